@@ -1,0 +1,79 @@
+#include "framework/qmlview.h"
+
+#include <QLoggingCategory>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickItem>
+
+Q_LOGGING_CATEGORY(lcQml, "kelm.qml")
+
+QmlView::QmlView(QWidget *parent) : QQuickWidget(parent)
+{
+    setResizeMode(QQuickWidget::SizeRootObjectToView);
+}
+
+bool QmlView::load(const QUrl &source, const QString &contextName, QObject *published)
+{
+    setSource(source);
+    if (!contextName.isEmpty())
+        rootContext()->setContextProperty(contextName, published);
+    if (status() == QQuickWidget::Error || !rootObject()) {
+        const QList<QQmlError> list = errors();
+        for (const QQmlError &e : list)
+            qCWarning(lcQml) << e.toString();
+        return false;
+    }
+    return true;
+}
+
+QObject *QmlView::findObject(const QString &name) const
+{
+    QObject *root = rootObject();
+    if (!root)
+        return nullptr;
+    if (name.isEmpty() || root->objectName() == name)
+        return root;
+    return root->findChild<QObject *>(name);
+}
+
+QVariant QmlView::call(const QString &objectName, const char *function, const QVariantList &args, bool *called)
+{
+    QVariant result;
+    QObject *object = findObject(objectName);
+    const bool ok = object && invokeWithVariants(object, function, args, &result);
+    if (!ok)
+        qCDebug(lcQml) << "skipped" << objectName << function;
+    if (called)
+        *called = ok;
+    return ok ? result : QVariant();
+}
+
+bool QmlView::setObjectProperty(const QString &objectName, const char *property, const QVariant &value)
+{
+    QObject *object = findObject(objectName);
+    if (!object)
+        return false;
+    return object->setProperty(property, value);
+}
+
+QVariant QmlView::objectProperty(const QString &objectName, const char *property) const
+{
+    QObject *object = findObject(objectName);
+    return object ? object->property(property) : QVariant();
+}
+
+bool invokeWithVariants(QObject *object, const char *function, const QVariantList &args, QVariant *result)
+{
+    if (!object || args.size() > 10)
+        return false;
+    QVariant ret;
+    QGenericArgument a[10];
+    for (int i = 0; i < args.size(); ++i)
+        a[i] = Q_ARG(QVariant, args.at(i));
+    const bool ok = QMetaObject::invokeMethod(object, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, ret),
+                                              a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
+    if (ok && result)
+        *result = ret;
+    return ok;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QQuickWidget>
+#include <QVariant>
+#include <QVariantList>
+
+// The view every window hosts its QML page in. The page is loaded first and the window is
+// published to it afterwards, so pages tolerate their context name being undefined at first.
+// QML objects are reached by object name among the root's descendants; a call or property on a
+// name that does not exist is skipped.
+class QmlView : public QQuickWidget
+{
+    Q_OBJECT
+public:
+    explicit QmlView(QWidget *parent = nullptr);
+
+    // Sets the source, then publishes `published` as contextName (when given). False when the
+    // page did not load (its errors are logged).
+    bool load(const QUrl &source, const QString &contextName = QString(), QObject *published = nullptr);
+
+    // The root object when name is empty or names it, else the descendant of that name.
+    QObject *findObject(const QString &name) const;
+
+    // Calls the QML function on the named object with the arguments; returns its result. Sets
+    // *called to false (and returns nothing) when the object or function does not exist.
+    QVariant call(const QString &objectName, const char *function, const QVariantList &args = {},
+                  bool *called = nullptr);
+    // Function on the root object.
+    QVariant callRoot(const char *function, const QVariantList &args = {}, bool *called = nullptr)
+    {
+        return call(QString(), function, args, called);
+    }
+
+    bool setObjectProperty(const QString &objectName, const char *property, const QVariant &value);
+    QVariant objectProperty(const QString &objectName, const char *property) const;
+};
+
+// Calls a QML (or any invokable) function by name with QVariant arguments, at most ten.
+bool invokeWithVariants(QObject *object, const char *function, const QVariantList &args, QVariant *result);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/hid/hidbus.h"
+
+#include <QList>
+#include <QMutex>
+
+class SimDevice;
+
+// An in-process HID bus of simulated devices. Plugging or unplugging emits devicesChanged,
+// like the system's notifier. Install it with HidBus::setInstance.
+class SimBus : public HidBus
+{
+    Q_OBJECT
+public:
+    explicit SimBus(QObject *parent = nullptr);
+    ~SimBus() override;
+
+    // The bus does not own devices; unplug them before they are destroyed.
+    void plug(SimDevice *device);
+    void unplug(SimDevice *device);
+
+    QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId) override;
+    std::unique_ptr<HidHandle> open(const QString &path) override;
+
+    // Number of open calls so far, successful or not.
+    int openCount() const;
+
+private:
+    friend class SimDevice;
+    void deviceUnpluggedItself(SimDevice *device);
+    void notifyChanged();
+
+    mutable QMutex mutex;
+    QList<SimDevice *> devices;
+    int opens = 0;
+};

@@ -1,0 +1,161 @@
+#include "sim/simdevice.h"
+
+#include "sim/simbus.h"
+
+
+SimDevice::SimDevice(QList<SimInterface> interfaces)
+    : ifaces(std::move(interfaces)), inputs(size_t(ifaces.size())), anchor(std::make_shared<SimDeviceAnchor>())
+{
+    anchor->device = this;
+}
+
+SimDevice::~SimDevice()
+{
+    if (bus)
+        bus->unplug(this);
+    setPlugged(false);
+    QWriteLocker locker(&anchor->lock);
+    anchor->device = nullptr;
+}
+
+int SimDevice::interfaceIndex(const QString &path) const
+{
+    for (int i = 0; i < ifaces.size(); ++i) {
+        if (ifaces.at(i).path == path)
+            return i;
+    }
+    return -1;
+}
+
+QList<SimReport> SimDevice::received() const
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    return log;
+}
+
+void SimDevice::clearReceived()
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    log.clear();
+}
+
+void SimDevice::queueInput(int interfaceIndex, const QByteArray &report)
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    if (interfaceIndex < 0 || interfaceIndex >= ifaces.size())
+        return;
+    inputs[size_t(interfaceIndex)].push_back(report);
+    inputArrived.notify_all();
+}
+
+void SimDevice::unplugAfterReports(int count)
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    unplugCountdown = count;
+}
+
+bool SimDevice::isPlugged() const
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    return plugged;
+}
+
+void SimDevice::setPlugged(bool value)
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    plugged = value;
+    if (!plugged) {
+        for (auto &q : inputs)
+            q.clear();
+    }
+    inputArrived.notify_all();
+}
+
+bool SimDevice::countReport()
+{
+    if (!plugged)
+        return false;
+    if (unplugCountdown == 0) {
+        unplugCountdown = -1;
+        plugged = false;
+        for (auto &q : inputs)
+            q.clear();
+        inputArrived.notify_all();
+        if (bus)
+            bus->deviceUnpluggedItself(this);
+        return false;
+    }
+    if (unplugCountdown > 0)
+        --unplugCountdown;
+    return true;
+}
+
+int SimDevice::handleSendFeature(int interfaceIndex, const QByteArray &data)
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    if (!countReport() || data.isEmpty())
+        return -1;
+    log.append({interfaceIndex, SimReport::FeatureSet, data});
+    return onFeatureReport(interfaceIndex, data) ? int(data.size()) : -1;
+}
+
+int SimDevice::handleGetFeature(int interfaceIndex, QByteArray &data)
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    if (!countReport() || data.isEmpty())
+        return -1;
+    log.append({interfaceIndex, SimReport::FeatureGet, data});
+    const std::optional<QByteArray> reply = featureReport(interfaceIndex, quint8(data.at(0)), int(data.size()));
+    if (!reply)
+        return -1;
+    data = reply->left(data.size());
+    return int(data.size());
+}
+
+int SimDevice::handleWrite(int interfaceIndex, const QByteArray &data)
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    if (!countReport() || data.isEmpty())
+        return -1;
+    log.append({interfaceIndex, SimReport::Output, data});
+    return onOutputReport(interfaceIndex, data) ? int(data.size()) : -1;
+}
+
+int SimDevice::handleRead(int interfaceIndex, QByteArray &data, int maxLength, int timeoutMs)
+{
+    std::unique_lock<std::recursive_mutex> locker(mutex);
+    if (interfaceIndex < 0 || interfaceIndex >= ifaces.size() || maxLength <= 0)
+        return -1;
+    auto &queue = inputs[size_t(interfaceIndex)];
+    const auto ready = [&] { return !plugged || !queue.empty(); };
+    if (timeoutMs < 0)
+        inputArrived.wait(locker, ready);
+    else
+        inputArrived.wait_for(locker, std::chrono::milliseconds(timeoutMs), ready);
+    if (!plugged)
+        return -1;
+    if (queue.empty()) {
+        data.clear();
+        return 0;
+    }
+    data = queue.front().left(maxLength);
+    queue.pop_front();
+    return int(data.size());
+}
+
+bool SimDevice::onFeatureReport(int, const QByteArray &)
+{
+    return true;
+}
+
+std::optional<QByteArray> SimDevice::featureReport(int, quint8 reportId, int length)
+{
+    QByteArray reply(length, '\0');
+    reply[0] = char(reportId);
+    return reply;
+}
+
+bool SimDevice::onOutputReport(int, const QByteArray &)
+{
+    return true;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QReadWriteLock>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class SimBus;
+class SimDevice;
+
+// One interface of a simulated device.
+struct SimInterface
+{
+    QString path;
+    quint16 vendorId = 0;
+    quint16 productId = 0;
+    int interfaceNumber = -1;
+    quint16 usagePage = 0;
+    quint16 usage = 0;
+};
+
+// A report the simulated device received (or was asked for).
+struct SimReport
+{
+    enum Kind { FeatureSet, FeatureGet, Output };
+    int interfaceIndex = -1;
+    Kind kind = FeatureSet;
+    QByteArray data;
+};
+
+// Lets open handles outlive their device: the device clears the pointer (under the write lock)
+// when it is destroyed, and every handle call holds the read lock.
+struct SimDeviceAnchor
+{
+    QReadWriteLock lock;
+    SimDevice *device = nullptr;
+};
+
+// A simulated USB device: a set of HID interfaces. A family's simulator derives from it and
+// answers the requests of its protocol. Calls come from any thread; the handlers run with the
+// device's lock held, so they may call queueInput but must not block.
+class SimDevice
+{
+public:
+    explicit SimDevice(QList<SimInterface> interfaces);
+    virtual ~SimDevice();
+
+    const QList<SimInterface> &interfaces() const { return ifaces; }
+    int interfaceIndex(const QString &path) const;
+
+    // Every report received, in order, with the interface it came in on.
+    QList<SimReport> received() const;
+    void clearReceived();
+
+    // Queues an input report for reads on an interface.
+    void queueInput(int interfaceIndex, const QByteArray &report);
+
+    // Unplugs once this many more reports (feature or output) have been received; 0 unplugs at
+    // the next one before it is handled. -1 disarms.
+    void unplugAfterReports(int count);
+    bool isPlugged() const;
+
+    // Calls from the simulated handles. Each returns what hidapi would.
+    int handleSendFeature(int interfaceIndex, const QByteArray &data);
+    int handleGetFeature(int interfaceIndex, QByteArray &data);
+    int handleWrite(int interfaceIndex, const QByteArray &data);
+    int handleRead(int interfaceIndex, QByteArray &data, int maxLength, int timeoutMs);
+
+    std::shared_ptr<SimDeviceAnchor> deviceAnchor() const { return anchor; }
+
+protected:
+    // A feature report was sent (data[0] is the report id). Return false to fail the call.
+    virtual bool onFeatureReport(int interfaceIndex, const QByteArray &data);
+    // A feature report is asked for: reportId and the caller's buffer length. Return the report
+    // (report id first) or nothing to fail the call.
+    virtual std::optional<QByteArray> featureReport(int interfaceIndex, quint8 reportId, int length);
+    // An output report arrived. Return false to fail the call.
+    virtual bool onOutputReport(int interfaceIndex, const QByteArray &data);
+
+private:
+    friend class SimBus;
+    bool countReport(); // false when the device is (now) unplugged
+    void setPlugged(bool plugged);
+
+    QList<SimInterface> ifaces;
+    mutable std::recursive_mutex mutex;
+    std::condition_variable_any inputArrived;
+    QList<SimReport> log;
+    std::vector<std::deque<QByteArray>> inputs;
+    int unplugCountdown = -1;
+    bool plugged = false;
+    SimBus *bus = nullptr;
+    std::shared_ptr<SimDeviceAnchor> anchor;
+};

@@ -1,0 +1,217 @@
+#include "framework/hiddevice.h"
+
+#include <QTest>
+
+namespace {
+
+// A device of any family that remembers what it was built from.
+class FakeDevice : public HIDDevice
+{
+    Q_OBJECT
+public:
+    FakeDevice(DeviceFamily f, quint32 a) : family(f), argument(a) { ++alive; }
+    ~FakeDevice() override
+    {
+        --alive;
+        if (recording)
+            stopRecording();
+    }
+
+    bool isModified() override { return false; }
+    void applyChanges() override {}
+    void updateFirmware(QString) override {}
+    QString firmwareVersion() override { return QStringLiteral("1.02"); }
+    HIDDeviceUI *createUI(QWidget *) override { return nullptr; }
+    void switchProfileByApplication(QString) override {}
+    void recordKeyState(uint, bool, qint64, QPoint) override {}
+    void retranslate() override {}
+    void switchProfileByHotKey(QString) override {}
+    QStringList profileHotKeys() override { return {}; }
+
+    void beginRecording() { startRecording(); }
+    void endRecording() { stopRecording(); }
+
+    const DeviceFamily family;
+    const quint32 argument;
+    static int alive;
+};
+int FakeDevice::alive = 0;
+
+// The main window's side of key polling, as the recording hooks see it.
+class FakePolling : public KeyPollingControl
+{
+public:
+    void startKeyPolling() override
+    {
+        polling = true;
+        ++starts;
+    }
+    void updateKeyPolling() override
+    {
+        polling = false;
+        const QMap<int, HIDDevice *> devices = HIDDevice::cachedDevices();
+        for (HIDDevice *d : devices)
+            polling = polling || d->isRecording();
+    }
+    bool polling = false;
+    int starts = 0;
+};
+
+const DeviceFamily allFamilies[] = {
+    DeviceFamily::Drask,      DeviceFamily::TolmLite,    DeviceFamily::Tolm,     DeviceFamily::QuarilLite,
+    DeviceFamily::VellinLite, DeviceFamily::QuarilRGB,   DeviceFamily::QuarilR7RGB, DeviceFamily::QuarilN5,
+    DeviceFamily::KorvoRGB,   DeviceFamily::KorvoRGBQ7,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(DeviceFamily)
+
+class TestHIDDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void factoryTable_data();
+    void factoryTable();
+    void cachesOneObjectPerId();
+    void removeThenCreateBuildsAgain();
+    void unregisteredFamilyGivesNull();
+    void recordingDrivesKeyPolling();
+    void metaObjectChainsToBase();
+};
+
+void TestHIDDevice::init()
+{
+    for (DeviceFamily f : allFamilies)
+        HIDDevice::registerFamily(f, [f](quint32 a) { return new FakeDevice(f, a); });
+}
+
+void TestHIDDevice::cleanup()
+{
+    const QList<int> ids = HIDDevice::cachedDevices().keys();
+    for (int id : ids)
+        HIDDevice::removeDevice(id);
+    for (DeviceFamily f : allFamilies)
+        HIDDevice::unregisterFamily(f);
+    HIDDevice::setKeyPollingControl(nullptr);
+    QCOMPARE(FakeDevice::alive, 0);
+}
+
+void TestHIDDevice::factoryTable_data()
+{
+    QTest::addColumn<int>("deviceId");
+    QTest::addColumn<bool>("hasClass");
+    QTest::addColumn<DeviceFamily>("family");
+    QTest::addColumn<quint32>("argument");
+    using F = DeviceFamily;
+    QTest::newRow("3 first Drask") << 3 << true << F::Drask << 0xB401u;
+    QTest::newRow("7 Drask 0xB407") << 7 << true << F::Drask << 0xB407u;
+    QTest::newRow("17 last Drask") << 17 << true << F::Drask << 0xB40Du;
+    QTest::newRow("18 Tolm Lite") << 18 << true << F::TolmLite << 0x0C457603u;
+    QTest::newRow("20 Tolm") << 20 << true << F::Tolm << 0x1B80B410u;
+    QTest::newRow("23 Quaril Lite 0xB407") << 23 << true << F::QuarilLite << 0x1B80B407u;
+    QTest::newRow("26 Vellin Lite") << 26 << true << F::VellinLite << 0xB40Fu;
+    QTest::newRow("27 Quaril RGB") << 27 << true << F::QuarilRGB << 0x1B80B500u;
+    QTest::newRow("29 Quaril R7 RGB") << 29 << true << F::QuarilR7RGB << 0x1B80B506u;
+    QTest::newRow("33 Korvo R7 RGB") << 33 << true << F::KorvoRGB << 0xB50Au;
+    QTest::newRow("35 Quaril N5") << 35 << true << F::QuarilN5 << 0x1B80B50Fu;
+    QTest::newRow("36 Korvo Q7 RGB") << 36 << true << F::KorvoRGBQ7 << 0xB50Du;
+    QTest::newRow("37 Quaril R7 RGB") << 37 << true << F::QuarilR7RGB << 0x1B80B510u;
+    for (int id : {0, 1, 2, 9, 13, 25, 28, 30, -1, 38, 1000})
+        QTest::newRow(qPrintable(QStringLiteral("%1 no class").arg(id))) << id << false << F::Drask << 0u;
+}
+
+void TestHIDDevice::factoryTable()
+{
+    QFETCH(int, deviceId);
+    QFETCH(bool, hasClass);
+    QFETCH(DeviceFamily, family);
+    QFETCH(quint32, argument);
+
+    auto *device = qobject_cast<FakeDevice *>(HIDDevice::createDevice(deviceId));
+    QCOMPARE(device != nullptr, hasClass);
+    if (!hasClass) {
+        QVERIFY(!HIDDevice::createDevice(deviceId));
+        QVERIFY(HIDDevice::cachedDevices().isEmpty());
+        return;
+    }
+    QCOMPARE(device->family, family);
+    QCOMPARE(device->argument, argument);
+    QVERIFY(!device->parent());
+}
+
+void TestHIDDevice::cachesOneObjectPerId()
+{
+    HIDDevice *first = HIDDevice::createDevice(14);
+    HIDDevice *second = HIDDevice::createDevice(14);
+    QVERIFY(first);
+    QCOMPARE(second, first);
+    QCOMPARE(FakeDevice::alive, 1);
+    QVERIFY(HIDDevice::createDevice(15) != first);
+    QCOMPARE(FakeDevice::alive, 2);
+}
+
+void TestHIDDevice::removeThenCreateBuildsAgain()
+{
+    HIDDevice::removeDevice(5); // never created: nothing happens
+    QCOMPARE(FakeDevice::alive, 0);
+
+    HIDDevice *first = HIDDevice::createDevice(5);
+    QVERIFY(first);
+    HIDDevice::removeDevice(5);
+    QCOMPARE(FakeDevice::alive, 0);
+    QVERIFY(!HIDDevice::cachedDevices().contains(5));
+    HIDDevice *second = HIDDevice::createDevice(5);
+    QVERIFY(second);
+    QCOMPARE(FakeDevice::alive, 1);
+}
+
+void TestHIDDevice::unregisteredFamilyGivesNull()
+{
+    HIDDevice::unregisterFamily(DeviceFamily::Tolm);
+    QVERIFY(!HIDDevice::createDevice(19));
+    QVERIFY(!HIDDevice::cachedDevices().contains(19));
+    QVERIFY(HIDDevice::createDevice(3));
+}
+
+void TestHIDDevice::recordingDrivesKeyPolling()
+{
+    FakePolling polling;
+    HIDDevice::setKeyPollingControl(&polling);
+    auto *a = static_cast<FakeDevice *>(HIDDevice::createDevice(3));
+    auto *b = static_cast<FakeDevice *>(HIDDevice::createDevice(19));
+    QVERIFY(!a->isRecording());
+
+    a->beginRecording();
+    b->beginRecording();
+    QVERIFY(a->isRecording());
+    QVERIFY(polling.polling);
+    QCOMPARE(polling.starts, 2);
+
+    a->endRecording();
+    QVERIFY(!a->isRecording());
+    QVERIFY(polling.polling);
+
+    b->endRecording();
+    QVERIFY(!polling.polling);
+
+    // A recording device that goes away ends the polling too.
+    a->beginRecording();
+    QVERIFY(polling.polling);
+    HIDDevice::removeDevice(3);
+    QVERIFY(!polling.polling);
+}
+
+void TestHIDDevice::metaObjectChainsToBase()
+{
+    QObject *device = HIDDevice::createDevice(8);
+    QVERIFY(qobject_cast<HIDDevice *>(device));
+    QVERIFY(device->inherits("HIDDevice"));
+    QCOMPARE(QString::fromLatin1(HIDDevice::staticMetaObject.className()), QStringLiteral("HIDDevice"));
+    QCOMPARE(HIDDevice::staticMetaObject.methodCount(), QObject::staticMetaObject.methodCount());
+}
+
+QTEST_GUILESS_MAIN(TestHIDDevice)
+#include "tst_hiddevice.moc"

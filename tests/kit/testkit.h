@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class SimBus;
+
+// Gives a test its own empty program folder for as long as it lives.
+class TempProgramFolder
+{
+public:
+    TempProgramFolder();
+    ~TempProgramFolder();
+    TempProgramFolder(const TempProgramFolder &) = delete;
+    TempProgramFolder &operator=(const TempProgramFolder &) = delete;
+
+    bool isValid() const { return dir.isValid(); }
+    QString path() const { return dir.path(); }
+    QString filePath(const QString &relative) const { return dir.filePath(relative); }
+    // Writes a file (folders made as needed); false when it cannot.
+    bool write(const QString &relative, const QByteArray &content) const;
+    QByteArray read(const QString &relative) const;
+
+private:
+    QTemporaryDir dir;
+};
+
+// Installs a simulated HID bus as the program's bus for as long as it lives.
+class SimBusScope
+{
+public:
+    SimBusScope();
+    ~SimBusScope();
+    SimBus &bus() { return *simBus; }
+
+private:
+    std::unique_ptr<SimBus> simBus;
+};
+
+// The folder the built programs and packs are in.
+QString builtProgramFolder();
+
+// "01 02 ff" -> bytes; spaces ignored.
+QByteArray hexBytes(const char *text);
