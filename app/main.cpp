@@ -1,4 +1,4 @@
-#include "framework/programfolder.h"
+#include "app/devicefamilies.h"
 #include "platform/hid/hidbus.h"
 
 #include <QApplication>
@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KELM"));
     QApplication::setQuitOnLastWindowClosed(false);
+    registerDeviceFamilies();
 
     // The tray program's start-up is not wired yet: start and end cleanly.
     const int result = 0;

@@ -1,0 +1,5 @@
+#include "app/devicefamilies.h"
+
+void registerDeviceFamilies()
+{
+}
