@@ -243,7 +243,10 @@ void MacroSoftPlayer::play(QString fileName, int repeatCount)
     if (!QFileInfo(fileName).isFile())
         return;
     repeat = repeatCount;
-    const Macro::SoftPlayContext context{DesktopInput::instance(), &abandoned};
+    DesktopInput *input = DesktopInput::instance();
+    if (!input->isAvailable())
+        qCWarning(lcSoftPlayer).noquote() << "macro plays without effect:" << input->unavailableReason();
+    const Macro::SoftPlayContext context{input, &abandoned};
     macro = std::make_unique<Macro::SoftPlayer>(context);
     macro->load(fileName);
     // Set here rather than in the task, so a stop() right after play() is not lost.
