@@ -2,6 +2,7 @@
 
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/macro.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidbus.h"
 
@@ -366,8 +367,8 @@ void Drask::applyMacroFiles()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Mouse macro codec. These four functions are the only place that knows Macro::Drask; until
-// the codec is part of the framework they report that nothing could be encoded or decoded, so
+// Mouse macro codec. These two functions are the only place that knows Macro::Drask; until the
+// codec is part of the framework they report that nothing could be encoded or decoded, so
 // recovery and applyMacroFiles leave files and slots as they are.
 // ---------------------------------------------------------------------------------------------
 
@@ -381,14 +382,20 @@ std::optional<QStringList> Drask::decodeMacroToFile(const QByteArray &, const QS
     return std::nullopt;
 }
 
-bool Drask::isBuiltInMacro(const QByteArray &)
+bool Drask::isBuiltInMacro(const QByteArray &block)
 {
-    return false;
+    if (block.size() < int(Macro::BuiltInBlockSize))
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
+    return Macro::isZoomInMacro(bytes) || Macro::isZoomOutMacro(bytes) || Macro::isDownloadMacro(bytes);
 }
 
-bool Drask::isDownloadMacro(const QByteArray &)
+bool Drask::isDownloadMacro(const QByteArray &block)
 {
-    return false;
+    if (block.size() < int(Macro::BuiltInBlockSize))
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
+    return Macro::isDownloadMacro(bytes) || Macro::isLegacyDownloadMacro(bytes);
 }
 
 // --- events ---

@@ -149,6 +149,7 @@ public:
     std::optional<QStringList> decodeMacroToFile(const QByteArray &block, const QString &filePath) const;
     // The built-in zoom and download macros, which are key functions rather than user macros.
     static bool isBuiltInMacro(const QByteArray &block);
+    // The download macro in its current or older form.
     static bool isDownloadMacro(const QByteArray &block);
 
 signals:

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include "framework/macro.h"
+
 namespace {
 
 QByteArray hex(const char *text)
@@ -62,6 +64,7 @@ private slots:
     void resetOnGravinTouchesFourLevels();
     void unpluggedWriteStillPauses();
 
+    void constructorRepairs();
     void malformedReplies();
     void unplugBetweenBlocksKeepsSettings();
 };
@@ -442,6 +445,27 @@ void TestDraskProfile::unpluggedWriteStillPauses()
     t.start();
     rig.profile(0)->writeToDevice();
     QVERIFY(t.elapsed() >= 11 * 15);
+}
+
+void TestDraskProfile::constructorRepairs()
+{
+    DraskRig rig(0xB401, [](SimDrask &s) {
+        s.profile(0).keys.replace(28, 4, hex("0c 00 00 72"));
+        s.profile(1).keys.replace(28, 4, hex("09 00 03 00"));
+        s.profile(1).macros[2].replace(0, Macro::legacyDownloadMacroBytes().size(), Macro::legacyDownloadMacroBytes());
+        s.profile(2).keys.replace(28, 4, hex("09 00 03 00"));
+        s.profile(2).macros[2].replace(0, 4, hex("00 01 01 04"));
+        s.profile(3).ledMode = hex("01 0a 00");
+        s.profile(3).ledColor = hex("12 34 56");
+        s.profile(4).ledMode = hex("02 03 01");
+        s.profile(4).ledColor = hex("12 34 56");
+    });
+    QCOMPARE(rig.sim->profile(0).keys.mid(28, 4), hex("06 00 00 ff"));
+    QCOMPARE(rig.sim->profile(1).keys.mid(28, 4), hex("06 00 00 ff"));
+    QCOMPARE(rig.sim->profile(2).keys.mid(28, 4), hex("09 00 03 00"));
+    QCOMPARE(rig.profile(3)->ledMode(), hex("01 0a 01"));
+    QCOMPARE(rig.profile(3)->ledColor(), hex("00 ff a8"));
+    QCOMPARE(rig.profile(4)->ledColor(), hex("12 34 56"));
 }
 
 void TestDraskProfile::malformedReplies()
