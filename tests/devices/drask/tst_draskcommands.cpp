@@ -3,6 +3,8 @@
 #include "devices/drask/draskcommands.h"
 #include "framework/hiddevice.h"
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace DraskCommands;
@@ -59,6 +61,8 @@ private slots:
     void liftOffEnabledChangesOnlyBit3();
     void failedOpenIsFinal();
     void roadOfOneRequest();
+    void eventReaderForwardsEvents();
+    void noCommandInterface();
 };
 
 void TestDraskCommands::requestBytes_data()
@@ -318,6 +322,44 @@ void TestDraskCommands::roadOfOneRequest()
 
     HIDDevice::removeDevice(4);
     HIDDevice::unregisterFamily(DeviceFamily::Drask);
+}
+
+void TestDraskCommands::eventReaderForwardsEvents()
+{
+    DraskRig rig(0xB40A);
+    QSignalSpy events(rig.device.get(), &Drask::vendorCmd);
+    rig.sim->sendEvent(0x08, 0x00, 0x02);
+    // A report that is not an event report is dropped.
+    rig.sim->queueInput(SimDrask::EventInterface, hex("05 07 00 01"));
+    rig.sim->sendEvent(0x07, 0x00, 0x03);
+    QTRY_COMPARE(events.count(), 2);
+    QCOMPARE(events.at(0).at(0).toUInt(), 0x06080002u);
+    QCOMPARE(events.at(1).at(0).toUInt(), 0x06070003u);
+    QElapsedTimer t;
+    t.start();
+    rig.device.reset();
+    QVERIFY(t.elapsed() < 2000);
+}
+
+void TestDraskCommands::noCommandInterface()
+{
+    TempProgramFolder folder;
+    SimBusScope scope;
+    RecordingShell shell;
+    Drask device(0xB401);
+    QVERIFY(!device.hasCommandInterface());
+    QVERIFY(device.profiles().isEmpty());
+    QVERIFY(!device.currentProfile());
+    QVERIFY(QFileInfo(folder.filePath("Settings/DRASK")).isDir());
+    // Operations that need a profile do nothing.
+    device.selectProfile(1);
+    device.switchProfileByApplication(QStringLiteral("a.exe"));
+    device.switchProfileByHotKey(QStringLiteral("F1"));
+    device.applyChanges();
+    QVERIFY(device.profileHotKeys().isEmpty());
+    QVERIFY(!device.isModified());
+    QVERIFY(shell.calls.isEmpty());
+    QCOMPARE(scope.bus().openCount(), 0);
 }
 
 QTEST_MAIN(TestDraskCommands)
