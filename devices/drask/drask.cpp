@@ -3,6 +3,7 @@
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/macro.h"
+#include "framework/macrodrask.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidbus.h"
 
@@ -366,20 +367,32 @@ void Drask::applyMacroFiles()
     closeCommandInterface();
 }
 
-// ---------------------------------------------------------------------------------------------
-// Mouse macro codec. These two functions are the only place that knows Macro::Drask; until the
-// codec is part of the framework they report that nothing could be encoded or decoded, so
-// recovery and applyMacroFiles leave files and slots as they are.
-// ---------------------------------------------------------------------------------------------
+// --- mouse macro codec ---
 
-std::optional<Drask::EncodedMacro> Drask::encodeMacroFile(const QString &) const
+std::optional<Drask::EncodedMacro> Drask::encodeMacroFile(const QString &filePath) const
 {
-    return std::nullopt;
+    Macro::Drask codec(firmwareVersionText, pid, 1);
+    if (!codec.load(filePath))
+        return std::nullopt;
+    uint length = DraskProfile::MacroSlotSize;
+    const uchar *bytes = codec.output(&length);
+    EncodedMacro encoded;
+    encoded.block = QByteArray(reinterpret_cast<const char *>(bytes), int(length));
+    const uint records = Macro::draskMacroLength(bytes + 2, qMin<uint>(254, length - 2));
+    encoded.length = int(qMin<uint>(records + 2, DraskProfile::MacroSlotSize));
+    encoded.sendTexts = codec.getSendStrings();
+    return encoded;
 }
 
-std::optional<QStringList> Drask::decodeMacroToFile(const QByteArray &, const QString &) const
+std::optional<QStringList> Drask::decodeMacroToFile(const QByteArray &block, const QString &filePath) const
 {
-    return std::nullopt;
+    Macro::Drask codec(firmwareVersionText, pid, 1);
+    codec.parse(reinterpret_cast<const uchar *>(block.constData()), uint(block.size()));
+    if (!codec.save(filePath)) {
+        qCWarning(lcDrask) << "cannot write" << filePath;
+        return std::nullopt;
+    }
+    return codec.getSendStrings();
 }
 
 bool Drask::isBuiltInMacro(const QByteArray &block)

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "framework/macro.h"
@@ -65,6 +66,7 @@ private slots:
     void unpluggedWriteStillPauses();
 
     void constructorRepairs();
+    void deviceMacrosRecoveredAndApplied();
     void malformedReplies();
     void unplugBetweenBlocksKeepsSettings();
 };
@@ -466,6 +468,43 @@ void TestDraskProfile::constructorRepairs()
     QCOMPARE(rig.profile(3)->ledMode(), hex("01 0a 01"));
     QCOMPARE(rig.profile(3)->ledColor(), hex("00 ff a8"));
     QCOMPARE(rig.profile(4)->ledColor(), hex("12 34 56"));
+}
+
+void TestDraskProfile::deviceMacrosRecoveredAndApplied()
+{
+    DraskRig rig(0xB40A, [](SimDrask &s) {
+        s.profile(0).keys.replace(12, 4, hex("09 00 02 00"));
+        s.profile(0).macros[1].replace(0, 6, hex("00 03 01 04 81 04"));
+        s.profile(1).keys.replace(12, 4, hex("09 00 03 00"));
+        s.profile(1).macros[2].replace(0, 4, hex("00 01 01 05"));
+    });
+    DraskProfile *p = rig.profile(0);
+    const QStringList args = p->keyArguments(3);
+    QCOMPARE(args.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Macro/VELLIN/P1K4_\\d{8}_\\d{6}\\.ahk$")).match(args.first()).hasMatch(),
+             qPrintable(args.first()));
+    QVERIFY(QFile::exists(rig.folder.filePath(args.first())));
+
+    // The file encodes to what the mouse holds: nothing is written.
+    rig.sim->clearLog();
+    rig.device->applyMacroFiles();
+    for (const QByteArray &c : rig.sim->commands())
+        QVERIFY(quint8(c.at(1)) != 0x13);
+
+    // A changed file reaches only its own slot; the repeat count stays the mouse's.
+    QVERIFY(rig.folder.write(args.first(), "Send {b down}\r\nSend {b up}\r\n"));
+    rig.profile(1)->setKeyArguments(3, {QStringLiteral("ZoomIn")});
+    rig.sim->clearLog();
+    rig.device->applyMacroFiles();
+    int writes = 0;
+    for (const QByteArray &c : rig.sim->commands())
+        writes += quint8(c.at(1)) == 0x13 ? 1 : 0;
+    QCOMPARE(writes, 1);
+    QCOMPARE(rig.sim->profile(0).macros[1].left(6), hex("00 03 01 05 81 05"));
+    QCOMPARE(p->macroSlot(1).left(6), hex("00 03 01 05 81 05"));
+    QCOMPARE(p->macroTexts(2), QStringList());
+    QCOMPARE(rig.sim->profile(1).macros[2].left(4), hex("00 01 01 05"));
+    QVERIFY(rig.sim->protocolErrors().isEmpty());
 }
 
 void TestDraskProfile::malformedReplies()
