@@ -4,6 +4,7 @@
 
 #include "app/osd.h"
 #include "platform/foreground/foregroundapp.h"
+#include "platform/input/desktopinput.h"
 #include "platform/shortcut/globalshortcut.h"
 
 #include <QDateTime>
@@ -21,9 +22,13 @@ namespace {
 // The desktop's key state by virtual-key code and the cursor; false without a desktop.
 bool readKeyStates(std::bitset<256> *down, QPoint *cursor)
 {
-    Q_UNUSED(down);
-    Q_UNUSED(cursor);
-    return false;
+    DesktopInput *input = DesktopInput::instance();
+    if (!input->isAvailable())
+        return false;
+    const KeyStateSample sample = input->sample();
+    *down = sample.down;
+    *cursor = sample.cursor;
+    return true;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/widget.h"
 
 #include "platform/audio/audioplayer.h"
+#include "platform/input/desktopinput.h"
 #include "platform/mixer/mixer.h"
 #include "platform/pointer/pointersettings.h"
 #include "platform/process/processlauncher.h"
@@ -238,5 +239,6 @@ void Widget::restartComputer()
 
 bool Widget::isMouseLButtonClickedGlobally()
 {
-    return false;
+    DesktopInput *input = DesktopInput::instance();
+    return input->isAvailable() && input->sample().down.test(VirtualKey::LButton);
 }
