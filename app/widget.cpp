@@ -178,7 +178,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
         settingsWindowState = 2;
     }
 
-    noticePlayer = AudioPlayer::create();
+    // The notice player is made when the first notice sound plays.
 
     deviceCheckTimer = new QTimer(this);
     deviceCheckTimer->setSingleShot(true);

@@ -120,8 +120,10 @@ void Widget::systemSoundPlay()
         return;
     const uint voice = quint16(settings->value(group + QStringLiteral("/genre"), 0).toInt());
     const QString file = noticeSounds.value(int((voice << 16) + uint(queuedNoticeSound)));
-    if (file.isEmpty() || !noticePlayer)
+    if (file.isEmpty())
         return;
+    if (!noticePlayer)
+        noticePlayer = AudioPlayer::create();
     noticePlayer->clear();
     noticePlayer->setSource(file);
     noticePlayer->play();

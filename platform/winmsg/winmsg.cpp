@@ -154,11 +154,8 @@ MessageEndpoint::~MessageEndpoint()
         registry().removeAll(this);
         registry().removeAll(nullptr);
     }
-    if (server) {
-        const QString path = server->fullServerName();
-        server->close();
-        QFile::remove(path);
-    }
+    if (server)
+        server->close(); // removes the socket file
 }
 
 bool MessageEndpoint::listen()
