@@ -1,0 +1,534 @@
+#include "framework/macro.h"
+
+#include "framework/keynames.h"
+#include "framework/programfolder.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <climits>
+#include <cstring>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcMacro, "kelm.macro")
+
+namespace Macro {
+
+Cmd::Cmd(QObject *parent) : QObject(parent) {}
+
+Cmd::~Cmd() = default;
+
+QString Cmd::toString() const
+{
+    return QString();
+}
+
+CmdSleep::CmdSleep(int ms, QObject *parent) : Cmd(parent), ms(ms) {}
+
+QString CmdSleep::toString() const
+{
+    return QStringLiteral("Sleep, ") + QString::number(ms);
+}
+
+CmdMouseMove::CmdMouseMove(int x, int y, bool relative, QObject *parent)
+    : Cmd(parent), x(x), y(y), relative(relative)
+{
+}
+
+QString CmdMouseMove::toString() const
+{
+    QString line = QStringLiteral("MouseMove, ") + QString::number(x) + QStringLiteral(", ")
+            + QString::number(y);
+    if (relative)
+        line += QStringLiteral(", 0, R");
+    return line;
+}
+
+CmdSend::CmdSend(const QString &text, QObject *parent)
+    : Cmd(parent), mode(TextMode), text(text), modifiers(0), textSend(true)
+{
+}
+
+CmdSend::CmdSend(const QString &keyName, int mode, int modifiers, QObject *parent)
+    : Cmd(parent), mode(mode), keyName(keyName), modifiers(modifiers), textSend(false)
+{
+}
+
+QString CmdSend::toString() const
+{
+    if (textSend)
+        return QStringLiteral("Send ") + text;
+    QString line = QStringLiteral("Send ");
+    if (modifiers & Alt)
+        line += u'!';
+    if (modifiers & Shift)
+        line += u'+';
+    if (modifiers & Ctrl)
+        line += u'^';
+    if (modifiers & Win)
+        line += u'#';
+    line += u'{' + keyName + u' ';
+    if (mode >= 1)
+        line += QString::number(mode);
+    else if (mode == KeyDown)
+        line += QStringLiteral("down");
+    else if (mode == KeyUp)
+        line += QStringLiteral("up");
+    line += u'}';
+    return line;
+}
+
+CmdFactory::CmdFactory(QObject *parent) : QObject(parent) {}
+
+CmdFactory::~CmdFactory() = default;
+
+namespace {
+
+// A decimal integer with optional sign and blanks around it, nothing else; none when it does
+// not fit an int.
+std::optional<int> readInt(QStringView s)
+{
+    s = s.trimmed();
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) {
+        negative = s[i] == u'-';
+        ++i;
+    }
+    if (i == s.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > qint64(INT_MAX) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return int(value);
+}
+
+Cmd *sleepFromLine(const QString &line, CmdFactory &factory)
+{
+    const std::optional<int> ms = readInt(QStringView(line).mid(6));
+    return ms ? factory.newSleep(*ms) : nullptr;
+}
+
+Cmd *mouseMoveFromLine(const QString &line, CmdFactory &factory)
+{
+    const qsizetype first = 9; // the comma of "MouseMove,"
+    const qsizetype second = line.indexOf(u',', first + 1);
+    if (second < 0)
+        return nullptr;
+    const std::optional<int> x = readInt(QStringView(line).mid(first + 1, second - first - 1));
+    if (!x)
+        return nullptr;
+    const qsizetype third = line.indexOf(u',', second + 1);
+    const bool relative = third >= 0;
+    const QStringView yText = relative ? QStringView(line).mid(second + 1, third - second - 1)
+                                       : QStringView(line).mid(second + 1);
+    const std::optional<int> y = readInt(yText);
+    return y ? factory.newMouseMove(*x, *y, relative) : nullptr;
+}
+
+Cmd *sendFromLine(const QString &line, CmdFactory &factory)
+{
+    static const QString keyFormStarts = QStringLiteral("{!+^#");
+    if (line.size() == 5 || !keyFormStarts.contains(line.at(5)))
+        return factory.newSendText(line.mid(5));
+
+    const qsizetype brace = line.indexOf(u'{', 5);
+    if (brace < 0)
+        return nullptr;
+    int modifiers = 0;
+    for (qsizetype i = 5; i < brace; ++i) {
+        switch (line.at(i).unicode()) {
+        case u'!': modifiers |= Alt; break;
+        case u'+': modifiers |= Shift; break;
+        case u'^': modifiers |= Ctrl; break;
+        case u'#': modifiers |= Win; break;
+        default: break;
+        }
+    }
+    const qsizetype blank = line.indexOf(u' ', brace + 1);
+    if (blank < 0)
+        return nullptr;
+    const qsizetype close = line.indexOf(u'}', blank + 1);
+    if (close < 0)
+        return nullptr;
+    const QString keyName = line.mid(brace + 1, blank - brace - 1);
+    // The word ends at the brace or at a further blank: "{Europe 2 down}" is "Europe" and "2".
+    QStringView word = QStringView(line).mid(blank + 1, close - blank - 1);
+    const qsizetype wordEnd = word.indexOf(u' ');
+    if (wordEnd >= 0)
+        word = word.first(wordEnd);
+    int mode;
+    if (word == u"down") {
+        mode = KeyDown;
+    } else if (word == u"up") {
+        mode = KeyUp;
+    } else {
+        const std::optional<int> count = readInt(word);
+        // A count of 0 would be taken for a text send that has no text.
+        if (!count || *count == 0)
+            return nullptr;
+        mode = *count;
+    }
+    return factory.newSend(keyName, mode, modifiers);
+}
+
+// One line of the file: no line break inside (it would split the command) and well-formed
+// UTF-16.
+QString fileLine(QString line)
+{
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    QString fixed;
+    fixed.reserve(line.size());
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()) {
+            fixed += c;
+            fixed += line.at(++i);
+        } else if (c.isSurrogate()) {
+            fixed += QChar(QChar::ReplacementCharacter);
+        } else {
+            fixed += c;
+        }
+    }
+    return fixed;
+}
+
+} // namespace
+
+Cmd *commandFromLine(const QString &line, CmdFactory &factory)
+{
+    if (line.startsWith(QLatin1String("Sleep,")))
+        return sleepFromLine(line, factory);
+    if (line.startsWith(QLatin1String("MouseMove,")))
+        return mouseMoveFromLine(line, factory);
+    if (line.startsWith(QLatin1String("Send ")))
+        return sendFromLine(line, factory);
+    return nullptr;
+}
+
+Cmds::Cmds(QObject *parent) : QObject(parent) {}
+
+Cmds::~Cmds()
+{
+    clear();
+}
+
+void Cmds::clear()
+{
+    for (qsizetype i = commands.size() - 1; i >= 0; --i)
+        delete commands.at(i);
+    commands.clear();
+}
+
+void Cmds::append(Cmd *cmd)
+{
+    if (cmd)
+        commands.append(cmd);
+}
+
+const uchar *Cmds::output(uint *length)
+{
+    for (Cmd *cmd : std::as_const(commands)) {
+        if (!cmd)
+            continue;
+        int n = 0;
+        const uchar *bytes = cmd->output(&n);
+        if (bytes && n > 0)
+            buffer.append(reinterpret_cast<const char *>(bytes), n);
+    }
+    *length = uint(buffer.size());
+    return reinterpret_cast<const uchar *>(buffer.constData());
+}
+
+bool Cmds::load(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCDebug(lcMacro) << "cannot open macro file" << fileName << file.errorString();
+        return false;
+    }
+    const QStringList lines = decodeMacroText(file.readAll());
+    if (!factory)
+        return true;
+    for (const QString &line : lines)
+        append(commandFromLine(line, *factory));
+    return true;
+}
+
+bool Cmds::save(const QString &fileName) const
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcMacro) << "cannot write macro file" << fileName << file.errorString();
+        return false;
+    }
+    const QByteArray data = encodeMacroText(toStringList());
+    if (file.write(data) != data.size() || !file.commit()) {
+        qCWarning(lcMacro) << "cannot write macro file" << fileName << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QStringList Cmds::toStringList() const
+{
+    QStringList lines;
+    lines.reserve(commands.size());
+    for (const Cmd *cmd : commands) {
+        if (cmd)
+            lines << cmd->toString();
+    }
+    return lines;
+}
+
+QStringList decodeMacroText(const QByteArray &data)
+{
+    struct Bom
+    {
+        QByteArrayView bytes;
+        QStringConverter::Encoding encoding;
+    };
+    // UTF-32 first: its little-endian mark begins with the UTF-16 one.
+    static const Bom boms[] = {
+        { QByteArrayView("\x00\x00\xFE\xFF", 4), QStringConverter::Utf32BE },
+        { QByteArrayView("\xFF\xFE\x00\x00", 4), QStringConverter::Utf32LE },
+        { QByteArrayView("\xEF\xBB\xBF", 3), QStringConverter::Utf8 },
+        { QByteArrayView("\xFE\xFF", 2), QStringConverter::Utf16BE },
+        { QByteArrayView("\xFF\xFE", 2), QStringConverter::Utf16LE },
+    };
+    QStringConverter::Encoding encoding = QStringConverter::System;
+    qsizetype skip = 0;
+    for (const Bom &bom : boms) {
+        if (data.startsWith(bom.bytes)) {
+            encoding = bom.encoding;
+            skip = bom.bytes.size();
+            break;
+        }
+    }
+    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(QByteArrayView(data).sliced(skip));
+
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // what follows the last line end is no line
+    for (QString &line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return lines;
+}
+
+QByteArray encodeMacroText(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines) {
+        text += fileLine(line);
+        text += QStringLiteral("\r\n");
+    }
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    QByteArray data = encoder.encode(text);
+    if (data.isEmpty())
+        data = QByteArray("\xFF\xFE", 2); // an empty macro is still a marked file
+    return data;
+}
+
+// Built-in macros.
+
+namespace {
+
+const QString downloadAddressKey = QStringLiteral("macro/downloadAddress");
+
+constexpr uchar Press = 0x01;
+constexpr uchar Release = 0x81;
+constexpr uchar LCtrlCode = 0xE0;
+constexpr uchar LShiftCode = 0xE1;
+constexpr uchar LWinCode = 0xE3;
+constexpr uchar RCode = 0x15;
+constexpr uchar EnterCode = 0x28;
+constexpr uchar SemicolonCode = 0x33;
+constexpr uchar SlashCode = 0x38;
+constexpr uchar HCode = 0x0B;
+constexpr uchar TCode = 0x17;
+constexpr uchar PCode = 0x13;
+constexpr uchar WheelUpCode = 0xF7;
+constexpr uchar WheelDownCode = 0xF8;
+// Header, Win+R, Enter and the end record around the typed address.
+constexpr int DownloadFixedSize = 16;
+// The scheme typed before the address of the legacy form ("http://").
+constexpr int LegacySchemeSize = 32;
+
+// The keyboard usage that types a character, 0 for none. An upper-case letter types as its key.
+uchar characterCode(QChar c)
+{
+    const QString name = QString(c.isUpper() && c.unicode() < 0x80 ? c.toLower() : c);
+    const QStringList &usages = hidUsageKeyNames();
+    for (int i = 0; i < 112; ++i) {
+        if (usages.at(i) == name)
+            return uchar(0x04 + i);
+    }
+    return 0;
+}
+
+void appendPair(QByteArray &bytes, uchar code)
+{
+    bytes.append(char(Press)).append(char(code)).append(char(Release)).append(char(code));
+}
+
+QByteArray zoomBytes(uchar wheelCode)
+{
+    QByteArray b;
+    b.append('\0').append('\0');
+    b.append(char(Press)).append(char(LCtrlCode));
+    b.append(char(Press)).append(char(wheelCode));
+    b.append(char(Release)).append(char(wheelCode));
+    b.append(char(Release)).append(char(LCtrlCode));
+    b.append('\0').append('\0');
+    return b;
+}
+
+QByteArray downloadBytes(bool legacy, uint blockSize)
+{
+    const uint fixedSize = DownloadFixedSize + (legacy ? LegacySchemeSize : 0);
+    if (blockSize < fixedSize) {
+        qCWarning(lcMacro) << "macro block of" << blockSize << "bytes too small for the download macro";
+        return QByteArray();
+    }
+    QByteArray b;
+    b.append('\0').append('\x01');
+    b.append('\x0A').append(char(LWinCode));
+    b.append(char(Press)).append(char(RCode));
+    b.append('\x8A').append(char(RCode));
+    b.append(char(Release)).append(char(LWinCode));
+    if (legacy) {
+        for (uchar c : { HCode, TCode, TCode, PCode })
+            appendPair(b, c);
+        b.append(char(Press)).append(char(LShiftCode));
+        appendPair(b, SemicolonCode);
+        b.append(char(Release)).append(char(LShiftCode));
+        appendPair(b, SlashCode);
+        appendPair(b, SlashCode);
+    }
+    const QString address = downloadAddress();
+    uint room = (blockSize - fixedSize) / 4;
+    for (const QChar c : address) {
+        const uchar code = characterCode(c);
+        if (code == 0) {
+            qCWarning(lcMacro) << "download address character without key code skipped:" << c;
+            continue;
+        }
+        if (room == 0) {
+            qCWarning(lcMacro) << "download address cut to fit a" << blockSize << "byte block";
+            break;
+        }
+        appendPair(b, code);
+        --room;
+    }
+    appendPair(b, EnterCode);
+    b.append('\0').append('\0');
+    return b;
+}
+
+void writeBlock(uchar *block, const QByteArray &bytes)
+{
+    if (block && !bytes.isEmpty())
+        memcpy(block, bytes.constData(), size_t(bytes.size()));
+}
+
+bool blockBegins(const uchar *block, const QByteArray &bytes)
+{
+    return block && !bytes.isEmpty() && memcmp(block, bytes.constData(), size_t(bytes.size())) == 0;
+}
+
+} // namespace
+
+QString defaultDownloadAddress()
+{
+    return QStringLiteral("www.brellic.com");
+}
+
+QString downloadAddress()
+{
+    return ProgramFolder::settings()->value(downloadAddressKey, defaultDownloadAddress()).toString();
+}
+
+void setDownloadAddress(const QString &address)
+{
+    QSettings *settings = ProgramFolder::settings();
+    settings->setValue(downloadAddressKey, address);
+    settings->sync();
+}
+
+QByteArray zoomInMacroBytes()
+{
+    return zoomBytes(WheelUpCode);
+}
+
+QByteArray zoomOutMacroBytes()
+{
+    return zoomBytes(WheelDownCode);
+}
+
+QByteArray downloadMacroBytes(uint blockSize)
+{
+    return downloadBytes(false, blockSize);
+}
+
+QByteArray legacyDownloadMacroBytes(uint blockSize)
+{
+    return downloadBytes(true, blockSize);
+}
+
+void zoomInMacro(uchar *block)
+{
+    writeBlock(block, zoomInMacroBytes());
+}
+
+void zoomOutMacro(uchar *block)
+{
+    writeBlock(block, zoomOutMacroBytes());
+}
+
+void downloadMacro(uchar *block, uint blockSize)
+{
+    writeBlock(block, downloadMacroBytes(blockSize));
+}
+
+void legacyDownloadMacro(uchar *block, uint blockSize)
+{
+    writeBlock(block, legacyDownloadMacroBytes(blockSize));
+}
+
+bool isZoomInMacro(const uchar *block)
+{
+    return blockBegins(block, zoomInMacroBytes());
+}
+
+bool isZoomOutMacro(const uchar *block)
+{
+    return blockBegins(block, zoomOutMacroBytes());
+}
+
+bool isDownloadMacro(const uchar *block)
+{
+    return blockBegins(block, downloadMacroBytes());
+}
+
+bool isLegacyDownloadMacro(const uchar *block)
+{
+    return blockBegins(block, legacyDownloadMacroBytes());
+}
+
+} // namespace Macro

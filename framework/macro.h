@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+Q_DECLARE_LOGGING_CATEGORY(lcMacro)
+
+// A macro is a list of commands. It has three forms: the macro text file (one command per
+// line, ".ahk"), the list of command objects, and the byte block a device keeps. Each device
+// codec and the software player brings its own factory, so one text file turns into the bytes
+// of any device or plays on the computer.
+namespace Macro {
+
+// Modifier bits of a key command.
+enum Modifier {
+    Alt = 1,
+    Shift = 2,
+    Ctrl = 4,
+    Win = 8,
+};
+
+// Modes of a send command: n >= 1 presses and releases the key n times.
+enum SendMode {
+    TextMode = 0,
+    KeyDown = -1,
+    KeyUp = -2,
+};
+
+class Cmd : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Cmd(QObject *parent = nullptr);
+    ~Cmd() override;
+
+    // The command's line in a macro text file.
+    virtual QString toString() const;
+    // A codec's command encodes itself into a buffer it owns, valid until its next output or
+    // its destruction; a player's command carries itself out instead.
+    virtual const uchar *output(int *length) = 0;
+};
+
+class CmdSleep : public Cmd
+{
+    Q_OBJECT
+public:
+    explicit CmdSleep(int ms, QObject *parent = nullptr);
+    QString toString() const override;
+
+    // Codecs read it as an unsigned 32-bit count.
+    int ms;
+};
+
+class CmdMouseMove : public Cmd
+{
+    Q_OBJECT
+public:
+    CmdMouseMove(int x, int y, bool relative, QObject *parent = nullptr);
+    QString toString() const override;
+
+    int x;
+    int y;
+    bool relative;
+};
+
+class CmdSend : public Cmd
+{
+    Q_OBJECT
+public:
+    // A text send (mode 0).
+    explicit CmdSend(const QString &text, QObject *parent = nullptr);
+    // A key form.
+    CmdSend(const QString &keyName, int mode, int modifiers, QObject *parent = nullptr);
+    QString toString() const override;
+
+    bool isText() const { return textSend; }
+
+    int mode;
+    QString text;
+    QString keyName;
+    int modifiers;
+
+private:
+    // A key form whose mode is 0 (made directly, not by the loader) is still not a text send.
+    bool textSend;
+};
+
+// Every creator returns a new command that the caller owns, or null when the codec has no such
+// command.
+class CmdFactory : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CmdFactory(QObject *parent = nullptr);
+    ~CmdFactory() override;
+
+    virtual Cmd *newSleep(int ms) = 0;
+    virtual Cmd *newMouseMove(int x, int y, bool relative) = 0;
+    virtual Cmd *newSend(QString keyName, int mode, int modifiers) = 0;
+    virtual Cmd *newSendText(QString text) = 0;
+};
+
+// One line of a macro text file, made by the factory; null for a line that is no command or a
+// command the factory does not make.
+Cmd *commandFromLine(const QString &line, CmdFactory &factory);
+
+class Cmds : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Cmds(QObject *parent = nullptr);
+    // Deletes the commands, the last first.
+    ~Cmds() override;
+
+    // Base form: appends every command's bytes to the buffer, behind what it already holds.
+    // Codecs set the buffer to their header first, then call this.
+    virtual const uchar *output(uint *length);
+    // Appends the commands decoded from device bytes.
+    virtual void parse(const uchar *data, uint length) = 0;
+
+    // Appends one command per understood line, made by this macro's factory; the list is not
+    // cleared first. False, with the list unchanged, when the file cannot be read.
+    bool load(const QString &fileName);
+    // Replaces the file with toStringList() as UTF-16LE with byte-order mark and CR LF.
+    bool save(const QString &fileName) const;
+    QStringList toStringList() const;
+
+    // Takes ownership; a null command is ignored.
+    void append(Cmd *cmd);
+    // Deletes every command, the last first.
+    void clear();
+    CmdFactory *cmdFactory() const { return factory; }
+
+    QList<Cmd *> commands;
+
+protected:
+    // Made by the subclass constructor, deleted by the subclass destructor.
+    CmdFactory *factory = nullptr;
+    QByteArray buffer;
+};
+
+// Text of a macro file in memory: the byte-order mark decides the encoding, a file without one
+// is in the system's 8-bit code page. Lines end at LF; a CR before it is dropped.
+QStringList decodeMacroText(const QByteArray &data);
+// The bytes save() writes: UTF-16LE, byte-order mark, every line ended by CR LF.
+QByteArray encodeMacroText(const QStringList &lines);
+
+// Built-in device macros. The caller passes a zeroed block of the device's macro size; at most
+// blockSize bytes are written (the smallest macro block of any device is 128 bytes).
+constexpr uint BuiltInBlockSize = 128;
+constexpr int ZoomMacroSize = 12;
+
+// The web address the download macro types; a setting, with the maker's page as default.
+QString downloadAddress();
+void setDownloadAddress(const QString &address);
+QString defaultDownloadAddress();
+
+void zoomInMacro(uchar *block);
+void zoomOutMacro(uchar *block);
+void downloadMacro(uchar *block, uint blockSize = BuiltInBlockSize);
+void legacyDownloadMacro(uchar *block, uint blockSize = BuiltInBlockSize);
+// The built-in macros as bytes (header included, no zero filling).
+QByteArray zoomInMacroBytes();
+QByteArray zoomOutMacroBytes();
+QByteArray downloadMacroBytes(uint blockSize = BuiltInBlockSize);
+QByteArray legacyDownloadMacroBytes(uint blockSize = BuiltInBlockSize);
+
+// True when the block begins with exactly what the matching writer produces.
+bool isZoomInMacro(const uchar *block);
+bool isZoomOutMacro(const uchar *block);
+bool isDownloadMacro(const uchar *block);
+bool isLegacyDownloadMacro(const uchar *block);
+
+} // namespace Macro
