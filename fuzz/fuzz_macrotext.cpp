@@ -126,7 +126,8 @@ QList<QByteArray> kelmFuzzSeeds()
         seeds << lines.join(QStringLiteral("\r\n")).toUtf8();
         seeds << QByteArray("\xEF\xBB\xBF") + lines.join(u'\n').toUtf8();
     }
-    seeds << QByteArray("\xFE\xFF\0S\0e\0n\0d\0 \0{\0a\0 \0\x32\0}", 24);
+    static const char utf16be[] = "\xFE\xFF\0S\0e\0n\0d\0 \0{\0a\0 \0\x32\0}";
+    seeds << QByteArray(utf16be, sizeof utf16be - 1);
     seeds << QByteArray();
     return seeds;
 }
