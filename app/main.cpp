@@ -1,17 +1,41 @@
+#include "app/checkrunningcondition.h"
 #include "app/devicefamilies.h"
-#include "platform/hid/hidbus.h"
+#include "app/widget.h"
+#include "platform/singleinstance/singleinstance.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
+
+#include <exception>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
+    auto check = std::make_unique<CheckRunningCondition>();
     QApplication app(argc, argv);
+    SingleInstance single;
+    if (single.isRunning())
+        return single.sendMessage(QStringLiteral("someDataString"), 5000) ? 0 : 1;
+
     QApplication::setApplicationName(QStringLiteral("KELM"));
+    // The program lives in the tray: closing its windows does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+    check->StartCheck();
     registerDeviceFamilies();
 
-    // The tray program's start-up is not wired yet: start and end cleanly.
-    const int result = 0;
-    HidBus::shutdown();
+    int result = 1;
+    std::unique_ptr<Widget> widget;
+    try {
+        widget = std::make_unique<Widget>();
+        QObject::connect(&single, &SingleInstance::messageReceived, widget.get(), &Widget::appMsgReceived);
+        result = QApplication::exec();
+    } catch (const std::exception &e) {
+        qCritical("Kelm stopped: %s", e.what());
+        result = 1;
+    } catch (...) {
+        qCritical("Kelm stopped by an unknown error");
+        result = 1;
+    }
+    widget.reset();
     return result;
 }

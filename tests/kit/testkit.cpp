@@ -51,6 +51,11 @@ QString builtProgramFolder()
     return QStringLiteral(KELM_BIN_DIR);
 }
 
+QString sourceFolder()
+{
+    return QStringLiteral(KELM_SOURCE_DIR);
+}
+
 QByteArray hexBytes(const char *text)
 {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));

@@ -42,6 +42,8 @@ private:
 
 // The folder the built programs and packs are in.
 QString builtProgramFolder();
+// The top of the source tree.
+QString sourceFolder();
 
 // "01 02 ff" -> bytes; spaces ignored.
 QByteArray hexBytes(const char *text);

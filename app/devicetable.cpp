@@ -1,0 +1,33 @@
+#include "app/devicetable.h"
+
+#include <QSettings>
+
+namespace {
+
+quint16 hexValue(const QSettings &table, const QString &key, const char *fallback)
+{
+    return quint16(table.value(key, QString::fromLatin1(fallback)).toString().toInt(nullptr, 16));
+}
+
+} // namespace
+
+QList<DeviceTableEntry> readDeviceTable(const QString &iniPath)
+{
+    QList<DeviceTableEntry> rows;
+    const QSettings table(iniPath, QSettings::IniFormat);
+    // The total is read again before every row, as the table's own readers do.
+    for (int row = 0; row < table.value(QStringLiteral("common/total"), 0).toInt(); ++row) {
+        const QString group = QString::number(row) + QLatin1Char('/');
+        DeviceTableEntry entry;
+        // "-1" parses as -1, whose low byte is 255.
+        entry.type = quint8(table.value(group + QLatin1String("type"), QStringLiteral("-1")).toString().toInt(nullptr, 16));
+        entry.vid = hexValue(table, group + QLatin1String("vid"), "0");
+        entry.pid = hexValue(table, group + QLatin1String("pid"), "0");
+        entry.usagePage = hexValue(table, group + QLatin1String("usagePage"), "0");
+        entry.usage = hexValue(table, group + QLatin1String("usage"), "0");
+        entry.lib = table.value(group + QLatin1String("lib"), QString()).toString();
+        entry.modelName = table.value(group + QLatin1String("modelName"), QString()).toString();
+        rows.append(entry);
+    }
+    return rows;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+// The headset objects as the settings window and the driver check use them. They stand in
+// until the headset audio control is in place; replace this file with its headers then.
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class KELM;
+
+class CM108AH : public QObject
+{
+    Q_OBJECT
+public:
+    static CM108AH *instance();
+    ~CM108AH() override;
+
+    void init();
+    QObject *virtualSpeakerHead() { return head; }
+    QList<QObject *> virtualSpeakers() { return speakers; }
+
+signals:
+    void onCmdFailed();
+
+private:
+    CM108AH() = default;
+    QObject *head = nullptr;
+    QList<QObject *> speakers;
+};
+
+class CM108B : public QObject
+{
+    Q_OBJECT
+public:
+    static CM108B *instance();
+    ~CM108B() override;
+
+    void init();
+    QObject *virtualSpeakerHead() { return head; }
+    QList<QObject *> virtualSpeakers() { return speakers; }
+    // True when the chip's driver package is installed; Linux needs none.
+    bool isDriverPackagePresent() { return true; }
+    void installDriver(QString kitFileName);
+
+    QPointer<KELM> settingsWindow;
+
+signals:
+    void onCmdFailed();
+
+public slots:
+    void slot_Online_Load_Update();
+
+private:
+    CM108B() = default;
+    QObject *head = nullptr;
+    QList<QObject *> speakers;
+};

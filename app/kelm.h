@@ -1,0 +1,76 @@
+#pragma once
+
+#include "framework/hiddeviceui.h"
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QWidget>
+
+class MsgBox;
+class ProgressBox;
+class QmlView;
+class Widget;
+
+// The settings window: the device list, the device windows and the program options, on the
+// page "qrc:/settings/main.qml" of the "kelm.qrs" pack (the basic pack's placeholder page when
+// that pack is missing).
+class KELM : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString emptyString READ getEmptyString NOTIFY languageChanged)
+public:
+    explicit KELM(Widget *parent);
+    ~KELM() override;
+
+    // Lists a detected device, or offers its download when its library is missing.
+    void addDevice(int type, int did, QString path);
+    // Takes a device off the list and deletes its window.
+    void removeDevice(int did, QString path);
+    // Retires a found device before a firmware update or driver installation.
+    void closeDevice(int did);
+
+    MsgBox *msgBox() const { return messageBox; }
+    ProgressBox *progressBox() const { return progress; }
+    // True while the message box or the progress box is shown.
+    bool isBoxShown() const;
+    QmlView *view() const { return qmlView; }
+    // The window of a device id, null when it was not opened.
+    HIDDeviceUI *deviceWindow(int did) const { return deviceWindows.value(did); }
+
+signals:
+    void languageChanged();
+
+private slots:
+    void autoCheckKelmVersion();
+    void slotCM108AHCmdFailed();
+    void slotCM108BCmdFailed();
+
+public slots:
+    QString getEmptyString() { return QString(); }
+    int getCm108Did() { return cm108Did; }
+    void show();
+    void hide();
+    void move4Qml(int x, int y);
+    void hideDevices();
+    void showDevice(int did, QString path);
+    QString getKelmVersion();
+    QString getKelmPath();
+    int getBackground();
+    void exeUpdater_PLM6641(QString fwFileName);
+    void exeUpdater_PLX7264(QString fwFileName);
+
+private:
+    void publishHeadset(bool cm108b);
+
+    QString lastOfferModel;
+    int cm108Did = 0;
+    QVariantList languageNames;
+    MsgBox *messageBox = nullptr;
+    ProgressBox *progress = nullptr;
+    Widget *mainWindow;
+    QmlView *qmlView = nullptr;
+    QMap<int, QPointer<HIDDeviceUI>> deviceWindows;
+    bool packRegistered = false;
+};

@@ -1,0 +1,794 @@
+#include "app/widget.h"
+
+#include "app/kelm.h"
+#include "app/headsetstandins.h"
+#include "app/msgbox.h"
+#include "app/osd.h"
+#include "app/scriptvalues.h"
+#include "app/tesmodll.h"
+#include "framework/programfolder.h"
+#include "platform/hid/hidbus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QResource>
+#include <QScreen>
+#include <QSettings>
+#include <QSysInfo>
+#include <QThread>
+#include <QTimer>
+#include <QTranslator>
+#include <QUrl>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcShell, "kelm.shell")
+
+Widget *Widget::mainWindow = nullptr;
+
+namespace {
+
+Widget *constructedWindow = nullptr;
+
+constexpr int deviceCheckDelayMs = 1000;
+constexpr int firstDeviceCheckMs = 2000;
+constexpr int versionCheckDelayMs = 4000;
+constexpr int foregroundIntervalMs = 500;
+constexpr int applyIntervalMs = 200;
+// The self-update may still hold "update.exe" for a moment; never wait for it for ever.
+constexpr int updateFileAttempts = 10;
+constexpr int updateFileRetryMs = 50;
+
+} // namespace
+
+Widget *Widget::instance()
+{
+    return constructedWindow;
+}
+
+bool Widget::isPlainFileName(const QString &name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
+Widget::Widget(QWidget *parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("KELM"));
+    setStyleSheet(QStringLiteral("background:transparent;"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+
+    // No Windows here: device code that asks gets the numbers of a current system.
+    qCDebug(lcShell).noquote() << "CurrentSystem: " + QSysInfo::prettyProductName();
+
+    appDir = ProgramFolder::path();
+    mainWindow = this;
+
+    // The settings window fills the upper 1024 x 690 of a centred 1024 x 768 area; this
+    // window's position is that area's lower left corner.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    setGeometry((area.width() - 1024) / 2, (area.height() - 768) / 2 + 690, 1, 1);
+
+    hints = scriptFileGlobals(appDir + QStringLiteral("/hints.js"), {QStringLiteral("hints")})
+                .value(QStringLiteral("hints"))
+                .toList();
+
+    applyTimer = new QTimer(this);
+    connect(applyTimer, &QTimer::timeout, this, &Widget::applyTimerCallBack);
+    foregroundTimer = new QTimer(this);
+    connect(foregroundTimer, &QTimer::timeout, this, &Widget::checkForegroundWindowFileName);
+    foregroundTimer->start(foregroundIntervalMs);
+    translator = new QTranslator(this);
+
+    for (const char *folder : {"/Settings", "/Macro", "/Timer", "/Sound", "/Profile"}) {
+        const QString path = appDir + QLatin1String(folder);
+        if (!QDir(path).exists())
+            QDir().mkdir(path);
+    }
+
+    const QString updateFile = appDir + QStringLiteral("/update.exe");
+    for (int attempt = 0; QFile::exists(updateFile) && attempt < updateFileAttempts; ++attempt) {
+        if (!QFile::remove(updateFile))
+            QThread::msleep(updateFileRetryMs);
+    }
+    if (QFile::exists(updateFile))
+        qCWarning(lcShell) << "cannot delete" << updateFile;
+
+    const bool settingsExisted = QFile::exists(appDir + QStringLiteral("/Settings/settings.ini"));
+    settings = ProgramFolder::settings();
+    if (!settingsExisted)
+        writeDefaultSettings();
+    const QLocale system = QLocale::system();
+    settings->setValue(QStringLiteral("locale/country"), int(system.territory()));
+    settings->setValue(QStringLiteral("locale/language"), int(system.language()));
+    settings->setValue(QStringLiteral("locale/script"), int(system.script()));
+    settings->sync();
+
+    const QString devIniPath = appDir + QStringLiteral("/__dev__.ini");
+    developerMode = QFile::exists(devIniPath);
+    const QSettings devIni(devIniPath, QSettings::IniFormat);
+
+    QResource::registerResource(appDir + QStringLiteral("/index.qrs"));
+    QResource::registerResource(appDir + QStringLiteral("/basic.qrs"));
+
+    loadNoticeSounds();
+    osd = new OSD(this);
+    // The key-state poller joins here once it is in place.
+
+    actionOpen = new QAction(tr("&Open"), this);
+    connect(actionOpen, &QAction::triggered, this, &Widget::funcOpen);
+    actionMinimize = new QAction(tr("Mi&nimize"), this);
+    connect(actionMinimize, &QAction::triggered, this, &Widget::funcMinimize);
+    actionQuit = new QAction(tr("&Quit"), this);
+    connect(actionQuit, &QAction::triggered, this, &Widget::funcQuit);
+    trayMenu = new QMenu(this);
+    trayMenu->setStyleSheet(QStringLiteral("background:none"));
+    trayMenu->addAction(actionOpen);
+    trayMenu->addAction(actionMinimize);
+    trayMenu->addSeparator();
+    trayMenu->addAction(actionQuit);
+    trayIcon = new QSystemTrayIcon(this);
+    trayIcon->setToolTip(tr("BRELLIC KELM"));
+    trayIcon->setContextMenu(trayMenu);
+    connect(trayIcon, &QSystemTrayIcon::activated, this, &Widget::trayIconClicked);
+
+    const QString pictures = developerMode ? QStringLiteral("qml/basic/") : QStringLiteral(":/basic/");
+    QIcon icon;
+    for (const char *picture : {"16x16.png", "24x24.png", "32x32.png", "48x48.png", "256x256.png"})
+        icon.addFile(pictures + QLatin1String(picture));
+    trayIcon->setIcon(icon);
+    setWindowIcon(icon);
+    trayIcon->show();
+
+    const QString fontFile = developerMode
+        ? devIni.value(QStringLiteral("font/brellic"), QStringLiteral("qml/basic/BRELLIC.TTF")).toString()
+        : QStringLiteral(":/basic/BRELLIC.TTF");
+    const int fontId = QFontDatabase::addApplicationFont(fontFile);
+    const QStringList families = fontId >= 0 ? QFontDatabase::applicationFontFamilies(fontId) : QStringList();
+    // Without the font the pages fall back to the desktop's.
+    appFont = std::make_unique<QFont>(families.isEmpty() ? QApplication::font().family() : families.first());
+
+    hide();
+
+    deviceTable = readDeviceTable(developerMode ? QDir::current().absoluteFilePath(QStringLiteral("qml/basic/devices.ini"))
+                                                : QStringLiteral(":/basic/devices.ini"));
+    for (int i = 0; i < deviceTable.size(); ++i)
+        driverOffered.append(false);
+
+    settingsWindowState = 0;
+    if (!minimised) {
+        createSettingsWindow();
+        settingsWindow->show();
+        show();
+        QTimer::singleShot(versionCheckDelayMs, settingsWindow, SLOT(autoCheckKelmVersion()));
+        settingsWindowState = 2;
+    }
+
+    // The notice-sound player joins here once notice sounds are in place.
+
+    deviceCheckTimer = new QTimer(this);
+    deviceCheckTimer->setSingleShot(true);
+    deviceCheckTimer->setInterval(deviceCheckDelayMs);
+    connect(deviceCheckTimer, &QTimer::timeout, this, &Widget::checkDevices);
+    QTimer::singleShot(firstDeviceCheckMs, this, &Widget::checkDevices);
+
+    connect(this, &Widget::keyPressed, this, &Widget::OnKeyPressed, Qt::QueuedConnection);
+
+    // Every arrival or removal restarts the timer, so one check follows a burst of notices.
+    connect(HidBus::instance(), &HidBus::devicesChanged, deviceCheckTimer, qOverload<>(&QTimer::start));
+    HIDDevice::setKeyPollingControl(this);
+
+    constructedWindow = this;
+}
+
+Widget::~Widget()
+{
+    constructedWindow = nullptr;
+    HIDDevice::setKeyPollingControl(nullptr);
+    delete translator;
+    translator = nullptr;
+    keyPolling = false;
+    delete applyTimer;
+    applyTimer = nullptr;
+    delete deviceCheckTimer;
+    deviceCheckTimer = nullptr;
+    delete foregroundTimer;
+    foregroundTimer = nullptr;
+    appFont.reset();
+
+    // Device windows reach their devices: the settings window (and with it every device
+    // window) goes first, then the hosts, then the devices through the factory that owns them.
+    deleteSettingsWindow();
+    qDeleteAll(hosts);
+    hosts.clear();
+    const QList<int> ids = devices.keys();
+    for (int did : ids)
+        HIDDevice::removeDevice(did);
+    devices.clear();
+    // Every reader has stopped with its device.
+    HidBus::shutdown();
+
+    QResource::unregisterResource(appDir + QStringLiteral("/index.qrs"));
+    QResource::unregisterResource(appDir + QStringLiteral("/basic.qrs"));
+
+    if (settings)
+        settings->sync();
+    delete osd;
+    osd = nullptr;
+    delete actionQuit;
+    delete actionOpen;
+    delete actionMinimize;
+    delete trayMenu;
+    delete trayIcon;
+    trayIcon = nullptr;
+    driverOffered.clear();
+    if (mainWindow == this)
+        mainWindow = nullptr;
+}
+
+void Widget::writeDefaultSettings()
+{
+    const int systemCode = hintsLanguageCode(QLocale::system().language());
+    uint languageIndex = 0;
+    for (int i = 0; i < hints.size(); ++i) {
+        if (hints.at(i).toMap().value(QStringLiteral("code")).toInt() == systemCode) {
+            languageIndex = uint(i);
+            break;
+        }
+    }
+    settings->setValue(QStringLiteral("ddlExplainLanguage/index"), languageIndex);
+    settings->setValue(QStringLiteral("ddlKeyboardKeymap/index"), 0);
+    settings->setValue(QStringLiteral("chbAutoSaveWhenKelmExit/isChecked"), false);
+    for (const char *notice : {"cnoProfileChange", "cnoDPIChange", "cnoSensitivityChange", "cnoVolumeChange"}) {
+        const QString name = QString::fromLatin1(notice);
+        settings->setValue(name + QStringLiteral("/genre"), 0);
+        settings->setValue(name + QStringLiteral("/useSound"), false);
+        settings->setValue(name + QStringLiteral("/useOSD"), false);
+    }
+    settings->setValue(QStringLiteral("osdcoButtons/index"), 2);
+    settings->setValue(QStringLiteral("pb/index"), 4);
+    settings->setValue(QStringLiteral("fso/index"), 0);
+    settings->setValue(QStringLiteral("ddlBackground/index"), 0);
+    settings->sync();
+}
+
+void Widget::loadNoticeSounds()
+{
+    // Filled once notice sounds are in place.
+    noticeSounds.clear();
+}
+
+void Widget::registerGlobalShortcuts()
+{
+    // Profile hot keys join here once global shortcuts are in place.
+}
+
+void Widget::createSettingsWindow()
+{
+    settingsWindowState = 1;
+    settingsWindow = new KELM(this);
+}
+
+void Widget::deleteSettingsWindow()
+{
+    KELM *window = settingsWindow;
+    settingsWindow = nullptr;
+    delete window;
+    settingsWindowState = 0;
+}
+
+// ---- device detection
+
+void Widget::checkDevices()
+{
+    if (!instance()) {
+        QTimer::singleShot(firstDeviceCheckMs, this, &Widget::checkDevices);
+        return;
+    }
+    if (checkingDevices)
+        return;
+    checkingDevices = true;
+
+    HidBus *bus = HidBus::instance();
+    QList<FoundDevice> found;
+    for (int row = deviceTable.size() - 1; row >= 0; --row) {
+        const DeviceTableEntry &entry = deviceTable.at(row);
+        const QList<HidDeviceInfo> interfaces = bus->enumerate(entry.vid, entry.pid);
+        if (row == 25) {
+            // The updater row stands for a mouse that lacks its command interface.
+            const bool hasCommandInterface = std::any_of(interfaces.begin(), interfaces.end(), [](const HidDeviceInfo &i) {
+                return i.usagePage == 0xFF01 && i.usage == 1;
+            });
+            if (hasCommandInterface)
+                continue;
+        }
+        for (const HidDeviceInfo &info : interfaces) {
+            if (info.usagePage == entry.usagePage && info.usage == entry.usage)
+                found.append({row, entry.type, info.path});
+        }
+    }
+
+    bool duplicates = false;
+    for (int i = 0; i < found.size();) {
+        const int did = found.at(i).did;
+        bool twice = false;
+        for (int j = found.size() - 1; j > i; --j) {
+            if (found.at(j).did == did) {
+                found.removeAt(j);
+                twice = true;
+            }
+        }
+        if (twice) {
+            qCWarning(lcShell) << "two identical devices of device id" << did << "- neither is handled";
+            found.removeAt(i);
+            duplicates = true;
+        } else {
+            ++i;
+        }
+    }
+
+    bool changed = false;
+    for (const FoundDevice &old : std::as_const(foundDevices)) {
+        if (found.contains(old))
+            continue;
+        // The window goes before its device.
+        if (settingsWindow)
+            settingsWindow->removeDevice(old.did, old.hidPath);
+        if (old.did >= 0 && old.did <= 2) {
+            delete hosts.take(old.hidPath);
+        } else {
+            HIDDevice::removeDevice(old.did);
+            devices.remove(old.did);
+        }
+        changed = true;
+        if (old.did == 1)
+            row1Present = false;
+        if (old.did == 2)
+            row2Present = false;
+    }
+
+    for (int i = 0; i < found.size();) {
+        const FoundDevice device = found.at(i);
+        if (foundDevices.contains(device)) {
+            ++i;
+            continue;
+        }
+        // Rows 1 and 2 exclude each other. A skipped entry stays out of the list, so it is
+        // new again at the next check and is set up once the other row's device is gone.
+        if ((device.did == 1 && row2Present) || (device.did == 2 && row1Present)) {
+            found.removeAt(i);
+            continue;
+        }
+        const DeviceTableEntry &entry = deviceTable.at(device.did);
+        addDevice(device.did, device.hidPath, entry.lib, entry.modelName);
+        if (settingsWindow)
+            settingsWindow->addDevice(entry.type, device.did, device.hidPath);
+        const bool headset = entry.lib == QLatin1String("cm108") || entry.lib == QLatin1String("cm108b");
+        if (!headset && !(isPlainFileName(entry.lib) && QFile::exists(appDir + QLatin1Char('/') + entry.lib))) {
+            found.removeAt(i);
+            continue;
+        }
+        changed = true;
+        if (device.did == 1)
+            row1Present = true;
+        if (device.did == 2)
+            row2Present = true;
+        ++i;
+    }
+
+    if (changed)
+        foundDevices = found;
+
+    if (duplicates) {
+        const QString text = tr("When two identical devices are connected, KELM program errors may occur.");
+        if (minimised) {
+            osd->showText(text, 4, 2, 5000, -1);
+        } else if (settingsWindow && !settingsWindow->msgBox()->isVisible()) {
+            settingsWindow->msgBox()->showMsg(4, QString(), QString(), QString(), QString(), 0);
+        }
+    }
+
+    registerGlobalShortcuts();
+    checkingDevices = false;
+}
+
+void Widget::addDevice(int did, QString hidPath, QString lib, QString modelName)
+{
+    const int languageIndex = settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt();
+    const bool libraryPresent = isPlainFileName(lib) && QFile::exists(appDir + QLatin1Char('/') + lib);
+    if (did >= 0 && did <= 2) {
+        if (!libraryPresent)
+            return;
+        const DeviceTableEntry &entry = deviceTable.at(did);
+        auto *host = new TesmoDLL(lib, winId(), hidPath, modelName, entry.vid, entry.pid);
+        delete hosts.value(hidPath);
+        hosts.insert(hidPath, host);
+        QString file;
+        bool alignRight = false;
+        if (languageIndex >= 0 && languageIndex < hints.size()) {
+            const QVariantMap hint = hints.at(languageIndex).toMap();
+            file = hint.value(QStringLiteral("file")).toString();
+            alignRight = hint.value(QStringLiteral("isAlignRight")).toBool();
+        }
+        host->setLanguage(languageIndex);
+        host->setLanguageFile(file, alignRight);
+        return;
+    }
+    if ((did >= 9 && did <= 13) || did == 25 || did == 28)
+        return;
+    if (libraryPresent) {
+        if (HIDDevice *device = HIDDevice::createDevice(did))
+            devices.insert(did, device);
+    }
+}
+
+void Widget::closeFoundDevice(int index)
+{
+    if (index < 0 || index >= foundDevices.size())
+        return;
+    const FoundDevice device = foundDevices.at(index);
+    // The window goes before its device.
+    if (settingsWindow)
+        settingsWindow->removeDevice(device.did, device.hidPath);
+    if (device.did < 0 || device.did > 2) {
+        HIDDevice::removeDevice(device.did);
+        devices.remove(device.did);
+    } else {
+        delete hosts.take(device.hidPath);
+    }
+}
+
+bool Widget::cm108ahDriverInstalled() const
+{
+    // The chip works with the system's USB audio driver.
+    return true;
+}
+
+void Widget::checkDriver(int did)
+{
+    if (did < 0 || did >= deviceTable.size())
+        return;
+    const QString model = deviceTable.at(did).modelName;
+    if ((did >= 9 && did <= 13) || did == 30) {
+        if (cm108ahDriverInstalled() || !settingsWindow)
+            return;
+        const int answer = settingsWindow->msgBox()->showMsg(
+            6, tr("%1's driver is not installed. Do you want to download Driver Installer?").arg(model), tr("Yes"),
+            tr("No"), QString(), 0);
+        if (answer == 0)
+            openUrl(settings->value(QStringLiteral("Download/driverInstaller")).toString());
+        return;
+    }
+    if (did == 28 && settingsWindow) {
+        if (osMajor < 6 || (osMajor == 6 && osMinor == 0)) {
+            settingsWindow->msgBox()->showMsg(6, tr("%1's driver does not support this OS version.").arg(model),
+                                              QString(), QString(), QString(), 0);
+            settingsWindow->closeDevice(28);
+            return;
+        }
+        if (CM108B::instance()->isDriverPackagePresent())
+            return;
+        const int answer = settingsWindow->msgBox()->showMsg(
+            6, tr("%1's driver is not installed. Do you want to download Driver Installer?").arg(model), tr("Yes"),
+            tr("No"), QString(), 0);
+        if (answer == 0)
+            QTimer::singleShot(500, CM108B::instance(), &CM108B::slot_Online_Load_Update);
+        else
+            settingsWindow->closeDevice(28);
+    }
+}
+
+void Widget::showHostWindow(QString hidPath)
+{
+    TesmoDLL *host = hosts.value(hidPath);
+    if (!host || minimised)
+        return;
+    host->openUI();
+    if (!isVisible())
+        host->hideUI();
+    host->moveUI(pos());
+}
+
+void Widget::hideHostWindows()
+{
+    for (TesmoDLL *host : std::as_const(hosts))
+        host->hideUI();
+}
+
+void Widget::onFileDownloaded(int did, QString file)
+{
+    if (did >= 0 && did <= 2) {
+        for (const FoundDevice &device : std::as_const(foundDevices)) {
+            if (device.did == did) {
+                if (TesmoDLL *host = hosts.value(device.hidPath))
+                    host->updateFirmware(file);
+            }
+        }
+    } else if (did == 25) {
+        if (settingsWindow)
+            settingsWindow->exeUpdater_PLM6641(QStringLiteral("VellinU6FWUpdater.zip"));
+    } else if (did == 28) {
+        if (settingsWindow)
+            settingsWindow->exeUpdater_PLX7264(QStringLiteral("cm108bDriverKit.zip"));
+    } else if (HIDDevice *device = devices.value(did)) {
+        device->updateFirmware(file);
+    } else {
+        qCWarning(lcShell) << "download for device id" << did << "whose device is gone:" << file;
+    }
+}
+
+// ---- services for the other windows
+
+QString Widget::indexScriptVersion()
+{
+    return scriptFileGlobals(QStringLiteral(":/index.qs"), {QStringLiteral("version")})
+        .value(QStringLiteral("version"))
+        .toString();
+}
+
+QString Widget::soundFolder()
+{
+    return appDir + QStringLiteral("/Sound");
+}
+
+bool Widget::removeDirectory(QString path)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        return true;
+    const QFileInfoList entries = dir.entryInfoList(QDir::NoDotAndDotDot | QDir::System | QDir::Hidden | QDir::AllDirs
+                                                        | QDir::Files,
+                                                    QDir::DirsFirst);
+    for (const QFileInfo &entry : entries) {
+        // A link is removed itself, never followed.
+        const bool ok = entry.isDir() && !entry.isSymLink() ? removeDirectory(entry.absoluteFilePath())
+                                                            : QFile::remove(entry.absoluteFilePath());
+        if (!ok)
+            return false;
+    }
+    return dir.rmdir(dir.absolutePath());
+}
+
+void Widget::retranslate(int languageIndex, QString hintFile, bool alignRight)
+{
+    actionMinimize->setText(tr("Mi&nimize"));
+    actionOpen->setText(tr("&Open"));
+    actionQuit->setText(tr("&Quit"));
+    if (osd)
+        emit osd->languageChanged();
+    for (TesmoDLL *host : std::as_const(hosts)) {
+        host->setLanguage(languageIndex);
+        host->setLanguageFile(hintFile, alignRight);
+    }
+    for (HIDDevice *device : std::as_const(devices))
+        device->retranslate();
+}
+
+void Widget::setHostsKeyMap(int index)
+{
+    for (TesmoDLL *host : std::as_const(hosts))
+        host->setKeyMap(index);
+}
+
+void Widget::openUrl(QString url)
+{
+    if (url.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl(url));
+}
+
+// ---- key polling
+
+void Widget::startKeyPolling()
+{
+    keyPolling = true;
+}
+
+void Widget::updateKeyPolling()
+{
+    bool any = false;
+    for (HIDDevice *device : std::as_const(devices))
+        any = any || device->isRecording();
+    keyPolling = any;
+}
+
+void Widget::OnKeyPressed(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
+{
+    for (HIDDevice *device : std::as_const(devices)) {
+        if (device->isRecording())
+            device->recordKeyState(msVirtualKeyCode, isKeyDown, time, cursorPos);
+    }
+}
+
+void Widget::checkForegroundWindowFileName()
+{
+    // Profile switching by the foreground program joins here.
+}
+
+void Widget::systemSoundPlay() {}
+
+void Widget::shortcutCallBack() {}
+
+void Widget::musicFinished() {}
+
+void Widget::musicRemoveFinished() {}
+
+// ---- tray, open, minimise, quit
+
+void Widget::appMsgReceived(QString)
+{
+    funcOpen();
+}
+
+void Widget::funcOpen()
+{
+    if (settingsWindow && settingsWindow->isBoxShown())
+        return;
+    if (!settingsWindow) {
+        if (settingsWindowState != 0)
+            return;
+        createSettingsWindow();
+    }
+    minimised = false;
+    show();
+    settingsWindow->show();
+    ignoreActivation = true;
+    activateWindow();
+    settingsWindowState = 2;
+}
+
+void Widget::funcMinimize()
+{
+    if (!settingsWindow || settingsWindow->isBoxShown())
+        return;
+    if (confirmLeave()) {
+        ignoreActivation = true;
+        deleteSettingsWindow();
+        ignoreActivation = true;
+        hide();
+        minimised = true;
+    } else if (!applyTimer->isActive()) {
+        minimised = false;
+    }
+}
+
+void Widget::funcQuit()
+{
+    if (settingsWindow && settingsWindow->isBoxShown())
+        return;
+    if (!minimised && !updatePending) {
+        quitPending = true;
+        if (!confirmLeave()) {
+            if (!applyTimer->isActive())
+                quitPending = false;
+            return;
+        }
+        quitPending = false;
+    }
+    trayIcon->hide();
+    QCoreApplication::quit();
+}
+
+void Widget::toggleSettingsWindow()
+{
+    if (settingsWindow)
+        funcMinimize();
+    else
+        funcOpen();
+}
+
+bool Widget::anyModified()
+{
+    for (TesmoDLL *host : std::as_const(hosts)) {
+        if (host->isModified())
+            return true;
+    }
+    for (HIDDevice *device : std::as_const(devices)) {
+        if (device->isModified())
+            return true;
+    }
+    return false;
+}
+
+bool Widget::confirmSaveChanges()
+{
+    if (!settingsWindow || !anyModified())
+        return true;
+    if (settings->value(QStringLiteral("chbAutoSaveWhenKelmExit/isChecked"), false).toBool()) {
+        applyTimer->start(applyIntervalMs);
+        return false;
+    }
+    const int answer = settingsWindow->msgBox()->showMsg(0, QString(), QString(), QString(), QString(), 0);
+    if (answer == 0) {
+        applyTimer->start(applyIntervalMs);
+        return false;
+    }
+    return answer == 1;
+}
+
+bool Widget::confirmLeave()
+{
+    if (!confirmSaveChanges())
+        return false;
+    for (TesmoDLL *host : std::as_const(hosts))
+        host->closeUI();
+    return true;
+}
+
+void Widget::applyTimerCallBack()
+{
+    for (TesmoDLL *host : std::as_const(hosts)) {
+        if (host->isModified()) {
+            host->applyChanges();
+            return;
+        }
+    }
+    for (HIDDevice *device : std::as_const(devices)) {
+        if (device->isModified()) {
+            device->applyChanges();
+            return;
+        }
+    }
+    applyTimer->stop();
+    if (quitPending) {
+        confirmLeave();
+        trayIcon->hide();
+        QCoreApplication::quit();
+    } else if (updatePending) {
+        qCInfo(lcShell) << "program update check is not available yet";
+    } else {
+        for (TesmoDLL *host : std::as_const(hosts))
+            host->closeUI();
+        ignoreActivation = true;
+        deleteSettingsWindow();
+        ignoreActivation = true;
+        hide();
+        minimised = true;
+    }
+}
+
+void Widget::trayIconClicked(QSystemTrayIcon::ActivationReason reason)
+{
+    if (settingsWindow && settingsWindow->isBoxShown())
+        return;
+    if (reason == QSystemTrayIcon::DoubleClick)
+        funcOpen();
+}
+
+void Widget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (ignoreActivation) {
+        ignoreActivation = false;
+        return;
+    }
+    if (isActiveWindow() && !minimised)
+        funcOpen();
+}
+
+void Widget::closeEvent(QCloseEvent *event)
+{
+    if (event->spontaneous() || !trayIcon->isVisible()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    trayIcon->showMessage(tr("BRELLIC KELM"), tr("KELM is still running. To quit please click this icon and select Quit"),
+                          QSystemTrayIcon::Information, 10000);
+    hide();
+    event->ignore();
+}

@@ -1,0 +1,148 @@
+#include "tests/kit/testkit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QString tool(const char *name)
+{
+    return QStandardPaths::findExecutable(QLatin1String(name));
+}
+
+// Runs xdotool on the display and returns its output.
+QString xdotool(const QString &display, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(tool("xdotool"), args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// Visible windows of a process with their screen rectangles.
+QList<QRect> visibleWindows(const QString &display, qint64 pid)
+{
+    QList<QRect> rects;
+    const QStringList ids = xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid)})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &id : ids) {
+        const QString shell = xdotool(display, {"getwindowgeometry", "--shell", id});
+        QMap<QString, int> v;
+        for (const QString &line : shell.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const int eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                v.insert(line.left(eq), line.mid(eq + 1).toInt());
+        }
+        rects << QRect(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
+    }
+    return rects;
+}
+
+QRect findWindow(const QString &display, qint64 pid, const std::function<bool(const QRect &)> &fits)
+{
+    const QList<QRect> rects = visibleWindows(display, pid);
+    for (const QRect &r : rects) {
+        if (fits(r))
+            return r;
+    }
+    return QRect();
+}
+
+// Stops a helper process it started, by its own handle.
+void stop(QProcess &p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+class TestKelmDesktop : public QObject
+{
+    Q_OBJECT
+private slots:
+    void trayIconUntilQuit();
+};
+
+void TestKelmDesktop::trayIconUntilQuit()
+{
+    for (const char *needed : {"Xvfb", "trayer", "xdotool"}) {
+        if (tool(needed).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(needed))));
+    }
+    int number = 90;
+    while (number < 400 && (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
+                            || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))))
+        ++number;
+    const QString display = QStringLiteral(":%1").arg(number);
+
+    QProcess xvfb;
+    xvfb.start(tool("Xvfb"), {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    QVERIFY(xvfb.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)), 10000);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    QProcess trayer;
+    trayer.setProcessEnvironment(env);
+    trayer.start(tool("trayer"), {"--edge", "top", "--widthtype", "request"});
+    QVERIFY(trayer.waitForStarted());
+
+    QTemporaryDir dir;
+    for (const char *name : {"Kelm", "basic.qrs", "index.qrs", "hints.js", "devices.ini"})
+        QVERIFY(QFile::copy(builtProgramFolder() + QLatin1Char('/') + QLatin1String(name),
+                            dir.filePath(QLatin1String(name))));
+    QFile::setPermissions(dir.filePath("Kelm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("KELM_INSTANCE_NAME"),
+               QStringLiteral("kelm-desktop-%1").arg(QCoreApplication::applicationPid()));
+    QProcess kelm;
+    kelm.setProcessEnvironment(env);
+    kelm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    kelm.start(dir.filePath("Kelm"), {});
+    QVERIFY(kelm.waitForStarted());
+
+    const auto isIcon = [](const QRect &r) { return r.width() <= 32 && r.height() <= 32 && r.width() > 4; };
+    QRect icon;
+    QTRY_VERIFY_WITH_TIMEOUT(!(icon = findWindow(display, kelm.processId(), isIcon)).isNull(), 20000);
+    // The tray places the icon at the top of the screen.
+    QVERIFY2(icon.top() < 40, qPrintable(QStringLiteral("icon at %1,%2").arg(icon.x()).arg(icon.y())));
+
+    QTest::qWait(1500);
+    QCOMPARE(kelm.state(), QProcess::Running);
+
+    xdotool(display, {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()),
+                      "click", "3"});
+    const auto isMenu = [](const QRect &r) {
+        return r.width() > 40 && r.width() < 400 && r.height() > 40 && r.height() < 300;
+    };
+    QRect menu;
+    QTRY_VERIFY_WITH_TIMEOUT(!(menu = findWindow(display, kelm.processId(), isMenu)).isNull(), 10000);
+    // "Quit" is the menu's last entry.
+    xdotool(display, {"mousemove", QString::number(menu.center().x()), QString::number(menu.bottom() - 10),
+                      "click", "1"});
+    QVERIFY(kelm.waitForFinished(15000));
+    QCOMPARE(kelm.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(kelm.exitCode(), 0);
+
+    stop(trayer);
+    stop(xvfb);
+}
+
+QTEST_MAIN(TestKelmDesktop)
+#include "tst_kelmdesktop.moc"

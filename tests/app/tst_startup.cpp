@@ -1,0 +1,230 @@
+#include "app/kelm.h"
+#include "app/widget.h"
+#include "platform/singleinstance/singleinstance.h"
+#include "tests/kit/testkit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMenu>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+
+#include <memory>
+
+namespace {
+
+const QStringList defaultKeys = {
+    "ddlExplainLanguage/index", "ddlKeyboardKeymap/index", "chbAutoSaveWhenKelmExit/isChecked",
+    "cnoProfileChange/genre", "cnoProfileChange/useSound", "cnoProfileChange/useOSD",
+    "cnoDPIChange/genre", "cnoDPIChange/useSound", "cnoDPIChange/useOSD",
+    "cnoSensitivityChange/genre", "cnoSensitivityChange/useSound", "cnoSensitivityChange/useOSD",
+    "cnoVolumeChange/genre", "cnoVolumeChange/useSound", "cnoVolumeChange/useOSD",
+    "osdcoButtons/index", "pb/index", "fso/index", "ddlBackground/index",
+};
+
+// Copies the built program and its packs into a folder of its own, so its settings land there.
+bool copyProgram(const QString &to)
+{
+    for (const char *name : {"Kelm", "basic.qrs", "index.qrs", "hints.js", "devices.ini"}) {
+        const QString from = builtProgramFolder() + QLatin1Char('/') + QLatin1String(name);
+        if (!QFile::copy(from, to + QLatin1Char('/') + QLatin1String(name)))
+            return false;
+    }
+    return QFile::setPermissions(to + QStringLiteral("/Kelm"),
+                                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartWritesDefaults();
+    void secondStartRewritesOnlyLocale();
+    void leftoverUpdateFileIsDeleted();
+    void languageIndexFollowsSystem();
+    void windowShape();
+    void trayMenuQuitsTheProgram();
+    void handOverToRunningInstance();
+    void handOverTimesOut();
+    void secondProgramStartHandsOver();
+};
+
+void TestStartup::firstStartWritesDefaults()
+{
+    TempProgramFolder folder;
+    { Widget w; }
+    for (const char *sub : {"Settings", "Macro", "Timer", "Sound", "Profile"})
+        QVERIFY2(QDir(folder.filePath(QLatin1String(sub))).exists(), sub);
+    QSettings ini(folder.filePath(QStringLiteral("Settings/settings.ini")), QSettings::IniFormat);
+    QStringList keys = ini.allKeys();
+    for (const char *locale : {"locale/country", "locale/language", "locale/script"}) {
+        QVERIFY2(keys.removeOne(QLatin1String(locale)), locale);
+    }
+    keys.sort();
+    QStringList expected = defaultKeys;
+    expected.sort();
+    QCOMPARE(keys, expected);
+    QCOMPARE(ini.value("osdcoButtons/index").toInt(), 2);
+    QCOMPARE(ini.value("pb/index").toInt(), 4);
+    QCOMPARE(ini.value("fso/index").toInt(), 0);
+    QCOMPARE(ini.value("chbAutoSaveWhenKelmExit/isChecked").toBool(), false);
+    QCOMPARE(ini.value("locale/language").toInt(), int(QLocale::system().language()));
+}
+
+void TestStartup::secondStartRewritesOnlyLocale()
+{
+    TempProgramFolder folder;
+    QVERIFY(folder.write(QStringLiteral("Settings/settings.ini"),
+                         "[pb]\nindex=1\n[locale]\nlanguage=9999\n"));
+    { Widget w; }
+    QSettings ini(folder.filePath(QStringLiteral("Settings/settings.ini")), QSettings::IniFormat);
+    QCOMPARE(ini.value("pb/index").toInt(), 1);
+    QVERIFY(!ini.contains("osdcoButtons/index"));
+    QCOMPARE(ini.value("locale/language").toInt(), int(QLocale::system().language()));
+    QVERIFY(ini.contains("locale/country"));
+    QVERIFY(ini.contains("locale/script"));
+}
+
+void TestStartup::leftoverUpdateFileIsDeleted()
+{
+    TempProgramFolder folder;
+    QVERIFY(folder.write(QStringLiteral("update.exe"), "old"));
+    { Widget w; }
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("update.exe"))));
+}
+
+void TestStartup::languageIndexFollowsSystem()
+{
+    TempProgramFolder folder;
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    QVERIFY(folder.write(QStringLiteral("hints.js"),
+                         "var hints = [{name: 'English', code: 31, file: 'en.txt', isAlignRight: false},"
+                         " {name: 'Deutsch', code: 42, file: 'de.txt', isAlignRight: false}];"));
+    std::unique_ptr<Widget> w;
+    if (QLocale::system().language() == QLocale::German) {
+        w = std::make_unique<Widget>();
+        QCOMPARE(w->hints.size(), 2);
+        QCOMPARE(w->settings->value("ddlExplainLanguage/index").toInt(), 1);
+    } else {
+        // The system locale does not follow the default; at least the list is read.
+        w = std::make_unique<Widget>();
+        QCOMPARE(w->hints.size(), 2);
+        QCOMPARE(w->hints.at(1).toMap().value("name").toString(), QStringLiteral("Deutsch"));
+    }
+    w.reset();
+    QLocale::setDefault(saved);
+}
+
+void TestStartup::windowShape()
+{
+    TempProgramFolder folder;
+    Widget w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("KELM"));
+    QCOMPARE(w.size(), QSize(1, 1));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(w.testAttribute(Qt::WA_TranslucentBackground));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(w.x(), (screen.width() - 1024) / 2);
+    QCOMPARE(w.y(), (screen.height() - 768) / 2 + 690);
+    QVERIFY(w.settingsWindow);
+    QCOMPARE(w.settingsWindow->pos(), QPoint(w.x(), w.y() - 690));
+    QCOMPARE(Widget::instance(), &w);
+    QCOMPARE(Widget::mainWindow, &w);
+}
+
+void TestStartup::trayMenuQuitsTheProgram()
+{
+    TempProgramFolder folder;
+    Widget w;
+    const QList<QAction *> actions = w.trayContextMenu()->actions();
+    QCOMPARE(actions.size(), 4);
+    QCOMPARE(actions.at(0)->text(), QStringLiteral("&Open"));
+    QCOMPARE(actions.at(1)->text(), QStringLiteral("Mi&nimize"));
+    QVERIFY(actions.at(2)->isSeparator());
+    QCOMPARE(actions.at(3)->text(), QStringLiteral("&Quit"));
+    QCOMPARE(w.tray()->toolTip(), QStringLiteral("BRELLIC KELM"));
+
+    // Minimise deletes the settings window; a hand-over from a second start brings it back.
+    actions.at(1)->trigger();
+    QVERIFY(!w.settingsWindow);
+    QVERIFY(w.minimised);
+    w.appMsgReceived(QStringLiteral("someDataString"));
+    QVERIFY(w.settingsWindow);
+    QVERIFY(!w.minimised);
+
+    QTimer::singleShot(0, actions.at(3), &QAction::trigger);
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!w.tray()->isVisible());
+}
+
+void TestStartup::handOverToRunningInstance()
+{
+    const QString name = QStringLiteral("kelm-test-%1").arg(QCoreApplication::applicationPid());
+    SingleInstance running(name);
+    QVERIFY(!running.isRunning());
+    QSignalSpy received(&running, &SingleInstance::messageReceived);
+    // The second start blocks while it waits for the receipt, as a second process would.
+    std::atomic<int> outcome{-1};
+    std::unique_ptr<QThread> second(QThread::create([&] {
+        SingleInstance other(name);
+        outcome = other.isRunning() ? (other.sendMessage(QStringLiteral("someDataString"), 5000) ? 0 : 1) : 2;
+    }));
+    second->start();
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 10000);
+    QCOMPARE(received.first().first().toString(), QStringLiteral("someDataString"));
+    QVERIFY(second->wait(10000));
+    QCOMPARE(outcome.load(), 0);
+}
+
+void TestStartup::handOverTimesOut()
+{
+    // An instance that takes the connection but never answers.
+    const QString name = QStringLiteral("kelm-mute-%1").arg(QCoreApplication::applicationPid());
+    QLocalServer mute;
+    QVERIFY(mute.listen(name));
+    SingleInstance second(name);
+    QVERIFY(second.isRunning());
+    QVERIFY(!second.sendMessage(QStringLiteral("someDataString"), 300));
+}
+
+void TestStartup::secondProgramStartHandsOver()
+{
+    QTemporaryDir dir;
+    QVERIFY(copyProgram(dir.path()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KELM_INSTANCE_NAME"),
+               QStringLiteral("kelm-spawn-%1").arg(QCoreApplication::applicationPid()));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(dir.filePath(QStringLiteral("Kelm")), {});
+    QVERIFY(first.waitForStarted());
+    // Running once its settings exist.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(QStringLiteral("Settings/settings.ini"))), 20000);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(dir.filePath(QStringLiteral("Kelm")), {QStringLiteral("--ignored")});
+    QVERIFY(second.waitForFinished(20000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    first.terminate();
+    QVERIFY(first.waitForFinished(10000));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
