@@ -33,11 +33,11 @@ QByteArray encoded(Macro::Cmds &macro, uint blockSize)
 }
 
 // Files are slow; most inputs take the same road in memory (what load and save do around the
-// file), every sixteenth goes through real files.
+// file), one in 128 goes through real files.
 bool throughFiles()
 {
     static unsigned count = 0;
-    return count++ % 16 == 0;
+    return count++ % 128 == 0;
 }
 
 void load(Macro::Cmds &macro, const QByteArray &bytes, bool files)
