@@ -50,9 +50,11 @@ public:
     }
     ~TestHttpServer()
     {
-        for (const QPointer<QTcpSocket> &socket : std::as_const(held)) {
-            if (socket)
-                socket->abort();
+        for (const QList<QPointer<QTcpSocket>> &waiting : std::as_const(held)) {
+            for (const QPointer<QTcpSocket> &socket : waiting) {
+                if (socket)
+                    socket->abort();
+            }
         }
     }
 
@@ -62,11 +64,17 @@ public:
     void serve(const QByteArray &path, const QByteArray &body, int status = 200) { answers[path] = {status, body}; }
     // Requests of this path wait until release().
     void hold(const QByteArray &path) { holdPaths.insert(path); }
-    bool isWaiting(const QByteArray &path) const { return held.contains(path) && held.value(path); }
+    bool isWaiting(const QByteArray &path) const { return !held.value(path).isEmpty(); }
+    // Answers the oldest waiting request of the path.
     void release(const QByteArray &path)
     {
-        if (QPointer<QTcpSocket> socket = held.take(path))
-            answer(socket, path);
+        QList<QPointer<QTcpSocket>> &waiting = held[path];
+        while (!waiting.isEmpty()) {
+            if (QPointer<QTcpSocket> socket = waiting.takeFirst()) {
+                answer(socket, path);
+                return;
+            }
+        }
     }
 
     QList<Request> requests;
@@ -115,7 +123,7 @@ private:
                     buffer->clear();
                     requests.append(request);
                     if (holdPaths.contains(request.path))
-                        held.insert(request.path, socket);
+                        held[request.path].append(socket);
                     else
                         answer(socket, request.path);
                 });
@@ -135,5 +143,5 @@ private:
     std::unique_ptr<QTcpServer> server;
     QMap<QByteArray, Answer> answers;
     QSet<QByteArray> holdPaths;
-    QMap<QByteArray, QPointer<QTcpSocket>> held;
+    QMap<QByteArray, QList<QPointer<QTcpSocket>>> held;
 };
