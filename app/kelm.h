@@ -77,7 +77,9 @@ private:
     bool packRegistered = false;
 
     // ---- version checks, downloads and updaters (kelm_updates.cpp)
-public:
+public slots:
+    // Reached by name from the main window's messages, the device windows and their pages.
+    bool saveThenCheckForUpdate();
     QString takeOnlineVersion();
     void checkOnlineVersion();
     QString takeFirmwareVersion(int deviceType);
@@ -86,6 +88,7 @@ public:
     void downloadFirmware(int deviceType);
     // Fetches the library (or driver) of a device-table row the user agreed to download.
     void downloadDeviceLibrary(int did);
+public:
     QString saveFirmwareReply(Download *reply);
     QString saveQrsReply(Download *reply);
     Downloader *downloader();

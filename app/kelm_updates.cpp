@@ -229,6 +229,11 @@ void KELM::autoCheckKelmVersion()
 
 // ---- the program update
 
+bool KELM::saveThenCheckForUpdate()
+{
+    return mainWindow->saveThenCheckForUpdate();
+}
+
 void KELM::checkOnlineVersion()
 {
     // A check still in flight is replaced; its answer is dropped when it comes.
