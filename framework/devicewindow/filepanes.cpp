@@ -5,9 +5,13 @@
 #include "framework/devicewindow/soundeditor.h"
 #include "framework/devicewindow/userfolders.h"
 #include "framework/devicewindow/wavefile.h"
+#if __has_include("framework/folderlisting.h")
+#include "framework/folderlisting.h"
+#endif
 #include "framework/macro.h"
 #include "framework/osdnotices.h"
 #include "framework/programfolder.h"
+#include "framework/qmlview.h"
 #include "framework/timerfile.h"
 
 #include <QCoreApplication>
@@ -195,6 +199,30 @@ void FilePanes::showFolder(const QString &objectName, const QString &path, const
                            const QVariantList &nameFilters, bool showFileExtension, const QStringList *shownDirs,
                            const QStringList *shownFiles)
 {
+#if __has_include("framework/folderlisting.h")
+    const std::optional<FolderListing::Listing> listing = FolderListing::list(
+        path, dirName, FolderListing::texts(nameFilters), showFileExtension, ProgramFolder::path());
+    if (!listing)
+        return;
+    QString shown = listing->path;
+    if (listing->dirName != QLatin1String(".")) {
+        if (!shown.endsWith(QLatin1Char('/')))
+            shown += QLatin1Char('/');
+        shown += listing->dirName;
+    }
+    // Kept for the next window of the device; written on every call, synced with the file.
+    if (config.settings)
+        config.settings->setValue(QStringLiteral("Paths/") + objectName,
+                                  QDir(ProgramFolder::path()).relativeFilePath(shown));
+    QObject *pane = config.findObject && !objectName.isEmpty() ? config.findObject(objectName) : nullptr;
+    if (!pane)
+        return;
+    pane->setProperty("path", listing->path);
+    pane->setProperty("dirName", listing->dirName);
+    if (shownDirs && shownFiles && *shownDirs == listing->dirs && *shownFiles == listing->files)
+        return;
+    invokeWithVariants(pane, "setItems", {QVariant(listing->dirs), QVariant(listing->files)}, nullptr);
+#else
     Q_UNUSED(objectName)
     Q_UNUSED(path)
     Q_UNUSED(dirName)
@@ -202,6 +230,8 @@ void FilePanes::showFolder(const QString &objectName, const QString &path, const
     Q_UNUSED(showFileExtension)
     Q_UNUSED(shownDirs)
     Q_UNUSED(shownFiles)
+    qCWarning(lcDeviceWindow) << "no folder listing in this build";
+#endif
 }
 
 // ---- folders

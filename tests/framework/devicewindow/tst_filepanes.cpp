@@ -79,6 +79,19 @@ public:
     int lastId = 40;
 };
 
+// A file-browser pane of a page: its folder and the lists it was handed.
+class FakePane : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE QVariant setItems(const QVariant &dirs, const QVariant &files)
+    {
+        items.append({dirs.toStringList(), files.toStringList()});
+        return QVariant();
+    }
+    QList<QPair<QStringList, QStringList>> items;
+};
+
 const char *const fileMessage =
     "6 A filename cannot be empty or contain any of the following characters: \\ / : * ? \" < > |";
 const char *const folderMessage =
@@ -134,6 +147,7 @@ private slots:
     void dialogs();
     void noticesAndSounds();
     void macroAndTimerFiles();
+    void panesRememberTheirFolder();
 
 private:
     QString folder(const QString &relative) const { return program->filePath(relative); }
@@ -143,6 +157,7 @@ private:
     std::unique_ptr<RecordingShell> shell;
     std::unique_ptr<QSettings> settings;
     std::unique_ptr<FilePanes> panes;
+    QMap<QString, QObject *> paneObjects;
 };
 
 void TestFilePanes::init()
@@ -157,6 +172,7 @@ void TestFilePanes::init()
     config.modelName = QStringLiteral("DRASK");
     config.settings = settings.get();
     config.translationContext = "DraskUI";
+    config.findObject = [this](const QString &name) { return paneObjects.value(name); };
     panes = std::make_unique<FilePanes>(config);
 }
 
@@ -539,6 +555,43 @@ void TestFilePanes::macroAndTimerFiles()
     QVERIFY(program->write(QStringLiteral("Settings/DRASK/settings.ini"), "keep"));
     panes->setTimerData(elsewhere, TimerFile::Seconds, 30);
     QCOMPARE(readFile(elsewhere), QByteArray("keep"));
+}
+
+void TestFilePanes::panesRememberTheirFolder()
+{
+#if !__has_include("framework/folderlisting.h")
+    QSKIP("no folder listing in this build");
+#else
+    FakePane pane;
+    paneObjects.insert(QStringLiteral("fbMacro"), &pane);
+    const QString race = folder(QStringLiteral("Macro/DRASK/race"));
+    makeEntries(race, {"b.ahk", "a.b.ahk", "notes.txt"});
+    const QVariantList filters{QStringLiteral("*.ahk")};
+
+    panes->setDir(QStringLiteral("fbMacro"), folder(QStringLiteral("Macro/DRASK")), QStringLiteral("race"), filters,
+                  false);
+    QCOMPARE(settings->value(QStringLiteral("Paths/fbMacro")).toString(), QStringLiteral("Macro/DRASK/race"));
+    QCOMPARE(pane.property("path").toString(), folder(QStringLiteral("Macro/DRASK")));
+    QCOMPARE(pane.property("dirName").toString(), QStringLiteral("race"));
+    QCOMPARE(pane.items.size(), 1);
+    QCOMPARE(pane.items.at(0).second, (QStringList{"a", "b"}));
+
+    // Nothing changed: the pane keeps its lists, the folder is stored again.
+    settings->remove(QStringLiteral("Paths/fbMacro"));
+    panes->refreshDir(QStringLiteral("fbMacro"), folder(QStringLiteral("Macro/DRASK")), QStringLiteral("race"),
+                      filters, false, pane.items.at(0).first, pane.items.at(0).second);
+    QCOMPARE(pane.items.size(), 1);
+    QCOMPARE(settings->value(QStringLiteral("Paths/fbMacro")).toString(), QStringLiteral("Macro/DRASK/race"));
+
+    // The program folder itself is never shown.
+    panes->setDir(QStringLiteral("fbMacro"), folder(QStringLiteral("Macro")), QStringLiteral(".."), filters, false);
+    QCOMPARE(settings->value(QStringLiteral("Paths/fbMacro")).toString(), QStringLiteral("Macro/DRASK/race"));
+    QCOMPARE(pane.items.size(), 1);
+
+    // A page without the pane still has its folder kept.
+    panes->setDir(QStringLiteral("fbSound"), folder(QStringLiteral("Sound")), QStringLiteral("."), {}, true);
+    QCOMPARE(settings->value(QStringLiteral("Paths/fbSound")).toString(), QStringLiteral("Sound"));
+#endif
 }
 
 QTEST_MAIN(TestFilePanes)
