@@ -21,6 +21,8 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <climits>
+
 Q_LOGGING_CATEGORY(lcDeviceWindow, "kelm.framework")
 
 namespace {
