@@ -14,6 +14,21 @@ void DeviceShell::setPointerPrecision(bool) {}
 void DeviceShell::setDoubleClickSpeed(int) {}
 void DeviceShell::setWheelScrollLines(int) {}
 void DeviceShell::registerGlobalShortcuts() {}
+int DeviceShell::showMessage(int, const QString &, const QString &, const QString &, const QString &, int)
+{
+    return 0;
+}
+void DeviceShell::openUrl(const QString &) {}
+void DeviceShell::playMusic(const QString &) {}
+bool DeviceShell::isMusicPlaying(const QString &)
+{
+    return false;
+}
+uchar DeviceShell::microphoneVolume()
+{
+    return 0;
+}
+void DeviceShell::setMicrophoneVolume(uchar) {}
 
 QString DeviceShell::registrableHotKey(const QString &keySequence)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // What device objects ask of the main window: notices, system pointer settings and the profile
 // hot keys. The main window installs itself; until then (and in tests that install nothing)
@@ -27,6 +28,20 @@ public:
     virtual QString registrableHotKey(const QString &keySequence);
     // Rebuilds the global shortcuts from every device's profile hot keys.
     virtual void registerGlobalShortcuts();
+
+    // The shared message box: shows a question or notice of the given type and returns the
+    // pressed button. The default answers 0 without showing anything.
+    virtual int showMessage(int type, const QString &message, const QString &button1, const QString &button2,
+                            const QString &button3, int gotoUrl);
+    // Hands a URL (a web page, "file:" for a folder) to the desktop's default handler.
+    virtual void openUrl(const QString &url);
+    // Plays a sound file once on a music player of its own.
+    virtual void playMusic(const QString &fileName);
+    // True while a music player holds fileName as its source; such a file is not replaced.
+    virtual bool isMusicPlaying(const QString &fileName);
+    // The default microphone's volume in percent.
+    virtual uchar microphoneVolume();
+    virtual void setMicrophoneVolume(uchar percent);
 
     // Never null.
     static DeviceShell *instance();
