@@ -9,6 +9,16 @@ DeviceShell *installedShell = nullptr;
 
 void DeviceShell::notifyProfileChange(const QString &, int) {}
 void DeviceShell::notifyDpiChange(int, int) {}
+void DeviceShell::notifyVolumeChange(bool) {}
+int DeviceShell::showTextWithResult(const QString &, int, int, int, int) { return 0; }
+void DeviceShell::removeOsd(int) {}
+void DeviceShell::showBluePrint(const QString &) {}
+int DeviceShell::showMessage(int, const QString &, const QString &, const QString &, const QString &) { return -1; }
+void DeviceShell::openUrl(const QString &) {}
+void DeviceShell::restartComputer() {}
+void DeviceShell::launchMediaPlayer() {}
+void DeviceShell::launchSkype() {}
+void DeviceShell::toggleSettingsWindow() {}
 void DeviceShell::setMouseSpeed(int) {}
 void DeviceShell::setPointerPrecision(bool) {}
 void DeviceShell::setDoubleClickSpeed(int) {}

@@ -13,6 +13,26 @@ public:
     // Profile notice and notice sound (soundIndex is the profile number).
     virtual void notifyProfileChange(const QString &profileText, int soundIndex);
     virtual void notifyDpiChange(int dpi, int level);
+    virtual void notifyVolumeChange(bool up);
+
+    // On-screen notices. showTextWithResult returns the notice's id (0 when none was shown);
+    // -1 arguments take the stored notice options.
+    virtual int showTextWithResult(const QString &text, int position, int fontSize, int duration, int colour);
+    virtual void removeOsd(int id);
+    virtual void showBluePrint(const QString &text);
+
+    // The message box of the settings window: the index of the pressed button, or -1 when no
+    // box could be shown (no settings window). Type 6 carries the texts; an empty button text
+    // offers no button.
+    virtual int showMessage(int type, const QString &text, const QString &button0 = QString(),
+                            const QString &button1 = QString(), const QString &button2 = QString());
+
+    // Program actions a device button can ask for.
+    virtual void openUrl(const QString &url);
+    virtual void restartComputer();
+    virtual void launchMediaPlayer();
+    virtual void launchSkype();
+    virtual void toggleSettingsWindow();
 
     // System pointer settings by step. Called on the GUI thread; the shell starts the change
     // without waiting for it.

@@ -131,11 +131,26 @@ public:
     uint dpiValueY(int level);
     void setDpiValueXY(int level, uint x, uint y);
 
+    // --- profile files ---
+    // Writes the profile to a file whole or not at all; false when it could not be written.
+    bool exportToFile(const QString &path);
+    // Reads and checks the whole file first (version, model, exact size); only a sound file
+    // changes the profile, its settings and the mouse. A bad file is reported through the
+    // message box and changes nothing.
+    bool importFromFile(const QString &path);
+
+    // --- macros ---
+    // Puts a macro file (or "ZoomIn", "ZoomOut", "KelmDownload") on key k in a free macro slot.
+    bool setMacroKey(quint8 k, const QString &macroFile, int mode, int arg1);
+
     // Used by Drask::applyMacroFiles: copies bytes 2-255 of an encoded block into a slot and
     // writes it when anything differed; true when it was written.
     bool updateMacroSlot(int slot, const QByteArray &encoded);
 
 private:
+    struct FileContent;
+    void applyFileContent(const FileContent &content);
+    bool writeMacroIntoSlot(int slot, const QByteArray &block);
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue) const;
     void store(const QString &suffix, const QVariant &value);
