@@ -10,9 +10,6 @@ DeviceShell *installedShell = nullptr;
 void DeviceShell::notifyProfileChange(const QString &, int) {}
 void DeviceShell::notifyDpiChange(int, int) {}
 void DeviceShell::notifyVolumeChange(bool) {}
-int DeviceShell::showTextWithResult(const QString &, int, int, int, int) { return 0; }
-void DeviceShell::removeOsd(int) {}
-void DeviceShell::showBluePrint(const QString &) {}
 int DeviceShell::showMessage(int, const QString &, const QString &, const QString &, const QString &) { return -1; }
 void DeviceShell::openUrl(const QString &) {}
 void DeviceShell::restartComputer() {}

@@ -15,12 +15,6 @@ public:
     virtual void notifyDpiChange(int dpi, int level);
     virtual void notifyVolumeChange(bool up);
 
-    // On-screen notices. showTextWithResult returns the notice's id (0 when none was shown);
-    // -1 arguments take the stored notice options.
-    virtual int showTextWithResult(const QString &text, int position, int fontSize, int duration, int colour);
-    virtual void removeOsd(int id);
-    virtual void showBluePrint(const QString &text);
-
     // The message box of the settings window: the index of the pressed button, or -1 when no
     // box could be shown (no settings window). Type 6 carries the texts; an empty button text
     // offers no button.

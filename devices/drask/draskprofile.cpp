@@ -978,6 +978,25 @@ QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition
     return keyDefinition(k);
 }
 
+bool DraskProfile::setUserKeyDefinitions(const QByteArray &keys)
+{
+    const QByteArray wanted = keys.left(4 * UserKeyCount);
+    copyInto(imageBytes, Image::Keys, wanted, 4 * UserKeyCount);
+    normaliseKeyBlock();
+    bool held = owner->writeKeyBlock(profileNumber, keyBlock());
+    const auto read = owner->readKeyBlock(profileNumber);
+    if (read)
+        takeKeyBlock(*read);
+    owner->closeCommandInterface();
+    return held && read && read->left(wanted.size()) == wanted;
+}
+
+void DraskProfile::copyMacro(int slot, const QByteArray &block)
+{
+    if (slot >= 0 && slot < MacroSlots)
+        copyInto(macros[size_t(slot)], 0, block, MacroSlotSize);
+}
+
 QByteArray DraskProfile::resetKeyDefinition(quint8 k)
 {
     const QByteArray factory = factoryKeyDefinition(productId(), k);

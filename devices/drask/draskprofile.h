@@ -121,11 +121,15 @@ public:
     void readFromDevice();
     void writeToDevice();
     quint8 refreshDpiLevel();
+    // The mouse announced another level itself: only the image follows.
+    void setDpiLevelFromMouse(quint8 level) { imageBytes[Image::DpiLevel] = level; }
     quint8 setDpiLevel(int level);
     void setLedColor(const QByteArray &rgb);
     void setLedMode(const QByteArray &mode);
     QByteArray setKeyDefinition(quint8 k, const QByteArray &definition, const QStringList *arguments = nullptr);
     QByteArray resetKeyDefinition(quint8 k);
+    // Keys 0-7 at once (32 bytes), written and read back; true when the mouse then holds them.
+    bool setUserKeyDefinitions(const QByteArray &keys);
     void setDpiValue(int level, uint value);
     uint dpiValueX(int level);
     uint dpiValueY(int level);
@@ -151,6 +155,7 @@ private:
     struct FileContent;
     void applyFileContent(const FileContent &content);
     bool writeMacroIntoSlot(int slot, const QByteArray &block);
+    void copyMacro(int slot, const QByteArray &block);
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue) const;
     void store(const QString &suffix, const QVariant &value);
