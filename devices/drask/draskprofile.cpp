@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QThread>
 
@@ -726,8 +727,10 @@ void DraskProfile::setNotifier(int k, const QVariantList &items)
     const QDir folder(ProgramFolder::path());
     for (int i = 0; i < items.size() && i < NotifierItems; ++i) {
         if (i == SoundFileItem || i == TimerFileItem) {
+            // A folder is what notifier() gives for "no file".
             const QString text = items.at(i).toString();
-            store(notifierSuffix(k, i), text.isEmpty() ? QString() : folder.relativeFilePath(text));
+            const bool noFile = text.isEmpty() || QFileInfo(text).isDir() || text.endsWith(QLatin1Char('/'));
+            store(notifierSuffix(k, i), noFile ? QString() : folder.relativeFilePath(text));
         } else {
             store(notifierSuffix(k, i), items.at(i));
         }
