@@ -193,7 +193,7 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
             Macro::downloadMacro(bytes);
     } else {
         Macro::Drask codec(firmware, id, repeat);
-        if (!codec.load(ProgramFolder::filePath(file))) {
+        if (!codec.load(QDir(ProgramFolder::path()).absoluteFilePath(file))) {
             qCWarning(lcDrask) << "cannot load macro file" << file;
             return false;
         }
