@@ -520,6 +520,28 @@ int DraskProfile::dpiValue(int level)
     return int(dpiValueForCode(code));
 }
 
+void DraskProfile::takeDpiValueFromFile(int level, uint v)
+{
+    if (level < 0 || level >= DpiLevels || v == 0)
+        return;
+    const size_t at = size_t(Image::DpiCodesX + level);
+    const QString suffix = QStringLiteral("/dpi") + QString::number(level);
+    if (owner->group() == Group::C) {
+        imageBytes[at] = dpiCodeForValue(v);
+        return;
+    }
+    const QList<FactoryDpi> factory = factoryDpi(productId());
+    if (dpiCodeForValue(v) == imageBytes[at]) {
+        store(suffix, v);
+    } else if (level < factory.size() && factory.at(level).code == imageBytes[at] && factory.at(level).value == v) {
+        // The factory pair: read back from the code without a stored value.
+        owner->settings()->remove(key(suffix));
+    } else {
+        imageBytes[at] = dpiCodeForValue(v);
+        store(suffix, v);
+    }
+}
+
 // --- image ---
 
 QByteArray DraskProfile::image() const

@@ -156,6 +156,8 @@ private:
     void applyFileContent(const FileContent &content);
     bool writeMacroIntoSlot(int slot, const QByteArray &block);
     void copyMacro(int slot, const QByteArray &block);
+    // A DPI value of a profile file: the level's code follows it only where the two disagree.
+    void takeDpiValueFromFile(int level, uint value);
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue) const;
     void store(const QString &suffix, const QVariant &value);

@@ -363,18 +363,12 @@ void DraskProfile::applyFileContent(const FileContent &c)
         setStraightPathCorrection(c.straightPath);
     for (int k = 0; k < NotifierLists; ++k)
         setNotifier(k, c.notifiers[k]);
-    for (int level = 0; level < DpiFileLevels; ++level) {
-        switch (group) {
-        case Group::A:
-        case Group::B:
-            setDpiValue(level, uint(c.dpiX[level]));
-            break;
-        case Group::C:
-            setDpiValueXY(level, uint(c.dpiX[level]), uint(c.dpiY[level]));
-            break;
-        case Group::None:
-            break;
-        }
+    // The file's DPI table goes to the mouse whole with the image; a level's code changes only
+    // where its value says otherwise, so that a file imports as it was exported.
+    for (int level = 0; level < DpiFileLevels && group != Group::None; ++level) {
+        takeDpiValueFromFile(level, uint(c.dpiX[level]));
+        if (group == Group::C)
+            imageBytes[size_t(Image::DpiCodesY + level)] = dpiCodeForValue(uint(c.dpiY[level]));
     }
     syncSettings();
     writeToDevice();
