@@ -39,3 +39,13 @@ void TesmoDLL::updateFirmware(QString file)
 {
     qCInfo(lcTesmo) << "firmware for" << model << file;
 }
+
+void TesmoDLL::requestMouseStatistics()
+{
+    qCDebug(lcTesmo) << "mouse statistics for" << model;
+}
+
+void TesmoDLL::requestKeyboardStatistics()
+{
+    qCDebug(lcTesmo) << "keyboard statistics for" << model;
+}

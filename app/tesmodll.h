@@ -28,6 +28,8 @@ public:
     bool isModified();
     void applyChanges();
     void updateFirmware(QString file);
+    void requestMouseStatistics();
+    void requestKeyboardStatistics();
 
 private:
     QString lib;
