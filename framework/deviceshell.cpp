@@ -9,6 +9,13 @@ DeviceShell *installedShell = nullptr;
 
 void DeviceShell::notifyProfileChange(const QString &, int) {}
 void DeviceShell::notifyDpiChange(int, int) {}
+void DeviceShell::notifyVolumeChange(bool) {}
+int DeviceShell::showMessage(int, const QString &, const QString &, const QString &, const QString &) { return -1; }
+void DeviceShell::openUrl(const QString &) {}
+void DeviceShell::restartComputer() {}
+void DeviceShell::launchMediaPlayer() {}
+void DeviceShell::launchSkype() {}
+void DeviceShell::toggleSettingsWindow() {}
 void DeviceShell::setMouseSpeed(int) {}
 void DeviceShell::setPointerPrecision(bool) {}
 void DeviceShell::setDoubleClickSpeed(int) {}

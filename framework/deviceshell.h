@@ -14,6 +14,20 @@ public:
     // Profile notice and notice sound (soundIndex is the profile number).
     virtual void notifyProfileChange(const QString &profileText, int soundIndex);
     virtual void notifyDpiChange(int dpi, int level);
+    virtual void notifyVolumeChange(bool up);
+
+    // The message box of the settings window: the index of the pressed button, or -1 when no
+    // box could be shown (no settings window). Type 6 carries the texts; an empty button text
+    // offers no button.
+    virtual int showMessage(int type, const QString &text, const QString &button0 = QString(),
+                            const QString &button1 = QString(), const QString &button2 = QString());
+
+    // Program actions a device button can ask for.
+    virtual void openUrl(const QString &url);
+    virtual void restartComputer();
+    virtual void launchMediaPlayer();
+    virtual void launchSkype();
+    virtual void toggleSettingsWindow();
 
     // System pointer settings by step. Called on the GUI thread; the shell starts the change
     // without waiting for it.
