@@ -10,7 +10,10 @@ DeviceShell *installedShell = nullptr;
 void DeviceShell::notifyProfileChange(const QString &, int) {}
 void DeviceShell::notifyDpiChange(int, int) {}
 void DeviceShell::notifyVolumeChange(bool) {}
-int DeviceShell::showMessage(int, const QString &, const QString &, const QString &, const QString &) { return -1; }
+int DeviceShell::showMessage(int, const QString &, const QString &, const QString &, const QString &, int)
+{
+    return -1;
+}
 void DeviceShell::openUrl(const QString &) {}
 void DeviceShell::restartComputer() {}
 void DeviceShell::launchMediaPlayer() {}
@@ -21,11 +24,6 @@ void DeviceShell::setPointerPrecision(bool) {}
 void DeviceShell::setDoubleClickSpeed(int) {}
 void DeviceShell::setWheelScrollLines(int) {}
 void DeviceShell::registerGlobalShortcuts() {}
-int DeviceShell::showMessage(int, const QString &, const QString &, const QString &, const QString &, int)
-{
-    return 0;
-}
-void DeviceShell::openUrl(const QString &) {}
 void DeviceShell::playMusic(const QString &) {}
 bool DeviceShell::isMusicPlaying(const QString &)
 {

@@ -16,13 +16,15 @@ public:
     virtual void notifyDpiChange(int dpi, int level);
     virtual void notifyVolumeChange(bool up);
 
-    // The message box of the settings window: the index of the pressed button, or -1 when no
-    // box could be shown (no settings window). Type 6 carries the texts; an empty button text
-    // offers no button.
+    // The shared message box: the index of the pressed button, or -1 when no box could be
+    // shown (no settings window). Type 6 carries the texts; an empty button text offers no
+    // button; gotoUrl as the message box takes it.
     virtual int showMessage(int type, const QString &text, const QString &button0 = QString(),
-                            const QString &button1 = QString(), const QString &button2 = QString());
+                            const QString &button1 = QString(), const QString &button2 = QString(),
+                            int gotoUrl = 0);
 
-    // Program actions a device button can ask for.
+    // Program actions a device button can ask for. openUrl hands a web page, or a "file:" URL
+    // for a folder, to the desktop's default handler.
     virtual void openUrl(const QString &url);
     virtual void restartComputer();
     virtual void launchMediaPlayer();
@@ -43,12 +45,6 @@ public:
     // Rebuilds the global shortcuts from every device's profile hot keys.
     virtual void registerGlobalShortcuts();
 
-    // The shared message box: shows a question or notice of the given type and returns the
-    // pressed button. The default answers 0 without showing anything.
-    virtual int showMessage(int type, const QString &message, const QString &button1, const QString &button2,
-                            const QString &button3, int gotoUrl);
-    // Hands a URL (a web page, "file:" for a folder) to the desktop's default handler.
-    virtual void openUrl(const QString &url);
     // Plays a sound file once on a music player of its own.
     virtual void playMusic(const QString &fileName);
     // True while a music player holds fileName as its source; such a file is not replaced.

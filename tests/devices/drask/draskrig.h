@@ -65,7 +65,8 @@ public:
     void registerGlobalShortcuts() override { calls << QStringLiteral("shortcuts"); }
     void notifyDpiChange(int dpi, int level) override { calls << QStringLiteral("dpi %1 %2").arg(dpi).arg(level); }
     void notifyVolumeChange(bool up) override { calls << QStringLiteral("volume %1").arg(up ? "up" : "down"); }
-    int showMessage(int type, const QString &text, const QString &b0, const QString &b1, const QString &b2) override
+    int showMessage(int type, const QString &text, const QString &b0, const QString &b1, const QString &b2,
+                    int) override
     {
         messages << QStringLiteral("%1|%2|%3|%4|%5").arg(type).arg(text, b0, b1, b2);
         return answer;
