@@ -1,35 +1,49 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 #include <QWidget>
 
-// The on-screen display of notices. Until its page is in place it only records the notices.
+class QmlView;
+class Widget;
+
+// The on-screen display: one transparent, frameless window over the whole screen whose page
+// draws the notices. The program only says what to show, where, how large, in which colour and
+// for how long; position, font size and colour are indexes the page interprets.
 class OSD : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString emptyString READ getEmptyString NOTIFY languageChanged)
 public:
-    explicit OSD(QWidget *parent = nullptr);
+    explicit OSD(Widget *parent);
+    ~OSD() override;
 
-    struct Notice
-    {
-        QString text;
-        int position;
-        int fontSize;
-        int durationMs;
-        int colour;
-    };
-    const QList<Notice> &notices() const { return shown; }
+    // Null before the main window has made it.
+    static OSD *instance();
+
+    // A free-text notice. A position of -1 takes the stored position (and, when font size and
+    // colour are -1 too, the stored colour); a font size of -1 the stored size.
+    void showText(QString text, int position = -1, int fontSize = -1, unsigned int durationMs = 2000, int colour = -1);
+    // The same; returns the page's notice id (0 when it gave none), for removeOsd.
+    int showTextWithResult(QString text, int position, int fontSize, unsigned int durationMs, int colour);
+    void removeOsd(int id);
+    void showProfile(QString text);
+    void showDpi(int dpi);
+    void showVolume(int volume);
+    void showBluePrint(QString text);
+
+    QmlView *view() const { return qmlView; }
 
 signals:
     void languageChanged();
 
 public slots:
     QString getEmptyString() { return QString(); }
-    // -1 arguments take the stored notice options.
-    void showText(QString text, int position = -1, int fontSize = -1, int durationMs = 2000, int colour = -1);
+    void osdPressed(int mouseX, int mouseY);
 
 private:
-    QList<Notice> shown;
+    int addOsd(int kind, const QString &text, unsigned int durationMs, int position, int fontSize, int colour);
+    void keepOnTop();
+
+    Widget *mainWindow;
+    QmlView *qmlView = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "app/kelm.h"
+#include "tests/app/boxanswers.h"
 #include "app/msgbox.h"
 #include "app/tesmodll.h"
 #include "app/widget.h"
@@ -117,7 +118,7 @@ class DetectionFixture
 public:
     DetectionFixture()
     {
-        for (const char *pack : {"basic.qrs", "index.qrs"}) {
+        for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs"}) {
             QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
             if (f.open(QIODevice::ReadOnly))
                 folder.write(QLatin1String(pack), f.readAll());
@@ -149,6 +150,7 @@ public:
 
     TempProgramFolder folder;
     CountingBus bus;
+    BoxAnswerer answers;
     std::unique_ptr<Widget> widget;
 };
 
@@ -180,8 +182,6 @@ void TestDeviceDetection::initTestCase()
 void TestDeviceDetection::init()
 {
     events.clear();
-    MsgBox::history().clear();
-    MsgBox::setAnswer(-1);
     HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32 a) { return new FakeDevice(a); });
 }
 
@@ -262,8 +262,8 @@ void TestDeviceDetection::identicalDevicesAreDropped()
     f.waitForCheck(before);
     QVERIFY(w.foundDevices.isEmpty());
     QVERIFY(w.devices.isEmpty());
-    QCOMPARE(MsgBox::history().size(), 1);
-    QCOMPARE(MsgBox::history().first().type, 4);
+    QCOMPARE(f.answers.questions.size(), 1);
+    QCOMPARE(f.answers.questions.first().type, 4);
 
     before = f.checks();
     f.bus.unplug(first.get());
@@ -347,7 +347,7 @@ void TestDeviceDetection::headsetRowNeedsNoLibrary()
     QCOMPARE(foundIds(w), QList<int>({9}));
     QVERIFY(w.devices.isEmpty());
     QCOMPARE(w.settingsWindow->getCm108Did(), 9);
-    QVERIFY(MsgBox::history().isEmpty());
+    QVERIFY(f.answers.questions.isEmpty());
     f.bus.unplug(headset.get());
 }
 
@@ -357,15 +357,17 @@ void TestDeviceDetection::missingLibraryKeepsDeviceOut()
     Widget &w = f.start();
     // Row 4 (0xB404) names "gravin.qrs", which the folder lacks.
     auto mouse = makeDevice(0xB404, "g", {{0xFF01, 1}});
-    MsgBox::setAnswer(2);
+    // "No": the device is checked again and stays out.
+    f.answers.setButton(1);
     int before = f.checks();
     f.bus.plug(mouse.get());
     f.waitForCheck(before);
     QVERIFY(w.foundDevices.isEmpty());
     QVERIFY(w.devices.isEmpty());
-    QCOMPARE(MsgBox::history().size(), 1);
-    QCOMPARE(MsgBox::history().first().type, 6);
-    QVERIFY(MsgBox::history().first().message.contains(QLatin1String("GRAVIN")));
+    QCOMPARE(f.answers.questions.size(), 1);
+    QCOMPARE(f.answers.questions.first().type, 6);
+    QVERIFY(f.answers.questions.first().message.contains(QLatin1String("GRAVIN")));
+    QCOMPARE(f.answers.questions.first().buttons, QStringList({"Yes", "No"}));
 
     // Offered once per row; the library arriving brings the device in at the next check.
     QVERIFY(f.folder.write(QStringLiteral("gravin.qrs"), "stand-in"));
@@ -373,7 +375,7 @@ void TestDeviceDetection::missingLibraryKeepsDeviceOut()
     emit f.bus.devicesChanged();
     f.waitForCheck(before);
     QCOMPARE(foundIds(w), QList<int>({4}));
-    QCOMPARE(MsgBox::history().size(), 1);
+    QCOMPARE(f.answers.questions.size(), 1);
     f.bus.unplug(mouse.get());
 }
 
