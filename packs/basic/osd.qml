@@ -11,7 +11,7 @@ Item {
     width: desktopWidth
     height: desktopHeight
 
-    readonly property string lang: typeof wOSD !== "undefined" && wOSD ? wOSD.emptyString : ""
+    function lang() { return typeof wOSD !== "undefined" && wOSD ? wOSD.emptyString : "" }
     readonly property var colours: ["#ffffff", "#ffd54f", "#4fc3f7", "#81c784", "#e57373", "#ba68c8"]
     readonly property var fontSizes: [28, 40, 56, 72]
 
@@ -56,7 +56,7 @@ Item {
             property int fontSize: model.fontSize
             property int colour: model.colour
             readonly property string shownText: {
-                root.lang
+                root.lang()
                 if (kind === 2) return qsTr("DPI") + " " + message
                 if (kind === 4) return qsTr("Volume") + " " + message
                 return message

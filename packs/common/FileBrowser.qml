@@ -3,7 +3,8 @@ import QtQuick.Controls
 
 // A file-browser pane: the sub-folders and files of one folder. The window object (host) lists
 // the folder: setDir to go somewhere, refreshDir to poll; it writes "path" and "dirName" back
-// and hands the lists to setItems. Start it with path set to a full folder and dirName ".".
+// and hands the lists to setItems. Start it with path set to a full folder and dirName ".",
+// or with startFolder.
 Rectangle {
     id: browser
     property var host: null
@@ -17,7 +18,7 @@ Rectangle {
     property int refreshInterval: 1500
     signal fileActivated(string folder, string file)
 
-    readonly property string lang: host ? host.emptyString : ""
+    function lang() { return host ? host.emptyString : "" }
     readonly property string folder: dirName === "." ? path : path + "/" + dirName
 
     implicitWidth: 260
@@ -45,15 +46,21 @@ Rectangle {
         }
     }
 
+    // A page can name the folder to start in here instead of setting path and dirName.
+    property string startFolder: ""
     property bool started: false
     function start() {
-        if (!started && host && path !== "") {
-            started = true
+        if (started || !host || (startFolder === "" && path === ""))
+            return
+        started = true
+        if (startFolder !== "")
+            host.setDir(objectName, startFolder, ".", nameFilters, showFileExtension)
+        else
             go(dirName)
-        }
     }
     onHostChanged: start()
     onPathChanged: start()
+    onStartFolderChanged: start()
 
     Timer {
         interval: browser.refreshInterval
@@ -85,7 +92,7 @@ Rectangle {
         delegate: ItemDelegate {
             width: ListView.view.width
             height: 26
-            text: (modelData.folder ? "\u25B8 " : "   ") + (modelData.name === ".." ? browser.lang + qsTr("(up)") : modelData.name)
+            text: (modelData.folder ? "\u25B8 " : "   ") + (modelData.name === ".." ? browser.lang() + qsTr("(up)") : modelData.name)
             highlighted: !modelData.folder && modelData.name === browser.currentFile
             onClicked: {
                 if (modelData.folder) {

@@ -18,12 +18,12 @@ Rectangle {
     property int gotoUrl: 0
 
     readonly property bool ready: typeof wMsgBox !== "undefined" && wMsgBox !== null
-    readonly property string lang: ready ? wMsgBox.emptyString : ""
+    function lang() { return ready ? wMsgBox.emptyString : "" }
 
     SystemPalette { id: pal }
 
     readonly property string title: {
-        lang
+        lang()
         switch (type) {
         case 0: return qsTr("Unsaved changes")
         case 4: return qsTr("Two identical devices")
@@ -33,7 +33,7 @@ Rectangle {
     }
 
     readonly property string shownMessage: {
-        lang
+        lang()
         switch (type) {
         case 0: return qsTr("Some settings have not been saved yet. Do you want to save them before leaving?")
         case 1: return qsTr("The device application asks for your confirmation. Do you want to go on?")
@@ -46,7 +46,7 @@ Rectangle {
     }
 
     readonly property var shownButtons: {
-        lang
+        lang()
         switch (type) {
         case 0: return [qsTr("Save"), qsTr("Don't save"), qsTr("Cancel")]
         case 1: case 2: case 5: return [qsTr("Yes"), qsTr("No"), ""]
@@ -109,7 +109,7 @@ Rectangle {
         Label {
             visible: root.type === 6 && root.gotoUrl === 1
             width: parent.width
-            text: { root.lang; return qsTr("Keep the device connected until the update has finished.") }
+            text: { root.lang(); return qsTr("Keep the device connected until the update has finished.") }
             wrapMode: Text.Wrap
             font.pixelSize: 13
             color: pal.mid
@@ -119,7 +119,7 @@ Rectangle {
             id: autoSave
             objectName: "chbMsgAutoSave"
             visible: root.type === 0
-            text: { root.lang; return qsTr("Always save changes when leaving") }
+            text: { root.lang(); return qsTr("Always save changes when leaving") }
             onToggled: if (root.ready) wMsgBox.setAutoSaveWhenKelmExit(checked)
         }
 

@@ -7,7 +7,7 @@ Rectangle {
     id: list
     property int currentIndex: -1
     readonly property bool ready: typeof wSettings !== "undefined" && wSettings !== null
-    readonly property string lang: ready ? wSettings.emptyString : ""
+    function lang() { return ready ? wSettings.emptyString : "" }
     color: pal.base
     border.color: pal.mid
     radius: 4
@@ -47,7 +47,7 @@ Rectangle {
         return false
     }
     function typeName(type) {
-        lang
+        lang()
         switch (type) {
         case 0: return qsTr("Mouse")
         case 1: return qsTr("Keyboard")
@@ -62,7 +62,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: 10
-        text: list.lang + qsTr("Devices")
+        text: list.lang() + qsTr("Devices")
         font.pixelSize: 18
         font.bold: true
     }
@@ -73,7 +73,7 @@ Rectangle {
         visible: entries.count === 0
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: list.lang + qsTr("No supported device is connected.")
+        text: list.lang() + qsTr("No supported device is connected.")
     }
 
     ListView {

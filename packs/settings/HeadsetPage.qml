@@ -6,7 +6,7 @@ import QtQuick.Controls
 Column {
     id: page
     readonly property bool ready: typeof wSettings !== "undefined" && wSettings !== null
-    readonly property string lang: ready ? wSettings.emptyString : ""
+    function lang() { return ready ? wSettings.emptyString : "" }
     property int chip: -1
     property int speakers: 0
     spacing: 14
@@ -55,7 +55,7 @@ Column {
     }
 
     Label {
-        text: page.lang + (page.chip < 0 ? qsTr("No headset is connected.")
+        text: page.lang() + (page.chip < 0 ? qsTr("No headset is connected.")
                                          : page.chip === 0 ? qsTr("Headset with the CM108AH chip")
                                                            : qsTr("Headset with the CM108B chip"))
         font.pixelSize: 18
@@ -63,13 +63,13 @@ Column {
     }
     Label {
         visible: page.chip >= 0
-        text: page.lang + qsTr("Virtual speakers: %1").arg(page.speakers)
+        text: page.lang() + qsTr("Virtual speakers: %1").arg(page.speakers)
     }
     Row {
         visible: page.chip === 0
         spacing: 16
-        Switch { text: page.lang + qsTr("Bass"); checked: cm108ah.bassOn; enabled: false }
-        Switch { text: page.lang + qsTr("FPS"); checked: cm108ah.fpsOn; enabled: false }
-        Switch { text: page.lang + qsTr("Virtual sound"); checked: cm108ah.virtualSoundOn; enabled: false }
+        Switch { text: page.lang() + qsTr("Bass"); checked: cm108ah.bassOn; enabled: false }
+        Switch { text: page.lang() + qsTr("FPS"); checked: cm108ah.fpsOn; enabled: false }
+        Switch { text: page.lang() + qsTr("Virtual sound"); checked: cm108ah.virtualSoundOn; enabled: false }
     }
 }

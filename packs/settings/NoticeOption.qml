@@ -9,7 +9,7 @@ Row {
     property bool useOSD: false
     property string label: ""
     readonly property bool ready: typeof wSettings !== "undefined" && wSettings !== null
-    readonly property string lang: ready ? wSettings.emptyString : ""
+    function lang() { return ready ? wSettings.emptyString : "" }
     spacing: 12
 
     Label {
@@ -19,7 +19,7 @@ Row {
     }
     ComboBox {
         width: 160
-        model: [option.lang + qsTr("Male voice"), option.lang + qsTr("Female voice"), option.lang + qsTr("No voice")]
+        model: [option.lang() + qsTr("Male voice"), option.lang() + qsTr("Female voice"), option.lang() + qsTr("No voice")]
         currentIndex: option.genre
         onActivated: function(i) {
             option.genre = i
@@ -27,7 +27,7 @@ Row {
         }
     }
     CheckBox {
-        text: option.lang + qsTr("Sound")
+        text: option.lang() + qsTr("Sound")
         checked: option.useSound
         onToggled: {
             option.useSound = checked
@@ -35,7 +35,7 @@ Row {
         }
     }
     CheckBox {
-        text: option.lang + qsTr("On-screen notice")
+        text: option.lang() + qsTr("On-screen notice")
         checked: option.useOSD
         onToggled: {
             option.useOSD = checked

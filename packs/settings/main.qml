@@ -14,7 +14,7 @@ Rectangle {
     property string skinPath: ""
 
     readonly property bool ready: typeof wSettings !== "undefined" && wSettings !== null
-    readonly property string lang: ready ? wSettings.emptyString : ""
+    function lang() { return ready ? wSettings.emptyString : "" }
 
     SystemPalette { id: pal }
 
@@ -52,7 +52,7 @@ Rectangle {
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            text: root.lang + qsTr("Minimize")
+            text: root.lang() + qsTr("Minimize")
             onClicked: if (root.ready) { wSettings.hideDevices(); wSettings.hide() }
         }
     }
@@ -78,10 +78,10 @@ Rectangle {
         TabBar {
             id: tabs
             width: parent.width
-            TabButton { text: root.lang + qsTr("Options") }
-            TabButton { text: root.lang + qsTr("Notices") }
-            TabButton { text: root.lang + qsTr("Headset") }
-            TabButton { text: root.lang + qsTr("Sounds") }
+            TabButton { text: root.lang() + qsTr("Options") }
+            TabButton { text: root.lang() + qsTr("Notices") }
+            TabButton { text: root.lang() + qsTr("Headset") }
+            TabButton { text: root.lang() + qsTr("Sounds") }
         }
 
         StackLayout {
@@ -97,36 +97,36 @@ Rectangle {
                 Dropdown {
                     id: language
                     objectName: "ddlExplainLanguage"
-                    label: root.lang + qsTr("Language")
+                    label: root.lang() + qsTr("Language")
                     function timePauseMagicOn() { paused = true }
                     function timePauseMagicOff() { paused = false; sync() }
                     onPicked: function(i) { if (root.ready) wSettings.setExplainLanguage(i) }
                 }
                 Dropdown {
                     objectName: "ddlKeyboardKeymap"
-                    label: root.lang + qsTr("Keyboard layout")
-                    items: { root.lang; return [qsTr("English (US)"), qsTr("English (UK)"), qsTr("German"), qsTr("French"),
+                    label: root.lang() + qsTr("Keyboard layout")
+                    items: { root.lang(); return [qsTr("English (US)"), qsTr("English (UK)"), qsTr("German"), qsTr("French"),
                                                 qsTr("Spanish"), qsTr("Russian"), qsTr("Korean"), qsTr("Japanese")] }
                     onPicked: function(i) { if (root.ready) wSettings.setKeyboardKeymap(i) }
                 }
                 Dropdown {
                     objectName: "ddlBackground"
-                    label: root.lang + qsTr("Background picture")
-                    items: { root.lang; return [qsTr("Dark"), qsTr("Steel"), qsTr("Carbon"), qsTr("Plain")] }
+                    label: root.lang() + qsTr("Background picture")
+                    items: { root.lang(); return [qsTr("Dark"), qsTr("Steel"), qsTr("Carbon"), qsTr("Plain")] }
                     onPicked: function(i) { if (root.ready) wSettings.setBackground(i) }
                 }
                 CheckBox {
                     objectName: "chbAutoSaveWhenKelmExit"
                     property bool isChecked: false
                     onIsCheckedChanged: checked = isChecked
-                    text: root.lang + qsTr("Save changes automatically when leaving")
+                    text: root.lang() + qsTr("Save changes automatically when leaving")
                     onToggled: if (root.ready) wSettings.setAutoSaveWhenKelmExit(checked)
                     HoverHandler {
                         onHoveredChanged: if (hovered && root.ready) wSettings.hint("chbAutoSaveWhenKelmExit")
                     }
                 }
                 Button {
-                    text: root.lang + qsTr("Apply")
+                    text: root.lang() + qsTr("Apply")
                     onClicked: if (root.ready) wSettings.applyProfiles()
                 }
             }
@@ -136,37 +136,37 @@ Rectangle {
                 spacing: 14
                 topPadding: 12
 
-                NoticeOption { objectName: "cnoProfileChange"; label: root.lang + qsTr("Profile change") }
-                NoticeOption { objectName: "cnoDPIChange"; label: root.lang + qsTr("DPI change") }
-                NoticeOption { objectName: "cnoSensitivityChange"; label: root.lang + qsTr("Sensitivity change") }
-                NoticeOption { objectName: "cnoVolumeChange"; label: root.lang + qsTr("Volume change") }
+                NoticeOption { objectName: "cnoProfileChange"; label: root.lang() + qsTr("Profile change") }
+                NoticeOption { objectName: "cnoDPIChange"; label: root.lang() + qsTr("DPI change") }
+                NoticeOption { objectName: "cnoSensitivityChange"; label: root.lang() + qsTr("Sensitivity change") }
+                NoticeOption { objectName: "cnoVolumeChange"; label: root.lang() + qsTr("Volume change") }
 
                 Row {
                     spacing: 32
                     Choices {
                         objectName: "osdcoButtons"
-                        label: root.lang + qsTr("Colour")
+                        label: root.lang() + qsTr("Colour")
                         labels: ["0", "1", "2", "3", "4", "5"]
                         swatches: ["#ffffff", "#ffd54f", "#4fc3f7", "#81c784", "#e57373", "#ba68c8"]
                         onPicked: function(i) { if (root.ready) wSettings.setOSDColorButtons(i) }
                     }
                     Choices {
                         objectName: "pb"
-                        label: root.lang + qsTr("Position")
+                        label: root.lang() + qsTr("Position")
                         columns: 3
                         labels: ["\u2196", "\u2191", "\u2197", "\u2190", "\u25CF", "\u2192", "\u2199", "\u2193", "\u2198"]
                         onPicked: function(i) { if (root.ready) wSettings.setPositionButtons(i) }
                     }
                     Choices {
                         objectName: "fso"
-                        label: root.lang + qsTr("Font size")
+                        label: root.lang() + qsTr("Font size")
                         labels: ["S", "M", "L", "XL"]
                         onPicked: function(i) { if (root.ready) wSettings.setFontSizeOptions(i) }
                     }
                 }
                 Button {
                     objectName: "btnTestOsd"
-                    text: root.lang + qsTr("Show a sample notice")
+                    text: root.lang() + qsTr("Show a sample notice")
                     onClicked: if (root.ready) wSettings.testOSDColorOption(qsTr("Profile 1"), qsTr("This is how notices look."))
                 }
             }
@@ -179,15 +179,14 @@ Rectangle {
             Column {
                 spacing: 8
                 topPadding: 12
-                Label { text: root.lang + qsTr("Sound files") }
+                Label { text: root.lang() + qsTr("Sound files") }
                 FileBrowser {
                     objectName: "fbSounds"
                     width: 420
                     height: 420
                     nameFilters: ["*.wav", "*.mp3"]
                     showFileExtension: true
-                    path: root.ready ? wSettings.getKelmPath() + "/Sound" : ""
-                    dirName: "."
+                    startFolder: root.ready ? wSettings.getKelmPath() + "/Sound" : ""
                     host: root.ready ? wSettings : null
                 }
             }
