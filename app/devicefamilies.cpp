@@ -1,5 +1,8 @@
 #include "app/devicefamilies.h"
 
+#include "devices/drask/drask.h"
+
 void registerDeviceFamilies()
 {
+    registerDraskFamily();
 }

@@ -4,7 +4,6 @@
 #include "app/hintfile.h"
 #include "app/msgbox.h"
 #include "app/osd.h"
-#include "app/scriptvalues.h"
 #include "app/widget.h"
 #include "framework/folderlisting.h"
 #include "framework/hiddevice.h"
@@ -15,9 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QQmlContext>
 #include <QResource>
 #include <QSettings>
@@ -66,13 +62,8 @@ QString offerModelName(quint16 pid)
 
 KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWindow(parent)
 {
-    urlWin = settings->value(QStringLiteral("Download/urlWin")).toString();
-    urlFW = settings->value(QStringLiteral("Download/urlFW")).toString();
-
     cm108ahUserEqModes = new Cm108ahUserEqModes(mainWindow->appDir + QStringLiteral("/Settings/Cm108ah"), this);
     cm108bUserEqModes = new Cm108bUserEqModes(mainWindow->appDir + QStringLiteral("/Settings/Cm108b"), this);
-
-    network = new QNetworkAccessManager(this);
 
     connect(CM108AH::instance(), &CM108AH::onCmdFailed, this, &KELM::slotCM108AHCmdFailed);
     connect(CM108B::instance(), &CM108B::onCmdFailed, this, &KELM::slotCM108BCmdFailed);
@@ -84,11 +75,6 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("KELM"));
 
-    const QVariantMap index = scriptFileGlobals(QStringLiteral(":/index.qs"), {QStringLiteral("urlWin"), QStringLiteral("urlFW")});
-    if (index.contains(QStringLiteral("urlWin")))
-        urlWin = index.value(QStringLiteral("urlWin")).toString();
-    if (index.contains(QStringLiteral("urlFW")))
-        urlFW = index.value(QStringLiteral("urlFW")).toString();
 
     qmlView = new QmlView(this);
     qmlView->setResizeMode(QQuickWidget::SizeViewToRootObject);
@@ -159,10 +145,6 @@ KELM::~KELM()
     messageBox = nullptr;
     delete progress;
     progress = nullptr;
-    for (QNetworkReply *reply : driverDownloads.keys())
-        reply->deleteLater();
-    driverDownloads.clear();
-    network->deleteLater();
     // The view that published them is gone, so they can go at once; a new window makes new ones.
     delete CM108AH::instance();
     delete CM108B::instance();
@@ -283,13 +265,6 @@ void KELM::move4Qml(int x, int y)
 void KELM::openUrl(QString url)
 {
     mainWindow->openUrl(url);
-}
-
-void KELM::cbDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
-{
-    if (bytesTotal == 0 || !progress)
-        return;
-    progress->showProgress(int(bytesReceived * 100 / bytesTotal));
 }
 
 QString KELM::getKelmVersion()
@@ -433,22 +408,7 @@ void KELM::offerLibrary(int did)
         QTimer::singleShot(recheckDelayMs, mainWindow, &Widget::checkDevices);
         return;
     }
-    QString fileName = row.lib;
-    if (did >= 0 && did <= 2)
-        fileName = fileName.left(fileName.size() - 3) + QStringLiteral("zip");
-    downloadLibrary(did, fileName);
-}
-
-void KELM::downloadLibrary(int did, const QString &fileName)
-{
-    // Only a plain file name may become part of the address and, later, a file beside the program.
-    if (!Widget::isPlainFileName(fileName)) {
-        qCWarning(lcShell) << "refused library name" << fileName;
-        return;
-    }
-    QNetworkReply *reply = network->get(QNetworkRequest(QUrl(urlWin + fileName)));
-    driverDownloads.insert(reply, did);
-    connect(reply, &QNetworkReply::downloadProgress, this, &KELM::cbDownloadProgress);
+    downloadDeviceLibrary(did);
 }
 
 void KELM::publishHeadset(bool chipB)
@@ -533,21 +493,4 @@ void KELM::slotCM108AHCmdFailed()
 void KELM::slotCM108BCmdFailed()
 {
     qCDebug(lcShell) << "slotCM108BCmdFailed";
-}
-
-// ---- version checks, downloads and updaters
-
-void KELM::autoCheckKelmVersion()
-{
-    qCDebug(lcShell) << "version check is not available yet";
-}
-
-void KELM::exeUpdater_PLM6641(QString fwFileName)
-{
-    qCInfo(lcShell) << "model updater is not available yet:" << fwFileName;
-}
-
-void KELM::exeUpdater_PLX7264(QString fwFileName)
-{
-    qCInfo(lcShell) << "headset driver kit is not available yet:" << fwFileName;
 }

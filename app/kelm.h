@@ -10,11 +10,11 @@
 #include <QWidget>
 
 class Cm108ahUserEqModes;
+class Download;
+class Downloader;
 class Cm108bUserEqModes;
 class MsgBox;
 class ProgressBox;
-class QNetworkAccessManager;
-class QNetworkReply;
 class QmlView;
 class QSettings;
 class Widget;
@@ -81,7 +81,6 @@ public slots:
     void hideDevices();
     void showDevice(int did, QString path);
     void openUrl(QString url);
-    void cbDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     QString getKelmVersion();
     QString hint(QString key);
     QString getKelmPath();
@@ -92,15 +91,12 @@ public slots:
     void setBackground(int index);
     int getBackground();
     void OnHandleAudioControl(int buttonID, int buttonState);
-
-    // Version checks, downloads and updaters.
     void exeUpdater_PLM6641(QString fwFileName);
     void exeUpdater_PLX7264(QString fwFileName);
 
 private:
     void publishHeadset(bool chipB);
     void offerLibrary(int did);
-    void downloadLibrary(int did, const QString &fileName);
     void setOption(const QString &key, const QVariant &value);
 
     QString lastOfferModel;
@@ -112,13 +108,63 @@ private:
     Widget *mainWindow;
     QmlView *qmlView = nullptr;
     QMap<int, QPointer<HIDDeviceUI>> deviceWindows;
-    QNetworkAccessManager *network = nullptr;
     QMap<QString, QString> hintTable;
-    QMap<QNetworkReply *, int> driverDownloads;
-    QString urlWin;
-    QString urlFW;
     int testOsdId = 0;
     Cm108ahUserEqModes *cm108ahUserEqModes = nullptr;
     Cm108bUserEqModes *cm108bUserEqModes = nullptr;
     bool packRegistered = false;
+
+    // ---- version checks, downloads and updaters (kelm_updates.cpp)
+public slots:
+    // Reached by name from the main window's messages, the device windows and their pages.
+    bool saveThenCheckForUpdate();
+    QString takeOnlineVersion();
+    void checkOnlineVersion();
+    QString takeFirmwareVersion(int deviceType);
+    int takeQrsUpdate(int deviceType);
+    void downloadQrs(int deviceType);
+    void downloadFirmware(int deviceType);
+    // Fetches the library (or driver) of a device-table row the user agreed to download.
+    void downloadDeviceLibrary(int did);
+public:
+    QString saveFirmwareReply(Download *reply);
+    QString saveQrsReply(Download *reply);
+    Downloader *downloader();
+public slots:
+    void updateFW_PLM6641();
+    void cbDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+private slots:
+    void namFinished(Download *reply);
+private:
+    Download *get(const QString &address);
+    QString updateBaseAddress();
+    QString firmwareBaseAddress();
+    void readVersion(Download *reply);
+    void runUpdateCheck(Download *reply);
+    void readFirmwareList(Download *reply);
+    void readPackList(Download *reply);
+    void finishPack(Download *reply);
+    void finishFirmware(Download *reply);
+    void finishDriver(Download *reply);
+    void finishUpdateFile(Download *reply);
+    void downloadFailed(Download *reply);
+    void cancelProgramUpdate(const QString &why);
+
+    Download *versionReply = nullptr;
+    Download *updateCheckReply = nullptr;
+    QMap<Download *, QString> updateReplies;
+    QString updateFolder;
+    Download *firmwareListReply = nullptr;
+    Download *packListReply = nullptr;
+    QMap<Download *, QString> firmwareReplies;
+    QMap<Download *, QString> packReplies;
+    QMap<int, Download *> firmwareRequests;
+    QMap<int, Download *> packRequests;
+    QMap<Download *, int> driverDownloads;
+    Downloader *network = nullptr;
+    QString onlineVersion;
+    QStringList firmwareVersions;
+    QStringList firmwareFiles;
+    QList<int> packVersions;
+    QStringList packFiles;
 };

@@ -22,6 +22,9 @@ constexpr int areaHeight = 768;
 constexpr int progressWidth = 213;
 constexpr int progressHeight = 193;
 
+bool answerAtOnce = false;
+int presetAnswer = -1;
+
 void prepare(QDialog *box)
 {
     box->setStyleSheet(QStringLiteral("background:transparent;"));
@@ -85,8 +88,25 @@ void MsgBox::present(const Question &question)
                                   question.gotoUrl});
 }
 
+QList<MsgBox::Call> &MsgBox::history()
+{
+    static QList<Call> calls;
+    return calls;
+}
+
+void MsgBox::setAnswer(int answer)
+{
+    answerAtOnce = true;
+    presetAnswer = answer;
+}
+
 int MsgBox::showMsg(int type, QString msg, QString btn0, QString btn1, QString btn2, int gotoUrl)
 {
+    history().append({type, msg, btn0, btn1, btn2, gotoUrl});
+    if (answerAtOnce) {
+        qCDebug(lcMsgBox) << "answered at once:" << type << msg;
+        return presetAnswer >= 0 ? presetAnswer : (type == 0 ? 0 : 1);
+    }
     bool called = false;
     Question question{type, msg, btn0, btn1, btn2, gotoUrl};
     qmlView->callRoot("showMsg", {type, msg, btn0, btn1, btn2, gotoUrl}, &called);

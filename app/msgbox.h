@@ -24,6 +24,21 @@ public:
 
     QmlView *view() const { return qmlView; }
 
+    // For tests that do not drive the page. Every question asked in this process, oldest first.
+    struct Call
+    {
+        int type;
+        QString message;
+        QString button1;
+        QString button2;
+        QString button3;
+        int gotoUrl;
+    };
+    static QList<Call> &history();
+    // From the first call on, questions are answered at once without showing the box: with
+    // answer, or for -1 with each type's default (0 for type 0, else 1).
+    static void setAnswer(int answer);
+
 signals:
     void languageChanged();
 

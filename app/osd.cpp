@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcOsd, "kelm.osd")
 
 namespace {
@@ -64,12 +66,15 @@ OSD::OSD(Widget *parent) : QWidget(parent), mainWindow(parent)
 
     show();
     theOsd = this;
+    OsdNotices::setInstance(this);
 }
 
 OSD::~OSD()
 {
     if (theOsd == this)
         theOsd = nullptr;
+    if (OsdNotices::instance() == this)
+        OsdNotices::setInstance(nullptr);
     delete qmlView;
     qmlView = nullptr;
 }
@@ -111,6 +116,11 @@ int OSD::showTextWithResult(QString text, int position, int fontSize, unsigned i
     if (fontSize == -1)
         fontSize = stored("fso/index", 0);
     return addOsd(kindText, text, durationMs, position, fontSize, colour);
+}
+
+int OSD::showTextWithResult(const QString &text, int position, int fontSize, int duration, int colour)
+{
+    return showTextWithResult(QString(text), position, fontSize, unsigned(std::max(duration, 0)), colour);
 }
 
 void OSD::removeOsd(int id)

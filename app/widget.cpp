@@ -7,7 +7,9 @@
 #include "app/scriptvalues.h"
 #include "app/tesmodll.h"
 #include "framework/programfolder.h"
+#include "platform/audio/audioplayer.h"
 #include "platform/hid/hidbus.h"
+#include "platform/shortcut/globalshortcut.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +47,6 @@ constexpr int deviceCheckDelayMs = 1000;
 constexpr int firstDeviceCheckMs = 2000;
 constexpr int versionCheckDelayMs = 4000;
 constexpr int foregroundIntervalMs = 500;
-constexpr int applyIntervalMs = 200;
 // The self-update may still hold "update.exe" for a moment; never wait for it for ever.
 constexpr int updateFileAttempts = 10;
 constexpr int updateFileRetryMs = 50;
@@ -177,7 +178,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
         settingsWindowState = 2;
     }
 
-    // The notice-sound player joins here once notice sounds are in place.
+    // The notice player is made when the first notice sound plays.
 
     deviceCheckTimer = new QTimer(this);
     deviceCheckTimer->setSingleShot(true);
@@ -191,6 +192,12 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     connect(HidBus::instance(), &HidBus::devicesChanged, deviceCheckTimer, qOverload<>(&QTimer::start));
     HIDDevice::setKeyPollingControl(this);
 
+    endpoint = new MessageEndpoint(QStringLiteral("QWidget"), QStringLiteral("KELM"), this);
+    endpoint->setHandler([this](const WindowMessage &message, MessageAnswer *answer) {
+        return winEvent(message, answer);
+    });
+    endpoint->listen();
+
     constructedWindow = this;
 }
 
@@ -198,9 +205,13 @@ Widget::~Widget()
 {
     constructedWindow = nullptr;
     HIDDevice::setKeyPollingControl(nullptr);
+    delete endpoint;
+    endpoint = nullptr;
     delete translator;
     translator = nullptr;
     keyPolling = false;
+    keyPoller.waitForFinished();
+    clearGlobalShortcuts();
     delete applyTimer;
     applyTimer = nullptr;
     delete deviceCheckTimer;
@@ -226,6 +237,8 @@ Widget::~Widget()
 
     if (settings)
         settings->sync();
+    noticePlayer.reset();
+    musicPlayers.clear();
     delete osd;
     osd = nullptr;
     delete actionQuit;
@@ -263,17 +276,6 @@ void Widget::writeDefaultSettings()
     settings->setValue(QStringLiteral("fso/index"), 0);
     settings->setValue(QStringLiteral("ddlBackground/index"), 0);
     settings->sync();
-}
-
-void Widget::loadNoticeSounds()
-{
-    // Filled once notice sounds are in place.
-    noticeSounds.clear();
-}
-
-void Widget::registerGlobalShortcuts()
-{
-    // Profile hot keys join here once global shortcuts are in place.
 }
 
 void Widget::createSettingsWindow()
@@ -581,214 +583,4 @@ void Widget::setHostsKeyMap(int index)
 {
     for (TesmoDLL *host : std::as_const(hosts))
         host->setKeyMap(index);
-}
-
-void Widget::openUrl(QString url)
-{
-    if (url.isEmpty())
-        return;
-    QDesktopServices::openUrl(QUrl(url));
-}
-
-// ---- key polling
-
-void Widget::startKeyPolling()
-{
-    keyPolling = true;
-}
-
-void Widget::updateKeyPolling()
-{
-    bool any = false;
-    for (HIDDevice *device : std::as_const(devices))
-        any = any || device->isRecording();
-    keyPolling = any;
-}
-
-void Widget::OnKeyPressed(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
-{
-    for (HIDDevice *device : std::as_const(devices)) {
-        if (device->isRecording())
-            device->recordKeyState(msVirtualKeyCode, isKeyDown, time, cursorPos);
-    }
-}
-
-void Widget::checkForegroundWindowFileName()
-{
-    // Profile switching by the foreground program joins here.
-}
-
-void Widget::systemSoundPlay() {}
-
-void Widget::shortcutCallBack() {}
-
-void Widget::musicFinished() {}
-
-void Widget::musicRemoveFinished() {}
-
-// ---- tray, open, minimise, quit
-
-void Widget::appMsgReceived(QString)
-{
-    funcOpen();
-}
-
-void Widget::funcOpen()
-{
-    if (settingsWindow && settingsWindow->isBoxShown())
-        return;
-    if (!settingsWindow) {
-        if (settingsWindowState != 0)
-            return;
-        createSettingsWindow();
-    }
-    minimised = false;
-    show();
-    settingsWindow->show();
-    ignoreActivation = true;
-    activateWindow();
-    settingsWindowState = 2;
-}
-
-void Widget::funcMinimize()
-{
-    if (!settingsWindow || settingsWindow->isBoxShown())
-        return;
-    if (confirmLeave()) {
-        ignoreActivation = true;
-        deleteSettingsWindow();
-        ignoreActivation = true;
-        hide();
-        minimised = true;
-    } else if (!applyTimer->isActive()) {
-        minimised = false;
-    }
-}
-
-void Widget::funcQuit()
-{
-    if (settingsWindow && settingsWindow->isBoxShown())
-        return;
-    if (!minimised && !updatePending) {
-        quitPending = true;
-        if (!confirmLeave()) {
-            if (!applyTimer->isActive())
-                quitPending = false;
-            return;
-        }
-        quitPending = false;
-    }
-    trayIcon->hide();
-    QCoreApplication::quit();
-}
-
-void Widget::toggleSettingsWindow()
-{
-    if (settingsWindow)
-        funcMinimize();
-    else
-        funcOpen();
-}
-
-bool Widget::anyModified()
-{
-    for (TesmoDLL *host : std::as_const(hosts)) {
-        if (host->isModified())
-            return true;
-    }
-    for (HIDDevice *device : std::as_const(devices)) {
-        if (device->isModified())
-            return true;
-    }
-    return false;
-}
-
-bool Widget::confirmSaveChanges()
-{
-    if (!settingsWindow || !anyModified())
-        return true;
-    if (settings->value(QStringLiteral("chbAutoSaveWhenKelmExit/isChecked"), false).toBool()) {
-        applyTimer->start(applyIntervalMs);
-        return false;
-    }
-    const int answer = settingsWindow->msgBox()->showMsg(0, QString(), QString(), QString(), QString(), 0);
-    if (answer == 0) {
-        applyTimer->start(applyIntervalMs);
-        return false;
-    }
-    return answer == 1;
-}
-
-bool Widget::confirmLeave()
-{
-    if (!confirmSaveChanges())
-        return false;
-    for (TesmoDLL *host : std::as_const(hosts))
-        host->closeUI();
-    return true;
-}
-
-void Widget::applyTimerCallBack()
-{
-    for (TesmoDLL *host : std::as_const(hosts)) {
-        if (host->isModified()) {
-            host->applyChanges();
-            return;
-        }
-    }
-    for (HIDDevice *device : std::as_const(devices)) {
-        if (device->isModified()) {
-            device->applyChanges();
-            return;
-        }
-    }
-    applyTimer->stop();
-    if (quitPending) {
-        confirmLeave();
-        trayIcon->hide();
-        QCoreApplication::quit();
-    } else if (updatePending) {
-        qCInfo(lcShell) << "program update check is not available yet";
-    } else {
-        for (TesmoDLL *host : std::as_const(hosts))
-            host->closeUI();
-        ignoreActivation = true;
-        deleteSettingsWindow();
-        ignoreActivation = true;
-        hide();
-        minimised = true;
-    }
-}
-
-void Widget::trayIconClicked(QSystemTrayIcon::ActivationReason reason)
-{
-    if (settingsWindow && settingsWindow->isBoxShown())
-        return;
-    if (reason == QSystemTrayIcon::DoubleClick)
-        funcOpen();
-}
-
-void Widget::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (ignoreActivation) {
-        ignoreActivation = false;
-        return;
-    }
-    if (isActiveWindow() && !minimised)
-        funcOpen();
-}
-
-void Widget::closeEvent(QCloseEvent *event)
-{
-    if (event->spontaneous() || !trayIcon->isVisible()) {
-        QWidget::closeEvent(event);
-        return;
-    }
-    trayIcon->showMessage(tr("BRELLIC KELM"), tr("KELM is still running. To quit please click this icon and select Quit"),
-                          QSystemTrayIcon::Information, 10000);
-    hide();
-    event->ignore();
 }

@@ -2,8 +2,11 @@
 
 #include "app/devicetable.h"
 #include "framework/hiddevice.h"
+#include "platform/winmsg/winmsg.h"
 
 #include <QFont>
+#include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPoint>
@@ -13,9 +16,13 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
+class AudioPlayer;
+class GlobalShortcut;
 class KELM;
 class OSD;
 class QAction;
@@ -59,13 +66,56 @@ public:
     bool anyModified();
     bool confirmSaveChanges();
     bool confirmLeave();
+    bool saveThenCheckForUpdate();
+    // True once the program has hidden its tray icon and ended its event loop.
+    bool hasQuit() const { return quitDone; }
+
+    // The window-message endpoint, class "QWidget" and title "KELM".
+    MessageEndpoint *messageEndpoint() const { return endpoint; }
+    // Handles one window message; true when handled, with the answer filled.
+    bool winEvent(const WindowMessage &message, MessageAnswer *answer);
+    // Notices go to this object instead of the on-screen display (tests); null goes back.
+    void setNoticeDisplay(QObject *display);
+
+    // Profile hot keys: one system-wide shortcut per distinct hot-key text of all devices.
+    void registerGlobalShortcuts();
+    void clearGlobalShortcuts();
+    int shortcutCount() const { return int(shortcuts.size()); }
+
+    // Notices and sounds. A sound code is (category << 8) + index.
+    void notifyProfileChange(QString profileText, int soundIndex);
+    void notifyDpiChange(int dpi, int level);
+    void notifyVolumeChange(bool up);
+    void queueNoticeSound(int category, int index);
+    void playMusic(QString path);
+    bool isMusicPlaying(QString fileName);
+    QString noticeSoundFile(int key) const { return noticeSounds.value(key); }
+
+    // Mouse settings of the desktop; they run on pool threads and touch nothing of this window.
+    static void setMouseSpeed(int level);
+    static void setPointerPrecision(bool enabled);
+    static void setDoubleClickSpeed(int level);
+    static void setWheelScrollLines(int level);
+
+    int getMasterVolume();
+    int getMicrophoneVolume();
+    void setMicrophoneVolume(int percent);
+
     void openUrl(QString url);
+    void launchSkype();
+    void launchMediaPlayer();
+    void restartComputer();
+    bool isMouseLButtonClickedGlobally();
+    static bool isWow64() { return false; }
 
     bool isKeyPolling() const { return keyPolling; }
     bool isDeveloperMode() const { return developerMode; }
     QSystemTrayIcon *tray() const { return trayIcon; }
     QMenu *trayContextMenu() const { return trayMenu; }
     QTimer *deviceCheckTimerObject() const { return deviceCheckTimer; }
+    QTimer *applyTimerObject() const { return applyTimer; }
+    QTimer *foregroundTimerObject() const { return foregroundTimer; }
+    bool isKeyPollerRunning() const { return keyPoller.isRunning(); }
 
     // KeyPollingControl: devices that record macros switch the key polling on and off.
     void startKeyPolling() override;
@@ -97,13 +147,13 @@ public slots:
     void funcMinimize();
     void appMsgReceived(QString message);
     void checkDevices();
-
-private slots:
     void trayIconClicked(QSystemTrayIcon::ActivationReason reason);
     void applyTimerCallBack();
     void checkForegroundWindowFileName();
     void systemSoundPlay();
     void OnKeyPressed(uint MSVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos);
+
+private slots:
     void shortcutCallBack();
     void musicFinished();
     void musicRemoveFinished();
@@ -111,14 +161,28 @@ private slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void writeDefaultSettings();
     void loadNoticeSounds();
-    void registerGlobalShortcuts();
     void createSettingsWindow();
     void deleteSettingsWindow();
     bool cm108ahDriverInstalled() const;
+
+    void pollKeyStates();
+    void startApplying();
+    void finishQuit();
+    void finishMinimise();
+    void startUpdateCheck();
+    // Gives up on a host or device whose changes keep failing; true when key is given up.
+    bool giveUpApplying(const QString &key, const QString &name);
+    void followMainWindow(QPoint position);
+    // Calls a slot of the notice display by name; false when it has none of that name.
+    bool callNoticeDisplay(const char *method, const QVariantList &arguments, QVariant *result = nullptr);
+    bool callSettingsWindow(const char *method, const QVariantList &arguments, QVariant *result = nullptr);
+    void stringAnswer(const QString &text, MessageAnswer *answer);
+    int boxAnswer(int type, const QString &message, const QString &b0, const QString &b1, const QString &b2);
 
     bool checkingDevices = false;
     QSystemTrayIcon *trayIcon = nullptr;
@@ -136,6 +200,21 @@ private:
     int queuedNoticeSound = -1;
     QMap<int, QString> noticeSounds;
     std::atomic<bool> keyPolling{false};
+    QFuture<void> keyPoller;
+    QList<GlobalShortcut *> shortcuts;
+    MessageEndpoint *endpoint = nullptr;
+    QPointer<QObject> noticeDisplay;
+    // The one buffer string answers point to; valid until the next answer.
+    std::array<char16_t, 64> answerBuffer{};
+    QString lastAnswer;
+    // Button texts of the last message-box request, kept apart from the answer text.
+    QString boxButtons[3];
+    std::unique_ptr<AudioPlayer> noticePlayer;
+    std::vector<std::unique_ptr<AudioPlayer>> musicPlayers;
+    QHash<QString, int> applyAttempts;
+    QHash<QString, bool> applyGivenUp;
+    bool quitDone = false;
+    bool restartAfterQuit = false;
     bool row1Present = false;
     bool row2Present = false;
     std::unique_ptr<QFont> appFont;

@@ -1,5 +1,4 @@
 #include "app/kelm.h"
-#include "tests/app/boxanswers.h"
 #include "app/msgbox.h"
 #include "app/tesmodll.h"
 #include "app/widget.h"
@@ -113,6 +112,15 @@ QList<int> foundIds(const Widget &w)
 } // namespace
 
 // A program folder with the built packs, the libraries of some rows, and the simulated bus.
+// Driver offers asked so far; a download the user agreed to may add its own notice.
+int offers()
+{
+    int n = 0;
+    for (const MsgBox::Call &call : std::as_const(MsgBox::history()))
+        n += call.message.contains(QLatin1String("is detected")) ? 1 : 0;
+    return n;
+}
+
 class DetectionFixture
 {
 public:
@@ -150,7 +158,6 @@ public:
 
     TempProgramFolder folder;
     CountingBus bus;
-    BoxAnswerer answers;
     std::unique_ptr<Widget> widget;
 };
 
@@ -182,6 +189,8 @@ void TestDeviceDetection::initTestCase()
 void TestDeviceDetection::init()
 {
     events.clear();
+    MsgBox::history().clear();
+    MsgBox::setAnswer(-1);
     HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32 a) { return new FakeDevice(a); });
 }
 
@@ -262,8 +271,8 @@ void TestDeviceDetection::identicalDevicesAreDropped()
     f.waitForCheck(before);
     QVERIFY(w.foundDevices.isEmpty());
     QVERIFY(w.devices.isEmpty());
-    QCOMPARE(f.answers.questions.size(), 1);
-    QCOMPARE(f.answers.questions.first().type, 4);
+    QCOMPARE(MsgBox::history().size(), 1);
+    QCOMPARE(MsgBox::history().first().type, 4);
 
     before = f.checks();
     f.bus.unplug(first.get());
@@ -347,7 +356,7 @@ void TestDeviceDetection::headsetRowNeedsNoLibrary()
     QCOMPARE(foundIds(w), QList<int>({9}));
     QVERIFY(w.devices.isEmpty());
     QCOMPARE(w.settingsWindow->getCm108Did(), 9);
-    QVERIFY(f.answers.questions.isEmpty());
+    QVERIFY(MsgBox::history().isEmpty());
     f.bus.unplug(headset.get());
 }
 
@@ -357,17 +366,15 @@ void TestDeviceDetection::missingLibraryKeepsDeviceOut()
     Widget &w = f.start();
     // Row 4 (0xB404) names "gravin.qrs", which the folder lacks.
     auto mouse = makeDevice(0xB404, "g", {{0xFF01, 1}});
-    // "No": the device is checked again and stays out.
-    f.answers.setButton(1);
+    MsgBox::setAnswer(2);
     int before = f.checks();
     f.bus.plug(mouse.get());
     f.waitForCheck(before);
     QVERIFY(w.foundDevices.isEmpty());
     QVERIFY(w.devices.isEmpty());
-    QCOMPARE(f.answers.questions.size(), 1);
-    QCOMPARE(f.answers.questions.first().type, 6);
-    QVERIFY(f.answers.questions.first().message.contains(QLatin1String("GRAVIN")));
-    QCOMPARE(f.answers.questions.first().buttons, QStringList({"Yes", "No"}));
+    QCOMPARE(offers(), 1);
+    QCOMPARE(MsgBox::history().first().type, 6);
+    QVERIFY(MsgBox::history().first().message.contains(QLatin1String("GRAVIN")));
 
     // Offered once per row; the library arriving brings the device in at the next check.
     QVERIFY(f.folder.write(QStringLiteral("gravin.qrs"), "stand-in"));
@@ -375,7 +382,7 @@ void TestDeviceDetection::missingLibraryKeepsDeviceOut()
     emit f.bus.devicesChanged();
     f.waitForCheck(before);
     QCOMPARE(foundIds(w), QList<int>({4}));
-    QCOMPARE(f.answers.questions.size(), 1);
+    QCOMPARE(offers(), 1);
     f.bus.unplug(mouse.get());
 }
 

@@ -1,0 +1,822 @@
+#include "devices/drask/drask.h"
+
+#include "devices/drask/draskprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/macro.h"
+#include "framework/macrodrask.h"
+#include "framework/programfolder.h"
+#include "platform/hid/hidbus.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+#include <QtConcurrent>
+
+Q_LOGGING_CATEGORY(lcDrask, "kelm.drask")
+
+using namespace DraskCommands;
+
+namespace {
+
+// The reader waits in short slices so that the destructor does not wait for a long read.
+constexpr int ReaderSliceMs = 100;
+constexpr int StartPauseMs = 100;
+constexpr int StorageFlushIntervalMs = 180000;
+
+void pause(int ms)
+{
+    QThread::msleep(ulong(ms));
+}
+
+bool hasStraightPathCorrection(quint16 productId)
+{
+    return groupOf(productId) == Group::C;
+}
+
+} // namespace
+
+Drask::Model Drask::modelOf(quint16 productId)
+{
+    switch (productId) {
+    case 0xB401: return {QStringLiteral("mk0"), QStringLiteral("DRASK"), QStringLiteral("DRASK"), 6};
+    case 0xB404: return {QStringLiteral("mg0"), QStringLiteral("GRAVIN"), QStringLiteral("GRAVIN"), 3};
+    case 0xB405: return {QStringLiteral("mc0"), QStringLiteral("CELDOR"), QStringLiteral("CELDOR"), 5};
+    case 0xB406: return {QStringLiteral("mk1"), QStringLiteral("DRASKL"), QStringLiteral("DRASK LASER"), 6};
+    case 0xB407: return {QStringLiteral("mc1"), QStringLiteral("CELDORL"), QStringLiteral("CELDOR LASER"), 6};
+    case 0xB408: return {QStringLiteral("mg1"), QStringLiteral("GRAVINL"), QStringLiteral("GRAVIN LASER"), 6};
+    case 0xB40A: return {QStringLiteral("mv0"), QStringLiteral("VELLIN"), QStringLiteral("VELLIN"), 6};
+    case 0xB40B: return {QStringLiteral("mv1"), QStringLiteral("VELLINL"), QStringLiteral("VELLIN LASER"), 6};
+    case 0xB40C: return {QStringLiteral("ms0"), QStringLiteral("SABLO"), QStringLiteral("SABLO"), 6};
+    case 0xB40D: return {QStringLiteral("ms1"), QStringLiteral("SABLOL"), QStringLiteral("SABLO LASER"), 6};
+    default: return {QString(), QString(), QString(), 6};
+    }
+}
+
+Drask::Drask(quint16 productId, QObject *parent)
+    : HIDDevice(parent), pid(productId), model(modelOf(productId))
+{
+    storageTimer = new QTimer(this);
+    otfLedTimer = new QTimer(this);
+
+    // Every folder lives in the program folder, whatever the current folder is.
+    for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
+                                  ProgramFolder::filePath(soundFolder()), ProgramFolder::filePath(macroFolder())})
+        QDir().mkpath(folder);
+    settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + model.modelName
+                                                   + QStringLiteral(".ini"),
+                                               QSettings::IniFormat);
+
+    findInterfaces();
+    // No hid_exit here: other devices' readers may still hold the library.
+    if (commandPath.isEmpty()) {
+        qCWarning(lcDrask) << "no command interface for product" << Qt::hex << pid;
+        return;
+    }
+
+    pause(StartPauseMs);
+    firmwareVersionText = readFirmwareVersion();
+    if (const std::optional<quint8> active = readActiveProfile()) {
+        if (*active < model.profiles)
+            currentIndex = *active;
+        else
+            qCWarning(lcDrask) << "mouse reports profile" << *active << "of" << model.profiles << "- ignored";
+    }
+    if (const std::optional<SensorOptions> options = readSensorOptions())
+        writeSensorOptions(options->flags, SensorValueAtStart);
+    readStatisticsAtStart();
+    if (const std::optional<QByteArray> block = readStorageBlock(0))
+        storageBlock = *block;
+
+    for (int n = 0; n < model.profiles; ++n)
+        profileList.append(new DraskProfile(this, quint8(n)));
+
+    recoverDeviceMacros();
+
+    connect(this, &Drask::vendorCmd, this, &Drask::OnVendorCmd, Qt::QueuedConnection);
+    startEventReader();
+
+    applyCurrentProfileSettings();
+    DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), currentIndex);
+
+    connect(storageTimer, &QTimer::timeout, this, &Drask::slotTimerStorageSpaceData);
+    storageTimer->setInterval(StorageFlushIntervalMs);
+    storageTimer->start();
+
+    closeCommandInterface();
+}
+
+Drask::~Drask()
+{
+    stopRecording();
+    storageTimer->stop();
+    otfLedTimer->stop();
+    stopEventReader();
+    closeCommandInterface();
+    qDeleteAll(profileList);
+    profileList.clear();
+    settingsFile.reset();
+}
+
+QString Drask::settingsFolder() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Settings/") + model.modelName);
+}
+
+QString Drask::profileFolder() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Profile/") + model.modelName);
+}
+
+QString Drask::macroFolder() const
+{
+    return QStringLiteral("Macro/") + model.modelName;
+}
+
+DraskProfile *Drask::currentProfile() const
+{
+    return currentIndex < profileList.size() ? profileList.at(currentIndex) : nullptr;
+}
+
+void Drask::findInterfaces()
+{
+    const QList<HidDeviceInfo> found = HidBus::instance()->enumerate(VendorId, pid);
+    // The last match wins, as with several collections of one mouse.
+    for (const HidDeviceInfo &info : found) {
+        if (info.usage != InterfaceUsage)
+            continue;
+        if (info.usagePage == CommandUsagePage)
+            commandPath = info.path;
+        else if (info.usagePage == EventUsagePage)
+            eventPath = info.path;
+    }
+}
+
+void Drask::readStatisticsAtStart()
+{
+    PartialRead read;
+    switch (group()) {
+    case Group::A:
+        read = readStatistics();
+        break;
+    case Group::B:
+    case Group::C:
+        read = readLongStatistics();
+        break;
+    case Group::None:
+        return;
+    }
+    statisticsBlock.replace(0, read.data.size(), read.data);
+}
+
+// --- HIDDevice ---
+
+bool Drask::isModified()
+{
+    // The window's own modified state joins here once the window exists.
+    return isMacroModified();
+}
+
+bool Drask::isMacroModified()
+{
+    // Filled in with the macro modification check.
+    return false;
+}
+
+void Drask::applyChanges()
+{
+    slotTimerStorageSpaceData();
+    applyMacroFiles();
+}
+
+void Drask::updateFirmware(QString filePath)
+{
+    qCInfo(lcDrask) << "firmware update not available yet:" << filePath;
+}
+
+QString Drask::firmwareVersion()
+{
+    return firmwareVersionText;
+}
+
+HIDDeviceUI *Drask::createUI(QWidget *)
+{
+    // The device window comes with the window's own sources.
+    return nullptr;
+}
+
+void Drask::switchProfileByApplication(QString fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    for (DraskProfile *p : std::as_const(profileList)) {
+        for (int i = 0; i < 3; ++i) {
+            if (p->matchApplication(i) == fileName) {
+                selectProfile(p->number());
+                return;
+            }
+        }
+    }
+}
+
+void Drask::recordKeyState(uint, bool, qint64, QPoint) {}
+
+void Drask::retranslate() {}
+
+void Drask::switchProfileByHotKey(QString keySequence)
+{
+    if (keySequence.isEmpty())
+        return;
+    for (DraskProfile *p : std::as_const(profileList)) {
+        if (p->hotKey() == keySequence) {
+            selectProfile(p->number());
+            return;
+        }
+    }
+}
+
+QStringList Drask::profileHotKeys()
+{
+    QStringList keys;
+    for (DraskProfile *p : std::as_const(profileList)) {
+        const QString k = p->hotKey();
+        if (!k.isEmpty())
+            keys.append(k);
+    }
+    return keys;
+}
+
+// --- profiles ---
+
+void Drask::selectProfile(quint8 index)
+{
+    if (index == currentIndex)
+        return;
+    if (index >= profileList.size()) {
+        qCWarning(lcDrask) << "no profile" << index << "to select";
+        return;
+    }
+    writeActiveProfile(index);
+    const quint8 reported = readActiveProfile().value_or(0);
+    if (reported < profileList.size())
+        currentIndex = reported;
+    else
+        qCWarning(lcDrask) << "mouse reports profile" << reported << "of" << profileList.size() << "- ignored";
+    activateCurrentProfile();
+    closeCommandInterface();
+}
+
+void Drask::applyCurrentProfileSettings()
+{
+    DraskProfile *p = currentProfile();
+    if (!p)
+        return;
+    p->setCursorSpeed(uint(p->cursorSpeed()));
+    p->setAcceleration(p->acceleration());
+    p->setDoubleClickSpeed(uint(p->doubleClickSpeed()));
+    p->setVerticalScrollLines(uint(p->verticalScrollLines()));
+    p->setPollingRate(p->pollingRate());
+    p->setLiftOffSetting(p->liftOffSetting());
+    p->setLiftOffSettingEnabled(p->liftOffSettingEnabled());
+    if (hasStraightPathCorrection(pid))
+        p->setStraightPathCorrection(p->straightPathCorrection());
+}
+
+void Drask::activateCurrentProfile()
+{
+    DraskProfile *p = currentProfile();
+    if (!p)
+        return;
+    applyCurrentProfileSettings();
+    closeCommandInterface();
+    DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
+}
+
+// --- device macros ---
+
+void Drask::recoverDeviceMacros()
+{
+    for (DraskProfile *p : std::as_const(profileList)) {
+        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
+            QStringList arguments;
+            const QByteArray definition = p->keyDefinition(k, &arguments);
+            if (quint8(definition.at(0)) != 9)
+                continue;
+            const int number = quint8(definition.at(2));
+            if (number < 1 || number > DraskProfile::MacroSlots) {
+                qCWarning(lcDrask) << "profile" << p->number() << "key" << k << "names macro" << number << "- skipped";
+                continue;
+            }
+            const QByteArray deviceMacro = p->macroSlot(number - 1);
+            if (isBuiltInMacro(deviceMacro))
+                continue;
+            if (!arguments.isEmpty()) {
+                const QString file = ProgramFolder::filePath(arguments.first());
+                if (QFile::exists(file)) {
+                    if (const std::optional<EncodedMacro> encoded = encodeMacroFile(file)) {
+                        // The repeat count in bytes 0-1 may differ; the records decide.
+                        const int n = encoded->length;
+                        if (encoded->block.mid(2, n - 2) == deviceMacro.mid(2, n - 2))
+                            continue;
+                    }
+                }
+            }
+            const QDateTime now = QDateTime::currentDateTime();
+            const QString name = QStringLiteral("P%1K%2_%3_%4.ahk")
+                                     .arg(p->number() + 1)
+                                     .arg(k + 1)
+                                     .arg(now.toString(QStringLiteral("yyyyMMdd")),
+                                          now.toString(QStringLiteral("HHmmss")));
+            const QString relative = macroFolder() + QLatin1Char('/') + name;
+            if (const std::optional<QStringList> texts = decodeMacroToFile(deviceMacro, ProgramFolder::filePath(relative))) {
+                p->setKeyArguments(k, {relative});
+                p->setMacroTexts(quint8(number), *texts);
+            }
+        }
+    }
+}
+
+void Drask::applyMacroFiles()
+{
+    for (DraskProfile *p : std::as_const(profileList)) {
+        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
+            QStringList arguments;
+            const QByteArray definition = p->keyDefinition(k, &arguments);
+            if (quint8(definition.at(0)) != 9 || arguments.isEmpty())
+                continue;
+            const QString &first = arguments.first();
+            if (first == QLatin1String("ZoomIn") || first == QLatin1String("ZoomOut"))
+                continue;
+            const QString file = ProgramFolder::filePath(first);
+            if (!QFile::exists(file))
+                continue;
+            const int number = quint8(definition.at(2));
+            if (number < 1 || number > DraskProfile::MacroSlots) {
+                qCWarning(lcDrask) << "profile" << p->number() << "key" << k << "names macro" << number << "- skipped";
+                continue;
+            }
+            const std::optional<EncodedMacro> encoded = encodeMacroFile(file);
+            if (!encoded)
+                continue;
+            p->updateMacroSlot(number - 1, encoded->block);
+            p->setMacroTexts(quint8(number), encoded->sendTexts);
+        }
+    }
+    closeCommandInterface();
+}
+
+// --- mouse macro codec ---
+
+std::optional<Drask::EncodedMacro> Drask::encodeMacroFile(const QString &filePath) const
+{
+    Macro::Drask codec(firmwareVersionText, pid, 1);
+    if (!codec.load(filePath))
+        return std::nullopt;
+    uint length = DraskProfile::MacroSlotSize;
+    const uchar *bytes = codec.output(&length);
+    EncodedMacro encoded;
+    encoded.block = QByteArray(reinterpret_cast<const char *>(bytes), int(length));
+    const uint records = Macro::draskMacroLength(bytes + 2, qMin<uint>(254, length - 2));
+    encoded.length = int(qMin<uint>(records + 2, DraskProfile::MacroSlotSize));
+    encoded.sendTexts = codec.getSendStrings();
+    return encoded;
+}
+
+std::optional<QStringList> Drask::decodeMacroToFile(const QByteArray &block, const QString &filePath) const
+{
+    Macro::Drask codec(firmwareVersionText, pid, 1);
+    codec.parse(reinterpret_cast<const uchar *>(block.constData()), uint(block.size()));
+    if (!codec.save(filePath)) {
+        qCWarning(lcDrask) << "cannot write" << filePath;
+        return std::nullopt;
+    }
+    return codec.getSendStrings();
+}
+
+bool Drask::isBuiltInMacro(const QByteArray &block)
+{
+    if (block.size() < int(Macro::BuiltInBlockSize))
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
+    return Macro::isZoomInMacro(bytes) || Macro::isZoomOutMacro(bytes) || Macro::isDownloadMacro(bytes);
+}
+
+bool Drask::isDownloadMacro(const QByteArray &block)
+{
+    if (block.size() < int(Macro::BuiltInBlockSize))
+        return false;
+    const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
+    return Macro::isDownloadMacro(bytes) || Macro::isLegacyDownloadMacro(bytes);
+}
+
+// --- events ---
+
+void Drask::startEventReader()
+{
+    if (eventPath.isEmpty())
+        return;
+    readerRunning = true;
+    HidBus *bus = HidBus::instance();
+    const QString path = eventPath;
+    readerFuture = QtConcurrent::run([this, bus, path] {
+        std::unique_ptr<HidHandle> handle = bus->open(path);
+        while (handle && readerRunning) {
+            QByteArray report;
+            const int n = handle->read(report, EventReportSize, ReaderSliceMs);
+            if (n < 0) {
+                // Gone or refused: one more open decides whether the reader goes on.
+                handle->close();
+                handle = bus->open(path);
+                continue;
+            }
+            if (n == EventReportSize && quint8(report.at(0)) == EventReportId) {
+                emit vendorCmd((uint(EventReportId) << 24) | (uint(quint8(report.at(1))) << 16)
+                               | (uint(quint8(report.at(2))) << 8) | uint(quint8(report.at(3))));
+            }
+        }
+        if (handle)
+            handle->close();
+        qCDebug(lcDrask) << "event reader ended";
+    });
+}
+
+void Drask::stopEventReader()
+{
+    readerRunning = false;
+    readerFuture.waitForFinished();
+}
+
+void Drask::OnVendorCmd(uint value)
+{
+    qCDebug(lcDrask) << "event" << Qt::hex << value;
+}
+
+void Drask::slotTimerStorageSpaceData()
+{
+    if (!storageDirty)
+        return;
+    writeStorageBlock(0, storageBlock);
+    closeCommandInterface();
+    storageDirty = false;
+}
+
+// --- transport ---
+
+HidHandle *Drask::openCommandInterface()
+{
+    if (commandPath.isEmpty()) {
+        firmwareVersionText.clear();
+        return nullptr;
+    }
+    if (commandHandle)
+        return commandHandle.get();
+    commandHandle = HidBus::instance()->open(commandPath);
+    if (!commandHandle) {
+        // Only a new device object looks for the mouse again.
+        qCWarning(lcDrask) << "cannot open" << commandPath;
+        commandPath.clear();
+        firmwareVersionText.clear();
+        stopStatisticsPolling();
+    }
+    return commandHandle.get();
+}
+
+void Drask::closeCommandInterface()
+{
+    if (commandHandle) {
+        commandHandle->close();
+        commandHandle.reset();
+    }
+}
+
+void Drask::stopStatisticsPolling()
+{
+    // The window's statistics timer stops here once the window exists.
+}
+
+bool Drask::send(const QByteArray &request)
+{
+    HidHandle *h = openCommandInterface();
+    if (!h)
+        return false;
+    if (h->sendFeatureReport(request) < 0) {
+        qCDebug(lcDrask) << "command" << Qt::hex << quint8(request.at(1)) << "not sent";
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> Drask::exchange(const QByteArray &request)
+{
+    if (!send(request))
+        return std::nullopt;
+    QByteArray reply = request;
+    reply[0] = '\0';
+    if (commandHandle->getFeatureReport(reply) < 0) {
+        qCDebug(lcDrask) << "no reply to" << Qt::hex << quint8(request.at(1));
+        return std::nullopt;
+    }
+    if (reply.size() < PacketSize)
+        reply.append(QByteArray(PacketSize - reply.size(), '\0'));
+    return reply;
+}
+
+Drask::PartialRead Drask::blockRead(const QByteArray &request, const BlockRead &layout, QByteArray *reply)
+{
+    PartialRead result;
+    const std::optional<QByteArray> answer = exchange(request);
+    if (!answer)
+        return result;
+    if (reply)
+        *reply = *answer;
+    for (int i = 0; i < layout.reads; ++i) {
+        // A fresh buffer per read: a short read never leaves an earlier block's bytes behind.
+        QByteArray buffer;
+        const int taken = layout.takenPerRead.at(i);
+        const int n = commandHandle ? commandHandle->read(buffer, layout.bufferLength, ReadTimeoutMs) : -1;
+        if (n < taken) {
+            qCDebug(lcDrask) << "block" << i << "of" << Qt::hex << quint8(request.at(1)) << "came short:" << n;
+            return result;
+        }
+        result.data += buffer.left(taken);
+    }
+    result.complete = true;
+    return result;
+}
+
+std::optional<QByteArray> Drask::fullBlockRead(const QByteArray &request, const BlockRead &layout, QByteArray *reply)
+{
+    PartialRead read = blockRead(request, layout, reply);
+    if (!read.complete)
+        return std::nullopt;
+    return read.data;
+}
+
+bool Drask::blockWrite(const QByteArray &request, const QByteArray &data, int bytes)
+{
+    if (!send(request))
+        return false;
+    pause(BlockPauseMs);
+    QByteArray payload = data.left(bytes);
+    payload.append(QByteArray(bytes - payload.size(), '\0'));
+    for (const QByteArray &block : outputBlocks(payload)) {
+        if (!commandHandle || commandHandle->write(block) < 0) {
+            qCDebug(lcDrask) << "block write of" << Qt::hex << quint8(request.at(1)) << "broke off";
+            return false;
+        }
+        pause(BlockPauseMs);
+    }
+    return true;
+}
+
+QString Drask::readFirmwareVersion()
+{
+    const std::optional<QByteArray> reply = exchange(readFirmwareVersionRequest());
+    return reply ? DraskCommands::firmwareVersionText(*reply) : QString();
+}
+
+std::optional<quint8> Drask::readActiveProfile()
+{
+    const std::optional<QByteArray> reply = exchange(readActiveProfileRequest());
+    if (!reply)
+        return std::nullopt;
+    return byteAt(*reply, ReplyOffsets::Profile);
+}
+
+bool Drask::writeActiveProfile(quint8 profile)
+{
+    return send(writeActiveProfileRequest(profile));
+}
+
+std::optional<Drask::SensorOptions> Drask::readSensorOptions()
+{
+    const std::optional<QByteArray> reply = exchange(readSensorOptionsRequest());
+    if (!reply)
+        return std::nullopt;
+    return SensorOptions{byteAt(*reply, ReplyOffsets::SensorFlags), byteAt(*reply, ReplyOffsets::SensorValue)};
+}
+
+bool Drask::writeSensorOptions(quint8 flags, quint8 value)
+{
+    return send(writeSensorOptionsRequest(flags, value));
+}
+
+std::optional<int> Drask::readDpiLevel(quint8 profile)
+{
+    const std::optional<QByteArray> reply = exchange(readDpiLevelRequest(profile));
+    if (!reply)
+        return std::nullopt;
+    return dpiLevelOf(*reply);
+}
+
+bool Drask::writeDpiLevel(quint8 profile, quint8 level)
+{
+    return send(writeDpiLevelRequest(profile, level));
+}
+
+std::optional<QByteArray> Drask::readLedColor(quint8 profile)
+{
+    const std::optional<QByteArray> reply = exchange(readLedColorRequest(profile));
+    return reply ? std::optional<QByteArray>(tripleOf(*reply)) : std::nullopt;
+}
+
+bool Drask::writeLedColor(quint8 profile, const QByteArray &rgb)
+{
+    return send(writeLedColorRequest(profile, rgb));
+}
+
+std::optional<QByteArray> Drask::readLedMode(quint8 profile)
+{
+    const std::optional<QByteArray> reply = exchange(readLedModeRequest(profile));
+    return reply ? std::optional<QByteArray>(tripleOf(*reply)) : std::nullopt;
+}
+
+bool Drask::writeLedMode(quint8 profile, const QByteArray &mode)
+{
+    return send(writeLedModeRequest(profile, mode));
+}
+
+std::optional<QByteArray> Drask::readProfileBlock(quint8 profile)
+{
+    return fullBlockRead(readProfileBlockRequest(profile), profileBlockRead());
+}
+
+std::optional<Drask::DpiTable> Drask::readDpiTable(quint8 profile)
+{
+    QByteArray reply;
+    const std::optional<QByteArray> codes = fullBlockRead(readDpiTableRequest(profile), dpiTableRead(8), &reply);
+    if (!codes)
+        return std::nullopt;
+    return DpiTable{byteAt(reply, ReplyOffsets::DpiCount), *codes};
+}
+
+bool Drask::writeDpiTable(quint8 profile, quint8 count, const QByteArray &codes)
+{
+    if (!send(writeDpiTableRequest(profile, count, 8)))
+        return false;
+    return commandHandle && commandHandle->write(dpiTableReport(codes.left(8).leftJustified(8, '\0'))) >= 0;
+}
+
+std::optional<Drask::DpiTable> Drask::readDpiTableXY(quint8 profile)
+{
+    QByteArray reply;
+    const std::optional<QByteArray> codes = fullBlockRead(readDpiTableRequest(profile), dpiTableRead(16), &reply);
+    if (!codes)
+        return std::nullopt;
+    return DpiTable{byteAt(reply, ReplyOffsets::DpiCount), *codes};
+}
+
+bool Drask::writeDpiTableXY(quint8 profile, quint8 count, const QByteArray &codes)
+{
+    if (!send(writeDpiTableRequest(profile, count, 16)))
+        return false;
+    return commandHandle && commandHandle->write(dpiTableReport(codes.left(16).leftJustified(16, '\0'))) >= 0;
+}
+
+std::optional<QByteArray> Drask::readKeyBlock(quint8 profile)
+{
+    return fullBlockRead(readKeyBlockRequest(profile), keyBlockRead());
+}
+
+bool Drask::writeKeyBlock(quint8 profile, const QByteArray &keys)
+{
+    return blockWrite(writeKeyBlockRequest(profile), keys, 64);
+}
+
+std::optional<QByteArray> Drask::readMacroSlot(quint8 profile, quint8 slot)
+{
+    return fullBlockRead(readMacroSlotRequest(profile, slot), macroSlotRead(224));
+}
+
+bool Drask::writeMacroSlot(quint8 profile, quint8 slot, const QByteArray &macro)
+{
+    return blockWrite(writeMacroSlotRequest(profile, slot, 224), macro, 224);
+}
+
+std::optional<QByteArray> Drask::readLongMacroSlot(quint8 profile, quint8 slot)
+{
+    return fullBlockRead(readMacroSlotRequest(profile, slot), macroSlotRead(256));
+}
+
+bool Drask::writeLongMacroSlot(quint8 profile, quint8 slot, const QByteArray &macro)
+{
+    return blockWrite(writeMacroSlotRequest(profile, slot, 256), macro, 256);
+}
+
+std::optional<QByteArray> Drask::readGroupMacroSlot(quint8 profile, quint8 slot)
+{
+    switch (group()) {
+    case Group::A:
+        return readMacroSlot(profile, slot);
+    case Group::B:
+    case Group::C:
+        return readLongMacroSlot(profile, slot);
+    case Group::None:
+        break;
+    }
+    return std::nullopt;
+}
+
+bool Drask::writeGroupMacroSlot(quint8 profile, quint8 slot, const QByteArray &macro)
+{
+    switch (group()) {
+    case Group::A:
+        return writeMacroSlot(profile, slot, macro);
+    case Group::B:
+    case Group::C:
+        return writeLongMacroSlot(profile, slot, macro);
+    case Group::None:
+        break;
+    }
+    return false;
+}
+
+Drask::PartialRead Drask::readStatistics()
+{
+    PartialRead read = blockRead(readStatisticsRequest(), statisticsRead(37));
+    if (!read.complete)
+        stopStatisticsPolling();
+    return read;
+}
+
+Drask::PartialRead Drask::readLongStatistics()
+{
+    PartialRead read = blockRead(readStatisticsRequest(), statisticsRead(64));
+    if (!read.complete)
+        stopStatisticsPolling();
+    return read;
+}
+
+std::optional<QByteArray> Drask::readStorageBlock(quint8 block)
+{
+    return fullBlockRead(readStorageBlockRequest(block), storageBlockRead());
+}
+
+bool Drask::writeStorageBlock(quint8 block, const QByteArray &data)
+{
+    return blockWrite(writeStorageBlockRequest(block), data, 64);
+}
+
+std::optional<qint64> Drask::readBackupStamp()
+{
+    const std::optional<QByteArray> reply = exchange(readBackupStampRequest());
+    if (!reply)
+        return std::nullopt;
+    return backupStampOf(*reply);
+}
+
+bool Drask::writeBackupStamp(qint64 stamp)
+{
+    if (!send(writeBackupStampRequest(stamp)))
+        return false;
+    pause(BlockPauseMs);
+    return true;
+}
+
+bool Drask::writePollingRate(quint8 rate)
+{
+    pollingRate = rate;
+    const bool sent = send(writePollingRateRequest(rate));
+    closeCommandInterface();
+    return sent;
+}
+
+bool Drask::writeLiftOffSetting(quint8 value)
+{
+    liftOff = value;
+    const bool sent = send(writeLiftOffSettingRequest(value));
+    closeCommandInterface();
+    return sent;
+}
+
+bool Drask::writeLiftOffEnabled(bool on)
+{
+    bool sent = false;
+    if (const std::optional<SensorOptions> options = readSensorOptions()) {
+        const quint8 flags = on ? quint8(options->flags | LiftOffEnabledFlag)
+                                : quint8(options->flags & ~LiftOffEnabledFlag);
+        sent = send(writeSensorOptionsRequest(flags, options->value));
+    }
+    closeCommandInterface();
+    return sent;
+}
+
+bool Drask::writeStraightPathCorrection(quint8 value)
+{
+    const bool sent = send(writeStraightPathCorrectionRequest(value));
+    closeCommandInterface();
+    return sent;
+}
+
+bool Drask::sendLedIndication(LedIndicationState state)
+{
+    return send(ledIndicationRequest(state));
+}
+
+void registerDraskFamily()
+{
+    HIDDevice::registerFamily(DeviceFamily::Drask,
+                              [](quint32 productId) -> HIDDevice * { return new Drask(quint16(productId)); });
+}

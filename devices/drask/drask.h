@@ -1,0 +1,223 @@
+#pragma once
+
+#include "devices/drask/draskcommands.h"
+#include "framework/hiddevice.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QList>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcDrask)
+
+class DraskProfile;
+class HidHandle;
+class HIDDeviceUI;
+class QSettings;
+class QTimer;
+
+// One connected Drask-family mouse: its names and folders, its settings file, one DraskProfile
+// per profile, the command transport and the event reader.
+class Drask : public HIDDevice
+{
+    Q_OBJECT
+public:
+    explicit Drask(quint16 productId, QObject *parent = nullptr);
+    ~Drask() override;
+
+    // HIDDevice
+    bool isModified() override;
+    void applyChanges() override;
+    void updateFirmware(QString filePath) override;
+    QString firmwareVersion() override;
+    HIDDeviceUI *createUI(QWidget *parent) override;
+    void switchProfileByApplication(QString fileName) override;
+    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
+    void retranslate() override;
+    void switchProfileByHotKey(QString keySequence) override;
+    QStringList profileHotKeys() override;
+
+    QString shortName() const { return model.shortName; }
+    QString displayName() const { return model.displayName; }
+    QString modelName() const { return model.modelName; }
+    // Absolute.
+    QString settingsFolder() const;
+    QString profileFolder() const;
+    // Relative to the program folder.
+    QString macroFolder() const;
+    QString soundFolder() const { return QStringLiteral("Sound"); }
+    QString timerFolder() const { return QStringLiteral("Timer"); }
+    quint16 productId() const { return pid; }
+    DraskCommands::Group group() const { return DraskCommands::groupOf(pid); }
+    // The model's profile count; profiles() is empty when the mouse had no command interface.
+    int profileCount() const { return model.profiles; }
+    const QList<DraskProfile *> &profiles() const { return profileList; }
+    quint8 currentProfileIndex() const { return currentIndex; }
+    // Null when there are no profiles.
+    DraskProfile *currentProfile() const;
+    QSettings *settings() const { return settingsFile.get(); }
+    bool hasCommandInterface() const { return !commandPath.isEmpty(); }
+    QByteArray statistics() const { return statisticsBlock; }
+    QByteArray storage() const { return storageBlock; }
+
+    // Makes the mouse use another profile; the index the mouse then reports wins.
+    void selectProfile(quint8 index);
+    // Writes every macro slot whose macro file now encodes differently.
+    void applyMacroFiles();
+
+    // --- transport: each command opens the interface if needed; the operation closes it ---
+    void closeCommandInterface();
+
+    struct SensorOptions
+    {
+        quint8 flags = 0;
+        quint8 value = 0;
+    };
+    struct DpiTable
+    {
+        quint8 count = 0;
+        QByteArray codes;
+    };
+
+    // Reads return nothing when the interface cannot be opened or the mouse did not answer.
+    QString readFirmwareVersion();
+    std::optional<quint8> readActiveProfile();
+    bool writeActiveProfile(quint8 profile);
+    std::optional<SensorOptions> readSensorOptions();
+    bool writeSensorOptions(quint8 flags, quint8 value);
+    // The 0-based level as the reply gives it, unchecked (a malformed reply gives -1 or more
+    // than the table holds).
+    std::optional<int> readDpiLevel(quint8 profile);
+    bool writeDpiLevel(quint8 profile, quint8 level);
+    std::optional<QByteArray> readLedColor(quint8 profile);
+    bool writeLedColor(quint8 profile, const QByteArray &rgb);
+    std::optional<QByteArray> readLedMode(quint8 profile);
+    bool writeLedMode(quint8 profile, const QByteArray &mode);
+    std::optional<QByteArray> readProfileBlock(quint8 profile);
+    std::optional<DpiTable> readDpiTable(quint8 profile);
+    bool writeDpiTable(quint8 profile, quint8 count, const QByteArray &codes);
+    std::optional<DpiTable> readDpiTableXY(quint8 profile);
+    bool writeDpiTableXY(quint8 profile, quint8 count, const QByteArray &codes);
+    std::optional<QByteArray> readKeyBlock(quint8 profile);
+    bool writeKeyBlock(quint8 profile, const QByteArray &keys);
+    std::optional<QByteArray> readMacroSlot(quint8 profile, quint8 slot);
+    bool writeMacroSlot(quint8 profile, quint8 slot, const QByteArray &macro);
+    std::optional<QByteArray> readLongMacroSlot(quint8 profile, quint8 slot);
+    bool writeLongMacroSlot(quint8 profile, quint8 slot, const QByteArray &macro);
+    // Group-chosen forms; nothing is sent on a product id outside the groups.
+    std::optional<QByteArray> readGroupMacroSlot(quint8 profile, quint8 slot);
+    bool writeGroupMacroSlot(quint8 profile, quint8 slot, const QByteArray &macro);
+    // On a failed exchange the bytes read so far are returned with complete = false.
+    struct PartialRead
+    {
+        QByteArray data;
+        bool complete = false;
+    };
+    PartialRead readStatistics();
+    PartialRead readLongStatistics();
+    std::optional<QByteArray> readStorageBlock(quint8 block);
+    bool writeStorageBlock(quint8 block, const QByteArray &data);
+    std::optional<qint64> readBackupStamp();
+    bool writeBackupStamp(qint64 stamp);
+    // The four single-setting writers keep their value and close the interface themselves.
+    bool writePollingRate(quint8 rate);
+    bool writeLiftOffSetting(quint8 value);
+    bool writeLiftOffEnabled(bool on);
+    bool writeStraightPathCorrection(quint8 value);
+    bool sendLedIndication(DraskCommands::LedIndicationState state);
+
+    quint8 pollingRateValue() const { return pollingRate; }
+    quint8 liftOffValue() const { return liftOff; }
+
+    // Encodes a macro text file for this mouse; nothing when the codec is missing or the file
+    // cannot be loaded.
+    struct EncodedMacro
+    {
+        QByteArray block; // 256 bytes or longer
+        int length = 0;   // header and records, at most 256
+        QStringList sendTexts;
+    };
+    std::optional<EncodedMacro> encodeMacroFile(const QString &filePath) const;
+    // Decodes a device macro into a macro text file; the send-texts of the decoded macro, or
+    // nothing when it could not be written.
+    std::optional<QStringList> decodeMacroToFile(const QByteArray &block, const QString &filePath) const;
+    // The built-in zoom and download macros, which are key functions rather than user macros.
+    static bool isBuiltInMacro(const QByteArray &block);
+    // The download macro in its current or older form.
+    static bool isDownloadMacro(const QByteArray &block);
+
+signals:
+    void vendorCmd(uint value);
+
+public slots:
+    void slotTimerStorageSpaceData();
+
+private slots:
+    void OnVendorCmd(uint value);
+
+private:
+    struct Model
+    {
+        QString shortName;
+        QString modelName;
+        QString displayName;
+        int profiles = 6;
+    };
+    static Model modelOf(quint16 productId);
+
+    HidHandle *openCommandInterface();
+    bool send(const QByteArray &request);
+    std::optional<QByteArray> exchange(const QByteArray &request);
+    // Sends the request, fetches its reply and reads its blocks; complete is false when any
+    // step failed or a block came short.
+    PartialRead blockRead(const QByteArray &request, const DraskCommands::BlockRead &layout,
+                          QByteArray *reply = nullptr);
+    std::optional<QByteArray> fullBlockRead(const QByteArray &request, const DraskCommands::BlockRead &layout,
+                                            QByteArray *reply = nullptr);
+    bool blockWrite(const QByteArray &request, const QByteArray &data, int expectedBytes);
+    void stopStatisticsPolling();
+
+    void findInterfaces();
+    void readStatisticsAtStart();
+    void recoverDeviceMacros();
+    // Applies the current profile's pointer and sensor settings (start and profile change).
+    void applyCurrentProfileSettings();
+    void activateCurrentProfile();
+    void startEventReader();
+    void stopEventReader();
+    bool isMacroModified();
+
+    quint16 pid;
+    Model model;
+    QPointer<HIDDeviceUI> window;
+    QList<DraskProfile *> profileList;
+    std::unique_ptr<QSettings> settingsFile;
+
+    QByteArray statisticsBlock = QByteArray(64, '\0');
+    QByteArray storageBlock = QByteArray(64, '\0');
+    bool storageDirty = false;
+
+    QTimer *storageTimer = nullptr;
+    QTimer *otfLedTimer = nullptr;
+
+    QString firmwareVersionText;
+    quint8 pollingRate = 0;
+    quint8 currentIndex = 0;
+    quint8 liftOff = 0;
+
+    QString commandPath;
+    QString eventPath;
+    std::unique_ptr<HidHandle> commandHandle;
+
+    std::atomic<bool> readerRunning{false};
+    QFuture<void> readerFuture;
+};
+
+// Makes the device factory build Drask objects for the family's device ids.
+void registerDraskFamily();

@@ -1,0 +1,1059 @@
+#include "devices/drask/draskprofile.h"
+
+#include "devices/drask/drask.h"
+#include "framework/deviceshell.h"
+#include "framework/programfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QThread>
+
+using DraskCommands::Group;
+
+namespace {
+
+// Argument and text lists come from a file the user can edit; a huge count must not hang us.
+constexpr int MaxListCount = 256;
+
+struct CodeRow
+{
+    uint value;
+    quint8 code;
+};
+
+// Values that match a code exactly; every other value takes the model's fallback code.
+constexpr CodeRow StandardCodes[] = {
+    {200, 0x00},  {300, 0x00},  {400, 0x01},  {500, 0x01},  {600, 0x13},  {700, 0x14},  {800, 0x14},
+    {900, 0x15},  {1000, 0x02}, {1100, 0x02}, {1200, 0x03}, {1300, 0x03}, {1400, 0x04}, {1500, 0x04},
+    {1600, 0x04}, {1700, 0x05}, {1800, 0x05}, {1900, 0x06}, {2000, 0x06}, {2100, 0x06}, {2200, 0x06},
+    {2300, 0x23}, {2400, 0x23}, {2500, 0x23}, {2600, 0x23}, {2700, 0x23}, {2800, 0x24}, {2900, 0x24},
+    {3000, 0x24}, {3100, 0x24}, {3200, 0x25},
+};
+constexpr CodeRow VellinExtraCodes[] = {{3300, 0x25}, {3400, 0x25}, {3500, 0x25}};
+constexpr quint8 StandardFallback = 0x03;
+
+constexpr CodeRow FineCodes[] = {
+    {200, 0x00},  {300, 0x01},  {400, 0x02},  {500, 0x03},  {600, 0x04},  {700, 0x05},  {800, 0x05},
+    {900, 0x06},  {1000, 0x07}, {1100, 0x08}, {1200, 0x09}, {1300, 0x09}, {1400, 0x0A}, {1500, 0x25},
+    {1600, 0x25}, {1700, 0x26}, {1800, 0x26}, {1900, 0x27}, {2000, 0x27},
+};
+constexpr CodeRow SabloExtraCodes[] = {{2100, 0x27}, {2200, 0x28}, {2300, 0x28}, {2400, 0x29}, {2500, 0x29}};
+constexpr quint8 FineFallback = 0x09;
+
+constexpr CodeRow LaserCodes[] = {
+    {200, 0x10},  {300, 0x10},  {400, 0x00},  {500, 0x00},  {600, 0x12},  {700, 0x12},  {800, 0x01},
+    {900, 0x13},  {1000, 0x14}, {1100, 0x14}, {1200, 0x02}, {1300, 0x15}, {1400, 0x15}, {1500, 0x16},
+    {1600, 0x21}, {1700, 0x03}, {1800, 0x03}, {1900, 0x03}, {2000, 0x04}, {2100, 0x04}, {2200, 0x04},
+    {2300, 0x22}, {2400, 0x22}, {2500, 0x05}, {2600, 0x05}, {2700, 0x05}, {2800, 0x06}, {2900, 0x06},
+    {3000, 0x06}, {3100, 0x06}, {3200, 0x06},
+};
+// Above 3200 the laser models take whole ranges: up to and including the bound.
+constexpr CodeRow LaserRanges[] = {{3800, 0x07}, {4600, 0x24}, {5500, 0x25}, {6400, 0x26}};
+constexpr quint8 LaserAboveRanges = 0x27;
+constexpr quint8 LaserFallback = 0x02;
+
+template<size_t N>
+std::optional<quint8> lookup(const CodeRow (&rows)[N], uint value)
+{
+    for (const CodeRow &r : rows) {
+        if (r.value == value)
+            return r.code;
+    }
+    return std::nullopt;
+}
+
+// Base values selected by bits 0-3 of a code.
+QList<uint> baseValues(quint16 productId)
+{
+    switch (productId) {
+    case 0xB401:
+    case 0xB405:
+    case 0xB40A:
+        return {250, 500, 1000, 1250, 1500, 1750, 2000};
+    case 0xB404:
+    case 0xB40C: {
+        QList<uint> values;
+        for (uint i = 0; i <= 10; ++i)
+            values.append(125 * (i + 1));
+        return values;
+    }
+    case 0xB408:
+    case 0xB40D:
+        return {400, 800, 1200, 1700, 2100, 2500, 3000, 3400};
+    default:
+        return {};
+    }
+}
+
+uint highestValue(quint16 productId)
+{
+    switch (productId) {
+    case 0xB401:
+    case 0xB405:
+        return 3200;
+    case 0xB40A:
+        return 3500;
+    case 0xB404:
+        return 2000;
+    case 0xB40C:
+        return 2500;
+    case 0xB408:
+    case 0xB40D:
+        return 6800;
+    default:
+        return 0;
+    }
+}
+
+// Bits 4-5: 01 halves, 10 doubles, 00 and 11 keep.
+uint applyFactor(uint base, quint8 code)
+{
+    switch ((code >> 4) & 0x03) {
+    case 1:
+        return base / 2;
+    case 2:
+        return base * 2;
+    default:
+        return base;
+    }
+}
+
+struct FactoryDpi
+{
+    quint8 code;
+    uint value;
+};
+
+QList<FactoryDpi> factoryDpi(quint16 productId)
+{
+    switch (productId) {
+    case 0xB401: return {{0x02, 800}, {0x03, 1200}, {0x04, 1600}, {0x06, 2000}, {0x25, 3200}};
+    case 0xB404: return {{0x02, 400}, {0x09, 1200}, {0x25, 1600}, {0x27, 2000}};
+    case 0xB405: return {{0x01, 400}, {0x03, 1200}, {0x04, 1600}, {0x06, 2000}, {0x25, 3200}};
+    case 0xB408:
+    case 0xB40D: return {{0x00, 400}, {0x01, 800}, {0x02, 1200}, {0x04, 2000}, {0x07, 3600}};
+    case 0xB40A: return {{0x02, 800}, {0x03, 1200}, {0x04, 1600}, {0x06, 2000}, {0x25, 3500}};
+    case 0xB40C: return {{0x02, 400}, {0x09, 1200}, {0x25, 1600}, {0x27, 2000}, {0x29, 2500}};
+    default: return {};
+    }
+}
+
+// DPI values a factory reset writes, levels 0-4 (0-3 on the Gravin).
+QList<uint> resetDpiValues(quint16 productId)
+{
+    switch (productId) {
+    case 0xB401: return {800, 1200, 1600, 2000, 3200};
+    case 0xB404: return {400, 1200, 1600, 2000};
+    case 0xB405: return {400, 1200, 1600, 2000, 3200};
+    case 0xB406:
+    case 0xB407:
+    case 0xB40B: return {400, 800, 1600, 3200, 8200};
+    case 0xB408:
+    case 0xB40D: return {400, 800, 1200, 2000, 3600};
+    case 0xB40A: return {800, 1200, 1600, 2000, 3500};
+    case 0xB40C: return {400, 1200, 1600, 2000, 2500};
+    default: return {};
+    }
+}
+
+int resetDpiLevel(quint16 productId)
+{
+    switch (productId) {
+    case 0xB406:
+    case 0xB407:
+    case 0xB408:
+    case 0xB40B:
+    case 0xB40D:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+constexpr quint8 PollingRateCodes[] = {8, 4, 2, 1};
+constexpr quint8 LiftOffCodes[] = {6, 8, 10, 12, 14, 16, 20, 24, 28, 31};
+constexpr quint8 ResetPollingRateCode = 2;
+constexpr int ResetPollingRateIndex = 2;
+constexpr quint8 ResetLiftOffCode = 16;
+constexpr int ResetLiftOffIndex = 5;
+
+QByteArray bytes4(quint8 a, quint8 b, quint8 c, quint8 d)
+{
+    QByteArray r(4, '\0');
+    r[0] = char(a);
+    r[1] = char(b);
+    r[2] = char(c);
+    r[3] = char(d);
+    return r;
+}
+
+QByteArray rgb(quint32 colour)
+{
+    QByteArray r(3, '\0');
+    r[0] = char((colour >> 16) & 0xFF);
+    r[1] = char((colour >> 8) & 0xFF);
+    r[2] = char(colour & 0xFF);
+    return r;
+}
+
+void pause(int ms)
+{
+    QThread::msleep(ulong(ms));
+}
+
+} // namespace
+
+DraskProfile::DraskProfile(Drask *device, quint8 number) : QObject(device), owner(device), profileNumber(number)
+{
+    readFromDevice();
+
+    // Key 7 must not stay on a function the program no longer offers.
+    const QByteArray key7 = keyDefinition(7);
+    bool repairKey7 = key7 == bytes4(0x0C, 0x00, 0x00, 0x72);
+    if (!repairKey7 && quint8(key7.at(0)) == 9) {
+        const int macro = quint8(key7.at(2));
+        repairKey7 = macro >= 1 && macro <= MacroSlots && Drask::isDownloadMacro(macroSlot(macro - 1));
+    }
+    if (repairKey7)
+        resetKeyDefinition(7);
+
+    const quint8 mode0 = imageBytes[Image::LedMode];
+    const quint8 mode2 = imageBytes[Image::LedMode + 2];
+    if ((mode0 == 1 || mode0 == 2) && mode2 != 1)
+        resetLedToDefaults();
+
+    setHotKey(hotKey());
+}
+
+bool DraskProfile::isActive() const
+{
+    return owner->currentProfileIndex() == profileNumber;
+}
+
+quint16 DraskProfile::productId() const
+{
+    return owner->productId();
+}
+
+// --- settings ---
+
+QString DraskProfile::key(const QString &suffix) const
+{
+    return QStringLiteral("Profile") + QString::number(profileNumber) + suffix;
+}
+
+QVariant DraskProfile::value(const QString &suffix, const QVariant &defaultValue) const
+{
+    return owner->settings()->value(key(suffix), defaultValue);
+}
+
+void DraskProfile::store(const QString &suffix, const QVariant &v)
+{
+    owner->settings()->setValue(key(suffix), v);
+}
+
+void DraskProfile::syncSettings()
+{
+    owner->settings()->sync();
+}
+
+QString DraskProfile::name() const
+{
+    return value(QStringLiteral("/name"), tr("Profile") + QLatin1Char(' ') + QString::number(profileNumber + 1))
+        .toString();
+}
+
+void DraskProfile::setName(const QString &text)
+{
+    store(QStringLiteral("/name"), text);
+    syncSettings();
+}
+
+QString DraskProfile::matchApplication(int i) const
+{
+    return value(QStringLiteral("/matchAP") + QString::number(i), QString()).toString();
+}
+
+void DraskProfile::setMatchApplication(quint8 i, const QString &fileName)
+{
+    store(QStringLiteral("/matchAP") + QString::number(i), fileName);
+    syncSettings();
+}
+
+QString DraskProfile::hotKey() const
+{
+    return value(QStringLiteral("/hotkey"), QString()).toString();
+}
+
+QString DraskProfile::setHotKey(const QString &keySequence)
+{
+    DeviceShell *shell = DeviceShell::instance();
+    QString result;
+    if (keySequence.isEmpty()) {
+        store(QStringLiteral("/hotkey"), QString());
+        syncSettings();
+    } else {
+        result = shell->registrableHotKey(keySequence);
+        const int count = owner->modelName().isEmpty() ? 0 : owner->profileCount();
+        bool taken = false;
+        for (int i = 0; i < count && !taken; ++i) {
+            if (i == profileNumber)
+                continue;
+            const QString other = owner->settings()
+                                      ->value(QStringLiteral("Profile%1/hotkey").arg(i), QString())
+                                      .toString();
+            taken = other == result;
+        }
+        if (taken) {
+            result.clear();
+        } else {
+            store(QStringLiteral("/hotkey"), result);
+            syncSettings();
+        }
+    }
+    shell->registerGlobalShortcuts();
+    return result;
+}
+
+int DraskProfile::cursorSpeed() const { return value(QStringLiteral("/cursorSpeed"), 5).toInt(); }
+bool DraskProfile::acceleration() const { return value(QStringLiteral("/acceleration"), false).toBool(); }
+int DraskProfile::doubleClickSpeed() const { return value(QStringLiteral("/doubleClickSpeed"), 5).toInt(); }
+int DraskProfile::verticalScrollLines() const { return value(QStringLiteral("/verticalScrollLines"), 2).toInt(); }
+
+void DraskProfile::setCursorSpeed(uint step)
+{
+    if (isActive())
+        DeviceShell::instance()->setMouseSpeed(int(step));
+    store(QStringLiteral("/cursorSpeed"), step);
+}
+
+void DraskProfile::setAcceleration(bool on)
+{
+    if (isActive())
+        DeviceShell::instance()->setPointerPrecision(on);
+    store(QStringLiteral("/acceleration"), on);
+}
+
+void DraskProfile::setDoubleClickSpeed(uint step)
+{
+    if (isActive())
+        DeviceShell::instance()->setDoubleClickSpeed(int(step));
+    store(QStringLiteral("/doubleClickSpeed"), step);
+}
+
+void DraskProfile::setVerticalScrollLines(uint step)
+{
+    if (isActive())
+        DeviceShell::instance()->setWheelScrollLines(int(step));
+    store(QStringLiteral("/verticalScrollLines"), step);
+}
+
+int DraskProfile::pollingRate() const { return value(QStringLiteral("/pollingRate"), 2).toInt(); }
+int DraskProfile::liftOffSetting() const { return value(QStringLiteral("/liftOffSetting"), 5).toInt(); }
+bool DraskProfile::liftOffSettingEnabled() const { return value(QStringLiteral("/liftOffSettingEnalbed"), false).toBool(); }
+int DraskProfile::straightPathCorrection() const { return value(QStringLiteral("/straightPathCorrection"), 0).toInt(); }
+
+int DraskProfile::pollingRateCode(int index)
+{
+    return index >= 0 && index < int(std::size(PollingRateCodes)) ? PollingRateCodes[index] : -1;
+}
+
+int DraskProfile::liftOffCode(int index)
+{
+    return index >= 0 && index < int(std::size(LiftOffCodes)) ? LiftOffCodes[index] : -1;
+}
+
+int DraskProfile::straightPathCode(int index)
+{
+    if (index == 0)
+        return 6;
+    return index >= 1 && index <= 9 ? 0x86 + index : -1;
+}
+
+void DraskProfile::setPollingRate(int index)
+{
+    if (isActive()) {
+        const int code = pollingRateCode(index);
+        if (code < 0)
+            return;
+        owner->writePollingRate(quint8(code));
+    }
+    store(QStringLiteral("/pollingRate"), index);
+}
+
+void DraskProfile::setLiftOffSetting(int index)
+{
+    if (isActive()) {
+        const int code = liftOffCode(index);
+        if (code < 0)
+            return;
+        owner->writeLiftOffSetting(quint8(code));
+    }
+    store(QStringLiteral("/liftOffSetting"), index);
+}
+
+void DraskProfile::setLiftOffSettingEnabled(bool on)
+{
+    if (isActive())
+        owner->writeLiftOffEnabled(on);
+    store(QStringLiteral("/liftOffSettingEnalbed"), on);
+}
+
+void DraskProfile::setStraightPathCorrection(int index)
+{
+    if (isActive()) {
+        const int code = straightPathCode(index);
+        if (code < 0)
+            return;
+        owner->writeStraightPathCorrection(quint8(code));
+    }
+    store(QStringLiteral("/straightPathCorrection"), index);
+}
+
+// --- DPI coding ---
+
+quint8 DraskProfile::dpiCodeForValue(quint16 productId, uint value)
+{
+    switch (productId) {
+    case 0xB401:
+    case 0xB405:
+    case 0xB40A: {
+        if (const auto c = lookup(StandardCodes, value))
+            return *c;
+        if (productId == 0xB40A) {
+            if (const auto c = lookup(VellinExtraCodes, value))
+                return *c;
+        }
+        return StandardFallback;
+    }
+    case 0xB404:
+    case 0xB40C: {
+        if (const auto c = lookup(FineCodes, value))
+            return *c;
+        if (productId == 0xB40C) {
+            if (const auto c = lookup(SabloExtraCodes, value))
+                return *c;
+        }
+        return FineFallback;
+    }
+    case 0xB408:
+    case 0xB40D: {
+        if (value > 3200) {
+            for (const CodeRow &r : LaserRanges) {
+                if (value <= r.value)
+                    return r.code;
+            }
+            return LaserAboveRanges;
+        }
+        if (const auto c = lookup(LaserCodes, value))
+            return *c;
+        return LaserFallback;
+    }
+    case 0xB406:
+    case 0xB407:
+    case 0xB40B:
+        return quint8((value / 50) & 0xFF);
+    default:
+        return 0x00;
+    }
+}
+
+uint DraskProfile::dpiValueForCode(quint16 productId, quint8 code)
+{
+    if (DraskCommands::groupOf(productId) == Group::C)
+        return uint(code) * 50;
+    const QList<uint> bases = baseValues(productId);
+    if (bases.isEmpty())
+        return 200;
+    const int index = code & 0x0F;
+    if (index >= bases.size())
+        return 1200;
+    uint v = applyFactor(bases.at(index), code);
+    v = (v + 50) / 100 * 100;
+    return qBound(200u, v, highestValue(productId));
+}
+
+uint DraskProfile::rawDpiForCode(quint16 productId, quint8 code)
+{
+    if (DraskCommands::groupOf(productId) == Group::C)
+        return uint(code) * 50;
+    const int index = code & 0x0F;
+    switch (productId) {
+    case 0xB404:
+    case 0xB40C:
+        return applyFactor(125 * uint(index + 1), code);
+    default:
+        break;
+    }
+    const QList<uint> bases = baseValues(productId);
+    if (bases.isEmpty())
+        return 200;
+    if (index >= bases.size())
+        return productId == 0xB401 || productId == 0xB40A ? 0 : 1200;
+    return applyFactor(bases.at(index), code);
+}
+
+quint8 DraskProfile::dpiCodeForValue(uint v) const { return dpiCodeForValue(productId(), v); }
+uint DraskProfile::dpiValueForCode(quint8 code) const { return dpiValueForCode(productId(), code); }
+uint DraskProfile::rawDpiForCode(quint8 code) const { return rawDpiForCode(productId(), code); }
+
+int DraskProfile::dpiValue(int level)
+{
+    if (level < 0 || level >= DpiLevels)
+        return 0;
+    const quint8 code = imageBytes[size_t(Image::DpiCodesX + level)];
+    const QString suffix = QStringLiteral("/dpi") + QString::number(level);
+    const uint stored = value(suffix, 0).toUInt();
+    if (stored != 0) {
+        if (dpiCodeForValue(stored) == code)
+            return int(stored);
+        // The mouse holds another value than the one last set here.
+        const uint fromMouse = dpiValueForCode(code);
+        store(suffix, fromMouse);
+        return int(fromMouse);
+    }
+    const QList<FactoryDpi> factory = factoryDpi(productId());
+    if (level < factory.size() && factory.at(level).code == code)
+        return int(factory.at(level).value);
+    return int(dpiValueForCode(code));
+}
+
+// --- image ---
+
+QByteArray DraskProfile::image() const
+{
+    return QByteArray(reinterpret_cast<const char *>(imageBytes.data()), Image::Size);
+}
+
+QByteArray DraskProfile::macroSlot(int slot) const
+{
+    if (slot < 0 || slot >= MacroSlots)
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(macros[size_t(slot)].data()), MacroSlotSize);
+}
+
+QByteArray DraskProfile::ledColor() const
+{
+    return image().mid(Image::LedColor, 3);
+}
+
+QByteArray DraskProfile::ledMode() const
+{
+    return image().mid(Image::LedMode, 3);
+}
+
+int DraskProfile::windowLedMode(const QByteArray &mode)
+{
+    if (mode.size() < 3)
+        return -1;
+    switch (quint8(mode.at(0))) {
+    case 0:
+        return 0;
+    case 1:
+        return quint8(mode.at(1)) == 0x0A ? 2 : 1;
+    case 2:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+QByteArray DraskProfile::ledModeBytes(int windowMode)
+{
+    switch (windowMode) {
+    case 1:
+        return QByteArray::fromHex("010501");
+    case 2:
+        return QByteArray::fromHex("010a01");
+    case 3:
+        return QByteArray::fromHex("020301");
+    default:
+        return QByteArray(3, '\0');
+    }
+}
+
+QByteArray DraskProfile::keyDefinition(int k, QStringList *arguments) const
+{
+    if (arguments)
+        *arguments = keyArguments(k);
+    if (k < 0 || k >= KeyCount)
+        return QByteArray(4, '\0');
+    return image().mid(Image::Keys + 4 * k, 4);
+}
+
+bool DraskProfile::isLeftClickKey(quint8 k) const
+{
+    return keyDefinition(k) == bytes4(0x01, 0x00, 0xF0, 0x00);
+}
+
+QByteArray DraskProfile::factoryKeyDefinition(quint16 productId, int k)
+{
+    switch (k) {
+    case 0: return bytes4(0x01, 0x00, 0xF0, 0x00);
+    case 1: return bytes4(0x01, 0x00, 0xF1, 0x00);
+    case 2: return bytes4(0x01, 0x00, 0xF2, 0x00);
+    case 3: return bytes4(0x07, 0x00, 0x03, 0x00);
+    case 6: return bytes4(0x08, 0x00, 0x03, 0x00);
+    case 7: return bytes4(0x06, 0x00, 0x00, 0xFF);
+    case 4:
+    case 5:
+        break;
+    default:
+        return QByteArray();
+    }
+    const bool four = k == 4;
+    switch (productId) {
+    case 0xB401:
+    case 0xB404:
+    case 0xB406:
+    case 0xB40C:
+    case 0xB40D:
+        return four ? bytes4(0x01, 0x00, 0xF3, 0x00) : bytes4(0x01, 0x00, 0xF4, 0x00);
+    case 0xB408:
+        return four ? bytes4(0x01, 0x00, 0xF3, 0x00) : bytes4(0x08, 0x00, 0x03, 0x00);
+    case 0xB405:
+    case 0xB407:
+        return four ? bytes4(0x0D, 0x00, 0x0C, 0x0C) : bytes4(0x0D, 0x01, 0x32, 0x32);
+    case 0xB40A:
+    case 0xB40B:
+        return four ? bytes4(0x01, 0x00, 0xF4, 0x00) : bytes4(0x01, 0x00, 0xF3, 0x00);
+    default:
+        return QByteArray();
+    }
+}
+
+bool DraskProfile::isDefaultKeyDefinition(uint k) const
+{
+    if (k >= UserKeyCount)
+        return false;
+    const QByteArray factory = factoryKeyDefinition(productId(), int(k));
+    return !factory.isEmpty() && keyDefinition(int(k)) == factory;
+}
+
+int DraskProfile::macroRepeatCount(quint8 slot) const
+{
+    if (slot >= MacroSlots)
+        return 0;
+    return (int(macros[slot][0]) << 8) | int(macros[slot][1]);
+}
+
+// --- key arguments, macro texts ---
+
+namespace {
+
+QStringList readList(const QSettings *settings, const QString &prefix)
+{
+    int count = settings->value(prefix + QStringLiteral("count"), 0).toInt();
+    count = qBound(0, count, MaxListCount);
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(settings->value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
+    return list;
+}
+
+void writeList(QSettings *settings, const QString &prefix, const QStringList &list)
+{
+    settings->setValue(prefix + QStringLiteral("count"), list.size());
+    for (int i = 0; i < list.size(); ++i)
+        settings->setValue(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
+}
+
+} // namespace
+
+QStringList DraskProfile::keyArguments(int k) const
+{
+    return readList(owner->settings(), key(QStringLiteral("/key") + QString::number(k)));
+}
+
+void DraskProfile::setKeyArguments(quint8 k, const QStringList &arguments)
+{
+    writeList(owner->settings(), key(QStringLiteral("/key") + QString::number(k)), arguments);
+}
+
+QStringList DraskProfile::macroTexts(int m) const
+{
+    return readList(owner->settings(), key(QStringLiteral("/macro") + QString::number(m)));
+}
+
+void DraskProfile::setMacroTexts(quint8 m, const QStringList &texts)
+{
+    writeList(owner->settings(), key(QStringLiteral("/macro") + QString::number(m)), texts);
+}
+
+QString DraskProfile::macroText(quint8 m, quint8 i) const
+{
+    const QString prefix = QStringLiteral("/macro") + QString::number(m);
+    const int count = value(prefix + QStringLiteral("count"), 0).toInt();
+    if (count <= 0)
+        return QString();
+    return value(prefix + QLatin1Char('_') + QString::number(i % count), QString()).toString();
+}
+
+// --- notifiers ---
+
+namespace {
+
+const QVariant NotifierDefaults[] = {false, QString(), 0, false, false, QString(), 0};
+constexpr int NotifierItems = 7;
+constexpr int SoundFileItem = 1;
+constexpr int TimerFileItem = 5;
+
+QString notifierSuffix(int k, int item)
+{
+    return QStringLiteral("/key%1_notifier%2").arg(k).arg(item);
+}
+
+} // namespace
+
+QVariantList DraskProfile::notifier(int k) const
+{
+    QVariantList items;
+    const QString folder = ProgramFolder::path();
+    for (int i = 0; i < NotifierItems; ++i) {
+        QVariant item = value(notifierSuffix(k, i), NotifierDefaults[i]);
+        if (i == SoundFileItem || i == TimerFileItem) {
+            const QString file = folder + QLatin1Char('/') + item.toString();
+            item = QFile::exists(file) ? file : folder + QLatin1Char('/');
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+void DraskProfile::setNotifier(int k, const QVariantList &items)
+{
+    const QDir folder(ProgramFolder::path());
+    for (int i = 0; i < items.size() && i < NotifierItems; ++i) {
+        if (i == SoundFileItem || i == TimerFileItem) {
+            const QString text = items.at(i).toString();
+            store(notifierSuffix(k, i), text.isEmpty() ? QString() : folder.relativeFilePath(text));
+        } else {
+            store(notifierSuffix(k, i), items.at(i));
+        }
+    }
+}
+
+QString DraskProfile::notifierFile(int k, int item) const
+{
+    return ProgramFolder::path() + QLatin1Char('/') + value(notifierSuffix(k, item), QString()).toString();
+}
+
+QString DraskProfile::soundNotifierFile(int k) const { return notifierFile(k, SoundFileItem); }
+QString DraskProfile::timerNotifierFile(int k) const { return notifierFile(k, TimerFileItem); }
+int DraskProfile::soundNotifierOption(int k) const { return value(notifierSuffix(k, 2), 0).toInt(); }
+int DraskProfile::timerNotifierOption(int k) const { return value(notifierSuffix(k, 6), 0).toInt(); }
+
+bool DraskProfile::isNotifierFileOn(int k, int fileItem, int onItem)
+{
+    if (value(notifierSuffix(k, fileItem), QString()).toString().isEmpty())
+        return false;
+    if (!QFile::exists(notifierFile(k, fileItem))) {
+        store(notifierSuffix(k, fileItem), QString());
+        return false;
+    }
+    return value(notifierSuffix(k, onItem), false).toBool();
+}
+
+bool DraskProfile::isSoundNotifierOn(int k) { return isNotifierFileOn(k, SoundFileItem, 0); }
+bool DraskProfile::isTimerNotifierOn(int k) { return isNotifierFileOn(k, TimerFileItem, 4); }
+bool DraskProfile::hasNotifier(uint k) { return isSoundNotifierOn(int(k)) || isTimerNotifierOn(int(k)); }
+
+// --- factory settings ---
+
+void DraskProfile::resetLedToDefaults()
+{
+    setLedMode(ledModeBytes(2));
+    const bool vellinLine = productId() >= 0xB40A && productId() <= 0xB40D;
+    const quint32 colours[] = {0xFF0000, 0xFF5500, vellinLine ? 0x00FF00u : 0xFFC800u, 0x00FFA8, 0x0042FF, 0x9200FF};
+    if (profileNumber < std::size(colours))
+        setLedColor(rgb(colours[profileNumber]));
+}
+
+void DraskProfile::resetToDefaults()
+{
+    writeToDevice();
+    for (quint8 k = 0; k < UserKeyCount; ++k)
+        resetKeyDefinition(k);
+    for (quint8 i = 0; i < 3; ++i)
+        setMatchApplication(i, QString());
+    setHotKey(QString());
+    setCursorSpeed(5);
+    setAcceleration(false);
+    setDoubleClickSpeed(5);
+    setVerticalScrollLines(2);
+    setDpiLevel(resetDpiLevel(productId()));
+
+    if (isActive())
+        owner->writePollingRate(ResetPollingRateCode);
+    store(QStringLiteral("/pollingRate"), ResetPollingRateIndex);
+    if (isActive())
+        owner->writeLiftOffSetting(ResetLiftOffCode);
+    store(QStringLiteral("/liftOffSetting"), ResetLiftOffIndex);
+    setLiftOffSettingEnabled(false);
+    const bool groupC = owner->group() == Group::C;
+    if (groupC)
+        setStraightPathCorrection(0);
+
+    for (int k = 0; k < UserKeyCount; ++k)
+        setNotifier(k, {false, QString(), 0, false, false, QString(), 0});
+
+    const QList<uint> values = resetDpiValues(productId());
+    for (int level = 0; level < values.size(); ++level) {
+        if (groupC)
+            setDpiValueXY(level, values.at(level), values.at(level));
+        else
+            setDpiValue(level, values.at(level));
+    }
+
+    resetLedToDefaults();
+}
+
+// --- sync with the mouse ---
+
+void DraskProfile::takeDpiLevel(std::optional<int> level)
+{
+    if (!level) {
+        imageBytes[Image::DpiLevel] = 0;
+        return;
+    }
+    const int count = imageBytes[Image::DpiCount];
+    if (*level < 0 || *level >= DpiLevels || (count > 0 && *level >= count)) {
+        qCWarning(lcDrask) << "profile" << profileNumber << ": DPI level" << *level << "out of range - ignored";
+        return;
+    }
+    imageBytes[Image::DpiLevel] = quint8(*level);
+}
+
+QByteArray DraskProfile::keyBlock() const
+{
+    return image().mid(Image::Keys, 4 * KeyCount);
+}
+
+void DraskProfile::takeKeyBlock(const QByteArray &keys)
+{
+    for (int i = 0; i < keys.size() && i < 4 * KeyCount; ++i)
+        imageBytes[size_t(Image::Keys + i)] = quint8(keys.at(i));
+}
+
+void DraskProfile::normaliseKeyBlock()
+{
+    // Keys 8-15 are the program's, not the user's.
+    QByteArray fixed(4 * 8, '\0');
+    fixed.replace(4 * 6, 4, bytes4(0x04, 0x00, 0x01, 0x00));
+    fixed.replace(4 * 7, 4, bytes4(0x04, 0x00, 0x02, 0x00));
+    for (int i = 0; i < fixed.size(); ++i)
+        imageBytes[size_t(Image::Keys + 4 * 8 + i)] = quint8(fixed.at(i));
+}
+
+namespace {
+
+template<size_t N>
+void copyInto(std::array<quint8, N> &target, int offset, const QByteArray &bytes, int maxBytes)
+{
+    for (int i = 0; i < bytes.size() && i < maxBytes && offset + i < int(N); ++i)
+        target[size_t(offset + i)] = quint8(bytes.at(i));
+}
+
+} // namespace
+
+void DraskProfile::readFromDevice()
+{
+    const quint8 p = profileNumber;
+    takeDpiLevel(owner->readDpiLevel(p));
+    if (const auto colour = owner->readLedColor(p))
+        copyInto(imageBytes, Image::LedColor, *colour, 3);
+    if (const auto mode = owner->readLedMode(p))
+        copyInto(imageBytes, Image::LedMode, *mode, 3);
+    if (const auto block = owner->readProfileBlock(p))
+        copyInto(imageBytes, Image::ProfileBlock, *block, 24);
+
+    std::optional<Drask::DpiTable> table;
+    switch (owner->group()) {
+    case Group::A:
+    case Group::B:
+        table = owner->readDpiTable(p);
+        break;
+    case Group::C:
+        table = owner->readDpiTableXY(p);
+        break;
+    case Group::None:
+        break;
+    }
+    if (table) {
+        imageBytes[Image::DpiCount] = table->count;
+        copyInto(imageBytes, Image::DpiCodesX, table->codes, 16);
+    }
+
+    if (const auto keys = owner->readKeyBlock(p))
+        takeKeyBlock(*keys);
+
+    for (quint8 s = 0; s < MacroSlots; ++s) {
+        if (const auto macro = owner->readGroupMacroSlot(p, s))
+            copyInto(macros[s], 0, *macro, MacroSlotSize);
+    }
+    owner->closeCommandInterface();
+}
+
+void DraskProfile::writeToDevice()
+{
+    const quint8 p = profileNumber;
+    owner->writeDpiLevel(p, imageBytes[Image::DpiLevel]);
+    pause(DraskCommands::BlockPauseMs);
+    owner->writeLedColor(p, ledColor());
+    pause(DraskCommands::BlockPauseMs);
+    owner->writeLedMode(p, ledMode());
+    pause(DraskCommands::BlockPauseMs);
+    switch (owner->group()) {
+    case Group::A:
+    case Group::B:
+        owner->writeDpiTable(p, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 8));
+        break;
+    case Group::C:
+        owner->writeDpiTableXY(p, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 16));
+        break;
+    case Group::None:
+        break;
+    }
+    pause(DraskCommands::BlockPauseMs);
+    normaliseKeyBlock();
+    owner->writeKeyBlock(p, keyBlock());
+    pause(DraskCommands::BlockPauseMs);
+    for (quint8 s = 0; s < MacroSlots; ++s) {
+        owner->writeGroupMacroSlot(p, s, macroSlot(s));
+        pause(DraskCommands::BlockPauseMs);
+    }
+    owner->closeCommandInterface();
+}
+
+quint8 DraskProfile::refreshDpiLevel()
+{
+    takeDpiLevel(owner->readDpiLevel(profileNumber));
+    owner->closeCommandInterface();
+    return imageBytes[Image::DpiLevel];
+}
+
+quint8 DraskProfile::setDpiLevel(int level)
+{
+    if (level < 0 || level >= DpiLevels) {
+        qCWarning(lcDrask) << "profile" << profileNumber << ": no DPI level" << level;
+        return imageBytes[Image::DpiLevel];
+    }
+    owner->writeDpiLevel(profileNumber, quint8(level));
+    takeDpiLevel(owner->readDpiLevel(profileNumber));
+    owner->closeCommandInterface();
+    return imageBytes[Image::DpiLevel];
+}
+
+void DraskProfile::setLedColor(const QByteArray &colour)
+{
+    owner->writeLedColor(profileNumber, colour);
+    if (const auto read = owner->readLedColor(profileNumber))
+        copyInto(imageBytes, Image::LedColor, *read, 3);
+    owner->closeCommandInterface();
+}
+
+void DraskProfile::setLedMode(const QByteArray &mode)
+{
+    owner->writeLedMode(profileNumber, mode);
+    if (const auto read = owner->readLedMode(profileNumber))
+        copyInto(imageBytes, Image::LedMode, *read, 3);
+    owner->closeCommandInterface();
+}
+
+QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition, const QStringList *arguments)
+{
+    if (k >= KeyCount || definition.size() < 4) {
+        qCWarning(lcDrask) << "profile" << profileNumber << ": no key" << k << "to define";
+        return keyDefinition(k);
+    }
+    copyInto(imageBytes, Image::Keys + 4 * k, definition, 4);
+    normaliseKeyBlock();
+    owner->writeKeyBlock(profileNumber, keyBlock());
+    if (const auto keys = owner->readKeyBlock(profileNumber))
+        takeKeyBlock(*keys);
+    owner->closeCommandInterface();
+    if (arguments)
+        setKeyArguments(k, *arguments);
+    return keyDefinition(k);
+}
+
+QByteArray DraskProfile::resetKeyDefinition(quint8 k)
+{
+    const QByteArray factory = factoryKeyDefinition(productId(), k);
+    return setKeyDefinition(k, factory.isEmpty() ? keyDefinition(k) : factory);
+}
+
+void DraskProfile::setDpiValue(int level, uint v)
+{
+    if (level < 0 || level >= DpiLevels || owner->group() == Group::None)
+        return;
+    if (const auto table = owner->readDpiTable(profileNumber)) {
+        imageBytes[Image::DpiCount] = table->count;
+        copyInto(imageBytes, Image::DpiCodesX, table->codes, 8);
+    }
+    imageBytes[size_t(Image::DpiCodesX + level)] = dpiCodeForValue(v);
+    owner->writeDpiTable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 8));
+    store(QStringLiteral("/dpi") + QString::number(level), v);
+    owner->closeCommandInterface();
+}
+
+uint DraskProfile::dpiValueX(int level)
+{
+    if (level < 0 || level >= DpiLevels)
+        return 0;
+    if (const auto table = owner->readDpiTableXY(profileNumber)) {
+        imageBytes[Image::DpiCount] = table->count;
+        copyInto(imageBytes, Image::DpiCodesX, table->codes, 16);
+    }
+    owner->closeCommandInterface();
+    return dpiValueForCode(imageBytes[size_t(Image::DpiCodesX + level)]);
+}
+
+uint DraskProfile::dpiValueY(int level)
+{
+    if (level < 0 || level >= DpiLevels)
+        return 0;
+    if (const auto table = owner->readDpiTableXY(profileNumber)) {
+        imageBytes[Image::DpiCount] = table->count;
+        copyInto(imageBytes, Image::DpiCodesX, table->codes, 16);
+    }
+    owner->closeCommandInterface();
+    return dpiValueForCode(imageBytes[size_t(Image::DpiCodesY + level)]);
+}
+
+void DraskProfile::setDpiValueXY(int level, uint x, uint y)
+{
+    if (level < 0 || level >= DpiLevels)
+        return;
+    if (const auto table = owner->readDpiTableXY(profileNumber)) {
+        imageBytes[Image::DpiCount] = table->count;
+        copyInto(imageBytes, Image::DpiCodesX, table->codes, 16);
+    }
+    imageBytes[size_t(Image::DpiCodesX + level)] = dpiCodeForValue(x);
+    imageBytes[size_t(Image::DpiCodesY + level)] = dpiCodeForValue(y);
+    owner->writeDpiTableXY(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 16));
+    owner->closeCommandInterface();
+}
+
+bool DraskProfile::updateMacroSlot(int slot, const QByteArray &encoded)
+{
+    if (slot < 0 || slot >= MacroSlots)
+        return false;
+    auto &macro = macros[size_t(slot)];
+    bool changed = false;
+    // The repeat count in bytes 0-1 stays as the mouse has it.
+    for (int i = 2; i < MacroSlotSize; ++i) {
+        const quint8 b = i < encoded.size() ? quint8(encoded.at(i)) : 0;
+        if (macro[size_t(i)] != b) {
+            macro[size_t(i)] = b;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return false;
+    owner->writeGroupMacroSlot(profileNumber, quint8(slot), macroSlot(slot));
+    if (const auto read = owner->readGroupMacroSlot(profileNumber, quint8(slot)))
+        copyInto(macro, 0, *read, MacroSlotSize);
+    return true;
+}

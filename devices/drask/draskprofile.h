@@ -1,0 +1,156 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <array>
+#include <optional>
+
+class Drask;
+
+// One profile of a Drask-family mouse: its image as the mouse holds it, its six macro slots,
+// and its group ("Profile" + number) of the model's settings file.
+class DraskProfile : public QObject
+{
+    Q_OBJECT
+public:
+    // Offsets of the 112-byte profile image, laid out as the mouse and the export file carry it.
+    struct Image
+    {
+        static constexpr int DpiLevel = 0;     // 0-based
+        static constexpr int DpiCount = 1;
+        static constexpr int LedColor = 2;     // red, green, blue
+        static constexpr int LedMode = 5;      // 3 bytes
+        static constexpr int ProfileBlock = 8; // 24 bytes of command 0x90, never interpreted
+        static constexpr int DpiCodesX = 32;   // 8 codes (the X axis on group C)
+        static constexpr int DpiCodesY = 40;   // 8 codes, group C only
+        static constexpr int Keys = 48;        // 16 key definitions of 4 bytes
+        static constexpr int Size = 112;
+    };
+    static constexpr int KeyCount = 16;
+    static constexpr int UserKeyCount = 8;
+    static constexpr int DpiLevels = 8;
+    static constexpr int MacroSlots = 6;
+    static constexpr int MacroSlotSize = 256;
+
+    // Reads the profile from the mouse and repairs what the mouse may hold wrongly.
+    DraskProfile(Drask *owner, quint8 number);
+
+    quint8 number() const { return profileNumber; }
+    bool isActive() const;
+
+    void resetToDefaults();
+    void resetLedToDefaults();
+
+    QString name() const;
+    void setName(const QString &name);
+    QString matchApplication(int i) const;
+    void setMatchApplication(quint8 i, const QString &fileName);
+    QString hotKey() const;
+    // Returns the hot key in force afterwards: "" when it cannot be registered or another profile
+    // of the device holds it.
+    QString setHotKey(const QString &keySequence);
+
+    int cursorSpeed() const;
+    bool acceleration() const;
+    int doubleClickSpeed() const;
+    int verticalScrollLines() const;
+    void setCursorSpeed(uint step);
+    void setAcceleration(bool on);
+    void setDoubleClickSpeed(uint step);
+    void setVerticalScrollLines(uint step);
+
+    int pollingRate() const;
+    int liftOffSetting() const;
+    bool liftOffSettingEnabled() const;
+    int straightPathCorrection() const;
+    void setPollingRate(int index);
+    void setLiftOffSetting(int index);
+    void setLiftOffSettingEnabled(bool on);
+    void setStraightPathCorrection(int index);
+    // Values sent to the mouse for a stored index; -1 for an index outside the table.
+    static int pollingRateCode(int index);
+    static int liftOffCode(int index);
+    static int straightPathCode(int index);
+
+    // DPI values and codes of the owner's model.
+    int dpiValue(int level);
+    quint8 dpiCodeForValue(uint value) const;
+    uint dpiValueForCode(quint8 code) const;
+    uint rawDpiForCode(quint8 code) const;
+    static quint8 dpiCodeForValue(quint16 productId, uint value);
+    static uint dpiValueForCode(quint16 productId, quint8 code);
+    static uint rawDpiForCode(quint16 productId, quint8 code);
+
+    QByteArray image() const;
+    QByteArray macroSlot(int slot) const;
+    QByteArray ledColor() const;
+    QByteArray ledMode() const;
+    // LED mode bytes as the window's mode 0-3, or -1.
+    static int windowLedMode(const QByteArray &mode);
+    static QByteArray ledModeBytes(int windowMode);
+    // The 4 bytes of key k (0-15); arguments, when given, receive keyArguments(k).
+    QByteArray keyDefinition(int k, QStringList *arguments = nullptr) const;
+    bool isLeftClickKey(quint8 k) const;
+    bool isDefaultKeyDefinition(uint k) const;
+    int macroRepeatCount(quint8 slot) const;
+    // The model's factory definition of key k, or nothing.
+    static QByteArray factoryKeyDefinition(quint16 productId, int k);
+
+    QStringList keyArguments(int k) const;
+    void setKeyArguments(quint8 k, const QStringList &arguments);
+    QStringList macroTexts(int m) const;
+    void setMacroTexts(quint8 m, const QStringList &texts);
+    QString macroText(quint8 m, quint8 i) const;
+
+    QVariantList notifier(int k) const;
+    void setNotifier(int k, const QVariantList &items);
+    QString soundNotifierFile(int k) const;
+    QString timerNotifierFile(int k) const;
+    int soundNotifierOption(int k) const;
+    int timerNotifierOption(int k) const;
+    bool isSoundNotifierOn(int k);
+    bool isTimerNotifierOn(int k);
+    bool hasNotifier(uint k);
+
+    // --- sync with the mouse; each operation closes the command interface at its end ---
+    void readFromDevice();
+    void writeToDevice();
+    quint8 refreshDpiLevel();
+    quint8 setDpiLevel(int level);
+    void setLedColor(const QByteArray &rgb);
+    void setLedMode(const QByteArray &mode);
+    QByteArray setKeyDefinition(quint8 k, const QByteArray &definition, const QStringList *arguments = nullptr);
+    QByteArray resetKeyDefinition(quint8 k);
+    void setDpiValue(int level, uint value);
+    uint dpiValueX(int level);
+    uint dpiValueY(int level);
+    void setDpiValueXY(int level, uint x, uint y);
+
+    // Used by Drask::applyMacroFiles: copies bytes 2-255 of an encoded block into a slot and
+    // writes it when anything differed; true when it was written.
+    bool updateMacroSlot(int slot, const QByteArray &encoded);
+
+private:
+    QString key(const QString &suffix) const;
+    QVariant value(const QString &suffix, const QVariant &defaultValue) const;
+    void store(const QString &suffix, const QVariant &value);
+    void syncSettings();
+    void normaliseKeyBlock();
+    QByteArray keyBlock() const;
+    void takeKeyBlock(const QByteArray &keys);
+    void takeDpiLevel(std::optional<int> level);
+    void applyDpiValues(const std::array<uint, 5> &values, int levels);
+    quint16 productId() const;
+    QString notifierFile(int k, int item) const;
+    bool isNotifierFileOn(int k, int fileItem, int onItem);
+
+    Drask *owner;
+    quint8 profileNumber;
+    std::array<quint8, Image::Size> imageBytes{};
+    std::array<std::array<quint8, MacroSlotSize>, MacroSlots> macros{};
+};

@@ -1,0 +1,34 @@
+#include "framework/deviceshell.h"
+
+#include <QKeySequence>
+
+namespace {
+DeviceShell defaultShell;
+DeviceShell *installedShell = nullptr;
+} // namespace
+
+void DeviceShell::notifyProfileChange(const QString &, int) {}
+void DeviceShell::notifyDpiChange(int, int) {}
+void DeviceShell::setMouseSpeed(int) {}
+void DeviceShell::setPointerPrecision(bool) {}
+void DeviceShell::setDoubleClickSpeed(int) {}
+void DeviceShell::setWheelScrollLines(int) {}
+void DeviceShell::registerGlobalShortcuts() {}
+
+QString DeviceShell::registrableHotKey(const QString &keySequence)
+{
+    const QKeySequence sequence(keySequence, QKeySequence::PortableText);
+    if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
+        return QString();
+    return sequence.toString(QKeySequence::PortableText);
+}
+
+DeviceShell *DeviceShell::instance()
+{
+    return installedShell ? installedShell : &defaultShell;
+}
+
+void DeviceShell::install(DeviceShell *shell)
+{
+    installedShell = shell;
+}

@@ -1,0 +1,309 @@
+#include "framework/macrosoftplayer.h"
+
+#include "framework/keynames.h"
+#include "platform/input/desktopinput.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QThread>
+#include <QtConcurrent>
+
+#include <limits>
+
+namespace {
+Q_LOGGING_CATEGORY(lcSoftPlayer, "kelm.framework")
+
+const QHash<QString, uint> &virtualKeysByName()
+{
+    static const QHash<QString, uint> table = [] {
+        QHash<QString, uint> names;
+        for (uint code = 0; code < 256; ++code) {
+            const QString name = macroKeyName(code);
+            if (!name.isEmpty() && name != KEY_XBUTTON1 && name != KEY_XBUTTON2)
+                names.insert(name, code);
+        }
+        names.insert(KEY_SHIFT, 0x10);
+        names.insert(KEY_CTRL, 0x11);
+        names.insert(KEY_ALT, 0x12);
+        names.insert(KEY_EUROPE2, 0xE2);
+        return names;
+    }();
+    return table;
+}
+
+// Modifier flags and their keys, in the order they go down and up.
+struct ModifierKey
+{
+    int flag;
+    const QString &name;
+};
+const ModifierKey modifierKeys[] = {
+    {Macro::Alt, KEY_ALT},
+    {Macro::Shift, KEY_SHIFT},
+    {Macro::Ctrl, KEY_CTRL},
+    {Macro::Win, KEY_WIN},
+};
+
+} // namespace
+
+namespace Macro {
+
+uint softPlayerVirtualKey(const QString &keyName)
+{
+    return virtualKeysByName().value(keyName, 0);
+}
+
+SoftPlayerSend::SoftPlayerSend(const SoftPlayContext &context, const QString &text)
+    : CmdSend(text), context(context)
+{
+}
+
+SoftPlayerSend::SoftPlayerSend(const SoftPlayContext &context, const QString &keyName, int mode, int modifiers)
+    : CmdSend(keyName, mode, modifiers), context(context)
+{
+}
+
+void SoftPlayerSend::sendKey(const QString &name, bool down)
+{
+    const uint code = softPlayerVirtualKey(name);
+    if (code == 0 || !context.input)
+        return;
+    if (code > 6) {
+        context.input->sendKey(code, down);
+        return;
+    }
+    switch (code) {
+    case 1: context.input->sendMouseButton(MouseButton::Left, down); break;
+    case 2: context.input->sendMouseButton(MouseButton::Right, down); break;
+    case 4: context.input->sendMouseButton(MouseButton::Middle, down); break;
+    default: break;
+    }
+}
+
+void SoftPlayerSend::modifiersDown()
+{
+    for (const ModifierKey &m : modifierKeys) {
+        if (modifiers & m.flag)
+            sendKey(m.name, true);
+    }
+}
+
+void SoftPlayerSend::modifiersUp()
+{
+    for (const ModifierKey &m : modifierKeys) {
+        if (modifiers & m.flag)
+            sendKey(m.name, false);
+    }
+}
+
+const uchar *SoftPlayerSend::output(int *length)
+{
+    if (length)
+        *length = 0;
+    if (isText()) {
+        // An empty text was never put on the clipboard; pasting would type whatever is there.
+        if (text.isEmpty())
+            return nullptr;
+        sendKey(KEY_CTRL, true);
+        sendKey(KEY_V, true);
+        sendKey(KEY_V, false);
+        sendKey(KEY_CTRL, false);
+        return nullptr;
+    }
+    if (mode == KeyDown) {
+        modifiersDown();
+        sendKey(keyName, true);
+    } else if (mode == KeyUp) {
+        sendKey(keyName, false);
+        modifiersUp();
+    } else if (mode > 0) {
+        for (int i = 0; i < mode; ++i) {
+            if (context.abandoned && context.abandoned->load())
+                break;
+            modifiersDown();
+            sendKey(keyName, true);
+            sendKey(keyName, false);
+            modifiersUp();
+        }
+    }
+    return nullptr;
+}
+
+SoftPlayerSleep::SoftPlayerSleep(const SoftPlayContext &context, int ms) : CmdSleep(ms), context(context) {}
+
+const uchar *SoftPlayerSleep::output(int *length)
+{
+    if (length)
+        *length = 0;
+    if (ms <= 0)
+        return nullptr;
+    const qint64 delayNs = qint64(ms) * 1000000;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        const qint64 left = delayNs - elapsed.nsecsElapsed();
+        if (left <= 0 || (context.abandoned && context.abandoned->load()))
+            break;
+        // Sleep while far from the end, so a long delay does not hold a core; spin the last bit.
+        if (left > 2000000)
+            QThread::msleep(1);
+        else
+            QThread::yieldCurrentThread();
+    }
+    return nullptr;
+}
+
+SoftPlayerMouseMove::SoftPlayerMouseMove(const SoftPlayContext &context, int x, int y, bool relative)
+    : CmdMouseMove(x, y, relative), context(context)
+{
+}
+
+const uchar *SoftPlayerMouseMove::output(int *length)
+{
+    if (length)
+        *length = 0;
+    if (!context.input)
+        return nullptr;
+    if (relative)
+        context.input->moveCursorBy(x, y);
+    else
+        context.input->moveCursorTo(QPoint(x, y));
+    return nullptr;
+}
+
+SoftPlayerFactory::SoftPlayerFactory(const SoftPlayContext &context, QObject *parent)
+    : CmdFactory(parent), context(context)
+{
+}
+
+Cmd *SoftPlayerFactory::newSleep(int ms)
+{
+    texts.append(QString());
+    return new SoftPlayerSleep(context, ms);
+}
+
+Cmd *SoftPlayerFactory::newMouseMove(int x, int y, bool relative)
+{
+    texts.append(QString());
+    return new SoftPlayerMouseMove(context, x, y, relative);
+}
+
+Cmd *SoftPlayerFactory::newSend(QString keyName, int mode, int modifiers)
+{
+    texts.append(QString());
+    return new SoftPlayerSend(context, keyName, mode, modifiers);
+}
+
+Cmd *SoftPlayerFactory::newSendText(QString text)
+{
+    texts.append(text);
+    return new SoftPlayerSend(context, text);
+}
+
+SoftPlayer::SoftPlayer(const SoftPlayContext &context, QObject *parent) : Cmds(parent)
+{
+    factory = new SoftPlayerFactory(context);
+}
+
+SoftPlayer::~SoftPlayer()
+{
+    delete factory;
+    factory = nullptr;
+}
+
+void SoftPlayer::parse(const uchar *, uint) {}
+
+const QStringList &SoftPlayer::texts() const
+{
+    return static_cast<const SoftPlayerFactory *>(factory)->texts;
+}
+
+} // namespace Macro
+
+MacroSoftPlayer::MacroSoftPlayer(QObject *parent) : QObject(parent) {}
+
+MacroSoftPlayer::~MacroSoftPlayer()
+{
+    keepRunning.store(false);
+    // The clipboard acknowledgement would come through this thread's event loop, which is
+    // blocked here: end the wait (and any delay) instead of waiting for it.
+    abandoned.store(true);
+    if (future.isRunning()) {
+        future.cancel();
+        future.waitForFinished();
+    }
+}
+
+void MacroSoftPlayer::play(QString fileName, int repeatCount)
+{
+    if (playing.load() || future.isRunning())
+        return;
+    if (!QFileInfo(fileName).isFile())
+        return;
+    repeat = repeatCount;
+    DesktopInput *input = DesktopInput::instance();
+    if (!input->isAvailable())
+        qCWarning(lcSoftPlayer).noquote() << "macro plays without effect:" << input->unavailableReason();
+    const Macro::SoftPlayContext context{input, &abandoned};
+    macro = std::make_unique<Macro::SoftPlayer>(context);
+    macro->load(fileName);
+    // Set here rather than in the task, so a stop() right after play() is not lost.
+    playing.store(true);
+    keepRunning.store(true);
+    future = QtConcurrent::run([this] { playLoop(); });
+}
+
+void MacroSoftPlayer::stop()
+{
+    keepRunning.store(false);
+}
+
+bool MacroSoftPlayer::waitForClipboard(const QString &text)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!clipboardReady.load()) {
+        if (!keepRunning.load() || abandoned.load())
+            return false;
+        if (elapsed.elapsed() >= clipboardTimeoutMs.load()) {
+            qCWarning(lcSoftPlayer) << "clipboard text not taken in time; not typing" << text.left(20);
+            return false;
+        }
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+void MacroSoftPlayer::playLoop()
+{
+    const QList<Macro::Cmd *> commands = macro->commands;
+    const QStringList texts = macro->texts();
+    passes = repeat >= 0 ? unsigned(repeat) : std::numeric_limits<unsigned int>::max();
+    if (commands.isEmpty())
+        passes = 0;
+    for (unsigned int pass = 0; pass < passes;) {
+        for (qsizetype i = 0; i < commands.size(); ++i) {
+            if (!keepRunning.load())
+                goto ended;
+            const QString text = texts.value(i);
+            if (!text.isEmpty()) {
+                clipboardReady.store(false);
+                emit clipboard(text);
+                if (!waitForClipboard(text))
+                    continue;
+            }
+            int length = 0;
+            commands.at(i)->output(&length);
+        }
+        if (!keepRunning.load())
+            break;
+        if (repeat >= 0)
+            ++pass;
+    }
+ended:
+    playing.store(false);
+    keepRunning.store(false);
+    emit finished();
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "framework/macro.h"
+
+#include <QFuture>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+class DesktopInput;
+
+namespace Macro {
+
+// The virtual-key code a key name plays as, 0 for a name that plays nothing ("Win", the side
+// buttons, the wheel, "NumpadEnter", unknown names). Case-sensitive.
+uint softPlayerVirtualKey(const QString &keyName);
+
+// What the commands of one playback share.
+struct SoftPlayContext
+{
+    DesktopInput *input = nullptr;
+    // Set when the player goes away: delays end at once.
+    const std::atomic<bool> *abandoned = nullptr;
+};
+
+class SoftPlayerSend : public CmdSend
+{
+    Q_OBJECT
+public:
+    SoftPlayerSend(const SoftPlayContext &context, const QString &text);
+    SoftPlayerSend(const SoftPlayContext &context, const QString &keyName, int mode, int modifiers);
+    // Presses, releases or pastes; produces no bytes.
+    const uchar *output(int *length) override;
+
+private:
+    void sendKey(const QString &name, bool down);
+    void modifiersDown();
+    void modifiersUp();
+
+    SoftPlayContext context;
+};
+
+class SoftPlayerSleep : public CmdSleep
+{
+    Q_OBJECT
+public:
+    SoftPlayerSleep(const SoftPlayContext &context, int ms);
+    // Returns once the delay has passed on a monotonic clock.
+    const uchar *output(int *length) override;
+
+private:
+    SoftPlayContext context;
+};
+
+class SoftPlayerMouseMove : public CmdMouseMove
+{
+    Q_OBJECT
+public:
+    SoftPlayerMouseMove(const SoftPlayContext &context, int x, int y, bool relative);
+    const uchar *output(int *length) override;
+
+private:
+    SoftPlayContext context;
+};
+
+class SoftPlayerFactory : public CmdFactory
+{
+    Q_OBJECT
+public:
+    explicit SoftPlayerFactory(const SoftPlayContext &context, QObject *parent = nullptr);
+
+    Cmd *newSleep(int ms) override;
+    Cmd *newMouseMove(int x, int y, bool relative) override;
+    Cmd *newSend(QString keyName, int mode, int modifiers) override;
+    Cmd *newSendText(QString text) override;
+
+    // One entry per command made, in order: the text of a text send, else empty.
+    QStringList texts;
+
+private:
+    SoftPlayContext context;
+};
+
+// A macro whose commands act on the computer instead of producing device bytes.
+class SoftPlayer : public Cmds
+{
+    Q_OBJECT
+public:
+    explicit SoftPlayer(const SoftPlayContext &context, QObject *parent = nullptr);
+    ~SoftPlayer() override;
+
+    // Device bytes mean nothing here.
+    void parse(const uchar *data, uint length) override;
+    // Entry i belongs to command i.
+    const QStringList &texts() const;
+};
+
+} // namespace Macro
+
+// Plays a macro text file on the computer, on the global thread pool: keys, buttons and cursor
+// moves through the desktop input layer, texts through the clipboard.
+class MacroSoftPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MacroSoftPlayer(QObject *parent = nullptr);
+    // Ends playback at once (a running delay or clipboard wait included) and waits for it.
+    ~MacroSoftPlayer() override;
+
+    // Plays the file `repeat` times (negative: until stopped; 0: nothing, then finished()).
+    // Ignored while a macro plays and when the file does not exist.
+    void play(QString fileName, int repeat);
+    // Playback ends before its next command; a running delay is not cut short. Does not wait.
+    void stop();
+    bool isPlaying() const { return playing.load(); }
+
+    // The receiver of clipboard() calls this once the text is on the clipboard.
+    void setClipboardReady() { clipboardReady.store(true); }
+    // How long a text waits for that; without it the text is skipped. 2000 ms by default.
+    void setClipboardTimeout(int ms) { clipboardTimeoutMs.store(ms); }
+
+signals:
+    // Emitted on the playback thread before a text is pasted: put str on the clipboard, then
+    // call setClipboardReady(). Hold the player in a QPointer: it may be gone by then.
+    void clipboard(QString str);
+    // Emitted on the playback thread when playback has ended, played through or stopped.
+    void finished();
+
+private:
+    void playLoop();
+    bool waitForClipboard(const QString &text);
+
+    std::atomic<bool> clipboardReady{false};
+    int repeat = 0;
+    unsigned int passes = 0;
+    std::atomic<bool> playing{false};
+    std::atomic<bool> keepRunning{false};
+    std::atomic<bool> abandoned{false};
+    std::atomic<int> clipboardTimeoutMs{2000};
+    // Replaced by the next play, so it is only ever deleted on the GUI thread.
+    std::unique_ptr<Macro::SoftPlayer> macro;
+    QFuture<void> future;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// A player of one sound file at a time: the notice voice and each piece of music. The system's
+// plays through QtMultimedia; tests install a factory of their own (no sound card in CI).
+class AudioPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    using Factory = std::function<std::unique_ptr<AudioPlayer>()>;
+
+    static std::unique_ptr<AudioPlayer> create();
+    // An empty factory goes back to the system's player.
+    static void setFactory(Factory factory);
+
+    // A file path; ":/..." names a resource.
+    virtual void setSource(const QString &path) = 0;
+    virtual QString source() const = 0;
+    virtual void play() = 0;
+    virtual void stop() = 0;
+    // Stops and forgets the source.
+    virtual void clear() = 0;
+    virtual bool isStopped() const = 0;
+
+signals:
+    // The file played to its end.
+    void finished();
+
+protected:
+    AudioPlayer() = default;
+};
+
+class QAudioOutput;
+class QMediaPlayer;
+
+class MediaAudioPlayer : public AudioPlayer
+{
+    Q_OBJECT
+public:
+    MediaAudioPlayer();
+    ~MediaAudioPlayer() override;
+
+    void setSource(const QString &path) override;
+    QString source() const override { return path; }
+    void play() override;
+    void stop() override;
+    void clear() override;
+    bool isStopped() const override;
+
+private:
+    QMediaPlayer *player;
+    QAudioOutput *output;
+    QString path;
+};

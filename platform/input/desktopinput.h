@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QPoint>
+#include <QString>
+
+#include <bitset>
+
+Q_DECLARE_LOGGING_CATEGORY(lcInput)
+
+// Windows virtual-key codes are the program's key language; every backend maps its own key
+// identities onto them.
+namespace VirtualKey {
+constexpr uint LButton = 0x01;
+constexpr uint RButton = 0x02;
+constexpr uint MButton = 0x04;
+constexpr uint XButton1 = 0x05;
+constexpr uint XButton2 = 0x06;
+constexpr uint Shift = 0x10;
+constexpr uint Control = 0x11;
+constexpr uint Menu = 0x12; // Alt
+constexpr uint LShift = 0xA0;
+constexpr uint RShift = 0xA1;
+constexpr uint LControl = 0xA2;
+constexpr uint RControl = 0xA3;
+constexpr uint LMenu = 0xA4;
+constexpr uint RMenu = 0xA5;
+constexpr uint Count = 256;
+} // namespace VirtualKey
+
+enum class MouseButton { Left, Right, Middle, X1, X2 };
+
+// The mouse button a virtual-key code names (0x01, 0x02, 0x04, 0x05, 0x06), or false.
+bool mouseButtonOfVirtualKey(uint virtualKey, MouseButton *button);
+
+// One reading of the desktop's input state.
+struct KeyStateSample
+{
+    // Down state by virtual-key code; the generic Shift, Ctrl and Alt codes (0x10-0x12) are down
+    // while either of their left or right keys is.
+    std::bitset<VirtualKey::Count> down;
+    // Cursor position in screen coordinates.
+    QPoint cursor;
+};
+
+// The desktop's keyboard and pointer: key state by virtual-key code, the cursor position, and
+// injection of keys, buttons, wheel steps and cursor moves as if the user made them.
+//
+// Every operation may be called from any thread; backends serialise what they must. Without a
+// desktop to talk to (no X display, a Wayland session) isAvailable() is false, samples read as
+// nothing held and injections do nothing.
+class DesktopInput
+{
+public:
+    // The layer the program uses: the X11 one unless a test installed another.
+    static DesktopInput *instance();
+    // Installs a backend (the scripted one in tests); null goes back to the system's.
+    // The caller keeps ownership and uninstalls it before deleting it.
+    static void setInstance(DesktopInput *input);
+
+    virtual ~DesktopInput() = default;
+
+    virtual bool isAvailable() const = 0;
+    // Why the layer is unavailable, for the log; empty while it is available.
+    virtual QString unavailableReason() const = 0;
+
+    virtual KeyStateSample sample() = 0;
+    virtual QPoint cursorPos() = 0;
+
+    // A keyboard key by virtual-key code; codes without a key on this desktop send nothing.
+    virtual void sendKey(uint virtualKey, bool down) = 0;
+    virtual void sendMouseButton(MouseButton button, bool down) = 0;
+    // Wheel steps: positive up (vertical) or right (horizontal).
+    virtual void sendWheel(int steps, Qt::Orientation orientation) = 0;
+    virtual void moveCursorBy(int dx, int dy) = 0;
+    virtual void moveCursorTo(QPoint position) = 0;
+
+protected:
+    DesktopInput() = default;
+    DesktopInput(const DesktopInput &) = delete;
+    DesktopInput &operator=(const DesktopInput &) = delete;
+};

@@ -1,0 +1,165 @@
+#include "platform/input/scriptedinput.h"
+
+namespace {
+
+uint buttonKey(MouseButton button)
+{
+    switch (button) {
+    case MouseButton::Left: return VirtualKey::LButton;
+    case MouseButton::Right: return VirtualKey::RButton;
+    case MouseButton::Middle: return VirtualKey::MButton;
+    case MouseButton::X1: return VirtualKey::XButton1;
+    case MouseButton::X2: return VirtualKey::XButton2;
+    }
+    return 0;
+}
+
+void setGenericModifiers(std::bitset<VirtualKey::Count> &down)
+{
+    if (down[VirtualKey::LShift] || down[VirtualKey::RShift])
+        down.set(VirtualKey::Shift);
+    if (down[VirtualKey::LControl] || down[VirtualKey::RControl])
+        down.set(VirtualKey::Control);
+    if (down[VirtualKey::LMenu] || down[VirtualKey::RMenu])
+        down.set(VirtualKey::Menu);
+}
+
+} // namespace
+
+QDebug operator<<(QDebug debug, const InjectedInput &input)
+{
+    QDebugStateSaver saver(debug);
+    debug.nospace();
+    switch (input.kind) {
+    case InjectedInput::Key:
+        debug << "key(0x" << Qt::hex << input.code << (input.down ? " down)" : " up)");
+        break;
+    case InjectedInput::Button:
+        debug << "button(0x" << Qt::hex << input.code << (input.down ? " down)" : " up)");
+        break;
+    case InjectedInput::Wheel:
+        debug << "wheel(" << input.point.x() << (input.code == Qt::Vertical ? " vertical)" : " horizontal)");
+        break;
+    case InjectedInput::MoveBy:
+        debug << "moveBy(" << input.point.x() << ", " << input.point.y() << ')';
+        break;
+    case InjectedInput::MoveTo:
+        debug << "moveTo(" << input.point.x() << ", " << input.point.y() << ')';
+        break;
+    }
+    return debug;
+}
+
+void ScriptedInput::setKeysDown(const QList<uint> &virtualKeys)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    frames.clear();
+    state.down.reset();
+    for (uint vk : virtualKeys) {
+        if (vk < VirtualKey::Count)
+            state.down.set(vk);
+    }
+}
+
+void ScriptedInput::setKeyDown(uint virtualKey, bool down)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    frames.clear();
+    if (virtualKey < VirtualKey::Count)
+        state.down.set(virtualKey, down);
+}
+
+void ScriptedInput::queueFrames(const QList<QList<uint>> &keyFrames)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const QList<uint> &keys : keyFrames) {
+        KeyStateSample frame;
+        for (uint vk : keys) {
+            if (vk < VirtualKey::Count)
+                frame.down.set(vk);
+        }
+        frames.append(frame);
+    }
+}
+
+int ScriptedInput::framesPending() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return int(frames.size());
+}
+
+void ScriptedInput::setCursor(QPoint position)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    state.cursor = position;
+}
+
+QList<InjectedInput> ScriptedInput::injected() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return log;
+}
+
+void ScriptedInput::clearInjected()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    log.clear();
+}
+
+QString ScriptedInput::unavailableReason() const
+{
+    return isAvailable() ? QString() : QStringLiteral("scripted desktop switched off");
+}
+
+KeyStateSample ScriptedInput::sample()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    ++samples;
+    if (!frames.isEmpty())
+        state.down = frames.takeFirst().down;
+    KeyStateSample result = state;
+    setGenericModifiers(result.down);
+    return result;
+}
+
+QPoint ScriptedInput::cursorPos()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return state.cursor;
+}
+
+void ScriptedInput::sendKey(uint virtualKey, bool down)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (virtualKey < VirtualKey::Count)
+        state.down.set(virtualKey, down);
+    log.append(InjectedInput::key(virtualKey, down));
+}
+
+void ScriptedInput::sendMouseButton(MouseButton button, bool down)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const uint vk = buttonKey(button);
+    state.down.set(vk, down);
+    log.append(InjectedInput::button(vk, down));
+}
+
+void ScriptedInput::sendWheel(int steps, Qt::Orientation orientation)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    log.append(InjectedInput::wheel(steps, orientation));
+}
+
+void ScriptedInput::moveCursorBy(int dx, int dy)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    state.cursor += QPoint(dx, dy);
+    log.append(InjectedInput::moveBy(dx, dy));
+}
+
+void ScriptedInput::moveCursorTo(QPoint position)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    state.cursor = position;
+    log.append(InjectedInput::moveTo(position));
+}

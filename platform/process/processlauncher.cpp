@@ -1,0 +1,33 @@
+#include "platform/process/processlauncher.h"
+
+#include <QLoggingCategory>
+#include <QProcess>
+
+Q_LOGGING_CATEGORY(lcProcess, "kelm.process")
+
+namespace {
+ProcessLauncher *installed = nullptr;
+}
+
+ProcessLauncher *ProcessLauncher::instance()
+{
+    if (installed)
+        return installed;
+    static SystemProcessLauncher system;
+    return &system;
+}
+
+void ProcessLauncher::setInstance(ProcessLauncher *launcher)
+{
+    installed = launcher;
+}
+
+bool SystemProcessLauncher::startDetached(const QString &program, const QStringList &arguments)
+{
+    if (program.isEmpty())
+        return false;
+    const bool started = QProcess::startDetached(program, arguments);
+    if (!started)
+        qCWarning(lcProcess) << "cannot start" << program;
+    return started;
+}

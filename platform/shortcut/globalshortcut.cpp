@@ -1,0 +1,223 @@
+#include "platform/shortcut/globalshortcut.h"
+
+#include "platform/x11/x11display.h"
+
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+Q_LOGGING_CATEGORY(lcShortcut, "kelm.shortcut")
+
+namespace {
+
+ShortcutBackend *installed = nullptr;
+
+// Caps Lock and Num Lock must not stop a shortcut.
+constexpr unsigned int lockVariants[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
+constexpr unsigned int usedModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+
+KeySym keysymOf(int key)
+{
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return XK_F1 + (key - Qt::Key_F1);
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return XK_a + (key - Qt::Key_A);
+    switch (key) {
+    case Qt::Key_Escape: return XK_Escape;
+    case Qt::Key_Tab: return XK_Tab;
+    case Qt::Key_Backspace: return XK_BackSpace;
+    case Qt::Key_Return: return XK_Return;
+    case Qt::Key_Enter: return XK_KP_Enter;
+    case Qt::Key_Insert: return XK_Insert;
+    case Qt::Key_Delete: return XK_Delete;
+    case Qt::Key_Pause: return XK_Pause;
+    case Qt::Key_Print: return XK_Print;
+    case Qt::Key_Home: return XK_Home;
+    case Qt::Key_End: return XK_End;
+    case Qt::Key_Left: return XK_Left;
+    case Qt::Key_Up: return XK_Up;
+    case Qt::Key_Right: return XK_Right;
+    case Qt::Key_Down: return XK_Down;
+    case Qt::Key_PageUp: return XK_Page_Up;
+    case Qt::Key_PageDown: return XK_Page_Down;
+    case Qt::Key_Space: return XK_space;
+    default: break;
+    }
+    // Latin-1 keysyms are the characters themselves.
+    if (key > 0x20 && key < 0x100)
+        return KeySym(QChar(key).toLower().unicode());
+    return NoSymbol;
+}
+
+} // namespace
+
+ShortcutBackend *ShortcutBackend::instance()
+{
+    if (installed)
+        return installed;
+    static X11ShortcutBackend *desktop = new X11ShortcutBackend;
+    return desktop;
+}
+
+void ShortcutBackend::setInstance(ShortcutBackend *backend)
+{
+    installed = backend;
+}
+
+GlobalShortcut::GlobalShortcut(QObject *parent) : QObject(parent) {}
+
+GlobalShortcut::~GlobalShortcut()
+{
+    setShortcut(QKeySequence());
+}
+
+bool GlobalShortcut::setShortcut(const QKeySequence &sequence)
+{
+    ShortcutBackend *backend = ShortcutBackend::instance();
+    if (!current.isEmpty()) {
+        backend->release(current);
+        disconnect(backend, &ShortcutBackend::activated, this, nullptr);
+        current = QKeySequence();
+    }
+    if (sequence.isEmpty())
+        return true;
+    if (sequence.count() != 1 || !backend->grab(sequence))
+        return false;
+    current = sequence;
+    connect(backend, &ShortcutBackend::activated, this, [this](const QKeySequence &pressed) {
+        if (pressed == current)
+            emit activated();
+    });
+    return true;
+}
+
+bool ScriptedShortcutBackend::grab(const QKeySequence &sequence)
+{
+    if (taken.contains(sequence) || held.contains(sequence))
+        return false;
+    held.append(sequence);
+    history.append(sequence);
+    return true;
+}
+
+void ScriptedShortcutBackend::release(const QKeySequence &sequence)
+{
+    held.removeAll(sequence);
+}
+
+bool ScriptedShortcutBackend::trigger(const QKeySequence &sequence)
+{
+    if (!held.contains(sequence))
+        return false;
+    emit activated(sequence);
+    return true;
+}
+
+X11ShortcutBackend::X11ShortcutBackend() = default;
+
+X11ShortcutBackend::~X11ShortcutBackend()
+{
+    delete notifier;
+    if (display)
+        XCloseDisplay(display);
+}
+
+bool X11ShortcutBackend::open()
+{
+    if (!tried) {
+        tried = true;
+        display = X11::openDisplay();
+        if (!display) {
+            qCInfo(lcShortcut) << "no X display: profile hot keys are unavailable";
+            return false;
+        }
+        XkbSetDetectableAutoRepeat(display, True, nullptr);
+        notifier = new QSocketNotifier(ConnectionNumber(display), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, &X11ShortcutBackend::readEvents);
+    }
+    return display != nullptr;
+}
+
+bool X11ShortcutBackend::combination(const QKeySequence &sequence, int *keycode, unsigned int *modifiers) const
+{
+    const QKeyCombination combination = sequence[0];
+    const KeySym symbol = keysymOf(combination.key());
+    if (symbol == NoSymbol)
+        return false;
+    *keycode = XKeysymToKeycode(display, symbol);
+    if (*keycode == 0)
+        return false;
+    const Qt::KeyboardModifiers mods = combination.keyboardModifiers();
+    *modifiers = (mods & Qt::ShiftModifier ? ShiftMask : 0) | (mods & Qt::ControlModifier ? ControlMask : 0)
+        | (mods & Qt::AltModifier ? Mod1Mask : 0) | (mods & Qt::MetaModifier ? Mod4Mask : 0);
+    return true;
+}
+
+void X11ShortcutBackend::ungrab(int keycode, unsigned int modifiers)
+{
+    const Window root = DefaultRootWindow(display);
+    X11::ErrorTrap trap(display);
+    for (unsigned int variant : lockVariants)
+        XUngrabKey(display, keycode, modifiers | variant, root);
+    trap.ok();
+}
+
+bool X11ShortcutBackend::grab(const QKeySequence &sequence)
+{
+    if (!open())
+        return false;
+    int keycode = 0;
+    unsigned int modifiers = 0;
+    if (!combination(sequence, &keycode, &modifiers)) {
+        qCInfo(lcShortcut) << "no key for" << sequence.toString(QKeySequence::PortableText);
+        return false;
+    }
+    for (const Grab &held : std::as_const(grabs)) {
+        if (held.keycode == keycode && held.modifiers == modifiers)
+            return false;
+    }
+    const Window root = DefaultRootWindow(display);
+    X11::ErrorTrap trap(display);
+    for (unsigned int variant : lockVariants)
+        XGrabKey(display, keycode, modifiers | variant, root, True, GrabModeAsync, GrabModeAsync);
+    if (!trap.ok()) {
+        // Another program holds the combination.
+        ungrab(keycode, modifiers);
+        qCInfo(lcShortcut) << sequence.toString(QKeySequence::PortableText) << "is taken";
+        return false;
+    }
+    grabs.append({sequence, keycode, modifiers});
+    return true;
+}
+
+void X11ShortcutBackend::release(const QKeySequence &sequence)
+{
+    for (qsizetype i = 0; i < grabs.size(); ++i) {
+        if (grabs.at(i).sequence == sequence) {
+            ungrab(grabs.at(i).keycode, grabs.at(i).modifiers);
+            grabs.removeAt(i);
+            return;
+        }
+    }
+}
+
+void X11ShortcutBackend::readEvents()
+{
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != KeyPress)
+            continue;
+        const int keycode = int(event.xkey.keycode);
+        const unsigned int modifiers = event.xkey.state & usedModifiers;
+        for (const Grab &held : std::as_const(grabs)) {
+            if (held.keycode == keycode && held.modifiers == modifiers) {
+                emit activated(held.sequence);
+                break;
+            }
+        }
+    }
+}

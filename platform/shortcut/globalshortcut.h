@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+
+class QSocketNotifier;
+
+// Where system-wide shortcuts are grabbed: the desktop (X11 key grabs) unless a test installed
+// the scripted one.
+class ShortcutBackend : public QObject
+{
+    Q_OBJECT
+public:
+    static ShortcutBackend *instance();
+    // The caller keeps ownership and uninstalls (null) before deleting it.
+    static void setInstance(ShortcutBackend *backend);
+
+    // False when the combination is taken by another program, cannot be parsed or the desktop
+    // has no global shortcuts; one key combination per sequence.
+    virtual bool grab(const QKeySequence &sequence) = 0;
+    virtual void release(const QKeySequence &sequence) = 0;
+
+signals:
+    void activated(const QKeySequence &sequence);
+
+protected:
+    using QObject::QObject;
+};
+
+// One system-wide shortcut.
+class GlobalShortcut : public QObject
+{
+    Q_OBJECT
+public:
+    explicit GlobalShortcut(QObject *parent = nullptr);
+    ~GlobalShortcut() override;
+
+    // An empty sequence unregisters. False when the combination cannot be had; the shortcut
+    // is then empty.
+    bool setShortcut(const QKeySequence &sequence);
+    QKeySequence shortcut() const { return current; }
+
+signals:
+    void activated();
+
+private:
+    QKeySequence current;
+};
+
+// Shortcuts for tests: combinations listed as taken refuse, trigger() presses one.
+class ScriptedShortcutBackend : public ShortcutBackend
+{
+    Q_OBJECT
+public:
+    using ShortcutBackend::ShortcutBackend;
+
+    bool grab(const QKeySequence &sequence) override;
+    void release(const QKeySequence &sequence) override;
+
+    void setTaken(const QList<QKeySequence> &sequences) { taken = sequences; }
+    const QList<QKeySequence> &grabbed() const { return held; }
+    // Every grab that succeeded, in order.
+    const QList<QKeySequence> &grabHistory() const { return history; }
+    // Emits activated() when the combination is grabbed; false otherwise.
+    bool trigger(const QKeySequence &sequence);
+
+private:
+    QList<QKeySequence> taken;
+    QList<QKeySequence> held;
+    QList<QKeySequence> history;
+};
+
+// Key grabs on the root window of an X connection of its own.
+class X11ShortcutBackend : public ShortcutBackend
+{
+    Q_OBJECT
+public:
+    X11ShortcutBackend();
+    ~X11ShortcutBackend() override;
+
+    bool grab(const QKeySequence &sequence) override;
+    void release(const QKeySequence &sequence) override;
+
+private:
+    struct Grab
+    {
+        QKeySequence sequence;
+        int keycode;
+        unsigned int modifiers;
+    };
+    bool open();
+    void readEvents();
+    bool combination(const QKeySequence &sequence, int *keycode, unsigned int *modifiers) const;
+    void ungrab(int keycode, unsigned int modifiers);
+
+    struct _XDisplay *display = nullptr;
+    bool tried = false;
+    QSocketNotifier *notifier = nullptr;
+    QList<Grab> grabs;
+};

@@ -1,0 +1,366 @@
+#include "draskrig.h"
+
+#include "devices/drask/draskcommands.h"
+#include "framework/hiddevice.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace DraskCommands;
+
+namespace {
+
+QByteArray hex(const char *text)
+{
+    return hexBytes(text);
+}
+
+int countCommand(const QList<QByteArray> &commands, quint8 command)
+{
+    int n = 0;
+    for (const QByteArray &c : commands)
+        n += quint8(c.at(1)) == command ? 1 : 0;
+    return n;
+}
+
+QList<SimDrask::TimedReport> reportsAfter(const QList<SimDrask::TimedReport> &log, quint8 command)
+{
+    // The feature report of the command and every output report that follows it.
+    QList<SimDrask::TimedReport> result;
+    bool inside = false;
+    for (const SimDrask::TimedReport &r : log) {
+        if (r.kind == SimReport::FeatureSet) {
+            if (inside)
+                break;
+            inside = quint8(r.data.at(1)) == command;
+        }
+        if (inside && r.kind != SimReport::FeatureGet)
+            result.append(r);
+    }
+    return result;
+}
+
+} // namespace
+
+class TestDraskCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void requestBytes_data();
+    void requestBytes();
+    void firmwareVersionText_data();
+    void firmwareVersionText();
+    void groupSizes_data();
+    void groupSizes();
+    void blockTransfersRoundTrip_data();
+    void blockTransfersRoundTrip();
+    void idsOutsideGroupsSendNoSizedCommand();
+    void backupStampKeepsLow32Bits_data();
+    void backupStampKeepsLow32Bits();
+    void liftOffEnabledChangesOnlyBit3();
+    void failedOpenIsFinal();
+    void roadOfOneRequest();
+    void eventReaderForwardsEvents();
+    void noCommandInterface();
+};
+
+void TestDraskCommands::requestBytes_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("firmware version") << readFirmwareVersionRequest() << hex("00 80 00 00 00 00 00 00 00");
+    QTest::newRow("active profile read") << readActiveProfileRequest() << hex("00 82 00 00 00 00 00 00 00");
+    QTest::newRow("active profile 4") << writeActiveProfileRequest(4) << hex("00 02 04 00 00 00 00 00 00");
+    QTest::newRow("sensor options") << writeSensorOptionsRequest(0x08, 0x0E) << hex("00 03 08 0e 00 00 00 00 00");
+    QTest::newRow("DPI level 2 counts from 1") << writeDpiLevelRequest(1, 2) << hex("00 0b 01 03 00 00 00 00 00");
+    QTest::newRow("DPI level read") << readDpiLevelRequest(5) << hex("00 8b 05 00 00 00 00 00 00");
+    QTest::newRow("LED colour") << writeLedColorRequest(2, hex("ff 55 00")) << hex("00 0c 02 ff 55 00 00 00 00");
+    QTest::newRow("LED mode") << writeLedModeRequest(0, hex("01 0a 01")) << hex("00 0d 00 01 0a 01 00 00 00");
+    QTest::newRow("profile block") << readProfileBlockRequest(3) << hex("00 90 03 00 00 00 00 00 00");
+    QTest::newRow("DPI table 8") << writeDpiTableRequest(1, 5, 8) << hex("00 11 01 05 08 00 00 00 00");
+    QTest::newRow("DPI table XY 16") << writeDpiTableRequest(1, 5, 16) << hex("00 11 01 05 10 00 00 00 00");
+    QTest::newRow("key block write") << writeKeyBlockRequest(2) << hex("00 12 02 00 40 00 00 00 00");
+    QTest::newRow("macro slot read, slot 0 is 1") << readMacroSlotRequest(1, 0) << hex("00 93 01 01 00 00 00 00 00");
+    QTest::newRow("group A 224-byte slot") << writeMacroSlotRequest(0, 5, 224) << hex("00 13 00 06 e0 00 00 00 00");
+    QTest::newRow("groups B, C 256-byte slot") << writeMacroSlotRequest(0, 5, 256) << hex("00 13 00 06 08 00 00 00 00");
+    QTest::newRow("statistics") << readStatisticsRequest() << hex("00 94 00 00 00 00 00 00 00");
+    QTest::newRow("storage block read") << readStorageBlockRequest(0) << hex("00 96 00 00 00 00 00 00 00");
+    QTest::newRow("storage block write") << writeStorageBlockRequest(1) << hex("00 16 00 01 40 00 00 00 00");
+    QTest::newRow("stamp 0x7FFF") << writeBackupStampRequest(0x7FFF) << hex("00 17 00 ff 7f 00 00 00 00");
+    QTest::newRow("stamp keeps bits 0-47") << writeBackupStampRequest(qint64(0x123456789ABCDEF0))
+                                            << hex("00 17 00 f0 de bc 9a 78 56");
+    QTest::newRow("polling rate") << writePollingRateRequest(8) << hex("00 01 08 00 00 00 00 00 00");
+    QTest::newRow("lift-off") << writeLiftOffSettingRequest(31) << hex("00 04 1f 00 00 00 00 00 00");
+    QTest::newRow("straight path") << writeStraightPathCorrectionRequest(0x87) << hex("00 05 00 42 87 00 00 00 00");
+    QTest::newRow("LED recording") << ledIndicationRequest(LedIndicationState::Recording)
+                                   << hex("00 09 ff d8 00 fa ff 00 00");
+    QTest::newRow("LED waiting for key") << ledIndicationRequest(LedIndicationState::WaitingForKey)
+                                         << hex("00 09 ff d8 00 05 ff 00 00");
+    QTest::newRow("LED stored") << ledIndicationRequest(LedIndicationState::Stored) << hex("00 09 ff d8 00 fa 01 00 00");
+    QTest::newRow("LED ended") << ledIndicationRequest(LedIndicationState::Ended) << hex("00 09 00 00 00 01 01 00 00");
+    QTest::newRow("DPI table report") << dpiTableReport(hex("0203040625000000")) << hex("00 0203040625000000");
+}
+
+void TestDraskCommands::requestBytes()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(request.toHex(' '), expected.toHex(' '));
+}
+
+void TestDraskCommands::firmwareVersionText_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("2.03") << hex("00 80 02 03 00 00 00 00 00") << QStringLiteral("2.03");
+    QTest::newRow("major lower, minor upper") << hex("00 80 1a 0b 00 00 00 00 00") << QStringLiteral("1a.0B");
+}
+
+void TestDraskCommands::firmwareVersionText()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, text);
+    QCOMPARE(DraskCommands::firmwareVersionText(reply), text);
+}
+
+void TestDraskCommands::groupSizes_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<int>("group");
+    QTest::addColumn<int>("dpiTable");
+    QTest::addColumn<int>("macroSlot");
+    QTest::addColumn<int>("statistics");
+    const int a = int(Group::A), b = int(Group::B), c = int(Group::C), none = int(Group::None);
+    QTest::newRow("0xB401 group A") << 0xB401 << a << 8 << 224 << 37;
+    QTest::newRow("0xB404 group A") << 0xB404 << a << 8 << 224 << 37;
+    QTest::newRow("0xB40C group A") << 0xB40C << a << 8 << 224 << 37;
+    QTest::newRow("0xB408 group B") << 0xB408 << b << 8 << 256 << 64;
+    QTest::newRow("0xB40D group B") << 0xB40D << b << 8 << 256 << 64;
+    QTest::newRow("0xB406 group C") << 0xB406 << c << 16 << 256 << 64;
+    QTest::newRow("0xB40B group C") << 0xB40B << c << 16 << 256 << 64;
+    QTest::newRow("0xB402 no group") << 0xB402 << none << 0 << 0 << 0;
+    QTest::newRow("0xB409 no group") << 0xB409 << none << 0 << 0 << 0;
+}
+
+void TestDraskCommands::groupSizes()
+{
+    QFETCH(int, productId);
+    QFETCH(int, group);
+    QFETCH(int, dpiTable);
+    QFETCH(int, macroSlot);
+    QFETCH(int, statistics);
+    QCOMPARE(int(groupOf(quint16(productId))), group);
+    const GroupSizes sizes = sizesOf(groupOf(quint16(productId)));
+    QCOMPARE(sizes.dpiTableBytes, dpiTable);
+    QCOMPARE(sizes.macroSlotBytes, macroSlot);
+    QCOMPARE(sizes.statisticsBytes, statistics);
+}
+
+void TestDraskCommands::blockTransfersRoundTrip_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<int>("macroBlocks");
+    QTest::addColumn<int>("dpiReport");
+    QTest::newRow("group A: 7 blocks, 9-byte table") << 0xB401 << 7 << 9;
+    QTest::newRow("group B: 8 blocks, 9-byte table") << 0xB408 << 8 << 9;
+    QTest::newRow("group C: 8 blocks, 17-byte table") << 0xB406 << 8 << 17;
+}
+
+void TestDraskCommands::blockTransfersRoundTrip()
+{
+    QFETCH(int, productId);
+    QFETCH(int, macroBlocks);
+    QFETCH(int, dpiReport);
+    DraskRig rig{quint16(productId)};
+    Drask &d = *rig.device;
+    QVERIFY(rig.sim->protocolErrors().isEmpty());
+
+    // Construction reads six macro slots per profile with the group's size.
+    const QList<QByteArray> start = rig.sim->commands();
+    QCOMPARE(countCommand(start, 0x93), 6 * d.profileCount());
+    QCOMPARE(countCommand(start, 0x94), 1);
+
+    QByteArray macro(256, '\0');
+    for (int i = 0; i < macro.size(); ++i)
+        macro[i] = char(i + 1);
+    rig.sim->clearLog();
+    QVERIFY(d.writeGroupMacroSlot(2, 4, macro));
+    const QList<SimDrask::TimedReport> write = reportsAfter(rig.sim->timedLog(), 0x13);
+    QCOMPARE(write.size(), 1 + macroBlocks);
+    // 16 ms after the command and after every block before the next.
+    for (int i = 1; i < write.size(); ++i) {
+        QCOMPARE(write.at(i).data.size(), 33);
+        QVERIFY2(write.at(i).nsecs - write.at(i - 1).nsecs >= 15'000'000, qPrintable(QString::number(i)));
+    }
+    const std::optional<QByteArray> back = d.readGroupMacroSlot(2, 4);
+    QVERIFY(back);
+    QCOMPARE(*back, macro.left(macroBlocks * 32));
+    QCOMPARE(rig.sim->profile(2).macros[4].left(macroBlocks * 32), macro.left(macroBlocks * 32));
+
+    const QByteArray keys = QByteArray(64, '\x11');
+    QVERIFY(d.writeKeyBlock(1, keys));
+    QCOMPARE(d.readKeyBlock(1).value(), keys);
+
+    const QByteArray codes = hex("0102030405060708 1112131415161718").left(dpiReport - 1);
+    rig.sim->clearLog();
+    if (dpiReport == 17)
+        QVERIFY(d.writeDpiTableXY(0, 7, codes));
+    else
+        QVERIFY(d.writeDpiTable(0, 7, codes));
+    const QList<SimDrask::TimedReport> table = reportsAfter(rig.sim->timedLog(), 0x11);
+    QCOMPARE(table.size(), 2);
+    QCOMPARE(table.at(1).data, QByteArray(1, '\0') + codes);
+    const std::optional<Drask::DpiTable> read = dpiReport == 17 ? d.readDpiTableXY(0) : d.readDpiTable(0);
+    QVERIFY(read);
+    QCOMPARE(int(read->count), 7);
+    QCOMPARE(read->codes, codes);
+
+    const QByteArray block = QByteArray(64, '\x5a');
+    QVERIFY(d.writeStorageBlock(0, block));
+    QCOMPARE(rig.sim->storageBlock(0), block);
+    QCOMPARE(d.readStorageBlock(0).value(), block);
+    d.closeCommandInterface();
+    QVERIFY2(rig.sim->protocolErrors().isEmpty(), qPrintable(rig.sim->protocolErrors().join('\n')));
+}
+
+void TestDraskCommands::idsOutsideGroupsSendNoSizedCommand()
+{
+    DraskRig rig(0xB402);
+    QCOMPARE(rig.device->profiles().size(), 6);
+    const QList<QByteArray> commands = rig.sim->commands();
+    QVERIFY(countCommand(commands, 0x82) == 1);
+    for (quint8 sized : {0x91, 0x93, 0x94, 0x11, 0x13})
+        QCOMPARE(countCommand(commands, sized), 0);
+    QVERIFY(!rig.device->writeGroupMacroSlot(0, 0, QByteArray(256, '\0')));
+    QVERIFY(!rig.device->readGroupMacroSlot(0, 0));
+}
+
+void TestDraskCommands::backupStampKeepsLow32Bits_data()
+{
+    QTest::addColumn<qint64>("written");
+    QTest::addColumn<qint64>("readBack");
+    QTest::newRow("0x7FFF") << qint64(0x7FFF) << qint64(0x7FFF);
+    QTest::newRow("bit 31 reads back negative") << qint64(0x80000000LL) << qint64(0xFFFFFFFF80000000ULL);
+}
+
+void TestDraskCommands::backupStampKeepsLow32Bits()
+{
+    QFETCH(qint64, written);
+    QFETCH(qint64, readBack);
+    DraskRig rig(0xB401);
+    QVERIFY(rig.device->writeBackupStamp(written));
+    QCOMPARE(rig.device->readBackupStamp().value(), readBack);
+}
+
+void TestDraskCommands::liftOffEnabledChangesOnlyBit3()
+{
+    DraskRig rig(0xB401);
+    rig.sim->setSensorOptions(0x00, 0x0E);
+    rig.sim->clearLog();
+    QVERIFY(rig.device->writeLiftOffEnabled(true));
+    QCOMPARE(rig.sim->commands().last(), hex("00 03 08 0e 00 00 00 00 00"));
+    rig.sim->setSensorOptions(0x09, 0x0E);
+    QVERIFY(rig.device->writeLiftOffEnabled(false));
+    QCOMPARE(rig.sim->commands().last(), hex("00 03 01 0e 00 00 00 00 00"));
+}
+
+void TestDraskCommands::failedOpenIsFinal()
+{
+    DraskRig rig(0xB401);
+    Drask &d = *rig.device;
+    QCOMPARE(d.firmwareVersion(), QStringLiteral("1.05"));
+    rig.scope.bus().unplug(rig.sim.get());
+    QVERIFY(!d.readActiveProfile());
+    QVERIFY(!d.hasCommandInterface());
+    QVERIFY(d.firmwareVersion().isEmpty());
+
+    rig.scope.bus().plug(rig.sim.get());
+    rig.sim->clearLog();
+    const int opens = rig.scope.bus().openCount();
+    QVERIFY(!d.readActiveProfile());
+    QVERIFY(!d.writeDpiLevel(0, 1));
+    QCOMPARE(rig.scope.bus().openCount(), opens);
+    QVERIFY(rig.sim->commands().isEmpty());
+    // The profile keeps its image; the level read gives 0 as with a mouse that is not there.
+    QCOMPARE(int(rig.profile(0)->refreshDpiLevel()), 0);
+}
+
+void TestDraskCommands::roadOfOneRequest()
+{
+    TempProgramFolder folder;
+    SimBusScope scope;
+    SimDrask gravin(0xB404);
+    gravin.setActiveProfile(1);
+    scope.bus().plug(&gravin);
+    registerDraskFamily();
+
+    auto *device = qobject_cast<Drask *>(HIDDevice::createDevice(4));
+    QVERIFY(device);
+    QCOMPARE(device->productId(), quint16(0xB404));
+    QCOMPARE(device->profiles().size(), 3);
+    QCOMPARE(int(device->currentProfileIndex()), 1);
+    QCOMPARE(device->firmwareVersion(), QStringLiteral("1.05"));
+    QCOMPARE(device->currentProfile()->image().at(DraskProfile::Image::DpiLevel), char(1));
+    QVERIFY(QFile::exists(folder.filePath("Settings/GRAVIN/GRAVIN.ini")));
+
+    gravin.clearLog();
+    const int opens = scope.bus().openCount();
+    QCOMPARE(int(device->currentProfile()->setDpiLevel(2)), 2);
+    const QList<QByteArray> commands = gravin.commands();
+    QCOMPARE(commands.size(), 2);
+    QCOMPARE(commands.at(0), hex("00 0b 01 03 00 00 00 00 00"));
+    QCOMPARE(commands.at(1), hex("00 8b 01 00 00 00 00 00 00"));
+    for (const SimDrask::TimedReport &r : gravin.timedLog())
+        QVERIFY(r.kind != SimReport::Output);
+    QCOMPARE(gravin.profile(1).dpiLevel, quint8(3));
+    // One open for the operation; the next operation has to open again, so it was closed.
+    QCOMPARE(scope.bus().openCount(), opens + 1);
+    device->currentProfile()->refreshDpiLevel();
+    QCOMPARE(scope.bus().openCount(), opens + 2);
+
+    HIDDevice::removeDevice(4);
+    HIDDevice::unregisterFamily(DeviceFamily::Drask);
+}
+
+void TestDraskCommands::eventReaderForwardsEvents()
+{
+    DraskRig rig(0xB40A);
+    QSignalSpy events(rig.device.get(), &Drask::vendorCmd);
+    rig.sim->sendEvent(0x08, 0x00, 0x02);
+    // A report that is not an event report is dropped.
+    rig.sim->queueInput(SimDrask::EventInterface, hex("05 07 00 01"));
+    rig.sim->sendEvent(0x07, 0x00, 0x03);
+    QTRY_COMPARE(events.count(), 2);
+    QCOMPARE(events.at(0).at(0).toUInt(), 0x06080002u);
+    QCOMPARE(events.at(1).at(0).toUInt(), 0x06070003u);
+    QElapsedTimer t;
+    t.start();
+    rig.device.reset();
+    QVERIFY(t.elapsed() < 2000);
+}
+
+void TestDraskCommands::noCommandInterface()
+{
+    TempProgramFolder folder;
+    SimBusScope scope;
+    RecordingShell shell;
+    Drask device(0xB401);
+    QVERIFY(!device.hasCommandInterface());
+    QVERIFY(device.profiles().isEmpty());
+    QVERIFY(!device.currentProfile());
+    QVERIFY(QFileInfo(folder.filePath("Settings/DRASK")).isDir());
+    // Operations that need a profile do nothing.
+    device.selectProfile(1);
+    device.switchProfileByApplication(QStringLiteral("a.exe"));
+    device.switchProfileByHotKey(QStringLiteral("F1"));
+    device.applyChanges();
+    QVERIFY(device.profileHotKeys().isEmpty());
+    QVERIFY(!device.isModified());
+    QVERIFY(shell.calls.isEmpty());
+    QCOMPARE(scope.bus().openCount(), 0);
+}
+
+QTEST_MAIN(TestDraskCommands)
+#include "tst_draskcommands.moc"

@@ -1,0 +1,190 @@
+#include "framework/keystatenotifier.h"
+#include "platform/input/scriptedinput.h"
+
+#include <QDateTime>
+#include <QTest>
+#include <QThreadPool>
+
+namespace {
+
+using Changes = QList<QPair<uint, bool>>;
+
+struct KeyEvent
+{
+    uint code;
+    bool down;
+    qint64 time;
+    QPoint cursor;
+};
+
+// Lives on the test thread, so the poller's signals arrive queued as they do in the program.
+class Recorder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Recorder(KeyStateNotifier *notifier)
+    {
+        connect(notifier, &KeyStateNotifier::keyStateChanged, this, &Recorder::onKeyStateChanged);
+    }
+    QList<KeyEvent> events;
+    Changes changes() const
+    {
+        Changes list;
+        for (const KeyEvent &e : events)
+            list.append({e.code, e.down});
+        return list;
+    }
+
+public slots:
+    void onKeyStateChanged(uint code, bool down, qint64 time, QPoint cursor)
+    {
+        events.append({code, down, time, cursor});
+    }
+};
+
+} // namespace
+
+class TestKeyStateNotifier : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void oneNotifierPerProcess();
+    void keyHeldAtStartReportsOnlyItsRelease();
+    void pressAndReleaseGiveTwoEvents_data();
+    void pressAndReleaseGiveTwoEvents();
+    void secondStartRunsNoSecondTask();
+    void deletingWhilePollingEndsTheTask();
+    void unavailableDesktopStartsNoTask();
+
+private:
+    // Lets the poller finish `sweeps` more sweeps and hands their signals over.
+    void waitSweeps(int sweeps);
+
+    ScriptedInput input;
+    KeyStateNotifier *notifier = nullptr;
+};
+
+void TestKeyStateNotifier::init()
+{
+    input.setKeysDown({});
+    input.setAvailable(true);
+    input.setCursor(QPoint(0, 0));
+    DesktopInput::setInstance(&input);
+    notifier = KeyStateNotifier::instance();
+}
+
+void TestKeyStateNotifier::cleanup()
+{
+    delete notifier;
+    notifier = nullptr;
+    DesktopInput::setInstance(nullptr);
+}
+
+void TestKeyStateNotifier::waitSweeps(int sweeps)
+{
+    // A sample is taken at the start of a sweep: once `sweeps` + 1 more are taken, the earlier
+    // sweeps have emitted everything.
+    const int target = input.samplesTaken() + sweeps + 1;
+    QTRY_VERIFY(input.samplesTaken() >= target);
+    QCoreApplication::processEvents();
+}
+
+void TestKeyStateNotifier::oneNotifierPerProcess()
+{
+    QCOMPARE(KeyStateNotifier::instance(), notifier);
+    QCOMPARE(notifier->metaObject()->className(), "KeyStateNotifier");
+    QVERIFY(!notifier->parent());
+    delete notifier;
+    notifier = KeyStateNotifier::instance();
+    QVERIFY2(notifier, "a new poller after the old one was deleted");
+}
+
+void TestKeyStateNotifier::keyHeldAtStartReportsOnlyItsRelease()
+{
+    Recorder recorder(notifier);
+    input.setKeysDown({0x41});
+    input.setCursor(QPoint(320, 240));
+    notifier->start();
+    waitSweeps(3);
+    QVERIFY2(recorder.events.isEmpty(), "a key down at start gives no event");
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    input.setKeyDown(0x41, false);
+    QTRY_COMPARE(recorder.events.size(), 1);
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
+    const KeyEvent e = recorder.events.first();
+    QCOMPARE(e.code, 0x41u);
+    QCOMPARE(e.down, false);
+    QCOMPARE(e.cursor, QPoint(320, 240));
+    QVERIFY(e.time >= before && e.time <= after);
+    waitSweeps(2);
+    QCOMPARE(recorder.events.size(), 1);
+}
+
+void TestKeyStateNotifier::pressAndReleaseGiveTwoEvents_data()
+{
+    QTest::addColumn<uint>("vk");
+    QTest::addColumn<Changes>("expected");
+    using C = Changes;
+    QTest::newRow("left button") << 0x01u << C{{0x01, true}, {0x01, false}};
+    QTest::newRow("right button") << 0x02u << C{{0x02, true}, {0x02, false}};
+    QTest::newRow("middle button") << 0x04u << C{{0x04, true}, {0x04, false}};
+    QTest::newRow("side button 1") << 0x05u << C{{0x05, true}, {0x05, false}};
+    QTest::newRow("side button 2") << 0x06u << C{{0x06, true}, {0x06, false}};
+    QTest::newRow("code 0 is polled too") << 0x00u << C{{0x00, true}, {0x00, false}};
+    QTest::newRow("code 255 ends the sweep") << 0xFFu << C{{0xFF, true}, {0xFF, false}};
+    QTest::newRow("left Shift with generic Shift, in code order")
+        << 0xA0u << C{{0x10, true}, {0xA0, true}, {0x10, false}, {0xA0, false}};
+}
+
+void TestKeyStateNotifier::pressAndReleaseGiveTwoEvents()
+{
+    QFETCH(uint, vk);
+    QFETCH(Changes, expected);
+    Recorder recorder(notifier);
+    input.queueFrames({{}, {vk}, {vk}, {}});
+    notifier->start();
+    QTRY_VERIFY(input.framesPending() == 0);
+    waitSweeps(2);
+    QCOMPARE(recorder.changes(), expected);
+}
+
+void TestKeyStateNotifier::secondStartRunsNoSecondTask()
+{
+    Recorder recorder(notifier);
+    notifier->start();
+    notifier->start();
+    waitSweeps(1);
+    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 1);
+    input.setKeyDown(0x20, true);
+    waitSweeps(3);
+    QCOMPARE(recorder.changes(), (Changes{{0x20, true}}));
+}
+
+void TestKeyStateNotifier::deletingWhilePollingEndsTheTask()
+{
+    notifier->start();
+    waitSweeps(2);
+    delete notifier;
+    notifier = nullptr;
+    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    const int samples = input.samplesTaken();
+    QTest::qWait(20);
+    QCOMPARE(input.samplesTaken(), samples);
+}
+
+void TestKeyStateNotifier::unavailableDesktopStartsNoTask()
+{
+    input.setAvailable(false);
+    const int samples = input.samplesTaken();
+    QTest::ignoreMessage(QtWarningMsg, "Key-state poller not started: scripted desktop switched off");
+    notifier->start();
+    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    QCOMPARE(input.samplesTaken(), samples);
+}
+
+QTEST_GUILESS_MAIN(TestKeyStateNotifier)
+#include "tst_keystatenotifier.moc"
