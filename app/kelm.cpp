@@ -282,6 +282,11 @@ bool KELM::removeDirectory(QString path)
     return mainWindow->removeDirectory(path);
 }
 
+void KELM::playMusic(QString file)
+{
+    mainWindow->playMusic(file);
+}
+
 // ---- file browsers
 
 void KELM::setDir(QString objectName, QString path, QString dirName, QVariantList nameFilters, bool showFileExtension)

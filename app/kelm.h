@@ -44,6 +44,8 @@ public:
     // Replaces the hint table by the file's entries (none for an empty or unreadable file).
     void loadHintFile(QString path);
     bool removeDirectory(QString path);
+    // Hands a sound file to the main window's music player.
+    void playMusic(QString file);
 
     MsgBox *msgBox() const { return messageBox; }
     ProgressBox *progressBox() const { return progress; }
