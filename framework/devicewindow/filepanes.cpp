@@ -6,6 +6,7 @@
 #include "framework/devicewindow/userfolders.h"
 #include "framework/devicewindow/wavefile.h"
 #include "framework/folderlisting.h"
+#include "framework/invokebyname.h"
 #include "framework/macro.h"
 #include "framework/osdnotices.h"
 #include "framework/programfolder.h"
@@ -220,7 +221,7 @@ void FilePanes::showFolder(const QString &objectName, const QString &path, const
     pane->setProperty("dirName", listing->dirName);
     if (shownDirs && shownFiles && *shownDirs == listing->dirs && *shownFiles == listing->files)
         return;
-    invokeWithVariants(pane, "setItems", {QVariant(listing->dirs), QVariant(listing->files)}, nullptr);
+    invokeByName(pane, "setItems", {QVariant(listing->dirs), QVariant(listing->files)}, nullptr);
 }
 
 // ---- folders
