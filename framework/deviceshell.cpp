@@ -14,6 +14,7 @@ void DeviceShell::setPointerPrecision(bool) {}
 void DeviceShell::setDoubleClickSpeed(int) {}
 void DeviceShell::setWheelScrollLines(int) {}
 void DeviceShell::registerGlobalShortcuts() {}
+void DeviceShell::clearGlobalShortcuts() {}
 
 QString DeviceShell::registrableHotKey(const QString &keySequence)
 {

@@ -27,6 +27,8 @@ public:
     virtual QString registrableHotKey(const QString &keySequence);
     // Rebuilds the global shortcuts from every device's profile hot keys.
     virtual void registerGlobalShortcuts();
+    // Removes every global shortcut, so that typing a hot key in a page switches nothing.
+    virtual void clearGlobalShortcuts();
 
     // Never null.
     static DeviceShell *instance();
