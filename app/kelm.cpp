@@ -170,7 +170,7 @@ void KELM::addDevice(int type, int did, QString path)
         QTimer::singleShot(500, mainWindow, &Widget::checkDevices);
         return;
     }
-    qCInfo(lcShell) << "library download is not available yet:" << row.lib;
+    downloadDeviceLibrary(did);
 }
 
 void KELM::publishHeadset(bool chipB)
@@ -206,11 +206,6 @@ void KELM::closeDevice(int did)
             return;
         }
     }
-}
-
-void KELM::autoCheckKelmVersion()
-{
-    qCDebug(lcShell) << "version check is not available yet";
 }
 
 void KELM::slotCM108AHCmdFailed()
@@ -289,14 +284,4 @@ QString KELM::getKelmPath()
 int KELM::getBackground()
 {
     return mainWindow->settings->value(QStringLiteral("ddlBackground/index"), 0).toInt();
-}
-
-void KELM::exeUpdater_PLM6641(QString fwFileName)
-{
-    qCInfo(lcShell) << "model updater is not available yet:" << fwFileName;
-}
-
-void KELM::exeUpdater_PLX7264(QString fwFileName)
-{
-    qCInfo(lcShell) << "headset driver kit is not available yet:" << fwFileName;
 }

@@ -8,6 +8,8 @@
 #include <QVariantList>
 #include <QWidget>
 
+class Download;
+class Downloader;
 class MsgBox;
 class ProgressBox;
 class QmlView;
@@ -73,4 +75,58 @@ private:
     QmlView *qmlView = nullptr;
     QMap<int, QPointer<HIDDeviceUI>> deviceWindows;
     bool packRegistered = false;
+
+    // ---- version checks, downloads and updaters (kelm_updates.cpp)
+public slots:
+    // Reached by name from the main window's messages, the device windows and their pages.
+    bool saveThenCheckForUpdate();
+    QString takeOnlineVersion();
+    void checkOnlineVersion();
+    QString takeFirmwareVersion(int deviceType);
+    int takeQrsUpdate(int deviceType);
+    void downloadQrs(int deviceType);
+    void downloadFirmware(int deviceType);
+    // Fetches the library (or driver) of a device-table row the user agreed to download.
+    void downloadDeviceLibrary(int did);
+public:
+    QString saveFirmwareReply(Download *reply);
+    QString saveQrsReply(Download *reply);
+    Downloader *downloader();
+public slots:
+    void updateFW_PLM6641();
+    void cbDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+private slots:
+    void namFinished(Download *reply);
+private:
+    Download *get(const QString &address);
+    QString updateBaseAddress();
+    QString firmwareBaseAddress();
+    void readVersion(Download *reply);
+    void runUpdateCheck(Download *reply);
+    void readFirmwareList(Download *reply);
+    void readPackList(Download *reply);
+    void finishPack(Download *reply);
+    void finishFirmware(Download *reply);
+    void finishDriver(Download *reply);
+    void finishUpdateFile(Download *reply);
+    void downloadFailed(Download *reply);
+    void cancelProgramUpdate(const QString &why);
+
+    Download *versionReply = nullptr;
+    Download *updateCheckReply = nullptr;
+    QMap<Download *, QString> updateReplies;
+    QString updateFolder;
+    Download *firmwareListReply = nullptr;
+    Download *packListReply = nullptr;
+    QMap<Download *, QString> firmwareReplies;
+    QMap<Download *, QString> packReplies;
+    QMap<int, Download *> firmwareRequests;
+    QMap<int, Download *> packRequests;
+    QMap<Download *, int> driverDownloads;
+    Downloader *network = nullptr;
+    QString onlineVersion;
+    QStringList firmwareVersions;
+    QStringList firmwareFiles;
+    QList<int> packVersions;
+    QStringList packFiles;
 };

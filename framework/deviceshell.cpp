@@ -9,12 +9,32 @@ DeviceShell *installedShell = nullptr;
 
 void DeviceShell::notifyProfileChange(const QString &, int) {}
 void DeviceShell::notifyDpiChange(int, int) {}
+void DeviceShell::notifyVolumeChange(bool) {}
+int DeviceShell::showMessage(int, const QString &, const QString &, const QString &, const QString &, int)
+{
+    return -1;
+}
+void DeviceShell::openUrl(const QString &) {}
+void DeviceShell::restartComputer() {}
+void DeviceShell::launchMediaPlayer() {}
+void DeviceShell::launchSkype() {}
+void DeviceShell::toggleSettingsWindow() {}
 void DeviceShell::setMouseSpeed(int) {}
 void DeviceShell::setPointerPrecision(bool) {}
 void DeviceShell::setDoubleClickSpeed(int) {}
 void DeviceShell::setWheelScrollLines(int) {}
 void DeviceShell::registerGlobalShortcuts() {}
 void DeviceShell::clearGlobalShortcuts() {}
+void DeviceShell::playMusic(const QString &) {}
+bool DeviceShell::isMusicPlaying(const QString &)
+{
+    return false;
+}
+uchar DeviceShell::microphoneVolume()
+{
+    return 0;
+}
+void DeviceShell::setMicrophoneVolume(uchar) {}
 
 QString DeviceShell::registrableHotKey(const QString &keySequence)
 {

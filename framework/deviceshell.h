@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // What device objects ask of the main window: notices, system pointer settings and the profile
 // hot keys. The main window installs itself; until then (and in tests that install nothing)
@@ -13,6 +14,22 @@ public:
     // Profile notice and notice sound (soundIndex is the profile number).
     virtual void notifyProfileChange(const QString &profileText, int soundIndex);
     virtual void notifyDpiChange(int dpi, int level);
+    virtual void notifyVolumeChange(bool up);
+
+    // The shared message box: the index of the pressed button, or -1 when no box could be
+    // shown (no settings window). Type 6 carries the texts; an empty button text offers no
+    // button; gotoUrl as the message box takes it.
+    virtual int showMessage(int type, const QString &text, const QString &button0 = QString(),
+                            const QString &button1 = QString(), const QString &button2 = QString(),
+                            int gotoUrl = 0);
+
+    // Program actions a device button can ask for. openUrl hands a web page, or a "file:" URL
+    // for a folder, to the desktop's default handler.
+    virtual void openUrl(const QString &url);
+    virtual void restartComputer();
+    virtual void launchMediaPlayer();
+    virtual void launchSkype();
+    virtual void toggleSettingsWindow();
 
     // System pointer settings by step. Called on the GUI thread; the shell starts the change
     // without waiting for it.
@@ -29,6 +46,14 @@ public:
     virtual void registerGlobalShortcuts();
     // Removes every global shortcut, so that typing a hot key in a page switches nothing.
     virtual void clearGlobalShortcuts();
+
+    // Plays a sound file once on a music player of its own.
+    virtual void playMusic(const QString &fileName);
+    // True while a music player holds fileName as its source; such a file is not replaced.
+    virtual bool isMusicPlaying(const QString &fileName);
+    // The default microphone's volume in percent.
+    virtual uchar microphoneVolume();
+    virtual void setMicrophoneVolume(uchar percent);
 
     // Never null.
     static DeviceShell *instance();

@@ -13,3 +13,5 @@ void OsdNotices::setInstance(OsdNotices *notices)
 {
     installedNotices = notices;
 }
+
+void OsdNotices::showBluePrint(const QString &) {}

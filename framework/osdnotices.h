@@ -19,4 +19,6 @@ public:
     virtual int showTextWithResult(const QString &text, int position, int fontSize, int duration,
                                    int colour) = 0;
     virtual void removeOsd(int id) = 0;
+    // The key summary notice; a display without one shows nothing.
+    virtual void showBluePrint(const QString &text);
 };

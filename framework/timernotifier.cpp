@@ -71,6 +71,18 @@ void TimerNotifier::start()
     }
 }
 
+void TimerNotifier::stop()
+{
+    alarmTimer->stop();
+    osdTimer->stop();
+    alarmLeft = 0;
+    osdLeft = 0;
+    timerMode = -1;
+    timerFileName.clear();
+    if (OsdNotices *osd = OsdNotices::instance())
+        osd->removeOsd(noticeId);
+}
+
 void TimerNotifier::slotOsd()
 {
     if (osdLeft > 0) {

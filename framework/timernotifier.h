@@ -22,6 +22,9 @@ public:
     static QVariantList parseTimerFile(QString fileName);
 
     void start();
+    // Stops the countdown and its notice lead, removes the notice and makes the timer inactive
+    // (mode -1, no file).
+    void stop();
     // True while the countdown or the notice lead runs.
     bool isActive() const;
 

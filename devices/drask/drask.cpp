@@ -3,16 +3,21 @@
 #include "devices/drask/draskprofile.h"
 #include "devices/drask/draskui.h"
 #include "framework/deviceshell.h"
+#include "framework/hiddeviceui.h"
+#include "framework/timernotifier.h"
 #include "framework/macro.h"
 #include "framework/macrodrask.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidbus.h"
+#include "platform/sound/soundplayer.h"
 
+#include <QDataStream>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QThread>
+#include <QMetaMethod>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -26,6 +31,7 @@ namespace {
 constexpr int ReaderSliceMs = 100;
 constexpr int StartPauseMs = 100;
 constexpr int StorageFlushIntervalMs = 180000;
+constexpr qint64 BackupFileSignature = 0x3A9B0881ECBC4DD9LL;
 
 void pause(int ms)
 {
@@ -59,8 +65,11 @@ Drask::Model Drask::modelOf(quint16 productId)
 Drask::Drask(quint16 productId, QObject *parent)
     : HIDDevice(parent), pid(productId), model(modelOf(productId))
 {
+    buildKeyFunctionNames();
     storageTimer = new QTimer(this);
     otfLedTimer = new QTimer(this);
+    for (TimerNotifier *&notifier : timerNotifiers)
+        notifier = new TimerNotifier(this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
@@ -94,10 +103,13 @@ Drask::Drask(quint16 productId, QObject *parent)
     for (int n = 0; n < model.profiles; ++n)
         profileList.append(new DraskProfile(this, quint8(n)));
 
+    restoreBackup();
+    restorePendingOtfKeys();
     recoverDeviceMacros();
 
     connect(this, &Drask::vendorCmd, this, &Drask::OnVendorCmd, Qt::QueuedConnection);
     startEventReader();
+    connect(otfLedTimer, &QTimer::timeout, this, &Drask::slotTimerOTFLed);
 
     applyCurrentProfileSettings();
     DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), currentIndex);
@@ -111,11 +123,17 @@ Drask::Drask(quint16 productId, QObject *parent)
 
 Drask::~Drask()
 {
+    // The mouse must not keep the buttons an unfinished on-the-fly recording disabled; what
+    // cannot be written now is restored at the next start.
+    if (otfState != 0)
+        cancelOtfRecording();
     stopRecording();
     storageTimer->stop();
     otfLedTimer->stop();
     stopEventReader();
     closeCommandInterface();
+    cancelTimerNotifiers();
+    keySoundPlayers.clear();
     qDeleteAll(profileList);
     profileList.clear();
     settingsFile.reset();
@@ -180,12 +198,6 @@ bool Drask::isModified()
     return isMacroModified();
 }
 
-bool Drask::isMacroModified()
-{
-    // Filled in with the macro modification check.
-    return false;
-}
-
 void Drask::applyChanges()
 {
     slotTimerStorageSpaceData();
@@ -233,9 +245,10 @@ void Drask::switchProfileByApplication(QString fileName)
     }
 }
 
-void Drask::recordKeyState(uint, bool, qint64, QPoint) {}
-
-void Drask::retranslate() {}
+void Drask::retranslate()
+{
+    buildKeyFunctionNames();
+}
 
 void Drask::switchProfileByHotKey(QString keySequence)
 {
@@ -304,6 +317,77 @@ void Drask::activateCurrentProfile()
     applyCurrentProfileSettings();
     closeCommandInterface();
     DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
+    callWindow("setCurrentProfile", int(currentIndex));
+    cancelTimerNotifiers();
+}
+
+void Drask::callWindow(const char *slot, const QVariant &argument)
+{
+    if (!window)
+        return;
+    const QMetaObject *meta = window->metaObject();
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != slot)
+            continue;
+        if (!argument.isValid() && method.parameterCount() == 0) {
+            method.invoke(window.data());
+            return;
+        }
+        if (argument.isValid() && method.parameterCount() == 1) {
+            QVariant converted = argument;
+            if (converted.convert(method.parameterMetaType(0)))
+                method.invoke(window.data(), QGenericArgument(converted.typeName(), converted.constData()));
+            return;
+        }
+    }
+}
+
+// --- settings backup after a firmware update ---
+
+void Drask::restoreBackup()
+{
+    const QString backupPath = settingsFolder() + QStringLiteral("/backup.bin");
+    if (!QFile::exists(backupPath))
+        return;
+    std::optional<qint64> expected;
+    if (firmwareVersionText == QLatin1String("2.03") && (pid == 0xB401 || pid == 0xB404 || pid == 0xB405))
+        expected = BackupFileSignature;
+    else
+        expected = readBackupStamp();
+
+    QFile file(backupPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcDrask) << "cannot read" << backupPath;
+        return;
+    }
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_4_6);
+    qint8 version = 0;
+    qint64 stamp = 0;
+    QByteArray storage(64, '\0');
+    in >> version >> stamp;
+    const bool complete = in.readRawData(storage.data(), storage.size()) == storage.size() && in.status() == QDataStream::Ok;
+    file.close();
+    if (!complete || !expected || stamp != *expected) {
+        qCInfo(lcDrask) << "backup.bin does not belong to this mouse now - left as it is";
+        return;
+    }
+
+    for (int n = 1; n <= profileList.size(); ++n) {
+        const QString profilePath = settingsFolder() + QStringLiteral("/backupProfile") + QString::number(n)
+            + QLatin1Char('.') + model.shortName;
+        if (!QFile::exists(profilePath))
+            continue;
+        // A file that is refused stays, so that nothing of the backup is lost.
+        if (profileList.at(n - 1)->importFromFile(profilePath))
+            QFile::remove(profilePath);
+        closeCommandInterface();
+    }
+    storageBlock = storage;
+    writeStorageBlock(0, storageBlock);
+    closeCommandInterface();
+    QFile::remove(backupPath);
 }
 
 // --- device macros ---
@@ -458,11 +542,6 @@ void Drask::stopEventReader()
 {
     readerRunning = false;
     readerFuture.waitForFinished();
-}
-
-void Drask::OnVendorCmd(uint value)
-{
-    qCDebug(lcDrask) << "event" << Qt::hex << value;
 }
 
 void Drask::slotTimerStorageSpaceData()

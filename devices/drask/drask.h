@@ -6,11 +6,19 @@
 #include <QByteArray>
 #include <QFuture>
 #include <QList>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QMap>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
+#include <array>
 #include <atomic>
+#include <climits>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -21,6 +29,17 @@ class HidHandle;
 class HIDDeviceUI;
 class QSettings;
 class QTimer;
+class SoundPlayer;
+class TimerNotifier;
+
+// One key or mouse-button change seen by the key polling while the device records.
+struct RecordedKeyEvent
+{
+    uint msVirtualKeyCode = 0;
+    bool isKeyDown = false;
+    qint64 time = 0; // ms since 1970-01-01 UTC
+    QPoint cursorPos;
+};
 
 // One connected Drask-family mouse: its names and folders, its settings file, one DraskProfile
 // per profile, the command transport and the event reader.
@@ -156,6 +175,41 @@ public:
     // The download macro in its current or older form.
     static bool isDownloadMacro(const QByteArray &block);
 
+    // True when a macro file of a macro key now encodes differently from the profile's image
+    // of its slot. Reads files only.
+    bool isMacroModified();
+
+    // --- key definitions ---
+    void buildKeyFunctionNames();
+    const QMap<uint, QString> &keyFunctionNames() const { return functionNames; }
+    QString keyCombinationText(uint definition) const;
+    // The name of a definition as the key summary shows it; key is the key holding it.
+    QString keyDefinitionText(uint definition, int key) const;
+    // The macro key name of the HID usage in bits 8-15.
+    QString definitionKeyName(uint definition) const;
+    // After a macro file was renamed or deleted: the macro keys naming it follow.
+    void renameMacroReferences(const QString &oldPath, const QString &newPath);
+    void resetMacroKeys(const QString &path);
+
+    // --- recording ---
+    bool startMacroRecording();
+    QStringList stopMacroRecording(int option = 0, bool ignoreMouse = false, bool dropLast = false);
+    // The recorded events as macro text lines: option > 0 a fixed delay, 0 the recorded delays,
+    // < 0 none.
+    QStringList macroRecordLines(int option = 0, bool ignoreMouse = false, bool dropLast = false) const;
+    // On-the-fly recording: 0 idle, 1 recording, 2 waiting for the button that gets the macro.
+    int otfRecordingState() const { return otfState; }
+    void startOtfRecording();
+    void endOtfRecording();
+    bool saveOtfMacro(quint8 key);
+    void cancelOtfRecording();
+
+    // --- events ---
+    QString keySummaryText() const;
+    bool startTimerNotifier(int key);
+    bool stopTimerNotifier(int key);
+    bool isTimerNotifierRunning(int key) const;
+
 signals:
     void vendorCmd(uint value);
 
@@ -164,6 +218,8 @@ public slots:
 
 private slots:
     void OnVendorCmd(uint value);
+    void slotTimerOTFLed();
+    void musicFinished();
 
 private:
     struct Model
@@ -195,7 +251,16 @@ private:
     void activateCurrentProfile();
     void startEventReader();
     void stopEventReader();
-    bool isMacroModified();
+    void restoreBackup();
+    void onCursorEvent(bool isY, quint8 a, quint8 b);
+    void onKeyEvent(quint8 mask);
+    void playKeySound(int key);
+    void cancelTimerNotifiers();
+    // Calls a slot of the device window when there is one and it has the slot.
+    void callWindow(const char *slot, const QVariant &argument = QVariant());
+    // The saved definitions go back into the mouse; true when the mouse then holds them.
+    bool restoreOtfKeys(DraskProfile *profile, const QByteArray &saved, quint8 keptKey);
+    void restorePendingOtfKeys();
 
     quint16 pid;
     Model model;
@@ -221,6 +286,24 @@ private:
 
     std::atomic<bool> readerRunning{false};
     QFuture<void> readerFuture;
+
+    QMap<uint, QString> functionNames;
+
+    std::array<TimerNotifier *, 8> timerNotifiers{};
+    std::map<int, std::unique_ptr<SoundPlayer>> keySoundPlayers;
+    int cursorX = INT_MAX;
+    int cursorY = INT_MAX;
+    quint8 lastKeyMask = 0;
+    QElapsedTimer keyPressTimer;
+    quint8 nextTextMacro = 0;
+    quint8 nextTextIndex = 0;
+
+    QList<RecordedKeyEvent> recordedEvents;
+    int otfState = 0;
+    quint8 otfKey = 0;
+    int otfProfile = -1;
+    QByteArray savedKeyDefinitions;
+    QStringList otfLines;
 };
 
 // Makes the device factory build Drask objects for the family's device ids.

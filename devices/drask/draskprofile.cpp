@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QThread>
 
@@ -519,6 +520,28 @@ int DraskProfile::dpiValue(int level)
     return int(dpiValueForCode(code));
 }
 
+void DraskProfile::takeDpiValueFromFile(int level, uint v)
+{
+    if (level < 0 || level >= DpiLevels || v == 0)
+        return;
+    const size_t at = size_t(Image::DpiCodesX + level);
+    const QString suffix = QStringLiteral("/dpi") + QString::number(level);
+    if (owner->group() == Group::C) {
+        imageBytes[at] = dpiCodeForValue(v);
+        return;
+    }
+    const QList<FactoryDpi> factory = factoryDpi(productId());
+    if (dpiCodeForValue(v) == imageBytes[at]) {
+        store(suffix, v);
+    } else if (level < factory.size() && factory.at(level).code == imageBytes[at] && factory.at(level).value == v) {
+        // The factory pair: read back from the code without a stored value.
+        owner->settings()->remove(key(suffix));
+    } else {
+        imageBytes[at] = dpiCodeForValue(v);
+        store(suffix, v);
+    }
+}
+
 // --- image ---
 
 QByteArray DraskProfile::image() const
@@ -726,8 +749,10 @@ void DraskProfile::setNotifier(int k, const QVariantList &items)
     const QDir folder(ProgramFolder::path());
     for (int i = 0; i < items.size() && i < NotifierItems; ++i) {
         if (i == SoundFileItem || i == TimerFileItem) {
+            // A folder is what notifier() gives for "no file".
             const QString text = items.at(i).toString();
-            store(notifierSuffix(k, i), text.isEmpty() ? QString() : folder.relativeFilePath(text));
+            const bool noFile = text.isEmpty() || QFileInfo(text).isDir() || text.endsWith(QLatin1Char('/'));
+            store(notifierSuffix(k, i), noFile ? QString() : folder.relativeFilePath(text));
         } else {
             store(notifierSuffix(k, i), items.at(i));
         }
@@ -976,6 +1001,25 @@ QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition
     if (arguments)
         setKeyArguments(k, *arguments);
     return keyDefinition(k);
+}
+
+bool DraskProfile::setUserKeyDefinitions(const QByteArray &keys)
+{
+    const QByteArray wanted = keys.left(4 * UserKeyCount);
+    copyInto(imageBytes, Image::Keys, wanted, 4 * UserKeyCount);
+    normaliseKeyBlock();
+    bool held = owner->writeKeyBlock(profileNumber, keyBlock());
+    const auto read = owner->readKeyBlock(profileNumber);
+    if (read)
+        takeKeyBlock(*read);
+    owner->closeCommandInterface();
+    return held && read && read->left(wanted.size()) == wanted;
+}
+
+void DraskProfile::copyMacro(int slot, const QByteArray &block)
+{
+    if (slot >= 0 && slot < MacroSlots)
+        copyInto(macros[size_t(slot)], 0, block, MacroSlotSize);
 }
 
 QByteArray DraskProfile::resetKeyDefinition(quint8 k)

@@ -121,21 +121,43 @@ public:
     void readFromDevice();
     void writeToDevice();
     quint8 refreshDpiLevel();
+    // The mouse announced another level itself: only the image follows.
+    void setDpiLevelFromMouse(quint8 level) { imageBytes[Image::DpiLevel] = level; }
     quint8 setDpiLevel(int level);
     void setLedColor(const QByteArray &rgb);
     void setLedMode(const QByteArray &mode);
     QByteArray setKeyDefinition(quint8 k, const QByteArray &definition, const QStringList *arguments = nullptr);
     QByteArray resetKeyDefinition(quint8 k);
+    // Keys 0-7 at once (32 bytes), written and read back; true when the mouse then holds them.
+    bool setUserKeyDefinitions(const QByteArray &keys);
     void setDpiValue(int level, uint value);
     uint dpiValueX(int level);
     uint dpiValueY(int level);
     void setDpiValueXY(int level, uint x, uint y);
+
+    // --- profile files ---
+    // Writes the profile to a file whole or not at all; false when it could not be written.
+    bool exportToFile(const QString &path);
+    // Reads and checks the whole file first (version, model, exact size); only a sound file
+    // changes the profile, its settings and the mouse. A bad file is reported through the
+    // message box and changes nothing.
+    bool importFromFile(const QString &path);
+
+    // --- macros ---
+    // Puts a macro file (or "ZoomIn", "ZoomOut", "KelmDownload") on key k in a free macro slot.
+    bool setMacroKey(quint8 k, const QString &macroFile, int mode, int arg1);
 
     // Used by Drask::applyMacroFiles: copies bytes 2-255 of an encoded block into a slot and
     // writes it when anything differed; true when it was written.
     bool updateMacroSlot(int slot, const QByteArray &encoded);
 
 private:
+    struct FileContent;
+    void applyFileContent(const FileContent &content);
+    bool writeMacroIntoSlot(int slot, const QByteArray &block);
+    void copyMacro(int slot, const QByteArray &block);
+    // A DPI value of a profile file: the level's code follows it only where the two disagree.
+    void takeDpiValueFromFile(int level, uint value);
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue) const;
     void store(const QString &suffix, const QVariant &value);

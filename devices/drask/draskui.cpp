@@ -118,11 +118,7 @@ DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
 
     pointFileBrowsers();
     sendProfileNames();
-    if (Drask *d = drask()) {
-        const QVariantList current{int(d->currentProfileIndex())};
-        qmlView->call(QStringLiteral("menu"), "setCurrentProfile", current);
-        qmlView->call(QStringLiteral("menu2"), "setCurrentProfile", current);
-    }
+    showCurrentProfile();
 
     const bool hasMouseFunction = qmlView->findObject(QStringLiteral("pageMouseFunction")) != nullptr;
     qmlView->call(QStringLiteral("pageMouseLuminance"), "load");
@@ -205,6 +201,15 @@ void DraskUI::sendProfileNames()
         const QVariantList args{i, profiles.at(i)->name()};
         qmlView->call(QStringLiteral("menu"), "setProfileName", args);
         qmlView->call(QStringLiteral("menu2"), "setProfileName", args);
+    }
+}
+
+void DraskUI::showCurrentProfile()
+{
+    if (Drask *d = drask()) {
+        const QVariantList current{int(d->currentProfileIndex())};
+        qmlView->call(QStringLiteral("menu"), "setCurrentProfile", current);
+        qmlView->call(QStringLiteral("menu2"), "setCurrentProfile", current);
     }
 }
 

@@ -142,18 +142,20 @@ public slots:
 
     bool isMacroModified();
 
+    // The device's calls: show the active profile, and read the current profile again.
+    void refreshProfileMenu();
+
 private:
     Drask *drask() const;
     DraskProfile *currentProfile() const;
     DraskProfile *profileAt(int profileNo) const;
     void pointFileBrowsers();
     void sendProfileNames();
-    void refreshProfileMenu();
+    void showCurrentProfile();
     void sendLeftButtonCount();
     int askQuestion(int type);
 
-    // What the device side of key names, profile files, macro keys and recording gives; kept in
-    // one place (draskui_device.cpp) so the window does not care where each one lives.
+    // What the device side gives for key names, profile files, macro keys and recording.
     QString keyCombinationText(quint32 definition) const;
     bool importProfile(DraskProfile *profile, const QString &path);
     bool exportProfile(DraskProfile *profile, const QString &path);

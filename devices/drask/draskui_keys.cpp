@@ -125,6 +125,8 @@ void DraskUI::setCurrentProfile(int profileNo)
     if (!d || profileNo < 0 || profileNo >= d->profiles().size())
         return;
     d->selectProfile(quint8(profileNo));
+    // The device also calls this after it changed the profile: the page shows what the mouse took.
+    showCurrentProfile();
 }
 
 void DraskUI::profileReset(uchar profileNo)
@@ -351,7 +353,8 @@ QString DraskUI::getKeyboardKeysString(int modifiers, int key)
 
 QString DraskUI::getMacroKeyString(int modifiers, int key)
 {
-    return Macro::draskKeyName(uchar((qtKeyToHidUsage(modifiers, key) >> 8) & 0xFF));
+    Drask *d = drask();
+    return d ? d->definitionKeyName(qtKeyToHidUsage(modifiers, key)) : QString();
 }
 
 QPoint DraskUI::getCursorPos()

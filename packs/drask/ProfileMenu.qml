@@ -7,6 +7,7 @@ Rectangle {
     id: menu
     property int profileCount: 6
     property int currentProfile: 0
+    property bool shown: false
     // Emitted when the page should read the current profile again.
     signal profileChanged()
 
@@ -22,6 +23,9 @@ Rectangle {
     }
 
     function setCurrentProfile(index) {
+        if (index === currentProfile && shown)
+            return
+        shown = true
         currentProfile = index
         profileChanged()
     }

@@ -112,6 +112,15 @@ QList<int> foundIds(const Widget &w)
 } // namespace
 
 // A program folder with the built packs, the libraries of some rows, and the simulated bus.
+// Driver offers asked so far; a download the user agreed to may add its own notice.
+int offers()
+{
+    int n = 0;
+    for (const MsgBox::Call &call : std::as_const(MsgBox::history()))
+        n += call.message.contains(QLatin1String("is detected")) ? 1 : 0;
+    return n;
+}
+
 class DetectionFixture
 {
 public:
@@ -363,7 +372,7 @@ void TestDeviceDetection::missingLibraryKeepsDeviceOut()
     f.waitForCheck(before);
     QVERIFY(w.foundDevices.isEmpty());
     QVERIFY(w.devices.isEmpty());
-    QCOMPARE(MsgBox::history().size(), 1);
+    QCOMPARE(offers(), 1);
     QCOMPARE(MsgBox::history().first().type, 6);
     QVERIFY(MsgBox::history().first().message.contains(QLatin1String("GRAVIN")));
 
@@ -373,7 +382,7 @@ void TestDeviceDetection::missingLibraryKeepsDeviceOut()
     emit f.bus.devicesChanged();
     f.waitForCheck(before);
     QCOMPARE(foundIds(w), QList<int>({4}));
-    QCOMPARE(MsgBox::history().size(), 1);
+    QCOMPARE(offers(), 1);
     f.bus.unplug(mouse.get());
 }
 

@@ -3,11 +3,17 @@
 #include "devices/drask/drask.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/osdnotices.h"
+#include "platform/input/scriptedinput.h"
+#include "platform/sound/soundplayer.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
 #include "tests/kit/testkit.h"
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <QStringList>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -57,6 +63,87 @@ public:
     void setDoubleClickSpeed(int level) override { calls << QStringLiteral("doubleclick %1").arg(level); }
     void setWheelScrollLines(int level) override { calls << QStringLiteral("wheel %1").arg(level); }
     void registerGlobalShortcuts() override { calls << QStringLiteral("shortcuts"); }
+    void notifyDpiChange(int dpi, int level) override { calls << QStringLiteral("dpi %1 %2").arg(dpi).arg(level); }
+    void notifyVolumeChange(bool up) override { calls << QStringLiteral("volume %1").arg(up ? "up" : "down"); }
+    int showMessage(int type, const QString &text, const QString &b0, const QString &b1, const QString &b2,
+                    int) override
+    {
+        messages << QStringLiteral("%1|%2|%3|%4|%5").arg(type).arg(text, b0, b1, b2);
+        return answer;
+    }
+    void openUrl(const QString &url) override { calls << QStringLiteral("url ") + url; }
+    void restartComputer() override { calls << QStringLiteral("restart"); }
+    void launchMediaPlayer() override { calls << QStringLiteral("media player"); }
+    void launchSkype() override { calls << QStringLiteral("skype"); }
+    void toggleSettingsWindow() override { calls << QStringLiteral("settings window"); }
 
     QStringList calls;
+    QStringList messages;
+    int answer = -1;
 };
+
+// Records the on-screen notices.
+class RecordingOsd : public OsdNotices
+{
+public:
+    RecordingOsd() { OsdNotices::setInstance(this); }
+    ~RecordingOsd() override { OsdNotices::setInstance(nullptr); }
+
+    int showTextWithResult(const QString &text, int position, int fontSize, int duration, int) override
+    {
+        shown << QStringLiteral("%1|%2|%3|%4").arg(text).arg(position).arg(fontSize).arg(duration);
+        return int(shown.size());
+    }
+    void removeOsd(int id) override
+    {
+        if (id)
+            removed << id;
+    }
+    void showBluePrint(const QString &text) override { blueprints << text; }
+
+    QStringList shown;
+    QList<int> removed;
+    QStringList blueprints;
+};
+
+// Sound players that only log what they were asked to play.
+class RecordingSound
+{
+public:
+    class Player : public SoundPlayer
+    {
+    public:
+        explicit Player(QStringList *log) : log(log) {}
+        void play(const QString &fileName) override { log->append(QStringLiteral("play ") + fileName); }
+        void stop() override {}
+
+    private:
+        QStringList *log;
+    };
+
+    RecordingSound()
+    {
+        SoundPlayer::setFactory([this] { return std::make_unique<Player>(&played); });
+    }
+    ~RecordingSound() { SoundPlayer::setFactory({}); }
+
+    QStringList played;
+};
+
+// A scripted desktop for cursor moves.
+struct ScriptedDesktop
+{
+    ScriptedDesktop() { DesktopInput::setInstance(&input); }
+    ~ScriptedDesktop() { DesktopInput::setInstance(nullptr); }
+    ScriptedInput input;
+};
+
+// Sends an event from the simulated mouse and waits until the device has handled it.
+inline void deliverEvent(DraskRig &rig, quint8 code, quint8 a, quint8 b)
+{
+    QSignalSpy spy(rig.device.get(), &Drask::vendorCmd);
+    rig.sim->sendEvent(code, a, b);
+    QTRY_COMPARE(spy.count(), 1);
+    // The handler's queued call was posted before the spy saw the signal.
+    QCoreApplication::processEvents();
+}

@@ -1,0 +1,235 @@
+#include "app/downloader.h"
+
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+Q_LOGGING_CATEGORY(lcDownload, "kelm.download")
+
+namespace {
+
+constexpr long ftpConnectTimeoutS = 30;
+// A transfer that moves nothing for this long is given up.
+constexpr long ftpLowSpeedTimeS = 60;
+
+QUrl withoutAccount(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo);
+}
+
+void initCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+} // namespace
+
+// The worker thread of one FTP download; the owner cancels and joins it.
+struct FtpTransfer
+{
+    std::atomic<bool> cancel{false};
+    std::thread thread;
+    ~FtpTransfer()
+    {
+        cancel = true;
+        if (thread.joinable())
+            thread.join();
+    }
+};
+
+namespace {
+
+struct FtpContext
+{
+    FtpTransfer *transfer;
+    // Alive until the thread is joined: its destructor joins.
+    Download *download;
+    QByteArray body;
+    curl_off_t lastReceived = -1;
+    curl_off_t lastTotal = -1;
+};
+
+size_t ftpWrite(char *data, size_t size, size_t count, void *user)
+{
+    auto *context = static_cast<FtpContext *>(user);
+    context->body.append(data, qsizetype(size * count));
+    return size * count;
+}
+
+int ftpProgress(void *user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t)
+{
+    auto *context = static_cast<FtpContext *>(user);
+    if (context->transfer->cancel)
+        return 1;
+    if (received != context->lastReceived || total != context->lastTotal) {
+        context->lastReceived = received;
+        context->lastTotal = total;
+        // Queued: the download lives on the GUI thread. A pending call dies with it.
+        Download *download = context->download;
+        const qint64 r = received;
+        const qint64 t = total;
+        QMetaObject::invokeMethod(download, [download, r, t] { emit download->downloadProgress(r, t); },
+                                  Qt::QueuedConnection);
+    }
+    return 0;
+}
+
+} // namespace
+
+Download::Download(const QUrl &url, QObject *parent) : QObject(parent), address(withoutAccount(url)) {}
+
+Download::~Download()
+{
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+        delete reply.data();
+    }
+    // Joins the FTP thread, which stops at its next progress call.
+    transfer.reset();
+}
+
+void Download::abort()
+{
+    if (ended)
+        return;
+    if (reply) {
+        // Delivers finished() with the cancel error at once.
+        reply->abort();
+        if (ended)
+            return;
+    }
+    if (transfer)
+        transfer->cancel = true;
+    end(QByteArray(), tr("The download was aborted."));
+}
+
+void Download::end(const QByteArray &data, const QString &error)
+{
+    if (ended)
+        return;
+    ended = true;
+    body = data;
+    errorText = error;
+    if (failed())
+        qCWarning(lcDownload).noquote() << "download of" << address.toString() << "failed:" << errorText;
+    else
+        qCDebug(lcDownload).noquote() << "downloaded" << address.toString() << body.size() << "bytes";
+    emit finished();
+}
+
+Downloader::Downloader(QObject *parent) : QObject(parent), network(new QNetworkAccessManager(this))
+{
+    network->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+Downloader::~Downloader()
+{
+    // Transfers end before the manager they belong to.
+    const QList<Download *> downloads = findChildren<Download *>(QString(), Qt::FindDirectChildrenOnly);
+    for (Download *download : downloads) {
+        download->disconnect(this);
+        delete download;
+    }
+}
+
+void Downloader::setFtpAccount(const QString &userName, const QString &password)
+{
+    ftpUser = userName;
+    ftpPassword = password;
+}
+
+Download *Downloader::get(const QUrl &url)
+{
+    auto *download = new Download(url, this);
+    connect(download, &Download::finished, this, [this, download] { emit finished(download); });
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        startHttp(download, url);
+    } else if (scheme == QLatin1String("ftp")) {
+        startFtp(download, url);
+    } else {
+        // Ends from the event loop, so the caller can record the download first.
+        QTimer::singleShot(0, download, [download] {
+            download->end(QByteArray(), Download::tr("Addresses of this kind cannot be downloaded."));
+        });
+    }
+    return download;
+}
+
+void Downloader::startHttp(Download *download, const QUrl &url)
+{
+    QNetworkRequest request(url);
+    QNetworkReply *reply = network->get(request);
+    reply->setParent(download);
+    download->reply = reply;
+    connect(reply, &QNetworkReply::downloadProgress, download, &Download::downloadProgress);
+    connect(reply, &QNetworkReply::finished, download, [download, reply] {
+        const QByteArray body = reply->readAll();
+        QString error;
+        if (reply->error() != QNetworkReply::NoError) {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            error = status ? Download::tr("The server answered %1.").arg(status)
+                           : Download::tr("The transfer failed (network error %1).").arg(int(reply->error()));
+        } else {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() != body.size())
+                error = Download::tr("The file did not arrive whole.");
+        }
+        download->reply = nullptr;
+        reply->deleteLater();
+        download->end(body, error);
+    });
+}
+
+void Downloader::startFtp(Download *download, const QUrl &url)
+{
+    initCurlOnce();
+    const QString user = url.userName().isEmpty() ? ftpUser : url.userName();
+    const QString password = url.userName().isEmpty() ? ftpPassword : url.password();
+    const QByteArray address = withoutAccount(url).toEncoded();
+    download->transfer = std::make_unique<FtpTransfer>();
+    FtpTransfer *transfer = download->transfer.get();
+    Download *target = download;
+    transfer->thread = std::thread([transfer, target, address, user = user.toUtf8(), password = password.toUtf8()] {
+        FtpContext context{transfer, target, {}};
+        CURL *curl = curl_easy_init();
+        CURLcode code = CURLE_FAILED_INIT;
+        if (curl) {
+            curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ftpConnectTimeoutS);
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, ftpLowSpeedTimeS);
+            if (!user.isEmpty()) {
+                curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+                curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+            }
+            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ftpWrite);
+            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context);
+            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ftpProgress);
+            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &context);
+            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+            code = curl_easy_perform(curl);
+            curl_easy_cleanup(curl);
+        }
+        if (transfer->cancel)
+            return;
+        const QString error = code == CURLE_OK
+            ? QString()
+            : Download::tr("The transfer failed (%1).").arg(QString::fromUtf8(curl_easy_strerror(code)));
+        QByteArray body = std::move(context.body);
+        QMetaObject::invokeMethod(target, [target, body, error] { target->end(body, error); }, Qt::QueuedConnection);
+    });
+}

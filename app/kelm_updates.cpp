@@ -1,0 +1,595 @@
+// Version checks, interface-pack updates, firmware, driver and program updates of the
+// settings window.
+#include "app/kelm.h"
+
+#include "app/archive.h"
+#include "app/detachedstart.h"
+#include "app/downloader.h"
+#include "app/headsetstandins.h"
+#include "app/msgbox.h"
+#include "app/updatescripts.h"
+#include "app/widget.h"
+#include "framework/hiddevice.h"
+#include "framework/hiddeviceui.h"
+#include "framework/qmlview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTimer>
+#include <QUuid>
+
+Q_LOGGING_CATEGORY(lcUpdates, "kelm.updates")
+
+namespace {
+
+constexpr int autoCheckRetryMs = 500;
+constexpr int deviceCheckDelayMs = 500;
+
+// Settings of the download host. The built-in index script replaces both base addresses.
+const char *const keyUpdateBase = "Download/urlWin";
+const char *const keyFirmwareBase = "Download/urlFW";
+const char *const keyUpdaterArchive = "Download/updaterArchive";
+const char *const keyUser = "Download/user";
+const char *const keyPassword = "Download/password";
+const char *const keyUpdaterKey = "Download/updaterKey";
+// No download host is built in: without the index pack's addresses or these settings
+// nothing is fetched.
+const char *const defaultUpdateBase = "";
+const char *const defaultFirmwareBase = "";
+const char *const defaultUpdaterArchive = "";
+const char *const defaultUser = "BrellicUser";
+// The text "update.exe" expects as its second argument.
+const char *const defaultUpdaterKey =
+    "b6f0f5c6aa8deb1ddfac40ce10d02f5d12eed0e4626e90cb6e616945f22bf78a09602d1a4e186a851646c5aa820028de6";
+
+const char *const updaterFolder = "FWUpdater/VellinU6";
+const char *const updaterArchiveName = "VellinU6FWUpdater.zip";
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// Writes a download whole or not at all; false when it cannot.
+bool writeWhole(const QString &path, const QByteArray &body)
+{
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcUpdates) << "cannot write" << path;
+        return false;
+    }
+    file.write(body);
+    return file.commit();
+}
+
+bool hasSuffix(const QString &name, const char *suffix)
+{
+    return QFileInfo(name).suffix().compare(QLatin1String(suffix), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// ---- the download host
+
+Downloader *KELM::downloader()
+{
+    if (!network) {
+        network = new Downloader(this);
+        QSettings *settings = mainWindow->settings;
+        network->setFtpAccount(settings->value(QLatin1String(keyUser), QLatin1String(defaultUser)).toString(),
+                               settings->value(QLatin1String(keyPassword)).toString());
+        connect(network, &Downloader::finished, this, &KELM::namFinished);
+    }
+    return network;
+}
+
+Download *KELM::get(const QString &address)
+{
+    return downloader()->get(QUrl(address));
+}
+
+QString KELM::updateBaseAddress()
+{
+    const QString local = UpdateScripts::readIndex(readText(QStringLiteral(":/index.qs"))).urlWin;
+    if (!local.isEmpty())
+        return local;
+    return mainWindow->settings->value(QLatin1String(keyUpdateBase), QLatin1String(defaultUpdateBase)).toString();
+}
+
+QString KELM::firmwareBaseAddress()
+{
+    const QString local = UpdateScripts::readIndex(readText(QStringLiteral(":/index.qs"))).urlFW;
+    if (!local.isEmpty())
+        return local;
+    return mainWindow->settings->value(QLatin1String(keyFirmwareBase), QLatin1String(defaultFirmwareBase)).toString();
+}
+
+void KELM::cbDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    // An unknown total (-1) gives no percentage either.
+    if (bytesTotal <= 0)
+        return;
+    progress->showProgress(int(bytesReceived * 100 / bytesTotal));
+}
+
+void KELM::namFinished(Download *reply)
+{
+    if (reply->failed()) {
+        downloadFailed(reply);
+        return;
+    }
+    if (reply == firmwareListReply)
+        readFirmwareList(reply);
+    else if (reply == versionReply)
+        readVersion(reply);
+    else if (reply == updateCheckReply)
+        runUpdateCheck(reply);
+    else if (updateReplies.contains(reply))
+        finishUpdateFile(reply);
+    else if (firmwareReplies.contains(reply))
+        finishFirmware(reply);
+    else if (driverDownloads.contains(reply))
+        finishDriver(reply);
+    else if (reply == packListReply)
+        readPackList(reply);
+    else if (packReplies.contains(reply))
+        finishPack(reply);
+    else
+        reply->deleteLater();
+}
+
+void KELM::downloadFailed(Download *reply)
+{
+    // The background lists stay as they are: the same list is not asked for again while the
+    // window lives, and the automatic checks find nothing.
+    if (reply == versionReply || reply == firmwareListReply || reply == packListReply)
+        return;
+
+    const QString failedText = tr("The download failed. Please check the network connection and try again.");
+    if (reply == updateCheckReply) {
+        updateCheckReply = nullptr;
+        reply->deleteLater();
+        messageBox->showMsg(6, failedText, QString(), QString(), QString(), 0);
+        return;
+    }
+    if (updateReplies.contains(reply)) {
+        cancelProgramUpdate(failedText);
+        return;
+    }
+    bool known = true;
+    if (firmwareReplies.contains(reply)) {
+        const int did = firmwareRequests.key(reply, -1);
+        firmwareReplies.remove(reply);
+        firmwareRequests.remove(did);
+        if (did == 25)
+            qmlView->call(QStringLiteral("vellinu6"), "cancelUpdateFW");
+    } else if (packReplies.contains(reply)) {
+        packRequests.remove(packRequests.key(reply, -1));
+        packReplies.remove(reply);
+    } else if (driverDownloads.contains(reply)) {
+        driverDownloads.remove(reply);
+    } else {
+        known = false;
+    }
+    reply->deleteLater();
+    if (!known)
+        return;
+    progress->showProgress(101);
+    messageBox->showMsg(6, failedText, QString(), QString(), QString(), 0);
+}
+
+// ---- the program version
+
+QString KELM::takeOnlineVersion()
+{
+    if (!onlineVersion.isEmpty()) {
+        const QString version = onlineVersion;
+        onlineVersion.clear();
+        return version;
+    }
+    if (!versionReply)
+        versionReply = get(updateBaseAddress() + QStringLiteral("index.qs"));
+    return QString();
+}
+
+void KELM::readVersion(Download *reply)
+{
+    onlineVersion = UpdateScripts::readIndex(QString::fromUtf8(reply->readAll())).version;
+    reply->deleteLater();
+    versionReply = nullptr;
+}
+
+void KELM::autoCheckKelmVersion()
+{
+    const QString version = takeOnlineVersion();
+    if (version.isEmpty()) {
+        QTimer::singleShot(autoCheckRetryMs, this, &KELM::autoCheckKelmVersion);
+        return;
+    }
+    // Any difference counts as new.
+    if (version == mainWindow->indexScriptVersion())
+        return;
+    if (isBoxShown()) {
+        QTimer::singleShot(autoCheckRetryMs, this, &KELM::autoCheckKelmVersion);
+        return;
+    }
+    messageBox->showMsg(6, tr("A new version of KELM is available. Please go to Update/Support tab to update Kelm."),
+                        QString(), QString(), QString(), 0);
+    QTimer::singleShot(deviceCheckDelayMs, mainWindow, &Widget::checkDevices);
+}
+
+// ---- the program update
+
+bool KELM::saveThenCheckForUpdate()
+{
+    return mainWindow->saveThenCheckForUpdate();
+}
+
+void KELM::checkOnlineVersion()
+{
+    // A check still in flight is replaced; its answer is dropped when it comes.
+    updateCheckReply = get(updateBaseAddress() + QStringLiteral("index.qs"));
+}
+
+void KELM::runUpdateCheck(Download *reply)
+{
+    const UpdateScripts::IndexScript online = UpdateScripts::readIndex(QString::fromUtf8(reply->readAll()));
+    reply->deleteLater();
+    updateCheckReply = nullptr;
+    const UpdateScripts::IndexScript local = UpdateScripts::readIndex(readText(QStringLiteral(":/index.qs")));
+    if (online.version == local.version)
+        return;
+
+    const QString appDir = mainWindow->appDir;
+    QStringList downloads;
+    for (const UpdateScripts::WinEntry &entry : online.win) {
+        if (entry.name == QLatin1String("abandon")) {
+            for (const QString &name : entry.names) {
+                const QString path = Archive::confinedPath(appDir, name);
+                if (path.isEmpty())
+                    qCWarning(lcUpdates) << "not deleting" << name << "outside the program folder";
+                else if (QFileInfo(path).isFile() || QFileInfo(path).isSymLink())
+                    QFile::remove(path);
+            }
+        } else if (entry.name == QLatin1String("must")) {
+            for (const QString &name : entry.names) {
+                const QString path = Archive::confinedPath(appDir, name);
+                if (path.isEmpty())
+                    qCWarning(lcUpdates) << "not fetching" << name << "outside the program folder";
+                else if (!QFile::exists(path))
+                    downloads.append(name);
+            }
+        } else {
+            if (entry.name == QLatin1String("korvo") && !QFile::exists(appDir + QStringLiteral("/PLM5532.dll")))
+                continue;
+            if (entry.name == QLatin1String("quaril") && !QFile::exists(appDir + QStringLiteral("/PLK9416.dll")))
+                continue;
+            const QString path = Archive::confinedPath(appDir, entry.file);
+            if (path.isEmpty()) {
+                qCWarning(lcUpdates) << "not fetching" << entry.file << "outside the program folder";
+                continue;
+            }
+            if (hasSuffix(entry.file, "qrs") && !QFile::exists(path))
+                continue;
+            const UpdateScripts::WinEntry *mine = local.entry(entry.name);
+            if (!mine || mine->version != entry.version)
+                downloads.append(entry.file);
+        }
+    }
+
+    do {
+        updateFolder = QUuid::createUuid().toString();
+    } while (QFileInfo::exists(appDir + QLatin1Char('/') + updateFolder));
+    QDir(appDir).mkdir(updateFolder);
+    if (downloads.isEmpty())
+        return;
+
+    downloads.append(QStringLiteral("update.exe"));
+    const QString base = updateBaseAddress();
+    for (const QString &name : std::as_const(downloads)) {
+        Download *file = get(base + name);
+        updateReplies.insert(file, name);
+        connect(file, &Download::downloadProgress, this, &KELM::cbDownloadProgress);
+    }
+}
+
+void KELM::finishUpdateFile(Download *reply)
+{
+    const QString name = updateReplies.value(reply);
+    const QString folder = mainWindow->appDir + QLatin1Char('/') + updateFolder;
+    const QString path = Archive::confinedPath(folder, name);
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()) || !writeWhole(path, reply->readAll())) {
+        cancelProgramUpdate(tr("The update could not be saved."));
+        return;
+    }
+    if (hasSuffix(name, "zip")) {
+        const bool extracted = Archive::extractAll(path, folder);
+        QFile::remove(path);
+        if (!extracted) {
+            cancelProgramUpdate(tr("The update could not be unpacked."));
+            return;
+        }
+    }
+    progress->showProgress(101);
+    reply->deleteLater();
+    updateReplies.remove(reply);
+    if (!updateReplies.isEmpty())
+        return;
+
+    const QString appDir = mainWindow->appDir;
+    const QString updater = appDir + QStringLiteral("/update.exe");
+    QFile::remove(updater);
+    if (!QFile::rename(folder + QStringLiteral("/update.exe"), updater)) {
+        qCWarning(lcUpdates) << "cannot move the updater into the program folder";
+        return;
+    }
+    const QString key = mainWindow->settings->value(QLatin1String(keyUpdaterKey), QLatin1String(defaultUpdaterKey)).toString();
+    DetachedStart::start(updater, {updateFolder, key}, appDir);
+    mainWindow->funcQuit();
+}
+
+void KELM::cancelProgramUpdate(const QString &why)
+{
+    // The remaining files are useless without the one that went wrong.
+    const QList<Download *> pending = updateReplies.keys();
+    updateReplies.clear();
+    for (Download *reply : pending) {
+        reply->abort();
+        reply->deleteLater();
+    }
+    if (Archive::isConfinedName(updateFolder) && !updateFolder.contains(QLatin1Char('/')))
+        mainWindow->removeDirectory(mainWindow->appDir + QLatin1Char('/') + updateFolder);
+    progress->showProgress(101);
+    messageBox->showMsg(6, why, QString(), QString(), QString(), 0);
+}
+
+// ---- firmware
+
+QString KELM::takeFirmwareVersion(int deviceType)
+{
+    if (deviceType >= 0 && deviceType < firmwareVersions.size() && !firmwareVersions.at(deviceType).isEmpty()) {
+        const QString version = firmwareVersions.at(deviceType);
+        firmwareVersions[deviceType].clear();
+        return version;
+    }
+    if (!firmwareListReply)
+        firmwareListReply = get(firmwareBaseAddress() + QStringLiteral("fw.qs"));
+    return QString();
+}
+
+void KELM::readFirmwareList(Download *reply)
+{
+    const UpdateScripts::FirmwareList list = UpdateScripts::readFirmwareList(QString::fromUtf8(reply->readAll()));
+    firmwareVersions = list.versions;
+    firmwareFiles = list.files;
+    reply->deleteLater();
+    firmwareListReply = nullptr;
+}
+
+void KELM::downloadFirmware(int deviceType)
+{
+    qCDebug(lcUpdates).noquote() << "Online_FW_Total: " + QString::number(firmwareFiles.size());
+    Download *reply = nullptr;
+    if (deviceType == 25) {
+        const QString address = mainWindow->settings
+                                    ->value(QLatin1String(keyUpdaterArchive), QLatin1String(defaultUpdaterArchive))
+                                    .toString();
+        reply = get(address);
+        firmwareReplies.insert(reply, QLatin1String(updaterArchiveName));
+    } else {
+        if (firmwareRequests.contains(deviceType) || deviceType < 0 || deviceType >= firmwareFiles.size())
+            return;
+        const QString name = firmwareFiles.at(deviceType);
+        if (!Archive::isConfinedName(name)) {
+            qCWarning(lcUpdates) << "refusing firmware file name" << name;
+            return;
+        }
+        reply = get(firmwareBaseAddress() + name);
+        firmwareReplies.insert(reply, name);
+    }
+    firmwareRequests.insert(deviceType, reply);
+    connect(reply, &Download::downloadProgress, this, &KELM::cbDownloadProgress);
+}
+
+void KELM::updateFW_PLM6641()
+{
+    const int answer = messageBox->showMsg(6, tr("Please DON'T remove the device when firmware is updating."), tr("Ok"),
+                                           tr("Cancel"), QString(), 0);
+    if (answer == 0)
+        downloadFirmware(25);
+    else
+        qmlView->call(QStringLiteral("vellinu6"), "cancelUpdateFW");
+}
+
+QString KELM::saveFirmwareReply(Download *reply)
+{
+    const QString path = Archive::confinedPath(mainWindow->appDir, firmwareReplies.value(reply));
+    return writeWhole(path, reply->readAll()) ? path : QString();
+}
+
+void KELM::finishFirmware(Download *reply)
+{
+    const QString path = saveFirmwareReply(reply);
+    progress->showProgress(101);
+    int did = 0;
+    for (auto it = firmwareRequests.cbegin(); it != firmwareRequests.cend(); ++it) {
+        if (it.value() == reply) {
+            did = it.key();
+            break;
+        }
+    }
+    // A second request for id 25 replaces the first in the map: the first still belongs to 25.
+    if (firmwareRequests.value(did) == reply)
+        firmwareRequests.remove(did);
+    else if (firmwareReplies.value(reply) == QLatin1String(updaterArchiveName))
+        did = 25;
+    firmwareReplies.remove(reply);
+    reply->deleteLater();
+    if (path.isEmpty()) {
+        // A device must never be flashed from a file that is not there.
+        messageBox->showMsg(6, tr("The firmware file could not be saved."), QString(), QString(), QString(), 0);
+        return;
+    }
+    mainWindow->onFileDownloaded(did, path);
+}
+
+void KELM::exeUpdater_PLM6641(QString fwFileName)
+{
+    const QString name = QFileInfo(fwFileName).fileName();
+    if (!Widget::isPlainFileName(name) || name.size() < 3)
+        return;
+    const QString appDir = mainWindow->appDir;
+    const QString folder = appDir + QLatin1Char('/') + QLatin1String(updaterFolder);
+    QDir().mkpath(folder);
+    const QString archive = folder + QLatin1Char('/') + name;
+    QFile::remove(archive);
+    QFile::rename(appDir + QLatin1Char('/') + name, archive);
+    if (!Archive::extractAll(archive, folder))
+        qCWarning(lcUpdates) << "the updater archive was not unpacked";
+    QFile::remove(archive);
+    const QString updater = folder + QLatin1Char('/') + name.chopped(3) + QStringLiteral("exe");
+    if (!QFile::exists(updater)) {
+        qCWarning(lcUpdates) << "no updater in" << name;
+        return;
+    }
+    DetachedStart::start(updater, {}, folder);
+}
+
+void KELM::exeUpdater_PLX7264(QString fwFileName)
+{
+    if (!Widget::isPlainFileName(fwFileName))
+        return;
+    const QString archive = mainWindow->appDir + QLatin1Char('/') + fwFileName;
+    if (!Archive::extractAll(archive, mainWindow->appDir))
+        qCWarning(lcUpdates) << "the driver kit was not unpacked";
+    QFile::remove(archive);
+    CM108B::instance()->installDriver(fwFileName);
+}
+
+// ---- device libraries and drivers
+
+namespace {
+
+QString libraryDownloadName(const QList<DeviceTableEntry> &table, int did)
+{
+    if (did < 0 || did >= table.size())
+        return QString();
+    QString name = table.at(did).lib;
+    // The libraries of the hosted devices come as archives.
+    if (did <= 2 && name.size() >= 3)
+        name = name.chopped(3) + QStringLiteral("zip");
+    return Widget::isPlainFileName(name) ? name : QString();
+}
+
+} // namespace
+
+void KELM::downloadDeviceLibrary(int did)
+{
+    const QString name = libraryDownloadName(mainWindow->deviceTable, did);
+    if (name.isEmpty())
+        return;
+    Download *reply = get(updateBaseAddress() + name);
+    driverDownloads.insert(reply, did);
+    connect(reply, &Download::downloadProgress, this, &KELM::cbDownloadProgress);
+}
+
+void KELM::finishDriver(Download *reply)
+{
+    const int did = driverDownloads.value(reply);
+    const QString name = libraryDownloadName(mainWindow->deviceTable, did);
+    const QString appDir = mainWindow->appDir;
+    const QString path = name.isEmpty() ? QString() : appDir + QLatin1Char('/') + name;
+    const bool saved = writeWhole(path, reply->readAll());
+    if (saved && hasSuffix(name, "zip")) {
+        Archive::extractAll(path, appDir);
+        QFile::remove(path);
+    }
+    progress->showProgress(101);
+    reply->deleteLater();
+    driverDownloads.remove(reply);
+    if (!saved) {
+        messageBox->showMsg(6, tr("The download could not be saved."), QString(), QString(), QString(), 0);
+        return;
+    }
+    QTimer::singleShot(deviceCheckDelayMs, mainWindow, &Widget::checkDevices);
+}
+
+// ---- interface packs
+
+int KELM::takeQrsUpdate(int deviceType)
+{
+    if (deviceType >= 0 && deviceType < packVersions.size() && packVersions.at(deviceType) != 0) {
+        const int version = packVersions.at(deviceType);
+        packVersions[deviceType] = 0;
+        return version;
+    }
+    if (!packListReply)
+        packListReply = get(updateBaseAddress() + QStringLiteral("lib.qs"));
+    return 0;
+}
+
+void KELM::readPackList(Download *reply)
+{
+    const UpdateScripts::PackList list = UpdateScripts::readPackList(QString::fromUtf8(reply->readAll()));
+    packVersions = list.versions;
+    packFiles = list.files;
+    reply->deleteLater();
+    packListReply = nullptr;
+}
+
+void KELM::downloadQrs(int deviceType)
+{
+    if (packRequests.contains(deviceType) || deviceType < 0 || deviceType >= packFiles.size())
+        return;
+    const QString name = packFiles.at(deviceType);
+    if (!Archive::isConfinedName(name)) {
+        qCWarning(lcUpdates) << "refusing pack file name" << name;
+        return;
+    }
+    Download *reply = get(updateBaseAddress() + name);
+    packReplies.insert(reply, name);
+    packRequests.insert(deviceType, reply);
+    connect(reply, &Download::downloadProgress, this, &KELM::cbDownloadProgress);
+}
+
+QString KELM::saveQrsReply(Download *reply)
+{
+    // Written beside the pack in use and renamed over it: a pack that is still registered
+    // keeps its old contents until it is released.
+    const QString path = Archive::confinedPath(mainWindow->appDir, packReplies.value(reply));
+    return writeWhole(path, reply->readAll()) ? path : QString();
+}
+
+void KELM::finishPack(Download *reply)
+{
+    const bool saved = !saveQrsReply(reply).isEmpty();
+    progress->showProgress(101);
+    const int did = packRequests.key(reply, 0);
+    packRequests.remove(did);
+    packReplies.remove(reply);
+    reply->deleteLater();
+    if (!saved)
+        messageBox->showMsg(6, tr("The download could not be saved."), QString(), QString(), QString(), 0);
+
+    // The window is built anew so that it registers the new pack.
+    if (QPointer<HIDDeviceUI> old = deviceWindows.take(did))
+        delete old.data();
+    HIDDevice *device = HIDDevice::createDevice(did);
+    if (!device)
+        return;
+    HIDDeviceUI *window = device->createUI(this);
+    if (!window)
+        return;
+    deviceWindows.insert(did, window);
+    window->setLanguage(mainWindow->settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt());
+    window->show();
+}

@@ -1,0 +1,333 @@
+// What the mouse reports on its event interface, and the key notifiers its buttons start.
+#include "devices/drask/drask.h"
+
+#include "devices/drask/draskkeys.h"
+#include "devices/drask/draskprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/osdnotices.h"
+#include "framework/timernotifier.h"
+#include "platform/input/desktopinput.h"
+#include "platform/sound/soundplayer.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QUrl>
+
+
+using DraskCommands::Group;
+
+namespace {
+
+enum Event : quint8 {
+    LaunchEvent = 0,
+    ConsumerEvent = 3,
+    DpiLevelEvent = 7,
+    ProfileEvent = 8,
+    SelectTextMacroEvent = 9,
+    CursorXEvent = 11,
+    CursorYEvent = 12,
+    TypeTextEvent = 17,
+    KeysEvent = 20,
+    WheelEvent = 21,
+};
+
+constexpr int WheelCountOffset = 28;
+constexpr int MostKeysOffset = 48;
+constexpr quint32 OtfRecordingKey = DraskKeys::OnTheFlyRecord;
+
+quint32 littleEndian32(const QByteArray &block, int offset)
+{
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | quint8(block.at(offset + i));
+    return v;
+}
+
+void putLittleEndian32(QByteArray &block, int offset, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        block[offset + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+int doubleClickTime()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    return 500;
+}
+
+// Bits 8-14 of the value are bits 1-7 of a, bits 0-7 are b, bit 15 repeats bit 7 of a.
+int cursorValue(quint8 a, quint8 b)
+{
+    const quint16 v = quint16(((a & 0xFE) << 7) | b | ((a & 0x80) << 8));
+    return int(qint16(v));
+}
+
+} // namespace
+
+void Drask::OnVendorCmd(uint value)
+{
+    const quint8 e = quint8((value >> 16) & 0xFF);
+    const quint8 a = quint8((value >> 8) & 0xFF);
+    const quint8 b = quint8(value & 0xFF);
+    DraskProfile *profile = currentProfile();
+    if (!profile)
+        return;
+    DeviceShell *shell = DeviceShell::instance();
+
+    switch (e) {
+    case LaunchEvent: {
+        if (a >= 1 && a <= 4) {
+            const QStringList arguments = profile->keyArguments(b);
+            if (!arguments.isEmpty()) {
+                const QString &first = arguments.first();
+                shell->openUrl(a == 2 ? first : QUrl::fromLocalFile(first).toString());
+            }
+        }
+        switch (a * 256 + b) {
+        case 0xFB: shell->restartComputer(); break;
+        case 0xFC: shell->launchMediaPlayer(); break;
+        case 0xFD: shell->launchSkype(); break;
+        case 0xFE:
+            if (OsdNotices *osd = OsdNotices::instance())
+                osd->showBluePrint(keySummaryText());
+            break;
+        case 0xFF: shell->toggleSettingsWindow(); break;
+        default: break;
+        }
+        break;
+    }
+    case ConsumerEvent:
+        if (a == 0xE9)
+            shell->notifyVolumeChange(true);
+        else if (a == 0xEA)
+            shell->notifyVolumeChange(false);
+        break;
+    case DpiLevelEvent: {
+        const QByteArray image = profile->image();
+        const int count = quint8(image.at(DraskProfile::Image::DpiCount));
+        const int level = int(b) - 1;
+        if (level < 0 || level >= DraskProfile::DpiLevels || (count > 0 && level >= count)) {
+            qCWarning(lcDrask) << "DPI level event" << b << "outside the table - ignored";
+            break;
+        }
+        if (quint8(image.at(DraskProfile::Image::DpiLevel)) == level)
+            break;
+        profile->setDpiLevelFromMouse(quint8(level));
+        const int dpi = group() == Group::C ? int(profile->dpiValueX(level)) : profile->dpiValue(level);
+        shell->notifyDpiChange(dpi, level);
+        callWindow("refreshProfileMenu");
+        break;
+    }
+    case ProfileEvent: {
+        const int last = int(profileList.size()) - 1;
+        const quint8 index = quint8(qMin<int>(b, last));
+        if (index == currentIndex)
+            break;
+        currentIndex = index;
+        activateCurrentProfile();
+        break;
+    }
+    case SelectTextMacroEvent:
+        nextTextMacro = b;
+        nextTextIndex = 0;
+        break;
+    case CursorXEvent:
+    case CursorYEvent:
+        onCursorEvent(e == CursorYEvent, a, b);
+        break;
+    case TypeTextEvent: {
+        const QString text = profile->macroText(nextTextMacro, nextTextIndex);
+        ++nextTextIndex;
+        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            app->clipboard()->setText(text, QClipboard::Clipboard);
+        break;
+    }
+    case KeysEvent:
+        if (a != 0)
+            onKeyEvent(a);
+        break;
+    case WheelEvent: {
+        const quint32 step = b < 0x80 ? b : 256u - b;
+        putLittleEndian32(storageBlock, WheelCountOffset, littleEndian32(storageBlock, WheelCountOffset) + step);
+        storageDirty = true;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void Drask::onCursorEvent(bool isY, quint8 a, quint8 b)
+{
+    if (isY && !(a & 0x01))
+        return;
+    (isY ? cursorY : cursorX) = cursorValue(a, b);
+    if (cursorX == INT_MAX || cursorY == INT_MAX)
+        return;
+    const bool xRelative = cursorX & 1;
+    const bool yRelative = cursorY & 1;
+    DesktopInput *input = DesktopInput::instance();
+    if (xRelative && yRelative)
+        input->moveCursorBy((cursorX & ~1) / 2, (cursorY & ~1) / 2);
+    else if (!xRelative && !yRelative)
+        input->moveCursorTo(QPoint(cursorX / 2, cursorY / 2));
+    cursorX = INT_MAX;
+    cursorY = INT_MAX;
+}
+
+void Drask::onKeyEvent(quint8 mask)
+{
+    const int held = qPopulationCount(mask);
+    if (quint32(held) > littleEndian32(storageBlock, MostKeysOffset)) {
+        putLittleEndian32(storageBlock, MostKeysOffset, quint32(held));
+        writeStorageBlock(0, storageBlock);
+        closeCommandInterface();
+        storageDirty = false;
+    }
+
+    const bool doublePress = keyPressTimer.isValid() && keyPressTimer.elapsed() <= doubleClickTime();
+    keyPressTimer.restart();
+
+    for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
+        if (!(mask & (1u << k)))
+            continue;
+        DraskProfile *profile = currentProfile();
+        if (!profile)
+            return;
+        const uint d = DraskKeys::definitionNumber(profile->keyDefinition(k));
+        if (d == OtfRecordingKey) {
+            switch (otfState) {
+            case 0:
+                otfKey = k;
+                startOtfRecording();
+                break;
+            case 1:
+                endOtfRecording();
+                break;
+            default:
+                cancelOtfRecording();
+                break;
+            }
+        } else if (otfState == 2) {
+            const bool refusedButton = k == 3 && (pid == 0xB401 || pid == 0xB404 || pid == 0xB406 || pid == 0xB408);
+            if (d == DraskKeys::LeftClick || refusedButton)
+                cancelOtfRecording();
+            else
+                saveOtfMacro(k);
+        }
+
+        if (doublePress && (lastKeyMask & (1u << k)) && stopTimerNotifier(k))
+            continue;
+        profile = currentProfile();
+        if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
+            playKeySound(k);
+        if (profile->isTimerNotifierOn(k))
+            startTimerNotifier(k);
+    }
+    lastKeyMask = mask;
+}
+
+void Drask::playKeySound(int key)
+{
+    std::unique_ptr<SoundPlayer> &player = keySoundPlayers[key];
+    if (!player) {
+        player = SoundPlayer::create();
+        connect(player.get(), &SoundPlayer::finished, this, &Drask::musicFinished);
+    }
+    player->stop();
+    player->play(currentProfile()->soundNotifierFile(key));
+}
+
+void Drask::musicFinished()
+{
+    // Stopping releases the sound file.
+    if (auto *player = qobject_cast<SoundPlayer *>(sender()))
+        player->stop();
+}
+
+bool Drask::startTimerNotifier(int key)
+{
+    DraskProfile *profile = currentProfile();
+    if (key < 0 || key >= int(timerNotifiers.size()) || !profile)
+        return false;
+    TimerNotifier *notifier = timerNotifiers[size_t(key)];
+    if (OsdNotices *osd = OsdNotices::instance())
+        osd->removeOsd(notifier->osdId());
+    notifier->setFileName(profile->timerNotifierFile(key));
+    notifier->setMode(profile->timerNotifierOption(key));
+    notifier->start();
+    return notifier->isActive();
+}
+
+bool Drask::stopTimerNotifier(int key)
+{
+    if (key < 0 || key >= int(timerNotifiers.size()))
+        return false;
+    TimerNotifier *notifier = timerNotifiers[size_t(key)];
+    if (!notifier->isActive() || (notifier->mode() != 1 && notifier->mode() != 2))
+        return false;
+    notifier->stop();
+    return true;
+}
+
+bool Drask::isTimerNotifierRunning(int key) const
+{
+    return key >= 0 && key < int(timerNotifiers.size()) && timerNotifiers[size_t(key)]->isActive();
+}
+
+void Drask::cancelTimerNotifiers()
+{
+    for (TimerNotifier *notifier : timerNotifiers) {
+        if (notifier)
+            notifier->stop();
+    }
+}
+
+QString Drask::keySummaryText() const
+{
+    DraskProfile *profile = currentProfile();
+    if (!profile)
+        return QString();
+    auto name = [&](int k) { return keyDefinitionText(DraskKeys::definitionNumber(profile->keyDefinition(k)), k); };
+    QString text = QStringLiteral("Profile ") + QString::number(currentIndex + 1) + QStringLiteral(": ")
+        + profile->name() + QStringLiteral("\n\n");
+    text += tr("Left") + QStringLiteral(":\n    ") + name(0);
+    text += QStringLiteral("\n\n") + tr("Right") + QStringLiteral(":\n    ") + name(1);
+    text += QStringLiteral("\n\n") + tr("Middle") + QStringLiteral(":\n    ") + name(2);
+
+    struct Side
+    {
+        const char *label;
+        int key;
+    };
+    QList<Side> sides;
+    switch (pid) {
+    case 0xB401:
+    case 0xB406:
+        sides = {{"\n\nK1:\n    ", 5}, {"\n\nK2:\n    ", 4}, {"\n\nK3:\n    ", 6}, {"\n\nK4\n    ", 7}};
+        break;
+    case 0xB404:
+    case 0xB408:
+        sides = {{"\n\nY1:\n    ", 4}, {"\n\nY2:\n    ", 5}};
+        break;
+    case 0xB405:
+    case 0xB407:
+        sides = {{"\n\nZ1:\n    ", 4}, {"\n\nZ2:\n    ", 5}};
+        break;
+    case 0xB40A:
+    case 0xB40B:
+        sides = {{"\n\nJ1:\n    ", 4}, {"\n\nJ2:\n    ", 5}, {"\n\nJ3:\n    ", 6}, {"\n\nJ4\n    ", 7}};
+        break;
+    case 0xB40C:
+    case 0xB40D:
+        sides = {{"\n\nS1:\n    ", 4}, {"\n\nS2:\n    ", 5}};
+        break;
+    default:
+        break;
+    }
+    for (const Side &side : sides)
+        text += QLatin1String(side.label) + name(side.key);
+    return text;
+}

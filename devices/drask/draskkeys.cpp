@@ -1,0 +1,227 @@
+#include "devices/drask/draskkeys.h"
+
+#include <QCoreApplication>
+#include <QList>
+
+namespace DraskKeys {
+
+uint definitionNumber(const QByteArray &d)
+{
+    if (d.size() < 4)
+        return NoFunction;
+    return definitionNumber(quint8(d.at(0)), quint8(d.at(1)), quint8(d.at(2)), quint8(d.at(3)));
+}
+
+QByteArray definitionBytes(uint definition)
+{
+    QByteArray d(4, '\0');
+    d[0] = char((definition >> 24) & 0xFF);
+    d[1] = char((definition >> 16) & 0xFF);
+    d[2] = char((definition >> 8) & 0xFF);
+    d[3] = char(definition & 0xFF);
+    return d;
+}
+
+QString displayName(quint8 usage)
+{
+    if (usage >= 0x04 && usage <= 0x1D)
+        return QString(QChar(u'A' + (usage - 0x04)));
+    if (usage >= 0x1E && usage <= 0x26)
+        return QString::number(usage - 0x1E + 1);
+    if (usage >= 0x3A && usage <= 0x45)
+        return QStringLiteral("F%1").arg(usage - 0x3A + 1);
+    if (usage >= 0x59 && usage <= 0x61)
+        return QStringLiteral("%1 (Keypad)").arg(usage - 0x59 + 1);
+    if (usage >= 0x68 && usage <= 0x73)
+        return QStringLiteral("F%1").arg(usage - 0x68 + 13);
+    switch (usage) {
+    case 0x27: return QStringLiteral("0");
+    case 0x28: return QStringLiteral("Enter");
+    case 0x29: return QStringLiteral("Esc");
+    case 0x2A: return QStringLiteral("BS");
+    case 0x2B: return QStringLiteral("Tab");
+    case 0x2C: return QStringLiteral("Space");
+    case 0x2D: return QStringLiteral("-");
+    case 0x2E: return QStringLiteral("=");
+    case 0x2F: return QStringLiteral("[");
+    case 0x30: return QStringLiteral("]");
+    case 0x31: return QStringLiteral("\\");
+    case 0x32: return QStringLiteral("Europe 1");
+    case 0x33: return QStringLiteral(";");
+    case 0x34: return QStringLiteral("'");
+    case 0x35: return QStringLiteral("`");
+    case 0x36: return QStringLiteral(",");
+    case 0x37: return QStringLiteral(".");
+    case 0x38: return QStringLiteral("/");
+    case 0x39: return QStringLiteral("CapsLock");
+    case 0x46: return QStringLiteral("PrtScn");
+    case 0x47: return QStringLiteral("ScrollLock");
+    case 0x48: return QStringLiteral("Pause");
+    case 0x49: return QStringLiteral("Ins");
+    case 0x4A: return QStringLiteral("Home");
+    case 0x4B: return QStringLiteral("PgUp");
+    case 0x4C: return QStringLiteral("Del");
+    case 0x4D: return QStringLiteral("End");
+    case 0x4E: return QStringLiteral("PgDown");
+    case 0x4F: return QStringLiteral("Right");
+    case 0x50: return QStringLiteral("Left");
+    case 0x51: return QStringLiteral("Down");
+    case 0x52: return QStringLiteral("Up");
+    case 0x53: return QStringLiteral("NumLock");
+    case 0x54: return QStringLiteral("/ (Keypad)");
+    case 0x55: return QStringLiteral("* (Keypad)");
+    case 0x56: return QStringLiteral("- (Keypad)");
+    case 0x57: return QStringLiteral("+ (Keypad)");
+    case 0x58: return QStringLiteral("Enter (Keypad)");
+    case 0x62: return QStringLiteral("0 (Keypad)");
+    case 0x63: return QStringLiteral(". (Keypad)");
+    case 0x64: return QStringLiteral("Europe 2");
+    case 0x65: return QStringLiteral("App");
+    case 0x66: return QStringLiteral("Keyboard Power");
+    case 0x67: return QStringLiteral("=(Keypad)");
+    case 0xE0: return QStringLiteral("Ctrl");
+    case 0xE1: return QStringLiteral("Shift");
+    case 0xE2: return QStringLiteral("Alt");
+    case 0xE3: return QStringLiteral("Win");
+    default: return QString();
+    }
+}
+
+QString keyCombinationText(uint definition)
+{
+    const quint8 modifiers = quint8((definition >> 16) & 0xFF);
+    const QString name = displayName(quint8((definition >> 8) & 0xFF));
+    struct Group
+    {
+        quint8 bits;
+        const char *word;
+    };
+    static constexpr Group groups[] = {{0x88, "Win"}, {0x11, "Ctrl"}, {0x44, "Alt"}, {0x22, "Shift"}};
+    QString text;
+    for (const Group &g : groups) {
+        if (!(modifiers & g.bits))
+            continue;
+        if (!text.isEmpty())
+            text += QLatin1Char('+');
+        text += QLatin1String(g.word);
+    }
+    if (text.isEmpty())
+        return name;
+    return name.isEmpty() ? text : text + QLatin1Char('+') + name;
+}
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Drask", text);
+}
+
+struct AimRow
+{
+    uint value;
+    uint definition;
+};
+
+QList<AimRow> aimDpiRows(quint16 productId)
+{
+    auto d = [](quint8 c) { return definitionNumber(0x0D, 0x02, c, 0x00); };
+    auto xy = [](quint8 c) { return definitionNumber(0x0C, 0x02, c, c); };
+    switch (productId) {
+    case 0xB401:
+    case 0xB405:
+        return {{200, d(0x00)}, {400, d(0x01)}, {800, d(0x14)}, {1600, d(0x04)}, {3200, d(0x25)}};
+    case 0xB404:
+        return {{200, d(0x00)}, {400, d(0x02)}, {800, d(0x05)}, {1600, d(0x25)}, {2000, d(0x27)}};
+    case 0xB40A:
+        return {{200, d(0x00)}, {400, d(0x01)}, {800, d(0x14)}, {1600, d(0x04)}, {3500, d(0x25)}};
+    case 0xB40C:
+        return {{200, d(0x00)}, {400, d(0x02)}, {800, d(0x05)}, {1600, d(0x25)}, {2500, d(0x29)}};
+    case 0xB408:
+    case 0xB40D:
+        return {{200, d(0x10)}, {400, d(0x00)}, {800, d(0x01)}, {1200, d(0x02)}, {2000, d(0x04)}, {3600, d(0x07)}};
+    case 0xB406:
+    case 0xB407:
+    case 0xB40B:
+        return {{200, xy(0x04)}, {400, xy(0x08)}, {800, xy(0x10)}, {1600, xy(0x20)},
+                {3200, xy(0x40)}, {6400, xy(0x80)}, {8200, xy(0xA4)}};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QMap<uint, QString> functionNames(quint16 productId)
+{
+    QMap<uint, QString> names;
+    const QString sep = QStringLiteral(": ");
+    auto add = [&names](quint8 b0, quint8 b1, quint8 b2, quint8 b3, const QString &name) {
+        names.insert(definitionNumber(b0, b1, b2, b3), name);
+    };
+    auto group = [&](const char *word, const char *name) { return tr(word) + sep + tr(name); };
+
+    add(0x08, 0x00, 0x03, 0x00, tr("Profile Cycle"));
+    add(0x08, 0x00, 0x02, 0x00, tr("Profile Up"));
+    add(0x08, 0x00, 0x01, 0x00, tr("Profile Down"));
+    for (quint8 p = 0; p < 6; ++p)
+        add(0x08, 0x00, 0x04, p, tr("Profile") + QStringLiteral(" %1").arg(p + 1));
+    add(0x07, 0x00, 0x03, 0x00, tr("DPI Cycle"));
+    add(0x07, 0x00, 0x01, 0x00, tr("DPI Up"));
+    add(0x07, 0x00, 0x02, 0x00, tr("DPI Down"));
+    for (const AimRow &row : aimDpiRows(productId))
+        names.insert(row.definition, tr("Aim DPI") + sep + QString::number(row.value));
+    add(0x0D, 0x00, 0x0C, 0x0C, tr("Consecutive Attack"));
+    add(0x0D, 0x01, 0x32, 0x32, tr("Sensitivity Tuning"));
+    add(0x01, 0x00, 0xF0, 0x00, group("Mouse", "Left Click"));
+    add(0x01, 0x00, 0xF1, 0x00, group("Mouse", "Right Click"));
+    add(0x01, 0x00, 0xF2, 0x00, group("Mouse", "Universal Scroll"));
+    add(0x0A, 0xF0, 0x18, 0x02, group("Mouse", "L-Double Click"));
+    add(0x0A, 0xF0, 0x18, 0x03, group("Mouse", "L-Triple Click"));
+    add(0x01, 0x00, 0xF4, 0x00, group("Mouse", "Forward"));
+    add(0x01, 0x00, 0xF3, 0x00, group("Mouse", "Backward"));
+    add(0x01, 0x00, 0xF7, 0x00, group("Mouse", "Scroll Up"));
+    add(0x01, 0x00, 0xF8, 0x00, group("Mouse", "Scroll Down"));
+    add(0x01, 0x00, 0xF5, 0x00, group("Mouse", "Tilt Left"));
+    add(0x01, 0x00, 0xF6, 0x00, group("Mouse", "Tilt Right"));
+    add(0x06, 0x00, 0x01, 0x00, group("Launch", "Run Application or File"));
+    add(0x06, 0x00, 0x02, 0x00, group("Launch", "Website"));
+    add(0x06, 0x00, 0x03, 0x00, group("Launch", "Open Folder"));
+    add(0x06, 0x00, 0x00, 0xFC, group("Media", "Open Media Player"));
+    add(0x06, 0x00, 0x04, 0x00, group("Media", "Open Other Player"));
+    add(0x03, 0x00, 0xCD, 0x00, group("Media", "Play/Pause"));
+    add(0x03, 0x00, 0xB7, 0x00, group("Media", "Stop"));
+    add(0x03, 0x00, 0xB6, 0x00, group("Media", "Previous Track"));
+    add(0x03, 0x00, 0xB5, 0x00, group("Media", "Next Track"));
+    add(0x03, 0x00, 0xE9, 0x00, group("Media", "Volume Up"));
+    add(0x03, 0x00, 0xEA, 0x00, group("Media", "Volume Down"));
+    add(0x03, 0x00, 0xE2, 0x00, group("Media", "Mute"));
+    add(0x00, 0x00, 0xE3, 0x00, group("Win", "Windows Key"));
+    add(0x00, 0x08, 0x07, 0x00, group("Win", "Show/Hide Desktop"));
+    add(0x03, 0x00, 0x92, 0x01, group("Win", "Calculator"));
+    add(0x00, 0x08, 0x09, 0x00, group("Win", "Search"));
+    add(0x00, 0x08, 0x15, 0x00, group("Win", "Run"));
+    add(0x03, 0x00, 0x94, 0x01, group("Win", "My Computer"));
+    add(0x00, 0x08, 0x57, 0x00, group("Win", "Magnifier zoom in"));
+    add(0x00, 0x08, 0x56, 0x00, group("Win", "Magnifier zoom out"));
+    add(0x02, 0x00, 0x01, 0x00, group("Win", "Shut Down"));
+    add(0x06, 0x00, 0x00, 0xFB, group("Win", "Restart"));
+    add(0x02, 0x00, 0x02, 0x00, group("Win", "Standby"));
+    add(0x00, 0x01, 0x13, 0x00, group("PPT", "Draw a Line"));
+    add(0x00, 0x00, 0x3E, 0x00, group("PPT", "Play"));
+    add(0x00, 0x02, 0x3E, 0x00, group("PPT", "Full Screen"));
+    add(0x00, 0x04, 0x2B, 0x00, group("PPT", "Alt + Tab"));
+    add(0x00, 0x05, 0x2B, 0x00, group("PPT", "Ctrl + Alt + Tab"));
+    add(0x00, 0x00, 0x4B, 0x00, group("PPT", "Page Up"));
+    add(0x00, 0x00, 0x4E, 0x00, group("PPT", "Page Down"));
+    add(0x06, 0x00, 0x00, 0xFD, group("Skype", "Open Skype"));
+    add(0x00, 0x04, 0x4B, 0x00, group("Skype", "Answer Call"));
+    add(0x00, 0x04, 0x4E, 0x00, group("Skype", "Hang Up"));
+    add(0x06, 0x00, 0x00, 0xFA, tr("On-The-Fly Record"));
+    add(0x06, 0x00, 0x00, 0xFE, tr("Blueprint"));
+    add(0x06, 0x00, 0x00, 0xFF, tr("Call KELM"));
+    add(0x0C, 0x00, 0x00, 0x72, tr("KELM Download"));
+    return names;
+}
+
+} // namespace DraskKeys

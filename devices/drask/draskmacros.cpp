@@ -1,0 +1,498 @@
+// Macros of the Drask family: recording from the computer, on-the-fly recording with a mouse
+// button, macro files into the mouse's macro slots, and the check for changed macro files.
+#include "devices/drask/drask.h"
+
+#include "devices/drask/draskkeys.h"
+#include "devices/drask/draskprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/keynames.h"
+#include "framework/macro.h"
+#include "framework/macrodrask.h"
+#include "framework/programfolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTimer>
+
+using DraskCommands::Group;
+using DraskCommands::LedIndicationState;
+
+namespace {
+
+constexpr int RecordingLedIntervalMs = 125000;
+constexpr int WaitingLedIntervalMs = 2500;
+constexpr int EndRecordBytes = 2;
+
+// Where the definitions the on-the-fly recording disabled wait until they are back in the mouse.
+const QString PendingGroup = QStringLiteral("OnTheFlyPending");
+
+bool isMouseButton(uint vk)
+{
+    return vk == 1 || vk == 2 || vk == 4 || vk == 5 || vk == 6;
+}
+
+bool isBuiltInName(const QString &name)
+{
+    return name == QLatin1String("ZoomIn") || name == QLatin1String("ZoomOut") || name == QLatin1String("KelmDownload");
+}
+
+quint8 macroModeByte(int mode, bool oldFirmware)
+{
+    switch (mode) {
+    case 0:
+    case 1:
+        return oldFirmware ? 0x00 : 0x80;
+    case 2:
+        return oldFirmware ? 0x01 : 0x81;
+    case 3:
+        return 0x02;
+    default:
+        return 0x00;
+    }
+}
+
+int slotBytes(Group group)
+{
+    return group == Group::A ? 224 : 256;
+}
+
+} // namespace
+
+// --- recording from the computer ---
+
+void Drask::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
+{
+    if (!isRecording())
+        return;
+    recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
+}
+
+bool Drask::startMacroRecording()
+{
+    if (isRecording())
+        return false;
+    recordedEvents.clear();
+    startRecording();
+    return true;
+}
+
+QStringList Drask::stopMacroRecording(int option, bool ignoreMouse, bool dropLast)
+{
+    stopRecording();
+    return macroRecordLines(option, ignoreMouse, dropLast);
+}
+
+QStringList Drask::macroRecordLines(int option, bool ignoreMouse, bool dropLast) const
+{
+    QList<RecordedKeyEvent> events = recordedEvents;
+    if (dropLast && !events.isEmpty())
+        events.removeLast();
+
+    QStringList lines;
+    bool firstButton = true;
+    QPoint lastButtonPos;
+    bool haveLine = false;
+    qint64 lastLineTime = 0;
+    for (const RecordedKeyEvent &e : std::as_const(events)) {
+        const QString name = macroKeyName(e.msVirtualKeyCode);
+        if (name.isEmpty())
+            continue;
+        if (isMouseButton(e.msVirtualKeyCode)) {
+            if (ignoreMouse)
+                continue;
+            if (firstButton) {
+                lines << QStringLiteral("MouseMove, %1, %2").arg(e.cursorPos.x()).arg(e.cursorPos.y());
+            } else if (e.cursorPos != lastButtonPos) {
+                const QPoint d = e.cursorPos - lastButtonPos;
+                lines << QStringLiteral("MouseMove, %1, %2, 0, R").arg(d.x()).arg(d.y());
+            }
+            firstButton = false;
+            lastButtonPos = e.cursorPos;
+        }
+        if (haveLine) {
+            if (option > 0)
+                lines << QStringLiteral("Sleep, %1").arg(option);
+            else if (option == 0)
+                lines << QStringLiteral("Sleep, %1").arg(e.time - lastLineTime);
+        }
+        lines << QStringLiteral("Send {%1 %2}").arg(name, e.isKeyDown ? QStringLiteral("down") : QStringLiteral("up"));
+        haveLine = true;
+        lastLineTime = e.time;
+    }
+    return lines;
+}
+
+// --- macro files into the mouse ---
+
+bool DraskProfile::writeMacroIntoSlot(int slot, const QByteArray &block)
+{
+    if (slot < 0 || slot >= MacroSlots)
+        return false;
+    copyMacro(slot, block);
+    return owner->writeGroupMacroSlot(profileNumber, quint8(slot), macroSlot(slot));
+}
+
+bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int arg1)
+{
+    if (k >= UserKeyCount)
+        return false;
+    const bool builtIn = isBuiltInName(macroFile);
+    QString file = macroFile;
+    if (!builtIn && QFileInfo(file).suffix() != QLatin1String("ahk"))
+        file += QStringLiteral(".ahk");
+
+    bool used[MacroSlots] = {};
+    for (int key = 0; key < UserKeyCount; ++key) {
+        const QByteArray d = keyDefinition(key);
+        const int number = quint8(d.at(2));
+        if (quint8(d.at(0)) == DraskKeys::MacroKey && number >= 1 && number <= MacroSlots)
+            used[number - 1] = true;
+    }
+    // A hand-edited settings file may hold any number here.
+    int last = value(QStringLiteral("/lastMacroId"), 0).toInt() % MacroSlots;
+    if (last < 0)
+        last += MacroSlots;
+    int slot = -1;
+    for (int i = 1; i <= MacroSlots; ++i) {
+        const int candidate = (last + i) % MacroSlots;
+        if (!used[candidate]) {
+            slot = candidate;
+            break;
+        }
+    }
+    if (slot < 0) {
+        DeviceShell::instance()->showMessage(
+            6, tr("Macro space is full. There is only allowed to be 6 maximum macros per profile."));
+        return false;
+    }
+    store(QStringLiteral("/lastMacroId"), slot);
+    syncSettings();
+
+    const QString firmware = owner->firmwareVersion();
+    const quint16 id = productId();
+    const bool oldFirmware = firmware == QLatin1String("2.03") && (id == 0xB401 || id == 0xB404 || id == 0xB405);
+    const QByteArray definition = DraskKeys::definitionBytes(
+        DraskKeys::definitionNumber(DraskKeys::MacroKey, macroModeByte(mode, oldFirmware), quint8(slot + 1), 0));
+    const int repeat = mode == 1 ? arg1 : 0;
+    const QStringList arguments{builtIn ? file : QDir(ProgramFolder::path()).relativeFilePath(file)};
+
+    QByteArray block(MacroSlotSize, '\0');
+    QStringList sendTexts;
+    const int slotSize = slotBytes(owner->group());
+    if (builtIn) {
+        auto *bytes = reinterpret_cast<uchar *>(block.data());
+        if (file == QLatin1String("ZoomIn"))
+            Macro::zoomInMacro(bytes);
+        else if (file == QLatin1String("ZoomOut"))
+            Macro::zoomOutMacro(bytes);
+        else
+            Macro::downloadMacro(bytes);
+    } else {
+        Macro::Drask codec(firmware, id, repeat);
+        if (!codec.load(QDir(ProgramFolder::path()).absoluteFilePath(file))) {
+            qCWarning(lcDrask) << "cannot load macro file" << file;
+            return false;
+        }
+        uint length = MacroSlotSize;
+        const uchar *encoded = codec.output(&length);
+        int content = 2;
+        QList<int> commandBytes;
+        for (Macro::Cmd *cmd : std::as_const(codec.commands)) {
+            int n = 0;
+            if (cmd && cmd->output(&n) && n > 0) {
+                commandBytes << n;
+                content += n;
+            }
+        }
+        if (content > slotSize) {
+            const QString question =
+                tr("The macro length exceeds %1 maximum, the last few actions will not execute. Do you want to continue?")
+                    .arg(content * 100 / slotSize);
+            if (DeviceShell::instance()->showMessage(6, question, tr("Yes"), tr("No")) != 0)
+                return false;
+            // Whole commands only, and room for the end record the mouse stops at.
+            int kept = 2;
+            for (int n : std::as_const(commandBytes)) {
+                if (kept + n > slotSize - EndRecordBytes)
+                    break;
+                kept += n;
+            }
+            block.replace(0, kept, QByteArray(reinterpret_cast<const char *>(encoded), kept));
+        } else {
+            block.replace(0, content, QByteArray(reinterpret_cast<const char *>(encoded), content));
+        }
+        sendTexts = codec.getSendStrings();
+    }
+
+    if (!writeMacroIntoSlot(slot, block)) {
+        owner->closeCommandInterface();
+        qCWarning(lcDrask) << "macro slot" << slot << "of profile" << profileNumber << "not written";
+        return false;
+    }
+    const QByteArray stored = setKeyDefinition(k, definition, &arguments);
+    if (!builtIn)
+        setMacroTexts(quint8(slot + 1), sendTexts);
+    if (const auto read = owner->readGroupMacroSlot(profileNumber, quint8(slot)))
+        copyMacro(slot, *read);
+    owner->closeCommandInterface();
+    return stored == definition;
+}
+
+// --- on-the-fly recording ---
+
+void Drask::startOtfRecording()
+{
+    if (isRecording())
+        return;
+    recordedEvents.clear();
+    startRecording();
+    sendLedIndication(LedIndicationState::Recording);
+    closeCommandInterface();
+    otfLedTimer->setSingleShot(false);
+    otfLedTimer->start(RecordingLedIntervalMs);
+    otfState = 1;
+}
+
+void Drask::endOtfRecording()
+{
+    DraskProfile *profile = currentProfile();
+    otfLines = stopMacroRecording(0, false, false);
+    if (!profile) {
+        otfState = 0;
+        return;
+    }
+    savedKeyDefinitions = profile->image().mid(DraskProfile::Image::Keys, 4 * DraskProfile::UserKeyCount);
+    otfProfile = profile->number();
+    // Kept in the settings until the definitions are back in the mouse, so that a crash or a
+    // lost mouse does not leave its buttons disabled for good.
+    settings()->setValue(PendingGroup + QStringLiteral("/profile"), otfProfile);
+    settings()->setValue(PendingGroup + QStringLiteral("/keptKey"), otfKey);
+    settings()->setValue(PendingGroup + QStringLiteral("/keys"), QString::fromLatin1(savedKeyDefinitions.toHex()));
+    settings()->sync();
+
+    QByteArray disabled = savedKeyDefinitions;
+    for (quint8 b = 0; b < DraskProfile::UserKeyCount; ++b) {
+        if (b != otfKey && !profile->isLeftClickKey(b))
+            disabled.replace(4 * b, 4, QByteArray(4, '\0'));
+    }
+    profile->setUserKeyDefinitions(disabled);
+    sendLedIndication(LedIndicationState::WaitingForKey);
+    closeCommandInterface();
+    otfLedTimer->setSingleShot(false);
+    otfLedTimer->start(WaitingLedIntervalMs);
+    otfState = 2;
+}
+
+bool Drask::restoreOtfKeys(DraskProfile *profile, const QByteArray &saved, quint8 keptKey)
+{
+    if (!profile || saved.size() < 4 * DraskProfile::UserKeyCount)
+        return false;
+    QByteArray keys = profile->image().mid(DraskProfile::Image::Keys, 4 * DraskProfile::UserKeyCount);
+    for (quint8 b = 0; b < DraskProfile::UserKeyCount; ++b) {
+        const QByteArray savedKey = saved.mid(4 * b, 4);
+        if (b != keptKey && DraskKeys::definitionNumber(savedKey) != DraskKeys::LeftClick)
+            keys.replace(4 * b, 4, savedKey);
+    }
+    const bool restored = profile->setUserKeyDefinitions(keys);
+    if (restored) {
+        settings()->remove(PendingGroup);
+        settings()->sync();
+    }
+    return restored;
+}
+
+void Drask::restorePendingOtfKeys()
+{
+    const QString keys = settings()->value(PendingGroup + QStringLiteral("/keys")).toString();
+    if (keys.isEmpty())
+        return;
+    const int p = settings()->value(PendingGroup + QStringLiteral("/profile"), -1).toInt();
+    const int kept = settings()->value(PendingGroup + QStringLiteral("/keptKey"), -1).toInt();
+    if (p < 0 || p >= profileList.size() || kept < 0 || kept >= DraskProfile::UserKeyCount) {
+        settings()->remove(PendingGroup);
+        return;
+    }
+    qCInfo(lcDrask) << "giving profile" << p << "the buttons an interrupted on-the-fly recording disabled";
+    restoreOtfKeys(profileList.at(p), QByteArray::fromHex(keys.toLatin1()), quint8(kept));
+    closeCommandInterface();
+}
+
+bool Drask::saveOtfMacro(quint8 key)
+{
+    DraskProfile *profile = otfProfile >= 0 && otfProfile < profileList.size() ? profileList.at(otfProfile) : nullptr;
+    restoreOtfKeys(profile, savedKeyDefinitions, otfKey);
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString name = QStringLiteral("OTF_") + now.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
+        + now.toString(QStringLiteral("HHmmss")) + QStringLiteral(".ahk");
+    const QString path = ProgramFolder::filePath(macroFolder() + QLatin1Char('/') + name);
+    QSaveFile file(path);
+    const QByteArray text = Macro::encodeMacroText(otfLines);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        qCWarning(lcDrask) << "cannot write" << path << file.errorString();
+        cancelOtfRecording();
+        return false;
+    }
+    const bool result = profile && profile->setMacroKey(key, path, 0, 0);
+    callWindow("refreshProfileMenu");
+    sendLedIndication(LedIndicationState::Stored);
+    closeCommandInterface();
+    otfLedTimer->stop();
+    otfState = 0;
+    otfProfile = -1;
+    return result;
+}
+
+void Drask::cancelOtfRecording()
+{
+    if (otfState == 1)
+        stopRecording();
+    otfLines.clear();
+    sendLedIndication(LedIndicationState::Ended);
+    closeCommandInterface();
+    otfLedTimer->stop();
+    if (otfState == 2 && otfProfile >= 0 && otfProfile < profileList.size())
+        restoreOtfKeys(profileList.at(otfProfile), savedKeyDefinitions, otfKey);
+    closeCommandInterface();
+    otfState = 0;
+    otfProfile = -1;
+    callWindow("refreshProfileMenu");
+}
+
+void Drask::slotTimerOTFLed()
+{
+    switch (otfState) {
+    case 1:
+        sendLedIndication(LedIndicationState::Recording);
+        break;
+    case 2:
+        sendLedIndication(LedIndicationState::WaitingForKey);
+        break;
+    default:
+        otfLedTimer->stop();
+        break;
+    }
+    closeCommandInterface();
+}
+
+// --- changed macro files ---
+
+bool Drask::isMacroModified()
+{
+    for (DraskProfile *p : std::as_const(profileList)) {
+        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
+            QStringList arguments;
+            const QByteArray definition = p->keyDefinition(k, &arguments);
+            if (quint8(definition.at(0)) != DraskKeys::MacroKey)
+                continue;
+            const int number = quint8(definition.at(2));
+            if (number < 1 || number > DraskProfile::MacroSlots)
+                continue;
+            const QByteArray image = p->macroSlot(number - 1);
+            if (isBuiltInMacro(image) || arguments.isEmpty())
+                continue;
+            const QString file = ProgramFolder::filePath(arguments.first());
+            if (!QFile::exists(file))
+                continue;
+            const std::optional<EncodedMacro> encoded = encodeMacroFile(file);
+            if (!encoded)
+                continue;
+            const int n = encoded->length;
+            if (encoded->block.mid(2, n - 2) != image.mid(2, n - 2))
+                return true;
+        }
+    }
+    return false;
+}
+
+// --- key-function names and macro-file upkeep ---
+
+void Drask::buildKeyFunctionNames()
+{
+    functionNames = DraskKeys::functionNames(pid);
+}
+
+QString Drask::keyCombinationText(uint definition) const
+{
+    return DraskKeys::keyCombinationText(definition);
+}
+
+QString Drask::definitionKeyName(uint definition) const
+{
+    return Macro::draskKeyName(uchar((definition >> 8) & 0xFF));
+}
+
+QString Drask::keyDefinitionText(uint definition, int key) const
+{
+    uint lookup = definition;
+    if (definition >= DraskKeys::definitionNumber(0x06, 0x00, 0x01, 0x00) && definition <= 0x06FFFFFFu)
+        lookup &= 0xFFFFFF00u;
+    const QString named = functionNames.value(lookup);
+    if (!named.isEmpty())
+        return named;
+    if (definition == DraskKeys::NoFunction)
+        return tr("Disable");
+    const quint8 kind = quint8(definition >> 24);
+    if (kind == DraskKeys::KeyboardKey)
+        return keyCombinationText(definition);
+    if (kind != DraskKeys::MacroKey)
+        return tr("Disable");
+
+    const DraskProfile *profile = currentProfile();
+    const int number = int((definition >> 8) & 0xFF);
+    if (profile && number >= 1 && number <= DraskProfile::MacroSlots) {
+        const QByteArray block = profile->macroSlot(number - 1);
+        const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
+        if (Macro::isZoomInMacro(bytes))
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom In");
+        if (Macro::isZoomOutMacro(bytes))
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom Out");
+        if (Macro::isDownloadMacro(bytes))
+            return tr("KELM Download");
+    }
+    const QStringList arguments = profile ? profile->keyArguments(key) : QStringList();
+    if (!arguments.isEmpty())
+        return tr("Macro") + QStringLiteral(": ") + QFileInfo(arguments.first()).baseName();
+    return tr("Macro");
+}
+
+void Drask::renameMacroReferences(const QString &oldPath, const QString &newPath)
+{
+    const QDir folder(ProgramFolder::path());
+    for (DraskProfile *p : std::as_const(profileList)) {
+        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
+            QStringList arguments;
+            const QByteArray definition = p->keyDefinition(k, &arguments);
+            if (quint8(definition.at(0)) != DraskKeys::MacroKey || arguments.isEmpty())
+                continue;
+            if (arguments.first() == QLatin1String("ZoomIn") || arguments.first() == QLatin1String("ZoomOut"))
+                continue;
+            if (ProgramFolder::path() + QLatin1Char('/') + arguments.first() != oldPath)
+                continue;
+            arguments[0] = folder.relativeFilePath(newPath);
+            p->setKeyArguments(k, arguments);
+        }
+    }
+    closeCommandInterface();
+}
+
+void Drask::resetMacroKeys(const QString &path)
+{
+    for (DraskProfile *p : std::as_const(profileList)) {
+        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
+            QStringList arguments;
+            const QByteArray definition = p->keyDefinition(k, &arguments);
+            if (quint8(definition.at(0)) != DraskKeys::MacroKey || arguments.isEmpty())
+                continue;
+            if (arguments.first() == QLatin1String("ZoomIn") || arguments.first() == QLatin1String("ZoomOut"))
+                continue;
+            if (ProgramFolder::path() + QLatin1Char('/') + arguments.first() == path)
+                p->resetKeyDefinition(k);
+        }
+    }
+    closeCommandInterface();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The modal file and folder dialogs of the device pages. The system's dialogs are the default;
+// tests install their own answers.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+
+    // Never null.
+    static FileDialogs *instance();
+    // The caller keeps ownership; null goes back to the system's dialogs.
+    static void setInstance(FileDialogs *dialogs);
+
+    // The chosen file, "" when cancelled.
+    virtual QString openFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+    // The chosen folder, "" when cancelled.
+    virtual QString chooseFolder(QWidget *parent, const QString &caption, const QString &folder);
+};

@@ -1,0 +1,503 @@
+#include "framework/devicewindow/filepanes.h"
+
+#include "framework/deviceshell.h"
+#include "framework/devicewindow/filedialogs.h"
+#include "framework/devicewindow/soundeditor.h"
+#include "framework/devicewindow/userfolders.h"
+#include "framework/devicewindow/wavefile.h"
+#if __has_include("framework/folderlisting.h")
+#include "framework/folderlisting.h"
+#endif
+#include "framework/macro.h"
+#include "framework/osdnotices.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "framework/timerfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <climits>
+
+Q_LOGGING_CATEGORY(lcDeviceWindow, "kelm.framework")
+
+namespace {
+
+const char *const folderMessageText =
+    "A dirname cannot be empty or contain any of the following characters: \\ / : * ? \" < > |";
+const char *const fileMessageText =
+    "A filename cannot be empty or contain any of the following characters: \\ / : * ? \" < > |";
+
+QString extensionOf(FilePanes::FileKind kind)
+{
+    switch (kind) {
+    case FilePanes::MacroFile:
+        return QStringLiteral("ahk");
+    case FilePanes::TimerFile:
+        return QStringLiteral("ini");
+    case FilePanes::SoundFile:
+        return QStringLiteral("wav");
+    case FilePanes::OtherFile:
+        break;
+    }
+    return QString();
+}
+
+QString folderOf(FilePanes::FileKind kind)
+{
+    switch (kind) {
+    case FilePanes::MacroFile:
+        return UserFolders::macro();
+    case FilePanes::TimerFile:
+        return UserFolders::timer();
+    case FilePanes::SoundFile:
+        return UserFolders::sound();
+    case FilePanes::OtherFile:
+        break;
+    }
+    return QString();
+}
+
+// Folders first, each emptied before it goes; a link is removed itself, never followed. Stops at
+// the first entry that cannot be removed.
+bool removeTree(const QString &path)
+{
+    QDir dir(path);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::NoDotAndDotDot | QDir::System | QDir::Hidden | QDir::AllDirs | QDir::Files);
+    for (const QFileInfo &entry : entries) {
+        const bool ok = entry.isDir() && !entry.isSymLink() ? removeTree(entry.absoluteFilePath())
+                                                            : QFile::remove(entry.absoluteFilePath());
+        if (!ok)
+            return false;
+    }
+    return dir.rmdir(dir.absolutePath());
+}
+
+bool isEntry(const QFileInfo &info)
+{
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+FilePanes::FilePanes(Config config, QObject *parent) : QObject(parent), config(std::move(config)) {}
+
+FilePanes::~FilePanes() = default;
+
+void FilePanes::setSoundEditor(SoundEditor *editor)
+{
+    soundEditor = editor;
+}
+
+FilePanes::FileKind FilePanes::kindOf(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix();
+    if (suffix == QLatin1String("ahk"))
+        return MacroFile;
+    if (suffix == QLatin1String("ini"))
+        return TimerFile;
+    if (suffix == QLatin1String("wav"))
+        return SoundFile;
+    return OtherFile;
+}
+
+QByteArray FilePanes::emptySoundFile()
+{
+    return WaveFile::emptySoundFile();
+}
+
+QString FilePanes::translated(const char *text) const
+{
+    return QCoreApplication::translate(config.translationContext.constData(), text);
+}
+
+void FilePanes::folderMessage()
+{
+    DeviceShell::instance()->showMessage(6, translated(folderMessageText), QString(), QString(), QString(), 0);
+}
+
+void FilePanes::fileMessage()
+{
+    DeviceShell::instance()->showMessage(6, translated(fileMessageText), QString(), QString(), QString(), 0);
+}
+
+// ---- notices, sounds, links
+
+void FilePanes::playSound(QString path)
+{
+    DeviceShell::instance()->playMusic(path);
+}
+
+void FilePanes::addOsd(QString msg, int position, int fontSize, uint msec, int color)
+{
+    OsdNotices *osd = OsdNotices::instance();
+    if (!osd)
+        return;
+    osd->removeOsd(noticeId);
+    noticeId = osd->showTextWithResult(msg, position, fontSize, int(qMin<uint>(msec, INT_MAX)), color);
+}
+
+void FilePanes::openUrl(QString url)
+{
+    DeviceShell::instance()->openUrl(url);
+}
+
+void FilePanes::openExplorer(int type)
+{
+    QString folder;
+    switch (type) {
+    case 0:
+        folder = ProgramFolder::filePath(QStringLiteral("Profile/") + config.modelName);
+        break;
+    case 1:
+        folder = UserFolders::macro();
+        break;
+    case 2:
+        folder = UserFolders::sound();
+        break;
+    case 3:
+        folder = UserFolders::timer();
+        break;
+    default:
+        return;
+    }
+    DeviceShell::instance()->openUrl(QUrl::fromLocalFile(folder).toString());
+}
+
+// ---- dialogs
+
+QString FilePanes::chooseFile(QString filter)
+{
+    if (filter.isEmpty())
+        filter = translated("Files (*.*)");
+    return FileDialogs::instance()->openFile(config.dialogParent, translated("Choose File"), ProgramFolder::path(), filter);
+}
+
+QString FilePanes::chooseDir()
+{
+    return FileDialogs::instance()->chooseFolder(config.dialogParent, translated("Choose File"), ProgramFolder::path());
+}
+
+// ---- panes
+
+void FilePanes::setDir(QString objectName, QString path, QString dirName, QVariantList nameFilters,
+                       bool showFileExtension)
+{
+    showFolder(objectName, path, dirName, nameFilters, showFileExtension, nullptr, nullptr);
+}
+
+void FilePanes::refreshDir(QString objectName, QString path, QString dirName, QVariantList nameFilters,
+                           bool showFileExtension, QStringList dirs, QStringList files)
+{
+    showFolder(objectName, path, dirName, nameFilters, showFileExtension, &dirs, &files);
+}
+
+void FilePanes::showFolder(const QString &objectName, const QString &path, const QString &dirName,
+                           const QVariantList &nameFilters, bool showFileExtension, const QStringList *shownDirs,
+                           const QStringList *shownFiles)
+{
+#if __has_include("framework/folderlisting.h")
+    const std::optional<FolderListing::Listing> listing = FolderListing::list(
+        path, dirName, FolderListing::texts(nameFilters), showFileExtension, ProgramFolder::path());
+    if (!listing)
+        return;
+    QString shown = listing->path;
+    if (listing->dirName != QLatin1String(".")) {
+        if (!shown.endsWith(QLatin1Char('/')))
+            shown += QLatin1Char('/');
+        shown += listing->dirName;
+    }
+    // Kept for the next window of the device; written on every call, synced with the file.
+    if (config.settings)
+        config.settings->setValue(QStringLiteral("Paths/") + objectName,
+                                  QDir(ProgramFolder::path()).relativeFilePath(shown));
+    QObject *pane = config.findObject && !objectName.isEmpty() ? config.findObject(objectName) : nullptr;
+    if (!pane)
+        return;
+    pane->setProperty("path", listing->path);
+    pane->setProperty("dirName", listing->dirName);
+    if (shownDirs && shownFiles && *shownDirs == listing->dirs && *shownFiles == listing->files)
+        return;
+    invokeWithVariants(pane, "setItems", {QVariant(listing->dirs), QVariant(listing->files)}, nullptr);
+#else
+    Q_UNUSED(objectName)
+    Q_UNUSED(path)
+    Q_UNUSED(dirName)
+    Q_UNUSED(nameFilters)
+    Q_UNUSED(showFileExtension)
+    Q_UNUSED(shownDirs)
+    Q_UNUSED(shownFiles)
+    qCWarning(lcDeviceWindow) << "no folder listing in this build";
+#endif
+}
+
+// ---- folders
+
+QString FilePanes::freeName(const QString &folder, const QString &word, const QString &extension,
+                            bool foldersOnly) const
+{
+    const auto taken = [&](const QString &name) {
+        const QFileInfo info(folder + QLatin1Char('/') + name);
+        return foldersOnly ? info.isDir() : isEntry(info);
+    };
+    QString name = word + extension;
+    for (int n = 2; taken(name); ++n)
+        name = word + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') + extension;
+    return name;
+}
+
+QString FilePanes::newFolderName(QString absolutePath)
+{
+    return freeName(absolutePath, translated("New folder"), QString(), true);
+}
+
+bool FilePanes::createFolder(QString absolutePath)
+{
+    if (QFileInfo(absolutePath).isDir())
+        return false;
+    const QString folder = UserFolders::confine(absolutePath, UserFolders::all(), true);
+    if (folder.isEmpty()) {
+        qCWarning(lcDeviceWindow) << "folder refused:" << absolutePath;
+        folderMessage();
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        folderMessage();
+        return false;
+    }
+    return true;
+}
+
+bool FilePanes::renameFolder(QString absolutePathFrom, QString absolutePathTo)
+{
+    const QString from = UserFolders::confine(absolutePathFrom, UserFolders::all());
+    const QString to = UserFolders::confine(absolutePathTo, UserFolders::all());
+    // A rename stays in its folder: a new name holding "/" would move the folder elsewhere.
+    const bool allowed = !from.isEmpty() && !to.isEmpty() && QFileInfo(from).isDir()
+                         && QFileInfo(from).absolutePath() == QFileInfo(to).absolutePath();
+    if (!allowed)
+        qCWarning(lcDeviceWindow) << "folder rename refused:" << absolutePathFrom << absolutePathTo;
+    if (!allowed || isEntry(QFileInfo(to)) || !QDir().rename(from, to)) {
+        folderMessage();
+        return false;
+    }
+    return true;
+}
+
+void FilePanes::rmdir(QString absolutePath)
+{
+    const QString folder = UserFolders::confine(absolutePath, UserFolders::all());
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir()) {
+        qCWarning(lcDeviceWindow) << "folder removal refused:" << absolutePath;
+        return;
+    }
+    const bool removed = info.isSymLink() ? QFile::remove(folder) : removeTree(folder);
+    if (!removed)
+        qCWarning(lcDeviceWindow) << "folder not removed whole:" << absolutePath;
+}
+
+// ---- files
+
+QString FilePanes::duplicateFile(QString absolutePath)
+{
+    const QString source = UserFolders::confineTarget(absolutePath, UserFolders::all());
+    if (source.isEmpty() || !QFileInfo(source).isFile()) {
+        qCWarning(lcDeviceWindow) << "copy refused:" << absolutePath;
+        return QString();
+    }
+    const QFileInfo info(absolutePath);
+    const QString folder = info.absolutePath();
+    const QString word = info.baseName() + QStringLiteral(" - ") + translated("Copy");
+    const QString suffix = info.suffix();
+    const auto taken = [&](const QString &name) { return isEntry(QFileInfo(folder + QLatin1Char('/') + name)); };
+    QString name = word + QLatin1Char('.') + suffix;
+    for (int n = 2; taken(name); ++n)
+        name = word + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").") + suffix;
+    if (!QFile::copy(source, folder + QLatin1Char('/') + name)) {
+        qCWarning(lcDeviceWindow) << "copy failed:" << absolutePath << name;
+        return QString();
+    }
+    return name;
+}
+
+void FilePanes::rmFile(QString absolutePath)
+{
+    if (DeviceShell::instance()->isMusicPlaying(absolutePath))
+        return;
+    const QString file = UserFolders::confine(absolutePath, UserFolders::all());
+    const QFileInfo info(file);
+    if (file.isEmpty() || (info.isDir() && !info.isSymLink())) {
+        qCWarning(lcDeviceWindow) << "file removal refused:" << absolutePath;
+        return;
+    }
+    const FileKind kind = kindOf(absolutePath);
+    if (kind == SoundFile && soundEditor)
+        soundEditor->setEditingSoundFile(QString());
+    if (!QFile::remove(file)) {
+        qCWarning(lcDeviceWindow) << "file not removed:" << absolutePath;
+        return;
+    }
+    emit fileRemoved(kind, absolutePath);
+}
+
+QString FilePanes::newMacroFileName(QString absolutePath)
+{
+    return freeName(absolutePath, translated("New Macro"), QStringLiteral(".ahk"), false);
+}
+
+QString FilePanes::newTimerFileName(QString absolutePath)
+{
+    return freeName(absolutePath, translated("New Timer"), QStringLiteral(".ini"), false);
+}
+
+QString FilePanes::newSoundFileName(QString absolutePath)
+{
+    return freeName(absolutePath, translated("New Sound"), QStringLiteral(".wav"), false);
+}
+
+QString FilePanes::createMacroFile(QString absolutePath)
+{
+    return createFile(MacroFile, absolutePath);
+}
+
+QString FilePanes::createTimerFile(QString absolutePath)
+{
+    return createFile(TimerFile, absolutePath);
+}
+
+QString FilePanes::createSoundFile(QString absolutePath)
+{
+    return createFile(SoundFile, absolutePath);
+}
+
+QString FilePanes::createFile(FileKind kind, const QString &absolutePath)
+{
+    if (QFileInfo(absolutePath).baseName().isEmpty()) {
+        fileMessage();
+        return QString();
+    }
+    const QString extension = extensionOf(kind);
+    QString target = absolutePath;
+    if (QFileInfo(target).suffix() != extension)
+        target += QLatin1Char('.') + extension;
+    const QString name = QFileInfo(target).fileName();
+    const QString file = UserFolders::confineTarget(target, {folderOf(kind)});
+    if (file.isEmpty()) {
+        qCWarning(lcDeviceWindow) << "file refused:" << target;
+        fileMessage();
+        return QString();
+    }
+    if (kind == SoundFile) {
+        // An existing sound keeps every byte; only a new file gets the empty header.
+        const QFileInfo info(file);
+        if (info.isFile())
+            return name;
+        QFile sound(file);
+        if (isEntry(info) || !sound.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+            || sound.write(emptySoundFile()) != WaveFile::HeaderSize || !sound.flush()) {
+            fileMessage();
+            return QString();
+        }
+        return name;
+    }
+    // Opening read-write makes a missing file and leaves an existing one as it is.
+    QFile text(file);
+    if (!text.open(QIODevice::ReadWrite)) {
+        fileMessage();
+        return QString();
+    }
+    return name;
+}
+
+QString FilePanes::renameMacroFile(QString absolutePathFrom, QString absolutePathTo)
+{
+    return renameFile(MacroFile, absolutePathFrom, absolutePathTo);
+}
+
+QString FilePanes::renameTimerFile(QString absolutePathFrom, QString absolutePathTo)
+{
+    return renameFile(TimerFile, absolutePathFrom, absolutePathTo);
+}
+
+QString FilePanes::renameSoundFile(QString absolutePathFrom, QString absolutePathTo)
+{
+    return renameFile(SoundFile, absolutePathFrom, absolutePathTo);
+}
+
+QString FilePanes::renameFile(FileKind kind, const QString &from, const QString &to)
+{
+    if (QFileInfo(to).baseName().isEmpty()) {
+        fileMessage();
+        return QString();
+    }
+    const QString extension = extensionOf(kind);
+    QString target = to;
+    if (QFileInfo(target).suffix() != extension)
+        target += QLatin1Char('.') + extension;
+    const QString name = QFileInfo(target).fileName();
+    if (from == to)
+        return name;
+    const QString source = UserFolders::confine(from, {folderOf(kind)});
+    const QString destination = UserFolders::confine(target, {folderOf(kind)});
+    // A rename stays in its folder: a new name holding "/" would move the file elsewhere.
+    const bool allowed = !source.isEmpty() && !destination.isEmpty()
+                         && QFileInfo(source).absolutePath() == QFileInfo(destination).absolutePath()
+                         && !(QFileInfo(source).isDir() && !QFileInfo(source).isSymLink());
+    if (!allowed)
+        qCWarning(lcDeviceWindow) << "rename refused:" << from << target;
+    // QFile::rename never replaces an existing file.
+    if (!allowed || !QFile::rename(source, destination)) {
+        fileMessage();
+        return QString();
+    }
+    emit fileRenamed(kind, from, target);
+    return name;
+}
+
+// ---- macro text files
+
+QStringList FilePanes::loadMacro(QString fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return Macro::decodeMacroText(file.readAll());
+}
+
+int FilePanes::syncMacro(QString fileName, QStringList cmds)
+{
+    const QString file = UserFolders::confineTarget(fileName, {UserFolders::macro()});
+    if (file.isEmpty()) {
+        qCWarning(lcDeviceWindow) << "macro file refused:" << fileName;
+        return -1;
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return -1;
+    out.write(Macro::encodeMacroText(cmds));
+    return out.commit() ? 0 : -1;
+}
+
+// ---- timer files
+
+QVariantList FilePanes::loadTimer(QString fileName)
+{
+    return ::TimerFile::read(fileName);
+}
+
+void FilePanes::setTimerData(QString fileName, int index, QVariant data)
+{
+    const QString file = UserFolders::confineTarget(fileName, {UserFolders::timer()});
+    if (file.isEmpty()) {
+        qCWarning(lcDeviceWindow) << "timer file refused:" << fileName;
+        return;
+    }
+    if (!::TimerFile::setTimerData(file, index, data))
+        qCWarning(lcDeviceWindow) << "timer file not written:" << fileName;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstddef>
+#include <cstdint>
+
+// Every fuzz target defines these two. The entry point is libFuzzer's; the seeds are inputs a
+// target is known to handle (golden cases), which the random driver starts from and mutates.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
+QList<QByteArray> kelmFuzzSeeds();
+
+// Ends the run loudly when a property of the code under test does not hold.
+void fuzzCheck(bool condition, const char *what);
+
+// Bytes from a hex text ("01 0a ff"); spaces ignored.
+QByteArray fuzzHex(const char *text);

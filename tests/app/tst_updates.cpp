@@ -1,0 +1,585 @@
+#include "app/archive.h"
+#include "app/detachedstart.h"
+#include "app/downloader.h"
+#include "app/kelm.h"
+#include "app/msgbox.h"
+#include "app/widget.h"
+#include "framework/hiddevice.h"
+#include "framework/hiddeviceui.h"
+#include "framework/programfolder.h"
+#include "tests/app/testhttpserver.h"
+#include "tests/kit/testkit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <memory>
+
+namespace {
+
+class FakeUI : public HIDDeviceUI
+{
+    Q_OBJECT
+public:
+    FakeUI(QWidget *parent, HIDDevice *dev) : HIDDeviceUI(parent, dev) {}
+    int deviceType() override { return 5; }
+    void setLanguage(int) override {}
+};
+
+class FakeDevice : public HIDDevice
+{
+    Q_OBJECT
+public:
+    explicit FakeDevice(quint32) {}
+    bool isModified() override { return false; }
+    void applyChanges() override {}
+    void updateFirmware(QString file) override { firmware << file; }
+    QString firmwareVersion() override { return QStringLiteral("1.00"); }
+    HIDDeviceUI *createUI(QWidget *parent) override { return new FakeUI(parent, this); }
+    void switchProfileByApplication(QString) override {}
+    void recordKeyState(uint, bool, qint64, QPoint) override {}
+    void retranslate() override {}
+    void switchProfileByHotKey(QString) override {}
+    QStringList profileHotKeys() override { return {}; }
+
+    QStringList firmware;
+};
+
+struct ZipEntry
+{
+    QString name;
+    QByteArray data;
+    bool link = false;
+};
+
+bool makeZip(const QString &path, const QList<ZipEntry> &entries)
+{
+    QuaZip zip(path);
+    zip.setOsCode(3);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const ZipEntry &entry : entries) {
+        QuaZipNewInfo info(entry.name);
+        info.externalAttr = (entry.link ? 0120777u : 0100644u) << 16;
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, info))
+            return false;
+        file.write(entry.data);
+        file.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+QByteArray zipBytes(const QList<ZipEntry> &entries)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.zip"));
+    if (!makeZip(path, entries))
+        return QByteArray();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray indexScript(const QString &version, const QString &win = QString())
+{
+    QString text = QStringLiteral("var version = \"%1\";\n").arg(version);
+    if (!win.isEmpty())
+        text += QStringLiteral("var win = %1;\n").arg(win);
+    return text.toUtf8();
+}
+
+// Polls a take operation as the automatic checks do; each value is answered once, so the
+// value is kept from the call that got it.
+template <typename Take> auto takeWhenFetched(Take take)
+{
+    decltype(take()) value{};
+    QTest::qWaitFor([&] {
+        value = take();
+        return value != decltype(value){};
+    }, 5000);
+    return value;
+}
+
+struct Started
+{
+    QString program;
+    QStringList arguments;
+    QString folder;
+};
+
+int messagesContaining(const char *text)
+{
+    int n = 0;
+    for (const MsgBox::Call &call : std::as_const(MsgBox::history()))
+        n += call.message.contains(QLatin1String(text)) ? 1 : 0;
+    return n;
+}
+
+// A program folder with its own index pack, a download host on 127.0.0.1 and a recorder in
+// place of the updater start.
+class UpdateFixture
+{
+public:
+    explicit UpdateFixture(const QByteArray &localIndex = indexScript(QStringLiteral("1.0.0")))
+    {
+        QFile basic(builtProgramFolder() + QStringLiteral("/basic.qrs"));
+        if (basic.open(QIODevice::ReadOnly))
+            folder.write(QStringLiteral("basic.qrs"), basic.readAll());
+        makeIndexPack(localIndex);
+        folder.write(QStringLiteral("drask.qrs"), "old pack");
+        QSettings *settings = ProgramFolder::settings();
+        settings->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
+        settings->setValue(QStringLiteral("Download/urlFW"), server.base() + QStringLiteral("/fw/"));
+        settings->setValue(QStringLiteral("Download/updaterArchive"),
+                           server.base() + QStringLiteral("/brellic/fw1/VellinU6FWUpdater.zip"));
+        settings->sync();
+        DetachedStart::setStarter([this](const QString &program, const QStringList &arguments, const QString &cwd) {
+            started.append({program, arguments, cwd});
+            return true;
+        });
+    }
+    ~UpdateFixture()
+    {
+        widget.reset();
+        DetachedStart::setStarter({});
+    }
+    Widget &start()
+    {
+        widget = std::make_unique<Widget>();
+        return *widget;
+    }
+    KELM &kelm() { return *widget->settingsWindow; }
+    QStringList updateFolders() const
+    {
+        return QDir(folder.path()).entryList({QStringLiteral("{*}")}, QDir::Dirs);
+    }
+
+    TempProgramFolder folder;
+    SimBusScope bus;
+    TestHttpServer server;
+    std::unique_ptr<Widget> widget;
+    QList<Started> started;
+
+private:
+    void makeIndexPack(const QByteArray &script)
+    {
+        QTemporaryDir source;
+        QFile::remove(source.filePath(QStringLiteral("index.qs")));
+        QFile qs(source.filePath(QStringLiteral("index.qs")));
+        qs.open(QIODevice::WriteOnly);
+        qs.write(script);
+        qs.close();
+        QFile qrc(source.filePath(QStringLiteral("index.qrc")));
+        qrc.open(QIODevice::WriteOnly);
+        qrc.write("<RCC><qresource prefix=\"/\"><file>index.qs</file></qresource></RCC>");
+        qrc.close();
+        const QString rcc = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/rcc");
+        QProcess::execute(rcc, {QStringLiteral("-binary"), qrc.fileName(), QStringLiteral("-o"),
+                                folder.filePath(QStringLiteral("index.qrs"))});
+    }
+};
+
+} // namespace
+
+class TestUpdates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void archiveEntriesAreConfined_data();
+    void archiveEntriesAreConfined();
+    void downloaderEndsEveryTransfer_data();
+    void downloaderEndsEveryTransfer();
+
+    void versionNotice_data();
+    void versionNotice();
+    void fullUpdateCheck_data();
+    void fullUpdateCheck();
+    void programUpdateStartsUpdaterAfterLastFile_data();
+    void programUpdateStartsUpdaterAfterLastFile();
+    void failedUpdateFileCancelsUpdate();
+    void firmwareListAndHandOver();
+    void failedFirmwareDownloadEndsAndTells();
+    void modelUpdaterIsUnpackedAndStarted();
+    void packReplacementRebuildsWindow();
+};
+
+void TestUpdates::init()
+{
+    MsgBox::history().clear();
+    MsgBox::setAnswer(-1);
+    HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32 a) { return new FakeDevice(a); });
+}
+
+void TestUpdates::cleanup()
+{
+    HIDDevice::unregisterFamily(DeviceFamily::Drask);
+}
+
+// ---- archives and downloads
+
+void TestUpdates::archiveEntriesAreConfined_data()
+{
+    QTest::addColumn<QList<ZipEntry>>("entries");
+    QTest::addColumn<bool>("accepted");
+    const ZipEntry good{QStringLiteral("sub/ok.txt"), "ok"};
+    QTest::newRow("plain entries with a sub-folder") << QList<ZipEntry>{good, {QStringLiteral("top.txt"), "t"}} << true;
+    QTest::newRow("dot-dot entry") << QList<ZipEntry>{good, {QStringLiteral("sub/../../escape.txt"), "x"}} << false;
+    QTest::newRow("absolute entry") << QList<ZipEntry>{good, {QStringLiteral("/tmp/kelm-escape.txt"), "x"}} << false;
+    QTest::newRow("backslash entry") << QList<ZipEntry>{good, {QStringLiteral("..\\escape.txt"), "x"}} << false;
+    QTest::newRow("link entry") << QList<ZipEntry>{good, {QStringLiteral("link"), "/etc", true}} << false;
+    QTest::newRow("entry through a link already there") << QList<ZipEntry>{{QStringLiteral("out/escape.txt"), "x"}} << false;
+}
+
+void TestUpdates::archiveEntriesAreConfined()
+{
+    QFETCH(QList<ZipEntry>, entries);
+    QFETCH(bool, accepted);
+    QTemporaryDir root;
+    const QString target = root.filePath(QStringLiteral("target"));
+    const QString outside = root.filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(target) && QDir().mkpath(outside));
+    QVERIFY(QFile::link(outside, target + QStringLiteral("/out")));
+    const QString archive = root.filePath(QStringLiteral("a.zip"));
+    QVERIFY(makeZip(archive, entries));
+
+    QCOMPARE(Archive::extractAll(archive, target), accepted);
+    QVERIFY(QDir(outside).isEmpty());
+    QVERIFY(!QFile::exists(root.filePath(QStringLiteral("escape.txt"))));
+    QVERIFY(!QFile::exists(QStringLiteral("/tmp/kelm-escape.txt")));
+    if (accepted) {
+        QCOMPARE(QFile(target + QStringLiteral("/sub/ok.txt")).size(), 2);
+        QVERIFY(QFile::exists(target + QStringLiteral("/top.txt")));
+    } else {
+        QVERIFY(!QFile::exists(target + QStringLiteral("/sub/ok.txt")));
+    }
+}
+
+void TestUpdates::downloaderEndsEveryTransfer_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("http file") << "/file.bin" << false;
+    QTest::newRow("http missing file") << "/missing.bin" << true;
+    QTest::newRow("ftp with nobody listening") << "ftp://127.0.0.1:1/file.bin" << true;
+    QTest::newRow("unknown scheme") << "file:///etc/passwd" << true;
+    QTest::newRow("no address at all") << "index.qs" << true;
+}
+
+void TestUpdates::downloaderEndsEveryTransfer()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, fails);
+    TestHttpServer server;
+    server.serve("/file.bin", "0123456789");
+    Downloader downloader;
+    downloader.setFtpAccount(QStringLiteral("BrellicUser"), QStringLiteral("hunter2"));
+    QSignalSpy done(&downloader, &Downloader::finished);
+    Download *download = downloader.get(QUrl(address.startsWith(QLatin1Char('/')) ? server.base() + address : address));
+    QVERIFY(done.wait(20000));
+    QCOMPARE(done.size(), 1);
+    QCOMPARE(download->failed(), fails);
+    QVERIFY(!download->errorString().contains(QLatin1String("hunter2")));
+    if (!fails)
+        QCOMPARE(download->readAll(), QByteArray("0123456789"));
+}
+
+// ---- version checks
+
+void TestUpdates::versionNotice_data()
+{
+    QTest::addColumn<QString>("local");
+    QTest::addColumn<QString>("online");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("1.0.1 online and 1.0.10 here differ") << "1.0.10" << "1.0.1" << true;
+    QTest::newRow("equal versions") << "1.0.10" << "1.0.10" << false;
+}
+
+void TestUpdates::versionNotice()
+{
+    QFETCH(QString, local);
+    QFETCH(QString, online);
+    QFETCH(bool, shown);
+    UpdateFixture f(indexScript(local));
+    f.server.serve("/win/index.qs", indexScript(online));
+    f.start();
+    QMetaObject::invokeMethod(&f.kelm(), "autoCheckKelmVersion");
+    QTRY_VERIFY(f.server.count("/win/index.qs") >= 1);
+    const char *notice = "A new version of KELM is available.";
+    if (shown) {
+        QTRY_COMPARE(messagesContaining(notice), 1);
+    } else {
+        QTest::qWait(1200);
+        QCOMPARE(messagesContaining(notice), 0);
+    }
+}
+
+void TestUpdates::fullUpdateCheck_data()
+{
+    QTest::addColumn<QString>("localWin");
+    QTest::addColumn<QString>("online");
+    QTest::addColumn<QString>("onlineWin");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<bool>("folderMade");
+    QTest::addColumn<QStringList>("downloads");
+    QTest::addColumn<QStringList>("deleted");
+
+    const QString local = QStringLiteral("{a: {file: \"a.bin\", version: \"3\"}}");
+    QTest::newRow("equal versions stop before anything is deleted")
+        << local << "1.0.0" << "{abandon: [\"old.txt\"]}" << QStringList{"old.txt"} << false << QStringList{}
+        << QStringList{};
+    QTest::newRow("entries all equal: folder, no downloads")
+        << local << "1.0.1" << local << QStringList{} << true << QStringList{} << QStringList{};
+    QTest::newRow("missing must file fetched, updater last")
+        << local << "1.0.1" << "{must: [\"m.bin\", \"here.bin\"], a: {file: \"a.bin\", version: \"3\"}}"
+        << QStringList{"here.bin"} << true << QStringList{"m.bin", "update.exe"} << QStringList{};
+    QTest::newRow("changed entry fetched, abandoned file deleted")
+        << local << "1.0.1" << "{abandon: [\"old.txt\", \"none.txt\"], a: {file: \"a.bin\", version: \"4\"}}"
+        << QStringList{"old.txt"} << true << QStringList{"a.bin", "update.exe"} << QStringList{"old.txt"};
+    QTest::newRow("korvo ignored without its library")
+        << local << "1.0.1" << "{korvo: {file: \"korvo.bin\", version: \"9\"}}" << QStringList{} << true
+        << QStringList{} << QStringList{};
+    QTest::newRow("quaril fetched with its library")
+        << local << "1.0.1" << "{quaril: {file: \"quaril.bin\", version: \"9\"}}" << QStringList{"PLK9416.dll"}
+        << true << QStringList{"quaril.bin", "update.exe"} << QStringList{};
+    QTest::newRow("packs only when present")
+        << local << "1.0.1" << "{p: {file: \"x.qrs\", version: \"2\"}, q: {file: \"y.qrs\", version: \"2\"}}"
+        << QStringList{"y.qrs"} << true << QStringList{"y.qrs", "update.exe"} << QStringList{};
+    QTest::newRow("names outside the program folder refused")
+        << local << "1.0.1"
+        << "{abandon: [\"../%OUT%/victim.txt\", \"%ABS%/victim.txt\", \"gone.txt\"], must: [\"../escape.bin\"],"
+           " e: {file: \"sub/../../x.bin\", version: \"1\"}, f: {file: \"/etc/x.bin\", version: \"1\"}}"
+        << QStringList{"gone.txt"} << true << QStringList{} << QStringList{"gone.txt"};
+}
+
+void TestUpdates::fullUpdateCheck()
+{
+    QFETCH(QString, localWin);
+    QFETCH(QString, online);
+    QFETCH(QString, onlineWin);
+    QFETCH(QStringList, present);
+    QFETCH(bool, folderMade);
+    QFETCH(QStringList, downloads);
+    QFETCH(QStringList, deleted);
+
+    QTemporaryDir outside;
+    QVERIFY(QFile(outside.filePath(QStringLiteral("victim.txt"))).open(QIODevice::WriteOnly));
+    UpdateFixture f(indexScript(QStringLiteral("1.0.0"), localWin));
+    QString win = onlineWin;
+    win.replace(QStringLiteral("%OUT%"), QFileInfo(outside.path()).fileName());
+    win.replace(QStringLiteral("%ABS%"), outside.path());
+    QVERIFY(QFileInfo(outside.path()).absolutePath() == QFileInfo(f.folder.path()).absolutePath());
+    f.server.serve("/win/index.qs", indexScript(online, win));
+    for (const char *name : {"/win/m.bin", "/win/a.bin", "/win/update.exe", "/win/y.qrs", "/win/quaril.bin"})
+        f.server.hold(name);
+    for (const QString &name : present)
+        QVERIFY(f.folder.write(name, "here"));
+    f.start();
+
+    f.kelm().checkOnlineVersion();
+    QTRY_COMPARE(f.server.count("/win/index.qs"), 1);
+    QList<QByteArray> expected{"/win/index.qs"};
+    for (const QString &name : downloads)
+        expected << "/win/" + name.toUtf8();
+    QTRY_COMPARE(f.server.paths(), expected);
+    QTest::qWait(300);
+    QCOMPARE(f.server.paths(), expected);
+    QCOMPARE(f.updateFolders().size(), folderMade ? 1 : 0);
+    for (const QString &name : present)
+        QCOMPARE(QFile::exists(f.folder.filePath(name)), !deleted.contains(name));
+    QVERIFY(QFile::exists(outside.filePath(QStringLiteral("victim.txt"))));
+    QVERIFY(f.started.isEmpty());
+}
+
+void TestUpdates::programUpdateStartsUpdaterAfterLastFile_data()
+{
+    QTest::addColumn<QList<QByteArray>>("order");
+    QTest::newRow("in request order") << QList<QByteArray>{"a.bin", "b.zip", "update.exe"};
+    QTest::newRow("reversed") << QList<QByteArray>{"update.exe", "b.zip", "a.bin"};
+    QTest::newRow("updater in the middle") << QList<QByteArray>{"b.zip", "update.exe", "a.bin"};
+}
+
+void TestUpdates::programUpdateStartsUpdaterAfterLastFile()
+{
+    QFETCH(QList<QByteArray>, order);
+    UpdateFixture f;
+    f.server.serve("/win/index.qs", indexScript(QStringLiteral("1.1.0"),
+                                                QStringLiteral("{a: {file: \"a.bin\", version: \"2\"},"
+                                                               " b: {file: \"b.zip\", version: \"2\"}}")));
+    f.server.serve("/win/a.bin", "new a");
+    f.server.serve("/win/b.zip", zipBytes({{QStringLiteral("sub/b.txt"), "new b"}}));
+    f.server.serve("/win/update.exe", "updater");
+    for (const QByteArray &name : order)
+        f.server.hold("/win/" + name);
+    Widget &w = f.start();
+    f.kelm().checkOnlineVersion();
+    for (const QByteArray &name : order)
+        QTRY_VERIFY(f.server.isWaiting("/win/" + name));
+    const QStringList folders = f.updateFolders();
+    QCOMPARE(folders.size(), 1);
+    const QString folder = f.folder.filePath(folders.first());
+
+    for (int i = 0; i < order.size(); ++i) {
+        f.server.release("/win/" + order.at(i));
+        if (i + 1 < order.size()) {
+            QTest::qWait(200);
+            QVERIFY2(f.started.isEmpty(), order.at(i).constData());
+        }
+    }
+    QTRY_COMPARE(f.started.size(), 1);
+    const Started &s = f.started.first();
+    QCOMPARE(s.program, f.folder.filePath(QStringLiteral("update.exe")));
+    QCOMPARE(s.arguments.size(), 2);
+    QCOMPARE(s.arguments.at(0), folders.first());
+    QCOMPARE(s.arguments.at(1).size(), 97);
+    QCOMPARE(s.folder, w.appDir);
+    QCOMPARE(f.folder.read(QStringLiteral("update.exe")), QByteArray("updater"));
+    QCOMPARE(QFile(folder + QStringLiteral("/a.bin")).exists(), true);
+    QCOMPARE(QFile(folder + QStringLiteral("/sub/b.txt")).size(), 5);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/b.zip")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/update.exe")));
+}
+
+void TestUpdates::failedUpdateFileCancelsUpdate()
+{
+    UpdateFixture f;
+    f.server.serve("/win/index.qs", indexScript(QStringLiteral("1.1.0"),
+                                                QStringLiteral("{a: {file: \"a.bin\", version: \"2\"},"
+                                                               " c: {file: \"c.bin\", version: \"2\"}}")));
+    f.server.serve("/win/c.bin", "new c");
+    f.server.serve("/win/update.exe", "updater");
+    f.server.hold("/win/c.bin");
+    f.server.hold("/win/update.exe");
+    f.start();
+    f.kelm().checkOnlineVersion();
+    // a.bin is not on the host: the update cannot be completed.
+    QTRY_COMPARE(messagesContaining("The download failed."), 1);
+    QVERIFY(f.updateFolders().isEmpty());
+    f.server.release("/win/c.bin");
+    f.server.release("/win/update.exe");
+    QTest::qWait(300);
+    QVERIFY(f.started.isEmpty());
+    QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("update.exe"))));
+}
+
+// ---- firmware
+
+void TestUpdates::firmwareListAndHandOver()
+{
+    UpdateFixture f;
+    f.server.serve("/fw/fw.qs", "var fws = [{version: \"1\", file: \"a.bin\"}, {}, {}, {}, {},"
+                                " {version: \"2.00\", file: \"celdor_fw.bin\"}, {version: \"3\", file: \"../evil.bin\"}];");
+    f.server.serve("/fw/celdor_fw.bin", "firmware image");
+    f.server.hold("/fw/celdor_fw.bin");
+    Widget &w = f.start();
+    auto *device = qobject_cast<FakeDevice *>(HIDDevice::createDevice(5));
+    QVERIFY(device);
+    w.devices.insert(5, device);
+
+    KELM &kelm = f.kelm();
+    QCOMPARE(kelm.takeFirmwareVersion(5), QString());
+    QCOMPARE(takeWhenFetched([&] { return kelm.takeFirmwareVersion(5); }), QStringLiteral("2.00"));
+    QCOMPARE(kelm.takeFirmwareVersion(5), QString());
+    QTRY_COMPARE(f.server.count("/fw/fw.qs"), 2);
+
+    kelm.downloadFirmware(6);
+    kelm.downloadFirmware(5);
+    kelm.downloadFirmware(5);
+    QTRY_VERIFY(f.server.isWaiting("/fw/celdor_fw.bin"));
+    f.server.release("/fw/celdor_fw.bin");
+    QTRY_COMPARE(device->firmware, QStringList{f.folder.filePath(QStringLiteral("celdor_fw.bin"))});
+    QCOMPARE(f.server.count("/fw/celdor_fw.bin"), 1);
+    QCOMPARE(f.folder.read(QStringLiteral("celdor_fw.bin")), QByteArray("firmware image"));
+    QCOMPARE(f.server.count("/evil.bin") + f.server.count("/fw/../evil.bin"), 0);
+}
+
+void TestUpdates::failedFirmwareDownloadEndsAndTells()
+{
+    UpdateFixture f;
+    f.server.serve("/fw/fw.qs", "var fws = [{}, {}, {}, {}, {}, {version: \"2.00\", file: \"gone.bin\"}];");
+    Widget &w = f.start();
+    auto *device = qobject_cast<FakeDevice *>(HIDDevice::createDevice(5));
+    w.devices.insert(5, device);
+    KELM &kelm = f.kelm();
+    QCOMPARE(takeWhenFetched([&] { return kelm.takeFirmwareVersion(5); }), QStringLiteral("2.00"));
+    kelm.downloadFirmware(5);
+    QTRY_COMPARE(messagesContaining("The download failed."), 1);
+    QVERIFY(device->firmware.isEmpty());
+    // The failed request is released: asking again fetches again.
+    kelm.downloadFirmware(5);
+    QTRY_COMPARE(f.server.count("/fw/gone.bin"), 2);
+}
+
+void TestUpdates::modelUpdaterIsUnpackedAndStarted()
+{
+    UpdateFixture f;
+    f.server.serve("/brellic/fw1/VellinU6FWUpdater.zip",
+                   zipBytes({{QStringLiteral("VellinU6FWUpdater.exe"), "updater"}, {QStringLiteral("data/fw.bin"), "fw"}}));
+    f.server.hold("/brellic/fw1/VellinU6FWUpdater.zip");
+    f.start();
+    f.kelm().downloadFirmware(25);
+    f.kelm().downloadFirmware(25);
+    QTRY_COMPARE(f.server.count("/brellic/fw1/VellinU6FWUpdater.zip"), 2);
+    f.server.release("/brellic/fw1/VellinU6FWUpdater.zip");
+    QTRY_COMPARE(f.started.size(), 1);
+    f.server.release("/brellic/fw1/VellinU6FWUpdater.zip");
+    QTRY_COMPARE(f.started.size(), 2);
+    const QString folder = f.folder.filePath(QStringLiteral("FWUpdater/VellinU6"));
+    for (const Started &s : std::as_const(f.started)) {
+        QCOMPARE(s.program, folder + QStringLiteral("/VellinU6FWUpdater.exe"));
+        QVERIFY(s.arguments.isEmpty());
+        QCOMPARE(s.folder, folder);
+    }
+    QVERIFY(QFile::exists(folder + QStringLiteral("/data/fw.bin")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/VellinU6FWUpdater.zip")));
+    QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("VellinU6FWUpdater.zip"))));
+}
+
+// ---- interface packs
+
+void TestUpdates::packReplacementRebuildsWindow()
+{
+    UpdateFixture f;
+    f.server.serve("/win/lib.qs", "var libs = [{}, {}, {}, {}, {}, {version: 3.7, file: \"drask.qrs\"},"
+                                  " {version: 2, file: \"../../drask.qrs\"}];");
+    f.server.serve("/win/drask.qrs", "new pack");
+    Widget &w = f.start();
+    w.devices.insert(5, HIDDevice::createDevice(5));
+    KELM &kelm = f.kelm();
+    kelm.showDevice(5, QStringLiteral("/dev/hidraw5"));
+    QPointer<HIDDeviceUI> old = kelm.deviceWindow(5);
+    QVERIFY(old);
+
+    QCOMPARE(kelm.takeQrsUpdate(5), 0);
+    QCOMPARE(takeWhenFetched([&] { return kelm.takeQrsUpdate(5); }), 3);
+    QCOMPARE(kelm.takeQrsUpdate(5), 0);
+    QTRY_COMPARE(f.server.count("/win/lib.qs"), 2);
+    QCOMPARE(takeWhenFetched([&] { return kelm.takeQrsUpdate(6); }), 2);
+    kelm.downloadQrs(6);
+    kelm.downloadQrs(5);
+    QTRY_VERIFY(!old);
+    QCOMPARE(f.folder.read(QStringLiteral("drask.qrs")), QByteArray("new pack"));
+    HIDDeviceUI *rebuilt = kelm.deviceWindow(5);
+    QVERIFY(rebuilt);
+    QVERIFY(rebuilt->isVisible());
+    QCOMPARE(f.server.count("/win/drask.qrs"), 1);
+    QCOMPARE(f.server.requests.size(), 3);
+}
+
+QTEST_MAIN(TestUpdates)
+#include "tst_updates.moc"
