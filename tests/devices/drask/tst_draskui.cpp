@@ -538,9 +538,14 @@ void TestDraskUI::setKeyDefinitionCases()
     QVERIFY(ui.setKeyDefinition(0, 7, 0));
     QCOMPARE(simKey(w.sim(), 0, 0), hex("01 00 F0 00"));
 
-    // The download function is never written as its older key form.
-    ui.setKeyDefinition(5, 16);
-    QVERIFY(simKey(w.sim(), 0, 5) != hex("0C 00 00 72"));
+    // The download function becomes the built-in download macro, never its older key form.
+    QVERIFY(ui.setKeyDefinition(5, 16));
+    const QByteArray download = simKey(w.sim(), 0, 5);
+    QCOMPARE(quint8(download.at(0)), quint8(0x09));
+    QVERIFY(Drask::isDownloadMacro(w.rig.profile(0)->macroSlot(quint8(download.at(2)) - 1)));
+    before = int(pageLog(w).size());
+    ui.selectKey(5);
+    QCOMPARE(pageLog(w).at(before), QStringLiteral("keys 16 0 [KelmDownload]"));
 
     // Three keys on the left button: every change reports three.
     ui.setKeyDefinition(1, 6, 0);
@@ -628,6 +633,10 @@ void TestDraskUI::profileSlots()
     QCOMPARE(ui.profileSave(1), QString());
     QCOMPARE(ui.asked.last(), QStringLiteral("save|Export Profile|%1/a b c|Profiles (*.mk0)").arg(w.rig.device->profileFolder()));
 
+    ui.answer = w.rig.folder.filePath(QStringLiteral("tour.mk0"));
+    QCOMPARE(ui.profileSave(1), ui.answer);
+    QVERIFY(QFile::exists(ui.answer));
+
     ui.answer = w.rig.folder.filePath(QStringLiteral("My.Best.mk0"));
     QCOMPARE(ui.profileLoad(0), QStringLiteral("My"));
     QCOMPARE(ui.asked.last(), QStringLiteral("open|Load Profile|%1|Profiles (*.mk0)").arg(w.rig.device->profileFolder()));
@@ -677,6 +686,13 @@ void TestDraskUI::macroFiles()
     QCOMPARE(w.window->loadMacro(file), QStringList({"Send {a down}", "Sleep, 50"}));
     QCOMPARE(w.window->loadMacro(file + QStringLiteral(".missing")), QStringList());
     QCOMPARE(w.window->syncMacro(w.rig.folder.filePath(QStringLiteral("no/such/dir/m.ahk")), {QStringLiteral("x")}), -1);
+
+    QVERIFY(w.window->macroRecordStart());
+    QVERIFY(w.rig.device->isRecording());
+    QVERIFY(!w.window->macroRecordStart());
+    QCOMPARE(w.window->parseMacroRecords(), QStringList());
+    w.window->macroRecordStop();
+    QVERIFY(!w.rig.device->isRecording());
 }
 
 void TestDraskUI::ledSlots()
