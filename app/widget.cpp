@@ -6,6 +6,7 @@
 #include "app/osd.h"
 #include "app/scriptvalues.h"
 #include "app/tesmodll.h"
+#include "app/widgetdeviceshell.h"
 #include "framework/programfolder.h"
 #include "platform/audio/audioplayer.h"
 #include "platform/hid/hidbus.h"
@@ -191,6 +192,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     // Every arrival or removal restarts the timer, so one check follows a burst of notices.
     connect(HidBus::instance(), &HidBus::devicesChanged, deviceCheckTimer, qOverload<>(&QTimer::start));
     HIDDevice::setKeyPollingControl(this);
+    deviceShell = std::make_unique<WidgetDeviceShell>(this);
+    DeviceShell::install(deviceShell.get());
 
     endpoint = new MessageEndpoint(QStringLiteral("QWidget"), QStringLiteral("KELM"), this);
     endpoint->setHandler([this](const WindowMessage &message, MessageAnswer *answer) {
@@ -229,6 +232,7 @@ Widget::~Widget()
     for (int did : ids)
         HIDDevice::removeDevice(did);
     devices.clear();
+    DeviceShell::install(nullptr);
     // Every reader has stopped with its device.
     HidBus::shutdown();
 

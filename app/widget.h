@@ -31,6 +31,7 @@ class QSettings;
 class QTimer;
 class QTranslator;
 class TesmoDLL;
+class WidgetDeviceShell;
 
 // The hidden main window: a frameless, transparent 1 x 1 window that owns the tray icon, the
 // program settings, the device table and the devices, the settings window and the timers.
@@ -127,6 +128,8 @@ public:
     QSettings *settings = nullptr;
     OSD *osd = nullptr;
     KELM *settingsWindow = nullptr;
+    // What the device objects reach the main window through.
+    std::unique_ptr<WidgetDeviceShell> deviceShell;
     QString appDir;
     QTranslator *translator = nullptr;
     QList<bool> driverOffered;

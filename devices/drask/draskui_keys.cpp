@@ -406,20 +406,8 @@ bool DraskUI::isTimerNotifier(uint keyId)
 
 int DraskUI::askQuestion(int type)
 {
-    if (!kelmWindow)
-        return -1;
-    // The settings window's message box (its child "MsgBox"); the page gives the question its words.
-    QObject *box = nullptr;
-    for (QObject *child : kelmWindow->children()) {
-        if (qstrcmp(child->metaObject()->className(), "MsgBox") == 0)
-            box = child;
-    }
-    int answer = -1;
-    if (box)
-        QMetaObject::invokeMethod(box, "showMsg", Q_RETURN_ARG(int, answer), Q_ARG(int, type), Q_ARG(QString, QString()),
-                                  Q_ARG(QString, QString()), Q_ARG(QString, QString()), Q_ARG(QString, QString()),
-                                  Q_ARG(int, 0));
-    return answer;
+    // Four empty texts: the page gives the question its words.
+    return DeviceShell::instance()->showMessage(type, QString(), QString(), QString(), QString(), 0);
 }
 
 int DraskUI::askKeyDisable()

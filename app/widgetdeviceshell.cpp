@@ -1,0 +1,98 @@
+#include "app/widgetdeviceshell.h"
+
+#include "app/kelm.h"
+#include "app/msgbox.h"
+#include "app/widget.h"
+
+void WidgetDeviceShell::notifyProfileChange(const QString &profileText, int soundIndex)
+{
+    widget->notifyProfileChange(profileText, soundIndex);
+}
+
+void WidgetDeviceShell::notifyDpiChange(int dpi, int level)
+{
+    widget->notifyDpiChange(dpi, level);
+}
+
+void WidgetDeviceShell::notifyVolumeChange(bool up)
+{
+    widget->notifyVolumeChange(up);
+}
+
+int WidgetDeviceShell::showMessage(int type, const QString &text, const QString &button0, const QString &button1,
+                                   const QString &button2, int gotoUrl)
+{
+    KELM *kelm = widget->settingsWindow;
+    MsgBox *box = kelm ? kelm->msgBox() : nullptr;
+    return box ? box->showMsg(type, text, button0, button1, button2, gotoUrl) : -1;
+}
+
+void WidgetDeviceShell::openUrl(const QString &url)
+{
+    widget->openUrl(url);
+}
+
+void WidgetDeviceShell::restartComputer()
+{
+    widget->restartComputer();
+}
+
+void WidgetDeviceShell::launchMediaPlayer()
+{
+    widget->launchMediaPlayer();
+}
+
+void WidgetDeviceShell::launchSkype()
+{
+    widget->launchSkype();
+}
+
+void WidgetDeviceShell::toggleSettingsWindow()
+{
+    widget->toggleSettingsWindow();
+}
+
+void WidgetDeviceShell::setMouseSpeed(int level)
+{
+    Widget::setMouseSpeed(level);
+}
+
+void WidgetDeviceShell::setPointerPrecision(bool enabled)
+{
+    Widget::setPointerPrecision(enabled);
+}
+
+void WidgetDeviceShell::setDoubleClickSpeed(int level)
+{
+    Widget::setDoubleClickSpeed(level);
+}
+
+void WidgetDeviceShell::setWheelScrollLines(int level)
+{
+    Widget::setWheelScrollLines(level);
+}
+
+void WidgetDeviceShell::registerGlobalShortcuts()
+{
+    widget->registerGlobalShortcuts();
+}
+
+void WidgetDeviceShell::playMusic(const QString &fileName)
+{
+    widget->playMusic(fileName);
+}
+
+bool WidgetDeviceShell::isMusicPlaying(const QString &fileName)
+{
+    return widget->isMusicPlaying(fileName);
+}
+
+uchar WidgetDeviceShell::microphoneVolume()
+{
+    return uchar(qBound(0, widget->getMicrophoneVolume(), 100));
+}
+
+void WidgetDeviceShell::setMicrophoneVolume(uchar percent)
+{
+    widget->setMicrophoneVolume(percent);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "framework/deviceshell.h"
+
+class Widget;
+
+// Hands the device objects' requests to the main window.
+class WidgetDeviceShell : public DeviceShell
+{
+public:
+    explicit WidgetDeviceShell(Widget *window) : widget(window) {}
+
+    void notifyProfileChange(const QString &profileText, int soundIndex) override;
+    void notifyDpiChange(int dpi, int level) override;
+    void notifyVolumeChange(bool up) override;
+    int showMessage(int type, const QString &text, const QString &button0, const QString &button1,
+                    const QString &button2, int gotoUrl) override;
+    void openUrl(const QString &url) override;
+    void restartComputer() override;
+    void launchMediaPlayer() override;
+    void launchSkype() override;
+    void toggleSettingsWindow() override;
+    void setMouseSpeed(int level) override;
+    void setPointerPrecision(bool enabled) override;
+    void setDoubleClickSpeed(int level) override;
+    void setWheelScrollLines(int level) override;
+    void registerGlobalShortcuts() override;
+    void playMusic(const QString &fileName) override;
+    bool isMusicPlaying(const QString &fileName) override;
+    uchar microphoneVolume() override;
+    void setMicrophoneVolume(uchar percent) override;
+
+private:
+    Widget *widget;
+};

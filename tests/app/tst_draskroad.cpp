@@ -1,0 +1,66 @@
+#include "app/devicefamilies.h"
+#include "app/widget.h"
+#include "devices/drask/drask.h"
+#include "devices/drask/draskprofile.h"
+#include "framework/deviceshell.h"
+#include "sim/drask/simdrask.h"
+#include "sim/simbus.h"
+#include "tests/kit/testkit.h"
+
+#include <QFile>
+#include <QTest>
+
+// The road of one request through the whole program: the main window finds a simulated
+// mouse, builds its device object, and a DPI level change goes over the wire as one report.
+class TestDraskRoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void dpiLevelThroughTheProgram();
+};
+
+void TestDraskRoad::dpiLevelThroughTheProgram()
+{
+    TempProgramFolder folder;
+    for (const char *pack : {"basic.qrs", "index.qrs"}) {
+        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(folder.write(QLatin1String(pack), f.readAll()));
+    }
+    // The row's window pack must be there for the row to be handled.
+    QVERIFY(folder.write(QStringLiteral("gravin.qrs"), "pack"));
+
+    SimBusScope scope;
+    SimDrask gravin(0xB404);
+    gravin.setActiveProfile(1);
+    scope.bus().plug(&gravin);
+    registerDeviceFamilies();
+
+    {
+        Widget widget;
+        QVERIFY(DeviceShell::instance() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(widget.devices.contains(4), 10000);
+        auto *mouse = qobject_cast<Drask *>(widget.devices.value(4));
+        QVERIFY(mouse);
+        QCOMPARE(mouse->productId(), quint16(0xB404));
+        QCOMPARE(int(mouse->currentProfileIndex()), 1);
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Settings/GRAVIN/GRAVIN.ini"))));
+
+        gravin.clearLog();
+        const int opens = scope.bus().openCount();
+        QCOMPARE(int(mouse->currentProfile()->setDpiLevel(2)), 2);
+        QCOMPARE(gravin.commands(),
+                 (QList<QByteArray>{hexBytes("00 0b 01 03 00 00 00 00 00"), hexBytes("00 8b 01 00 00 00 00 00 00")}));
+        QCOMPARE(gravin.profile(1).dpiLevel, quint8(3));
+        QCOMPARE(scope.bus().openCount(), opens + 1);
+
+        // Unplugged: the next check retires the device object.
+        scope.bus().unplug(&gravin);
+        QTRY_VERIFY_WITH_TIMEOUT(!widget.devices.contains(4), 10000);
+        QVERIFY(HIDDevice::cachedDevices().isEmpty());
+    }
+    HIDDevice::unregisterFamily(DeviceFamily::Drask);
+}
+
+QTEST_MAIN(TestDraskRoad)
+#include "tst_draskroad.moc"
