@@ -23,7 +23,7 @@ private slots:
 void TestDraskWindow::deviceListOpensTheDraskWindow()
 {
     TempProgramFolder folder;
-    for (const char *pack : {"basic.qrs", "index.qrs", "drask.qrs"}) {
+    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}) {
         QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
         QVERIFY2(f.open(QIODevice::ReadOnly), pack);
         folder.write(QLatin1String(pack), f.readAll());
