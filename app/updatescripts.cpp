@@ -5,11 +5,9 @@
 #include <QJSEngine>
 #include <QJSValue>
 #include <QJSValueIterator>
-#include <QLoggingCategory>
 
 #include <functional>
 
-Q_LOGGING_CATEGORY(lcUpdateScripts, "kelm.updates.scripts")
 
 namespace UpdateScripts {
 
