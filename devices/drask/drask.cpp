@@ -9,7 +9,7 @@
 #include "framework/macrodrask.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidbus.h"
-#include "platform/sound/soundplayer.h"
+#include "platform/sound/audioplayer.h"
 
 #include <QDataStream>
 #include <QDateTime>

@@ -29,7 +29,7 @@ class HidHandle;
 class HIDDeviceUI;
 class QSettings;
 class QTimer;
-class SoundPlayer;
+class AudioPlayer;
 class TimerNotifier;
 
 // One key or mouse-button change seen by the key polling while the device records.
@@ -290,7 +290,7 @@ private:
     QMap<uint, QString> functionNames;
 
     std::array<TimerNotifier *, 8> timerNotifiers{};
-    std::map<int, std::unique_ptr<SoundPlayer>> keySoundPlayers;
+    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
     int cursorX = INT_MAX;
     int cursorY = INT_MAX;
     quint8 lastKeyMask = 0;
