@@ -139,6 +139,9 @@ public slots:
     void loginAgonix(QString account, QString password);
     void logoutAgonix();
     void loginFailedAgonixPage();
+    // The device calls these when the service answers or the login ends.
+    void updateAgonixPage(QVariantList record);
+    void logoutAgonixPage();
 
     bool isMacroModified();
 

@@ -204,6 +204,7 @@ private slots:
     void selectKeyOfMacroKeys();
     void keyboardKeys();
     void profileSlots();
+    void statisticsSlotsReachTheDevice();
     void hintAndKeyState();
     void macroFiles();
 
@@ -622,6 +623,23 @@ void TestDraskUI::keyboardKeys()
     // The typed-key field of the page assigns through the same slot.
     QObject *field = w.find("tfKeyboardKeys");
     QVERIFY(field);
+}
+
+void TestDraskUI::statisticsSlotsReachTheDevice()
+{
+    WindowRig w(0xB401);
+    TestWindow &ui = *w.window;
+    QCOMPARE(ui.muscleMemory().size(), 26);
+    QCOMPARE(ui.muscleMemory(), w.rig.device->statisticsList());
+
+    ui.setMeasurementScaleCurrentIndex(2);
+    QCOMPARE(w.rig.device->measurementScaleCurrentIndex(), 2u);
+    QCOMPARE(ui.getMeasurementScaleCurrentIndex(), 2u);
+    ui.setAgonixAutoLogin(true);
+    ui.setAgonixRememberMe(true);
+    QCOMPARE(ui.getAgonixSettings(), w.rig.device->agonixSettings());
+    QVERIFY(!ui.getAgonixSettings().isEmpty());
+    QCOMPARE(ui.getAgonixSettings().at(0).toBool(), true);
 }
 
 void TestDraskUI::profileSlots()
