@@ -111,6 +111,25 @@ DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
     }
     qmlView->load(source, QStringLiteral("DraskWidget"), this);
 
+    FilePanes::Config panesConfig;
+    if (Drask *d = drask()) {
+        panesConfig.modelName = d->modelName();
+        panesConfig.settings = d->settings();
+    }
+    panesConfig.translationContext = "DraskUI";
+    panesConfig.findObject = [this](const QString &name) { return qmlView->findObject(name); };
+    panesConfig.dialogParent = this;
+    panes = new FilePanes(panesConfig, this);
+    // Keys that played a renamed or removed macro follow it.
+    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
+        if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
+            d->renameMacroReferences(from, to);
+    });
+    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
+        if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
+            d->resetMacroKeys(path);
+    });
+
     if (kelmWindow) {
         int backgroundIndex = 0;
         if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))

@@ -215,6 +215,14 @@ private slots:
     void sensorSlots();
 };
 
+// The folder a file pane shows: its path, and below it dirName unless that is ".".
+static QString shownFolder(QObject *pane)
+{
+    const QString path = pane->property("path").toString();
+    const QString dirName = pane->property("dirName").toString();
+    return dirName == QLatin1String(".") ? path : path + QLatin1Char('/') + dirName;
+}
+
 void TestDraskUI::initTestCase()
 {
     QVERIFY2(QFile::exists(builtProgramFolder() + QStringLiteral("/drask.qrs")), "Drask packs not built");
@@ -270,9 +278,9 @@ void TestDraskUI::constructionFillsThePage()
              w.rig.folder.path() + QStringLiteral("/skin/gravin/"));
     QVERIFY(w.find("pageKeyAssignments")->property("visible").toBool());
     QCOMPARE(w.find("pageMacroManagement")->property("isModified").toBool(), false);
-    QCOMPARE(w.find("fbKAMacro")->property("path").toString(), w.rig.folder.path() + QStringLiteral("/Macro/GRAVIN"));
-    QCOMPARE(w.find("fbNATimer")->property("path").toString(), w.rig.folder.path() + QStringLiteral("/Timer"));
-    QCOMPARE(w.find("fbNASound")->property("dirName").toString(), QStringLiteral("."));
+    QCOMPARE(shownFolder(w.find("fbKAMacro")), w.rig.folder.path() + QStringLiteral("/Macro/GRAVIN"));
+    QCOMPARE(shownFolder(w.find("fbNATimer")), w.rig.folder.path() + QStringLiteral("/Timer"));
+    QCOMPARE(shownFolder(w.find("fbNASound")), w.rig.folder.path() + QStringLiteral("/Sound"));
 }
 
 void TestDraskUI::pageWithMouseFunctionPage()
@@ -301,9 +309,10 @@ void TestDraskUI::browserFoldersAreMadeOneLevel()
         r.device->settings()->setValue(QStringLiteral("Paths/fbNASound"), QStringLiteral("nothing/below"));
     });
     QVERIFY(QDir(w.rig.folder.filePath(QStringLiteral("Macro/race"))).exists());
-    QCOMPARE(w.find("fbKAMacro")->property("path").toString(), w.rig.folder.filePath(QStringLiteral("Macro/race")));
+    QCOMPARE(shownFolder(w.find("fbKAMacro")), w.rig.folder.filePath(QStringLiteral("Macro/race")));
     QVERIFY(!QDir(w.rig.folder.filePath(QStringLiteral("nothing"))).exists());
-    QCOMPARE(w.find("fbNASound")->property("path").toString(), w.rig.folder.filePath(QStringLiteral("nothing/below")));
+    // A folder that cannot be made: the pane walks up to the nearest folder that exists.
+    QCOMPARE(shownFolder(w.find("fbNASound")), w.rig.folder.path());
 }
 
 void TestDraskUI::packStaysWhileDeveloperModeWasSwitchedOn()
