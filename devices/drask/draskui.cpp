@@ -120,6 +120,13 @@ DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
     panesConfig.findObject = [this](const QString &name) { return qmlView->findObject(name); };
     panesConfig.dialogParent = this;
     panes = new FilePanes(panesConfig, this);
+    SoundEditor::Config editorConfig;
+    if (Drask *d = drask())
+        editorConfig.settingsFolder = d->settingsFolder();
+    editorConfig.findObject = panesConfig.findObject;
+    soundEditor = new SoundEditor(editorConfig, this);
+    // A sound file is let go of by the editor before it is removed.
+    panes->setSoundEditor(soundEditor);
     // Keys that played a renamed or removed macro follow it.
     connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
         if (Drask *d = drask(); d && kind == FilePanes::MacroFile)

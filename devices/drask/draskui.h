@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/devicewindow/filepanes.h"
+#include "framework/devicewindow/soundeditor.h"
 #include "framework/hiddeviceui.h"
 
 #include <QByteArray>
@@ -54,6 +55,18 @@ private slots:
     void autoCheckQrsVersion();
 
 public slots:
+    // The sound page: the editor every device window shares.
+    void setEditingSoundFile(QString file) { soundEditor->setEditingSoundFile(file); }
+    void setEditingSoundFileRecording() { soundEditor->setEditingSoundFileRecording(); }
+    void playEditingSoundFile(float percent = -1) { soundEditor->playEditingSoundFile(percent); }
+    void stopEditingSoundFile() { soundEditor->stopEditingSoundFile(); }
+    void restartEditingSoundFile() { soundEditor->restartEditingSoundFile(); }
+    void startRecordingSound() { soundEditor->startRecordingSound(); }
+    bool stopRecordingSound() { return soundEditor->stopRecordingSound(); }
+    bool saveEditingSoundFile(QString file) { return soundEditor->saveEditingSoundFile(file); }
+    uchar getMicVolumeLevel() { return soundEditor->getMicVolumeLevel(); }
+    void setMicVolumeLevel(uchar level) { soundEditor->setMicVolumeLevel(level); }
+
     // Files, folders, sounds and notices: the panes every device window shares.
     void playSound(QString path) { panes->playSound(path); }
     void addOsd(QString msg, int position = -1, int fontSize = -1, uint msec = 5000, int color = -1)
@@ -188,6 +201,7 @@ public slots:
 
 private:
     FilePanes *panes = nullptr;
+    SoundEditor *soundEditor = nullptr;
     Drask *drask() const;
     DraskProfile *currentProfile() const;
     DraskProfile *profileAt(int profileNo) const;

@@ -207,6 +207,7 @@ private slots:
     void statisticsSlotsReachTheDevice();
     void hintAndKeyState();
     void macroFiles();
+    void filePanesAndSoundsThroughTheWindow();
 
     void ledSlots();
     void ledModesFromTheMouse_data();
@@ -701,6 +702,21 @@ void TestDraskUI::hintAndKeyState()
     QCOMPARE(w.window->getKeyState(1), 3u);
     QCOMPARE(w.window->getNotifier(1).at(1).toString(), w.rig.folder.filePath(QStringLiteral("Sound/ding.wav")));
     QVERIFY(!w.window->isTimerNotifier(1));
+}
+
+void TestDraskUI::filePanesAndSoundsThroughTheWindow()
+{
+    WindowRig w(0xB401);
+    TestWindow &ui = *w.window;
+    QVERIFY(!ui.createSoundFile(w.rig.folder.filePath(QStringLiteral("Sound/take"))).isEmpty());
+    QCOMPARE(w.rig.folder.read(QStringLiteral("Sound/take.wav")).size(), 44);
+    // A typed name cannot leave the user folders.
+    QVERIFY(ui.createMacroFile(w.rig.folder.filePath(QStringLiteral("Macro/../escape"))).isEmpty());
+    QVERIFY(!QFile::exists(w.rig.folder.filePath(QStringLiteral("escape.ahk"))));
+    // No microphone in a test run: stopping gives no take, and nothing is saved.
+    ui.startRecordingSound();
+    QVERIFY(!ui.saveEditingSoundFile(w.rig.folder.filePath(QStringLiteral("Sound/take.wav"))));
+    QCOMPARE(w.rig.folder.read(QStringLiteral("Sound/take.wav")).size(), 44);
 }
 
 void TestDraskUI::macroFiles()
