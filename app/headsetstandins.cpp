@@ -7,7 +7,25 @@ Q_LOGGING_CATEGORY(lcHeadset, "kelm.headset")
 namespace {
 CM108AH *ahObject = nullptr;
 CM108B *bObject = nullptr;
+
+// A new head and new speakers replace the old ones, as after reading the chip's state.
+void makeSpeakers(QObject *chip, QObject **head, QList<QObject *> *speakers, int count)
+{
+    delete *head;
+    qDeleteAll(*speakers);
+    speakers->clear();
+    *head = new QObject(chip);
+    (*head)->setObjectName(QStringLiteral("speakerHead"));
+    for (int i = 0; i < count; ++i) {
+        auto *speaker = new QObject(chip);
+        speaker->setObjectName(QStringLiteral("speaker%1").arg(i));
+        speakers->append(speaker);
+    }
 }
+} // namespace
+
+int CM108AH::speakersFound = 8;
+int CM108B::speakersFound = 8;
 
 CM108AH *CM108AH::instance()
 {
@@ -24,7 +42,7 @@ CM108AH::~CM108AH()
 
 void CM108AH::init()
 {
-    qCInfo(lcHeadset) << "CM108AH effects are not available";
+    makeSpeakers(this, &head, &speakers, speakersFound);
 }
 
 CM108B *CM108B::instance()
@@ -42,7 +60,7 @@ CM108B::~CM108B()
 
 void CM108B::init()
 {
-    qCInfo(lcHeadset) << "CM108B effects are not available";
+    makeSpeakers(this, &head, &speakers, speakersFound);
 }
 
 void CM108B::installDriver(QString kitFileName)
@@ -54,3 +72,7 @@ void CM108B::slot_Online_Load_Update()
 {
     qCInfo(lcHeadset) << "no driver download on this system";
 }
+
+Cm108ahUserEqModes::Cm108ahUserEqModes(QString path, QObject *parent) : QObject(parent), file(path + QStringLiteral(".ini")) {}
+
+Cm108bUserEqModes::Cm108bUserEqModes(QString path, QObject *parent) : QObject(parent), file(path + QStringLiteral(".ini")) {}

@@ -17,6 +17,9 @@ public:
     static CM108AH *instance();
     ~CM108AH() override;
 
+    // How many virtual speakers init() finds: eight when every read succeeds (tests lower it).
+    static int speakersFound;
+
     void init();
     QObject *virtualSpeakerHead() { return head; }
     QList<QObject *> virtualSpeakers() { return speakers; }
@@ -37,6 +40,8 @@ public:
     static CM108B *instance();
     ~CM108B() override;
 
+    static int speakersFound;
+
     void init();
     QObject *virtualSpeakerHead() { return head; }
     QList<QObject *> virtualSpeakers() { return speakers; }
@@ -56,4 +61,27 @@ private:
     CM108B() = default;
     QObject *head = nullptr;
     QList<QObject *> speakers;
+};
+
+// The user-equaliser preset stores; each keeps its presets in path + ".ini".
+class Cm108ahUserEqModes : public QObject
+{
+    Q_OBJECT
+public:
+    Cm108ahUserEqModes(QString path, QObject *parent);
+    QString iniPath() const { return file; }
+
+private:
+    QString file;
+};
+
+class Cm108bUserEqModes : public QObject
+{
+    Q_OBJECT
+public:
+    Cm108bUserEqModes(QString path, QObject *parent);
+    QString iniPath() const { return file; }
+
+private:
+    QString file;
 };

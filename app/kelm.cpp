@@ -1,12 +1,16 @@
 #include "app/kelm.h"
 
 #include "app/headsetstandins.h"
+#include "app/hintfile.h"
 #include "app/msgbox.h"
+#include "app/osd.h"
 #include "app/widget.h"
+#include "framework/folderlisting.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
 #include "framework/qmlview.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -14,10 +18,25 @@
 #include <QResource>
 #include <QSettings>
 #include <QTimer>
+#include <QTranslator>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
 namespace {
+
+constexpr int mainWindowOffset = 690;
+constexpr int minimiseDelayMs = 200;
+constexpr int recheckDelayMs = 500;
+constexpr int testNoticeMs = 5000;
+constexpr int chineseLanguageCode = 25;
+
+const char *const noticeOptions[] = {"cnoProfileChange", "cnoDPIChange", "cnoSensitivityChange", "cnoVolumeChange"};
+
+// Context names of the eight virtual speakers, and which of a chip's speakers each one is.
+const char *const speakerNames[] = {"VSpeakerL",  "VSpeakerR",  "VSpeakerC",  "VSpeakerSub",
+                                    "VSpeakerLs", "VSpeakerRs", "VSpeakerLb", "VSpeakerRb"};
+constexpr int cm108ahSpeakerOrder[] = {0, 1, 2, 3, 4, 5, 6, 7};
+constexpr int cm108bSpeakerOrder[] = {0, 2, 1, 7, 6, 3, 5, 4};
 
 QString offerModelName(quint16 pid)
 {
@@ -41,17 +60,21 @@ QString offerModelName(quint16 pid)
 
 } // namespace
 
-KELM::KELM(Widget *parent) : QWidget(parent), mainWindow(parent)
+KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWindow(parent)
 {
+    cm108ahUserEqModes = new Cm108ahUserEqModes(mainWindow->appDir + QStringLiteral("/Settings/Cm108ah"), this);
+    cm108bUserEqModes = new Cm108bUserEqModes(mainWindow->appDir + QStringLiteral("/Settings/Cm108b"), this);
+
     connect(CM108AH::instance(), &CM108AH::onCmdFailed, this, &KELM::slotCM108AHCmdFailed);
     connect(CM108B::instance(), &CM108B::onCmdFailed, this, &KELM::slotCM108BCmdFailed);
     CM108B::instance()->settingsWindow = this;
 
-    move(mainWindow->x(), mainWindow->y() - 690);
+    move(mainWindow->x(), mainWindow->y() - mainWindowOffset);
     setStyleSheet(QStringLiteral("background:transparent;"));
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("KELM"));
+
 
     qmlView = new QmlView(this);
     qmlView->setResizeMode(QQuickWidget::SizeViewToRootObject);
@@ -63,9 +86,9 @@ KELM::KELM(Widget *parent) : QWidget(parent), mainWindow(parent)
         const QString page = dev.value(QStringLiteral("qml/settingsMain"), QStringLiteral("qml/settings/main.qml")).toString();
         source = QUrl::fromLocalFile(QDir::current().absoluteFilePath(page));
     } else {
-        packRegistered = QResource::registerResource(mainWindow->appDir + QStringLiteral("/kelm.qrs"));
-        source = QUrl(QFile::exists(QStringLiteral(":/settings/main.qml")) ? QStringLiteral("qrc:/settings/main.qml")
-                                                                           : QStringLiteral("qrc:/basic/settings.qml"));
+        QResource::registerResource(mainWindow->appDir + QStringLiteral("/kelm.qrs"));
+        packRegistered = true;
+        source = QUrl(QStringLiteral("qrc:/settings/main.qml"));
     }
 
     messageBox = new MsgBox(this);
@@ -76,7 +99,6 @@ KELM::KELM(Widget *parent) : QWidget(parent), mainWindow(parent)
     qmlView->load(source, QStringLiteral("wSettings"), this);
     resize(qmlView->size());
 
-    QSettings *settings = mainWindow->settings;
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "index", 0);
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "items", languageNames);
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "index",
@@ -85,7 +107,7 @@ KELM::KELM(Widget *parent) : QWidget(parent), mainWindow(parent)
                                settings->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
     qmlView->setObjectProperty(QStringLiteral("chbAutoSaveWhenKelmExit"), "isChecked",
                                settings->value(QStringLiteral("chbAutoSaveWhenKelmExit/isChecked"), false).toBool());
-    for (const char *notice : {"cnoProfileChange", "cnoDPIChange", "cnoSensitivityChange", "cnoVolumeChange"}) {
+    for (const char *notice : noticeOptions) {
         const QString name = QString::fromLatin1(notice);
         qmlView->setObjectProperty(name, "genre", settings->value(name + QStringLiteral("/genre"), 0).toInt());
         qmlView->setObjectProperty(name, "useSound", settings->value(name + QStringLiteral("/useSound"), false).toBool());
@@ -113,12 +135,16 @@ KELM::~KELM()
     for (const QPointer<HIDDeviceUI> &window : std::as_const(deviceWindows))
         delete window.data();
     deviceWindows.clear();
+    delete cm108ahUserEqModes;
+    cm108ahUserEqModes = nullptr;
     delete qmlView;
     qmlView = nullptr;
     if (packRegistered)
         QResource::unregisterResource(mainWindow->appDir + QStringLiteral("/kelm.qrs"));
     delete messageBox;
+    messageBox = nullptr;
     delete progress;
+    progress = nullptr;
     // The view that published them is gone, so they can go at once; a new window makes new ones.
     delete CM108AH::instance();
     delete CM108B::instance();
@@ -128,6 +154,217 @@ bool KELM::isBoxShown() const
 {
     return (messageBox && messageBox->isVisible()) || (progress && progress->isVisible());
 }
+
+void KELM::setOption(const QString &key, const QVariant &value)
+{
+    settings->setValue(key, value);
+    settings->sync();
+}
+
+// ---- program options
+
+void KELM::applyProfiles()
+{
+    qCDebug(lcShell) << "apply";
+}
+
+void KELM::setAutoSaveWhenKelmExit(bool isChecked)
+{
+    setOption(QStringLiteral("chbAutoSaveWhenKelmExit/isChecked"), isChecked);
+    qmlView->setObjectProperty(QStringLiteral("chbAutoSaveWhenKelmExit"), "isChecked",
+                               settings->value(QStringLiteral("chbAutoSaveWhenKelmExit/isChecked"), false).toBool());
+}
+
+void KELM::setConfigNoticeOptionGenre(QString objectName, int genre)
+{
+    setOption(objectName + QStringLiteral("/genre"), genre);
+}
+
+void KELM::setConfigNoticeOptionUseSound(QString objectName, bool useSound)
+{
+    setOption(objectName + QStringLiteral("/useSound"), useSound);
+}
+
+void KELM::setConfigNoticeOptionUseOSD(QString objectName, bool useOSD)
+{
+    setOption(objectName + QStringLiteral("/useOSD"), useOSD);
+}
+
+void KELM::testOSDColorOption(QString osdProfile, QString osd)
+{
+    OSD *display = mainWindow->osd;
+    if (!display)
+        return;
+    display->showProfile(osdProfile);
+    display->removeOsd(testOsdId);
+    testOsdId = display->showTextWithResult(osd, settings->value(QStringLiteral("pb/index"), 4).toInt(),
+                                            settings->value(QStringLiteral("fso/index"), 0).toInt(), testNoticeMs, -1);
+}
+
+void KELM::setOSDColorButtons(int index)
+{
+    setOption(QStringLiteral("osdcoButtons/index"), index);
+}
+
+void KELM::setPositionButtons(int index)
+{
+    setOption(QStringLiteral("pb/index"), index);
+}
+
+void KELM::setFontSizeOptions(int index)
+{
+    setOption(QStringLiteral("fso/index"), index);
+}
+
+void KELM::setBackgrounds(QVariantList backgrounds)
+{
+    QStringList names;
+    for (const QVariant &background : backgrounds)
+        names << background.toString();
+    for (const QPointer<HIDDeviceUI> &window : std::as_const(deviceWindows)) {
+        if (window)
+            window->setBackgrounds(names);
+    }
+}
+
+void KELM::setBackground(int index)
+{
+    // Written out with the settings' next sync.
+    settings->setValue(QStringLiteral("ddlBackground/index"), index);
+    for (const QPointer<HIDDeviceUI> &window : std::as_const(deviceWindows)) {
+        if (window)
+            window->setBackgroundIndex(index);
+    }
+}
+
+int KELM::getBackground()
+{
+    return settings->value(QStringLiteral("ddlBackground/index"), 0).toInt();
+}
+
+void KELM::show()
+{
+    QWidget::show();
+    const int did = qmlView->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt();
+    if (HIDDeviceUI *window = deviceWindows.value(did))
+        window->show();
+    mainWindow->showHostWindow(qmlView->call(QStringLiteral("console"), "getCurrentDevicePath").toString());
+}
+
+void KELM::hide()
+{
+    QTimer::singleShot(minimiseDelayMs, mainWindow, &Widget::funcMinimize);
+}
+
+void KELM::move4Qml(int x, int y)
+{
+    mainWindow->move(x, y + mainWindowOffset);
+    move(x, y);
+}
+
+void KELM::openUrl(QString url)
+{
+    mainWindow->openUrl(url);
+}
+
+QString KELM::getKelmVersion()
+{
+    return mainWindow->indexScriptVersion();
+}
+
+QString KELM::getKelmPath()
+{
+    return mainWindow->appDir;
+}
+
+bool KELM::removeDirectory(QString path)
+{
+    return mainWindow->removeDirectory(path);
+}
+
+void KELM::playMusic(QString file)
+{
+    mainWindow->playMusic(file);
+}
+
+// ---- file browsers
+
+void KELM::setDir(QString objectName, QString path, QString dirName, QVariantList nameFilters, bool showFileExtension)
+{
+    FolderListing::setDir(qmlView, objectName, path, dirName, nameFilters, showFileExtension, mainWindow->appDir);
+}
+
+void KELM::refreshDir(QString objectName, QString path, QString dirName, QVariantList nameFilters,
+                      bool showFileExtension, QStringList dirs, QStringList files)
+{
+    FolderListing::refreshDir(qmlView, objectName, path, dirName, nameFilters, showFileExtension, dirs, files,
+                              mainWindow->appDir);
+}
+
+// ---- languages and hints
+
+void KELM::setExplainLanguage(int index)
+{
+    setOption(QStringLiteral("ddlExplainLanguage/index"), index);
+
+    if (mainWindow->translator) {
+        QCoreApplication::removeTranslator(mainWindow->translator);
+        delete mainWindow->translator;
+    }
+    mainWindow->translator = new QTranslator(mainWindow);
+
+    QString hintFile;
+    if (index >= 0 && index < mainWindow->hints.size()) {
+        const QVariantMap entry = mainWindow->hints.at(index).toMap();
+        if (entry.value(QStringLiteral("code")).toInt() == chineseLanguageCode) {
+            if (!mainWindow->translator->load(QStringLiteral("kelm_zh"), QStringLiteral(":/i18n")))
+                qCDebug(lcShell) << "no translation kelm_zh";
+            QCoreApplication::installTranslator(mainWindow->translator);
+        }
+        hintFile = entry.value(QStringLiteral("file")).toString();
+    }
+    loadHintFile(hintFile.isEmpty() ? QString() : mainWindow->appDir + QLatin1Char('/') + hintFile);
+
+    emit languageChanged();
+    for (const QPointer<HIDDeviceUI> &window : std::as_const(deviceWindows)) {
+        if (!window)
+            continue;
+        emit window->languageChanged();
+        window->setLanguage(index);
+    }
+    mainWindow->retranslate(index, hintFile, false);
+    if (messageBox)
+        emit messageBox->languageChanged();
+}
+
+void KELM::setKeyboardKeymap(int index)
+{
+    setOption(QStringLiteral("ddlKeyboardKeymap/index"), index);
+    for (const QPointer<HIDDeviceUI> &window : std::as_const(deviceWindows)) {
+        if (window)
+            window->setKeyMap(index);
+    }
+    mainWindow->setHostsKeyMap(index);
+}
+
+QString KELM::hint(QString key)
+{
+    const QString text = hintText(key);
+    qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
+    return text;
+}
+
+QString KELM::hintText(QString key) const
+{
+    return hintTable.value(key, key);
+}
+
+void KELM::loadHintFile(QString path)
+{
+    hintTable = HintFile::read(path);
+}
+
+// ---- device list and headset page
 
 void KELM::addDevice(int type, int did, QString path)
 {
@@ -153,21 +390,27 @@ void KELM::addDevice(int type, int did, QString path)
         qmlView->call(QStringLiteral("console"), "addDevice", {type, did, path});
         return;
     }
-    if (mainWindow->driverOffered.value(did))
+    offerLibrary(did);
+}
+
+void KELM::offerLibrary(int did)
+{
+    QList<bool> &offered = mainWindow->driverOffered;
+    if (did < offered.size() && offered.at(did))
         return;
-    mainWindow->driverOffered[did] = true;
-    if (did == 1 || did == 2) {
-        mainWindow->driverOffered[1] = true;
-        if (mainWindow->driverOffered.size() > 2)
-            mainWindow->driverOffered[2] = true;
+    // Rows 1 and 2 are the two rows of one keyboard library: one offer for both.
+    for (int row : (did == 1 || did == 2) ? QList<int>{1, 2} : QList<int>{did}) {
+        if (row < offered.size())
+            offered[row] = true;
     }
+    const DeviceTableEntry &row = mainWindow->deviceTable.at(did);
     const QString model = offerModelName(row.pid);
     if (!model.isEmpty())
         lastOfferModel = model;
     const int answer = messageBox->showMsg(6, tr("%1 is detected, do you want to download drivers?").arg(lastOfferModel),
                                            tr("Yes"), tr("No"), QString(), 0);
     if (answer == 1) {
-        QTimer::singleShot(500, mainWindow, &Widget::checkDevices);
+        QTimer::singleShot(recheckDelayMs, mainWindow, &Widget::checkDevices);
         return;
     }
     downloadDeviceLibrary(did);
@@ -177,18 +420,17 @@ void KELM::publishHeadset(bool chipB)
 {
     QQmlContext *context = qmlView->rootContext();
     QObject *chip = chipB ? static_cast<QObject *>(CM108B::instance()) : static_cast<QObject *>(CM108AH::instance());
+    QObject *presets = chipB ? static_cast<QObject *>(cm108bUserEqModes) : static_cast<QObject *>(cm108ahUserEqModes);
     const QList<QObject *> speakers = chipB ? CM108B::instance()->virtualSpeakers() : CM108AH::instance()->virtualSpeakers();
     context->setContextProperty(QStringLiteral("CM108AH"), chip);
+    context->setContextProperty(QStringLiteral("UserEqModes"), presets);
     context->setContextProperty(QStringLiteral("VSpeakerHead"), chipB ? CM108B::instance()->virtualSpeakerHead()
                                                                       : CM108AH::instance()->virtualSpeakerHead());
     if (speakers.size() < 8)
         return;
-    static const char *names[] = {"VSpeakerL", "VSpeakerR", "VSpeakerC", "VSpeakerSub",
-                                  "VSpeakerLs", "VSpeakerRs", "VSpeakerLb", "VSpeakerRb"};
-    static const int ahOrder[] = {0, 1, 2, 3, 4, 5, 6, 7};
-    static const int bOrder[] = {0, 2, 1, 7, 6, 3, 5, 4};
+    const int *order = chipB ? cm108bSpeakerOrder : cm108ahSpeakerOrder;
     for (int i = 0; i < 8; ++i)
-        context->setContextProperty(QString::fromLatin1(names[i]), speakers.at(chipB ? bOrder[i] : ahOrder[i]));
+        context->setContextProperty(QLatin1String(speakerNames[i]), speakers.at(order[i]));
 }
 
 void KELM::removeDevice(int did, QString path)
@@ -208,36 +450,6 @@ void KELM::closeDevice(int did)
     }
 }
 
-void KELM::slotCM108AHCmdFailed()
-{
-    qCDebug(lcShell) << "slotCM108AHCmdFailed";
-}
-
-void KELM::slotCM108BCmdFailed()
-{
-    qCDebug(lcShell) << "slotCM108BCmdFailed";
-}
-
-void KELM::show()
-{
-    QWidget::show();
-    const int did = qmlView->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt();
-    if (HIDDeviceUI *window = deviceWindows.value(did))
-        window->show();
-    mainWindow->showHostWindow(qmlView->call(QStringLiteral("console"), "getCurrentDevicePath").toString());
-}
-
-void KELM::hide()
-{
-    QTimer::singleShot(200, mainWindow, &Widget::funcMinimize);
-}
-
-void KELM::move4Qml(int x, int y)
-{
-    mainWindow->move(x, y + 690);
-    move(x, y);
-}
-
 void KELM::hideDevices()
 {
     for (const QPointer<HIDDeviceUI> &window : std::as_const(deviceWindows)) {
@@ -255,6 +467,8 @@ void KELM::showDevice(int did, QString path)
     }
     if (did == 25)
         return;
+    // The device windows' relative folders are the program's.
+    QDir::setCurrent(mainWindow->appDir);
     if (!deviceWindows.value(did)) {
         HIDDevice *device = HIDDevice::createDevice(did);
         if (!device) {
@@ -265,23 +479,23 @@ void KELM::showDevice(int did, QString path)
         if (!window)
             return;
         deviceWindows.insert(did, window);
-        window->setLanguage(mainWindow->settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt());
+        window->setLanguage(settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt());
     }
     deviceWindows.value(did)->show();
     mainWindow->showHostWindow(path);
 }
 
-QString KELM::getKelmVersion()
+void KELM::OnHandleAudioControl(int buttonID, int buttonState)
 {
-    return mainWindow->indexScriptVersion();
+    qmlView->call(QStringLiteral("Cm108ah"), "gpioCmd108", {buttonID, buttonState});
 }
 
-QString KELM::getKelmPath()
+void KELM::slotCM108AHCmdFailed()
 {
-    return mainWindow->appDir;
+    qCDebug(lcShell) << "slotCM108AHCmdFailed";
 }
 
-int KELM::getBackground()
+void KELM::slotCM108BCmdFailed()
 {
-    return mainWindow->settings->value(QStringLiteral("ddlBackground/index"), 0).toInt();
+    qCDebug(lcShell) << "slotCM108BCmdFailed";
 }

@@ -5,19 +5,24 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QWidget>
 
+class Cm108ahUserEqModes;
 class Download;
 class Downloader;
+class Cm108bUserEqModes;
 class MsgBox;
 class ProgressBox;
 class QmlView;
+class QSettings;
 class Widget;
 
-// The settings window: the device list, the device windows and the program options, on the
-// page "qrc:/settings/main.qml" of the "kelm.qrs" pack (the basic pack's placeholder page when
-// that pack is missing).
+// The settings window: program options, the device list and the device windows, the headset
+// page, the file browsers and languages, on the page "qrc:/settings/main.qml" of "kelm.qrs".
+// Everything its page does goes through the slots below; the page sees this object as
+// "wSettings".
 class KELM : public QWidget
 {
     Q_OBJECT
@@ -30,8 +35,17 @@ public:
     void addDevice(int type, int did, QString path);
     // Takes a device off the list and deletes its window.
     void removeDevice(int did, QString path);
-    // Retires a found device before a firmware update or driver installation.
+    // Closes a found device through the main window before a firmware update or driver
+    // installation.
     void closeDevice(int did);
+
+    // The hint table's text for key, or key itself.
+    QString hintText(QString key) const;
+    // Replaces the hint table by the file's entries (none for an empty or unreadable file).
+    void loadHintFile(QString path);
+    bool removeDirectory(QString path);
+    // Hands a sound file to the main window's music player.
+    void playMusic(QString file);
 
     MsgBox *msgBox() const { return messageBox; }
     ProgressBox *progressBox() const { return progress; }
@@ -55,25 +69,51 @@ public slots:
     void show();
     void hide();
     void move4Qml(int x, int y);
+    void applyProfiles();
+    void setExplainLanguage(int index);
+    void setKeyboardKeymap(int index);
+    void setAutoSaveWhenKelmExit(bool isChecked);
+    void setConfigNoticeOptionGenre(QString objectName, int genre);
+    void setConfigNoticeOptionUseSound(QString objectName, bool useSound);
+    void setConfigNoticeOptionUseOSD(QString objectName, bool useOSD);
+    void testOSDColorOption(QString osdProfile, QString osd);
+    void setOSDColorButtons(int index);
+    void setPositionButtons(int index);
+    void setFontSizeOptions(int index);
     void hideDevices();
     void showDevice(int did, QString path);
+    void openUrl(QString url);
     QString getKelmVersion();
+    QString hint(QString key);
     QString getKelmPath();
+    void setDir(QString objectName, QString path, QString dirName, QVariantList nameFilters, bool showFileExtension);
+    void refreshDir(QString objectName, QString path, QString dirName, QVariantList nameFilters,
+                    bool showFileExtension, QStringList dirs, QStringList files);
+    void setBackgrounds(QVariantList backgrounds);
+    void setBackground(int index);
     int getBackground();
+    void OnHandleAudioControl(int buttonID, int buttonState);
     void exeUpdater_PLM6641(QString fwFileName);
     void exeUpdater_PLX7264(QString fwFileName);
 
 private:
-    void publishHeadset(bool cm108b);
+    void publishHeadset(bool chipB);
+    void offerLibrary(int did);
+    void setOption(const QString &key, const QVariant &value);
 
     QString lastOfferModel;
     int cm108Did = 0;
     QVariantList languageNames;
     MsgBox *messageBox = nullptr;
     ProgressBox *progress = nullptr;
+    QSettings *settings;
     Widget *mainWindow;
     QmlView *qmlView = nullptr;
     QMap<int, QPointer<HIDDeviceUI>> deviceWindows;
+    QMap<QString, QString> hintTable;
+    int testOsdId = 0;
+    Cm108ahUserEqModes *cm108ahUserEqModes = nullptr;
+    Cm108bUserEqModes *cm108bUserEqModes = nullptr;
     bool packRegistered = false;
 
     // ---- version checks, downloads and updaters (kelm_updates.cpp)

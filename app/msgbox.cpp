@@ -1,16 +1,92 @@
 #include "app/msgbox.h"
 
+#include "app/kelm.h"
+#include "framework/qmlview.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QSettings>
+#include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcMsgBox, "kelm.msgbox")
 
 namespace {
-int fixedAnswer = -1;
+
+constexpr int boxWidth = 490;
+constexpr int boxHeight = 320;
+constexpr int areaWidth = 1024;
+constexpr int areaHeight = 768;
+constexpr int progressWidth = 213;
+constexpr int progressHeight = 193;
+
+bool answerAtOnce = false;
+int presetAnswer = -1;
+
+void prepare(QDialog *box)
+{
+    box->setStyleSheet(QStringLiteral("background:transparent;"));
+    box->setAttribute(Qt::WA_TranslucentBackground);
+    box->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 }
 
-MsgBox::MsgBox(QWidget *parent) : QDialog(parent) {}
+QmlView *createView(QDialog *box, const char *devKey, const char *devDefault, const char *packPage,
+                    const QString &contextName)
+{
+    auto *view = new QmlView(box);
+    view->setClearColor(Qt::transparent);
+    view->setAttribute(Qt::WA_AlwaysStackOnTop);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+    // The boxes look for developer mode in the current folder.
+    QUrl source{QString::fromLatin1(packPage)};
+    if (QFile::exists(QStringLiteral("__dev__.ini"))) {
+        const QSettings dev(QStringLiteral("__dev__.ini"), QSettings::IniFormat);
+        const QString page = dev.value(QLatin1String(devKey), QLatin1String(devDefault)).toString();
+        source = QUrl::fromLocalFile(QDir::current().absoluteFilePath(page));
+    }
+    view->load(source, contextName, box);
+    return view;
+}
 
-MsgBox::~MsgBox() = default;
+} // namespace
+
+MsgBox::MsgBox(KELM *parent) : QDialog(parent), settingsWindow(parent)
+{
+    prepare(this);
+    qmlView = createView(this, "qml/msgBox", "qml/common/msgBox.qml", "qrc:/common/msgBox.qml",
+                         QStringLiteral("wMsgBox"));
+    qmlView->setObjectProperty(QString(), "width", boxWidth);
+    qmlView->setObjectProperty(QString(), "height", boxHeight);
+    setModal(true);
+}
+
+MsgBox::~MsgBox()
+{
+    // Callers still waiting get no answer.
+    for (Question *question : std::as_const(open)) {
+        if (question->loop)
+            question->loop->quit();
+    }
+    open.clear();
+    delete qmlView;
+    qmlView = nullptr;
+}
+
+void MsgBox::setHeight(int h)
+{
+    const QPoint area = settingsWindow ? settingsWindow->pos() : QPoint();
+    setGeometry(area.x() + (areaWidth - boxWidth) / 2, area.y() + (areaHeight - h) / 2, boxWidth, h);
+}
+
+void MsgBox::present(const Question &question)
+{
+    qmlView->callRoot("showMsg", {question.type, question.msg, question.btn0, question.btn1, question.btn2,
+                                  question.gotoUrl});
+}
 
 QList<MsgBox::Call> &MsgBox::history()
 {
@@ -20,22 +96,80 @@ QList<MsgBox::Call> &MsgBox::history()
 
 void MsgBox::setAnswer(int answer)
 {
-    fixedAnswer = answer;
+    answerAtOnce = true;
+    presetAnswer = answer;
 }
 
-int MsgBox::showMsg(int type, QString message, QString button1, QString button2, QString button3, int gotoUrl)
+int MsgBox::showMsg(int type, QString msg, QString btn0, QString btn1, QString btn2, int gotoUrl)
 {
-    history().append({type, message, button1, button2, button3, gotoUrl});
-    qCInfo(lcMsgBox) << "message" << type << message;
-    if (fixedAnswer >= 0)
-        return fixedAnswer;
-    // Type 0 asks whether to save before leaving: saving loses nothing.
-    return type == 0 ? 0 : 1;
+    history().append({type, msg, btn0, btn1, btn2, gotoUrl});
+    if (answerAtOnce) {
+        qCDebug(lcMsgBox) << "answered at once:" << type << msg;
+        return presetAnswer >= 0 ? presetAnswer : (type == 0 ? 0 : 1);
+    }
+    bool called = false;
+    Question question{type, msg, btn0, btn1, btn2, gotoUrl};
+    qmlView->callRoot("showMsg", {type, msg, btn0, btn1, btn2, gotoUrl}, &called);
+    if (!called) {
+        // Nobody could close a box without its page.
+        qCWarning(lcMsgBox) << "message box page missing; question of type" << type << "not asked";
+        return -1;
+    }
+    QEventLoop loop;
+    question.loop = &loop;
+    open.append(&question);
+    setResult(-1);
+    show();
+    QPointer<MsgBox> guard(this);
+    loop.exec(QEventLoop::DialogExec);
+    if (guard)
+        open.removeOne(&question);
+    return question.result;
 }
 
-ProgressBox::ProgressBox(QWidget *parent) : QDialog(parent) {}
+void MsgBox::done(int result)
+{
+    if (open.isEmpty()) {
+        QDialog::done(result);
+        return;
+    }
+    Question *answered = open.takeLast();
+    answered->result = result;
+    answered->loop->quit();
+    if (!open.isEmpty()) {
+        present(*open.last());
+        return;
+    }
+    QDialog::done(result);
+}
+
+void MsgBox::setAutoSaveWhenKelmExit(bool isChecked)
+{
+    if (settingsWindow)
+        settingsWindow->setAutoSaveWhenKelmExit(isChecked);
+}
+
+ProgressBox::ProgressBox(KELM *parent) : QDialog(parent), settingsWindow(parent)
+{
+    prepare(this);
+    qmlView = createView(this, "qml/progressBox", "qml/common/progressBox.qml", "qrc:/common/progressBox.qml",
+                         QStringLiteral("wProgressBox"));
+    setGeometry(0, 0, progressWidth, progressHeight);
+    setModal(true);
+}
+
+ProgressBox::~ProgressBox()
+{
+    delete qmlView;
+    qmlView = nullptr;
+}
 
 void ProgressBox::showProgress(int progress)
 {
-    qCDebug(lcMsgBox) << "progress" << progress;
+    if (settingsWindow) {
+        const QRect area = settingsWindow->geometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    show();
+    qmlView->callRoot("showProgress", {progress});
 }

@@ -4,16 +4,27 @@
 #include <QList>
 #include <QString>
 
-// The program's one message box. Until its page is in place it shows nothing: it logs the
-// question and answers as a careful user would (save before leaving, decline everything else).
+class KELM;
+class QEventLoop;
+class QmlView;
+
+// The program's one message box: a transparent, frameless dialog whose page draws the
+// question and its buttons and ends the dialog with the pressed button's result code.
+//
+// Types: 0 save before leaving (0 save, 1 don't save, other cancel); 1, 2, 3 and 5 questions
+// handed back to their senders; 4 two identical devices; 6 the caller's text and up to three
+// button texts, answered with the pressed button's index 0-2.
 class MsgBox : public QDialog
 {
     Q_OBJECT
     Q_PROPERTY(QString emptyString READ getEmptyString NOTIFY languageChanged)
 public:
-    explicit MsgBox(QWidget *parent = nullptr);
+    explicit MsgBox(KELM *parent);
     ~MsgBox() override;
 
+    QmlView *view() const { return qmlView; }
+
+    // For tests that do not drive the page. Every question asked in this process, oldest first.
     struct Call
     {
         int type;
@@ -23,9 +34,9 @@ public:
         QString button3;
         int gotoUrl;
     };
-    // Every question asked in this process, oldest first (for diagnostics and tests).
     static QList<Call> &history();
-    // The answer the next questions get; -1 gives the default answer of each type.
+    // From the first call on, questions are answered at once without showing the box: with
+    // answer, or for -1 with each type's default (0 for type 0, else 1).
     static void setAnswer(int answer);
 
 signals:
@@ -33,16 +44,55 @@ signals:
 
 public slots:
     QString getEmptyString() { return QString(); }
-    int showMsg(int type, QString message, QString button1, QString button2, QString button3, int gotoUrl);
+    // Sizes the box for a content height h, centred in the settings window's 1024 x 768 area.
+    void setHeight(int h);
+    // Blocks the caller in a local event loop until the page ends the box; other events run
+    // meanwhile. -1 when no page can answer.
+    int showMsg(int type, QString msg = QString(), QString btn0 = QString(), QString btn1 = QString(),
+                QString btn2 = QString(), int gotoUrl = 0);
+    void setAutoSaveWhenKelmExit(bool isChecked);
+
+    // The page ends a question through these.
+    void done(int result) override;
+    // Escape gives no answer: only the page's buttons do.
+    void reject() override {}
+
+private:
+    struct Question
+    {
+        int type;
+        QString msg;
+        QString btn0;
+        QString btn1;
+        QString btn2;
+        int gotoUrl;
+        int result = -1;
+        QEventLoop *loop = nullptr;
+    };
+    void present(const Question &question);
+
+    KELM *settingsWindow;
+    QmlView *qmlView = nullptr;
+    // Open questions, the newest last: a question asked while another is open is shown on top
+    // of it, and the earlier one comes back when it is answered.
+    QList<Question *> open;
 };
 
-// The progress box of downloads; shows nothing until its page is in place.
+// The progress box of downloads. It stays up between calls until its page closes it; the
+// download code sends 101 when a transfer has ended.
 class ProgressBox : public QDialog
 {
     Q_OBJECT
 public:
-    explicit ProgressBox(QWidget *parent = nullptr);
+    explicit ProgressBox(KELM *parent);
+    ~ProgressBox() override;
+
+    QmlView *view() const { return qmlView; }
 
 public slots:
     void showProgress(int progress);
+
+private:
+    KELM *settingsWindow;
+    QmlView *qmlView = nullptr;
 };

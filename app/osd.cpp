@@ -1,13 +1,160 @@
 #include "app/osd.h"
 
+#include "app/widget.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
+#include <QRegion>
+#include <QScreen>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcOsd, "kelm.osd")
 
-OSD::OSD(QWidget *parent) : QWidget(parent) {}
+namespace {
 
-void OSD::showText(QString text, int position, int fontSize, int durationMs, int colour)
+OSD *theOsd = nullptr;
+
+constexpr int noticeMs = 2000;
+constexpr int kindText = 0;
+constexpr int kindProfile = 1;
+constexpr int kindDpi = 2;
+constexpr int kindVolume = 4;
+
+// The notice window must never take the pointer: under X11 a full-screen window would
+// otherwise swallow every click on the desktop.
+constexpr Qt::WindowFlags osdFlags =
+    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput;
+
+int stored(const char *key, int fallback)
 {
-    shown.append({text, position, fontSize, durationMs, colour});
-    qCInfo(lcOsd) << "notice" << text;
+    return ProgramFolder::settings()->value(QLatin1String(key), fallback).toInt();
+}
+
+} // namespace
+
+OSD::OSD(Widget *parent) : QWidget(parent), mainWindow(parent)
+{
+    setStyleSheet(QStringLiteral("background:transparent;"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(osdFlags);
+
+    qmlView = new QmlView(this);
+    qmlView->setClearColor(Qt::transparent);
+    qmlView->setAttribute(Qt::WA_AlwaysStackOnTop);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(qmlView);
+
+    QUrl source(QStringLiteral("qrc:/basic/osd.qml"));
+    if (QFile::exists(QStringLiteral("__dev__.ini"))) {
+        const QSettings dev(QStringLiteral("__dev__.ini"), QSettings::IniFormat);
+        const QString page = dev.value(QStringLiteral("qml/settingsOSD"), QStringLiteral("qml/basic/osd.qml")).toString();
+        source = QUrl::fromLocalFile(QDir::current().absoluteFilePath(page));
+    }
+    qmlView->load(source, QStringLiteral("wOSD"), this);
+
+    const QScreen *where = screen();
+    setGeometry(where ? where->geometry() : QRect(0, 0, 1024, 768));
+    qmlView->setObjectProperty(QString(), "desktopWidth", width());
+    qmlView->setObjectProperty(QString(), "desktopHeight", height());
+
+    show();
+    theOsd = this;
+    OsdNotices::setInstance(this);
+}
+
+OSD::~OSD()
+{
+    if (theOsd == this)
+        theOsd = nullptr;
+    if (OsdNotices::instance() == this)
+        OsdNotices::setInstance(nullptr);
+    delete qmlView;
+    qmlView = nullptr;
+}
+
+OSD *OSD::instance()
+{
+    return theOsd;
+}
+
+void OSD::keepOnTop()
+{
+    if (windowFlags() != osdFlags) {
+        setWindowFlags(osdFlags);
+        show();
+    }
+}
+
+int OSD::addOsd(int kind, const QString &text, unsigned int durationMs, int position, int fontSize, int colour)
+{
+    const QVariant id = qmlView->callRoot("addOsd", {kind, text, durationMs, position, fontSize, colour});
+    keepOnTop();
+    bool ok = false;
+    const int value = id.toInt(&ok);
+    return ok ? value : 0;
+}
+
+void OSD::showText(QString text, int position, int fontSize, unsigned int durationMs, int colour)
+{
+    showTextWithResult(text, position, fontSize, durationMs, colour);
+}
+
+int OSD::showTextWithResult(QString text, int position, int fontSize, unsigned int durationMs, int colour)
+{
+    if (position == -1) {
+        if (fontSize == -1 && colour == -1)
+            colour = stored("osdcoButtons/index", 2);
+        position = stored("pb/index", 4);
+    }
+    if (fontSize == -1)
+        fontSize = stored("fso/index", 0);
+    return addOsd(kindText, text, durationMs, position, fontSize, colour);
+}
+
+int OSD::showTextWithResult(const QString &text, int position, int fontSize, int duration, int colour)
+{
+    return showTextWithResult(QString(text), position, fontSize, unsigned(std::max(duration, 0)), colour);
+}
+
+void OSD::removeOsd(int id)
+{
+    qmlView->callRoot("removeOsd", {id});
+    keepOnTop();
+}
+
+void OSD::showProfile(QString text)
+{
+    addOsd(kindProfile, text, noticeMs, stored("pb/index", 4), stored("fso/index", 0), stored("osdcoButtons/index", 2));
+}
+
+void OSD::showDpi(int dpi)
+{
+    addOsd(kindDpi, QString::number(dpi), noticeMs, stored("pb/index", 4), stored("fso/index", 0),
+           stored("osdcoButtons/index", 2));
+}
+
+void OSD::showVolume(int volume)
+{
+    addOsd(kindVolume, QString::number(volume), noticeMs, stored("pb/index", 4), stored("fso/index", 0),
+           stored("osdcoButtons/index", 2));
+}
+
+void OSD::showBluePrint(QString text)
+{
+    qmlView->callRoot("addBluePrint", {text, stored("fso/index", 0), stored("osdcoButtons/index", 2)});
+    keepOnTop();
+}
+
+void OSD::osdPressed(int mouseX, int mouseY)
+{
+    keepOnTop();
+    setMask(QRegion(rect()).subtracted(QRegion(mouseX - 1, mouseY - 1, 3, 3)));
+    keepOnTop();
 }

@@ -1,35 +1,57 @@
 #pragma once
 
-#include <QList>
+#include "framework/osdnotices.h"
+
 #include <QString>
 #include <QWidget>
 
-// The on-screen display of notices. Until its page is in place it only records the notices.
-class OSD : public QWidget
+class QmlView;
+class Widget;
+
+// The on-screen display: one transparent, frameless window over the whole screen whose page
+// draws the notices. The program only says what to show, where, how large, in which colour and
+// for how long; position, font size and colour are indexes the page interprets.
+class OSD : public QWidget, public OsdNotices
 {
     Q_OBJECT
     Q_PROPERTY(QString emptyString READ getEmptyString NOTIFY languageChanged)
 public:
-    explicit OSD(QWidget *parent = nullptr);
+    explicit OSD(Widget *parent);
+    ~OSD() override;
 
-    struct Notice
-    {
-        QString text;
-        int position;
-        int fontSize;
-        int durationMs;
-        int colour;
-    };
-    const QList<Notice> &notices() const { return shown; }
+    // Null before the main window has made it.
+    static OSD *instance();
+
+    // A free-text notice. A position of -1 takes the stored position (and, when font size and
+    // colour are -1 too, the stored colour); a font size of -1 the stored size.
+    Q_INVOKABLE void showText(QString text, int position = -1, int fontSize = -1, unsigned int durationMs = 2000,
+                              int colour = -1);
+    // The same; returns the page's notice id (0 when it gave none), for removeOsd.
+    Q_INVOKABLE int showTextWithResult(QString text, int position, int fontSize, unsigned int durationMs, int colour);
+    Q_INVOKABLE void removeOsd(int id) override;
+    Q_INVOKABLE void showProfile(QString text);
+    Q_INVOKABLE void showDpi(int dpi);
+    Q_INVOKABLE void showVolume(int volume);
+    Q_INVOKABLE void showBluePrint(QString text);
+
+    // Framework code (timer notices) reaches the display through OsdNotices.
+    int showTextWithResult(const QString &text, int position, int fontSize, int duration, int colour) override;
+
+    // Puts the window's flags back, keeping it above the program that came to the front.
+    void keepOnTop();
+
+    QmlView *view() const { return qmlView; }
 
 signals:
     void languageChanged();
 
 public slots:
     QString getEmptyString() { return QString(); }
-    // -1 arguments take the stored notice options.
-    void showText(QString text, int position = -1, int fontSize = -1, int durationMs = 2000, int colour = -1);
+    void osdPressed(int mouseX, int mouseY);
 
 private:
-    QList<Notice> shown;
+    int addOsd(int kind, const QString &text, unsigned int durationMs, int position, int fontSize, int colour);
+
+    Widget *mainWindow;
+    QmlView *qmlView = nullptr;
 };

@@ -2,7 +2,7 @@
 // process) and from the headset companion program (another process).
 #include "app/widget.h"
 
-#include "app/invokebyname.h"
+#include "framework/invokebyname.h"
 #include "app/kelm.h"
 #include "app/msgbox.h"
 #include "app/osd.h"

@@ -42,7 +42,7 @@ void Widget::checkForegroundWindowFileName()
     qCDebug(lcShell) << "foreground program" << name;
     // Keeps the notices above the program that has just come to the front.
     if (osd)
-        osd->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        osd->keepOnTop();
     const QList<HIDDevice *> ordered = devices.values();
     for (HIDDevice *device : ordered)
         device->switchProfileByApplication(name);

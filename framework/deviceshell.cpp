@@ -24,6 +24,7 @@ void DeviceShell::setPointerPrecision(bool) {}
 void DeviceShell::setDoubleClickSpeed(int) {}
 void DeviceShell::setWheelScrollLines(int) {}
 void DeviceShell::registerGlobalShortcuts() {}
+void DeviceShell::clearGlobalShortcuts() {}
 void DeviceShell::playMusic(const QString &) {}
 bool DeviceShell::isMusicPlaying(const QString &)
 {

@@ -44,6 +44,8 @@ public:
     virtual QString registrableHotKey(const QString &keySequence);
     // Rebuilds the global shortcuts from every device's profile hot keys.
     virtual void registerGlobalShortcuts();
+    // Removes every global shortcut, so that typing a hot key in a page switches nothing.
+    virtual void clearGlobalShortcuts();
 
     // Plays a sound file once on a music player of its own.
     virtual void playMusic(const QString &fileName);

@@ -1,5 +1,7 @@
 #include "framework/qmlview.h"
 
+#include "framework/invokebyname.h"
+
 #include <QLoggingCategory>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -41,7 +43,7 @@ QVariant QmlView::call(const QString &objectName, const char *function, const QV
 {
     QVariant result;
     QObject *object = findObject(objectName);
-    const bool ok = object && invokeWithVariants(object, function, args, &result);
+    const bool ok = object && invokeByName(object, function, args, &result);
     if (!ok)
         qCDebug(lcQml) << "skipped" << objectName << function;
     if (called)
@@ -61,19 +63,4 @@ QVariant QmlView::objectProperty(const QString &objectName, const char *property
 {
     QObject *object = findObject(objectName);
     return object ? object->property(property) : QVariant();
-}
-
-bool invokeWithVariants(QObject *object, const char *function, const QVariantList &args, QVariant *result)
-{
-    if (!object || args.size() > 10)
-        return false;
-    QVariant ret;
-    QGenericArgument a[10];
-    for (int i = 0; i < args.size(); ++i)
-        a[i] = Q_ARG(QVariant, args.at(i));
-    const bool ok = QMetaObject::invokeMethod(object, function, Qt::DirectConnection, Q_RETURN_ARG(QVariant, ret),
-                                              a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9]);
-    if (ok && result)
-        *result = ret;
-    return ok;
 }

@@ -34,6 +34,3 @@ public:
     bool setObjectProperty(const QString &objectName, const char *property, const QVariant &value);
     QVariant objectProperty(const QString &objectName, const char *property) const;
 };
-
-// Calls a QML (or any invokable) function by name with QVariant arguments, at most ten.
-bool invokeWithVariants(QObject *object, const char *function, const QVariantList &args, QVariant *result);

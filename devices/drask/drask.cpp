@@ -1,6 +1,7 @@
 #include "devices/drask/drask.h"
 
 #include "devices/drask/draskprofile.h"
+#include "devices/drask/draskui.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
 #include "framework/timernotifier.h"
@@ -213,10 +214,21 @@ QString Drask::firmwareVersion()
     return firmwareVersionText;
 }
 
-HIDDeviceUI *Drask::createUI(QWidget *)
+HIDDeviceUI *Drask::createUI(QWidget *parent)
 {
-    // The device window comes with the window's own sources.
-    return nullptr;
+    window = new DraskUI(pid, parent, this);
+    return window.data();
+}
+
+HIDDeviceUI *Drask::deviceWindow() const
+{
+    return window.data();
+}
+
+void Drask::windowClosed(HIDDeviceUI *closing)
+{
+    if (window == closing)
+        window = nullptr;
 }
 
 void Drask::switchProfileByApplication(QString fileName)

@@ -85,6 +85,10 @@ public:
     QByteArray statistics() const { return statisticsBlock; }
     QByteArray storage() const { return storageBlock; }
 
+    // The open window, null when none; the window tells when it goes.
+    HIDDeviceUI *deviceWindow() const;
+    void windowClosed(HIDDeviceUI *closing);
+
     // Makes the mouse use another profile; the index the mouse then reports wins.
     void selectProfile(quint8 index);
     // Writes every macro slot whose macro file now encodes differently.

@@ -5,9 +5,8 @@
 #include "framework/devicewindow/soundeditor.h"
 #include "framework/devicewindow/userfolders.h"
 #include "framework/devicewindow/wavefile.h"
-#if __has_include("framework/folderlisting.h")
 #include "framework/folderlisting.h"
-#endif
+#include "framework/invokebyname.h"
 #include "framework/macro.h"
 #include "framework/osdnotices.h"
 #include "framework/programfolder.h"
@@ -201,7 +200,6 @@ void FilePanes::showFolder(const QString &objectName, const QString &path, const
                            const QVariantList &nameFilters, bool showFileExtension, const QStringList *shownDirs,
                            const QStringList *shownFiles)
 {
-#if __has_include("framework/folderlisting.h")
     const std::optional<FolderListing::Listing> listing = FolderListing::list(
         path, dirName, FolderListing::texts(nameFilters), showFileExtension, ProgramFolder::path());
     if (!listing)
@@ -223,17 +221,7 @@ void FilePanes::showFolder(const QString &objectName, const QString &path, const
     pane->setProperty("dirName", listing->dirName);
     if (shownDirs && shownFiles && *shownDirs == listing->dirs && *shownFiles == listing->files)
         return;
-    invokeWithVariants(pane, "setItems", {QVariant(listing->dirs), QVariant(listing->files)}, nullptr);
-#else
-    Q_UNUSED(objectName)
-    Q_UNUSED(path)
-    Q_UNUSED(dirName)
-    Q_UNUSED(nameFilters)
-    Q_UNUSED(showFileExtension)
-    Q_UNUSED(shownDirs)
-    Q_UNUSED(shownFiles)
-    qCWarning(lcDeviceWindow) << "no folder listing in this build";
-#endif
+    invokeByName(pane, "setItems", {QVariant(listing->dirs), QVariant(listing->files)}, nullptr);
 }
 
 // ---- folders

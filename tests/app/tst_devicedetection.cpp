@@ -126,7 +126,7 @@ class DetectionFixture
 public:
     DetectionFixture()
     {
-        for (const char *pack : {"basic.qrs", "index.qrs"}) {
+        for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs"}) {
             QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
             if (f.open(QIODevice::ReadOnly))
                 folder.write(QLatin1String(pack), f.readAll());

@@ -104,7 +104,7 @@ void TestKelmDesktop::trayIconUntilQuit()
     QVERIFY(trayer.waitForStarted());
 
     QTemporaryDir dir;
-    for (const char *name : {"Kelm", "basic.qrs", "index.qrs", "hints.js", "devices.ini"})
+    for (const char *name : {"Kelm", "basic.qrs", "index.qrs", "kelm.qrs", "hints.js", "devices.ini"})
         QVERIFY(QFile::copy(builtProgramFolder() + QLatin1Char('/') + QLatin1String(name),
                             dir.filePath(QLatin1String(name))));
     QFile::setPermissions(dir.filePath("Kelm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -33,7 +33,7 @@ const QStringList defaultKeys = {
 // Copies the built program and its packs into a folder of its own, so its settings land there.
 bool copyProgram(const QString &to)
 {
-    for (const char *name : {"Kelm", "basic.qrs", "index.qrs", "hints.js", "devices.ini"}) {
+    for (const char *name : {"Kelm", "basic.qrs", "index.qrs", "kelm.qrs", "hints.js", "devices.ini"}) {
         const QString from = builtProgramFolder() + QLatin1Char('/') + QLatin1String(name);
         if (!QFile::copy(from, to + QLatin1Char('/') + QLatin1String(name)))
             return false;

@@ -559,9 +559,6 @@ void TestFilePanes::macroAndTimerFiles()
 
 void TestFilePanes::panesRememberTheirFolder()
 {
-#if !__has_include("framework/folderlisting.h")
-    QSKIP("no folder listing in this build");
-#else
     FakePane pane;
     paneObjects.insert(QStringLiteral("fbMacro"), &pane);
     const QString race = folder(QStringLiteral("Macro/DRASK/race"));
@@ -591,7 +588,6 @@ void TestFilePanes::panesRememberTheirFolder()
     // A page without the pane still has its folder kept.
     panes->setDir(QStringLiteral("fbSound"), folder(QStringLiteral("Sound")), QStringLiteral("."), {}, true);
     QCOMPARE(settings->value(QStringLiteral("Paths/fbSound")).toString(), QStringLiteral("Sound"));
-#endif
 }
 
 QTEST_MAIN(TestFilePanes)

@@ -1,0 +1,344 @@
+#include "devices/drask/draskui.h"
+
+#include "devices/drask/drask.h"
+#include "devices/drask/draskprofile.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QResource>
+#include <QSettings>
+#include <QUrl>
+
+namespace {
+
+struct ModelRow
+{
+    quint16 productId;
+    const char *qmlKey;
+    const char *skinFolder;
+    int keyboardCategory;
+};
+
+constexpr ModelRow Models[] = {
+    {0xB401, "drask", "/skin/drask/", 7},        {0xB404, "gravin", "/skin/gravin/", 7},
+    {0xB405, "celdor", "/skin/celdor/", 9},      {0xB406, "draskL", "/skin/draskLaser/", 7},
+    {0xB407, "celdorL", "/skin/celdorLaser/", 9}, {0xB408, "gravinL", "/skin/gravinLaser/", 7},
+    {0xB40A, "vellin", "/skin/vellin/", 7},      {0xB40B, "vellinL", "/skin/vellinLaser/", 7},
+    {0xB40C, "sablo", "/skin/sablo/", 7},        {0xB40D, "sabloL", "/skin/sabloLaser/", 7},
+};
+
+const ModelRow *modelRow(quint16 productId)
+{
+    for (const ModelRow &row : Models) {
+        if (row.productId == productId)
+            return &row;
+    }
+    return nullptr;
+}
+
+bool isDeveloperMode()
+{
+    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
+}
+
+QString packPath(const QString &key)
+{
+    return ProgramFolder::filePath(key + QStringLiteral(".qrs"));
+}
+
+struct BrowserRow
+{
+    const char *object;
+    const char *setting;
+    enum { Macro, Sound, Timer } folder;
+    bool optional;
+};
+
+constexpr BrowserRow Browsers[] = {
+    {"fbKAMacro", "Paths/fbKAMacro", BrowserRow::Macro, false},
+    {"fbKAMacro1", "Paths/fbKAMacro1", BrowserRow::Macro, true},
+    {"fbMMMacro", "Paths/fbMMMacro", BrowserRow::Macro, false},
+    {"fbNASound", "Paths/fbNASound", BrowserRow::Sound, false},
+    {"fbNATimer", "Paths/fbNATimer", BrowserRow::Timer, false},
+    {"fbTSAlarmFile", "Paths/fbTSAlarmFile", BrowserRow::Sound, false},
+    {"fbTSTimer", "Paths/fbTSTimer", BrowserRow::Timer, false},
+    {"fbSoundFileEdit", "Paths/fbSoundFileEditPath", BrowserRow::Sound, true},
+};
+
+} // namespace
+
+QString DraskUI::qmlKeyOf(quint16 productId)
+{
+    const ModelRow *row = modelRow(productId);
+    return row ? QString::fromLatin1(row->qmlKey) : QString();
+}
+
+QString DraskUI::skinFolderOf(quint16 productId)
+{
+    const ModelRow *row = modelRow(productId);
+    return row ? QString::fromLatin1(row->skinFolder) : QString();
+}
+
+int DraskUI::keyboardCategoryOf(quint16 productId)
+{
+    const ModelRow *row = modelRow(productId);
+    return row ? row->keyboardCategory : 7;
+}
+
+DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
+    : HIDDeviceUI(parent, dev), pid(productId)
+{
+    keyboardCat = keyboardCategoryOf(pid);
+    key = qmlKeyOf(pid);
+    const QString skinFolder = skinFolderOf(pid);
+    if (!skinFolder.isEmpty())
+        skinPath = ProgramFolder::path() + skinFolder;
+    setGeometry(0, 0, 1024, 690);
+    keyFunctionTable = keyFunctionTableOf(pid);
+
+    qmlView = new QmlView(this);
+    qmlView->setGeometry(0, 0, 1024, 690);
+    QUrl source;
+    if (isDeveloperMode()) {
+        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/drask/") + key + QStringLiteral(".qml")));
+    } else {
+        // A missing pack leaves the view empty; every later step then finds nothing.
+        QResource::registerResource(packPath(key));
+        source = QUrl(QStringLiteral("qrc:/drask/") + key + QStringLiteral(".qml"));
+    }
+    qmlView->load(source, QStringLiteral("DraskWidget"), this);
+
+    if (kelmWindow) {
+        int backgroundIndex = 0;
+        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
+            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
+    }
+
+    pointFileBrowsers();
+    sendProfileNames();
+    showCurrentProfile();
+
+    const bool hasMouseFunction = qmlView->findObject(QStringLiteral("pageMouseFunction")) != nullptr;
+    qmlView->call(QStringLiteral("pageMouseLuminance"), "load");
+    if (hasMouseFunction) {
+        qmlView->call(QStringLiteral("pageMouseFunction"), "load");
+        qmlView->setObjectProperty(QStringLiteral("pageMouseFunction"), "visible", true);
+    } else {
+        qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
+    }
+    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", deviceMacroModified());
+
+    if (!skinPath.isEmpty() && QDir(skinPath).exists())
+        qmlView->setObjectProperty(QString(), "skinPath", skinPath);
+}
+
+DraskUI::~DraskUI()
+{
+    if (Drask *d = drask())
+        d->windowClosed(this);
+    delete qmlView;
+    qmlView = nullptr;
+    // Tested again: a window opened outside developer mode keeps its pack until now.
+    if (!isDeveloperMode())
+        QResource::unregisterResource(packPath(key));
+}
+
+Drask *DraskUI::drask() const
+{
+    return qobject_cast<Drask *>(device.data());
+}
+
+DraskProfile *DraskUI::currentProfile() const
+{
+    Drask *d = drask();
+    return d ? d->currentProfile() : nullptr;
+}
+
+DraskProfile *DraskUI::profileAt(int profileNo) const
+{
+    Drask *d = drask();
+    if (!d || profileNo < 0 || profileNo >= d->profiles().size())
+        return nullptr;
+    return d->profiles().at(profileNo);
+}
+
+void DraskUI::pointFileBrowsers()
+{
+    Drask *d = drask();
+    if (!d)
+        return;
+    const QString folder = ProgramFolder::path();
+    for (const BrowserRow &row : Browsers) {
+        const QString object = QString::fromLatin1(row.object);
+        // The page always has the required browsers; a look-up that skips missing ones is safe.
+        if (!qmlView->findObject(object))
+            continue;
+        QString fallback;
+        switch (row.folder) {
+        case BrowserRow::Macro: fallback = d->macroFolder(); break;
+        case BrowserRow::Sound: fallback = d->soundFolder(); break;
+        case BrowserRow::Timer: fallback = d->timerFolder(); break;
+        }
+        const QString name = d->settings()->value(QString::fromLatin1(row.setting), fallback).toString();
+        const QString path = folder + QLatin1Char('/') + name;
+        if (!QDir(path).exists())
+            QDir().mkdir(path);
+        qmlView->setObjectProperty(object, "path", path);
+        qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
+        qmlView->call(object, "refresh");
+    }
+}
+
+void DraskUI::sendProfileNames()
+{
+    Drask *d = drask();
+    if (!d)
+        return;
+    const QList<DraskProfile *> &profiles = d->profiles();
+    for (int i = 0; i < profiles.size(); ++i) {
+        const QVariantList args{i, profiles.at(i)->name()};
+        qmlView->call(QStringLiteral("menu"), "setProfileName", args);
+        qmlView->call(QStringLiteral("menu2"), "setProfileName", args);
+    }
+}
+
+void DraskUI::showCurrentProfile()
+{
+    if (Drask *d = drask()) {
+        const QVariantList current{int(d->currentProfileIndex())};
+        qmlView->call(QStringLiteral("menu"), "setCurrentProfile", current);
+        qmlView->call(QStringLiteral("menu2"), "setCurrentProfile", current);
+    }
+}
+
+void DraskUI::refreshProfileMenu()
+{
+    qmlView->call(QStringLiteral("menu"), "refreshProfile");
+}
+
+int DraskUI::deviceType()
+{
+    return HIDDevice::deviceIdOf(DeviceFamily::Drask, pid);
+}
+
+void DraskUI::setLanguage(int languageIndex)
+{
+    emit languageChanged();
+    qmlView->callRoot("setLanguage", {uint(languageIndex)});
+    sendProfileNames();
+}
+
+void DraskUI::setBackgrounds(QStringList backgrounds)
+{
+    if (backgrounds.size() >= 2)
+        qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
+}
+
+void DraskUI::setBackgroundIndex(int backgroundIndex)
+{
+    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
+}
+
+// --- versions and updates: the settings window holds the online versions ---
+
+QString DraskUI::checkKelmVersion()
+{
+    QString version;
+    if (kelmWindow)
+        QMetaObject::invokeMethod(kelmWindow, "takeOnlineVersion", Q_RETURN_ARG(QString, version));
+    return version;
+}
+
+bool DraskUI::updateKelm()
+{
+    bool result = false;
+    if (kelmWindow)
+        QMetaObject::invokeMethod(kelmWindow, "saveThenCheckForUpdate", Q_RETURN_ARG(bool, result));
+    return result;
+}
+
+QString DraskUI::checkFWVersion()
+{
+    QString version;
+    if (kelmWindow)
+        QMetaObject::invokeMethod(kelmWindow, "takeFirmwareVersion", Q_RETURN_ARG(QString, version),
+                                  Q_ARG(int, deviceType()));
+    return version;
+}
+
+void DraskUI::updateFW()
+{
+    qCInfo(lcDrask) << "firmware download is not available yet for device" << deviceType();
+}
+
+void DraskUI::autoCheckFWVersion()
+{
+    qCDebug(lcDrask) << "firmware version check is not available yet";
+}
+
+void DraskUI::autoCheckQrsVersion()
+{
+    qCDebug(lcDrask) << "interface pack check is not available yet";
+}
+
+// --- usage statistics ---
+
+QVariantList DraskUI::muscleMemory()
+{
+    return statisticsValues();
+}
+
+void DraskUI::resetStats()
+{
+    qCDebug(lcDrask) << "statistics reset is not available yet";
+}
+
+void DraskUI::writeMuscleMemory()
+{
+    if (Drask *d = drask())
+        d->slotTimerStorageSpaceData();
+}
+
+uint DraskUI::getMeasurementScaleCurrentIndex()
+{
+    Drask *d = drask();
+    return d ? d->settings()->value(QStringLiteral("Paths/measurementScaleCurrentIndex"), 0).toUInt() : 0;
+}
+
+void DraskUI::setMeasurementScaleCurrentIndex(uint index)
+{
+    if (Drask *d = drask())
+        d->settings()->setValue(QStringLiteral("Paths/measurementScaleCurrentIndex"), index);
+}
+
+QVariantList DraskUI::getAgonixSettings()
+{
+    qCDebug(lcDrask) << "statistics service settings are not available yet";
+    return {};
+}
+
+void DraskUI::setAgonixRememberMe(bool isEnabled)
+{
+    if (Drask *d = drask())
+        d->settings()->setValue(QStringLiteral("Paths/agonixRememberMe"), isEnabled);
+}
+
+void DraskUI::setAgonixAutoLogin(bool isEnabled)
+{
+    if (Drask *d = drask())
+        d->settings()->setValue(QStringLiteral("Paths/agonixAutoLogin"), isEnabled);
+}
+
+void DraskUI::loginAgonix(QString account, QString)
+{
+    qCInfo(lcDrask) << "statistics service login is not available yet for" << account;
+}
+
+void DraskUI::logoutAgonix()
+{
+    qCDebug(lcDrask) << "statistics service logout is not available yet";
+}
+
+void DraskUI::loginFailedAgonixPage() {}

@@ -1,0 +1,59 @@
+// What the window takes from the device side for key names, profile files, macro keys,
+// recording and statistics.
+
+#include "devices/drask/draskui.h"
+
+#include "devices/drask/drask.h"
+#include "devices/drask/draskprofile.h"
+
+QString DraskUI::keyCombinationText(quint32 definition) const
+{
+    Drask *d = drask();
+    return d ? d->keyCombinationText(definition) : QString();
+}
+
+bool DraskUI::importProfile(DraskProfile *profile, const QString &path)
+{
+    return profile->importFromFile(path);
+}
+
+bool DraskUI::exportProfile(DraskProfile *profile, const QString &path)
+{
+    return profile->exportToFile(path);
+}
+
+bool DraskUI::assignMacro(DraskProfile *profile, int key, const QString &macroFile, int mode, int arg1)
+{
+    return profile->setMacroKey(quint8(key), macroFile, mode, arg1);
+}
+
+bool DraskUI::startRecording()
+{
+    Drask *d = drask();
+    return d && d->startMacroRecording();
+}
+
+QStringList DraskUI::stopRecording(int option, bool ignoreMouse)
+{
+    // The last event is the click that stopped the recording.
+    Drask *d = drask();
+    return d ? d->stopMacroRecording(option, ignoreMouse, true) : QStringList();
+}
+
+QStringList DraskUI::recordedLines(int option, bool ignoreMouse)
+{
+    Drask *d = drask();
+    return d ? d->macroRecordLines(option, ignoreMouse, false) : QStringList();
+}
+
+bool DraskUI::deviceMacroModified()
+{
+    Drask *d = drask();
+    return d && d->isMacroModified();
+}
+
+QVariantList DraskUI::statisticsValues()
+{
+    // The usage counters come with the statistics page.
+    return {};
+}

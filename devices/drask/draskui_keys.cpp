@@ -1,0 +1,500 @@
+// Profile, key, notifier and macro slots of the Drask window.
+
+#include "devices/drask/draskui.h"
+
+#include "devices/drask/drask.h"
+#include "devices/drask/draskprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/macro.h"
+#include "framework/macrodrask.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "framework/qtkeyhid.h"
+#include "platform/input/desktopinput.h"
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringEncoder>
+#include <QTextStream>
+
+namespace {
+
+constexpr quint32 DownloadFunction = 0x0C000072;
+constexpr quint32 LeftButton = 0x0100F000;
+constexpr int UserKeys = DraskProfile::UserKeyCount;
+
+quint32 definitionNumber(const QByteArray &d)
+{
+    if (d.size() < 4)
+        return 0;
+    return (quint32(quint8(d.at(0))) << 24) | (quint32(quint8(d.at(1))) << 16) | (quint32(quint8(d.at(2))) << 8)
+           | quint32(quint8(d.at(3)));
+}
+
+QByteArray definitionBytes(quint32 n)
+{
+    QByteArray d(4, '\0');
+    d[0] = char(n >> 24);
+    d[1] = char((n >> 16) & 0xFF);
+    d[2] = char((n >> 8) & 0xFF);
+    d[3] = char(n & 0xFF);
+    return d;
+}
+
+// A launch function (06 00 n k, n 1-4) carries the number of its key in byte 3.
+bool isLaunchFunction(quint32 n)
+{
+    return (n >> 24) == 0x06 && ((n >> 16) & 0xFF) == 0 && ((n >> 8) & 0xFF) != 0;
+}
+
+void addCategory(QMap<quint32, int> &table, int category, std::initializer_list<quint32> definitions)
+{
+    int index = 0;
+    for (quint32 d : definitions)
+        table.insert(d, category * 256 + index++);
+}
+
+} // namespace
+
+QMap<quint32, int> DraskUI::keyFunctionTableOf(quint16 productId)
+{
+    QMap<quint32, int> table;
+    addCategory(table, 1, {0x00000000});
+    addCategory(table, 3, {0x08000300, 0x08000200, 0x08000100, 0x08000400, 0x08000401, 0x08000402, 0x08000403,
+                           0x08000404, 0x08000405});
+    addCategory(table, 4, {0x07000300, 0x07000100, 0x07000200});
+    switch (productId) {
+    case 0xB401:
+    case 0xB405:
+    case 0xB40A:
+        addCategory(table, 5, {0x0D020000, 0x0D020100, 0x0D021400, 0x0D020400, 0x0D022500});
+        break;
+    case 0xB404:
+        addCategory(table, 5, {0x0D020000, 0x0D020200, 0x0D020500, 0x0D022500, 0x0D022700});
+        break;
+    case 0xB40C:
+        addCategory(table, 5, {0x0D020000, 0x0D020200, 0x0D020500, 0x0D022500, 0x0D022900});
+        break;
+    case 0xB406:
+    case 0xB407:
+    case 0xB40B:
+        addCategory(table, 5, {0x0C020404, 0x0C020808, 0x0C021010, 0x0C022020, 0x0C024040, 0x0C028080, 0x0C02A4A4});
+        break;
+    case 0xB408:
+    case 0xB40D:
+        // The single-axis Aim DPI form: the X/Y form 0C belongs to the models with separate axes.
+        addCategory(table, 5, {0x0D021000, 0x0D020000, 0x0D020100, 0x0D020200, 0x0D020400, 0x0D020700});
+        break;
+    default:
+        break;
+    }
+    const bool celdor = productId == 0xB405 || productId == 0xB407;
+    if (celdor) {
+        addCategory(table, 6, {0x0D000C0C});
+        addCategory(table, 7, {0x0D013232});
+    }
+    const int c = celdor ? 8 : 6;
+    addCategory(table, c, {0x0100F000, 0x0100F100, 0x0100F200, 0x0AF01802, 0x0AF01803, 0x0100F400, 0x0100F300,
+                           0x0100F700, 0x0100F800, 0x0100F500, 0x0100F600});
+    addCategory(table, c + 2, {0x06000100, 0x06000200, 0x06000300});
+    addCategory(table, c + 3, {0x060000FC, 0x06000400, 0x0300CD00, 0x0300B700, 0x0300B600, 0x0300B500, 0x0300E900,
+                               0x0300EA00, 0x0300E200});
+    addCategory(table, c + 4, {0x0000E300, 0x00080700, 0x03009201, 0x00080900, 0x00081500, 0x03009401, 0x00085700,
+                               0x00085600, 0x02000100, 0x060000FB, 0x02000200});
+    addCategory(table, c + 5, {0x00011300, 0x00003E00, 0x00023E00, 0x00042B00, 0x00052B00, 0x00004B00, 0x00004E00});
+    addCategory(table, c + 6, {0x060000FD, 0x00044B00, 0x00044E00});
+    addCategory(table, c + 7, {0x060000FA});
+    addCategory(table, c + 8, {0x060000FE});
+    addCategory(table, c + 9, {0x060000FF});
+    addCategory(table, c + 10, {DownloadFunction});
+    return table;
+}
+
+// --- profiles ---
+
+void DraskUI::applyProfile() {}
+
+void DraskUI::setCurrentProfile(int profileNo)
+{
+    Drask *d = drask();
+    if (!d || profileNo < 0 || profileNo >= d->profiles().size())
+        return;
+    d->selectProfile(quint8(profileNo));
+    // The device also calls this after it changed the profile: the page shows what the mouse took.
+    showCurrentProfile();
+}
+
+void DraskUI::profileReset(uchar profileNo)
+{
+    DraskProfile *p = profileAt(profileNo);
+    if (!p)
+        return;
+    p->resetToDefaults();
+    if (p->isActive())
+        refreshProfileMenu();
+}
+
+QString DraskUI::askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter)
+{
+    if (kind == FileDialog::Open)
+        return QFileDialog::getOpenFileName(this, caption, start, filter);
+    return QFileDialog::getSaveFileName(this, caption, start, filter);
+}
+
+QString DraskUI::profileLoad(uchar profileNo)
+{
+    Drask *d = drask();
+    DraskProfile *p = profileAt(profileNo);
+    if (!d || !p)
+        return QString();
+    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), d->profileFolder(),
+                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
+    if (file.isEmpty())
+        return QString();
+    const QFileInfo info(file);
+    importProfile(p, info.absoluteFilePath());
+    if (p->isActive())
+        refreshProfileMenu();
+    return info.fileName().section(QLatin1Char('.'), 0, 0);
+}
+
+QString DraskUI::profileSave(uchar profileNo)
+{
+    Drask *d = drask();
+    DraskProfile *p = profileAt(profileNo);
+    if (!d || !p)
+        return QString();
+    QString name = p->name();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral(" "));
+    const QString file = askFileName(FileDialog::Save, tr("Export Profile"), d->profileFolder() + QLatin1Char('/') + name,
+                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
+    if (file.isEmpty())
+        return QString();
+    const QString path = QFileInfo(file).absoluteFilePath();
+    exportProfile(p, path);
+    return path;
+}
+
+bool DraskUI::profileRename(uchar profileNo, QString, QString to)
+{
+    DraskProfile *p = profileAt(profileNo);
+    if (!p || to.isEmpty())
+        return false;
+    p->setName(to);
+    return true;
+}
+
+QString DraskUI::getProfileHotKey(int profileNo)
+{
+    DraskProfile *p = profileAt(profileNo);
+    return p ? p->hotKey() : QString();
+}
+
+QString DraskUI::setProfileHotKey(int profileNo, QString hotKey)
+{
+    DraskProfile *p = profileAt(profileNo);
+    return p ? p->setHotKey(hotKey) : QString();
+}
+
+QString DraskUI::getProfileMatch(int profileNo, int matchAPId)
+{
+    DraskProfile *p = profileAt(profileNo);
+    return p ? p->matchApplication(matchAPId) : QString();
+}
+
+QString DraskUI::setProfileMatch(int profileNo, int matchAPId, QString fileName)
+{
+    DraskProfile *p = profileAt(profileNo);
+    if (p && matchAPId >= 0 && matchAPId < 3)
+        p->setMatchApplication(quint8(matchAPId), fileName);
+    return fileName;
+}
+
+void DraskUI::startSettingProfileHotKey()
+{
+    DeviceShell::instance()->clearGlobalShortcuts();
+}
+
+void DraskUI::endSettingProfileHotKey()
+{
+    DeviceShell::instance()->registerGlobalShortcuts();
+}
+
+// --- keys ---
+
+void DraskUI::sendLeftButtonCount()
+{
+    DraskProfile *p = currentProfile();
+    if (!p)
+        return;
+    int count = 0;
+    for (quint8 k = 0; k < UserKeys; ++k) {
+        if (p->isLeftClickKey(k))
+            ++count;
+    }
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setLBtnCount", {count});
+    qmlView->call(QStringLiteral("pageMouseFunction"), "setLBtnCount", {count});
+}
+
+void DraskUI::selectKey(int key)
+{
+    DraskProfile *p = currentProfile();
+    if (!p || key < 0 || key >= UserKeys)
+        return;
+    QStringList arguments;
+    const QByteArray bytes = p->keyDefinition(key, &arguments);
+    const quint32 definition = definitionNumber(bytes);
+    const quint32 lookup = isLaunchFunction(definition) ? (definition & 0xFFFFFF00) : definition;
+    const quint8 b0 = quint8(bytes.at(0));
+    const quint8 b1 = quint8(bytes.at(1));
+    const quint8 b2 = quint8(bytes.at(2));
+
+    int category = 1;
+    int index = 0;
+    if (keyFunctionTable.contains(lookup)) {
+        const int value = keyFunctionTable.value(lookup);
+        category = value / 256;
+        index = value % 256;
+    } else if (b0 == 0x09) {
+        category = MacroCategory;
+        const QByteArray slot = p->macroSlot(b2 - 1);
+        const auto *block = reinterpret_cast<const uchar *>(slot.constData());
+        const bool builtIn = slot.size() >= int(Macro::BuiltInBlockSize);
+        if (builtIn && Macro::isZoomInMacro(block)) {
+            if (arguments.isEmpty())
+                arguments.append(QString());
+            arguments[0] = QStringLiteral("ZoomIn");
+        } else if (builtIn && Macro::isZoomOutMacro(block)) {
+            if (arguments.isEmpty())
+                arguments.append(QString());
+            arguments[0] = QStringLiteral("ZoomOut");
+        } else if (builtIn && Drask::isDownloadMacro(slot)) {
+            const int value = keyFunctionTable.value(DownloadFunction);
+            category = value / 256;
+            index = value % 256;
+        } else {
+            if (arguments.isEmpty())
+                arguments.append(QString());
+            const QFileInfo file(ProgramFolder::filePath(arguments.first()));
+            arguments[0] = file.baseName();
+            arguments.append(file.absolutePath());
+            if (b1 != 0x00 && b1 != 0x80) {
+                arguments.append(QString::number((b1 & 0x7F) + 1));
+            } else {
+                const int repeat = p->macroRepeatCount(quint8(b2 - 1));
+                if (repeat != 0)
+                    arguments << QStringLiteral("1") << QString::number(repeat);
+                else
+                    arguments << QStringLiteral("0");
+            }
+        }
+    } else {
+        const QString text = keyCombinationText(definition);
+        if (!text.isEmpty()) {
+            category = keyboardCat;
+            arguments = QStringList{text};
+        }
+    }
+
+    const QVariantList args{category, index, arguments};
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition", args);
+    qmlView->call(QStringLiteral("pageMouseFunction"), "setKeyDefinition", args);
+    sendLeftButtonCount();
+}
+
+bool DraskUI::setKeyDefinition(int key, int category, int index, QVariantList arguments)
+{
+    DraskProfile *p = currentProfile();
+    // The page offers keys 0-7 only; anything else would reach the program's own keys.
+    if (!p || key < 0 || key >= UserKeys)
+        return false;
+    bool result = true;
+    if (category == 0) {
+        p->resetKeyDefinition(quint8(key));
+        selectKey(key);
+    }
+    const QList<quint32> found = keyFunctionTable.keys(category * 256 + index);
+    if (found.size() == 1) {
+        quint32 definition = found.first();
+        if (definition == DownloadFunction) {
+            result = assignMacro(p, key, QStringLiteral("KelmDownload"), 0, 0);
+        } else {
+            if (isLaunchFunction(definition))
+                definition = (definition & 0xFFFFFF00) | quint32(key);
+            QStringList texts;
+            for (const QVariant &a : std::as_const(arguments))
+                texts.append(a.toString());
+            p->setKeyDefinition(quint8(key), definitionBytes(definition), &texts);
+        }
+    }
+    sendLeftButtonCount();
+    return result;
+}
+
+QString DraskUI::setKeyboardKeys(int keyId, int modifiers, int key)
+{
+    DraskProfile *p = currentProfile();
+    const quint32 d = qtKeyToHidUsage(modifiers, key);
+    if (!p || d == 0 || keyId < 0 || keyId >= UserKeys)
+        return QString();
+    const QByteArray stored = p->setKeyDefinition(quint8(keyId), definitionBytes(d));
+    return keyCombinationText(definitionNumber(stored));
+}
+
+QString DraskUI::getKeyboardKeysString(int modifiers, int key)
+{
+    return keyCombinationText(qtKeyToHidUsage(modifiers, key));
+}
+
+QString DraskUI::getMacroKeyString(int modifiers, int key)
+{
+    Drask *d = drask();
+    return d ? d->definitionKeyName(qtKeyToHidUsage(modifiers, key)) : QString();
+}
+
+QPoint DraskUI::getCursorPos()
+{
+    return QCursor::pos();
+}
+
+bool DraskUI::isMouseLButtonClickedGlobally()
+{
+    // The button's down state; a toggle state that flips with every press would report a
+    // released button as clicked half of the time.
+    DesktopInput *input = DesktopInput::instance();
+    return input && input->sample().down.test(VirtualKey::LButton);
+}
+
+uint DraskUI::getKeyState(uint keyId)
+{
+    DraskProfile *p = currentProfile();
+    if (!p || keyId >= uint(UserKeys))
+        return 0;
+    uint state = 0;
+    if (!p->isDefaultKeyDefinition(keyId))
+        state |= 1;
+    if (p->hasNotifier(keyId))
+        state |= 2;
+    return state;
+}
+
+// --- notifiers and hints ---
+
+QVariantList DraskUI::getNotifier(uint keyId)
+{
+    DraskProfile *p = currentProfile();
+    return p && keyId < uint(UserKeys) ? p->notifier(int(keyId)) : QVariantList();
+}
+
+void DraskUI::setNotifier(uint keyId, QVariantList items)
+{
+    DraskProfile *p = currentProfile();
+    if (p && keyId < uint(UserKeys))
+        p->setNotifier(int(keyId), items);
+}
+
+bool DraskUI::isTimerNotifier(uint keyId)
+{
+    DraskProfile *p = currentProfile();
+    return p && keyId < uint(UserKeys) && p->isTimerNotifierOn(int(keyId));
+}
+
+int DraskUI::askQuestion(int type)
+{
+    // Four empty texts: the page gives the question its words.
+    return DeviceShell::instance()->showMessage(type, QString(), QString(), QString(), QString(), 0);
+}
+
+int DraskUI::askKeyDisable()
+{
+    return askQuestion(2);
+}
+
+int DraskUI::askTimerDisable()
+{
+    return askQuestion(5);
+}
+
+QString DraskUI::hint(QString hintKey)
+{
+    QString text = hintKey;
+    if (kelmWindow) {
+        QString found;
+        if (QMetaObject::invokeMethod(kelmWindow, "hintText", Q_RETURN_ARG(QString, found), Q_ARG(QString, hintKey)))
+            text = found;
+    }
+    qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
+    return text;
+}
+
+// --- macros ---
+
+QStringList DraskUI::loadMacro(QString fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QTextStream in(&file);
+    in.setAutoDetectUnicode(true);
+    QStringList lines;
+    while (!in.atEnd())
+        lines.append(in.readLine());
+    return lines;
+}
+
+int DraskUI::syncMacro(QString fileName, QStringList cmds)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    QString text;
+    for (const QString &line : std::as_const(cmds))
+        text += line + QStringLiteral("\r\n");
+    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray bytes = encoder.encode(text);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return -1;
+    return 0;
+}
+
+bool DraskUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
+{
+    DraskProfile *p = currentProfile();
+    if (!p || key < 0 || key >= UserKeys)
+        return false;
+    const bool result = assignMacro(p, key, macroFile, mode, arg1);
+    if (!result)
+        refreshProfileMenu();
+    return result;
+}
+
+bool DraskUI::macroRecordStart()
+{
+    return startRecording();
+}
+
+QStringList DraskUI::macroRecordStop(int option, bool ignoreMouse)
+{
+    return stopRecording(option, ignoreMouse);
+}
+
+QStringList DraskUI::parseMacroRecords(int option, bool ignoreMouse)
+{
+    return recordedLines(option, ignoreMouse);
+}
+
+void DraskUI::applyMacros()
+{
+    if (Drask *d = drask())
+        d->applyMacroFiles();
+}
+
+bool DraskUI::isMacroModified()
+{
+    return deviceMacroModified();
+}

@@ -1,0 +1,183 @@
+// Pointer, DPI and lighting slots of the Drask window: each forwards to the current profile.
+
+#include "devices/drask/draskui.h"
+
+#include "devices/drask/draskprofile.h"
+
+uint DraskUI::getCursorSpeed()
+{
+    DraskProfile *p = currentProfile();
+    return p ? uint(p->cursorSpeed()) : 0;
+}
+
+void DraskUI::setCursorSpeed(uint speed)
+{
+    if (DraskProfile *p = currentProfile())
+        p->setCursorSpeed(speed);
+}
+
+bool DraskUI::getAcceleration()
+{
+    DraskProfile *p = currentProfile();
+    return p && p->acceleration();
+}
+
+void DraskUI::setAcceleration(bool on)
+{
+    if (DraskProfile *p = currentProfile())
+        p->setAcceleration(on);
+}
+
+uint DraskUI::getDoubleClickSpeed()
+{
+    DraskProfile *p = currentProfile();
+    return p ? uint(p->doubleClickSpeed()) : 0;
+}
+
+void DraskUI::setDoubleClickSpeed(uint speed)
+{
+    if (DraskProfile *p = currentProfile())
+        p->setDoubleClickSpeed(speed);
+}
+
+uint DraskUI::getVerticalScrollLines()
+{
+    DraskProfile *p = currentProfile();
+    return p ? uint(p->verticalScrollLines()) : 0;
+}
+
+void DraskUI::setVerticalScrollLines(uint lines)
+{
+    if (DraskProfile *p = currentProfile())
+        p->setVerticalScrollLines(lines);
+}
+
+uint DraskUI::getDPILevel()
+{
+    DraskProfile *p = currentProfile();
+    return p ? p->refreshDpiLevel() : 0;
+}
+
+void DraskUI::setDPILevel(uint level)
+{
+    if (DraskProfile *p = currentProfile())
+        p->setDpiLevel(int(qMin<uint>(level, uint(DraskProfile::DpiLevels))));
+}
+
+uint DraskUI::getDPILevelValue(uint level)
+{
+    DraskProfile *p = currentProfile();
+    return p && level < uint(DraskProfile::DpiLevels) ? uint(p->dpiValue(int(level))) : 0;
+}
+
+void DraskUI::setDPILevelValue(uint level, uint dpiValue)
+{
+    DraskProfile *p = currentProfile();
+    if (p && level < uint(DraskProfile::DpiLevels))
+        p->setDpiValue(int(level), dpiValue);
+}
+
+uint DraskUI::getPollingRate()
+{
+    DraskProfile *p = currentProfile();
+    return p ? uint(p->pollingRate()) : 0;
+}
+
+void DraskUI::setPollingRate(uint index)
+{
+    DraskProfile *p = currentProfile();
+    if (p && DraskProfile::pollingRateCode(int(qMin<uint>(index, 255))) >= 0)
+        p->setPollingRate(int(index));
+}
+
+uint DraskUI::getLiftOffSetting()
+{
+    DraskProfile *p = currentProfile();
+    return p ? uint(p->liftOffSetting()) : 0;
+}
+
+void DraskUI::setLiftOffSetting(uint level)
+{
+    DraskProfile *p = currentProfile();
+    if (p && DraskProfile::liftOffCode(int(qMin<uint>(level, 255))) >= 0)
+        p->setLiftOffSetting(int(level));
+}
+
+bool DraskUI::getLiftOffSettingEnabled()
+{
+    DraskProfile *p = currentProfile();
+    return p && p->liftOffSettingEnabled();
+}
+
+void DraskUI::setLiftOffSettingEnabled(bool on)
+{
+    if (DraskProfile *p = currentProfile())
+        p->setLiftOffSettingEnabled(on);
+}
+
+uint DraskUI::getDPILevelValueX(uint level)
+{
+    DraskProfile *p = currentProfile();
+    return p && level < uint(DraskProfile::DpiLevels) ? p->dpiValueX(int(level)) : 0;
+}
+
+uint DraskUI::getDPILevelValueY(uint level)
+{
+    DraskProfile *p = currentProfile();
+    return p && level < uint(DraskProfile::DpiLevels) ? p->dpiValueY(int(level)) : 0;
+}
+
+void DraskUI::setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY)
+{
+    DraskProfile *p = currentProfile();
+    if (p && level < uint(DraskProfile::DpiLevels))
+        p->setDpiValueXY(int(level), dpiValueX, dpiValueY);
+}
+
+uint DraskUI::getStraightPathCorrection()
+{
+    DraskProfile *p = currentProfile();
+    return p ? uint(p->straightPathCorrection()) : 0;
+}
+
+void DraskUI::setStraightPathCorrection(uint level)
+{
+    DraskProfile *p = currentProfile();
+    if (p && DraskProfile::straightPathCode(int(qMin<uint>(level, 255))) >= 0)
+        p->setStraightPathCorrection(int(level));
+}
+
+void DraskUI::setLedMode(int mode)
+{
+    DraskProfile *p = currentProfile();
+    if (!p || mode < 0 || mode > 3)
+        return;
+    p->setLedMode(DraskProfile::ledModeBytes(mode));
+}
+
+void DraskUI::setLedColor(int r, int g, int b)
+{
+    DraskProfile *p = currentProfile();
+    if (!p)
+        return;
+    QByteArray rgb(3, '\0');
+    rgb[0] = char(r & 0xFF);
+    rgb[1] = char(g & 0xFF);
+    rgb[2] = char(b & 0xFF);
+    p->setLedColor(rgb);
+}
+
+int DraskUI::getLedMode()
+{
+    DraskProfile *p = currentProfile();
+    return p ? DraskProfile::windowLedMode(p->ledMode()) : -1;
+}
+
+uint DraskUI::getLedColor()
+{
+    DraskProfile *p = currentProfile();
+    if (!p)
+        return 0;
+    const QByteArray c = p->ledColor();
+    return (uint(quint8(c.at(0))) << 16) | (uint(quint8(c.at(1))) << 8) | uint(quint8(c.at(2)));
+}

@@ -1,0 +1,99 @@
+import QtQuick
+
+// The on-screen notices. The program calls addOsd, removeOsd and addBluePrint; position, font
+// size and colour are indexes: position 0-8 is a 3 x 3 grid read row by row (4 the centre),
+// font size 0-3 grows, colour -1 is the kind's own colour.
+Item {
+    id: root
+    property int desktopWidth: 1024
+    property int desktopHeight: 768
+    property int nextId: 1
+    width: desktopWidth
+    height: desktopHeight
+
+    function lang() { return typeof wOSD !== "undefined" && wOSD ? wOSD.emptyString : "" }
+    readonly property var colours: ["#ffffff", "#ffd54f", "#4fc3f7", "#81c784", "#e57373", "#ba68c8"]
+    readonly property var fontSizes: [28, 40, 56, 72]
+
+    ListModel { id: notices }
+
+    function colourOf(kind, colour) {
+        if (colour >= 0 && colour < colours.length)
+            return colours[colour]
+        return kind === 5 ? "#90caf9" : colours[0]
+    }
+
+    function addOsd(kind, text, duration, position, fontSize, colour) {
+        var id = nextId++
+        notices.append({ "noticeId": id, "kind": kind, "message": String(text), "duration": Number(duration),
+                         "position": position, "fontSize": fontSize, "colour": colour })
+        return id
+    }
+
+    function removeOsd(id) {
+        for (var i = notices.count - 1; i >= 0; --i) {
+            if (notices.get(i).noticeId === id)
+                notices.remove(i)
+        }
+    }
+
+    function addBluePrint(text, fontSize, colour) {
+        return addOsd(5, text, 3000, 4, fontSize, colour)
+    }
+
+    function noticeCount() { return notices.count }
+
+    Repeater {
+        model: notices
+        delegate: Rectangle {
+            id: notice
+            objectName: "osdNotice"
+            property int noticeId: model.noticeId
+            property int kind: model.kind
+            property string message: model.message
+            property int duration: model.duration
+            property int position: model.position
+            property int fontSize: model.fontSize
+            property int colour: model.colour
+            readonly property string shownText: {
+                root.lang()
+                if (kind === 2) return qsTr("DPI") + " " + message
+                if (kind === 4) return qsTr("Volume") + " " + message
+                return message
+            }
+            readonly property int column: position >= 0 && position <= 8 ? position % 3 : 1
+            readonly property int row: position >= 0 && position <= 8 ? Math.floor(position / 3) : 1
+
+            width: label.implicitWidth + 48
+            height: label.implicitHeight + 24
+            radius: 12
+            color: "#c0202020"
+            x: column === 0 ? 40 : column === 1 ? (root.width - width) / 2 : root.width - width - 40
+            y: row === 0 ? 40 : row === 1 ? (root.height - height) / 2 : root.height - height - 80
+
+            Text {
+                id: label
+                anchors.centerIn: parent
+                text: notice.shownText
+                color: root.colourOf(notice.kind, notice.colour)
+                font.pixelSize: root.fontSizes[Math.max(0, Math.min(3, notice.fontSize))]
+                font.bold: notice.kind !== 0
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                onPressed: function(mouse) {
+                    var p = mapToItem(root, mouse.x, mouse.y)
+                    if (typeof wOSD !== "undefined" && wOSD)
+                        wOSD.osdPressed(Math.round(p.x), Math.round(p.y))
+                }
+            }
+
+            Timer {
+                running: notice.duration > 0
+                interval: notice.duration
+                onTriggered: root.removeOsd(notice.noticeId)
+            }
+        }
+    }
+}

@@ -1,0 +1,107 @@
+import QtQuick
+import QtQuick.Controls
+
+// A file-browser pane: the sub-folders and files of one folder. The window object (host) lists
+// the folder: setDir to go somewhere, refreshDir to poll; it writes "path" and "dirName" back
+// and hands the lists to setItems. Start it with path set to a full folder and dirName ".",
+// or with startFolder.
+Rectangle {
+    id: browser
+    property var host: null
+    property string path: ""
+    property string dirName: "."
+    property var nameFilters: ["*"]
+    property bool showFileExtension: true
+    property var dirs: []
+    property var files: []
+    property string currentFile: ""
+    property int refreshInterval: 1500
+    signal fileActivated(string folder, string file)
+
+    function lang() { return host ? host.emptyString : "" }
+    readonly property string folder: dirName === "." ? path : path + "/" + dirName
+
+    implicitWidth: 260
+    implicitHeight: 240
+    color: pal.base
+    border.color: pal.mid
+    radius: 4
+
+    SystemPalette { id: pal }
+
+    function setItems(newDirs, newFiles) {
+        dirs = newDirs.filter(function(d) { return d !== "." })
+        files = newFiles
+    }
+
+    function go(name) {
+        if (host && path !== "")
+            host.setDir(objectName, path, name, nameFilters, showFileExtension)
+    }
+
+    function refresh() {
+        if (host && path !== "") {
+            var shownDirs = ["."].concat(dirs)
+            host.refreshDir(objectName, path, dirName, nameFilters, showFileExtension, shownDirs, files)
+        }
+    }
+
+    // A page can name the folder to start in here instead of setting path and dirName.
+    property string startFolder: ""
+    property bool started: false
+    function start() {
+        if (started || !host || (startFolder === "" && path === ""))
+            return
+        started = true
+        if (startFolder !== "")
+            host.setDir(objectName, startFolder, ".", nameFilters, showFileExtension)
+        else
+            go(dirName)
+    }
+    onHostChanged: start()
+    onPathChanged: start()
+    onStartFolderChanged: start()
+
+    Timer {
+        interval: browser.refreshInterval
+        repeat: true
+        running: browser.visible && browser.host !== null
+        onTriggered: browser.refresh()
+    }
+
+    Label {
+        id: heading
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 6
+        text: browser.dirName === "." ? browser.path : browser.dirName
+        elide: Text.ElideMiddle
+        font.bold: true
+    }
+
+    ListView {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: heading.bottom
+        anchors.bottom: parent.bottom
+        anchors.margins: 4
+        clip: true
+        model: browser.dirs.map(function(d) { return { "name": d, "folder": true } })
+                   .concat(browser.files.map(function(f) { return { "name": f, "folder": false } }))
+        delegate: ItemDelegate {
+            width: ListView.view.width
+            height: 26
+            text: (modelData.folder ? "\u25B8 " : "   ") + (modelData.name === ".." ? browser.lang() + qsTr("(up)") : modelData.name)
+            highlighted: !modelData.folder && modelData.name === browser.currentFile
+            onClicked: {
+                if (modelData.folder) {
+                    browser.go(modelData.name)
+                } else {
+                    browser.currentFile = modelData.name
+                    browser.fileActivated(browser.folder, modelData.name)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+
+// The connected devices. The program adds and removes entries and asks for the current one;
+// picking an entry opens its window.
+Rectangle {
+    id: list
+    property int currentIndex: -1
+    readonly property bool ready: typeof wSettings !== "undefined" && wSettings !== null
+    function lang() { return ready ? wSettings.emptyString : "" }
+    color: pal.base
+    border.color: pal.mid
+    radius: 4
+
+    SystemPalette { id: pal }
+    ListModel { id: entries }
+
+    function addDevice(type, did, path) {
+        for (var i = 0; i < entries.count; ++i) {
+            if (entries.get(i).did === did && entries.get(i).path === path)
+                return
+        }
+        entries.append({ "type": type, "did": did, "path": path })
+        if (currentIndex < 0)
+            currentIndex = 0
+    }
+    function removeDevice(did, path) {
+        for (var i = entries.count - 1; i >= 0; --i) {
+            if (entries.get(i).did === did && entries.get(i).path === path)
+                entries.remove(i)
+        }
+        if (currentIndex >= entries.count)
+            currentIndex = entries.count - 1
+    }
+    function getCurrentDeviceDid() {
+        return currentIndex >= 0 ? entries.get(currentIndex).did : -1
+    }
+    function getCurrentDevicePath() {
+        return currentIndex >= 0 ? entries.get(currentIndex).path : ""
+    }
+    function count() { return entries.count }
+    function hasType(type) {
+        for (var i = 0; i < entries.count; ++i) {
+            if (entries.get(i).type === type)
+                return true
+        }
+        return false
+    }
+    function typeName(type) {
+        lang()
+        switch (type) {
+        case 0: return qsTr("Mouse")
+        case 1: return qsTr("Keyboard")
+        case 2: return qsTr("Headset")
+        case 3: return qsTr("Firmware updater")
+        default: return qsTr("Device")
+        }
+    }
+
+    Label {
+        id: heading
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: 10
+        text: list.lang() + qsTr("Devices")
+        font.pixelSize: 18
+        font.bold: true
+    }
+
+    Label {
+        anchors.centerIn: parent
+        width: parent.width - 24
+        visible: entries.count === 0
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: list.lang() + qsTr("No supported device is connected.")
+    }
+
+    ListView {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: heading.bottom
+        anchors.bottom: parent.bottom
+        anchors.margins: 6
+        clip: true
+        model: entries
+        delegate: ItemDelegate {
+            width: ListView.view.width
+            text: list.typeName(model.type) + "  #" + model.did
+            highlighted: index === list.currentIndex
+            onClicked: {
+                list.currentIndex = index
+                if (list.ready)
+                    wSettings.showDevice(model.did, model.path)
+            }
+        }
+    }
+}

@@ -1,0 +1,263 @@
+#include "app/osd.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "tests/app/shellfixture.h"
+#include "tests/kit/testkit.h"
+
+#include <QDir>
+#include <QQuickItem>
+#include <QResource>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Notice
+{
+    int kind;
+    QString message;
+    int duration;
+    int position;
+    int fontSize;
+    int colour;
+    QString shownText;
+};
+
+QList<Notice> notices(OSD &osd)
+{
+    QList<Notice> list;
+    const QList<QQuickItem *> items = itemsNamed(osd.view()->rootObject(), QStringLiteral("osdNotice"));
+    for (QQuickItem *item : items)
+        list << Notice{item->property("kind").toInt(),     item->property("message").toString(),
+                       item->property("duration").toInt(), item->property("position").toInt(),
+                       item->property("fontSize").toInt(), item->property("colour").toInt(),
+                       item->property("shownText").toString()};
+    return list;
+}
+
+// Runs a test in another current folder and comes back.
+class CurrentFolder
+{
+public:
+    explicit CurrentFolder(const QString &path) : previous(QDir::currentPath()) { QDir::setCurrent(path); }
+    ~CurrentFolder() { QDir::setCurrent(previous); }
+
+private:
+    QString previous;
+};
+
+} // namespace
+
+class TestOsd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void textDefaults_data();
+    void textDefaults();
+    void fixedKinds_data();
+    void fixedKinds();
+    void noticeIdsRemoveTheirNotice();
+    void bluePrintTakesStoredLook();
+    void pressLeavesHole();
+    void windowCoversScreen();
+    void developerPageFromCurrentFolder();
+    void missingPageIsSkipped();
+
+private:
+    QString pack;
+};
+
+void TestOsd::initTestCase()
+{
+    pack = builtProgramFolder() + QStringLiteral("/basic.qrs");
+    QVERIFY2(QResource::registerResource(pack), qPrintable(pack));
+}
+
+void TestOsd::cleanupTestCase()
+{
+    QResource::unregisterResource(pack);
+}
+
+void TestOsd::textDefaults_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("fontSize");
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<int>("sentPosition");
+    QTest::addColumn<int>("sentFontSize");
+    QTest::addColumn<int>("sentColour");
+    QTest::newRow("all -1, empty settings") << "" << -1 << -1 << -1 << 4 << 0 << 2;
+    QTest::newRow("all -1, stored options") << "pb=7 fso=3 osdcoButtons=5" << -1 << -1 << -1 << 7 << 3 << 5;
+    QTest::newRow("position -1, size 3: colour stays -1") << "" << -1 << 3 << -1 << 4 << 3 << -1;
+    QTest::newRow("position -1, colour 1: stored size") << "fso=2" << -1 << -1 << 1 << 4 << 2 << 1;
+    QTest::newRow("position 1, size -1: stored size, given colour") << "fso=2" << 1 << -1 << 5 << 1 << 2 << 5;
+    QTest::newRow("position 1, size -1, colour -1") << "fso=2 osdcoButtons=3" << 1 << -1 << -1 << 1 << 2 << -1;
+    QTest::newRow("all given") << "pb=7" << 0 << 1 << 3 << 0 << 1 << 3;
+}
+
+void TestOsd::textDefaults()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, position);
+    QFETCH(int, fontSize);
+    QFETCH(int, colour);
+    TempProgramFolder folder;
+    for (const QString &pair : stored.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QStringList kv = pair.split(QLatin1Char('='));
+        ProgramFolder::settings()->setValue(kv.at(0) + QStringLiteral("/index"), kv.at(1).toInt());
+    }
+    OSD osd(nullptr);
+    osd.showText(QStringLiteral("hello"), position, fontSize, 3000, colour);
+    const QList<Notice> shown = notices(osd);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().kind, 0);
+    QCOMPARE(shown.first().message, QStringLiteral("hello"));
+    QCOMPARE(shown.first().duration, 3000);
+    QTEST(shown.first().position, "sentPosition");
+    QTEST(shown.first().fontSize, "sentFontSize");
+    QTEST(shown.first().colour, "sentColour");
+}
+
+void TestOsd::fixedKinds_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("profile") << 0 << 1 << "Profile 2" << "Profile 2";
+    QTest::newRow("dpi 1600") << 1 << 2 << "1600" << "DPI 1600";
+    QTest::newRow("volume 35") << 2 << 4 << "35" << "Volume 35";
+}
+
+void TestOsd::fixedKinds()
+{
+    QFETCH(int, which);
+    TempProgramFolder folder;
+    ProgramFolder::settings()->setValue(QStringLiteral("pb/index"), 6);
+    ProgramFolder::settings()->setValue(QStringLiteral("fso/index"), 1);
+    OSD osd(nullptr);
+    if (which == 0)
+        osd.showProfile(QStringLiteral("Profile 2"));
+    else if (which == 1)
+        osd.showDpi(1600);
+    else
+        osd.showVolume(35);
+    const QList<Notice> shown = notices(osd);
+    QCOMPARE(shown.size(), 1);
+    QTEST(shown.first().kind, "kind");
+    QTEST(shown.first().message, "message");
+    QTEST(shown.first().shownText, "shown");
+    QCOMPARE(shown.first().duration, 2000);
+    QCOMPARE(shown.first().position, 6);
+    QCOMPARE(shown.first().fontSize, 1);
+    QCOMPARE(shown.first().colour, 2);
+}
+
+void TestOsd::noticeIdsRemoveTheirNotice()
+{
+    TempProgramFolder folder;
+    OSD osd(nullptr);
+    QCOMPARE(OSD::instance(), &osd);
+    const int first = osd.showTextWithResult(QStringLiteral("one"), 4, 0, 60000, -1);
+    const int second = osd.showTextWithResult(QStringLiteral("two"), 4, 0, 60000, -1);
+    QVERIFY(first > 0);
+    QVERIFY(second != first);
+    osd.removeOsd(first);
+    const QList<Notice> shown = notices(osd);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().message, QStringLiteral("two"));
+    // Removing an id twice, or one never given, changes nothing.
+    osd.removeOsd(first);
+    osd.removeOsd(0);
+    QCOMPARE(notices(osd).size(), 1);
+    // The page ends a notice when its time is up.
+    osd.showText(QStringLiteral("short"), 4, 0, 50, -1);
+    QTRY_COMPARE(notices(osd).size(), 1);
+}
+
+void TestOsd::bluePrintTakesStoredLook()
+{
+    TempProgramFolder folder;
+    ProgramFolder::settings()->setValue(QStringLiteral("fso/index"), 3);
+    ProgramFolder::settings()->setValue(QStringLiteral("pb/index"), 0);
+    OSD osd(nullptr);
+    osd.showBluePrint(QStringLiteral("plan"));
+    const QList<Notice> shown = notices(osd);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().message, QStringLiteral("plan"));
+    QCOMPARE(shown.first().fontSize, 3);
+    QCOMPARE(shown.first().colour, 2);
+}
+
+void TestOsd::pressLeavesHole()
+{
+    TempProgramFolder folder;
+    OSD osd(nullptr);
+    osd.osdPressed(10, 20);
+    const QRegion mask = osd.mask();
+    for (int x = 9; x <= 11; ++x) {
+        for (int y = 19; y <= 21; ++y)
+            QVERIFY2(!mask.contains(QPoint(x, y)), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+    }
+    for (const QPoint &p : {QPoint(8, 20), QPoint(12, 20), QPoint(10, 18), QPoint(10, 22), QPoint(0, 0)})
+        QVERIFY(mask.contains(p));
+    QVERIFY(osd.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void TestOsd::windowCoversScreen()
+{
+    TempProgramFolder folder;
+    OSD osd(nullptr);
+    const QRect screen = osd.screen()->geometry();
+    QCOMPARE(osd.geometry(), screen);
+    QCOMPARE(osd.view()->objectProperty(QString(), "desktopWidth").toInt(), screen.width());
+    QCOMPARE(osd.view()->objectProperty(QString(), "desktopHeight").toInt(), screen.height());
+    QVERIFY(osd.isVisible());
+    QVERIFY(osd.testAttribute(Qt::WA_TranslucentBackground));
+    // The notices never take the pointer from the desktop below.
+    QVERIFY(osd.windowFlags() & Qt::WindowTransparentForInput);
+}
+
+void TestOsd::developerPageFromCurrentFolder()
+{
+    TempProgramFolder folder;
+    QTemporaryDir work;
+    QFile ini(work.filePath(QStringLiteral("__dev__.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[qml]\nsettingsOSD=pages/notice.qml\n");
+    ini.close();
+    QVERIFY(QDir().mkpath(work.filePath(QStringLiteral("pages"))));
+    QFile page(work.filePath(QStringLiteral("pages/notice.qml")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("import QtQuick\nItem { property int desktopWidth; property int desktopHeight;\n"
+               " function addOsd(k, t, d, p, f, c) { return 42 } }\n");
+    page.close();
+    CurrentFolder here(work.path());
+    OSD osd(nullptr);
+    QCOMPARE(osd.view()->source(), QUrl::fromLocalFile(work.filePath(QStringLiteral("pages/notice.qml"))));
+    QCOMPARE(osd.showTextWithResult(QStringLiteral("x"), -1, -1, 1000, -1), 42);
+}
+
+void TestOsd::missingPageIsSkipped()
+{
+    TempProgramFolder folder;
+    QTemporaryDir work;
+    QFile ini(work.filePath(QStringLiteral("__dev__.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.close();
+    CurrentFolder here(work.path());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("osd.qml"));
+    OSD osd(nullptr);
+    QVERIFY(!osd.view()->rootObject());
+    QCOMPARE(osd.showTextWithResult(QStringLiteral("x"), -1, -1, 1000, -1), 0);
+    osd.showDpi(800);
+    osd.removeOsd(1);
+    osd.showBluePrint(QStringLiteral("y"));
+}
+
+QTEST_MAIN(TestOsd)
+#include "tst_osd.moc"

@@ -1,0 +1,596 @@
+#include "app/headsetstandins.h"
+#include "app/hintfile.h"
+#include "app/kelm.h"
+#include "app/msgbox.h"
+#include "app/osd.h"
+#include "app/widget.h"
+#include "framework/hiddevice.h"
+#include "framework/hiddeviceui.h"
+#include "framework/qmlview.h"
+#include "sim/simbus.h"
+#include "sim/simdevice.h"
+#include "tests/app/boxanswers.h"
+#include "tests/app/shellfixture.h"
+
+#include <QDir>
+#include <QQmlContext>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+int windowsMade = 0;
+QList<int> languagesSet;
+
+class FakeUI : public HIDDeviceUI
+{
+    Q_OBJECT
+public:
+    FakeUI(QWidget *parent, HIDDevice *dev) : HIDDeviceUI(parent, dev) {}
+    int deviceType() override { return 3; }
+    void setLanguage(int index) override { languagesSet << index; }
+};
+
+class FakeDevice : public HIDDevice
+{
+    Q_OBJECT
+public:
+    bool isModified() override { return false; }
+    void applyChanges() override {}
+    void updateFirmware(QString) override {}
+    QString firmwareVersion() override { return QStringLiteral("1.00"); }
+    HIDDeviceUI *createUI(QWidget *parent) override
+    {
+        ++windowsMade;
+        folderAtCreation = QDir::currentPath();
+        return new FakeUI(parent, this);
+    }
+    void switchProfileByApplication(QString) override {}
+    void recordKeyState(uint, bool, qint64, QPoint) override {}
+    void retranslate() override {}
+    void switchProfileByHotKey(QString) override {}
+    QStringList profileHotKeys() override { return {}; }
+    static QString folderAtCreation;
+};
+QString FakeDevice::folderAtCreation;
+
+std::unique_ptr<SimDevice> drask(const QString &name)
+{
+    QList<SimInterface> interfaces;
+    SimInterface i;
+    i.path = QStringLiteral("sim/%1/0").arg(name);
+    i.vendorId = 0x1B80;
+    i.productId = 0xB401;
+    i.usagePage = 0xFF01;
+    i.usage = 1;
+    interfaces << i;
+    return std::make_unique<SimDevice>(interfaces);
+}
+
+QVariant stored(const ShellFixture &f, const QString &key)
+{
+    QSettings ini(f.folder.filePath(QStringLiteral("Settings/settings.ini")), QSettings::IniFormat);
+    return ini.value(key);
+}
+
+QObject *contextObject(KELM *window, const char *name)
+{
+    return window->view()->rootContext()->contextProperty(QLatin1String(name)).value<QObject *>();
+}
+
+int consoleCount(KELM *window)
+{
+    return window->view()->call(QStringLiteral("console"), "count").toInt();
+}
+
+} // namespace
+
+class TestSettingsWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void windowFillsCentredArea();
+    void pageShowsStoredOptions_data();
+    void pageShowsStoredOptions();
+    void optionsWriteTheirKeys_data();
+    void optionsWriteTheirKeys();
+    void pageControlWritesItsKey();
+    void testNoticeReplacesPrevious();
+    void hideDeletesWindowLater();
+    void moveTakesMainWindowAlong();
+    void hintLines_data();
+    void hintLines();
+    void hintFileEncodings();
+    void languageChangeReachesEveryWindow();
+    void unknownLanguageEmptiesHints();
+    void pluggedDeviceIsListedAndOpensOnce();
+    void devicesFoundBeforeWindowAreListed();
+    void headsetObjectsPublished_data();
+    void headsetObjectsPublished();
+    void fewSpeakersPublishNoNames();
+    void headsetButtonsReachPage();
+    void libraryOfferedOncePerRow();
+    void acceptedOfferDownloadsLibrary();
+    void showDeviceRows();
+    void settingsFolderBrowser();
+};
+
+void TestSettingsWindow::init()
+{
+    windowsMade = 0;
+    languagesSet.clear();
+    HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32) { return new FakeDevice; });
+    CM108AH::speakersFound = 8;
+    CM108B::speakersFound = 8;
+}
+
+void TestSettingsWindow::cleanup()
+{
+    HIDDevice::unregisterFamily(DeviceFamily::Drask);
+}
+
+void TestSettingsWindow::windowFillsCentredArea()
+{
+    ShellFixture f;
+    Widget &w = f.start();
+    const QRect screen = w.screen()->geometry();
+    QCOMPARE(w.settingsWindow->geometry(),
+             QRect((screen.width() - 1024) / 2, (screen.height() - 768) / 2, 1024, 768));
+    QVERIFY(w.settingsWindow->isVisible());
+    QVERIFY(w.settingsWindow->windowFlags() & Qt::FramelessWindowHint);
+}
+
+void TestSettingsWindow::pageShowsStoredOptions_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    const QByteArray empty = "[locale]\nlanguage=1\n";
+    QTest::newRow("empty: language 0") << empty << "ddlExplainLanguage" << "index" << QVariant(0);
+    QTest::newRow("empty: keymap 0") << empty << "ddlKeyboardKeymap" << "index" << QVariant(0);
+    QTest::newRow("empty: auto-save off") << empty << "chbAutoSaveWhenKelmExit" << "isChecked" << QVariant(false);
+    QTest::newRow("empty: genre 0") << empty << "cnoVolumeChange" << "genre" << QVariant(0);
+    QTest::newRow("empty: sound off") << empty << "cnoDPIChange" << "useSound" << QVariant(false);
+    QTest::newRow("empty: colour 2") << empty << "osdcoButtons" << "index" << QVariant(2);
+    QTest::newRow("empty: position 4") << empty << "pb" << "index" << QVariant(4);
+    QTest::newRow("empty: font size 0") << empty << "fso" << "index" << QVariant(0);
+    QTest::newRow("empty: background 0") << empty << "ddlBackground" << "index" << QVariant(0);
+    const QByteArray set = "[ddlExplainLanguage]\nindex=2\n[cnoProfileChange]\ngenre=1\nuseOSD=true\n"
+                           "[pb]\nindex=8\n[ddlBackground]\nindex=3\n";
+    QTest::newRow("stored language") << set << "ddlExplainLanguage" << "index" << QVariant(2);
+    QTest::newRow("stored genre") << set << "cnoProfileChange" << "genre" << QVariant(1);
+    QTest::newRow("stored on-screen") << set << "cnoProfileChange" << "useOSD" << QVariant(true);
+    QTest::newRow("stored position") << set << "pb" << "index" << QVariant(8);
+    QTest::newRow("stored background") << set << "ddlBackground" << "index" << QVariant(3);
+}
+
+void TestSettingsWindow::pageShowsStoredOptions()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, object);
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("Settings/settings.ini"), ini));
+    Widget &w = f.start();
+    QCOMPARE(w.settingsWindow->view()->objectProperty(object, property.toLatin1()), value);
+    // The language list arrives with the names of "hints.js".
+    QCOMPARE(w.settingsWindow->view()->objectProperty(QStringLiteral("ddlExplainLanguage"), "items").toList().size(),
+             w.hints.size());
+}
+
+void TestSettingsWindow::optionsWriteTheirKeys_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QVariantList>("args");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("language") << "setExplainLanguage" << QVariantList{1} << "ddlExplainLanguage/index" << QVariant(1);
+    QTest::newRow("keymap") << "setKeyboardKeymap" << QVariantList{3} << "ddlKeyboardKeymap/index" << QVariant(3);
+    QTest::newRow("auto-save") << "setAutoSaveWhenKelmExit" << QVariantList{true} << "chbAutoSaveWhenKelmExit/isChecked"
+                               << QVariant(true);
+    QTest::newRow("genre") << "setConfigNoticeOptionGenre" << QVariantList{"cnoDPIChange", 2} << "cnoDPIChange/genre"
+                           << QVariant(2);
+    QTest::newRow("sound") << "setConfigNoticeOptionUseSound" << QVariantList{"cnoVolumeChange", true}
+                           << "cnoVolumeChange/useSound" << QVariant(true);
+    QTest::newRow("on-screen") << "setConfigNoticeOptionUseOSD" << QVariantList{"cnoSensitivityChange", true}
+                               << "cnoSensitivityChange/useOSD" << QVariant(true);
+    QTest::newRow("colour") << "setOSDColorButtons" << QVariantList{5} << "osdcoButtons/index" << QVariant(5);
+    QTest::newRow("position") << "setPositionButtons" << QVariantList{7} << "pb/index" << QVariant(7);
+    QTest::newRow("font size") << "setFontSizeOptions" << QVariantList{3} << "fso/index" << QVariant(3);
+    QTest::newRow("background") << "setBackground" << QVariantList{2} << "ddlBackground/index" << QVariant(2);
+}
+
+void TestSettingsWindow::optionsWriteTheirKeys()
+{
+    QFETCH(QString, slot);
+    QFETCH(QVariantList, args);
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    ShellFixture f;
+    Widget &w = f.start();
+    // As the page calls it: through the published object.
+    QVERIFY(QMetaObject::invokeMethod(w.settingsWindow, slot.toLatin1(), Qt::DirectConnection,
+                                      args.size() > 0 ? QGenericArgument(args.at(0).typeName(), args.at(0).constData()) : QGenericArgument(),
+                                      args.size() > 1 ? QGenericArgument(args.at(1).typeName(), args.at(1).constData()) : QGenericArgument()));
+    QCOMPARE(w.settings->value(key), value);
+    // The background is written with the settings' next sync; everything else at once.
+    if (slot == QLatin1String("setBackground"))
+        w.settings->sync();
+    QCOMPARE(stored(f, key).toString(), value.toString());
+}
+
+void TestSettingsWindow::pageControlWritesItsKey()
+{
+    ShellFixture f;
+    Widget &w = f.start();
+    QObject *positions = w.settingsWindow->view()->findObject(QStringLiteral("pb"));
+    QVERIFY(positions);
+    QVERIFY(QMetaObject::invokeMethod(positions, "picked", Q_ARG(int, 6)));
+    QCOMPARE(stored(f, QStringLiteral("pb/index")).toInt(), 6);
+}
+
+void TestSettingsWindow::testNoticeReplacesPrevious()
+{
+    ShellFixture f;
+    Widget &w = f.start();
+    w.settingsWindow->testOSDColorOption(QStringLiteral("Profile 1"), QStringLiteral("first"));
+    w.settingsWindow->testOSDColorOption(QStringLiteral("Profile 1"), QStringLiteral("second"));
+    QStringList texts;
+    int profiles = 0;
+    for (QQuickItem *item : itemsNamed(w.osd->view()->rootObject(), QStringLiteral("osdNotice"))) {
+        if (item->property("kind").toInt() == 0) {
+            texts << item->property("message").toString();
+            QCOMPARE(item->property("duration").toInt(), 5000);
+            QCOMPARE(item->property("position").toInt(), 4);
+            QCOMPARE(item->property("colour").toInt(), -1);
+        } else {
+            ++profiles;
+        }
+    }
+    QCOMPARE(texts, QStringList({"second"}));
+    QCOMPARE(profiles, 2);
+}
+
+void TestSettingsWindow::hideDeletesWindowLater()
+{
+    ShellFixture f;
+    Widget &w = f.start();
+    QPointer<KELM> window = w.settingsWindow;
+    window->hide();
+    QTest::qWait(100);
+    QVERIFY(window);
+    QTRY_VERIFY_WITH_TIMEOUT(!window, 2000);
+    QVERIFY(!w.settingsWindow);
+}
+
+void TestSettingsWindow::moveTakesMainWindowAlong()
+{
+    ShellFixture f;
+    Widget &w = f.start();
+    w.settingsWindow->move4Qml(100, 50);
+    QCOMPARE(w.pos(), QPoint(100, 740));
+    QCOMPARE(w.settingsWindow->pos(), QPoint(100, 50));
+}
+
+void TestSettingsWindow::hintLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("entry");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "k,some text" << true << "k" << "some text";
+    QTest::newRow("text keeps further commas") << "k,a,b" << true << "k" << "a,b";
+    QTest::newRow("quoted key and text hold commas") << "\"a,b\",\"c,d\"" << true << "a,b" << "c,d";
+    QTest::newRow("doubled quotes in text") << "k,\"say \"\"hi\"\"\"" << true << "k" << "say \"hi\"";
+    QTest::newRow("doubled quote in key") << "\"a\"\"b\",t" << true << "a\"b" << "t";
+    QTest::newRow("quoted text up to the last quote") << "k,\"x\" tail" << true << "k" << "x";
+    QTest::newRow("no comma") << "nothing here" << false << "" << "";
+    QTest::newRow("leading comma") << ",text" << false << "" << "";
+    QTest::newRow("comma only inside quotes") << "\"a,b\"" << false << "" << "";
+    QTest::newRow("empty text") << "k," << true << "k" << "";
+}
+
+void TestSettingsWindow::hintLines()
+{
+    QFETCH(QString, line);
+    QString key;
+    QString text;
+    QTEST(HintFile::parseLine(line, &key, &text), "entry");
+    QFETCH(bool, entry);
+    if (entry) {
+        QTEST(key, "key");
+        QTEST(text, "text");
+    }
+}
+
+void TestSettingsWindow::hintFileEncodings()
+{
+    TempProgramFolder folder;
+    QByteArray utf16("\xFF\xFE", 2);
+    for (QChar c : QStringLiteral("k,первый\r\nk,второй\r\nx,\"a,b\"\r\n"))
+        utf16 += QByteArray(reinterpret_cast<const char *>(&c), 2);
+    QVERIFY(folder.write(QStringLiteral("u.txt"), utf16));
+    const QMap<QString, QString> table = HintFile::read(folder.filePath(QStringLiteral("u.txt")));
+    QCOMPARE(table.value(QStringLiteral("k")), QStringLiteral("второй"));
+    QCOMPARE(table.value(QStringLiteral("x")), QStringLiteral("a,b"));
+    QCOMPARE(table.size(), 2);
+    QVERIFY(HintFile::read(folder.filePath(QStringLiteral("missing.txt"))).isEmpty());
+    QVERIFY(HintFile::read(QString()).isEmpty());
+}
+
+void TestSettingsWindow::languageChangeReachesEveryWindow()
+{
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("hints.js"),
+                           "var hints = [{name: 'English', code: 31, file: 'en.txt', isAlignRight: false},"
+                           " {name: '中文', code: 25, file: 'zh.txt', isAlignRight: false}];"));
+    QVERIFY(f.folder.write(QStringLiteral("en.txt"), "tip,Pick a language\r\n"));
+    QVERIFY(f.folder.write(QStringLiteral("zh.txt"), "\xEF\xBB\xBFtip,\xE9\x80\x89\xE6\x8B\xA9\r\n"));
+    QVERIFY(f.folder.write(QStringLiteral("drask.qrs"), "stand-in"));
+    auto mouse = drask("lang");
+    f.bus.bus().plug(mouse.get());
+    Widget &w = f.start();
+    QTRY_COMPARE_WITH_TIMEOUT(w.foundDevices.size(), 1, 10000);
+    KELM *window = w.settingsWindow;
+    window->showDevice(3, QStringLiteral("sim/lang/0"));
+    HIDDeviceUI *deviceWindow = window->deviceWindow(3);
+    QVERIFY(deviceWindow);
+    // No hint file until a language is picked.
+    QCOMPARE(window->hintText(QStringLiteral("tip")), QStringLiteral("tip"));
+
+    QSignalSpy settingsSpy(window, &KELM::languageChanged);
+    QSignalSpy osdSpy(w.osd, &OSD::languageChanged);
+    QSignalSpy boxSpy(window->msgBox(), &MsgBox::languageChanged);
+    QSignalSpy deviceSpy(deviceWindow, &HIDDeviceUI::languageChanged);
+    languagesSet.clear();
+    QObject *minimize = window->view()->findObject(QStringLiteral("btnMinimize"));
+    QVERIFY(minimize);
+    QCOMPARE(minimize->property("text").toString(), QStringLiteral("Minimize"));
+
+    window->setExplainLanguage(1);
+    QCOMPARE(settingsSpy.size(), 1);
+    QCOMPARE(osdSpy.size(), 1);
+    QCOMPARE(boxSpy.size(), 1);
+    QCOMPARE(deviceSpy.size(), 1);
+    QCOMPARE(languagesSet, QList<int>({1}));
+    QCOMPARE(window->hint(QStringLiteral("tip")), QStringLiteral("选择"));
+    QCOMPARE(window->view()->objectProperty(QStringLiteral("txtHint"), "text").toString(), QStringLiteral("选择"));
+    const bool translated = QFile::exists(QStringLiteral(":/i18n/kelm_zh.qm"));
+    if (translated)
+        QCOMPARE(minimize->property("text").toString(), QStringLiteral("最小化"));
+
+    window->setExplainLanguage(0);
+    QCOMPARE(settingsSpy.size(), 2);
+    QCOMPARE(deviceSpy.size(), 2);
+    QCOMPARE(languagesSet, QList<int>({1, 0}));
+    QCOMPARE(window->hint(QStringLiteral("tip")), QStringLiteral("Pick a language"));
+    QCOMPARE(minimize->property("text").toString(), QStringLiteral("Minimize"));
+    QCOMPARE(window->hint(QStringLiteral("unknown")), QStringLiteral("unknown"));
+    QCOMPARE(window->view()->objectProperty(QStringLiteral("txtHint"), "text").toString(), QStringLiteral("unknown"));
+    if (!translated)
+        QSKIP("the settings pack was built without its translation");
+    f.bus.bus().unplug(mouse.get());
+}
+
+void TestSettingsWindow::unknownLanguageEmptiesHints()
+{
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("hints.js"), "var hints = [{name: 'English', code: 31, file: 'en.txt'}];"));
+    QVERIFY(f.folder.write(QStringLiteral("en.txt"), "tip,Pick\n"));
+    Widget &w = f.start();
+    w.settingsWindow->setExplainLanguage(0);
+    QCOMPARE(w.settingsWindow->hintText(QStringLiteral("tip")), QStringLiteral("Pick"));
+    QSignalSpy spy(w.settingsWindow, &KELM::languageChanged);
+    w.settingsWindow->setExplainLanguage(-1);
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(stored(f, QStringLiteral("ddlExplainLanguage/index")).toInt(), -1);
+    QCOMPARE(w.settingsWindow->hintText(QStringLiteral("tip")), QStringLiteral("tip"));
+    QCOMPARE(w.settingsWindow->view()->objectProperty(QStringLiteral("ddlExplainLanguage"), "items").toList().size(), 1);
+}
+
+void TestSettingsWindow::pluggedDeviceIsListedAndOpensOnce()
+{
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("drask.qrs"), "stand-in"));
+    Widget &w = f.start();
+    KELM *window = w.settingsWindow;
+    QCOMPARE(consoleCount(window), 0);
+    auto mouse = drask("m");
+    f.bus.bus().plug(mouse.get());
+    QTRY_COMPARE_WITH_TIMEOUT(consoleCount(window), 1, 10000);
+    QCOMPARE(window->view()->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), 3);
+    QCOMPARE(window->view()->call(QStringLiteral("console"), "getCurrentDevicePath").toString(), QStringLiteral("sim/m/0"));
+
+    const QString elsewhere = QDir::tempPath();
+    QDir::setCurrent(elsewhere);
+    window->showDevice(3, QStringLiteral("sim/m/0"));
+    window->showDevice(3, QStringLiteral("sim/m/0"));
+    QCOMPARE(windowsMade, 1);
+    QCOMPARE(QDir(FakeDevice::folderAtCreation).canonicalPath(), QDir(f.folder.path()).canonicalPath());
+    QPointer<HIDDeviceUI> deviceWindow = window->deviceWindow(3);
+    QVERIFY(deviceWindow && deviceWindow->isVisible());
+    QCOMPARE(languagesSet, QList<int>({0}));
+
+    window->hideDevices();
+    QVERIFY(!deviceWindow->isVisible());
+    window->show();
+    QVERIFY(deviceWindow->isVisible());
+
+    f.bus.bus().unplug(mouse.get());
+    QTRY_COMPARE_WITH_TIMEOUT(consoleCount(window), 0, 10000);
+    QVERIFY(!deviceWindow);
+}
+
+void TestSettingsWindow::devicesFoundBeforeWindowAreListed()
+{
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("drask.qrs"), "stand-in"));
+    Widget &w = f.start();
+    auto mouse = drask("early");
+    f.bus.bus().plug(mouse.get());
+    QTRY_COMPARE_WITH_TIMEOUT(w.foundDevices.size(), 1, 10000);
+    w.funcMinimize();
+    QVERIFY(!w.settingsWindow);
+    w.funcOpen();
+    QVERIFY(w.settingsWindow);
+    QCOMPARE(consoleCount(w.settingsWindow), 1);
+    f.bus.bus().unplug(mouse.get());
+}
+
+void TestSettingsWindow::headsetObjectsPublished_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("order");
+    QTest::newRow("cm108 row 30") << 30 << QList<int>({0, 1, 2, 3, 4, 5, 6, 7});
+    QTest::newRow("cm108b row 28") << 28 << QList<int>({0, 2, 1, 7, 6, 3, 5, 4});
+}
+
+void TestSettingsWindow::headsetObjectsPublished()
+{
+    QFETCH(int, row);
+    QFETCH(QList<int>, order);
+    ShellFixture f;
+    BoxAnswerer answers(1);
+    Widget &w = f.start();
+    KELM *window = w.settingsWindow;
+    window->addDevice(2, row, QStringLiteral("sim/h/0"));
+    const bool chipB = row == 28;
+    QObject *chip = chipB ? static_cast<QObject *>(CM108B::instance()) : static_cast<QObject *>(CM108AH::instance());
+    const QList<QObject *> speakers = chipB ? CM108B::instance()->virtualSpeakers() : CM108AH::instance()->virtualSpeakers();
+    QCOMPARE(speakers.size(), 8);
+    QCOMPARE(contextObject(window, "CM108AH"), chip);
+    QVERIFY(contextObject(window, "UserEqModes"));
+    QCOMPARE(contextObject(window, "UserEqModes")->metaObject()->className(),
+             chipB ? "Cm108bUserEqModes" : "Cm108ahUserEqModes");
+    QVERIFY(contextObject(window, "VSpeakerHead"));
+    const char *names[] = {"VSpeakerL", "VSpeakerR", "VSpeakerC", "VSpeakerSub",
+                           "VSpeakerLs", "VSpeakerRs", "VSpeakerLb", "VSpeakerRb"};
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(contextObject(window, names[i]), speakers.at(order.at(i)));
+    QCOMPARE(window->getCm108Did(), row);
+    QCOMPARE(consoleCount(window), 1);
+    QVERIFY(answers.questions.isEmpty());
+    // The page's headset part was told, and found the speakers.
+    QCOMPARE(window->view()->findObject(QStringLiteral("Cm108ah"))->parent()->property("speakers").toInt(), 8);
+}
+
+void TestSettingsWindow::fewSpeakersPublishNoNames()
+{
+    CM108AH::speakersFound = 5;
+    ShellFixture f;
+    Widget &w = f.start();
+    w.settingsWindow->addDevice(2, 30, QStringLiteral("sim/h/0"));
+    QVERIFY(contextObject(w.settingsWindow, "CM108AH"));
+    QVERIFY(contextObject(w.settingsWindow, "VSpeakerHead"));
+    QVERIFY(!w.settingsWindow->view()->rootContext()->contextProperty(QStringLiteral("VSpeakerL")).isValid());
+    QCOMPARE(consoleCount(w.settingsWindow), 1);
+}
+
+void TestSettingsWindow::headsetButtonsReachPage()
+{
+    ShellFixture f;
+    Widget &w = f.start();
+    w.settingsWindow->OnHandleAudioControl(13, 1);
+    QCOMPARE(w.settingsWindow->view()->objectProperty(QStringLiteral("Cm108ah"), "fpsOn").toBool(), true);
+    w.settingsWindow->OnHandleAudioControl(13, 0);
+    QCOMPARE(w.settingsWindow->view()->objectProperty(QStringLiteral("Cm108ah"), "fpsOn").toBool(), false);
+}
+
+void TestSettingsWindow::libraryOfferedOncePerRow()
+{
+    ShellFixture f;
+    BoxAnswerer answers(1);
+    Widget &w = f.start();
+    KELM *window = w.settingsWindow;
+    window->addDevice(0, 4, QStringLiteral("sim/g1/0"));
+    window->addDevice(0, 4, QStringLiteral("sim/g2/0"));
+    QCOMPARE(answers.questions.size(), 1);
+    QCOMPARE(answers.questions.at(0).message, QStringLiteral("GRAVIN is detected, do you want to download drivers?"));
+    QCOMPARE(consoleCount(window), 0);
+    // Rows 1 and 2 share one offer.
+    window->addDevice(1, 1, QStringLiteral("sim/k1/0"));
+    window->addDevice(1, 2, QStringLiteral("sim/k2/0"));
+    QCOMPARE(answers.questions.size(), 2);
+    QVERIFY(answers.questions.at(1).message.startsWith(QLatin1String("QUARIL ")));
+    // A product id without a model name keeps the previous offer's name.
+    w.deviceTable[5].pid = 0xB4FA;
+    window->addDevice(0, 5, QStringLiteral("sim/c/0"));
+    QCOMPARE(answers.questions.size(), 3);
+    QCOMPARE(answers.questions.at(2).message, QStringLiteral("QUARIL is detected, do you want to download drivers?"));
+    QCOMPARE(w.driverOffered.at(1), true);
+    QCOMPARE(w.driverOffered.at(2), true);
+    QCOMPARE(w.driverOffered.at(3), false);
+}
+
+void TestSettingsWindow::acceptedOfferDownloadsLibrary()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    QByteArray request;
+    connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, [&request, socket] {
+            request += socket->readAll();
+            if (request.contains("\r\n\r\n")) {
+                socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+                socket->disconnectFromHost();
+            }
+        });
+    });
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("Settings/settings.ini"),
+                           QStringLiteral("[Download]\nurlWin=http://127.0.0.1:%1/wintest/\n").arg(server.serverPort()).toUtf8()));
+    BoxAnswerer answers(0);
+    Widget &w = f.start();
+    w.settingsWindow->addDevice(0, 0, QStringLiteral("sim/korvo/0"));
+    QCOMPARE(answers.questions.size(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(request.contains("\r\n\r\n"), 10000);
+    QVERIFY2(request.startsWith("GET /wintest/PLM5532.zip HTTP/1.1"), request.constData());
+}
+
+void TestSettingsWindow::showDeviceRows()
+{
+    ShellFixture f;
+    Widget &w = f.start();
+    KELM *window = w.settingsWindow;
+    window->showDevice(12, QStringLiteral("sim/h/0"));
+    window->showDevice(25, QStringLiteral("sim/u/0"));
+    QCOMPARE(windowsMade, 0);
+    QVERIFY(!window->deviceWindow(12));
+    QVERIFY(!window->deviceWindow(25));
+    // Nothing connected: closing is a no-op, and removing an unopened device only updates the list.
+    window->closeDevice(7);
+    window->removeDevice(7, QStringLiteral("sim/none/0"));
+}
+
+void TestSettingsWindow::settingsFolderBrowser()
+{
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("Sound/b.wav"), "x"));
+    QVERIFY(f.folder.write(QStringLiteral("Sound/a.wav"), "x"));
+    QVERIFY(f.folder.write(QStringLiteral("Sound/notes.txt"), "x"));
+    Widget &w = f.start();
+    QmlView *view = w.settingsWindow->view();
+    QTRY_COMPARE(view->objectProperty(QStringLiteral("fbSounds"), "files").toStringList(), QStringList({"a.wav", "b.wav"}));
+    QCOMPARE(view->objectProperty(QStringLiteral("fbSounds"), "path").toString(), f.folder.path());
+    QCOMPARE(view->objectProperty(QStringLiteral("fbSounds"), "dirName").toString(), QStringLiteral("Sound"));
+    // Up from there would be the program folder itself: refused.
+    w.settingsWindow->setDir(QStringLiteral("fbSounds"), f.folder.path() + QStringLiteral("/Sound"), QStringLiteral(".."),
+                             {QStringLiteral("*.wav")}, true);
+    QCOMPARE(view->objectProperty(QStringLiteral("fbSounds"), "dirName").toString(), QStringLiteral("Sound"));
+    // The pane polls while it is shown; a poll sees the new file.
+    QVERIFY(f.folder.write(QStringLiteral("Sound/c.wav"), "x"));
+    view->call(QStringLiteral("fbSounds"), "refresh");
+    QCOMPARE(view->objectProperty(QStringLiteral("fbSounds"), "files").toStringList(),
+             QStringList({"a.wav", "b.wav", "c.wav"}));
+}
+
+QTEST_MAIN(TestSettingsWindow)
+#include "tst_settingswindow.moc"
