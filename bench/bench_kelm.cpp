@@ -15,11 +15,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFile>
 #include <QTimer>
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -65,12 +67,12 @@ long residentKb()
     return -1;
 }
 
+// Runs the event loop as the program does, sleeping while nothing happens.
 void runFor(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, int(ms - t.elapsed()));
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool waitFor(const std::function<bool()> &condition, int ms)
@@ -78,7 +80,7 @@ bool waitFor(const std::function<bool()> &condition, int ms)
     QElapsedTimer t;
     t.start();
     while (!condition() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        runFor(20);
     return condition();
 }
 

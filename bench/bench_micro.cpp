@@ -8,6 +8,7 @@
 #include "framework/macroquarilrgb.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTest>
 #include <QWidget>
 
@@ -29,6 +30,8 @@ class BenchMicro : public QObject
 {
     Q_OBJECT
 private slots:
+    // The codecs' and transport's debug lines would be most of what is measured.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("kelm.*.debug=false")); }
     void dpiLevelRoad();
     void draskMacroBlock();
     void quarilRgbMacroBlock();
