@@ -13,9 +13,9 @@
 
 Q_LOGGING_CATEGORY(lcScript, "kelm.script")
 
-QVariantMap scriptGlobals(const QString &source, const QString &fileName, const QStringList &names, int timeLimitMs)
+bool runSandboxedScript(const QString &source, const QString &fileName, int timeLimitMs,
+                        const std::function<void(QJSEngine &)> &read)
 {
-    QVariantMap values;
     QJSEngine engine;
     std::mutex mutex;
     std::condition_variable done;
@@ -26,22 +26,32 @@ QVariantMap scriptGlobals(const QString &source, const QString &fileName, const 
             engine.setInterrupted(true);
     });
     const QJSValue result = engine.evaluate(source, fileName, 1);
+    if (result.isError())
+        qCWarning(lcScript) << fileName << result.toString();
+    else
+        read(engine);
     {
         std::lock_guard<std::mutex> lock(mutex);
         finished = true;
     }
     done.notify_one();
     watchdog.join();
-    if (result.isError()) {
-        qCWarning(lcScript) << fileName << result.toString();
-        return values;
-    }
-    const QJSValue global = engine.globalObject();
-    for (const QString &name : names) {
-        if (global.hasProperty(name))
-            values.insert(name, global.property(name).toVariant());
-    }
-    return values;
+    if (engine.isInterrupted())
+        qCWarning(lcScript) << fileName << "was stopped after" << timeLimitMs << "ms";
+    return !result.isError() && !engine.isInterrupted();
+}
+
+QVariantMap scriptGlobals(const QString &source, const QString &fileName, const QStringList &names, int timeLimitMs)
+{
+    QVariantMap values;
+    const bool ok = runSandboxedScript(source, fileName, timeLimitMs, [&](QJSEngine &engine) {
+        const QJSValue global = engine.globalObject();
+        for (const QString &name : names) {
+            if (global.hasProperty(name))
+                values.insert(name, global.property(name).toVariant());
+        }
+    });
+    return ok ? values : QVariantMap();
 }
 
 QVariantMap scriptFileGlobals(const QString &path, const QStringList &names, int timeLimitMs)

@@ -4,6 +4,16 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
+class QJSEngine;
+
+// Evaluates a script in a fresh engine that sees no program object and, when it evaluated,
+// lets read() take values out of it; the time limit covers both, since reading a property may
+// run a getter of the script's own. False when the script failed or was stopped.
+bool runSandboxedScript(const QString &source, const QString &fileName, int timeLimitMs,
+                        const std::function<void(QJSEngine &)> &read);
+
 // Runs a script of an interface pack or a download in a fresh engine that sees no program
 // object, stopped after timeLimitMs, and returns the named global values as data (missing
 // names are left out). A script that does not evaluate gives an empty map.

@@ -1,17 +1,13 @@
 #include "app/updatescripts.h"
 
+#include "app/scriptvalues.h"
+
 #include <QJSEngine>
 #include <QJSValue>
 #include <QJSValueIterator>
-#include <QLoggingCategory>
 
-#include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
-#include <thread>
 
-Q_LOGGING_CATEGORY(lcUpdateScripts, "kelm.updates.scripts")
 
 namespace UpdateScripts {
 
@@ -20,32 +16,9 @@ namespace {
 // Lists longer than this are not a file list.
 constexpr int maxListLength = 10000;
 
-// Evaluates the script and lets read() take values out, all under one time limit: reading a
-// property may run a getter of the script's own.
 void runScript(const QString &source, const QString &fileName, const std::function<void(QJSEngine &)> &read)
 {
-    QJSEngine engine;
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> lock(mutex);
-        if (!done.wait_for(lock, std::chrono::milliseconds(timeLimitMs), [&] { return finished; }))
-            engine.setInterrupted(true);
-    });
-    const QJSValue result = engine.evaluate(source, fileName, 1);
-    if (result.isError())
-        qCWarning(lcUpdateScripts) << fileName << result.toString();
-    else
-        read(engine);
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        finished = true;
-    }
-    done.notify_one();
-    watchdog.join();
-    if (engine.isInterrupted())
-        qCWarning(lcUpdateScripts) << fileName << "was stopped after" << timeLimitMs << "ms";
+    runSandboxedScript(source, fileName, timeLimitMs, read);
 }
 
 QString text(const QJSValue &value)

@@ -8,7 +8,7 @@
 #include "app/tesmodll.h"
 #include "app/widgetdeviceshell.h"
 #include "framework/programfolder.h"
-#include "platform/audio/audioplayer.h"
+#include "platform/sound/audioplayer.h"
 #include "platform/hid/hidbus.h"
 #include "platform/shortcut/globalshortcut.h"
 

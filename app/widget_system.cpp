@@ -2,7 +2,7 @@
 // settings of the desktop, volumes and the programs a device button can start.
 #include "app/widget.h"
 
-#include "platform/audio/audioplayer.h"
+#include "platform/sound/audioplayer.h"
 #include "platform/input/desktopinput.h"
 #include "platform/mixer/mixer.h"
 #include "platform/pointer/pointersettings.h"

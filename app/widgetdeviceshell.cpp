@@ -27,6 +27,26 @@ int WidgetDeviceShell::showMessage(int type, const QString &text, const QString 
     return box ? box->showMsg(type, text, button0, button1, button2, gotoUrl) : -1;
 }
 
+bool WidgetDeviceShell::isBoxShown()
+{
+    KELM *kelm = widget->settingsWindow;
+    if (!kelm)
+        return false;
+    return (kelm->msgBox() && kelm->msgBox()->isVisible()) || (kelm->progressBox() && kelm->progressBox()->isVisible());
+}
+
+QString WidgetDeviceShell::takeFirmwareVersion(int deviceType)
+{
+    KELM *kelm = widget->settingsWindow;
+    return kelm ? kelm->takeFirmwareVersion(deviceType) : QString();
+}
+
+void WidgetDeviceShell::downloadFirmware(int deviceType)
+{
+    if (KELM *kelm = widget->settingsWindow)
+        kelm->downloadFirmware(deviceType);
+}
+
 void WidgetDeviceShell::openUrl(const QString &url)
 {
     widget->openUrl(url);

@@ -14,6 +14,15 @@ int DeviceShell::showMessage(int, const QString &, const QString &, const QStrin
 {
     return -1;
 }
+bool DeviceShell::isBoxShown()
+{
+    return false;
+}
+QString DeviceShell::takeFirmwareVersion(int)
+{
+    return QString();
+}
+void DeviceShell::downloadFirmware(int) {}
 void DeviceShell::openUrl(const QString &) {}
 void DeviceShell::restartComputer() {}
 void DeviceShell::launchMediaPlayer() {}

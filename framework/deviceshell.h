@@ -23,6 +23,15 @@ public:
                             const QString &button1 = QString(), const QString &button2 = QString(),
                             int gotoUrl = 0);
 
+    // True while the settings window shows its message box or its progress box.
+    virtual bool isBoxShown();
+
+    // The newest firmware version the settings window fetched for a device type, answered
+    // once; empty while the version list is still being fetched.
+    virtual QString takeFirmwareVersion(int deviceType);
+    // Asks the settings window to download the firmware of a device type.
+    virtual void downloadFirmware(int deviceType);
+
     // Program actions a device button can ask for. openUrl hands a web page, or a "file:" URL
     // for a folder, to the desktop's default handler.
     virtual void openUrl(const QString &url);

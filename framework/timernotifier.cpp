@@ -2,7 +2,7 @@
 
 #include "framework/osdnotices.h"
 #include "framework/timerfile.h"
-#include "platform/sound/soundplayer.h"
+#include "platform/sound/audioplayer.h"
 
 #include <QTimer>
 
@@ -105,11 +105,10 @@ void TimerNotifier::slotAlarm()
     const QVariantList values = parseTimerFile(timerFileName);
     if (values.at(TimerFile::SoundOn).toBool()) {
         if (!player) {
-            player = SoundPlayer::create();
-            connect(player.get(), &SoundPlayer::finished, this, &TimerNotifier::slotSoundFinished);
+            player = AudioPlayer::create();
+            connect(player.get(), &AudioPlayer::finished, this, &TimerNotifier::slotSoundFinished);
         }
-        player->stop();
-        player->play(values.at(TimerFile::SoundFile).toString());
+        player->playFile(values.at(TimerFile::SoundFile).toString());
     }
     if (timerMode == 2)
         start();

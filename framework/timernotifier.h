@@ -7,7 +7,7 @@
 #include <memory>
 
 class QTimer;
-class SoundPlayer;
+class AudioPlayer;
 
 // Runs one key timer from its timer file: a countdown, a notice for its last part, a sound at
 // its end. Every step reads the file again, so edits take effect at the next notice or alarm.
@@ -51,5 +51,5 @@ private:
     // A QTimer counts at most INT_MAX ms; longer waits run as several legs.
     qint64 alarmLeft = 0;
     qint64 osdLeft = 0;
-    std::unique_ptr<SoundPlayer> player;
+    std::unique_ptr<AudioPlayer> player;
 };

@@ -9,7 +9,8 @@
 #include "framework/macrodrask.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidbus.h"
-#include "platform/sound/soundplayer.h"
+#include "platform/input/desktopinput.h"
+#include "platform/sound/audioplayer.h"
 
 #include <QDataStream>
 #include <QDateTime>
@@ -18,6 +19,7 @@
 #include <QSettings>
 #include <QThread>
 #include <QMetaMethod>
+#include <QNetworkAccessManager>
 #include <QTimer>
 #include <QtConcurrent>
 
@@ -31,7 +33,8 @@ namespace {
 constexpr int ReaderSliceMs = 100;
 constexpr int StartPauseMs = 100;
 constexpr int StorageFlushIntervalMs = 180000;
-constexpr qint64 BackupFileSignature = 0x3A9B0881ECBC4DD9LL;
+constexpr int SamplingIntervalMs = 100;
+constexpr int StatisticsReadDelayMs = 100;
 
 void pause(int ms)
 {
@@ -68,6 +71,17 @@ Drask::Drask(quint16 productId, QObject *parent)
     buildKeyFunctionNames();
     storageTimer = new QTimer(this);
     otfLedTimer = new QTimer(this);
+    samplingTimer = new QTimer(this);
+    samplingTimer->setSingleShot(true);
+    samplingTimer->setInterval(SamplingIntervalMs);
+    connect(samplingTimer, &QTimer::timeout, this, &Drask::calculateDVA);
+    statisticsReadTimer = new QTimer(this);
+    statisticsReadTimer->setSingleShot(true);
+    statisticsReadTimer->setInterval(StatisticsReadDelayMs);
+    connect(statisticsReadTimer, &QTimer::timeout, this, &Drask::updateStatistics);
+    network = new QNetworkAccessManager(this);
+    connect(network, &QNetworkAccessManager::finished, this, &Drask::namAgonixFinished);
+    connect(network, &QNetworkAccessManager::sslErrors, this, &Drask::namAgonixSslErrors);
     for (TimerNotifier *&notifier : timerNotifiers)
         notifier = new TimerNotifier(this);
 
@@ -118,6 +132,9 @@ Drask::Drask(quint16 productId, QObject *parent)
     storageTimer->setInterval(StorageFlushIntervalMs);
     storageTimer->start();
 
+    lastCursorPos = DesktopInput::instance()->cursorPos();
+    samplingTimer->start();
+
     closeCommandInterface();
 }
 
@@ -128,6 +145,10 @@ Drask::~Drask()
     if (otfState != 0)
         cancelOtfRecording();
     stopRecording();
+    // Logging out aborts a request in flight; that abort must not reach the user.
+    agonixLogout();
+    samplingTimer->stop();
+    statisticsReadTimer->stop();
     storageTimer->stop();
     otfLedTimer->stop();
     stopEventReader();
@@ -202,11 +223,6 @@ void Drask::applyChanges()
 {
     slotTimerStorageSpaceData();
     applyMacroFiles();
-}
-
-void Drask::updateFirmware(QString filePath)
-{
-    qCInfo(lcDrask) << "firmware update not available yet:" << filePath;
 }
 
 QString Drask::firmwareVersion()
@@ -321,6 +337,11 @@ void Drask::activateCurrentProfile()
     cancelTimerNotifiers();
 }
 
+void Drask::setWindow(HIDDeviceUI *deviceWindow)
+{
+    window = deviceWindow;
+}
+
 void Drask::callWindow(const char *slot, const QVariant &argument)
 {
     if (!window)
@@ -351,7 +372,7 @@ void Drask::restoreBackup()
     if (!QFile::exists(backupPath))
         return;
     std::optional<qint64> expected;
-    if (firmwareVersionText == QLatin1String("2.03") && (pid == 0xB401 || pid == 0xB404 || pid == 0xB405))
+    if (backupStampIsSignature())
         expected = BackupFileSignature;
     else
         expected = readBackupStamp();
@@ -546,11 +567,7 @@ void Drask::stopEventReader()
 
 void Drask::slotTimerStorageSpaceData()
 {
-    if (!storageDirty)
-        return;
-    writeStorageBlock(0, storageBlock);
-    closeCommandInterface();
-    storageDirty = false;
+    flushStatistics();
 }
 
 // --- transport ---

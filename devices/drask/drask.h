@@ -9,8 +9,10 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QMap>
+#include <QNetworkReply>
 #include <QPoint>
 #include <QPointer>
+#include <QSslError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,9 +29,10 @@ Q_DECLARE_LOGGING_CATEGORY(lcDrask)
 class DraskProfile;
 class HidHandle;
 class HIDDeviceUI;
+class QNetworkAccessManager;
 class QSettings;
 class QTimer;
-class SoundPlayer;
+class AudioPlayer;
 class TimerNotifier;
 
 // One key or mouse-button change seen by the key polling while the device records.
@@ -204,6 +207,40 @@ public:
     bool saveOtfMacro(quint8 key);
     void cancelOtfRecording();
 
+    // --- firmware update ---
+    // The stamp of backups made on the first models with firmware "2.03", which hold none.
+    static constexpr qint64 BackupFileSignature = 0x3A9B0881ECBC4DD9LL;
+    // Absolute: program folder + "/FWUpdater/" + model name.
+    QString updaterFolder() const;
+    // The updater an archive brings: its name with "exe" in place of the last three characters.
+    static QString updaterName(const QString &archiveName);
+    // The two updaters that keep the mouse's memory need no backup.
+    static bool keepsMemory(const QString &archiveName);
+
+    // --- usage statistics and the service login ---
+    // The 26 values of the statistics page; reads the counters again 100 ms later.
+    QVariantList statisticsList();
+    void resetStatistics();
+    // Writes the record when it changed and then posts it while logged in.
+    void flushStatistics();
+    void postStatistics(QString account, QString password);
+    void agonixLogout();
+    bool isAgonixLoggedIn() const { return agonixLoggedIn; }
+    QString storedAgonixAccount();
+    QString storedAgonixPassword();
+    // "remember me", "auto login", the stored account and password.
+    QVariantList agonixSettings();
+    // Switching it off deletes the stored account and password.
+    void setAgonixRememberMe(bool isEnabled);
+    void setAgonixAutoLogin(bool isEnabled);
+    uint measurementScaleCurrentIndex();
+    void setMeasurementScaleCurrentIndex(uint index);
+    // The failed-login message, once the message box is free.
+    void showLoginFailure();
+
+    // The window createUI made; the device calls it by slot name and never owns it.
+    void setWindow(HIDDeviceUI *deviceWindow);
+
     // --- events ---
     QString keySummaryText() const;
     bool startTimerNotifier(int key);
@@ -215,6 +252,10 @@ signals:
 
 public slots:
     void slotTimerStorageSpaceData();
+    void calculateDVA();
+    void updateStatistics();
+    void namAgonixFinished(QNetworkReply *reply);
+    void namAgonixSslErrors(QNetworkReply *reply, const QList<QSslError> &errors);
 
 private slots:
     void OnVendorCmd(uint value);
@@ -252,6 +293,11 @@ private:
     void startEventReader();
     void stopEventReader();
     void restoreBackup();
+    bool writeBackup();
+    bool backupStampIsSignature() const;
+    void refuseFirmwareUpdate(const QString &message);
+    // Counters read afresh by model group; the bytes read so far when the read broke off.
+    PartialRead readGroupStatistics();
     void onCursorEvent(bool isY, quint8 a, quint8 b);
     void onKeyEvent(quint8 mask);
     void playKeySound(int key);
@@ -273,6 +319,16 @@ private:
     bool storageDirty = false;
 
     QTimer *storageTimer = nullptr;
+    QTimer *samplingTimer = nullptr;
+    QTimer *statisticsReadTimer = nullptr;
+    QPoint lastCursorPos;
+    float lastSpeed = 0;
+
+    QNetworkAccessManager *network = nullptr;
+    QPointer<QNetworkReply> pendingReply;
+    bool agonixLoggedIn = false;
+    QString agonixAccount;
+    QString agonixPassword;
     QTimer *otfLedTimer = nullptr;
 
     QString firmwareVersionText;
@@ -290,7 +346,7 @@ private:
     QMap<uint, QString> functionNames;
 
     std::array<TimerNotifier *, 8> timerNotifiers{};
-    std::map<int, std::unique_ptr<SoundPlayer>> keySoundPlayers;
+    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
     int cursorX = INT_MAX;
     int cursorY = INT_MAX;
     quint8 lastKeyMask = 0;

@@ -7,7 +7,7 @@
 #include "framework/osdnotices.h"
 #include "framework/timernotifier.h"
 #include "platform/input/desktopinput.h"
-#include "platform/sound/soundplayer.h"
+#include "platform/sound/audioplayer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -231,19 +231,18 @@ void Drask::onKeyEvent(quint8 mask)
 
 void Drask::playKeySound(int key)
 {
-    std::unique_ptr<SoundPlayer> &player = keySoundPlayers[key];
+    std::unique_ptr<AudioPlayer> &player = keySoundPlayers[key];
     if (!player) {
-        player = SoundPlayer::create();
-        connect(player.get(), &SoundPlayer::finished, this, &Drask::musicFinished);
+        player = AudioPlayer::create();
+        connect(player.get(), &AudioPlayer::finished, this, &Drask::musicFinished);
     }
-    player->stop();
-    player->play(currentProfile()->soundNotifierFile(key));
+    player->playFile(currentProfile()->soundNotifierFile(key));
 }
 
 void Drask::musicFinished()
 {
     // Stopping releases the sound file.
-    if (auto *player = qobject_cast<SoundPlayer *>(sender()))
+    if (auto *player = qobject_cast<AudioPlayer *>(sender()))
         player->stop();
 }
 

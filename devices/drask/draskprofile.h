@@ -137,7 +137,8 @@ public:
 
     // --- profile files ---
     // Writes the profile to a file whole or not at all; false when it could not be written.
-    bool exportToFile(const QString &path);
+    // written, when given, receives the bytes of the file.
+    bool exportToFile(const QString &path, QByteArray *written = nullptr);
     // Reads and checks the whole file first (version, model, exact size); only a sound file
     // changes the profile, its settings and the mouse. A bad file is reported through the
     // message box and changes nothing.

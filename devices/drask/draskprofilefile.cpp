@@ -201,7 +201,7 @@ struct DraskProfile::FileContent
     qint16 dpiY[DpiFileLevels] = {};
 };
 
-bool DraskProfile::exportToFile(const QString &path)
+bool DraskProfile::exportToFile(const QString &path, QByteArray *written)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -259,6 +259,8 @@ bool DraskProfile::exportToFile(const QString &path)
         qCWarning(lcDrask) << "cannot write profile file" << path << file.errorString();
         return false;
     }
+    if (written)
+        *written = bytes;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "devices/drask/draskui.h"
 
 #include "devices/drask/drask.h"
+#include "devices/drask/draskfirmwarecheck.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
@@ -109,6 +110,25 @@ DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
         source = QUrl(QStringLiteral("qrc:/drask/") + key + QStringLiteral(".qml"));
     }
     qmlView->load(source, QStringLiteral("DraskWidget"), this);
+
+    FilePanes::Config panesConfig;
+    if (Drask *d = drask()) {
+        panesConfig.modelName = d->modelName();
+        panesConfig.settings = d->settings();
+    }
+    panesConfig.translationContext = "DraskUI";
+    panesConfig.findObject = [this](const QString &name) { return qmlView->findObject(name); };
+    panesConfig.dialogParent = this;
+    panes = new FilePanes(panesConfig, this);
+    // Keys that played a renamed or removed macro follow it.
+    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
+        if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
+            d->renameMacroReferences(from, to);
+    });
+    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
+        if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
+            d->resetMacroKeys(path);
+    });
 
     if (kelmWindow) {
         int backgroundIndex = 0;
@@ -270,12 +290,13 @@ QString DraskUI::checkFWVersion()
 
 void DraskUI::updateFW()
 {
-    qCInfo(lcDrask) << "firmware download is not available yet for device" << deviceType();
+    DraskFirmwareCheck::updateFW(this);
 }
 
 void DraskUI::autoCheckFWVersion()
 {
-    qCDebug(lcDrask) << "firmware version check is not available yet";
+    if (Drask *d = drask())
+        DraskFirmwareCheck::autoCheckFWVersion(this, d->displayName());
 }
 
 void DraskUI::autoCheckQrsVersion()
@@ -292,7 +313,8 @@ QVariantList DraskUI::muscleMemory()
 
 void DraskUI::resetStats()
 {
-    qCDebug(lcDrask) << "statistics reset is not available yet";
+    if (Drask *d = drask())
+        d->resetStatistics();
 }
 
 void DraskUI::writeMuscleMemory()
@@ -304,41 +326,57 @@ void DraskUI::writeMuscleMemory()
 uint DraskUI::getMeasurementScaleCurrentIndex()
 {
     Drask *d = drask();
-    return d ? d->settings()->value(QStringLiteral("Paths/measurementScaleCurrentIndex"), 0).toUInt() : 0;
+    return d ? d->measurementScaleCurrentIndex() : 0;
 }
 
 void DraskUI::setMeasurementScaleCurrentIndex(uint index)
 {
     if (Drask *d = drask())
-        d->settings()->setValue(QStringLiteral("Paths/measurementScaleCurrentIndex"), index);
+        d->setMeasurementScaleCurrentIndex(index);
 }
 
 QVariantList DraskUI::getAgonixSettings()
 {
-    qCDebug(lcDrask) << "statistics service settings are not available yet";
-    return {};
+    Drask *d = drask();
+    return d ? d->agonixSettings() : QVariantList();
 }
 
 void DraskUI::setAgonixRememberMe(bool isEnabled)
 {
     if (Drask *d = drask())
-        d->settings()->setValue(QStringLiteral("Paths/agonixRememberMe"), isEnabled);
+        d->setAgonixRememberMe(isEnabled);
 }
 
 void DraskUI::setAgonixAutoLogin(bool isEnabled)
 {
     if (Drask *d = drask())
-        d->settings()->setValue(QStringLiteral("Paths/agonixAutoLogin"), isEnabled);
+        d->setAgonixAutoLogin(isEnabled);
 }
 
-void DraskUI::loginAgonix(QString account, QString)
+void DraskUI::loginAgonix(QString account, QString password)
 {
-    qCInfo(lcDrask) << "statistics service login is not available yet for" << account;
+    if (Drask *d = drask())
+        d->postStatistics(account, password);
 }
 
 void DraskUI::logoutAgonix()
 {
-    qCDebug(lcDrask) << "statistics service logout is not available yet";
+    if (Drask *d = drask())
+        d->agonixLogout();
 }
 
-void DraskUI::loginFailedAgonixPage() {}
+void DraskUI::loginFailedAgonixPage()
+{
+    if (Drask *d = drask())
+        d->showLoginFailure();
+}
+
+void DraskUI::updateAgonixPage(QVariantList record)
+{
+    qmlView->call(QStringLiteral("pageAgonix"), "update", {QVariant(record)});
+}
+
+void DraskUI::logoutAgonixPage()
+{
+    qmlView->call(QStringLiteral("pageAgonix"), "logout");
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/devicewindow/filepanes.h"
 #include "framework/hiddeviceui.h"
 
 #include <QByteArray>
@@ -53,6 +54,45 @@ private slots:
     void autoCheckQrsVersion();
 
 public slots:
+    // Files, folders, sounds and notices: the panes every device window shares.
+    void playSound(QString path) { panes->playSound(path); }
+    void addOsd(QString msg, int position = -1, int fontSize = -1, uint msec = 5000, int color = -1)
+    {
+        panes->addOsd(msg, position, fontSize, msec, color);
+    }
+    void openUrl(QString url) { panes->openUrl(url); }
+    void openExplorer(int type) { panes->openExplorer(type); }
+    QString chooseFile(QString filter = QString()) { return panes->chooseFile(filter); }
+    QString chooseDir() { return panes->chooseDir(); }
+    void setDir(QString objectName, QString path, QString dirName, QVariantList nameFilters, bool showFileExtension)
+    {
+        panes->setDir(objectName, path, dirName, nameFilters, showFileExtension);
+    }
+    void refreshDir(QString objectName, QString path, QString dirName, QVariantList nameFilters,
+                    bool showFileExtension, QStringList dirs, QStringList files)
+    {
+        panes->refreshDir(objectName, path, dirName, nameFilters, showFileExtension, dirs, files);
+    }
+    QString newFolderName(QString absolutePath) { return panes->newFolderName(absolutePath); }
+    bool createFolder(QString absolutePath) { return panes->createFolder(absolutePath); }
+    bool renameFolder(QString from, QString to) { return panes->renameFolder(from, to); }
+    void rmdir(QString absolutePath) { panes->rmdir(absolutePath); }
+    QString duplicateFile(QString absolutePath) { return panes->duplicateFile(absolutePath); }
+    void rmFile(QString absolutePath) { panes->rmFile(absolutePath); }
+    QString newMacroFileName(QString absolutePath) { return panes->newMacroFileName(absolutePath); }
+    QString newTimerFileName(QString absolutePath) { return panes->newTimerFileName(absolutePath); }
+    QString newSoundFileName(QString absolutePath) { return panes->newSoundFileName(absolutePath); }
+    QString createMacroFile(QString absolutePath) { return panes->createMacroFile(absolutePath); }
+    QString createTimerFile(QString absolutePath) { return panes->createTimerFile(absolutePath); }
+    QString createSoundFile(QString absolutePath) { return panes->createSoundFile(absolutePath); }
+    QString renameMacroFile(QString from, QString to) { return panes->renameMacroFile(from, to); }
+    QString renameTimerFile(QString from, QString to) { return panes->renameTimerFile(from, to); }
+    QString renameSoundFile(QString from, QString to) { return panes->renameSoundFile(from, to); }
+    QStringList loadMacro(QString fileName) { return panes->loadMacro(fileName); }
+    int syncMacro(QString fileName, QStringList cmds) { return panes->syncMacro(fileName, cmds); }
+    QVariantList loadTimer(QString fileName) { return panes->loadTimer(fileName); }
+    void setTimerData(QString fileName, int index, QVariant data) { panes->setTimerData(fileName, index, data); }
+
     // Versions and updates.
     QString checkKelmVersion();
     bool updateKelm();
@@ -76,8 +116,6 @@ public slots:
     QString setKeyboardKeys(int keyId, int modifiers, int key);
 
     // Macros.
-    QStringList loadMacro(QString fileName);
-    int syncMacro(QString fileName, QStringList cmds);
     QString getMacroKeyString(int modifiers, int key);
     QPoint getCursorPos();
     bool isMouseLButtonClickedGlobally();
@@ -139,6 +177,9 @@ public slots:
     void loginAgonix(QString account, QString password);
     void logoutAgonix();
     void loginFailedAgonixPage();
+    // The device calls these when the service answers or the login ends.
+    void updateAgonixPage(QVariantList record);
+    void logoutAgonixPage();
 
     bool isMacroModified();
 
@@ -146,6 +187,7 @@ public slots:
     void refreshProfileMenu();
 
 private:
+    FilePanes *panes = nullptr;
     Drask *drask() const;
     DraskProfile *currentProfile() const;
     DraskProfile *profileAt(int profileNo) const;

@@ -54,6 +54,6 @@ bool DraskUI::deviceMacroModified()
 
 QVariantList DraskUI::statisticsValues()
 {
-    // The usage counters come with the statistics page.
-    return {};
+    Drask *d = drask();
+    return d ? d->statisticsList() : QVariantList();
 }

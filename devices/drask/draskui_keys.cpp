@@ -434,34 +434,6 @@ QString DraskUI::hint(QString hintKey)
 
 // --- macros ---
 
-QStringList DraskUI::loadMacro(QString fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QTextStream in(&file);
-    in.setAutoDetectUnicode(true);
-    QStringList lines;
-    while (!in.atEnd())
-        lines.append(in.readLine());
-    return lines;
-}
-
-int DraskUI::syncMacro(QString fileName, QStringList cmds)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return -1;
-    QString text;
-    for (const QString &line : std::as_const(cmds))
-        text += line + QStringLiteral("\r\n");
-    QStringEncoder encoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
-    const QByteArray bytes = encoder.encode(text);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return -1;
-    return 0;
-}
-
 bool DraskUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
 {
     DraskProfile *p = currentProfile();

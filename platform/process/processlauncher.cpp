@@ -31,3 +31,14 @@ bool SystemProcessLauncher::startDetached(const QString &program, const QStringL
         qCWarning(lcProcess) << "cannot start" << program;
     return started;
 }
+
+bool SystemProcessLauncher::startDetachedIn(const QString &program, const QStringList &arguments,
+                                            const QString &workingFolder)
+{
+    if (program.isEmpty())
+        return false;
+    const bool started = QProcess::startDetached(program, arguments, workingFolder);
+    if (!started)
+        qCWarning(lcProcess) << "cannot start" << program << "in" << workingFolder;
+    return started;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QtGlobal>
 #include <QString>
 #include <QStringList>
 
@@ -15,12 +16,19 @@ public:
 
     virtual ~ProcessLauncher() = default;
     virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
+    // Started in workingFolder. A launcher that does not know folders starts it where it is.
+    virtual bool startDetachedIn(const QString &program, const QStringList &arguments, const QString &workingFolder)
+    {
+        Q_UNUSED(workingFolder);
+        return startDetached(program, arguments);
+    }
 };
 
 class SystemProcessLauncher : public ProcessLauncher
 {
 public:
     bool startDetached(const QString &program, const QStringList &arguments) override;
+    bool startDetachedIn(const QString &program, const QStringList &arguments, const QString &workingFolder) override;
 };
 
 // Records what would have been started; starts nothing.
@@ -31,10 +39,16 @@ public:
     {
         QString program;
         QStringList arguments;
+        QString workingFolder;
     };
     bool startDetached(const QString &program, const QStringList &arguments) override
     {
-        starts.append({program, arguments});
+        starts.append({program, arguments, QString()});
+        return true;
+    }
+    bool startDetachedIn(const QString &program, const QStringList &arguments, const QString &workingFolder) override
+    {
+        starts.append({program, arguments, workingFolder});
         return true;
     }
     QList<Start> starts;

@@ -1,6 +1,6 @@
 #include "platform/sound/editingplayer.h"
 
-#include "platform/sound/soundplayer.h"
+#include "platform/sound/audioplayer.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>

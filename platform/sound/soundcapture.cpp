@@ -1,6 +1,6 @@
 #include "platform/sound/soundcapture.h"
 
-#include "platform/sound/soundplayer.h"
+#include "platform/sound/audioplayer.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

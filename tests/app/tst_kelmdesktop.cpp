@@ -1,4 +1,5 @@
 #include "tests/kit/testkit.h"
+#include "tests/kit/xvfbserver.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,16 +86,11 @@ void TestKelmDesktop::trayIconUntilQuit()
         if (tool(needed).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(needed))));
     }
-    int number = 90;
-    while (number < 400 && (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number))
-                            || QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))))
-        ++number;
-    const QString display = QStringLiteral(":%1").arg(number);
-
-    QProcess xvfb;
-    xvfb.start(tool("Xvfb"), {display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    QVERIFY(xvfb.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)), 10000);
+    // The server picks its own free display, so tests running side by side never share one.
+    XvfbServer xvfb;
+    QString error;
+    QVERIFY2(xvfb.start(&error), qPrintable(error));
+    const QString display = QString::fromLatin1(xvfb.displayName());
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
@@ -141,7 +137,7 @@ void TestKelmDesktop::trayIconUntilQuit()
     QCOMPARE(kelm.exitCode(), 0);
 
     stop(trayer);
-    stop(xvfb);
+    xvfb.stop();
 }
 
 QTEST_MAIN(TestKelmDesktop)

@@ -1,5 +1,5 @@
 #include "app/widget.h"
-#include "platform/audio/audioplayer.h"
+#include "platform/sound/audioplayer.h"
 #include "platform/mixer/mixer.h"
 #include "platform/pointer/pointersettings.h"
 #include "platform/process/processlauncher.h"

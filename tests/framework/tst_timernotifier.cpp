@@ -2,7 +2,7 @@
 #include "framework/programfolder.h"
 #include "framework/timerfile.h"
 #include "framework/timernotifier.h"
-#include "platform/sound/soundplayer.h"
+#include "platform/sound/audioplayer.h"
 #include "tests/kit/testkit.h"
 
 #include <QDir>
@@ -67,17 +67,22 @@ public:
     QList<int> removed;
 };
 
-class FakePlayer : public SoundPlayer
+class FakePlayer : public AudioPlayer
 {
     Q_OBJECT
 public:
     explicit FakePlayer(QStringList *log) : log(log) {}
-    void play(const QString &fileName) override { log->append(QStringLiteral("play ") + fileName); }
+    void setSource(const QString &path) override { file = path; }
+    QString source() const override { return file; }
+    void play() override { log->append(QStringLiteral("play ") + file); }
     void stop() override { log->append(QStringLiteral("stop")); }
+    void clear() override { file.clear(); }
+    bool isStopped() const override { return true; }
     void end() { emit finished(); }
 
 private:
     QStringList *log;
+    QString file;
 };
 
 } // namespace
@@ -136,16 +141,16 @@ void TestTimerNotifier::init()
     OsdNotices::setInstance(&osd);
     playerLog.clear();
     players.clear();
-    SoundPlayer::setFactory([this] {
+    AudioPlayer::setFactory([this] {
         auto player = std::make_unique<FakePlayer>(&playerLog);
         players.append(player.get());
-        return std::unique_ptr<SoundPlayer>(std::move(player));
+        return std::unique_ptr<AudioPlayer>(std::move(player));
     });
 }
 
 void TestTimerNotifier::cleanup()
 {
-    SoundPlayer::setFactory({});
+    AudioPlayer::setFactory({});
     OsdNotices::setInstance(nullptr);
     folder.reset();
 }

@@ -5,7 +5,7 @@
 #include "framework/deviceshell.h"
 #include "framework/osdnotices.h"
 #include "platform/input/scriptedinput.h"
-#include "platform/sound/soundplayer.h"
+#include "platform/sound/audioplayer.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
 #include "tests/kit/testkit.h"
@@ -110,22 +110,27 @@ public:
 class RecordingSound
 {
 public:
-    class Player : public SoundPlayer
+    class Player : public AudioPlayer
     {
     public:
         explicit Player(QStringList *log) : log(log) {}
-        void play(const QString &fileName) override { log->append(QStringLiteral("play ") + fileName); }
+        void setSource(const QString &path) override { file = path; }
+        QString source() const override { return file; }
+        void play() override { log->append(QStringLiteral("play ") + file); }
         void stop() override {}
+        void clear() override { file.clear(); }
+        bool isStopped() const override { return true; }
 
     private:
         QStringList *log;
+        QString file;
     };
 
     RecordingSound()
     {
-        SoundPlayer::setFactory([this] { return std::make_unique<Player>(&played); });
+        AudioPlayer::setFactory([this] { return std::make_unique<Player>(&played); });
     }
-    ~RecordingSound() { SoundPlayer::setFactory({}); }
+    ~RecordingSound() { AudioPlayer::setFactory({}); }
 
     QStringList played;
 };

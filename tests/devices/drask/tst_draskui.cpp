@@ -204,6 +204,7 @@ private slots:
     void selectKeyOfMacroKeys();
     void keyboardKeys();
     void profileSlots();
+    void statisticsSlotsReachTheDevice();
     void hintAndKeyState();
     void macroFiles();
 
@@ -213,6 +214,14 @@ private slots:
     void sensorSlots_data();
     void sensorSlots();
 };
+
+// The folder a file pane shows: its path, and below it dirName unless that is ".".
+static QString shownFolder(QObject *pane)
+{
+    const QString path = pane->property("path").toString();
+    const QString dirName = pane->property("dirName").toString();
+    return dirName == QLatin1String(".") ? path : path + QLatin1Char('/') + dirName;
+}
 
 void TestDraskUI::initTestCase()
 {
@@ -269,9 +278,9 @@ void TestDraskUI::constructionFillsThePage()
              w.rig.folder.path() + QStringLiteral("/skin/gravin/"));
     QVERIFY(w.find("pageKeyAssignments")->property("visible").toBool());
     QCOMPARE(w.find("pageMacroManagement")->property("isModified").toBool(), false);
-    QCOMPARE(w.find("fbKAMacro")->property("path").toString(), w.rig.folder.path() + QStringLiteral("/Macro/GRAVIN"));
-    QCOMPARE(w.find("fbNATimer")->property("path").toString(), w.rig.folder.path() + QStringLiteral("/Timer"));
-    QCOMPARE(w.find("fbNASound")->property("dirName").toString(), QStringLiteral("."));
+    QCOMPARE(shownFolder(w.find("fbKAMacro")), w.rig.folder.path() + QStringLiteral("/Macro/GRAVIN"));
+    QCOMPARE(shownFolder(w.find("fbNATimer")), w.rig.folder.path() + QStringLiteral("/Timer"));
+    QCOMPARE(shownFolder(w.find("fbNASound")), w.rig.folder.path() + QStringLiteral("/Sound"));
 }
 
 void TestDraskUI::pageWithMouseFunctionPage()
@@ -300,9 +309,10 @@ void TestDraskUI::browserFoldersAreMadeOneLevel()
         r.device->settings()->setValue(QStringLiteral("Paths/fbNASound"), QStringLiteral("nothing/below"));
     });
     QVERIFY(QDir(w.rig.folder.filePath(QStringLiteral("Macro/race"))).exists());
-    QCOMPARE(w.find("fbKAMacro")->property("path").toString(), w.rig.folder.filePath(QStringLiteral("Macro/race")));
+    QCOMPARE(shownFolder(w.find("fbKAMacro")), w.rig.folder.filePath(QStringLiteral("Macro/race")));
     QVERIFY(!QDir(w.rig.folder.filePath(QStringLiteral("nothing"))).exists());
-    QCOMPARE(w.find("fbNASound")->property("path").toString(), w.rig.folder.filePath(QStringLiteral("nothing/below")));
+    // A folder that cannot be made: the pane walks up to the nearest folder that exists.
+    QCOMPARE(shownFolder(w.find("fbNASound")), w.rig.folder.path());
 }
 
 void TestDraskUI::packStaysWhileDeveloperModeWasSwitchedOn()
@@ -622,6 +632,23 @@ void TestDraskUI::keyboardKeys()
     // The typed-key field of the page assigns through the same slot.
     QObject *field = w.find("tfKeyboardKeys");
     QVERIFY(field);
+}
+
+void TestDraskUI::statisticsSlotsReachTheDevice()
+{
+    WindowRig w(0xB401);
+    TestWindow &ui = *w.window;
+    QCOMPARE(ui.muscleMemory().size(), 26);
+    QCOMPARE(ui.muscleMemory(), w.rig.device->statisticsList());
+
+    ui.setMeasurementScaleCurrentIndex(2);
+    QCOMPARE(w.rig.device->measurementScaleCurrentIndex(), 2u);
+    QCOMPARE(ui.getMeasurementScaleCurrentIndex(), 2u);
+    ui.setAgonixAutoLogin(true);
+    ui.setAgonixRememberMe(true);
+    QCOMPARE(ui.getAgonixSettings(), w.rig.device->agonixSettings());
+    QVERIFY(!ui.getAgonixSettings().isEmpty());
+    QCOMPARE(ui.getAgonixSettings().at(0).toBool(), true);
 }
 
 void TestDraskUI::profileSlots()

@@ -1,4 +1,4 @@
-#include "app/statistics.h"
+#include "framework/statisticsservice.h"
 
 #include "framework/programfolder.h"
 
@@ -32,6 +32,17 @@ QByteArray requestDocument(const QString &userName, const QString &password, con
     document.insert(QStringLiteral("deviceName"), deviceName);
     for (const auto &counter : counters)
         document.insert(counter.first, double(counter.second));
+    return QJsonDocument(document).toJson(QJsonDocument::Compact);
+}
+
+QByteArray requestDocument(const QString &userName, const QString &password, const QString &deviceType,
+                           const QString &deviceName, const SignedCounters &counters)
+{
+    QJsonObject document = QJsonDocument::fromJson(requestDocument(userName, password, deviceType, deviceName,
+                                                                   Counters()))
+                               .object();
+    for (const auto &counter : counters)
+        document.insert(counter.first, counter.second);
     return QJsonDocument(document).toJson(QJsonDocument::Compact);
 }
 

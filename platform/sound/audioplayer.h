@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSound)
 
 // A player of one sound file at a time: the notice voice and each piece of music. The system's
 // plays through QtMultimedia; tests install a factory of their own (no sound card in CI).
@@ -20,6 +23,13 @@ public:
 
     // A file path; ":/..." names a resource.
     virtual void setSource(const QString &path) = 0;
+    // Stops what plays and plays fileName from its start; an empty name plays nothing.
+    void playFile(const QString &fileName)
+    {
+        stop();
+        setSource(fileName);
+        play();
+    }
     virtual QString source() const = 0;
     virtual void play() = 0;
     virtual void stop() = 0;

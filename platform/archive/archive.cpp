@@ -1,4 +1,4 @@
-#include "app/archive.h"
+#include "platform/archive/archive.h"
 
 #include <QDir>
 #include <QFileInfo>

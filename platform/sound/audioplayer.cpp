@@ -1,11 +1,11 @@
-#include "platform/audio/audioplayer.h"
+#include "platform/sound/audioplayer.h"
 
 #include <QAudioOutput>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QUrl>
 
-Q_LOGGING_CATEGORY(lcAudio, "kelm.audio")
+Q_LOGGING_CATEGORY(lcSound, "kelm.sound")
 
 namespace {
 AudioPlayer::Factory &installedFactory()
@@ -35,7 +35,7 @@ MediaAudioPlayer::MediaAudioPlayer() : player(new QMediaPlayer(this)), output(ne
             emit finished();
     });
     connect(player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
-        qCWarning(lcAudio) << "cannot play" << path << text;
+        qCWarning(lcSound) << "cannot play" << path << text;
         // A file that cannot play has ended as far as its owner is concerned.
         emit finished();
     });
