@@ -16,7 +16,8 @@ QList<DeviceTableEntry> readDeviceTable(const QString &iniPath)
     QList<DeviceTableEntry> rows;
     const QSettings table(iniPath, QSettings::IniFormat);
     // The total is read again before every row, as the table's own readers do.
-    for (int row = 0; row < table.value(QStringLiteral("common/total"), 0).toInt(); ++row) {
+    // A broken total must not make millions of rows.
+    for (int row = 0; row < qMin(table.value(QStringLiteral("common/total"), 0).toInt(), maxDeviceTableRows); ++row) {
         const QString group = QString::number(row) + QLatin1Char('/');
         DeviceTableEntry entry;
         // "-1" parses as -1, whose low byte is 255.

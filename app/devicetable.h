@@ -27,5 +27,8 @@ struct FoundDevice
     bool operator!=(const FoundDevice &other) const { return !(*this == other); }
 };
 
+// More rows than any table holds: a larger total is taken as this many.
+constexpr int maxDeviceTableRows = 4096;
+
 // Reads the rows of an INI device table; an unreadable file gives no rows.
 QList<DeviceTableEntry> readDeviceTable(const QString &iniPath);

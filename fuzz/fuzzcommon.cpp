@@ -1,5 +1,9 @@
 #include "fuzz/fuzztarget.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -41,4 +45,30 @@ QByteArray fuzzHex(const char *text)
     QByteArray hex(text);
     hex.replace(' ', QByteArray());
     return QByteArray::fromHex(hex);
+}
+
+void fuzzApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    new QCoreApplication(argc, argv); // lives to the end of the run
+}
+
+QString fuzzFolder()
+{
+    static QTemporaryDir folder;
+    fuzzCheck(folder.isValid(), "a temporary folder can be made");
+    return folder.path();
+}
+
+QString fuzzFile(const QString &name, const uint8_t *data, size_t size)
+{
+    const QString path = QDir(fuzzFolder()).filePath(name);
+    QFile file(path);
+    fuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the input file can be written");
+    fuzzCheck(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size), "the input is written whole");
+    return path;
 }

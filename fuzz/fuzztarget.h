@@ -16,3 +16,12 @@ void fuzzCheck(bool condition, const char *what);
 
 // Bytes from a hex text ("01 0a ff"); spaces ignored.
 QByteArray fuzzHex(const char *text);
+
+class QString;
+
+// A QCoreApplication for targets whose code needs one; made at the first call, kept to the end.
+void fuzzApplication();
+// A folder of this run's own, removed at exit.
+QString fuzzFolder();
+// Writes the bytes to a file in fuzzFolder() and returns its path.
+QString fuzzFile(const QString &name, const uint8_t *data, size_t size);

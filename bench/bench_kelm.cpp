@@ -1,0 +1,174 @@
+// Start-up, resident memory and idle cost of the whole program with one simulated mouse:
+// the time from process start to the settings window shown, VmRSS after the settings window
+// was closed, and CPU time over a sample with the window closed, then while the mouse records
+// a macro (key polling running). Prints one line per figure.
+//
+//   bench_kelm [seconds per CPU sample, default 30]
+
+#include "app/devicefamilies.h"
+#include "app/widget.h"
+#include "devices/drask/drask.h"
+#include "sim/drask/simdrask.h"
+#include "sim/simbus.h"
+#include "tests/kit/testkit.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+#include <functional>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Seconds since boot at which this process started (/proc/self/stat field 22).
+double processStartSeconds()
+{
+    QFile stat(QStringLiteral("/proc/self/stat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // Fields after the command name, which is in parentheses and may hold spaces.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 19 ? fields.at(19).toDouble() / double(sysconf(_SC_CLK_TCK)) : -1;
+}
+
+double bootSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+long residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Runs the event loop as the program does, sleeping while nothing happens.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!condition() && t.elapsed() < ms)
+        runFor(20);
+    return condition();
+}
+
+// Notes the first time the settings window is shown.
+class ShownWatch : public QObject
+{
+public:
+    double shownAt = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (shownAt < 0 && event->type() == QEvent::Show && watched->inherits("KELM"))
+            shownAt = bootSeconds();
+        return false;
+    }
+};
+
+double percentOfOneCore(double cpu, double wall)
+{
+    return wall > 0 ? 100.0 * cpu / wall : -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const double started = processStartSeconds();
+    const int sampleSeconds = argc > 1 ? qMax(1, atoi(argv[1])) : 30;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KELM"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    ShownWatch watch;
+    app.installEventFilter(&watch);
+
+    // A program folder of its own with the built packs, and one simulated mouse on the bus.
+    TempProgramFolder folder;
+    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "gravin.qrs"}) {
+        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
+        if (f.open(QIODevice::ReadOnly))
+            folder.write(QLatin1String(pack), f.readAll());
+    }
+    if (!QFile::exists(folder.filePath(QStringLiteral("gravin.qrs"))))
+        folder.write(QStringLiteral("gravin.qrs"), "pack");
+    SimBusScope scope;
+    SimDrask gravin(0xB404);
+    scope.bus().plug(&gravin);
+    registerDeviceFamilies();
+
+    int result = 0;
+    {
+        Widget widget;
+        if (!waitFor([&] { return watch.shownAt >= 0; }, 20000)) {
+            std::fprintf(stderr, "bench_kelm: the settings window was not shown\n");
+            return 1;
+        }
+        if (!waitFor([&] { return widget.devices.contains(4); }, 20000)) {
+            std::fprintf(stderr, "bench_kelm: the simulated mouse was not taken up\n");
+            return 1;
+        }
+        std::printf("start-up to settings window: %.0f ms (target < 1000 ms)\n", (watch.shownAt - started) * 1000);
+
+        widget.funcMinimize();
+        runFor(3000);
+        std::printf("resident memory, settings window closed: %.1f MB (target < 80 MB)\n", residentKb() / 1024.0);
+
+        double cpu = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        runFor(sampleSeconds * 1000);
+        std::printf("idle CPU, settings window closed: %.3f %% of one core over %d s (target < 0.1 %%)\n",
+                    percentOfOneCore(cpuSeconds() - cpu, wall.elapsed() / 1000.0), sampleSeconds);
+
+        auto *mouse = qobject_cast<Drask *>(widget.devices.value(4));
+        if (mouse && mouse->startMacroRecording()) {
+            runFor(500);
+            cpu = cpuSeconds();
+            wall.restart();
+            runFor(sampleSeconds * 1000);
+            std::printf("CPU while recording a macro (key polling): %.3f %% of one core over %d s (target < 2 %%)\n",
+                        percentOfOneCore(cpuSeconds() - cpu, wall.elapsed() / 1000.0), sampleSeconds);
+            mouse->stopMacroRecording();
+        } else {
+            std::fprintf(stderr, "bench_kelm: the mouse could not start recording\n");
+            result = 1;
+        }
+        scope.bus().unplug(&gravin);
+        waitFor([&] { return !widget.devices.contains(4); }, 10000);
+    }
+    HIDDevice::unregisterFamily(DeviceFamily::Drask);
+    return result;
+}

@@ -1,0 +1,29 @@
+// Reading a device table "devices.ini" of any bytes.
+
+#include "app/devicetable.h"
+
+#include "fuzz/fuzztarget.h"
+
+#include <QFile>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // A new name each time: the settings cache must not hand back the previous input.
+    static int count = 0;
+    const QString path = fuzzFile(QStringLiteral("devices-%1.ini").arg(++count), data, size);
+    const QList<DeviceTableEntry> rows = readDeviceTable(path);
+    fuzzCheck(rows.size() <= maxDeviceTableRows, "the table has a bounded number of rows");
+    QFile::remove(path);
+    return 0;
+}
+
+QList<QByteArray> kelmFuzzSeeds()
+{
+    return {
+        "[common]\r\ntotal=2\r\n[0]\r\ntype=1\r\nvid=1a2c\r\npid=b404\r\nusagePage=ff01\r\nusage=1\r\n"
+        "lib=gravin\r\nmodelName=GRAVIN\r\n[1]\r\ntype=2\r\nvid=1a2c\r\npid=b401\r\nlib=drask\r\nmodelName=DRASK\r\n",
+        "[common]\ntotal=1\n[0]\ntype=-1\nvid=zz\npid=\n",
+        "[common]\ntotal=99999999\n",
+        "[common]\ntotal=-5\n[0]\nlib=\"a,b\"\n",
+    };
+}

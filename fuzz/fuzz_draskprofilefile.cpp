@@ -1,0 +1,56 @@
+// Importing a Drask profile file of any bytes: a refused file changes nothing.
+
+#include "fuzz/fuzzdraskrig.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+constexpr quint16 models[] = {0xB401, 0xB404, 0xB406};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    FuzzDrask &f = FuzzDrask::of(models[data[0] % std::size(models)]);
+    DraskProfile *profile = f.rig.profile(0);
+    const QString path = fuzzFile(QStringLiteral("profile.") + f.rig.device->shortName(), data + 1, size - 1);
+
+    const QByteArray image = profile->image();
+    const QString name = profile->name();
+    QList<QByteArray> slotsBefore;
+    for (int s = 0; s < DraskProfile::MacroSlots; ++s)
+        slotsBefore << profile->macroSlot(s);
+    if (!profile->importFromFile(path)) {
+        fuzzCheck(profile->image() == image, "a refused file leaves the profile image");
+        fuzzCheck(profile->name() == name, "a refused file leaves the profile name");
+        for (int s = 0; s < DraskProfile::MacroSlots; ++s)
+            fuzzCheck(profile->macroSlot(s) == slotsBefore.at(s), "a refused file leaves the macro slotsBefore");
+    }
+    fuzzCheck(quint8(profile->image().at(DraskProfile::Image::DpiLevel)) < DraskProfile::DpiLevels,
+              "the DPI level stays in the table");
+    return 0;
+}
+
+QList<QByteArray> kelmFuzzSeeds()
+{
+    QList<QByteArray> seeds;
+    for (size_t m = 0; m < std::size(models); ++m) {
+        FuzzDrask &f = FuzzDrask::of(models[m]);
+        DraskProfile *profile = f.rig.profile(0);
+        profile->setKeyArguments(3, {QStringLiteral("Macro/x.ahk")});
+        profile->setMacroTexts(1, {QStringLiteral("hi")});
+        profile->setMatchApplication(0, QStringLiteral("game.exe"));
+        const QString path = QDir(fuzzFolder()).filePath(QStringLiteral("seed.") + f.rig.device->shortName());
+        fuzzCheck(profile->exportToFile(path), "a profile can be exported");
+        QFile file(path);
+        fuzzCheck(file.open(QIODevice::ReadOnly), "the exported profile can be read");
+        const QByteArray bytes = file.readAll();
+        seeds << QByteArray(1, char(m)) + bytes;
+        seeds << QByteArray(1, char(m)) + bytes.left(bytes.size() / 2);
+    }
+    return seeds;
+}
