@@ -116,7 +116,9 @@ QList<HidDeviceInfo> SimBus::enumerate(quint16 vendorId, quint16 productId)
         for (const SimInterface &i : d->interfaces()) {
             if ((vendorId && i.vendorId != vendorId) || (productId && i.productId != productId))
                 continue;
-            result.append({i.path, i.vendorId, i.productId, i.interfaceNumber, i.usagePage, i.usage});
+            HidDeviceInfo info{i.path, i.vendorId, i.productId, i.interfaceNumber, i.usagePage, i.usage};
+            info.releaseNumber = d->releaseNumber();
+            result.append(info);
         }
     }
     return result;
@@ -140,4 +142,15 @@ int SimBus::openCount() const
 {
     QMutexLocker locker(&mutex);
     return opens;
+}
+
+QByteArray SimBus::reportDescriptor(const QString &path)
+{
+    QMutexLocker locker(&mutex);
+    for (SimDevice *d : std::as_const(devices)) {
+        const int index = d->interfaceIndex(path);
+        if (index >= 0)
+            return d->reportDescriptor(index);
+    }
+    return {};
 }

@@ -22,6 +22,7 @@ public:
 
     QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId) override;
     std::unique_ptr<HidHandle> open(const QString &path) override;
+    QByteArray reportDescriptor(const QString &path) override;
 
     // Number of open calls so far, successful or not.
     int openCount() const;

@@ -159,3 +159,8 @@ bool SimDevice::onOutputReport(int, const QByteArray &)
 {
     return true;
 }
+
+QByteArray SimDevice::reportDescriptor(int) const
+{
+    return {};
+}

@@ -75,6 +75,11 @@ public:
 
     std::shared_ptr<SimDeviceAnchor> deviceAnchor() const { return anchor; }
 
+    // The device's release number and an interface's report descriptor, as enumeration and
+    // the descriptor reader report them.
+    virtual quint16 releaseNumber() const { return 0; }
+    virtual QByteArray reportDescriptor(int interfaceIndex) const;
+
 protected:
     // A feature report was sent (data[0] is the report id). Return false to fail the call.
     virtual bool onFeatureReport(int interfaceIndex, const QByteArray &data);

@@ -99,6 +99,7 @@ QList<HidDeviceInfo> HidapiBus::enumerate(quint16 vendorId, quint16 productId)
         info.interfaceNumber = i->interface_number;
         info.usagePage = i->usage_page;
         info.usage = i->usage;
+        info.releaseNumber = i->release_number;
         result.append(info);
     }
     hid_free_enumeration(list);

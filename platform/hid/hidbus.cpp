@@ -2,6 +2,8 @@
 
 #include "platform/hid/hidapibus.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 Q_LOGGING_CATEGORY(lcHid, "kelm.hid")
@@ -44,4 +46,17 @@ QString HidBus::findInterface(quint16 vendorId, quint16 productId, quint16 usage
             return info.path;
     }
     return QString();
+}
+
+QByteArray HidBus::reportDescriptor(const QString &path)
+{
+    // hidraw paths are "/dev/hidrawN"; the kernel publishes the descriptor beside the node.
+    const QString node = QFileInfo(path).fileName();
+    if (!path.startsWith(QLatin1String("/dev/")) || !node.startsWith(QLatin1String("hidraw")))
+        return {};
+    QFile file(QStringLiteral("/sys/class/hidraw/%1/device/report_descriptor").arg(node));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    constexpr qint64 MaxDescriptor = 4096; // the kernel's own limit
+    return file.read(MaxDescriptor);
 }

@@ -19,6 +19,7 @@ struct HidDeviceInfo
     int interfaceNumber = -1;
     quint16 usagePage = 0;
     quint16 usage = 0;
+    quint16 releaseNumber = 0; // the device's release number (bcdDevice)
 };
 
 // An open HID interface. Every call returns what hidapi would: a byte count, 0 for a read that
@@ -59,6 +60,10 @@ public:
     virtual QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId) = 0;
     // Null when the interface cannot be opened.
     virtual std::unique_ptr<HidHandle> open(const QString &path) = 0;
+
+    // The interface's report descriptor, or nothing when it cannot be read. The system bus reads
+    // it from sysfs (hidapi of this release cannot return it).
+    virtual QByteArray reportDescriptor(const QString &path);
 
     // First interface of vendorId/productId on usagePage/usage, or an empty path.
     QString findInterface(quint16 vendorId, quint16 productId, quint16 usagePage, quint16 usage);

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <array>
+
+#if defined(KORVOQ7_LIBRARY)
+#define KORVOQ7_EXPORT Q_DECL_EXPORT
+#else
+#define KORVOQ7_EXPORT Q_DECL_IMPORT
+#endif
+
+// The Korvo Q7 RGB mouse. The object mirrors the mouse's three configuration blocks byte for
+// byte; getters answer from the copy, setters change it and send the whole block back. One
+// object at a time: the interfaces, the event callback and the macro bindings are library-wide.
+// The library reports the mouse's events from a thread of its own to the registered callback.
+class KORVOQ7_EXPORT Ketrel
+{
+public:
+    using VendorCmdCallback = void (*)(QList<unsigned char> event, void *context);
+
+    Ketrel();
+    ~Ketrel();
+    Ketrel(const Ketrel &) = delete; // a copy would stop the threads when it goes
+    Ketrel &operator=(const Ketrel &other);
+
+    // True when an interface of the mouse is present.
+    static bool checkDevice();
+
+    // Settings of a profile (0..4, taken modulo 5).
+    uchar hidGetReportRate(uchar profile);
+    bool hidSetReportRate(uchar profile, uchar rate);
+    uchar hidGetDPIStage(uchar profile);
+    bool hidSetDPIStage(uchar profile, uchar stage);
+    uchar hidGetDirection();
+    bool hidSetDirection(uchar direction);
+    void hidGetDPISetting(uchar profile, uchar stage, uint &dpi, bool &flag);
+    bool hidSetDPISetting(uchar profile, uchar stage, uint dpi, bool flag);
+    void hidGetLED(uchar profile, uchar &effect, uchar &speed, uchar &light, bool &optionFlag);
+    bool hidSetLED(uchar profile, uchar effect, uchar speed, uchar light, bool optionFlag);
+    void hidGetLEDColor(uchar profile, uchar *colours);       // 21 bytes
+    bool hidSetLEDColor(uchar profile, uchar *colours);
+    void hidGetDPIsLEDColor(uchar profile, uchar *indexes);   // 8 bytes
+    bool hidSetDPIsLEDColor(uchar profile, uchar *indexes);
+    uchar hidGetDPIsLED(uchar profile);
+    bool hidSetDPIsLED(uchar profile, uchar speed);
+    bool hidGetLEDPower(uchar profile);
+    bool hidSetLEDPower(uchar profile, bool on);
+    bool hidGetDPIsLEDPower(uchar profile);
+    bool hidSetDPIsLEDPower(uchar profile, bool on);
+    uchar getCurrentProfile();
+    void setCurrentProfile(uchar profile);
+    void hidGetKeymatrix(uchar profile, uchar *records);      // 40 bytes
+    bool hidSetKeymatrix(uchar profile, uchar *records);
+    void resetDevice();
+
+    // Key assignments (key 0..9, taken modulo 10).
+    bool getKeyAssignment(uchar profile, uchar key, uchar &type, QList<QVariant> &values);
+    QList<QVariant> setKeyAssignment(uchar profile, uchar key, uchar type, QVariant a = QVariant(),
+                                     QVariant b = QVariant(), QVariant c = QVariant());
+    bool compareAHKs(QVariant file1, QVariant file2, bool &equal);
+
+    void regVendorCmd(VendorCmdCallback callback, void *context);
+    void hidLedTwinkle(uchar count);
+
+    // The folder the library keeps its settings file ("Profile/Korvo Q7 RGB/fwConfig.bin") and
+    // the macro files it makes ("Macro/Korvo Q7 RGB") in; the current folder until set.
+    static void setDataFolder(const QString &folder);
+
+    static Ketrel *thisOBJ;
+    static QString fwVersion;
+
+private:
+    static bool enumDevice();
+    bool hidSet(QString path, uint length, uchar *block);
+    bool hidGet(QString path, uint length, uchar *block);
+    bool sendData1();
+    bool sendData2();
+    bool sendData3();
+    uchar *record(uchar profile);
+
+    void initMaps();
+    bool hidSetMacro(uchar slot, QString file, uint header, int &overflow);
+    bool hidGetMacro(uchar slot, QString file);
+    void refreshMacroMapping();
+    void releaseMacroSlot(int slot, const uchar *exceptRecord);
+
+    void getVendorCmd();
+    void makeTwinkling();
+
+    uchar data1[252];
+    uchar data2[211];
+    uchar data3[1025];
+
+    static QString dev1Path;
+    static QString dev2Path;
+    static QString dev3Path;
+    static QString dev4Path;
+    static const std::array<uchar, 252> fw_Data1_DEFAULT;
+    static const std::array<uchar, 211> fw_Data2_DEFAULT;
+    static const std::array<uchar, 1025> fw_Data3_DEFAULT;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+// What the library keeps beside the one Ketrel object. Private to the library.
+
+#include <QHash>
+#include <QLoggingCategory>
+#include <QSettings>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+Q_DECLARE_LOGGING_CATEGORY(lcKorvoQ7)
+
+namespace KetrelState {
+
+constexpr quint16 VendorId = 0x1B80;
+constexpr quint16 ProductId = 0xB50D;
+constexpr int Data1Length = 252;
+constexpr int Data2Length = 211;
+constexpr int Data3Length = 1025;
+constexpr int Profiles = 5;
+constexpr int Keys = 10;
+constexpr int MacroSlots = 8;
+constexpr int MacroSlotLength = 128;
+
+// Guards the blocks between the caller's thread and the event thread.
+extern std::recursive_mutex blockMutex;
+// Held while the callback runs and while it is replaced, so that a callback that was replaced
+// (or an owner that unregistered) is never called afterwards.
+extern std::mutex callbackMutex;
+
+extern std::atomic<bool> hidBusy;
+extern std::atomic<bool> vendorCmdRunning;
+extern std::unique_ptr<QThread> vendorCmdThread;
+
+extern std::atomic<int> twinkleCount;
+extern std::unique_ptr<QThread> twinkleThread;
+extern std::mutex twinkleMutex;
+extern std::condition_variable twinkleWake;
+
+extern QHash<uchar, QString> keyNames;
+extern QHash<uchar, uchar> typeKinds;
+extern QStringList usedMacros;
+
+QSettings &fwConfig();
+QString macroFolder();
+void saveUsedMacros();
+
+// Macro codec (file <-> slot bytes).
+bool encodeMacroFile(const QString &file, QByteArray &out);
+QStringList decodeMacroSlot(const uchar *slot);
+bool writeMacroFile(const QString &file, const QStringList &lines);
+
+// Events of one input report 7 (bytes 1..7), the mirror bytes of the blocks kept in step.
+QList<QList<unsigned char>> decodeVendorReport(const uchar *bytes, uchar *data1, uchar *data2);
+
+} // namespace KetrelState

@@ -1,0 +1,773 @@
+#include "libs/korvoq7/ketrel.h"
+#include "platform/hid/hidreportdescriptor.h"
+#include "sim/korvoq7/simkorvoq7.h"
+#include "sim/simbus.h"
+#include "tests/kit/testkit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QStringConverter>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+namespace {
+
+constexpr int Record = 2; // offset of profile 0's record in the settings block
+
+QByteArray macroFileBytes(const QString &lines)
+{
+    QString text(QChar(0xFEFF));
+    for (const QString &l : lines.split(QLatin1Char(';')))
+        text += l.trimmed() + QLatin1Char('\n');
+    auto enc = QStringEncoder(QStringConverter::Utf16LE);
+    return enc(text);
+}
+
+QString readMacroFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<unreadable>");
+    const QByteArray bytes = f.readAll();
+    if (!bytes.startsWith("\xff\xfe"))
+        return QStringLiteral("<no byte-order mark>");
+    auto dec = QStringDecoder(QStringConverter::Utf16LE);
+    QString text = dec(bytes.mid(2));
+    if (!text.endsWith(QLatin1Char('\n')))
+        return QStringLiteral("<no final line feed>");
+    text.chop(1);
+    return text.split(QLatin1Char('\n')).join(QStringLiteral("; "));
+}
+
+// Events the callback saw, with the thread it ran on.
+struct EventLog
+{
+    QMutex mutex;
+    QList<QList<unsigned char>> events;
+    QList<Qt::HANDLE> threads;
+
+    static void callback(QList<unsigned char> event, void *context)
+    {
+        auto *log = static_cast<EventLog *>(context);
+        QMutexLocker l(&log->mutex);
+        log->events.append(event);
+        log->threads.append(QThread::currentThreadId());
+    }
+    QList<QList<unsigned char>> taken()
+    {
+        QMutexLocker l(&mutex);
+        return events;
+    }
+};
+
+QList<unsigned char> ev(std::initializer_list<int> bytes)
+{
+    QList<unsigned char> e;
+    for (int b : bytes)
+        e.append(uchar(b));
+    return e;
+}
+
+} // namespace
+
+class TestKetrel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void reportLengthsOfDescriptors_data();
+    void reportLengthsOfDescriptors();
+    void discoveryFindsTheFourInterfaces_data();
+    void discoveryFindsTheFourInterfaces();
+    void withoutMouseGettersAnswerFromZeroBlocks();
+    void blocksMirrorTheMouse();
+    void dpiCoding_data();
+    void dpiCoding();
+    void dpiStage_data();
+    void dpiStage();
+    void lightingCoding_data();
+    void lightingCoding();
+    void powerBitsAndSpeed();
+    void currentProfileSendsKeysThenSettings();
+    void failedSendKeepsTheChange();
+    void defaultKeysDecode();
+    void keyRecordsRoundTrip_data();
+    void keyRecordsRoundTrip();
+    void macroEncoding_data();
+    void macroEncoding();
+    void macroDecoding_data();
+    void macroDecoding();
+    void macroOverflowIsCountedAndCut();
+    void macroAssignmentOfMissingFileBindsNothing();
+    void sharedSlotSurvivesReassigningOneKey();
+    void slotsWithoutFilesAreRebuiltOnceAtStart();
+    void vendorEvents_data();
+    void vendorEvents();
+    void outOfRangeProfileTouchesNoRecord();
+    void ownerReplacedWhileEventsArrive();
+    void ledTwinkle_data();
+    void ledTwinkle();
+
+private:
+    std::unique_ptr<TempProgramFolder> folder;
+    std::unique_ptr<SimBusScope> scope;
+    std::unique_ptr<SimKorvoQ7> mouse;
+
+    void plug(const SimKorvoQ7::Options &options = {})
+    {
+        mouse = std::make_unique<SimKorvoQ7>(SimKorvoQ7::ProductId, options);
+        scope->bus().plug(mouse.get());
+    }
+    QByteArray settingsRecord(int profile) const { return mouse->block(4).mid(Record + 50 * profile, 50); }
+    QString writeMacro(const QString &name, const QString &lines)
+    {
+        const QString rel = QStringLiteral("Macro/") + name;
+        folder->write(rel, macroFileBytes(lines));
+        return folder->filePath(rel);
+    }
+};
+
+void TestKetrel::init()
+{
+    folder = std::make_unique<TempProgramFolder>();
+    scope = std::make_unique<SimBusScope>();
+    Ketrel::setDataFolder(folder->path());
+}
+
+void TestKetrel::cleanup()
+{
+    if (mouse) {
+        // Whatever the test did, the library spoke the protocol.
+        QCOMPARE(mouse->protocolErrors(), QStringList());
+        scope->bus().unplug(mouse.get());
+        mouse.reset();
+    }
+    scope.reset();
+    Ketrel::setDataFolder(QString());
+    folder.reset();
+}
+
+void TestKetrel::reportLengthsOfDescriptors_data()
+{
+    QTest::addColumn<QByteArray>("descriptor");
+    QTest::addColumn<int>("input");
+    QTest::addColumn<int>("output");
+    QTest::addColumn<int>("feature");
+    const auto hex = [](const char *t) { return QByteArray::fromHex(QByteArray(t).replace(' ', "")); };
+    QTest::newRow("one feature report") << hex("0600ff 0901 a101 8504 7508 95fb 0901 b102 c0") << 0 << 0 << 252;
+    QTest::newRow("two-byte count") << hex("0600ff 0901 a101 8506 7508 960004 0901 b102 c0") << 0 << 0 << 1025;
+    QTest::newRow("no report id still counts one byte") << hex("0600ff 0901 a101 7508 9507 0901 8102 c0") << 8 << 0 << 0;
+    QTest::newRow("longest of two ids")
+        << hex("0600ff 0901 a101 8501 7508 9504 0901 8102 8502 9508 0901 8102 c0") << 9 << 0 << 0;
+    QTest::newRow("pop restores the size") << hex("0600ff 0901 a101 7508 a4 7501 9508 9102 b4 9504 9102 c0") << 0 << 6 << 0;
+    QTest::newRow("long item skipped") << hex("fe 02 10 aaaa 7508 9503 b102") << 0 << 0 << 4;
+    QTest::newRow("cut item ends the walk") << hex("0600ff 0901 a101 7508 95") << 0 << 0 << 0;
+}
+
+void TestKetrel::reportLengthsOfDescriptors()
+{
+    QFETCH(QByteArray, descriptor);
+    QFETCH(int, input);
+    QFETCH(int, output);
+    QFETCH(int, feature);
+    const HidReportLengths l = hidReportLengths(descriptor);
+    QCOMPARE(l.input, input);
+    QCOMPARE(l.output, output);
+    QCOMPARE(l.feature, feature);
+}
+
+void TestKetrel::discoveryFindsTheFourInterfaces_data()
+{
+    QTest::addColumn<int>("release");
+    QTest::addColumn<bool>("eventInterface");
+    QTest::addColumn<bool>("settingsHasInput");
+    QTest::addColumn<QString>("version");
+    QTest::newRow("release 258") << 258 << true << false << "01.02";
+    QTest::newRow("release 261") << 261 << true << false << "01.05";
+    QTest::newRow("release 4660") << 4660 << true << false << "12.34";
+    QTest::newRow("no event interface") << 258 << false << false << "";
+    QTest::newRow("settings interface with an input report") << 258 << true << true << "";
+}
+
+void TestKetrel::discoveryFindsTheFourInterfaces()
+{
+    QFETCH(int, release);
+    QFETCH(bool, eventInterface);
+    QFETCH(bool, settingsHasInput);
+    QFETCH(QString, version);
+    SimKorvoQ7::Options o;
+    o.releaseNumber = quint16(release);
+    o.eventInterface = eventInterface;
+    o.settingsAlsoHasInput = settingsHasInput;
+    plug(o);
+    QVERIFY(Ketrel::checkDevice());
+    Ketrel k;
+    QCOMPARE(Ketrel::fwVersion, version);
+    QCOMPARE(Ketrel::thisOBJ, &k);
+    // The settings block is read only from the interface that carries nothing but it.
+    QCOMPARE(k.getCurrentProfile(), uchar(0));
+    QCOMPARE(k.hidGetReportRate(0), uchar(settingsHasInput ? 255 : 2));
+}
+
+void TestKetrel::withoutMouseGettersAnswerFromZeroBlocks()
+{
+    QVERIFY(!Ketrel::checkDevice());
+    Ketrel k;
+    QCOMPARE(Ketrel::fwVersion, QString());
+    QCOMPARE(k.getCurrentProfile(), uchar(255));
+    QCOMPARE(k.hidGetDPIStage(0), uchar(255));
+    QCOMPARE(k.hidGetDirection(), uchar(0));
+    uint dpi = 0;
+    bool flag = true;
+    k.hidGetDPISetting(0, 0, dpi, flag);
+    QCOMPARE(dpi, 250u);
+    QVERIFY(!flag);
+    QVERIFY(k.hidGetLEDPower(0));
+    QVERIFY(!k.hidSetReportRate(0, 1));
+    QCOMPARE(k.hidGetReportRate(0), uchar(1)); // the copy keeps the change
+    uchar type = 0;
+    QList<QVariant> values;
+    QVERIFY(!k.getKeyAssignment(0, 0, type, values));
+    QCOMPARE(type, uchar(255));
+}
+
+void TestKetrel::blocksMirrorTheMouse()
+{
+    plug();
+    QByteArray settings = mouse->block(4);
+    settings[Record + 50 * 3 + 18] = char(0x55); // something the library cannot know
+    settings[1] = char(0x84);
+    mouse->setBlock(4, settings);
+    Ketrel k;
+    QVERIFY(k.hidSetReportRate(3, 4));
+    settings[Record + 50 * 3] = char((quint8(settings.at(Record + 150)) & 0xF0) | 5);
+    QCOMPARE(mouse->block(4), settings); // the whole block went back, changed in one byte
+    QCOMPARE(mouse->setCount(4), 1);
+
+    uchar keys[40];
+    k.hidGetKeymatrix(2, keys);
+    keys[4] = 0x62;
+    QVERIFY(k.hidSetKeymatrix(2, keys));
+    QCOMPARE(mouse->setCount(8), 2); // sent twice
+    QCOMPARE(mouse->block(8).mid(1 + 80, 40), QByteArray(reinterpret_cast<const char *>(keys), 40));
+
+    Ketrel *copy = nullptr;
+    Q_UNUSED(copy)
+    QCOMPARE(int(sizeof(Ketrel)), 1488);
+}
+
+void TestKetrel::dpiCoding_data()
+{
+    QTest::addColumn<uint>("dpi");
+    QTest::addColumn<bool>("flag");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<uint>("readBack");
+    QTest::newRow("499 lowest") << 499u << false << 1 << 500u;
+    QTest::newRow("624 rounds down") << 624u << false << 1 << 500u;
+    QTest::newRow("625 ties up") << 625u << false << 2 << 750u;
+    QTest::newRow("3500") << 3500u << false << 13 << 3500u;
+    QTest::newRow("3749") << 3749u << false << 13 << 3500u;
+    QTest::newRow("3750") << 3750u << false << 14 << 4000u;
+    QTest::newRow("4100") << 4100u << false << 14 << 4000u;
+    QTest::newRow("7500 highest") << 7500u << false << 20 << 7000u;
+    QTest::newRow("flag kept") << 1250u << true << (4 | 0x80) << 1250u;
+}
+
+void TestKetrel::dpiCoding()
+{
+    QFETCH(uint, dpi);
+    QFETCH(bool, flag);
+    QFETCH(int, code);
+    QFETCH(uint, readBack);
+    plug();
+    Ketrel k;
+    QVERIFY(k.hidSetDPISetting(1, 9, dpi, flag)); // stage 9 is stage 1
+    QCOMPARE(int(quint8(settingsRecord(1).at(2 + 1))), code);
+    uint got = 0;
+    bool gotFlag = !flag;
+    k.hidGetDPISetting(1, 1, got, gotFlag);
+    QCOMPARE(got, readBack);
+    QCOMPARE(gotFlag, flag);
+}
+
+void TestKetrel::dpiStage_data()
+{
+    QTest::addColumn<int>("inUse");
+    QTest::addColumn<int>("stage");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("beyond the stages in use") << 6 << 7 << 6;
+    QTest::newRow("first") << 6 << 0 << 1;
+    QTest::newRow("none in use") << 0 << 3 << 1;
+}
+
+void TestKetrel::dpiStage()
+{
+    QFETCH(int, inUse);
+    QFETCH(int, stage);
+    QFETCH(int, stored);
+    plug();
+    QByteArray settings = mouse->block(4);
+    settings[Record + 1] = char(inUse << 4 | 2);
+    mouse->setBlock(4, settings);
+    Ketrel k;
+    QVERIFY(k.hidSetDPIStage(5, uchar(stage))); // profile 5 is profile 0
+    QCOMPARE(int(quint8(settingsRecord(0).at(1))), inUse << 4 | stored);
+    QCOMPARE(int(k.hidGetDPIStage(0)), stored - 1);
+}
+
+void TestKetrel::lightingCoding_data()
+{
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("light");
+    QTest::addColumn<bool>("option");
+    QTest::addColumn<int>("byte18");
+    QTest::addColumn<int>("byte19");
+    QTest::addColumn<int>("effectBack");
+    QTest::addColumn<int>("speedBack");
+    QTest::addColumn<int>("lightBack");
+    QTest::addColumn<bool>("optionBack");
+    QTest::newRow("effect capped at 9") << 12 << 1 << 5 << true << 0xA2 << 0x00 << 9 << 1 << 0 << false;
+    QTest::newRow("effect 1 light") << 1 << 2 << 4 << true << 0x25 << 0x00 << 1 << 0 << 4 << false;
+    QTest::newRow("effect 7 flag clear") << 7 << 0 << 0 << false << 0x81 << 0x80 << 7 << 0 << 0 << false;
+    QTest::newRow("effect 7 flag set") << 7 << 1 << 0 << true << 0x82 << 0x07 << 7 << 1 << 0 << true;
+    QTest::newRow("effect 0 flag") << 0 << 5 << 0 << true << 0x13 << 0x80 << 0 << 2 << 0 << true;
+    QTest::newRow("effect 2 flag") << 2 << 0 << 0 << true << 0x31 << 0x07 << 2 << 0 << 0 << true;
+    QTest::newRow("effect 5 no speed") << 5 << 2 << 3 << true << 0x60 << 0x00 << 5 << 0 << 0 << false;
+}
+
+void TestKetrel::lightingCoding()
+{
+    QFETCH(int, effect);
+    QFETCH(int, speed);
+    QFETCH(int, light);
+    QFETCH(bool, option);
+    QFETCH(int, byte18);
+    QFETCH(int, byte19);
+    plug();
+    Ketrel k;
+    QVERIFY(k.hidSetLED(4, uchar(effect), uchar(speed), uchar(light), option));
+    QCOMPARE(int(quint8(settingsRecord(4).at(18))), byte18);
+    QCOMPARE(int(quint8(settingsRecord(4).at(19))), byte19);
+    uchar e = 0, s = 0, l = 0;
+    bool o = false;
+    k.hidGetLED(4, e, s, l, o);
+    QTEST(int(e), "effectBack");
+    QTEST(int(s), "speedBack");
+    QTEST(int(l), "lightBack");
+    QTEST(o, "optionBack");
+}
+
+void TestKetrel::powerBitsAndSpeed()
+{
+    plug();
+    QByteArray settings = mouse->block(4);
+    settings[Record + 49] = char(0xFF);
+    settings[Record + 50 + 49] = char(0xFF);
+    mouse->setBlock(4, settings);
+    Ketrel k;
+    QVERIFY(k.hidSetLEDPower(0, false));
+    QCOMPARE(int(quint8(settingsRecord(0).at(49))), 0x73);
+    QVERIFY(!k.hidGetLEDPower(0));
+    QVERIFY(k.hidSetDPIsLEDPower(1, false));
+    QCOMPARE(int(quint8(settingsRecord(1).at(49))), 0x73);
+    QVERIFY(k.hidSetDPIsLED(2, 7));
+    QCOMPARE(int(k.hidGetDPIsLED(2)), 3);
+}
+
+void TestKetrel::currentProfileSendsKeysThenSettings()
+{
+    plug();
+    Ketrel k;
+    mouse->clearReceived();
+    k.setCurrentProfile(7);
+    QCOMPARE(int(quint8(mouse->block(8).at(201))), 3);
+    QCOMPARE(int(k.getCurrentProfile()), 2);
+    const QList<SimReport> sent = mouse->received();
+    QCOMPARE(sent.size(), 2);
+    QCOMPARE(int(quint8(sent.at(0).data.at(0))), 8);
+    QCOMPARE(int(quint8(sent.at(1).data.at(0))), 4);
+}
+
+void TestKetrel::failedSendKeepsTheChange()
+{
+    plug();
+    Ketrel k;
+    mouse->setRefuseWrites(true);
+    QVERIFY(!k.hidSetDirection(2));
+    QCOMPARE(int(k.hidGetDirection()), 2);
+    const QList<QVariant> result = k.setKeyAssignment(0, 0, 0, 0x04);
+    QCOMPARE(result, QList<QVariant>{false});
+    QCOMPARE(mouse->setCount(8), 0); // no second send after a failed first one
+}
+
+void TestKetrel::defaultKeysDecode()
+{
+    plug();
+    Ketrel k;
+    const QList<QPair<int, QList<QVariant>>> expected = {
+        {0, {0xF0}}, {0, {0xF1}}, {0, {0xF2}}, {0, {0xF3}}, {0, {0xF4}},
+        {4, {1}}, {4, {2}}, {4, {0}}, {11, {}}, {11, {}},
+    };
+    for (int key = 0; key < 10; ++key) {
+        uchar type = 0;
+        QList<QVariant> values;
+        QVERIFY(k.getKeyAssignment(3, uchar(key), type, values));
+        QCOMPARE(int(type), expected.at(key).first);
+        QCOMPARE(values, expected.at(key).second);
+    }
+}
+
+void TestKetrel::keyRecordsRoundTrip_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<QVariant>>("args");
+    QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<int>("typeBack");
+    QTest::addColumn<QList<QVariant>>("valuesBack");
+    using L = QList<QVariant>;
+    QTest::newRow("0 key") << 0 << L{0x2C} << QByteArray::fromHex("132c0000") << 0 << L{0x2C};
+    QTest::newRow("1 three bytes") << 1 << L{1, 2, 3} << QByteArray::fromHex("63010203") << 1 << L{1, 2, 3};
+    QTest::newRow("2 b 0") << 2 << L{5, 0, 7} << QByteArray::fromHex("2305fa07") << 2 << L{5, 0, 7};
+    QTest::newRow("2 b 3") << 2 << L{5, 3, 7} << QByteArray::fromHex("23054607") << 2 << L{5, 3, 7};
+    QTest::newRow("2 b 9 capped") << 2 << L{5, 9, 7} << QByteArray::fromHex("23050a07") << 2 << L{5, 4, 7};
+    QTest::newRow("3 a 4") << 3 << L{4} << QByteArray::fromHex("33100000") << 3 << L{4};
+    QTest::newRow("3 a 5 reads 0") << 3 << L{5} << QByteArray::fromHex("33200000") << 3 << L{0};
+    QTest::newRow("4 a 2") << 4 << L{2} << QByteArray::fromHex("43400000") << 4 << L{2};
+    QTest::newRow("4 a 4 reads as 5") << 4 << L{4} << QByteArray::fromHex("43800000") << 5 << L{0};
+    QTest::newRow("5 a 30") << 5 << L{30} << QByteArray::fromHex("439f0000") << 5 << L{30};
+    QTest::newRow("5 a 31 wraps") << 5 << L{31} << QByteArray::fromHex("43800000") << 5 << L{0};
+    for (int a = 0; a < 7; ++a) {
+        static const uchar v[] = {0x10, 0x80, 0x40, 0x08, 0x04, 0x02, 0x01};
+        QTest::addRow("6 a %d", a) << 6 << L{a} << (QByteArray::fromHex("73") + char(v[a]) + QByteArray(2, '\0')) << 6 << L{a};
+    }
+    for (int a = 0; a < 6; ++a) {
+        static const uchar b[] = {0x20, 0x10, 0x04, 0x08, 0x02, 0x01};
+        QTest::addRow("7 a %d", a) << 7 << L{a} << (QByteArray::fromHex("730000") + char(b[a])) << 7 << L{a};
+    }
+    for (int a = 0; a < 4; ++a) {
+        static const uchar w[] = {0x20, 0x10, 0x02, 0x01};
+        QTest::addRow("8 a %d", a) << 8 << L{a} << (QByteArray::fromHex("7300") + char(w[a]) + char(0)) << 8 << L{a};
+    }
+    for (int a = 0; a < 6; ++a) {
+        static const uchar v[] = {3, 4, 5, 2, 6, 7};
+        QTest::addRow("10 a %d", a) << 10 << L{a} << (QByteArray::fromHex("53") + char(v[a]) + QByteArray(2, '\0')) << 10 << L{a};
+    }
+    QTest::newRow("10 a 7 wraps") << 10 << L{7} << QByteArray::fromHex("53040000") << 10 << L{1};
+    QTest::newRow("11") << 11 << L{} << QByteArray::fromHex("53010000") << 11 << L{};
+    QTest::newRow("12") << 12 << L{9, 8, 7} << QByteArray::fromHex("a3090807") << 12 << L{9, 8, 7};
+}
+
+void TestKetrel::keyRecordsRoundTrip()
+{
+    QFETCH(int, type);
+    QFETCH(QList<QVariant>, args);
+    QFETCH(QByteArray, record);
+    plug();
+    Ketrel k;
+    args.resize(3);
+    // Key 12 is key 2, profile 6 is profile 1.
+    const QList<QVariant> result = k.setKeyAssignment(6, 12, uchar(type), args.at(0), args.at(1), args.at(2));
+    QCOMPARE(result, QList<QVariant>{true});
+    QCOMPARE(mouse->block(8).mid(1 + 40 + 8, 4).toHex(), record.toHex());
+    uchar back = 0;
+    QList<QVariant> values;
+    QVERIFY(k.getKeyAssignment(1, 2, back, values));
+    QTEST(int(back), "typeBack");
+    QTEST(values, "valuesBack");
+}
+
+void TestKetrel::macroEncoding_data()
+{
+    QTest::addColumn<QString>("lines");
+    QTest::addColumn<QByteArray>("slot");
+    QTest::newRow("release carries one unit") << "Send {a down}; Sleep, 50; Send {a up}" << QByteArray::fromHex("000105048104");
+    QTest::newRow("1500 long") << "Send {a down}; Sleep, 1500" << QByteArray::fromHex("0001 00040f03");
+    QTest::newRow("1270 short") << "Send {a down}; Sleep, 1270" << QByteArray::fromHex("00017f04");
+    QTest::newRow("1271 long") << "Send {a down}; Sleep, 1271" << QByteArray::fromHex("0001 47040c03");
+    QTest::newRow("30000 capped") << "Send {a down}; Sleep, 30000; Send {a up}" << QByteArray::fromHex("0001 7f04ff03 8104");
+    QTest::newRow("25610") << "Send {F1 down}; Sleep, 25610" << QByteArray::fromHex("0001 6e3aff03");
+    QTest::newRow("sleeps add up") << "Send {a down}; Sleep, 100; Sleep, 100" << QByteArray::fromHex("00011404");
+    QTest::newRow("sleep before first key dropped") << "Sleep, 300; Send {LButton down}" << QByteArray::fromHex("000101f0");
+    QTest::newRow("lower-case send skipped") << "send {a down}; Send {b up}" << QByteArray::fromHex("00018105");
+    QTest::newRow("unknown key and state skipped") << "Send {Nope down}; Send {a sideways}; Send {Space down}" << QByteArray::fromHex("0001012c");
+    QTest::newRow("mouse move skipped") << "Send {a down}; MouseMove, 10, 5, 0, R; Sleep, 20" << QByteArray::fromHex("00010104");
+}
+
+void TestKetrel::macroEncoding()
+{
+    QFETCH(QString, lines);
+    QFETCH(QByteArray, slot);
+    plug();
+    Ketrel k;
+    const QString file = writeMacro(QStringLiteral("m.ahk"), lines);
+    const QList<QVariant> result = k.setKeyAssignment(0, 5, 9, file, 0x21);
+    QCOMPARE(result, (QList<QVariant>{true, 0}));
+    QByteArray expected = slot;
+    expected[1] = 0x21; // the header's low byte
+    QCOMPARE(mouse->block(6).mid(1, 128).toHex(), expected.leftJustified(128, '\0').toHex());
+    QCOMPARE(quint8(mouse->block(8).at(1 + 20)), quint8(0x96)); // kind 0x90, key 6
+    QCOMPARE(quint8(mouse->block(8).at(2 + 20)), quint8(0x11)); // slot 0
+    uchar type = 0;
+    QList<QVariant> values;
+    QVERIFY(k.getKeyAssignment(0, 5, type, values));
+    QCOMPARE(type, uchar(9));
+    QCOMPARE(values, (QList<QVariant>{file, 0x21u}));
+}
+
+void TestKetrel::macroDecoding_data()
+{
+    QTest::addColumn<QByteArray>("events");
+    QTest::addColumn<QString>("lines");
+    QTest::newRow("press and release") << QByteArray::fromHex("05048104") << "Send {a down}; Sleep, 50; Send {a up}";
+    QTest::newRow("last short event") << QByteArray::fromHex("1404") << "Send {a down}; Sleep, 200";
+    QTest::newRow("long delay capped") << QByteArray::fromHex("7f04ff038104") << "Send {a down}; Sleep, 25627; Send {a up}";
+    // Kept so that the file encodes back to the slot it came from.
+    QTest::newRow("last long event keeps its delay") << QByteArray::fromHex("00040f03") << "Send {a down}; Sleep, 1500";
+    QTest::newRow("unknown code skipped") << QByteArray::fromHex("0501 0504") << "Sleep, 50; Send {a down}; Sleep, 50";
+}
+
+void TestKetrel::macroDecoding()
+{
+    QFETCH(QByteArray, events);
+    QFETCH(QString, lines);
+    plug();
+    // A key of profile 2 plays slot 3, whose file is gone: the library rebuilds the file.
+    QByteArray macros = mouse->block(6);
+    macros.replace(1 + 128 * 3 + 2, events.size(), events);
+    mouse->setBlock(6, macros);
+    QByteArray keys = mouse->block(8);
+    keys[1 + 80] = char(0x91);
+    keys[2 + 80] = char(0x41);
+    mouse->setBlock(8, keys);
+    Ketrel k;
+    uchar type = 0;
+    QList<QVariant> values;
+    QVERIFY(k.getKeyAssignment(2, 0, type, values));
+    QCOMPARE(type, uchar(9));
+    const QString file = values.at(0).toString();
+    QVERIFY2(file.startsWith(folder->path() + QStringLiteral("/Macro/Korvo Q7 RGB/")), qPrintable(file));
+    QVERIFY(file.endsWith(QStringLiteral("_3.ahk")));
+    QCOMPARE(readMacroFile(file), lines);
+}
+
+void TestKetrel::macroOverflowIsCountedAndCut()
+{
+    plug();
+    Ketrel k;
+    // 64 events of two bytes: 2 + 128 = 130 bytes.
+    QStringList lines;
+    for (int i = 0; i < 32; ++i)
+        lines << QStringLiteral("Send {a down}") << QStringLiteral("Send {a up}");
+    const QString file = writeMacro(QStringLiteral("long.ahk"), lines.join(QLatin1Char(';')));
+    const QList<QVariant> result = k.setKeyAssignment(0, 0, 9, file, 1);
+    QCOMPARE(result, (QList<QVariant>{true, 2}));
+    const QByteArray slot = mouse->block(6).mid(1, 128);
+    QCOMPARE(slot.mid(124, 4).toHex(), QByteArray("81040104")); // events 62 and 63 of 64
+}
+
+void TestKetrel::macroAssignmentOfMissingFileBindsNothing()
+{
+    plug();
+    Ketrel k;
+    const QList<QVariant> missing = k.setKeyAssignment(0, 0, 9, folder->filePath(QStringLiteral("Macro/none.ahk")), 1);
+    QCOMPARE(missing, QList<QVariant>{false});
+    QCOMPARE(mouse->setCount(6), 0);
+    // The slot stays free for the next macro.
+    const QString file = writeMacro(QStringLiteral("x.ahk"), QStringLiteral("Send {x down}"));
+    QCOMPARE(k.setKeyAssignment(0, 1, 9, file, 1).value(0), QVariant(true));
+    QCOMPARE(quint8(mouse->block(8).at(2 + 4)), quint8(0x11));
+    QCOMPARE(k.setKeyAssignment(0, 1, 13), QList<QVariant>{false});
+}
+
+void TestKetrel::sharedSlotSurvivesReassigningOneKey()
+{
+    plug();
+    Ketrel k;
+    const QString shared = writeMacro(QStringLiteral("shared.ahk"), QStringLiteral("Send {a down}; Send {a up}"));
+    const QString other = writeMacro(QStringLiteral("other.ahk"), QStringLiteral("Send {b down}; Send {b up}"));
+    QCOMPARE(k.setKeyAssignment(0, 2, 9, shared, 1).value(0), QVariant(true));
+    QCOMPARE(k.setKeyAssignment(1, 4, 9, shared, 1).value(0), QVariant(true));
+    QCOMPARE(quint8(mouse->block(8).at(2 + 40 + 16)), quint8(0x11)); // both play slot 0
+    QCOMPARE(k.setKeyAssignment(0, 2, 0, 0x04).value(0), QVariant(true));
+    // A new macro must not take the slot the other key still plays.
+    QCOMPARE(k.setKeyAssignment(0, 3, 9, other, 1).value(0), QVariant(true));
+    QCOMPARE(quint8(mouse->block(8).at(2 + 12)), quint8(0x21));
+    uchar type = 0;
+    QList<QVariant> values;
+    QVERIFY(k.getKeyAssignment(1, 4, type, values));
+    QCOMPARE(values.value(0).toString(), shared);
+    QCOMPARE(mouse->block(6).mid(1 + 2, 4).toHex(), QByteArray("01048104"));
+}
+
+void TestKetrel::slotsWithoutFilesAreRebuiltOnceAtStart()
+{
+    plug();
+    QByteArray macros = mouse->block(6);
+    macros.replace(1 + 2, 4, QByteArray::fromHex("00040f03"));
+    mouse->setBlock(6, macros);
+    QByteArray keys = mouse->block(8);
+    keys[1] = char(0x91);
+    keys[2] = char(0x11);
+    mouse->setBlock(8, keys);
+    QString first;
+    {
+        Ketrel k;
+        uchar type = 0;
+        QList<QVariant> values;
+        QVERIFY(k.getKeyAssignment(0, 0, type, values));
+        first = values.value(0).toString();
+    }
+    QTest::qWait(1100); // a rebuilt file would get another name
+    Ketrel again;
+    uchar type = 0;
+    QList<QVariant> values;
+    QVERIFY(again.getKeyAssignment(0, 0, type, values));
+    QCOMPARE(values.value(0).toString(), first);
+    QCOMPARE(QDir(folder->filePath(QStringLiteral("Macro/Korvo Q7 RGB"))).entryList(QDir::Files).size(), 1);
+}
+
+void TestKetrel::vendorEvents_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QList<QList<unsigned char>>>("events");
+    using E = QList<QList<unsigned char>>;
+    // The factory state: profile 1, stage 2 of 6, lighting and DPI LEDs on.
+    QTest::newRow("profile 2") << QByteArray::fromHex("12030000000000") << E{ev({1, 1, 0, 0})};
+    QTest::newRow("key before the rest") << QByteArray::fromHex("11020083000001") << E{ev({5, 2, 1, 0}), ev({0, 0, 0, 1})};
+    QTest::newRow("lighting off") << QByteArray::fromHex("81020000000000") << E{ev({2, 0, 0, 0})};
+    QTest::newRow("DPI LEDs off") << QByteArray::fromHex("41020000000000") << E{ev({3, 0, 0, 0})};
+    QTest::newRow("stage nibble 0") << QByteArray::fromHex("11000000000000") << E{ev({4, 255, 0, 0})};
+    QTest::newRow("stage 5 in profile 3") << QByteArray::fromHex("13050000000000") << E{ev({1, 2, 0, 0}), ev({4, 4, 2, 0})};
+    QTest::newRow("nothing new") << QByteArray::fromHex("11020000000000") << E{};
+}
+
+void TestKetrel::vendorEvents()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(QList<QList<unsigned char>>, events);
+    plug();
+    Ketrel k;
+    EventLog log;
+    k.regVendorCmd(&EventLog::callback, &log);
+    mouse->sendEvent(report);
+    mouse->sendEvent(report); // the same report again changes nothing but keys and functions
+    mouse->sendEvent(QByteArray::fromHex("11020000000000"));
+    QTRY_VERIFY(log.taken().size() >= events.size());
+    QTest::qWait(100);
+    QList<QList<unsigned char>> seen = log.taken();
+    const QList<QList<unsigned char>> firstReport = seen.mid(0, events.size());
+    QCOMPARE(firstReport, events);
+    for (Qt::HANDLE t : std::as_const(log.threads))
+        QVERIFY(t != QThread::currentThreadId());
+    k.regVendorCmd(nullptr, nullptr);
+}
+
+void TestKetrel::outOfRangeProfileTouchesNoRecord()
+{
+    plug();
+    Ketrel k;
+    EventLog log;
+    k.regVendorCmd(&EventLog::callback, &log);
+    const uchar before = k.hidGetDirection();
+    mouse->sendEvent(QByteArray::fromHex("c00f0000000000")); // profile 0, both lights off, stage 15
+    mouse->sendEvent(QByteArray::fromHex("cf0f0000000000")); // profile 15
+    mouse->sendEvent(QByteArray::fromHex("11020081000000"));
+    QTRY_COMPARE(log.taken(), (QList<QList<unsigned char>>{ev({5, 0, 1, 0})}));
+    QCOMPARE(k.hidGetDirection(), before);
+    QCOMPARE(int(k.getCurrentProfile()), 0);
+    k.regVendorCmd(nullptr, nullptr);
+}
+
+void TestKetrel::ownerReplacedWhileEventsArrive()
+{
+    plug();
+    // Each owner unregisters before it goes; a callback must never reach a deleted owner.
+    struct Owner
+    {
+        std::atomic<bool> alive{true};
+        std::atomic<int> calls{0};
+        static void callback(QList<unsigned char>, void *context)
+        {
+            auto *o = static_cast<Owner *>(context);
+            QVERIFY(o->alive);
+            ++o->calls;
+        }
+    };
+    std::atomic<bool> feeding{true};
+    std::unique_ptr<QThread> feeder(QThread::create([&] {
+        int n = 0;
+        while (feeding) {
+            mouse->sendEvent(QByteArray::fromHex("11020000000000") + QByteArray(3, '\0'));
+            mouse->sendEvent(QByteArray(1, char(0x11 + (n++ % 2))) + QByteArray::fromHex("02000000000001"));
+            QThread::msleep(1);
+        }
+    }));
+    feeder->start();
+    int total = 0;
+    for (int round = 0; round < 5; ++round) {
+        auto owner = std::make_unique<Owner>();
+        auto k = std::make_unique<Ketrel>();
+        k->regVendorCmd(&Owner::callback, owner.get());
+        QTest::qWait(60);
+        k->regVendorCmd(nullptr, nullptr);
+        owner->alive = false;
+        total += owner->calls;
+        k.reset();
+        owner.reset();
+    }
+    feeding = false;
+    feeder->wait();
+    QVERIFY(total > 0);
+}
+
+void TestKetrel::ledTwinkle_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("patterns");
+    QTest::newRow("none") << 0 << "stored";
+    QTest::newRow("three") << 3 << "bright dark bright dark bright dark stored";
+}
+
+void TestKetrel::ledTwinkle()
+{
+    QFETCH(int, count);
+    QFETCH(QString, patterns);
+    plug();
+    auto k = std::make_unique<Ketrel>();
+    const QByteArray stored = mouse->block(4);
+    mouse->clearReceived();
+    k->hidLedTwinkle(uchar(count));
+    QTRY_COMPARE_WITH_TIMEOUT(mouse->received().size(), 2 * count + 1, 2 * count * 500 + 3000);
+    QStringList seen;
+    for (const SimReport &r : mouse->received()) {
+        if (r.data == stored) {
+            seen << QStringLiteral("stored");
+            continue;
+        }
+        bool bright = true, dark = true;
+        for (int p = 0; p < 5; ++p) {
+            const QByteArray rec = r.data.mid(Record + 50 * p, 50);
+            const bool white = rec.mid(20, 21) == QByteArray(21, char(0xFF)) && rec.at(19) == 0;
+            bright = bright && white && quint8(rec.at(18)) == 0x2A;
+            dark = dark && white && quint8(rec.at(18)) == 0x21;
+        }
+        seen << (bright ? QStringLiteral("bright") : dark ? QStringLiteral("dark") : QStringLiteral("other"));
+    }
+    QCOMPARE(seen.join(QLatin1Char(' ')), patterns);
+    QCOMPARE(mouse->block(4), stored);
+    // The object's own block never changed.
+    uchar colours[21];
+    k->hidGetLEDColor(0, colours);
+    QCOMPARE(QByteArray(reinterpret_cast<char *>(colours), 21), stored.mid(Record + 20, 21));
+}
+
+QTEST_GUILESS_MAIN(TestKetrel)
+#include "tst_ketrel.moc"
