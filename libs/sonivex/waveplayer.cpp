@@ -147,14 +147,15 @@ bool CWavePlayerDx::openChannel(int newSlot, int channelCount)
     format.channels = channelCount;
     format.channelMask = sonivex::channelMaskFor(channelCount);
     const int blockBytes = framesPerBlock * format.blockAlign();
-    sink = sonivex::testSoundOutput()->createSink();
-    if (!sink || !sink->open(format, blockBytes, blocks)) {
-        closeChannel();
+    auto opened = sonivex::testSoundOutput()->createSink();
+    if (!opened || !opened->open(format, blockBytes, blocks))
+        return false;
+    std::lock_guard guard(lock);
+    if (stopRequested) {
+        opened->close();
         return false;
     }
-    std::lock_guard guard(lock);
-    if (stopRequested)
-        return false;
+    sink = std::move(opened);
     mix.assign(size_t(blockBytes), 0);
     slot = newSlot;
     target = targetPosition(newSlot, channelCount);
@@ -283,6 +284,8 @@ int SNVX_StartPlayWave(CWavePlayerDx *player)
 {
     if (!player)
         return 0;
+    // Its thread reads the test state below; it must be gone first.
+    player->stop();
     speakerCode = 4;
     SonivexHandle *h = nullptr;
     if (SNVX_GetInterface(&h)) {
