@@ -343,20 +343,12 @@ int SNVX_GetEnvMode(SonivexHandle *h, int *mode)
 
 int SNVX_SetRoomSize(SonivexHandle *h, int size)
 {
-    Words<2> r;
-    if (!h || !get(h, Environment, r))
-        return 0;
-    r.w[1] = size;
-    return set(h, Environment, r);
+    return setWord<2>(h, Environment, 1, size);
 }
 
 int SNVX_GetRoomSize(SonivexHandle *h, int *size)
 {
-    Words<2> r;
-    if (!h || !size || !get(h, Environment, r))
-        return 0;
-    *size = r.w[1];
-    return 1;
+    return getWord<2>(h, Environment, 1, size);
 }
 
 int SNVX_SetSpkLoudness(SonivexHandle *h, unsigned int speaker, int dB)
@@ -398,11 +390,7 @@ int SNVX_GetSpkCapability(SonivexHandle *h, int code)
 
 int SNVX_GetSpkData(SonivexHandle *h, int *code)
 {
-    Words<3> r;
-    if (!h || !code || !get(h, SpeakerConfig, r))
-        return 0;
-    *code = r.w[1];
-    return 1;
+    return getWord<3>(h, SpeakerConfig, 1, code);
 }
 
 int SNVX_SetSpkData(SonivexHandle *h, int code)
@@ -621,11 +609,7 @@ int SNVX_SetSpectrumState(SonivexHandle *h, int on)
 
 int SNVX_GetSpectrumState(SonivexHandle *h, int *on)
 {
-    Words<10> r;
-    if (!h || !on || !get(h, Spectrum, r))
-        return 0;
-    *on = r.w[0];
-    return 1;
+    return getWord<10>(h, Spectrum, 0, on);
 }
 
 int SNVX_GetSpectrumData(SonivexHandle *h, int data[10])

@@ -42,6 +42,27 @@ int set(SonivexHandle *h, uint32_t id, Words<N> &r)
     return ksSetProperty(h, id, r.w, r.size);
 }
 
+// Read, change one word, write back; the words not named stay as the driver returned them.
+template<int N>
+int setWord(SonivexHandle *h, uint32_t id, int index, int32_t value)
+{
+    Words<N> r;
+    if (!h || !get(h, id, r))
+        return 0;
+    r.w[index] = value;
+    return set(h, id, r);
+}
+
+template<int N>
+int getWord(SonivexHandle *h, uint32_t id, int index, int *value)
+{
+    Words<N> r;
+    if (!h || !value || !get(h, id, r))
+        return 0;
+    *value = r.w[index];
+    return 1;
+}
+
 // Makes the microphone the recording source (line 0x1003 of the recording multiplexer).
 void selectRecordingSource(uint32_t lineId);
 constexpr uint32_t microphoneLine = 0x1003;

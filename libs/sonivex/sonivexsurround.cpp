@@ -24,27 +24,6 @@ constexpr int headphones = 1;
 constexpr int dtsNeoMusic = 2;
 constexpr uint32_t bassSettings = 8;
 
-// Read, change one word, write back; the words not named stay as the driver returned them.
-template<int N>
-int setWord(SonivexHandle *h, uint32_t id, int index, int32_t value)
-{
-    Words<N> r;
-    if (!h || !get(h, id, r))
-        return 0;
-    r.w[index] = value;
-    return set(h, id, r);
-}
-
-template<int N>
-int getWord(SonivexHandle *h, uint32_t id, int index, int *value)
-{
-    Words<N> r;
-    if (!h || !value || !get(h, id, r))
-        return 0;
-    *value = r.w[index];
-    return 1;
-}
-
 template<int N>
 int setFirstByte(SonivexHandle *h, uint32_t id, int value)
 {
