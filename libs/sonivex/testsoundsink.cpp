@@ -185,12 +185,17 @@ public:
         const int most = QMediaDevices::defaultAudioOutput().maximumChannelCount();
         return most >= 8 ? 8 : most >= 6 ? 6 : most >= 4 ? 4 : 2;
     }
-    std::unique_ptr<TestSoundSink> createSink() override { return std::make_unique<QtTestSoundSink>(); }
+    std::unique_ptr<TestSoundSink> createSink() override { return createDesktopSink(); }
 };
 
 TestSoundOutput *installed = nullptr;
 
 } // namespace
+
+std::unique_ptr<TestSoundSink> createDesktopSink()
+{
+    return std::make_unique<QtTestSoundSink>();
+}
 
 TestSoundOutput *testSoundOutput()
 {

@@ -1,3 +1,5 @@
+#include "libs/sonivex/sonivex.h" // the declarations only; the library is not linked
+
 #include <QTest>
 
 #include <dlfcn.h>
@@ -19,11 +21,11 @@ private slots:
         const QByteArray path = QByteArray(KELM_BIN_DIR) + "/libSonivex.so";
         void *lib = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
         QVERIFY2(lib, dlerror());
-        using GetInterface = int (*)(void **);
-        using Release = void (*)(void **);
-        using SetEq = int (*)(void *, int);
-        using GetEq = int (*)(void *, int *);
-        using Chip = char *(*)();
+        using GetInterface = decltype(&SNVX_GetInterface);
+        using Release = decltype(&SNVX_ReleaseInterface);
+        using SetEq = decltype(&SNVX_SetEQMode);
+        using GetEq = decltype(&SNVX_GetEQMode);
+        using Chip = decltype(&SNVX_GetSoundChip);
         auto get = reinterpret_cast<GetInterface>(dlsym(lib, "SNVX_GetInterface"));
         auto release = reinterpret_cast<Release>(dlsym(lib, "SNVX_ReleaseInterface"));
         auto setMode = reinterpret_cast<SetEq>(dlsym(lib, "SNVX_SetEQMode"));
@@ -33,7 +35,7 @@ private slots:
         // Nothing but the exports is visible.
         QVERIFY(!dlsym(lib, "_ZN8KsDriver8instanceEv"));
 
-        void *h = nullptr;
+        SonivexHandle *h = nullptr;
         QCOMPARE(get(&h), 1);
         QVERIFY(h);
         QCOMPARE(setMode(h, 1), 1);

@@ -2,6 +2,8 @@
 
 #include "libs/sonivex/waveplayer.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QTest>
 #include <QtEndian>
 
@@ -295,6 +297,32 @@ private slots:
         QVERIFY(events.contains("wait 1"));
         QVERIFY(events.indexOf("close 0") < events.indexOf("wait 1"));
         QVERIFY(events.lastIndexOf("wait 0") < events.indexOf("close 0"));
+    }
+
+    void noSoundCardEndsTheTestSilently()
+    {
+        if (!QMediaDevices::audioOutputs().isEmpty())
+            QSKIP("this machine has an audio output");
+        // The desktop's stream, watched.
+        struct Watched : sonivex::TestSoundOutput
+        {
+            int probeChannels() override { return 2; }
+            std::unique_ptr<sonivex::TestSoundSink> createSink() override
+            {
+                ++created;
+                return sonivex::createDesktopSink();
+            }
+            int created = 0;
+        } output;
+        SonivexRig rig;
+        sonivex::setTestSoundOutput(&output);
+        CWavePlayerDx *player = nullptr;
+        QCOMPARE(SNVX_GetWavePlayer(&player), 1);
+        QCOMPARE(SNVX_StartPlayWave(player), 1);
+        QCOMPARE(output.created, 1);
+        QCOMPARE(SNVX_ReleaseWavePlayer(&player), 1);
+        sonivex::setTestSoundOutput(nullptr);
+        QCOMPARE(output.created, 1);
     }
 
     void nullArguments()
