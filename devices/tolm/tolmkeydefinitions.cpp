@@ -261,7 +261,7 @@ Tolm::Normalised Tolm::normaliseKeyTables()
             if (isReference(e, DefineKeyReference))
                 continue;
             const QList<int> used = usedDefineKeys();
-            int slot = factoryDefineKeyOf(k);
+            int slot = preferredDefineKeyOf(k);
             if (used.contains(slot)) {
                 slot = ReservedDefineKeys;
                 while (slot < DefineKeyCount && used.contains(slot))

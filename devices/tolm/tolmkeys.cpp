@@ -49,7 +49,7 @@ bool isGTKey(int key)
     return key == 6 || key == 7 || (key >= 9 && key <= 15);
 }
 
-int factoryDefineKeyOf(int key)
+int preferredDefineKeyOf(int key)
 {
     const int slot = key - 6;
     return slot > 2 ? slot - 1 : slot;

@@ -34,8 +34,9 @@ constexpr quint8 DefineKeyReference = 0x03;
 // The G and T keys always take a define key; slots below this belong to them.
 constexpr int ReservedDefineKeys = 9;
 bool isGTKey(int key);
-// The define key a G or T key has in the factory tables (key 6 slot 0 ... key 15 slot 8).
-int factoryDefineKeyOf(int key);
+// The define key start-up gives a G or T key found outside one (key 6 slot 0, 7 slot 1,
+// 9 slot 2 ... 14 slot 7, 15 slot 8).
+int preferredDefineKeyOf(int key);
 
 extern const std::array<quint32, KeyTableEntries> defaultKeyTable;
 extern const std::array<quint32, DefineKeyCount> defaultDefineKeys;

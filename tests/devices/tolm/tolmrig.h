@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/tolm/tolm.h"
+#include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/deviceshell.h"
 #include "sim/simbus.h"
