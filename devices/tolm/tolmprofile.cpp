@@ -24,6 +24,8 @@ constexpr int NotifierValues = 7;
 // Items of a key's notice list that are paths, stored relative to the program folder.
 constexpr int SoundFileItem = 1;
 constexpr int TimerFileItem = 5;
+// More strings than any key or macro holds; a count beyond it comes from a damaged file.
+constexpr int MaxListCount = 4096;
 
 } // namespace
 
@@ -224,7 +226,7 @@ QString TolmProfile::setHotKey(const QString &keySequence)
 
 QStringList TolmProfile::readList(const QString &prefix) const
 {
-    const int count = value(prefix + QStringLiteral("count"), 0).toInt();
+    const int count = qBound(0, value(prefix + QStringLiteral("count"), 0).toInt(), MaxListCount);
     QStringList list;
     for (int i = 0; i < count; ++i)
         list.append(value(prefix + QStringLiteral("_%1").arg(i), QString()).toString());
