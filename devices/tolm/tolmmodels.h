@@ -15,9 +15,9 @@ struct TolmModel
     int keyCount;            // keys that profile export files cover
 };
 
-constexpr quint16 TolmVendorId = 0x1B80;
+inline constexpr quint16 TolmVendorId = 0x1B80;
 
-constexpr TolmModel TolmModels[] = {
+inline constexpr TolmModel TolmModels[] = {
     {0xB409, 19, "TOLM", "TOLM", "kt1", "tolm", 10, 142},
     {0xB410, 20, "TOLM", "TOLM", "kt1", "tolm", 10, 142},
 };
