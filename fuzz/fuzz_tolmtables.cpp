@@ -15,10 +15,11 @@ namespace {
 TolmRig &rig()
 {
     fuzzApplication();
-    static TolmRig r;
-    r.shell.calls.clear();
-    r.shell.messages.clear();
-    return r;
+    // Kept to the end of the run: its checks belong to the tests.
+    static TolmRig *r = new TolmRig;
+    r->shell.calls.clear();
+    r->shell.messages.clear();
+    return *r;
 }
 
 void fill(uchar *into, int length, const uint8_t *data, size_t size, size_t &at)

@@ -258,7 +258,6 @@ void SimTolm::clearLog()
 {
     std::lock_guard<std::mutex> l(logMutex);
     log.clear();
-    errors.clear();
     controls.clear();
 }
 

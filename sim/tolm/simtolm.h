@@ -88,6 +88,7 @@ public:
     QList<quint8> writeCommands() const;
     // Output reports received on the command interface.
     int outputReportCount() const;
+    // Clears the log; protocol errors stay for the end of the test.
     void clearLog();
     QStringList protocolErrors() const;
 

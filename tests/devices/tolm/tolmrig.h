@@ -53,10 +53,13 @@ struct TolmRig
         scope.bus().plug(sim.get());
         device = std::make_unique<Tolm>(0x1B800000u | productId);
     }
+    // Whatever the test checked, the keyboard must have accepted every report.
     ~TolmRig()
     {
         device.reset();
         scope.bus().unplug(sim.get());
+        const QStringList errors = sim->protocolErrors();
+        QCOMPARE(errors, QStringList());
     }
 
     TolmProfile *profile(int n) const { return device->profiles().at(n); }
