@@ -280,16 +280,17 @@ void TestTolmCommands::failedOpenIsFinal()
     const QString version = rig.device->firmwareVersion();
     QVERIFY(!version.isEmpty());
     rig.scope.bus().unplug(rig.sim.get());
-    const int opens = rig.scope.bus().openCount();
+    // The command interface's own opens: the event reader tries its interface again by itself.
+    const int opens = rig.device->commandOpenCount();
     rig.profile(0)->setLedMode(1, 0);
-    QCOMPARE(rig.scope.bus().openCount(), opens + 1);
+    QCOMPARE(rig.device->commandOpenCount(), opens + 1);
     QVERIFY(!rig.device->hasCommandInterface());
     QCOMPARE(rig.device->firmwareVersion(), QString());
     // Plugged again, the same object does not look again.
     rig.scope.bus().plug(rig.sim.get());
     rig.profile(0)->setLedMode(2, 0);
     QVERIFY(!rig.device->readReply(TolmCommands::readActiveProfile()));
-    QCOMPARE(rig.scope.bus().openCount(), opens + 1);
+    QCOMPARE(rig.device->commandOpenCount(), opens + 1);
 }
 
 void TestTolmCommands::noCommandInterfaceLeavesAnInertObject()
