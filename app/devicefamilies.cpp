@@ -1,8 +1,10 @@
 #include "app/devicefamilies.h"
 
 #include "devices/drask/drask.h"
+#include "devices/tolm/tolm.h"
 
 void registerDeviceFamilies()
 {
     registerDraskFamily();
+    registerTolmFamily();
 }

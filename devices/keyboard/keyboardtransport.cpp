@@ -1,0 +1,208 @@
+#include "devices/keyboard/keyboardtransport.h"
+
+#include "platform/hid/hidbus.h"
+
+#include <QThread>
+#include <QtConcurrent>
+
+Q_LOGGING_CATEGORY(lcKeyboard, "kelm.keyboard")
+
+namespace Keyboard {
+
+namespace {
+
+// The reader wakes this often so that stopping it never waits for a whole read time-out.
+constexpr int ReaderSliceMs = 200;
+
+void pause(int ms)
+{
+    if (ms > 0)
+        QThread::msleep(ulong(ms));
+}
+
+quint8 commandOf(const QByteArray &packet)
+{
+    return packet.size() > 1 ? quint8(packet.at(1)) : 0;
+}
+
+} // namespace
+
+Interfaces findInterfaces(quint16 vendorId, quint16 productId, quint16 commandUsagePage, quint16 eventUsagePage,
+                          quint16 usage)
+{
+    Interfaces found;
+    for (const HidDeviceInfo &info : HidBus::instance()->enumerate(vendorId, productId)) {
+        if (info.usage != usage)
+            continue;
+        if (info.usagePage == commandUsagePage)
+            found.commandPath = info.path;
+        else if (info.usagePage == eventUsagePage)
+            found.eventPath = info.path;
+    }
+    return found;
+}
+
+QList<QByteArray> outputReports(const QByteArray &block)
+{
+    QList<QByteArray> reports;
+    for (int offset = 0; offset < block.size(); offset += ChunkSize) {
+        QByteArray report(OutputReportSize, '\0');
+        const QByteArray part = block.mid(offset, ChunkSize);
+        report.replace(1, part.size(), part);
+        reports.append(report);
+    }
+    return reports;
+}
+
+Transport::Transport(const QString &commandPath, CheckByteRule rule, Timing timing)
+    : path(commandPath), checkByte(rule), timing(timing)
+{
+}
+
+Transport::~Transport()
+{
+    close();
+}
+
+bool Transport::open()
+{
+    if (handle)
+        return true;
+    if (path.isEmpty())
+        return false;
+    handle = HidBus::instance()->open(path);
+    ++opens;
+    if (!handle) {
+        // Only a new device object looks for the keyboard again.
+        qCWarning(lcKeyboard) << "cannot open" << path;
+        path.clear();
+        if (openFailed)
+            openFailed();
+        return false;
+    }
+    return true;
+}
+
+void Transport::close()
+{
+    if (handle) {
+        handle->close();
+        handle.reset();
+    }
+}
+
+bool Transport::sendPacket(QByteArray packet, int pauseMs)
+{
+    if (!open())
+        return false;
+    packet = packet.leftJustified(PacketSize, '\0', true);
+    packet[0] = '\0';
+    packet[CheckByteOffset] = char(checkByte(packet));
+    const int n = handle->sendFeatureReport(packet);
+    pause(pauseMs);
+    if (n < 0) {
+        qCDebug(lcKeyboard) << "command" << Qt::hex << commandOf(packet) << "not sent";
+        return false;
+    }
+    return true;
+}
+
+bool Transport::send(QByteArray packet)
+{
+    return sendPacket(std::move(packet), timing.writePauseMs);
+}
+
+bool Transport::writeBlock(QByteArray packet, const QByteArray &data)
+{
+    const quint8 command = commandOf(packet);
+    if (!sendPacket(std::move(packet), timing.writePauseMs))
+        return false;
+    for (const QByteArray &report : outputReports(data)) {
+        const int n = handle->write(report);
+        pause(timing.writePauseMs);
+        if (n < 0) {
+            qCDebug(lcKeyboard) << "block of" << Qt::hex << command << "broke off";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *data, int length)
+{
+    const quint8 command = commandOf(packet);
+    if (!sendPacket(std::move(packet), timing.readPauseMs))
+        return false;
+    QByteArray answer(PacketSize, '\0');
+    answer[1] = char(command);
+    if (handle->getFeatureReport(answer) < 0) {
+        qCDebug(lcKeyboard) << "no reply to" << Qt::hex << command;
+        return false;
+    }
+    answer = answer.leftJustified(PacketSize, '\0', true);
+    if (reply)
+        *reply = answer;
+    if (!data || length <= 0)
+        return true;
+
+    QByteArray block;
+    block.reserve(length);
+    while (block.size() < length) {
+        QByteArray chunk;
+        const int n = handle->read(chunk, ChunkSize, timing.chunkTimeoutMs);
+        pause(timing.readPauseMs);
+        // A chunk that did not come whole would shift or zero the rest of the block.
+        if (n != ChunkSize || chunk.size() < ChunkSize) {
+            qCDebug(lcKeyboard) << "chunk" << block.size() / ChunkSize << "of" << Qt::hex << command
+                                << "missing or short:" << Qt::dec << n;
+            // What is left of the broken block must not pass for the next reply.
+            QByteArray rest;
+            while (handle->read(rest, ChunkSize, 0) > 0) {
+            }
+            return false;
+        }
+        block += chunk.left(qMin(ChunkSize, length - int(block.size())));
+    }
+    *data = block;
+    return true;
+}
+
+EventReader::EventReader(const QString &eventPath, int reportSize, quint8 reportId, Handler handler)
+{
+    if (eventPath.isEmpty()) {
+        running = false;
+        return;
+    }
+    HidBus *bus = HidBus::instance();
+    future = QtConcurrent::run([this, bus, eventPath, reportSize, reportId, handler] {
+        std::unique_ptr<HidHandle> h = bus->open(eventPath);
+        while (h && running) {
+            QByteArray report;
+            const int n = h->read(report, reportSize, ReaderSliceMs);
+            if (n < 0) {
+                // Gone or refused: one more open decides whether the reader goes on.
+                h->close();
+                h = running ? bus->open(eventPath) : nullptr;
+                continue;
+            }
+            if (n == reportSize && report.size() >= reportSize && quint8(report.at(0)) == reportId)
+                handler(report.left(reportSize));
+        }
+        if (h)
+            h->close();
+        qCDebug(lcKeyboard) << "event reader ended";
+    });
+}
+
+EventReader::~EventReader()
+{
+    stop();
+}
+
+void EventReader::stop()
+{
+    running = false;
+    future.waitForFinished();
+}
+
+} // namespace Keyboard

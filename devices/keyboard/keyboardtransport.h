@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFuture>
+#include <QLoggingCategory>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcKeyboard)
+
+class HidHandle;
+
+// The transport of the program's vendor-protocol keyboards: 9-byte command feature reports
+// with a family check byte, data blocks as 65-byte output reports and 64-byte input chunks, the
+// pauses the keyboards need, and an event reader on a second interface. The command interface
+// is opened on the first transfer of an operation and closed when the operation ends
+// (KeyboardSession); a failed open disables the transport for good.
+namespace Keyboard {
+
+constexpr int PacketSize = 9;       // report id 0, command, 6 arguments, check byte
+constexpr int CheckByteOffset = 8;
+constexpr int ChunkSize = 64;       // data bytes per output report or input chunk
+constexpr int OutputReportSize = 65;
+
+// Computes byte 8 of a 9-byte packet.
+using CheckByteRule = quint8 (*)(const QByteArray &packet);
+
+struct Interfaces
+{
+    QString commandPath;
+    QString eventPath;
+};
+
+// Both interfaces of a keyboard: the last match of each usage page with the usage wins, as the
+// collections of one keyboard are listed.
+Interfaces findInterfaces(quint16 vendorId, quint16 productId, quint16 commandUsagePage, quint16 eventUsagePage,
+                          quint16 usage = 1);
+
+struct Timing
+{
+    int writePauseMs = 1;     // after each written feature or output report
+    int readPauseMs = 2;      // after the command of a read and after each chunk read
+    int chunkTimeoutMs = 2000; // a chunk that does not come within this fails the read
+};
+
+// The reports of a block of n bytes: ceil(n / 64) output reports, zero-filled at the end.
+QList<QByteArray> outputReports(const QByteArray &block);
+
+class Transport
+{
+public:
+    Transport(const QString &commandPath, CheckByteRule rule, Timing timing = {});
+    ~Transport();
+    Transport(const Transport &) = delete;
+    Transport &operator=(const Transport &) = delete;
+
+    bool isAvailable() const { return !path.isEmpty(); }
+    bool isOpen() const { return handle != nullptr; }
+    // Called once when the interface cannot be opened (the path is then forgotten).
+    void setOpenFailedHandler(std::function<void()> handler) { openFailed = std::move(handler); }
+
+    // Opens the interface unless it is open; false once it could not be opened.
+    bool open();
+    void close();
+
+    // Sends a command with the check byte filled in; no reply, no data.
+    bool send(QByteArray packet);
+    // Sends a command, then the block as output reports.
+    bool writeBlock(QByteArray packet, const QByteArray &data);
+    // Sends a command, reads its 9-byte reply (prepared as report id 0, the command and zeros)
+    // and then length bytes of data in 64-byte chunks. Any chunk that is missing or short fails
+    // the whole read; data then holds nothing usable.
+    bool transaction(QByteArray packet, QByteArray *reply, QByteArray *data = nullptr, int length = 0);
+
+    // Number of times the interface was opened (bench figure).
+    int openCount() const { return opens; }
+
+private:
+    bool sendPacket(QByteArray packet, int pauseMs);
+
+    QString path;
+    CheckByteRule checkByte;
+    Timing timing;
+    std::unique_ptr<HidHandle> handle;
+    std::function<void()> openFailed;
+    int opens = 0;
+};
+
+// Closes the transport's interface when the operation's scope ends.
+class Session
+{
+public:
+    explicit Session(Transport *transport) : t(transport) {}
+    ~Session()
+    {
+        if (t)
+            t->close();
+    }
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+private:
+    Transport *t;
+};
+
+// Reads fixed-size event reports with one report id from the event interface in a pool thread
+// and hands each to the callback (in that thread). Stops when destroyed or stop() is called.
+class EventReader
+{
+public:
+    using Handler = std::function<void(const QByteArray &report)>;
+
+    EventReader(const QString &eventPath, int reportSize, quint8 reportId, Handler handler);
+    ~EventReader();
+    EventReader(const EventReader &) = delete;
+    EventReader &operator=(const EventReader &) = delete;
+
+    void stop();
+    bool isRunning() const { return future.isRunning(); }
+
+private:
+    std::atomic<bool> running{true};
+    QFuture<void> future;
+};
+
+} // namespace Keyboard

@@ -1,0 +1,451 @@
+#include "devices/tolm/tolm.h"
+
+#include "devices/keyboard/keyboardtransport.h"
+#include "devices/tolm/tolmcommands.h"
+#include "devices/tolm/tolmkeys.h"
+#include "devices/tolm/tolmprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/hiddeviceui.h"
+#include "framework/keynames.h"
+#include "framework/macrotolm.h"
+#include "framework/programfolder.h"
+
+#include <QDir>
+#include <QSettings>
+
+Q_LOGGING_CATEGORY(lcTolm, "kelm.tolm")
+
+using namespace TolmCommands;
+
+namespace {
+
+// Usages whose travel and press counts the keyboard keeps: letters to keypad, modifiers, G/T.
+constexpr std::pair<int, int> CountedUsages[] = {{0x04, 0x65}, {0xE0, 0xE7}, {0xA0, 0xA8}};
+constexpr quint8 TravelFloor = 15;
+const char SettingsSuffix[] = ".ini";
+
+quint8 smallestTravel(const QByteArray &table)
+{
+    quint8 smallest = 255;
+    for (const auto &[first, last] : CountedUsages) {
+        for (int u = first; u <= last && u < table.size(); ++u) {
+            const quint8 v = quint8(table.at(u));
+            if (v != 0 && v < smallest)
+                smallest = v;
+        }
+    }
+    return smallest;
+}
+
+} // namespace
+
+Tolm::Tolm(quint32 id, QObject *parent)
+    : HIDDevice(parent), vidPid(id), modelRow(tolmModel(quint16(id)))
+{
+    pressCounts.fill(0);
+    functionNameMap = TolmKeys::functionNames();
+
+    // Every folder lives in the program folder, whatever the current folder is.
+    for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolderName()),
+                                  ProgramFolder::filePath(soundFolderName()), ProgramFolder::filePath(macroPath())})
+        QDir().mkpath(folder);
+    settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName()
+                                                   + QLatin1String(SettingsSuffix),
+                                               QSettings::IniFormat);
+
+    const Keyboard::Interfaces found =
+        Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
+    eventPath = found.eventPath;
+    transport = std::make_unique<Keyboard::Transport>(found.commandPath, &TolmCommands::checkByte);
+    transport->setOpenFailedHandler([this] { firmwareVersionText.clear(); });
+    // No hid_exit here: other devices' readers may still hold the library.
+    if (!modelRow || found.commandPath.isEmpty()) {
+        qCWarning(lcTolm) << "no command interface for" << Qt::hex << vidPid;
+        transport.reset();
+        return;
+    }
+
+    readKeyboardState();
+    bool whole = startupComplete;
+    for (int n = 0; n < profileCount(); ++n) {
+        auto *p = new TolmProfile(this, uchar(n));
+        whole = whole && p->wasReadWhole();
+        profileList.append(p);
+    }
+    startupComplete = whole;
+
+    // Tables that did not come whole are not the keyboard's: putting them in order would write
+    // a garbled copy back.
+    if (startupComplete)
+        writeNormalisedTables(normaliseKeyTables());
+    else
+        qCWarning(lcTolm) << "start-up reads incomplete; the key tables are left as the keyboard has them";
+
+    readPressCounts();
+
+    connect(this, &Tolm::vendorCmd, this, &Tolm::slotVendorCmd, Qt::QueuedConnection);
+    reader = std::make_unique<Keyboard::EventReader>(eventPath, EventReportSize, EventReportId,
+                                                     [this](const QByteArray &report) {
+                                                         if (const auto code = eventCode(report))
+                                                             emit vendorCmd(*code);
+                                                     });
+
+    if (TolmProfile *p = currentProfile())
+        DeviceShell::instance()->notifyProfileChange(p->name(), currentProfileIndex());
+    closeCommandInterface();
+}
+
+Tolm::~Tolm()
+{
+    stopRecording();
+    // The reader goes first: it emits into this object.
+    reader.reset();
+    closeCommandInterface();
+    qDeleteAll(profileList);
+    profileList.clear();
+    settingsFile.reset();
+}
+
+void Tolm::readKeyboardState()
+{
+    Keyboard::Session session(transport.get());
+    firmwareVersionText = readFirmwareVersion();
+    if (const auto reply = readReply(TolmCommands::readActiveProfile()))
+        block[Block::ActiveProfile] = replyByte(*reply, Reply::Profile);
+    if (block[Block::ActiveProfile] >= profileCount()) {
+        qCWarning(lcTolm) << "keyboard reports profile" << block[Block::ActiveProfile] << "- profile 1 taken";
+        block[Block::ActiveProfile] = 0;
+    }
+    if (const auto reply = readReply(TolmCommands::readKeyboardMode()))
+        block[Block::KeyboardMode] = replyByte(*reply, Reply::KeyboardMode);
+    bool whole = readBlock(readColours(), colourBlock(), ColourBlockSize);
+    whole = readBlock(TolmCommands::readKeyTable(), keyTable(), KeyTableSize) && whole;
+    startupComplete = whole;
+
+    readTravelTable();
+    QByteArray stats(StatisticsSize, '\0');
+    if (readBlock(TolmCommands::readStatistics(), reinterpret_cast<uchar *>(stats.data()), StatisticsSize))
+        statistics = stats;
+    if (const auto reply = readReply(TolmCommands::readCounters()))
+        counterBytes = TolmCommands::counters(*reply);
+
+    // The option bits are the keyboard's own; without them nothing is written over them.
+    if (const auto reply = readReply(readOptions()))
+        sendCommand(startOptions(replyByte(*reply, Reply::Options), firmwareVersionText));
+    macroBlocks = TolmCommands::macroBlockCount(firmwareVersionText);
+    if (const auto reply = readReply(readOptions())) {
+        qCDebug(lcTolm) << "Options" << replyByte(*reply, Reply::Options) << replyByte(*reply, Reply::Options + 1)
+                        << replyByte(*reply, Reply::Options + 2);
+    }
+}
+
+void Tolm::readTravelTable()
+{
+    QByteArray table(TravelTableSize, '\0');
+    auto *bytes = reinterpret_cast<uchar *>(table.data());
+    if (!readBlock(readTravel(), bytes, TravelTableSize))
+        return;
+    travelMinimum = smallestTravel(table);
+    if (travelMinimum < TravelFloor) {
+        travelMinimum = 255;
+        sendCommand(resetTravel());
+        if (readBlock(readTravel(), bytes, TravelTableSize))
+            travelMinimum = smallestTravel(table);
+    }
+}
+
+void Tolm::readPressCounts()
+{
+    Keyboard::Session session(transport.get());
+    for (const auto &[first, last] : CountedUsages) {
+        for (int u = first; u <= last; ++u) {
+            const auto reply = readReply(readPressCount(quint8(u)));
+            if (reply) {
+                pressCounts[size_t(u)] = TolmCommands::pressCount(*reply);
+            } else {
+                qCDebug(lcTolm) << "hidReadKeyPressTimes false";
+                pressCounts[size_t(u)] = -1;
+                communicationFault = true;
+            }
+        }
+    }
+}
+
+void Tolm::writeNormalisedTables(const Normalised &changed)
+{
+    if (changed.defineKeysChanged) {
+        for (TolmProfile *p : std::as_const(profileList)) {
+            writeBlock(writeDefineKeys(p->number()), p->defineKeys(), DefineKeysSize);
+            closeCommandInterface();
+        }
+    }
+    if (changed.keyTableChanged) {
+        writeKeyTable();
+        closeCommandInterface();
+    }
+}
+
+// --- names and folders ---
+
+QString Tolm::modelName() const
+{
+    return modelRow ? QLatin1String(modelRow->modelName) : QString();
+}
+
+QString Tolm::shortName() const
+{
+    return modelRow ? QLatin1String(modelRow->shortName) : QString();
+}
+
+int Tolm::keyCount() const
+{
+    return modelRow ? modelRow->keyCount : 0;
+}
+
+int Tolm::profileCount() const
+{
+    return modelRow ? modelRow->profiles : 0;
+}
+
+QString Tolm::appDirPath() const
+{
+    return ProgramFolder::path();
+}
+
+QString Tolm::settingsPath() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Settings/") + modelName());
+}
+
+QString Tolm::profilePath() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Profile/") + modelName());
+}
+
+QString Tolm::macroPath() const
+{
+    return QStringLiteral("Macro/") + modelName();
+}
+
+bool Tolm::hasCommandInterface() const
+{
+    return transport && transport->isAvailable();
+}
+
+TolmProfile *Tolm::currentProfile() const
+{
+    return profile(currentProfileIndex());
+}
+
+TolmProfile *Tolm::profile(int n) const
+{
+    return n >= 0 && n < profileList.size() ? profileList.at(n) : nullptr;
+}
+
+QByteArray Tolm::deviceBlock() const
+{
+    return QByteArray(reinterpret_cast<const char *>(block.data()), Block::Size);
+}
+
+uchar *Tolm::macroBlock(int index)
+{
+    if (index < 0 || index >= macroBlocks)
+        return nullptr;
+    return macroArea.data() + index * MacroBlockSize;
+}
+
+int Tolm::pressCount(int usage) const
+{
+    return usage >= 0 && usage < PressCounters ? pressCounts[size_t(usage)] : 0;
+}
+
+void Tolm::alert(int line) const
+{
+    qCWarning(lcTolm) << "ALERT!!!!!! tolm" << line;
+    DeviceShell::instance()->showMessage(6, QStringLiteral("alert tolm %1").arg(line), QString(), QString(),
+                                         QString());
+}
+
+// --- HIDDevice ---
+
+bool Tolm::isModified()
+{
+    return false;
+}
+
+void Tolm::applyChanges()
+{
+}
+
+void Tolm::updateFirmware(QString filePath)
+{
+    qCDebug(lcTolm) << "firmware update from" << filePath << "is not offered for this keyboard yet";
+}
+
+QString Tolm::firmwareVersion()
+{
+    return firmwareVersionText;
+}
+
+HIDDeviceUI *Tolm::createUI(QWidget *)
+{
+    // The keyboard's window is not there yet; the settings window then shows none.
+    return nullptr;
+}
+
+void Tolm::switchProfileByApplication(QString fileName)
+{
+    if (fileName.isEmpty())
+        return;
+    for (TolmProfile *p : std::as_const(profileList)) {
+        for (uchar i = 0; i < 3; ++i) {
+            if (p->matchApplication(i) == fileName) {
+                selectProfile(p->number());
+                return;
+            }
+        }
+    }
+}
+
+void Tolm::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
+{
+    recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
+}
+
+void Tolm::retranslate()
+{
+}
+
+void Tolm::switchProfileByHotKey(QString keySequence)
+{
+    if (keySequence.isEmpty())
+        return;
+    for (TolmProfile *p : std::as_const(profileList)) {
+        if (p->hotKey() == keySequence) {
+            selectProfile(p->number());
+            return;
+        }
+    }
+}
+
+QStringList Tolm::profileHotKeys()
+{
+    QStringList keys;
+    for (TolmProfile *p : std::as_const(profileList)) {
+        const QString k = p->hotKey();
+        if (!k.isEmpty())
+            keys.append(k);
+    }
+    return keys;
+}
+
+void Tolm::selectProfile(quint8 index)
+{
+    if (index >= profileList.size()) {
+        qCWarning(lcTolm) << "no profile" << index << "to select";
+        return;
+    }
+    Keyboard::Session session(transport.get());
+    if (!sendCommand(setActiveProfile(index)))
+        return;
+    if (const auto reply = readReply(TolmCommands::readActiveProfile())) {
+        const quint8 reported = replyByte(*reply, Reply::Profile);
+        if (reported < profileList.size())
+            block[Block::ActiveProfile] = reported;
+    }
+    if (TolmProfile *p = currentProfile())
+        DeviceShell::instance()->notifyProfileChange(p->name(), currentProfileIndex());
+}
+
+void Tolm::slotVendorCmd(uint value)
+{
+    qCDebug(lcTolm) << "event" << Qt::hex << value;
+}
+
+// --- transport ---
+
+void Tolm::closeCommandInterface()
+{
+    if (transport)
+        transport->close();
+}
+
+int Tolm::commandOpenCount() const
+{
+    return transport ? transport->openCount() : 0;
+}
+
+QString Tolm::readFirmwareVersion()
+{
+    const auto reply = readReply(TolmCommands::readFirmwareVersion());
+    return reply ? TolmCommands::firmwareText(*reply) : QString();
+}
+
+bool Tolm::sendCommand(const QByteArray &packet)
+{
+    return transport && transport->send(packet);
+}
+
+std::optional<QByteArray> Tolm::readReply(const QByteArray &packet)
+{
+    QByteArray reply;
+    if (!transport || !transport->transaction(packet, &reply))
+        return std::nullopt;
+    return reply;
+}
+
+bool Tolm::readBlock(const QByteArray &packet, uchar *into, int length)
+{
+    QByteArray data;
+    if (!transport || !transport->transaction(packet, nullptr, &data, length)) {
+        qCWarning(lcTolm) << "read" << Qt::hex << replyByte(packet, 1) << "failed";
+        return false;
+    }
+    std::copy(data.cbegin(), data.cbegin() + length, into);
+    return true;
+}
+
+bool Tolm::writeBlock(const QByteArray &packet, const uchar *data, int length)
+{
+    return transport
+        && transport->writeBlock(packet, QByteArray(reinterpret_cast<const char *>(data), length));
+}
+
+bool Tolm::writeKeyTable()
+{
+    return writeBlock(TolmCommands::writeKeyTable(), keyTable(), KeyTableSize);
+}
+
+// --- key names ---
+
+const QMap<uchar, QString> &Tolm::usageNames() const
+{
+    return TolmKeys::usageNames();
+}
+
+const QMap<uchar, uchar> &Tolm::keyUsages() const
+{
+    return TolmKeys::keyUsages();
+}
+
+QString Tolm::keyText(uint value) const
+{
+    return TolmKeys::keyText(value);
+}
+
+QString Tolm::keyValueName(uint value) const
+{
+    return Macro::tolmKeyName(uchar(value >> 8));
+}
+
+QString Tolm::macroKeyName(uint msVirtualKeyCode)
+{
+    if (msVirtualKeyCode == 226)
+        return QStringLiteral("Europe2");
+    return ::macroKeyName(msVirtualKeyCode);
+}
+
+void registerTolmFamily()
+{
+    HIDDevice::registerFamily(DeviceFamily::Tolm, [](quint32 vidPid) -> HIDDevice * { return new Tolm(vidPid); });
+}

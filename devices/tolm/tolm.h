@@ -1,0 +1,205 @@
+#pragma once
+
+#include "devices/tolm/tolmmodels.h"
+#include "framework/hiddevice.h"
+#include "framework/hiddeviceui.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcTolm)
+
+class QSettings;
+class TolmProfile;
+
+namespace Keyboard {
+class Transport;
+class EventReader;
+} // namespace Keyboard
+
+// One key or mouse-button change seen by the key polling while the device records.
+struct TolmRecordedEvent
+{
+    uint msVirtualKeyCode = 0;
+    bool isKeyDown = false;
+    qint64 time = 0;
+    QPoint cursorPos;
+};
+
+// One connected Tolm keyboard: the state read at start (active profile, keyboard mode, profile
+// colours, the key table, statistics), its ten profiles, its settings file, the command
+// transport and the event reader.
+class Tolm : public HIDDevice
+{
+    Q_OBJECT
+public:
+    // The device block: active profile, keyboard mode, ten colours, the key table.
+    struct Block
+    {
+        static constexpr int ActiveProfile = 0;
+        static constexpr int KeyboardMode = 1;
+        static constexpr int Colours = 2;   // 30 bytes, red, green, blue per profile
+        static constexpr int KeyTable = 32; // 160 entries of 4 bytes
+        static constexpr int Size = 672;
+    };
+    static constexpr int MaxMacroBlocks = 145;
+    static constexpr int PressCounters = 232; // indexed by HID usage
+
+    // vidPid = vendor id << 16 | product id.
+    explicit Tolm(quint32 vidPid, QObject *parent = nullptr);
+    ~Tolm() override;
+
+    // HIDDevice
+    bool isModified() override;
+    void applyChanges() override;
+    void updateFirmware(QString filePath) override;
+    QString firmwareVersion() override;
+    HIDDeviceUI *createUI(QWidget *parent) override;
+    void switchProfileByApplication(QString fileName) override;
+    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
+    void retranslate() override;
+    void switchProfileByHotKey(QString keySequence) override;
+    QStringList profileHotKeys() override;
+
+    quint32 deviceId() const { return vidPid; }
+    quint16 productId() const { return quint16(vidPid); }
+    // Null for a product id outside the family table.
+    const TolmModel *model() const { return modelRow; }
+    QString modelName() const;
+    QString shortName() const;
+    int keyCount() const;
+    int profileCount() const;
+    QString appDirPath() const;
+    // Absolute.
+    QString settingsPath() const;
+    QString profilePath() const;
+    // Relative to the program folder.
+    QString macroPath() const;
+    QString soundFolderName() const { return QStringLiteral("Sound"); }
+    QString timerFolderName() const { return QStringLiteral("Timer"); }
+
+    bool hasCommandInterface() const;
+    // Every start-up read of the key table and the profile tables came whole.
+    bool startupReadsComplete() const { return startupComplete; }
+    // A key press count could not be read at start.
+    bool hasCommunicationFault() const { return communicationFault; }
+
+    const QList<TolmProfile *> &profiles() const { return profileList; }
+    quint8 currentProfileIndex() const { return block[Block::ActiveProfile]; }
+    // Null when there are no profiles.
+    TolmProfile *currentProfile() const;
+    TolmProfile *profile(int n) const;
+    QSettings *settings() const { return settingsFile.get(); }
+    quint8 keyboardMode() const { return block[Block::KeyboardMode]; }
+    QByteArray deviceBlock() const;
+    uchar *keyTable() { return block.data() + Block::KeyTable; }
+    const uchar *keyTable() const { return block.data() + Block::KeyTable; }
+    uchar *colourBlock() { return block.data() + Block::Colours; }
+    int macroBlockCount() const { return macroBlocks; }
+    // The cached 128 bytes of a macro block; null at or beyond the block count.
+    uchar *macroBlock(int index);
+    quint8 minimumTravel() const { return travelMinimum; }
+    QByteArray statisticsBlock() const { return statistics; }
+    QByteArray counters() const { return counterBytes; }
+    // The press count of a HID usage; -1 when it could not be read.
+    int pressCount(int usage) const;
+
+    // The open window, null when none.
+    HIDDeviceUI *deviceWindow() const { return window.data(); }
+
+    // Makes the keyboard use another profile; the index the keyboard then reports wins.
+    void selectProfile(quint8 index);
+
+    // --- transport: each command opens the interface if needed; the operation closes it ---
+    void closeCommandInterface();
+    QString readFirmwareVersion();
+    // A command without reply or data.
+    bool sendCommand(const QByteArray &packet);
+    // A read command's 9-byte reply.
+    std::optional<QByteArray> readReply(const QByteArray &packet);
+    // A read command with a data block; into is written only when the block came whole.
+    bool readBlock(const QByteArray &packet, uchar *into, int length);
+    bool writeBlock(const QByteArray &packet, const uchar *data, int length);
+    bool writeKeyTable();
+    // Number of times the command interface was opened.
+    int commandOpenCount() const;
+
+    // --- key names ---
+    const QMap<uchar, QString> &usageNames() const;
+    const QMap<uchar, uchar> &keyUsages() const;
+    const QMap<uint, QString> &functionNames() const { return functionNameMap; }
+    QString keyText(uint value) const;
+    // The display text of a key's definition in the active profile.
+    QString definitionText(uint definition, int key);
+    // The keys of the active profile that differ from their default, with what they do.
+    QString blueprintText();
+    // The macro key name of the HID usage in bits 8-15.
+    QString keyValueName(uint value) const;
+    static QString macroKeyName(uint msVirtualKeyCode);
+
+    // --- key definitions ---
+    // The define key of every key-table entry 0E 03 n, in key order.
+    QList<int> usedDefineKeys() const;
+    bool allProfilesAgree(uchar defineKey) const;
+    struct Normalised
+    {
+        bool defineKeysChanged = false;
+        bool keyTableChanged = false;
+    };
+    // Inlines define keys that every profile agrees on and moves the G and T keys into define
+    // keys. Changes the cached tables only.
+    Normalised normaliseKeyTables();
+
+    // The internal consistency alert for an index beyond its table.
+    void alert(int line) const;
+
+    QList<TolmRecordedEvent> recordedKeyEvents() const { return recordedEvents; }
+
+signals:
+    void vendorCmd(uint value);
+
+private slots:
+    void slotVendorCmd(uint value);
+
+private:
+    void readKeyboardState();
+    void readTravelTable();
+    void readPressCounts();
+    void writeNormalisedTables(const Normalised &changed);
+
+    quint32 vidPid;
+    const TolmModel *modelRow;
+    bool communicationFault = false;
+    bool startupComplete = false;
+    std::unique_ptr<QSettings> settingsFile;
+    QPointer<HIDDeviceUI> window;
+    QList<TolmProfile *> profileList;
+    QMap<uint, QString> functionNameMap;
+
+    std::array<uchar, Block::Size> block{};
+    std::array<uchar, MaxMacroBlocks * 128> macroArea{};
+    int macroBlocks = MaxMacroBlocks;
+    quint8 travelMinimum = 255;
+    QByteArray statistics = QByteArray(64, '\0');
+    QByteArray counterBytes = QByteArray(5, '\0');
+    std::array<int, PressCounters> pressCounts{};
+    QString firmwareVersionText;
+    QString eventPath;
+    QList<TolmRecordedEvent> recordedEvents;
+
+    std::unique_ptr<Keyboard::Transport> transport;
+    std::unique_ptr<Keyboard::EventReader> reader;
+};
+
+// Makes the device factory build Tolm objects for the family's device ids.
+void registerTolmFamily();

@@ -1,0 +1,331 @@
+#include "devices/tolm/tolm.h"
+#include "devices/tolm/tolmcommands.h"
+#include "devices/tolm/tolmkeys.h"
+#include "devices/tolm/tolmprofile.h"
+#include "framework/macro.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstring>
+
+using namespace TolmKeys;
+
+namespace {
+
+// Numbers of the internal alerts, one per table bound.
+enum AlertLine {
+    KeyBeyondTable = 719,
+    DefineKeyBeyondTable = 728,
+    ProfileKeyBeyondTable = 735,
+    SetKeyBeyondTable = 747,
+    SetDefineKeyBeyondTable = 759,
+    SetProfileKeyBeyondTable = 800,
+    DefaultDefineKeyBeyondTable = 880,
+    DefaultProfileKeyBeyondTable = 886,
+    DefaultMacroBeyondArea = 976,
+    DefaultKeyBeyondTable = 983,
+    FactoryDefineKeyBeyondTable = 989,
+    FactoryProfileKeyBeyondTable = 995,
+    MacroBeyondArea = 2533,
+};
+
+constexpr int DownloadKey = 14;
+constexpr quint32 LaunchFirst = 0x0D000100;
+constexpr quint32 LaunchLast = 0x0DFFFFFF;
+
+bool isReference(const uchar *e, quint8 subKind)
+{
+    return e[0] == ReferenceKind && e[1] == subKind;
+}
+
+} // namespace
+
+// --- TolmProfile ---
+
+const uchar *TolmProfile::keyDefinition(int key, QStringList *arguments)
+{
+    if (key < 0 || key >= KeyTableEntries) {
+        owner->alert(KeyBeyondTable);
+        return outOfRange.data();
+    }
+    if (arguments)
+        *arguments = keyArguments(uchar(key));
+    const uchar *e = owner->keyTable() + key * DefinitionSize;
+    if (isReference(e, DefineKeyReference)) {
+        if (e[2] >= DefineKeyCount) {
+            owner->alert(DefineKeyBeyondTable);
+            return e;
+        }
+        return defineKeyTable.data() + e[2] * DefinitionSize;
+    }
+    if (isReference(e, ProfileKeyReference)) {
+        if (e[2] >= ProfileKeyEntries) {
+            owner->alert(ProfileKeyBeyondTable);
+            return e;
+        }
+        return profileKeys.data() + e[2] * DefinitionSize;
+    }
+    return e;
+}
+
+bool TolmProfile::isDefaultKey(int key)
+{
+    const uchar *current = keyDefinition(key);
+    if (key == DownloadKey) {
+        if (current[0] != MacroKind)
+            return false;
+        const uchar *block = owner->macroBlock(current[2]);
+        if (!block) {
+            owner->alert(DefaultMacroBeyondArea);
+            return false;
+        }
+        return Macro::isDownloadMacro(block);
+    }
+    if (key < 0 || key >= KeyTableEntries) {
+        owner->alert(DefaultKeyBeyondTable);
+        return false;
+    }
+    quint32 factory = defaultKeyTable[size_t(key)];
+    if (factory >> 16 == 0x0E03) {
+        const uint n = (factory >> 8) & 0xFF;
+        if (n >= uint(DefineKeyCount)) {
+            owner->alert(FactoryDefineKeyBeyondTable);
+            return false;
+        }
+        factory = defaultDefineKeys[n];
+    }
+    if (factory >> 16 == 0x0E01) {
+        const uint n = (factory >> 8) & 0xFF;
+        if (n >= uint(ProfileKeyEntries)) {
+            owner->alert(FactoryProfileKeyBeyondTable);
+            return false;
+        }
+        factory = defaultProfileKeyTable[n];
+    }
+    return TolmKeys::value(current) == factory;
+}
+
+void TolmProfile::writeDefineKeys()
+{
+    owner->writeBlock(TolmCommands::writeDefineKeys(profileNumber), defineKeyTable.data(), DefineKeysSize);
+}
+
+void TolmProfile::writeProfileKeyTable()
+{
+    owner->writeBlock(TolmCommands::writeProfileKeyTable(profileNumber), profileKeys.data(), ProfileKeyTableSize);
+}
+
+const uchar *TolmProfile::setKeyDefinition(uchar key, uint definition, QStringList *arguments)
+{
+    uchar bytes[DefinitionSize];
+    TolmKeys::store(definition, bytes);
+    return setKeyDefinition(key, bytes, arguments);
+}
+
+const uchar *TolmProfile::setKeyDefinition(uchar key, const uchar *definition, QStringList *arguments)
+{
+    if (key >= KeyTableEntries) {
+        owner->alert(SetKeyBeyondTable);
+        return outOfRange.data();
+    }
+    uchar *e = owner->keyTable() + key * DefinitionSize;
+    const uchar *result = e;
+    if (std::memcmp(e, definition, DefinitionSize) == 0) {
+        // Nothing changes.
+    } else if (isReference(e, DefineKeyReference)) {
+        const uchar n = e[2];
+        if (n >= DefineKeyCount) {
+            owner->alert(SetDefineKeyBeyondTable);
+            return e;
+        }
+        uchar *slot = defineKeyTable.data() + n * DefinitionSize;
+        result = slot;
+        if (std::memcmp(slot, definition, DefinitionSize) != 0) {
+            std::memcpy(slot, definition, DefinitionSize);
+            if (!isGTKey(key) && owner->allProfilesAgree(n)) {
+                // Every profile does the same again: the key leaves its define key.
+                std::memcpy(e, definition, DefinitionSize);
+                result = e;
+                owner->writeKeyTable();
+            } else {
+                writeDefineKeys();
+            }
+        }
+    } else if (isReference(e, ProfileKeyReference)) {
+        const uchar n = e[2];
+        if (n >= ProfileKeyEntries) {
+            owner->alert(SetProfileKeyBeyondTable);
+            return e;
+        }
+        uchar *entry = profileKeys.data() + n * DefinitionSize;
+        std::memcpy(entry, definition, DefinitionSize);
+        result = entry;
+        writeProfileKeyTable();
+    } else {
+        // A direct key becomes a define key so that the other profiles keep what it did.
+        const QList<int> used = owner->usedDefineKeys();
+        qCDebug(lcTolm) << "define keys used:" << used.size();
+        if (used.size() >= DefineKeyCount) {
+            qCDebug(lcTolm) << "Define Key full ALERT!!!!!!";
+            return e;
+        }
+        int n = DefineKeyCount - 1;
+        while (n >= 0 && used.contains(n))
+            --n;
+        if (n < ReservedDefineKeys)
+            qCDebug(lcTolm) << "Define Key OTF Key conflict ALERT!!!!!!" << n;
+        uchar present[DefinitionSize];
+        std::memcpy(present, e, DefinitionSize);
+        for (TolmProfile *p : owner->profiles()) {
+            std::memcpy(p->defineKeyTable.data() + n * DefinitionSize, p == this ? definition : present,
+                        DefinitionSize);
+            p->writeDefineKeys();
+            owner->closeCommandInterface();
+        }
+        TolmKeys::store(0x0E030000u | uint(n) << 8, e);
+        owner->writeKeyTable();
+        result = defineKeyTable.data() + n * DefinitionSize;
+    }
+    owner->closeCommandInterface();
+    if (arguments)
+        setKeyArguments(key, *arguments);
+    return result;
+}
+
+void TolmProfile::restoreDefaultKey(uchar key)
+{
+    if (key == DownloadKey) {
+        // The download macro belongs to the macro memory, which writes it itself.
+        qCDebug(lcTolm) << "key" << key << "keeps its definition until the macro memory restores it";
+        return;
+    }
+    if (key >= KeyTableEntries) {
+        owner->alert(SetKeyBeyondTable);
+        return;
+    }
+    quint32 factory = defaultKeyTable[key];
+    if (factory >> 16 == 0x0E03) {
+        const uint n = (factory >> 8) & 0xFF;
+        if (n >= uint(DefineKeyCount)) {
+            owner->alert(DefaultDefineKeyBeyondTable);
+            return;
+        }
+        factory = defaultDefineKeys[n];
+    }
+    if (factory >> 16 == 0x0E01) {
+        const uint n = (factory >> 8) & 0xFF;
+        if (n >= uint(ProfileKeyEntries)) {
+            owner->alert(DefaultProfileKeyBeyondTable);
+            return;
+        }
+        factory = defaultProfileKeyTable[n];
+    }
+    setKeyDefinition(key, factory);
+}
+
+// --- Tolm ---
+
+QList<int> Tolm::usedDefineKeys() const
+{
+    QList<int> used;
+    for (int k = 0; k < KeyTableEntries; ++k) {
+        const uchar *e = keyTable() + k * DefinitionSize;
+        if (isReference(e, DefineKeyReference))
+            used.append(e[2]);
+    }
+    return used;
+}
+
+bool Tolm::allProfilesAgree(uchar defineKey) const
+{
+    if (defineKey >= DefineKeyCount || profileList.isEmpty())
+        return false;
+    const uchar *first = profileList.first()->defineKeys() + defineKey * DefinitionSize;
+    for (int i = 1; i < profileList.size(); ++i) {
+        const uchar *other = profileList.at(i)->defineKeys() + defineKey * DefinitionSize;
+        // Macros in different blocks with the same content are told apart by the macro
+        // memory; until it has compared them they count as different, which keeps both.
+        if (std::memcmp(first, other, DefinitionSize) != 0)
+            return false;
+    }
+    return true;
+}
+
+Tolm::Normalised Tolm::normaliseKeyTables()
+{
+    Normalised changed;
+    for (int k = 0; k < KeyTableEntries; ++k) {
+        uchar *e = keyTable() + k * DefinitionSize;
+        if (isGTKey(k)) {
+            if (isReference(e, DefineKeyReference))
+                continue;
+            const QList<int> used = usedDefineKeys();
+            int slot = preferredDefineKeyOf(k);
+            if (used.contains(slot)) {
+                slot = ReservedDefineKeys;
+                while (slot < DefineKeyCount && used.contains(slot))
+                    ++slot;
+                if (slot >= DefineKeyCount)
+                    continue;
+            }
+            for (TolmProfile *p : std::as_const(profileList))
+                std::memcpy(p->defineKeys() + slot * DefinitionSize, e, DefinitionSize);
+            TolmKeys::store(0x0E030000u | uint(slot) << 8, e);
+            changed.defineKeysChanged = true;
+            changed.keyTableChanged = true;
+        } else if (isReference(e, DefineKeyReference) && e[2] < DefineKeyCount && allProfilesAgree(e[2])) {
+            std::memcpy(e, profileList.first()->defineKeys() + e[2] * DefinitionSize, DefinitionSize);
+            changed.keyTableChanged = true;
+        }
+    }
+    return changed;
+}
+
+QString Tolm::definitionText(uint definition, int key)
+{
+    if (definition >= LaunchFirst && definition <= LaunchLast)
+        definition &= ~0xFFu;
+    const auto named = functionNameMap.constFind(definition);
+    if (named != functionNameMap.constEnd())
+        return *named;
+    if (definition == 0)
+        return tr("Disable");
+    if (definition <= 0x00FFFFFF)
+        return keyText(definition);
+    if (definition >> 24 == MacroKind) {
+        const uchar *block = macroBlock(int((definition >> 8) & 0xFF));
+        if (!block) {
+            alert(MacroBeyondArea);
+        } else if (Macro::isZoomInMacro(block)) {
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom In");
+        } else if (Macro::isZoomOutMacro(block)) {
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom Out");
+        } else if (Macro::isDownloadMacro(block)) {
+            return tr("KELM Download");
+        }
+        TolmProfile *p = currentProfile();
+        const QStringList args = p && key >= 0 && key < KeyTableEntries ? p->keyArguments(uchar(key)) : QStringList();
+        if (!args.isEmpty())
+            return tr("Macro") + QStringLiteral(": ") + QFileInfo(args.first()).completeBaseName();
+        return tr("Macro");
+    }
+    return tr("Disable");
+}
+
+QString Tolm::blueprintText()
+{
+    TolmProfile *p = currentProfile();
+    if (!p)
+        return QString();
+    QString text = QStringLiteral("Profile %1: %2\n\n").arg(p->number() + 1).arg(p->name());
+    for (int k = 0; k < keyCount(); ++k) {
+        if (p->isDefaultKey(k))
+            continue;
+        const auto usage = keyUsages().constFind(uchar(k));
+        const QString name = usage != keyUsages().constEnd() ? usageNames().value(*usage) : QString();
+        text += name + QStringLiteral(":\n    ") + definitionText(TolmKeys::value(p->keyDefinition(k)), k)
+            + QStringLiteral("\n\n");
+    }
+    return text;
+}

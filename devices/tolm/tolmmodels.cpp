@@ -1,0 +1,10 @@
+#include "devices/tolm/tolmmodels.h"
+
+const TolmModel *tolmModel(quint16 productId)
+{
+    for (const TolmModel &m : TolmModels) {
+        if (m.productId == productId)
+            return &m;
+    }
+    return nullptr;
+}

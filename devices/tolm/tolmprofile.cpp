@@ -1,0 +1,345 @@
+#include "devices/tolm/tolmprofile.h"
+
+#include "devices/tolm/tolm.h"
+#include "devices/tolm/tolmcommands.h"
+#include "devices/tolm/tolmkeys.h"
+#include "framework/deviceshell.h"
+#include "framework/programfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QThread>
+
+using namespace TolmCommands;
+
+namespace {
+
+// The keyboard needs this long to take the new colours before it shows one.
+constexpr int ColourPauseMs = 32;
+constexpr uchar FactoryLedMode = 3;
+constexpr int MatchEntries = 3;
+constexpr int NotifierValues = 7;
+// Items of a key's notice list that are paths, stored relative to the program folder.
+constexpr int SoundFileItem = 1;
+constexpr int TimerFileItem = 5;
+// More strings than any key or macro holds; a count beyond it comes from a damaged file.
+constexpr int MaxListCount = 4096;
+
+} // namespace
+
+TolmProfile::TolmProfile(Tolm *device, uchar number) : QObject(device), owner(device), profileNumber(number)
+{
+    readFromDevice();
+    setHotKey(hotKey());
+}
+
+// --- device image ---
+
+bool TolmProfile::readFromDevice()
+{
+    if (const auto r = owner->readReply(readValue05(profileNumber)))
+        v05 = replyByte(*r, Reply::ProfileValue);
+    else
+        v05 = 0;
+    if (const auto r = owner->readReply(readValue06(profileNumber)))
+        v06 = replyByte(*r, Reply::ProfileValue);
+    else
+        v06 = 0;
+    if (const auto r = owner->readReply(TolmCommands::readLedMode(profileNumber))) {
+        mode = replyByte(*r, Reply::LedMode);
+        option = replyByte(*r, Reply::LedOption);
+    } else {
+        mode = option = 0;
+    }
+    bool whole = owner->readBlock(TolmCommands::readDefineKeys(profileNumber), defineKeyTable.data(), DefineKeysSize);
+    whole = owner->readBlock(TolmCommands::readProfileKeyTable(profileNumber), profileKeys.data(),
+                             ProfileKeyTableSize)
+        && whole;
+    owner->closeCommandInterface();
+    readWhole = whole;
+    return whole;
+}
+
+void TolmProfile::writeToDevice()
+{
+    owner->sendCommand(setValue05(profileNumber, v05));
+    owner->sendCommand(setValue06(profileNumber, v06));
+    owner->sendCommand(TolmCommands::setLedMode(profileNumber, mode, option));
+    owner->writeBlock(TolmCommands::writeDefineKeys(profileNumber), defineKeyTable.data(), DefineKeysSize);
+    owner->writeBlock(TolmCommands::writeProfileKeyTable(profileNumber), profileKeys.data(), ProfileKeyTableSize);
+    owner->writeBlock(writeColours(), owner->colourBlock(), ColourBlockSize);
+    owner->closeCommandInterface();
+}
+
+void TolmProfile::setLedMode(uchar ledMode, uchar ledOption)
+{
+    mode = ledMode;
+    option = ledOption;
+    owner->sendCommand(TolmCommands::setLedMode(profileNumber, mode, option));
+    owner->closeCommandInterface();
+}
+
+void TolmProfile::setLedColor(uchar red, uchar green, uchar blue)
+{
+    uchar *rgb = owner->colourBlock() + 3 * profileNumber;
+    rgb[0] = red;
+    rgb[1] = green;
+    rgb[2] = blue;
+    owner->writeBlock(writeColours(), owner->colourBlock(), ColourBlockSize);
+    QThread::msleep(ColourPauseMs);
+    owner->sendCommand(showColour(red, green, blue));
+    owner->closeCommandInterface();
+}
+
+uint TolmProfile::factoryColour(int n)
+{
+    static constexpr uint colours[] = {0xFF0000, 0xFF5500, 0xFFC800, 0x00FF00, 0x00FFA8,
+                                       0x0042FF, 0x9200FF, 0x64FF00, 0xFF0064, 0xFFFF64};
+    return n >= 0 && n < int(std::size(colours)) ? colours[n] : 0xFFFFFF;
+}
+
+void TolmProfile::resetLighting()
+{
+    setLedMode(FactoryLedMode, 0);
+    const uint c = factoryColour(profileNumber);
+    setLedColor(uchar(c >> 16), uchar(c >> 8), uchar(c));
+}
+
+uint TolmProfile::ledColor() const
+{
+    const uchar *rgb = owner->colourBlock() + 3 * profileNumber;
+    return uint(rgb[0]) << 16 | uint(rgb[1]) << 8 | uint(rgb[2]);
+}
+
+bool TolmProfile::isDefineKey(int k) const
+{
+    if (k < 0 || k >= TolmKeys::KeyTableEntries)
+        return false;
+    const uchar *e = owner->keyTable() + k * 4;
+    return e[0] == TolmKeys::ReferenceKind && e[1] == TolmKeys::DefineKeyReference;
+}
+
+int TolmProfile::macroRepeatCount(uchar block) const
+{
+    const uchar *b = owner->macroBlock(block);
+    if (!b) {
+        owner->alert(__LINE__);
+        return 0;
+    }
+    return int(b[0]) << 8 | int(b[1]);
+}
+
+void TolmProfile::reset()
+{
+    writeToDevice();
+    for (int k = 0; k < owner->keyCount(); ++k) {
+        if (!isDefaultKey(k))
+            restoreDefaultKey(uchar(k));
+    }
+    for (uchar i = 0; i < MatchEntries; ++i)
+        setMatchApplication(i, QString());
+    setHotKey(QString());
+    const QVariantList defaults{false, QString(), 0, false, false, QString(), 0};
+    for (int k = 0; k < owner->keyCount(); ++k)
+        setNotifier(uint(k), defaults);
+    resetLighting();
+}
+
+// --- settings ---
+
+QString TolmProfile::key(const QString &suffix) const
+{
+    return QStringLiteral("Profile%1/").arg(profileNumber) + suffix;
+}
+
+QVariant TolmProfile::value(const QString &suffix, const QVariant &defaultValue) const
+{
+    return owner->settings()->value(key(suffix), defaultValue);
+}
+
+void TolmProfile::store(const QString &suffix, const QVariant &v)
+{
+    owner->settings()->setValue(key(suffix), v);
+}
+
+void TolmProfile::sync()
+{
+    owner->settings()->sync();
+}
+
+QString TolmProfile::name() const
+{
+    const QString fallback = QCoreApplication::translate("Tolm", "Profile") + QLatin1Char(' ')
+        + QString::number(profileNumber + 1);
+    return value(QStringLiteral("name"), fallback).toString();
+}
+
+void TolmProfile::setName(const QString &text)
+{
+    store(QStringLiteral("name"), text);
+    sync();
+}
+
+QString TolmProfile::matchApplication(uchar i) const
+{
+    return value(QStringLiteral("matchAP%1").arg(i), QString()).toString();
+}
+
+void TolmProfile::setMatchApplication(uchar i, const QString &fileName)
+{
+    store(QStringLiteral("matchAP%1").arg(i), fileName);
+    sync();
+}
+
+QString TolmProfile::hotKey() const
+{
+    return value(QStringLiteral("hotkey"), QString()).toString();
+}
+
+QString TolmProfile::setHotKey(const QString &keySequence)
+{
+    DeviceShell *shell = DeviceShell::instance();
+    QString result;
+    if (keySequence.isEmpty()) {
+        store(QStringLiteral("hotkey"), QString());
+        sync();
+    } else {
+        result = shell->registrableHotKey(keySequence);
+        bool taken = false;
+        for (int i = 0; i < owner->profileCount() && !taken; ++i) {
+            if (i != profileNumber)
+                taken = owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString()
+                    == result;
+        }
+        if (taken) {
+            result.clear();
+        } else {
+            store(QStringLiteral("hotkey"), result);
+            sync();
+        }
+    }
+    shell->registerGlobalShortcuts();
+    return result;
+}
+
+QStringList TolmProfile::readList(const QString &prefix) const
+{
+    const int count = qBound(0, value(prefix + QStringLiteral("count"), 0).toInt(), MaxListCount);
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(value(prefix + QStringLiteral("_%1").arg(i), QString()).toString());
+    return list;
+}
+
+void TolmProfile::writeList(const QString &prefix, const QStringList &list)
+{
+    store(prefix + QStringLiteral("count"), int(list.size()));
+    for (int i = 0; i < list.size(); ++i)
+        store(prefix + QStringLiteral("_%1").arg(i), list.at(i));
+}
+
+QString TolmProfile::macroText(uchar m, uchar i) const
+{
+    qCDebug(lcTolm) << "macro text" << profileNumber << m << i;
+    const QString prefix = QStringLiteral("macro%1").arg(m);
+    const int count = value(prefix + QStringLiteral("count"), 0).toInt();
+    if (count <= 0)
+        return QString();
+    return value(prefix + QStringLiteral("_%1").arg(i % count), QString()).toString();
+}
+
+QStringList TolmProfile::macroTexts(uchar m) const
+{
+    return readList(QStringLiteral("macro%1").arg(m));
+}
+
+void TolmProfile::setMacroTexts(uchar m, const QStringList &texts)
+{
+    writeList(QStringLiteral("macro%1").arg(m), texts);
+}
+
+QStringList TolmProfile::keyArguments(uchar k) const
+{
+    return readList(QStringLiteral("key%1").arg(k));
+}
+
+void TolmProfile::setKeyArguments(uchar k, const QStringList &args)
+{
+    writeList(QStringLiteral("key%1").arg(k), args);
+}
+
+QVariantList TolmProfile::notifier(uint k) const
+{
+    const QString base = QStringLiteral("key%1_notifier").arg(k);
+    const QString app = owner->appDirPath() + QLatin1Char('/');
+    QVariantList list{value(base + QLatin1Char('0'), false).toBool(),
+                      app + value(base + QLatin1Char('1'), QString()).toString(),
+                      value(base + QLatin1Char('2'), 0).toInt(),
+                      value(base + QLatin1Char('3'), false).toBool(),
+                      value(base + QLatin1Char('4'), false).toBool(),
+                      app + value(base + QLatin1Char('5'), QString()).toString(),
+                      value(base + QLatin1Char('6'), 0).toInt()};
+    for (int item : {SoundFileItem, TimerFileItem}) {
+        if (!QFileInfo::exists(list.at(item).toString()))
+            list[item] = app;
+    }
+    return list;
+}
+
+void TolmProfile::setNotifier(uint k, const QVariantList &values)
+{
+    const QString base = QStringLiteral("key%1_notifier").arg(k);
+    const QDir app(owner->appDirPath());
+    for (int i = 0; i < values.size() && i < NotifierValues; ++i) {
+        if (i == SoundFileItem || i == TimerFileItem) {
+            const QString path = values.at(i).toString();
+            store(base + QString::number(i), path.isEmpty() ? QString() : app.relativeFilePath(path));
+        } else {
+            store(base + QString::number(i), values.at(i));
+        }
+    }
+}
+
+QString TolmProfile::soundNotifierFile(int k) const
+{
+    return owner->appDirPath() + QLatin1Char('/') + value(QStringLiteral("key%1_notifier1").arg(k), QString()).toString();
+}
+
+QString TolmProfile::timerNotifierFile(int k) const
+{
+    return owner->appDirPath() + QLatin1Char('/') + value(QStringLiteral("key%1_notifier5").arg(k), QString()).toString();
+}
+
+int TolmProfile::soundNotifierOption(int k) const
+{
+    return value(QStringLiteral("key%1_notifier2").arg(k), 0).toInt();
+}
+
+int TolmProfile::timerNotifierOption(int k) const
+{
+    return value(QStringLiteral("key%1_notifier6").arg(k), 0).toInt();
+}
+
+bool TolmProfile::isNotifierOn(int k, int fileItem, int enableItem)
+{
+    const QString fileKey = QStringLiteral("key%1_notifier%2").arg(k).arg(fileItem);
+    const QString stored = value(fileKey, QString()).toString();
+    if (stored.isEmpty())
+        return false;
+    if (QFileInfo::exists(owner->appDirPath() + QLatin1Char('/') + stored))
+        return value(QStringLiteral("key%1_notifier%2").arg(k).arg(enableItem), false).toBool();
+    store(fileKey, QString());
+    return false;
+}
+
+bool TolmProfile::isSoundNotifierOn(int k)
+{
+    return isNotifierOn(k, SoundFileItem, 0);
+}
+
+bool TolmProfile::isTimerNotifierOn(int k)
+{
+    return isNotifierOn(k, TimerFileItem, 4);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <array>
+
+class Tolm;
+
+// One of the ten profiles of a Tolm keyboard: what the keyboard stores per profile (two
+// values, the lighting mode, the define keys and the 64-entry key table), its view of the
+// keyboard's one key table, and its group "Profile<n>" of the model's settings file.
+class TolmProfile : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int DefineKeysSize = 128;
+    static constexpr int ProfileKeyTableSize = 256;
+
+    // Reads the profile from the keyboard.
+    TolmProfile(Tolm *device, uchar number);
+
+    uchar number() const { return profileNumber; }
+    Tolm *device() const { return owner; }
+    // Both blocks of the last read came whole.
+    bool wasReadWhole() const { return readWhole; }
+
+    // --- device image ---
+    // True when both blocks came whole.
+    bool readFromDevice();
+    void writeToDevice();
+    uchar value05() const { return v05; }
+    uchar value06() const { return v06; }
+    uchar ledMode() const { return mode; }
+    uchar ledOption() const { return option; }
+    void setLedMode(uchar ledMode, uchar ledOption);
+    void setLedColor(uchar red, uchar green, uchar blue);
+    void resetLighting();
+    // The factory colour of a profile number as 0xRRGGBB.
+    static uint factoryColour(int profileNumber);
+    uchar *defineKeys() { return defineKeyTable.data(); }
+    const uchar *defineKeys() const { return defineKeyTable.data(); }
+    uchar *profileKeyTable() { return profileKeys.data(); }
+    const uchar *profileKeyTable() const { return profileKeys.data(); }
+
+    // --- key definitions ---
+    // The key's 4 bytes in this profile, resolved through the key table; arguments receives
+    // the key's argument strings when given.
+    const uchar *keyDefinition(int key, QStringList *arguments = nullptr);
+    bool isDefaultKey(int key);
+    // Gives the key the definition in this profile and writes only the table that changed;
+    // returns where the key's definition now lives.
+    const uchar *setKeyDefinition(uchar key, const uchar *definition, QStringList *arguments = nullptr);
+    const uchar *setKeyDefinition(uchar key, uint definition, QStringList *arguments = nullptr);
+    void restoreDefaultKey(uchar key);
+    // writeToDevice, every key back to its default, empty matches and hot key, default notices,
+    // factory lighting.
+    void reset();
+
+    // --- settings ---
+    QString name() const;
+    void setName(const QString &name);
+    QString matchApplication(uchar i) const;
+    void setMatchApplication(uchar i, const QString &fileName);
+    QString hotKey() const;
+    // The hot key in force afterwards: "" when it cannot be registered or another profile of
+    // the keyboard holds it.
+    QString setHotKey(const QString &keySequence);
+    QString macroText(uchar m, uchar i) const;
+    QStringList macroTexts(uchar m) const;
+    void setMacroTexts(uchar m, const QStringList &texts);
+    QStringList keyArguments(uchar k) const;
+    void setKeyArguments(uchar k, const QStringList &args);
+    QVariantList notifier(uint k) const;
+    void setNotifier(uint k, const QVariantList &values);
+    QString soundNotifierFile(int k) const;
+    QString timerNotifierFile(int k) const;
+    int soundNotifierOption(int k) const;
+    int timerNotifierOption(int k) const;
+    bool isSoundNotifierOn(int k);
+    bool isTimerNotifierOn(int k);
+
+    // --- answers about the device's bytes ---
+    uint ledColor() const;
+    bool isDefineKey(int k) const;
+    int macroRepeatCount(uchar block) const;
+
+private:
+    QString key(const QString &suffix) const;
+    QVariant value(const QString &suffix, const QVariant &defaultValue = QVariant()) const;
+    void store(const QString &suffix, const QVariant &v);
+    void sync();
+    QStringList readList(const QString &prefix) const;
+    void writeList(const QString &prefix, const QStringList &list);
+    bool isNotifierOn(int k, int fileItem, int enableItem);
+    void writeDefineKeys();
+    void writeProfileKeyTable();
+
+    Tolm *owner;
+    uchar profileNumber;
+    bool readWhole = false;
+    uchar v05 = 0;
+    uchar v06 = 0;
+    uchar mode = 0;
+    uchar option = 0;
+    std::array<uchar, DefineKeysSize> defineKeyTable{};
+    std::array<uchar, ProfileKeyTableSize> profileKeys{};
+    // Returned for an index beyond the tables; never written through.
+    std::array<uchar, 4> outOfRange{};
+};

@@ -1,0 +1,99 @@
+// What a Tolm keyboard hands the program: replies to its read commands, event reports, and key
+// tables, define keys and 64-entry tables of any content, which the device object resolves,
+// names and puts in order.
+
+#include "fuzz/fuzztarget.h"
+
+#include "devices/tolm/tolmcommands.h"
+#include "devices/tolm/tolmkeys.h"
+#include "tests/devices/tolm/tolmrig.h"
+
+#include <cstring>
+
+namespace {
+
+TolmRig &rig()
+{
+    fuzzApplication();
+    // Kept to the end of the run: its checks belong to the tests.
+    static TolmRig *r = new TolmRig;
+    r->shell.calls.clear();
+    r->shell.messages.clear();
+    return *r;
+}
+
+void fill(uchar *into, int length, const uint8_t *data, size_t size, size_t &at)
+{
+    for (int i = 0; i < length; ++i)
+        into[i] = size ? data[at++ % size] : 0;
+}
+
+void tables(Tolm &tolm, const uint8_t *data, size_t size)
+{
+    size_t at = 0;
+    fill(tolm.keyTable(), TolmKeys::KeyTableEntries * 4, data, size, at);
+    for (TolmProfile *p : tolm.profiles()) {
+        fill(p->defineKeys(), TolmProfile::DefineKeysSize, data, size, at);
+        fill(p->profileKeyTable(), TolmProfile::ProfileKeyTableSize, data, size, at);
+    }
+    for (TolmProfile *p : tolm.profiles()) {
+        for (int k = 0; k < TolmKeys::KeyTableEntries; ++k) {
+            const uchar *d = p->keyDefinition(k);
+            fuzzCheck(d != nullptr, "every key has a definition");
+            (void)p->isDefaultKey(k);
+            (void)tolm.definitionText(TolmKeys::value(d), k);
+        }
+    }
+    const QList<int> used = tolm.usedDefineKeys();
+    fuzzCheck(used.size() <= TolmKeys::KeyTableEntries, "no more define keys than keys");
+    for (int n = 0; n < TolmKeys::DefineKeyCount; ++n)
+        (void)tolm.allProfilesAgree(uchar(n));
+    (void)tolm.normaliseKeyTables();
+    for (int k : {6, 7, 9, 10, 11, 12, 13, 14, 15}) {
+        const uchar *e = tolm.keyTable() + k * 4;
+        fuzzCheck((e[0] == 0x0E && e[1] == 0x03) || tolm.usedDefineKeys().size() >= TolmKeys::DefineKeyCount - 9,
+                  "a G or T key takes a define key while one is free");
+    }
+    (void)tolm.blueprintText();
+}
+
+void replies(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), int(size));
+    for (int i = 0; i < bytes.size(); i += 9) {
+        const QByteArray reply = bytes.mid(i, 9);
+        (void)TolmCommands::firmwareText(reply);
+        (void)TolmCommands::pressCount(reply);
+        fuzzCheck(TolmCommands::counters(reply).size() == TolmCommands::CountersSize, "five counter bytes");
+        const QByteArray report = reply.left(4);
+        if (const auto code = TolmCommands::eventCode(report))
+            fuzzCheck(*code >> 24 == TolmCommands::EventReportId && report.size() == 4, "only event reports decode");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    if (data[0] & 1) {
+        replies(data + 1, size - 1);
+    } else {
+        TolmRig &r = rig();
+        tables(*r.device, data + 1, size - 1);
+        // Only the cached tables were touched.
+        fuzzCheck(r.sim->protocolErrors().isEmpty(), "the keyboard saw nothing wrong");
+    }
+    return 0;
+}
+
+QList<QByteArray> kelmFuzzSeeds()
+{
+    return {
+        fuzzHex("01 00 80 01 20 00 00 00 00 00 00 93 00 04 45 23 01 00 00 04 0b 00 01"),
+        fuzzHex("00 0e 03 05 00 0e 01 3f 00 00 00 04 00"),
+        fuzzHex("00 0e 03 ff 00 0e 01 ff 00 0b 80 ff 00"),
+        fuzzHex("00 00 00 2b 00 0e 03 1f 00 0d 00 01 05"),
+    };
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "devices/tolm/tolm.h"
+#include "devices/tolm/tolmcommands.h"
+#include "devices/tolm/tolmprofile.h"
+#include "framework/deviceshell.h"
+#include "sim/simbus.h"
+#include "sim/tolm/simtolm.h"
+#include "tests/kit/testkit.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// Records what the keyboard's code asks of the main window: notices, alerts, hot keys.
+class TolmShell : public DeviceShell
+{
+public:
+    TolmShell() { DeviceShell::install(this); }
+    ~TolmShell() override { DeviceShell::install(nullptr); }
+
+    void notifyProfileChange(const QString &text, int index) override
+    {
+        calls << QStringLiteral("profile %1 %2").arg(text).arg(index);
+    }
+    int showMessage(int type, const QString &text, const QString &b0, const QString &b1, const QString &b2,
+                    int) override
+    {
+        messages << QStringLiteral("%1|%2|%3|%4|%5").arg(type).arg(text, b0, b1, b2);
+        return 0;
+    }
+    QString registrableHotKey(const QString &keySequence) override
+    {
+        return refused.contains(keySequence) ? QString() : DeviceShell::registrableHotKey(keySequence);
+    }
+    void registerGlobalShortcuts() override { calls << QStringLiteral("shortcuts"); }
+
+    QStringList calls;
+    QStringList messages;
+    QStringList refused;
+};
+
+// A program folder, the simulated bus and one simulated Tolm with its device object.
+struct TolmRig
+{
+    explicit TolmRig(quint16 productId = 0xB409, const std::function<void(SimTolm &)> &prepare = {})
+        : sim(std::make_unique<SimTolm>(productId))
+    {
+        if (prepare)
+            prepare(*sim);
+        scope.bus().plug(sim.get());
+        device = std::make_unique<Tolm>(0x1B800000u | productId);
+    }
+    // Whatever the test checked, the keyboard must have accepted every report.
+    ~TolmRig()
+    {
+        device.reset();
+        scope.bus().unplug(sim.get());
+        const QStringList errors = sim->protocolErrors();
+        QCOMPARE(errors, QStringList());
+    }
+
+    TolmProfile *profile(int n) const { return device->profiles().at(n); }
+    QString settingsFile() const { return folder.filePath(QStringLiteral("Settings/TOLM/TOLM.ini")); }
+
+    TempProgramFolder folder;
+    TolmShell shell;
+    SimBusScope scope;
+    std::unique_ptr<SimTolm> sim;
+    std::unique_ptr<Tolm> device;
+};
+
+// The keyboard must have accepted every report.
+#define TOLM_VERIFY_PROTOCOL(rig) QCOMPARE((rig).sim->protocolErrors(), QStringList())
