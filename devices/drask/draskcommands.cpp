@@ -1,41 +1,17 @@
 #include "devices/drask/draskcommands.h"
 
+#include "devices/drask/draskmodels.h"
+
 namespace DraskCommands {
 
 Group groupOf(quint16 productId)
 {
-    switch (productId) {
-    case 0xB401:
-    case 0xB404:
-    case 0xB405:
-    case 0xB40A:
-    case 0xB40C:
-        return Group::A;
-    case 0xB408:
-    case 0xB40D:
-        return Group::B;
-    case 0xB406:
-    case 0xB407:
-    case 0xB40B:
-        return Group::C;
-    default:
-        return Group::None;
-    }
+    return DraskModels::modelOf(productId).group;
 }
 
-GroupSizes sizesOf(Group group)
+GroupSizes sizesOf(quint16 productId)
 {
-    switch (group) {
-    case Group::A:
-        return {8, 224, 37};
-    case Group::B:
-        return {8, 256, 64};
-    case Group::C:
-        return {16, 256, 64};
-    case Group::None:
-        break;
-    }
-    return {};
+    return DraskModels::modelOf(productId).sizes;
 }
 
 QByteArray packet(quint8 command, std::initializer_list<quint8> arguments)

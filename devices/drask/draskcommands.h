@@ -48,7 +48,8 @@ enum Command : quint8 {
 
 constexpr quint8 readOf(Command c) { return quint8(c | ReadFlag); }
 
-// Model groups by product id; the sizes of the DPI table, macro slot and statistics differ.
+// Model groups; the sizes of the DPI table, macro slot and statistics differ. Which model is in
+// which group, and its sizes, stand in the model table.
 enum class Group { None, A, B, C };
 
 struct GroupSizes
@@ -59,7 +60,7 @@ struct GroupSizes
 };
 
 Group groupOf(quint16 productId);
-GroupSizes sizesOf(Group group);
+GroupSizes sizesOf(quint16 productId);
 
 // Reply layouts: where values stand in a 9-byte reply.
 struct ReplyOffsets

@@ -97,37 +97,40 @@ constexpr Table<quint16> None16;
 constexpr Table<DpiCode> NoCodes;
 
 constexpr Model Models[] = {
-    {0xB401, "mk0", "DRASK", "DRASK", "drask", "/skin/drask/", 6, Group::A, SizesA, 7, false,
+    {0xB401, 3, "mk0", "DRASK", "DRASK", "drask", "/skin/drask/", 6, Group::A, SizesA, 7, false,
      StandardBases, 3200, 0, StandardCodes, NoCodes, NoCodes, 0x00, 0x03, DraskFactory, DraskReset, 1, DraskAim,
      Backward, Forward, DraskSides, Yellow, true},
-    {0xB404, "mg0", "GRAVIN", "GRAVIN", "gravin", "/skin/gravin/", 3, Group::A, SizesA, 7, false,
+    {0xB404, 4, "mg0", "GRAVIN", "GRAVIN", "gravin", "/skin/gravin/", 3, Group::A, SizesA, 7, false,
      FineBases, 2000, -1, FineCodes, NoCodes, NoCodes, 0x00, 0x09, GravinFactory, GravinReset, 1, GravinAim,
      Backward, Forward, GravinSides, Yellow, true},
-    {0xB405, "mc0", "CELDOR", "CELDOR", "celdor", "/skin/celdor/", 5, Group::A, SizesA, 9, true,
+    {0xB405, 5, "mc0", "CELDOR", "CELDOR", "celdor", "/skin/celdor/", 5, Group::A, SizesA, 9, true,
      StandardBases, 3200, 1200, StandardCodes, NoCodes, NoCodes, 0x00, 0x03, CeldorFactory, CeldorReset, 1,
      DraskAim, ConsecutiveAttack, SensitivityTuning, CeldorSides, Yellow, true},
-    {0xB406, "mk1", "DRASKL", "DRASK LASER", "draskL", "/skin/draskLaser/", 6, Group::C, SizesC, 7, false,
+    {0xB406, 6, "mk1", "DRASKL", "DRASK LASER", "draskL", "/skin/draskLaser/", 6, Group::C, SizesC, 7, false,
      None16, 0, 0, NoCodes, NoCodes, NoCodes, 0x00, 0x00, NoCodes, SeparateAxesReset, 2, SeparateAxesAim,
      Backward, Forward, DraskSides, Yellow, false},
-    {0xB407, "mc1", "CELDORL", "CELDOR LASER", "celdorL", "/skin/celdorLaser/", 6, Group::C, SizesC, 9, true,
+    {0xB407, 7, "mc1", "CELDORL", "CELDOR LASER", "celdorL", "/skin/celdorLaser/", 6, Group::C, SizesC, 9, true,
      None16, 0, 0, NoCodes, NoCodes, NoCodes, 0x00, 0x00, NoCodes, SeparateAxesReset, 2, SeparateAxesAim,
      ConsecutiveAttack, SensitivityTuning, CeldorSides, Yellow, false},
-    {0xB408, "mg1", "GRAVINL", "GRAVIN LASER", "gravinL", "/skin/gravinLaser/", 6, Group::B, SizesB, 7, false,
+    {0xB408, 8, "mg1", "GRAVINL", "GRAVIN LASER", "gravinL", "/skin/gravinLaser/", 6, Group::B, SizesB, 7, false,
      LaserBases, 6800, 1200, LaserCodes, NoCodes, LaserRanges, 0x27, 0x02, LaserFactory, LaserReset, 2, LaserAim,
      Backward, ProfileCycle, GravinSides, Yellow, false},
-    {0xB40A, "mv0", "VELLIN", "VELLIN", "vellin", "/skin/vellin/", 6, Group::A, SizesA, 7, false,
+    {0xB40A, 14, "mv0", "VELLIN", "VELLIN", "vellin", "/skin/vellin/", 6, Group::A, SizesA, 7, false,
      StandardBases, 3500, 0, StandardCodes, VellinExtraCodes, NoCodes, 0x00, 0x03, VellinFactory, VellinReset, 1,
      VellinAim, Forward, Backward, VellinSides, Green, false},
-    {0xB40B, "mv1", "VELLINL", "VELLIN LASER", "vellinL", "/skin/vellinLaser/", 6, Group::C, SizesC, 7, false,
+    {0xB40B, 15, "mv1", "VELLINL", "VELLIN LASER", "vellinL", "/skin/vellinLaser/", 6, Group::C, SizesC, 7, false,
      None16, 0, 0, NoCodes, NoCodes, NoCodes, 0x00, 0x00, NoCodes, SeparateAxesReset, 2, SeparateAxesAim,
      Forward, Backward, VellinSides, Green, false},
-    {0xB40C, "ms0", "SABLO", "SABLO", "sablo", "/skin/sablo/", 6, Group::A, SizesA, 7, false,
+    {0xB40C, 16, "ms0", "SABLO", "SABLO", "sablo", "/skin/sablo/", 6, Group::A, SizesA, 7, false,
      FineBases, 2500, -1, FineCodes, SabloExtraCodes, NoCodes, 0x00, 0x09, SabloFactory, SabloReset, 1, SabloAim,
      Backward, Forward, SabloSides, Green, false},
-    {0xB40D, "ms1", "SABLOL", "SABLO LASER", "sabloL", "/skin/sabloLaser/", 6, Group::B, SizesB, 7, false,
+    {0xB40D, 17, "ms1", "SABLOL", "SABLO LASER", "sabloL", "/skin/sabloLaser/", 6, Group::B, SizesB, 7, false,
      LaserBases, 6800, 1200, LaserCodes, NoCodes, LaserRanges, 0x27, 0x02, LaserFactory, LaserReset, 2, LaserAim,
      Backward, Forward, SabloSides, Green, false},
 };
+
+constexpr Model Unknown = {0, -1, "", "", "", "", "", 6, Group::None, {}, 7, false, None16, 0, 0, NoCodes, NoCodes,
+                           NoCodes, 0x00, 0x00, NoCodes, None16, 1, {}, 0, 0, {}, Yellow, false};
 
 } // namespace
 
@@ -143,6 +146,12 @@ const Model *find(quint16 productId)
             return &m;
     }
     return nullptr;
+}
+
+const Model &modelOf(quint16 productId)
+{
+    const Model *model = find(productId);
+    return model ? *model : Unknown;
 }
 
 QVariantMap pageFacts(const Model &model)

@@ -54,6 +54,7 @@ struct SideKey
 struct Model
 {
     quint16 productId;
+    int deviceId;            // its section in devices.ini
     const char *shortName;   // settings file and folders
     const char *modelName;   // firmware updater folder, macro folder
     const char *displayName; // what the user reads
@@ -83,12 +84,14 @@ struct Model
     quint32 factoryKey5;
     Table<SideKey> sideKeys;
     quint32 thirdLedColour;       // the third profile's factory colour
-    bool backupStampOn203;        // firmware "2.03" of these models holds no backup stamp
+    bool earlyFirmware203;        // their firmware "2.03" keeps no backup stamp and older macro modes
 };
 
 Table<Model> all();
 // Null for a product id outside the family.
 const Model *find(quint16 productId);
+// The row of the product id, or a row of no group with empty names.
+const Model &modelOf(quint16 productId);
 
 inline QString text(const char *s) { return QString::fromLatin1(s); }
 

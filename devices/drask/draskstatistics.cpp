@@ -151,16 +151,9 @@ void Drask::calculateDVA()
 
 Drask::PartialRead Drask::readGroupStatistics()
 {
-    switch (group()) {
-    case Group::A:
-        return readStatistics();
-    case Group::B:
-    case Group::C:
-        return readLongStatistics();
-    case Group::None:
-        break;
-    }
-    return {};
+    if (sizes().statisticsBytes == 0)
+        return {};
+    return readStatistics(sizes().statisticsBytes);
 }
 
 void Drask::updateStatistics()

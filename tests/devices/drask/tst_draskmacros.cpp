@@ -388,14 +388,13 @@ void TestDraskMacros::macroModified()
     // A file that is gone or unreadable counts as not modified, and applying writes nothing.
     QFile::remove(file);
     QVERIFY(!rig.device->isMacroModified());
-    QVERIFY(rig.folder.write("Macro/DRASK/m.ahk", "x"));
-    QFile(file).setPermissions(QFileDevice::Permissions());
-    if (!QFile(file).open(QIODevice::ReadOnly)) {
-        QVERIFY(!rig.device->isMacroModified());
-        rig.sim->clearLog();
-        rig.device->applyChanges();
-        QCOMPARE(macroSlotWrites(*rig.sim), 0);
-    }
+    // A folder in the file's place cannot be read, not even by root (the CI runs as root).
+    QVERIFY(QDir().mkpath(file));
+    QVERIFY(!QFile(file).open(QIODevice::ReadOnly));
+    QVERIFY(!rig.device->isMacroModified());
+    rig.sim->clearLog();
+    rig.device->applyChanges();
+    QCOMPARE(macroSlotWrites(*rig.sim), 0);
 }
 
 QTEST_MAIN(TestDraskMacros)
