@@ -868,36 +868,31 @@ bool Drask::writeBackupStamp(qint64 stamp)
 bool Drask::writePollingRate(quint8 rate)
 {
     pollingRate = rate;
-    const bool sent = send(writePollingRateRequest(rate));
-    closeCommandInterface();
-    return sent;
+    const CommandScope scope(this);
+    return send(writePollingRateRequest(rate));
 }
 
 bool Drask::writeLiftOffSetting(quint8 value)
 {
     liftOff = value;
-    const bool sent = send(writeLiftOffSettingRequest(value));
-    closeCommandInterface();
-    return sent;
+    const CommandScope scope(this);
+    return send(writeLiftOffSettingRequest(value));
 }
 
 bool Drask::writeLiftOffEnabled(bool on)
 {
-    bool sent = false;
-    if (const std::optional<SensorOptions> options = readSensorOptions()) {
-        const quint8 flags = on ? quint8(options->flags | LiftOffEnabledFlag)
-                                : quint8(options->flags & ~LiftOffEnabledFlag);
-        sent = send(writeSensorOptionsRequest(flags, options->value));
-    }
-    closeCommandInterface();
-    return sent;
+    const CommandScope scope(this);
+    const std::optional<SensorOptions> options = readSensorOptions();
+    if (!options)
+        return false;
+    const quint8 flags = on ? quint8(options->flags | LiftOffEnabledFlag) : quint8(options->flags & ~LiftOffEnabledFlag);
+    return send(writeSensorOptionsRequest(flags, options->value));
 }
 
 bool Drask::writeStraightPathCorrection(quint8 value)
 {
-    const bool sent = send(writeStraightPathCorrectionRequest(value));
-    closeCommandInterface();
-    return sent;
+    const CommandScope scope(this);
+    return send(writeStraightPathCorrectionRequest(value));
 }
 
 bool Drask::sendLedIndication(LedIndicationState state)

@@ -140,6 +140,20 @@ BlockRead macroSlotRead(int slotBytes)
 BlockRead statisticsRead(int bytes) { return {2, 64, {32, bytes - 32}}; }
 BlockRead storageBlockRead() { return {2, 64, {32, 32}}; }
 
+quint32 u32(const QByteArray &block, int offset)
+{
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | byteAt(block, offset + i);
+    return v;
+}
+
+void putU32(QByteArray &block, int offset, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        block[offset + i] = char((v >> (8 * i)) & 0xFF);
+}
+
 quint8 byteAt(const QByteArray &reply, int offset)
 {
     return offset >= 0 && offset < reply.size() ? quint8(reply.at(offset)) : 0;

@@ -18,6 +18,8 @@
 
 using DraskCommands::Group;
 
+namespace UsageRecord = DraskCommands::UsageRecord;
+
 namespace {
 
 enum Event : quint8 {
@@ -33,23 +35,7 @@ enum Event : quint8 {
     WheelEvent = 21,
 };
 
-constexpr int WheelCountOffset = 28;
-constexpr int MostKeysOffset = 48;
 constexpr quint32 OtfRecordingKey = DraskKeys::OnTheFlyRecord;
-
-quint32 littleEndian32(const QByteArray &block, int offset)
-{
-    quint32 v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | quint8(block.at(offset + i));
-    return v;
-}
-
-void putLittleEndian32(QByteArray &block, int offset, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        block[offset + i] = char((v >> (8 * i)) & 0xFF);
-}
 
 int doubleClickTime()
 {
@@ -151,7 +137,8 @@ void Drask::OnVendorCmd(uint value)
         break;
     case WheelEvent: {
         const quint32 step = b < 0x80 ? b : 256u - b;
-        putLittleEndian32(storageBlock, WheelCountOffset, littleEndian32(storageBlock, WheelCountOffset) + step);
+        DraskCommands::putU32(storageBlock, UsageRecord::WheelSteps,
+                              DraskCommands::u32(storageBlock, UsageRecord::WheelSteps) + step);
         storageDirty = true;
         break;
     }
@@ -181,8 +168,8 @@ void Drask::onCursorEvent(bool isY, quint8 a, quint8 b)
 void Drask::onKeyEvent(quint8 mask)
 {
     const int held = qPopulationCount(mask);
-    if (quint32(held) > littleEndian32(storageBlock, MostKeysOffset)) {
-        putLittleEndian32(storageBlock, MostKeysOffset, quint32(held));
+    if (quint32(held) > DraskCommands::u32(storageBlock, UsageRecord::MostButtonsHeld)) {
+        DraskCommands::putU32(storageBlock, UsageRecord::MostButtonsHeld, quint32(held));
         writeStorageBlock(0, storageBlock);
         closeCommandInterface();
         storageDirty = false;
