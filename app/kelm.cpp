@@ -5,6 +5,7 @@
 #include "app/msgbox.h"
 #include "app/osd.h"
 #include "app/widget.h"
+#include "devices/drask/draskmodels.h"
 #include "framework/folderlisting.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
@@ -40,22 +41,27 @@ constexpr int cm108bSpeakerOrder[] = {0, 2, 1, 7, 6, 3, 5, 4};
 
 QString offerModelName(quint16 pid)
 {
-    static const QMap<quint16, const char *> names = {
-        {0x7603, "TOLM Essential"}, {0xB400, "KORVO"},        {0xB401, "DRASK"},
-        {0xB402, "QUARIL"},         {0xB403, "QUARIL"},       {0xB404, "GRAVIN"},
-        {0xB405, "CELDOR"},         {0xB406, "DRASK LASER"},  {0xB407, "QUARIL Lite"},
-        {0xB40E, "QUARIL Lite"},    {0xB408, "GRAVIN LASER"}, {0xB409, "TOLM"},
-        {0xB410, "TOLM"},           {0xB40A, "VELLIN"},       {0xB40B, "VELLIN LASER"},
-        {0xB40C, "SABLO"},          {0xB40D, "SABLO LASER"},  {0xB40F, "VELLIN Lite"},
-        {0xB4F8, "Vorpex KAV"},     {0xB4F9, "Vorpex KAV"},   {0xB4FB, "MAVIK Elite"},
-        {0xB4FC, "MAVIK W8"},       {0xB4FD, "LUNET"},        {0xB4FE, "MAVIK"},
-        {0xB4FF, "FERROW"},         {0xB500, "QUARIL RGB"},   {0xB506, "QUARIL R7 RGB"},
-        {0xB507, "QUARIL Q7|N5"},   {0xB508, "QUARIL Q7|N5"}, {0xB50A, "Korvo R7 RGB"},
-        {0xB50B, "LUNET Q7"},       {0xB50D, "Korvo Q7"},     {0xB50E, "QUARIL Vorpex KAV"},
-        {0xB50F, "QUARIL Vorpex KAV"}, {0xB510, "QUARIL Vorpex KAV 2 RGB"},
-    };
-    const char *name = names.value(pid);
-    return name ? QString::fromLatin1(name) : QString();
+    static const QMap<quint16, QString> names = [] {
+        QMap<quint16, QString> map;
+        for (const DraskModels::Model &m : DraskModels::all())
+            map.insert(m.productId, DraskModels::text(m.displayName));
+        // Inserted after the mice: 0xB407 is also a keyboard's id, and its offer names the keyboard.
+        const QMap<quint16, const char *> others = {
+            {0x7603, "TOLM Essential"}, {0xB400, "KORVO"},        {0xB402, "QUARIL"},
+            {0xB403, "QUARIL"},         {0xB407, "QUARIL Lite"},  {0xB40E, "QUARIL Lite"},
+            {0xB409, "TOLM"},           {0xB410, "TOLM"},         {0xB40F, "VELLIN Lite"},
+            {0xB4F8, "Vorpex KAV"},     {0xB4F9, "Vorpex KAV"},   {0xB4FB, "MAVIK Elite"},
+            {0xB4FC, "MAVIK W8"},       {0xB4FD, "LUNET"},        {0xB4FE, "MAVIK"},
+            {0xB4FF, "FERROW"},         {0xB500, "QUARIL RGB"},   {0xB506, "QUARIL R7 RGB"},
+            {0xB507, "QUARIL Q7|N5"},   {0xB508, "QUARIL Q7|N5"}, {0xB50A, "Korvo R7 RGB"},
+            {0xB50B, "LUNET Q7"},       {0xB50D, "Korvo Q7"},     {0xB50E, "QUARIL Vorpex KAV"},
+            {0xB50F, "QUARIL Vorpex KAV"}, {0xB510, "QUARIL Vorpex KAV 2 RGB"},
+        };
+        for (auto it = others.begin(); it != others.end(); ++it)
+            map.insert(it.key(), QString::fromLatin1(it.value()));
+        return map;
+    }();
+    return names.value(pid);
 }
 
 } // namespace

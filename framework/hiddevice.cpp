@@ -1,5 +1,9 @@
 #include "framework/hiddevice.h"
 
+#include "devices/drask/draskmodels.h"
+
+#include <algorithm>
+
 #include <QMap>
 
 namespace {
@@ -41,17 +45,23 @@ void HIDDevice::stopRecording()
 const QList<HIDDevice::ClassEntry> &HIDDevice::classTable()
 {
     using F = DeviceFamily;
-    static const QList<ClassEntry> table = {
-        {3, F::Drask, 0xB401},           {4, F::Drask, 0xB404},          {5, F::Drask, 0xB405},
-        {6, F::Drask, 0xB406},           {7, F::Drask, 0xB407},          {8, F::Drask, 0xB408},
-        {14, F::Drask, 0xB40A},          {15, F::Drask, 0xB40B},         {16, F::Drask, 0xB40C},
-        {17, F::Drask, 0xB40D},          {18, F::TolmLite, 0x0C457603},  {19, F::Tolm, 0x1B80B409},
-        {20, F::Tolm, 0x1B80B410},       {21, F::QuarilLite, 0x1B80B4F8}, {22, F::QuarilLite, 0x1B80B4F9},
-        {23, F::QuarilLite, 0x1B80B407}, {24, F::QuarilLite, 0x1B80B40E}, {26, F::VellinLite, 0xB40F},
-        {27, F::QuarilRGB, 0x1B80B500},  {29, F::QuarilR7RGB, 0x1B80B506}, {31, F::QuarilN5, 0x1B80B507},
-        {32, F::QuarilN5, 0x1B80B508},   {33, F::KorvoRGB, 0xB50A},      {34, F::QuarilN5, 0x1B80B50E},
-        {35, F::QuarilN5, 0x1B80B50F},   {36, F::KorvoRGBQ7, 0xB50D},    {37, F::QuarilR7RGB, 0x1B80B510},
-    };
+    static const QList<ClassEntry> table = [] {
+        // Families with a model table bring their own rows.
+        QList<ClassEntry> rows;
+        for (const DraskModels::Model &m : DraskModels::all())
+            rows.append({m.deviceId, F::Drask, m.productId});
+        rows += {
+            {18, F::TolmLite, 0x0C457603},  {19, F::Tolm, 0x1B80B409},       {20, F::Tolm, 0x1B80B410},
+            {21, F::QuarilLite, 0x1B80B4F8}, {22, F::QuarilLite, 0x1B80B4F9}, {23, F::QuarilLite, 0x1B80B407},
+            {24, F::QuarilLite, 0x1B80B40E}, {26, F::VellinLite, 0xB40F},     {27, F::QuarilRGB, 0x1B80B500},
+            {29, F::QuarilR7RGB, 0x1B80B506}, {31, F::QuarilN5, 0x1B80B507},  {32, F::QuarilN5, 0x1B80B508},
+            {33, F::KorvoRGB, 0xB50A},       {34, F::QuarilN5, 0x1B80B50E},   {35, F::QuarilN5, 0x1B80B50F},
+            {36, F::KorvoRGBQ7, 0xB50D},     {37, F::QuarilR7RGB, 0x1B80B510},
+        };
+        std::sort(rows.begin(), rows.end(),
+                  [](const ClassEntry &a, const ClassEntry &b) { return a.deviceId < b.deviceId; });
+        return rows;
+    }();
     return table;
 }
 

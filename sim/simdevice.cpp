@@ -121,11 +121,14 @@ int SimDevice::handleWrite(int interfaceIndex, const QByteArray &data)
     return onOutputReport(interfaceIndex, data) ? int(data.size()) : -1;
 }
 
+void SimDevice::onRead(int, int, int) {}
+
 int SimDevice::handleRead(int interfaceIndex, QByteArray &data, int maxLength, int timeoutMs)
 {
     std::unique_lock<std::recursive_mutex> locker(mutex);
     if (interfaceIndex < 0 || interfaceIndex >= ifaces.size() || maxLength <= 0)
         return -1;
+    onRead(interfaceIndex, maxLength, timeoutMs);
     auto &queue = inputs[size_t(interfaceIndex)];
     const auto ready = [&] { return !plugged || !queue.empty(); };
     if (timeoutMs < 0)

@@ -88,6 +88,8 @@ protected:
     virtual std::optional<QByteArray> featureReport(int interfaceIndex, quint8 reportId, int length);
     // An output report arrived. Return false to fail the call.
     virtual bool onOutputReport(int interfaceIndex, const QByteArray &data);
+    // A read is about to wait for an input report: the caller's length and time-out.
+    virtual void onRead(int interfaceIndex, int maxLength, int timeoutMs);
 
 private:
     friend class SimBus;

@@ -8,6 +8,7 @@
 #include "framework/macro.h"
 #include "framework/macrodrask.h"
 #include "framework/programfolder.h"
+#include "framework/qmlview.h"
 #include "platform/hid/hidbus.h"
 #include "platform/input/desktopinput.h"
 #include "platform/sound/audioplayer.h"
@@ -41,32 +42,10 @@ void pause(int ms)
     QThread::msleep(ulong(ms));
 }
 
-bool hasStraightPathCorrection(quint16 productId)
-{
-    return groupOf(productId) == Group::C;
-}
-
 } // namespace
 
-Drask::Model Drask::modelOf(quint16 productId)
-{
-    switch (productId) {
-    case 0xB401: return {QStringLiteral("mk0"), QStringLiteral("DRASK"), QStringLiteral("DRASK"), 6};
-    case 0xB404: return {QStringLiteral("mg0"), QStringLiteral("GRAVIN"), QStringLiteral("GRAVIN"), 3};
-    case 0xB405: return {QStringLiteral("mc0"), QStringLiteral("CELDOR"), QStringLiteral("CELDOR"), 5};
-    case 0xB406: return {QStringLiteral("mk1"), QStringLiteral("DRASKL"), QStringLiteral("DRASK LASER"), 6};
-    case 0xB407: return {QStringLiteral("mc1"), QStringLiteral("CELDORL"), QStringLiteral("CELDOR LASER"), 6};
-    case 0xB408: return {QStringLiteral("mg1"), QStringLiteral("GRAVINL"), QStringLiteral("GRAVIN LASER"), 6};
-    case 0xB40A: return {QStringLiteral("mv0"), QStringLiteral("VELLIN"), QStringLiteral("VELLIN"), 6};
-    case 0xB40B: return {QStringLiteral("mv1"), QStringLiteral("VELLINL"), QStringLiteral("VELLIN LASER"), 6};
-    case 0xB40C: return {QStringLiteral("ms0"), QStringLiteral("SABLO"), QStringLiteral("SABLO"), 6};
-    case 0xB40D: return {QStringLiteral("ms1"), QStringLiteral("SABLOL"), QStringLiteral("SABLO LASER"), 6};
-    default: return {QString(), QString(), QString(), 6};
-    }
-}
-
 Drask::Drask(quint16 productId, QObject *parent)
-    : HIDDevice(parent), pid(productId), model(modelOf(productId))
+    : HIDDevice(parent), pid(productId), model(DraskModels::modelOf(productId))
 {
     buildKeyFunctionNames();
     storageTimer = new QTimer(this);
@@ -89,7 +68,7 @@ Drask::Drask(quint16 productId, QObject *parent)
     for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
                                   ProgramFolder::filePath(soundFolder()), ProgramFolder::filePath(macroFolder())})
         QDir().mkpath(folder);
-    settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + model.modelName
+    settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + modelName()
                                                    + QStringLiteral(".ini"),
                                                QSettings::IniFormat);
 
@@ -103,10 +82,10 @@ Drask::Drask(quint16 productId, QObject *parent)
     pause(StartPauseMs);
     firmwareVersionText = readFirmwareVersion();
     if (const std::optional<quint8> active = readActiveProfile()) {
-        if (*active < model.profiles)
+        if (*active < model.profileCount)
             currentIndex = *active;
         else
-            qCWarning(lcDrask) << "mouse reports profile" << *active << "of" << model.profiles << "- ignored";
+            qCWarning(lcDrask) << "mouse reports profile" << *active << "of" << model.profileCount << "- ignored";
     }
     if (const std::optional<SensorOptions> options = readSensorOptions())
         writeSensorOptions(options->flags, SensorValueAtStart);
@@ -114,7 +93,7 @@ Drask::Drask(quint16 productId, QObject *parent)
     if (const std::optional<QByteArray> block = readStorageBlock(0))
         storageBlock = *block;
 
-    for (int n = 0; n < model.profiles; ++n)
+    for (int n = 0; n < model.profileCount; ++n)
         profileList.append(new DraskProfile(this, quint8(n)));
 
     restoreBackup();
@@ -162,17 +141,17 @@ Drask::~Drask()
 
 QString Drask::settingsFolder() const
 {
-    return ProgramFolder::filePath(QStringLiteral("Settings/") + model.modelName);
+    return ProgramFolder::filePath(QStringLiteral("Settings/") + modelName());
 }
 
 QString Drask::profileFolder() const
 {
-    return ProgramFolder::filePath(QStringLiteral("Profile/") + model.modelName);
+    return ProgramFolder::filePath(QStringLiteral("Profile/") + modelName());
 }
 
 QString Drask::macroFolder() const
 {
-    return QStringLiteral("Macro/") + model.modelName;
+    return QStringLiteral("Macro/") + modelName();
 }
 
 DraskProfile *Drask::currentProfile() const
@@ -196,32 +175,39 @@ void Drask::findInterfaces()
 
 void Drask::readStatisticsAtStart()
 {
-    PartialRead read;
-    switch (group()) {
-    case Group::A:
-        read = readStatistics();
-        break;
-    case Group::B:
-    case Group::C:
-        read = readLongStatistics();
-        break;
-    case Group::None:
+    if (sizes().statisticsBytes == 0)
         return;
-    }
+    const PartialRead read = readGroupStatistics();
     statisticsBlock.replace(0, read.data.size(), read.data);
 }
 
 // --- HIDDevice ---
 
+namespace {
+
+// The lighting page keeps a colour picked but not sent until it is applied.
+const QString LightingPage = QStringLiteral("pageMouseLuminance");
+
+QmlView *windowView(HIDDeviceUI *window)
+{
+    auto *ui = qobject_cast<DraskUI *>(window);
+    return ui ? ui->view() : nullptr;
+}
+
+} // namespace
+
 bool Drask::isModified()
 {
-    // The window's own modified state joins here once the window exists.
-    return isMacroModified();
+    const QmlView *view = windowView(window);
+    const bool lighting = view && view->objectProperty(LightingPage, "isModified").toBool();
+    return lighting || isMacroModified();
 }
 
 void Drask::applyChanges()
 {
     slotTimerStorageSpaceData();
+    if (QmlView *view = windowView(window))
+        view->call(LightingPage, "applyLedColor");
     applyMacroFiles();
 }
 
@@ -321,7 +307,7 @@ void Drask::applyCurrentProfileSettings()
     p->setPollingRate(p->pollingRate());
     p->setLiftOffSetting(p->liftOffSetting());
     p->setLiftOffSettingEnabled(p->liftOffSettingEnabled());
-    if (hasStraightPathCorrection(pid))
+    if (group() == Group::C)
         p->setStraightPathCorrection(p->straightPathCorrection());
 }
 
@@ -395,19 +381,32 @@ void Drask::restoreBackup()
         return;
     }
 
+    QStringList refused;
     for (int n = 1; n <= profileList.size(); ++n) {
         const QString profilePath = settingsFolder() + QStringLiteral("/backupProfile") + QString::number(n)
-            + QLatin1Char('.') + model.shortName;
+            + QLatin1Char('.') + shortName();
         if (!QFile::exists(profilePath))
             continue;
         // A file that is refused stays, so that nothing of the backup is lost.
         if (profileList.at(n - 1)->importFromFile(profilePath))
             QFile::remove(profilePath);
+        else
+            refused << QString::number(n);
         closeCommandInterface();
     }
     storageBlock = storage;
-    writeStorageBlock(0, storageBlock);
+    const bool storageRestored = writeStorageBlock(0, storageBlock);
     closeCommandInterface();
+    if (!refused.isEmpty() || !storageRestored) {
+        // backup.bin stays as well: without it the kept files would never be tried again.
+        qCWarning(lcDrask) << "backup not fully restored; profiles refused:" << refused << "storage:" << storageRestored;
+        const QString what = refused.isEmpty() ? tr("The saved usage data") : tr("Profile %1").arg(refused.join(QStringLiteral(", ")));
+        DeviceShell::instance()->showMessage(
+            6, tr("%1 could not be put back into the %2 after the firmware update. The backup is kept in %3 and "
+                  "tried again when the mouse is next connected.")
+                   .arg(what, displayName(), QDir::toNativeSeparators(settingsFolder())));
+        return;
+    }
     QFile::remove(backupPath);
 }
 
@@ -475,7 +474,7 @@ void Drask::applyMacroFiles()
                 continue;
             }
             const std::optional<EncodedMacro> encoded = encodeMacroFile(file);
-            if (!encoded)
+            if (!encoded || !acceptCutMacro(*encoded))
                 continue;
             p->updateMacroSlot(number - 1, encoded->block);
             p->setMacroTexts(quint8(number), encoded->sendTexts);
@@ -491,14 +490,7 @@ std::optional<Drask::EncodedMacro> Drask::encodeMacroFile(const QString &filePat
     Macro::Drask codec(firmwareVersionText, pid, 1);
     if (!codec.load(filePath))
         return std::nullopt;
-    uint length = DraskProfile::MacroSlotSize;
-    const uchar *bytes = codec.output(&length);
-    EncodedMacro encoded;
-    encoded.block = QByteArray(reinterpret_cast<const char *>(bytes), int(length));
-    const uint records = Macro::draskMacroLength(bytes + 2, qMin<uint>(254, length - 2));
-    encoded.length = int(qMin<uint>(records + 2, DraskProfile::MacroSlotSize));
-    encoded.sendTexts = codec.getSendStrings();
-    return encoded;
+    return fitMacro(codec);
 }
 
 std::optional<QStringList> Drask::decodeMacroToFile(const QByteArray &block, const QString &filePath) const
@@ -751,36 +743,45 @@ std::optional<QByteArray> Drask::readProfileBlock(quint8 profile)
     return fullBlockRead(readProfileBlockRequest(profile), profileBlockRead());
 }
 
-std::optional<Drask::DpiTable> Drask::readDpiTable(quint8 profile)
+std::optional<Drask::DpiTable> Drask::readDpiTable(quint8 profile, int tableBytes)
 {
     QByteArray reply;
-    const std::optional<QByteArray> codes = fullBlockRead(readDpiTableRequest(profile), dpiTableRead(8), &reply);
+    const std::optional<QByteArray> codes =
+        fullBlockRead(readDpiTableRequest(profile), dpiTableRead(tableBytes), &reply);
     if (!codes)
         return std::nullopt;
     return DpiTable{byteAt(reply, ReplyOffsets::DpiCount), *codes};
 }
 
+bool Drask::writeDpiTable(quint8 profile, quint8 count, const QByteArray &codes, int tableBytes)
+{
+    if (!send(writeDpiTableRequest(profile, count, tableBytes)))
+        return false;
+    const QByteArray table = codes.left(tableBytes).leftJustified(tableBytes, '\0');
+    return commandHandle && commandHandle->write(dpiTableReport(table)) >= 0;
+}
+
+std::optional<Drask::DpiTable> Drask::readDpiTable(quint8 profile) { return readDpiTable(profile, 8); }
 bool Drask::writeDpiTable(quint8 profile, quint8 count, const QByteArray &codes)
 {
-    if (!send(writeDpiTableRequest(profile, count, 8)))
-        return false;
-    return commandHandle && commandHandle->write(dpiTableReport(codes.left(8).leftJustified(8, '\0'))) >= 0;
+    return writeDpiTable(profile, count, codes, 8);
 }
-
-std::optional<Drask::DpiTable> Drask::readDpiTableXY(quint8 profile)
-{
-    QByteArray reply;
-    const std::optional<QByteArray> codes = fullBlockRead(readDpiTableRequest(profile), dpiTableRead(16), &reply);
-    if (!codes)
-        return std::nullopt;
-    return DpiTable{byteAt(reply, ReplyOffsets::DpiCount), *codes};
-}
-
+std::optional<Drask::DpiTable> Drask::readDpiTableXY(quint8 profile) { return readDpiTable(profile, 16); }
 bool Drask::writeDpiTableXY(quint8 profile, quint8 count, const QByteArray &codes)
 {
-    if (!send(writeDpiTableRequest(profile, count, 16)))
-        return false;
-    return commandHandle && commandHandle->write(dpiTableReport(codes.left(16).leftJustified(16, '\0'))) >= 0;
+    return writeDpiTable(profile, count, codes, 16);
+}
+
+std::optional<Drask::DpiTable> Drask::readGroupDpiTable(quint8 profile)
+{
+    if (sizes().dpiTableBytes == 0)
+        return std::nullopt;
+    return readDpiTable(profile, sizes().dpiTableBytes);
+}
+
+bool Drask::writeGroupDpiTable(quint8 profile, quint8 count, const QByteArray &codes)
+{
+    return sizes().dpiTableBytes != 0 && writeDpiTable(profile, count, codes, sizes().dpiTableBytes);
 }
 
 std::optional<QByteArray> Drask::readKeyBlock(quint8 profile)
@@ -815,47 +816,28 @@ bool Drask::writeLongMacroSlot(quint8 profile, quint8 slot, const QByteArray &ma
 
 std::optional<QByteArray> Drask::readGroupMacroSlot(quint8 profile, quint8 slot)
 {
-    switch (group()) {
-    case Group::A:
-        return readMacroSlot(profile, slot);
-    case Group::B:
-    case Group::C:
-        return readLongMacroSlot(profile, slot);
-    case Group::None:
-        break;
-    }
-    return std::nullopt;
+    const int bytes = sizes().macroSlotBytes;
+    if (bytes == 0)
+        return std::nullopt;
+    return fullBlockRead(readMacroSlotRequest(profile, slot), macroSlotRead(bytes));
 }
 
 bool Drask::writeGroupMacroSlot(quint8 profile, quint8 slot, const QByteArray &macro)
 {
-    switch (group()) {
-    case Group::A:
-        return writeMacroSlot(profile, slot, macro);
-    case Group::B:
-    case Group::C:
-        return writeLongMacroSlot(profile, slot, macro);
-    case Group::None:
-        break;
-    }
-    return false;
+    const int bytes = sizes().macroSlotBytes;
+    return bytes != 0 && blockWrite(writeMacroSlotRequest(profile, slot, bytes), macro, bytes);
 }
 
-Drask::PartialRead Drask::readStatistics()
+Drask::PartialRead Drask::readStatistics(int bytes)
 {
-    PartialRead read = blockRead(readStatisticsRequest(), statisticsRead(37));
+    PartialRead read = blockRead(readStatisticsRequest(), statisticsRead(bytes));
     if (!read.complete)
         stopStatisticsPolling();
     return read;
 }
 
-Drask::PartialRead Drask::readLongStatistics()
-{
-    PartialRead read = blockRead(readStatisticsRequest(), statisticsRead(64));
-    if (!read.complete)
-        stopStatisticsPolling();
-    return read;
-}
+Drask::PartialRead Drask::readStatistics() { return readStatistics(37); }
+Drask::PartialRead Drask::readLongStatistics() { return readStatistics(64); }
 
 std::optional<QByteArray> Drask::readStorageBlock(quint8 block)
 {
@@ -886,36 +868,31 @@ bool Drask::writeBackupStamp(qint64 stamp)
 bool Drask::writePollingRate(quint8 rate)
 {
     pollingRate = rate;
-    const bool sent = send(writePollingRateRequest(rate));
-    closeCommandInterface();
-    return sent;
+    const CommandScope scope(this);
+    return send(writePollingRateRequest(rate));
 }
 
 bool Drask::writeLiftOffSetting(quint8 value)
 {
     liftOff = value;
-    const bool sent = send(writeLiftOffSettingRequest(value));
-    closeCommandInterface();
-    return sent;
+    const CommandScope scope(this);
+    return send(writeLiftOffSettingRequest(value));
 }
 
 bool Drask::writeLiftOffEnabled(bool on)
 {
-    bool sent = false;
-    if (const std::optional<SensorOptions> options = readSensorOptions()) {
-        const quint8 flags = on ? quint8(options->flags | LiftOffEnabledFlag)
-                                : quint8(options->flags & ~LiftOffEnabledFlag);
-        sent = send(writeSensorOptionsRequest(flags, options->value));
-    }
-    closeCommandInterface();
-    return sent;
+    const CommandScope scope(this);
+    const std::optional<SensorOptions> options = readSensorOptions();
+    if (!options)
+        return false;
+    const quint8 flags = on ? quint8(options->flags | LiftOffEnabledFlag) : quint8(options->flags & ~LiftOffEnabledFlag);
+    return send(writeSensorOptionsRequest(flags, options->value));
 }
 
 bool Drask::writeStraightPathCorrection(quint8 value)
 {
-    const bool sent = send(writeStraightPathCorrectionRequest(value));
-    closeCommandInterface();
-    return sent;
+    const CommandScope scope(this);
+    return send(writeStraightPathCorrectionRequest(value));
 }
 
 bool Drask::sendLedIndication(LedIndicationState state)

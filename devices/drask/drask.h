@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/drask/draskcommands.h"
+#include "devices/drask/draskmodels.h"
 #include "framework/hiddevice.h"
 
 #include <QByteArray>
@@ -27,6 +28,9 @@
 Q_DECLARE_LOGGING_CATEGORY(lcDrask)
 
 class DraskProfile;
+namespace Macro {
+class Drask;
+}
 class HidHandle;
 class HIDDeviceUI;
 class QNetworkAccessManager;
@@ -65,9 +69,10 @@ public:
     void switchProfileByHotKey(QString keySequence) override;
     QStringList profileHotKeys() override;
 
-    QString shortName() const { return model.shortName; }
-    QString displayName() const { return model.displayName; }
-    QString modelName() const { return model.modelName; }
+    const DraskModels::Model &modelRow() const { return model; }
+    QString shortName() const { return DraskModels::text(model.shortName); }
+    QString displayName() const { return DraskModels::text(model.displayName); }
+    QString modelName() const { return DraskModels::text(model.modelName); }
     // Absolute.
     QString settingsFolder() const;
     QString profileFolder() const;
@@ -76,9 +81,10 @@ public:
     QString soundFolder() const { return QStringLiteral("Sound"); }
     QString timerFolder() const { return QStringLiteral("Timer"); }
     quint16 productId() const { return pid; }
-    DraskCommands::Group group() const { return DraskCommands::groupOf(pid); }
+    DraskCommands::Group group() const { return model.group; }
+    const DraskCommands::GroupSizes &sizes() const { return model.sizes; }
     // The model's profile count; profiles() is empty when the mouse had no command interface.
-    int profileCount() const { return model.profiles; }
+    int profileCount() const { return model.profileCount; }
     const QList<DraskProfile *> &profiles() const { return profileList; }
     quint8 currentProfileIndex() const { return currentIndex; }
     // Null when there are no profiles.
@@ -130,6 +136,9 @@ public:
     bool writeDpiTable(quint8 profile, quint8 count, const QByteArray &codes);
     std::optional<DpiTable> readDpiTableXY(quint8 profile);
     bool writeDpiTableXY(quint8 profile, quint8 count, const QByteArray &codes);
+    // The table of the model's size; nothing is sent on a product id outside the groups.
+    std::optional<DpiTable> readGroupDpiTable(quint8 profile);
+    bool writeGroupDpiTable(quint8 profile, quint8 count, const QByteArray &codes);
     std::optional<QByteArray> readKeyBlock(quint8 profile);
     bool writeKeyBlock(quint8 profile, const QByteArray &keys);
     std::optional<QByteArray> readMacroSlot(quint8 profile, quint8 slot);
@@ -165,11 +174,17 @@ public:
     // cannot be loaded.
     struct EncodedMacro
     {
-        QByteArray block; // 256 bytes or longer
-        int length = 0;   // header and records, at most 256
+        QByteArray block; // 256 bytes: what goes into the slot
+        int length = 0;   // header and records kept, at most the slot size
+        int content = 0;  // header and records of the whole file
+        bool cut = false; // the file is longer than the slot: cut after a whole command
         QStringList sendTexts;
     };
     std::optional<EncodedMacro> encodeMacroFile(const QString &filePath) const;
+    // The codec's output fitted to the model's macro slot.
+    EncodedMacro fitMacro(Macro::Drask &codec) const;
+    // Asks whether a cut macro may go into the mouse; true for one that fits.
+    bool acceptCutMacro(const EncodedMacro &macro) const;
     // Decodes a device macro into a macro text file; the send-texts of the decoded macro, or
     // nothing when it could not be written.
     std::optional<QStringList> decodeMacroToFile(const QByteArray &block, const QString &filePath) const;
@@ -263,15 +278,6 @@ private slots:
     void musicFinished();
 
 private:
-    struct Model
-    {
-        QString shortName;
-        QString modelName;
-        QString displayName;
-        int profiles = 6;
-    };
-    static Model modelOf(quint16 productId);
-
     HidHandle *openCommandInterface();
     bool send(const QByteArray &request);
     std::optional<QByteArray> exchange(const QByteArray &request);
@@ -282,6 +288,9 @@ private:
     std::optional<QByteArray> fullBlockRead(const QByteArray &request, const DraskCommands::BlockRead &layout,
                                             QByteArray *reply = nullptr);
     bool blockWrite(const QByteArray &request, const QByteArray &data, int expectedBytes);
+    std::optional<DpiTable> readDpiTable(quint8 profile, int tableBytes);
+    bool writeDpiTable(quint8 profile, quint8 count, const QByteArray &codes, int tableBytes);
+    PartialRead readStatistics(int bytes);
     void stopStatisticsPolling();
 
     void findInterfaces();
@@ -309,7 +318,7 @@ private:
     void restorePendingOtfKeys();
 
     quint16 pid;
-    Model model;
+    const DraskModels::Model &model;
     QPointer<HIDDeviceUI> window;
     QList<DraskProfile *> profileList;
     std::unique_ptr<QSettings> settingsFile;
@@ -360,6 +369,19 @@ private:
     int otfProfile = -1;
     QByteArray savedKeyDefinitions;
     QStringList otfLines;
+};
+
+// Closes the command interface when the operation that opened it ends, on every return path.
+class CommandScope
+{
+public:
+    explicit CommandScope(Drask *device) : device(device) {}
+    ~CommandScope() { device->closeCommandInterface(); }
+    CommandScope(const CommandScope &) = delete;
+    CommandScope &operator=(const CommandScope &) = delete;
+
+private:
+    Drask *device;
 };
 
 // Makes the device factory build Drask objects for the family's device ids.

@@ -1,41 +1,17 @@
 #include "devices/drask/draskcommands.h"
 
+#include "devices/drask/draskmodels.h"
+
 namespace DraskCommands {
 
 Group groupOf(quint16 productId)
 {
-    switch (productId) {
-    case 0xB401:
-    case 0xB404:
-    case 0xB405:
-    case 0xB40A:
-    case 0xB40C:
-        return Group::A;
-    case 0xB408:
-    case 0xB40D:
-        return Group::B;
-    case 0xB406:
-    case 0xB407:
-    case 0xB40B:
-        return Group::C;
-    default:
-        return Group::None;
-    }
+    return DraskModels::modelOf(productId).group;
 }
 
-GroupSizes sizesOf(Group group)
+GroupSizes sizesOf(quint16 productId)
 {
-    switch (group) {
-    case Group::A:
-        return {8, 224, 37};
-    case Group::B:
-        return {8, 256, 64};
-    case Group::C:
-        return {16, 256, 64};
-    case Group::None:
-        break;
-    }
-    return {};
+    return DraskModels::modelOf(productId).sizes;
 }
 
 QByteArray packet(quint8 command, std::initializer_list<quint8> arguments)
@@ -163,6 +139,20 @@ BlockRead macroSlotRead(int slotBytes)
 
 BlockRead statisticsRead(int bytes) { return {2, 64, {32, bytes - 32}}; }
 BlockRead storageBlockRead() { return {2, 64, {32, 32}}; }
+
+quint32 u32(const QByteArray &block, int offset)
+{
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | byteAt(block, offset + i);
+    return v;
+}
+
+void putU32(QByteArray &block, int offset, quint32 v)
+{
+    for (int i = 0; i < 4; ++i)
+        block[offset + i] = char((v >> (8 * i)) & 0xFF);
+}
 
 quint8 byteAt(const QByteArray &reply, int offset)
 {

@@ -48,7 +48,8 @@ enum Command : quint8 {
 
 constexpr quint8 readOf(Command c) { return quint8(c | ReadFlag); }
 
-// Model groups by product id; the sizes of the DPI table, macro slot and statistics differ.
+// Model groups; the sizes of the DPI table, macro slot and statistics differ. Which model is in
+// which group, and its sizes, stand in the model table.
 enum class Group { None, A, B, C };
 
 struct GroupSizes
@@ -59,7 +60,7 @@ struct GroupSizes
 };
 
 Group groupOf(quint16 productId);
-GroupSizes sizesOf(Group group);
+GroupSizes sizesOf(quint16 productId);
 
 // Reply layouts: where values stand in a 9-byte reply.
 struct ReplyOffsets
@@ -141,6 +142,16 @@ QString firmwareVersionText(const QByteArray &reply);
 // Reply byte 3 minus 1: may be -1 or beyond the table for a malformed reply.
 int dpiLevelOf(const QByteArray &reply);
 quint8 byteAt(const QByteArray &reply, int offset);
+// The usage record the program keeps in storage block 0: offsets both the event handler and
+// the statistics write.
+namespace UsageRecord {
+constexpr int WheelSteps = 28;
+constexpr int MostButtonsHeld = 48;
+} // namespace UsageRecord
+
+// 32-bit little-endian values, as the counters and the usage record hold them.
+quint32 u32(const QByteArray &block, int offset);
+void putU32(QByteArray &block, int offset, quint32 v);
 QByteArray tripleOf(const QByteArray &reply);
 // Reply bytes 3-6, little-endian signed 32-bit, widened with its sign.
 qint64 backupStampOf(const QByteArray &reply);

@@ -1,5 +1,6 @@
 // What the mouse reports on its event interface, and the key notifiers its buttons start.
 #include "devices/drask/drask.h"
+#include "devices/drask/draskmodels.h"
 
 #include "devices/drask/draskkeys.h"
 #include "devices/drask/draskprofile.h"
@@ -17,6 +18,8 @@
 
 using DraskCommands::Group;
 
+namespace UsageRecord = DraskCommands::UsageRecord;
+
 namespace {
 
 enum Event : quint8 {
@@ -32,23 +35,7 @@ enum Event : quint8 {
     WheelEvent = 21,
 };
 
-constexpr int WheelCountOffset = 28;
-constexpr int MostKeysOffset = 48;
 constexpr quint32 OtfRecordingKey = DraskKeys::OnTheFlyRecord;
-
-quint32 littleEndian32(const QByteArray &block, int offset)
-{
-    quint32 v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | quint8(block.at(offset + i));
-    return v;
-}
-
-void putLittleEndian32(QByteArray &block, int offset, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        block[offset + i] = char((v >> (8 * i)) & 0xFF);
-}
 
 int doubleClickTime()
 {
@@ -150,7 +137,8 @@ void Drask::OnVendorCmd(uint value)
         break;
     case WheelEvent: {
         const quint32 step = b < 0x80 ? b : 256u - b;
-        putLittleEndian32(storageBlock, WheelCountOffset, littleEndian32(storageBlock, WheelCountOffset) + step);
+        DraskCommands::putU32(storageBlock, UsageRecord::WheelSteps,
+                              DraskCommands::u32(storageBlock, UsageRecord::WheelSteps) + step);
         storageDirty = true;
         break;
     }
@@ -180,8 +168,8 @@ void Drask::onCursorEvent(bool isY, quint8 a, quint8 b)
 void Drask::onKeyEvent(quint8 mask)
 {
     const int held = qPopulationCount(mask);
-    if (quint32(held) > littleEndian32(storageBlock, MostKeysOffset)) {
-        putLittleEndian32(storageBlock, MostKeysOffset, quint32(held));
+    if (quint32(held) > DraskCommands::u32(storageBlock, UsageRecord::MostButtonsHeld)) {
+        DraskCommands::putU32(storageBlock, UsageRecord::MostButtonsHeld, quint32(held));
         writeStorageBlock(0, storageBlock);
         closeCommandInterface();
         storageDirty = false;
@@ -241,9 +229,11 @@ void Drask::playKeySound(int key)
 
 void Drask::musicFinished()
 {
-    // Stopping releases the sound file.
-    if (auto *player = qobject_cast<AudioPlayer *>(sender()))
+    // Stopping and clearing release the sound file, so it can be renamed or replaced.
+    if (auto *player = qobject_cast<AudioPlayer *>(sender())) {
         player->stop();
+        player->clear();
+    }
 }
 
 bool Drask::startTimerNotifier(int key)
@@ -296,37 +286,7 @@ QString Drask::keySummaryText() const
     text += QStringLiteral("\n\n") + tr("Right") + QStringLiteral(":\n    ") + name(1);
     text += QStringLiteral("\n\n") + tr("Middle") + QStringLiteral(":\n    ") + name(2);
 
-    struct Side
-    {
-        const char *label;
-        int key;
-    };
-    QList<Side> sides;
-    switch (pid) {
-    case 0xB401:
-    case 0xB406:
-        sides = {{"\n\nK1:\n    ", 5}, {"\n\nK2:\n    ", 4}, {"\n\nK3:\n    ", 6}, {"\n\nK4\n    ", 7}};
-        break;
-    case 0xB404:
-    case 0xB408:
-        sides = {{"\n\nY1:\n    ", 4}, {"\n\nY2:\n    ", 5}};
-        break;
-    case 0xB405:
-    case 0xB407:
-        sides = {{"\n\nZ1:\n    ", 4}, {"\n\nZ2:\n    ", 5}};
-        break;
-    case 0xB40A:
-    case 0xB40B:
-        sides = {{"\n\nJ1:\n    ", 4}, {"\n\nJ2:\n    ", 5}, {"\n\nJ3:\n    ", 6}, {"\n\nJ4\n    ", 7}};
-        break;
-    case 0xB40C:
-    case 0xB40D:
-        sides = {{"\n\nS1:\n    ", 4}, {"\n\nS2:\n    ", 5}};
-        break;
-    default:
-        break;
-    }
-    for (const Side &side : sides)
-        text += QLatin1String(side.label) + name(side.key);
+    for (const DraskModels::SideKey &side : model.sideKeys)
+        text += QStringLiteral("\n\n") + QLatin1String(side.label) + QStringLiteral("\n    ") + name(side.key);
     return text;
 }

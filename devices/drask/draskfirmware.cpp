@@ -45,7 +45,7 @@ bool writeChecked(const QString &path, const QByteArray &bytes)
 
 QString Drask::updaterFolder() const
 {
-    return ProgramFolder::filePath(QStringLiteral("FWUpdater/") + model.modelName);
+    return ProgramFolder::filePath(QStringLiteral("FWUpdater/") + modelName());
 }
 
 QString Drask::updaterName(const QString &archiveName)
@@ -61,7 +61,7 @@ bool Drask::keepsMemory(const QString &archiveName)
 
 bool Drask::backupStampIsSignature() const
 {
-    return firmwareVersionText == QLatin1String("2.03") && (pid == 0xB401 || pid == 0xB404 || pid == 0xB405);
+    return firmwareVersionText == QLatin1String("2.03") && model.earlyFirmware203;
 }
 
 void Drask::refuseFirmwareUpdate(const QString &message)
@@ -136,7 +136,7 @@ bool Drask::writeBackup()
 
     for (DraskProfile *p : std::as_const(profileList)) {
         const QString path = folder + QStringLiteral("/backupProfile") + QString::number(p->number() + 1)
-            + QLatin1Char('.') + model.shortName;
+            + QLatin1Char('.') + shortName();
         QByteArray written;
         const bool saved = p->exportToFile(path, &written) && readsBackAs(path, written);
         closeCommandInterface();

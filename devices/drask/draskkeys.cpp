@@ -1,5 +1,7 @@
 #include "devices/drask/draskkeys.h"
 
+#include "devices/drask/draskmodels.h"
+
 #include <QCoreApplication>
 #include <QList>
 
@@ -117,39 +119,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("Drask", text);
 }
 
-struct AimRow
-{
-    uint value;
-    uint definition;
-};
-
-QList<AimRow> aimDpiRows(quint16 productId)
-{
-    auto d = [](quint8 c) { return definitionNumber(0x0D, 0x02, c, 0x00); };
-    auto xy = [](quint8 c) { return definitionNumber(0x0C, 0x02, c, c); };
-    switch (productId) {
-    case 0xB401:
-    case 0xB405:
-        return {{200, d(0x00)}, {400, d(0x01)}, {800, d(0x14)}, {1600, d(0x04)}, {3200, d(0x25)}};
-    case 0xB404:
-        return {{200, d(0x00)}, {400, d(0x02)}, {800, d(0x05)}, {1600, d(0x25)}, {2000, d(0x27)}};
-    case 0xB40A:
-        return {{200, d(0x00)}, {400, d(0x01)}, {800, d(0x14)}, {1600, d(0x04)}, {3500, d(0x25)}};
-    case 0xB40C:
-        return {{200, d(0x00)}, {400, d(0x02)}, {800, d(0x05)}, {1600, d(0x25)}, {2500, d(0x29)}};
-    case 0xB408:
-    case 0xB40D:
-        return {{200, d(0x10)}, {400, d(0x00)}, {800, d(0x01)}, {1200, d(0x02)}, {2000, d(0x04)}, {3600, d(0x07)}};
-    case 0xB406:
-    case 0xB407:
-    case 0xB40B:
-        return {{200, xy(0x04)}, {400, xy(0x08)}, {800, xy(0x10)}, {1600, xy(0x20)},
-                {3200, xy(0x40)}, {6400, xy(0x80)}, {8200, xy(0xA4)}};
-    default:
-        return {};
-    }
-}
-
 } // namespace
 
 QMap<uint, QString> functionNames(quint16 productId)
@@ -169,7 +138,7 @@ QMap<uint, QString> functionNames(quint16 productId)
     add(0x07, 0x00, 0x03, 0x00, tr("DPI Cycle"));
     add(0x07, 0x00, 0x01, 0x00, tr("DPI Up"));
     add(0x07, 0x00, 0x02, 0x00, tr("DPI Down"));
-    for (const AimRow &row : aimDpiRows(productId))
+    for (const DraskModels::AimDpi &row : DraskModels::modelOf(productId).aimDpi)
         names.insert(row.definition, tr("Aim DPI") + sep + QString::number(row.value));
     add(0x0D, 0x00, 0x0C, 0x0C, tr("Consecutive Attack"));
     add(0x0D, 0x01, 0x32, 0x32, tr("Sensitivity Tuning"));

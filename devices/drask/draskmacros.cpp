@@ -55,12 +55,51 @@ quint8 macroModeByte(int mode, bool oldFirmware)
     }
 }
 
-int slotBytes(Group group)
+} // namespace
+
+Drask::EncodedMacro Drask::fitMacro(Macro::Drask &codec) const
 {
-    return group == Group::A ? 224 : 256;
+    const int slotSize = sizes().macroSlotBytes;
+    uint length = DraskProfile::MacroSlotSize;
+    const uchar *encoded = codec.output(&length);
+    int content = 2;
+    QList<int> commandBytes;
+    for (Macro::Cmd *cmd : std::as_const(codec.commands)) {
+        int n = 0;
+        if (cmd && cmd->output(&n) && n > 0) {
+            commandBytes << n;
+            content += n;
+        }
+    }
+    EncodedMacro fitted;
+    fitted.block = QByteArray(qMax<int>(DraskProfile::MacroSlotSize, slotSize), '\0');
+    fitted.content = content;
+    int kept = qMin(content, int(length));
+    if (content > slotSize) {
+        // Whole commands only, and room for the end record the mouse stops at.
+        kept = 2;
+        for (int n : std::as_const(commandBytes)) {
+            if (kept + n > slotSize - EndRecordBytes)
+                break;
+            kept += n;
+        }
+        fitted.cut = true;
+    }
+    fitted.block.replace(0, kept, QByteArray(reinterpret_cast<const char *>(encoded), kept));
+    fitted.length = kept;
+    fitted.sendTexts = codec.getSendStrings();
+    return fitted;
 }
 
-} // namespace
+bool Drask::acceptCutMacro(const EncodedMacro &macro) const
+{
+    if (!macro.cut)
+        return true;
+    const QString question =
+        tr("The macro length exceeds %1 maximum, the last few actions will not execute. Do you want to continue?")
+            .arg(macro.content * 100 / sizes().macroSlotBytes);
+    return DeviceShell::instance()->showMessage(6, question, tr("Yes"), tr("No")) == 0;
+}
 
 // --- recording from the computer ---
 
@@ -174,7 +213,7 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
 
     const QString firmware = owner->firmwareVersion();
     const quint16 id = productId();
-    const bool oldFirmware = firmware == QLatin1String("2.03") && (id == 0xB401 || id == 0xB404 || id == 0xB405);
+    const bool oldFirmware = firmware == QLatin1String("2.03") && model().earlyFirmware203;
     const QByteArray definition = DraskKeys::definitionBytes(
         DraskKeys::definitionNumber(DraskKeys::MacroKey, macroModeByte(mode, oldFirmware), quint8(slot + 1), 0));
     const int repeat = mode == 1 ? arg1 : 0;
@@ -182,7 +221,6 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
 
     QByteArray block(MacroSlotSize, '\0');
     QStringList sendTexts;
-    const int slotSize = slotBytes(owner->group());
     if (builtIn) {
         auto *bytes = reinterpret_cast<uchar *>(block.data());
         if (file == QLatin1String("ZoomIn"))
@@ -197,35 +235,11 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
             qCWarning(lcDrask) << "cannot load macro file" << file;
             return false;
         }
-        uint length = MacroSlotSize;
-        const uchar *encoded = codec.output(&length);
-        int content = 2;
-        QList<int> commandBytes;
-        for (Macro::Cmd *cmd : std::as_const(codec.commands)) {
-            int n = 0;
-            if (cmd && cmd->output(&n) && n > 0) {
-                commandBytes << n;
-                content += n;
-            }
-        }
-        if (content > slotSize) {
-            const QString question =
-                tr("The macro length exceeds %1 maximum, the last few actions will not execute. Do you want to continue?")
-                    .arg(content * 100 / slotSize);
-            if (DeviceShell::instance()->showMessage(6, question, tr("Yes"), tr("No")) != 0)
-                return false;
-            // Whole commands only, and room for the end record the mouse stops at.
-            int kept = 2;
-            for (int n : std::as_const(commandBytes)) {
-                if (kept + n > slotSize - EndRecordBytes)
-                    break;
-                kept += n;
-            }
-            block.replace(0, kept, QByteArray(reinterpret_cast<const char *>(encoded), kept));
-        } else {
-            block.replace(0, content, QByteArray(reinterpret_cast<const char *>(encoded), content));
-        }
-        sendTexts = codec.getSendStrings();
+        const Drask::EncodedMacro fitted = owner->fitMacro(codec);
+        if (!owner->acceptCutMacro(fitted))
+            return false;
+        block = fitted.block.left(MacroSlotSize);
+        sendTexts = fitted.sendTexts;
     }
 
     if (!writeMacroIntoSlot(slot, block)) {

@@ -1,8 +1,10 @@
 #include "devices/drask/draskprofile.h"
 
 #include "devices/drask/drask.h"
+#include "devices/drask/draskkeys.h"
 #include "framework/deviceshell.h"
 #include "framework/programfolder.h"
+#include "platform/shortcut/globalshortcut.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,94 +19,15 @@ namespace {
 // Argument and text lists come from a file the user can edit; a huge count must not hang us.
 constexpr int MaxListCount = 256;
 
-struct CodeRow
+using DraskModels::DpiCode;
+
+std::optional<quint8> lookup(DraskModels::Table<DpiCode> rows, uint value)
 {
-    uint value;
-    quint8 code;
-};
-
-// Values that match a code exactly; every other value takes the model's fallback code.
-constexpr CodeRow StandardCodes[] = {
-    {200, 0x00},  {300, 0x00},  {400, 0x01},  {500, 0x01},  {600, 0x13},  {700, 0x14},  {800, 0x14},
-    {900, 0x15},  {1000, 0x02}, {1100, 0x02}, {1200, 0x03}, {1300, 0x03}, {1400, 0x04}, {1500, 0x04},
-    {1600, 0x04}, {1700, 0x05}, {1800, 0x05}, {1900, 0x06}, {2000, 0x06}, {2100, 0x06}, {2200, 0x06},
-    {2300, 0x23}, {2400, 0x23}, {2500, 0x23}, {2600, 0x23}, {2700, 0x23}, {2800, 0x24}, {2900, 0x24},
-    {3000, 0x24}, {3100, 0x24}, {3200, 0x25},
-};
-constexpr CodeRow VellinExtraCodes[] = {{3300, 0x25}, {3400, 0x25}, {3500, 0x25}};
-constexpr quint8 StandardFallback = 0x03;
-
-constexpr CodeRow FineCodes[] = {
-    {200, 0x00},  {300, 0x01},  {400, 0x02},  {500, 0x03},  {600, 0x04},  {700, 0x05},  {800, 0x05},
-    {900, 0x06},  {1000, 0x07}, {1100, 0x08}, {1200, 0x09}, {1300, 0x09}, {1400, 0x0A}, {1500, 0x25},
-    {1600, 0x25}, {1700, 0x26}, {1800, 0x26}, {1900, 0x27}, {2000, 0x27},
-};
-constexpr CodeRow SabloExtraCodes[] = {{2100, 0x27}, {2200, 0x28}, {2300, 0x28}, {2400, 0x29}, {2500, 0x29}};
-constexpr quint8 FineFallback = 0x09;
-
-constexpr CodeRow LaserCodes[] = {
-    {200, 0x10},  {300, 0x10},  {400, 0x00},  {500, 0x00},  {600, 0x12},  {700, 0x12},  {800, 0x01},
-    {900, 0x13},  {1000, 0x14}, {1100, 0x14}, {1200, 0x02}, {1300, 0x15}, {1400, 0x15}, {1500, 0x16},
-    {1600, 0x21}, {1700, 0x03}, {1800, 0x03}, {1900, 0x03}, {2000, 0x04}, {2100, 0x04}, {2200, 0x04},
-    {2300, 0x22}, {2400, 0x22}, {2500, 0x05}, {2600, 0x05}, {2700, 0x05}, {2800, 0x06}, {2900, 0x06},
-    {3000, 0x06}, {3100, 0x06}, {3200, 0x06},
-};
-// Above 3200 the laser models take whole ranges: up to and including the bound.
-constexpr CodeRow LaserRanges[] = {{3800, 0x07}, {4600, 0x24}, {5500, 0x25}, {6400, 0x26}};
-constexpr quint8 LaserAboveRanges = 0x27;
-constexpr quint8 LaserFallback = 0x02;
-
-template<size_t N>
-std::optional<quint8> lookup(const CodeRow (&rows)[N], uint value)
-{
-    for (const CodeRow &r : rows) {
+    for (const DpiCode &r : rows) {
         if (r.value == value)
             return r.code;
     }
     return std::nullopt;
-}
-
-// Base values selected by bits 0-3 of a code.
-QList<uint> baseValues(quint16 productId)
-{
-    switch (productId) {
-    case 0xB401:
-    case 0xB405:
-    case 0xB40A:
-        return {250, 500, 1000, 1250, 1500, 1750, 2000};
-    case 0xB404:
-    case 0xB40C: {
-        QList<uint> values;
-        for (uint i = 0; i <= 10; ++i)
-            values.append(125 * (i + 1));
-        return values;
-    }
-    case 0xB408:
-    case 0xB40D:
-        return {400, 800, 1200, 1700, 2100, 2500, 3000, 3400};
-    default:
-        return {};
-    }
-}
-
-uint highestValue(quint16 productId)
-{
-    switch (productId) {
-    case 0xB401:
-    case 0xB405:
-        return 3200;
-    case 0xB40A:
-        return 3500;
-    case 0xB404:
-        return 2000;
-    case 0xB40C:
-        return 2500;
-    case 0xB408:
-    case 0xB40D:
-        return 6800;
-    default:
-        return 0;
-    }
 }
 
 // Bits 4-5: 01 halves, 10 doubles, 00 and 11 keep.
@@ -117,58 +40,6 @@ uint applyFactor(uint base, quint8 code)
         return base * 2;
     default:
         return base;
-    }
-}
-
-struct FactoryDpi
-{
-    quint8 code;
-    uint value;
-};
-
-QList<FactoryDpi> factoryDpi(quint16 productId)
-{
-    switch (productId) {
-    case 0xB401: return {{0x02, 800}, {0x03, 1200}, {0x04, 1600}, {0x06, 2000}, {0x25, 3200}};
-    case 0xB404: return {{0x02, 400}, {0x09, 1200}, {0x25, 1600}, {0x27, 2000}};
-    case 0xB405: return {{0x01, 400}, {0x03, 1200}, {0x04, 1600}, {0x06, 2000}, {0x25, 3200}};
-    case 0xB408:
-    case 0xB40D: return {{0x00, 400}, {0x01, 800}, {0x02, 1200}, {0x04, 2000}, {0x07, 3600}};
-    case 0xB40A: return {{0x02, 800}, {0x03, 1200}, {0x04, 1600}, {0x06, 2000}, {0x25, 3500}};
-    case 0xB40C: return {{0x02, 400}, {0x09, 1200}, {0x25, 1600}, {0x27, 2000}, {0x29, 2500}};
-    default: return {};
-    }
-}
-
-// DPI values a factory reset writes, levels 0-4 (0-3 on the Gravin).
-QList<uint> resetDpiValues(quint16 productId)
-{
-    switch (productId) {
-    case 0xB401: return {800, 1200, 1600, 2000, 3200};
-    case 0xB404: return {400, 1200, 1600, 2000};
-    case 0xB405: return {400, 1200, 1600, 2000, 3200};
-    case 0xB406:
-    case 0xB407:
-    case 0xB40B: return {400, 800, 1600, 3200, 8200};
-    case 0xB408:
-    case 0xB40D: return {400, 800, 1200, 2000, 3600};
-    case 0xB40A: return {800, 1200, 1600, 2000, 3500};
-    case 0xB40C: return {400, 1200, 1600, 2000, 2500};
-    default: return {};
-    }
-}
-
-int resetDpiLevel(quint16 productId)
-{
-    switch (productId) {
-    case 0xB406:
-    case 0xB407:
-    case 0xB408:
-    case 0xB40B:
-    case 0xB40D:
-        return 2;
-    default:
-        return 1;
     }
 }
 
@@ -230,6 +101,11 @@ DraskProfile::DraskProfile(Drask *device, quint8 number) : QObject(device), owne
 bool DraskProfile::isActive() const
 {
     return owner->currentProfileIndex() == profileNumber;
+}
+
+const DraskModels::Model &DraskProfile::model() const
+{
+    return owner->modelRow();
 }
 
 quint16 DraskProfile::productId() const
@@ -296,6 +172,16 @@ QString DraskProfile::setHotKey(const QString &keySequence)
         syncSettings();
     } else {
         result = shell->registrableHotKey(keySequence);
+        if (!result.isEmpty()) {
+            // Only what the desktop lets us grab will ever switch the profile; a combination
+            // another program holds is refused.
+            GlobalShortcut probe;
+            if (probe.setShortcut(QKeySequence(result, QKeySequence::PortableText)))
+                result = probe.shortcut().toString(QKeySequence::PortableText);
+            else
+                result.clear();
+            probe.setShortcut(QKeySequence());
+        }
         const int count = owner->modelName().isEmpty() ? 0 : owner->profileCount();
         bool taken = false;
         for (int i = 0; i < count && !taken; ++i) {
@@ -416,83 +302,53 @@ void DraskProfile::setStraightPathCorrection(int index)
 
 quint8 DraskProfile::dpiCodeForValue(quint16 productId, uint value)
 {
-    switch (productId) {
-    case 0xB401:
-    case 0xB405:
-    case 0xB40A: {
-        if (const auto c = lookup(StandardCodes, value))
-            return *c;
-        if (productId == 0xB40A) {
-            if (const auto c = lookup(VellinExtraCodes, value))
-                return *c;
-        }
-        return StandardFallback;
-    }
-    case 0xB404:
-    case 0xB40C: {
-        if (const auto c = lookup(FineCodes, value))
-            return *c;
-        if (productId == 0xB40C) {
-            if (const auto c = lookup(SabloExtraCodes, value))
-                return *c;
-        }
-        return FineFallback;
-    }
-    case 0xB408:
-    case 0xB40D: {
-        if (value > 3200) {
-            for (const CodeRow &r : LaserRanges) {
-                if (value <= r.value)
-                    return r.code;
-            }
-            return LaserAboveRanges;
-        }
-        if (const auto c = lookup(LaserCodes, value))
-            return *c;
-        return LaserFallback;
-    }
-    case 0xB406:
-    case 0xB407:
-    case 0xB40B:
+    const DraskModels::Model &m = DraskModels::modelOf(productId);
+    if (m.group == Group::C)
         return quint8((value / 50) & 0xFF);
-    default:
+    if (m.group == Group::None)
         return 0x00;
+    if (!m.dpiRanges.isEmpty() && value > m.dpiCodes[m.dpiCodes.size() - 1].value) {
+        for (const DpiCode &r : m.dpiRanges) {
+            if (value <= r.value)
+                return r.code;
+        }
+        return m.dpiAboveRanges;
     }
+    if (const auto c = lookup(m.dpiCodes, value))
+        return *c;
+    if (const auto c = lookup(m.dpiExtraCodes, value))
+        return *c;
+    return m.dpiFallback;
 }
 
 uint DraskProfile::dpiValueForCode(quint16 productId, quint8 code)
 {
-    if (DraskCommands::groupOf(productId) == Group::C)
+    const DraskModels::Model &m = DraskModels::modelOf(productId);
+    if (m.group == Group::C)
         return uint(code) * 50;
-    const QList<uint> bases = baseValues(productId);
-    if (bases.isEmpty())
+    if (m.dpiBases.isEmpty())
         return 200;
     const int index = code & 0x0F;
-    if (index >= bases.size())
+    if (index >= m.dpiBases.size())
         return 1200;
-    uint v = applyFactor(bases.at(index), code);
+    uint v = applyFactor(m.dpiBases[index], code);
     v = (v + 50) / 100 * 100;
-    return qBound(200u, v, highestValue(productId));
+    return qBound(200u, v, uint(m.highestDpi));
 }
 
 uint DraskProfile::rawDpiForCode(quint16 productId, quint8 code)
 {
-    if (DraskCommands::groupOf(productId) == Group::C)
+    const DraskModels::Model &m = DraskModels::modelOf(productId);
+    if (m.group == Group::C)
         return uint(code) * 50;
-    const int index = code & 0x0F;
-    switch (productId) {
-    case 0xB404:
-    case 0xB40C:
-        return applyFactor(125 * uint(index + 1), code);
-    default:
-        break;
-    }
-    const QList<uint> bases = baseValues(productId);
-    if (bases.isEmpty())
+    if (m.dpiBases.isEmpty())
         return 200;
-    if (index >= bases.size())
-        return productId == 0xB401 || productId == 0xB40A ? 0 : 1200;
-    return applyFactor(bases.at(index), code);
+    const int index = code & 0x0F;
+    if (index < m.dpiBases.size())
+        return applyFactor(m.dpiBases[index], code);
+    if (m.rawDpiBeyondBases < 0)
+        return applyFactor(uint(m.dpiBases[0]) * uint(index + 1), code);
+    return uint(m.rawDpiBeyondBases);
 }
 
 quint8 DraskProfile::dpiCodeForValue(uint v) const { return dpiCodeForValue(productId(), v); }
@@ -514,9 +370,9 @@ int DraskProfile::dpiValue(int level)
         store(suffix, fromMouse);
         return int(fromMouse);
     }
-    const QList<FactoryDpi> factory = factoryDpi(productId());
-    if (level < factory.size() && factory.at(level).code == code)
-        return int(factory.at(level).value);
+    const DraskModels::Table<DpiCode> factory = model().factoryDpi;
+    if (level < factory.size() && factory[level].code == code)
+        return int(factory[level].value);
     return int(dpiValueForCode(code));
 }
 
@@ -530,10 +386,10 @@ void DraskProfile::takeDpiValueFromFile(int level, uint v)
         imageBytes[at] = dpiCodeForValue(v);
         return;
     }
-    const QList<FactoryDpi> factory = factoryDpi(productId());
+    const DraskModels::Table<DpiCode> factory = model().factoryDpi;
     if (dpiCodeForValue(v) == imageBytes[at]) {
         store(suffix, v);
-    } else if (level < factory.size() && factory.at(level).code == imageBytes[at] && factory.at(level).value == v) {
+    } else if (level < factory.size() && factory[level].code == imageBytes[at] && factory[level].value == v) {
         // The factory pair: read back from the code without a stored value.
         owner->settings()->remove(key(suffix));
     } else {
@@ -625,25 +481,10 @@ QByteArray DraskProfile::factoryKeyDefinition(quint16 productId, int k)
     default:
         return QByteArray();
     }
-    const bool four = k == 4;
-    switch (productId) {
-    case 0xB401:
-    case 0xB404:
-    case 0xB406:
-    case 0xB40C:
-    case 0xB40D:
-        return four ? bytes4(0x01, 0x00, 0xF3, 0x00) : bytes4(0x01, 0x00, 0xF4, 0x00);
-    case 0xB408:
-        return four ? bytes4(0x01, 0x00, 0xF3, 0x00) : bytes4(0x08, 0x00, 0x03, 0x00);
-    case 0xB405:
-    case 0xB407:
-        return four ? bytes4(0x0D, 0x00, 0x0C, 0x0C) : bytes4(0x0D, 0x01, 0x32, 0x32);
-    case 0xB40A:
-    case 0xB40B:
-        return four ? bytes4(0x01, 0x00, 0xF4, 0x00) : bytes4(0x01, 0x00, 0xF3, 0x00);
-    default:
+    const DraskModels::Model &m = DraskModels::modelOf(productId);
+    if (m.group == Group::None)
         return QByteArray();
-    }
+    return DraskKeys::definitionBytes(k == 4 ? m.factoryKey4 : m.factoryKey5);
 }
 
 bool DraskProfile::isDefaultKeyDefinition(uint k) const
@@ -789,8 +630,7 @@ bool DraskProfile::hasNotifier(uint k) { return isSoundNotifierOn(int(k)) || isT
 void DraskProfile::resetLedToDefaults()
 {
     setLedMode(ledModeBytes(2));
-    const bool vellinLine = productId() >= 0xB40A && productId() <= 0xB40D;
-    const quint32 colours[] = {0xFF0000, 0xFF5500, vellinLine ? 0x00FF00u : 0xFFC800u, 0x00FFA8, 0x0042FF, 0x9200FF};
+    const quint32 colours[] = {0xFF0000, 0xFF5500, model().thirdLedColour, 0x00FFA8, 0x0042FF, 0x9200FF};
     if (profileNumber < std::size(colours))
         setLedColor(rgb(colours[profileNumber]));
 }
@@ -807,7 +647,7 @@ void DraskProfile::resetToDefaults()
     setAcceleration(false);
     setDoubleClickSpeed(5);
     setVerticalScrollLines(2);
-    setDpiLevel(resetDpiLevel(productId()));
+    setDpiLevel(model().resetDpiLevel);
 
     if (isActive())
         owner->writePollingRate(ResetPollingRateCode);
@@ -823,12 +663,12 @@ void DraskProfile::resetToDefaults()
     for (int k = 0; k < UserKeyCount; ++k)
         setNotifier(k, {false, QString(), 0, false, false, QString(), 0});
 
-    const QList<uint> values = resetDpiValues(productId());
+    const DraskModels::Table<quint16> values = model().resetDpi;
     for (int level = 0; level < values.size(); ++level) {
         if (groupC)
-            setDpiValueXY(level, values.at(level), values.at(level));
+            setDpiValueXY(level, values[level], values[level]);
         else
-            setDpiValue(level, values.at(level));
+            setDpiValue(level, values[level]);
     }
 
     resetLedToDefaults();
@@ -893,19 +733,7 @@ void DraskProfile::readFromDevice()
     if (const auto block = owner->readProfileBlock(p))
         copyInto(imageBytes, Image::ProfileBlock, *block, 24);
 
-    std::optional<Drask::DpiTable> table;
-    switch (owner->group()) {
-    case Group::A:
-    case Group::B:
-        table = owner->readDpiTable(p);
-        break;
-    case Group::C:
-        table = owner->readDpiTableXY(p);
-        break;
-    case Group::None:
-        break;
-    }
-    if (table) {
+    if (const std::optional<Drask::DpiTable> table = owner->readGroupDpiTable(p)) {
         imageBytes[Image::DpiCount] = table->count;
         copyInto(imageBytes, Image::DpiCodesX, table->codes, 16);
     }
@@ -922,6 +750,7 @@ void DraskProfile::readFromDevice()
 
 void DraskProfile::writeToDevice()
 {
+    const CommandScope scope(owner);
     const quint8 p = profileNumber;
     owner->writeDpiLevel(p, imageBytes[Image::DpiLevel]);
     pause(DraskCommands::BlockPauseMs);
@@ -929,17 +758,8 @@ void DraskProfile::writeToDevice()
     pause(DraskCommands::BlockPauseMs);
     owner->writeLedMode(p, ledMode());
     pause(DraskCommands::BlockPauseMs);
-    switch (owner->group()) {
-    case Group::A:
-    case Group::B:
-        owner->writeDpiTable(p, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 8));
-        break;
-    case Group::C:
-        owner->writeDpiTableXY(p, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 16));
-        break;
-    case Group::None:
-        break;
-    }
+    owner->writeGroupDpiTable(p, imageBytes[Image::DpiCount],
+                              image().mid(Image::DpiCodesX, owner->sizes().dpiTableBytes));
     pause(DraskCommands::BlockPauseMs);
     normaliseKeyBlock();
     owner->writeKeyBlock(p, keyBlock());
@@ -948,13 +768,12 @@ void DraskProfile::writeToDevice()
         owner->writeGroupMacroSlot(p, s, macroSlot(s));
         pause(DraskCommands::BlockPauseMs);
     }
-    owner->closeCommandInterface();
 }
 
 quint8 DraskProfile::refreshDpiLevel()
 {
+    const CommandScope scope(owner);
     takeDpiLevel(owner->readDpiLevel(profileNumber));
-    owner->closeCommandInterface();
     return imageBytes[Image::DpiLevel];
 }
 
@@ -964,26 +783,26 @@ quint8 DraskProfile::setDpiLevel(int level)
         qCWarning(lcDrask) << "profile" << profileNumber << ": no DPI level" << level;
         return imageBytes[Image::DpiLevel];
     }
+    const CommandScope scope(owner);
     owner->writeDpiLevel(profileNumber, quint8(level));
     takeDpiLevel(owner->readDpiLevel(profileNumber));
-    owner->closeCommandInterface();
     return imageBytes[Image::DpiLevel];
 }
 
 void DraskProfile::setLedColor(const QByteArray &colour)
 {
+    const CommandScope scope(owner);
     owner->writeLedColor(profileNumber, colour);
     if (const auto read = owner->readLedColor(profileNumber))
         copyInto(imageBytes, Image::LedColor, *read, 3);
-    owner->closeCommandInterface();
 }
 
 void DraskProfile::setLedMode(const QByteArray &mode)
 {
+    const CommandScope scope(owner);
     owner->writeLedMode(profileNumber, mode);
     if (const auto read = owner->readLedMode(profileNumber))
         copyInto(imageBytes, Image::LedMode, *read, 3);
-    owner->closeCommandInterface();
 }
 
 QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition, const QStringList *arguments)
@@ -1005,6 +824,7 @@ QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition
 
 bool DraskProfile::setUserKeyDefinitions(const QByteArray &keys)
 {
+    const CommandScope scope(owner);
     const QByteArray wanted = keys.left(4 * UserKeyCount);
     copyInto(imageBytes, Image::Keys, wanted, 4 * UserKeyCount);
     normaliseKeyBlock();
@@ -1012,7 +832,6 @@ bool DraskProfile::setUserKeyDefinitions(const QByteArray &keys)
     const auto read = owner->readKeyBlock(profileNumber);
     if (read)
         takeKeyBlock(*read);
-    owner->closeCommandInterface();
     return held && read && read->left(wanted.size()) == wanted;
 }
 
@@ -1032,6 +851,7 @@ void DraskProfile::setDpiValue(int level, uint v)
 {
     if (level < 0 || level >= DpiLevels || owner->group() == Group::None)
         return;
+    const CommandScope scope(owner);
     if (const auto table = owner->readDpiTable(profileNumber)) {
         imageBytes[Image::DpiCount] = table->count;
         copyInto(imageBytes, Image::DpiCodesX, table->codes, 8);
@@ -1039,18 +859,22 @@ void DraskProfile::setDpiValue(int level, uint v)
     imageBytes[size_t(Image::DpiCodesX + level)] = dpiCodeForValue(v);
     owner->writeDpiTable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 8));
     store(QStringLiteral("/dpi") + QString::number(level), v);
-    owner->closeCommandInterface();
+}
+
+void DraskProfile::takeDpiTableXY()
+{
+    if (const auto table = owner->readDpiTableXY(profileNumber)) {
+        imageBytes[Image::DpiCount] = table->count;
+        copyInto(imageBytes, Image::DpiCodesX, table->codes, 16);
+    }
 }
 
 uint DraskProfile::dpiValueX(int level)
 {
     if (level < 0 || level >= DpiLevels)
         return 0;
-    if (const auto table = owner->readDpiTableXY(profileNumber)) {
-        imageBytes[Image::DpiCount] = table->count;
-        copyInto(imageBytes, Image::DpiCodesX, table->codes, 16);
-    }
-    owner->closeCommandInterface();
+    const CommandScope scope(owner);
+    takeDpiTableXY();
     return dpiValueForCode(imageBytes[size_t(Image::DpiCodesX + level)]);
 }
 
@@ -1058,11 +882,8 @@ uint DraskProfile::dpiValueY(int level)
 {
     if (level < 0 || level >= DpiLevels)
         return 0;
-    if (const auto table = owner->readDpiTableXY(profileNumber)) {
-        imageBytes[Image::DpiCount] = table->count;
-        copyInto(imageBytes, Image::DpiCodesX, table->codes, 16);
-    }
-    owner->closeCommandInterface();
+    const CommandScope scope(owner);
+    takeDpiTableXY();
     return dpiValueForCode(imageBytes[size_t(Image::DpiCodesY + level)]);
 }
 
@@ -1070,14 +891,11 @@ void DraskProfile::setDpiValueXY(int level, uint x, uint y)
 {
     if (level < 0 || level >= DpiLevels)
         return;
-    if (const auto table = owner->readDpiTableXY(profileNumber)) {
-        imageBytes[Image::DpiCount] = table->count;
-        copyInto(imageBytes, Image::DpiCodesX, table->codes, 16);
-    }
+    const CommandScope scope(owner);
+    takeDpiTableXY();
     imageBytes[size_t(Image::DpiCodesX + level)] = dpiCodeForValue(x);
     imageBytes[size_t(Image::DpiCodesY + level)] = dpiCodeForValue(y);
     owner->writeDpiTableXY(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 16));
-    owner->closeCommandInterface();
 }
 
 bool DraskProfile::updateMacroSlot(int slot, const QByteArray &encoded)

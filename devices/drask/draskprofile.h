@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/drask/draskmodels.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -169,6 +171,9 @@ private:
     void takeDpiLevel(std::optional<int> level);
     void applyDpiValues(const std::array<uint, 5> &values, int levels);
     quint16 productId() const;
+    const DraskModels::Model &model() const;
+    // Reads the mouse's X/Y table into the image.
+    void takeDpiTableXY();
     QString notifierFile(int k, int item) const;
     bool isNotifierFileOn(int k, int fileItem, int onItem);
 

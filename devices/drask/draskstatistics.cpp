@@ -41,12 +41,12 @@ constexpr int FurtherAtReset = 12;
 constexpr int Distance = 16;
 constexpr int HighestSpeed = 20;
 constexpr int HighestAcceleration = 24;
-constexpr int WheelSteps = 28;
+constexpr int WheelSteps = DraskCommands::UsageRecord::WheelSteps;
 constexpr int DistanceAtReset = 32;
 constexpr int HighestSpeedSinceReset = 36;
 constexpr int HighestAccelerationSinceReset = 40;
 constexpr int WheelAtReset = 44;
-constexpr int MostButtonsHeld = 48;
+constexpr int MostButtonsHeld = DraskCommands::UsageRecord::MostButtonsHeld;
 
 constexpr int LoginRetryMs = 200;
 
@@ -56,19 +56,8 @@ const QString RememberMeKey = QStringLiteral("Paths/agonixRememberMe");
 const QString AutoLoginKey = QStringLiteral("Paths/agonixAutoLogin");
 const QString MeasurementScaleKey = QStringLiteral("Paths/measurementScaleCurrentIndex");
 
-quint32 u32(const QByteArray &block, int offset)
-{
-    quint32 v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | quint8(block.at(offset + i));
-    return v;
-}
-
-void putU32(QByteArray &block, int offset, quint32 v)
-{
-    for (int i = 0; i < 4; ++i)
-        block[offset + i] = char((v >> (8 * i)) & 0xFF);
-}
+using DraskCommands::putU32;
+using DraskCommands::u32;
 
 float f32(const QByteArray &block, int offset)
 {
@@ -151,16 +140,9 @@ void Drask::calculateDVA()
 
 Drask::PartialRead Drask::readGroupStatistics()
 {
-    switch (group()) {
-    case Group::A:
-        return readStatistics();
-    case Group::B:
-    case Group::C:
-        return readLongStatistics();
-    case Group::None:
-        break;
-    }
-    return {};
+    if (sizes().statisticsBytes == 0)
+        return {};
+    return readStatistics(sizes().statisticsBytes);
 }
 
 void Drask::updateStatistics()

@@ -2,6 +2,7 @@
 
 #include "devices/drask/drask.h"
 #include "devices/drask/draskfirmwarecheck.h"
+#include "devices/drask/draskmodels.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
@@ -13,31 +14,6 @@
 #include <QUrl>
 
 namespace {
-
-struct ModelRow
-{
-    quint16 productId;
-    const char *qmlKey;
-    const char *skinFolder;
-    int keyboardCategory;
-};
-
-constexpr ModelRow Models[] = {
-    {0xB401, "drask", "/skin/drask/", 7},        {0xB404, "gravin", "/skin/gravin/", 7},
-    {0xB405, "celdor", "/skin/celdor/", 9},      {0xB406, "draskL", "/skin/draskLaser/", 7},
-    {0xB407, "celdorL", "/skin/celdorLaser/", 9}, {0xB408, "gravinL", "/skin/gravinLaser/", 7},
-    {0xB40A, "vellin", "/skin/vellin/", 7},      {0xB40B, "vellinL", "/skin/vellinLaser/", 7},
-    {0xB40C, "sablo", "/skin/sablo/", 7},        {0xB40D, "sabloL", "/skin/sabloLaser/", 7},
-};
-
-const ModelRow *modelRow(quint16 productId)
-{
-    for (const ModelRow &row : Models) {
-        if (row.productId == productId)
-            return &row;
-    }
-    return nullptr;
-}
 
 bool isDeveloperMode()
 {
@@ -72,20 +48,17 @@ constexpr BrowserRow Browsers[] = {
 
 QString DraskUI::qmlKeyOf(quint16 productId)
 {
-    const ModelRow *row = modelRow(productId);
-    return row ? QString::fromLatin1(row->qmlKey) : QString();
+    return DraskModels::text(DraskModels::modelOf(productId).packKey);
 }
 
 QString DraskUI::skinFolderOf(quint16 productId)
 {
-    const ModelRow *row = modelRow(productId);
-    return row ? QString::fromLatin1(row->skinFolder) : QString();
+    return DraskModels::text(DraskModels::modelOf(productId).skinFolder);
 }
 
 int DraskUI::keyboardCategoryOf(quint16 productId)
 {
-    const ModelRow *row = modelRow(productId);
-    return row ? row->keyboardCategory : 7;
+    return DraskModels::modelOf(productId).keyboardCategory;
 }
 
 DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)

@@ -3,6 +3,7 @@
 #include "devices/drask/draskui.h"
 
 #include "devices/drask/drask.h"
+#include "devices/drask/draskmodels.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/macro.h"
@@ -68,32 +69,11 @@ QMap<quint32, int> DraskUI::keyFunctionTableOf(quint16 productId)
     addCategory(table, 3, {0x08000300, 0x08000200, 0x08000100, 0x08000400, 0x08000401, 0x08000402, 0x08000403,
                            0x08000404, 0x08000405});
     addCategory(table, 4, {0x07000300, 0x07000100, 0x07000200});
-    switch (productId) {
-    case 0xB401:
-    case 0xB405:
-    case 0xB40A:
-        addCategory(table, 5, {0x0D020000, 0x0D020100, 0x0D021400, 0x0D020400, 0x0D022500});
-        break;
-    case 0xB404:
-        addCategory(table, 5, {0x0D020000, 0x0D020200, 0x0D020500, 0x0D022500, 0x0D022700});
-        break;
-    case 0xB40C:
-        addCategory(table, 5, {0x0D020000, 0x0D020200, 0x0D020500, 0x0D022500, 0x0D022900});
-        break;
-    case 0xB406:
-    case 0xB407:
-    case 0xB40B:
-        addCategory(table, 5, {0x0C020404, 0x0C020808, 0x0C021010, 0x0C022020, 0x0C024040, 0x0C028080, 0x0C02A4A4});
-        break;
-    case 0xB408:
-    case 0xB40D:
-        // The single-axis Aim DPI form: the X/Y form 0C belongs to the models with separate axes.
-        addCategory(table, 5, {0x0D021000, 0x0D020000, 0x0D020100, 0x0D020200, 0x0D020400, 0x0D020700});
-        break;
-    default:
-        break;
-    }
-    const bool celdor = productId == 0xB405 || productId == 0xB407;
+    const DraskModels::Model &model = DraskModels::modelOf(productId);
+    int aimIndex = 0;
+    for (const DraskModels::AimDpi &row : model.aimDpi)
+        table.insert(row.definition, 5 * 256 + aimIndex++);
+    const bool celdor = model.hasTuningKeys;
     if (celdor) {
         addCategory(table, 6, {0x0D000C0C});
         addCategory(table, 7, {0x0D013232});

@@ -43,6 +43,16 @@ quint8 at(const QByteArray &data, int i)
     return i < data.size() ? quint8(data.at(i)) : 0;
 }
 
+QString hex2(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
+}
+
+// The mouse needs 16 ms after a block command and after each block; a little is left for the
+// clock's granularity.
+constexpr qint64 BlockPauseNs = 15'500'000;
+constexpr int BlockReadTimeoutMs = 2000;
+
 } // namespace
 
 SimDrask::SimDrask(quint16 productId)
@@ -168,6 +178,11 @@ void SimDrask::clearLog()
 {
     std::lock_guard<std::mutex> l(logMutex);
     log.clear();
+}
+
+void SimDrask::clearProtocolErrors()
+{
+    std::lock_guard<std::mutex> l(logMutex);
     errors.clear();
 }
 
@@ -210,6 +225,18 @@ bool SimDrask::onFeatureReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
         return false;
     }
+    if (at(data, 0) != 0) {
+        error(QStringLiteral("feature report with report id %1").arg(hex2(at(data, 0))));
+        return false;
+    }
+    const qint64 now = clock.nsecsElapsed();
+    if (now < quietUntilNs) {
+        error(QStringLiteral("command %1 %2 ms after the last block")
+                  .arg(hex2(at(data, 1)))
+                  .arg(double(now - (quietUntilNs - BlockPauseNs)) / 1e6, 0, 'f', 1));
+        return false;
+    }
+    lastBlockNs = now;
     if (expect != Expect::Nothing) {
         error(QStringLiteral("command %1 before the data of the last one").arg(at(data, 1), 2, 16, QLatin1Char('0')));
         expect = Expect::Nothing;
@@ -245,14 +272,24 @@ bool SimDrask::onFeatureReport(int interfaceIndex, const QByteArray &data)
             profiles[size_t(p)].ledMode = data.mid(3, 3);
         break;
     case 0x11:
-        if (at(data, 4) != dpiTableBytes())
+        if (at(data, 4) != dpiTableBytes()) {
             error(QStringLiteral("DPI table of %1 bytes on this model").arg(at(data, 4)));
+            return false;
+        }
+        if (at(data, 3) < 1 || at(data, 3) > 8) {
+            error(QStringLiteral("DPI table with %1 levels").arg(at(data, 3)));
+            return false;
+        }
         expect = Expect::DpiTable;
         expectProfile = p;
         expectIndex = at(data, 3);
         expectBytes = at(data, 4);
         break;
     case 0x12:
+        if (at(data, 3) != 0x00 || at(data, 4) != 0x40) {
+            error(QStringLiteral("key block request with %1 %2").arg(hex2(at(data, 3)), hex2(at(data, 4))));
+            return false;
+        }
         expect = Expect::KeyBlock;
         expectProfile = p;
         expectBytes = 64;
@@ -271,6 +308,10 @@ bool SimDrask::onFeatureReport(int interfaceIndex, const QByteArray &data)
         break;
     }
     case 0x16:
+        if (at(data, 2) != 0x00 || at(data, 4) != 0x40) {
+            error(QStringLiteral("storage block request with %1 %2").arg(hex2(at(data, 2)), hex2(at(data, 4))));
+            return false;
+        }
         expect = Expect::StorageBlock;
         expectIndex = at(data, 3);
         expectBytes = 64;
@@ -309,6 +350,10 @@ std::optional<QByteArray> SimDrask::featureReport(int interfaceIndex, quint8 rep
     logReport(SimReport::FeatureGet, interfaceIndex, QByteArray(length, char(reportId)));
     if (interfaceIndex != CommandInterface || lastRequest.isEmpty())
         return std::nullopt;
+    if (reportId != 0 || length != 9) {
+        error(QStringLiteral("feature get of report %1 with %2 bytes").arg(hex2(reportId)).arg(length));
+        return std::nullopt;
+    }
     const quint8 command = at(lastRequest, 1);
     QByteArray reply = lastRequest;
     reply[0] = char(reportId);
@@ -374,6 +419,11 @@ bool SimDrask::onOutputReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("output report without a command"));
         return false;
     }
+    if (at(data, 0) != 0) {
+        error(QStringLiteral("output report with report id %1").arg(hex2(at(data, 0))));
+        expect = Expect::Nothing;
+        return false;
+    }
     if (expect == Expect::DpiTable) {
         if (data.size() != expectBytes + 1)
             error(QStringLiteral("DPI table report of %1 bytes").arg(data.size()));
@@ -386,10 +436,44 @@ bool SimDrask::onOutputReport(int interfaceIndex, const QByteArray &data)
         expect = Expect::Nothing;
         return false;
     }
+    const qint64 now = clock.nsecsElapsed();
+    if (now - lastBlockNs < BlockPauseNs) {
+        error(QStringLiteral("block %1 of command %2 %3 ms after the last report")
+                  .arg(received.size() / 32)
+                  .arg(hex2(at(lastRequest, 1)))
+                  .arg(double(now - lastBlockNs) / 1e6, 0, 'f', 1));
+        expect = Expect::Nothing;
+        return false;
+    }
+    lastBlockNs = now;
     received += data.mid(1);
-    if (received.size() >= expectBytes)
+    if (received.size() >= expectBytes) {
         finishTransfer();
+        quietUntilNs = now + BlockPauseNs;
+    }
     return true;
+}
+
+void SimDrask::onRead(int interfaceIndex, int maxLength, int timeoutMs)
+{
+    if (interfaceIndex != CommandInterface)
+        return;
+    int expected = 0;
+    switch (at(lastRequest, 1)) {
+    case 0x90: expected = 24; break;
+    case 0x91: expected = dpiTableBytes(); break;
+    case 0x92:
+    case 0x94:
+    case 0x96: expected = 64; break;
+    case 0x93: expected = macroSlotBytes(); break;
+    default:
+        error(QStringLiteral("read after command %1, which sends no blocks").arg(hex2(at(lastRequest, 1))));
+        return;
+    }
+    if (maxLength != expected)
+        error(QStringLiteral("read of %1 bytes after command %2").arg(maxLength).arg(hex2(at(lastRequest, 1))));
+    if (timeoutMs != BlockReadTimeoutMs)
+        error(QStringLiteral("read with a %1 ms time-out").arg(timeoutMs));
 }
 
 void SimDrask::finishTransfer()

@@ -79,14 +79,18 @@ public:
     QList<TimedReport> timedLog() const;
     // The feature reports sent to the command interface, in order.
     QList<QByteArray> commands() const;
+    // The protocol errors stay; only clearProtocolErrors() takes them.
     void clearLog();
-    // Reports that broke the protocol (wrong size, unexpected block, unknown command).
+    // Reports the mouse refused (wrong size, report id, fixed byte or count, unexpected block,
+    // unknown command, a block or command inside a 16 ms pause) and reads of the wrong length.
     QStringList protocolErrors() const;
+    void clearProtocolErrors();
 
 protected:
     bool onFeatureReport(int interfaceIndex, const QByteArray &data) override;
     std::optional<QByteArray> featureReport(int interfaceIndex, quint8 reportId, int length) override;
     bool onOutputReport(int interfaceIndex, const QByteArray &data) override;
+    void onRead(int interfaceIndex, int maxLength, int timeoutMs) override;
 
 private:
     enum class Expect { Nothing, DpiTable, KeyBlock, MacroSlot, StorageBlock };
@@ -121,6 +125,8 @@ private:
     int expectIndex = 0;
     int expectBytes = 0;
     QByteArray received;
+    qint64 lastBlockNs = 0;  // the last command or block on the command interface
+    qint64 quietUntilNs = 0; // no command before this, after a block write
 
     QElapsedTimer clock;
     mutable std::mutex logMutex;

@@ -5,6 +5,7 @@
 #include "framework/deviceshell.h"
 #include "framework/osdnotices.h"
 #include "platform/input/scriptedinput.h"
+#include "platform/shortcut/globalshortcut.h"
 #include "platform/sound/audioplayer.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
@@ -18,6 +19,14 @@
 #include <functional>
 #include <memory>
 
+// Global shortcuts for the time of a test: what the hot-key check may grab.
+struct ShortcutScope
+{
+    ShortcutScope() { ShortcutBackend::setInstance(&backend); }
+    ~ShortcutScope() { ShortcutBackend::setInstance(nullptr); }
+    ScriptedShortcutBackend backend;
+};
+
 // A program folder, the simulated bus and one simulated mouse of a model with its device object.
 struct DraskRig
 {
@@ -29,11 +38,26 @@ struct DraskRig
         scope.bus().plug(sim.get());
         device = std::make_unique<Drask>(productId);
     }
+    // A device test fails on any report the mouse would have refused; a test that sends such
+    // reports on purpose takes them with takeProtocolErrors().
     ~DraskRig()
     {
         device.reset();
         scope.bus().unplug(sim.get());
+        const QStringList errors = takeProtocolErrors();
+        if (!errors.isEmpty())
+            onProtocolErrors(errors);
     }
+    QStringList takeProtocolErrors()
+    {
+        const QStringList errors = sim->protocolErrors();
+        sim->clearProtocolErrors();
+        return errors;
+    }
+    std::function<void(const QStringList &)> onProtocolErrors = [](const QStringList &errors) {
+        QTest::qFail(qPrintable(QStringLiteral("protocol errors of the simulated mouse: ") + errors.join(QStringLiteral("; "))),
+                     __FILE__, __LINE__);
+    };
 
     DraskProfile *profile(int n) const { return device->profiles().at(n); }
     QString settingsFile() const
@@ -43,6 +67,7 @@ struct DraskRig
 
     TempProgramFolder folder;
     SimBusScope scope;
+    ShortcutScope shortcuts;
     std::unique_ptr<SimDrask> sim;
     std::unique_ptr<Drask> device;
 };
@@ -128,11 +153,16 @@ public:
 
     RecordingSound()
     {
-        AudioPlayer::setFactory([this] { return std::make_unique<Player>(&played); });
+        AudioPlayer::setFactory([this] {
+            auto player = std::make_unique<Player>(&played);
+            players.append(player.get());
+            return player;
+        });
     }
     ~RecordingSound() { AudioPlayer::setFactory({}); }
 
     QStringList played;
+    QList<Player *> players; // owned by whoever asked for them
 };
 
 // A scripted desktop for cursor moves.

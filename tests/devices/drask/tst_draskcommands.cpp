@@ -62,6 +62,9 @@ private slots:
     void roadOfOneRequest();
     void eventReaderForwardsEvents();
     void noCommandInterface();
+    void mouseRefusesWhatBreaksTheProtocol_data();
+    void mouseRefusesWhatBreaksTheProtocol();
+    void protocolErrorFailsTheDeviceTest();
 };
 
 void TestDraskCommands::requestBytes_data()
@@ -151,7 +154,7 @@ void TestDraskCommands::groupSizes()
     QFETCH(int, macroSlot);
     QFETCH(int, statistics);
     QCOMPARE(int(groupOf(quint16(productId))), group);
-    const GroupSizes sizes = sizesOf(groupOf(quint16(productId)));
+    const GroupSizes sizes = sizesOf(quint16(productId));
     QCOMPARE(sizes.dpiTableBytes, dpiTable);
     QCOMPARE(sizes.macroSlotBytes, macroSlot);
     QCOMPARE(sizes.statisticsBytes, statistics);
@@ -334,8 +337,14 @@ void TestDraskCommands::eventReaderForwardsEvents()
     QTRY_COMPARE(events.count(), 2);
     QCOMPARE(events.at(0).at(0).toUInt(), 0x06080002u);
     QCOMPARE(events.at(1).at(0).toUInt(), 0x06070003u);
-    // The destructor stops the reader without waiting out its read time-out.
+    // Once the device is gone its reader no longer reads: a later event reaches no one and stays queued.
     rig.device.reset();
+    const int opens = rig.scope.bus().openCount();
+    rig.sim->sendEvent(0x08, 0x00, 0x01);
+    QByteArray left;
+    QCOMPARE(rig.sim->handleRead(SimDrask::EventInterface, left, 4, 0), 4);
+    QCOMPARE(left, hex("06 08 00 01"));
+    QCOMPARE(rig.scope.bus().openCount(), opens);
 }
 
 void TestDraskCommands::noCommandInterface()
@@ -361,3 +370,69 @@ void TestDraskCommands::noCommandInterface()
 
 QTEST_MAIN(TestDraskCommands)
 #include "tst_draskcommands.moc"
+
+void TestDraskCommands::mouseRefusesWhatBreaksTheProtocol_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("report id 1") << hex("01 82 00 00 00 00 00 00 00") << "report id 01";
+    QTest::newRow("key block byte 3 not 00") << hex("00 12 00 01 40 00 00 00 00") << "key block request with 01 40";
+    QTest::newRow("key block byte 4 not 40") << hex("00 12 00 00 20 00 00 00 00") << "key block request with 00 20";
+    QTest::newRow("storage block byte 2 not 00") << hex("00 16 01 00 40 00 00 00 00") << "storage block request with 01 40";
+    QTest::newRow("storage block byte 4 not 40") << hex("00 16 00 00 41 00 00 00 00") << "storage block request with 00 41";
+    QTest::newRow("DPI table without levels") << hex("00 11 00 00 08 00 00 00 00") << "DPI table with 0 levels";
+    QTest::newRow("DPI table of 9 levels") << hex("00 11 00 09 08 00 00 00 00") << "DPI table with 9 levels";
+    QTest::newRow("8-byte table on a 16-byte model") << hex("00 11 00 05 08 00 00 00 00") << "DPI table of 8 bytes";
+}
+
+// Sent as the device never would: the mouse refuses and records why.
+void TestDraskCommands::mouseRefusesWhatBreaksTheProtocol()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QString, error);
+    const bool wide = QByteArray(QTest::currentDataTag()).startsWith("8-byte");
+    DraskRig rig(wide ? 0xB406 : 0xB401);
+    QVERIFY(rig.takeProtocolErrors().isEmpty());
+    QCOMPARE(rig.sim->handleSendFeature(SimDrask::CommandInterface, request), -1);
+    const QStringList errors = rig.takeProtocolErrors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(error), qPrintable(errors.first()));
+    // A block that follows a refused command is refused as well.
+    QCOMPARE(rig.sim->handleWrite(SimDrask::CommandInterface, QByteArray(33, '\0')), -1);
+    QCOMPARE(rig.takeProtocolErrors(), QStringList{"output report without a command"});
+
+    // Reads and gets of the wrong length, a block too soon.
+    QVERIFY(rig.device->readKeyBlock(0));
+    QVERIFY(rig.takeProtocolErrors().isEmpty());
+    QVERIFY(rig.sim->handleSendFeature(SimDrask::CommandInterface, readKeyBlockRequest(0)) > 0);
+    QByteArray buffer;
+    rig.sim->handleRead(SimDrask::CommandInterface, buffer, 32, 2000);
+    QCOMPARE(rig.takeProtocolErrors(), QStringList{"read of 32 bytes after command 92"});
+    QByteArray reply(8, '\0');
+    QCOMPARE(rig.sim->handleGetFeature(SimDrask::CommandInterface, reply), -1);
+    QCOMPARE(rig.takeProtocolErrors(), QStringList{"feature get of report 00 with 8 bytes"});
+    QVERIFY(rig.sim->handleSendFeature(SimDrask::CommandInterface, writeKeyBlockRequest(0)) > 0);
+    QCOMPARE(rig.sim->handleWrite(SimDrask::CommandInterface, QByteArray(33, '\0')), -1);
+    const QStringList early = rig.takeProtocolErrors();
+    QCOMPARE(early.size(), 1);
+    QVERIFY2(early.first().startsWith(QLatin1String("block 0 of command 12")), qPrintable(early.first()));
+}
+
+// The rig fails a test that leaves a protocol error behind.
+void TestDraskCommands::protocolErrorFailsTheDeviceTest()
+{
+    QStringList reported;
+    {
+        DraskRig rig(0xB401);
+        rig.onProtocolErrors = [&reported](const QStringList &errors) { reported = errors; };
+        rig.sim->handleSendFeature(SimDrask::CommandInterface, hex("07 82 00 00 00 00 00 00 00"));
+    }
+    QCOMPARE(reported, QStringList{"feature report with report id 07"});
+    {
+        DraskRig rig(0xB401);
+        rig.onProtocolErrors = [&reported](const QStringList &errors) { reported = errors; };
+        reported.clear();
+        QVERIFY(rig.device->readKeyBlock(0));
+    }
+    QVERIFY(reported.isEmpty());
+}

@@ -278,6 +278,11 @@ void TestDraskEvents::keyTimerWithNoticeAndSound()
     setKeyNotifiers(rig.profile(0), 4, rig.folder, writeTimerFile(rig.folder, 3, 5, true), 1);
     deliverEvent(rig, 20, 0x10, 0);
     QCOMPARE(sound.played, QStringList{"play " + rig.folder.filePath("Sound/beep.wav")});
+    // Once played, the player lets go of the file.
+    QCOMPARE(sound.players.size(), 1);
+    QVERIFY(!sound.players.first()->source().isEmpty());
+    emit sound.players.first()->finished();
+    QVERIFY(sound.players.first()->source().isEmpty());
     QVERIFY(rig.device->isTimerNotifierRunning(4));
     QCOMPARE(osd.shown, QStringList{"Time is up|3|20|3000"});
     QVERIFY(!rig.device->isTimerNotifierRunning(0));

@@ -97,6 +97,7 @@ private slots:
     void updateBacksUpThenStartsUpdater();
     void backupFileBytes();
     void restoredAfterReplug();
+    void refusedProfileBackupIsKept();
     void failedBackupStartsNothing_data();
     void failedBackupStartsNothing();
     void refusedArchiveStartsNothing_data();
@@ -245,6 +246,47 @@ void TestDraskFirmware::restoredAfterReplug()
     QCOMPARE(rig.profile(5)->matchApplication(0), QStringLiteral("game.exe"));
     const QStringList left = QDir(rig.device->settingsFolder()).entryList(QStringList{QStringLiteral("backup*")});
     QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+}
+
+// One profile's backup is damaged after the update: the others come back, that one and backup.bin stay
+// for the next start, and the user is told.
+void TestDraskFirmware::refusedProfileBackupIsKept()
+{
+    RecordingShell shell;
+    QByteArray record(64, '\0');
+    record[0] = char(0x11);
+    DraskRig rig(0xB406, [&](SimDrask &sim) { sim.setStorageBlock(0, record); });
+    rig.profile(1)->setLedColor(hexBytes("12 34 56"));
+    rig.profile(2)->setLedColor(hexBytes("65 43 21"));
+    placeArchive(rig, QStringLiteral("DraskLFW.zip"), {{QStringLiteral("DraskLFW.exe"), "x"}});
+    rig.device->updateFirmware(QStringLiteral("DraskLFW.zip"));
+    QCOMPARE(launcher->starts.size(), 1);
+
+    const QString settings = rig.device->settingsFolder();
+    const QString damaged = settings + QStringLiteral("/backupProfile3.mk1");
+    QVERIFY(QFile::exists(damaged));
+    {
+        QFile f(damaged);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("not a profile");
+    }
+    rig.device.reset();
+    rig.scope.bus().unplug(rig.sim.get());
+    rig.sim->setStorageBlock(0, QByteArray(64, '\0'));
+    rig.sim->profile(1).ledColor = hexBytes("00 00 00");
+    rig.sim->profile(2).ledColor = hexBytes("00 00 00");
+    shell.messages.clear();
+    rig.scope.bus().plug(rig.sim.get());
+    rig.device = std::make_unique<Drask>(0xB406);
+
+    QCOMPARE(rig.sim->profile(1).ledColor, hexBytes("12 34 56"));
+    QCOMPARE(rig.sim->profile(2).ledColor, hexBytes("00 00 00"));
+    QCOMPARE(rig.sim->storageBlock(0), record);
+    QVERIFY(QFile::exists(damaged));
+    QVERIFY(QFile::exists(settings + QStringLiteral("/backup.bin")));
+    QVERIFY(!QFile::exists(settings + QStringLiteral("/backupProfile2.mk1")));
+    QVERIFY2(shell.messages.join(u'\n').contains(QStringLiteral("Profile 3 could not be put back")),
+             qPrintable(shell.messages.join(u'\n')));
 }
 
 void TestDraskFirmware::failedBackupStartsNothing_data()

@@ -65,6 +65,8 @@ private slots:
     void longMacroAsks_data();
     void longMacroAsks();
     void failuresWriteNothing();
+    void applyingALongerFileAsks_data();
+    void applyingALongerFileAsks();
     void onTheFlyRecordingEndToEnd();
     void targetButton_data();
     void targetButton();
@@ -255,6 +257,47 @@ void TestDraskMacros::longMacroAsks()
     QCOMPARE(Macro::draskMacroLength(reinterpret_cast<const uchar *>(macro.constData()) + 2, 254), uint(end));
 }
 
+void TestDraskMacros::applyingALongerFileAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Yes: cut after a whole record") << 0 << true;
+    QTest::newRow("No: the slot stays") << 1 << false;
+}
+
+// The macro file of a key grew past the slot after it was assigned: applying asks as assigning does.
+void TestDraskMacros::applyingALongerFileAsks()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, written);
+    RecordingShell shell;
+    DraskRig rig(0xB401);
+    const QString file = writeMacro(rig.folder, "grows.ahk", ::presses(3));
+    QVERIFY(rig.profile(0)->setMacroKey(3, file, 0, 0));
+    const int slot = quint8(rig.sim->profile(0).keys.at(14)) - 1;
+    const QByteArray before = rig.sim->profile(0).macros[size_t(slot)];
+    QVERIFY(shell.messages.isEmpty());
+
+    writeMacro(rig.folder, "grows.ahk", ::presses(60));
+    QVERIFY(rig.device->isModified());
+    shell.answer = answer;
+    rig.sim->clearLog();
+    rig.device->applyChanges();
+    QCOMPARE(shell.messages.size(), 1);
+    QVERIFY2(shell.messages.first().contains(QStringLiteral("exceeds 108 maximum")), qPrintable(shell.messages.first()));
+    const QByteArray macro = rig.sim->profile(0).macros[size_t(slot)];
+    if (!written) {
+        QCOMPARE(macroSlotWrites(*rig.sim), 0);
+        QCOMPARE(macro, before);
+        return;
+    }
+    QCOMPARE(macroSlotWrites(*rig.sim), 1);
+    const int end = 2 + 4 * 55;
+    QCOMPARE(macro.mid(end - 4, 4), hexBytes("01 04 81 04"));
+    QCOMPARE(macro.mid(end, 2), hexBytes("00 00"));
+    QCOMPARE(Macro::draskMacroLength(reinterpret_cast<const uchar *>(macro.constData()) + 2, 254), uint(end));
+}
+
 void TestDraskMacros::failuresWriteNothing()
 {
     RecordingShell shell;
@@ -388,14 +431,13 @@ void TestDraskMacros::macroModified()
     // A file that is gone or unreadable counts as not modified, and applying writes nothing.
     QFile::remove(file);
     QVERIFY(!rig.device->isMacroModified());
-    QVERIFY(rig.folder.write("Macro/DRASK/m.ahk", "x"));
-    QFile(file).setPermissions(QFileDevice::Permissions());
-    if (!QFile(file).open(QIODevice::ReadOnly)) {
-        QVERIFY(!rig.device->isMacroModified());
-        rig.sim->clearLog();
-        rig.device->applyChanges();
-        QCOMPARE(macroSlotWrites(*rig.sim), 0);
-    }
+    // A folder in the file's place cannot be read, not even by root (the CI runs as root).
+    QVERIFY(QDir().mkpath(file));
+    QVERIFY(!QFile(file).open(QIODevice::ReadOnly));
+    QVERIFY(!rig.device->isMacroModified());
+    rig.sim->clearLog();
+    rig.device->applyChanges();
+    QCOMPARE(macroSlotWrites(*rig.sim), 0);
 }
 
 QTEST_MAIN(TestDraskMacros)

@@ -377,6 +377,11 @@ void TestDraskProfile::hotKeys()
     p0->setHotKey(QStringLiteral("Alt+F5"));
     QCOMPARE(p0->setHotKey(QStringLiteral("NotAKey+")), QString());
     QCOMPARE(p0->hotKey(), QStringLiteral("Alt+F5"));
+    // Held by another program: refused like one that cannot be parsed, and nothing stays grabbed.
+    rig.shortcuts.backend.setTaken({QKeySequence(QStringLiteral("Ctrl+F11"))});
+    QCOMPARE(p0->setHotKey(QStringLiteral("Ctrl+F11")), QString());
+    QCOMPARE(p0->hotKey(), QStringLiteral("Alt+F5"));
+    QVERIFY(rig.shortcuts.backend.grabbed().isEmpty());
 
     QCOMPARE(rig.device->profileHotKeys(), (QStringList{"Alt+F5", "Ctrl+Shift+F2"}));
     rig.device->switchProfileByHotKey(QStringLiteral("Ctrl+Shift+F2"));
@@ -434,8 +439,9 @@ void TestDraskProfile::resetOnGravinTouchesFourLevels()
     QVERIFY(p->hotKey().isEmpty());
     QCOMPARE(rig.device->settings()->value("Profile1/dpi3").toInt(), 2000);
     QVERIFY(!rig.device->settings()->contains("Profile1/dpi4"));
-    // Not the active profile: the sensor settings were stored only.
-    QCOMPARE(rig.sim->pollingRate(), 2);
+    // Not the active profile: the sensor settings were stored only, no polling rate or lift-off went.
+    for (const QByteArray &c : rig.sim->commands())
+        QVERIFY2(quint8(c.at(1)) != 0x01 && quint8(c.at(1)) != 0x04, c.toHex(' ').constData());
     QVERIFY(rig.sim->protocolErrors().isEmpty());
 }
 

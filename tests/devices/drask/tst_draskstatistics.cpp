@@ -378,13 +378,14 @@ void TestDraskStatistics::resetStartsTheSinceResetValuesAgain()
     QCOMPARE(list.at(13).toUInt(), 3u);
 
     // The mouse counted on; only the differences grow.
-    QByteArray more = counters(true, 1100, 200);
+    // 2400 wheel steps more: 7.85 (not 0, as before the steps) since the reset.
+    QByteArray more = counters(true, 3400, 200);
     putU32(more, 0, 1042);
     rig.sim->setStatistics(more);
     rig.device->updateStatistics();
     list = rig.device->statisticsList();
     QCOMPARE(list.at(8).toUInt(), 42u);
-    QCOMPARE(list.at(19).toUInt(), uint(100 * 0.0785 / 24));
+    QCOMPARE(list.at(19).toUInt(), 7u);
     QCOMPARE(list.at(17).toUInt(), 0u);
 
     // A move raises the since-reset maxima from 0; the all-time ones keep their higher values.

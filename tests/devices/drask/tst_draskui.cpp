@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QResource>
 #include <QSet>
@@ -194,6 +195,8 @@ private slots:
     void destructorClearsTheDevicePointer();
 
     void pageControlsReachTheMouse();
+    void unappliedLedColourIsAChange();
+    void mouseChangesReachTheMenu();
     void profileMenuSwitchesProfiles();
     void screenshotIsNotBlank();
 
@@ -431,6 +434,43 @@ void TestDraskUI::pageControlsReachTheMouse()
     QVERIFY(w.sim().protocolErrors().isEmpty());
 }
 
+// The main window asks the device before quitting; a colour picked but not applied must count and
+// reach the mouse when the user saves.
+void TestDraskUI::unappliedLedColourIsAChange()
+{
+    RecordingShell shell;
+    WindowRig w(0xB401);
+    w.rig.device->setWindow(w.window);
+    QVERIFY(!w.rig.device->isModified());
+    w.find("sliderRed")->setProperty("value", 255);
+    w.find("sliderGreen")->setProperty("value", 128);
+    w.find("sliderBlue")->setProperty("value", 0);
+    QVERIFY(QMetaObject::invokeMethod(w.find("sliderGreen"), "moved"));
+    QVERIFY(w.rig.device->isModified());
+    QVERIFY(w.sim().profile(0).ledColor != hex("FF 80 00"));
+
+    w.rig.device->applyChanges();
+    QCOMPARE(w.sim().profile(0).ledColor, hex("FF 80 00"));
+    QVERIFY(!w.rig.device->isModified());
+    QVERIFY(w.sim().protocolErrors().isEmpty());
+}
+
+// Profile and DPI level changed on the mouse itself: the profile menus follow.
+void TestDraskUI::mouseChangesReachTheMenu()
+{
+    RecordingShell shell;
+    WindowRig w(0xB401, useRecordingPage);
+    w.rig.device->setWindow(w.window);
+    deliverEvent(w.rig, 8, 0x00, 0x02);
+    QCOMPARE(int(w.rig.device->currentProfileIndex()), 2);
+    QVERIFY2(pageLog(w).contains(QStringLiteral("menu current 2")), qPrintable(pageLog(w).join(u'|')));
+    QVERIFY(pageLog(w).contains(QStringLiteral("menu2 current 2")));
+    QVERIFY(!pageLog(w).contains(QStringLiteral("menu refresh")));
+
+    deliverEvent(w.rig, 7, 0x00, 0x04);
+    QVERIFY2(pageLog(w).contains(QStringLiteral("menu refresh")), qPrintable(pageLog(w).join(u'|')));
+}
+
 void TestDraskUI::profileMenuSwitchesProfiles()
 {
     WindowRig w(0xB401, {}, [](SimDrask &sim) { sim.profile(2).ledColor = hexBytes("00 40 FF"); });
@@ -630,17 +670,31 @@ void TestDraskUI::keyboardKeys()
     QCOMPARE(simKey(w.sim(), 0, 3), hex("07 00 03 00"));
     QCOMPARE(ui.getKeyboardKeysString(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Tab), QStringLiteral("Ctrl+Alt+Tab"));
     QCOMPARE(ui.getMacroKeyString(0, Qt::Key_A), QStringLiteral("a"));
-    // The typed-key field of the page assigns through the same slot.
-    QObject *field = w.find("tfKeyboardKeys");
+    // The typed-key field of the page assigns through the same slot, to the key picked.
+    auto *field = qobject_cast<QQuickItem *>(w.find("tfKeyboardKeys"));
     QVERIFY(field);
+    w.find("cbKey")->setProperty("currentIndex", 4);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    QCoreApplication::sendEvent(field, &press);
+    QCOMPARE(simKey(w.sim(), 0, 4), hex("00 01 13 00"));
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Ctrl+P"));
 }
 
 void TestDraskUI::statisticsSlotsReachTheDevice()
 {
     WindowRig w(0xB401);
     TestWindow &ui = *w.window;
-    QCOMPARE(ui.muscleMemory().size(), 26);
-    QCOMPARE(ui.muscleMemory(), w.rig.device->statisticsList());
+    // The page's list follows the mouse's counters.
+    const QVariantList before = ui.muscleMemory();
+    QByteArray counters = w.sim().statistics();
+    counters[0] = char(0x39);
+    counters[1] = char(0x30);
+    w.sim().setStatistics(counters);
+    w.rig.device->updateStatistics();
+    const QVariantList list = ui.muscleMemory();
+    QCOMPARE(list.size(), 26);
+    QCOMPARE(list, w.rig.device->statisticsList());
+    QVERIFY(list != before);
 
     ui.setMeasurementScaleCurrentIndex(2);
     QCOMPARE(w.rig.device->measurementScaleCurrentIndex(), 2u);
@@ -648,8 +702,9 @@ void TestDraskUI::statisticsSlotsReachTheDevice()
     ui.setAgonixAutoLogin(true);
     ui.setAgonixRememberMe(true);
     QCOMPARE(ui.getAgonixSettings(), w.rig.device->agonixSettings());
-    QVERIFY(!ui.getAgonixSettings().isEmpty());
-    QCOMPARE(ui.getAgonixSettings().at(0).toBool(), true);
+    QCOMPARE(ui.getAgonixSettings().mid(0, 2), (QVariantList{true, true}));
+    ui.setAgonixAutoLogin(false);
+    QCOMPARE(ui.getAgonixSettings().mid(0, 2), (QVariantList{true, false}));
 }
 
 void TestDraskUI::profileSlots()

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "devices/drask/draskcommands.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <cstddef>
+
+// Every per-model fact of the Drask family, one row per model. A new model is one row here
+// (plus its lines in devices.ini and the udev rule, which the tests hold against this table).
+namespace DraskModels {
+
+// A view of a constexpr array, so rows of different lengths fit one struct.
+template<typename T>
+struct Table
+{
+    const T *rows = nullptr;
+    int count = 0;
+
+    constexpr Table() = default;
+    template<std::size_t N>
+    constexpr Table(const T (&array)[N]) : rows(array), count(int(N))
+    {
+    }
+    constexpr const T *begin() const { return rows; }
+    constexpr const T *end() const { return rows + count; }
+    constexpr int size() const { return count; }
+    constexpr bool isEmpty() const { return count == 0; }
+    constexpr const T &operator[](int i) const { return rows[i]; }
+};
+
+// A DPI value and the code the mouse takes for it.
+struct DpiCode
+{
+    quint16 value;
+    quint8 code;
+};
+
+// An Aim DPI key function: the value it sets and its key definition.
+struct AimDpi
+{
+    quint16 value;
+    quint32 definition;
+};
+
+// A side key as the key summary names it.
+struct SideKey
+{
+    const char *label;
+    int key;
+};
+
+struct Model
+{
+    quint16 productId;
+    int deviceId;            // its section in devices.ini
+    const char *shortName;   // settings file and folders
+    const char *modelName;   // firmware updater folder, macro folder
+    const char *displayName; // what the user reads
+    const char *packKey;     // "<key>.qrs", "<key>.qml"
+    const char *skinFolder;  // below the program folder
+    int profileCount;
+    DraskCommands::Group group;
+    DraskCommands::GroupSizes sizes;
+    int keyboardCategory;  // the key page's category number of "Keyboard"
+    bool hasTuningKeys;    // Consecutive Attack and Sensitivity Tuning
+
+    // DPI coding. Models without bases code a value as value / 50 on each axis.
+    Table<quint16> dpiBases;      // selected by bits 0-3 of a code
+    quint16 highestDpi;           // a decoded value is bounded by it
+    int rawDpiBeyondBases;        // raw value of a code past the bases; -1 keeps the 125 steps
+    Table<DpiCode> dpiCodes;      // exact values
+    Table<DpiCode> dpiExtraCodes; // exact values past the line's common ones
+    Table<DpiCode> dpiRanges;     // above the exact values: up to and including the bound
+    quint8 dpiAboveRanges;
+    quint8 dpiFallback;           // any other value
+    Table<DpiCode> factoryDpi;    // the codes the mouse holds from the factory
+    Table<quint16> resetDpi;      // what a factory reset writes, levels 0 up
+    int resetDpiLevel;
+    Table<AimDpi> aimDpi;
+
+    quint32 factoryKey4;
+    quint32 factoryKey5;
+    Table<SideKey> sideKeys;
+    quint32 thirdLedColour;       // the third profile's factory colour
+    bool earlyFirmware203;        // their firmware "2.03" keeps no backup stamp and older macro modes
+};
+
+Table<Model> all();
+// Null for a product id outside the family.
+const Model *find(quint16 productId);
+// The row of the product id, or a row of no group with empty names.
+const Model &modelOf(quint16 productId);
+
+inline QString text(const char *s) { return QString::fromLatin1(s); }
+
+// The facts the QML pages need of one model: "key", "productId", "shortName", "modelName",
+// "displayName", "profileCount", "keyboardCategory", "isCeldor", "hasSeparateAxes",
+// "aimDpiValues", "skinFolder".
+QVariantMap pageFacts(const Model &model);
+// The same for a product id; empty outside the family.
+QVariantMap pageFacts(quint16 productId);
+
+} // namespace DraskModels
