@@ -121,10 +121,24 @@ int SimDevice::handleWrite(int interfaceIndex, const QByteArray &data)
     return onOutputReport(interfaceIndex, data) ? int(data.size()) : -1;
 }
 
+void SimDevice::setReadsFail(bool fail)
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    readsFail = fail;
+    inputArrived.notify_all();
+}
+
+int SimDevice::readsAsked() const
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    return reads;
+}
+
 int SimDevice::handleRead(int interfaceIndex, QByteArray &data, int maxLength, int timeoutMs)
 {
     std::unique_lock<std::recursive_mutex> locker(mutex);
-    if (interfaceIndex < 0 || interfaceIndex >= ifaces.size() || maxLength <= 0)
+    ++reads;
+    if (readsFail || interfaceIndex < 0 || interfaceIndex >= ifaces.size() || maxLength <= 0)
         return -1;
     auto &queue = inputs[size_t(interfaceIndex)];
     const auto ready = [&] { return !plugged || !queue.empty(); };
