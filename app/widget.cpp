@@ -7,6 +7,7 @@
 #include "app/scriptvalues.h"
 #include "app/tesmodll.h"
 #include "app/widgetdeviceshell.h"
+#include "framework/keystatenotifier.h"
 #include "framework/programfolder.h"
 #include "platform/sound/audioplayer.h"
 #include "platform/hid/hidbus.h"
@@ -128,7 +129,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
 
     loadNoticeSounds();
     osd = new OSD(this);
-    // The key-state poller joins here once it is in place.
+    keyStateNotifier = KeyStateNotifier::instance();
 
     actionOpen = new QAction(tr("&Open"), this);
     connect(actionOpen, &QAction::triggered, this, &Widget::funcOpen);
@@ -212,8 +213,7 @@ Widget::~Widget()
     endpoint = nullptr;
     delete translator;
     translator = nullptr;
-    keyPolling = false;
-    keyPoller.waitForFinished();
+    stopKeyPolling();
     clearGlobalShortcuts();
     delete applyTimer;
     applyTimer = nullptr;
@@ -245,6 +245,8 @@ Widget::~Widget()
     musicPlayers.clear();
     delete osd;
     osd = nullptr;
+    delete keyStateNotifier;
+    keyStateNotifier = nullptr;
     delete actionQuit;
     delete actionOpen;
     delete actionMinimize;

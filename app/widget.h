@@ -24,10 +24,12 @@
 class AudioPlayer;
 class GlobalShortcut;
 class KELM;
+class KeyStateNotifier;
 class OSD;
 class QAction;
 class QMenu;
 class QSettings;
+class QThread;
 class QTimer;
 class QTranslator;
 class TesmoDLL;
@@ -116,7 +118,9 @@ public:
     QTimer *deviceCheckTimerObject() const { return deviceCheckTimer; }
     QTimer *applyTimerObject() const { return applyTimer; }
     QTimer *foregroundTimerObject() const { return foregroundTimer; }
-    bool isKeyPollerRunning() const { return keyPoller.isRunning(); }
+    bool isKeyPollerRunning() const;
+    // The process-wide key-state poller, taken at construction and deleted with the window.
+    KeyStateNotifier *keyStates() const { return keyStateNotifier; }
 
     // KeyPollingControl: devices that record macros switch the key polling on and off.
     void startKeyPolling() override;
@@ -174,6 +178,7 @@ private:
     bool cm108ahDriverInstalled() const;
 
     void pollKeyStates();
+    void stopKeyPolling();
     void startApplying();
     void finishQuit();
     void finishMinimise();
@@ -203,7 +208,9 @@ private:
     int queuedNoticeSound = -1;
     QMap<int, QString> noticeSounds;
     std::atomic<bool> keyPolling{false};
-    QFuture<void> keyPoller;
+    // Runs for as long as a device records, so it has a thread of its own.
+    std::unique_ptr<QThread> keyPoller;
+    KeyStateNotifier *keyStateNotifier = nullptr;
     QList<GlobalShortcut *> shortcuts;
     MessageEndpoint *endpoint = nullptr;
     QPointer<QObject> noticeDisplay;

@@ -11,27 +11,10 @@
 #include <QKeySequence>
 #include <QLoggingCategory>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <bitset>
 
 Q_DECLARE_LOGGING_CATEGORY(lcShell)
-
-namespace {
-
-// The desktop's key state by virtual-key code and the cursor; false without a desktop.
-bool readKeyStates(std::bitset<256> *down, QPoint *cursor)
-{
-    DesktopInput *input = DesktopInput::instance();
-    if (!input->isAvailable())
-        return false;
-    const KeyStateSample sample = input->sample();
-    *down = sample.down;
-    *cursor = sample.cursor;
-    return true;
-}
-
-} // namespace
 
 void Widget::checkForegroundWindowFileName()
 {
@@ -94,8 +77,13 @@ void Widget::shortcutCallBack()
 void Widget::startKeyPolling()
 {
     keyPolling = true;
-    if (!keyPoller.isRunning())
-        keyPoller = QtConcurrent::run([this] { pollKeyStates(); });
+    if (isKeyPollerRunning())
+        return;
+    if (keyPoller)
+        keyPoller->wait();
+    keyPoller.reset(QThread::create([this] { pollKeyStates(); }));
+    keyPoller->setObjectName(QStringLiteral("key polling"));
+    keyPoller->start();
 }
 
 void Widget::updateKeyPolling()
@@ -104,30 +92,51 @@ void Widget::updateKeyPolling()
     for (HIDDevice *device : std::as_const(devices))
         any = any || device->isRecording();
     keyPolling = any;
+    if (!any)
+        DesktopInput::instance()->wakeWaiters();
+}
+
+void Widget::stopKeyPolling()
+{
+    keyPolling = false;
+    if (!keyPoller)
+        return;
+    DesktopInput::instance()->wakeWaiters();
+    keyPoller->wait();
+    keyPoller.reset();
+}
+
+bool Widget::isKeyPollerRunning() const
+{
+    return keyPoller && keyPoller->isRunning();
 }
 
 void Widget::pollKeyStates()
 {
     // Reads nothing of this window but the run flag; changes go out through the queued signal.
+    DesktopInput *input = DesktopInput::instance();
     std::bitset<256> known;
     while (keyPolling) {
-        std::bitset<256> down;
-        QPoint cursor;
-        if (!readKeyStates(&down, &cursor)) {
+        if (!input->isAvailable()) {
             QThread::msleep(10);
             continue;
         }
-        const std::bitset<256> changed = down ^ known;
+        const quint64 seen = input->changeCount();
+        const KeyStateSample sample = input->sample();
+        const std::bitset<256> changed = sample.down ^ known;
         if (changed.none()) {
-            QThread::yieldCurrentThread();
+            // A desktop that reports its changes is waited on; the others are read again
+            // after a short pause.
+            if (!input->waitForChange(seen, keyPolling, -1) && !input->watchesChanges())
+                QThread::msleep(1);
             continue;
         }
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         for (uint key = 0; key < 256; ++key) {
             if (changed.test(key))
-                emit keyPressed(key, down.test(key), now, cursor);
+                emit keyPressed(key, sample.down.test(key), now, sample.cursor);
         }
-        known = down;
+        known = sample.down;
     }
 }
 

@@ -1,7 +1,9 @@
 // Start-up, resident memory and idle cost of the whole program with one simulated mouse:
 // the time from process start to the settings window shown, VmRSS after the settings window
-// was closed, and CPU time over a sample with the window closed, then while the mouse records
-// a macro (key polling running). Prints one line per figure.
+// was closed, CPU time and wake-ups (voluntary context switches of every thread) over a sample
+// with the window closed, then while the mouse records a macro (key polling running), and the
+// time from a key pressed through XTest to the recording device. Prints one line per figure
+// with its target.
 //
 //   bench_kelm [seconds per CPU sample, default 30]
 
@@ -19,9 +21,16 @@
 #include <QFile>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -53,6 +62,14 @@ double cpuSeconds()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Voluntary context switches of the whole process, ended threads included: each is a wake-up.
+long wakeUps()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw;
 }
 
 long residentKb()
@@ -102,6 +119,55 @@ double percentOfOneCore(double cpu, double wall)
     return wall > 0 ? 100.0 * cpu / wall : -1;
 }
 
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Median time from an XTest key press to the main window handing it to the recording devices;
+// -1 without an X display with XTest.
+double keyLatencyMs(Widget &widget, int presses)
+{
+    Display *x = XOpenDisplay(nullptr);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!x || !XTestQueryExtension(x, &event, &error, &major, &minor)) {
+        if (x)
+            XCloseDisplay(x);
+        return -1;
+    }
+    const unsigned int keycode = XKeysymToKeycode(x, XK_F24) ? XKeysymToKeycode(x, XK_F24) : XKeysymToKeycode(x, XK_a);
+    double sentAt = 0;
+    double arrivedAt = -1;
+    // Queued after the window's own slot, so it runs once recordKeyState has had the key.
+    const QMetaObject::Connection watch = QObject::connect(
+        &widget, &Widget::keyPressed, &widget, [&](uint, bool down, qint64, QPoint) {
+            if (down && arrivedAt < 0)
+                arrivedAt = nowMs();
+        }, Qt::QueuedConnection);
+    std::vector<double> times;
+    for (int i = 0; i < presses; ++i) {
+        arrivedAt = -1;
+        sentAt = nowMs();
+        XTestFakeKeyEvent(x, keycode, True, CurrentTime);
+        XFlush(x);
+        QElapsedTimer limit;
+        limit.start();
+        while (arrivedAt < 0 && limit.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (arrivedAt >= 0)
+            times.push_back(arrivedAt - sentAt);
+        XTestFakeKeyEvent(x, keycode, False, CurrentTime);
+        XFlush(x);
+        runFor(30);
+    }
+    QObject::disconnect(watch);
+    XCloseDisplay(x);
+    if (times.empty())
+        return -1;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -144,23 +210,35 @@ int main(int argc, char *argv[])
 
         widget.funcMinimize();
         runFor(3000);
-        std::printf("resident memory, settings window closed: %.1f MB (target < 80 MB)\n", residentKb() / 1024.0);
+        std::printf("resident memory, settings window closed: %.1f MB (target < 90 MB)\n", residentKb() / 1024.0);
 
         double cpu = cpuSeconds();
+        long switches = wakeUps();
         QElapsedTimer wall;
         wall.start();
         runFor(sampleSeconds * 1000);
-        std::printf("idle CPU, settings window closed: %.3f %% of one core over %d s (target < 0.1 %%)\n",
-                    percentOfOneCore(cpuSeconds() - cpu, wall.elapsed() / 1000.0), sampleSeconds);
+        double seconds = wall.elapsed() / 1000.0;
+        std::printf("idle CPU, settings window closed: %.3f %% of one core over %d s (target < 0.03 %%)\n",
+                    percentOfOneCore(cpuSeconds() - cpu, seconds), sampleSeconds);
+        std::printf("idle wake-ups, settings window closed: %.1f per second (target < 5)\n",
+                    (wakeUps() - switches) / seconds);
 
         auto *mouse = qobject_cast<Drask *>(widget.devices.value(4));
         if (mouse && mouse->startMacroRecording()) {
             runFor(500);
             cpu = cpuSeconds();
+            switches = wakeUps();
             wall.restart();
             runFor(sampleSeconds * 1000);
-            std::printf("CPU while recording a macro (key polling): %.3f %% of one core over %d s (target < 2 %%)\n",
-                        percentOfOneCore(cpuSeconds() - cpu, wall.elapsed() / 1000.0), sampleSeconds);
+            seconds = wall.elapsed() / 1000.0;
+            std::printf("CPU while recording a macro (key polling): %.3f %% of one core over %d s (target < 0.5 %%)\n",
+                        percentOfOneCore(cpuSeconds() - cpu, seconds), sampleSeconds);
+            std::printf("wake-ups while recording a macro: %.1f per second\n", (wakeUps() - switches) / seconds);
+            const double latency = keyLatencyMs(widget, 21);
+            if (latency >= 0)
+                std::printf("key press to recordKeyState while recording (XTest): %.2f ms median (target < 2 ms)\n", latency);
+            else
+                std::printf("key press to recordKeyState while recording: no X display with XTest\n");
             mouse->stopMacroRecording();
         } else {
             std::fprintf(stderr, "bench_kelm: the mouse could not start recording\n");

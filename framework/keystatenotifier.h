@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QFuture>
 #include <QObject>
 #include <QPoint>
 
 #include <atomic>
+#include <memory>
 
 class DesktopInput;
+class QThread;
 
 // Watches every virtual key (keyboard keys and mouse buttons) system-wide and reports each
-// change with its time and the cursor position. One per process; the poll task runs on the
-// global thread pool until the object is destroyed.
+// change with its time and the cursor position. One per process; the poll loop runs on a thread
+// of its own until the object is destroyed.
 class KeyStateNotifier : public QObject
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
 
     // Starts polling unless it runs already. Reads the desktop input layer installed now.
     void start();
+    bool isPolling() const;
 
 signals:
     // Emitted on the poll thread: time in milliseconds since the epoch, cursor in screen
@@ -33,5 +35,6 @@ private:
     void pollLoop(DesktopInput *input);
 
     std::atomic<bool> running{false};
-    QFuture<void> future;
+    DesktopInput *pollInput = nullptr;
+    std::unique_ptr<QThread> pollThread;
 };

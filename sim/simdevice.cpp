@@ -123,10 +123,24 @@ int SimDevice::handleWrite(int interfaceIndex, const QByteArray &data)
 
 void SimDevice::onRead(int, int, int) {}
 
+void SimDevice::setReadsFail(bool fail)
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    readsFail = fail;
+    inputArrived.notify_all();
+}
+
+int SimDevice::readsAsked() const
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    return reads;
+}
+
 int SimDevice::handleRead(int interfaceIndex, QByteArray &data, int maxLength, int timeoutMs)
 {
     std::unique_lock<std::recursive_mutex> locker(mutex);
-    if (interfaceIndex < 0 || interfaceIndex >= ifaces.size() || maxLength <= 0)
+    ++reads;
+    if (readsFail || interfaceIndex < 0 || interfaceIndex >= ifaces.size() || maxLength <= 0)
         return -1;
     onRead(interfaceIndex, maxLength, timeoutMs);
     auto &queue = inputs[size_t(interfaceIndex)];

@@ -67,6 +67,12 @@ public:
     void unplugAfterReports(int count);
     bool isPlugged() const;
 
+    // Makes every read fail (-1) while the device stays plugged and its interfaces open, as a
+    // device does that refuses its input reports.
+    void setReadsFail(bool fail);
+    // Reads asked of the device so far, on any interface.
+    int readsAsked() const;
+
     // Calls from the simulated handles. Each returns what hidapi would.
     int handleSendFeature(int interfaceIndex, const QByteArray &data);
     int handleGetFeature(int interfaceIndex, QByteArray &data);
@@ -102,6 +108,8 @@ private:
     QList<SimReport> log;
     std::vector<std::deque<QByteArray>> inputs;
     int unplugCountdown = -1;
+    int reads = 0;
+    bool readsFail = false;
     bool plugged = false;
     SimBus *bus = nullptr;
     std::shared_ptr<SimDeviceAnchor> anchor;

@@ -32,6 +32,9 @@ namespace {
 
 // The reader waits in short slices so that the destructor does not wait for a long read.
 constexpr int ReaderSliceMs = 100;
+// Pauses after reads that fail on an interface that still opens: doubling up to a second.
+constexpr int ReaderRetryFirstMs = 20;
+constexpr int ReaderRetryMostMs = 1000;
 constexpr int StartPauseMs = 100;
 constexpr int StorageFlushIntervalMs = 180000;
 constexpr int SamplingIntervalMs = 100;
@@ -127,6 +130,7 @@ Drask::~Drask()
     // Logging out aborts a request in flight; that abort must not reach the user.
     agonixLogout();
     samplingTimer->stop();
+    DesktopInput::instance()->cancelMotionCalls(this);
     statisticsReadTimer->stop();
     storageTimer->stop();
     otfLedTimer->stop();
@@ -529,32 +533,54 @@ void Drask::startEventReader()
     readerRunning = true;
     HidBus *bus = HidBus::instance();
     const QString path = eventPath;
-    readerFuture = QtConcurrent::run([this, bus, path] {
-        std::unique_ptr<HidHandle> handle = bus->open(path);
-        while (handle && readerRunning) {
-            QByteArray report;
-            const int n = handle->read(report, EventReportSize, ReaderSliceMs);
-            if (n < 0) {
-                // Gone or refused: one more open decides whether the reader goes on.
-                handle->close();
-                handle = bus->open(path);
-                continue;
-            }
-            if (n == EventReportSize && quint8(report.at(0)) == EventReportId) {
-                emit vendorCmd((uint(EventReportId) << 24) | (uint(quint8(report.at(1))) << 16)
-                               | (uint(quint8(report.at(2))) << 8) | uint(quint8(report.at(3))));
-            }
-        }
-        if (handle)
+    readerThread.reset(QThread::create([this, bus, path] { readEvents(bus, path); }));
+    readerThread->setObjectName(QStringLiteral("Drask events"));
+    readerThread->start();
+}
+
+void Drask::readEvents(HidBus *bus, const QString &path)
+{
+    std::unique_ptr<HidHandle> handle = bus->open(path);
+    int retryMs = 0;
+    while (handle && readerRunning) {
+        QByteArray report;
+        const int n = handle->read(report, EventReportSize, ReaderSliceMs);
+        if (n < 0) {
+            // Gone or refused: one more open decides whether the reader goes on. An interface
+            // that opens but keeps failing its reads is retried ever more slowly.
             handle->close();
-        qCDebug(lcDrask) << "event reader ended";
-    });
+            if (retryMs > 0) {
+                std::unique_lock<std::mutex> lock(readerMutex);
+                readerStop.wait_for(lock, std::chrono::milliseconds(retryMs), [this] { return !readerRunning; });
+            }
+            retryMs = retryMs == 0 ? ReaderRetryFirstMs : qMin(2 * retryMs, ReaderRetryMostMs);
+            if (!readerRunning)
+                break;
+            handle = bus->open(path);
+            continue;
+        }
+        retryMs = 0;
+        if (n == EventReportSize && quint8(report.at(0)) == EventReportId) {
+            emit vendorCmd((uint(EventReportId) << 24) | (uint(quint8(report.at(1))) << 16)
+                           | (uint(quint8(report.at(2))) << 8) | uint(quint8(report.at(3))));
+        }
+    }
+    if (handle)
+        handle->close();
+    qCDebug(lcDrask) << "event reader ended";
 }
 
 void Drask::stopEventReader()
 {
-    readerRunning = false;
-    readerFuture.waitForFinished();
+    {
+        std::lock_guard<std::mutex> lock(readerMutex);
+        readerRunning = false;
+    }
+    readerStop.notify_all();
+    if (readerThread) {
+        readerThread->wait();
+        readerThread.reset();
+    }
 }
 
 void Drask::slotTimerStorageSpaceData()
@@ -593,7 +619,9 @@ void Drask::closeCommandInterface()
 
 void Drask::stopStatisticsPolling()
 {
-    // The window's statistics timer stops here once the window exists.
+    // A mouse that stopped answering is not asked again by the statistics page's timer.
+    if (auto *ui = qobject_cast<DraskUI *>(window.data()); ui && ui->view())
+        ui->view()->setObjectProperty(QStringLiteral("timerMuscleMemory"), "running", false);
 }
 
 bool Drask::send(const QByteArray &request)

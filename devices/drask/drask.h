@@ -21,8 +21,10 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcDrask)
@@ -33,6 +35,8 @@ class Drask;
 }
 class HidHandle;
 class HIDDeviceUI;
+class HidBus;
+class QThread;
 class QNetworkAccessManager;
 class QSettings;
 class QTimer;
@@ -301,6 +305,7 @@ private:
     void activateCurrentProfile();
     void startEventReader();
     void stopEventReader();
+    void readEvents(HidBus *bus, const QString &path);
     void restoreBackup();
     bool writeBackup();
     bool backupStampIsSignature() const;
@@ -349,8 +354,12 @@ private:
     QString eventPath;
     std::unique_ptr<HidHandle> commandHandle;
 
+    // The event reader runs for as long as the mouse is plugged, on a thread of its own; its
+    // pauses between failed reads end early when it is told to stop.
     std::atomic<bool> readerRunning{false};
-    QFuture<void> readerFuture;
+    std::unique_ptr<QThread> readerThread;
+    std::mutex readerMutex;
+    std::condition_variable readerStop;
 
     QMap<uint, QString> functionNames;
 

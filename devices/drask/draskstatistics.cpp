@@ -132,6 +132,9 @@ void Drask::calculateDVA()
         } else if (profile) {
             qCWarning(lcDrask) << "DPI level" << level << "outside the table - the move is not counted";
         }
+    } else if (DesktopInput::instance()->callOnNextMotion(this, [this] { samplingTimer->start(); })) {
+        // A still pointer counts nothing: sampling rests until it moves again.
+        return;
     }
     samplingTimer->start();
 }

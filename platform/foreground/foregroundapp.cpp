@@ -45,7 +45,7 @@ void ForegroundApp::setInstance(ForegroundApp *app)
     installed = app;
 }
 
-X11ForegroundApp::X11ForegroundApp() = default;
+X11ForegroundApp::X11ForegroundApp(const QByteArray &displayName) : name(displayName) {}
 
 X11ForegroundApp::~X11ForegroundApp()
 {
@@ -57,19 +57,65 @@ QString X11ForegroundApp::fileName()
 {
     if (!tried) {
         tried = true;
-        display = X11::openDisplay();
+        display = name.isEmpty() ? X11::openDisplay() : X11::openDisplay(name);
+        if (display) {
+            activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+            pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+            // The window manager announces every activation on the root window.
+            XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+        }
     }
     if (!display)
         return QString();
+    if (changedSinceLastLook() || stale)
+        lookUp();
+    return cached;
+}
+
+bool X11ForegroundApp::changedSinceLastLook()
+{
+    // Reads what has arrived without waiting for the server.
+    bool changed = false;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type != PropertyNotify)
+            continue;
+        const XPropertyEvent &property = event.xproperty;
+        if ((property.window == DefaultRootWindow(display) && property.atom == activeAtom)
+            || (property.window == activeWindow && property.atom == pidAtom))
+            changed = true;
+    }
+    return changed;
+}
+
+void X11ForegroundApp::lookUp()
+{
+    ++lookUpCount;
+    stale = false;
+    cached.clear();
     const Window root = DefaultRootWindow(display);
-    const Atom activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     const Window active = Window(cardinalProperty(display, root, activeAtom, XA_WINDOW));
+    if (active != activeWindow) {
+        if (activeWindow != None) {
+            X11::ErrorTrap trap(display);
+            XSelectInput(display, activeWindow, NoEventMask);
+            trap.ok();
+        }
+        activeWindow = active;
+        if (active != None) {
+            // A process id set after activation still counts; a window that is already gone
+            // leaves nothing to watch.
+            X11::ErrorTrap trap(display);
+            XSelectInput(display, active, PropertyChangeMask);
+            trap.ok();
+        }
+    }
     if (active == None)
-        return QString();
+        return;
     const unsigned long pid = cardinalProperty(display, active, pidAtom, XA_CARDINAL);
     if (pid == 0)
-        return QString();
+        return;
     const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    return exe.isEmpty() ? QString() : QFileInfo(exe).fileName();
+    cached = exe.isEmpty() ? QString() : QFileInfo(exe).fileName();
 }

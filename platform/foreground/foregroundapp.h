@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // The program in the foreground: the file name of the active window's process image.
@@ -27,15 +28,30 @@ private:
     QString current;
 };
 
-// _NET_ACTIVE_WINDOW -> _NET_WM_PID -> /proc/PID/exe.
+// _NET_ACTIVE_WINDOW -> _NET_WM_PID -> /proc/PID/exe, looked up again only when the root
+// window reports a new active window (or the active window a new process id); in between the
+// answer is the one found last. Used from one thread.
 class X11ForegroundApp : public ForegroundApp
 {
 public:
-    X11ForegroundApp();
+    // An empty name takes $DISPLAY.
+    explicit X11ForegroundApp(const QByteArray &displayName = QByteArray());
     ~X11ForegroundApp() override;
     QString fileName() override;
+    // Look-ups of the active window's program so far.
+    int lookUps() const { return lookUpCount; }
 
 private:
+    bool changedSinceLastLook();
+    void lookUp();
+
     struct _XDisplay *display = nullptr;
+    QByteArray name;
     bool tried = false;
+    bool stale = true;
+    unsigned long activeAtom = 0;
+    unsigned long pidAtom = 0;
+    unsigned long activeWindow = 0;
+    QString cached;
+    int lookUpCount = 0;
 };

@@ -4,7 +4,11 @@
 #include <QPoint>
 #include <QString>
 
+#include <atomic>
 #include <bitset>
+#include <functional>
+
+class QObject;
 
 Q_DECLARE_LOGGING_CATEGORY(lcInput)
 
@@ -66,6 +70,34 @@ public:
 
     virtual KeyStateSample sample() = 0;
     virtual QPoint cursorPos() = 0;
+
+    // Backends that keep the state current from the desktop's events can tell when it changed,
+    // so a poller waits instead of reading again. The others read afresh on every sample and
+    // return from the waits at once.
+    virtual bool watchesChanges() const { return false; }
+    // Grows with every change of a key's or button's state.
+    virtual quint64 changeCount() const { return 0; }
+    // Waits until changeCount() differs from `seen`, `keepWaiting` is cleared (followed by
+    // wakeWaiters()) or timeoutMs passes (-1: no limit); true when the state changed.
+    virtual bool waitForChange(quint64 seen, const std::atomic<bool> &keepWaiting, int timeoutMs)
+    {
+        Q_UNUSED(seen)
+        Q_UNUSED(keepWaiting)
+        Q_UNUSED(timeoutMs)
+        return false;
+    }
+    // Makes every waiter look at its flag again.
+    virtual void wakeWaiters() {}
+    // Queues `callback` once to `context`'s thread at the next pointer motion; false when the
+    // backend cannot see motion (the caller reads the cursor on its own then). The context
+    // cancels what it asked for before it is destroyed.
+    virtual bool callOnNextMotion(QObject *context, std::function<void()> callback)
+    {
+        Q_UNUSED(context)
+        Q_UNUSED(callback)
+        return false;
+    }
+    virtual void cancelMotionCalls(QObject *context) { Q_UNUSED(context) }
 
     // A keyboard key by virtual-key code; codes without a key on this desktop send nothing.
     virtual void sendKey(uint virtualKey, bool down) = 0;

@@ -1,5 +1,7 @@
 #include "platform/input/scriptedinput.h"
 
+#include "platform/input/keystateimage.h"
+
 namespace {
 
 uint buttonKey(MouseButton button)
@@ -12,16 +14,6 @@ uint buttonKey(MouseButton button)
     case MouseButton::X2: return VirtualKey::XButton2;
     }
     return 0;
-}
-
-void setGenericModifiers(std::bitset<VirtualKey::Count> &down)
-{
-    if (down[VirtualKey::LShift] || down[VirtualKey::RShift])
-        down.set(VirtualKey::Shift);
-    if (down[VirtualKey::LControl] || down[VirtualKey::RControl])
-        down.set(VirtualKey::Control);
-    if (down[VirtualKey::LMenu] || down[VirtualKey::RMenu])
-        down.set(VirtualKey::Menu);
 }
 
 } // namespace
@@ -52,34 +44,43 @@ QDebug operator<<(QDebug debug, const InjectedInput &input)
 
 void ScriptedInput::setKeysDown(const QList<uint> &virtualKeys)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    frames.clear();
-    state.down.reset();
-    for (uint vk : virtualKeys) {
-        if (vk < VirtualKey::Count)
-            state.down.set(vk);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        frames.clear();
+        state.down.reset();
+        for (uint vk : virtualKeys) {
+            if (vk < VirtualKey::Count)
+                state.down.set(vk);
+        }
     }
+    changes.countChange();
 }
 
 void ScriptedInput::setKeyDown(uint virtualKey, bool down)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    frames.clear();
-    if (virtualKey < VirtualKey::Count)
-        state.down.set(virtualKey, down);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        frames.clear();
+        if (virtualKey < VirtualKey::Count)
+            state.down.set(virtualKey, down);
+    }
+    changes.countChange();
 }
 
 void ScriptedInput::queueFrames(const QList<QList<uint>> &keyFrames)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    for (const QList<uint> &keys : keyFrames) {
-        KeyStateSample frame;
-        for (uint vk : keys) {
-            if (vk < VirtualKey::Count)
-                frame.down.set(vk);
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const QList<uint> &keys : keyFrames) {
+            KeyStateSample frame;
+            for (uint vk : keys) {
+                if (vk < VirtualKey::Count)
+                    frame.down.set(vk);
+            }
+            frames.append(frame);
         }
-        frames.append(frame);
     }
+    changes.countChange();
 }
 
 int ScriptedInput::framesPending() const
@@ -90,8 +91,11 @@ int ScriptedInput::framesPending() const
 
 void ScriptedInput::setCursor(QPoint position)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    state.cursor = position;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        state.cursor = position;
+    }
+    changes.motionSeen();
 }
 
 QList<InjectedInput> ScriptedInput::injected() const
@@ -115,11 +119,31 @@ KeyStateSample ScriptedInput::sample()
 {
     std::lock_guard<std::mutex> lock(mutex);
     ++samples;
-    if (!frames.isEmpty())
+    if (!frames.isEmpty()) {
         state.down = frames.takeFirst().down;
+        // A frame left for the next sample is a change still to come.
+        if (!frames.isEmpty())
+            changes.countChange();
+    }
     KeyStateSample result = state;
     setGenericModifiers(result.down);
     return result;
+}
+
+bool ScriptedInput::waitForChange(quint64 seen, const std::atomic<bool> &keepWaiting, int timeoutMs)
+{
+    if (!watching.load())
+        return false;
+    ++waits;
+    return changes.waitForChange(seen, keepWaiting, timeoutMs);
+}
+
+bool ScriptedInput::callOnNextMotion(QObject *context, std::function<void()> callback)
+{
+    if (!watching.load())
+        return false;
+    changes.callOnNextMotion(context, std::move(callback));
+    return true;
 }
 
 QPoint ScriptedInput::cursorPos()
@@ -130,18 +154,24 @@ QPoint ScriptedInput::cursorPos()
 
 void ScriptedInput::sendKey(uint virtualKey, bool down)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (virtualKey < VirtualKey::Count)
-        state.down.set(virtualKey, down);
-    log.append(InjectedInput::key(virtualKey, down));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (virtualKey < VirtualKey::Count)
+            state.down.set(virtualKey, down);
+        log.append(InjectedInput::key(virtualKey, down));
+    }
+    changes.countChange();
 }
 
 void ScriptedInput::sendMouseButton(MouseButton button, bool down)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    const uint vk = buttonKey(button);
-    state.down.set(vk, down);
-    log.append(InjectedInput::button(vk, down));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const uint vk = buttonKey(button);
+        state.down.set(vk, down);
+        log.append(InjectedInput::button(vk, down));
+    }
+    changes.countChange();
 }
 
 void ScriptedInput::sendWheel(int steps, Qt::Orientation orientation)
@@ -152,14 +182,20 @@ void ScriptedInput::sendWheel(int steps, Qt::Orientation orientation)
 
 void ScriptedInput::moveCursorBy(int dx, int dy)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    state.cursor += QPoint(dx, dy);
-    log.append(InjectedInput::moveBy(dx, dy));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        state.cursor += QPoint(dx, dy);
+        log.append(InjectedInput::moveBy(dx, dy));
+    }
+    changes.motionSeen();
 }
 
 void ScriptedInput::moveCursorTo(QPoint position)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    state.cursor = position;
-    log.append(InjectedInput::moveTo(position));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        state.cursor = position;
+        log.append(InjectedInput::moveTo(position));
+    }
+    changes.motionSeen();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/input/desktopinput.h"
+#include "platform/input/keystateimage.h"
 
 #include <QDebug>
 #include <QList>
@@ -38,7 +39,9 @@ QDebug operator<<(QDebug debug, const InjectedInput &input);
 
 // A desktop for tests: key states come from frames the test queues (one frame per sample; the
 // last state holds once they are used up), injections are recorded, and injected keys, buttons
-// and moves change the state as a real desktop would.
+// and moves change the state as a real desktop would. By default it reads afresh on every
+// sample like a desktop without event following; setWatchesChanges(true) makes it count changes
+// and wake waiters like one with it.
 class ScriptedInput : public DesktopInput
 {
 public:
@@ -55,6 +58,9 @@ public:
 
     void setCursor(QPoint position);
     void setAvailable(bool available) { availableFlag.store(available); }
+    void setWatchesChanges(bool watches) { watching.store(watches); }
+    // Number of waitForChange() calls that waited (only while watching).
+    int waitsTaken() const { return waits.load(); }
 
     QList<InjectedInput> injected() const;
     void clearInjected();
@@ -63,6 +69,12 @@ public:
     QString unavailableReason() const override;
     KeyStateSample sample() override;
     QPoint cursorPos() override;
+    bool watchesChanges() const override { return watching.load(); }
+    quint64 changeCount() const override { return changes.changeCount(); }
+    bool waitForChange(quint64 seen, const std::atomic<bool> &keepWaiting, int timeoutMs) override;
+    void wakeWaiters() override { changes.wakeWaiters(); }
+    bool callOnNextMotion(QObject *context, std::function<void()> callback) override;
+    void cancelMotionCalls(QObject *context) override { changes.cancelMotionCalls(context); }
     void sendKey(uint virtualKey, bool down) override;
     void sendMouseButton(MouseButton button, bool down) override;
     void sendWheel(int steps, Qt::Orientation orientation) override;
@@ -76,4 +88,7 @@ private:
     QList<InjectedInput> log;
     std::atomic<int> samples{0};
     std::atomic<bool> availableFlag{true};
+    std::atomic<bool> watching{false};
+    std::atomic<int> waits{0};
+    KeyStateImage changes;
 };

@@ -23,12 +23,17 @@ int recordError(Display *, XErrorEvent *event)
 
 Display *X11::openDisplay()
 {
+    return openDisplay(QByteArray());
+}
+
+Display *X11::openDisplay(const QByteArray &name)
+{
     static std::once_flag once;
     std::call_once(once, [] {
         XInitThreads();
         XSetErrorHandler(recordError);
     });
-    return XOpenDisplay(nullptr);
+    return XOpenDisplay(name.isEmpty() ? nullptr : name.constData());
 }
 
 X11::ErrorTrap::ErrorTrap(Display *d) : display(d)

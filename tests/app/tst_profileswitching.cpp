@@ -1,15 +1,33 @@
 #include "app/widget.h"
+#include "framework/keystatenotifier.h"
 #include "platform/foreground/foregroundapp.h"
 #include "platform/input/desktopinput.h"
 #include "platform/input/scriptedinput.h"
+#include "platform/input/x11input.h"
 #include "platform/shortcut/globalshortcut.h"
 #include "tests/kit/testkit.h"
+#include "tests/kit/xvfbserver.h"
 
+#include <QFileInfo>
 #include <QKeySequence>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+// Xlib's macros clash with Qt's names.
+#undef None
+#undef Bool
 
 namespace {
 
@@ -59,10 +77,18 @@ private slots:
     void hotKeyReachesEveryDevice();
     void clearedHotKeysAreReleased();
     void keyHeldAtStartIsReportedAtTheFirstSweep();
+    void lastStopRecordingEndsPolling_data();
     void lastStopRecordingEndsPolling();
+    void recordingGetsKeysWhileThePoolIsBusy();
+    void windowOwnsTheKeyStatePoller();
+    void desktopKeysReachBothListenersInOrder_data();
+    void desktopKeysReachBothListenersInOrder();
+    void activeWindowSwitchesOnceAndIsLookedUpOnce();
 
 private:
     void addDevice(int did, QStringList hotKeys = {});
+    bool startServer();
+    std::unique_ptr<XvfbServer> server;
 
     std::unique_ptr<TempProgramFolder> folder;
     std::unique_ptr<SimBusScope> bus;
@@ -81,6 +107,7 @@ void TestProfileSwitching::init()
     DesktopInput::setInstance(&input);
     shortcuts.setTaken({});
     input.setKeysDown({});
+    input.setWatchesChanges(false);
     folder = std::make_unique<TempProgramFolder>();
     bus = std::make_unique<SimBusScope>();
     widget = std::make_unique<Widget>();
@@ -195,8 +222,17 @@ void TestProfileSwitching::keyHeldAtStartIsReportedAtTheFirstSweep()
     QTRY_VERIFY(!widget->isKeyPollerRunning());
 }
 
+void TestProfileSwitching::lastStopRecordingEndsPolling_data()
+{
+    QTest::addColumn<bool>("watching");
+    QTest::newRow("desktop read on every sweep") << false;
+    QTest::newRow("desktop that reports its changes") << true;
+}
+
 void TestProfileSwitching::lastStopRecordingEndsPolling()
 {
+    QFETCH(bool, watching);
+    input.setWatchesChanges(watching);
     addDevice(3);
     addDevice(5);
     devices.at(0)->startRecording();
@@ -212,6 +248,191 @@ void TestProfileSwitching::lastStopRecordingEndsPolling()
     devices.at(1)->stopRecording();
     QVERIFY(!widget->isKeyPolling());
     QTRY_VERIFY(!widget->isKeyPollerRunning());
+}
+
+void TestProfileSwitching::recordingGetsKeysWhileThePoolIsBusy()
+{
+    // A machine whose pool has one thread, held by a long task.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore release;
+    pool->start([&release] { release.acquire(); });
+
+    addDevice(3);
+    input.setCursor(QPoint(7, 8));
+    devices.at(0)->startRecording();
+    input.setKeysDown({0x41});
+    QTRY_COMPARE(calls, QStringList{"3:key 65 down 7,8"});
+    devices.at(0)->stopRecording();
+    QTRY_VERIFY(!widget->isKeyPollerRunning());
+
+    release.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
+}
+
+void TestProfileSwitching::windowOwnsTheKeyStatePoller()
+{
+    QPointer<KeyStateNotifier> poller = widget->keyStates();
+    QVERIFY(poller);
+    QCOMPARE(KeyStateNotifier::instance(), poller.data());
+    poller->start();
+    QTRY_VERIFY(poller->isPolling());
+    widget.reset();
+    QVERIFY2(!poller, "the main window deletes the poller it took");
+}
+
+bool TestProfileSwitching::startServer()
+{
+    if (server)
+        return true;
+    server = std::make_unique<XvfbServer>();
+    QString error;
+    if (!server->start(&error)) {
+        qWarning().noquote() << error;
+        server.reset();
+        return false;
+    }
+    return true;
+}
+
+void TestProfileSwitching::desktopKeysReachBothListenersInOrder_data()
+{
+    QTest::addColumn<bool>("xinput2");
+    QTest::newRow("following XInput 2 events") << true;
+    QTest::newRow("reading the keymap") << false;
+}
+
+void TestProfileSwitching::desktopKeysReachBothListenersInOrder()
+{
+    QFETCH(bool, xinput2);
+    if (const QString missing = XvfbServer::missingReason(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY2(startServer(), "Xvfb started");
+    Display *x = XOpenDisplay(server->displayName().constData());
+    QVERIFY(x);
+    X11Input desktop(server->displayName(), xinput2);
+    QCOMPARE(desktop.watchesChanges(), xinput2);
+    DesktopInput::setInstance(&desktop);
+
+    QStringList seen;
+    KeyStateNotifier *poller = widget->keyStates();
+    connect(poller, &KeyStateNotifier::keyStateChanged, this, [&seen](uint key, bool down, qint64, QPoint at) {
+        seen << QStringLiteral("%1 %2 %3,%4").arg(key).arg(down ? "down" : "up").arg(at.x()).arg(at.y());
+    });
+    poller->start();
+    addDevice(3);
+    devices.at(0)->startRecording();
+    QTRY_VERIFY(widget->isKeyPollerRunning());
+
+    const unsigned int keyA = XKeysymToKeycode(x, XK_a);
+    const unsigned int keyZ = XKeysymToKeycode(x, XK_z);
+    // The poller's first reading counts as "already held": press Z until it reports it, so
+    // both loops are past their start.
+    QVERIFY(QTest::qWaitFor([&] {
+        XTestFakeKeyEvent(x, keyZ, True, CurrentTime);
+        XSync(x, False);
+        QTest::qWait(10);
+        XTestFakeKeyEvent(x, keyZ, False, CurrentTime);
+        XSync(x, False);
+        return QTest::qWaitFor([&] { return !seen.filter(QRegularExpression(QStringLiteral("^90 up"))).isEmpty(); }, 100);
+    }, 10000));
+    QTRY_VERIFY(!calls.isEmpty() && calls.last().startsWith(QLatin1String("3:key 90 up")));
+    seen.clear();
+    calls.clear();
+
+    // Each step waits until both have seen it, so a reading desktop misses nothing either.
+    int step = 0;
+    auto act = [&](const std::function<void()> &send, bool change) {
+        send();
+        XSync(x, False);
+        if (!change)
+            return true;
+        ++step;
+        return QTest::qWaitFor([&] { return calls.size() == step && seen.size() == step; }, 5000);
+    };
+    QVERIFY(act([&] { XTestFakeMotionEvent(x, -1, 100, 110, CurrentTime); }, false));
+    QTRY_COMPARE(desktop.cursorPos(), QPoint(100, 110));
+    QVERIFY(act([&] { XTestFakeKeyEvent(x, keyA, True, CurrentTime); }, true));
+    QVERIFY(act([&] { XTestFakeMotionEvent(x, -1, 200, 150, CurrentTime); }, false));
+    QTRY_COMPARE(desktop.cursorPos(), QPoint(200, 150));
+    QVERIFY(act([&] { XTestFakeButtonEvent(x, 1, True, CurrentTime); }, true));
+    QVERIFY(act([&] { XTestFakeKeyEvent(x, keyA, False, CurrentTime); }, true));
+    QVERIFY(act([&] { XTestFakeButtonEvent(x, 9, True, CurrentTime); }, true));
+    QVERIFY(act([&] { XTestFakeButtonEvent(x, 9, False, CurrentTime); }, true));
+    QVERIFY(act([&] { XTestFakeButtonEvent(x, 1, False, CurrentTime); }, true));
+
+    const QStringList expected{"65 down 100,110", "1 down 200,150", "65 up 200,150",
+                               "6 down 200,150",  "6 up 200,150",   "1 up 200,150"};
+    QStringList recorded;
+    for (const QString &call : std::as_const(calls))
+        recorded << call.mid(QStringLiteral("3:key ").size());
+    QCOMPARE(recorded, expected);
+    QCOMPARE(seen, expected);
+
+    devices.at(0)->stopRecording();
+    QTRY_VERIFY(!widget->isKeyPollerRunning());
+    // Both loops end before the desktop they read goes.
+    widget.reset();
+    DesktopInput::setInstance(nullptr);
+    XCloseDisplay(x);
+}
+
+void TestProfileSwitching::activeWindowSwitchesOnceAndIsLookedUpOnce()
+{
+    if (const QString missing = XvfbServer::missingReason(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY2(startServer(), "Xvfb started");
+    Display *x = XOpenDisplay(server->displayName().constData());
+    QVERIFY(x);
+    const Window root = DefaultRootWindow(x);
+    const Atom active = XInternAtom(x, "_NET_ACTIVE_WINDOW", False);
+    const Atom pidAtom = XInternAtom(x, "_NET_WM_PID", False);
+    auto makeWindow = [&](unsigned long pid) {
+        const Window w = XCreateSimpleWindow(x, root, 0, 0, 10, 10, 0, 0, 0);
+        if (pid)
+            XChangeProperty(x, w, pidAtom, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(&pid), 1);
+        return w;
+    };
+    // No window manager here: the test announces the activations itself.
+    auto activate = [&](Window w) {
+        XChangeProperty(x, root, active, XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(&w), 1);
+        XSync(x, False);
+    };
+    const Window ours = makeWindow(QCoreApplication::applicationPid());
+    const Window anonymous = makeWindow(0);
+    activate(ours);
+
+    X11ForegroundApp desktop(server->displayName());
+    ForegroundApp::setInstance(&desktop);
+    addDevice(3);
+    const QString self = QStringLiteral("3:app ") + QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    widget->checkForegroundWindowFileName();
+    QCOMPARE(calls, QStringList{self});
+    QCOMPARE(desktop.lookUps(), 1);
+    for (int i = 0; i < 5; ++i)
+        widget->checkForegroundWindowFileName();
+    QCOMPARE(calls, QStringList{self});
+    QCOMPARE(desktop.lookUps(), 1);
+
+    // Another window of the same program: looked up once, no switch.
+    const Window again = makeWindow(QCoreApplication::applicationPid());
+    activate(again);
+    QTRY_VERIFY((widget->checkForegroundWindowFileName(), desktop.lookUps() == 2));
+    QCOMPARE(calls, QStringList{self});
+
+    // A window without a process id is an unreadable program: one switch to the empty name.
+    activate(anonymous);
+    QTRY_VERIFY((widget->checkForegroundWindowFileName(), desktop.lookUps() == 3));
+    for (int i = 0; i < 3; ++i)
+        widget->checkForegroundWindowFileName();
+    QCOMPARE(calls, (QStringList{self, QStringLiteral("3:app ")}));
+    QCOMPARE(desktop.lookUps(), 3);
+
+    ForegroundApp::setInstance(&foreground);
+    XCloseDisplay(x);
 }
 
 QTEST_MAIN(TestProfileSwitching)

@@ -2,6 +2,8 @@
 #include "platform/input/scriptedinput.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QSemaphore>
 #include <QTest>
 #include <QThreadPool>
 
@@ -56,8 +58,12 @@ private slots:
     void pressAndReleaseGiveTwoEvents_data();
     void pressAndReleaseGiveTwoEvents();
     void secondStartRunsNoSecondTask();
+    void deletingWhilePollingEndsTheTask_data();
     void deletingWhilePollingEndsTheTask();
     void unavailableDesktopStartsNoTask();
+    void quietSweepsWaitForTheNextChange();
+    void sweepsWithoutChangeTrackingPauseEachTime();
+    void pollsWhileThePoolIsBusy();
 
 private:
     // Lets the poller finish `sweeps` more sweeps and hands their signals over.
@@ -69,6 +75,7 @@ private:
 
 void TestKeyStateNotifier::init()
 {
+    input.setWatchesChanges(false);
     input.setKeysDown({});
     input.setAvailable(true);
     input.setCursor(QPoint(0, 0));
@@ -158,19 +165,31 @@ void TestKeyStateNotifier::secondStartRunsNoSecondTask()
     notifier->start();
     notifier->start();
     waitSweeps(1);
-    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 1);
+    QVERIFY(notifier->isPolling());
     input.setKeyDown(0x20, true);
     waitSweeps(3);
     QCOMPARE(recorder.changes(), (Changes{{0x20, true}}));
 }
 
+void TestKeyStateNotifier::deletingWhilePollingEndsTheTask_data()
+{
+    QTest::addColumn<bool>("watching");
+    QTest::newRow("reading on every sweep") << false;
+    QTest::newRow("waiting for a change") << true;
+}
+
 void TestKeyStateNotifier::deletingWhilePollingEndsTheTask()
 {
+    QFETCH(bool, watching);
+    input.setWatchesChanges(watching);
     notifier->start();
-    waitSweeps(2);
+    if (watching)
+        QTRY_VERIFY(input.waitsTaken() > 0);
+    else
+        waitSweeps(2);
+    // Returns only once the loop has ended, also while it waits for a change.
     delete notifier;
     notifier = nullptr;
-    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
     const int samples = input.samplesTaken();
     QTest::qWait(20);
     QCOMPARE(input.samplesTaken(), samples);
@@ -182,8 +201,66 @@ void TestKeyStateNotifier::unavailableDesktopStartsNoTask()
     const int samples = input.samplesTaken();
     QTest::ignoreMessage(QtWarningMsg, "Key-state poller not started: scripted desktop switched off");
     notifier->start();
-    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    QVERIFY(!notifier->isPolling());
     QCOMPARE(input.samplesTaken(), samples);
+}
+
+void TestKeyStateNotifier::quietSweepsWaitForTheNextChange()
+{
+    Recorder recorder(notifier);
+    input.setWatchesChanges(true);
+    input.setCursor(QPoint(5, 6));
+    notifier->start();
+    const int waitsBefore = input.waitsTaken();
+    QTRY_VERIFY(input.waitsTaken() > waitsBefore);
+    const int samples = input.samplesTaken();
+    QTest::qWait(50);
+    QCOMPARE(input.samplesTaken(), samples);
+
+    input.setKeyDown(0x41, true);
+    QTRY_COMPARE(recorder.changes(), (Changes{{0x41, true}}));
+    QCOMPARE(recorder.events.first().cursor, QPoint(5, 6));
+    // The sweep that saw the change, one more that found nothing, then the wait again.
+    QTRY_VERIFY(input.waitsTaken() >= waitsBefore + 2);
+    const int afterChange = input.samplesTaken();
+    QVERIFY2(afterChange - samples <= 3, qPrintable(QString::number(afterChange - samples)));
+    input.setKeyDown(0x41, false);
+    QTRY_COMPARE(recorder.changes(), (Changes{{0x41, true}, {0x41, false}}));
+}
+
+void TestKeyStateNotifier::sweepsWithoutChangeTrackingPauseEachTime()
+{
+    // Each sweep sleeps at least 1 ms, so however loaded the machine, there are never more
+    // sweeps than milliseconds gone by. A loop without the pause takes thousands.
+    QElapsedTimer clock;
+    clock.start();
+    const int before = input.samplesTaken();
+    notifier->start();
+    QTest::qWait(100);
+    const int samples = input.samplesTaken() - before;
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY(samples > 0);
+    QVERIFY2(samples <= elapsed + 1, qPrintable(QStringLiteral("%1 sweeps in %2 ms").arg(samples).arg(elapsed)));
+}
+
+void TestKeyStateNotifier::pollsWhileThePoolIsBusy()
+{
+    // On a small machine the pool may have one thread, held by a long task.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    QSemaphore release;
+    pool->start([&release] { release.acquire(); });
+
+    Recorder recorder(notifier);
+    notifier->start();
+    waitSweeps(1);
+    input.setKeyDown(0x42, true);
+    QTRY_COMPARE(recorder.changes(), (Changes{{0x42, true}}));
+
+    release.release();
+    pool->waitForDone();
+    pool->setMaxThreadCount(threads);
 }
 
 QTEST_GUILESS_MAIN(TestKeyStateNotifier)

@@ -11,7 +11,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 // Xlib's macros clash with Qt Test's names.
 #undef None
@@ -60,6 +62,7 @@ private slots:
     void x11KeyStateSeesButtons_data();
     void x11KeyStateSeesButtons();
     void x11InjectsKeysButtonsAndMoves();
+    void x11WaitsReportChangesAndMotion();
     void x11ServerGoingAwayIsNotFatal();
 
 private:
@@ -248,16 +251,22 @@ void TestInput::x11KeyStateSeesXTestKeys()
     const unsigned int keycode = XKeysymToKeycode(x.display, keysym);
     QVERIFY2(keycode != 0, "the server's keymap has the key");
 
-    X11Input input(server->displayName());
-    QVERIFY(input.isAvailable());
-    QVERIFY(input.sample().down.none());
-    x.key(keycode, true);
-    KeyStateSample held = input.sample();
-    for (uint vk : vks)
-        QVERIFY2(held.down[vk], qPrintable(QString::number(vk, 16)));
-    QCOMPARE(int(held.down.count()), int(vks.size()));
-    x.key(keycode, false);
-    QVERIFY(input.sample().down.none());
+    // Following the raw events, then reading the keymap on every sample.
+    for (bool xinput2 : {true, false}) {
+        X11Input input(server->displayName(), xinput2);
+        QVERIFY(input.isAvailable());
+        QCOMPARE(input.watchesChanges(), xinput2);
+        QVERIFY(input.sample().down.none());
+        const quint64 before = input.changeCount();
+        x.key(keycode, true);
+        QTRY_COMPARE(int(input.sample().down.count()), int(vks.size()));
+        const KeyStateSample held = input.sample();
+        for (uint vk : vks)
+            QVERIFY2(held.down[vk], qPrintable(QString::number(vk, 16)));
+        QCOMPARE(input.changeCount() != before, xinput2);
+        x.key(keycode, false);
+        QTRY_VERIFY(input.sample().down.none());
+    }
 }
 
 void TestInput::x11KeyStateSeesButtons_data()
@@ -281,14 +290,15 @@ void TestInput::x11KeyStateSeesButtons()
         QFAIL("Xvfb did not start");
     XConnection x(server->displayName());
     QVERIFY(x.display);
-    X11Input input(server->displayName());
-    QVERIFY(input.isAvailable());
-    x.button(button, true);
-    const KeyStateSample held = input.sample();
-    QVERIFY(held.down[vk]);
-    QCOMPARE(int(held.down.count()), 1);
-    x.button(button, false);
-    QVERIFY(input.sample().down.none());
+    for (bool xinput2 : {true, false}) {
+        X11Input input(server->displayName(), xinput2);
+        QVERIFY(input.isAvailable());
+        x.button(button, true);
+        QTRY_VERIFY(input.sample().down[vk]);
+        QCOMPARE(int(input.sample().down.count()), 1);
+        x.button(button, false);
+        QTRY_VERIFY(input.sample().down.none());
+    }
 }
 
 void TestInput::x11InjectsKeysButtonsAndMoves()
@@ -301,22 +311,89 @@ void TestInput::x11InjectsKeysButtonsAndMoves()
     QVERIFY(input.canInject());
 
     input.sendKey(0x12, true);
-    QVERIFY2(input.sample().down[0xA4], "generic Alt presses left Alt");
+    QTRY_VERIFY2(input.sample().down[0xA4], "generic Alt presses left Alt");
     input.sendKey(0x12, false);
+    QTRY_VERIFY(!input.sample().down[0xA4]);
     input.sendKey(0xE2, true);
-    QVERIFY(input.sample().down[0xE2]);
+    QTRY_VERIFY(input.sample().down[0xE2]);
     input.sendKey(0xE2, false);
     input.sendMouseButton(MouseButton::Right, true);
-    QVERIFY(input.sample().down[0x02]);
+    QTRY_VERIFY(input.sample().down[0x02]);
     input.sendMouseButton(MouseButton::Right, false);
     input.sendWheel(3, Qt::Vertical);
-    QVERIFY(input.sample().down.none());
+    QTRY_VERIFY(input.sample().down.none());
 
     input.moveCursorTo(QPoint(100, 200));
     QCOMPARE(input.cursorPos(), QPoint(100, 200));
     input.moveCursorBy(10, -5);
     QCOMPARE(input.cursorPos(), QPoint(110, 195));
-    QCOMPARE(input.sample().cursor, QPoint(110, 195));
+    // The image takes the position from the motion events.
+    QTRY_COMPARE(input.sample().cursor, QPoint(110, 195));
+}
+
+void TestInput::x11WaitsReportChangesAndMotion()
+{
+    if (const QString missing = XvfbServer::missingReason(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    if (!server && !startServer())
+        QFAIL("Xvfb did not start");
+    XConnection x(server->displayName());
+    X11Input input(server->displayName());
+    QVERIFY(input.watchesChanges());
+    std::atomic<bool> keepWaiting{true};
+
+    // Nothing happens: the wait ends by its time limit and reports no change.
+    quint64 seen = input.changeCount();
+    QVERIFY(!input.waitForChange(seen, keepWaiting, 20));
+
+    // A key pressed from another connection ends the wait.
+    const unsigned int keycode = XKeysymToKeycode(x.display, XK_b);
+    x.key(keycode, true);
+    QVERIFY(input.waitForChange(seen, keepWaiting, 5000));
+    QTRY_VERIFY(input.sample().down[0x42]);
+    x.key(keycode, false);
+    QTRY_VERIFY(!input.sample().down[0x42]);
+
+    // A cleared flag and a wake end a wait without a limit.
+    seen = input.changeCount();
+    std::atomic<bool> woken{false};
+    std::thread waiter([&] {
+        input.waitForChange(seen, keepWaiting, -1);
+        woken = true;
+    });
+    keepWaiting = false;
+    input.wakeWaiters();
+    waiter.join();
+    QVERIFY(woken.load());
+
+    // Motion is reported once, to the object that asked, on its thread.
+    QObject context;
+    int calls = 0;
+    QVERIFY(input.callOnNextMotion(&context, [&calls] { ++calls; }));
+    XTestFakeMotionEvent(x.display, -1, 40, 50, CurrentTime);
+    XSync(x.display, False);
+    QTRY_COMPARE(calls, 1);
+    QCOMPARE(input.sample().cursor, QPoint(40, 50));
+    XTestFakeMotionEvent(x.display, -1, 60, 70, CurrentTime);
+    XSync(x.display, False);
+    QTRY_COMPARE(input.sample().cursor, QPoint(60, 70));
+    QTest::qWait(20);
+    QCOMPARE(calls, 1);
+
+    // A cancelled call never comes.
+    QVERIFY(input.callOnNextMotion(&context, [&calls] { ++calls; }));
+    input.cancelMotionCalls(&context);
+    XTestFakeMotionEvent(x.display, -1, 80, 90, CurrentTime);
+    XSync(x.display, False);
+    QTRY_COMPARE(input.sample().cursor, QPoint(80, 90));
+    QTest::qWait(20);
+    QCOMPARE(calls, 1);
+
+    // Without XInput 2 the layer reads afresh and does not wait.
+    X11Input reading(server->displayName(), false);
+    QVERIFY(!reading.watchesChanges());
+    QVERIFY(!reading.waitForChange(reading.changeCount(), keepWaiting, -1));
+    QVERIFY(!reading.callOnNextMotion(&context, [] {}));
 }
 
 void TestInput::x11ServerGoingAwayIsNotFatal()

@@ -16,7 +16,9 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -197,6 +199,7 @@ private slots:
     void statisticsListArithmetic();
     void samplingFollowsPointer_data();
     void samplingFollowsPointer();
+    void stillPointerRestsTheSamplingUntilItMoves();
     void resetStartsTheSinceResetValuesAgain();
 
     void loginStoresCredentialsOnlyWhenRemembered_data();
@@ -356,6 +359,33 @@ void TestDraskStatistics::samplingFollowsPointer()
     rig.device->slotTimerStorageSpaceData();
     QCOMPARE(storageWrites(*rig.sim), 1);
     QCOMPARE(rig.sim->storageBlock(0), after);
+}
+
+void TestDraskStatistics::stillPointerRestsTheSamplingUntilItMoves()
+{
+    ScriptedDesktop desktop;
+    desktop.input.setWatchesChanges(true);
+    desktop.input.setCursor(QPoint(500, 500));
+    DraskRig rig(0xB406, [&](SimDrask &sim) {
+        sim.profile(0).dpiLevel = 1;
+        sim.profile(0).dpiCodes[0] = char(16);
+        sim.profile(0).dpiCodes[8] = char(16);
+    });
+    const auto samplingActive = [&] {
+        const QList<QTimer *> timers = rig.device->findChildren<QTimer *>();
+        return std::any_of(timers.cbegin(), timers.cend(), [](const QTimer *t) {
+            return t->isActive() && t->interval() == 100;
+        });
+    };
+    // A still pointer: the first sample finds nothing and no timer runs on.
+    QTRY_VERIFY(!samplingActive());
+    QTest::qWait(250);
+    QCOMPARE(floatAt(rig.device->storage(), 16), 0.0f);
+
+    // The first motion starts the sampling again, and the move counts as it always did.
+    desktop.input.setCursor(QPoint(500, 800));
+    QTRY_COMPARE(floatAt(rig.device->storage(), 16), 0.9921875f);
+    QTRY_VERIFY(!samplingActive());
 }
 
 void TestDraskStatistics::resetStartsTheSinceResetValuesAgain()
