@@ -601,7 +601,7 @@ void Drask::closeCommandInterface()
 
 void Drask::stopStatisticsPolling()
 {
-    // The window's statistics timer stops here once the window exists.
+    callWindow("stopStatisticsPolling");
 }
 
 bool Drask::send(const QByteArray &request)

@@ -387,3 +387,8 @@ void DraskUI::logoutAgonixPage()
 {
     qmlView->call(QStringLiteral("pageAgonix"), "logout");
 }
+
+void DraskUI::stopStatisticsPolling()
+{
+    qmlView->setObjectProperty(QStringLiteral("timerMuscleMemory"), "running", false);
+}

@@ -199,6 +199,8 @@ public slots:
     // The device calls these when the service answers or the login ends.
     void updateAgonixPage(QVariantList record);
     void logoutAgonixPage();
+    // The device calls this when it cannot be read: the statistics page stops asking.
+    void stopStatisticsPolling();
 
     bool isMacroModified();
 

@@ -53,14 +53,19 @@ Item {
         refresh()
     }
 
-    onVisibleChanged: if (visible) load()
+    // Shown, the page asks the device every second; the window stops this when the device
+    // cannot be read, until the page is shown again.
+    onVisibleChanged: {
+        timerMuscleMemory.running = visible
+        if (visible)
+            load()
+    }
 
     Timer {
         id: timerMuscleMemory
         objectName: "timerMuscleMemory"
         interval: 1000
         repeat: true
-        running: stats.visible
         onTriggered: stats.refresh()
     }
 

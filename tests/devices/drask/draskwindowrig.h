@@ -91,6 +91,8 @@ struct WindowRig
             beforeWindow(rig);
         kelm.resize(1024, 690);
         window = new TestWindow(productId, &kelm, rig.device.get());
+        // As the device's own createUI does: the device reaches its window.
+        rig.device->setWindow(window);
     }
     ~WindowRig()
     {

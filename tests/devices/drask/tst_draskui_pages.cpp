@@ -68,6 +68,7 @@ private slots:
     void profileHotKeyRefusedWhenTaken();
     void renameReachesBothProfileLists();
     void filesAndFoldersFromThePane();
+    void statisticsPollingStopsWhenTheMouseIsGone();
     void everyPageDrawsSomething();
 
 private:
@@ -393,6 +394,22 @@ void TestDraskPages::filesAndFoldersFromThePane()
     click(w, "fbMMMacroRemove");
     QVERIFY(!QDir(macros + QStringLiteral("/Raids")).exists());
     QCOMPARE(pane->property("folder").toString(), macros);
+}
+
+void TestDraskPages::statisticsPollingStopsWhenTheMouseIsGone()
+{
+    RecordingShell shell;
+    WindowRig w(0xB401);
+    showTab(w, 7);
+    QObject *timer = w.find("timerMuscleMemory");
+    QVERIFY(timer->property("running").toBool());
+    QCOMPARE(w.find("txtStat0")->property("text").toString(), QStringLiteral("0"));
+    w.rig.scope.bus().unplug(w.rig.sim.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->property("running").toBool(), 10000);
+    // Shown again, it tries again.
+    showTab(w, 0);
+    showTab(w, 7);
+    QVERIFY(timer->property("running").toBool());
 }
 
 // One picture per page; KELM_SCREENSHOTS names a folder to keep them in.
