@@ -21,10 +21,16 @@ Item {
     }
 
     function load() {
+        if (host)
+            txtFirmware.text = host.getFWVersion()
+    }
+
+    // Each online version is handed out once, and the automatic check waits for it too: the
+    // page takes it only when asked, and keeps what came.
+    function lookOnline() {
         if (!host)
             return
-        txtFirmware.text = host.getFWVersion()
-        // Each online version is handed out once; keep what came.
+        load()
         var fw = host.checkFWVersion()
         if (fw !== "")
             newestFirmware = fw
@@ -78,8 +84,8 @@ Item {
 
         Button {
             objectName: "btnCheckVersions"
-            text: qsTr("Look again")
-            onClicked: panel.load()
+            text: qsTr("Look online")
+            onClicked: panel.lookOnline()
         }
     }
 }

@@ -66,6 +66,7 @@ private slots:
     void timerFileEdited();
     void soundRecordedAndSavedAsWave();
     void profileHotKeyRefusedWhenTaken();
+    void typedKeyCombinationGoesToTheButton();
     void renameReachesBothProfileLists();
     void filesAndFoldersFromThePane();
     void statisticsPollingStopsWhenTheMouseIsGone();
@@ -335,6 +336,33 @@ void TestDraskPages::profileHotKeyRefusedWhenTaken()
     QVERIFY(!w.find("txtHotKeyMessage")->property("visible").toBool());
     QCOMPARE(QSettings(w.rig.settingsFile(), QSettings::IniFormat).value(QStringLiteral("Profile1/hotkey")).toString(),
              QStringLiteral("Ctrl+F2"));
+}
+
+void TestDraskPages::typedKeyCombinationGoesToTheButton()
+{
+    RecordingShell shell;
+    WindowRig w(0xB401);
+    w.kelm.show();
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.kelm));
+    // A click on button 5 of the picture.
+    auto *spot = qobject_cast<QQuickItem *>(w.find("mouseButton4"));
+    QVERIFY(spot);
+    const QPointF centre = spot->mapToScene(QPointF(spot->width() / 2, spot->height() / 2));
+    QTest::mouseClick(w.view(), Qt::LeftButton, {}, centre.toPoint());
+    QCOMPARE(w.find("cbKey")->property("currentIndex").toInt(), 4);
+    int keyboard = -1;
+    QVERIFY(QMetaObject::invokeMethod(w.find("cbCategory"), "find", Q_RETURN_ARG(int, keyboard),
+                                      Q_ARG(QString, QStringLiteral("Keyboard"))));
+    activate(w, "cbCategory", keyboard);
+    QObject *field = w.find("tfKeyboardKeys");
+    QVERIFY(field->property("visible").toBool());
+    QMetaObject::invokeMethod(field, "forceActiveFocus");
+    w.view()->setFocus();
+    QTest::keyClick(w.view(), Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Ctrl+P"));
+    QCOMPARE(simKey(w.sim(), 0, 4), hexBytes("00 01 13 00"));
+    QCOMPARE(w.find("pageKeyAssignments")->property("marks").toList().at(4).toInt() & 1, 1);
 }
 
 void TestDraskPages::renameReachesBothProfileLists()
