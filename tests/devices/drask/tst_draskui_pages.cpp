@@ -114,7 +114,7 @@ void TestDraskPages::dpiStagesOfferOnlyCodableValues_data()
     QTest::newRow("gravin") << 0xB404 << 4 << 2000 << 2100 << 1200 << 0x09;
     QTest::newRow("drask") << 0xB401 << 5 << 3200 << 3300 << 1600 << 0x04;
     QTest::newRow("vellin codes 3500") << 0xB40A << 5 << 3500 << 3600 << 3500 << 0x25;
-    QTest::newRow("sablo laser ranges") << 0xB408 << 5 << 6800 << 3300 << 4600 << 0x24;
+    QTest::newRow("gravin laser ranges") << 0xB408 << 5 << 6800 << 3300 << 4600 << 0x24;
 }
 
 void TestDraskPages::dpiStagesOfferOnlyCodableValues()
