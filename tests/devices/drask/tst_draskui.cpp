@@ -570,11 +570,20 @@ void TestDraskUI::profileSlots()
     QCOMPARE(ui.profileSave(1), ui.answer);
     QVERIFY(QFile::exists(ui.answer));
 
+    // A file that is not there, or not a profile, is not reported as loaded.
     ui.answer = w.rig.folder.filePath(QStringLiteral("My.Best.mk0"));
-    QCOMPARE(ui.profileLoad(0), QStringLiteral("My"));
+    QCOMPARE(ui.profileLoad(0), QString());
     QCOMPARE(ui.asked.last(), QStringLiteral("open|Load Profile|%1|Profiles (*.mk0)").arg(w.rig.device->profileFolder()));
+    w.rig.folder.write(QStringLiteral("My.Best.mk0"), "not a profile");
+    QCOMPARE(ui.profileLoad(0), QString());
+    QVERIFY(QFile::copy(w.rig.folder.filePath(QStringLiteral("tour.mk0")), w.rig.folder.filePath(QStringLiteral("Fine.Best.mk0"))));
+    ui.answer = w.rig.folder.filePath(QStringLiteral("Fine.Best.mk0"));
+    QCOMPARE(ui.profileLoad(0), QStringLiteral("Fine"));
     ui.answer.clear();
     QCOMPARE(ui.profileLoad(0), QString());
+    // An export that cannot be written is not reported as done.
+    ui.answer = w.rig.folder.filePath(QStringLiteral("no/such/folder/x.mk0"));
+    QCOMPARE(ui.profileSave(1), QString());
 
     QVERIFY(!ui.profileRename(1, QStringLiteral("x"), QString()));
     QCOMPARE(w.rig.profile(1)->name(), QStringLiteral("a/b:c"));
