@@ -619,9 +619,7 @@ void Drask::closeCommandInterface()
 
 void Drask::stopStatisticsPolling()
 {
-    // A mouse that stopped answering is not asked again by the statistics page's timer.
-    if (auto *ui = qobject_cast<DraskUI *>(window.data()); ui && ui->view())
-        ui->view()->setObjectProperty(QStringLiteral("timerMuscleMemory"), "running", false);
+    callWindow("stopStatisticsPolling");
 }
 
 bool Drask::send(const QByteArray &request)

@@ -360,3 +360,8 @@ void DraskUI::logoutAgonixPage()
 {
     qmlView->call(QStringLiteral("pageAgonix"), "logout");
 }
+
+void DraskUI::stopStatisticsPolling()
+{
+    qmlView->setObjectProperty(QStringLiteral("timerMuscleMemory"), "running", false);
+}

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 class Drask;
 class DraskProfile;
@@ -45,16 +46,21 @@ public:
     static QMap<quint32, int> keyFunctionTableOf(quint16 productId);
     const QMap<quint32, int> &keyFunctions() const { return keyFunctionTable; }
 
+    // What the pages need to know of the model: the facts of the model table plus
+    // "dpiStageCount" and "dpiValues", the stage values the model can code, ascending.
+    Q_INVOKABLE QVariantMap pageFacts() const;
+
     // The page's file dialogs, replaceable in tests. An empty result means cancelled.
     enum class FileDialog { Open, Save };
     virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start,
                                 const QString &filter);
 
-private slots:
+public slots:
+    // The firmware and interface-pack checks: the page starts them, they run again through
+    // single-shot timers until they can decide. Public, as the page calls them by name.
     void autoCheckFWVersion();
     void autoCheckQrsVersion();
 
-public slots:
     // The sound page: the editor every device window shares.
     void setEditingSoundFile(QString file) { soundEditor->setEditingSoundFile(file); }
     void setEditingSoundFileRecording() { soundEditor->setEditingSoundFileRecording(); }
@@ -193,6 +199,8 @@ public slots:
     // The device calls these when the service answers or the login ends.
     void updateAgonixPage(QVariantList record);
     void logoutAgonixPage();
+    // The device calls this when it cannot be read: the statistics page stops asking.
+    void stopStatisticsPolling();
 
     bool isMacroModified();
 

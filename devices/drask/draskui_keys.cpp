@@ -137,7 +137,9 @@ QString DraskUI::profileLoad(uchar profileNo)
     if (file.isEmpty())
         return QString();
     const QFileInfo info(file);
-    importProfile(p, info.absoluteFilePath());
+    // A refused file changed nothing; the page must not show it as loaded.
+    if (!importProfile(p, info.absoluteFilePath()))
+        return QString();
     if (p->isActive())
         refreshProfileMenu();
     return info.fileName().section(QLatin1Char('.'), 0, 0);
@@ -156,8 +158,7 @@ QString DraskUI::profileSave(uchar profileNo)
     if (file.isEmpty())
         return QString();
     const QString path = QFileInfo(file).absoluteFilePath();
-    exportProfile(p, path);
-    return path;
+    return exportProfile(p, path) ? path : QString();
 }
 
 bool DraskUI::profileRename(uchar profileNo, QString, QString to)

@@ -2,7 +2,58 @@
 
 #include "devices/drask/draskui.h"
 
+#include "devices/drask/draskmodels.h"
 #include "devices/drask/draskprofile.h"
+
+#include <algorithm>
+
+namespace {
+
+// The stage values a model can code: its exact values and range bounds up to its highest
+// value, or, on the models that code value / 50, every step of 50 across the Aim DPI span.
+QVariantList codableDpiValues(const DraskModels::Model &model)
+{
+    QList<int> values;
+    if (model.dpiBases.isEmpty()) {
+        int low = 200;
+        int high = 8200;
+        if (!model.aimDpi.isEmpty()) {
+            low = model.aimDpi[0].value;
+            high = model.aimDpi[model.aimDpi.size() - 1].value;
+        }
+        for (int v = low; v <= high; v += 50)
+            values.append(v);
+    } else {
+        for (const auto *table : {&model.dpiCodes, &model.dpiExtraCodes, &model.dpiRanges}) {
+            for (const DraskModels::DpiCode &row : *table) {
+                if (row.value <= model.highestDpi)
+                    values.append(row.value);
+            }
+        }
+        // Above the last range the model still codes up to its highest value.
+        if (!model.dpiRanges.isEmpty())
+            values.append(model.highestDpi);
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    QVariantList list;
+    for (int v : values)
+        list.append(v);
+    return list;
+}
+
+} // namespace
+
+QVariantMap DraskUI::pageFacts() const
+{
+    const DraskModels::Model *model = DraskModels::find(pid);
+    if (!model)
+        return {};
+    QVariantMap facts = DraskModels::pageFacts(*model);
+    facts.insert(QStringLiteral("dpiStageCount"), model->resetDpi.size());
+    facts.insert(QStringLiteral("dpiValues"), codableDpiValues(*model));
+    return facts;
+}
 
 uint DraskUI::getCursorSpeed()
 {

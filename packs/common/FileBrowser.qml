@@ -16,6 +16,8 @@ Rectangle {
     property var files: []
     property string currentFile: ""
     property int refreshInterval: 1500
+    // The name the window knows the browser by; a pane wrapping it passes its own.
+    property string paneName: objectName
     signal fileActivated(string folder, string file)
 
     function lang() { return host ? host.emptyString : "" }
@@ -36,13 +38,13 @@ Rectangle {
 
     function go(name) {
         if (host && path !== "")
-            host.setDir(objectName, path, name, nameFilters, showFileExtension)
+            host.setDir(paneName, path, name, nameFilters, showFileExtension)
     }
 
     function refresh() {
         if (host && path !== "") {
             var shownDirs = ["."].concat(dirs)
-            host.refreshDir(objectName, path, dirName, nameFilters, showFileExtension, shownDirs, files)
+            host.refreshDir(paneName, path, dirName, nameFilters, showFileExtension, shownDirs, files)
         }
     }
 
@@ -54,13 +56,14 @@ Rectangle {
             return
         started = true
         if (startFolder !== "")
-            host.setDir(objectName, startFolder, ".", nameFilters, showFileExtension)
+            host.setDir(paneName, startFolder, ".", nameFilters, showFileExtension)
         else
             go(dirName)
     }
-    onHostChanged: start()
-    onPathChanged: start()
-    onStartFolderChanged: start()
+    // Later, so that a window setting "path" and then "dirName" is not cut short.
+    onHostChanged: Qt.callLater(start)
+    onPathChanged: Qt.callLater(start)
+    onStartFolderChanged: Qt.callLater(start)
 
     Timer {
         interval: browser.refreshInterval

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import "models.js" as Models
+import "../common"
 
 // The Drask window's page: the profile list on the left and one page per subject on the right.
 Rectangle {
@@ -14,11 +15,15 @@ Rectangle {
     property int version: 1
     property int languageIndex: 0
 
+    // The window object and what it says about its model.
+    property var host: typeof DraskWidget !== "undefined" ? DraskWidget : null
+    property var facts: host ? host.pageFacts() : ({})
+
     width: 1024
     height: 690
-    color: "#14171b"
+    color: pal.window
 
-    function dw() { return typeof DraskWidget !== "undefined" ? DraskWidget : null }
+    SystemPalette { id: pal }
 
     function setLanguage(index) {
         languageIndex = index
@@ -35,17 +40,22 @@ Rectangle {
             pageNotices.load()
     }
 
-    property var pages: [pageKeyAssignments, pageMacroManagement, pageMouseSensor, pageMouseLuminance, pageNotices]
+    property var pages: [pageKeyAssignments, pageMacroManagement, pageMouseSensor, pageMouseLuminance, pageNotices,
+                         pageTimers, pageSounds, pageStatistics, pageFirmware]
 
     // Whichever page is made visible, by the tab bar or by the window, the others give way.
     function pageShown(shown) {
         for (var i = 0; i < pages.length; ++i) {
-            if (pages[i] === shown) {
+            if (pages[i] === shown)
                 tabs.currentIndex = i
-            } else if (pages[i].visible) {
+            else if (pages[i].visible)
                 pages[i].visible = false
-            }
         }
+    }
+
+    function showPage(index) {
+        if (pages[index] && !pages[index].visible)
+            pages[index].visible = true
     }
 
     Image {
@@ -59,16 +69,18 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        ProfileMenu {
+        ProfileList {
             id: menu
             objectName: "menu"
+            host: root.host
             Layout.fillHeight: true
-            Layout.preferredWidth: 210
-            profileCount: Models.profileCount(root.modelKey)
+            Layout.preferredWidth: 220
+            profileCount: root.facts.profileCount || 6
             onProfileChanged: {
                 menu2.currentIndex = currentProfile
                 root.reloadPages()
             }
+            onRenamed: function (index, name) { menu2.setProfileName(index, name) }
         }
 
         ColumnLayout {
@@ -80,9 +92,9 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.margins: 8
                 spacing: 12
-                Label { text: root.modelName; font.pixelSize: 22; font.bold: true; color: "white" }
+                Label { text: root.facts.displayName || root.modelName; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
-                Label { text: qsTr("Active profile"); color: "white" }
+                Label { text: qsTr("Active profile") }
                 ComboBox {
                     id: menu2
                     objectName: "menu2"
@@ -97,13 +109,7 @@ Rectangle {
                     function setCurrentProfile(index) {
                         currentIndex = index
                     }
-                    onActivated: function (index) {
-                        var w = root.dw()
-                        if (!w)
-                            return
-                        w.setCurrentProfile(index)
-                        menu.setCurrentProfile(index)
-                    }
+                    onActivated: function (index) { menu.choose(index) }
                 }
             }
 
@@ -116,47 +122,97 @@ Rectangle {
                 TabButton { text: qsTr("Performance") }
                 TabButton { text: qsTr("Lighting") }
                 TabButton { text: qsTr("Notices") }
-                onCurrentIndexChanged: {
-                    if (root.pages[currentIndex] && !root.pages[currentIndex].visible)
-                        root.pages[currentIndex].visible = true
-                }
+                TabButton { text: qsTr("Timers") }
+                TabButton { text: qsTr("Sounds") }
+                TabButton { text: qsTr("Statistics") }
+                TabButton { text: qsTr("Firmware") }
+                onCurrentIndexChanged: root.showPage(currentIndex)
             }
 
             Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
 
-                KeyAssignmentPage {
+                KeyPicker {
                     id: pageKeyAssignments
                     objectName: "pageKeyAssignments"
                     anchors.fill: parent
-                    modelKey: root.modelKey
+                    host: root.host
+                    categories: Models.categories(root.facts)
                     visible: true
-                    onVisibleChanged: if (visible) root.pageShown(this)
+                    onVisibleChanged: if (visible) { root.pageShown(this); selectCurrentKey() }
                 }
-                MacroPage {
+                MacroEditor {
                     id: pageMacroManagement
                     objectName: "pageMacroManagement"
                     anchors.fill: parent
+                    host: root.host
+                    visible: false
                     onVisibleChanged: if (visible) root.pageShown(this)
                 }
                 SensorPage {
                     id: pageMouseSensor
                     objectName: "pageMouseSensor"
                     anchors.fill: parent
-                    modelKey: root.modelKey
+                    host: root.host
+                    facts: root.facts
                     onVisibleChanged: if (visible) root.pageShown(this)
                 }
-                LightingPage {
+                ColourPicker {
                     id: pageMouseLuminance
                     objectName: "pageMouseLuminance"
                     anchors.fill: parent
-                    onVisibleChanged: if (visible) root.pageShown(this)
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) { root.pageShown(this); load() }
                 }
-                NoticePage {
+                NoticeOptions {
                     id: pageNotices
                     objectName: "pageNotices"
                     anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) { root.pageShown(this); load() }
+                }
+                TimerEditor {
+                    id: pageTimers
+                    objectName: "pageTimers"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+                SoundEditorPanel {
+                    id: pageSounds
+                    objectName: "pageSounds"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+                StatisticsView {
+                    id: pageStatistics
+                    objectName: "pageStatistics"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    labels: [qsTr("Left clicks"), qsTr("Right clicks"), qsTr("Middle clicks"), "", "", "", "", "",
+                             qsTr("Left clicks since reset"), qsTr("Right clicks since reset"),
+                             qsTr("Middle clicks since reset"), qsTr("Other clicks since reset"),
+                             qsTr("Distance"), qsTr("Highest speed"), qsTr("Highest acceleration"), qsTr("Wheel distance"),
+                             qsTr("Distance since reset"), qsTr("Highest speed since reset"),
+                             qsTr("Highest acceleration since reset"), qsTr("Wheel distance since reset"),
+                             qsTr("Burst"), qsTr("Gamut"), qsTr("Explosiveness"), qsTr("Most buttons held at once"),
+                             qsTr("Click effort"), qsTr("Endurance")]
+                    distanceRows: [12, 15, 16, 19]
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+                FirmwarePanel {
+                    id: pageFirmware
+                    objectName: "pageFirmware"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
                     onVisibleChanged: if (visible) root.pageShown(this)
                 }
             }
@@ -166,7 +222,6 @@ Rectangle {
                 objectName: "txtHint"
                 Layout.fillWidth: true
                 Layout.margins: 8
-                color: "#8a929c"
                 text: ""
             }
         }

@@ -1,7 +1,4 @@
-#include "draskrig.h"
-
-#include "devices/drask/draskui.h"
-#include "framework/qmlview.h"
+#include "draskwindowrig.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,99 +29,7 @@ QByteArray simKey(SimDrask &sim, int profile, int key)
     return sim.profile(profile).keys.mid(4 * key, 4);
 }
 
-// Items a Repeater made have no QObject parent; look through the visual children too.
-QObject *findDeep(QObject *object, const QString &name)
-{
-    if (!object)
-        return nullptr;
-    if (object->objectName() == name)
-        return object;
-    for (QObject *child : object->children()) {
-        if (QObject *found = findDeep(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->parent() != object) {
-                if (QObject *found = findDeep(child, name))
-                    return found;
-            }
-        }
-    }
-    return nullptr;
-}
-
-bool copyPack(const TempProgramFolder &folder, const QString &key)
-{
-    QFile f(builtProgramFolder() + QLatin1Char('/') + key + QStringLiteral(".qrs"));
-    return f.open(QIODevice::ReadOnly) && folder.write(key + QStringLiteral(".qrs"), f.readAll());
-}
-
 } // namespace
-
-// Stands in for the settings window: what the device window asks of it.
-class FakeKelm : public QWidget
-{
-    Q_OBJECT
-public:
-    int background = 3;
-    QStringList hintKeys;
-
-public slots:
-    int getBackground() { return background; }
-    QString hintText(QString key)
-    {
-        hintKeys << key;
-        return key == QLatin1String("hintDpi") ? QStringLiteral("Pick a DPI stage") : key;
-    }
-};
-
-// A window whose file dialogs answer from the test.
-class TestWindow : public DraskUI
-{
-public:
-    using DraskUI::DraskUI;
-    QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter) override
-    {
-        asked << QStringLiteral("%1|%2|%3|%4").arg(kind == FileDialog::Open ? "open" : "save", caption, start, filter);
-        return answer;
-    }
-    QStringList asked;
-    QString answer;
-};
-
-// A mouse with its device object and a window on the model's built pack (or on a page of the
-// test's own in developer mode).
-struct WindowRig
-{
-    explicit WindowRig(quint16 productId, const std::function<void(DraskRig &)> &beforeWindow = {},
-                       const std::function<void(SimDrask &)> &prepare = {})
-        : rig(productId, prepare)
-    {
-        copyPack(rig.folder, DraskUI::qmlKeyOf(productId));
-        if (beforeWindow)
-            beforeWindow(rig);
-        kelm.resize(1024, 690);
-        window = new TestWindow(productId, &kelm, rig.device.get());
-    }
-    ~WindowRig()
-    {
-        delete window.data();
-    }
-    QmlView *view() const { return window->view(); }
-    QObject *find(const char *name) const
-    {
-        QObject *found = findDeep(view()->rootObject(), QString::fromLatin1(name));
-        if (!found)
-            qWarning("no object %s", name);
-        return found;
-    }
-    SimDrask &sim() { return *rig.sim; }
-
-    DraskRig rig;
-    FakeKelm kelm;
-    QPointer<TestWindow> window;
-};
 
 // A page that records what the window calls on it, in developer mode.
 const char *RecordingPage = R"(
@@ -720,11 +625,20 @@ void TestDraskUI::profileSlots()
     QCOMPARE(ui.profileSave(1), ui.answer);
     QVERIFY(QFile::exists(ui.answer));
 
+    // A file that is not there, or not a profile, is not reported as loaded.
     ui.answer = w.rig.folder.filePath(QStringLiteral("My.Best.mk0"));
-    QCOMPARE(ui.profileLoad(0), QStringLiteral("My"));
+    QCOMPARE(ui.profileLoad(0), QString());
     QCOMPARE(ui.asked.last(), QStringLiteral("open|Load Profile|%1|Profiles (*.mk0)").arg(w.rig.device->profileFolder()));
+    w.rig.folder.write(QStringLiteral("My.Best.mk0"), "not a profile");
+    QCOMPARE(ui.profileLoad(0), QString());
+    QVERIFY(QFile::copy(w.rig.folder.filePath(QStringLiteral("tour.mk0")), w.rig.folder.filePath(QStringLiteral("Fine.Best.mk0"))));
+    ui.answer = w.rig.folder.filePath(QStringLiteral("Fine.Best.mk0"));
+    QCOMPARE(ui.profileLoad(0), QStringLiteral("Fine"));
     ui.answer.clear();
     QCOMPARE(ui.profileLoad(0), QString());
+    // An export that cannot be written is not reported as done.
+    ui.answer = w.rig.folder.filePath(QStringLiteral("no/such/folder/x.mk0"));
+    QCOMPARE(ui.profileSave(1), QString());
 
     QVERIFY(!ui.profileRename(1, QStringLiteral("x"), QString()));
     QCOMPARE(w.rig.profile(1)->name(), QStringLiteral("a/b:c"));
@@ -892,3 +806,4 @@ void TestDraskUI::sensorSlots()
 
 QTEST_MAIN(TestDraskUI)
 #include "tst_draskui.moc"
+#include "moc_draskwindowrig.cpp"

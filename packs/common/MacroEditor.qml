@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The macro manager: macro files in a file pane, their lines in an editor, recording keys and
+// buttons, typed keys and picked screen points added as lines, and writing changed macros into
+// the device.
+Item {
+    id: editor
+    property var host: null
+    property string paneName: "fbMMMacro"
+    property bool isModified: false
+    property bool recording: false
+    property bool picking: false
+    readonly property string currentFile: pane.currentPath
+
+    function showFile(path) {
+        if (host)
+            taMacro.text = host.loadMacro(path).join("\n")
+    }
+
+    function lines() {
+        return taMacro.text.length > 0 ? taMacro.text.split("\n") : []
+    }
+
+    function addLine(line) {
+        taMacro.text = taMacro.text.length > 0 ? taMacro.text + "\n" + line : line
+    }
+
+    function newMacro() {
+        var made = pane.newFile()
+        if (made !== "")
+            taMacro.text = ""
+        return made
+    }
+
+    function save() {
+        if (!host || currentFile === "")
+            return false
+        var ok = host.syncMacro(currentFile, lines()) === 0
+        isModified = host.isMacroModified()
+        return ok
+    }
+
+    // 0: the pauses as recorded, above 0: that many milliseconds each, below 0: no pauses.
+    function recordOption() {
+        return cbRecordOption.currentIndex === 0 ? 0 : cbRecordOption.currentIndex === 1 ? sbPause.value : -1
+    }
+
+    function startRecording() {
+        if (host && !recording)
+            recording = host.macroRecordStart()
+    }
+
+    function stopRecording() {
+        if (!host || !recording)
+            return
+        var recorded = chbIgnoreMouse.checked ? host.macroRecordStop(editor.recordOption(), true)
+                                              : host.macroRecordStop(editor.recordOption())
+        recording = false
+        if (recorded.length > 0)
+            taMacro.text = recorded.join("\n")
+    }
+
+    function writeToDevice() {
+        if (!host)
+            return
+        host.applyMacros()
+        isModified = host.isMacroModified()
+    }
+
+    // While recording, the lines so far are shown as they come.
+    Timer {
+        objectName: "timerMacroPreview"
+        interval: 500
+        repeat: true
+        running: editor.recording && editor.visible
+        onTriggered: {
+            if (!editor.host)
+                return
+            var so_far = chbIgnoreMouse.checked ? editor.host.parseMacroRecords(editor.recordOption(), true)
+                                                : editor.host.parseMacroRecords()
+            txtRecorded.text = so_far.length + " " + qsTr("lines recorded")
+        }
+    }
+
+    // Picking a point: the next left click anywhere on the desktop gives the cursor position.
+    Timer {
+        interval: 50
+        repeat: true
+        running: editor.picking
+        onTriggered: {
+            if (!editor.host)
+                return
+            if (editor.host.isMouseLButtonClickedGlobally()) {
+                var p = editor.host.getCursorPos()
+                editor.picking = false
+                editor.addLine("MouseMove, " + p.x + ", " + p.y)
+            }
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 12
+
+        ColumnLayout {
+            Layout.preferredWidth: 300
+            Layout.fillHeight: true
+            Label { text: qsTr("Macros"); font.pixelSize: 20; font.bold: true }
+            FilePane {
+                id: pane
+                objectName: editor.paneName
+                host: editor.host
+                kind: "macro"
+                nameFilters: ["*.ahk"]
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                onFileChosen: function (absolutePath) { editor.showFile(absolutePath) }
+            }
+            Label {
+                objectName: "txtMacroModified"
+                visible: editor.isModified
+                color: "#b06000"
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+                text: qsTr("A macro in the device differs from its file.")
+            }
+            Button {
+                objectName: "btnApplyMacros"
+                text: qsTr("Write macros to the device")
+                onClicked: editor.writeToDevice()
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            RowLayout {
+                Label { text: editor.currentFile !== "" ? editor.currentFile : qsTr("No macro file chosen"); elide: Text.ElideMiddle; Layout.fillWidth: true }
+                Button { objectName: "btnNewMacro"; text: qsTr("New macro"); onClicked: editor.newMacro() }
+            }
+            ScrollView {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                TextArea {
+                    id: taMacro
+                    objectName: "taMacro"
+                    font.family: "monospace"
+                    placeholderText: "Sleep, 50"
+                }
+            }
+            RowLayout {
+                spacing: 6
+                Label { text: qsTr("Add key") }
+                TextField {
+                    objectName: "tfMacroKey"
+                    Layout.preferredWidth: 120
+                    readOnly: true
+                    placeholderText: qsTr("press a key")
+                    Keys.onPressed: function (event) {
+                        event.accepted = true
+                        if (!editor.host)
+                            return
+                        var name = editor.host.getMacroKeyString(event.modifiers, event.key)
+                        if (name === "")
+                            return
+                        text = name
+                        editor.addLine("Send {" + name + " down}")
+                        editor.addLine("Sleep, 50")
+                        editor.addLine("Send {" + name + " up}")
+                    }
+                }
+                Button {
+                    objectName: "btnPickPoint"
+                    text: editor.picking ? qsTr("Click anywhere...") : qsTr("Add a screen point")
+                    onClicked: editor.picking = !editor.picking
+                }
+            }
+            RowLayout {
+                spacing: 6
+                Button {
+                    objectName: "btnRecordMacro"
+                    text: editor.recording ? qsTr("Stop recording") : qsTr("Record")
+                    onClicked: editor.recording ? editor.stopRecording() : editor.startRecording()
+                }
+                ComboBox {
+                    id: cbRecordOption
+                    objectName: "cbRecordOption"
+                    Layout.preferredWidth: 170
+                    model: [qsTr("Recorded pauses"), qsTr("Fixed pause"), qsTr("No pauses")]
+                }
+                SpinBox { id: sbPause; objectName: "sbPause"; visible: cbRecordOption.currentIndex === 1; from: 1; to: 10000; value: 50 }
+                CheckBox { id: chbIgnoreMouse; objectName: "chbIgnoreMouse"; text: qsTr("Keys only") }
+                Label { id: txtRecorded; visible: editor.recording }
+                Item { Layout.fillWidth: true }
+                Button {
+                    objectName: "btnSaveMacro"
+                    text: qsTr("Save")
+                    enabled: editor.currentFile !== ""
+                    onClicked: editor.save()
+                }
+            }
+        }
+    }
+}

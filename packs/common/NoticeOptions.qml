@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The notices of one key: a sound played when it is pressed, and a timer started by it with
+// the way the timer repeats. Options the page does not show are written back as they were read.
+Item {
+    id: notices
+    property var host: null
+    property int keyCount: 8
+    property int keyId: 0
+    property var items: [false, "", 0, false, false, "", 0]
+
+    function load() {
+        if (!host)
+            return
+        var n = host.getNotifier(keyId)
+        if (n.length < 7)
+            return
+        items = n
+        chbSound.checked = n[0]
+        chbTimer.checked = n[4]
+        var mode = Number(n[6])
+        rbMode0.checked = mode !== 1 && mode !== 2
+        rbMode1.checked = mode === 1
+        rbMode2.checked = mode === 2
+    }
+
+    function mode() { return rbMode2.checked ? 2 : rbMode1.checked ? 1 : 0 }
+
+    function store() {
+        if (!host)
+            return
+        var n = items.slice()
+        n[0] = chbSound.checked
+        if (soundPane.currentPath !== "")
+            n[1] = soundPane.currentPath
+        n[4] = chbTimer.checked
+        if (timerPane.currentPath !== "")
+            n[5] = timerPane.currentPath
+        n[6] = mode()
+        host.setNotifier(keyId, n)
+        items = n
+    }
+
+    // Switching off a timer that is set asks first.
+    function setTimerOn(on) {
+        if (!on && host && host.isTimerNotifier(keyId) && host.askTimerDisable() !== 0) {
+            chbTimer.checked = true
+            return
+        }
+        chbTimer.checked = on
+        store()
+    }
+
+    GridLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        columns: 2
+        columnSpacing: 16
+        rowSpacing: 6
+
+        Label { text: qsTr("Notices"); font.pixelSize: 20; font.bold: true; Layout.columnSpan: 2 }
+        RowLayout {
+            Layout.columnSpan: 2
+            Label { text: qsTr("Button") }
+            ComboBox {
+                objectName: "cbNoticeKey"
+                model: {
+                    var l = []
+                    for (var i = 0; i < notices.keyCount; ++i)
+                        l.push(qsTr("Button %1").arg(i + 1))
+                    return l
+                }
+                onActivated: function (index) { notices.keyId = index; notices.load() }
+            }
+        }
+        RowLayout {
+            CheckBox { id: chbSound; objectName: "chbSoundNotice"; text: qsTr("Play a sound"); onToggled: notices.store() }
+            Label { text: String(notices.items[1]).replace(/.*\//, ""); elide: Text.ElideLeft; Layout.fillWidth: true }
+            ToolButton {
+                objectName: "btnPlayNoticeSound"
+                text: qsTr("Play")
+                onClicked: if (notices.host && notices.items[1] !== "") notices.host.playSound(notices.items[1])
+            }
+        }
+        RowLayout {
+            CheckBox {
+                id: chbTimer
+                objectName: "chbTimerNotice"
+                text: qsTr("Start a timer")
+                onToggled: { var on = checked; notices.setTimerOn(on) }
+            }
+            Label { text: String(notices.items[5]).replace(/.*\//, ""); elide: Text.ElideLeft; Layout.fillWidth: true }
+        }
+        FilePane {
+            id: soundPane
+            objectName: "fbNASound"
+            host: notices.host
+            kind: "sound"
+            nameFilters: ["*.wav", "*.mp3"]
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            onFileChosen: notices.store()
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            FilePane {
+                id: timerPane
+                objectName: "fbNATimer"
+                host: notices.host
+                kind: "timer"
+                nameFilters: ["*.ini"]
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                onFileChosen: notices.store()
+            }
+            Label { text: qsTr("When the timer has run out") }
+            RadioButton { id: rbMode0; objectName: "rbTimerMode0"; text: qsTr("stop"); checked: true; onClicked: notices.store() }
+            RadioButton { id: rbMode1; objectName: "rbTimerMode1"; text: qsTr("start again; a double press stops it"); onClicked: notices.store() }
+            RadioButton { id: rbMode2; objectName: "rbTimerMode2"; text: qsTr("start again"); onClicked: notices.store() }
+        }
+    }
+}

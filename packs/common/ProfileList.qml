@@ -1,0 +1,235 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The profile list of a device window: choosing a profile makes it the device's active one;
+// below it the chosen profile's name, hot key and the programs that switch to it. The window
+// calls setProfileName, setCurrentProfile and refreshProfile.
+Pane {
+    id: menu
+    property var host: null
+    property int profileCount: 6
+    property int currentProfile: 0
+    property bool shown: false
+    // How many programs a profile can be matched with.
+    property int matchCount: 3
+    property string hotKeyMessage: ""
+    // The page reads the current profile again.
+    signal profileChanged()
+    // A profile got a new name; other lists of profile names follow.
+    signal renamed(int index, string name)
+
+    implicitWidth: 220
+
+    function setProfileName(index, name) {
+        while (names.count <= index)
+            names.append({ "name": qsTr("Profile") + " " + (names.count + 1) })
+        names.setProperty(index, "name", name)
+    }
+
+    function setCurrentProfile(index) {
+        if (index === currentProfile && shown)
+            return
+        shown = true
+        currentProfile = index
+        loadDetails()
+        profileChanged()
+    }
+
+    function refreshProfile() {
+        loadDetails()
+        profileChanged()
+    }
+
+    function choose(index) {
+        if (!host)
+            return
+        host.setCurrentProfile(index)
+        host.applyProfile()
+        setCurrentProfile(index)
+    }
+
+    function loadDetails() {
+        if (!host)
+            return
+        tfHotKey.text = host.getProfileHotKey(currentProfile)
+        hotKeyMessage = ""
+        for (var i = 0; i < matchCount; ++i) {
+            var field = matches.itemAt(i)
+            if (field)
+                field.text = host.getProfileMatch(currentProfile, i)
+        }
+    }
+
+    function rename(to) {
+        if (!host || currentProfile >= names.count || to === "")
+            return false
+        if (!host.profileRename(currentProfile, names.get(currentProfile).name, to))
+            return false
+        setProfileName(currentProfile, to)
+        renamed(currentProfile, to)
+        return true
+    }
+
+    // A typed hot key is taken only when no other profile has it and it can be registered.
+    function setHotKey(text) {
+        if (!host)
+            return false
+        var accepted = host.setProfileHotKey(currentProfile, text)
+        if (text !== "" && accepted === "") {
+            hotKeyMessage = qsTr("This hot key is already used or cannot be registered.")
+            tfHotKey.text = host.getProfileHotKey(currentProfile)
+            return false
+        }
+        hotKeyMessage = ""
+        tfHotKey.text = accepted
+        return true
+    }
+
+    function setMatch(index, fileName) {
+        if (!host)
+            return
+        var field = matches.itemAt(index)
+        var stored = host.setProfileMatch(currentProfile, index, fileName)
+        if (field)
+            field.text = stored
+    }
+
+    ListModel { id: names }
+
+    Component.onCompleted: {
+        for (var i = 0; i < profileCount; ++i)
+            names.append({ "name": qsTr("Profile") + " " + (i + 1) })
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 4
+
+        Label { text: qsTr("Profiles"); font.bold: true; font.pixelSize: 16 }
+
+        Repeater {
+            model: names
+            delegate: Button {
+                objectName: "btnProfile" + index
+                Layout.fillWidth: true
+                text: model.name
+                highlighted: index === menu.currentProfile
+                onClicked: menu.choose(index)
+            }
+        }
+
+        Item { Layout.fillHeight: true; Layout.minimumHeight: 4 }
+
+        TextField {
+            id: tfProfileName
+            objectName: "tfProfileName"
+            Layout.fillWidth: true
+            placeholderText: qsTr("New name")
+        }
+        Button {
+            objectName: "btnRenameProfile"
+            Layout.fillWidth: true
+            text: qsTr("Rename")
+            onClicked: menu.rename(tfProfileName.text)
+        }
+
+        Label { text: qsTr("Hot key") }
+        TextField {
+            id: tfHotKey
+            objectName: "tfHotKey"
+            Layout.fillWidth: true
+            readOnly: true
+            placeholderText: qsTr("Click and press keys")
+            // Other profiles' hot keys must not fire while one is typed.
+            onActiveFocusChanged: {
+                if (!menu.host)
+                    return
+                if (activeFocus)
+                    menu.host.startSettingProfileHotKey()
+                else
+                    menu.host.endSettingProfileHotKey()
+            }
+            Keys.onPressed: function (event) {
+                event.accepted = true
+                if (!menu.host)
+                    return
+                if (event.key === Qt.Key_Backspace || event.key === Qt.Key_Delete) {
+                    menu.setHotKey("")
+                    return
+                }
+                var t = menu.host.getKeyboardKeysString(event.modifiers, event.key)
+                if (t === "" || event.key === Qt.Key_Control || event.key === Qt.Key_Shift
+                        || event.key === Qt.Key_Alt || event.key === Qt.Key_Meta)
+                    return
+                menu.setHotKey(t)
+            }
+        }
+        Label {
+            objectName: "txtHotKeyMessage"
+            visible: menu.hotKeyMessage !== ""
+            text: menu.hotKeyMessage
+            color: "#b00020"
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+
+        Label { text: qsTr("Switch to it for these programs") }
+        Repeater {
+            id: matches
+            model: menu.matchCount
+            delegate: RowLayout {
+                property alias text: tfMatch.text
+                Layout.fillWidth: true
+                TextField {
+                    id: tfMatch
+                    objectName: "tfMatch" + index
+                    Layout.fillWidth: true
+                    placeholderText: qsTr("Program")
+                    onEditingFinished: menu.setMatch(index, text)
+                }
+                ToolButton {
+                    objectName: "btnMatch" + index
+                    text: "..."
+                    onClicked: {
+                        if (!menu.host)
+                            return
+                        var file = menu.host.chooseFile("")
+                        if (file !== "")
+                            menu.setMatch(index, file.substring(file.lastIndexOf("/") + 1))
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Button {
+                objectName: "btnLoadProfile"
+                Layout.fillWidth: true
+                text: qsTr("Load")
+                onClicked: {
+                    if (menu.host && menu.host.profileLoad(menu.currentProfile) !== "")
+                        menu.refreshProfile()
+                }
+            }
+            Button {
+                objectName: "btnSaveProfile"
+                Layout.fillWidth: true
+                text: qsTr("Export")
+                onClicked: if (menu.host) menu.host.profileSave(menu.currentProfile)
+            }
+        }
+        Button {
+            objectName: "btnResetProfile"
+            Layout.fillWidth: true
+            text: qsTr("Reset to defaults")
+            onClicked: {
+                if (!menu.host)
+                    return
+                menu.host.profileReset(menu.currentProfile)
+                menu.refreshProfile()
+            }
+        }
+    }
+}

@@ -1,0 +1,97 @@
+#include "app/devicefamilies.h"
+#include "app/kelm.h"
+#include "app/widget.h"
+#include "devices/drask/draskui.h"
+#include "framework/hiddevice.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "sim/drask/simdrask.h"
+#include "sim/simbus.h"
+#include "tests/app/boxanswers.h"
+#include "tests/app/testhttpserver.h"
+#include "tests/kit/testkit.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+// Opening the Drask window starts the firmware check of its page; the settings window fetches
+// the version list from a download host on 127.0.0.1.
+class TestDraskFirmwareOffer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openingTheWindowOffersNewerFirmware_data();
+    void openingTheWindowOffersNewerFirmware();
+};
+
+void TestDraskFirmwareOffer::openingTheWindowOffersNewerFirmware_data()
+{
+    QTest::addColumn<QByteArray>("online");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("newer firmware online") << QByteArray("9.99") << true;
+    QTest::newRow("the mouse has the newest") << QByteArray("2.10") << false;
+}
+
+void TestDraskFirmwareOffer::openingTheWindowOffersNewerFirmware()
+{
+    QFETCH(QByteArray, online);
+    QFETCH(bool, offered);
+    TempProgramFolder folder;
+    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}) {
+        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
+        QVERIFY2(f.open(QIODevice::ReadOnly), pack);
+        folder.write(QLatin1String(pack), f.readAll());
+    }
+    TestHttpServer server;
+    QSettings *settings = ProgramFolder::settings();
+    settings->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
+    settings->setValue(QStringLiteral("Download/urlFW"), server.base() + QStringLiteral("/fw/"));
+    settings->sync();
+    // The list holds a version per device type; the Drask is type 3.
+    server.serve("/fw/fw.qs", "var fws = [{}, {}, {}, {version: \"" + online + "\", file: \"drask_fw.bin\"}];");
+
+    SimBusScope scope;
+    SimDrask mouse(0xB401);
+    mouse.setFirmwareVersion(2, 0x10);
+    scope.bus().plug(&mouse);
+    registerDeviceFamilies();
+    {
+        BoxAnswerer answerer(1); // "No": nothing is downloaded
+        Widget w;
+        QVERIFY(QTest::qWaitFor([&] { return !w.foundDevices.isEmpty(); }, 10000));
+        auto *device = HIDDevice::cachedDevices().value(3);
+        QVERIFY(device);
+        const QString inMouse = device->firmwareVersion();
+        QCOMPARE(inMouse, QStringLiteral("2.10"));
+
+        w.settingsWindow->showDevice(3, w.foundDevices.first().hidPath);
+        auto *window = qobject_cast<DraskUI *>(w.settingsWindow->deviceWindow(3));
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(server.count("/fw/fw.qs") > 0, 10000);
+        const auto offers = [&answerer] {
+            int n = 0;
+            for (const BoxAnswerer::Question &q : std::as_const(answerer.questions))
+                n += q.message.contains(QLatin1String("A new firmware version of")) ? 1 : 0;
+            return n;
+        };
+        if (offered) {
+            QTRY_COMPARE_WITH_TIMEOUT(offers(), 1, 10000);
+            QCOMPARE(answerer.questions.last().buttons, QStringList({"Yes", "No"}));
+        } else {
+            QTest::qWait(500);
+            QCOMPARE(offers(), 0);
+        }
+        QCOMPARE(server.count("/fw/drask_fw.bin"), 0);
+
+        // The firmware page shows both versions.
+        window->view()->findObject(QStringLiteral("tabs"))->setProperty("currentIndex", 8);
+        QCOMPARE(window->view()->objectProperty(QStringLiteral("txtFirmwareVersion"), "text").toString(), inMouse);
+        w.settingsWindow->removeDevice(3, w.foundDevices.first().hidPath);
+    }
+    scope.bus().unplug(&mouse);
+    HIDDevice::unregisterFamily(DeviceFamily::Drask);
+}
+
+QTEST_MAIN(TestDraskFirmwareOffer)
+#include "tst_draskfirmwareoffer.moc"
