@@ -45,3 +45,8 @@ QString HidBus::findInterface(quint16 vendorId, quint16 productId, quint16 usage
     }
     return QString();
 }
+
+bool HidBus::lacksPermission(const QString &)
+{
+    return false;
+}

@@ -60,8 +60,9 @@ public:
     // Null when the interface cannot be opened.
     virtual std::unique_ptr<HidHandle> open(const QString &path) = 0;
     // True when the interface is present but this user is not allowed to open it, so that the
-    // program can say what is wrong instead of showing nothing.
-    virtual bool lacksPermission(const QString &path) = 0;
+    // program can say what is wrong instead of showing nothing. A bus without permissions
+    // never lacks one.
+    virtual bool lacksPermission(const QString &path);
 
     // First interface of vendorId/productId on usagePage/usage, or an empty path.
     QString findInterface(quint16 vendorId, quint16 productId, quint16 usagePage, quint16 usage);

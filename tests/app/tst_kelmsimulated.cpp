@@ -1,4 +1,5 @@
 #include "tests/kit/testkit.h"
+#include "tests/kit/xdisplaytools.h"
 #include "tests/kit/xvfbserver.h"
 
 #include <QDir>
@@ -11,39 +12,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace XDisplayTools;
+
 namespace {
-
-QString tool(const char *name)
-{
-    return QStandardPaths::findExecutable(QLatin1String(name));
-}
-
-QString run(const QString &display, const QString &program, const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    p.waitForFinished(20000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
 
 // The settings window (1024 x 768) among the visible windows of the process; the notice
 // display covers the whole screen and the main window is a single pixel.
 QRect settingsWindow(const QString &display, qint64 pid)
 {
-    const QStringList ids = run(display, tool("xdotool"), {"search", "--onlyvisible", "--pid", QString::number(pid)})
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &id : ids) {
-        QMap<QString, int> v;
-        for (const QString &line : run(display, tool("xdotool"), {"getwindowgeometry", "--shell", id})
-                                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const int eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0)
-                v.insert(line.left(eq), line.mid(eq + 1).toInt());
-        }
-        const QRect r(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
+    for (const QRect &r : visibleWindows(display, pid)) {
         if (r.width() == 1024 && r.height() == 768)
             return r;
     }
@@ -79,17 +56,6 @@ int colours(const QImage &image, const QRect &r)
             seen.insert(image.pixel(x, y));
     }
     return int(seen.size());
-}
-
-void stop(QProcess &p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
 }
 
 } // namespace
@@ -161,7 +127,7 @@ void TestKelmSimulated::draskWindowFromTheDeviceList()
     const QImage before = screenshot(display, dir.filePath("before.png"));
     QVERIFY(!before.isNull());
     // The first entry of the device list, below its heading at the window's left.
-    run(display, tool("xdotool"), {"mousemove", QString::number(window.x() + 100), QString::number(window.y() + 118),
+    xdotool(display, {"mousemove", QString::number(window.x() + 100), QString::number(window.y() + 118),
                                    "click", "1"});
     QImage after;
     const QRect deviceArea(window.x() + 290, window.y() + 60, window.width() - 300, window.height() - 120);
