@@ -9,6 +9,7 @@
 #include "framework/folderlisting.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
+#include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
 #include <QApplication>
@@ -92,8 +93,9 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
         const QString page = dev.value(QStringLiteral("qml/settingsMain"), QStringLiteral("qml/settings/main.qml")).toString();
         source = QUrl::fromLocalFile(QDir::current().absoluteFilePath(page));
     } else {
-        QResource::registerResource(mainWindow->appDir + QStringLiteral("/kelm.qrs"));
-        packRegistered = true;
+        registeredPack = ProgramFolder::filePath(QStringLiteral("kelm.qrs"));
+        if (!QResource::registerResource(registeredPack))
+            qCWarning(lcShell) << "cannot load the pack" << registeredPack;
         source = QUrl(QStringLiteral("qrc:/settings/main.qml"));
     }
 
@@ -133,6 +135,8 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
         if (device.did >= 0 && device.did < mainWindow->deviceTable.size())
             addDevice(mainWindow->deviceTable.at(device.did).type, device.did, device.hidPath);
     }
+    if (!mainWindow->permissionNotice.isEmpty())
+        showPermissionNotice(mainWindow->permissionNotice);
 }
 
 KELM::~KELM()
@@ -145,8 +149,8 @@ KELM::~KELM()
     cm108ahUserEqModes = nullptr;
     delete qmlView;
     qmlView = nullptr;
-    if (packRegistered)
-        QResource::unregisterResource(mainWindow->appDir + QStringLiteral("/kelm.qrs"));
+    if (!registeredPack.isEmpty())
+        QResource::unregisterResource(registeredPack);
     delete messageBox;
     messageBox = nullptr;
     delete progress;
@@ -329,7 +333,7 @@ void KELM::setExplainLanguage(int index)
         }
         hintFile = entry.value(QStringLiteral("file")).toString();
     }
-    loadHintFile(hintFile.isEmpty() ? QString() : mainWindow->appDir + QLatin1Char('/') + hintFile);
+    loadHintFile(hintFile.isEmpty() ? QString() : ProgramFolder::filePath(hintFile));
 
     emit languageChanged();
     for (const QPointer<HIDDeviceUI> &window : std::as_const(deviceWindows)) {
@@ -392,7 +396,7 @@ void KELM::addDevice(int type, int did, QString path)
         qmlView->call(QStringLiteral("console"), "addDevice", {type, did, path});
         return;
     }
-    if (Widget::isPlainFileName(row.lib) && QFile::exists(mainWindow->appDir + QLatin1Char('/') + row.lib)) {
+    if (Widget::isPlainFileName(row.lib) && QFile::exists(ProgramFolder::filePath(row.lib))) {
         qmlView->call(QStringLiteral("console"), "addDevice", {type, did, path});
         return;
     }
@@ -437,6 +441,11 @@ void KELM::publishHeadset(bool chipB)
     const int *order = chipB ? cm108bSpeakerOrder : cm108ahSpeakerOrder;
     for (int i = 0; i < 8; ++i)
         context->setContextProperty(QLatin1String(speakerNames[i]), speakers.at(order[i]));
+}
+
+void KELM::showPermissionNotice(const QString &text)
+{
+    qmlView->setObjectProperty(QStringLiteral("console"), "permissionNotice", text);
 }
 
 void KELM::removeDevice(int did, QString path)

@@ -33,6 +33,8 @@ public:
 
     // Lists a detected device, or offers its download when its library is missing.
     void addDevice(int type, int did, QString path);
+    // Shows in the device list why a connected device is missing from it.
+    void showPermissionNotice(const QString &text);
     // Takes a device off the list and deletes its window.
     void removeDevice(int did, QString path);
     // Closes a found device through the main window before a firmware update or driver
@@ -114,7 +116,8 @@ private:
     int testOsdId = 0;
     Cm108ahUserEqModes *cm108ahUserEqModes = nullptr;
     Cm108bUserEqModes *cm108bUserEqModes = nullptr;
-    bool packRegistered = false;
+    // The settings pack as registered, so the same file is unregistered.
+    QString registeredPack;
 
     // ---- version checks, downloads and updaters (kelm_updates.cpp)
 public slots:

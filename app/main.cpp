@@ -1,7 +1,10 @@
 #include "app/checkrunningcondition.h"
+#include "app/commandline.h"
 #include "app/devicefamilies.h"
+#include "app/simulation.h"
 #include "app/widget.h"
 #include "platform/singleinstance/singleinstance.h"
+#include "sim/simcatalogue.h"
 
 #include <QApplication>
 #include <QLoggingCategory>
@@ -11,8 +14,12 @@
 
 int main(int argc, char *argv[])
 {
+    if (const int answered = CommandLine::answerEarly(argc, argv); answered >= 0)
+        return answered;
     auto check = std::make_unique<CheckRunningCondition>();
     QApplication app(argc, argv);
+    if (const int rejected = CommandLine::rejectUnknown(QApplication::arguments()); rejected >= 0)
+        return rejected;
     SingleInstance single;
     if (single.isRunning())
         return single.sendMessage(QStringLiteral("someDataString"), 5000) ? 0 : 1;
@@ -22,6 +29,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     check->StartCheck();
     registerDeviceFamilies();
+    const std::unique_ptr<SimulatedDevices> simulation = startSimulation();
 
     int result = 1;
     std::unique_ptr<Widget> widget;

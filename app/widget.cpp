@@ -4,6 +4,7 @@
 #include "app/headsetstandins.h"
 #include "app/msgbox.h"
 #include "app/osd.h"
+#include "app/permissionnotice.h"
 #include "app/scriptvalues.h"
 #include "app/tesmodll.h"
 #include "app/widgetdeviceshell.h"
@@ -85,7 +86,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     setGeometry((area.width() - 1024) / 2, (area.height() - 768) / 2 + 690, 1, 1);
 
-    hints = scriptFileGlobals(appDir + QStringLiteral("/hints.js"), {QStringLiteral("hints")})
+    hints = scriptFileGlobals(ProgramFolder::filePath(QStringLiteral("hints.js")), {QStringLiteral("hints")})
                 .value(QStringLiteral("hints"))
                 .toList();
 
@@ -124,8 +125,12 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     developerMode = QFile::exists(devIniPath);
     const QSettings devIni(devIniPath, QSettings::IniFormat);
 
-    QResource::registerResource(appDir + QStringLiteral("/index.qrs"));
-    QResource::registerResource(appDir + QStringLiteral("/basic.qrs"));
+    for (const char *pack : {"index.qrs", "basic.qrs"}) {
+        const QString file = ProgramFolder::filePath(QLatin1String(pack));
+        if (!QResource::registerResource(file))
+            qCWarning(lcShell) << "cannot load the pack" << file;
+        registeredPacks.append(file);
+    }
 
     loadNoticeSounds();
     osd = new OSD(this);
@@ -236,8 +241,8 @@ Widget::~Widget()
     // Every reader has stopped with its device.
     HidBus::shutdown();
 
-    QResource::unregisterResource(appDir + QStringLiteral("/index.qrs"));
-    QResource::unregisterResource(appDir + QStringLiteral("/basic.qrs"));
+    for (const QString &file : std::as_const(registeredPacks))
+        QResource::unregisterResource(file);
 
     if (settings)
         settings->sync();
@@ -381,11 +386,17 @@ void Widget::checkDevices()
             continue;
         }
         const DeviceTableEntry &entry = deviceTable.at(device.did);
+        if (bus->lacksPermission(device.hidPath)) {
+            // Left out of the list, so it is set up at the next check once the rule is in place.
+            notePermissionMissing(entry.modelName);
+            found.removeAt(i);
+            continue;
+        }
         addDevice(device.did, device.hidPath, entry.lib, entry.modelName);
         if (settingsWindow)
             settingsWindow->addDevice(entry.type, device.did, device.hidPath);
         const bool headset = entry.lib == QLatin1String("cm108") || entry.lib == QLatin1String("cm108b");
-        if (!headset && !(isPlainFileName(entry.lib) && QFile::exists(appDir + QLatin1Char('/') + entry.lib))) {
+        if (!headset && !(isPlainFileName(entry.lib) && QFile::exists(ProgramFolder::filePath(entry.lib)))) {
             found.removeAt(i);
             continue;
         }
@@ -413,10 +424,20 @@ void Widget::checkDevices()
     checkingDevices = false;
 }
 
+void Widget::notePermissionMissing(const QString &modelName)
+{
+    if (!permissionNotice.isEmpty())
+        return;
+    permissionNotice = PermissionNotice::text(modelName);
+    qCWarning(lcShell).noquote() << permissionNotice;
+    if (settingsWindow)
+        settingsWindow->showPermissionNotice(permissionNotice);
+}
+
 void Widget::addDevice(int did, QString hidPath, QString lib, QString modelName)
 {
     const int languageIndex = settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt();
-    const bool libraryPresent = isPlainFileName(lib) && QFile::exists(appDir + QLatin1Char('/') + lib);
+    const bool libraryPresent = isPlainFileName(lib) && QFile::exists(ProgramFolder::filePath(lib));
     if (did >= 0 && did <= 2) {
         if (!libraryPresent)
             return;

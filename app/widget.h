@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QVariantList>
 #include <QWidget>
@@ -53,6 +54,8 @@ public:
     static bool isPlainFileName(const QString &name);
 
     void addDevice(int did, QString hidPath, QString lib, QString modelName);
+    // Tells the user, once per start, that a device of the table may not be opened.
+    void notePermissionMissing(const QString &modelName);
     void closeFoundDevice(int index);
     void checkDriver(int did);
     void showHostWindow(QString hidPath);
@@ -135,6 +138,9 @@ public:
     // What the device objects reach the main window through.
     std::unique_ptr<WidgetDeviceShell> deviceShell;
     QString appDir;
+    QStringList registeredPacks;
+    // The permission notice given this start, empty while none was.
+    QString permissionNotice;
     QTranslator *translator = nullptr;
     QList<bool> driverOffered;
     QVariantList hints;

@@ -2,25 +2,80 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <memory>
 
+#include <unistd.h>
+
+// The data folder relative to the installed executable's folder; the build sets it from the
+// install layout.
+#ifndef KELM_INSTALLED_DATA
+#define KELM_INSTALLED_DATA "../share/kelm"
+#endif
+
 namespace {
 QString overridePath;
+QString overrideDataPath;
+bool dataPathOverridden = false;
+QString defaultPath;
 std::unique_ptr<QSettings> programSettings;
+
+bool writable(const QString &folder)
+{
+    // access() answers for this user, with ACLs and read-only mounts.
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
+
+QString userFolder()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    // A relative XDG_DATA_HOME is invalid and is ignored, as the base directory rules say.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(base + QStringLiteral("/kelm"));
+}
+} // namespace
 
 QString ProgramFolder::path()
 {
     if (!overridePath.isEmpty())
         return overridePath;
-    return QCoreApplication::applicationDirPath();
+    if (defaultPath.isEmpty()) {
+        const QString executableFolder = QCoreApplication::applicationDirPath();
+        if (writable(executableFolder)) {
+            defaultPath = executableFolder;
+        } else {
+            defaultPath = userFolder();
+            QDir().mkpath(defaultPath);
+        }
+    }
+    return defaultPath;
+}
+
+QString ProgramFolder::dataPath()
+{
+    if (dataPathOverridden)
+        return overrideDataPath;
+    // A folder a test chose stands alone.
+    if (!overridePath.isEmpty())
+        return QString();
+    const QString folder = QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                                           + QLatin1String(KELM_INSTALLED_DATA));
+    // The device table marks an installed data folder.
+    return QFileInfo::exists(folder + QStringLiteral("/devices.ini")) ? folder : QString();
 }
 
 QString ProgramFolder::filePath(const QString &relative)
 {
-    return path() + QLatin1Char('/') + relative;
+    const QString own = path() + QLatin1Char('/') + relative;
+    if (QFileInfo::exists(own))
+        return own;
+    const QString data = dataPath();
+    if (!data.isEmpty() && QFileInfo::exists(data + QLatin1Char('/') + relative))
+        return data + QLatin1Char('/') + relative;
+    return own;
 }
 
 void ProgramFolder::setPath(const QString &folder)
@@ -29,10 +84,16 @@ void ProgramFolder::setPath(const QString &folder)
     overridePath = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
 }
 
+void ProgramFolder::setDataPath(const QString &folder)
+{
+    dataPathOverridden = !folder.isEmpty();
+    overrideDataPath = folder.isEmpty() ? QString() : QDir(folder).absolutePath();
+}
+
 QSettings *ProgramFolder::settings()
 {
     if (!programSettings)
-        programSettings = std::make_unique<QSettings>(filePath(QStringLiteral("Settings/settings.ini")),
+        programSettings = std::make_unique<QSettings>(path() + QStringLiteral("/Settings/settings.ini"),
                                                       QSettings::IniFormat);
     return programSettings.get();
 }

@@ -82,6 +82,7 @@ void SimBus::unplug(SimDevice *device)
         QMutexLocker locker(&mutex);
         if (!devices.removeOne(device))
             return;
+        refused.removeAll(device);
         device->bus = nullptr;
     }
     device->setPlugged(false);
@@ -132,10 +133,31 @@ std::unique_ptr<HidHandle> SimBus::open(const QString &path)
         const int index = d->interfaceIndex(path);
         // Lock order is device before bus, so plugged state is not asked here: a device that
         // unplugs itself leaves the list right after, and its handles fail from then on.
-        if (index >= 0)
+        if (index >= 0) {
+            if (refused.contains(d))
+                return nullptr;
             return std::make_unique<SimHandle>(d->deviceAnchor(), index, path);
+        }
     }
     return nullptr;
+}
+
+bool SimBus::lacksPermission(const QString &path)
+{
+    QMutexLocker locker(&mutex);
+    for (const SimDevice *d : std::as_const(devices)) {
+        if (d->interfaceIndex(path) >= 0)
+            return refused.contains(d);
+    }
+    return false;
+}
+
+void SimBus::refuseOpen(SimDevice *device, bool refuse)
+{
+    QMutexLocker locker(&mutex);
+    refused.removeAll(device);
+    if (refuse)
+        refused.append(device);
 }
 
 int SimBus::openCount() const

@@ -23,6 +23,11 @@ public:
     QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId) override;
     std::unique_ptr<HidHandle> open(const QString &path) override;
     QByteArray reportDescriptor(const QString &path) override;
+    bool lacksPermission(const QString &path) override;
+
+    // Opens of the device's interfaces fail from now on as if the user lacked the permission
+    // (until refused again with false).
+    void refuseOpen(SimDevice *device, bool refuse = true);
 
     // Number of open calls so far, successful or not.
     int openCount() const;
@@ -34,5 +39,6 @@ private:
 
     mutable QMutex mutex;
     QList<SimDevice *> devices;
+    QList<const SimDevice *> refused;
     int opens = 0;
 };

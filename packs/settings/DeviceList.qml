@@ -6,6 +6,8 @@ import QtQuick.Controls
 Rectangle {
     id: list
     property int currentIndex: -1
+    // Why a connected device is missing from the list, with the command that mends it.
+    property string permissionNotice: ""
     readonly property bool ready: typeof wSettings !== "undefined" && wSettings !== null
     function lang() { return ready ? wSettings.emptyString : "" }
     color: pal.base
@@ -67,10 +69,28 @@ Rectangle {
         font.bold: true
     }
 
+    TextEdit {
+        id: notice
+        objectName: "permissionNotice"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: heading.bottom
+        anchors.margins: 10
+        visible: list.permissionNotice !== ""
+        height: visible ? implicitHeight : 0
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        color: pal.text
+        selectionColor: pal.highlight
+        font.pixelSize: 12
+        text: list.permissionNotice
+    }
+
     Label {
         anchors.centerIn: parent
         width: parent.width - 24
-        visible: entries.count === 0
+        visible: entries.count === 0 && !notice.visible
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: list.lang() + qsTr("No supported device is connected.")
@@ -79,7 +99,7 @@ Rectangle {
     ListView {
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: heading.bottom
+        anchors.top: notice.visible ? notice.bottom : heading.bottom
         anchors.bottom: parent.bottom
         anchors.margins: 6
         clip: true

@@ -1,9 +1,13 @@
 #include "platform/hid/hidapibus.h"
 
+#include <QFile>
 #include <QSocketNotifier>
 
 #include <hidapi.h>
 #include <libudev.h>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -113,10 +117,21 @@ std::unique_ptr<HidHandle> HidapiBus::open(const QString &path)
     const QByteArray p = path.toLocal8Bit();
     hid_device *dev = hid_open_path(p.constData());
     if (!dev) {
-        qCDebug(lcHid) << "cannot open" << path;
+        if (lacksPermission(path))
+            qCWarning(lcHid) << "no permission to open" << path;
+        else
+            qCDebug(lcHid) << "cannot open" << path;
         return nullptr;
     }
     return std::make_unique<HidapiHandle>(dev, path);
+}
+
+bool HidapiBus::lacksPermission(const QString &path)
+{
+    // hidraw paths are device nodes; access() answers for this user with the node's ACL (the
+    // udev rule's "uaccess" tag grants the user at the seat one).
+    const QByteArray p = QFile::encodeName(path);
+    return ::access(p.constData(), R_OK | W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 
 void HidapiBus::startMonitor()

@@ -17,6 +17,7 @@ public:
 
     QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId) override;
     std::unique_ptr<HidHandle> open(const QString &path) override;
+    bool lacksPermission(const QString &path) override;
 
 private:
     void startMonitor();

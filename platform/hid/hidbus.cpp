@@ -60,3 +60,8 @@ QByteArray HidBus::reportDescriptor(const QString &path)
     constexpr qint64 MaxDescriptor = 4096; // the kernel's own limit
     return file.read(MaxDescriptor);
 }
+
+bool HidBus::lacksPermission(const QString &)
+{
+    return false;
+}

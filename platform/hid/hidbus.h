@@ -60,6 +60,10 @@ public:
     virtual QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId) = 0;
     // Null when the interface cannot be opened.
     virtual std::unique_ptr<HidHandle> open(const QString &path) = 0;
+    // True when the interface is present but this user is not allowed to open it, so that the
+    // program can say what is wrong instead of showing nothing. A bus without permissions
+    // never lacks one.
+    virtual bool lacksPermission(const QString &path);
 
     // The interface's report descriptor, or nothing when it cannot be read. The system bus reads
     // it from sysfs (hidapi of this release cannot return it).

@@ -23,11 +23,7 @@ private slots:
 void TestDraskWindow::deviceListOpensTheDraskWindow()
 {
     TempProgramFolder folder;
-    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}) {
-        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
-        QVERIFY2(f.open(QIODevice::ReadOnly), pack);
-        folder.write(QLatin1String(pack), f.readAll());
-    }
+    QVERIFY(folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}));
     SimBusScope scope;
     SimDrask mouse(0xB401);
     scope.bus().plug(&mouse);

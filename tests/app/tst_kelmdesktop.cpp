@@ -1,4 +1,5 @@
 #include "tests/kit/testkit.h"
+#include "tests/kit/xdisplaytools.h"
 #include "tests/kit/xvfbserver.h"
 
 #include <QDir>
@@ -11,43 +12,9 @@
 
 #include <memory>
 
+using namespace XDisplayTools;
+
 namespace {
-
-QString tool(const char *name)
-{
-    return QStandardPaths::findExecutable(QLatin1String(name));
-}
-
-// Runs xdotool on the display and returns its output.
-QString xdotool(const QString &display, const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), display);
-    p.setProcessEnvironment(env);
-    p.start(tool("xdotool"), args);
-    p.waitForFinished(10000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-// Visible windows of a process with their screen rectangles.
-QList<QRect> visibleWindows(const QString &display, qint64 pid)
-{
-    QList<QRect> rects;
-    const QStringList ids = xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid)})
-                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &id : ids) {
-        const QString shell = xdotool(display, {"getwindowgeometry", "--shell", id});
-        QMap<QString, int> v;
-        for (const QString &line : shell.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            const int eq = line.indexOf(QLatin1Char('='));
-            if (eq > 0)
-                v.insert(line.left(eq), line.mid(eq + 1).toInt());
-        }
-        rects << QRect(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
-    }
-    return rects;
-}
 
 QRect findWindow(const QString &display, qint64 pid, const std::function<bool(const QRect &)> &fits)
 {
@@ -57,18 +24,6 @@ QRect findWindow(const QString &display, qint64 pid, const std::function<bool(co
             return r;
     }
     return QRect();
-}
-
-// Stops a helper process it started, by its own handle.
-void stop(QProcess &p)
-{
-    if (p.state() == QProcess::NotRunning)
-        return;
-    p.terminate();
-    if (!p.waitForFinished(5000)) {
-        p.kill();
-        p.waitForFinished(5000);
-    }
 }
 
 } // namespace

@@ -216,7 +216,8 @@ void TestStartup::secondProgramStartHandsOver()
 
     QProcess second;
     second.setProcessEnvironment(env);
-    second.start(dir.filePath(QStringLiteral("Kelm")), {QStringLiteral("--ignored")});
+    // Qt's own options pass; the program has none of its own besides --help and --version.
+    second.start(dir.filePath(QStringLiteral("Kelm")), {QStringLiteral("-platform"), QStringLiteral("offscreen")});
     QVERIFY(second.waitForFinished(20000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);

@@ -36,6 +36,18 @@ QByteArray TempProgramFolder::read(const QString &relative) const
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool TempProgramFolder::copyBuilt(const QStringList &names) const
+{
+    for (const QString &name : names) {
+        QFile f(builtProgramFolder() + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::ReadOnly) || !write(name, f.readAll())) {
+            qWarning("cannot copy %s from the built program folder", qPrintable(name));
+            return false;
+        }
+    }
+    return true;
+}
+
 SimBusScope::SimBusScope() : simBus(std::make_unique<SimBus>())
 {
     HidBus::setInstance(simBus.get());

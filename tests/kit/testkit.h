@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -23,6 +24,8 @@ public:
     // Writes a file (folders made as needed); false when it cannot.
     bool write(const QString &relative, const QByteArray &content) const;
     QByteArray read(const QString &relative) const;
+    // Copies these files of the built program folder (packs, ...) here; false when one fails.
+    bool copyBuilt(const QStringList &names) const;
 
 private:
     QTemporaryDir dir;

@@ -1,0 +1,86 @@
+# The install layout: `cmake --install` puts the programs in bin/, the libraries in lib/, the
+# packs and devices.ini in the suite's data folder share/kelm, the udev rule in
+# lib/udev/rules.d, and the desktop entry, icons, AppStream metainfo and man page where the
+# desktop looks for them. The build tree keeps working as it is (build/bin).
+include(GNUInstallDirs)
+
+set(KELM_APP_ID io.github.kelm.Kelm)
+set(KELM_DATA_DIR ${CMAKE_INSTALL_DATADIR}/kelm)
+set(KELM_UDEV_RULES_DIR lib/udev/rules.d)
+
+# The program finds its data folder and the rule relative to its own folder, so an install
+# can be moved as a whole.
+file(RELATIVE_PATH KELM_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${KELM_DATA_DIR})
+file(RELATIVE_PATH KELM_RULE_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${KELM_UDEV_RULES_DIR}/70-kelm.rules)
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/framework/programfolder.cpp TARGET_DIRECTORY kelm_framework
+             APPEND PROPERTY COMPILE_DEFINITIONS KELM_INSTALLED_DATA="${KELM_DATA_FROM_BIN}")
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/permissionnotice.cpp TARGET_DIRECTORY kelm_app
+             APPEND PROPERTY COMPILE_DEFINITIONS KELM_INSTALLED_UDEV_RULE="${KELM_RULE_FROM_BIN}")
+set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/commandline.cpp TARGET_DIRECTORY kelm_app
+             APPEND PROPERTY COMPILE_DEFINITIONS KELM_VERSION="${PROJECT_VERSION}")
+
+# The rule also lies beside the built program, so the permission notice can name it there.
+configure_file(${CMAKE_SOURCE_DIR}/platform/udev/70-kelm.rules ${KELM_BIN_DIR}/70-kelm.rules COPYONLY)
+
+# Programs and libraries of the suite, as far as they are built.
+foreach(program Kelm Hidrex)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+foreach(library Sonivex PLX7264 korvoQ7 PLK8306FW)
+  if(TARGET ${library})
+    install(TARGETS ${library} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+
+# Every pack target outside the tests ("pack_<name>" builds "<name>.qrs").
+function(kelm_collect_packs dir out)
+  set(found "")
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    if(t MATCHES "^pack_(.+)$")
+      list(APPEND found ${KELM_BIN_DIR}/${CMAKE_MATCH_1}.qrs)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    if(NOT sub MATCHES "^${CMAKE_SOURCE_DIR}/(tests|fuzz|bench)(/|$)")
+      kelm_collect_packs(${sub} sub_found)
+      list(APPEND found ${sub_found})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+kelm_collect_packs(${CMAKE_SOURCE_DIR} KELM_PACK_FILES)
+install(FILES ${KELM_PACK_FILES} ${KELM_BIN_DIR}/devices.ini ${KELM_BIN_DIR}/hints.js
+        DESTINATION ${KELM_DATA_DIR})
+
+install(FILES ${CMAKE_SOURCE_DIR}/platform/udev/70-kelm.rules DESTINATION ${KELM_UDEV_RULES_DIR})
+
+install(FILES ${CMAKE_SOURCE_DIR}/data/${KELM_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/Kelm.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Icons: the tray pictures at their sizes, and the same badge drawn as a scalable picture.
+foreach(size 16 24 32 48 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/packs/basic/${size}x${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ${KELM_APP_ID}.png)
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/data/${KELM_APP_ID}.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The AppStream metainfo, with one modalias per vendor/product id of the device table, made
+# from the table at build time.
+set(KELM_METAINFO ${CMAKE_BINARY_DIR}/data/${KELM_APP_ID}.metainfo.xml)
+add_custom_command(OUTPUT ${KELM_METAINFO}
+  COMMAND ${CMAKE_COMMAND} -DTABLE=${CMAKE_SOURCE_DIR}/packs/basic/devices.ini
+          -DTEMPLATE=${CMAKE_SOURCE_DIR}/data/${KELM_APP_ID}.metainfo.xml.in
+          -DOUTPUT=${KELM_METAINFO} -DVERSION=${PROJECT_VERSION}
+          -P ${CMAKE_SOURCE_DIR}/cmake/KelmMetainfo.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/packs/basic/devices.ini ${CMAKE_SOURCE_DIR}/data/${KELM_APP_ID}.metainfo.xml.in
+          ${CMAKE_SOURCE_DIR}/cmake/KelmMetainfo.cmake
+  COMMENT "Making the AppStream metainfo from the device table"
+  VERBATIM)
+add_custom_target(kelm_metainfo ALL DEPENDS ${KELM_METAINFO})
+install(FILES ${KELM_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)

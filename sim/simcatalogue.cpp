@@ -1,0 +1,90 @@
+#include "sim/simcatalogue.h"
+
+#include "sim/drask/simdrask.h"
+#include "sim/simbus.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+using Maker = std::unique_ptr<SimDevice> (*)(quint16 productId);
+
+template <typename Device>
+std::unique_ptr<SimDevice> makeDevice(quint16 productId)
+{
+    return std::make_unique<Device>(productId);
+}
+
+struct Family
+{
+    QList<quint16> productIds;
+    Maker make;
+};
+
+// One line per family's simulated device.
+const QList<Family> &families()
+{
+    static const QList<Family> list{
+        {{0xB401, 0xB404, 0xB405, 0xB406, 0xB407, 0xB408, 0xB40A, 0xB40B, 0xB40C, 0xB40D}, makeDevice<SimDrask>},
+    };
+    return list;
+}
+
+} // namespace
+
+QList<quint16> SimCatalogue::productIds()
+{
+    QList<quint16> ids;
+    for (const Family &f : families())
+        ids += f.productIds;
+    return ids;
+}
+
+std::unique_ptr<SimDevice> SimCatalogue::make(quint16 productId)
+{
+    for (const Family &f : families()) {
+        if (f.productIds.contains(productId))
+            return f.make(productId);
+    }
+    return nullptr;
+}
+
+QList<quint16> SimCatalogue::parseProductIds(const QString &text, QStringList *invalid)
+{
+    QList<quint16> ids;
+    static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    for (QString item : text.split(separators, Qt::SkipEmptyParts)) {
+        if (item.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            item.remove(0, 2);
+        bool ok = false;
+        const uint id = item.toUInt(&ok, 16);
+        if (ok && id <= 0xFFFF)
+            ids.append(quint16(id));
+        else if (invalid)
+            invalid->append(item);
+    }
+    return ids;
+}
+
+SimulatedDevices::SimulatedDevices(const QList<quint16> &productIds, QList<quint16> *unknown)
+    : simBus(std::make_unique<SimBus>())
+{
+    for (quint16 id : productIds) {
+        std::unique_ptr<SimDevice> device = SimCatalogue::make(id);
+        if (!device) {
+            if (unknown)
+                unknown->append(id);
+            continue;
+        }
+        simBus->plug(device.get());
+        simDevices.push_back(std::move(device));
+    }
+    HidBus::setInstance(simBus.get());
+}
+
+SimulatedDevices::~SimulatedDevices()
+{
+    HidBus::setInstance(nullptr);
+    for (const std::unique_ptr<SimDevice> &d : simDevices)
+        simBus->unplug(d.get());
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class SimBus;
+class SimDevice;
+
+// The simulated devices the real program can be started on (KELM_SIMULATE), by product id.
+// Each family's simulated device joins with one line in simcatalogue.cpp.
+namespace SimCatalogue {
+
+// Every product id that has a simulated device.
+QList<quint16> productIds();
+// A new simulated device of that product, or null when none exists.
+std::unique_ptr<SimDevice> make(quint16 productId);
+
+// Reads a list such as "B401", "0xB401,B404" or "b401 b40a" (hex, separated by commas, spaces
+// or semicolons). Entries that are not hex numbers land in *invalid.
+QList<quint16> parseProductIds(const QString &text, QStringList *invalid = nullptr);
+
+} // namespace SimCatalogue
+
+// A simulated bus with devices plugged in, installed as the program's HID bus for as long as
+// it lives.
+class SimulatedDevices
+{
+public:
+    // Makes the devices of the list that the catalogue knows; unknown ids land in *unknown.
+    explicit SimulatedDevices(const QList<quint16> &productIds, QList<quint16> *unknown = nullptr);
+    ~SimulatedDevices();
+    SimulatedDevices(const SimulatedDevices &) = delete;
+    SimulatedDevices &operator=(const SimulatedDevices &) = delete;
+
+    SimBus &bus() { return *simBus; }
+    const std::vector<std::unique_ptr<SimDevice>> &devices() const { return simDevices; }
+
+private:
+    std::unique_ptr<SimBus> simBus;
+    std::vector<std::unique_ptr<SimDevice>> simDevices;
+};

@@ -1,0 +1,155 @@
+#include "tests/kit/testkit.h"
+#include "tests/kit/xdisplaytools.h"
+#include "tests/kit/xvfbserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace XDisplayTools;
+
+namespace {
+
+// The settings window (1024 x 768) among the visible windows of the process; the notice
+// display covers the whole screen and the main window is a single pixel.
+QRect settingsWindow(const QString &display, qint64 pid)
+{
+    for (const QRect &r : visibleWindows(display, pid)) {
+        if (r.width() == 1024 && r.height() == 768)
+            return r;
+    }
+    return QRect();
+}
+
+QImage screenshot(const QString &display, const QString &file)
+{
+    run(display, tool("import"), {"-window", "root", file});
+    return QImage(file);
+}
+
+// Share of pixels inside the rectangle that differ between the two pictures.
+double changed(const QImage &a, const QImage &b, const QRect &r)
+{
+    int differ = 0;
+    int all = 0;
+    for (int y = r.top(); y <= r.bottom(); y += 2) {
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            ++all;
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++differ;
+        }
+    }
+    return all ? double(differ) / all : 0;
+}
+
+int colours(const QImage &image, const QRect &r)
+{
+    QSet<QRgb> seen;
+    for (int y = r.top(); y <= r.bottom(); y += 2) {
+        for (int x = r.left(); x <= r.right(); x += 2)
+            seen.insert(image.pixel(x, y));
+    }
+    return int(seen.size());
+}
+
+} // namespace
+
+// The real program on each simulated Drask mouse: its window opens from the device list.
+class TestKelmSimulated : public QObject
+{
+    Q_OBJECT
+private slots:
+    void draskWindowFromTheDeviceList_data();
+    void draskWindowFromTheDeviceList();
+};
+
+void TestKelmSimulated::draskWindowFromTheDeviceList_data()
+{
+    QTest::addColumn<QString>("productId");
+    QTest::addColumn<QString>("pack");
+    QTest::newRow("DRASK") << "B401" << "drask";
+    QTest::newRow("GRAVIN") << "B404" << "gravin";
+    QTest::newRow("CELDOR") << "B405" << "celdor";
+    QTest::newRow("DRASK LASER") << "B406" << "draskL";
+    QTest::newRow("CELDOR LASER") << "B407" << "celdorL";
+    QTest::newRow("GRAVIN LASER") << "B408" << "gravinL";
+    QTest::newRow("VELLIN") << "B40A" << "vellin";
+    QTest::newRow("VELLIN LASER") << "B40B" << "vellinL";
+    QTest::newRow("SABLO") << "B40C" << "sablo";
+    QTest::newRow("SABLO LASER") << "B40D" << "sabloL";
+}
+
+void TestKelmSimulated::draskWindowFromTheDeviceList()
+{
+    QFETCH(QString, productId);
+    QFETCH(QString, pack);
+    for (const char *needed : {"Xvfb", "xdotool", "import"}) {
+        if (tool(needed).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(needed))));
+    }
+    XvfbServer xvfb;
+    QString error;
+    QVERIFY2(xvfb.start(&error), qPrintable(error));
+    const QString display = QString::fromLatin1(xvfb.displayName());
+
+    // A program folder of its own, so the run's settings stay out of the build tree.
+    QTemporaryDir dir;
+    for (const QString &name : {QStringLiteral("Kelm"), QStringLiteral("basic.qrs"), QStringLiteral("index.qrs"),
+                                QStringLiteral("kelm.qrs"), QStringLiteral("hints.js"), QStringLiteral("devices.ini"),
+                                pack + QStringLiteral(".qrs")})
+        QVERIFY2(QFile::copy(builtProgramFolder() + QLatin1Char('/') + name, dir.filePath(name)), qPrintable(name));
+    QFile::setPermissions(dir.filePath("Kelm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("KELM_SIMULATE"), productId);
+    env.insert(QStringLiteral("KELM_INSTANCE_NAME"),
+               QStringLiteral("kelm-simulated-%1").arg(QCoreApplication::applicationPid()));
+    QProcess kelm;
+    kelm.setProcessEnvironment(env);
+    kelm.start(dir.filePath("Kelm"), {});
+    QVERIFY(kelm.waitForStarted());
+
+    QRect window;
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = settingsWindow(display, kelm.processId())).isNull(), 30000);
+    // The mouse's device object makes its settings folder just before the list shows it.
+    const QString model = pack.toUpper();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(dir.filePath(QStringLiteral("Settings/") + model)).isDir(), 30000);
+    QTest::qWait(1000);
+
+    const QImage before = screenshot(display, dir.filePath("before.png"));
+    QVERIFY(!before.isNull());
+    // The first entry of the device list, below its heading at the window's left.
+    xdotool(display, {"mousemove", QString::number(window.x() + 100), QString::number(window.y() + 118),
+                                   "click", "1"});
+    QImage after;
+    const QRect deviceArea(window.x() + 290, window.y() + 60, window.width() - 300, window.height() - 120);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        changed(before, after = screenshot(display, dir.filePath("after.png")), deviceArea) > 0.2, 20000);
+    QTest::qWait(1000);
+
+    const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::currentPath());
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/simulated-") + pack + QStringLiteral(".png");
+    after = screenshot(display, file);
+    QVERIFY2(!after.isNull(), qPrintable(file));
+    // Not blank: the device window draws pictures and text, not one or two flat colours.
+    QVERIFY2(colours(after, window.intersected(after.rect())) > 50,
+             qPrintable(QStringLiteral("%1 colours").arg(colours(after, window.intersected(after.rect())))));
+
+    const QByteArray out = kelm.readAllStandardError();
+    QVERIFY2(out.contains("KELM_SIMULATE"), out.constData());
+    QCOMPARE(kelm.state(), QProcess::Running);
+    stop(kelm);
+    xvfb.stop();
+}
+
+QTEST_MAIN(TestKelmSimulated)
+#include "tst_kelmsimulated.moc"

@@ -1,0 +1,144 @@
+#include "app/devicetable.h"
+#include "tests/kit/testkit.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+QString staged(const QString &relative)
+{
+    return QStringLiteral(KELM_STAGE KELM_STAGE_PREFIX "/") + relative;
+}
+
+// Runs a command and fails the test when it does not end with status 0.
+bool succeeds(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(program, args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QString hex4(quint16 id)
+{
+    return QString::number(id, 16).rightJustified(4, QLatin1Char('0')).toUpper();
+}
+
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestInstallLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void modaliasesMatchTheDeviceTable();
+    void readOnlyInstallStartsForAUser();
+};
+
+void TestInstallLayout::modaliasesMatchTheDeviceTable()
+{
+    QFile metainfo(staged(QStringLiteral("share/metainfo/" KELM_APP_ID ".metainfo.xml")));
+    QVERIFY2(metainfo.open(QIODevice::ReadOnly), qPrintable(metainfo.fileName()));
+    const QString xml = QString::fromUtf8(metainfo.readAll());
+    QStringList listed;
+    static const QRegularExpression alias(QStringLiteral("<modalias>([^<]*)</modalias>"));
+    for (auto it = alias.globalMatch(xml); it.hasNext();)
+        listed << it.next().captured(1);
+    // Inside <provides>, each once.
+    QVERIFY(xml.indexOf(QStringLiteral("<provides>")) < xml.indexOf(QStringLiteral("<modalias>")));
+    QVERIFY(xml.lastIndexOf(QStringLiteral("</modalias>")) < xml.indexOf(QStringLiteral("</provides>")));
+    const QSet<QString> listedSet(listed.begin(), listed.end());
+    QCOMPARE(listedSet.size(), listed.size());
+
+    const QList<DeviceTableEntry> table = readDeviceTable(sourceFolder() + QStringLiteral("/packs/basic/devices.ini"));
+    QVERIFY(table.size() > 30);
+    QSet<QString> expected;
+    for (const DeviceTableEntry &row : table)
+        expected << QStringLiteral("usb:v%1p%2d*").arg(hex4(row.vid), hex4(row.pid));
+    QCOMPARE(listedSet, expected);
+    // The id with a leading zero (0C45) keeps its four digits.
+    QVERIFY(listedSet.contains(QStringLiteral("usb:v0C45p7603d*")));
+}
+
+void TestInstallLayout::readOnlyInstallStartsForAUser()
+{
+    const bool root = ::geteuid() == 0;
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (root && setpriv.isEmpty())
+        QSKIP("running as root without setpriv: no normal user to start the program as");
+
+    // A copy of the install that everybody may read and nobody may write, as below /usr.
+    QTemporaryDir top(QStringLiteral("/tmp/kelm-readonly-XXXXXX"));
+    QVERIFY(top.isValid());
+    QVERIFY(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                  | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    const auto writableAgain = qScopeGuard([&] { succeeds(QStringLiteral("chmod"), {"-R", "u+w", top.path()}); });
+    const QString prefix = top.filePath(QStringLiteral("usr"));
+    QVERIFY(succeeds(QStringLiteral("cp"), {"-a", staged(QString()), prefix}));
+    QVERIFY(succeeds(QStringLiteral("chmod"), {"-R", "a-w,a+rX", prefix}));
+    const QStringList installed = filesBelow(prefix);
+
+    // The user's home, owned by the user the program runs as.
+    const QString home = top.filePath(QStringLiteral("home"));
+    const QString runtime = top.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (root)
+        QVERIFY(succeeds(QStringLiteral("chown"), {"65534:65534", home, runtime}));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KELM_SIMULATE"), QStringLiteral("B401"));
+    env.insert(QStringLiteral("KELM_INSTANCE_NAME"),
+               QStringLiteral("kelm-readonly-%1").arg(QCoreApplication::applicationPid()));
+    QProcess kelm;
+    kelm.setProcessEnvironment(env);
+    kelm.setWorkingDirectory(QStringLiteral("/"));
+    const QString program = prefix + QStringLiteral("/bin/Kelm");
+    if (root)
+        kelm.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program});
+    else
+        kelm.start(program, {});
+    QVERIFY(kelm.waitForStarted());
+
+    // Its settings go to the user's data folder, and the simulated mouse is set up, which
+    // needs its pack from the installed data folder; its folders land beside the settings.
+    const QString user = home + QStringLiteral("/.local/share/kelm");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(user + QStringLiteral("/Settings/settings.ini")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(user + QStringLiteral("/Settings/DRASK")).isDir(), 20000);
+    for (const char *folder : {"Macro", "Timer", "Sound", "Profile"})
+        QVERIFY2(QFileInfo(user + QLatin1Char('/') + QLatin1String(folder)).isDir(), folder);
+    QCOMPARE(kelm.state(), QProcess::Running);
+    kelm.terminate();
+    QVERIFY(kelm.waitForFinished(10000));
+    const QString err = QString::fromLocal8Bit(kelm.readAllStandardError());
+    QVERIFY2(!err.contains(QStringLiteral("cannot load the pack")), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("No such file")), qPrintable(err));
+    QCOMPARE(filesBelow(prefix), installed);
+}
+
+QTEST_MAIN(TestInstallLayout)
+#include "tst_installlayout.moc"

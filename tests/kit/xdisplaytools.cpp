@@ -1,0 +1,55 @@
+#include "tests/kit/xdisplaytools.h"
+
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+
+QString XDisplayTools::tool(const char *name)
+{
+    return QStandardPaths::findExecutable(QLatin1String(name));
+}
+
+QString XDisplayTools::run(const QString &display, const QString &program, const QStringList &args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(20000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+QString XDisplayTools::xdotool(const QString &display, const QStringList &args)
+{
+    return run(display, tool("xdotool"), args);
+}
+
+QList<QRect> XDisplayTools::visibleWindows(const QString &display, qint64 pid)
+{
+    QList<QRect> rects;
+    const QStringList ids = xdotool(display, {"search", "--onlyvisible", "--pid", QString::number(pid)})
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &id : ids) {
+        const QString shell = xdotool(display, {"getwindowgeometry", "--shell", id});
+        QMap<QString, int> v;
+        for (const QString &line : shell.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const int eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                v.insert(line.left(eq), line.mid(eq + 1).toInt());
+        }
+        rects << QRect(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"));
+    }
+    return rects;
+}
+
+void XDisplayTools::stop(QProcess &p)
+{
+    if (p.state() == QProcess::NotRunning)
+        return;
+    p.terminate();
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+
+// Helpers for tests that drive a program on their own X display from outside (xdotool,
+// ImageMagick).
+namespace XDisplayTools {
+
+// The installed program's path, empty when it is missing.
+QString tool(const char *name);
+// Runs a program with DISPLAY set and returns its standard output.
+QString run(const QString &display, const QString &program, const QStringList &args);
+// xdotool on the display.
+QString xdotool(const QString &display, const QStringList &args);
+// The screen rectangles of the process's visible windows.
+QList<QRect> visibleWindows(const QString &display, qint64 pid);
+// Ends a helper process the test started, by its own handle.
+void stop(QProcess &process);
+
+} // namespace XDisplayTools
