@@ -578,7 +578,10 @@ void TestDraskUI::keyboardKeys()
     // The typed-key field of the page assigns through the same slot, to the key picked.
     auto *field = qobject_cast<QQuickItem *>(w.find("tfKeyboardKeys"));
     QVERIFY(field);
-    w.find("cbKey")->setProperty("currentIndex", 4);
+    QObject *keyList = w.find("cbKey");
+    QVERIFY(keyList);
+    keyList->setProperty("currentIndex", 4);
+    QVERIFY(QMetaObject::invokeMethod(keyList, "activated", Q_ARG(int, 4)));
     QKeyEvent press(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
     QCoreApplication::sendEvent(field, &press);
     QCOMPARE(simKey(w.sim(), 0, 4), hex("00 01 13 00"));

@@ -33,7 +33,7 @@ private slots:
         auto chip = reinterpret_cast<Chip>(dlsym(lib, "SNVX_GetSoundChip"));
         QVERIFY(get && release && setMode && getMode && chip);
         // Nothing but the exports is visible.
-        QVERIFY(!dlsym(lib, "_ZN8KsDriver8instanceEv"));
+        QVERIFY(!dlsym(lib, "_ZN7sonivex13ksGetPropertyEP13SonivexHandlejPvj"));
 
         SonivexHandle *h = nullptr;
         QCOMPARE(get(&h), 1);
