@@ -190,9 +190,20 @@ void TestFolderListing::refreshOnlyWhenChanged()
 
 void TestFolderListing::unknownBrowserIsIgnored()
 {
+    // A page with a browser of another name: that one is left alone.
     QmlView empty;
     FolderListing::setDir(&empty, QStringLiteral("fb"), root, QStringLiteral("."), {}, true, program);
     FolderListing::setDir(nullptr, QStringLiteral("fb"), root, QStringLiteral("."), {}, true, program);
+    const QString pageFile = tmp->filePath(QStringLiteral("browser.qml"));
+    QFile page(pageFile);
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write(browserPage);
+    page.close();
+    QmlView view;
+    QVERIFY(view.load(QUrl::fromLocalFile(pageFile)));
+    FolderListing::setDir(&view, QStringLiteral("noSuchBrowser"), root, QStringLiteral("."), {}, true, program);
+    QCOMPARE(view.objectProperty(QStringLiteral("fb"), "calls").toInt(), 0);
+    QCOMPARE(view.objectProperty(QStringLiteral("fb"), "path").toString(), QString());
 }
 
 QTEST_MAIN(TestFolderListing)
