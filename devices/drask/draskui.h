@@ -53,6 +53,8 @@ public:
 private slots:
     void autoCheckFWVersion();
     void autoCheckQrsVersion();
+    // The pack check once the online pack version is known.
+    void checkQrsVersion(int onlineVersion);
 
 public slots:
     // The sound page: the editor every device window shares.
@@ -111,6 +113,8 @@ public slots:
     bool updateKelm();
     QString checkFWVersion();
     void updateFW();
+    // Downloads this model's interface pack; the window is then built anew with it.
+    void updateQrs();
 
     // Profiles and hot keys.
     void applyProfile();
