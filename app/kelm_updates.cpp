@@ -49,14 +49,6 @@ const char *const defaultUpdaterKey =
 const char *const updaterFolder = "FWUpdater/VellinU6";
 const char *const updaterArchiveName = "VellinU6FWUpdater.zip";
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
-
 // Writes a download whole or not at all; false when it cannot.
 bool writeWhole(const QString &path, const QByteArray &body)
 {
@@ -99,7 +91,7 @@ Download *KELM::get(const QString &address)
 
 QString KELM::updateBaseAddress()
 {
-    const QString local = UpdateScripts::readIndex(readText(QStringLiteral(":/index.qs"))).urlWin;
+    const QString local = UpdateScripts::localIndex().urlWin;
     if (!local.isEmpty())
         return local;
     return mainWindow->settings->value(QLatin1String(keyUpdateBase), QLatin1String(defaultUpdateBase)).toString();
@@ -107,7 +99,7 @@ QString KELM::updateBaseAddress()
 
 QString KELM::firmwareBaseAddress()
 {
-    const QString local = UpdateScripts::readIndex(readText(QStringLiteral(":/index.qs"))).urlFW;
+    const QString local = UpdateScripts::localIndex().urlFW;
     if (!local.isEmpty())
         return local;
     return mainWindow->settings->value(QLatin1String(keyFirmwareBase), QLatin1String(defaultFirmwareBase)).toString();
@@ -245,7 +237,7 @@ void KELM::runUpdateCheck(Download *reply)
     const UpdateScripts::IndexScript online = UpdateScripts::readIndex(QString::fromUtf8(reply->readAll()));
     reply->deleteLater();
     updateCheckReply = nullptr;
-    const UpdateScripts::IndexScript local = UpdateScripts::readIndex(readText(QStringLiteral(":/index.qs")));
+    const UpdateScripts::IndexScript local = UpdateScripts::localIndex();
     if (online.version == local.version)
         return;
 
@@ -328,12 +320,20 @@ void KELM::finishUpdateFile(Download *reply)
     const QString appDir = mainWindow->appDir;
     const QString updater = appDir + QStringLiteral("/update.exe");
     QFile::remove(updater);
+    // Kelm refuses to quit while a box is up, and the updater needs Kelm gone.
+    progress->hide();
+    const QString notStarted = tr("The updater could not be started. Please try the update again.");
     if (!QFile::rename(folder + QStringLiteral("/update.exe"), updater)) {
         qCWarning(lcUpdates) << "cannot move the updater into the program folder";
+        messageBox->showMsg(6, notStarted, QString(), QString(), QString(), 0);
         return;
     }
     const QString key = mainWindow->settings->value(QLatin1String(keyUpdaterKey), QLatin1String(defaultUpdaterKey)).toString();
-    DetachedStart::start(updater, {updateFolder, key}, appDir);
+    if (!DetachedStart::start(updater, {updateFolder, key}, appDir)) {
+        qCWarning(lcUpdates) << "cannot start" << updater;
+        messageBox->showMsg(6, notStarted, QString(), QString(), QString(), 0);
+        return;
+    }
     mainWindow->funcQuit();
 }
 

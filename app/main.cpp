@@ -44,6 +44,8 @@ int main(int argc, char *argv[])
         qCritical("Kelm stopped by an unknown error");
         result = 1;
     }
+    const QStringList restart = widget ? widget->restartCommand() : QStringList();
     widget.reset();
+    Widget::startRestart(restart);
     return result;
 }

@@ -100,6 +100,12 @@ void MsgBox::setAnswer(int answer)
     presetAnswer = answer;
 }
 
+void MsgBox::clearAnswer()
+{
+    answerAtOnce = false;
+    presetAnswer = -1;
+}
+
 int MsgBox::showMsg(int type, QString msg, QString btn0, QString btn1, QString btn2, int gotoUrl)
 {
     history().append({type, msg, btn0, btn1, btn2, gotoUrl});

@@ -38,6 +38,8 @@ public:
     // From the first call on, questions are answered at once without showing the box: with
     // answer, or for -1 with each type's default (0 for type 0, else 1).
     static void setAnswer(int answer);
+    // Shows the box and waits for the page again.
+    static void clearAnswer();
 
 signals:
     void languageChanged();

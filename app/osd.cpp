@@ -3,6 +3,7 @@
 #include "app/widget.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "platform/x11/compositor.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@ Q_LOGGING_CATEGORY(lcOsd, "kelm.osd")
 namespace {
 
 OSD *theOsd = nullptr;
+std::optional<bool> fitOverride;
 
 constexpr int noticeMs = 2000;
 constexpr int kindText = 0;
@@ -40,6 +42,7 @@ int stored(const char *key, int fallback)
 
 OSD::OSD(Widget *parent) : QWidget(parent), mainWindow(parent)
 {
+    fitToNotices = fitOverride.value_or(!Desktop::blendsTranslucentWindows());
     setStyleSheet(QStringLiteral("background:transparent;"));
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(osdFlags);
@@ -64,7 +67,10 @@ OSD::OSD(Widget *parent) : QWidget(parent), mainWindow(parent)
     qmlView->setObjectProperty(QString(), "desktopWidth", width());
     qmlView->setObjectProperty(QString(), "desktopHeight", height());
 
-    show();
+    if (fitToNotices)
+        fitShape();
+    else
+        show();
     theOsd = this;
     OsdNotices::setInstance(this);
 }
@@ -155,6 +161,42 @@ void OSD::showBluePrint(QString text)
 void OSD::osdPressed(int mouseX, int mouseY)
 {
     keepOnTop();
-    setMask(QRegion(rect()).subtracted(QRegion(mouseX - 1, mouseY - 1, 3, 3)));
+    const QRegion shown = fitToNotices && !mask().isEmpty() ? mask() : QRegion(rect());
+    setMask(shown.subtracted(QRegion(mouseX - 1, mouseY - 1, 3, 3)));
     keepOnTop();
+}
+
+void OSD::setFitToNotices(std::optional<bool> fit)
+{
+    fitOverride = fit;
+}
+
+void OSD::noticesChanged()
+{
+    // After the page has finished the change it is in.
+    if (fitToNotices && !shapePending) {
+        shapePending = true;
+        QMetaObject::invokeMethod(this, &OSD::fitShape, Qt::QueuedConnection);
+    }
+}
+
+void OSD::fitShape()
+{
+    shapePending = false;
+    if (!qmlView)
+        return;
+    QRegion shown;
+    const QVariantList rects = qmlView->callRoot("noticeRects").toList();
+    for (const QVariant &r : rects) {
+        const QVariantList v = r.toList();
+        if (v.size() == 4)
+            shown += QRect(v.at(0).toInt(), v.at(1).toInt(), v.at(2).toInt(), v.at(3).toInt());
+    }
+    if (shown.isEmpty()) {
+        hide();
+        return;
+    }
+    setMask(shown);
+    if (!isVisible())
+        show();
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QmlView;
 class Widget;
 
@@ -42,16 +44,27 @@ public:
 
     QmlView *view() const { return qmlView; }
 
+    // Without a compositor translucency is not blended: the window is then cut to the
+    // notices it shows (and hidden while it shows none). Decided at construction from the
+    // desktop, unless a test sets it (null goes back to the desktop's answer).
+    static void setFitToNotices(std::optional<bool> fit);
+    bool fitsToNotices() const { return fitToNotices; }
+
 signals:
     void languageChanged();
 
 public slots:
     QString getEmptyString() { return QString(); }
     void osdPressed(int mouseX, int mouseY);
+    // The page calls this whenever notices come or go.
+    void noticesChanged();
 
 private:
     int addOsd(int kind, const QString &text, unsigned int durationMs, int position, int fontSize, int colour);
+    void fitShape();
 
     Widget *mainWindow;
     QmlView *qmlView = nullptr;
+    bool fitToNotices = false;
+    bool shapePending = false;
 };

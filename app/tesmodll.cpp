@@ -3,6 +3,7 @@
 #include "app/statistics.h"
 #include "app/tesmodllabi.h"
 #include "framework/programfolder.h"
+#include "platform/winmsg/winmsg.h"
 
 #include <QFileInfo>
 #include <QLibrary>
@@ -71,6 +72,23 @@ QString fromUtf16(const char16_t *text)
     return text ? QString::fromUtf16(text) : QString();
 }
 
+// What a hosted library calls to reach the main window's message handler.
+extern "C" std::int64_t sendToMainWindow(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
+                                         const void *data, std::uint32_t dataBytes)
+{
+    constexpr std::uint32_t maxDataBytes = 64 * 1024;
+    WindowMessage m;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    if (data && dataBytes > 0 && dataBytes <= maxDataBytes)
+        m.data = QByteArray(static_cast<const char *>(data), qsizetype(dataBytes));
+    MessageAnswer answer;
+    if (!WindowMessages::send(QStringLiteral("QWidget"), QStringLiteral("KELM"), m, &answer))
+        return 0;
+    return answer.result;
+}
+
 } // namespace
 
 TesmoDLL::TesmoDLL(QString lib, WId parentWindow, QString hidPath, QString modelName, quint16 vendorId,
@@ -92,6 +110,8 @@ TesmoDLL::TesmoDLL(QString lib, WId parentWindow, QString hidPath, QString model
     putText(data, hidPathOffset, hidPathUnits, path);
     putUint16(data, vendorIdOffset, vid);
     putUint16(data, productIdOffset, pid);
+    if (const auto setSender = resolve<SetMessageSenderFn>("SetMessageSender"))
+        setSender(&sendToMainWindow);
     if (loadApplication)
         loadApplication(&window, &data);
 
@@ -310,7 +330,15 @@ void TesmoDLL::requestKeyboardStatistics()
 
 void TesmoDLL::postStatistics(QByteArray body)
 {
-    QNetworkRequest request(Statistics::serviceUrl());
+    const QUrl url = Statistics::serviceUrl();
+    if (!Statistics::isSecureAddress(url)) {
+        qCWarning(lcTesmo) << "the statistics service address is not an https address - nothing is sent";
+        // The library hears "no data", as after a failed request, and the timer tries again.
+        statisticsTimer->start();
+        QTimer::singleShot(0, this, [this] { passStatistics(std::nullopt); });
+        return;
+    }
+    QNetworkRequest request(url);
     request.setRawHeader("Content-Type", "application/json");
     request.setRawHeader("Content-Length", QByteArray::number(body.size()));
     pendingReply = network->post(request, body);

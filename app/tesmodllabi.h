@@ -54,6 +54,15 @@ struct AgonixStatistics
     std::int32_t movingTargetEngagementLvl, fixedTargetEngagementLvl, dexterityLvl, thresholdEnduranceLvl, pmvLvl;
 };
 
+// The main window's messages that answer (boxes, version texts, notices with an id), sent
+// within the process on the GUI thread: data holds the message record (texts as a 32-bit
+// count and UTF-16LE units), the result is the answer; a text answer is a pointer to
+// zero-terminated UTF-16 that stays valid until the next message. 0 when nothing handled it.
+typedef std::int64_t (*SendWindowMessageFn)(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam,
+                                            const void *data, std::uint32_t dataBytes);
+// Exported by a library that wants to send them; called before LoadApplication.
+typedef void (*SetMessageSenderFn)(SendWindowMessageFn send);
+
 typedef int (*LoadApplicationFn)(AppWindowInfo *, AppDataBlock *);
 typedef void (*CloseApplicationFn)(std::uint32_t window);
 typedef std::uint32_t (*OpenUIFn)();

@@ -2,6 +2,7 @@
 
 #include "app/scriptvalues.h"
 
+#include <QFile>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QJSValueIterator>
@@ -56,6 +57,21 @@ const WinEntry *IndexScript::entry(const QString &name) const
             return &e;
     }
     return nullptr;
+}
+
+const IndexScript &localIndex()
+{
+    static QByteArray readBytes;
+    static IndexScript read;
+    static bool done = false;
+    QFile file(QStringLiteral(":/index.qs"));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!done || bytes != readBytes) {
+        read = readIndex(QString::fromUtf8(bytes), QStringLiteral(":/index.qs"));
+        readBytes = bytes;
+        done = true;
+    }
+    return read;
 }
 
 IndexScript readIndex(const QString &source, const QString &fileName)

@@ -44,6 +44,9 @@ struct PackList
 };
 
 IndexScript readIndex(const QString &source, const QString &fileName = QStringLiteral("index.qs"));
+// ":/index.qs" of the registered index pack, evaluated once for as long as the pack's text
+// stays the same. GUI thread only.
+const IndexScript &localIndex();
 FirmwareList readFirmwareList(const QString &source);
 PackList readPackList(const QString &source);
 

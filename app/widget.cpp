@@ -7,6 +7,7 @@
 #include "app/permissionnotice.h"
 #include "app/scriptvalues.h"
 #include "app/tesmodll.h"
+#include "app/updatescripts.h"
 #include "app/widgetdeviceshell.h"
 #include "framework/keystatenotifier.h"
 #include "framework/programfolder.h"
@@ -205,6 +206,9 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     endpoint->setHandler([this](const WindowMessage &message, MessageAnswer *answer) {
         return winEvent(message, answer);
     });
+    // Only the headset companion writes to Kelm from outside; the rest of the table belongs to
+    // the libraries in this process.
+    endpoint->setRemoteMessages({0x2400u});
     endpoint->listen();
 
     constructedWindow = this;
@@ -311,15 +315,23 @@ void Widget::checkDevices()
         QTimer::singleShot(firstDeviceCheckMs, this, &Widget::checkDevices);
         return;
     }
-    if (checkingDevices)
+    if (checkingDevices) {
+        recheckDevices = true;
         return;
+    }
     checkingDevices = true;
+    recheckDevices = false;
 
-    HidBus *bus = HidBus::instance();
+    // One walk over the bus per check; the rows pick their interfaces from it.
+    const QList<HidDeviceInfo> present = HidBus::instance()->enumerate(0, 0);
     QList<FoundDevice> found;
     for (int row = deviceTable.size() - 1; row >= 0; --row) {
         const DeviceTableEntry &entry = deviceTable.at(row);
-        const QList<HidDeviceInfo> interfaces = bus->enumerate(entry.vid, entry.pid);
+        QList<HidDeviceInfo> interfaces;
+        for (const HidDeviceInfo &info : present) {
+            if (info.vendorId == entry.vid && info.productId == entry.pid)
+                interfaces.append(info);
+        }
         if (row == 25) {
             // The updater row stands for a mouse that lacks its command interface.
             const bool hasCommandInterface = std::any_of(interfaces.begin(), interfaces.end(), [](const HidDeviceInfo &i) {
@@ -422,6 +434,10 @@ void Widget::checkDevices()
 
     registerGlobalShortcuts();
     checkingDevices = false;
+    if (recheckDevices) {
+        recheckDevices = false;
+        QTimer::singleShot(0, this, &Widget::checkDevices);
+    }
 }
 
 void Widget::notePermissionMissing(const QString &modelName)
@@ -563,9 +579,7 @@ void Widget::onFileDownloaded(int did, QString file)
 
 QString Widget::indexScriptVersion()
 {
-    return scriptFileGlobals(QStringLiteral(":/index.qs"), {QStringLiteral("version")})
-        .value(QStringLiteral("version"))
-        .toString();
+    return UpdateScripts::localIndex().version;
 }
 
 QString Widget::soundFolder()

@@ -93,6 +93,8 @@ public:
     void notifyDpiChange(int dpi, int level);
     void notifyVolumeChange(bool up);
     void queueNoticeSound(int category, int index);
+    // The notice code that plays next (-1 before the first).
+    int queuedNoticeCode() const { return queuedNoticeSound; }
     void playMusic(QString path);
     bool isMusicPlaying(QString fileName);
     QString noticeSoundFile(int key) const { return noticeSounds.value(key); }
@@ -111,6 +113,10 @@ public:
     void launchSkype();
     void launchMediaPlayer();
     void restartComputer();
+    // The restart command a quit asked for, to run once Kelm has shut down; empty for none.
+    QStringList restartCommand() const { return pendingRestart; }
+    // Runs a command that restartCommand() gave, after the window is gone.
+    static void startRestart(const QStringList &command);
     bool isMouseLButtonClickedGlobally();
     static bool isWow64() { return false; }
 
@@ -199,6 +205,8 @@ private:
     int boxAnswer(int type, const QString &message, const QString &b0, const QString &b1, const QString &b2);
 
     bool checkingDevices = false;
+    // A check was asked for while one ran (inside one of its boxes): run it once that ends.
+    bool recheckDevices = false;
     QSystemTrayIcon *trayIcon = nullptr;
     QMenu *trayMenu = nullptr;
     QAction *actionMinimize = nullptr;
@@ -231,6 +239,7 @@ private:
     QHash<QString, bool> applyGivenUp;
     bool quitDone = false;
     bool restartAfterQuit = false;
+    QStringList pendingRestart;
     bool row1Present = false;
     bool row2Present = false;
     std::unique_ptr<QFont> appFont;

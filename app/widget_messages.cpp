@@ -236,6 +236,11 @@ bool Widget::winEvent(const WindowMessage &message, MessageAnswer *answer)
     case wmUser + 0x19:
     case wmUser + 0x1A:
     case wmUser + 0x1B:
+        // The index is a byte of the notice code; anything else would overflow it.
+        if (l < 0 || l > 0xFF) {
+            qCWarning(lcShell) << "notice sound index out of range:" << l;
+            return false;
+        }
         queueNoticeSound(int(message.message - (wmUser + 0x19)), int(l));
         return false;
     case wmUser + 0x1D:

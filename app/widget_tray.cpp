@@ -85,13 +85,18 @@ void Widget::finishQuit()
     QCoreApplication::quit();
     if (restartAfterQuit) {
         restartAfterQuit = false;
-        // Kelm has saved and left; the desktop asks other programs itself.
+        // Run by main once the event loop has ended and the devices and settings are put away;
+        // the desktop asks other programs itself.
         const QString command = settings->value(QStringLiteral("System/restartCommand"), QStringLiteral("systemctl reboot"))
                                     .toString();
-        const QStringList parts = QProcess::splitCommand(command);
-        if (!parts.isEmpty())
-            ProcessLauncher::instance()->startDetached(parts.first(), parts.mid(1));
+        pendingRestart = QProcess::splitCommand(command);
     }
+}
+
+void Widget::startRestart(const QStringList &command)
+{
+    if (!command.isEmpty())
+        ProcessLauncher::instance()->startDetached(command.first(), command.mid(1));
 }
 
 void Widget::toggleSettingsWindow()

@@ -47,6 +47,18 @@ void WidgetDeviceShell::downloadFirmware(int deviceType)
         kelm->downloadFirmware(deviceType);
 }
 
+int WidgetDeviceShell::takeQrsUpdate(int deviceType)
+{
+    KELM *kelm = widget->settingsWindow;
+    return kelm ? kelm->takeQrsUpdate(deviceType) : 0;
+}
+
+void WidgetDeviceShell::downloadQrs(int deviceType)
+{
+    if (KELM *kelm = widget->settingsWindow)
+        kelm->downloadQrs(deviceType);
+}
+
 void WidgetDeviceShell::openUrl(const QString &url)
 {
     widget->openUrl(url);

@@ -23,6 +23,11 @@ QString DeviceShell::takeFirmwareVersion(int)
     return QString();
 }
 void DeviceShell::downloadFirmware(int) {}
+int DeviceShell::takeQrsUpdate(int)
+{
+    return 0;
+}
+void DeviceShell::downloadQrs(int) {}
 void DeviceShell::openUrl(const QString &) {}
 void DeviceShell::restartComputer() {}
 void DeviceShell::launchMediaPlayer() {}

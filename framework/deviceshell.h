@@ -31,6 +31,12 @@ public:
     virtual QString takeFirmwareVersion(int deviceType);
     // Asks the settings window to download the firmware of a device type.
     virtual void downloadFirmware(int deviceType);
+    // The newest interface-pack version of a device type, answered once; 0 while the list is
+    // still being fetched.
+    virtual int takeQrsUpdate(int deviceType);
+    // Asks the settings window to download the interface pack of a device type and to build
+    // the device's window anew with it.
+    virtual void downloadQrs(int deviceType);
 
     // Program actions a device button can ask for. openUrl hands a web page, or a "file:" URL
     // for a folder, to the desktop's default handler.

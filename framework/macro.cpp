@@ -1,4 +1,5 @@
 #include "framework/macro.h"
+#include "framework/wellformedtext.h"
 
 #include "framework/keynames.h"
 #include "framework/programfolder.h"
@@ -190,20 +191,7 @@ Cmd *sendFromLine(const QString &line, CmdFactory &factory)
 QString fileLine(QString line)
 {
     line.replace(u'\r', u' ').replace(u'\n', u' ');
-    QString fixed;
-    fixed.reserve(line.size());
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (c.isHighSurrogate() && i + 1 < line.size() && line.at(i + 1).isLowSurrogate()) {
-            fixed += c;
-            fixed += line.at(++i);
-        } else if (c.isSurrogate()) {
-            fixed += QChar(QChar::ReplacementCharacter);
-        } else {
-            fixed += c;
-        }
-    }
-    return fixed;
+    return wellFormedText(line);
 }
 
 } // namespace
@@ -399,7 +387,7 @@ QByteArray zoomBytes(uchar wheelCode)
     return b;
 }
 
-QByteArray downloadBytes(bool legacy, uint blockSize)
+QByteArray downloadBytes(bool legacy, uint blockSize, const QString &address)
 {
     const uint fixedSize = DownloadFixedSize + (legacy ? LegacySchemeSize : 0);
     if (blockSize < fixedSize) {
@@ -421,7 +409,6 @@ QByteArray downloadBytes(bool legacy, uint blockSize)
         appendPair(b, SlashCode);
         appendPair(b, SlashCode);
     }
-    const QString address = downloadAddress();
     uint room = (blockSize - fixedSize) / 4;
     for (const QChar c : address) {
         const uchar code = characterCode(c);
@@ -483,12 +470,12 @@ QByteArray zoomOutMacroBytes()
 
 QByteArray downloadMacroBytes(uint blockSize)
 {
-    return downloadBytes(false, blockSize);
+    return downloadBytes(false, blockSize, downloadAddress());
 }
 
 QByteArray legacyDownloadMacroBytes(uint blockSize)
 {
-    return downloadBytes(true, blockSize);
+    return downloadBytes(true, blockSize, downloadAddress());
 }
 
 void zoomInMacro(uchar *block)
@@ -521,14 +508,17 @@ bool isZoomOutMacro(const uchar *block)
     return blockBegins(block, zoomOutMacroBytes());
 }
 
+// Blocks written before the address setting changed still type the built-in address.
 bool isDownloadMacro(const uchar *block)
 {
-    return blockBegins(block, downloadMacroBytes());
+    return blockBegins(block, downloadMacroBytes())
+           || blockBegins(block, downloadBytes(false, BuiltInBlockSize, defaultDownloadAddress()));
 }
 
 bool isLegacyDownloadMacro(const uchar *block)
 {
-    return blockBegins(block, legacyDownloadMacroBytes());
+    return blockBegins(block, legacyDownloadMacroBytes())
+           || blockBegins(block, downloadBytes(true, BuiltInBlockSize, defaultDownloadAddress()));
 }
 
 } // namespace Macro

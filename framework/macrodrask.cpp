@@ -373,7 +373,8 @@ DraskSleep::DraskSleep(int ms, QObject *parent) : CmdSleep(ms, parent) {}
 
 const uchar *DraskSleep::output(int *length)
 {
-    bytes = draskDelayRecords(uint(ms));
+    // A negative delay ("Sleep, -10") waits nothing, as on the computer.
+    bytes = draskDelayRecords(uint(qMax(ms, 0)));
     *length = int(bytes.size());
     return reinterpret_cast<const uchar *>(bytes.constData());
 }

@@ -70,7 +70,8 @@ QuarilRGBFactory::QuarilRGBFactory(QObject *parent) : CmdFactory(parent) {}
 
 Cmd *QuarilRGBFactory::newSleep(int ms)
 {
-    return new QuarilRGBSleep(uint(ms) <= WaitUnitMs ? int(WaitUnitMs) : ms);
+    // Negative delays wait nothing, so they get the shortest wait too.
+    return new QuarilRGBSleep(ms <= int(WaitUnitMs) ? int(WaitUnitMs) : ms);
 }
 
 Cmd *QuarilRGBFactory::newMouseMove(int, int, bool)
@@ -93,7 +94,7 @@ QuarilRGBSleep::QuarilRGBSleep(int ms, QObject *parent) : TolmSleep(ms, parent) 
 const uchar *QuarilRGBSleep::output(int *length)
 {
     ownBytes.clear();
-    uint t = (uint(ms) + 5) / 10 * 10;
+    uint t = (uint(qMax(ms, 0)) + 5) / 10 * 10;
     uint n = t / WaitUnitMs;
     while (n > MaxWaitUnits) {
         ownBytes.append(char(WaitFlags)).append('\0').append('\xFF').append('\xFF');

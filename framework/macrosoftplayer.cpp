@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QLoggingCategory>
 #include <QThread>
-#include <QtConcurrent>
 
 #include <limits>
 
@@ -230,15 +229,13 @@ MacroSoftPlayer::~MacroSoftPlayer()
     // The clipboard acknowledgement would come through this thread's event loop, which is
     // blocked here: end the wait (and any delay) instead of waiting for it.
     abandoned.store(true);
-    if (future.isRunning()) {
-        future.cancel();
-        future.waitForFinished();
-    }
+    if (thread)
+        thread->wait();
 }
 
 void MacroSoftPlayer::play(QString fileName, int repeatCount)
 {
-    if (playing.load() || future.isRunning())
+    if (playing.load())
         return;
     if (!QFileInfo(fileName).isFile())
         return;
@@ -246,13 +243,24 @@ void MacroSoftPlayer::play(QString fileName, int repeatCount)
     DesktopInput *input = DesktopInput::instance();
     if (!input->isAvailable())
         qCWarning(lcSoftPlayer).noquote() << "macro plays without effect:" << input->unavailableReason();
+    // The last playback has ended (playing is false); its thread is only leaving.
+    if (thread)
+        thread->wait();
     const Macro::SoftPlayContext context{input, &abandoned};
     macro = std::make_unique<Macro::SoftPlayer>(context);
     macro->load(fileName);
     // Set here rather than in the task, so a stop() right after play() is not lost.
     playing.store(true);
     keepRunning.store(true);
-    future = QtConcurrent::run([this] { playLoop(); });
+    thread.reset(QThread::create([this] { playLoop(); }));
+    thread->setObjectName(QStringLiteral("macro player"));
+    thread->start();
+}
+
+void MacroSoftPlayer::setClipboardReady(quint64 id)
+{
+    if (id != 0 && pendingText.load() == id)
+        readyText.store(id);
 }
 
 void MacroSoftPlayer::stop()
@@ -260,15 +268,16 @@ void MacroSoftPlayer::stop()
     keepRunning.store(false);
 }
 
-bool MacroSoftPlayer::waitForClipboard(const QString &text)
+bool MacroSoftPlayer::waitForClipboard(const QString &text, quint64 id)
 {
     QElapsedTimer elapsed;
     elapsed.start();
-    while (!clipboardReady.load()) {
+    while (readyText.load() != id) {
         if (!keepRunning.load() || abandoned.load())
             return false;
         if (elapsed.elapsed() >= clipboardTimeoutMs.load()) {
             qCWarning(lcSoftPlayer) << "clipboard text not taken in time; not typing" << text.left(20);
+            pendingText.store(0);
             return false;
         }
         QThread::msleep(1);
@@ -289,9 +298,10 @@ void MacroSoftPlayer::playLoop()
                 goto ended;
             const QString text = texts.value(i);
             if (!text.isEmpty()) {
-                clipboardReady.store(false);
-                emit clipboard(text);
-                if (!waitForClipboard(text))
+                const quint64 id = ++lastText;
+                pendingText.store(id);
+                emit clipboard(text, id);
+                if (!waitForClipboard(text, id))
                     continue;
             }
             int length = 0;

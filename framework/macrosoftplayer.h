@@ -2,7 +2,7 @@
 
 #include "framework/macro.h"
 
-#include <QFuture>
+#include <QThread>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -100,8 +100,9 @@ public:
 
 } // namespace Macro
 
-// Plays a macro text file on the computer, on the global thread pool: keys, buttons and cursor
-// moves through the desktop input layer, texts through the clipboard.
+// Plays a macro text file on the computer, on a thread of its own (a long macro must not hold
+// one of the global pool's few threads): keys, buttons and cursor moves through the desktop
+// input layer, texts through the clipboard.
 class MacroSoftPlayer : public QObject
 {
     Q_OBJECT
@@ -117,23 +118,27 @@ public:
     void stop();
     bool isPlaying() const { return playing.load(); }
 
-    // The receiver of clipboard() calls this once the text is on the clipboard.
-    void setClipboardReady() { clipboardReady.store(true); }
+    // The receiver of clipboard() calls this with the text's id once the text is on the
+    // clipboard. The id of a text no longer waited for (it timed out) is ignored.
+    void setClipboardReady(quint64 id);
     // How long a text waits for that; without it the text is skipped. 2000 ms by default.
     void setClipboardTimeout(int ms) { clipboardTimeoutMs.store(ms); }
 
 signals:
     // Emitted on the playback thread before a text is pasted: put str on the clipboard, then
-    // call setClipboardReady(). Hold the player in a QPointer: it may be gone by then.
-    void clipboard(QString str);
+    // call setClipboardReady(id). Hold the player in a QPointer: it may be gone by then.
+    void clipboard(QString str, quint64 id);
     // Emitted on the playback thread when playback has ended, played through or stopped.
     void finished();
 
 private:
     void playLoop();
-    bool waitForClipboard(const QString &text);
+    bool waitForClipboard(const QString &text, quint64 id);
 
-    std::atomic<bool> clipboardReady{false};
+    // The text waited for, and the last one acknowledged.
+    std::atomic<quint64> pendingText{0};
+    std::atomic<quint64> readyText{0};
+    quint64 lastText = 0;
     int repeat = 0;
     unsigned int passes = 0;
     std::atomic<bool> playing{false};
@@ -142,5 +147,5 @@ private:
     std::atomic<int> clipboardTimeoutMs{2000};
     // Replaced by the next play, so it is only ever deleted on the GUI thread.
     std::unique_ptr<Macro::SoftPlayer> macro;
-    QFuture<void> future;
+    std::unique_ptr<QThread> thread;
 };

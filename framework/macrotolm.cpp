@@ -82,7 +82,8 @@ TolmSleep::TolmSleep(int ms, QObject *parent) : CmdSleep(ms, parent) {}
 
 const uchar *TolmSleep::output(int *length)
 {
-    bytes = draskDelayRecords(uint(ms));
+    // A negative delay ("Sleep, -10") waits nothing, as on the computer.
+    bytes = draskDelayRecords(uint(qMax(ms, 0)));
     return bytesOf(bytes, length);
 }
 

@@ -21,6 +21,11 @@ QUrl serviceUrl()
     return QUrl(address + QStringLiteral("/kelm0"));
 }
 
+bool isSecureAddress(const QUrl &url)
+{
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
 QByteArray requestDocument(const QString &userName, const QString &password, const QString &deviceType,
                            const QString &deviceName, const Counters &counters)
 {

@@ -14,6 +14,8 @@ namespace Statistics {
 
 // The service address (a setting) followed by "/kelm0".
 QUrl serviceUrl();
+// The password travels in the request: only an https address with a host may be used.
+bool isSecureAddress(const QUrl &url);
 
 using Counters = QList<QPair<QString, quint32>>;
 using SignedCounters = QList<QPair<QString, qint32>>;

@@ -51,6 +51,10 @@ TextCipher::TextCipher(quint64 key) : key(key)
 
 void TextCipher::splitKey()
 {
+    // Key 0 is "no key": programKey() gives it when no key could be kept.
+    keyBytes.clear();
+    if (key == 0)
+        return;
     keyBytes.resize(8);
     for (int i = 0; i < 8; ++i)
         keyBytes[i] = char((key >> (8 * i)) & 0xFF);
@@ -71,6 +75,13 @@ QByteArray TextCipher::encryptBytes(const QByteArray &plain)
     if (keyBytes.isEmpty()) {
         qCWarning(lcCipher, "No key set.");
         lastError = ErrorNoKeySet;
+        return QByteArray();
+    }
+
+    // Longer values could never be read back.
+    if (quint64(plain.size()) > maxPlainSize) {
+        qCWarning(lcCipher) << "text of" << plain.size() << "bytes too long to encipher";
+        lastError = ErrorTooLong;
         return QByteArray();
     }
 
@@ -211,5 +222,11 @@ quint64 TextCipher::programKey()
         made = QRandomGenerator::system()->generate64();
     settings->setValue(programKeySetting(), QString::number(made, 16).rightJustified(16, QLatin1Char('0')));
     settings->sync();
+    if (settings->status() != QSettings::NoError) {
+        // Texts enciphered with a key that is not kept could not be read at the next start.
+        qCWarning(lcCipher) << "cannot store the cipher key in" << settings->fileName();
+        settings->remove(programKeySetting());
+        return 0;
+    }
     return made;
 }

@@ -12,8 +12,10 @@ class TextCipher
 public:
     enum CompressionMode { CompressionAuto = 0, CompressionAlways = 1, CompressionNever = 2 };
     enum ProtectionMode { ProtectionNone = 0, ProtectionChecksum = 1, ProtectionHash = 2 };
-    enum Error { ErrorNoError = 0, ErrorNoKeySet = 1, ErrorUnknownVersion = 2, ErrorIntegrityFailed = 3 };
+    enum Error { ErrorNoError = 0, ErrorNoKeySet = 1, ErrorUnknownVersion = 2, ErrorIntegrityFailed = 3,
+                 ErrorTooLong = 4 };
 
+    // Key 0 is no key. Texts of more than 1 MiB are refused.
     explicit TextCipher(quint64 key);
 
     QString encryptText(const QString &plain);
@@ -28,7 +30,8 @@ public:
     int getLastError() const { return lastError; }
 
     // The key of the stored texts: "Security/textCipherKey" of the program settings, made up
-    // once at random (and stored) when the settings have none. GUI thread only.
+    // once at random (and stored) when the settings have none. 0 (no key: nothing enciphers)
+    // when a new key cannot be stored. GUI thread only.
     static quint64 programKey();
     static QString programKeySetting();
 

@@ -1,6 +1,7 @@
 #include "framework/timerfile.h"
 
 #include "framework/programfolder.h"
+#include "framework/wellformedtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,7 +76,7 @@ QString valueText(const QVariantList &values, TimerFile::Value v)
     if (isBool(v))
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     if (isText(v))
-        return oneLine(value.toString());
+        return wellFormedText(oneLine(value.toString()));
     return QString::number(value.toInt());
 }
 

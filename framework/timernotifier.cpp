@@ -117,7 +117,7 @@ void TimerNotifier::slotAlarm()
 void TimerNotifier::slotSoundFinished()
 {
     if (player)
-        player->stop();
+        player->clear();
 }
 
 void TimerNotifier::showNotice(const QVariantList &values, qint64 duration)

@@ -4,6 +4,7 @@
 #include "devices/drask/draskfirmwarecheck.h"
 #include "devices/drask/draskmodels.h"
 #include "devices/drask/draskprofile.h"
+#include "framework/deviceshell.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QResource>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -281,7 +283,34 @@ void DraskUI::autoCheckFWVersion()
 
 void DraskUI::autoCheckQrsVersion()
 {
-    qCDebug(lcDrask) << "interface pack check is not available yet";
+    const int online = DeviceShell::instance()->takeQrsUpdate(deviceType());
+    if (online == 0) {
+        QTimer::singleShot(50, this, &DraskUI::autoCheckQrsVersion);
+        return;
+    }
+    checkQrsVersion(online);
+}
+
+void DraskUI::checkQrsVersion(int onlineVersion)
+{
+    if (qmlView->objectProperty(QString(), "version").toInt() == onlineVersion)
+        return;
+    DeviceShell *shell = DeviceShell::instance();
+    if (shell->isBoxShown()) {
+        // The version was taken already: keep it for the next attempt.
+        QTimer::singleShot(50, this, [this, onlineVersion] { checkQrsVersion(onlineVersion); });
+        return;
+    }
+    const QString name = drask() ? drask()->displayName() : QString();
+    const int answer = shell->showMessage(6, tr("A new version of %1 is available. Do you want to update now?").arg(name),
+                                          tr("Yes"), tr("No"), QString());
+    if (answer != 1)
+        updateQrs();
+}
+
+void DraskUI::updateQrs()
+{
+    DeviceShell::instance()->downloadQrs(deviceType());
 }
 
 // --- usage statistics ---

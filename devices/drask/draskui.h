@@ -60,6 +60,8 @@ public slots:
     // single-shot timers until they can decide. Public, as the page calls them by name.
     void autoCheckFWVersion();
     void autoCheckQrsVersion();
+    // The pack check once the online pack version is known.
+    void checkQrsVersion(int onlineVersion);
 
     // The sound page: the editor every device window shares.
     void setEditingSoundFile(QString file) { soundEditor->setEditingSoundFile(file); }
@@ -117,6 +119,8 @@ public slots:
     bool updateKelm();
     QString checkFWVersion();
     void updateFW();
+    // Downloads this model's interface pack; the window is then built anew with it.
+    void updateQrs();
 
     // Profiles and hot keys.
     void applyProfile();

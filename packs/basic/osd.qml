@@ -43,8 +43,27 @@ Item {
 
     function noticeCount() { return notices.count }
 
+    // Where the notices are, as [x, y, width, height] lists.
+    function noticeRects() {
+        var rects = []
+        for (var i = 0; i < noticeItems.count; ++i) {
+            var item = noticeItems.itemAt(i)
+            if (item)
+                rects.push([Math.floor(item.x), Math.floor(item.y), Math.ceil(item.width), Math.ceil(item.height)])
+        }
+        return rects
+    }
+
+    function tellWindow() {
+        if (typeof wOSD !== "undefined" && wOSD)
+            wOSD.noticesChanged()
+    }
+
     Repeater {
+        id: noticeItems
         model: notices
+        onItemAdded: root.tellWindow()
+        onItemRemoved: root.tellWindow()
         delegate: Rectangle {
             id: notice
             objectName: "osdNotice"

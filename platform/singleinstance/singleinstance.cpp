@@ -1,4 +1,5 @@
 #include "platform/singleinstance/singleinstance.h"
+#include "platform/winmsg/winmsg.h"
 
 #include <QDeadlineTimer>
 #include <QLocalServer>
@@ -14,10 +15,20 @@ namespace {
 constexpr char receipt = '\x06';
 constexpr int connectTimeoutMs = 1000;
 constexpr qint64 maxMessageBytes = 64 * 1024;
+
+// In the user's private runtime folder: a shared folder would let another user hold the
+// name. Without that folder each start runs on its own.
+QString inPrivateFolder(const QString &name)
+{
+    if (name.contains(QLatin1Char('/')))
+        return name;
+    const QString folder = WindowMessages::privateSocketFolder();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + name;
+}
 }
 
 SingleInstance::SingleInstance(const QString &serverName, QObject *parent)
-    : QObject(parent), name(serverName.isEmpty() ? defaultServerName() : serverName)
+    : QObject(parent), name(serverName.isEmpty() ? defaultServerName() : inPrivateFolder(serverName))
 {
 }
 
@@ -25,33 +36,52 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultServerName()
 {
-    const QString fromEnv = qEnvironmentVariable("KELM_INSTANCE_NAME");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    return QStringLiteral("kelm-%1").arg(uint(getuid()));
+    QString base = qEnvironmentVariable("KELM_INSTANCE_NAME");
+    if (base.isEmpty())
+        base = QStringLiteral("kelm-%1").arg(uint(getuid()));
+    return inPrivateFolder(base);
+}
+
+SingleInstance::Probe SingleInstance::probe() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return Probe::Nobody;
+    const bool ours = WindowMessages::peerIsSameUser(&socket);
+    socket.disconnectFromServer();
+    return ours ? Probe::Running : Probe::Stranger;
 }
 
 bool SingleInstance::isRunning()
 {
     if (server)
         return false;
-    {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(connectTimeoutMs)) {
-            probe.disconnectFromServer();
-            return true;
-        }
+    if (name.isEmpty()) {
+        qCWarning(lcInstance) << "no private runtime folder; starting without the single-instance check";
+        return false;
     }
+    Probe found = probe();
+    if (found == Probe::Running)
+        return true;
     server = new QLocalServer(this);
     // Only this user may connect.
     server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(name)) {
-        // Nobody answered, so the name is left over from an instance that ended abnormally.
-        QLocalServer::removeServer(name);
-        if (!server->listen(name))
-            qCWarning(lcInstance) << "cannot listen on" << name << server->errorString();
+    if (found == Probe::Nobody && !server->listen(name)) {
+        // Left over from an instance that ended abnormally, unless one started since the
+        // probe: a socket that answers is never removed.
+        found = probe();
+        if (found == Probe::Running)
+            return true;
+        if (found == Probe::Nobody) {
+            QLocalServer::removeServer(name);
+            server->listen(name);
+        }
     }
+    if (found == Probe::Stranger)
+        qCWarning(lcInstance) << "another user's program listens on" << name;
+    if (!server->isListening())
+        qCWarning(lcInstance) << "cannot listen on" << name << server->errorString();
     connect(server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
     return false;
 }
@@ -61,7 +91,7 @@ bool SingleInstance::sendMessage(const QString &message, int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(name);
-    if (!socket.waitForConnected(int(deadline.remainingTime())))
+    if (!socket.waitForConnected(int(deadline.remainingTime())) || !WindowMessages::peerIsSameUser(&socket))
         return false;
     QByteArray line = message.toUtf8();
     line.replace('\n', ' ');

@@ -12,15 +12,18 @@ class SingleInstance : public QObject
     Q_OBJECT
 public:
     // serverName empty: the per-user default (see defaultServerName).
+    // serverName without a "/" is taken in the private runtime folder, as the default is.
     explicit SingleInstance(const QString &serverName = QString(), QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // "kelm-" and the user id, unless KELM_INSTANCE_NAME names another (tests run their own).
+    // "kelm-" and the user id, unless KELM_INSTANCE_NAME names another (tests run their own),
+    // in the user's private runtime folder. A name with a "/" is a path of its own. Empty
+    // when there is no private folder.
     static QString defaultServerName();
     QString serverName() const { return name; }
 
-    // True when another instance answers on the name. Otherwise this object starts listening
-    // and becomes the running instance.
+    // True when another instance of this user answers on the name. Otherwise this object
+    // starts listening and becomes the running instance.
     bool isRunning();
 
     // Hands message to the running instance and waits up to timeoutMs for its receipt.
@@ -31,6 +34,8 @@ signals:
     void messageReceived(const QString &message);
 
 private:
+    enum class Probe { Nobody, Running, Stranger };
+    Probe probe() const;
     void acceptConnections();
 
     QString name;

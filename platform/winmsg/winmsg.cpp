@@ -46,23 +46,17 @@ QByteArray frame(const WindowMessage &message)
     return bytes + message.data;
 }
 
-// Only processes of this user may talk to an endpoint.
-bool peerIsSameUser(QLocalSocket *socket)
+QString runtimeFolder()
 {
-    ucred credentials{};
-    socklen_t length = sizeof credentials;
-    const int fd = int(socket->socketDescriptor());
-    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
-        return false;
-    return credentials.uid == getuid();
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (!runtime.isEmpty())
+        return runtime;
+    return QDir::tempPath() + QStringLiteral("/kelm-runtime-%1").arg(uint(getuid()));
 }
 
 QString socketFolder()
 {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty())
-        runtime = QDir::tempPath() + QStringLiteral("/kelm-runtime-%1").arg(uint(getuid()));
-    return runtime + QStringLiteral("/kelm-winmsg");
+    return runtimeFolder() + QStringLiteral("/kelm-winmsg");
 }
 
 bool makePrivateFolder(const QString &path)
@@ -79,6 +73,28 @@ bool makePrivateFolder(const QString &path)
 }
 
 } // namespace
+
+bool WindowMessages::peerIsSameUser(QLocalSocket *socket)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    const int fd = int(socket->socketDescriptor());
+    if (fd < 0 || getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == getuid();
+}
+
+QString WindowMessages::privateSocketFolder()
+{
+    // The fallback parent in the shared temp folder must be ours too, not one another user made.
+    const QString runtime = runtimeFolder();
+    if (!QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation).isEmpty() || makePrivateFolder(runtime)) {
+        const QString folder = socketFolder();
+        if (makePrivateFolder(folder))
+            return folder;
+    }
+    return QString();
+}
 
 MessageRecordWriter &MessageRecordWriter::addInt(qint32 value)
 {
@@ -162,26 +178,28 @@ bool MessageEndpoint::listen()
 {
     if (server)
         return server->isListening();
-    if (!makePrivateFolder(socketFolder())) {
+    if (WindowMessages::privateSocketFolder().isEmpty()) {
         qCWarning(lcWinMsg) << "no private socket folder" << socketFolder();
         return false;
     }
     const QString path = WindowMessages::socketPath(className, windowTitle);
-    {
+    const auto answers = [&path] {
         QLocalSocket probe;
         probe.connectToServer(path);
-        if (probe.waitForConnected(connectTimeoutMs)) {
-            qCWarning(lcWinMsg) << "another process takes messages for" << className << windowTitle;
-            return false;
-        }
+        return probe.waitForConnected(connectTimeoutMs);
+    };
+    if (answers()) {
+        qCWarning(lcWinMsg) << "another process takes messages for" << className << windowTitle;
+        return false;
     }
     server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(path)) {
-        // Left over from a process that ended abnormally: nobody answered above.
-        QLocalServer::removeServer(path);
-        if (!server->listen(path)) {
+        // Left over from a process that ended abnormally, unless one started since the probe.
+        if (answers() || (QLocalServer::removeServer(path), !server->listen(path))) {
             qCWarning(lcWinMsg) << "cannot listen on" << path << server->errorString();
+            delete server;
+            server = nullptr;
             return false;
         }
     }
@@ -205,7 +223,7 @@ bool MessageEndpoint::deliver(const WindowMessage &message, MessageAnswer *answe
 void MessageEndpoint::acceptConnections()
 {
     while (QLocalSocket *socket = server->nextPendingConnection()) {
-        if (!peerIsSameUser(socket)) {
+        if (!WindowMessages::peerIsSameUser(socket)) {
             qCWarning(lcWinMsg) << "refused a connection of another user";
             socket->abort();
             socket->deleteLater();
@@ -222,6 +240,8 @@ void MessageEndpoint::acceptConnections()
 
 void MessageEndpoint::readFrames(QLocalSocket *socket)
 {
+    // Frames are handed on through the event queue: a handler may run a nested event loop (a
+    // message box), in which this socket can be closed and deleted.
     while (socket->bytesAvailable() >= headerBytes) {
         char header[headerBytes];
         socket->peek(header, headerBytes);
@@ -239,7 +259,12 @@ void MessageEndpoint::readFrames(QLocalSocket *socket)
         message.wParam = qFromLittleEndian<quint64>(header + 8);
         message.lParam = qFromLittleEndian<qint64>(header + 16);
         message.data = socket->read(dataBytes);
-        deliver(message, nullptr);
+        if (!remoteMessages.contains(message.message)) {
+            qCWarning(lcWinMsg) << "dropped message" << Qt::hex << message.message << "from another process";
+            continue;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, message] { deliver(message, nullptr); }, Qt::QueuedConnection);
     }
 }
 

@@ -77,6 +77,9 @@ public:
     QString windowClass() const { return className; }
     QString title() const { return windowTitle; }
     void setHandler(Handler handler) { messageHandler = std::move(handler); }
+    // The message numbers other processes may send; the rest are logged and dropped.
+    // None by default.
+    void setRemoteMessages(QList<quint32> numbers) { remoteMessages = std::move(numbers); }
 
     // Starts taking messages from other processes. False when another live process holds
     // the name or the socket cannot be made; messages from this process work regardless.
@@ -97,6 +100,7 @@ private:
     QString className;
     QString windowTitle;
     Handler messageHandler;
+    QList<quint32> remoteMessages;
     QLocalServer *server = nullptr;
 };
 
@@ -118,5 +122,12 @@ bool post(const QString &windowClass, const QString &title, const WindowMessage 
 // The socket of an endpoint: in a folder of the user's runtime folder that only the user
 // may enter.
 QString socketPath(const QString &windowClass, const QString &title);
+
+// That folder; made (mode 0700, owned by the user) when missing. Empty when it cannot be
+// made or is not the user's own.
+QString privateSocketFolder();
+
+// True when the process at the other end of socket runs as this user.
+bool peerIsSameUser(QLocalSocket *socket);
 
 } // namespace WindowMessages

@@ -60,7 +60,7 @@ public:
     QPointer<FakeUI> window;
 };
 
-// The simulated bus, counting device checks: each check enumerates every table row once.
+// The simulated bus, counting device checks: each check walks the bus once.
 class CountingBus : public SimBus
 {
 public:
@@ -140,7 +140,7 @@ public:
         widget.reset();
         HidBus::setInstance(nullptr);
     }
-    int checks() const { return bus.enumerations / tableRows; }
+    int checks() const { return bus.enumerations; }
 
     // Starts the program and waits for its first device check.
     Widget &start()
@@ -171,6 +171,7 @@ private slots:
     void tableHasEveryRow();
     void plugAndUnplugOneMouse();
     void identicalDevicesAreDropped();
+    void unplugDuringTheDuplicateWarningIsTakenUp();
     void rowOneBlocksRowTwo();
     void updaterRow_data();
     void updaterRow();
@@ -280,6 +281,62 @@ void TestDeviceDetection::identicalDevicesAreDropped()
     QCOMPARE(w.foundDevices.size(), 1);
     QCOMPARE(w.foundDevices.first().hidPath, commandPath("b"));
     QVERIFY(w.devices.value(3));
+    f.bus.unplug(second.get());
+}
+
+void TestDeviceDetection::unplugDuringTheDuplicateWarningIsTakenUp()
+{
+    DetectionFixture f;
+    Widget &w = f.start();
+    auto first = drask("a");
+    auto second = drask("b");
+    auto third = makeDevice(0xB406, "c", {{0xFF01, 1}, {0xFF00, 1}});
+    f.folder.write(QStringLiteral("draskL.qrs"), "stand-in");
+    int before = f.checks();
+    f.bus.plug(third.get());
+    f.waitForCheck(before);
+    QCOMPARE(foundIds(w), QList<int>({6}));
+    // One walk over the bus per check, whatever the table's length.
+    before = f.checks();
+    w.checkDevices();
+    QCOMPARE(f.checks(), before + 1);
+
+    // The warning waits for the user (its own event loop runs); meanwhile the other mouse goes.
+    MsgBox::clearAnswer();
+    MsgBox *box = w.settingsWindow->msgBox();
+    bool unplugged = false;
+    bool answered = false;
+    QList<int> whileAsked;
+    int checksWhileAsked = -1;
+    QTimer user;
+    user.setInterval(10);
+    QObject::connect(&user, &QTimer::timeout, &user, [&] {
+        if (unplugged || !box->isVisible())
+            return;
+        unplugged = true;
+        const int before = f.checks();
+        f.bus.unplug(third.get());
+        // Long enough for the check the unplug asks for; it is held back.
+        QTimer::singleShot(1500, &user, [&, before] {
+            whileAsked = foundIds(w);
+            checksWhileAsked = f.checks() - before;
+            // The pair is still there, so the check that follows warns again, answered at once.
+            MsgBox::setAnswer(-1);
+            answered = true;
+            box->done(0);
+        });
+    });
+    user.start();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("two identical devices"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("two identical devices"));
+    f.bus.plug(first.get());
+    f.bus.plug(second.get());
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+    QCOMPARE(whileAsked, QList<int>({6}));
+    QCOMPARE(checksWhileAsked, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(w.foundDevices.isEmpty(), 10000);
+    QVERIFY(!w.devices.value(6));
+    f.bus.unplug(first.get());
     f.bus.unplug(second.get());
 }
 

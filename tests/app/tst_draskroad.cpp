@@ -1,13 +1,20 @@
 #include "app/devicefamilies.h"
+#include "app/kelm.h"
+#include "app/msgbox.h"
 #include "app/widget.h"
 #include "devices/drask/drask.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/hiddeviceui.h"
+#include "framework/programfolder.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
+#include "tests/app/testhttpserver.h"
 #include "tests/kit/testkit.h"
 
 #include <QFile>
+#include <QPointer>
+#include <QSettings>
 #include <QTest>
 
 // The road of one request through the whole program: the main window finds a simulated
@@ -17,6 +24,8 @@ class TestDraskRoad : public QObject
     Q_OBJECT
 private slots:
     void dpiLevelThroughTheProgram();
+    void newInterfacePackThroughTheWindow_data();
+    void newInterfacePackThroughTheWindow();
 };
 
 void TestDraskRoad::dpiLevelThroughTheProgram()
@@ -59,6 +68,68 @@ void TestDraskRoad::dpiLevelThroughTheProgram()
         QTRY_VERIFY_WITH_TIMEOUT(!widget.devices.contains(4), 10000);
         QVERIFY(HIDDevice::cachedDevices().isEmpty());
     }
+    HIDDevice::unregisterFamily(DeviceFamily::Drask);
+}
+
+void TestDraskRoad::newInterfacePackThroughTheWindow_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes: downloaded, window rebuilt") << 0;
+    QTest::newRow("no: the pack stays") << 1;
+}
+
+void TestDraskRoad::newInterfacePackThroughTheWindow()
+{
+    QFETCH(int, answer);
+    TempProgramFolder folder;
+    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "gravin.qrs"}) {
+        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(folder.write(QLatin1String(pack), f.readAll()));
+    }
+    const QByteArray oldPack = folder.read(QStringLiteral("gravin.qrs"));
+    TestHttpServer server;
+    // The window's own pack says version 1.
+    server.serve("/win/lib.qs", "var libs = [{}, {}, {}, {}, {version: 3, file: \"gravin.qrs\"}];");
+    server.serve("/win/gravin.qrs", oldPack);
+    ProgramFolder::settings()->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
+
+    SimBusScope scope;
+    SimDrask gravin(0xB404);
+    scope.bus().plug(&gravin);
+    registerDeviceFamilies();
+    MsgBox::history().clear();
+    MsgBox::setAnswer(answer);
+    {
+        Widget widget;
+        QTRY_VERIFY_WITH_TIMEOUT(widget.devices.contains(4) && !widget.foundDevices.isEmpty(), 10000);
+        KELM *kelm = widget.settingsWindow;
+        QVERIFY(kelm);
+        kelm->showDevice(4, widget.foundDevices.first().hidPath);
+        QPointer<HIDDeviceUI> window = kelm->deviceWindow(4);
+        QVERIFY(window);
+        // The page starts the check; it asks again until the list has come.
+        QVERIFY(QMetaObject::invokeMethod(window, "autoCheckQrsVersion"));
+        QTRY_VERIFY_WITH_TIMEOUT(!MsgBox::history().isEmpty(), 10000);
+        const MsgBox::Call question = MsgBox::history().first();
+        QCOMPARE(question.type, 6);
+        QCOMPARE(question.message, QStringLiteral("A new version of GRAVIN is available. Do you want to update now?"));
+        QCOMPARE(QStringList({question.button1, question.button2, question.button3}), QStringList({"Yes", "No", ""}));
+        if (answer == 0) {
+            QTRY_VERIFY_WITH_TIMEOUT(!window, 10000);
+            QCOMPARE(server.count("/win/gravin.qrs"), 1);
+            QVERIFY(kelm->deviceWindow(4));
+            QVERIFY(kelm->deviceWindow(4)->isVisible());
+        } else {
+            QTest::qWait(200);
+            QVERIFY(window);
+            QCOMPARE(server.count("/win/gravin.qrs"), 0);
+        }
+        QCOMPARE(MsgBox::history().size(), 1);
+        scope.bus().unplug(&gravin);
+        QTRY_VERIFY_WITH_TIMEOUT(!widget.devices.contains(4), 10000);
+    }
+    MsgBox::setAnswer(-1);
     HIDDevice::unregisterFamily(DeviceFamily::Drask);
 }
 

@@ -63,6 +63,7 @@ private slots:
     void bluePrintTakesStoredLook();
     void pressLeavesHole();
     void windowCoversScreen();
+    void withoutCompositorTheWindowIsCutToTheNotices();
     void developerPageFromCurrentFolder();
     void missingPageIsSkipped();
 
@@ -220,6 +221,30 @@ void TestOsd::windowCoversScreen()
     QVERIFY(osd.testAttribute(Qt::WA_TranslucentBackground));
     // The notices never take the pointer from the desktop below.
     QVERIFY(osd.windowFlags() & Qt::WindowTransparentForInput);
+}
+
+void TestOsd::withoutCompositorTheWindowIsCutToTheNotices()
+{
+    TempProgramFolder folder;
+    OSD::setFitToNotices(true);
+    OSD osd(nullptr);
+    OSD::setFitToNotices(std::nullopt);
+    QVERIFY(osd.fitsToNotices());
+    QVERIFY2(!osd.isVisible(), "nothing to show: nothing covers the desktop");
+    const int id = osd.showTextWithResult(QStringLiteral("Hello"), 0, 1, 60000u, -1);
+    QTRY_VERIFY(osd.isVisible());
+    const QList<QQuickItem *> items = itemsNamed(osd.view()->rootObject(), QStringLiteral("osdNotice"));
+    QCOMPARE(items.size(), 1);
+    const QRect notice = items.first()->mapRectToScene(QRectF(0, 0, items.first()->width(), items.first()->height()))
+                             .toAlignedRect();
+    QCOMPARE(osd.mask().boundingRect(), notice);
+    QVERIFY(!osd.mask().contains(osd.rect().center()));
+    // A second notice elsewhere is shown too.
+    osd.showTextWithResult(QStringLiteral("There"), 8, 1, 60000u, -1);
+    QTRY_COMPARE(osd.mask().rectCount(), 2);
+    osd.removeOsd(id);
+    QTRY_COMPARE(osd.mask().rectCount(), 1);
+    QVERIFY(!osd.mask().contains(notice.center()));
 }
 
 void TestOsd::developerPageFromCurrentFolder()

@@ -342,10 +342,18 @@ void TestQuitMinimise::restartFollowsCompletedQuit()
         }
     }
     QCOMPARE(widget->hasQuit(), restarts);
-    QCOMPARE(launcher.starts.size(), restarts ? 1 : 0);
+    // The restart waits for Kelm's own shutdown.
+    QVERIFY(launcher.starts.isEmpty());
+    const QStringList command = widget->restartCommand();
+    QCOMPARE(command, restarts ? QStringList({"fake-restart", "--now"}) : QStringList());
     if (restarts) {
+        widget.reset();
+        QVERIFY(launcher.starts.isEmpty());
+        Widget::startRestart(command);
+        QCOMPARE(launcher.starts.size(), 1);
         QCOMPARE(launcher.starts.first().program, QStringLiteral("fake-restart"));
         QCOMPARE(launcher.starts.first().arguments, QStringList{"--now"});
+        return;
     }
     // A cancelled restart does not come back with a later quit.
     if (!restarts) {

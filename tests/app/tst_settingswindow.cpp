@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QQmlContext>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -70,10 +71,25 @@ std::unique_ptr<SimDevice> drask(const QString &name)
     return std::make_unique<SimDevice>(interfaces);
 }
 
+// What the settings file on disk holds for a "group/key": read from the file itself, since a
+// second QSettings in this process would see unsynced values too.
 QVariant stored(const ShellFixture &f, const QString &key)
 {
-    QSettings ini(f.folder.filePath(QStringLiteral("Settings/settings.ini")), QSettings::IniFormat);
-    return ini.value(key);
+    QFile file(f.folder.filePath(QStringLiteral("Settings/settings.ini")));
+    if (!file.open(QIODevice::ReadOnly))
+        return QVariant();
+    const qsizetype slash = key.indexOf(QLatin1Char('/'));
+    const QString group = slash < 0 ? QStringLiteral("General") : key.left(slash);
+    const QString name = key.mid(slash + 1) + QLatin1Char('=');
+    QString current = QStringLiteral("General");
+    for (QString line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')))
+            current = line.mid(1, line.size() - 2);
+        else if (current == group && line.startsWith(name))
+            return line.mid(name.size());
+    }
+    return QVariant();
 }
 
 QObject *contextObject(KELM *window, const char *name)
@@ -566,8 +582,14 @@ void TestSettingsWindow::showDeviceRows()
     QVERIFY(!window->deviceWindow(12));
     QVERIFY(!window->deviceWindow(25));
     // Nothing connected: closing is a no-op, and removing an unopened device only updates the list.
+    window->view()->call(QStringLiteral("console"), "addDevice", {3, 7, QStringLiteral("sim/none/0")});
+    QCOMPARE(consoleCount(window), 1);
     window->closeDevice(7);
+    QVERIFY(w.foundDevices.isEmpty());
+    QCOMPARE(consoleCount(window), 1);
     window->removeDevice(7, QStringLiteral("sim/none/0"));
+    QCOMPARE(consoleCount(window), 0);
+    QVERIFY(!window->deviceWindow(7));
 }
 
 void TestSettingsWindow::settingsFolderBrowser()

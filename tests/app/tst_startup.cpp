@@ -4,6 +4,7 @@
 #include "tests/kit/testkit.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -16,6 +17,13 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -56,6 +64,8 @@ private slots:
     void trayMenuQuitsTheProgram();
     void handOverToRunningInstance();
     void handOverTimesOut();
+    void nameInTheSharedFolderCannotBlockTheStart();
+    void anotherUsersListenerIsNoInstance();
     void secondProgramStartHandsOver();
 };
 
@@ -105,25 +115,31 @@ void TestStartup::leftoverUpdateFileIsDeleted()
 
 void TestStartup::languageIndexFollowsSystem()
 {
+    // The system language comes from the environment at start: check it in a German child.
+    if (!qEnvironmentVariableIsSet("KELM_TEST_GERMAN_CHILD")) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+            env.insert(QLatin1String(name), QStringLiteral("de_DE.UTF-8"));
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.insert(QStringLiteral("KELM_TEST_GERMAN_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("languageIndexFollowsSystem")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        return;
+    }
+    QCOMPARE(QLocale::system().language(), QLocale::German);
     TempProgramFolder folder;
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QVERIFY(folder.write(QStringLiteral("hints.js"),
                          "var hints = [{name: 'English', code: 31, file: 'en.txt', isAlignRight: false},"
                          " {name: 'Deutsch', code: 42, file: 'de.txt', isAlignRight: false}];"));
-    std::unique_ptr<Widget> w;
-    if (QLocale::system().language() == QLocale::German) {
-        w = std::make_unique<Widget>();
-        QCOMPARE(w->hints.size(), 2);
-        QCOMPARE(w->settings->value("ddlExplainLanguage/index").toInt(), 1);
-    } else {
-        // The system locale does not follow the default; at least the list is read.
-        w = std::make_unique<Widget>();
-        QCOMPARE(w->hints.size(), 2);
-        QCOMPARE(w->hints.at(1).toMap().value("name").toString(), QStringLiteral("Deutsch"));
-    }
-    w.reset();
-    QLocale::setDefault(saved);
+    Widget w;
+    QCOMPARE(w.hints.size(), 2);
+    // German is language 42 of the hint table's numbering.
+    QCOMPARE(w.settings->value("ddlExplainLanguage/index").toInt(), 1);
 }
 
 void TestStartup::windowShape()
@@ -192,10 +208,74 @@ void TestStartup::handOverTimesOut()
     // An instance that takes the connection but never answers.
     const QString name = QStringLiteral("kelm-mute-%1").arg(QCoreApplication::applicationPid());
     QLocalServer mute;
-    QVERIFY(mute.listen(name));
+    QVERIFY(mute.listen(SingleInstance(name).serverName()));
     SingleInstance second(name);
     QVERIFY(second.isRunning());
     QVERIFY(!second.sendMessage(QStringLiteral("someDataString"), 300));
+}
+
+void TestStartup::nameInTheSharedFolderCannotBlockTheStart()
+{
+    // Anyone may listen in the shared temp folder under the name a start looks for.
+    const QString name = QStringLiteral("kelm-squat-%1").arg(QCoreApplication::applicationPid());
+    QLocalServer squatter;
+    QVERIFY(squatter.listen(QDir::tempPath() + QLatin1Char('/') + name));
+    SingleInstance first(name);
+    QVERIFY(!first.isRunning());
+    const QFileInfo folder(QFileInfo(first.serverName()).absolutePath());
+    QVERIFY2(!first.serverName().startsWith(QDir::tempPath() + QLatin1Char('/') + name), qPrintable(first.serverName()));
+    QCOMPARE(folder.ownerId(), uint(getuid()));
+    QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                     | QFile::WriteOther | QFile::ExeOther),
+             QFile::Permissions());
+    // The instance that started is found by the next start.
+    SingleInstance second(name);
+    QVERIFY(second.isRunning());
+}
+
+void TestStartup::anotherUsersListenerIsNoInstance()
+{
+    if (geteuid() != 0)
+        QSKIP("needs to start a process as another user");
+    char folderTemplate[] = "/tmp/kelm-foreign-XXXXXX";
+    QVERIFY(mkdtemp(folderTemplate));
+    const QString path = QString::fromLocal8Bit(folderTemplate) + QStringLiteral("/instance");
+    QVERIFY(chmod(folderTemplate, 0777) == 0);
+    int ready[2];
+    int done[2];
+    QVERIFY(pipe(ready) == 0 && pipe(done) == 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const pid_t child = fork();
+    if (child == 0) {
+        // Another user's program holding the name.
+        char c = 0;
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(1);
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || listen(fd, 8) != 0)
+            _exit(2);
+        (void)!write(ready[1], "r", 1);
+        (void)!read(done[0], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    QCOMPARE(read(ready[0], &c, 1), ssize_t(1));
+    {
+        SingleInstance start(path);
+        QVERIFY(!start.isRunning());
+        QVERIFY(!start.sendMessage(QStringLiteral("someDataString"), 1000));
+        // The stranger's socket is left alone.
+        QVERIFY(QFile::exists(path));
+    }
+    (void)!write(done[1], "d", 1);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QFile::remove(path);
+    QDir().rmdir(QString::fromLocal8Bit(folderTemplate));
 }
 
 void TestStartup::secondProgramStartHandsOver()

@@ -1,6 +1,7 @@
 #include "app/tesmodll.h"
 #include "app/tesmodllabi.h"
 #include "framework/programfolder.h"
+#include "platform/winmsg/winmsg.h"
 #include "tests/app/testhttpserver.h"
 #include "tests/kit/testkit.h"
 
@@ -14,7 +15,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+
 #include <memory>
+#include <optional>
 
 #include <dlfcn.h>
 
@@ -112,6 +119,7 @@ private slots:
     void libraryOutsideProgramFolderIsNotLoaded_data();
     void libraryOutsideProgramFolderIsNotLoaded();
     void closeApplicationGetsWindowHandle();
+    void librarySendsAnsweredMessages();
 
     void mouseCountersArePosted();
     void oneRequestAtATime();
@@ -123,6 +131,8 @@ private slots:
     void destroyWithRequestInFlight();
     void certificateIsVerified_data();
     void certificateIsVerified();
+    void plainAddressSendsNothing_data();
+    void plainAddressSendsNothing();
 
 private:
     std::unique_ptr<TempProgramFolder> folder;
@@ -243,23 +253,64 @@ void TestTesmoDLL::textArgumentsAreCut()
 void TestTesmoDLL::libraryOutsideProgramFolderIsNotLoaded_data()
 {
     QTest::addColumn<QString>("lib");
-    QTest::newRow("missing file") << "PLM5532.dll";
-    QTest::newRow("sub-folder name") << "sub/PLM5532.dll";
-    QTest::newRow("parent folder name") << "../PLM5532.dll";
+    QTest::addColumn<QString>("decoy"); // where a library of that name lies, from the program folder
+    QTest::newRow("missing file") << "PLM5532.dll" << "sub/PLM5532.dll";
+    QTest::newRow("sub-folder name") << "sub/PLM5532.dll" << "sub/PLM5532.dll";
+    QTest::newRow("parent folder name") << "../PLM5532.dll" << "../PLM5532.dll";
 }
 
 void TestTesmoDLL::libraryOutsideProgramFolderIsNotLoaded()
 {
     QFETCH(QString, lib);
+    QFETCH(QString, decoy);
     // The file exists, but not where a plain name in the program folder would find it.
     QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("sub")));
-    HostedLibrary other(*folder, QStringLiteral("sub/PLM5532.dll"));
+    HostedLibrary other(*folder, decoy);
+    QVERIFY2(other.errorString().isEmpty(), qPrintable(other.errorString()));
     TesmoDLL host(lib, mainWindowId, QStringLiteral("/dev/hidraw1"), QStringLiteral("KORVO"), 0x1B80, korvoPid);
     host.openUI();
     QVERIFY(!host.isModified());
     host.requestMouseStatistics();
-    QVERIFY(other.events().isEmpty());
+    const QStringList events = other.events();
+    if (decoy.startsWith(QLatin1String("..")))
+        QFile::remove(folder->filePath(decoy));
+    QVERIFY(events.isEmpty());
     QVERIFY(window->calls.isEmpty());
+}
+
+void TestTesmoDLL::librarySendsAnsweredMessages()
+{
+    // The main window's handler, as the program sets it up.
+    MessageEndpoint endpoint(QStringLiteral("QWidget"), QStringLiteral("KELM"));
+    QList<WindowMessage> seen;
+    static const char16_t version[] = u"1.2.3";
+    endpoint.setHandler([&seen](const WindowMessage &m, MessageAnswer *answer) {
+        seen << m;
+        if (m.message == 0x40A) {
+            answer->result = 2;
+            return true;
+        }
+        if (m.message == 0x411) {
+            answer->result = qint64(quintptr(version));
+            return true;
+        }
+        return false;
+    });
+    HostedLibrary lib(*folder, QStringLiteral("PLM5532.dll"));
+    TesmoDLL host(QStringLiteral("PLM5532.dll"), mainWindowId, QStringLiteral("/dev/hidraw1"), QStringLiteral("KORVO"),
+                  0x1B80, korvoPid);
+    using SendFn = std::int64_t (*)(std::uint32_t, std::int64_t, const void *, std::uint32_t);
+    const auto send = reinterpret_cast<SendFn>(lib.resolve("testSend"));
+    QVERIFY(send);
+    const QByteArray record = MessageRecordWriter().addText(QStringLiteral("Sure?")).bytes();
+    QCOMPARE(send(0x40A, 0, record.constData(), std::uint32_t(record.size())), std::int64_t(2));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.first().data, record);
+    const auto *text = reinterpret_cast<const char16_t *>(quintptr(send(0x411, 0, nullptr, 0)));
+    QCOMPARE(QString::fromUtf16(text), QStringLiteral("1.2.3"));
+    // Not handled: 0.
+    QCOMPARE(send(0x4FF, 0, nullptr, 0), std::int64_t(0));
+    QCOMPARE(seen.size(), 3);
 }
 
 void TestTesmoDLL::closeApplicationGetsWindowHandle()
@@ -283,6 +334,69 @@ void TestTesmoDLL::closeApplicationGetsWindowHandle()
 
 namespace {
 
+// One key and self-signed certificate for the test's service, made on first use.
+struct TlsKeys
+{
+    QSslCertificate certificate;
+    QSslKey key;
+};
+
+const TlsKeys *tlsKeys()
+{
+    static std::optional<TlsKeys> made;
+    static bool tried = false;
+    if (tried)
+        return made ? &*made : nullptr;
+    tried = true;
+    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+    if (!QSslSocket::supportsSsl() || openssl.isEmpty())
+        return nullptr;
+    QTemporaryDir keys;
+    QProcess make;
+    make.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                         "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keys.filePath("key.pem"), "-out",
+                         keys.filePath("cert.pem")});
+    if (!make.waitForFinished(60000) || make.exitCode() != 0)
+        return nullptr;
+    QFile certFile(keys.filePath("cert.pem"));
+    QFile keyFile(keys.filePath("key.pem"));
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly))
+        return nullptr;
+    TlsKeys result{QSslCertificate(&certFile, QSsl::Pem), QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem)};
+    if (result.certificate.isNull() || result.key.isNull())
+        return nullptr;
+    made = result;
+    return &*made;
+}
+
+// Trusts the test certificate while it lives.
+class TrustedCertificate
+{
+public:
+    explicit TrustedCertificate(const QSslCertificate &certificate) : original(QSslConfiguration::defaultConfiguration())
+    {
+        QSslConfiguration withTestCa = original;
+        withTestCa.addCaCertificate(certificate);
+        QSslConfiguration::setDefaultConfiguration(withTestCa);
+    }
+    ~TrustedCertificate() { QSslConfiguration::setDefaultConfiguration(original); }
+
+private:
+    const QSslConfiguration original;
+};
+
+} // namespace
+
+// The service speaks only https: a server with the test certificate, trusted.
+#define TRUSTED_SERVER(name)                                                                                           \
+    const TlsKeys *keys = tlsKeys();                                                                                   \
+    if (!keys)                                                                                                         \
+        QSKIP("no TLS backend or no openssl to make the test certificate");                                           \
+    TrustedCertificate trust(keys->certificate);                                                                       \
+    TestHttpServer name(keys->certificate, keys->key)
+
+namespace {
+
 void setService(const QString &address)
 {
     ProgramFolder::settings()->setValue(QStringLiteral("Statistics/address"), address);
@@ -303,7 +417,7 @@ QJsonObject document(const TestHttpServer::Request &request)
 void TestTesmoDLL::mouseCountersArePosted()
 {
     HostedLibrary lib(*folder, QStringLiteral("PLM5532.dll"));
-    TestHttpServer server;
+    TRUSTED_SERVER(server);
     server.serve("/kelm0", R"({"Result":"ok","Protocol":1,"Level":7})");
     setService(server.base());
     TesmoDLL host(QStringLiteral("PLM5532.dll"), mainWindowId, QStringLiteral("/dev/hidraw1"), QStringLiteral("KORVO"),
@@ -339,7 +453,7 @@ void TestTesmoDLL::mouseCountersArePosted()
 void TestTesmoDLL::oneRequestAtATime()
 {
     HostedLibrary lib(*folder, QStringLiteral("PLM5532.dll"));
-    TestHttpServer server;
+    TRUSTED_SERVER(server);
     server.serve("/kelm0", R"({"Result":"ok","Protocol":1})");
     server.hold("/kelm0");
     setService(server.base());
@@ -372,7 +486,7 @@ void TestTesmoDLL::replyReachesLibrary()
     QFETCH(QByteArray, reply);
     QFETCH(bool, accepted);
     HostedLibrary lib(*folder, QStringLiteral("PLM5532.dll"));
-    TestHttpServer server;
+    TRUSTED_SERVER(server);
     server.serve("/kelm0", reply, status);
     setService(server.base());
     TesmoDLL host(QStringLiteral("PLM5532.dll"), mainWindowId, QStringLiteral("/dev/hidraw1"), QStringLiteral("KORVO"),
@@ -399,7 +513,7 @@ void TestTesmoDLL::replyReachesLibrary()
 void TestTesmoDLL::failedRequestIsRetriedAtNextTick()
 {
     HostedLibrary lib(*folder, QStringLiteral("PLM5532.dll"));
-    TestHttpServer server;
+    TRUSTED_SERVER(server);
     server.serve("/kelm0", "busy", 503);
     setService(server.base());
     TesmoDLL host(QStringLiteral("PLM5532.dll"), mainWindowId, QStringLiteral("/dev/hidraw1"), QStringLiteral("KORVO"),
@@ -420,7 +534,7 @@ void TestTesmoDLL::failedRequestIsRetriedAtNextTick()
 void TestTesmoDLL::loggedOutLibraryStopsTimer()
 {
     HostedLibrary lib(*folder, QStringLiteral("PLM5532.dll"));
-    TestHttpServer server;
+    TRUSTED_SERVER(server);
     server.serve("/kelm0", R"({"Result":"ok","Protocol":1})");
     setService(server.base());
     TesmoDLL host(QStringLiteral("PLM5532.dll"), mainWindowId, QStringLiteral("/dev/hidraw1"), QStringLiteral("KORVO"),
@@ -443,7 +557,7 @@ void TestTesmoDLL::loggedOutLibraryStopsTimer()
 void TestTesmoDLL::keyboardHostSendsKeyboardForm()
 {
     HostedLibrary lib(*folder, QStringLiteral("PLK9416.dll"));
-    TestHttpServer server;
+    TRUSTED_SERVER(server);
     server.serve("/kelm0", R"({"Result":"ok","Protocol":1})");
     setService(server.base());
     TesmoDLL host(QStringLiteral("PLK9416.dll"), mainWindowId, QStringLiteral("/dev/hidraw2"), QStringLiteral("QUARIL"),
@@ -463,7 +577,7 @@ void TestTesmoDLL::keyboardHostSendsKeyboardForm()
 void TestTesmoDLL::destroyWithRequestInFlight()
 {
     HostedLibrary lib(*folder, QStringLiteral("PLM5532.dll"));
-    TestHttpServer server;
+    TRUSTED_SERVER(server);
     server.hold("/kelm0");
     setService(server.base());
     {
@@ -488,33 +602,14 @@ void TestTesmoDLL::certificateIsVerified_data()
 void TestTesmoDLL::certificateIsVerified()
 {
     QFETCH(bool, trusted);
-    if (!QSslSocket::supportsSsl())
-        QSKIP("no TLS backend");
-    const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
-    if (openssl.isEmpty())
-        QSKIP("openssl is not installed; the certificate for the test server cannot be made");
-    QTemporaryDir keys;
-    QProcess make;
-    make.start(openssl, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
-                         "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keys.filePath("key.pem"), "-out",
-                         keys.filePath("cert.pem")});
-    QVERIFY(make.waitForFinished(60000));
-    QCOMPARE(make.exitCode(), 0);
-    QFile certFile(keys.filePath("cert.pem"));
-    QFile keyFile(keys.filePath("key.pem"));
-    QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
-    const QSslCertificate certificate(&certFile, QSsl::Pem);
-    const QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
-    QVERIFY(!certificate.isNull() && !key.isNull());
-
-    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
-    if (trusted) {
-        QSslConfiguration withTestCa = original;
-        withTestCa.addCaCertificate(certificate);
-        QSslConfiguration::setDefaultConfiguration(withTestCa);
-    }
+    const TlsKeys *keys = tlsKeys();
+    if (!keys)
+        QSKIP("no TLS backend or no openssl to make the test certificate");
+    std::optional<TrustedCertificate> trust;
+    if (trusted)
+        trust.emplace(keys->certificate);
     HostedLibrary lib(*folder, QStringLiteral("PLM5532.dll"));
-    TestHttpServer server(certificate, key);
+    TestHttpServer server(keys->certificate, keys->key);
     server.serve("/kelm0", R"({"Result":"ok","Protocol":1,"Level":7})");
     setService(server.base());
     {
@@ -523,11 +618,37 @@ void TestTesmoDLL::certificateIsVerified()
         host.requestMouseStatistics();
         QTRY_COMPARE_WITH_TIMEOUT(lib.count(QStringLiteral("setAgonix")), 1, 20000);
     }
-    QSslConfiguration::setDefaultConfiguration(original);
     const auto *record = lib.record<AgonixStatistics>("testLastStatistics");
     QCOMPARE(record->level, trusted ? 7 : 0);
     QCOMPARE(record->account == nullptr, !trusted);
     QCOMPARE(server.requests.size(), trusted ? 1 : 0);
+}
+
+void TestTesmoDLL::plainAddressSendsNothing_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::newRow("http") << "http";
+    QTest::newRow("no scheme") << "";
+}
+
+void TestTesmoDLL::plainAddressSendsNothing()
+{
+    QFETCH(QString, scheme);
+    HostedLibrary lib(*folder, QStringLiteral("PLM5532.dll"));
+    TestHttpServer server;
+    server.serve("/kelm0", R"({"Result":"ok","Protocol":1,"Level":7})");
+    const QString address = server.base();
+    setService(scheme.isEmpty() ? address.mid(address.indexOf(QLatin1String("://")) + 3) : address);
+    TesmoDLL host(QStringLiteral("PLM5532.dll"), mainWindowId, QStringLiteral("/dev/hidraw1"), QStringLiteral("KORVO"),
+                  0x1B80, korvoPid);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not an https address"));
+    host.requestMouseStatistics();
+    // The library hears "no data" and the timer tries again; the password went nowhere.
+    QTRY_COMPARE(lib.count(QStringLiteral("setAgonix")), 1);
+    QVERIFY(lib.record<AgonixStatistics>("testLastStatistics")->account == nullptr);
+    QVERIFY(timerOf(host)->isActive());
+    QCoreApplication::processEvents();
+    QVERIFY(server.requests.isEmpty());
 }
 
 QTEST_MAIN(TestTesmoDLL)

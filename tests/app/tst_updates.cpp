@@ -3,6 +3,7 @@
 #include "app/downloader.h"
 #include "app/kelm.h"
 #include "app/msgbox.h"
+#include "app/scriptvalues.h"
 #include "app/widget.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
@@ -198,6 +199,8 @@ class TestUpdates : public QObject
     Q_OBJECT
 
 private slots:
+    void downloadedScriptsAreSandboxed_data();
+    void downloadedScriptsAreSandboxed();
     void init();
     void cleanup();
 
@@ -212,6 +215,7 @@ private slots:
     void fullUpdateCheck();
     void programUpdateStartsUpdaterAfterLastFile_data();
     void programUpdateStartsUpdaterAfterLastFile();
+    void updaterThatDoesNotStartIsReported();
     void failedUpdateFileCancelsUpdate();
     void firmwareListAndHandOver();
     void failedFirmwareDownloadEndsAndTells();
@@ -453,6 +457,24 @@ void TestUpdates::programUpdateStartsUpdaterAfterLastFile()
     QCOMPARE(QFile(folder + QStringLiteral("/sub/b.txt")).size(), 5);
     QVERIFY(!QFile::exists(folder + QStringLiteral("/b.zip")));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/update.exe")));
+    // The updater replaces a program that has gone.
+    QVERIFY(w.hasQuit());
+    QVERIFY(!f.kelm().isBoxShown());
+}
+
+void TestUpdates::updaterThatDoesNotStartIsReported()
+{
+    UpdateFixture f;
+    f.server.serve("/win/index.qs", indexScript(QStringLiteral("1.1.0"), QStringLiteral("{a: {file: \"a.bin\", version: \"2\"}}")));
+    f.server.serve("/win/a.bin", "new a");
+    f.server.serve("/win/update.exe", "updater");
+    DetachedStart::setStarter([](const QString &, const QStringList &, const QString &) { return false; });
+    Widget &w = f.start();
+    MsgBox::history().clear();
+    f.kelm().checkOnlineVersion();
+    QTRY_VERIFY(!MsgBox::history().isEmpty());
+    QVERIFY(MsgBox::history().last().message.contains(QLatin1String("could not be started")));
+    QVERIFY(!w.hasQuit());
 }
 
 void TestUpdates::failedUpdateFileCancelsUpdate()
@@ -579,6 +601,32 @@ void TestUpdates::packReplacementRebuildsWindow()
     QVERIFY(rebuilt->isVisible());
     QCOMPARE(f.server.count("/win/drask.qrs"), 1);
     QCOMPARE(f.server.requests.size(), 3);
+}
+
+void TestUpdates::downloadedScriptsAreSandboxed_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QVariantMap>("globals");
+    QTest::newRow("plain values") << "var version = '1.2'; var n = 'three';"
+                                  << QVariantMap{{"version", "1.2"}, {"n", "three"}};
+    QTest::newRow("endless loop is stopped") << "var version = '1'; for (;;) {}" << QVariantMap();
+    QTest::newRow("endless getter is stopped")
+        << "Object.defineProperty(this, 'version', {get: function () { for (;;) {} }}); var n = 1;" << QVariantMap();
+    QTest::newRow("no program object is seen")
+        << "var version = [typeof wSettings, typeof wMsgBox, typeof Qt, typeof console].join(' ');"
+        << QVariantMap{{"version", "undefined undefined undefined undefined"}};
+}
+
+void TestUpdates::downloadedScriptsAreSandboxed()
+{
+    QFETCH(QString, source);
+    QFETCH(QVariantMap, globals);
+    UpdateFixture f;
+    Widget &w = f.start();
+    QVERIFY(w.settingsWindow);
+    // Run while the program's own objects exist.
+    QCOMPARE(scriptGlobals(source, QStringLiteral("index.qs"), {QStringLiteral("version"), QStringLiteral("n")}, 300),
+             globals);
 }
 
 QTEST_MAIN(TestUpdates)

@@ -5,6 +5,7 @@
 #include "tests/kit/testkit.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QResource>
@@ -86,6 +87,8 @@ private slots:
     void titleIsComparedWithoutCase();
     void postFromAnotherProcessReachesKelm();
     void oversizedFrameIsDropped();
+    void onlyTheCompanionMessageComesFromOutside();
+    void boxOpenedFromOutsideOutlivesItsConnection();
 
     void noticeDuration_data();
     void noticeDuration();
@@ -101,6 +104,7 @@ private slots:
     void toggleOpensAndMinimises();
     void settingsWindowMessagesWhileMinimised();
     void deviceChangeRestartsTheCheck();
+    void soundMessagesQueueTheirCode_data();
     void soundMessagesQueueTheirCode();
     void unknownMessagesAreNotHandled();
 
@@ -195,6 +199,75 @@ void TestWinMsg::oversizedFrameIsDropped()
     QVERIFY(socket.waitForBytesWritten(5000));
     QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QLocalSocket::UnconnectedState, 5000);
     QCOMPARE(received.size(), 0);
+}
+
+namespace {
+
+// Starts this test program as another process of the same user that posts messages.
+bool runCompanion(const QStringList &arguments)
+{
+    QProcess companion;
+    companion.setProcessChannelMode(QProcess::ForwardedChannels);
+    companion.start(QCoreApplication::applicationFilePath(), QStringList{QStringLiteral("--post")} + arguments);
+    return companion.waitForFinished(20000) && companion.exitStatus() == QProcess::NormalExit
+           && companion.exitCode() == 0;
+}
+
+} // namespace
+
+void TestWinMsg::onlyTheCompanionMessageComesFromOutside()
+{
+    widget->settings->setValue(QStringLiteral("cnoDPIChange/useOSD"), true);
+    MsgBox::setAnswer(1);
+    QSignalSpy received(widget->messageEndpoint(), &MessageEndpoint::received);
+    // A DPI notice, a message box, an update check, then the companion's own message last.
+    QVERIFY(runCompanion({QStringLiteral("kelm"), QString::number(wmUser + 5), QString::number(wmUser + 0x0D),
+                          QString::number(wmUser + 0x13), QStringLiteral("9216")}));
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 10000);
+    QCOMPARE(received.first().first().value<WindowMessage>().message, 0x2400u);
+    QCoreApplication::processEvents();
+    QCOMPARE(received.size(), 1);
+    QVERIFY(display.calls.isEmpty());
+    QVERIFY(MsgBox::history().isEmpty());
+}
+
+void TestWinMsg::boxOpenedFromOutsideOutlivesItsConnection()
+{
+    // An endpoint that does take a box message from outside. The box's own event loop runs
+    // while the sender's connection closes; it is answered once the sender has gone.
+    MessageEndpoint endpoint(QStringLiteral("QWidget"), QStringLiteral("box test"));
+    endpoint.setRemoteMessages({wmUser + 0x0D});
+    QProcess process;
+    QStringList asked;
+    endpoint.setHandler([&](const WindowMessage &m, MessageAnswer *) {
+        MessageRecordReader reader(m.data);
+        QString text;
+        reader.readText(&text);
+        asked << text;
+        QEventLoop box;
+        QTimer user;
+        user.setInterval(10);
+        QObject::connect(&user, &QTimer::timeout, &box, [&] {
+            if (process.state() != QProcess::NotRunning)
+                return;
+            user.stop();
+            QTimer::singleShot(300, &box, &QEventLoop::quit);
+        });
+        user.start();
+        box.exec(QEventLoop::DialogExec);
+        return true;
+    });
+    QVERIFY(endpoint.listen());
+    QSignalSpy received(&endpoint, &MessageEndpoint::received);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--post"), QStringLiteral("box test"), QString::number(wmUser + 0x0D)});
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, 20000);
+    QCOMPARE(asked, QStringList{"from outside"});
+    QCOMPARE(process.exitCode(), 0);
+    // Still taking messages afterwards.
+    QVERIFY(runCompanion({QStringLiteral("box test"), QString::number(wmUser + 0x0D)}));
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 2, 20000);
 }
 
 void TestWinMsg::noticeDuration_data()
@@ -388,11 +461,28 @@ void TestWinMsg::deviceChangeRestartsTheCheck()
     QCOMPARE(check->interval(), 1000);
 }
 
+void TestWinMsg::soundMessagesQueueTheirCode_data()
+{
+    QTest::addColumn<quint32>("id");
+    QTest::addColumn<qint64>("index");
+    QTest::addColumn<int>("code");
+    QTest::newRow("0x419 profile") << wmUser + 0x19 << qint64(3) << 3;
+    QTest::newRow("0x41A dpi") << wmUser + 0x1A << qint64(2) << 258;
+    QTest::newRow("0x41B volume") << wmUser + 0x1B << qint64(255) << 767;
+    QTest::newRow("index past a byte is dropped") << wmUser + 0x1A << qint64(256) << -1;
+    QTest::newRow("index that would overflow") << wmUser + 0x1B << qint64(0x7FFFFFFF) << -1;
+    QTest::newRow("negative index") << wmUser + 0x19 << qint64(-1) << -1;
+    QTest::newRow("index wider than int") << wmUser + 0x19 << (qint64(1) << 32) + 3 << -1;
+}
+
 void TestWinMsg::soundMessagesQueueTheirCode()
 {
-    // Codes are checked in the notice-sound tests; here only that the messages are not answered.
-    for (quint32 id : {wmUser + 0x19, wmUser + 0x1A, wmUser + 0x1B})
-        QVERIFY(!send(message(id, 0, 1)));
+    QFETCH(quint32, id);
+    QFETCH(qint64, index);
+    QFETCH(int, code);
+    QCOMPARE(widget->queuedNoticeCode(), -1);
+    QVERIFY(!send(message(id, 0, index)));
+    QCOMPARE(widget->queuedNoticeCode(), code);
 }
 
 void TestWinMsg::unknownMessagesAreNotHandled()
@@ -404,6 +494,21 @@ void TestWinMsg::unknownMessagesAreNotHandled()
 
 int main(int argc, char *argv[])
 {
+    if (argc > 3 && std::strcmp(argv[1], "--post") == 0) {
+        // Another program of the user: posts each message number to the window of that title.
+        QCoreApplication app(argc, argv);
+        const QStringList arguments = app.arguments();
+        for (const QString &number : arguments.mid(3)) {
+            WindowMessage m;
+            m.message = number.toUInt();
+            m.wParam = 13;
+            m.lParam = 800;
+            m.data = MessageRecordWriter().addText(QStringLiteral("from outside")).bytes();
+            if (!WindowMessages::post(QStringLiteral("QWidget"), arguments.at(2), m))
+                return 1;
+        }
+        return 0;
+    }
     if (argc > 1 && std::strcmp(argv[1], "--post-audio-control") == 0) {
         // The headset companion: bass, FPS or virtual sound button changed.
         QCoreApplication app(argc, argv);

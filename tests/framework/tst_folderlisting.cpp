@@ -52,6 +52,9 @@ private slots:
     void unknownBrowserIsIgnored();
 
 private:
+    // Loads a page with one browser "fb" into view.
+    bool loadBrowserPage(QmlView &view);
+
     std::unique_ptr<QTemporaryDir> tmp;
     QString root;   // <tmp>/D, standing for a drive
     QString program;
@@ -64,6 +67,16 @@ void TestFolderListing::init()
     program = root + QStringLiteral("/prog");
     for (const char *dir : {"a/b/c", "a/e", "prog/Macro"})
         QVERIFY(QDir().mkpath(root + QLatin1Char('/') + QLatin1String(dir)));
+}
+
+bool TestFolderListing::loadBrowserPage(QmlView &view)
+{
+    const QString pageFile = tmp->filePath(QStringLiteral("browser.qml"));
+    QFile page(pageFile);
+    if (!page.open(QIODevice::WriteOnly) || page.write(browserPage) < 0)
+        return false;
+    page.close();
+    return view.load(QUrl::fromLocalFile(pageFile));
 }
 
 void TestFolderListing::cleanup()
@@ -134,13 +147,8 @@ void TestFolderListing::listsSortedAndFiltered()
 void TestFolderListing::browserGetsFolderAndLists()
 {
     QVERIFY(touch(root + QStringLiteral("/a/b/m.ahk")));
-    const QString pageFile = tmp->filePath(QStringLiteral("browser.qml"));
-    QFile page(pageFile);
-    QVERIFY(page.open(QIODevice::WriteOnly));
-    page.write(browserPage);
-    page.close();
     QmlView view;
-    QVERIFY(view.load(QUrl::fromLocalFile(pageFile)));
+    QVERIFY(loadBrowserPage(view));
 
     FolderListing::setDir(&view, QStringLiteral("fb"), root + QStringLiteral("/a/b"), QStringLiteral("."),
                           {QStringLiteral("*.ahk")}, true, program);
@@ -159,13 +167,8 @@ void TestFolderListing::refreshOnlyWhenChanged()
 {
     QVERIFY(touch(root + QStringLiteral("/a/e/1.wav")));
     QVERIFY(touch(root + QStringLiteral("/a/e/2.wav")));
-    const QString pageFile = tmp->filePath(QStringLiteral("browser.qml"));
-    QFile page(pageFile);
-    QVERIFY(page.open(QIODevice::WriteOnly));
-    page.write(browserPage);
-    page.close();
     QmlView view;
-    QVERIFY(view.load(QUrl::fromLocalFile(pageFile)));
+    QVERIFY(loadBrowserPage(view));
     const QString fb = QStringLiteral("fb");
     const QVariantList wav = {QStringLiteral("*.wav")};
     const QStringList dirs = {".", ".."};
@@ -190,9 +193,15 @@ void TestFolderListing::refreshOnlyWhenChanged()
 
 void TestFolderListing::unknownBrowserIsIgnored()
 {
+    // A page with a browser of another name: that one is left alone.
     QmlView empty;
     FolderListing::setDir(&empty, QStringLiteral("fb"), root, QStringLiteral("."), {}, true, program);
     FolderListing::setDir(nullptr, QStringLiteral("fb"), root, QStringLiteral("."), {}, true, program);
+    QmlView view;
+    QVERIFY(loadBrowserPage(view));
+    FolderListing::setDir(&view, QStringLiteral("noSuchBrowser"), root, QStringLiteral("."), {}, true, program);
+    QCOMPARE(view.objectProperty(QStringLiteral("fb"), "calls").toInt(), 0);
+    QCOMPARE(view.objectProperty(QStringLiteral("fb"), "path").toString(), QString());
 }
 
 QTEST_MAIN(TestFolderListing)

@@ -106,19 +106,39 @@ void TestHIDDevice::factoryTable_data()
     QTest::addColumn<DeviceFamily>("family");
     QTest::addColumn<quint32>("argument");
     using F = DeviceFamily;
-    QTest::newRow("3 first Drask") << 3 << true << F::Drask << 0xB401u;
-    QTest::newRow("7 Drask 0xB407") << 7 << true << F::Drask << 0xB407u;
-    QTest::newRow("17 last Drask") << 17 << true << F::Drask << 0xB40Du;
-    QTest::newRow("18 Tolm Lite") << 18 << true << F::TolmLite << 0x0C457603u;
-    QTest::newRow("20 Tolm") << 20 << true << F::Tolm << 0x1B80B410u;
-    QTest::newRow("23 Quaril Lite 0xB407") << 23 << true << F::QuarilLite << 0x1B80B407u;
-    QTest::newRow("26 Vellin Lite") << 26 << true << F::VellinLite << 0xB40Fu;
-    QTest::newRow("27 Quaril RGB") << 27 << true << F::QuarilRGB << 0x1B80B500u;
-    QTest::newRow("29 Quaril R7 RGB") << 29 << true << F::QuarilR7RGB << 0x1B80B506u;
-    QTest::newRow("33 Korvo R7 RGB") << 33 << true << F::KorvoRGB << 0xB50Au;
-    QTest::newRow("35 Quaril N5") << 35 << true << F::QuarilN5 << 0x1B80B50Fu;
-    QTest::newRow("36 Korvo Q7 RGB") << 36 << true << F::KorvoRGBQ7 << 0xB50Du;
-    QTest::newRow("37 Quaril R7 RGB") << 37 << true << F::QuarilR7RGB << 0x1B80B510u;
+    const struct { int id; F family; quint32 argument; const char *name; } classes[] = {
+        {3, F::Drask, 0xB401u, "Drask"},
+        {4, F::Drask, 0xB404u, "Drask"},
+        {5, F::Drask, 0xB405u, "Drask"},
+        {6, F::Drask, 0xB406u, "Drask"},
+        {7, F::Drask, 0xB407u, "Drask"},
+        {8, F::Drask, 0xB408u, "Drask"},
+        {14, F::Drask, 0xB40Au, "Drask"},
+        {15, F::Drask, 0xB40Bu, "Drask"},
+        {16, F::Drask, 0xB40Cu, "Drask"},
+        {17, F::Drask, 0xB40Du, "Drask"},
+        {18, F::TolmLite, 0x0C457603u, "Tolm Lite"},
+        {19, F::Tolm, 0x1B80B409u, "Tolm"},
+        {20, F::Tolm, 0x1B80B410u, "Tolm"},
+        {21, F::QuarilLite, 0x1B80B4F8u, "Quaril Lite"},
+        {22, F::QuarilLite, 0x1B80B4F9u, "Quaril Lite"},
+        {23, F::QuarilLite, 0x1B80B407u, "Quaril Lite"},
+        {24, F::QuarilLite, 0x1B80B40Eu, "Quaril Lite"},
+        {26, F::VellinLite, 0xB40Fu, "Vellin Lite"},
+        {27, F::QuarilRGB, 0x1B80B500u, "Quaril RGB"},
+        {29, F::QuarilR7RGB, 0x1B80B506u, "Quaril R7 RGB"},
+        {31, F::QuarilN5, 0x1B80B507u, "Quaril N5"},
+        {32, F::QuarilN5, 0x1B80B508u, "Quaril N5"},
+        {33, F::KorvoRGB, 0xB50Au, "Korvo RGB"},
+        {34, F::QuarilN5, 0x1B80B50Eu, "Quaril N5"},
+        {35, F::QuarilN5, 0x1B80B50Fu, "Quaril N5"},
+        {36, F::KorvoRGBQ7, 0xB50Du, "Korvo RGB Q7"},
+        {37, F::QuarilR7RGB, 0x1B80B510u, "Quaril R7 RGB"},
+    };
+    for (const auto &c : classes) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2 0x%3").arg(c.id).arg(QLatin1String(c.name)).arg(c.argument, 0, 16)))
+            << c.id << true << c.family << c.argument;
+    }
     for (int id : {0, 1, 2, 9, 13, 25, 28, 30, -1, 38, 1000})
         QTest::newRow(qPrintable(QStringLiteral("%1 no class").arg(id))) << id << false << F::Drask << 0u;
 }

@@ -134,6 +134,7 @@ private slots:
     void downloadMacroFollowsTheAddressSetting();
     void downloadMacroNeverWritesPastTheBlock();
     void recognisersRejectOtherBlocks();
+    void recognisersKnowTheBuiltInAddress();
 
 private:
     TempProgramFolder folder;
@@ -511,6 +512,26 @@ void TestMacroModel::recognisersRejectOtherBlocks()
     Macro::zoomInMacro(zoom);
     zoom[1] = 0x01; // another repeat count is a user macro
     QVERIFY(!Macro::isZoomInMacro(zoom));
+}
+
+void TestMacroModel::recognisersKnowTheBuiltInAddress()
+{
+    // Written to the mouse before the address setting changed.
+    uchar builtIn[256] = {};
+    uchar legacy[256] = {};
+    Macro::setDownloadAddress(Macro::defaultDownloadAddress());
+    Macro::downloadMacro(builtIn);
+    Macro::legacyDownloadMacro(legacy);
+    Macro::setDownloadAddress(QStringLiteral("shop.example"));
+    QVERIFY(Macro::isDownloadMacro(builtIn));
+    QVERIFY(Macro::isLegacyDownloadMacro(legacy));
+    QVERIFY(!Macro::isDownloadMacro(legacy));
+    // And the blocks of the new address as well.
+    uchar current[256] = {};
+    Macro::downloadMacro(current);
+    QVERIFY(Macro::isDownloadMacro(current));
+    Macro::setDownloadAddress(Macro::defaultDownloadAddress());
+    QVERIFY(!Macro::isDownloadMacro(current));
 }
 
 QTEST_GUILESS_MAIN(TestMacroModel)

@@ -4,6 +4,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <limits>
+#include <memory>
+
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -97,6 +100,8 @@ private slots:
     void parse();
     void parseFillsMissingTexts();
     void keyCodeTables();
+    void negativeDelayWaitsNothing_data();
+    void negativeDelayWaitsNothing();
     void macroLength_data();
     void macroLength();
     void roundTrip_data();
@@ -138,6 +143,24 @@ void TestMacroDrask::delayRecords()
     int length = -1;
     const uchar *data = sleep.output(&length);
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(data), length), bytes);
+}
+
+void TestMacroDrask::negativeDelayWaitsNothing_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::newRow("-10") << -10;
+    QTest::newRow("-1") << -1;
+    QTest::newRow("most negative") << std::numeric_limits<int>::min();
+}
+
+void TestMacroDrask::negativeDelayWaitsNothing()
+{
+    // "Sleep, -10" waits 0 ms on the computer; the mouse must not wait 49 days.
+    QFETCH(int, ms);
+    Macro::DraskSleep sleep { ms };
+    int length = -1;
+    sleep.output(&length);
+    QCOMPARE(length, 0);
 }
 
 void TestMacroDrask::moveForms_data()
@@ -567,8 +590,13 @@ void TestMacroDrask::randomBlocksStayInside()
         QVERIFY(Macro::draskMacroLength(data, uint(size)) <= uint(size) + 2);
         Macro::Drask macro(model.firmware, model.productId, 0);
         macro.parse(data, uint(size));
-        for (const Macro::Cmd *cmd : std::as_const(macro.commands))
-            QVERIFY(!cmd->toString().isEmpty());
+        // Every decoded command is a line the macro files can hold: it reads back as itself.
+        Macro::DraskFactory factory(model.firmware, model.productId);
+        for (const Macro::Cmd *cmd : std::as_const(macro.commands)) {
+            std::unique_ptr<Macro::Cmd> again(Macro::commandFromLine(cmd->toString(), factory));
+            QVERIFY2(again, qPrintable(cmd->toString()));
+            QCOMPARE(again->toString(), cmd->toString());
+        }
         // What was decoded encodes again.
         uint length = 256;
         QVERIFY(macro.output(&length));

@@ -72,6 +72,8 @@ void TestMacroQuarilRGB::encodes_data()
     QTest::newRow("3 ms waits 10 ms") << QStringList{"Sleep, 3"} << 0 << hexBytes("00 00 7F 00 00 01");
     QTest::newRow("10 ms") << QStringList{"Sleep, 10"} << 0 << hexBytes("00 00 7F 00 00 01");
     QTest::newRow("0 ms waits 10 ms") << QStringList{"Sleep, 0"} << 0 << hexBytes("00 00 7F 00 00 01");
+    QTest::newRow("negative waits 10 ms") << QStringList{"Sleep, -10"} << 0 << hexBytes("00 00 7F 00 00 01");
+    QTest::newRow("most negative waits 10 ms") << QStringList{"Sleep, -2147483648"} << 0 << hexBytes("00 00 7F 00 00 01");
     QTest::newRow("16 ms rounds to 20") << QStringList{"Sleep, 16"} << 0 << hexBytes("00 00 7F 00 00 02");
     QTest::newRow("700000 ms: full wait and the rest")
         << QStringList{"Sleep, 700000"} << 0 << hexBytes("00 00 7F 00 FF FF 7F 00 11 71");

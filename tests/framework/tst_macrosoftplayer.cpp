@@ -6,8 +6,14 @@
 #include "tests/kit/testkit.h"
 #include "tests/kit/xvfbserver.h"
 
+#include <QFuture>
 #include <QPointer>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <atomic>
+#include <functional>
 
 namespace {
 
@@ -37,14 +43,20 @@ public:
     QPointer<MacroSoftPlayer> player;
     bool acknowledge;
     QStringList texts;
+    QList<quint64> ids;
     int finishedCount = 0;
+    // Set when a text arrives, before it is acknowledged.
+    std::function<void()> onText;
 
 public slots:
-    void onClipboard(const QString &text)
+    void onClipboard(const QString &text, quint64 id)
     {
         texts.append(text);
+        ids.append(id);
+        if (onText)
+            onText();
         if (acknowledge && player)
-            player->setClipboardReady();
+            player->setClipboardReady(id);
     }
     void onFinished() { ++finishedCount; }
 };
@@ -72,6 +84,8 @@ private slots:
     void stopInALongDelayEndsAfterIt();
     void textIsPastedAfterTheClipboardIsSet();
     void unansweredClipboardSkipsTheText();
+    void lateAcknowledgementReleasesNoOtherText();
+    void playsWhileThePoolIsBusy();
     void stopEndsTheClipboardWait();
     void destroyingWhileTheClipboardWaitsReturns();
     void destroyingInALongDelayReturns();
@@ -115,7 +129,7 @@ Inputs TestMacroSoftPlayer::playThrough(const QStringList &lines, int repeat)
     Listener listener(&player);
     player.play(macroFile(lines), repeat);
     if (!QTest::qWaitFor([&] { return listener.finishedCount == 1; }, 10000))
-        qWarning() << "playback did not finish";
+        QTest::qFail("playback did not finish", __FILE__, __LINE__);
     return input.injected();
 }
 
@@ -305,7 +319,7 @@ void TestMacroSoftPlayer::textIsPastedAfterTheClipboardIsSet()
     QTRY_COMPARE(listener.texts, QStringList{"Hello, world"});
     QTest::qWait(50);
     QCOMPARE(input.injected(), press(0x41));
-    player.setClipboardReady();
+    player.setClipboardReady(listener.ids.first());
     QTRY_COMPARE(listener.finishedCount, 1);
     const Inputs expected = press(0x41) + Inputs{key(0x11, true), key(0x56, true), key(0x56, false), key(0x11, false)}
         + press(0x42);
@@ -322,6 +336,48 @@ void TestMacroSoftPlayer::unansweredClipboardSkipsTheText()
     QTRY_COMPARE(listener.finishedCount, 1);
     QCOMPARE(listener.texts, QStringList{"secret"});
     QVERIFY2(input.injected() == press(0x42), "no paste of what the clipboard held before");
+}
+
+void TestMacroSoftPlayer::lateAcknowledgementReleasesNoOtherText()
+{
+    MacroSoftPlayer player;
+    Listener listener(&player, false);
+    player.setClipboardTimeout(1000);
+    // Once the first text has timed out, the second waits as long as needed.
+    listener.onText = [&] {
+        if (listener.texts.size() == 2)
+            player.setClipboardTimeout(600000);
+    };
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("clipboard text not taken in time"));
+    player.play(macroFile({"Send first", "Send second", "Send {b 1}"}), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.texts, (QStringList{"first", "second"}), 10000);
+    QVERIFY(listener.ids.at(0) != listener.ids.at(1));
+    // The first text's acknowledgement comes late: the clipboard still holds "first".
+    player.setClipboardReady(listener.ids.at(0));
+    QTest::qWait(50);
+    QVERIFY2(input.injected().isEmpty(), "the second text was pasted with the first one on the clipboard");
+    player.setClipboardReady(listener.ids.at(1));
+    QTRY_COMPARE(listener.finishedCount, 1);
+    QCOMPARE(input.injected(),
+             (Inputs{key(0x11, true), key(0x56, true), key(0x56, false), key(0x11, false)} + press(0x42)));
+}
+
+void TestMacroSoftPlayer::playsWhileThePoolIsBusy()
+{
+    // On a one-core machine the global pool has one thread; a device's reader may hold it.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1);
+    std::atomic<bool> release{false};
+    QFuture<void> busy = QtConcurrent::run(pool, [&release] {
+        while (!release.load())
+            QThread::msleep(1);
+    });
+    const Inputs sent = playThrough({"Send {a 1}"});
+    release.store(true);
+    busy.waitForFinished();
+    pool->setMaxThreadCount(threads);
+    QCOMPARE(sent, press(0x41));
 }
 
 void TestMacroSoftPlayer::stopEndsTheClipboardWait()

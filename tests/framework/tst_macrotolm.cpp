@@ -63,6 +63,8 @@ void TestMacroTolm::encodes_data()
         << QStringList{"MouseMove, 0, -3000, 0, R"} << 0 << hexBytes("00 00 04 F9 00 00 07 FF 04 F9 00 00 03 B9");
     QTest::newRow("relative 5000 right") << QStringList{"MouseMove, 5000, 0, 0, R"} << 0
                                          << hexBytes("00 00 04 F9 07 FF 00 00 04 F9 07 FF 00 00 04 F9 03 8A 00 00");
+    QTest::newRow("negative delay waits nothing") << QStringList{"Sleep, -10", "Send {a down}"} << 0
+                                                  << hexBytes("00 00 01 04");
     QTest::newRow("Europe2 pressed once") << QStringList{"Send {Europe2 1}"} << 0 << hexBytes("00 00 01 64 81 64");
     QTest::newRow("a three times") << QStringList{"Send {a 3}"} << 0 << hexBytes("00 00 01 04 81 04 01 04 81 04 01 04 81 04");
     QTest::newRow("modifiers Alt Shift Ctrl Win, no releases")

@@ -4,6 +4,8 @@
 #include "tests/kit/testkit.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTest>
@@ -58,6 +60,9 @@ private slots:
     void damagedCompressedPayload();
     void wrongKeyReadsNothing();
     void programKeyIsMadeOnceAndKept();
+    void keyThatCannotBeStoredIsNoKey();
+    void tooLongTextIsRefused_data();
+    void tooLongTextIsRefused();
 };
 
 void TestTextCipher::checksumIsTheIso3309One()
@@ -310,6 +315,40 @@ void TestTextCipher::programKeyIsMadeOnceAndKept()
     // A key already configured is used as it is.
     ProgramFolder::settings()->setValue(TextCipher::programKeySetting(), QStringLiteral("00000000deadbeef"));
     QCOMPARE(TextCipher::programKey(), quint64(0xDEADBEEF));
+}
+
+void TestTextCipher::keyThatCannotBeStoredIsNoKey()
+{
+    TempProgramFolder folder;
+    // A folder where the settings file would go: no write can replace it.
+    QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("Settings/settings.ini"))));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot store the cipher key"));
+    QCOMPARE(TextCipher::programKey(), quint64(0));
+    TextCipher cipher(TextCipher::programKey());
+    QTest::ignoreMessage(QtWarningMsg, "No key set.");
+    QCOMPARE(cipher.encryptText(QStringLiteral("secret")), QString());
+    QCOMPARE(cipher.getLastError(), int(TextCipher::ErrorNoKeySet));
+}
+
+void TestTextCipher::tooLongTextIsRefused_data()
+{
+    QTest::addColumn<int>("compression");
+    QTest::newRow("compressed when shorter") << int(TextCipher::CompressionAuto);
+    QTest::newRow("always compressed") << int(TextCipher::CompressionAlways);
+    QTest::newRow("never compressed") << int(TextCipher::CompressionNever);
+}
+
+void TestTextCipher::tooLongTextIsRefused()
+{
+    QFETCH(int, compression);
+    TextCipher cipher(testKey);
+    cipher.setCompressionMode(compression);
+    const QByteArray longest((1 << 20), 'a');
+    const QByteArray enciphered = cipher.encryptBytes(longest);
+    QCOMPARE(cipher.decryptBytes(enciphered), longest);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("too long to encipher"));
+    QVERIFY(cipher.encryptBytes(longest + 'a').isEmpty());
+    QCOMPARE(cipher.getLastError(), int(TextCipher::ErrorTooLong));
 }
 
 QTEST_GUILESS_MAIN(TestTextCipher)

@@ -6,6 +6,7 @@
 #include "tests/kit/testkit.h"
 
 #include <QDir>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
 #include <QTimer>
@@ -76,7 +77,11 @@ public:
     QString source() const override { return file; }
     void play() override { log->append(QStringLiteral("play ") + file); }
     void stop() override { log->append(QStringLiteral("stop")); }
-    void clear() override { file.clear(); }
+    void clear() override
+    {
+        log->append(QStringLiteral("clear"));
+        file.clear();
+    }
     bool isStopped() const override { return true; }
     void end() { emit finished(); }
 
@@ -106,6 +111,7 @@ private slots:
     void setSoundFileStoresItRelative_data();
     void setSoundFileStoresItRelative();
     void lineBreakInTextAddsNoKeys();
+    void unpairedSurrogateWritesWellFormedText();
     void indexOutsideTheListWritesNothing_data();
     void indexOutsideTheListWritesNothing();
 
@@ -319,6 +325,21 @@ void TestTimerNotifier::lineBreakInTextAddsNoKeys()
     QCOMPARE(folder->read(QStringLiteral("Timer/key.ini")).count(utf16le("\r\n").mid(2)), 16);
 }
 
+void TestTimerNotifier::unpairedSurrogateWritesWellFormedText()
+{
+    const QString file = timerFile(QString(""));
+    const QString pair = QString::fromUtf16(u"\U0001F600");
+    QVERIFY(TimerFile::setTimerData(file, TimerFile::NoticeText,
+                                    QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + pair + QChar(0xDC00)));
+    const QByteArray bytes = folder->read(QStringLiteral("Timer/key.ini"));
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    const QByteArray line = encoder(QString::fromUtf16(u"message=a\uFFFDb") + pair + QChar(0xFFFD) + QStringLiteral("\r\n"));
+    QVERIFY(bytes.contains(line));
+    QStringDecoder strict(QStringConverter::Utf16LE);
+    strict(bytes);
+    QVERIFY(!strict.hasError());
+}
+
 void TestTimerNotifier::indexOutsideTheListWritesNothing_data()
 {
     QTest::addColumn<int>("index");
@@ -416,7 +437,9 @@ void TestTimerNotifier::alarmPlaysTheSound()
     QCOMPARE(playerLog, (QStringList{"stop", "play " + soundPath("beep.wav")}));
     QVERIFY2(!notifier.isActive(), "a timer that does not repeat is over");
     players.first()->end();
-    QCOMPARE(playerLog.last(), QStringLiteral("stop"));
+    // Stopped and forgotten, so the file is not held open.
+    QCOMPARE(playerLog.last(), QStringLiteral("clear"));
+    QVERIFY(players.first()->source().isEmpty());
     QVERIFY(fire(notifier, alarmTimer(notifier), "slotAlarm"));
     QCOMPARE(players.size(), 1);
 }

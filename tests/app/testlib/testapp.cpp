@@ -39,6 +39,21 @@ std::string narrow(const char16_t *text)
 
 } // namespace
 
+namespace {
+SendWindowMessageFn sender = nullptr;
+}
+
+TESTAPP_EXPORT void SetMessageSender(SendWindowMessageFn send)
+{
+    sender = send;
+}
+
+// Sends as a library would; -1 when no sender was handed over.
+TESTAPP_EXPORT std::int64_t testSend(std::uint32_t message, std::int64_t lParam, const void *data, std::uint32_t bytes)
+{
+    return sender ? sender(message, 0, lParam, data, bytes) : -1;
+}
+
 TESTAPP_EXPORT int LoadApplication(AppWindowInfo *window, AppDataBlock *data)
 {
     windowInfo = *window;

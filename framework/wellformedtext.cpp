@@ -1,0 +1,19 @@
+#include "framework/wellformedtext.h"
+
+QString wellFormedText(const QString &text)
+{
+    QString fixed;
+    fixed.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            fixed += c;
+            fixed += text.at(++i);
+        } else if (c.isSurrogate()) {
+            fixed += QChar(QChar::ReplacementCharacter);
+        } else {
+            fixed += c;
+        }
+    }
+    return fixed;
+}
