@@ -12,7 +12,7 @@ Q_LOGGING_CATEGORY(lcInstance, "kelm.instance")
 namespace {
 // A message is one UTF-8 line; the receipt is one byte.
 constexpr char receipt = '\x06';
-constexpr int connectTimeoutMs = 1000;
+constexpr int probeTimeoutMs = 1000;
 constexpr qint64 maxMessageBytes = 64 * 1024;
 }
 
@@ -38,7 +38,7 @@ bool SingleInstance::isRunning()
     {
         QLocalSocket probe;
         probe.connectToServer(name);
-        if (probe.waitForConnected(connectTimeoutMs)) {
+        if (probe.waitForConnected(probeTimeoutMs)) {
             probe.disconnectFromServer();
             return true;
         }
