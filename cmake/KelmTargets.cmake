@@ -195,12 +195,17 @@ function(kelm_finish_targets)
       get_target_property(defines ${t} COMPILE_DEFINITIONS)
       # Programs compiled with other options or macros of their own (the libFuzzer ones, the
       # tests given the path of rcc) cannot use the shared set.
-      if(links AND "kelm_testkit" IN_LIST links AND NOT options MATCHES "-fsanitize=fuzzer" AND NOT defines)
+      if(links AND "kelm_testkit" IN_LIST links AND NOT "-fsanitize=fuzzer" IN_LIST options AND NOT defines)
         list(APPEND test_programs ${t})
       endif()
     endif()
   endforeach()
   foreach(t IN LISTS test_programs)
     target_precompile_headers(${t} REUSE_FROM kelm_testpch)
+    # A test's moc output is included by its source; the file automoc adds beside it is empty,
+    # and loading the precompiled set for it cost as much as compiling the test.
+    get_target_property(bin ${t} BINARY_DIR)
+    set_property(SOURCE ${bin}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+                 PROPERTY SKIP_PRECOMPILE_HEADERS ON)
   endforeach()
 endfunction()
