@@ -1,7 +1,8 @@
 // Each test process runs with runtime and temporary folders of its own, made before main and
 // removed at exit: tests running side by side share no socket, window-message endpoint or
 // single-instance name, and a test that ends abnormally leaves nothing another one trips on.
-// Programs a test starts inherit the folders, so they still meet the test's own endpoints.
+// Programs a test starts inherit the folders (KELM_TEST_FOLDERS names them), so they still
+// meet the test's own endpoints.
 
 #include <QByteArray>
 #include <QDir>
@@ -20,6 +21,9 @@ struct OwnRuntimeFolders
 
     OwnRuntimeFolders()
     {
+        // A program a test starts (often the test program itself) uses the test's folders.
+        if (qEnvironmentVariableIsSet("KELM_TEST_FOLDERS"))
+            return;
         QByteArray base = qgetenv("TMPDIR");
         if (base.isEmpty() || access(base.constData(), W_OK) != 0)
             base = "/tmp";
@@ -31,6 +35,7 @@ struct OwnRuntimeFolders
         const QByteArray temporary = top + "/tmp";
         if (mkdir(runtime.constData(), 0700) != 0 || mkdir(temporary.constData(), 0700) != 0)
             return;
+        setenv("KELM_TEST_FOLDERS", top.constData(), 1);
         setenv("XDG_RUNTIME_DIR", runtime.constData(), 1);
         setenv("TMPDIR", temporary.constData(), 1);
     }
