@@ -170,7 +170,9 @@ void TestKeyStateNotifier::deletingWhilePollingEndsTheTask()
     waitSweeps(2);
     delete notifier;
     notifier = nullptr;
-    QCOMPARE(QThreadPool::globalInstance()->activeThreadCount(), 0);
+    // The pool counts its thread active until the ended task has returned, a moment after the
+    // notifier is gone; a task still polling shows in the samples below.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(5000));
     const int samples = input.samplesTaken();
     QTest::qWait(20);
     QCOMPARE(input.samplesTaken(), samples);
