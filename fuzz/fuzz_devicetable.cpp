@@ -4,16 +4,25 @@
 
 #include "fuzz/fuzztarget.h"
 
+#include <QDateTime>
 #include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // A new name each time: the settings cache must not hand back the previous input.
-    static int count = 0;
-    const QString path = fuzzFile(QStringLiteral("devices-%1.ini").arg(++count), data, size);
+    // One file, with a new time each input: the settings cache reads the file again when its
+    // time changes. A new name each input would grow the cache by one file every time, which
+    // makes the fuzzer check for a leak after every input.
+    static qint64 count = 0;
+    const QString path = fuzzFile(QStringLiteral("devices.ini"), data, size);
+    {
+        QFile file(path);
+        fuzzCheck(file.open(QIODevice::ReadWrite)
+                      && file.setFileTime(QDateTime::fromSecsSinceEpoch(++count, Qt::UTC),
+                                          QFileDevice::FileModificationTime),
+                  "the input file gets its own time");
+    }
     const QList<DeviceTableEntry> rows = readDeviceTable(path);
     fuzzCheck(rows.size() <= maxDeviceTableRows, "the table has a bounded number of rows");
-    QFile::remove(path);
     return 0;
 }
 

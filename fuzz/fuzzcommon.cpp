@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
 namespace {
 
 // The decoders log every odd record; thousands of inputs would bury a real finding.
@@ -26,6 +28,13 @@ struct Quiet
     {
         if (!qEnvironmentVariableIsSet("KELM_FUZZ_VERBOSE"))
             qInstallMessageHandler(dropMessage);
+        // The inputs, and the settings files a device object keeps, live in memory: the code
+        // under test syncs its settings to disk, which on a busy disk took most of each input.
+        // KELM_FUZZ_TMPDIR names another folder.
+        const QByteArray memory = qEnvironmentVariableIsSet("KELM_FUZZ_TMPDIR") ? qgetenv("KELM_FUZZ_TMPDIR")
+                                                                                 : QByteArray("/dev/shm");
+        if (access(memory.constData(), W_OK | X_OK) == 0)
+            setenv("TMPDIR", memory.constData(), 1);
     }
 } quiet;
 

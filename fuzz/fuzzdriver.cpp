@@ -13,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -248,13 +249,16 @@ int main(int argc, char **argv)
         return 0;
     }
 
+    const auto started = std::chrono::steady_clock::now();
     for (const QByteArray &s : seeds)
         run(s);
     Mutator mutator(seed, seeds, maxLen);
     for (long i = 0; i < runs; ++i)
         run(mutator.next());
-    std::printf("%s: %lld seeds and %ld inputs (seed %llu), no fault\n",
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double total = double(seeds.size()) + double(runs);
+    std::printf("%s: %lld seeds and %ld inputs (seed %llu), no fault; %.0f inputs/s\n",
                 qPrintable(QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()), qlonglong(seeds.size()), runs,
-                static_cast<unsigned long long>(seed));
+                static_cast<unsigned long long>(seed), seconds > 0 ? total / seconds : 0.0);
     return 0;
 }

@@ -129,6 +129,7 @@ std::unique_ptr<HidHandle> SimBus::open(const QString &path)
 {
     QMutexLocker locker(&mutex);
     ++opens;
+    ++opensByPath[path];
     for (SimDevice *d : std::as_const(devices)) {
         const int index = d->interfaceIndex(path);
         // Lock order is device before bus, so plugged state is not asked here: a device that
@@ -175,4 +176,10 @@ QByteArray SimBus::reportDescriptor(const QString &path)
             return d->reportDescriptor(index);
     }
     return {};
+}
+
+int SimBus::openCount(const QString &path) const
+{
+    QMutexLocker locker(&mutex);
+    return opensByPath.value(path);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/hid/hidbus.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 
@@ -31,6 +32,9 @@ public:
 
     // Number of open calls so far, successful or not.
     int openCount() const;
+    // The same for one interface path only: other interfaces' readers open on their own
+    // threads, whenever those get to run.
+    int openCount(const QString &path) const;
 
 private:
     friend class SimDevice;
@@ -41,4 +45,5 @@ private:
     QList<SimDevice *> devices;
     QList<const SimDevice *> refused;
     int opens = 0;
+    QHash<QString, int> opensByPath;
 };

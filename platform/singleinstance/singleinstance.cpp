@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcInstance, "kelm.instance")
 namespace {
 // A message is one UTF-8 line; the receipt is one byte.
 constexpr char receipt = '\x06';
-constexpr int connectTimeoutMs = 1000;
+constexpr int probeTimeoutMs = 1000;
 constexpr qint64 maxMessageBytes = 64 * 1024;
 
 // In the user's private runtime folder: a shared folder would let another user hold the
@@ -46,7 +46,7 @@ SingleInstance::Probe SingleInstance::probe() const
 {
     QLocalSocket socket;
     socket.connectToServer(name);
-    if (!socket.waitForConnected(connectTimeoutMs))
+    if (!socket.waitForConnected(probeTimeoutMs))
         return Probe::Nobody;
     const bool ours = WindowMessages::peerIsSameUser(&socket);
     socket.disconnectFromServer();

@@ -109,7 +109,7 @@ private:
     State current = StoppedState;
 };
 
-EditingPlayer::Factory &installedFactory()
+EditingPlayer::Factory &installedEditingFactory()
 {
     static EditingPlayer::Factory factory;
     return factory;
@@ -119,12 +119,12 @@ EditingPlayer::Factory &installedFactory()
 
 std::unique_ptr<EditingPlayer> EditingPlayer::create()
 {
-    if (installedFactory())
-        return installedFactory()();
+    if (installedEditingFactory())
+        return installedEditingFactory()();
     return std::make_unique<MediaEditingPlayer>();
 }
 
 void EditingPlayer::setFactory(Factory factory)
 {
-    installedFactory() = std::move(factory);
+    installedEditingFactory() = std::move(factory);
 }

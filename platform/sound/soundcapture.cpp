@@ -142,7 +142,7 @@ private:
     QTimer notifyTimer;
 };
 
-SoundCapture::Factory &installedFactory()
+SoundCapture::Factory &installedCaptureFactory()
 {
     static SoundCapture::Factory factory;
     return factory;
@@ -152,12 +152,12 @@ SoundCapture::Factory &installedFactory()
 
 std::unique_ptr<SoundCapture> SoundCapture::create()
 {
-    if (installedFactory())
-        return installedFactory()();
+    if (installedCaptureFactory())
+        return installedCaptureFactory()();
     return std::make_unique<AudioSourceCapture>();
 }
 
 void SoundCapture::setFactory(Factory factory)
 {
-    installedFactory() = std::move(factory);
+    installedCaptureFactory() = std::move(factory);
 }

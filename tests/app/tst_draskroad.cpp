@@ -56,12 +56,15 @@ void TestDraskRoad::dpiLevelThroughTheProgram()
         QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Settings/GRAVIN/GRAVIN.ini"))));
 
         gravin.clearLog();
-        const int opens = scope.bus().openCount();
+        // The event interface's reader opens on its own thread; only the command interface's
+        // opens belong to the request.
+        const QString commandPath = gravin.interfaces().at(SimDrask::CommandInterface).path;
+        const int opens = scope.bus().openCount(commandPath);
         QCOMPARE(int(mouse->currentProfile()->setDpiLevel(2)), 2);
         QCOMPARE(gravin.commands(),
                  (QList<QByteArray>{hexBytes("00 0b 01 03 00 00 00 00 00"), hexBytes("00 8b 01 00 00 00 00 00 00")}));
         QCOMPARE(gravin.profile(1).dpiLevel, quint8(3));
-        QCOMPARE(scope.bus().openCount(), opens + 1);
+        QCOMPARE(scope.bus().openCount(commandPath), opens + 1);
 
         // Unplugged: the next check retires the device object.
         scope.bus().unplug(&gravin);

@@ -308,7 +308,9 @@ void TestDraskCommands::roadOfOneRequest()
     QVERIFY(QFile::exists(folder.filePath("Settings/GRAVIN/GRAVIN.ini")));
 
     gravin.clearLog();
-    const int opens = scope.bus().openCount();
+    // Only the command interface: the event reader opens its own on its thread.
+    const QString commandPath = gravin.interfaces().at(SimDrask::CommandInterface).path;
+    const int opens = scope.bus().openCount(commandPath);
     QCOMPARE(int(device->currentProfile()->setDpiLevel(2)), 2);
     const QList<QByteArray> commands = gravin.commands();
     QCOMPARE(commands.size(), 2);
@@ -318,9 +320,9 @@ void TestDraskCommands::roadOfOneRequest()
         QVERIFY(r.kind != SimReport::Output);
     QCOMPARE(gravin.profile(1).dpiLevel, quint8(3));
     // One open for the operation; the next operation has to open again, so it was closed.
-    QCOMPARE(scope.bus().openCount(), opens + 1);
+    QCOMPARE(scope.bus().openCount(commandPath), opens + 1);
     device->currentProfile()->refreshDpiLevel();
-    QCOMPARE(scope.bus().openCount(), opens + 2);
+    QCOMPARE(scope.bus().openCount(commandPath), opens + 2);
 
     HIDDevice::removeDevice(4);
     HIDDevice::unregisterFamily(DeviceFamily::Drask);

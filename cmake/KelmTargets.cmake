@@ -1,0 +1,211 @@
+# How the libraries and programs are compiled and linked, in one place.
+#
+# A subsystem folder needs three lines:
+#     kelm_add_library(kelm_tolm GLOB PUBLIC kelm_framework Qt6::Widgets)
+#     target_link_libraries(kelm_devices INTERFACE kelm_tolm)   # device families only
+# and its tests `kelm_add_tests_in_dir(LIBS kelm_tolm kelm_sim)`.
+#
+# Every target, however it was declared, gets at the end of configuring (kelm_finish_targets):
+# - precompiled Qt headers: each library its own set, chosen by the Qt modules it links; every
+#   program that links the test kit reuses one shared set (compiled once);
+# - a unity build of each library: its sources compiled KELM_UNITY_BATCH at a time. A file that
+#   must stay apart (it includes X11 headers, whose macros break Qt's) is found by its includes
+#   and compiled alone; any other file can be set apart with
+#   set_source_files_properties(f.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
+#   Names local to a file (anonymous namespaces, static functions) must differ across a
+#   library's files.
+
+option(KELM_SHARED "Build the subsystem libraries as shared libraries (in the build tree only)" ON)
+option(KELM_UNITY "Compile each library's sources in batches" ON)
+option(KELM_PCH "Precompile the Qt headers" ON)
+set(KELM_UNITY_BATCH 6 CACHE STRING "Sources per unity batch (smaller: less rebuilt on a change)")
+
+# The libraries are found beside the programs, through the build tree's run path.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+# A faster linker where there is one.
+find_program(KELM_LLD NAMES ld.lld)
+if(KELM_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# The test programs share one precompiled set; the folder paths Qt Test defines for
+# QFINDTESTDATA (which no test uses) differ in every folder and would make the set unusable.
+if(KELM_PCH AND TARGET Qt6::Test)
+  set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
+endif()
+
+# kelm_add_library(<name> [GLOB] [STATIC] [SOURCES <files...>] [PUBLIC <libs...>] [PRIVATE <libs...>])
+# GLOB: every .cpp and .h below the current folder. The top of the source tree is on the
+# include path. Shared unless STATIC is given or KELM_SHARED is off.
+function(kelm_add_library name)
+  cmake_parse_arguments(L "GLOB;STATIC" "" "SOURCES;PUBLIC;PRIVATE" ${ARGN})
+  set(srcs ${L_SOURCES} ${L_UNPARSED_ARGUMENTS})
+  if(L_GLOB)
+    file(GLOB_RECURSE globbed CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    list(SORT globbed)
+    list(APPEND srcs ${globbed})
+  endif()
+  if(L_STATIC OR NOT KELM_SHARED)
+    add_library(${name} STATIC ${srcs})
+  else()
+    add_library(${name} SHARED ${srcs})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${L_PUBLIC} PRIVATE ${L_PRIVATE})
+endfunction()
+
+# The Qt headers each module adds to a precompiled set.
+set(KELM_PCH_Core
+  <QByteArray> <QDateTime> <QDebug> <QDir> <QElapsedTimer> <QFile> <QFileInfo> <QHash> <QList>
+  <QLoggingCategory> <QMap> <QMutex> <QObject> <QPointer> <QSet> <QSettings> <QString>
+  <QStringList> <QThread> <QTimer> <QVariant> <QVector>
+  <algorithm> <functional> <map> <memory> <vector>)
+set(KELM_PCH_Gui <QColor> <QGuiApplication> <QImage> <QKeyEvent> <QPixmap>)
+set(KELM_PCH_Widgets <QApplication> <QHBoxLayout> <QLabel> <QMenu> <QMessageBox> <QPushButton>
+  <QVBoxLayout> <QWidget>)
+set(KELM_PCH_Qml <QJSEngine> <QJSValue> <QQmlContext> <QQmlEngine>)
+set(KELM_PCH_Quick <QQuickItem> <QQuickWindow>)
+set(KELM_PCH_QuickWidgets <QQuickWidget>)
+set(KELM_PCH_Test <QSignalSpy> <QTest>)
+
+# Collects in <out> the Qt modules <target> uses, directly or through the libraries it links.
+function(_kelm_qt_modules target out)
+  set(seen "")
+  set(modules "")
+  set(todo ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    if(t IN_LIST seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND seen ${t})
+    if(t MATCHES "^Qt6::(.+)$")
+      list(APPEND modules ${CMAKE_MATCH_1})
+    endif()
+    get_target_property(aliased ${t} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND todo ${aliased})
+    endif()
+    get_target_property(type ${t} TYPE)
+    set(links "")
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(direct ${t} LINK_LIBRARIES)
+      if(direct)
+        list(APPEND links ${direct})
+      endif()
+    endif()
+    get_target_property(iface ${t} INTERFACE_LINK_LIBRARIES)
+    if(iface)
+      list(APPEND links ${iface})
+    endif()
+    foreach(l IN LISTS links)
+      # Generator expressions and plain names of system libraries are not targets.
+      if(l MATCHES "^\\$<LINK_ONLY:(.+)>$")
+        set(l ${CMAKE_MATCH_1})
+      endif()
+      if(TARGET ${l} AND (l MATCHES "^Qt6::" OR l MATCHES "^kelm"))
+        list(APPEND todo ${l})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES modules)
+  set(${out} ${modules} PARENT_SCOPE)
+endfunction()
+
+function(_kelm_pch_headers target out)
+  _kelm_qt_modules(${target} modules)
+  set(headers "")
+  foreach(m Core Gui Widgets Qml Quick QuickWidgets Test)
+    if(m IN_LIST modules)
+      list(APPEND headers ${KELM_PCH_${m}})
+    endif()
+  endforeach()
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
+
+# All build-system targets of a folder and the folders below it.
+function(_kelm_targets_below dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _kelm_targets_below(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Files that must not share a unity batch: X11's headers define None, Bool, Status, KeyPress...
+function(_kelm_set_apart target)
+  get_target_property(srcs ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(s IN LISTS srcs)
+    if(NOT s MATCHES "\\.cpp$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${s})
+      set(s ${dir}/${s})
+    endif()
+    if(EXISTS ${s})
+      file(STRINGS ${s} x11 REGEX "^[ \t]*#[ \t]*include[ \t]*<X11/" LIMIT_COUNT 1)
+      if(x11)
+        set_property(SOURCE ${s} TARGET_DIRECTORY ${target} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+# Called once at the end of the top CMakeLists.txt.
+function(kelm_finish_targets)
+  _kelm_targets_below(${CMAKE_SOURCE_DIR} targets)
+  set(test_programs "")
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    get_target_property(imported ${t} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    if(type STREQUAL "STATIC_LIBRARY" AND KELM_SHARED)
+      # A static subsystem library would be copied into every shared library that links it.
+      get_target_property(dir ${t} SOURCE_DIR)
+      message(WARNING "${t} (${dir}) is a static library: declare it with kelm_add_library")
+    endif()
+    if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+      get_target_property(srcs ${t} SOURCES)
+      list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+      list(LENGTH srcs count)
+      if(count EQUAL 0)
+        continue()
+      endif()
+      if(KELM_UNITY AND count GREATER 1)
+        _kelm_set_apart(${t})
+        set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELM_UNITY_BATCH})
+      endif()
+      if(KELM_PCH AND NOT t STREQUAL "kelm_testpch" AND count GREATER 2)
+        _kelm_pch_headers(${t} headers)
+        if(headers)
+          target_precompile_headers(${t} PRIVATE ${headers})
+        endif()
+      endif()
+    elseif(type STREQUAL "EXECUTABLE" AND KELM_PCH AND TARGET kelm_testpch AND NOT t STREQUAL "kelm_testpch")
+      _kelm_qt_modules(${t} modules)
+      get_target_property(links ${t} LINK_LIBRARIES)
+      get_target_property(options ${t} COMPILE_OPTIONS)
+      get_target_property(defines ${t} COMPILE_DEFINITIONS)
+      # Programs compiled with other options or macros of their own (the libFuzzer ones, the
+      # tests given the path of rcc) cannot use the shared set.
+      if(links AND "kelm_testkit" IN_LIST links AND NOT "-fsanitize=fuzzer" IN_LIST options AND NOT defines)
+        list(APPEND test_programs ${t})
+      endif()
+    endif()
+  endforeach()
+  foreach(t IN LISTS test_programs)
+    target_precompile_headers(${t} REUSE_FROM kelm_testpch)
+    # A test's moc output is included by its source; the file automoc adds beside it is empty,
+    # and loading the precompiled set for it cost as much as compiling the test.
+    get_target_property(bin ${t} BINARY_DIR)
+    set_property(SOURCE ${bin}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+                 PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+  endforeach()
+endfunction()

@@ -1,0 +1,5 @@
+// Only here to compile the test programs' precompiled headers once.
+int main()
+{
+    return 0;
+}
