@@ -398,7 +398,7 @@ void Widget::checkDevices()
             continue;
         }
         const DeviceTableEntry &entry = deviceTable.at(device.did);
-        if (bus->lacksPermission(device.hidPath)) {
+        if (HidBus::instance()->lacksPermission(device.hidPath)) {
             // Left out of the list, so it is set up at the next check once the rule is in place.
             notePermissionMissing(entry.modelName);
             found.removeAt(i);

@@ -16,7 +16,7 @@
 #   library's files.
 
 option(KELM_SHARED "Build the subsystem libraries as shared libraries (in the build tree only)" ON)
-option(KELM_UNITY "Compile each library's sources in batches" ON)
+option(KELM_UNITY "Compile each library's sources in batches" OFF)
 option(KELM_PCH "Precompile the Qt headers" ON)
 set(KELM_UNITY_BATCH 6 CACHE STRING "Sources per unity batch (smaller: less rebuilt on a change)")
 
@@ -166,7 +166,8 @@ function(kelm_finish_targets)
     if(imported)
       continue()
     endif()
-    if(type STREQUAL "STATIC_LIBRARY" AND KELM_SHARED)
+    get_target_property(intended ${t} KELM_STATIC)
+    if(type STREQUAL "STATIC_LIBRARY" AND KELM_SHARED AND NOT intended)
       # A static subsystem library would be copied into every shared library that links it.
       get_target_property(dir ${t} SOURCE_DIR)
       message(WARNING "${t} (${dir}) is a static library: declare it with kelm_add_library")

@@ -111,8 +111,7 @@ void TestDraskRoad::newInterfacePackThroughTheWindow()
         kelm->showDevice(4, widget.foundDevices.first().hidPath);
         QPointer<HIDDeviceUI> window = kelm->deviceWindow(4);
         QVERIFY(window);
-        // The page starts the check; it asks again until the list has come.
-        QVERIFY(QMetaObject::invokeMethod(window, "autoCheckQrsVersion"));
+        // The page starts the check when the window opens.
         QTRY_VERIFY_WITH_TIMEOUT(!MsgBox::history().isEmpty(), 10000);
         const MsgBox::Call question = MsgBox::history().first();
         QCOMPARE(question.type, 6);
