@@ -129,10 +129,11 @@ void TestKelmSimulated::draskWindowFromTheDeviceList()
     // The first entry of the device list, below its heading at the window's left.
     xdotool(display, {"mousemove", QString::number(window.x() + 100), QString::number(window.y() + 118),
                                    "click", "1"});
+    // Both windows draw on the system palette's background, so a part of the area is enough.
     QImage after;
     const QRect deviceArea(window.x() + 290, window.y() + 60, window.width() - 300, window.height() - 120);
     QTRY_VERIFY_WITH_TIMEOUT(
-        changed(before, after = screenshot(display, dir.filePath("after.png")), deviceArea) > 0.2, 20000);
+        changed(before, after = screenshot(display, dir.filePath("after.png")), deviceArea) > 0.05, 20000);
     QTest::qWait(1000);
 
     const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::currentPath());
