@@ -58,7 +58,6 @@ constexpr int BlockReadTimeoutMs = 2000;
 SimDrask::SimDrask(quint16 productId)
     : SimDevice(draskInterfaces(productId)), pid(productId), modelGroup(groupFor(productId))
 {
-    clock.start();
     loadFactoryState();
 }
 
@@ -159,49 +158,37 @@ void SimDrask::sendEvent(quint8 code, quint8 a, quint8 b)
 
 QList<SimDrask::TimedReport> SimDrask::timedLog() const
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    return log;
+    return protocol.reports();
 }
 
 QList<QByteArray> SimDrask::commands() const
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    QList<QByteArray> list;
-    for (const TimedReport &r : log) {
-        if (r.kind == SimReport::FeatureSet && r.interfaceIndex == CommandInterface)
-            list.append(r.data);
-    }
-    return list;
+    return protocol.featureReports(CommandInterface);
 }
 
 void SimDrask::clearLog()
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    log.clear();
+    protocol.clear();
 }
 
 void SimDrask::clearProtocolErrors()
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    errors.clear();
+    protocol.clearErrors();
 }
 
 QStringList SimDrask::protocolErrors() const
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    return errors;
+    return protocol.errors();
 }
 
 void SimDrask::logReport(SimReport::Kind kind, int interfaceIndex, const QByteArray &data)
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    log.append({clock.nsecsElapsed(), kind, interfaceIndex, data});
+    protocol.record(kind, interfaceIndex, data);
 }
 
 void SimDrask::error(const QString &text)
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    errors.append(text);
+    protocol.error(text);
 }
 
 int SimDrask::macroSlotBytes() const
@@ -229,7 +216,7 @@ bool SimDrask::onFeatureReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("feature report with report id %1").arg(hex2(at(data, 0))));
         return false;
     }
-    const qint64 now = clock.nsecsElapsed();
+    const qint64 now = protocol.elapsedNs();
     if (now < quietUntilNs) {
         error(QStringLiteral("command %1 %2 ms after the last block")
                   .arg(hex2(at(data, 1)))
@@ -436,7 +423,7 @@ bool SimDrask::onOutputReport(int interfaceIndex, const QByteArray &data)
         expect = Expect::Nothing;
         return false;
     }
-    const qint64 now = clock.nsecsElapsed();
+    const qint64 now = protocol.elapsedNs();
     if (now - lastBlockNs < BlockPauseNs) {
         error(QStringLiteral("block %1 of command %2 %3 ms after the last report")
                   .arg(received.size() / 32)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "sim/simdevice.h"
+#include "sim/simprotocollog.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 
@@ -37,13 +37,7 @@ public:
         std::array<QByteArray, 6> macros;
     };
 
-    struct TimedReport
-    {
-        qint64 nsecs = 0; // since the simulator was made
-        SimReport::Kind kind = SimReport::FeatureSet;
-        int interfaceIndex = -1;
-        QByteArray data;
-    };
+    using TimedReport = SimProtocolLog::TimedReport;
 
     explicit SimDrask(quint16 productId);
 
@@ -128,8 +122,5 @@ private:
     qint64 lastBlockNs = 0;  // the last command or block on the command interface
     qint64 quietUntilNs = 0; // no command before this, after a block write
 
-    QElapsedTimer clock;
-    mutable std::mutex logMutex;
-    QList<TimedReport> log;
-    QStringList errors;
+    SimProtocolLog protocol;
 };

@@ -146,7 +146,6 @@ SimKorvoQ7::SimKorvoQ7(quint16 productId, const Options &options)
     QByteArray macros(1025, '\0');
     macros[0] = 6;
     blocks.insert(6, macros);
-    clock.start();
 }
 
 QByteArray SimKorvoQ7::block(quint8 reportId) const
@@ -185,13 +184,7 @@ QByteArray SimKorvoQ7::reportDescriptor(int interfaceIndex) const
 
 QStringList SimKorvoQ7::protocolErrors() const
 {
-    std::lock_guard l(stateMutex);
-    return errors;
-}
-
-void SimKorvoQ7::error(const QString &what) const
-{
-    errors.append(what);
+    return protocol.errors();
 }
 
 bool SimKorvoQ7::onFeatureReport(int interfaceIndex, const QByteArray &data)
@@ -200,18 +193,18 @@ bool SimKorvoQ7::onFeatureReport(int interfaceIndex, const QByteArray &data)
     const quint8 id = data.isEmpty() ? 0 : quint8(data.at(0));
     const BlockShape *shape = shapeOf(id);
     if (!shape || shape->interfaceIndex != interfaceIndex) {
-        error(QStringLiteral("feature report %1 sent to interface %2").arg(id).arg(interfaceIndex));
+        protocol.error(QStringLiteral("feature report %1 sent to interface %2").arg(id).arg(interfaceIndex));
         return false;
     }
     if (data.size() != shape->length) {
-        error(QStringLiteral("feature report %1 of %2 bytes, wants %3")
+        protocol.error(QStringLiteral("feature report %1 of %2 bytes, wants %3")
                   .arg(id).arg(data.size()).arg(shape->length));
         return false;
     }
-    const qint64 now = clock.elapsed();
+    const qint64 now = protocol.elapsedNs() / 1000000;
     const auto me = std::this_thread::get_id();
     if (lastSet.contains(me) && now - lastSet.value(me) < 30)
-        error(QStringLiteral("feature report %1 only %2 ms after the last one").arg(id).arg(now - lastSet.value(me)));
+        protocol.error(QStringLiteral("feature report %1 only %2 ms after the last one").arg(id).arg(now - lastSet.value(me)));
     lastSet.insert(me, now);
     if (refuseWrites)
         return false;
@@ -228,11 +221,11 @@ std::optional<QByteArray> SimKorvoQ7::featureReport(int interfaceIndex, quint8 r
     std::lock_guard l(stateMutex);
     const BlockShape *shape = shapeOf(reportId);
     if (!shape || shape->interfaceIndex != interfaceIndex) {
-        error(QStringLiteral("feature report %1 asked of interface %2").arg(reportId).arg(interfaceIndex));
+        protocol.error(QStringLiteral("feature report %1 asked of interface %2").arg(reportId).arg(interfaceIndex));
         return std::nullopt;
     }
     if (length != shape->length) {
-        error(QStringLiteral("feature report %1 asked with %2 bytes, is %3")
+        protocol.error(QStringLiteral("feature report %1 asked with %2 bytes, is %3")
                   .arg(reportId).arg(length).arg(shape->length));
         return std::nullopt;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "sim/simdevice.h"
+#include "sim/simprotocollog.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QStringList>
 
@@ -50,16 +50,14 @@ protected:
     std::optional<QByteArray> featureReport(int interfaceIndex, quint8 reportId, int length) override;
 
 private:
-    void error(const QString &what) const;
 
     mutable std::recursive_mutex stateMutex;
     QHash<quint8, QByteArray> blocks;
     QHash<quint8, int> sets;
     // When each thread last sent a block: the mouse needs 32 ms after every one.
     QHash<std::thread::id, qint64> lastSet;
-    QElapsedTimer clock;
     bool refuseWrites = false;
     quint16 release = 0;
     QList<QByteArray> descriptors;
-    mutable QStringList errors;
+    SimProtocolLog protocol;
 };

@@ -100,13 +100,11 @@ QList<SimInterface> tolmInterfaces(quint16 productId, bool withCommand)
 
 SimTolm::SimTolm(quint16 productId) : SimDevice(tolmInterfaces(productId, true)), pid(productId)
 {
-    clock.start();
     loadFactoryState();
 }
 
 SimTolm::SimTolm(quint16 productId, Tag) : SimDevice(tolmInterfaces(productId, false)), pid(productId)
 {
-    clock.start();
     loadFactoryState();
 }
 
@@ -220,19 +218,12 @@ void SimTolm::sendEvent(const QByteArray &report)
 
 QList<SimTolm::TimedReport> SimTolm::timedLog() const
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    return log;
+    return protocol.reports();
 }
 
 QList<QByteArray> SimTolm::commands() const
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    QList<QByteArray> list;
-    for (const TimedReport &r : log) {
-        if (r.kind == SimReport::FeatureSet && r.interfaceIndex == CommandInterface)
-            list.append(r.data);
-    }
-    return list;
+    return protocol.featureReports(CommandInterface);
 }
 
 QList<quint8> SimTolm::writeCommands() const
@@ -247,36 +238,32 @@ QList<quint8> SimTolm::writeCommands() const
 
 int SimTolm::outputReportCount() const
 {
-    std::lock_guard<std::mutex> l(logMutex);
     int n = 0;
-    for (const TimedReport &r : log)
+    for (const TimedReport &r : protocol.reports())
         n += r.kind == SimReport::Output ? 1 : 0;
     return n;
 }
 
 void SimTolm::clearLog()
 {
+    protocol.clear();
     std::lock_guard<std::mutex> l(logMutex);
-    log.clear();
     controls.clear();
 }
 
 QStringList SimTolm::protocolErrors() const
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    return errors;
+    return protocol.errors();
 }
 
 void SimTolm::logReport(SimReport::Kind kind, int interfaceIndex, const QByteArray &data)
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    log.append({clock.nsecsElapsed(), kind, interfaceIndex, data});
+    protocol.record(kind, interfaceIndex, data);
 }
 
 void SimTolm::error(const QString &text)
 {
-    std::lock_guard<std::mutex> l(logMutex);
-    errors.append(text);
+    protocol.error(text);
 }
 
 void SimTolm::checkPause(qint64 now)
@@ -287,7 +274,7 @@ void SimTolm::checkPause(qint64 now)
 
 bool SimTolm::onFeatureReport(int interfaceIndex, const QByteArray &data)
 {
-    const qint64 now = clock.nsecsElapsed();
+    const qint64 now = protocol.elapsedNs();
     logReport(SimReport::FeatureSet, interfaceIndex, data);
     if (interfaceIndex != CommandInterface || interfaces().size() != 3) {
         error(QStringLiteral("feature report on interface %1").arg(interfaceIndex));
@@ -414,7 +401,7 @@ QByteArray SimTolm::reply(quint8 command, const QByteArray &request) const
 
 std::optional<QByteArray> SimTolm::featureReport(int interfaceIndex, quint8 reportId, int length)
 {
-    const qint64 now = clock.nsecsElapsed();
+    const qint64 now = protocol.elapsedNs();
     logReport(SimReport::FeatureGet, interfaceIndex, QByteArray(1, char(reportId)));
     if (interfaceIndex != CommandInterface) {
         error(QStringLiteral("reply asked on interface %1").arg(interfaceIndex));
@@ -470,7 +457,7 @@ void SimTolm::queueData(quint8 command, const QByteArray &data)
 
 bool SimTolm::onOutputReport(int interfaceIndex, const QByteArray &data)
 {
-    const qint64 now = clock.nsecsElapsed();
+    const qint64 now = protocol.elapsedNs();
     logReport(SimReport::Output, interfaceIndex, data);
     if (interfaceIndex != CommandInterface || interfaces().size() != 3) {
         error(QStringLiteral("output report on interface %1").arg(interfaceIndex));

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "sim/simdevice.h"
+#include "sim/simprotocollog.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QStringList>
@@ -36,13 +36,7 @@ public:
         QByteArray profileKeys = QByteArray(256, '\0');
     };
 
-    struct TimedReport
-    {
-        qint64 nsecs = 0;
-        SimReport::Kind kind = SimReport::FeatureSet;
-        int interfaceIndex = -1;
-        QByteArray data;
-    };
+    using TimedReport = SimProtocolLog::TimedReport;
 
     // A keyboard as delivered, for product id 0xB409 or 0xB410.
     explicit SimTolm(quint16 productId);
@@ -135,8 +129,6 @@ private:
 
     qint64 lastReportNs = -1;
     qint64 requiredPauseNs = 0;
-    QElapsedTimer clock;
-    mutable std::mutex logMutex;
-    QList<TimedReport> log;
-    QStringList errors;
+    SimProtocolLog protocol;
+    mutable std::mutex logMutex; // the test's controls: dropped chunks, refused commands
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "sim/simdevice.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <mutex>
+
+// What a simulated device received, with the time of each report, and the protocol errors it
+// found. Every family's simulator keeps one; calls come from any thread.
+class SimProtocolLog
+{
+public:
+    struct TimedReport
+    {
+        qint64 nsecs = 0; // since the log was made
+        SimReport::Kind kind = SimReport::FeatureSet;
+        int interfaceIndex = -1;
+        QByteArray data;
+    };
+
+    SimProtocolLog() { clock.start(); }
+
+    qint64 elapsedNs() const { return clock.nsecsElapsed(); }
+
+    void record(SimReport::Kind kind, int interfaceIndex, const QByteArray &data);
+    QList<TimedReport> reports() const;
+    // The data of the feature reports sent to one interface, in order.
+    QList<QByteArray> featureReports(int interfaceIndex) const;
+    void clear();
+
+    void error(const QString &text);
+    QStringList errors() const;
+    void clearErrors();
+
+private:
+    QElapsedTimer clock;
+    mutable std::mutex mutex;
+    QList<TimedReport> log;
+    QStringList found;
+};
