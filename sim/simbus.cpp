@@ -32,7 +32,14 @@ public:
     int read(QByteArray &data, int maxLength, int timeoutMs) override
     {
         QReadLocker l(&anchor->lock);
-        return isOpen() ? anchor->device->handleRead(interfaceIndex, data, maxLength, timeoutMs) : -1;
+        return isOpen() ? anchor->device->handleRead(interfaceIndex, data, maxLength, timeoutMs, &cancelled) : -1;
+    }
+    void cancelRead() override
+    {
+        cancelled = true;
+        QReadLocker l(&anchor->lock);
+        if (anchor->device)
+            anchor->device->wakeReaders();
     }
     void close() override { closed = true; }
     QString path() const override { return handlePath; }
@@ -44,6 +51,7 @@ private:
     int interfaceIndex;
     QString handlePath;
     bool closed = false;
+    std::atomic<bool> cancelled{false};
 };
 
 } // namespace

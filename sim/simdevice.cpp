@@ -136,7 +136,8 @@ int SimDevice::readsAsked() const
     return reads;
 }
 
-int SimDevice::handleRead(int interfaceIndex, QByteArray &data, int maxLength, int timeoutMs)
+int SimDevice::handleRead(int interfaceIndex, QByteArray &data, int maxLength, int timeoutMs,
+                          const std::atomic<bool> *cancelled)
 {
     std::unique_lock<std::recursive_mutex> locker(mutex);
     ++reads;
@@ -144,20 +145,28 @@ int SimDevice::handleRead(int interfaceIndex, QByteArray &data, int maxLength, i
         return -1;
     onRead(interfaceIndex, maxLength, timeoutMs);
     auto &queue = inputs[size_t(interfaceIndex)];
-    const auto ready = [&] { return !plugged || !queue.empty(); };
+    const auto stopped = [cancelled] { return cancelled && cancelled->load(); };
+    const auto ready = [&] { return !plugged || !queue.empty() || stopped(); };
     if (timeoutMs < 0)
         inputArrived.wait(locker, ready);
     else
         inputArrived.wait_for(locker, std::chrono::milliseconds(timeoutMs), ready);
     if (!plugged)
         return -1;
-    if (queue.empty()) {
+    if (queue.empty() || stopped()) {
         data.clear();
         return 0;
     }
     data = queue.front().left(maxLength);
     queue.pop_front();
     return int(data.size());
+}
+
+void SimDevice::wakeReaders()
+{
+    // Taking the lock orders the wake-up after a reader's test of its predicate.
+    { std::lock_guard<std::recursive_mutex> locker(mutex); }
+    inputArrived.notify_all();
 }
 
 bool SimDevice::onFeatureReport(int, const QByteArray &)

@@ -5,6 +5,7 @@
 #include <QReadWriteLock>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -77,7 +78,11 @@ public:
     int handleSendFeature(int interfaceIndex, const QByteArray &data);
     int handleGetFeature(int interfaceIndex, QByteArray &data);
     int handleWrite(int interfaceIndex, const QByteArray &data);
-    int handleRead(int interfaceIndex, QByteArray &data, int maxLength, int timeoutMs);
+    // A read returns 0 at once while *cancelled holds (set by the handle's cancelRead, which
+    // then calls wakeReaders).
+    int handleRead(int interfaceIndex, QByteArray &data, int maxLength, int timeoutMs,
+                   const std::atomic<bool> *cancelled = nullptr);
+    void wakeReaders();
 
     std::shared_ptr<SimDeviceAnchor> deviceAnchor() const { return anchor; }
 

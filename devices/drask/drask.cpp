@@ -30,11 +30,6 @@ using namespace DraskCommands;
 
 namespace {
 
-// The reader waits in short slices so that the destructor does not wait for a long read.
-constexpr int ReaderSliceMs = 100;
-// Pauses after reads that fail on an interface that still opens: doubling up to a second.
-constexpr int ReaderRetryFirstMs = 20;
-constexpr int ReaderRetryMostMs = 1000;
 constexpr int StartPauseMs = 100;
 constexpr int StorageFlushIntervalMs = 180000;
 constexpr int SamplingIntervalMs = 100;
@@ -528,59 +523,19 @@ bool Drask::isDownloadMacro(const QByteArray &block)
 
 void Drask::startEventReader()
 {
-    if (eventPath.isEmpty())
-        return;
-    readerRunning = true;
-    HidBus *bus = HidBus::instance();
-    const QString path = eventPath;
-    readerThread.reset(QThread::create([this, bus, path] { readEvents(bus, path); }));
-    readerThread->setObjectName(QStringLiteral("Drask events"));
-    readerThread->start();
-}
-
-void Drask::readEvents(HidBus *bus, const QString &path)
-{
-    std::unique_ptr<HidHandle> handle = bus->open(path);
-    int retryMs = 0;
-    while (handle && readerRunning) {
-        QByteArray report;
-        const int n = handle->read(report, EventReportSize, ReaderSliceMs);
-        if (n < 0) {
-            // Gone or refused: one more open decides whether the reader goes on. An interface
-            // that opens but keeps failing its reads is retried ever more slowly.
-            handle->close();
-            if (retryMs > 0) {
-                std::unique_lock<std::mutex> lock(readerMutex);
-                readerStop.wait_for(lock, std::chrono::milliseconds(retryMs), [this] { return !readerRunning; });
+    // Emitted from the reader's thread; the device's own connections queue it to the GUI thread.
+    reader = std::make_unique<HidEventReader>(
+        QStringLiteral("Drask events"), eventPath, EventReportSize, [this](const QByteArray &report) {
+            if (report.size() == EventReportSize && quint8(report.at(0)) == EventReportId) {
+                emit vendorCmd((uint(EventReportId) << 24) | (uint(quint8(report.at(1))) << 16)
+                               | (uint(quint8(report.at(2))) << 8) | uint(quint8(report.at(3))));
             }
-            retryMs = retryMs == 0 ? ReaderRetryFirstMs : qMin(2 * retryMs, ReaderRetryMostMs);
-            if (!readerRunning)
-                break;
-            handle = bus->open(path);
-            continue;
-        }
-        retryMs = 0;
-        if (n == EventReportSize && quint8(report.at(0)) == EventReportId) {
-            emit vendorCmd((uint(EventReportId) << 24) | (uint(quint8(report.at(1))) << 16)
-                           | (uint(quint8(report.at(2))) << 8) | uint(quint8(report.at(3))));
-        }
-    }
-    if (handle)
-        handle->close();
-    qCDebug(lcDrask) << "event reader ended";
+        });
 }
 
 void Drask::stopEventReader()
 {
-    {
-        std::lock_guard<std::mutex> lock(readerMutex);
-        readerRunning = false;
-    }
-    readerStop.notify_all();
-    if (readerThread) {
-        readerThread->wait();
-        readerThread.reset();
-    }
+    reader.reset();
 }
 
 void Drask::slotTimerStorageSpaceData()

@@ -3,6 +3,7 @@
 #include "devices/drask/draskcommands.h"
 #include "devices/drask/draskmodels.h"
 #include "framework/hiddevice.h"
+#include "platform/hid/hideventreader.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -305,7 +306,6 @@ private:
     void activateCurrentProfile();
     void startEventReader();
     void stopEventReader();
-    void readEvents(HidBus *bus, const QString &path);
     void restoreBackup();
     bool writeBackup();
     bool backupStampIsSignature() const;
@@ -354,12 +354,8 @@ private:
     QString eventPath;
     std::unique_ptr<HidHandle> commandHandle;
 
-    // The event reader runs for as long as the mouse is plugged, on a thread of its own; its
-    // pauses between failed reads end early when it is told to stop.
-    std::atomic<bool> readerRunning{false};
-    std::unique_ptr<QThread> readerThread;
-    std::mutex readerMutex;
-    std::condition_variable readerStop;
+    // The event reader runs for as long as the mouse is plugged, on a thread of its own.
+    std::unique_ptr<HidEventReader> reader;
 
     QMap<uint, QString> functionNames;
 

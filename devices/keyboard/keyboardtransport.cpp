@@ -1,9 +1,9 @@
 #include "devices/keyboard/keyboardtransport.h"
 
 #include "platform/hid/hidbus.h"
+#include "platform/hid/hideventreader.h"
 
 #include <QThread>
-#include <QtConcurrent>
 
 Q_LOGGING_CATEGORY(lcKeyboard, "kelm.keyboard")
 
@@ -12,7 +12,6 @@ namespace Keyboard {
 namespace {
 
 // The reader wakes this often so that stopping it never waits for a whole read time-out.
-constexpr int ReaderSliceMs = 200;
 
 void pause(int ms)
 {
@@ -168,41 +167,25 @@ bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *da
 }
 
 EventReader::EventReader(const QString &eventPath, int reportSize, quint8 reportId, Handler handler)
+    : reader(std::make_unique<HidEventReader>(
+          QStringLiteral("keyboard events"), eventPath, reportSize,
+          [reportSize, reportId, handler = std::move(handler)](const QByteArray &report) {
+              if (report.size() >= reportSize && quint8(report.at(0)) == reportId)
+                  handler(report.left(reportSize));
+          }))
 {
-    if (eventPath.isEmpty()) {
-        running = false;
-        return;
-    }
-    HidBus *bus = HidBus::instance();
-    future = QtConcurrent::run([this, bus, eventPath, reportSize, reportId, handler] {
-        std::unique_ptr<HidHandle> h = bus->open(eventPath);
-        while (h && running) {
-            QByteArray report;
-            const int n = h->read(report, reportSize, ReaderSliceMs);
-            if (n < 0) {
-                // Gone or refused: one more open decides whether the reader goes on.
-                h->close();
-                h = running ? bus->open(eventPath) : nullptr;
-                continue;
-            }
-            if (n == reportSize && report.size() >= reportSize && quint8(report.at(0)) == reportId)
-                handler(report.left(reportSize));
-        }
-        if (h)
-            h->close();
-        qCDebug(lcKeyboard) << "event reader ended";
-    });
 }
 
-EventReader::~EventReader()
-{
-    stop();
-}
+EventReader::~EventReader() = default;
 
 void EventReader::stop()
 {
-    running = false;
-    future.waitForFinished();
+    reader->stop();
+}
+
+bool EventReader::isRunning() const
+{
+    return reader->isRunning();
 }
 
 } // namespace Keyboard

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFuture>
 #include <QLoggingCategory>
 #include <QString>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+
+class HidEventReader;
 
 Q_DECLARE_LOGGING_CATEGORY(lcKeyboard)
 
@@ -106,8 +107,9 @@ private:
     Transport *t;
 };
 
-// Reads fixed-size event reports with one report id from the event interface in a pool thread
-// and hands each to the callback (in that thread). Stops when destroyed or stop() is called.
+// Reads fixed-size event reports with one report id from the event interface on a thread of
+// its own and hands each to the callback (on that thread). Stops when destroyed or stop() is
+// called.
 class EventReader
 {
 public:
@@ -119,11 +121,10 @@ public:
     EventReader &operator=(const EventReader &) = delete;
 
     void stop();
-    bool isRunning() const { return future.isRunning(); }
+    bool isRunning() const;
 
 private:
-    std::atomic<bool> running{true};
-    QFuture<void> future;
+    std::unique_ptr<HidEventReader> reader;
 };
 
 } // namespace Keyboard

@@ -7,9 +7,28 @@
 #include <libudev.h>
 
 #include <cerrno>
+#include <csignal>
+#include <mutex>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace {
+
+// hidapi waits in poll() and offers no way to end the wait early. A signal without SA_RESTART
+// makes poll() return, so a reader blocked for a long slice can be stopped at once.
+int wakeSignal()
+{
+    static const int sig = [] {
+        const int s = SIGRTMIN + 7;
+        struct sigaction action = {};
+        action.sa_handler = [](int) {};
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        sigaction(s, &action, nullptr);
+        return s;
+    }();
+    return sig;
+}
 
 class HidapiHandle : public HidHandle
 {
@@ -48,10 +67,38 @@ public:
         if (!dev || maxLength <= 0)
             return -1;
         data.resize(maxLength);
+        {
+            std::lock_guard<std::mutex> lock(readerMutex);
+            if (cancelled) {
+                data.clear();
+                return 0;
+            }
+            readerThread = pthread_self();
+            reading = true;
+        }
         const int n = hid_read_timeout(dev, reinterpret_cast<unsigned char *>(data.data()), size_t(maxLength),
                                        timeoutMs);
+        {
+            std::lock_guard<std::mutex> lock(readerMutex);
+            reading = false;
+            if (cancelled) {
+                data.clear();
+                return 0;
+            }
+        }
         data.resize(qMax(n, 0));
         return n;
+    }
+
+    void cancelRead() override
+    {
+        const int sig = wakeSignal();
+        std::lock_guard<std::mutex> lock(readerMutex);
+        cancelled = true;
+        // A signal that lands just before poll() starts is lost; callers repeat until the reader
+        // has returned.
+        if (reading)
+            pthread_kill(readerThread, sig);
     }
 
     void close() override
@@ -66,6 +113,10 @@ public:
 private:
     hid_device *dev;
     QString devicePath;
+    std::mutex readerMutex;
+    pthread_t readerThread{};
+    bool reading = false;
+    bool cancelled = false;
 };
 
 } // namespace

@@ -38,6 +38,10 @@ public:
     virtual int write(const QByteArray &data) = 0;
     // Waits up to timeoutMs (-1 waits for ever) for one input report of at most maxLength bytes.
     virtual int read(QByteArray &data, int maxLength, int timeoutMs) = 0;
+    // Callable from any thread while another thread reads: that read, and every later one,
+    // returns at once (0, or -1 where the wait could only end as an error), so a reader can
+    // wait long without making its owner wait to stop it. A caller may repeat it.
+    virtual void cancelRead() = 0;
     virtual void close() = 0;
 
     virtual QString path() const = 0;

@@ -1,0 +1,124 @@
+#include "platform/hid/hideventreader.h"
+#include "sim/simbus.h"
+#include "sim/simdevice.h"
+
+#include <QMutex>
+#include <QTest>
+#include <QtConcurrent>
+
+namespace {
+
+QList<SimInterface> oneEventInterface()
+{
+    return {{QStringLiteral("sim-ev/0"), 0x1B80, 0xB401, 0, 0xFF00, 1}};
+}
+
+// Collects what a reader hands on, from its thread.
+struct Received
+{
+    QMutex mutex;
+    QList<QByteArray> reports;
+    void add(const QByteArray &r)
+    {
+        QMutexLocker l(&mutex);
+        reports.append(r);
+    }
+    QList<QByteArray> all()
+    {
+        QMutexLocker l(&mutex);
+        return reports;
+    }
+};
+
+} // namespace
+
+class TestHidEventReader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cancelEndsABlockedRead();
+    void reportsArriveInOrder();
+    void stopEndsAReaderThatWaitsForEver();
+    void failingReadsAreRetriedUntilTheDeviceGoes();
+};
+
+// A read that would wait for ever returns once another thread cancels it, and so does every
+// later read: without this the reader's owner waits for a report that may never come.
+void TestHidEventReader::cancelEndsABlockedRead()
+{
+    SimBus bus;
+    SimDevice device(oneEventInterface());
+    bus.plug(&device);
+    std::unique_ptr<HidHandle> handle = bus.open(QStringLiteral("sim-ev/0"));
+    QVERIFY(handle);
+    QFuture<int> reading = QtConcurrent::run([&handle] {
+        QByteArray data;
+        return handle->read(data, 4, -1);
+    });
+    QTRY_VERIFY(device.readsAsked() == 1);
+    handle->cancelRead();
+    reading.waitForFinished();
+    QCOMPARE(reading.result(), 0);
+    QByteArray data;
+    QCOMPARE(handle->read(data, 4, -1), 0);
+    QVERIFY(data.isEmpty());
+}
+
+void TestHidEventReader::reportsArriveInOrder()
+{
+    SimBus bus;
+    SimDevice device(oneEventInterface());
+    bus.plug(&device);
+    Received got;
+    HidEventReader reader(&bus, QStringLiteral("test events"), QStringLiteral("sim-ev/0"), 4,
+                          [&got](const QByteArray &r) { got.add(r); });
+    QVERIFY(reader.isRunning());
+    const QList<QByteArray> sent = {QByteArray::fromHex("04010203"), QByteArray::fromHex("04ff"),
+                                    QByteArray::fromHex("0400000000")};
+    for (const QByteArray &r : sent)
+        device.queueInput(0, r);
+    QTRY_COMPARE(got.all().size(), 3);
+    // A report longer than asked for is cut to the asked length, as hidraw does.
+    QCOMPARE(got.all(), (QList<QByteArray>{sent.at(0), sent.at(1), QByteArray::fromHex("04000000")}));
+}
+
+// The reader waits a whole slice per read; stopping must not wait for it (a slice of "for ever"
+// would hang here without the cancel).
+void TestHidEventReader::stopEndsAReaderThatWaitsForEver()
+{
+    SimBus bus;
+    SimDevice device(oneEventInterface());
+    bus.plug(&device);
+    for (int round = 0; round < 20; ++round) {
+        HidEventReader reader(&bus, QStringLiteral("test events"), QStringLiteral("sim-ev/0"), 4,
+                              [](const QByteArray &) {});
+        if (round % 2)
+            QTRY_VERIFY(device.readsAsked() > round / 2);
+        reader.stop();
+        QVERIFY(!reader.isRunning());
+    }
+    // A cancelled read is no failure: no reader opened its interface a second time.
+    QCOMPARE(bus.openCount(QStringLiteral("sim-ev/0")), 20);
+}
+
+void TestHidEventReader::failingReadsAreRetriedUntilTheDeviceGoes()
+{
+    SimBus bus;
+    SimDevice device(oneEventInterface());
+    bus.plug(&device);
+    Received got;
+    HidEventReader reader(&bus, QStringLiteral("test events"), QStringLiteral("sim-ev/0"), 4,
+                          [&got](const QByteArray &r) { got.add(r); });
+    device.setReadsFail(true);
+    const int before = device.readsAsked();
+    QTRY_VERIFY(device.readsAsked() >= before + 3);
+    device.setReadsFail(false);
+    device.queueInput(0, QByteArray::fromHex("04050607"));
+    QTRY_COMPARE(got.all().size(), 1);
+    bus.unplug(&device);
+    // Unplugged: the read fails, the interface no longer opens, and the reader ends by itself.
+    QTRY_VERIFY(!reader.isRunning());
+}
+
+QTEST_GUILESS_MAIN(TestHidEventReader)
+#include "tst_hideventreader.moc"
