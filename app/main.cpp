@@ -3,6 +3,7 @@
 #include "app/devicefamilies.h"
 #include "app/simulation.h"
 #include "app/widget.h"
+#include "framework/qmlview.h"
 #include "platform/singleinstance/singleinstance.h"
 #include "sim/simcatalogue.h"
 
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
         return single.sendMessage(QStringLiteral("someDataString"), 5000) ? 0 : 1;
 
     QApplication::setApplicationName(QStringLiteral("KELM"));
+    QmlView::chooseRenderer();
     // The program lives in the tray: closing its windows does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     check->StartCheck();

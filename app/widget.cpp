@@ -13,6 +13,7 @@
 #include "framework/programfolder.h"
 #include "platform/sound/audioplayer.h"
 #include "platform/hid/hidbus.h"
+#include "platform/memory/freedmemory.h"
 #include "platform/shortcut/globalshortcut.h"
 
 #include <QAction>
@@ -305,6 +306,8 @@ void Widget::deleteSettingsWindow()
     settingsWindow = nullptr;
     delete window;
     settingsWindowState = 0;
+    // Once the deletions the window queued have run.
+    QTimer::singleShot(0, this, [] { returnFreedMemory(); });
 }
 
 // ---- device detection

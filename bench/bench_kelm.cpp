@@ -10,6 +10,7 @@
 #include "app/devicefamilies.h"
 #include "app/widget.h"
 #include "devices/drask/drask.h"
+#include "framework/qmlview.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
 #include "tests/kit/testkit.h"
@@ -72,16 +73,23 @@ long wakeUps()
     return usage.ru_nvcsw;
 }
 
-long residentKb()
+// A line of /proc/self/status in kB ("VmRSS", "RssAnon", "RssFile").
+long statusKb(const char *key)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray prefix = QByteArray(key) + ':';
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+long residentKb()
+{
+    return statusKb("VmRSS");
 }
 
 // Runs the event loop as the program does, sleeping while nothing happens.
@@ -178,6 +186,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KELM"));
     QApplication::setQuitOnLastWindowClosed(false);
+    QmlView::chooseRenderer();
     ShownWatch watch;
     app.installEventFilter(&watch);
 
@@ -211,6 +220,10 @@ int main(int argc, char *argv[])
         widget.funcMinimize();
         runFor(3000);
         std::printf("resident memory, settings window closed: %.1f MB (target < 90 MB)\n", residentKb() / 1024.0);
+        // Heap and the program's own pages apart from the mapped libraries, which the system
+        // shares with every other program that uses them.
+        std::printf("  of which heap and other private pages: %.1f MB, mapped files: %.1f MB\n",
+                    statusKb("RssAnon") / 1024.0, statusKb("RssFile") / 1024.0);
 
         double cpu = cpuSeconds();
         long switches = wakeUps();

@@ -7,8 +7,19 @@
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 Q_LOGGING_CATEGORY(lcQml, "kelm.qml")
+
+void QmlView::chooseRenderer()
+{
+    // The pages are plain forms. Drawn through OpenGL they pull in a driver (on a machine without
+    // one, a software rasteriser of over 60 MB) that stays resident for as long as the tray
+    // program runs, long after its windows closed.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
 
 QmlView::QmlView(QWidget *parent) : QQuickWidget(parent)
 {

@@ -14,6 +14,10 @@ class QmlView : public QQuickWidget
 public:
     explicit QmlView(QWidget *parent = nullptr);
 
+    // Called once before the first window: the pages are drawn by the processor unless
+    // QT_QUICK_BACKEND asks for another renderer.
+    static void chooseRenderer();
+
     // Sets the source, then publishes `published` as contextName (when given). False when the
     // page did not load (its errors are logged).
     bool load(const QUrl &source, const QString &contextName = QString(), QObject *published = nullptr);
