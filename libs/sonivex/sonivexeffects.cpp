@@ -9,7 +9,7 @@ using namespace sonivex;
 
 namespace {
 
-enum Property : uint32_t {
+enum EffectProperty : uint32_t {
     Spdif = 2,
     Loudness = 3,
     SpeakerConfig = 4,

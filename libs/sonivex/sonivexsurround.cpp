@@ -6,7 +6,7 @@ using namespace sonivex;
 
 namespace {
 
-enum Property : uint32_t {
+enum SurroundProperty : uint32_t {
     Prologic2X = 29,
     DolbyHeadphone = 30,
     DolbyVirtualSpeaker = 31,

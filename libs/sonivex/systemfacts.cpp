@@ -11,7 +11,7 @@
 namespace sonivex {
 namespace {
 
-SystemFacts *installed = nullptr;
+SystemFacts *installedFacts = nullptr;
 
 constexpr size_t textSize = 260;
 // The one text buffer of the library; the next text call overwrites it.
@@ -130,12 +130,12 @@ FileFacts LinuxSystemFacts::file(const std::string &path)
 SystemFacts *systemFacts()
 {
     static LinuxSystemFacts system;
-    return installed ? installed : &system;
+    return installedFacts ? installedFacts : &system;
 }
 
 void setSystemFacts(SystemFacts *facts)
 {
-    installed = facts;
+    installedFacts = facts;
 }
 
 } // namespace sonivex

@@ -9,7 +9,7 @@
 
 namespace {
 
-ForegroundApp *installed = nullptr;
+ForegroundApp *installedForeground = nullptr;
 
 // One value of a 32-bit window property, or 0.
 unsigned long cardinalProperty(Display *display, Window window, Atom property, Atom type)
@@ -34,15 +34,15 @@ unsigned long cardinalProperty(Display *display, Window window, Atom property, A
 
 ForegroundApp *ForegroundApp::instance()
 {
-    if (installed)
-        return installed;
+    if (installedForeground)
+        return installedForeground;
     static X11ForegroundApp desktop;
     return &desktop;
 }
 
 void ForegroundApp::setInstance(ForegroundApp *app)
 {
-    installed = app;
+    installedForeground = app;
 }
 
 X11ForegroundApp::X11ForegroundApp(const QByteArray &displayName) : name(displayName) {}

@@ -8,7 +8,7 @@
 
 namespace {
 
-KsDriver *installed = nullptr;
+KsDriver *installedKsDriver = nullptr;
 
 void putU32(uint8_t *at, uint32_t value)
 {
@@ -64,8 +64,8 @@ std::optional<KsPropertyHeader> KsPropertyHeader::parse(const uint8_t *data, uin
 
 KsDriver *KsDriver::instance()
 {
-    if (installed)
-        return installed;
+    if (installedKsDriver)
+        return installedKsDriver;
     // No Linux driver carries these effects: the system's driver is the simulated one, with a
     // headset only when the run asks for simulated devices.
     static SimCm108ahDriver system;
@@ -80,5 +80,5 @@ KsDriver *KsDriver::instance()
 
 void KsDriver::setInstance(KsDriver *driver)
 {
-    installed = driver;
+    installedKsDriver = driver;
 }

@@ -11,7 +11,7 @@ Q_LOGGING_CATEGORY(lcMixer, "kelm.mixer")
 
 namespace {
 
-Mixer *installed = nullptr;
+Mixer *installedMixer = nullptr;
 
 void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
 
@@ -66,15 +66,15 @@ private:
 
 Mixer *Mixer::instance()
 {
-    if (installed)
-        return installed;
+    if (installedMixer)
+        return installedMixer;
     static AlsaMixer desktop;
     return &desktop;
 }
 
 void Mixer::setInstance(Mixer *mixer)
 {
-    installed = mixer;
+    installedMixer = mixer;
 }
 
 std::optional<double> FakeMixer::level(Line line)

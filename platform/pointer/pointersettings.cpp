@@ -5,12 +5,12 @@
 #include <X11/Xlib.h>
 
 namespace {
-std::atomic<PointerSettings *> installed{nullptr};
+std::atomic<PointerSettings *> installedPointer{nullptr};
 }
 
 PointerSettings *PointerSettings::instance()
 {
-    if (PointerSettings *settings = installed.load())
+    if (PointerSettings *settings = installedPointer.load())
         return settings;
     static X11PointerSettings desktop;
     return &desktop;
@@ -18,7 +18,7 @@ PointerSettings *PointerSettings::instance()
 
 void PointerSettings::setInstance(PointerSettings *settings)
 {
-    installed = settings;
+    installedPointer = settings;
 }
 
 bool PointerSettings::setMouseSpeed(int value)

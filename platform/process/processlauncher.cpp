@@ -6,20 +6,20 @@
 Q_LOGGING_CATEGORY(lcProcess, "kelm.process")
 
 namespace {
-ProcessLauncher *installed = nullptr;
+ProcessLauncher *installedLauncher = nullptr;
 }
 
 ProcessLauncher *ProcessLauncher::instance()
 {
-    if (installed)
-        return installed;
+    if (installedLauncher)
+        return installedLauncher;
     static SystemProcessLauncher system;
     return &system;
 }
 
 void ProcessLauncher::setInstance(ProcessLauncher *launcher)
 {
-    installed = launcher;
+    installedLauncher = launcher;
 }
 
 bool SystemProcessLauncher::startDetached(const QString &program, const QStringList &arguments)

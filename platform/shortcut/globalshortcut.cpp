@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcShortcut, "kelm.shortcut")
 
 namespace {
 
-ShortcutBackend *installed = nullptr;
+ShortcutBackend *installedShortcuts = nullptr;
 
 // Caps Lock and Num Lock must not stop a shortcut.
 constexpr unsigned int lockVariants[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
@@ -56,15 +56,15 @@ KeySym keysymOf(int key)
 
 ShortcutBackend *ShortcutBackend::instance()
 {
-    if (installed)
-        return installed;
+    if (installedShortcuts)
+        return installedShortcuts;
     static X11ShortcutBackend *desktop = new X11ShortcutBackend;
     return desktop;
 }
 
 void ShortcutBackend::setInstance(ShortcutBackend *backend)
 {
-    installed = backend;
+    installedShortcuts = backend;
 }
 
 GlobalShortcut::GlobalShortcut(QObject *parent) : QObject(parent) {}
