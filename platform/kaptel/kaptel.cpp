@@ -128,9 +128,18 @@ void closeHeadset(Session &s)
     s.path.clear();
 }
 
+// The chip's buttons come on its consumer-control interface; a device without one is read on
+// its first interface.
+constexpr quint16 consumerPage = 0x000C;
+constexpr quint16 consumerControl = 0x0001;
+
 QString findHeadset(const Session &s)
 {
     const QList<HidDeviceInfo> found = HidBus::instance()->enumerate(s.vendorId, s.productId);
+    for (const HidDeviceInfo &info : found) {
+        if (info.usagePage == consumerPage && info.usage == consumerControl)
+            return info.path;
+    }
     return found.isEmpty() ? QString() : found.first().path;
 }
 

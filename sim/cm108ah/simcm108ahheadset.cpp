@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <atomic>
+
 namespace {
 
 // Output report: report id, reserved, value, mask, reserved.
@@ -13,11 +15,11 @@ constexpr int reservedAt[] = {1, 4};
 // Input report: buttons, lines, two reserved bytes.
 constexpr int inputBytes = 4;
 
-int nextSerial = 0;
+std::atomic<int> headsetSerial{0};
 
 QList<SimInterface> headsetInterfaces(quint16 productId)
 {
-    const QString path = QStringLiteral("simcm108ah-%1-%2/hid").arg(productId, 4, 16, QLatin1Char('0')).arg(nextSerial++);
+    const QString path = QStringLiteral("simcm108ah-%1-%2/hid").arg(productId, 4, 16, QLatin1Char('0')).arg(headsetSerial++);
     return {{path, SimCm108ahHeadset::vendorId, productId, 3, 0x000C, 0x0001}};
 }
 
