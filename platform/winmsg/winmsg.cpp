@@ -211,7 +211,12 @@ bool MessageEndpoint::listen()
     // Found by title alone as well, unless a live endpoint of another class has the title.
     const QString link = WindowMessages::titlePath(windowTitle);
     const QString linked = QFile::symLinkTarget(link);
-    if (linked.isEmpty() || !QFile::exists(linked)) {
+    const auto linkAnswers = [&link] {
+        QLocalSocket probe;
+        probe.connectToServer(link);
+        return probe.waitForConnected(connectTimeoutMs);
+    };
+    if (linked.isEmpty() || linked == server->fullServerName() || !linkAnswers()) {
         QFile::remove(link);
         QFile::link(server->fullServerName(), link);
     }
