@@ -171,7 +171,10 @@ void TestHidrexProcess::showRunsWithoutAWindow()
     Hidrex hidrex;
     QVERIFY(hidrex.start(QStringLiteral("9 13"), {QStringLiteral("-show")}, display));
     QTRY_COMPARE_WITH_TIMEOUT(kelm.got, QStringList{"2400:101,1"}, 20000);
-    // Running and serving the headset, with nothing on the screen.
+    // Running and serving the headset: its window exists, and nothing of it is on the screen.
+    const QString pid = QString::number(hidrex.process.processId());
+    QTRY_VERIFY_WITH_TIMEOUT(!xdotool(display, {"search", "--pid", pid, "--name", hidrexCaption}).trimmed().isEmpty(),
+                             20000);
     for (const QRect &r : visibleWindows(display, hidrex.process.processId()))
         QVERIFY2(r.width() <= 1 && r.height() <= 1, qPrintable(QStringLiteral("%1x%2").arg(r.width()).arg(r.height())));
     stop(hidrex.process);
@@ -193,6 +196,8 @@ void TestHidrexProcess::peerOfAnotherUserIsRefused()
                 {QStringLiteral("--post-as"), QString::number(otherUser),
                  WindowMessages::socketPath(QStringLiteral("QDialog"), hidrexCaption), QStringLiteral("101")});
     QVERIFY(other.waitForFinished(30000));
+    if (other.exitCode() == 10)
+        QSKIP("this system does not let the test act as another user");
     QCOMPARE(other.exitCode(), 0);
 
     // The same message from this user's process is taken.
