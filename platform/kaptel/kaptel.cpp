@@ -17,8 +17,9 @@ Q_LOGGING_CATEGORY(lcKaptel, "kelm.kaptel")
 
 namespace {
 
-// Wakes the reader now and then to see whether it should stop; a read waits on the device.
-constexpr int readTimeoutMs = 500;
+// A read waits on the device in short slices, so that closing (which waits for the reader)
+// keeps the caller's window answering.
+constexpr int readTimeoutMs = 100;
 constexpr int readLength = 64;
 
 // Hands messages from the reader thread to the endpoint, on the endpoint's thread.
