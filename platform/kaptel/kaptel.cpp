@@ -19,7 +19,7 @@ namespace {
 
 // A read waits on the device in short slices, so that closing (which waits for the reader)
 // keeps the caller's window answering.
-constexpr int readTimeoutMs = 100;
+constexpr int readTimeoutMs = 250;
 constexpr int readLength = 64;
 
 // Hands messages from the reader thread to the endpoint, on the endpoint's thread.
