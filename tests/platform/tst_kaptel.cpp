@@ -172,6 +172,9 @@ void TestKaptel::buttonsArriveAsMessagesInOrder()
     Sink sink;
     QCOMPARE(StartDeviceDetection(&sink.endpoint, messages, vendor, product), 1);
     headset.setGpioLines(SimCm108ahHeadset::idleLines);
+    // Reports of another shape are passed over; the next one still counts from the last good one.
+    headset.queueInput(0, hexBytes("00 05 00"));
+    headset.queueInput(0, hexBytes("00 0c 00 01"));
     headset.clickButton(SimCm108ahHeadset::fpsLines);
     headset.setButtons(SimCm108ahHeadset::VolumeUp);
     headset.setButtons(0);
