@@ -70,7 +70,9 @@ KsDriver *KsDriver::instance()
     // headset only when the run asks for simulated devices.
     static SimCm108ahDriver system;
     static const bool plugged = [] {
-        if (qgetenv("KELM_SIMULATE").toLower().contains("cm108ah"))
+        // By name, or by the product id of the CM108AH headset on the simulated HID bus.
+        const QByteArray simulated = qgetenv("KELM_SIMULATE").toLower();
+        if (simulated.contains("cm108ah") || simulated.contains("b4fb"))
             system.addDevice(SimCm108ahDriver::defaultPath);
         return true;
     }();

@@ -170,8 +170,12 @@ MessageEndpoint::~MessageEndpoint()
         registry().removeAll(this);
         registry().removeAll(nullptr);
     }
-    if (server)
+    if (server) {
+        const QString link = WindowMessages::titlePath(windowTitle);
+        if (QFile::symLinkTarget(link) == server->fullServerName())
+            QFile::remove(link);
         server->close(); // removes the socket file
+    }
 }
 
 bool MessageEndpoint::listen()
@@ -204,6 +208,18 @@ bool MessageEndpoint::listen()
         }
     }
     connect(server, &QLocalServer::newConnection, this, &MessageEndpoint::acceptConnections);
+    // Found by title alone as well, unless a live endpoint of another class has the title.
+    const QString link = WindowMessages::titlePath(windowTitle);
+    const QString linked = QFile::symLinkTarget(link);
+    const auto linkAnswers = [&link] {
+        QLocalSocket probe;
+        probe.connectToServer(link);
+        return probe.waitForConnected(connectTimeoutMs);
+    };
+    if (linked.isEmpty() || linked == server->fullServerName() || !linkAnswers()) {
+        QFile::remove(link);
+        QFile::link(server->fullServerName(), link);
+    }
     return true;
 }
 
@@ -268,6 +284,48 @@ void MessageEndpoint::readFrames(QLocalSocket *socket)
     }
 }
 
+namespace {
+
+bool postToSocket(const QString &path, const WindowMessage &message)
+{
+    if (message.data.size() > maxDataBytes)
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(connectTimeoutMs))
+        return false;
+    socket.write(frame(message));
+    const bool written = socket.waitForBytesWritten(writeTimeoutMs) || socket.bytesToWrite() == 0;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(writeTimeoutMs);
+    return written;
+}
+
+void queueTo(MessageEndpoint *endpoint, const WindowMessage &message)
+{
+    QPointer<MessageEndpoint> target(endpoint);
+    QMetaObject::invokeMethod(
+        endpoint,
+        [target, message] {
+            if (target)
+                target->deliver(message, nullptr);
+        },
+        Qt::QueuedConnection);
+}
+
+bool answers(const QString &path)
+{
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (!probe.waitForConnected(connectTimeoutMs))
+        return false;
+    probe.disconnectFromServer();
+    return true;
+}
+
+} // namespace
+
 MessageEndpoint *WindowMessages::find(const QString &windowClass, const QString &title)
 {
     QMutexLocker lock(&registryMutex);
@@ -295,28 +353,41 @@ bool WindowMessages::send(const QString &windowClass, const QString &title, cons
 bool WindowMessages::post(const QString &windowClass, const QString &title, const WindowMessage &message)
 {
     if (MessageEndpoint *endpoint = find(windowClass, title)) {
-        QPointer<MessageEndpoint> target(endpoint);
-        QMetaObject::invokeMethod(
-            endpoint,
-            [target, message] {
-                if (target)
-                    target->deliver(message, nullptr);
-            },
-            Qt::QueuedConnection);
+        queueTo(endpoint, message);
         return true;
     }
-    if (message.data.size() > maxDataBytes)
-        return false;
-    QLocalSocket socket;
-    socket.connectToServer(socketPath(windowClass, title));
-    if (!socket.waitForConnected(connectTimeoutMs))
-        return false;
-    socket.write(frame(message));
-    const bool written = socket.waitForBytesWritten(writeTimeoutMs) || socket.bytesToWrite() == 0;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(writeTimeoutMs);
-    return written;
+    return postToSocket(socketPath(windowClass, title), message);
+}
+
+bool WindowMessages::exists(const QString &windowClass, const QString &title)
+{
+    return find(windowClass, title) || answers(socketPath(windowClass, title));
+}
+
+MessageEndpoint *WindowMessages::findByTitle(const QString &title)
+{
+    QMutexLocker lock(&registryMutex);
+    for (const QPointer<MessageEndpoint> &endpoint : std::as_const(registry())) {
+        if (endpoint && endpoint->title().compare(title, Qt::CaseInsensitive) == 0)
+            return endpoint.data();
+    }
+    return nullptr;
+}
+
+bool WindowMessages::postByTitle(const QString &title, const WindowMessage &message)
+{
+    if (MessageEndpoint *endpoint = findByTitle(title)) {
+        queueTo(endpoint, message);
+        return true;
+    }
+    return postToSocket(titlePath(title), message);
+}
+
+QString WindowMessages::titlePath(const QString &title)
+{
+    const QByteArray hash =
+        QCryptographicHash::hash(title.toLower().toUtf8(), QCryptographicHash::Sha1).toHex().left(32);
+    return socketFolder() + QStringLiteral("/wt-") + QString::fromLatin1(hash);
 }
 
 QString WindowMessages::socketPath(const QString &windowClass, const QString &title)

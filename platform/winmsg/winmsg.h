@@ -119,9 +119,18 @@ bool send(const QString &windowClass, const QString &title, const WindowMessage 
 // another process. False when nobody has that name.
 bool post(const QString &windowClass, const QString &title, const WindowMessage &message);
 
+// Whether an endpoint of this process or a listening one of another process has that name.
+bool exists(const QString &windowClass, const QString &title);
+
+// The same by title alone, of any class: the first endpoint that took the title.
+MessageEndpoint *findByTitle(const QString &title);
+bool postByTitle(const QString &title, const WindowMessage &message);
+
 // The socket of an endpoint: in a folder of the user's runtime folder that only the user
 // may enter.
 QString socketPath(const QString &windowClass, const QString &title);
+// A link to the socket of the first listening endpoint with that title.
+QString titlePath(const QString &title);
 
 // That folder; made (mode 0700, owned by the user) when missing. Empty when it cannot be
 // made or is not the user's own.
