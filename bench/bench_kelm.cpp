@@ -6,12 +6,15 @@
 // with its target.
 //
 //   bench_kelm [seconds per CPU sample, default 30]
+//   bench_kelm <seconds> --idle <product id> <family>   idle cost with one simulated device of
+//                                                        the family, settings window closed
 
 #include "app/devicefamilies.h"
 #include "app/widget.h"
 #include "devices/drask/drask.h"
 #include "framework/qmlview.h"
 #include "sim/drask/simdrask.h"
+#include "sim/simcatalogue.h"
 #include "sim/simbus.h"
 #include "tests/kit/testkit.h"
 
@@ -176,6 +179,42 @@ double keyLatencyMs(Widget &widget, int presses)
     return times[times.size() / 2];
 }
 
+// The idle program with one simulated device of a family attached and the window closed.
+int familyIdle(quint16 productId, const char *family, int sampleSeconds, ShownWatch &watch)
+{
+    std::unique_ptr<SimDevice> device = SimCatalogue::make(productId);
+    if (!device) {
+        std::fprintf(stderr, "bench_kelm: no simulated device for %04X\n", productId);
+        return 1;
+    }
+    SimBusScope scope;
+    scope.bus().plug(device.get());
+    int result = 0;
+    {
+        Widget widget;
+        if (!waitFor([&] { return watch.shownAt >= 0 && !widget.devices.isEmpty(); }, 20000)) {
+            std::fprintf(stderr, "bench_kelm: the simulated %s was not taken up\n", family);
+            result = 1;
+        } else {
+            widget.funcMinimize();
+            runFor(3000);
+            const double cpu = cpuSeconds();
+            const long switches = wakeUps();
+            QElapsedTimer wall;
+            wall.start();
+            runFor(sampleSeconds * 1000);
+            const double seconds = wall.elapsed() / 1000.0;
+            std::printf("idle with a simulated %s (%04X), window closed: %.3f %% of one core, %.1f wake-ups "
+                        "per second over %d s (targets < 0.03 %%, < 5)\n",
+                        family, productId, percentOfOneCore(cpuSeconds() - cpu, seconds),
+                        (wakeUps() - switches) / seconds, sampleSeconds);
+        }
+        scope.bus().unplug(device.get());
+        waitFor([&] { return widget.devices.isEmpty(); }, 10000);
+    }
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -199,10 +238,13 @@ int main(int argc, char *argv[])
     }
     if (!QFile::exists(folder.filePath(QStringLiteral("gravin.qrs"))))
         folder.write(QStringLiteral("gravin.qrs"), "pack");
+    registerDeviceFamilies();
+    if (argc > 4 && qstrcmp(argv[2], "--idle") == 0)
+        return familyIdle(quint16(QByteArray(argv[3]).toUInt(nullptr, 16)), argv[4], sampleSeconds, watch);
+
     SimBusScope scope;
     SimDrask gravin(0xB404);
     scope.bus().plug(&gravin);
-    registerDeviceFamilies();
 
     int result = 0;
     {

@@ -17,9 +17,8 @@ Q_LOGGING_CATEGORY(lcKaptel, "kelm.kaptel")
 
 namespace {
 
-// A read waits on the device in short slices, so that closing (which waits for the reader)
-// keeps the caller's window answering.
-constexpr int readTimeoutMs = 250;
+// A read waits up to a second; closing cancels it, so the caller's window never waits for it.
+constexpr int readTimeoutMs = 1000;
 constexpr int readLength = 64;
 
 // Hands messages from the reader thread to the endpoint, on the endpoint's thread.
@@ -119,7 +118,10 @@ void closeHeadset(Session &s)
 {
     if (s.reader) {
         s.reader->stopping = true;
-        s.reader->wait();
+        // A cancel that lands just before the read starts waiting is repeated.
+        do
+            s.handle->cancelRead();
+        while (!s.reader->wait(20));
         s.reader.reset();
     }
     if (s.handle) {
