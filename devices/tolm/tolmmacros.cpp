@@ -422,11 +422,14 @@ bool Tolm::isMacroModified()
             uint length = 0;
             const uchar *encoded = codec.output(&length);
             const uint encodedLength = Macro::tolmMacroLength(encoded + HeaderSize, length - HeaderSize) + HeaderSize;
-            if (encodedLength != uint(device.size()))
+            bool differs = encodedLength != uint(device.size());
+            for (uint i = HeaderSize; !differs && i + 2 < encodedLength; ++i)
+                differs = encoded[i] != uchar(device.at(int(i)));
+            if (differs) {
+                qCDebug(lcTolm) << "profile" << p->number() << "key" << k << "differs from" << arguments.first()
+                                << device.toHex(' ') << QByteArray(reinterpret_cast<const char *>(encoded), int(encodedLength)).toHex(' ');
+                closeCommandInterface();
                 return true;
-            for (uint i = HeaderSize; i + 2 < encodedLength; ++i) {
-                if (encoded[i] != uchar(device.at(int(i))))
-                    return true;
             }
         }
     }
@@ -560,6 +563,9 @@ void Tolm::copyDeviceMacrosToFiles()
                 continue;
             QByteArray device;
             readMacroChain(uchar(b), device);
+            // An empty macro has nothing to edit, and its file would never read back as empty.
+            if (device.size() <= HeaderSize + ChainRecordSize)
+                continue;
             const QStringList arguments = p->keyArguments(uchar(k));
             if (!arguments.isEmpty()) {
                 const QString file = appDirPath() + QLatin1Char('/') + arguments.first();

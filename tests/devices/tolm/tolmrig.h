@@ -73,6 +73,8 @@ struct TolmRig
     explicit TolmRig(quint16 productId = 0xB409, const std::function<void(SimTolm &)> &prepare = {})
         : sim(std::make_unique<SimTolm>(productId))
     {
+        // As delivered, the download key's macro is in its block.
+        sim->setMacroBlock(8, Macro::downloadMacroBytes());
         if (prepare)
             prepare(*sim);
         scope.bus().plug(sim.get());

@@ -400,7 +400,7 @@ void TestTolmEvents::onTheFlyRecording()
     QVERIFY(file.endsWith(hexBytes("7d 00 0d 00 0a 00")));
     QCOMPARE(rig.profile(0)->keyArguments(uchar(target)), QStringList{name});
     QCOMPARE(int(rig.profile(0)->keyDefinition(target)[0]), 0x0B);
-    QCOMPARE(rig.sim->macroBlock(144).left(10), hexBytes("00 00 00 04 04 01 80 04 00 00"));
+    QCOMPARE(rig.sim->macroBlock(144).left(10), hexBytes("00 00 01 04 04 01 81 04 00 00"));
     // Every other key is the keyboard's again.
     for (int k = 0; k < 160; ++k) {
         if (k != target)

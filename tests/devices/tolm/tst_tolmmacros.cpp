@@ -64,7 +64,7 @@ void TestTolmMacros::splitIntoBlocks_data()
     QTest::addColumn<int>("blocks");
     QTest::addColumn<QByteArray>("firstBlockTail"); // bytes 122-127 of the first block
 
-    const QByteArray aDown = hexBytes("00 04"), aUp = hexBytes("80 04");
+    const QByteArray aDown = hexBytes("01 04"), aUp = hexBytes("81 04");
     QTest::newRow("61 records fit one block") << twoByteRecords(61) << 1 << (aDown + hexBytes("00 00 00 00"));
     QTest::newRow("the 62nd record moves on") << twoByteRecords(62) << 2 << (aDown + hexBytes("8f fc 00 00"));
     QTest::newRow("63 records take two blocks") << twoByteRecords(63) << 2 << (aDown + hexBytes("8f fc 00 00"));
@@ -116,7 +116,7 @@ void TestTolmMacros::linksPointAtTheNewBlocks()
     QByteArray chain;
     rig.device->readMacroChain(143, chain);
     QCOMPARE(chain.size(), 2 + 140 * 2 + 2);
-    QCOMPARE(chain.right(4), hexBytes("80 04 00 00"));
+    QCOMPARE(chain.right(4), hexBytes("81 04 00 00"));
     TOLM_VERIFY_PROTOCOL(rig);
 }
 
@@ -135,7 +135,7 @@ void TestTolmMacros::allocationFromTheTop()
     TolmRig rig(0xB409, [&](SimTolm &sim) { sim.setFirmwareVersion(1, quint8(minor)); });
     QVERIFY(rig.profile(0)->setMacroKey(PlainKey, writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(2))));
     QCOMPARE(int(rig.profile(0)->keyDefinition(PlainKey)[2]), firstBlock);
-    QCOMPARE(block(*rig.sim, firstBlock).left(6), hexBytes("00 00 00 04 80 04"));
+    QCOMPARE(block(*rig.sim, firstBlock).left(6), hexBytes("00 00 01 04 81 04"));
     QCOMPARE(rig.device->freeMacroBlock({}), firstBlock);
     QList<int> allButLow;
     for (int b = 90; b < 145; ++b)
@@ -150,7 +150,7 @@ void TestTolmMacros::fullAreaRefused()
     TolmRig rig(0xB409, [](SimTolm &sim) {
         // Every block in use by some key of profile 0's 64-entry table or the key table.
         for (int b = 0; b < 145; ++b)
-            sim.setMacroBlock(b, hexBytes("00 01 00 04 80 04"));
+            sim.setMacroBlock(b, hexBytes("00 01 01 04 81 04"));
         for (int k = 16; k < 160; ++k)
             sim.setKeyEntry(k, 0x0B800000u | quint32(k - 16) << 8);
         sim.setDefineKey(0, 8, 0x0B809000u);
@@ -248,7 +248,7 @@ void TestTolmMacros::modifiedAndApplied()
     QVERIFY(rig.device->isModified());
     rig.device->applyChanges();
     QCOMPARE(macroWrites(*rig.sim), 1);
-    QCOMPARE(block(*rig.sim, 144).mid(12, 4), hexBytes("80 04 00 00"));
+    QCOMPARE(block(*rig.sim, 144).mid(12, 4), hexBytes("81 04 00 00"));
     QVERIFY(!rig.device->isModified());
 
     // A chain is rewritten whole, and a repeat count of 0 stays 0.
@@ -323,7 +323,7 @@ void TestTolmMacros::deviceMacrosGetFiles()
 {
     TolmRig rig(0xB409, [](SimTolm &sim) {
         sim.setKeyEntry(PlainKey, 0x0B809000u);
-        sim.setMacroBlock(144, hexBytes("00 05 00 04 80 04"));
+        sim.setMacroBlock(144, hexBytes("00 05 01 04 81 04"));
     });
     const QString name = QStringLiteral("Macro/TOLM/P1K19_20160131_142501.ahk");
     const QByteArray text = rig.folder.read(name);
@@ -340,7 +340,7 @@ void TestTolmMacros::deviceMacrosGetFiles()
     QCOMPARE(files.filter(QStringLiteral("20160201")), QStringList());
 
     // Another macro on the keyboard gets a file of its own.
-    rig.sim->setMacroBlock(144, hexBytes("00 01 00 05 80 05"));
+    rig.sim->setMacroBlock(144, hexBytes("00 01 01 05 81 05"));
     rig.reconstruct();
     QVERIFY(QFile::exists(rig.folder.filePath(QStringLiteral("Macro/TOLM/P1K19_20160201_090000.ahk"))));
     Tolm::setClock([] { return QDateTime(QDate(2016, 1, 31), QTime(14, 25, 1)); });
@@ -352,18 +352,18 @@ void TestTolmMacros::sharedBlockIsNotRewritten()
     // Every profile plays block 144 from key 18.
     TolmRig rig(0xB409, [](SimTolm &sim) {
         sim.setKeyEntry(PlainKey, 0x0B809000u);
-        sim.setMacroBlock(144, hexBytes("00 00 00 04 80 04"));
+        sim.setMacroBlock(144, hexBytes("00 00 01 04 81 04"));
     });
     const QString file = writeMacroFile(rig.folder, QStringLiteral("new.ahk"), twoByteRecords(6));
     QVERIFY(rig.profile(3)->setMacroKey(PlainKey, file));
-    QCOMPARE(block(*rig.sim, 144).left(6), hexBytes("00 00 00 04 80 04"));
+    QCOMPARE(block(*rig.sim, 144).left(6), hexBytes("00 00 01 04 81 04"));
     QCOMPARE(definitionOf(*rig.device, 3, PlainKey), 0x0B808F00u);
     QCOMPARE(definitionOf(*rig.device, 0, PlainKey), 0x0B809000u);
-    QCOMPARE(block(*rig.sim, 143).mid(12, 4), hexBytes("80 04 00 00"));
+    QCOMPARE(block(*rig.sim, 143).mid(12, 4), hexBytes("81 04 00 00"));
     // Applying leaves each profile's macro as its own file has it.
     rig.device->applyMacros();
     QVERIFY(!rig.device->isMacroModified());
-    QCOMPARE(block(*rig.sim, 144).left(6), hexBytes("00 00 00 04 80 04"));
+    QCOMPARE(block(*rig.sim, 144).left(6), hexBytes("00 00 01 04 81 04"));
     TOLM_VERIFY_PROTOCOL(rig);
 }
 
@@ -403,9 +403,9 @@ void TestTolmMacros::equalMacrosInlinedAtStart_data()
 {
     QTest::addColumn<QByteArray>("profile9Macro");
     QTest::addColumn<quint32>("entry");
-    QTest::newRow("same macro in other blocks") << hexBytes("00 00 00 04 80 04 00 00 55") << 0x0B809000u;
-    QTest::newRow("another macro") << hexBytes("00 00 00 05 80 05") << 0x0E030A00u;
-    QTest::newRow("another repeat count") << hexBytes("00 03 00 04 80 04") << 0x0E030A00u;
+    QTest::newRow("same macro in other blocks") << hexBytes("00 00 01 04 81 04 00 00 55") << 0x0B809000u;
+    QTest::newRow("another macro") << hexBytes("00 00 01 05 81 05") << 0x0E030A00u;
+    QTest::newRow("another repeat count") << hexBytes("00 03 01 04 81 04") << 0x0E030A00u;
 }
 
 void TestTolmMacros::equalMacrosInlinedAtStart()
@@ -417,7 +417,7 @@ void TestTolmMacros::equalMacrosInlinedAtStart()
         for (int p = 0; p < 10; ++p) {
             sim.setDefineKey(p, 10, 0x0B800000u | quint32(144 - p) << 8);
             // What follows the end record does not count.
-            sim.setMacroBlock(144 - p, p == 9 ? profile9Macro : hexBytes("00 00 00 04 80 04"));
+            sim.setMacroBlock(144 - p, p == 9 ? profile9Macro : hexBytes("00 00 01 04 81 04"));
         }
     });
     QCOMPARE(rig.sim->keyEntry(OtherPlainKey), entry);

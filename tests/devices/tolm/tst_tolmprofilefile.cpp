@@ -102,7 +102,7 @@ void TestTolmProfileFile::macroRelinkedToNewBlocks()
     QCOMPARE(definitionOf(rig.profile(5), MacroKey), 0x0B808D00u);
     QCOMPARE(rig.sim->macroBlock(141).mid(124, 2), hexBytes("8c fc"));
     QCOMPARE(rig.sim->macroBlock(140).mid(124, 2), hexBytes("8b fc"));
-    QCOMPARE(rig.sim->macroBlock(139).mid(32, 4), hexBytes("80 04 00 00"));
+    QCOMPARE(rig.sim->macroBlock(139).mid(32, 4), hexBytes("81 04 00 00"));
     // Profile 2's chain is what it was.
     QCOMPARE(rig.sim->macroBlock(143).mid(124, 2), hexBytes("8e fc"));
     QByteArray two, five;
@@ -125,7 +125,7 @@ void TestTolmProfileFile::currentMacroKeepsItsBlock()
     rig.device->readMacroChain(144, chain);
     QCOMPARE(chain.size(), 2 + 280 + 2);
     // The old continuation blocks are free again.
-    QCOMPARE(rig.device->usedMacroBlocks().size(), 1 + 3);
+    QCOMPARE(rig.device->usedMacroBlocks(), (QList<int>{8, 144, 141, 140}));
     TOLM_VERIFY_PROTOCOL(rig);
 }
 
@@ -133,7 +133,7 @@ void TestTolmProfileFile::versionZeroAccepted()
 {
     TolmRig rig;
     const QString path = rig.folder.filePath(QStringLiteral("old.kt1"));
-    QByteArray macro = hexBytes("00 02 00 05 80 05").leftJustified(128, '\0');
+    QByteArray macro = hexBytes("00 02 01 05 81 05").leftJustified(128, '\0');
     {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
