@@ -206,9 +206,12 @@ bool TolmProfile::readExportFile(const QString &path)
         const int n = int(r.blocks.size());
         if (n == 0)
             continue;
-        // The key's own block is reused unless another key plays it too.
-        const bool reuse = c[0] == MacroKind && c[2] < owner->macroBlockCount()
-            && !owner->isMacroBlockShared(c[2], this, k);
+        // The key's own block is reused unless another key plays it too and the file would
+        // change it under that key.
+        const bool ownBlock = c[0] == MacroKind && c[2] < owner->macroBlockCount();
+        const bool reuse = ownBlock
+            && (!owner->isMacroBlockShared(c[2], this, k)
+                || (n == 1 && std::memcmp(owner->loadedMacroBlock(c[2]), r.blocks.first().constData(), MacroBlockSize) == 0));
         QList<int> used;
         if (reuse) {
             uchar *cached = owner->macroBlock(c[2]);
