@@ -202,18 +202,15 @@ bool TolmUI::isMouseLButtonClickedGlobally()
 
 void TolmUI::setLedModeSpeed(int type, int option)
 {
-    if (TolmProfile *p = currentProfile()) {
+    // The profile sends the command and closes the interface.
+    if (TolmProfile *p = currentProfile())
         p->setLedMode(uchar(type), uchar(option));
-        tolm()->closeCommandInterface();
-    }
 }
 
 void TolmUI::setLedColor(int r, int g, int b)
 {
-    if (TolmProfile *p = currentProfile()) {
+    if (TolmProfile *p = currentProfile())
         p->setLedColor(uchar(qBound(0, r, 255)), uchar(qBound(0, g, 255)), uchar(qBound(0, b, 255)));
-        tolm()->closeCommandInterface();
-    }
 }
 
 int TolmUI::getLedMode()
