@@ -222,7 +222,7 @@ private:
     QStringList recordedLines(int option, bool ignoreMouse);
     void writeDeviceMacros();
     bool importProfile(TolmProfile *profile, const QString &path);
-    void exportProfile(TolmProfile *profile, const QString &path);
+    bool exportProfile(TolmProfile *profile, const QString &path);
     QVariantList statisticsValues();
     void resetStatistics();
 

@@ -122,13 +122,14 @@ bool readFile(P *, const QString &, long)
 }
 
 template <typename P>
-auto writeFile(P *p, const QString &path, int) -> decltype(p->writeExportFile(path), void())
+auto writeFile(P *p, const QString &path, int) -> decltype(bool(p->writeExportFile(path)))
 {
-    p->writeExportFile(path);
+    return p->writeExportFile(path);
 }
 template <typename P>
-void writeFile(P *, const QString &, long)
+bool writeFile(P *, const QString &, long)
 {
+    return false;
 }
 
 template <typename D>
@@ -213,9 +214,9 @@ bool TolmUI::importProfile(TolmProfile *profile, const QString &path)
     return readFile(profile, path, 0);
 }
 
-void TolmUI::exportProfile(TolmProfile *profile, const QString &path)
+bool TolmUI::exportProfile(TolmProfile *profile, const QString &path)
 {
-    writeFile(profile, path, 0);
+    return writeFile(profile, path, 0);
 }
 
 QVariantList TolmUI::statisticsValues()

@@ -72,8 +72,8 @@ QString TolmUI::profileSave(uchar profileNo)
     if (file.isEmpty())
         return QString();
     const QString path = QFileInfo(file).absoluteFilePath();
-    exportProfile(p, path);
-    return path;
+    // A file that was not written is not shown as saved.
+    return exportProfile(p, path) ? path : QString();
 }
 
 bool TolmUI::profileRename(uchar profileNo, QString, QString to)
