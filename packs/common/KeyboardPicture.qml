@@ -76,8 +76,8 @@ Item {
         }
         return false
     }
-    readonly property real top: hasExtraRow ? 1.25 : 0
-    readonly property real unit: Math.min(width / 22.5, height / (6.25 + top))
+    readonly property real topRows: hasExtraRow ? 1.25 : 0
+    readonly property real unit: Math.min(width / 22.5, height / (6.25 + topRows))
 
     Repeater {
         model: picture.placed
@@ -86,7 +86,7 @@ Item {
             readonly property bool chosen: modelData.index === picture.currentKey
             objectName: "key" + modelData.index
             x: modelData.x * picture.unit + 1
-            y: (modelData.row + picture.top) * picture.unit + 1
+            y: (modelData.row + picture.topRows) * picture.unit + 1
             width: modelData.w * picture.unit - 2
             height: modelData.h * picture.unit - 2
             radius: 3

@@ -28,16 +28,18 @@ Item {
         function setCurrentProfile(i) { root.note("setCurrentProfile " + i) }
         function refreshProfile() { root.note("refreshProfile") }
     }
-    Repeater {
-        model: ["fbKAMacro", "fbMMMacro", "fbNASound", "fbNATimer", "fbTSAlarmFile", "fbTSTimer"]
-        delegate: Item {
-            objectName: modelData
-            property string path: ""
-            property string dirName: ""
-            function refresh() { root.note("refresh " + modelData) }
-            function setItems(d, f) {}
-        }
+    component Browser: Item {
+        property string path: ""
+        property string dirName: ""
+        function refresh() { root.note("refresh " + objectName) }
+        function setItems(d, f) {}
     }
+    Browser { objectName: "fbKAMacro" }
+    Browser { objectName: "fbMMMacro" }
+    Browser { objectName: "fbNASound" }
+    Browser { objectName: "fbNATimer" }
+    Browser { objectName: "fbTSAlarmFile" }
+    Browser { objectName: "fbTSTimer" }
     Item { objectName: "pageMouseLuminance"; function load() { root.note("load lighting") } }
     Item {
         objectName: "pageKeyAssignments"

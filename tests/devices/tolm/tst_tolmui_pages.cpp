@@ -74,7 +74,10 @@ void TestTolmPages::pageOffersTheWindowsContract()
         QVERIFY2(pane, b);
         QVERIFY2(pane->property("path").toString().startsWith(w.rig.folder.path()), b);
     }
-    QCOMPARE(w.find("fbKAMacro")->property("path").toString(), w.rig.folder.path() + QStringLiteral("/Macro/TOLM"));
+    // The pane lists its folder as its parent's path and its own name.
+    QObject *macros = w.find("fbKAMacro");
+    QCOMPARE(macros->property("path").toString() + QLatin1Char('/') + macros->property("dirName").toString(),
+             w.rig.folder.path() + QStringLiteral("/Macro/TOLM"));
     for (const char *o : {"menu", "pageMouseLuminance", "pageKeyAssignments", "pageMacroManagement",
                           "pageKeyboardLuminance", "timerMuscleMemory", "txtHint", "editingSoundTime", "btnSaveSound"})
         QVERIFY2(w.find(o), o);
