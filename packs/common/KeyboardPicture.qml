@@ -96,7 +96,8 @@ Item {
             Text {
                 anchors.fill: parent
                 anchors.margins: 2
-                text: modelData.name
+                // The picture's place already says which block a key is in.
+                text: modelData.name.replace(" (Keypad)", "").replace("(Keypad)", "")
                 font.pixelSize: Math.max(7, picture.unit * 0.26)
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
