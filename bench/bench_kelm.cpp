@@ -13,6 +13,7 @@
 #include "framework/qmlview.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
+#include "sim/tolm/simtolm.h"
 #include "tests/kit/testkit.h"
 
 #include <QApplication>
@@ -259,6 +260,27 @@ int main(int argc, char *argv[])
         }
         scope.bus().unplug(&gravin);
         waitFor([&] { return !widget.devices.contains(4); }, 10000);
+
+        // A Tolm keyboard adds only its event reader, which waits for the keyboard.
+        SimTolm keyboard(0xB409);
+        scope.bus().plug(&keyboard);
+        if (waitFor([&] { return widget.devices.contains(19); }, 20000)) {
+            runFor(2000);
+            cpu = cpuSeconds();
+            switches = wakeUps();
+            wall.restart();
+            runFor(sampleSeconds * 1000);
+            seconds = wall.elapsed() / 1000.0;
+            std::printf("idle CPU with a Tolm keyboard: %.3f %% of one core over %d s (target < 0.03 %%)\n",
+                        percentOfOneCore(cpuSeconds() - cpu, seconds), sampleSeconds);
+            std::printf("idle wake-ups with a Tolm keyboard: %.1f per second (target < 5)\n",
+                        (wakeUps() - switches) / seconds);
+        } else {
+            std::fprintf(stderr, "bench_kelm: the simulated Tolm keyboard was not taken up\n");
+            result = 1;
+        }
+        scope.bus().unplug(&keyboard);
+        waitFor([&] { return !widget.devices.contains(19); }, 10000);
     }
     HIDDevice::unregisterFamily(DeviceFamily::Drask);
     return result;

@@ -7,12 +7,18 @@
 #include "devices/tolm/tolmui.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
+#include "framework/invokebyname.h"
 #include "framework/keynames.h"
 #include "framework/macrotolm.h"
 #include "framework/programfolder.h"
+#include "framework/timernotifier.h"
+#include "platform/sound/audioplayer.h"
 
 #include <QDir>
 #include <QSettings>
+#include <QTimer>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcTolm, "kelm.tolm")
 
@@ -24,6 +30,12 @@ namespace {
 constexpr std::pair<int, int> CountedUsages[] = {{0x04, 0x65}, {0xE0, 0xE7}, {0xA0, 0xA8}};
 constexpr quint8 TravelFloor = 15;
 const char SettingsSuffix[] = ".ini";
+
+std::function<QDateTime()> &clockFunction()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
 
 quint8 smallestTravel(const QByteArray &table)
 {
@@ -44,7 +56,10 @@ Tolm::Tolm(quint32 id, QObject *parent)
     : HIDDevice(parent), vidPid(id), modelRow(tolmModel(quint16(id)))
 {
     pressCounts.fill(0);
+    keyBits.fill(0xFF);
     functionNameMap = TolmKeys::functionNames();
+    buildKeyPositions();
+    otfLedTimer = new QTimer(this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolderName()),
@@ -67,6 +82,7 @@ Tolm::Tolm(quint32 id, QObject *parent)
     }
 
     readKeyboardState();
+    restoreOnTheFlyTable();
     bool whole = startupComplete;
     for (int n = 0; n < profileCount(); ++n) {
         auto *p = new TolmProfile(this, uchar(n));
@@ -74,6 +90,10 @@ Tolm::Tolm(quint32 id, QObject *parent)
         profileList.append(p);
     }
     startupComplete = whole;
+
+    for (int b = 0; b < macroBlocks; ++b)
+        std::fill_n(macroArea.data() + b * MacroBlockSize, 4, uchar(0));
+    usedMacroBlocks();
 
     // Tables that did not come whole are not the keyboard's: putting them in order would write
     // a garbled copy back.
@@ -83,6 +103,8 @@ Tolm::Tolm(quint32 id, QObject *parent)
         qCWarning(lcTolm) << "start-up reads incomplete; the key tables are left as the keyboard has them";
 
     readPressCounts();
+    restoreBackup();
+    copyDeviceMacrosToFiles();
 
     connect(this, &Tolm::vendorCmd, this, &Tolm::slotVendorCmd, Qt::QueuedConnection);
     reader = std::make_unique<Keyboard::EventReader>(eventPath, EventReportSize, EventReportId,
@@ -90,6 +112,7 @@ Tolm::Tolm(quint32 id, QObject *parent)
                                                          if (const auto code = eventCode(report))
                                                              emit vendorCmd(*code);
                                                      });
+    connect(otfLedTimer, &QTimer::timeout, this, &Tolm::slotTimerOTFLed);
 
     if (TolmProfile *p = currentProfile())
         DeviceShell::instance()->notifyProfileChange(p->name(), currentProfileIndex());
@@ -99,9 +122,19 @@ Tolm::Tolm(quint32 id, QObject *parent)
 Tolm::~Tolm()
 {
     stopRecording();
+    // Keys disabled by an on-the-fly recording get their table back while the keyboard is
+    // still there; otherwise the next object puts it back.
+    if (otfStage != 0)
+        cancelOnTheFly();
+    delete otfLedTimer;
+    otfLedTimer = nullptr;
     // The reader goes first: it emits into this object.
     reader.reset();
     closeCommandInterface();
+    for (auto &[key, notifier] : keyTimers)
+        delete notifier;
+    keyTimers.clear();
+    keySoundPlayers.clear();
     qDeleteAll(profileList);
     profileList.clear();
     settingsFile.reset();
@@ -271,16 +304,22 @@ void Tolm::alert(int line) const
 
 bool Tolm::isModified()
 {
-    return false;
+    if (!hasCommandInterface())
+        return false;
+    if (isMacroModified())
+        return true;
+    QVariant modified;
+    return window && invokeByName(window.data(), "isLedPageModified", {}, &modified) && modified.toBool();
 }
 
 void Tolm::applyChanges()
 {
-}
-
-void Tolm::updateFirmware(QString filePath)
-{
-    qCDebug(lcTolm) << "firmware update from" << filePath << "is not offered for this keyboard yet";
+    if (otfStage != 0)
+        cancelOnTheFly();
+    if (window)
+        invokeByName(window.data(), "applyLedPage", {});
+    if (hasCommandInterface())
+        applyMacros();
 }
 
 QString Tolm::firmwareVersion()
@@ -340,27 +379,14 @@ QStringList Tolm::profileHotKeys()
     return keys;
 }
 
-void Tolm::selectProfile(quint8 index)
+void Tolm::setClock(std::function<QDateTime()> clock)
 {
-    if (index >= profileList.size()) {
-        qCWarning(lcTolm) << "no profile" << index << "to select";
-        return;
-    }
-    Keyboard::Session session(transport.get());
-    if (!sendCommand(setActiveProfile(index)))
-        return;
-    if (const auto reply = readReply(TolmCommands::readActiveProfile())) {
-        const quint8 reported = replyByte(*reply, Reply::Profile);
-        if (reported < profileList.size())
-            block[Block::ActiveProfile] = reported;
-    }
-    if (TolmProfile *p = currentProfile())
-        DeviceShell::instance()->notifyProfileChange(p->name(), currentProfileIndex());
+    clockFunction() = std::move(clock);
 }
 
-void Tolm::slotVendorCmd(uint value)
+QDateTime Tolm::now()
 {
-    qCDebug(lcTolm) << "event" << Qt::hex << value;
+    return clockFunction() ? clockFunction()() : QDateTime::currentDateTime();
 }
 
 // --- transport ---
@@ -384,6 +410,8 @@ QString Tolm::readFirmwareVersion()
 
 bool Tolm::sendCommand(const QByteArray &packet)
 {
+    if (backupAwaitsUpdate)
+        discardBackup();
     return transport && transport->send(packet);
 }
 
@@ -408,6 +436,12 @@ bool Tolm::readBlock(const QByteArray &packet, uchar *into, int length)
 
 bool Tolm::writeBlock(const QByteArray &packet, const uchar *data, int length)
 {
+    // The keyboard is still here and changes after the backup: the update did not happen, and
+    // restoring the backup later would undo what changed since.
+    if (backupAwaitsUpdate) {
+        qCInfo(lcTolm) << "the firmware update did not happen; its backup is dropped";
+        discardBackup();
+    }
     return transport
         && transport->writeBlock(packet, QByteArray(reinterpret_cast<const char *>(data), length));
 }

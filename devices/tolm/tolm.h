@@ -5,6 +5,8 @@
 #include "framework/hiddeviceui.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QList>
 #include <QLoggingCategory>
 #include <QMap>
@@ -12,20 +14,30 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
 Q_DECLARE_LOGGING_CATEGORY(lcTolm)
 
+class AudioPlayer;
 class QSettings;
+class QTimer;
+class TimerNotifier;
 class TolmProfile;
 
 namespace Keyboard {
 class Transport;
 class EventReader;
 } // namespace Keyboard
+
+namespace Macro {
+class Tolm;
+} // namespace Macro
 
 // One key or mouse-button change seen by the key polling while the device records.
 struct TolmRecordedEvent
@@ -117,8 +129,74 @@ public:
     // The open window, null when none.
     HIDDeviceUI *deviceWindow() const { return window.data(); }
 
+    // --- profile activation and key timers ---
     // Makes the keyboard use another profile; the index the keyboard then reports wins.
+    // Nothing happens for the profile already active.
     void selectProfile(quint8 index);
+    // The profile notice, the window's profile menu and the end of every key countdown.
+    void profileActivated();
+    void startKeyTimerNotifier(uint key);
+    // True when a running countdown of mode 1 or 2 was ended.
+    bool cancelKeyTimerNotifier(uint key);
+    // The key's countdown, null when it has none.
+    TimerNotifier *keyTimerNotifier(uint key) const;
+
+    // --- macro memory ---
+    // Follows the continuation records of a macro's bytes and appends every block reached.
+    void walkMacroChain(const uchar *bytes, uint length, QList<int> &blocks);
+    // Every block a macro in use occupies: first blocks, then continuation blocks.
+    QList<int> usedMacroBlocks();
+    // The highest block index not in used, or -1.
+    int freeMacroBlock(const QList<int> &used) const;
+    // The whole macro of a chain from the cache: repeat count, records, an end record.
+    void readMacroChain(uchar firstBlock, QByteArray &macro);
+    bool isMacroModified();
+    void applyMacros();
+    void macroFileRenamed(const QString &absolutePathFrom, const QString &absolutePathTo);
+    void macroFileRemoved(const QString &absolutePath);
+    // The share of the macro area in use, in percent.
+    int macroSpaceUsed();
+    // The cached block, read from the keyboard first when it is not loaded; null out of range.
+    uchar *loadedMacroBlock(int index);
+    // Writes one block and reads it back into the cache.
+    bool storeMacroBlock(int index, const uchar *bytes);
+    // Another (profile, key) than the one given names block as its macro's first block.
+    bool isMacroBlockShared(int block, const TolmProfile *profile, int key);
+    // Splits the codec's commands into the chain starting at firstBlock; used gets the blocks
+    // taken. False, with nothing written, when it does not fit.
+    bool writeMacroChain(Macro::Tolm &codec, int firstBlock, QList<int> used);
+
+    // --- recording on the computer and on the fly ---
+    bool macroRecordStart();
+    QStringList parseMacroRecords(int option, bool ignoreMouse, bool dropLast);
+    QStringList macroRecordStop(int option, bool ignoreMouse, bool dropLast);
+    void otfStartCapture();
+    void otfStopCapture();
+    bool saveOnTheFlyMacro(int key);
+    void cancelOnTheFly();
+    int onTheFlyStage() const { return otfStage; }
+    QStringList onTheFlyLines() const { return otfLines; }
+
+    // --- statistics ---
+    // The list the statistics page shows.
+    QVariantList keyStatistics();
+    void resetKeyStatistics();
+    const QMap<uchar, QPoint> &keyPositions() const { return positions; }
+    // The finger travel between two key positions.
+    static float fingerTravel(QPoint a, QPoint b);
+    bool isStatisticsPaused() const { return statisticsPaused; }
+
+    // --- firmware update ---
+    QString updaterFolder() const;
+    // Setup.zip gives Setup.exe.
+    static QString updaterName(const QString &archiveName);
+    // The files a firmware update keeps the settings in until the keyboard is back.
+    QString backupFile() const;
+    QString backupProfileFile(int n) const;
+
+    // Names of files the program makes carry the time; tests fix it.
+    static void setClock(std::function<QDateTime()> clock);
+    static QDateTime now();
 
     // --- transport: each command opens the interface if needed; the operation closes it ---
     void closeCommandInterface();
@@ -170,8 +248,24 @@ signals:
 
 private slots:
     void slotVendorCmd(uint value);
+    void slotMusicFinished();
+    void slotUpdateStatistics();
+    void slotTimerOTFLed();
 
 private:
+    void handleKeyBits(quint8 byteIndex, quint8 bits);
+    void updateStatisticsMaxima(quint8 byteIndex, quint8 bits);
+    void writeStatisticsBlock();
+    void playKeySound(int key);
+    void buildKeyPositions();
+    void copyDeviceMacrosToFiles();
+    void restoreBackup();
+    bool writeBackup();
+    void discardBackup();
+    QString otfTableFile() const;
+    void restoreOnTheFlyTable();
+    void endOnTheFlyLed();
+    void refreshWindowMenu();
     void readKeyboardState();
     void readTravelTable();
     void readPressCounts();
@@ -196,6 +290,24 @@ private:
     QString firmwareVersionText;
     QString eventPath;
     QList<TolmRecordedEvent> recordedEvents;
+
+    std::map<uint, TimerNotifier *> keyTimers;
+    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    QMap<uchar, QPoint> positions;
+    int otfStage = 0;
+    QStringList otfLines;
+    QTimer *otfLedTimer = nullptr;
+    std::array<quint8, 18> keyBits{};
+    QElapsedTimer keyPressTimer;
+    quint8 lastPressedKey = 0;
+    QList<quint8> pendingStatisticsKeys;
+    quint8 sendTextMacro = 0;
+    quint8 sendTextIndex = 0;
+    bool statisticsPaused = false;
+    bool statisticsWritePending = false;
+    // Set once this object wrote a firmware-update backup; a later change to the keyboard
+    // means the update did not happen, and the backup would undo that change.
+    bool backupAwaitsUpdate = false;
 
     std::unique_ptr<Keyboard::Transport> transport;
     std::unique_ptr<Keyboard::EventReader> reader;

@@ -3,6 +3,7 @@
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/macro.h"
+#include "framework/macrotolm.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 using namespace TolmKeys;
+using TolmCommands::MacroBlockSize;
 
 namespace {
 
@@ -196,8 +198,7 @@ const uchar *TolmProfile::setKeyDefinition(uchar key, const uchar *definition, Q
 void TolmProfile::restoreDefaultKey(uchar key)
 {
     if (key == DownloadKey) {
-        // The download macro belongs to the macro memory, which writes it itself.
-        qCDebug(lcTolm) << "key" << key << "keeps its definition until the macro memory restores it";
+        setMacroKey(DownloadKey, QStringLiteral("KelmDownload"), 0, 0);
         return;
     }
     if (key >= KeyTableEntries) {
@@ -242,12 +243,54 @@ bool Tolm::allProfilesAgree(uchar defineKey) const
     if (defineKey >= DefineKeyCount || profileList.isEmpty())
         return false;
     const uchar *first = profileList.first()->defineKeys() + defineKey * DefinitionSize;
+    bool same = true;
+    for (int i = 1; i < profileList.size() && same; ++i)
+        same = std::memcmp(first, profileList.at(i)->defineKeys() + defineKey * DefinitionSize, DefinitionSize) == 0;
+    if (same)
+        return true;
+    if (first[0] != MacroKind)
+        return false;
+    // Macros in different blocks agree when their chains hold the same macro.
+    auto *self = const_cast<Tolm *>(this);
+    auto chainOf = [self](uchar b) {
+        QList<int> chain;
+        if (b < self->macroBlocks) {
+            chain.append(b);
+            self->walkMacroChain(self->loadedMacroBlock(b) + 2, MacroBlockSize - 2, chain);
+        }
+        return chain;
+    };
+    const QList<int> chain0 = chainOf(first[2]);
+    if (chain0.isEmpty())
+        return false;
     for (int i = 1; i < profileList.size(); ++i) {
         const uchar *other = profileList.at(i)->defineKeys() + defineKey * DefinitionSize;
-        // Macros in different blocks with the same content are told apart by the macro
-        // memory; until it has compared them they count as different, which keeps both.
-        if (std::memcmp(first, other, DefinitionSize) != 0)
+        if (other[0] != first[0] || other[1] != first[1])
             return false;
+        const QList<int> chain = chainOf(other[2]);
+        if (chain.size() != chain0.size())
+            return false;
+        for (int j = 0; j < chain.size(); ++j) {
+            const uchar *a = self->macroBlock(chain0.at(j));
+            const uchar *b = self->macroBlock(chain.at(j));
+            const uint start = j == 0 ? 2 : 0;
+            const uint la = Macro::tolmMacroLength(a + start, MacroBlockSize - start) + start;
+            const uint lb = Macro::tolmMacroLength(b + start, MacroBlockSize - start) + start;
+            if (la != lb)
+                return false;
+            if (la > uint(MacroBlockSize)) {
+                if (std::memcmp(a, b, MacroBlockSize) != 0)
+                    return false;
+                continue;
+            }
+            const bool linked = a[la - 1] == 0xFC;
+            if (linked != (b[la - 1] == 0xFC))
+                return false;
+            if (!linked && (a[la - 2] || a[la - 1] || b[la - 2] || b[la - 1]))
+                return false;
+            if (std::memcmp(a, b, la - 2) != 0)
+                return false;
+        }
     }
     return true;
 }

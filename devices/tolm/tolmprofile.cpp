@@ -62,15 +62,17 @@ bool TolmProfile::readFromDevice()
     return whole;
 }
 
-void TolmProfile::writeToDevice()
+bool TolmProfile::writeToDevice()
 {
-    owner->sendCommand(setValue05(profileNumber, v05));
-    owner->sendCommand(setValue06(profileNumber, v06));
-    owner->sendCommand(TolmCommands::setLedMode(profileNumber, mode, option));
-    owner->writeBlock(TolmCommands::writeDefineKeys(profileNumber), defineKeyTable.data(), DefineKeysSize);
-    owner->writeBlock(TolmCommands::writeProfileKeyTable(profileNumber), profileKeys.data(), ProfileKeyTableSize);
-    owner->writeBlock(writeColours(), owner->colourBlock(), ColourBlockSize);
+    bool ok = owner->sendCommand(setValue05(profileNumber, v05));
+    ok = owner->sendCommand(setValue06(profileNumber, v06)) && ok;
+    ok = owner->sendCommand(TolmCommands::setLedMode(profileNumber, mode, option)) && ok;
+    ok = owner->writeBlock(TolmCommands::writeDefineKeys(profileNumber), defineKeyTable.data(), DefineKeysSize) && ok;
+    ok = owner->writeBlock(TolmCommands::writeProfileKeyTable(profileNumber), profileKeys.data(), ProfileKeyTableSize)
+        && ok;
+    ok = owner->writeBlock(writeColours(), owner->colourBlock(), ColourBlockSize) && ok;
     owner->closeCommandInterface();
+    return ok;
 }
 
 void TolmProfile::setLedMode(uchar ledMode, uchar ledOption)
@@ -295,7 +297,9 @@ void TolmProfile::setNotifier(uint k, const QVariantList &values)
     for (int i = 0; i < values.size() && i < NotifierValues; ++i) {
         if (i == SoundFileItem || i == TimerFileItem) {
             const QString path = values.at(i).toString();
-            store(base + QString::number(i), path.isEmpty() ? QString() : app.relativeFilePath(path));
+            // The program folder itself is what notifier() gives for "no file".
+            const QString relative = path.isEmpty() ? QString() : app.relativeFilePath(path);
+            store(base + QString::number(i), relative == QLatin1String(".") ? QString() : relative);
         } else {
             store(base + QString::number(i), values.at(i));
         }
@@ -342,4 +346,9 @@ bool TolmProfile::isSoundNotifierOn(int k)
 bool TolmProfile::isTimerNotifierOn(int k)
 {
     return isNotifierOn(k, TimerFileItem, 4);
+}
+
+bool TolmProfile::hasNotice(int key)
+{
+    return isSoundNotifierOn(key) || isTimerNotifierOn(key);
 }

@@ -31,12 +31,15 @@ public:
     // --- device image ---
     // True when both blocks came whole.
     bool readFromDevice();
-    void writeToDevice();
+    // True when every transfer went through.
+    bool writeToDevice();
     uchar value05() const { return v05; }
     uchar value06() const { return v06; }
     uchar ledMode() const { return mode; }
     uchar ledOption() const { return option; }
     void setLedMode(uchar ledMode, uchar ledOption);
+    // The keyboard changed the mode itself; nothing is sent.
+    void setLedModeInMemory(uchar ledMode) { mode = ledMode; }
     void setLedColor(uchar red, uchar green, uchar blue);
     void resetLighting();
     // The factory colour of a profile number as 0xRRGGBB.
@@ -60,6 +63,17 @@ public:
     // factory lighting.
     void reset();
 
+    // --- macros ---
+    // Assigns a macro file (or "ZoomIn", "ZoomOut", "KelmDownload") to a key and writes it to
+    // the keyboard. mode 1 repeats arg1 times, 2 and 3 are the other play modes.
+    bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
+
+    // --- export file ---
+    // False when the file cannot be written.
+    bool writeExportFile(const QString &path);
+    // True when the file was taken over; an incompatible file changes nothing.
+    bool readExportFile(const QString &path);
+
     // --- settings ---
     QString name() const;
     void setName(const QString &name);
@@ -82,6 +96,7 @@ public:
     int timerNotifierOption(int k) const;
     bool isSoundNotifierOn(int k);
     bool isTimerNotifierOn(int k);
+    bool hasNotice(int key);
 
     // --- answers about the device's bytes ---
     uint ledColor() const;

@@ -193,6 +193,12 @@ QByteArray SimTolm::macroBlock(int block) const
     return block >= 0 && block < MacroBlocks ? macros[size_t(block)] : QByteArray();
 }
 
+void SimTolm::setMacroBlock(int block, const QByteArray &bytes)
+{
+    if (block >= 0 && block < MacroBlocks)
+        macros[size_t(block)] = bytes.left(128).leftJustified(128, '\0');
+}
+
 void SimTolm::setPressCount(quint8 usage, int count)
 {
     pressCounts[usage] = count;
@@ -326,7 +332,7 @@ bool SimTolm::onFeatureReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("command %1 for profile %2").arg(hex(command)).arg(p));
         return false;
     }
-    if ((command == 0x10 || command == 0x90) && at(data, 3) >= MacroBlocks) {
+    if ((command == 0x10 || command == 0x90) && at(data, 3) >= macroBlockCount()) {
         error(QStringLiteral("macro block %1").arg(at(data, 3)));
         return false;
     }

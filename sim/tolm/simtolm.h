@@ -63,7 +63,12 @@ public:
     QByteArray optionBytes() const { return options; }
     void setOptionBytes(const QByteArray &three);
     QByteArray macroBlock(int block) const;
+    void setMacroBlock(int block, const QByteArray &bytes);
+    // 100 blocks with firmware 1.20, else 145.
+    int macroBlockCount() const { return versionMajor == 1 && versionMinor == 0x20 ? 100 : MacroBlocks; }
     QByteArray statistics() const { return stats; }
+    void setStatistics(const QByteArray &block) { stats = block.left(64).leftJustified(64, '\0'); }
+    void setCounters(const QByteArray &five) { counterBytes = five.left(5).leftJustified(5, '\0'); }
     void setPressCount(quint8 usage, int count);
     QList<QByteArray> ledControls() const { return controls; }
 

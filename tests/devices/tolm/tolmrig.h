@@ -4,6 +4,7 @@
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/macro.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
 #include "tests/kit/testkit.h"
@@ -36,11 +37,35 @@ public:
         return refused.contains(keySequence) ? QString() : DeviceShell::registrableHotKey(keySequence);
     }
     void registerGlobalShortcuts() override { calls << QStringLiteral("shortcuts"); }
+    void notifyVolumeChange(bool up) override { calls << QStringLiteral("volume %1").arg(up ? "up" : "down"); }
+    void openUrl(const QString &url) override { calls << QStringLiteral("open ") + url; }
+    void restartComputer() override { calls << QStringLiteral("restart"); }
+    void launchMediaPlayer() override { calls << QStringLiteral("media player"); }
+    void launchSkype() override { calls << QStringLiteral("phone"); }
+    void toggleSettingsWindow() override { calls << QStringLiteral("toggle"); }
 
     QStringList calls;
     QStringList messages;
     QStringList refused;
 };
+
+// A macro text file below the program folder; returns its absolute path.
+inline QString writeMacroFile(const TempProgramFolder &folder, const QString &name, const QStringList &lines)
+{
+    const QString relative = QStringLiteral("Macro/TOLM/") + name;
+    if (!folder.write(relative, Macro::encodeMacroText(lines)))
+        return QString();
+    return folder.filePath(relative);
+}
+
+// n key records of two bytes each ("a" down and up by turns).
+inline QStringList twoByteRecords(int n)
+{
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << (i % 2 ? QStringLiteral("Send {a up}") : QStringLiteral("Send {a down}"));
+    return lines;
+}
 
 // A program folder, the simulated bus and one simulated Tolm with its device object.
 struct TolmRig
@@ -48,6 +73,8 @@ struct TolmRig
     explicit TolmRig(quint16 productId = 0xB409, const std::function<void(SimTolm &)> &prepare = {})
         : sim(std::make_unique<SimTolm>(productId))
     {
+        // As delivered, the download key's macro is in its block.
+        sim->setMacroBlock(8, Macro::downloadMacroBytes());
         if (prepare)
             prepare(*sim);
         scope.bus().plug(sim.get());
@@ -63,6 +90,12 @@ struct TolmRig
     }
 
     TolmProfile *profile(int n) const { return device->profiles().at(n); }
+    // A new device object on the same keyboard and program folder, as after a replug.
+    void reconstruct()
+    {
+        device.reset();
+        device = std::make_unique<Tolm>(0x1B800000u | sim->productId());
+    }
     QString settingsFile() const { return folder.filePath(QStringLiteral("Settings/TOLM/TOLM.ini")); }
 
     TempProgramFolder folder;

@@ -1,0 +1,93 @@
+// What a Tolm keyboard's macro memory may hold (block chains with any links, loops among them)
+// and profile export files of any content.
+
+#include "fuzz/fuzztarget.h"
+
+#include "devices/tolm/tolmkeys.h"
+#include "tests/devices/tolm/tolmrig.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace {
+
+TolmRig &rig()
+{
+    fuzzApplication();
+    // Kept to the end of the run: its checks belong to the tests.
+    static TolmRig *r = new TolmRig;
+    r->shell.calls.clear();
+    r->shell.messages.clear();
+    return *r;
+}
+
+void chains(Tolm &tolm, const uint8_t *data, size_t size)
+{
+    const int count = tolm.macroBlockCount();
+    // Every block loaded (non-zero start) so nothing is read from the keyboard.
+    for (int b = 0; b < count; ++b) {
+        uchar *block = tolm.macroBlock(b);
+        for (int i = 0; i < 128; ++i)
+            block[i] = data[(size_t(b) * 128 + size_t(i)) % size];
+        block[0] |= 1;
+    }
+    // A few keys name macros in blocks the input chooses.
+    for (int k = 16; k < 24; ++k) {
+        uchar *e = tolm.keyTable() + k * 4;
+        e[0] = TolmKeys::MacroKind;
+        e[1] = 0x80;
+        e[2] = data[size_t(k) % size];
+        e[3] = 0;
+    }
+    for (int first = 0; first < count; first += 7) {
+        QList<int> blocks{first};
+        tolm.walkMacroChain(tolm.macroBlock(first) + 2, 126, blocks);
+        fuzzCheck(blocks.size() <= count, "a chain holds each block once");
+        for (int b : std::as_const(blocks))
+            fuzzCheck(b >= 0 && b < count && blocks.count(b) == 1, "chain blocks are in the area, once");
+        QByteArray macro;
+        tolm.readMacroChain(uchar(first), macro);
+        fuzzCheck(macro.size() <= count * 128 + 2, "a chain is no longer than the area");
+        fuzzCheck(macro.endsWith(QByteArray(2, '\0')), "a chain ends with an end record");
+    }
+    const QList<int> used = tolm.usedMacroBlocks();
+    fuzzCheck(used.size() <= count, "no more blocks used than there are");
+    const int free = tolm.freeMacroBlock(used);
+    fuzzCheck(free < count && !used.contains(free), "a free block is free");
+    (void)tolm.isMacroModified();
+}
+
+void exportFile(Tolm &tolm, const uint8_t *data, size_t size)
+{
+    const QString path = fuzzFile(QStringLiteral("fuzz.kt1"), data, size);
+    (void)tolm.profiles().at(0)->readExportFile(path);
+    for (int k = 0; k < TolmKeys::KeyTableEntries; ++k)
+        fuzzCheck(tolm.profiles().at(0)->keyDefinition(k) != nullptr, "every key has a definition");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    TolmRig &r = rig();
+    if (data[0] & 1)
+        chains(*r.device, data + 1, size - 1);
+    else
+        exportFile(*r.device, data + 1, size - 1);
+    return 0;
+}
+
+QList<QByteArray> kelmFuzzSeeds()
+{
+    return {
+        // A loop between two blocks and a link beyond the area.
+        fuzzHex("01 00 01 00 04 8f fc 00 00") + QByteArray(128 * 143 - 8, '\x11') + fuzzHex("90 fc"),
+        fuzzHex("01 00 01 c8 fc"),
+        // An export file header of version 1 with nothing after it, and one of version 2.
+        fuzzHex("00 01 00 00 03 00 ff 00 00"),
+        fuzzHex("00 02"),
+    };
+}

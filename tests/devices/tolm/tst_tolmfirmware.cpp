@@ -1,0 +1,222 @@
+#include "tests/devices/tolm/tolmrig.h"
+
+#include "platform/process/processlauncher.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+namespace {
+
+const QString ArchiveName = QStringLiteral("FW_v1.21.zip");
+
+bool makeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const auto &entry : entries) {
+        QuaZipFile out(&zip);
+        if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
+            return false;
+        out.write(entry.second);
+        out.close();
+    }
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+// Records each start and what of the backup was on disk at that moment.
+class Launcher : public RecordingProcessLauncher
+{
+public:
+    explicit Launcher(Tolm *device) : device(device) { ProcessLauncher::setInstance(this); }
+    ~Launcher() override { ProcessLauncher::setInstance(nullptr); }
+    bool startDetachedIn(const QString &program, const QStringList &arguments, const QString &folder) override
+    {
+        backupComplete = QFile::exists(device->backupFile());
+        for (int n = 1; n <= 10; ++n)
+            backupComplete = backupComplete && QFile::exists(device->backupProfileFile(n));
+        return RecordingProcessLauncher::startDetachedIn(program, arguments, folder);
+    }
+    Tolm *device;
+    bool backupComplete = false;
+};
+
+QByteArray statisticsBlock()
+{
+    QByteArray b(64, '\0');
+    for (int i = 0; i < 64; ++i)
+        b[i] = char(i * 3);
+    return b;
+}
+
+// What the update leaves: a keyboard as delivered, on the same program folder.
+void comeBackCleared(TolmRig &rig)
+{
+    rig.scope.bus().unplug(rig.sim.get());
+    rig.device.reset();
+    QCOMPARE(rig.sim->protocolErrors(), QStringList());
+    rig.sim = std::make_unique<SimTolm>(0xB409);
+    rig.scope.bus().plug(rig.sim.get());
+    rig.reconstruct();
+}
+
+} // namespace
+
+// A firmware update: the archive unpacked into its folder, the settings saved before the
+// updater starts, and put back into the keyboard when it returns.
+class TestTolmFirmware : public QObject
+{
+    Q_OBJECT
+private slots:
+    void updateEndToEnd();
+    void archiveLeavingItsFolderRefused_data();
+    void archiveLeavingItsFolderRefused();
+    void backupThatCannotBeWrittenStartsNothing();
+    void otherSignatureKept();
+    void missingProfileBackupSkipped();
+    void failedUpdateNotRestoredOverLaterChanges();
+};
+
+void TestTolmFirmware::updateEndToEnd()
+{
+    TolmRig rig(0xB409, [](SimTolm &sim) {
+        sim.setStatistics(statisticsBlock());
+        sim.profile(2).ledMode = 6;
+        sim.profile(2).value05 = 0x33;
+    });
+    QVERIFY(rig.profile(2)->setMacroKey(18, writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(80))));
+    rig.profile(2)->setName(QStringLiteral("Racing"));
+    const QString download = rig.folder.filePath(ArchiveName);
+    QVERIFY(makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"},
+                               {QStringLiteral("data/image.bin"), "firmware"}}));
+    Launcher launcher(rig.device.get());
+    rig.device->updateFirmware(download);
+
+    const QString folder = rig.folder.filePath(QStringLiteral("FWUpdater/TOLM"));
+    QCOMPARE(launcher.starts.size(), 1);
+    QCOMPARE(launcher.starts.first().program, folder + QStringLiteral("/FW_v1.21.exe"));
+    QCOMPARE(launcher.starts.first().workingFolder, folder + QLatin1Char('/'));
+    QVERIFY(launcher.backupComplete);
+    QCOMPARE(rig.folder.read(QStringLiteral("FWUpdater/TOLM/data/image.bin")), QByteArray("firmware"));
+    QVERIFY(!QFile::exists(download));
+    QVERIFY(!QFile::exists(folder + QLatin1Char('/') + ArchiveName));
+    const QByteArray backup = rig.folder.read(QStringLiteral("Settings/TOLM/backup.bin"));
+    QCOMPARE(backup, hexBytes("00 3a 9b 08 81 ec bc 4d d9") + statisticsBlock());
+    const QString profileBackup = rig.folder.filePath(QStringLiteral("Settings/TOLM/backupProfile3.kt1"));
+    const QString fresh = rig.folder.filePath(QStringLiteral("p3.kt1"));
+    QVERIFY(rig.profile(2)->writeExportFile(fresh));
+    QCOMPARE(rig.folder.read(QStringLiteral("Settings/TOLM/backupProfile3.kt1")), rig.folder.read(QStringLiteral("p3.kt1")));
+    Q_UNUSED(profileBackup);
+
+    comeBackCleared(rig);
+    QCOMPARE(rig.sim->statistics(), statisticsBlock());
+    QCOMPARE(int(rig.sim->profile(2).ledMode), 6);
+    QCOMPARE(int(rig.sim->profile(2).value05), 0x33);
+    QByteArray chain;
+    rig.device->readMacroChain(rig.profile(2)->keyDefinition(18)[2], chain);
+    QCOMPARE(chain.size(), 2 + 160 + 2);
+    QCOMPARE(rig.profile(2)->name(), QStringLiteral("Racing"));
+    QVERIFY(!QFile::exists(rig.device->backupFile()));
+    for (int n = 1; n <= 10; ++n)
+        QVERIFY(!QFile::exists(rig.device->backupProfileFile(n)));
+    TOLM_VERIFY_PROTOCOL(rig);
+}
+
+void TestTolmFirmware::archiveLeavingItsFolderRefused_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("parent folder") << QStringLiteral("../escaped.exe");
+    QTest::newRow("absolute") << QStringLiteral("/tmp/escaped.exe");
+    QTest::newRow("no updater of that name") << QStringLiteral("other.exe");
+}
+
+void TestTolmFirmware::archiveLeavingItsFolderRefused()
+{
+    QFETCH(QString, entry);
+    TolmRig rig;
+    const QString download = rig.folder.filePath(ArchiveName);
+    QList<QPair<QString, QByteArray>> entries{{entry, "x"}};
+    if (!entry.startsWith(QLatin1String("other")))
+        entries.prepend({QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"});
+    QVERIFY(makeZip(download, entries));
+    Launcher launcher(rig.device.get());
+    rig.device->updateFirmware(download);
+    QCOMPARE(launcher.starts.size(), 0);
+    QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("FWUpdater/escaped.exe"))));
+    QVERIFY(!QFile::exists(rig.device->backupFile()));
+    QVERIFY(rig.shell.messages.last().contains(QStringLiteral("could not be unpacked")));
+}
+
+void TestTolmFirmware::backupThatCannotBeWrittenStartsNothing()
+{
+    TolmRig rig;
+    // A folder where backup.bin would go.
+    QVERIFY(QDir().mkpath(rig.device->backupFile()));
+    const QString download = rig.folder.filePath(ArchiveName);
+    QVERIFY(makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
+    Launcher launcher(rig.device.get());
+    rig.device->updateFirmware(download);
+    QCOMPARE(launcher.starts.size(), 0);
+    QVERIFY(rig.shell.messages.last().contains(QStringLiteral("could not be saved")));
+    QVERIFY(!QFile::exists(rig.device->backupProfileFile(1)));
+}
+
+void TestTolmFirmware::otherSignatureKept()
+{
+    TolmRig rig;
+    QByteArray backup = hexBytes("00 3a 9b 08 81 ec bc 4d d8") + statisticsBlock();
+    QVERIFY(rig.folder.write(QStringLiteral("Settings/TOLM/backup.bin"), backup));
+    rig.sim->clearLog();
+    rig.reconstruct();
+    QVERIFY(!rig.sim->writeCommands().contains(0x12));
+    QCOMPARE(rig.folder.read(QStringLiteral("Settings/TOLM/backup.bin")), backup);
+    TOLM_VERIFY_PROTOCOL(rig);
+}
+
+void TestTolmFirmware::missingProfileBackupSkipped()
+{
+    TolmRig rig;
+    rig.profile(4)->setLedMode(9, 0);
+    rig.profile(6)->setLedMode(8, 0);
+    for (int n = 1; n <= 10; ++n)
+        QVERIFY(rig.profile(n - 1)->writeExportFile(rig.device->backupProfileFile(n)));
+    QFile::remove(rig.device->backupProfileFile(5));
+    QVERIFY(rig.folder.write(QStringLiteral("Settings/TOLM/backup.bin"),
+                             hexBytes("00 3a 9b 08 81 ec bc 4d d9") + statisticsBlock()));
+    rig.sim->profile(4).ledMode = 1;
+    rig.sim->profile(6).ledMode = 1;
+    rig.reconstruct();
+    QCOMPARE(int(rig.sim->profile(4).ledMode), 1);
+    QCOMPARE(int(rig.sim->profile(6).ledMode), 8);
+    QCOMPARE(rig.sim->statistics(), statisticsBlock());
+    QVERIFY(!QFile::exists(rig.device->backupFile()));
+    TOLM_VERIFY_PROTOCOL(rig);
+}
+
+void TestTolmFirmware::failedUpdateNotRestoredOverLaterChanges()
+{
+    TolmRig rig;
+    rig.profile(1)->setLedMode(4, 0);
+    const QString download = rig.folder.filePath(ArchiveName);
+    QVERIFY(makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
+    Launcher launcher(rig.device.get());
+    rig.device->updateFirmware(download);
+    QCOMPARE(launcher.starts.size(), 1);
+    QVERIFY(QFile::exists(rig.device->backupFile()));
+    // The keyboard never went away, and the user goes on changing it.
+    rig.profile(1)->setLedMode(7, 2);
+    QVERIFY(!QFile::exists(rig.device->backupFile()));
+    rig.reconstruct();
+    QCOMPARE(int(rig.sim->profile(1).ledMode), 7);
+    QCOMPARE(int(rig.profile(1)->ledOption()), 2);
+    TOLM_VERIFY_PROTOCOL(rig);
+}
+
+QTEST_MAIN(TestTolmFirmware)
+#include "tst_tolmfirmware.moc"
