@@ -39,7 +39,7 @@ public:
     void removeDevice(int did, QString path);
     // Closes a found device through the main window before a firmware update or driver
     // installation.
-    void closeDevice(int did);
+    Q_INVOKABLE void closeDevice(int did);
 
     // The hint table's text for key, or key itself.
     QString hintText(QString key) const;

@@ -4,6 +4,7 @@
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
+#include "devices/tolm/tolmui.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
 #include "framework/invokebyname.h"
@@ -326,10 +327,10 @@ QString Tolm::firmwareVersion()
     return firmwareVersionText;
 }
 
-HIDDeviceUI *Tolm::createUI(QWidget *)
+HIDDeviceUI *Tolm::createUI(QWidget *parent)
 {
-    // The keyboard's window is not there yet; the settings window then shows none.
-    return nullptr;
+    window = new TolmUI(vidPid, parent, this);
+    return window.data();
 }
 
 void Tolm::switchProfileByApplication(QString fileName)

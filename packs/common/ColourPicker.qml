@@ -9,6 +9,9 @@ Item {
     property var host: null
     property var modes: [qsTr("Off"), qsTr("Breathing, fast"), qsTr("Breathing, slow"), qsTr("Always on")]
     property bool isModified: false
+    // Devices whose modes run at a speed name the speeds here; the mode and speed then go to
+    // the device together.
+    property var options: []
     readonly property var swatches: ["#ff0000", "#ff8000", "#ffff00", "#00ff00", "#00ffff", "#0000ff", "#8000ff", "#ff00ff", "#ffffff"]
 
     function load() {
@@ -16,6 +19,8 @@ Item {
             return
         var mode = host.getLedMode()
         cbLedMode.currentIndex = mode >= 0 ? mode : 0
+        if (options.length > 0)
+            cbLedOption.currentIndex = host.getLedOption()
         var colour = host.getLedColor()
         sliderRed.value = (colour >> 16) & 0xFF
         sliderGreen.value = (colour >> 8) & 0xFF
@@ -28,6 +33,15 @@ Item {
             return
         host.setLedColor(Math.round(sliderRed.value), Math.round(sliderGreen.value), Math.round(sliderBlue.value))
         isModified = false
+    }
+
+    function sendMode() {
+        if (!host)
+            return
+        if (options.length > 0)
+            host.setLedModeSpeed(cbLedMode.currentIndex, cbLedOption.currentIndex)
+        else
+            host.setLedMode(cbLedMode.currentIndex)
     }
 
     function pick(colour) {
@@ -56,7 +70,16 @@ Item {
                 objectName: "cbLedMode"
                 Layout.preferredWidth: 220
                 model: picker.modes
-                onActivated: function (index) { if (picker.host) picker.host.setLedMode(index) }
+                onActivated: function (index) { picker.sendMode() }
+            }
+            Label { text: qsTr("Speed"); visible: cbLedOption.visible }
+            ComboBox {
+                id: cbLedOption
+                objectName: "cbLedOption"
+                visible: picker.options.length > 0
+                Layout.preferredWidth: 160
+                model: picker.options
+                onActivated: function (index) { picker.sendMode() }
             }
         }
         Flow {

@@ -16,8 +16,11 @@ Item {
         if (!host || checksStarted)
             return
         checksStarted = true
-        host.autoCheckFWVersion()
-        host.autoCheckQrsVersion()
+        // A window may keep either check to itself.
+        if (typeof host.autoCheckFWVersion === "function")
+            host.autoCheckFWVersion()
+        if (typeof host.autoCheckQrsVersion === "function")
+            host.autoCheckQrsVersion()
     }
 
     function load() {
@@ -74,9 +77,11 @@ Item {
             onClicked: if (panel.host) panel.host.updateKelm()
         }
 
-        Label { text: qsTr("Interface pages") }
-        Item { width: 1 }
+        Label { text: qsTr("Interface pages"); visible: btnCheckPack.visible }
+        Item { width: 1; visible: btnCheckPack.visible }
         Button {
+            id: btnCheckPack
+            visible: panel.host !== null && typeof panel.host.autoCheckQrsVersion === "function"
             objectName: "btnCheckPack"
             text: qsTr("Check for new pages")
             onClicked: if (panel.host) panel.host.autoCheckQrsVersion()

@@ -8,6 +8,9 @@ Item {
     id: notices
     property var host: null
     property int keyCount: 8
+    // Names of the keys and their numbers, in list order; empty: "Button 1" and so on.
+    property var keyNames: []
+    property var keyIds: []
     property int keyId: 0
     property var items: [false, "", 0, false, false, "", 0]
 
@@ -67,12 +70,17 @@ Item {
             ComboBox {
                 objectName: "cbNoticeKey"
                 model: {
+                    if (notices.keyNames.length > 0)
+                        return notices.keyNames
                     var l = []
                     for (var i = 0; i < notices.keyCount; ++i)
                         l.push(qsTr("Button %1").arg(i + 1))
                     return l
                 }
-                onActivated: function (index) { notices.keyId = index; notices.load() }
+                onActivated: function (index) {
+                    notices.keyId = index < notices.keyIds.length ? notices.keyIds[index] : index
+                    notices.load()
+                }
             }
         }
         RowLayout {

@@ -17,6 +17,8 @@ Item {
     property var distanceRows: []
     property int scaleIndex: 0
     property bool autoLoginTried: false
+    // Devices without the statistics service leave its login out.
+    property bool hasService: true
 
     function refresh() {
         if (!host)
@@ -39,7 +41,7 @@ Item {
             return
         scaleIndex = host.getMeasurementScaleCurrentIndex()
         cbScale.currentIndex = scaleIndex
-        var s = host.getAgonixSettings()
+        var s = hasService ? host.getAgonixSettings() : []
         if (s.length >= 4) {
             chbRemember.checked = s[0]
             chbAutoLogin.checked = s[1]
@@ -126,6 +128,7 @@ Item {
         ColumnLayout {
             id: pageAgonix
             objectName: "pageAgonix"
+            visible: stats.hasService
             Layout.preferredWidth: 300
             Layout.fillHeight: true
             property bool loggedIn: false

@@ -60,7 +60,8 @@ int colours(const QImage &image, const QRect &r)
 
 } // namespace
 
-// The real program on each simulated Drask mouse: its window opens from the device list.
+// The real program on each simulated Drask mouse and on the Tolm keyboard: its window opens
+// from the device list.
 class TestKelmSimulated : public QObject
 {
     Q_OBJECT
@@ -83,6 +84,8 @@ void TestKelmSimulated::draskWindowFromTheDeviceList_data()
     QTest::newRow("VELLIN LASER") << "B40B" << "vellinL";
     QTest::newRow("SABLO") << "B40C" << "sablo";
     QTest::newRow("SABLO LASER") << "B40D" << "sabloL";
+    // The Tolm keyboard's window opens the same way.
+    QTest::newRow("TOLM") << "B409" << "tolm";
 }
 
 void TestKelmSimulated::draskWindowFromTheDeviceList()

@@ -1,0 +1,391 @@
+#include "devices/tolm/tolmui.h"
+
+#include "devices/tolm/tolm.h"
+#include "devices/tolm/tolmprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QResource>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr quint32 TolmIdA = 0x1B80B409;
+constexpr quint32 TolmIdB = 0x1B80B410;
+constexpr int RetryMs = 50;
+
+bool isDeveloperMode()
+{
+    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
+}
+
+struct BrowserRow
+{
+    const char *object;
+    const char *setting;
+    enum { Macro, Sound, Timer } folder;
+    bool optional;
+};
+
+// The sound editor's browser reads a key of its own that nothing writes, so it always starts
+// in the sound folder.
+constexpr BrowserRow Browsers[] = {
+    {"fbKAMacro", "Paths/fbKAMacro", BrowserRow::Macro, false},
+    {"fbMMMacro", "Paths/fbMMMacro", BrowserRow::Macro, false},
+    {"fbNASound", "Paths/fbNASound", BrowserRow::Sound, false},
+    {"fbNATimer", "Paths/fbNATimer", BrowserRow::Timer, false},
+    {"fbTSAlarmFile", "Paths/fbTSAlarmFile", BrowserRow::Sound, false},
+    {"fbTSTimer", "Paths/fbTSTimer", BrowserRow::Timer, false},
+    {"fbSoundFileEdit", "Paths/fbSoundFileEditPath", BrowserRow::Sound, true},
+};
+
+} // namespace
+
+TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
+    : HIDDeviceUI(parent, dev), vidPid(id)
+{
+    setGeometry(0, 0, 1024, 690);
+    keyFunctionCodes = buildKeyFunctionCodes();
+
+    Tolm *d = tolm();
+    SoundEditor::Config editorConfig;
+    if (d)
+        editorConfig.settingsFolder = d->settingsPath();
+    editorConfig.findObject = [this](const QString &name) { return qmlView ? qmlView->findObject(name) : nullptr; };
+    soundEditor = new SoundEditor(editorConfig, this);
+
+    qmlView = new QmlView(this);
+    qmlView->setGeometry(0, 0, 1024, 690);
+    QUrl source;
+    if (isDeveloperMode()) {
+        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/tolm/") + qmlName + QStringLiteral(".qml")));
+    } else {
+        // A missing pack leaves the view empty; every later step then finds nothing.
+        QResource::registerResource(ProgramFolder::filePath(qmlName + QStringLiteral(".qrs")));
+        source = QUrl(QStringLiteral("qrc:/tolm/") + qmlName + QStringLiteral(".qml"));
+    }
+    qmlView->load(source, QStringLiteral("DraskWidget"), this);
+
+    FilePanes::Config panesConfig;
+    if (d) {
+        panesConfig.modelName = d->modelName();
+        panesConfig.settings = d->settings();
+    }
+    panesConfig.translationContext = "TolmUI";
+    panesConfig.findObject = editorConfig.findObject;
+    panesConfig.dialogParent = this;
+    panes = new FilePanes(panesConfig, this);
+    panes->setSoundEditor(soundEditor);
+    // Keys that play a renamed or removed macro file follow it; sound files are named by the
+    // notices, which test their files when they are next used.
+    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
+        if (kind == FilePanes::MacroFile || kind == FilePanes::SoundFile)
+            renameMacroReferences(from, to);
+    });
+    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
+        if (kind == FilePanes::MacroFile)
+            resetMacroKeys(path);
+    });
+
+    if (kelmWindow) {
+        int backgroundIndex = 0;
+        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
+            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
+    }
+
+    pointFileBrowsers();
+    qmlView->call(QStringLiteral("menu"), "setMuscleMemoryEnabled",
+                  {!d || d->firmwareVersion() != QLatin1String("1.20")});
+    sendProfileNames();
+    if (d)
+        setMenuCurrentProfile(d->currentProfileIndex());
+    qmlView->call(QStringLiteral("pageMouseLuminance"), "load");
+    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
+    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", deviceMacroModified());
+    refreshCounters();
+    qmlView->setObjectProperty(QString(), "keyMap",
+                               ProgramFolder::settings()->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
+    const QString skin = ProgramFolder::path() + QStringLiteral("/skin/tolm/");
+    if (QDir(skin).exists())
+        qmlView->setObjectProperty(QString(), "skinPath", skin);
+    if (d && d->hasCommunicationFault())
+        QTimer::singleShot(1000, this, &TolmUI::slot_Wait_Kill);
+}
+
+TolmUI::~TolmUI()
+{
+    // The editor's player and recording go first, then the page.
+    delete soundEditor;
+    soundEditor = nullptr;
+    panes->setSoundEditor(nullptr);
+    delete qmlView;
+    qmlView = nullptr;
+    // Tested again: the developer file may have come or gone while the window was open.
+    if (!isDeveloperMode())
+        QResource::unregisterResource(ProgramFolder::filePath(qmlName + QStringLiteral(".qrs")));
+}
+
+Tolm *TolmUI::tolm() const
+{
+    return qobject_cast<Tolm *>(device.data());
+}
+
+TolmProfile *TolmUI::currentProfile() const
+{
+    Tolm *d = tolm();
+    return d ? d->currentProfile() : nullptr;
+}
+
+TolmProfile *TolmUI::profileAt(int profileNo) const
+{
+    Tolm *d = tolm();
+    if (!d || profileNo < 0 || profileNo >= d->profiles().size())
+        return nullptr;
+    return d->profiles().at(profileNo);
+}
+
+QString TolmUI::modelWord() const
+{
+    return vidPid == TolmIdA || vidPid == TolmIdB ? QStringLiteral("TOLM") : QString();
+}
+
+void TolmUI::pointFileBrowsers()
+{
+    Tolm *d = tolm();
+    if (!d)
+        return;
+    for (const BrowserRow &row : Browsers) {
+        const QString object = QString::fromLatin1(row.object);
+        if (row.optional && !qmlView->findObject(object))
+            continue;
+        QString fallback;
+        switch (row.folder) {
+        case BrowserRow::Macro: fallback = d->macroPath(); break;
+        case BrowserRow::Sound: fallback = d->soundFolderName(); break;
+        case BrowserRow::Timer: fallback = d->timerFolderName(); break;
+        }
+        const QString value = d->settings()->value(QString::fromLatin1(row.setting), fallback).toString();
+        const QString path = ProgramFolder::path() + QLatin1Char('/') + value;
+        if (!QDir(path).exists())
+            QDir().mkdir(path);
+        qmlView->setObjectProperty(object, "path", path);
+        qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
+        qmlView->call(object, "refresh");
+    }
+}
+
+void TolmUI::sendProfileNames()
+{
+    Tolm *d = tolm();
+    if (!d)
+        return;
+    const QList<TolmProfile *> &profiles = d->profiles();
+    for (int i = 0; i < profiles.size(); ++i)
+        qmlView->call(QStringLiteral("menu"), "setProfileName", {i, profiles.at(i)->name()});
+}
+
+int TolmUI::usedDefineKeyCount() const
+{
+    Tolm *d = tolm();
+    return d ? int(d->usedDefineKeys().size()) : 0;
+}
+
+void TolmUI::refreshCounters()
+{
+    refreshMacroUsed();
+    refreshDefineKeyUsed(usedDefineKeyCount());
+}
+
+QVariantMap TolmUI::pageFacts() const
+{
+    QVariantMap facts;
+    if (Tolm *d = tolm()) {
+        facts.insert(QStringLiteral("profileCount"), d->profileCount());
+        facts.insert(QStringLiteral("displayName"), d->model() ? QString::fromLatin1(d->model()->displayName) : QString());
+    }
+    return facts;
+}
+
+QVariantList TolmUI::pageKeys() const
+{
+    QVariantList keys;
+    Tolm *d = tolm();
+    if (!d)
+        return keys;
+    const QMap<uchar, QString> &names = d->usageNames();
+    const QMap<uchar, uchar> &usages = d->keyUsages();
+    for (auto it = usages.cbegin(); it != usages.cend(); ++it) {
+        // A key without a usage has no name either: the page cannot offer it.
+        if (it.value() == 0)
+            continue;
+        keys.append(QVariantMap{{QStringLiteral("index"), int(it.key())},
+                                {QStringLiteral("usage"), int(it.value())},
+                                {QStringLiteral("name"), names.value(it.value())}});
+    }
+    return keys;
+}
+
+// --- HIDDeviceUI ---
+
+int TolmUI::deviceType()
+{
+    if (vidPid == TolmIdA)
+        return 19;
+    if (vidPid == TolmIdB)
+        return 20;
+    return -1;
+}
+
+void TolmUI::setLanguage(int languageIndex)
+{
+    qmlView->callRoot("setLanguage", {uint(languageIndex)});
+    refreshMacroUsed();
+    sendProfileNames();
+}
+
+void TolmUI::setKeyMap(int keyMapIndex)
+{
+    qmlView->setObjectProperty(QString(), "keyMap", keyMapIndex);
+}
+
+void TolmUI::setBackgroundIndex(int backgroundIndex)
+{
+    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
+}
+
+// --- what the device and the slots call on the page ---
+
+void TolmUI::refreshMacroUsed()
+{
+    Tolm *d = tolm();
+    const int blocks = d ? d->macroBlockCount() : 0;
+    const int share = blocks > 0 ? usedMacroBlockCount() * 100 / blocks : 0;
+    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "macroUsed",
+                               tr("%1% of macro space is used.").arg(share));
+}
+
+void TolmUI::refreshDefineKeyUsed(int count)
+{
+    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "defineKeyUsed",
+                               tr("%1 of 32 define keys are used.").arg(count));
+}
+
+void TolmUI::stopMuscleMemoryTimer()
+{
+    qmlView->setObjectProperty(QStringLiteral("timerMuscleMemory"), "running", false);
+}
+
+void TolmUI::applyLedPage()
+{
+    qmlView->call(QStringLiteral("pageKeyboardLuminance"), "applyLedColor");
+}
+
+bool TolmUI::isLedPageModified()
+{
+    return qmlView->objectProperty(QStringLiteral("pageKeyboardLuminance"), "isModified").toBool();
+}
+
+void TolmUI::setMenuCurrentProfile(int n)
+{
+    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {n});
+}
+
+void TolmUI::refreshProfileMenu()
+{
+    qmlView->call(QStringLiteral("menu"), "refreshProfile");
+}
+
+// --- versions and firmware ---
+
+QString TolmUI::checkKelmVersion()
+{
+    QString version;
+    if (kelmWindow)
+        QMetaObject::invokeMethod(kelmWindow, "takeOnlineVersion", Q_RETURN_ARG(QString, version));
+    return version;
+}
+
+bool TolmUI::updateKelm()
+{
+    bool result = false;
+    if (kelmWindow)
+        QMetaObject::invokeMethod(kelmWindow, "saveThenCheckForUpdate", Q_RETURN_ARG(bool, result));
+    return result;
+}
+
+QString TolmUI::checkFWVersion()
+{
+    return DeviceShell::instance()->takeFirmwareVersion(deviceType());
+}
+
+void TolmUI::updateFW()
+{
+    DeviceShell *shell = DeviceShell::instance();
+    const int answer = shell->showMessage(
+        6, tr("Do not start updating firmware while any other devices are updating... devices may become disabled."),
+        tr("Ok"), tr("Cancel"), QString(), 0);
+    if (answer == 0)
+        shell->downloadFirmware(deviceType());
+}
+
+void TolmUI::autoCheckFWVersion()
+{
+    checkFirmware(QString());
+}
+
+// online: a version taken already; the settings window answers each one only once, so a retry
+// while a box is shown keeps it.
+void TolmUI::checkFirmware(QString online)
+{
+    DeviceShell *shell = DeviceShell::instance();
+    const QString name = modelWord();
+    const QString current = getFWVersion();
+    if (current.isEmpty()) {
+        shell->showMessage(6, tr("%1 is disconnected. Please unplug %1 and plug it in to start.").arg(name),
+                           QString(), QString(), QString(), 0);
+        return;
+    }
+    if (online.isEmpty())
+        online = checkFWVersion();
+    if (!online.isEmpty()) {
+        if (online == current)
+            return;
+        if (!shell->isBoxShown()) {
+            const int answer = shell->showMessage(
+                6, tr("A new firmware version of %1 is available. Do you want to update now?").arg(name), tr("Yes"),
+                tr("No"), QString(), 1);
+            if (answer != 1)
+                updateFW();
+            return;
+        }
+    }
+    QTimer::singleShot(RetryMs, this, [this, online] { checkFirmware(online); });
+}
+
+void TolmUI::slot_Wait_Kill()
+{
+    const int type = vidPid == TolmIdA ? 19 : vidPid == TolmIdB ? 20 : -1;
+    const QString text = tr("There is something wrong with the USB-port, please try another one.");
+    // Closing the device deletes its window: the warning must not need this object.
+    QPointer<TolmUI> self(this);
+    if (type > 0 && kelmWindow)
+        QMetaObject::invokeMethod(kelmWindow, "closeDevice", Q_ARG(int, type));
+    if (self)
+        self->showWarning(text, QStringLiteral("KELM"));
+    else
+        QMessageBox::warning(nullptr, QStringLiteral("KELM"), text);
+}
+
+void TolmUI::showWarning(const QString &text, const QString &caption)
+{
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}

@@ -1,0 +1,524 @@
+#include "tolmuirig.h"
+
+#include "devices/tolm/tolmkeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+
+// A page of the test's own (developer mode) that offers the window's contract and notes every
+// call the window makes on it.
+const QByteArray StubPage = R"(
+import QtQuick
+Item {
+    id: root
+    property int backgroundIndex: -1
+    property int keyMap: -1
+    property string skinPath: ""
+    property var calls: []
+    function note(t) { calls = calls.concat([t]) }
+    function setLanguage(i) { note("setLanguage " + i) }
+    Item {
+        objectName: "menu"
+        function setMuscleMemoryEnabled(b) { root.note("setMuscleMemoryEnabled " + b) }
+        function setProfileName(i, n) { root.note("setProfileName " + i + " " + n) }
+        function setCurrentProfile(i) { root.note("setCurrentProfile " + i) }
+        function refreshProfile() { root.note("refreshProfile") }
+    }
+    component Browser: Item {
+        property string path: ""
+        property string dirName: ""
+        function refresh() { root.note("refresh " + objectName) }
+        function setItems(d, f) {}
+    }
+    Browser { objectName: "fbKAMacro" }
+    Browser { objectName: "fbMMMacro" }
+    Browser { objectName: "fbNASound" }
+    Browser { objectName: "fbNATimer" }
+    Browser { objectName: "fbTSAlarmFile" }
+    Browser { objectName: "fbTSTimer" }
+    Item { objectName: "pageMouseLuminance"; function load() { root.note("load lighting") } }
+    Item {
+        objectName: "pageKeyAssignments"
+        visible: false
+        property string macroUsed: ""
+        property string defineKeyUsed: ""
+        function setKeyDefinition(c, i, a) { root.note("setKeyDefinition " + c + " " + i + " " + JSON.stringify(a)) }
+    }
+    Item { objectName: "pageMacroManagement"; property bool isModified: true }
+    Item { objectName: "pageKeyboardLuminance"; property bool isModified: false; function applyLedColor() { root.note("applyLedColor") } }
+    Timer { objectName: "timerMuscleMemory"; running: true; interval: 100000 }
+    Text { objectName: "txtHint" }
+}
+)";
+
+QStringList pageCalls(const TolmWindowRig &w)
+{
+    return w.view()->rootObject()->property("calls").toStringList();
+}
+
+void clearPageCalls(const TolmWindowRig &w)
+{
+    w.view()->rootObject()->setProperty("calls", QStringList());
+}
+
+// The key's definition as the keyboard resolves it for its active profile.
+quint32 simDefinition(SimTolm &sim, int key)
+{
+    const quint32 entry = sim.keyEntry(key);
+    if ((entry >> 16) == 0x0E03)
+        return sim.defineKey(sim.activeProfile(), int((entry >> 8) & 0xFF));
+    return entry;
+}
+
+constexpr int TabKey = 16; // a plain key of the key table (Tab)
+
+} // namespace
+
+class TestTolmUI : public QObject
+{
+    Q_OBJECT
+private slots:
+    void constructionFillsThePage();
+    void muscleMemoryFollowsTheFirmware_data();
+    void muscleMemoryFollowsTheFirmware();
+    void deviceType_data();
+    void deviceType();
+
+    // Key assignment, keyboard mode and lighting.
+    void keyFunctionsReachTheKeyboard_data();
+    void keyFunctionsReachTheKeyboard();
+    void categoriesWithSlotsOfTheirOwnStoreNothing_data();
+    void categoriesWithSlotsOfTheirOwnStoreNothing();
+    void categoryZeroRestoresTheDefault();
+    void selectKeyShowsTheFunction_data();
+    void selectKeyShowsTheFunction();
+    void keyCombinations();
+    void keyboardMode_data();
+    void keyboardMode();
+    void keyStateBits();
+    void designatedKeys();
+    void openExplorer_data();
+    void openExplorer();
+
+    // Profiles.
+    void profileSaveSuggestsAPlainName();
+    void profileDialogsCancelled();
+    void profileRename();
+    void profileMatchesAndHotKeys();
+    void profileResetRefreshesTheMenuOnlyForTheCurrentProfile_data();
+    void profileResetRefreshesTheMenuOnlyForTheCurrentProfile();
+    void applyProfileChangesNothing();
+
+    // Firmware and the USB fault.
+    void autoCheckFWVersion_data();
+    void autoCheckFWVersion();
+    void autoCheckWaitsWhileABoxIsShown();
+    void usbFaultClosesTheDeviceAndWarns();
+};
+
+void TestTolmUI::constructionFillsThePage()
+{
+    TolmWindowRig w(StubPage);
+    const QStringList calls = pageCalls(w);
+    // Browsers first, then the menu, then the lighting page.
+    QCOMPARE(calls.mid(0, 6), QStringList({"refresh fbKAMacro", "refresh fbMMMacro", "refresh fbNASound",
+                                           "refresh fbNATimer", "refresh fbTSAlarmFile", "refresh fbTSTimer"}));
+    QCOMPARE(calls.at(6), QStringLiteral("setMuscleMemoryEnabled true"));
+    QCOMPARE(calls.at(7), QStringLiteral("setProfileName 0 ") + w.profile(0)->name());
+    QCOMPARE(calls.at(16), QStringLiteral("setProfileName 9 ") + w.profile(9)->name());
+    QCOMPARE(calls.mid(17), QStringList({"setCurrentProfile 0", "load lighting"}));
+
+    QObject *macroPane = w.find("fbKAMacro");
+    QCOMPARE(macroPane->property("path").toString(), w.rig.folder.path() + QStringLiteral("/Macro/TOLM"));
+    QCOMPARE(macroPane->property("dirName").toString(), QStringLiteral("."));
+    QCOMPARE(w.find("fbNATimer")->property("path").toString(), w.rig.folder.path() + QStringLiteral("/Timer"));
+    QCOMPARE(w.view()->rootObject()->property("backgroundIndex").toInt(), 2);
+    QCOMPARE(w.view()->rootObject()->property("keyMap").toInt(), 0);
+    QObject *keys = w.find("pageKeyAssignments");
+    QVERIFY(keys->property("visible").toBool());
+    QCOMPARE(keys->property("macroUsed").toString(), QStringLiteral("0% of macro space is used."));
+    QCOMPARE(keys->property("defineKeyUsed").toString(),
+             QStringLiteral("%1 of 32 define keys are used.").arg(w.rig.device->usedDefineKeys().size()));
+    // The keyboard's macros agree with the (absent) macro files.
+    QCOMPARE(w.find("pageMacroManagement")->property("isModified").toBool(), false);
+}
+
+void TestTolmUI::muscleMemoryFollowsTheFirmware_data()
+{
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("1.20 has no statistics") << 0x20 << "setMuscleMemoryEnabled false";
+    QTest::newRow("1.21 has them") << 0x21 << "setMuscleMemoryEnabled true";
+}
+
+void TestTolmUI::muscleMemoryFollowsTheFirmware()
+{
+    QFETCH(int, minor);
+    QFETCH(QString, call);
+    TolmWindowRig w(StubPage, 0xB409, [minor](SimTolm &sim) { sim.setFirmwareVersion(1, quint8(minor)); });
+    QVERIFY2(pageCalls(w).contains(call), qPrintable(pageCalls(w).join(QLatin1Char(','))));
+}
+
+void TestTolmUI::deviceType_data()
+{
+    QTest::addColumn<quint16>("productId");
+    QTest::addColumn<quint32>("windowId");
+    QTest::addColumn<int>("type");
+    QTest::newRow("B409") << quint16(0xB409) << 0x1B80B409u << 19;
+    QTest::newRow("B410") << quint16(0xB410) << 0x1B80B410u << 20;
+    QTest::newRow("another id") << quint16(0xB409) << 0x1B80B4FFu << -1;
+}
+
+void TestTolmUI::deviceType()
+{
+    QFETCH(quint16, productId);
+    QFETCH(quint32, windowId);
+    QFETCH(int, type);
+    TolmWindowRig w(StubPage, productId, {}, windowId);
+    QCOMPARE(w.window->deviceType(), type);
+}
+
+void TestTolmUI::keyFunctionsReachTheKeyboard_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<quint32>("definition");
+    QTest::newRow("disable") << 1 << 0 << 0x00000000u;
+    QTest::newRow("profile cycle") << 3 << 0 << 0x05000200u;
+    QTest::newRow("previous profile") << 3 << 2 << 0x05000000u;
+    QTest::newRow("profile 10") << 3 << 12 << 0x05000309u;
+    QTest::newRow("website carries the key") << 5 << 1 << (0x0D000200u | TabKey);
+    QTest::newRow("open folder carries the key") << 5 << 2 << (0x0D000300u | TabKey);
+    QTest::newRow("media player") << 6 << 0 << 0x0D0000FCu;
+    QTest::newRow("mute") << 6 << 8 << 0x0300E200u;
+    QTest::newRow("left Win") << 7 << 0 << 0x0000E300u;
+    QTest::newRow("magnifier zoom out") << 7 << 7 << 0x0F000100u;
+    QTest::newRow("standby") << 7 << 10 << 0x02000200u;
+    QTest::newRow("Alt + PageDown") << 8 << 2 << 0x00044E00u;
+    QTest::newRow("consecutive mode") << 9 << 1 << 0x08000200u;
+    QTest::newRow("blueprint") << 10 << 0 << 0x0D0000FEu;
+    QTest::newRow("settings window") << 11 << 0 << 0x0D0000FFu;
+}
+
+void TestTolmUI::keyFunctionsReachTheKeyboard()
+{
+    QFETCH(int, category);
+    QFETCH(int, index);
+    QFETCH(quint32, definition);
+    TolmWindowRig w(StubPage);
+    QCOMPARE(w.window->keyFunctions().size(), 45);
+    QVERIFY(w.window->setKeyDefinition(TabKey, category, index, {QStringLiteral("https://example.org")}));
+    QCOMPARE(QString::number(simDefinition(w.sim(), TabKey), 16), QString::number(definition, 16));
+    QStringList arguments;
+    w.profile(0)->keyDefinition(TabKey, &arguments);
+    QCOMPARE(arguments, QStringList{QStringLiteral("https://example.org")});
+}
+
+void TestTolmUI::categoriesWithSlotsOfTheirOwnStoreNothing_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::newRow("macro") << 2;
+    QTest::newRow("key combination") << 4;
+    QTest::newRow("no such function") << 13;
+}
+
+void TestTolmUI::categoriesWithSlotsOfTheirOwnStoreNothing()
+{
+    QFETCH(int, category);
+    TolmWindowRig w(StubPage);
+    w.sim().clearLog();
+    QVERIFY(w.window->setKeyDefinition(TabKey, category, 0));
+    QCOMPARE(w.sim().writeCommands(), QList<quint8>());
+}
+
+void TestTolmUI::categoryZeroRestoresTheDefault()
+{
+    TolmWindowRig w(StubPage);
+    const quint32 factory = simDefinition(w.sim(), TabKey);
+    QVERIFY(w.window->setKeyDefinition(TabKey, 6, 2));
+    QCOMPARE(simDefinition(w.sim(), TabKey), 0x0300CD00u);
+    clearPageCalls(w);
+    QVERIFY(w.window->setKeyDefinition(TabKey, 0));
+    QCOMPARE(simDefinition(w.sim(), TabKey), factory);
+    // The page is shown the key again.
+    QVERIFY(pageCalls(w).join(QLatin1Char(',')).contains(QStringLiteral("setKeyDefinition 4 0")));
+}
+
+void TestTolmUI::selectKeyShowsTheFunction_data()
+{
+    QTest::addColumn<quint32>("entry");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("website of key 5") << 0x0D000205u << "setKeyDefinition 5 1 []";
+    QTest::newRow("disabled") << 0x00000000u << "setKeyDefinition 1 0 []";
+    QTest::newRow("volume down") << 0x0300EA00u << "setKeyDefinition 6 7 []";
+    QTest::newRow("named combination") << 0x00030400u << "setKeyDefinition 4 0 [\"Ctrl+Shift+A\"]";
+    QTest::newRow("unknown function") << 0x0C000000u << "setKeyDefinition 1 0 []";
+}
+
+void TestTolmUI::selectKeyShowsTheFunction()
+{
+    QFETCH(quint32, entry);
+    QFETCH(QString, shown);
+    constexpr int Key = 5;
+    TolmWindowRig w(StubPage, 0xB409, [entry](SimTolm &sim) { sim.setKeyEntry(Key, entry); });
+    clearPageCalls(w);
+    w.window->selectKey(Key);
+    QCOMPARE(pageCalls(w), QStringList{shown});
+    // Showing a key changes nothing it stores.
+    QCOMPARE(QString::number(w.sim().keyEntry(Key), 16), QString::number(entry, 16));
+}
+
+void TestTolmUI::keyCombinations()
+{
+    TolmWindowRig w(StubPage);
+    constexpr int Ctrl = 0x04000000;
+    constexpr int Shift = 0x02000000;
+    QCOMPARE(w.window->getKeyboardKeysString(Ctrl | Shift, 'A'), QStringLiteral("Ctrl+Shift+A"));
+    QCOMPARE(w.window->setKeyboardKeys(TabKey, Ctrl | Shift, 'A'), QStringLiteral("Ctrl+Shift+A"));
+    QCOMPARE(simDefinition(w.sim(), TabKey), 0x00030400u);
+    // A key without usage and without modifiers stores nothing.
+    w.sim().clearLog();
+    QCOMPARE(w.window->setKeyboardKeys(TabKey, 0, 0x01FFFFFF), QString());
+    QCOMPARE(w.sim().writeCommands(), QList<quint8>());
+    QCOMPARE(w.window->getMacroKeyString(Ctrl, 'A'), w.rig.device->keyValueName(0x00000400));
+}
+
+void TestTolmUI::keyboardMode_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("modeAfter");
+    QTest::newRow("the mode it has: no question") << 0 << 0 << false << 0;
+    QTest::newRow("Yes") << 1 << 0 << true << 1;
+    QTest::newRow("No") << 1 << 1 << true << 0;
+}
+
+void TestTolmUI::keyboardMode()
+{
+    QFETCH(int, requested);
+    QFETCH(int, answer);
+    QFETCH(bool, asked);
+    QFETCH(int, modeAfter);
+    TolmWindowRig w(StubPage);
+    w.shell.answers = {answer};
+    w.sim().clearLog();
+    QCOMPARE(int(w.window->getKeyboardMode()), 0);
+    w.window->setKeyboardMode(uchar(requested));
+    QCOMPARE(w.shell.messages.size(), asked ? 1 : 0);
+    if (asked)
+        QCOMPARE(w.shell.messages.first(),
+                 QStringLiteral("6|This will require TOLM to be unplug/replugged-in and may take several seconds. "
+                                "Do you want to continue?|Yes|No||0"));
+    QCOMPARE(int(w.sim().keyboardMode()), modeAfter);
+    QCOMPARE(w.sim().writeCommands().contains(0x08), modeAfter != 0);
+}
+
+void TestTolmUI::keyStateBits()
+{
+    TolmWindowRig w(StubPage);
+    // A G key always lives in a define key.
+    QCOMPARE(w.window->getKeyState(6), 4u);
+    QCOMPARE(w.window->getKeyState(TabKey), 0u);
+    w.window->setKeyDefinition(TabKey, 6, 2);
+    QCOMPARE(w.window->getKeyState(TabKey) & 5u, 5u);
+    QCOMPARE(w.window->getKeyState(1000), 0u);
+}
+
+void TestTolmUI::designatedKeys()
+{
+    TolmWindowRig w(StubPage);
+    QCOMPARE(w.window->getDesignateKey(4), false);
+    w.window->setDesignateKey(4, true);
+    QCOMPARE(w.window->getDesignateKey(4), true);
+    w.rig.device->settings()->sync();
+    QSettings file(w.rig.settingsFile(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("DesignateKey/Key4")).toBool(), true);
+}
+
+void TestTolmUI::openExplorer_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("profiles") << 0 << "/Profile/TOLM";
+    QTest::newRow("macros") << 1 << "/Macro";
+    QTest::newRow("sounds") << 2 << "/Sound";
+    QTest::newRow("timers") << 3 << "/Timer";
+    QTest::newRow("4 opens nothing") << 4 << "";
+}
+
+void TestTolmUI::openExplorer()
+{
+    QFETCH(int, type);
+    QFETCH(QString, folder);
+    TolmWindowRig w(StubPage);
+    w.window->openExplorer(type);
+    if (folder.isEmpty())
+        QCOMPARE(w.shell.calls, QStringList());
+    else
+        QCOMPARE(w.shell.calls, QStringList{QStringLiteral("url file://") + w.rig.folder.path() + folder});
+}
+
+void TestTolmUI::profileSaveSuggestsAPlainName()
+{
+    TolmWindowRig w(StubPage);
+    w.profile(3)->setName(QStringLiteral("Work/Play:2"));
+    w.window->answer = w.rig.folder.filePath(QStringLiteral("Profile/TOLM/mine.kt1"));
+    const QString saved = w.window->profileSave(3);
+    // The chosen path comes back only when the file was written.
+    QCOMPARE(saved.isEmpty() ? QString() : saved, QFile::exists(w.window->answer) ? w.window->answer : QString());
+    QCOMPARE(w.window->asked, QStringList{QStringLiteral("save|Export Profile|%1/Profile/TOLM/Work Play 2|Profiles (*.kt1)")
+                                              .arg(w.rig.folder.path())});
+}
+
+void TestTolmUI::profileDialogsCancelled()
+{
+    TolmWindowRig w(StubPage);
+    clearPageCalls(w);
+    QCOMPARE(w.window->profileLoad(2), QString());
+    QCOMPARE(w.window->profileSave(2), QString());
+    QCOMPARE(w.window->asked.first(),
+             QStringLiteral("open|Load Profile|%1/Profile/TOLM|Profiles (*.kt1)").arg(w.rig.folder.path()));
+    QCOMPARE(pageCalls(w), QStringList());
+}
+
+void TestTolmUI::profileRename()
+{
+    TolmWindowRig w(StubPage);
+    const QString before = w.profile(3)->name();
+    QCOMPARE(w.window->profileRename(3, before, QString()), false);
+    QCOMPARE(w.profile(3)->name(), before);
+    QCOMPARE(w.window->profileRename(3, QString(), QStringLiteral("a/b: c")), true);
+    QCOMPARE(w.profile(3)->name(), QStringLiteral("a/b: c"));
+}
+
+void TestTolmUI::profileMatchesAndHotKeys()
+{
+    TolmWindowRig w(StubPage);
+    QCOMPARE(w.window->setProfileMatch(2, 1, QStringLiteral("game.exe")), QStringLiteral("game.exe"));
+    QCOMPARE(w.profile(2)->matchApplication(1), QStringLiteral("game.exe"));
+    QCOMPARE(w.window->getProfileMatch(2, 1), QStringLiteral("game.exe"));
+    QCOMPARE(w.window->getProfileMatch(2, 0), QString());
+
+    QCOMPARE(w.window->setProfileHotKey(4, QStringLiteral("Ctrl+Alt+4")), QStringLiteral("Ctrl+Alt+4"));
+    QCOMPARE(w.window->getProfileHotKey(4), QStringLiteral("Ctrl+Alt+4"));
+    // Another profile of the keyboard cannot take it.
+    QCOMPARE(w.window->setProfileHotKey(5, QStringLiteral("Ctrl+Alt+4")), QString());
+
+    w.window->startSettingProfileHotKey();
+    w.window->endSettingProfileHotKey();
+    QCOMPARE(w.shell.calls.mid(w.shell.calls.size() - 2), QStringList({"shortcuts off", "shortcuts on"}));
+}
+
+void TestTolmUI::profileResetRefreshesTheMenuOnlyForTheCurrentProfile_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<bool>("refreshed");
+    QTest::newRow("current") << 0 << true;
+    QTest::newRow("another") << 4 << false;
+}
+
+void TestTolmUI::profileResetRefreshesTheMenuOnlyForTheCurrentProfile()
+{
+    QFETCH(int, profile);
+    QFETCH(bool, refreshed);
+    TolmWindowRig w(StubPage);
+    w.profile(profile)->setMatchApplication(0, QStringLiteral("game.exe"));
+    w.find("pageKeyAssignments")->setProperty("macroUsed", QString());
+    clearPageCalls(w);
+    w.window->profileReset(uchar(profile));
+    QCOMPARE(w.profile(profile)->matchApplication(0), QString());
+    QCOMPARE(pageCalls(w).contains(QStringLiteral("refreshProfile")), refreshed);
+    // Both usage texts are set again either way.
+    QCOMPARE(w.find("pageKeyAssignments")->property("macroUsed").toString(),
+             QStringLiteral("0% of macro space is used."));
+}
+
+void TestTolmUI::applyProfileChangesNothing()
+{
+    TolmWindowRig w(StubPage);
+    w.rig.device->settings()->sync();
+    const QByteArray settingsBefore = w.rig.folder.read(QStringLiteral("Settings/TOLM/TOLM.ini"));
+    w.sim().clearLog();
+    w.window->applyProfile();
+    w.rig.device->settings()->sync();
+    QCOMPARE(w.sim().commands(), QList<QByteArray>());
+    QCOMPARE(w.rig.folder.read(QStringLiteral("Settings/TOLM/TOLM.ini")), settingsBefore);
+}
+
+void TestTolmUI::autoCheckFWVersion_data()
+{
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("online");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("calls");
+    const QString offer = QStringLiteral("6|A new firmware version of TOLM is available. Do you want to update now?|Yes|No||1");
+    const QString warning = QStringLiteral("6|Do not start updating firmware while any other devices are updating... "
+                                           "devices may become disabled.|Ok|Cancel||0");
+    QTest::newRow("disconnected: nothing asked online")
+        << false << "1.30" << QList<int>{}
+        << QStringList{"6|TOLM is disconnected. Please unplug TOLM and plug it in to start.||||0"} << QStringList{};
+    QTest::newRow("same version") << true << "1.21" << QList<int>{} << QStringList{}
+                                  << QStringList{"takeFirmwareVersion 19"};
+    QTest::newRow("newer, No") << true << "1.30" << QList<int>{1} << QStringList{offer}
+                               << QStringList{"takeFirmwareVersion 19"};
+    QTest::newRow("newer, Yes, Ok") << true << "1.30" << QList<int>{0, 0} << QStringList{offer, warning}
+                                    << QStringList{"takeFirmwareVersion 19", "download 19"};
+    QTest::newRow("newer, Yes, Cancel") << true << "1.30" << QList<int>{0, 1} << QStringList{offer, warning}
+                                        << QStringList{"takeFirmwareVersion 19"};
+}
+
+void TestTolmUI::autoCheckFWVersion()
+{
+    QFETCH(bool, connected);
+    QFETCH(QString, online);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, calls);
+    TolmWindowRig w(StubPage);
+    if (!connected)
+        w.rig.scope.bus().unplug(w.rig.sim.get());
+    // Any later command finds no interface and clears the version text.
+    if (!connected)
+        w.window->getKeyboardMode();
+    w.shell.onlineFirmware = online;
+    w.shell.answers = answers;
+    QVERIFY(QMetaObject::invokeMethod(w.window, "autoCheckFWVersion"));
+    QCOMPARE(w.shell.messages, messages);
+    QCOMPARE(w.shell.calls, calls);
+    if (!connected)
+        w.rig.scope.bus().plug(w.rig.sim.get());
+}
+
+void TestTolmUI::autoCheckWaitsWhileABoxIsShown()
+{
+    TolmWindowRig w(StubPage);
+    w.shell.boxShown = true;
+    w.shell.onlineFirmware = QStringLiteral("1.30");
+    w.shell.answers = {1};
+    QVERIFY(QMetaObject::invokeMethod(w.window, "autoCheckFWVersion"));
+    QTest::qWait(120);
+    QCOMPARE(w.shell.messages, QStringList());
+    w.shell.boxShown = false;
+    // The version taken before is kept for the offer.
+    QTRY_COMPARE(w.shell.messages.size(), 1);
+    QCOMPARE(w.shell.calls, QStringList{"takeFirmwareVersion 19"});
+}
+
+void TestTolmUI::usbFaultClosesTheDeviceAndWarns()
+{
+    TolmWindowRig w(StubPage);
+    QVERIFY(QMetaObject::invokeMethod(w.window, "slot_Wait_Kill"));
+    QCOMPARE(w.kelm.closed, QList<int>{19});
+    QCOMPARE(w.window->warnings,
+             QStringList{"KELM|There is something wrong with the USB-port, please try another one."});
+}
+
+QTEST_MAIN(TestTolmUI)
+#include "tst_tolmui.moc"
+#include "moc_tolmuirig.cpp"

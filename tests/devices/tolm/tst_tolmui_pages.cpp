@@ -1,0 +1,216 @@
+#include "tolmuirig.h"
+
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QTest>
+
+// Drives the Tolm window's own pages as a user would and checks what reached the keyboard.
+class TestTolmPages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pageOffersTheWindowsContract();
+    void clickedKeyTakesTheChosenFunction();
+    void typedKeyCombinationGoesToTheClickedKey();
+    void lightingColourReachesTheKeyboard();
+    void lightingModeAndSpeedReachTheKeyboard();
+    void keyboardModeAsksFirst_data();
+    void keyboardModeAsksFirst();
+    void everyPageDrawsSomething();
+
+private:
+    static void click(TolmWindowRig &w, const char *name)
+    {
+        QObject *o = w.find(name);
+        QVERIFY2(o, name);
+        QVERIFY2(QMetaObject::invokeMethod(o, "clicked"), name);
+    }
+    static void activate(TolmWindowRig &w, const char *name, int index)
+    {
+        QObject *o = w.find(name);
+        QVERIFY2(o, name);
+        o->setProperty("currentIndex", index);
+        QVERIFY2(QMetaObject::invokeMethod(o, "activated", Q_ARG(int, index)), name);
+    }
+    static int indexOfText(TolmWindowRig &w, const char *combo, const char *text)
+    {
+        int index = -1;
+        QMetaObject::invokeMethod(w.find(combo), "find", Q_RETURN_ARG(int, index), Q_ARG(QString, QLatin1String(text)));
+        return index;
+    }
+    static void showTab(TolmWindowRig &w, int index) { w.find("tabs")->setProperty("currentIndex", index); }
+    static void clickItem(TolmWindowRig &w, const char *name)
+    {
+        auto *item = qobject_cast<QQuickItem *>(w.find(name));
+        QVERIFY2(item, name);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    static quint32 simDefinition(SimTolm &sim, int key)
+    {
+        const quint32 entry = sim.keyEntry(key);
+        if ((entry >> 16) == 0x0E03)
+            return sim.defineKey(sim.activeProfile(), int((entry >> 8) & 0xFF));
+        return entry;
+    }
+    static void show(TolmWindowRig &w)
+    {
+        w.kelm.show();
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.kelm));
+    }
+};
+
+// Every object the window reaches by name is on the page, with the members it uses.
+void TestTolmPages::pageOffersTheWindowsContract()
+{
+    TolmWindowRig w;
+    QVERIFY(w.view()->rootObject());
+    const char *browsers[] = {"fbKAMacro", "fbMMMacro", "fbNASound", "fbNATimer", "fbTSAlarmFile", "fbTSTimer",
+                              "fbSoundFileEdit"};
+    for (const char *b : browsers) {
+        QObject *pane = w.find(b);
+        QVERIFY2(pane, b);
+        QVERIFY2(pane->property("path").toString().startsWith(w.rig.folder.path()), b);
+    }
+    // The pane lists its folder as its parent's path and its own name.
+    QObject *macros = w.find("fbKAMacro");
+    QCOMPARE(macros->property("path").toString() + QLatin1Char('/') + macros->property("dirName").toString(),
+             w.rig.folder.path() + QStringLiteral("/Macro/TOLM"));
+    for (const char *o : {"menu", "pageMouseLuminance", "pageKeyAssignments", "pageMacroManagement",
+                          "pageKeyboardLuminance", "timerMuscleMemory", "txtHint", "editingSoundTime", "btnSaveSound"})
+        QVERIFY2(w.find(o), o);
+    QCOMPARE(w.find("pageKeyAssignments")->property("macroUsed").toString(),
+             QStringLiteral("0% of macro space is used."));
+    QVERIFY(w.find("pageKeyAssignments")->property("defineKeyUsed").toString().endsWith(
+        QStringLiteral(" of 32 define keys are used.")));
+    QCOMPARE(w.view()->rootObject()->property("backgroundIndex").toInt(), 2);
+    // The keyboard is drawn key by key.
+    QVERIFY(w.find("key16"));
+    QVERIFY(w.find("key6"));
+    // The window's lighting questions reach the lighting page.
+    QCOMPARE(w.window->isLedPageModified(), false);
+}
+
+void TestTolmPages::clickedKeyTakesTheChosenFunction()
+{
+    TolmWindowRig w;
+    show(w);
+    clickItem(w, "key16");
+    QCOMPARE(w.find("keyboardPicture")->property("currentKey").toInt(), 16);
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Media"));
+    w.find("cbFunction")->setProperty("currentIndex", 2);
+    click(w, "btnAssign");
+    QCOMPARE(QString::number(simDefinition(w.sim(), 16), 16), QStringLiteral("300cd00"));
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Play/Pause"));
+    // The key shows as changed.
+    QCOMPARE(w.find("pageKeyAssignments")->property("marks").toMap().value(QStringLiteral("16")).toUInt() & 1u, 1u);
+}
+
+void TestTolmPages::typedKeyCombinationGoesToTheClickedKey()
+{
+    TolmWindowRig w;
+    show(w);
+    clickItem(w, "key16");
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Keyboard"));
+    QObject *field = w.find("tfKeyboardKeys");
+    QVERIFY(field->property("visible").toBool());
+    QMetaObject::invokeMethod(field, "forceActiveFocus");
+    QTest::keyClick(w.view(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Ctrl+Shift+A"));
+    QCOMPARE(simDefinition(w.sim(), 16), 0x00030400u);
+}
+
+void TestTolmPages::lightingColourReachesTheKeyboard()
+{
+    TolmWindowRig w;
+    show(w);
+    showTab(w, 2);
+    QVERIFY(w.find("pageKeyboardLuminance")->property("visible").toBool());
+    clickItem(w, "swatch3");
+    QCOMPARE(w.window->isLedPageModified(), true);
+    w.sim().clearLog();
+    // The device applies the page's pending colour.
+    w.window->applyLedPage();
+    QCOMPARE(w.window->isLedPageModified(), false);
+    const int p = w.sim().activeProfile();
+    QCOMPARE(w.sim().colours().mid(3 * p, 3), QByteArray::fromHex("00ff00"));
+    QVERIFY(w.sim().writeCommands().contains(0x0B));
+    QVERIFY(!w.sim().ledControls().isEmpty());
+    QCOMPARE(w.window->getLedColor(), 0x00FF00u);
+    QCOMPARE(w.window->getProfileLedColor(uint(p)), 0x00FF00u);
+    QCOMPARE(w.find("profileColour0") != nullptr, true);
+}
+
+void TestTolmPages::lightingModeAndSpeedReachTheKeyboard()
+{
+    TolmWindowRig w;
+    show(w);
+    showTab(w, 2);
+    activate(w, "cbLedOption", 2);
+    activate(w, "cbLedMode", 1);
+    const SimTolm::Profile &p = w.sim().profile(w.sim().activeProfile());
+    QCOMPARE(int(p.ledMode), 1);
+    QCOMPARE(int(p.ledOption), 2);
+    QCOMPARE(w.window->getLedMode(), 1);
+    QCOMPARE(w.window->getLedOption(), 2);
+}
+
+void TestTolmPages::keyboardModeAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("Yes") << 0 << 1;
+    QTest::newRow("No") << 1 << 0;
+}
+
+void TestTolmPages::keyboardModeAsksFirst()
+{
+    QFETCH(int, answer);
+    QFETCH(int, mode);
+    TolmWindowRig w;
+    show(w);
+    showTab(w, 7);
+    w.shell.answers = {answer};
+    activate(w, "cbKeyboardMode", 1);
+    QCOMPARE(w.shell.messages.size(), 1);
+    QVERIFY(w.shell.messages.first().contains(QStringLiteral("TOLM to be unplug/replugged-in")));
+    QCOMPARE(int(w.sim().keyboardMode()), mode);
+    // The page shows what the keyboard has.
+    QCOMPARE(w.find("cbKeyboardMode")->property("currentIndex").toInt(), mode);
+}
+
+// One picture per page; KELM_SCREENSHOTS names a folder to keep them in.
+void TestTolmPages::everyPageDrawsSomething()
+{
+    TolmWindowRig w;
+    show(w);
+    const char *pages[] = {"keys", "macros", "lighting", "notices", "timers", "sounds", "statistics", "keyboard", "firmware"};
+    const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS");
+    for (int i = 0; i < int(std::size(pages)); ++i) {
+        showTab(w, i);
+        QTest::qWait(50);
+        const QImage shot = w.view()->grabFramebuffer();
+        QCOMPARE(shot.size(), QSize(1024, 690));
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); y += 3) {
+            for (int x = 0; x < shot.width(); x += 3)
+                ++counts[shot.pixel(x, y)];
+        }
+        int most = 0;
+        for (int n : std::as_const(counts))
+            most = qMax(most, n);
+        const int total = (shot.height() / 3 + 1) * (shot.width() / 3 + 1);
+        QVERIFY2(counts.size() > 8, pages[i]);
+        QVERIFY2(most < total * 95 / 100, pages[i]);
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            QVERIFY(shot.save(QDir(folder).filePath(QStringLiteral("tolm-%1.png").arg(QLatin1String(pages[i])))));
+        }
+    }
+}
+
+QTEST_MAIN(TestTolmPages)
+#include "tst_tolmui_pages.moc"
+#include "moc_tolmuirig.cpp"
