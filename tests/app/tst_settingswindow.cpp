@@ -13,6 +13,9 @@
 #include "tests/app/shellfixture.h"
 
 #include <QDir>
+#include <QResource>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QQmlContext>
 #include <QFile>
 #include <QSettings>
@@ -25,6 +28,7 @@ namespace {
 
 int windowsMade = 0;
 QList<int> languagesSet;
+QStringList windowCalls;
 
 class FakeUI : public HIDDeviceUI
 {
@@ -33,6 +37,9 @@ public:
     FakeUI(QWidget *parent, HIDDevice *dev) : HIDDeviceUI(parent, dev) {}
     int deviceType() override { return 3; }
     void setLanguage(int index) override { languagesSet << index; }
+    void setKeyMap(int index) override { windowCalls << QStringLiteral("keymap %1").arg(index); }
+    void setBackgrounds(QStringList names) override { windowCalls << QStringLiteral("backgrounds ") + names.join(','); }
+    void setBackgroundIndex(int index) override { windowCalls << QStringLiteral("background %1").arg(index); }
 };
 
 class FakeDevice : public HIDDevice
@@ -111,6 +118,7 @@ private slots:
     void init();
     void cleanup();
     void windowFillsCentredArea();
+    void developerModeLoadsThePageOfTheCurrentFolder();
     void pageShowsStoredOptions_data();
     void pageShowsStoredOptions();
     void optionsWriteTheirKeys_data();
@@ -123,6 +131,7 @@ private slots:
     void hintLines();
     void hintFileEncodings();
     void languageChangeReachesEveryWindow();
+    void keymapAndBackgroundsReachEveryWindow();
     void unknownLanguageEmptiesHints();
     void pluggedDeviceIsListedAndOpensOnce();
     void devicesFoundBeforeWindowAreListed();
@@ -132,6 +141,7 @@ private slots:
     void headsetButtonsReachPage();
     void libraryOfferedOncePerRow();
     void acceptedOfferDownloadsLibrary();
+    void declinedOfferChecksDevicesAgain();
     void showDeviceRows();
     void settingsFolderBrowser();
 };
@@ -140,6 +150,7 @@ void TestSettingsWindow::init()
 {
     windowsMade = 0;
     languagesSet.clear();
+    windowCalls.clear();
     HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32) { return new FakeDevice; });
     CM108AH::speakersFound = 8;
     CM108B::speakersFound = 8;
@@ -159,6 +170,43 @@ void TestSettingsWindow::windowFillsCentredArea()
              QRect((screen.width() - 1024) / 2, (screen.height() - 768) / 2, 1024, 768));
     QVERIFY(w.settingsWindow->isVisible());
     QVERIFY(w.settingsWindow->windowFlags() & Qt::FramelessWindowHint);
+}
+
+void TestSettingsWindow::developerModeLoadsThePageOfTheCurrentFolder()
+{
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("hints.js"), "var hints = [{name: 'English', code: 31, file: ''},"
+                                                       " {name: 'Deutsch', code: 42, file: ''}];"));
+    QVERIFY(f.folder.write(QStringLiteral("Settings/settings.ini"), "[ddlExplainLanguage]\nindex=1\n"));
+    QVERIFY(f.folder.write(QStringLiteral("__dev__.ini"), "[qml]\nsettingsMain=pages/settings.qml\n"));
+    QTemporaryDir work;
+    QVERIFY(QDir(work.path()).mkpath(QStringLiteral("pages")));
+    QFile page(work.filePath(QStringLiteral("pages/settings.qml")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    // Notes each write to the language list, in order.
+    page.write("import QtQuick\nItem { width: 300; height: 200\n"
+               " Item { objectName: 'ddlExplainLanguage'; property int index: -5; property var items\n"
+               "  property var log: []\n"
+               "  onIndexChanged: log = log.concat(['index ' + index])\n"
+               "  onItemsChanged: log = log.concat(['items ' + items.length]) } }\n");
+    page.close();
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    const auto back = qScopeGuard([&previous] { QDir::setCurrent(previous); });
+
+    Widget &w = f.start();
+    QmlView *view = w.settingsWindow->view();
+    QCOMPARE(view->source(), QUrl::fromLocalFile(work.filePath(QStringLiteral("pages/settings.qml"))));
+    QCOMPARE(view->objectProperty(QStringLiteral("ddlExplainLanguage"), "log").toStringList(),
+             QStringList({"index 0", "items 2", "index 1"}));
+    QVERIFY2(!QFile::exists(QStringLiteral(":/settings/main.qml")), "the settings pack was registered");
+    // Nor is anything unregistered: a pack someone else registered stays.
+    const QString pack = f.folder.filePath(QStringLiteral("kelm.qrs"));
+    QVERIFY(QResource::registerResource(pack));
+    w.funcMinimize();
+    QVERIFY(!w.settingsWindow);
+    QVERIFY(QFile::exists(QStringLiteral(":/settings/main.qml")));
+    QVERIFY(QResource::unregisterResource(pack));
 }
 
 void TestSettingsWindow::pageShowsStoredOptions_data()
@@ -395,6 +443,25 @@ void TestSettingsWindow::languageChangeReachesEveryWindow()
     f.bus.bus().unplug(mouse.get());
 }
 
+void TestSettingsWindow::keymapAndBackgroundsReachEveryWindow()
+{
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("drask.qrs"), "stand-in"));
+    auto mouse = drask("keys");
+    f.bus.bus().plug(mouse.get());
+    Widget &w = f.start();
+    QTRY_COMPARE_WITH_TIMEOUT(w.foundDevices.size(), 1, 10000);
+    KELM *window = w.settingsWindow;
+    window->showDevice(3, QStringLiteral("sim/keys/0"));
+    QVERIFY(window->deviceWindow(3));
+    windowCalls.clear();
+    window->setKeyboardKeymap(2);
+    window->setBackgrounds({QStringLiteral("a.png"), QStringLiteral("b.png")});
+    window->setBackground(1);
+    QCOMPARE(windowCalls, QStringList({"keymap 2", "backgrounds a.png,b.png", "background 1"}));
+    f.bus.bus().unplug(mouse.get());
+}
+
 void TestSettingsWindow::unknownLanguageEmptiesHints()
 {
     ShellFixture f;
@@ -569,6 +636,25 @@ void TestSettingsWindow::acceptedOfferDownloadsLibrary()
     QCOMPARE(answers.questions.size(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(request.contains("\r\n\r\n"), 10000);
     QVERIFY2(request.startsWith("GET /wintest/PLM5532.zip HTTP/1.1"), request.constData());
+}
+
+void TestSettingsWindow::declinedOfferChecksDevicesAgain()
+{
+    ShellFixture f;
+    BoxAnswerer answers(1);
+    auto mouse = drask("late");
+    f.bus.bus().plug(mouse.get());
+    Widget &w = f.start();
+    QTRY_COMPARE_WITH_TIMEOUT(answers.questions.size(), 1, 10000);
+    QCOMPARE(answers.questions.at(0).message, QStringLiteral("DRASK is detected, do you want to download drivers?"));
+    QVERIFY(w.foundDevices.isEmpty());
+    // The user puts the library in place after saying no; nothing on the bus changes.
+    QVERIFY(f.folder.write(QStringLiteral("drask.qrs"), "stand-in"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.foundDevices.size(), 1, 5000);
+    QCOMPARE(consoleCount(w.settingsWindow), 1);
+    QVERIFY(w.devices.contains(3));
+    QCOMPARE(answers.questions.size(), 1);
+    f.bus.bus().unplug(mouse.get());
 }
 
 void TestSettingsWindow::showDeviceRows()

@@ -1,7 +1,10 @@
 #include "app/kelm.h"
 #include "app/msgbox.h"
+#include "app/tesmodll.h"
 #include "app/widget.h"
+#include "framework/programfolder.h"
 #include "platform/winmsg/winmsg.h"
+#include "tests/app/hostedlibrary.h"
 #include "tests/kit/testkit.h"
 
 #include <QApplication>
@@ -107,6 +110,8 @@ private slots:
     void soundMessagesQueueTheirCode_data();
     void soundMessagesQueueTheirCode();
     void unknownMessagesAreNotHandled();
+    void statisticsRequestsReachTheirLibraries_data();
+    void statisticsRequestsReachTheirLibraries();
 
 private:
     std::unique_ptr<TempProgramFolder> folder;
@@ -490,6 +495,43 @@ void TestWinMsg::unknownMessagesAreNotHandled()
     MessageAnswer answer;
     for (quint32 id : {0x0031u, wmUser + 6, wmUser + 0x21, 0x2401u})
         QVERIFY2(!send(message(id), &answer), qPrintable(QString::number(id, 16)));
+}
+
+void TestWinMsg::statisticsRequestsReachTheirLibraries_data()
+{
+    QTest::addColumn<quint32>("id");
+    QTest::addColumn<int>("mouseReads");
+    QTest::addColumn<int>("keyboardReads");
+    QTest::newRow("0x41F the mouse library") << wmUser + 0x1F << 1 << 0;
+    QTest::newRow("0x420 both keyboard hosts") << wmUser + 0x20 << 0 << 2;
+}
+
+void TestWinMsg::statisticsRequestsReachTheirLibraries()
+{
+    QFETCH(quint32, id);
+    QFETCH(int, mouseReads);
+    QFETCH(int, keyboardReads);
+    // A plain address: nothing leaves the machine, the library hears "no data".
+    ProgramFolder::settings()->setValue(QStringLiteral("Statistics/address"), QStringLiteral("http://127.0.0.1:9/"));
+    HostedLibrary mouseLibrary(*folder, QStringLiteral("PLM5532.dll"));
+    HostedLibrary keyboardLibrary(*folder, QStringLiteral("PLK9416.dll"));
+    QVERIFY2(mouseLibrary.loaded && keyboardLibrary.loaded, qPrintable(mouseLibrary.errorString()));
+    const WId window = widget->winId();
+    const struct { const char *lib; const char *path; quint16 pid; } rows[] = {
+        {"PLM5532.dll", "sim/korvo/0", 0xB400},
+        {"PLK9416.dll", "sim/quaril1/0", 0xB402},
+        {"PLK9416.dll", "sim/quaril2/0", 0xB403},
+    };
+    for (const auto &row : rows) {
+        const QString path = QLatin1String(row.path);
+        widget->hosts.insert(path, new TesmoDLL(QLatin1String(row.lib), window, path, QStringLiteral("M"), 0x1B80, row.pid));
+    }
+    QVERIFY(!send(message(id)));
+    const QStringList reads = {QStringLiteral("getMuscleMemoryKorvo"), QStringLiteral("getMuscleMemoryQuaril")};
+    QCOMPARE(mouseLibrary.count(reads.at(0)), mouseReads);
+    QCOMPARE(mouseLibrary.count(reads.at(1)), 0);
+    QCOMPARE(keyboardLibrary.count(reads.at(0)), 0);
+    QCOMPARE(keyboardLibrary.count(reads.at(1)), keyboardReads);
 }
 
 int main(int argc, char *argv[])

@@ -4,7 +4,6 @@
 #include "tests/kit/testkit.h"
 
 #include <QSettings>
-#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -59,8 +58,6 @@ class KeyboardWindow : public MouseWindow
 public:
     using MouseWindow::MouseWindow;
     int deviceType() override { return HIDDevice::deviceIdOf(DeviceFamily::Tolm, 0x1B800000u | productId); }
-    void setKeyMap(int index) override { keyMap = index; }
-    int keyMap = -1;
 };
 
 } // namespace
@@ -75,7 +72,6 @@ private slots:
     void deviceType_data();
     void deviceType();
     void slotsReachSettingsWindowAndDevice();
-    void keyMapReachesKeyboardWindowsOnly();
     void metaObject();
 };
 
@@ -163,22 +159,6 @@ void TestHIDDeviceUI::slotsReachSettingsWindowAndDevice()
     QVERIFY(window.getFWVersion().isEmpty());
 }
 
-void TestHIDDeviceUI::keyMapReachesKeyboardWindowsOnly()
-{
-    FakeSettingsWindow kelm;
-    auto *mouseWindow = new MouseWindow(&kelm, nullptr, 0xB401);
-    auto *keyboardWindow = new KeyboardWindow(&kelm, nullptr, 0xB409);
-    const QList<HIDDeviceUI *> windows = kelm.findChildren<HIDDeviceUI *>();
-    QCOMPARE(windows.size(), 2);
-    for (HIDDeviceUI *w : windows) {
-        w->setKeyMap(2);
-        w->setBackgrounds({QStringLiteral("a.png")});
-        w->setBackgroundIndex(1);
-    }
-    QCOMPARE(keyboardWindow->keyMap, 2);
-    QCOMPARE(mouseWindow->deviceType(), 3);
-}
-
 void TestHIDDeviceUI::metaObject()
 {
     const QMetaObject &mo = HIDDeviceUI::staticMetaObject;
@@ -196,12 +176,6 @@ void TestHIDDeviceUI::metaObject()
     QVERIFY(p.isValid());
     QVERIFY(!p.isWritable());
     QCOMPARE(QString::fromLatin1(p.notifySignal().methodSignature()), QStringLiteral("languageChanged()"));
-
-    FakeSettingsWindow kelm;
-    MouseWindow window(&kelm, nullptr, 0xB401);
-    QSignalSpy spy(&window, &HIDDeviceUI::languageChanged);
-    emit window.languageChanged();
-    QCOMPARE(spy.count(), 1);
 }
 
 QTEST_MAIN(TestHIDDeviceUI)

@@ -113,6 +113,7 @@ TESTAPP_EXPORT void setLanguageFile(const char16_t *file, bool isAlignRight)
 
 TESTAPP_EXPORT MouseUsageCounters *getMuscleMemoryKorvo()
 {
+    add("getMuscleMemoryKorvo");
     mouse = MouseUsageCounters{loggedIn ? userName.c_str() : nullptr, password.c_str(), 1, 2, 3, 4, 5, 6, 7, 8, 9, 10,
                                11, 12, 13, 4000000000u};
     return &mouse;
@@ -120,6 +121,7 @@ TESTAPP_EXPORT MouseUsageCounters *getMuscleMemoryKorvo()
 
 TESTAPP_EXPORT KeyboardUsageCounters *getMuscleMemoryQuaril()
 {
+    add("getMuscleMemoryQuaril");
     keyboard = KeyboardUsageCounters{loggedIn ? userName.c_str() : nullptr, password.c_str(), 21, 22, 23, 24, 25, 26,
                                      27, 28, 29, 30};
     return &keyboard;
