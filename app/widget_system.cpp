@@ -242,5 +242,5 @@ void Widget::restartComputer()
 bool Widget::isMouseLButtonClickedGlobally()
 {
     DesktopInput *input = DesktopInput::instance();
-    return input->isAvailable() && input->sample().down.test(VirtualKey::LButton);
+    return input->isAvailable() && input->sample().downOrToggled(VirtualKey::LButton);
 }

@@ -77,6 +77,7 @@ Drask::Drask(quint16 productId, QObject *parent)
         return;
     }
 
+    const CommandScope scope(this);
     pause(StartPauseMs);
     firmwareVersionText = readFirmwareVersion();
     if (const std::optional<quint8> active = readActiveProfile()) {
@@ -111,12 +112,11 @@ Drask::Drask(quint16 productId, QObject *parent)
 
     lastCursorPos = DesktopInput::instance()->cursorPos();
     samplingTimer->start();
-
-    closeCommandInterface();
 }
 
 Drask::~Drask()
 {
+    const CommandScope scope(this);
     // The mouse must not keep the buttons an unfinished on-the-fly recording disabled; what
     // cannot be written now is restored at the next start.
     if (otfState != 0)
@@ -130,7 +130,6 @@ Drask::~Drask()
     storageTimer->stop();
     otfLedTimer->stop();
     stopEventReader();
-    closeCommandInterface();
     cancelTimerNotifiers();
     keySoundPlayers.clear();
     qDeleteAll(profileList);
@@ -284,6 +283,7 @@ void Drask::selectProfile(quint8 index)
         qCWarning(lcDrask) << "no profile" << index << "to select";
         return;
     }
+    const CommandScope scope(this);
     writeActiveProfile(index);
     const quint8 reported = readActiveProfile().value_or(0);
     if (reported < profileList.size())
@@ -291,7 +291,6 @@ void Drask::selectProfile(quint8 index)
     else
         qCWarning(lcDrask) << "mouse reports profile" << reported << "of" << profileList.size() << "- ignored";
     activateCurrentProfile();
-    closeCommandInterface();
 }
 
 void Drask::applyCurrentProfileSettings()
@@ -315,8 +314,10 @@ void Drask::activateCurrentProfile()
     DraskProfile *p = currentProfile();
     if (!p)
         return;
-    applyCurrentProfileSettings();
-    closeCommandInterface();
+    {
+        const CommandScope scope(this);
+        applyCurrentProfileSettings();
+    }
     DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
     callWindow("setCurrentProfile", int(currentIndex));
     cancelTimerNotifiers();
@@ -380,6 +381,7 @@ void Drask::restoreBackup()
         return;
     }
 
+    const CommandScope scope(this);
     QStringList refused;
     for (int n = 1; n <= profileList.size(); ++n) {
         const QString profilePath = settingsFolder() + QStringLiteral("/backupProfile") + QString::number(n)
@@ -391,11 +393,9 @@ void Drask::restoreBackup()
             QFile::remove(profilePath);
         else
             refused << QString::number(n);
-        closeCommandInterface();
     }
     storageBlock = storage;
     const bool storageRestored = writeStorageBlock(0, storageBlock);
-    closeCommandInterface();
     if (!refused.isEmpty() || !storageRestored) {
         // backup.bin stays as well: without it the kept files would never be tried again.
         qCWarning(lcDrask) << "backup not fully restored; profiles refused:" << refused << "storage:" << storageRestored;
@@ -455,6 +455,7 @@ void Drask::recoverDeviceMacros()
 
 void Drask::applyMacroFiles()
 {
+    const CommandScope scope(this);
     for (DraskProfile *p : std::as_const(profileList)) {
         for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
             QStringList arguments;
@@ -479,7 +480,6 @@ void Drask::applyMacroFiles()
             p->setMacroTexts(quint8(number), encoded->sendTexts);
         }
     }
-    closeCommandInterface();
 }
 
 // --- mouse macro codec ---

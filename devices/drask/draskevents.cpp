@@ -170,8 +170,8 @@ void Drask::onKeyEvent(quint8 mask)
     const int held = qPopulationCount(mask);
     if (quint32(held) > DraskCommands::u32(storageBlock, UsageRecord::MostButtonsHeld)) {
         DraskCommands::putU32(storageBlock, UsageRecord::MostButtonsHeld, quint32(held));
+        const CommandScope scope(this);
         writeStorageBlock(0, storageBlock);
-        closeCommandInterface();
         storageDirty = false;
     }
 

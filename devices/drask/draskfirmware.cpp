@@ -66,7 +66,6 @@ bool Drask::backupStampIsSignature() const
 
 void Drask::refuseFirmwareUpdate(const QString &message)
 {
-    closeCommandInterface();
     DeviceShell::instance()->showMessage(6, message);
 }
 
@@ -106,11 +105,11 @@ void Drask::updateFirmware(QString filePath)
     QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     if (!ProcessLauncher::instance()->startDetachedIn(updater, {}, folder + QLatin1Char('/')))
         qCWarning(lcDrask) << "cannot start" << updater;
-    closeCommandInterface();
 }
 
 bool Drask::writeBackup()
 {
+    const CommandScope scope(this);
     const QString folder = settingsFolder();
     const bool signature = backupStampIsSignature();
     qint64 stamp = BackupFileSignature;
@@ -139,7 +138,6 @@ bool Drask::writeBackup()
             + QLatin1Char('.') + shortName();
         QByteArray written;
         const bool saved = p->exportToFile(path, &written) && readsBackAs(path, written);
-        closeCommandInterface();
         if (!saved) {
             // A backup without every profile must not be restored as if it were whole.
             QFile::remove(backupPath);
@@ -149,7 +147,6 @@ bool Drask::writeBackup()
 
     if (!signature) {
         const bool marked = writeBackupStamp(stamp) && readBackupStamp() == stamp;
-        closeCommandInterface();
         if (!marked) {
             qCWarning(lcDrask) << "the mouse did not take the backup stamp";
             QFile::remove(backupPath);

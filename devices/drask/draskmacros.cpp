@@ -242,8 +242,8 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
         sendTexts = fitted.sendTexts;
     }
 
+    const CommandScope scope(owner);
     if (!writeMacroIntoSlot(slot, block)) {
-        owner->closeCommandInterface();
         qCWarning(lcDrask) << "macro slot" << slot << "of profile" << profileNumber << "not written";
         return false;
     }
@@ -252,7 +252,6 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
         setMacroTexts(quint8(slot + 1), sendTexts);
     if (const auto read = owner->readGroupMacroSlot(profileNumber, quint8(slot)))
         copyMacro(slot, *read);
-    owner->closeCommandInterface();
     return stored == definition;
 }
 
@@ -264,8 +263,10 @@ void Drask::startOtfRecording()
         return;
     recordedEvents.clear();
     startRecording();
-    sendLedIndication(LedIndicationState::Recording);
-    closeCommandInterface();
+    {
+        const CommandScope scope(this);
+        sendLedIndication(LedIndicationState::Recording);
+    }
     otfLedTimer->setSingleShot(false);
     otfLedTimer->start(RecordingLedIntervalMs);
     otfState = 1;
@@ -293,9 +294,11 @@ void Drask::endOtfRecording()
         if (b != otfKey && !profile->isLeftClickKey(b))
             disabled.replace(4 * b, 4, QByteArray(4, '\0'));
     }
-    profile->setUserKeyDefinitions(disabled);
-    sendLedIndication(LedIndicationState::WaitingForKey);
-    closeCommandInterface();
+    {
+        const CommandScope scope(this);
+        profile->setUserKeyDefinitions(disabled);
+        sendLedIndication(LedIndicationState::WaitingForKey);
+    }
     otfLedTimer->setSingleShot(false);
     otfLedTimer->start(WaitingLedIntervalMs);
     otfState = 2;
@@ -331,12 +334,13 @@ void Drask::restorePendingOtfKeys()
         return;
     }
     qCInfo(lcDrask) << "giving profile" << p << "the buttons an interrupted on-the-fly recording disabled";
+    const CommandScope scope(this);
     restoreOtfKeys(profileList.at(p), QByteArray::fromHex(keys.toLatin1()), quint8(kept));
-    closeCommandInterface();
 }
 
 bool Drask::saveOtfMacro(quint8 key)
 {
+    const CommandScope scope(this);
     DraskProfile *profile = otfProfile >= 0 && otfProfile < profileList.size() ? profileList.at(otfProfile) : nullptr;
     restoreOtfKeys(profile, savedKeyDefinitions, otfKey);
 
@@ -354,7 +358,6 @@ bool Drask::saveOtfMacro(quint8 key)
     const bool result = profile && profile->setMacroKey(key, path, 0, 0);
     callWindow("refreshProfileMenu");
     sendLedIndication(LedIndicationState::Stored);
-    closeCommandInterface();
     otfLedTimer->stop();
     otfState = 0;
     otfProfile = -1;
@@ -363,15 +366,14 @@ bool Drask::saveOtfMacro(quint8 key)
 
 void Drask::cancelOtfRecording()
 {
+    const CommandScope scope(this);
     if (otfState == 1)
         stopRecording();
     otfLines.clear();
     sendLedIndication(LedIndicationState::Ended);
-    closeCommandInterface();
     otfLedTimer->stop();
     if (otfState == 2 && otfProfile >= 0 && otfProfile < profileList.size())
         restoreOtfKeys(profileList.at(otfProfile), savedKeyDefinitions, otfKey);
-    closeCommandInterface();
     otfState = 0;
     otfProfile = -1;
     callWindow("refreshProfileMenu");
@@ -379,6 +381,7 @@ void Drask::cancelOtfRecording()
 
 void Drask::slotTimerOTFLed()
 {
+    const CommandScope scope(this);
     switch (otfState) {
     case 1:
         sendLedIndication(LedIndicationState::Recording);
@@ -390,7 +393,6 @@ void Drask::slotTimerOTFLed()
         otfLedTimer->stop();
         break;
     }
-    closeCommandInterface();
 }
 
 // --- changed macro files ---
@@ -476,6 +478,7 @@ QString Drask::keyDefinitionText(uint definition, int key) const
 
 void Drask::renameMacroReferences(const QString &oldPath, const QString &newPath)
 {
+    const CommandScope scope(this);
     const QDir folder(ProgramFolder::path());
     for (DraskProfile *p : std::as_const(profileList)) {
         for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
@@ -491,11 +494,11 @@ void Drask::renameMacroReferences(const QString &oldPath, const QString &newPath
             p->setKeyArguments(k, arguments);
         }
     }
-    closeCommandInterface();
 }
 
 void Drask::resetMacroKeys(const QString &path)
 {
+    const CommandScope scope(this);
     for (DraskProfile *p : std::as_const(profileList)) {
         for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
             QStringList arguments;
@@ -508,5 +511,4 @@ void Drask::resetMacroKeys(const QString &path)
                 p->resetKeyDefinition(k);
         }
     }
-    closeCommandInterface();
 }

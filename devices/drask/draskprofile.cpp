@@ -724,6 +724,7 @@ void copyInto(std::array<quint8, N> &target, int offset, const QByteArray &bytes
 
 void DraskProfile::readFromDevice()
 {
+    const CommandScope scope(owner);
     const quint8 p = profileNumber;
     takeDpiLevel(owner->readDpiLevel(p));
     if (const auto colour = owner->readLedColor(p))
@@ -745,7 +746,6 @@ void DraskProfile::readFromDevice()
         if (const auto macro = owner->readGroupMacroSlot(p, s))
             copyInto(macros[s], 0, *macro, MacroSlotSize);
     }
-    owner->closeCommandInterface();
 }
 
 void DraskProfile::writeToDevice()
@@ -813,10 +813,12 @@ QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition
     }
     copyInto(imageBytes, Image::Keys + 4 * k, definition, 4);
     normaliseKeyBlock();
-    owner->writeKeyBlock(profileNumber, keyBlock());
-    if (const auto keys = owner->readKeyBlock(profileNumber))
-        takeKeyBlock(*keys);
-    owner->closeCommandInterface();
+    {
+        const CommandScope scope(owner);
+        owner->writeKeyBlock(profileNumber, keyBlock());
+        if (const auto keys = owner->readKeyBlock(profileNumber))
+            takeKeyBlock(*keys);
+    }
     if (arguments)
         setKeyArguments(k, *arguments);
     return keyDefinition(k);

@@ -150,9 +150,9 @@ Drask::PartialRead Drask::readGroupStatistics()
 
 void Drask::updateStatistics()
 {
+    const CommandScope scope(this);
     const PartialRead read = readGroupStatistics();
     statisticsBlock.replace(0, read.data.size(), read.data);
-    closeCommandInterface();
 }
 
 QVariantList Drask::statisticsList()
@@ -196,6 +196,7 @@ QVariantList Drask::statisticsList()
 
 void Drask::resetStatistics()
 {
+    const CommandScope scope(this);
     // A read that breaks off keeps the last known counters as the baseline, not zeros.
     QByteArray fresh = statisticsBlock;
     const PartialRead read = readGroupStatistics();
@@ -213,7 +214,6 @@ void Drask::resetStatistics()
            longBlock ? u32(fresh, FirstWheelCount) + u32(fresh, SecondWheelCount) : u32(storageBlock, WheelSteps));
 
     writeStorageBlock(0, storageBlock);
-    closeCommandInterface();
     storageDirty = false;
 }
 
@@ -221,8 +221,10 @@ void Drask::flushStatistics()
 {
     if (!storageDirty)
         return;
-    writeStorageBlock(0, storageBlock);
-    closeCommandInterface();
+    {
+        const CommandScope scope(this);
+        writeStorageBlock(0, storageBlock);
+    }
     if (agonixLoggedIn)
         postStatistics(agonixAccount, agonixPassword);
     storageDirty = false;

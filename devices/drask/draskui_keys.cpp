@@ -3,6 +3,7 @@
 #include "devices/drask/draskui.h"
 
 #include "devices/drask/drask.h"
+#include "devices/drask/draskkeys.h"
 #include "devices/drask/draskmodels.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
@@ -26,26 +27,9 @@
 namespace {
 
 constexpr quint32 DownloadFunction = 0x0C000072;
-constexpr quint32 LeftButton = 0x0100F000;
 constexpr int UserKeys = DraskProfile::UserKeyCount;
-
-quint32 definitionNumber(const QByteArray &d)
-{
-    if (d.size() < 4)
-        return 0;
-    return (quint32(quint8(d.at(0))) << 24) | (quint32(quint8(d.at(1))) << 16) | (quint32(quint8(d.at(2))) << 8)
-           | quint32(quint8(d.at(3)));
-}
-
-QByteArray definitionBytes(quint32 n)
-{
-    QByteArray d(4, '\0');
-    d[0] = char(n >> 24);
-    d[1] = char((n >> 16) & 0xFF);
-    d[2] = char((n >> 8) & 0xFF);
-    d[3] = char(n & 0xFF);
-    return d;
-}
+using DraskKeys::definitionBytes;
+using DraskKeys::definitionNumber;
 
 // A launch function (06 00 n k, n 1-4) carries the number of its key in byte 3.
 bool isLaunchFunction(quint32 n)
@@ -345,10 +329,9 @@ QPoint DraskUI::getCursorPos()
 
 bool DraskUI::isMouseLButtonClickedGlobally()
 {
-    // The button's down state; a toggle state that flips with every press would report a
-    // released button as clicked half of the time.
+    // A press that is over before the page asks still counts: the toggle state flipped.
     DesktopInput *input = DesktopInput::instance();
-    return input && input->sample().down.test(VirtualKey::LButton);
+    return input && input->sample().downOrToggled(VirtualKey::LButton);
 }
 
 uint DraskUI::getKeyState(uint keyId)

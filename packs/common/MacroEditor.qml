@@ -85,6 +85,10 @@ Item {
     }
 
     // Picking a point: the next left click anywhere on the desktop gives the cursor position.
+    // The button's key state stays set after a press (its toggle state), so a click is a
+    // change from the state seen when picking began.
+    property bool stateAtPick: false
+    onPickingChanged: if (picking && host) stateAtPick = host.isMouseLButtonClickedGlobally()
     Timer {
         interval: 50
         repeat: true
@@ -92,7 +96,7 @@ Item {
         onTriggered: {
             if (!editor.host)
                 return
-            if (editor.host.isMouseLButtonClickedGlobally()) {
+            if (editor.host.isMouseLButtonClickedGlobally() !== editor.stateAtPick) {
                 var p = editor.host.getCursorPos()
                 editor.picking = false
                 editor.addLine("MouseMove, " + p.x + ", " + p.y)

@@ -43,8 +43,18 @@ struct KeyStateSample
     // Down state by virtual-key code; the generic Shift, Ctrl and Alt codes (0x10-0x12) are down
     // while either of their left or right keys is.
     std::bitset<VirtualKey::Count> down;
+    // Flips with every press, as the system's toggle state of a key does.
+    std::bitset<VirtualKey::Count> toggled;
     // Cursor position in screen coordinates.
     QPoint cursor;
+
+    // The key state is not zero: the key is down or its toggle state is set.
+    bool downOrToggled(uint virtualKey) const
+    {
+        return virtualKey < VirtualKey::Count && (down[virtualKey] || toggled[virtualKey]);
+    }
+    // Takes over `previous`'s toggle state, flipped for each key this sample shows newly down.
+    void followPresses(const KeyStateSample &previous) { toggled = previous.toggled ^ (down & ~previous.down); }
 };
 
 // The desktop's keyboard and pointer: key state by virtual-key code, the cursor position, and

@@ -40,6 +40,7 @@ void KeyStateImage::reset(const KeyStateSample &fresh)
     std::lock_guard<std::mutex> lock(mutex);
     KeyStateSample next = fresh;
     setGenericModifiers(next.down);
+    next.followPresses(state);
     const bool differs = next.down != state.down;
     state = next;
     if (differs)
@@ -53,8 +54,10 @@ void KeyStateImage::setDown(uint virtualKey, bool down)
     std::lock_guard<std::mutex> lock(mutex);
     if (state.down[virtualKey] == down)
         return;
+    const KeyStateSample previous = state;
     state.down.set(virtualKey, down);
     setGenericModifiers(state.down);
+    state.followPresses(previous);
     changedLocked();
 }
 

@@ -47,11 +47,13 @@ void ScriptedInput::setKeysDown(const QList<uint> &virtualKeys)
     {
         std::lock_guard<std::mutex> lock(mutex);
         frames.clear();
+        const KeyStateSample previous = state;
         state.down.reset();
         for (uint vk : virtualKeys) {
             if (vk < VirtualKey::Count)
                 state.down.set(vk);
         }
+        state.followPresses(previous);
     }
     changes.countChange();
 }
@@ -61,8 +63,10 @@ void ScriptedInput::setKeyDown(uint virtualKey, bool down)
     {
         std::lock_guard<std::mutex> lock(mutex);
         frames.clear();
+        const KeyStateSample previous = state;
         if (virtualKey < VirtualKey::Count)
             state.down.set(virtualKey, down);
+        state.followPresses(previous);
     }
     changes.countChange();
 }
@@ -120,7 +124,9 @@ KeyStateSample ScriptedInput::sample()
     std::lock_guard<std::mutex> lock(mutex);
     ++samples;
     if (!frames.isEmpty()) {
+        const KeyStateSample previous = state;
         state.down = frames.takeFirst().down;
+        state.followPresses(previous);
         // A frame left for the next sample is a change still to come.
         if (!frames.isEmpty())
             changes.countChange();
@@ -156,8 +162,10 @@ void ScriptedInput::sendKey(uint virtualKey, bool down)
 {
     {
         std::lock_guard<std::mutex> lock(mutex);
+        const KeyStateSample previous = state;
         if (virtualKey < VirtualKey::Count)
             state.down.set(virtualKey, down);
+        state.followPresses(previous);
         log.append(InjectedInput::key(virtualKey, down));
     }
     changes.countChange();
@@ -168,7 +176,9 @@ void ScriptedInput::sendMouseButton(MouseButton button, bool down)
     {
         std::lock_guard<std::mutex> lock(mutex);
         const uint vk = buttonKey(button);
+        const KeyStateSample previous = state;
         state.down.set(vk, down);
+        state.followPresses(previous);
         log.append(InjectedInput::button(vk, down));
     }
     changes.countChange();

@@ -65,6 +65,8 @@ private slots:
     void mouseRefusesWhatBreaksTheProtocol_data();
     void mouseRefusesWhatBreaksTheProtocol();
     void protocolErrorFailsTheDeviceTest();
+    void operationsLeaveTheInterfaceClosed_data();
+    void operationsLeaveTheInterfaceClosed();
 };
 
 void TestDraskCommands::requestBytes_data()
@@ -368,6 +370,55 @@ void TestDraskCommands::noCommandInterface()
     QVERIFY(!device.isModified());
     QVERIFY(shell.calls.isEmpty());
     QCOMPARE(scope.bus().openCount(), 0);
+}
+
+void TestDraskCommands::operationsLeaveTheInterfaceClosed_data()
+{
+    QTest::addColumn<QString>("operation");
+    for (const char *name : {"construction", "select profile", "read profile", "key definition", "built-in macro key",
+                             "update statistics", "reset statistics", "start on-the-fly recording",
+                             "cancel on-the-fly recording", "recording light"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Every operation closes what it opened, so the next one opens the interface again.
+void TestDraskCommands::operationsLeaveTheInterfaceClosed()
+{
+    QFETCH(QString, operation);
+    RecordingShell shell;
+    DraskRig rig(0xB401);
+    const QString commandPath = rig.sim->interfaces().at(SimDrask::CommandInterface).path;
+    Drask &d = *rig.device;
+    const int before = rig.scope.bus().openCount(commandPath);
+    if (operation == QLatin1String("select profile")) {
+        d.selectProfile(2);
+    } else if (operation == QLatin1String("read profile")) {
+        d.currentProfile()->readFromDevice();
+    } else if (operation == QLatin1String("key definition")) {
+        d.currentProfile()->setKeyDefinition(1, hex("01 01 00 00"));
+    } else if (operation == QLatin1String("built-in macro key")) {
+        QVERIFY(d.currentProfile()->setMacroKey(1, QStringLiteral("ZoomIn"), 0, 0));
+    } else if (operation == QLatin1String("update statistics")) {
+        d.updateStatistics();
+    } else if (operation == QLatin1String("reset statistics")) {
+        d.resetStatistics();
+    } else if (operation == QLatin1String("start on-the-fly recording")) {
+        d.startOtfRecording();
+    } else if (operation == QLatin1String("cancel on-the-fly recording")) {
+        d.startOtfRecording();
+        d.cancelOtfRecording();
+    } else if (operation == QLatin1String("recording light")) {
+        d.startOtfRecording();
+        QMetaObject::invokeMethod(&d, "slotTimerOTFLed");
+    }
+    if (operation != QLatin1String("construction"))
+        QVERIFY2(rig.scope.bus().openCount(commandPath) > before, "the operation reached the mouse");
+
+    const int opens = rig.scope.bus().openCount(commandPath);
+    d.currentProfile()->refreshDpiLevel();
+    QCOMPARE(rig.scope.bus().openCount(commandPath), opens + 1);
+    if (d.isRecording())
+        d.cancelOtfRecording();
 }
 
 QTEST_MAIN(TestDraskCommands)

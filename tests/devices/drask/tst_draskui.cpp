@@ -114,6 +114,8 @@ private slots:
     void profileSlots();
     void statisticsSlotsReachTheDevice();
     void hintAndKeyState();
+    void leftButtonKeyState_data();
+    void leftButtonKeyState();
     void macroFiles();
     void filePanesAndSoundsThroughTheWindow();
 
@@ -674,6 +676,30 @@ void TestDraskUI::hintAndKeyState()
     QCOMPARE(w.window->getKeyState(1), 3u);
     QCOMPARE(w.window->getNotifier(1).at(1).toString(), w.rig.folder.filePath(QStringLiteral("Sound/ding.wav")));
     QVERIFY(!w.window->isTimerNotifier(1));
+}
+
+void TestDraskUI::leftButtonKeyState_data()
+{
+    // "d" presses the left button, "u" lets it go.
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("never pressed") << "" << false;
+    QTest::newRow("held") << "d" << true;
+    QTest::newRow("one click over before asking") << "du" << true;
+    QTest::newRow("two clicks") << "dudu" << false;
+    QTest::newRow("second press held") << "dud" << true;
+    QTest::newRow("three clicks") << "dududu" << true;
+}
+
+void TestDraskUI::leftButtonKeyState()
+{
+    QFETCH(QString, presses);
+    QFETCH(bool, clicked);
+    ScriptedDesktop desktop;
+    WindowRig w(0xB401);
+    for (const QChar c : presses)
+        desktop.input.sendMouseButton(MouseButton::Left, c == QLatin1Char('d'));
+    QCOMPARE(w.window->isMouseLButtonClickedGlobally(), clicked);
 }
 
 void TestDraskUI::filePanesAndSoundsThroughTheWindow()
