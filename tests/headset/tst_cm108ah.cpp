@@ -120,7 +120,7 @@ void TestCm108ah::qmlHarnessSeesChip()
     engine.rootContext()->setContextProperty(QStringLiteral("VSpeakerC"), rig.chip->virtualSpeakers().at(2));
     QQmlComponent component(&engine);
     component.setData(R"(
-        import QtQml
+        import QtQuick
         QtObject {
             property bool available: CM108AH.isAvailable
             property int env: CM108AH.envMode
@@ -278,6 +278,8 @@ void TestCm108ah::failedReadsReturnPreset()
 void TestCm108ah::unchangedReadSignalsOnce()
 {
     AhRig rig;
+    SNVX_SetEnvMode(rig.probe, 1);
+    rig.chip->init();
     SNVX_SetEnvMode(rig.probe, 2);
     QSignalSpy changed(rig.chip, &CM108AH::onEnvModeChanged);
     QCOMPARE(rig.chip->getEnvMode(), 2);
@@ -366,7 +368,8 @@ void TestCm108ah::speakerLoudnessAfterShortInit()
 
 void TestCm108ah::textsNeedNoHandle()
 {
-    AhRig rig(false);
+    // A headset on the driver, but the object is not initialised.
+    AhRig rig;
     QCOMPARE(rig.chip->getSoundChip(), QStringLiteral("CM108"));
     QVERIFY(!rig.chip->getDXVersion().isEmpty());
     rig.chip->getAudioController();
@@ -474,5 +477,5 @@ void TestCm108ah::reinitKeepsOldSpeakersUsable()
     QCOMPARE(rig.failures.count(), 0);
 }
 
-QTEST_GUILESS_MAIN(TestCm108ah)
+QTEST_MAIN(TestCm108ah)
 #include "tst_cm108ah.moc"

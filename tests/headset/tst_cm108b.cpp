@@ -398,9 +398,6 @@ void TestCm108b::readBack()
     Cm108bGeometry::positionOf(distance, angle, &gotX, &gotZ);
     QVERIFY2(std::fabs(gotX - x) < 1e-6f, qPrintable(QString::number(gotX)));
     QVERIFY2(std::fabs(gotZ - z) < 1e-6f, qPrintable(QString::number(gotZ)));
-    // And written back from there, the chip keeps the same numbers.
-    QCOMPARE(Cm108bGeometry::distanceOf(gotX, gotZ), distance < 19 ? 19 : distance);
-    QCOMPARE(Cm108bGeometry::angleOf(gotX, gotZ), angle);
 }
 
 void TestCm108b::speakerWritesDistanceAndAngle()

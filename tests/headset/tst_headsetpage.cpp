@@ -98,7 +98,24 @@ struct PageRig
         delete CM108B::instance();
         KsDriver::setInstance(nullptr);
     }
-    QObject *control(const char *name) const { return page->findChild<QObject *>(QLatin1String(name)); }
+    // Items a Repeater made are only in the item tree.
+    QObject *control(const char *name) const { return find(page.get(), QLatin1String(name)); }
+    static QObject *find(QObject *from, const QString &name)
+    {
+        if (from->objectName() == name)
+            return from;
+        for (QObject *child : from->children()) {
+            if (QObject *found = find(child, name))
+                return found;
+        }
+        if (auto *item = qobject_cast<QQuickItem *>(from)) {
+            for (QQuickItem *child : item->childItems()) {
+                if (QObject *found = find(child, name))
+                    return found;
+            }
+        }
+        return nullptr;
+    }
 };
 
 } // namespace
