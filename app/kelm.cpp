@@ -1,6 +1,6 @@
 #include "app/kelm.h"
 
-#include "app/headsetstandins.h"
+#include "app/kelmheadsethost.h"
 #include "app/hintfile.h"
 #include "app/msgbox.h"
 #include "app/osd.h"
@@ -11,6 +11,11 @@
 #include "framework/hiddeviceui.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "headset/cm108ah.h"
+#include "headset/cm108ahvirtualspeaker.h"
+#include "headset/cm108b.h"
+#include "headset/cm108bvirtualspeaker.h"
+#include "headset/usereqmodes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -74,7 +79,8 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
 
     connect(CM108AH::instance(), &CM108AH::onCmdFailed, this, &KELM::slotCM108AHCmdFailed);
     connect(CM108B::instance(), &CM108B::onCmdFailed, this, &KELM::slotCM108BCmdFailed);
-    CM108B::instance()->settingsWindow = this;
+    headsetHost = std::make_unique<KelmHeadsetHost>(this, mainWindow);
+    CM108B::instance()->setSettingsWindow(headsetHost.get());
 
     move(mainWindow->x(), mainWindow->y() - mainWindowOffset);
     setStyleSheet(QStringLiteral("background:transparent;"));
@@ -157,6 +163,7 @@ KELM::~KELM()
     progress = nullptr;
     // The view that published them is gone, so they can go at once; a new window makes new ones.
     delete CM108AH::instance();
+    CM108B::instance()->setSettingsWindow(nullptr);
     delete CM108B::instance();
 }
 
@@ -431,11 +438,19 @@ void KELM::publishHeadset(bool chipB)
     QQmlContext *context = qmlView->rootContext();
     QObject *chip = chipB ? static_cast<QObject *>(CM108B::instance()) : static_cast<QObject *>(CM108AH::instance());
     QObject *presets = chipB ? static_cast<QObject *>(cm108bUserEqModes) : static_cast<QObject *>(cm108ahUserEqModes);
-    const QList<QObject *> speakers = chipB ? CM108B::instance()->virtualSpeakers() : CM108AH::instance()->virtualSpeakers();
+    QList<QObject *> speakers;
+    if (chipB) {
+        for (Cm108bVirtualSpeaker *speaker : CM108B::instance()->virtualSpeakers())
+            speakers.append(speaker);
+    } else {
+        for (Cm108ahVirtualSpeaker *speaker : CM108AH::instance()->virtualSpeakers())
+            speakers.append(speaker);
+    }
     context->setContextProperty(QStringLiteral("CM108AH"), chip);
     context->setContextProperty(QStringLiteral("UserEqModes"), presets);
-    context->setContextProperty(QStringLiteral("VSpeakerHead"), chipB ? CM108B::instance()->virtualSpeakerHead()
-                                                                      : CM108AH::instance()->virtualSpeakerHead());
+    context->setContextProperty(QStringLiteral("VSpeakerHead"),
+                                chipB ? static_cast<QObject *>(CM108B::instance()->virtualSpeakerHead())
+                                      : static_cast<QObject *>(CM108AH::instance()->virtualSpeakerHead()));
     if (speakers.size() < 8)
         return;
     const int *order = chipB ? cm108bSpeakerOrder : cm108ahSpeakerOrder;

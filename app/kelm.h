@@ -9,8 +9,11 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <memory>
+
 class Cm108ahUserEqModes;
 class Download;
+class KelmHeadsetHost;
 class Downloader;
 class Cm108bUserEqModes;
 class MsgBox;
@@ -116,6 +119,7 @@ private:
     int testOsdId = 0;
     Cm108ahUserEqModes *cm108ahUserEqModes = nullptr;
     Cm108bUserEqModes *cm108bUserEqModes = nullptr;
+    std::unique_ptr<KelmHeadsetHost> headsetHost;
     // The settings pack as registered, so the same file is unregistered.
     QString registeredPack;
 

@@ -5,7 +5,7 @@
 #include "app/archive.h"
 #include "app/detachedstart.h"
 #include "app/downloader.h"
-#include "app/headsetstandins.h"
+#include "headset/cm108b.h"
 #include "app/msgbox.h"
 #include "app/updatescripts.h"
 #include "app/widget.h"

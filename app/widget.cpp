@@ -1,7 +1,7 @@
 #include "app/widget.h"
 
 #include "app/kelm.h"
-#include "app/headsetstandins.h"
+#include "headset/cm108b.h"
 #include "app/msgbox.h"
 #include "app/osd.h"
 #include "app/permissionnotice.h"

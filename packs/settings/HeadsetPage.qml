@@ -1,30 +1,44 @@
 import QtQuick
 import QtQuick.Controls
 
-// The headset page: the chip objects the program publishes ("CM108AH", "UserEqModes",
-// "VSpeakerHead" and the eight speakers) and the headset's buttons.
+// The headset page: the effects of the connected headset's chip ("CM108AH", for both chips),
+// the user's equaliser curves ("UserEqModes"), the listener ("VSpeakerHead") and the eight
+// virtual speakers, and the headset's buttons. Every control writes its property at once; the
+// chip object reads the chip again on every read.
 Column {
     id: page
     readonly property bool ready: typeof wSettings !== "undefined" && wSettings !== null
     function lang() { return ready ? wSettings.emptyString : "" }
+    // 0 CM108AH, 1 CM108B, -1 none.
     property int chip: -1
     property int speakers: 0
-    spacing: 14
+    readonly property var hs: chip >= 0 && typeof CM108AH !== "undefined" ? CM108AH : null
+    readonly property var presets: chip >= 0 && typeof UserEqModes !== "undefined" ? UserEqModes : null
+    readonly property bool isB: chip === 1
+    // The page's own list of the user's curve names, refreshed after each change.
+    property var userModeNames: []
+    spacing: 10
 
-    function countSpeakers() {
-        var n = 0
-        if (typeof VSpeakerL !== "undefined" && VSpeakerL) ++n
-        if (typeof VSpeakerR !== "undefined" && VSpeakerR) ++n
-        if (typeof VSpeakerC !== "undefined" && VSpeakerC) ++n
-        if (typeof VSpeakerSub !== "undefined" && VSpeakerSub) ++n
-        if (typeof VSpeakerLs !== "undefined" && VSpeakerLs) ++n
-        if (typeof VSpeakerRs !== "undefined" && VSpeakerRs) ++n
-        if (typeof VSpeakerLb !== "undefined" && VSpeakerLb) ++n
-        if (typeof VSpeakerRb !== "undefined" && VSpeakerRb) ++n
-        return n
+    function speakerObjects() {
+        var list = []
+        if (typeof VSpeakerL !== "undefined" && VSpeakerL) list.push(VSpeakerL)
+        if (typeof VSpeakerR !== "undefined" && VSpeakerR) list.push(VSpeakerR)
+        if (typeof VSpeakerC !== "undefined" && VSpeakerC) list.push(VSpeakerC)
+        if (typeof VSpeakerSub !== "undefined" && VSpeakerSub) list.push(VSpeakerSub)
+        if (typeof VSpeakerLs !== "undefined" && VSpeakerLs) list.push(VSpeakerLs)
+        if (typeof VSpeakerRs !== "undefined" && VSpeakerRs) list.push(VSpeakerRs)
+        if (typeof VSpeakerLb !== "undefined" && VSpeakerLb) list.push(VSpeakerLb)
+        if (typeof VSpeakerRb !== "undefined" && VSpeakerRb) list.push(VSpeakerRb)
+        return list
     }
+    function countSpeakers() { return speakerObjects().length }
+    function refreshUserModes() { userModeNames = presets ? presets.getNames() : [] }
+    function headObject() { return typeof VSpeakerHead !== "undefined" ? VSpeakerHead : null }
+    // Gains cross the chip object as 16.16 fixed-point dB.
+    readonly property int one: 65536
 
     Item {
+        id: cm108ah
         objectName: "Cm108ah"
         property bool bassOn: false
         property bool fpsOn: false
@@ -34,6 +48,8 @@ Column {
         function init() {
             page.chip = 0
             page.speakers = page.countSpeakers()
+            page.refreshUserModes()
+            field.rebuild()
         }
         // Buttons: 1 bass, 13 FPS, 101 virtual sound; state 1 on, 0 off.
         function gpioCmd108(buttonID, buttonState) {
@@ -41,7 +57,6 @@ Column {
             else if (buttonID === 13) fpsOn = buttonState === 1
             else if (buttonID === 101) virtualSoundOn = buttonState === 1
         }
-        id: cm108ah
     }
 
     Item {
@@ -51,6 +66,8 @@ Column {
         function init() {
             page.chip = 1
             page.speakers = page.countSpeakers()
+            page.refreshUserModes()
+            field.rebuild()
         }
     }
 
@@ -65,11 +82,400 @@ Column {
         visible: page.chip >= 0
         text: page.lang() + qsTr("Virtual speakers: %1").arg(page.speakers)
     }
+    Label {
+        visible: page.hs !== null && !page.hs.isAvailable
+        text: page.lang() + qsTr("The headset's effects cannot be reached.")
+    }
+    Label {
+        visible: page.chip === 0 && page.hs !== null
+        text: page.hs ? [page.hs.soundChip, page.hs.audioController, page.hs.DXVersion, page.hs.Engine3D]
+                          .filter(function(t) { return t !== "" }).join(" · ") : ""
+    }
+
+    // The headset's buttons as Hidrex reports them; switching one asks Hidrex to show it.
     Row {
         visible: page.chip === 0
         spacing: 16
-        Switch { text: page.lang() + qsTr("Bass"); checked: cm108ah.bassOn; enabled: false }
-        Switch { text: page.lang() + qsTr("FPS"); checked: cm108ah.fpsOn; enabled: false }
-        Switch { text: page.lang() + qsTr("Virtual sound"); checked: cm108ah.virtualSoundOn; enabled: false }
+        Switch {
+            objectName: "swBass"
+            text: page.lang() + qsTr("Bass")
+            checked: cm108ah.bassOn
+            onToggled: { cm108ah.bassOn = checked; if (page.hs) page.hs.postMessageToHidrex(1, checked ? 1 : 0) }
+        }
+        Switch {
+            objectName: "swFps"
+            text: page.lang() + qsTr("FPS")
+            checked: cm108ah.fpsOn
+            onToggled: { cm108ah.fpsOn = checked; if (page.hs) page.hs.postMessageToHidrex(13, checked ? 1 : 0) }
+        }
+        Switch {
+            objectName: "swVirtualSound"
+            text: page.lang() + qsTr("Virtual sound")
+            checked: cm108ah.virtualSoundOn
+            onToggled: {
+                cm108ah.virtualSoundOn = checked
+                if (page.hs) page.hs.postMessageToHidrex(101, checked ? 1 : 0)
+            }
+        }
     }
+    Switch {
+        objectName: "swBreathing"
+        visible: page.isB
+        text: page.lang() + qsTr("Breathing light")
+        onToggled: if (page.hs) page.hs.setBreathingState(checked)
+    }
+
+    Column {
+        visible: page.hs !== null
+        spacing: 10
+
+        // Environment
+        Row {
+            spacing: 12
+            Switch {
+                objectName: "swEnvState"
+                visible: page.isB
+                text: page.lang() + qsTr("Environment")
+                checked: page.hs && page.isB ? page.hs.envState !== 0 : false
+                onToggled: page.hs.envState = checked ? 1 : 0
+            }
+            Label { text: page.lang() + qsTr("Environment"); anchors.verticalCenter: parent.verticalCenter }
+            SpinBox {
+                objectName: "sbEnvMode"
+                from: 0; to: 26
+                value: page.hs ? page.hs.envMode : 0
+                onValueModified: page.hs.envMode = value
+            }
+            Label { text: page.lang() + qsTr("Room size"); anchors.verticalCenter: parent.verticalCenter }
+            SpinBox {
+                objectName: "sbRoomSize"
+                from: 0; to: 100
+                value: page.hs ? page.hs.roomSize : 0
+                onValueModified: page.hs.roomSize = value
+            }
+        }
+
+        // Equaliser
+        Row {
+            spacing: 12
+            Switch {
+                objectName: "swEq"
+                text: page.lang() + qsTr("Equaliser")
+                checked: page.hs ? page.hs.eqEnabled : false
+                onToggled: page.hs.eqEnabled = checked
+            }
+            ComboBox {
+                objectName: "cbEqMode"
+                width: 200
+                // The CM108B chip also has the FPS curve, which it takes as 12 and reports as 13.
+                readonly property int custom: 12
+                model: {
+                    var names = [qsTr("Flat"), qsTr("Classical"), qsTr("Club"), qsTr("Dance"), qsTr("Live"),
+                                 qsTr("Party"), qsTr("Pop"), qsTr("Reggae"), qsTr("Rock"), qsTr("Soft"), qsTr("Ska"),
+                                 qsTr("Techno"), qsTr("Custom")]
+                    if (page.isB)
+                        names.push(qsTr("FPS"))
+                    return names
+                }
+                currentIndex: page.hs ? page.hs.eqMode : -1
+                onActivated: function(i) {
+                    if (i !== custom)
+                        page.hs.eqMode = page.isB && i === custom + 1 ? custom : i
+                }
+            }
+            Switch {
+                objectName: "swDspMode"
+                text: page.lang() + qsTr("DSP view")
+                checked: page.presets ? page.presets.isDspMode : false
+                onToggled: page.presets.isDspMode = checked
+            }
+        }
+        Row {
+            id: bands
+            spacing: 6
+            readonly property var gains: page.hs ? page.hs.eqGain : []
+            function gainsWith(band, dB) {
+                var list = []
+                for (var i = 0; i < 10; ++i)
+                    list.push(i === band ? Math.round(dB * page.one) : (i < gains.length ? gains[i] : 0))
+                return list
+            }
+            Repeater {
+                model: 10
+                delegate: Slider {
+                    objectName: "slEqBand" + index
+                    orientation: Qt.Vertical
+                    height: 120
+                    from: -12; to: 12; stepSize: 1
+                    value: index < bands.gains.length ? bands.gains[index] / page.one : 0
+                    onMoved: page.hs.eqGain = bands.gainsWith(index, value)
+                }
+            }
+        }
+
+        // The user's own curves
+        Row {
+            spacing: 8
+            ComboBox {
+                objectName: "cbUserModes"
+                width: 180
+                model: page.userModeNames
+                onActivated: function(i) { page.hs.eqGain = page.presets.getGainsAt(i) }
+            }
+            TextField {
+                id: userModeName
+                objectName: "tfUserModeName"
+                width: 140
+                placeholderText: qsTr("Curve name")
+            }
+            Button {
+                objectName: "btnSaveUserMode"
+                text: page.lang() + qsTr("Save curve")
+                enabled: userModeName.text !== ""
+                onClicked: { page.presets.setMode(userModeName.text, page.hs.eqGain); page.refreshUserModes() }
+            }
+            Button {
+                objectName: "btnRemoveUserMode"
+                text: page.lang() + qsTr("Remove curve")
+                onClicked: {
+                    page.presets.removeModeAt(page.presets.indexOfName(userModeName.text))
+                    page.refreshUserModes()
+                }
+            }
+            Button {
+                objectName: "btnSetDefaultGains"
+                text: page.lang() + qsTr("Make default")
+                onClicked: page.presets.defaultGains = page.hs.eqGain
+            }
+            Button {
+                objectName: "btnUseDefaultGains"
+                text: page.lang() + qsTr("Use default")
+                onClicked: page.hs.eqGain = page.presets.defaultGains
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: {
+                    if (!page.presets || !page.hs) return ""
+                    var i = page.presets.indexOfGains(bands.gains)
+                    return i >= 0 && i < page.userModeNames.length ? page.userModeNames[i] : ""
+                }
+            }
+        }
+
+        // Karaoke and microphone
+        Flow {
+            width: 900
+            spacing: 12
+            Switch {
+                objectName: "swKaraoke"
+                visible: !page.isB
+                text: page.lang() + qsTr("Karaoke")
+                checked: page.hs && !page.isB ? page.hs.karaokeState : false
+                onToggled: page.hs.karaokeState = checked
+            }
+            Switch {
+                objectName: "swMicEffect"
+                visible: !page.isB
+                text: page.lang() + qsTr("Microphone effect")
+                checked: page.hs && !page.isB ? page.hs.karaokeMicEffectState : false
+                onToggled: page.hs.karaokeMicEffectState = checked
+            }
+            SpinBox {
+                objectName: "sbMicEffectMode"
+                visible: !page.isB
+                from: 0; to: 10
+                value: page.hs && !page.isB ? page.hs.karaokeMicEffectMode : 0
+                onValueModified: page.hs.karaokeMicEffectMode = value
+            }
+            Switch {
+                objectName: "swMicEcho"
+                visible: page.isB
+                text: page.lang() + qsTr("Echo")
+                checked: page.hs && page.isB ? page.hs.karaokeMicEchoState : false
+                onToggled: page.hs.karaokeMicEchoState = checked
+            }
+            Switch {
+                objectName: "swMagicVoice"
+                visible: page.isB
+                text: page.lang() + qsTr("Voice changer")
+                checked: page.hs && page.isB ? page.hs.karaokeMagicVoiceState : false
+                onToggled: page.hs.karaokeMagicVoiceState = checked
+            }
+            Label { text: page.lang() + qsTr("Echo level") }
+            SpinBox {
+                objectName: "sbMicEchoLevel"
+                from: 0; to: 100
+                value: page.hs ? page.hs.micEchoLevel : 0
+                onValueModified: page.hs.micEchoLevel = value
+            }
+            Label { text: page.lang() + qsTr("Voice") }
+            SpinBox {
+                objectName: "sbMagicVoiceMode"
+                from: 0; to: 10
+                value: page.hs ? page.hs.magicVoiceMode : 0
+                onValueModified: page.hs.magicVoiceMode = value
+            }
+            Switch {
+                objectName: "swKeyShift"
+                text: page.lang() + qsTr("Key shift")
+                checked: page.hs ? page.hs.keyShiftState : false
+                onToggled: page.hs.keyShiftState = checked
+            }
+            SpinBox {
+                objectName: "sbKeyShiftLevel"
+                from: -12; to: 12
+                value: page.hs ? page.hs.keyShiftLevel : 0
+                onValueModified: page.hs.keyShiftLevel = value
+            }
+            Switch {
+                objectName: "swVocalCancel"
+                text: page.lang() + qsTr("Vocal cancellation")
+                checked: page.hs ? page.hs.vocalCancellationState : false
+                onToggled: page.hs.vocalCancellationState = checked
+            }
+            SpinBox {
+                objectName: "sbVocalCancelLevel"
+                from: 0; to: 100
+                value: page.hs ? page.hs.vocalCancellationLevel : 0
+                onValueModified: page.hs.vocalCancellationLevel = value
+            }
+        }
+
+        // Outputs (CM108AH only)
+        Row {
+            visible: !page.isB
+            spacing: 12
+            Label { text: page.lang() + qsTr("S/PDIF output"); anchors.verticalCenter: parent.verticalCenter }
+            ComboBox {
+                objectName: "cbSpdif"
+                readonly property var modes: page.hs && !page.isB ? page.hs.spdifs : []
+                model: modes
+                currentIndex: page.hs && !page.isB ? modes.indexOf(page.hs.spdif) : -1
+                onActivated: function(i) { page.hs.spdif = modes[i] }
+            }
+            Label { text: page.lang() + qsTr("Speakers"); anchors.verticalCenter: parent.verticalCenter }
+            ComboBox {
+                objectName: "cbSpeakerChannel"
+                readonly property var codes: page.hs && !page.isB ? page.hs.speakerChannels : []
+                model: codes
+                currentIndex: page.hs && !page.isB ? codes.indexOf(page.hs.speakerChannel) : -1
+                onActivated: function(i) { page.hs.speakerChannel = codes[i] }
+            }
+            Switch {
+                objectName: "swSpectrum"
+                text: page.lang() + qsTr("Spectrum")
+                checked: page.hs && !page.isB ? page.hs.spectrumEnabled : false
+                onToggled: page.hs.spectrumEnabled = checked
+            }
+            Row {
+                spacing: 2
+                readonly property var levels: page.hs && !page.isB ? page.hs.spectrumData : []
+                Repeater {
+                    model: parent.levels.length
+                    delegate: Rectangle {
+                        width: 6
+                        height: Math.max(1, Math.min(40, parent.levels[index]))
+                        color: pal.highlight
+                    }
+                }
+            }
+        }
+
+        // Loudness: eight speakers in dB on the CM108AH, two channels in hundredths on the CM108B.
+        Row {
+            id: loudness
+            spacing: 6
+            readonly property var levels: page.hs ? page.hs.speakerLoudness : []
+            Label { text: page.lang() + qsTr("Loudness"); anchors.verticalCenter: parent.verticalCenter }
+            Repeater {
+                model: page.isB ? 2 : 8
+                delegate: SpinBox {
+                    objectName: "sbLoudness" + index
+                    width: 110
+                    from: page.isB ? 0 : -40
+                    to: page.isB ? 100 : 12
+                    value: index < loudness.levels.length ? loudness.levels[index] : 0
+                    onValueModified: {
+                        var list = []
+                        for (var i = 0; i < (page.isB ? 2 : 8); ++i)
+                            list.push(i === index ? value : (i < loudness.levels.length ? loudness.levels[i] : 0))
+                        page.hs.speakerLoudness = list
+                    }
+                }
+            }
+        }
+
+        // Virtual speakers: drag a speaker (or, on the CM108AH, the listener) on the x/z plane.
+        Switch {
+            objectName: "swVSpeaker"
+            text: page.lang() + qsTr("Virtual speakers")
+            checked: page.hs ? page.hs.VSpeakerEnabled : false
+            onToggled: page.hs.VSpeakerEnabled = checked
+        }
+        Rectangle {
+            id: field
+            objectName: "vsField"
+            width: 320
+            height: 320
+            color: pal.base
+            border.color: pal.mid
+            // One metre of the chip's plane from the centre to each edge.
+            readonly property real scale: width / 2
+            property var objects: []
+            function rebuild() { objects = page.speakerObjects() }
+            function toX(px) { return (px - width / 2) / scale }
+            function toZ(py) { return (height / 2 - py) / scale }
+
+            Repeater {
+                model: field.objects.length
+                delegate: Rectangle {
+                    id: speakerItem
+                    objectName: "vsSpeaker" + index
+                    readonly property var speaker: field.objects[index]
+                    width: 26
+                    height: 26
+                    radius: 13
+                    color: pal.button
+                    border.color: pal.dark
+                    x: field.width / 2 + speaker.x * field.scale - width / 2
+                    y: field.height / 2 - speaker.z * field.scale - height / 2
+                    // Places the speaker at a point of the plane (metres).
+                    function place(px, pz) { speaker.setPosition(px, speaker.y, pz) }
+                    Label {
+                        anchors.centerIn: parent
+                        font.pixelSize: 9
+                        text: ["L", "R", "C", "Sub", "Ls", "Rs", "Lb", "Rb"][index] + "\n" + speakerItem.speaker.volume
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        drag.target: parent
+                        onReleased: speakerItem.place(field.toX(speakerItem.x + speakerItem.width / 2),
+                                                      field.toZ(speakerItem.y + speakerItem.height / 2))
+                    }
+                }
+            }
+            Rectangle {
+                id: headItem
+                objectName: "vsHead"
+                readonly property var head: page.headObject()
+                visible: head !== null
+                width: 30
+                height: 30
+                radius: 15
+                color: pal.highlight
+                x: field.width / 2 + (head ? head.x : 0) * field.scale - width / 2
+                y: field.height / 2 - (head ? head.z : 0) * field.scale - height / 2
+                function place(px, pz) { if (head) head.setPosition(px, head.y, pz) }
+                MouseArea {
+                    anchors.fill: parent
+                    // The CM108B chip keeps its listener in the centre.
+                    enabled: !page.isB
+                    drag.target: parent
+                    onReleased: headItem.place(field.toX(headItem.x + headItem.width / 2),
+                                               field.toZ(headItem.y + headItem.height / 2))
+                }
+            }
+        }
+    }
+    SystemPalette { id: pal }
 }

@@ -1,4 +1,3 @@
-#include "app/headsetstandins.h"
 #include "app/hintfile.h"
 #include "app/kelm.h"
 #include "app/msgbox.h"
@@ -7,6 +6,12 @@
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
 #include "framework/qmlview.h"
+#include "headset/cm108ah.h"
+#include "headset/cm108ahvirtualspeaker.h"
+#include "headset/cm108b.h"
+#include "headset/cm108bvirtualspeaker.h"
+#include "libs/osconflib/simosconf.h"
+#include "platform/ks/simcm108ah.h"
 #include "sim/simbus.h"
 #include "sim/simdevice.h"
 #include "tests/app/boxanswers.h"
@@ -27,6 +32,19 @@
 namespace {
 
 int windowsMade = 0;
+
+// The CM108AH driver of a test, with or without a headset; outlives the shell built after it.
+struct SimulatedAhDriver
+{
+    SimCm108ahDriver driver;
+    explicit SimulatedAhDriver(bool headset)
+    {
+        if (headset)
+            driver.addDevice(SimCm108ahDriver::defaultPath);
+        KsDriver::setInstance(&driver);
+    }
+    ~SimulatedAhDriver() { KsDriver::setInstance(nullptr); }
+};
 QList<int> languagesSet;
 QStringList windowCalls;
 
@@ -152,8 +170,7 @@ void TestSettingsWindow::init()
     languagesSet.clear();
     windowCalls.clear();
     HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32) { return new FakeDevice; });
-    CM108AH::speakersFound = 8;
-    CM108B::speakersFound = 8;
+    SimOsConfDriver::instance().reset();
 }
 
 void TestSettingsWindow::cleanup()
@@ -539,6 +556,8 @@ void TestSettingsWindow::headsetObjectsPublished()
 {
     QFETCH(int, row);
     QFETCH(QList<int>, order);
+    // Both chips on their simulated drivers.
+    SimulatedAhDriver ks(true);
     ShellFixture f;
     BoxAnswerer answers(1);
     Widget &w = f.start();
@@ -546,7 +565,15 @@ void TestSettingsWindow::headsetObjectsPublished()
     window->addDevice(2, row, QStringLiteral("sim/h/0"));
     const bool chipB = row == 28;
     QObject *chip = chipB ? static_cast<QObject *>(CM108B::instance()) : static_cast<QObject *>(CM108AH::instance());
-    const QList<QObject *> speakers = chipB ? CM108B::instance()->virtualSpeakers() : CM108AH::instance()->virtualSpeakers();
+    QList<QObject *> speakers;
+    if (chipB) {
+        for (QObject *s : CM108B::instance()->virtualSpeakers())
+            speakers.append(s);
+    } else {
+        for (QObject *s : CM108AH::instance()->virtualSpeakers())
+            speakers.append(s);
+    }
+    QVERIFY(chipB ? CM108B::instance()->isAvailable() : CM108AH::instance()->isAvailable());
     QCOMPARE(speakers.size(), 8);
     QCOMPARE(contextObject(window, "CM108AH"), chip);
     QVERIFY(contextObject(window, "UserEqModes"));
@@ -566,12 +593,14 @@ void TestSettingsWindow::headsetObjectsPublished()
 
 void TestSettingsWindow::fewSpeakersPublishNoNames()
 {
-    CM108AH::speakersFound = 5;
+    // The driver has no headset: the chip object comes without a head or speakers.
+    SimulatedAhDriver ks(false);
     ShellFixture f;
     Widget &w = f.start();
     w.settingsWindow->addDevice(2, 30, QStringLiteral("sim/h/0"));
     QVERIFY(contextObject(w.settingsWindow, "CM108AH"));
-    QVERIFY(contextObject(w.settingsWindow, "VSpeakerHead"));
+    QVERIFY(!CM108AH::instance()->isAvailable());
+    QVERIFY(!contextObject(w.settingsWindow, "VSpeakerHead"));
     QVERIFY(!w.settingsWindow->view()->rootContext()->contextProperty(QStringLiteral("VSpeakerL")).isValid());
     QCOMPARE(consoleCount(w.settingsWindow), 1);
 }

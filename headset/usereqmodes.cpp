@@ -1,0 +1,158 @@
+#include "headset/usereqmodes.h"
+
+#include <QSettings>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int maxModes = 1000;
+
+QVariantList zeroGains()
+{
+    QVariantList gains;
+    for (int i = 0; i < UserEqModes::gainCount; ++i)
+        gains.append(0);
+    return gains;
+}
+
+// A stored curve always has ten gains: a shorter one is filled with 0, a longer one cut.
+QVariantList tenGains(const QVariantList &given)
+{
+    QVariantList gains;
+    for (int i = 0; i < UserEqModes::gainCount; ++i)
+        gains.append(i < given.size() ? given.at(i).toInt() : 0);
+    return gains;
+}
+
+int readInt(const QSettings &settings, const QString &key)
+{
+    bool ok = false;
+    const int value = settings.value(key, 0).toInt(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+UserEqModes::UserEqModes(const QString &path, QObject *parent)
+    : QObject(parent), defaultGains(zeroGains()),
+      settings(std::make_unique<QSettings>(path + QStringLiteral(".ini"), QSettings::IniFormat))
+{
+    load();
+}
+
+UserEqModes::~UserEqModes() = default;
+
+void UserEqModes::load()
+{
+    modes.clear();
+    for (int i = 0; i < gainCount; ++i)
+        defaultGains[i] = readInt(*settings, QStringLiteral("Common/defaultGains%1").arg(i));
+    // A damaged count must not make up millions of modes.
+    const int n = std::min(readInt(*settings, QStringLiteral("Common/count")), maxModes);
+    for (int j = 0; j < n; ++j) {
+        const QString group = QStringLiteral("Mode%1/").arg(j);
+        UserEqMode mode;
+        mode.name = settings->value(group + QStringLiteral("name"), QString()).toString();
+        for (int k = 0; k < gainCount; ++k)
+            mode.gains.append(readInt(*settings, group + QStringLiteral("gain%1").arg(k)));
+        modes.append(mode);
+    }
+}
+
+void UserEqModes::save()
+{
+    for (int i = 0; i < gainCount; ++i)
+        settings->setValue(QStringLiteral("Common/defaultGains%1").arg(i), defaultGains.value(i, 0).toInt());
+    settings->setValue(QStringLiteral("Common/count"), count());
+    for (int j = 0; j < count(); ++j) {
+        const QString group = QStringLiteral("Mode%1/").arg(j);
+        settings->setValue(group + QStringLiteral("name"), modes.at(j).name);
+        for (int k = 0; k < gainCount; ++k)
+            settings->setValue(group + QStringLiteral("gain%1").arg(k), modes.at(j).gains.value(k, 0).toInt());
+    }
+}
+
+int UserEqModes::setMode(QString name, QVariantList gains)
+{
+    int index = indexOfName(name);
+    if (index < 0) {
+        // The file could not give it back.
+        if (count() >= maxModes)
+            return -1;
+        modes.append(UserEqMode{});
+        index = count() - 1;
+    }
+    modes[index].name = name;
+    modes[index].gains = tenGains(gains);
+    save();
+    return index;
+}
+
+void UserEqModes::removeModeAt(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    modes.removeAt(index);
+    save();
+}
+
+QVariantList UserEqModes::getNames()
+{
+    QVariantList names;
+    for (const UserEqMode &mode : std::as_const(modes))
+        names.append(mode.name);
+    return names;
+}
+
+QVariantList UserEqModes::getGainsAt(int index)
+{
+    if (index < 0 || index >= count())
+        return QVariantList();
+    return modes.at(index).gains;
+}
+
+int UserEqModes::indexOfGains(QVariantList gains)
+{
+    for (int i = 0; i < count(); ++i) {
+        const QVariantList &own = modes.at(i).gains;
+        // A given curve shorter than the mode's cannot match it.
+        if (gains.size() < own.size())
+            continue;
+        bool same = true;
+        for (int k = 0; k < own.size() && same; ++k)
+            same = own.at(k) == gains.at(k);
+        if (same)
+            return i;
+    }
+    return -1;
+}
+
+int UserEqModes::indexOfName(QString name)
+{
+    for (int i = 0; i < count(); ++i) {
+        if (modes.at(i).name == name)
+            return i;
+    }
+    return -1;
+}
+
+void UserEqModes::setDefaultGains(const QVariantList &gains)
+{
+    if (gains == defaultGains)
+        return;
+    defaultGains = gains;
+    // Saved at once: a default curve the user chose must not wait for a mode to be added.
+    save();
+    settings->sync();
+}
+
+bool UserEqModes::getIsDspMode() const
+{
+    return settings->value(QStringLiteral("Common/isDspMode"), false).toBool();
+}
+
+void UserEqModes::setIsDspMode(bool on)
+{
+    settings->setValue(QStringLiteral("Common/isDspMode"), on);
+}

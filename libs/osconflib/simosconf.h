@@ -1,0 +1,93 @@
+#pragma once
+
+#include "libs/osconflib/osconflib.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// The CM108B driver behind our osConfLib: its device lists and every property of each device,
+// answered the way the driver's library answers. A request the driver would refuse (unknown
+// name, wrong device, value out of range, malformed buffers) fails and is recorded as an error.
+class __attribute__((visibility("default"))) SimOsConfDriver
+{
+public:
+    static constexpr int bufferSize = 1024;
+
+    struct Call
+    {
+        ConfLibDevice device;
+        QString name;
+        bool set;
+        QByteArray value;  // the first 8 bytes of the value buffer as it came in
+        bool hasInput;
+        QByteArray input;  // the first 8 bytes of the input buffer
+        bool ok;
+    };
+
+    static SimOsConfDriver &instance();
+
+    // Back to one playback (type 1, flag 1) and one recording device, fresh properties.
+    void reset();
+    void setDevices(int direction, const std::vector<ConfLibDevice> &devices);
+    void setInitResult(int result) { initResult = result; }
+    void setCreateListResult(int result) { createListResult = result; }
+    void setFeatureText(const QString &text) { featureText = text; }
+    // The answer text of a get, instead of the stored value (empty: the stored value).
+    void setAnswerOverride(const QString &name, const QString &text);
+    void setRefusal(std::function<bool(const Call &)> refuse) { refusal = std::move(refuse); }
+
+    int value(const ConfLibDevice &device, const QString &name) const;
+    void setValue(const ConfLibDevice &device, const QString &name, int value);
+    float loudness(int channel) const;
+    void setLoudness(int channel, float value);
+    // The volume the driver reports for a speaker distance.
+    static int volumeAtDistance(int distance);
+
+    std::vector<Call> calls() const;
+    std::vector<Call> calls(const QString &name) const;
+    void clearCalls();
+    QStringList errors() const;
+    void clearErrors();
+    int inits() const { return initCount; }
+    int uninits() const { return uninitCount; }
+    bool isInitialised() const { return initCount > uninitCount; }
+    ConfLibNotify registeredRoutine() const { return routine; }
+
+    // The library's entry points.
+    int init();
+    int uninit();
+    int createDeviceList();
+    int deviceCount(int direction, int *count);
+    int deviceById(int direction, int index, ConfLibDevice *device);
+    int propertyControl(ConfLibDevice device, const char16_t *name, void **output, void **input, int set);
+    int registerCallback(ConfLibNotify routine, int flags);
+
+private:
+    SimOsConfDriver();
+    void error(const QString &text);
+    int answer(const ConfLibDevice &device, const QString &name, void **output, void **input, int set, Call &call);
+    static QString key(const ConfLibDevice &device, const QString &name);
+
+    mutable std::recursive_mutex lock;
+    std::vector<ConfLibDevice> render;
+    std::vector<ConfLibDevice> capture;
+    QMap<QString, int> values;
+    QMap<QString, QString> overrides;
+    float channelLoudness[2] = {1.0f, 1.0f};
+    std::vector<Call> log;
+    QStringList protocolErrors;
+    std::function<bool(const Call &)> refusal;
+    QString featureText;
+    int initResult = 0;
+    int createListResult = 0;
+    int initCount = 0;
+    int uninitCount = 0;
+    bool listBuilt = false;
+    ConfLibNotify routine = nullptr;
+};

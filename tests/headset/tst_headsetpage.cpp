@@ -1,0 +1,355 @@
+#include "headset/cm108ah.h"
+#include "headset/cm108ahvirtualspeaker.h"
+#include "headset/cm108b.h"
+#include "headset/cm108bhost.h"
+#include "headset/cm108bvirtualspeaker.h"
+#include "headset/usereqmodes.h"
+#include "libs/osconflib/simosconf.h"
+#include "libs/sonivex/sonivex.h"
+#include "platform/ks/simcm108ah.h"
+#include "platform/winmsg/winmsg.h"
+#include "sim/cm108ah/simcm108ahheadset.h"
+#include "sim/simbus.h"
+#include "tests/kit/testkit.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const char *const contextNames[8] = {"VSpeakerL",  "VSpeakerR",  "VSpeakerC",  "VSpeakerSub",
+                                     "VSpeakerLs", "VSpeakerRs", "VSpeakerLb", "VSpeakerRb"};
+constexpr int ahOrder[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+constexpr int bOrder[8] = {0, 2, 1, 7, 6, 3, 5, 4};
+
+struct WindowOnly : Cm108bHost
+{
+    MessageEndpoint endpoint{QStringLiteral("QWidget"), QStringLiteral("KELM page test")};
+    QString kelmPath() override { return QString(); }
+    QString takeFirmwareVersion(int) override { return QString(); }
+    void downloadFirmware(int) override {}
+    void closeDevice(int) override {}
+    int showMsg(int, const QString &, const QString &, const QString &, const QString &) override { return 0; }
+    void restartComputer() override {}
+    MessageEndpoint *messageWindow() override { return &endpoint; }
+};
+
+// The headset page of the settings pack on one chip, published as the settings window does.
+struct PageRig
+{
+    bool chipB;
+    SimCm108ahDriver ahDriver;
+    QTemporaryDir dir;
+    std::unique_ptr<UserEqModes> presets;
+    WindowOnly host;
+    QQmlEngine engine;
+    std::unique_ptr<QObject> page;
+    QObject *chip = nullptr;
+
+    explicit PageRig(bool b) : chipB(b)
+    {
+        KsDriver::setInstance(&ahDriver);
+        ahDriver.addDevice(SimCm108ahDriver::defaultPath);
+        SimOsConfDriver::instance().reset();
+        QList<QObject *> speakers;
+        QObject *head = nullptr;
+        if (chipB) {
+            CM108B::instance()->init();
+            CM108B::instance()->setSettingsWindow(&host);
+            chip = CM108B::instance();
+            head = CM108B::instance()->virtualSpeakerHead();
+            for (auto *s : CM108B::instance()->virtualSpeakers())
+                speakers.append(s);
+            presets = std::make_unique<Cm108bUserEqModes>(dir.path() + QStringLiteral("/Cm108b"), nullptr);
+        } else {
+            CM108AH::instance()->init();
+            chip = CM108AH::instance();
+            head = CM108AH::instance()->virtualSpeakerHead();
+            for (auto *s : CM108AH::instance()->virtualSpeakers())
+                speakers.append(s);
+            presets = std::make_unique<Cm108ahUserEqModes>(dir.path() + QStringLiteral("/Cm108ah"), nullptr);
+        }
+        QQmlContext *context = engine.rootContext();
+        context->setContextProperty(QStringLiteral("CM108AH"), chip);
+        context->setContextProperty(QStringLiteral("UserEqModes"), presets.get());
+        context->setContextProperty(QStringLiteral("VSpeakerHead"), head);
+        for (int i = 0; i < 8; ++i)
+            context->setContextProperty(QLatin1String(contextNames[i]),
+                                        speakers.value((chipB ? bOrder : ahOrder)[i]));
+        QQmlComponent component(&engine,
+                                QUrl::fromLocalFile(QStringLiteral(KELM_SOURCE_DIR "/packs/settings/HeadsetPage.qml")));
+        page.reset(component.create());
+        if (!page)
+            qWarning() << component.errorString();
+        else
+            QMetaObject::invokeMethod(control(chipB ? "Cm108b" : "Cm108ah"), "init");
+    }
+    ~PageRig()
+    {
+        page.reset();
+        delete CM108AH::instance();
+        delete CM108B::instance();
+        KsDriver::setInstance(nullptr);
+    }
+    // Items a Repeater made are only in the item tree.
+    QObject *control(const char *name) const { return find(page.get(), QLatin1String(name)); }
+    static QObject *find(QObject *from, const QString &name)
+    {
+        if (from->objectName() == name)
+            return from;
+        for (QObject *child : from->children()) {
+            if (QObject *found = find(child, name))
+                return found;
+        }
+        if (auto *item = qobject_cast<QQuickItem *>(from)) {
+            for (QQuickItem *child : item->childItems()) {
+                if (QObject *found = find(child, name))
+                    return found;
+            }
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+class TestHeadsetPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageReachesEffect_data();
+    void pageReachesEffect();
+    void everyEffectHasAControl();
+    void userCurves();
+    void speakersMoveOnThePlane();
+    void buttonsAskHidrex();
+    void breathingLight();
+    void noHeadsetYet();
+};
+
+// Each row: the control, what the user does with it, and the chip property that must follow.
+void TestHeadsetPage::pageReachesEffect_data()
+{
+    QTest::addColumn<bool>("chipB");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("expected");
+    const auto row = [](bool b, const char *control, const char *action, QVariant input, const char *property,
+                        QVariant expected) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(b ? "CM108B" : "CM108AH", control)))
+            << b << QString::fromLatin1(control) << QString::fromLatin1(action) << input
+            << QString::fromLatin1(property) << expected;
+    };
+    for (bool b : {false, true}) {
+        row(b, "sbEnvMode", "spin", 5, "envMode", 5);
+        row(b, "sbRoomSize", "spin", 7, "roomSize", 7);
+        row(b, "swEq", "toggle", true, "eqEnabled", true);
+        row(b, "cbEqMode", "combo", 3, "eqMode", 3);
+        row(b, "slEqBand2", "slide", 4, "eqGain[2]", 4 * 65536);
+        row(b, "sbMicEchoLevel", "spin", 3, "micEchoLevel", 3);
+        row(b, "sbMagicVoiceMode", "spin", 2, "magicVoiceMode", 2);
+        row(b, "swKeyShift", "toggle", true, "keyShiftState", true);
+        row(b, "sbKeyShiftLevel", "spin", 3, "keyShiftLevel", 3);
+        row(b, "swVocalCancel", "toggle", true, "vocalCancellationState", true);
+        row(b, "sbVocalCancelLevel", "spin", 4, "vocalCancellationLevel", 4);
+        row(b, "swVSpeaker", "toggle", true, "VSpeakerEnabled", true);
+    }
+    row(false, "swKaraoke", "toggle", true, "karaokeState", true);
+    row(false, "swMicEffect", "toggle", true, "karaokeMicEffectState", true);
+    row(false, "sbMicEffectMode", "spin", 2, "karaokeMicEffectMode", 2);
+    row(false, "cbSpdif", "combo", 0, "spdif", QVariant());
+    row(false, "cbSpeakerChannel", "combo", 1, "speakerChannel", QVariant());
+    row(false, "swSpectrum", "toggle", true, "spectrumEnabled", true);
+    row(false, "sbLoudness3", "spin", -5, "speakerLoudness[3]", -5);
+    row(true, "swEnvState", "toggle", true, "envState", 1);
+    row(true, "swMicEcho", "toggle", true, "karaokeMicEchoState", true);
+    row(true, "swMagicVoice", "toggle", true, "karaokeMagicVoiceState", true);
+    row(true, "sbLoudness1", "spin", 40, "speakerLoudness[1]", 40);
+    row(true, "cbEqMode FPS", "combo", 13, "eqMode", 13);
+}
+
+void TestHeadsetPage::pageReachesEffect()
+{
+    QFETCH(bool, chipB);
+    QFETCH(QString, control);
+    QFETCH(QString, action);
+    QFETCH(QVariant, input);
+    QFETCH(QString, property);
+    QFETCH(QVariant, expected);
+    PageRig rig(chipB);
+    QVERIFY(rig.page);
+    QObject *item = rig.control(qPrintable(control.section(QLatin1Char(' '), 0, 0)));
+    QVERIFY2(item, qPrintable(control));
+    QVERIFY(item->property("visible").toBool());
+    if (action == QLatin1String("toggle")) {
+        item->setProperty("checked", input);
+        QVERIFY(QMetaObject::invokeMethod(item, "toggled"));
+    } else if (action == QLatin1String("spin")) {
+        item->setProperty("value", input);
+        QVERIFY(QMetaObject::invokeMethod(item, "valueModified"));
+    } else if (action == QLatin1String("combo")) {
+        QVERIFY(QMetaObject::invokeMethod(item, "activated", Q_ARG(int, input.toInt())));
+    } else if (action == QLatin1String("slide")) {
+        item->setProperty("value", input);
+        QVERIFY(QMetaObject::invokeMethod(item, "moved"));
+    }
+    // Read back from the chip (every read asks it again).
+    const QString name = property.section(QLatin1Char('['), 0, 0);
+    QVariant got = rig.chip->property(qPrintable(name));
+    if (property.contains(QLatin1Char('[')))
+        got = got.toList().value(property.section(QLatin1Char('['), 1).chopped(1).toInt());
+    if (!expected.isValid()) {
+        // A choice from the chip's own list: the entry the control offered.
+        const QVariantList offered = rig.chip->property(name == QLatin1String("spdif") ? "spdifs" : "speakerChannels").toList();
+        QVERIFY(input.toInt() < offered.size());
+        expected = offered.at(input.toInt());
+    }
+    QCOMPARE(got.toInt(), expected.toInt());
+    QCOMPARE(rig.ahDriver.errors(), QStringList());
+    QCOMPARE(SimOsConfDriver::instance().errors(), QStringList());
+}
+
+void TestHeadsetPage::everyEffectHasAControl()
+{
+    // The writable properties of each chip that the rows above reach.
+    const QSet<QString> ahReached = {"envMode", "roomSize", "eqEnabled", "eqMode", "eqGain", "micEchoLevel",
+                                     "magicVoiceMode", "keyShiftState", "keyShiftLevel", "vocalCancellationState",
+                                     "vocalCancellationLevel", "VSpeakerEnabled", "karaokeState",
+                                     "karaokeMicEffectState", "karaokeMicEffectMode", "spdif", "speakerChannel",
+                                     "spectrumEnabled", "speakerLoudness"};
+    QSet<QString> bReached = {"envMode", "roomSize", "eqEnabled", "eqMode", "eqGain", "micEchoLevel",
+                              "magicVoiceMode", "keyShiftState", "keyShiftLevel", "vocalCancellationState",
+                              "vocalCancellationLevel", "VSpeakerEnabled", "envState", "karaokeMicEchoState",
+                              "karaokeMagicVoiceState", "speakerLoudness"};
+    // Inert on that chip: nothing to reach.
+    bReached.insert(QStringLiteral("karaokeState"));
+    const auto writable = [](const QMetaObject *mo) {
+        QSet<QString> names;
+        for (int i = mo->propertyOffset(); i < mo->propertyCount(); ++i) {
+            if (mo->property(i).isWritable())
+                names.insert(QString::fromLatin1(mo->property(i).name()));
+        }
+        return names;
+    };
+    QCOMPARE(writable(&CM108AH::staticMetaObject), ahReached);
+    QCOMPARE(writable(&CM108B::staticMetaObject), bReached);
+}
+
+void TestHeadsetPage::userCurves()
+{
+    PageRig rig(false);
+    QVERIFY(rig.page);
+    CM108AH *chip = CM108AH::instance();
+    QVariantList mine;
+    for (int i = 0; i < 10; ++i)
+        mine.append((i - 5) * 65536);
+    chip->setEqGain(mine);
+    rig.control("tfUserModeName")->setProperty("text", QStringLiteral("Mine"));
+    QMetaObject::invokeMethod(rig.control("btnSaveUserMode"), "clicked");
+    QCOMPARE(rig.presets->getNames(), QVariantList{QStringLiteral("Mine")});
+    QCOMPARE(rig.presets->getGainsAt(0), mine);
+    QCOMPARE(rig.control("cbUserModes")->property("count").toInt(), 1);
+    QMetaObject::invokeMethod(rig.control("btnSetDefaultGains"), "clicked");
+    QCOMPARE(rig.presets->getDefaultGains(), mine);
+
+    chip->setEqMode(0);
+    QMetaObject::invokeMethod(rig.control("cbUserModes"), "activated", Q_ARG(int, 0));
+    QCOMPARE(chip->getEqGain(), mine);
+    chip->setEqMode(0);
+    QMetaObject::invokeMethod(rig.control("btnUseDefaultGains"), "clicked");
+    QCOMPARE(chip->getEqGain(), mine);
+
+    rig.control("swDspMode")->setProperty("checked", true);
+    QMetaObject::invokeMethod(rig.control("swDspMode"), "toggled");
+    QCOMPARE(rig.presets->getIsDspMode(), true);
+
+    QMetaObject::invokeMethod(rig.control("btnRemoveUserMode"), "clicked");
+    QCOMPARE(rig.presets->count(), 0);
+}
+
+void TestHeadsetPage::speakersMoveOnThePlane()
+{
+    for (bool b : {false, true}) {
+        PageRig rig(b);
+        QVERIFY(rig.page);
+        // The third speaker of the page is the centre one on both chips.
+        QObject *centre = rig.control("vsSpeaker2");
+        QVERIFY(centre);
+        QVERIFY(QMetaObject::invokeMethod(centre, "place", Q_ARG(QVariant, 0.5), Q_ARG(QVariant, 0.0)));
+        QObject *speaker = b ? static_cast<QObject *>(CM108B::instance()->virtualSpeakers().at(1))
+                             : static_cast<QObject *>(CM108AH::instance()->virtualSpeakers().at(2));
+        QCOMPARE(speaker->property("x").toFloat(), 0.5f);
+        QVERIFY(std::abs(speaker->property("z").toFloat()) < 1e-6f);
+        QObject *head = rig.control("vsHead");
+        QVERIFY(QMetaObject::invokeMethod(head, "place", Q_ARG(QVariant, 0.25), Q_ARG(QVariant, -0.25)));
+        QObject *chipHead = b ? static_cast<QObject *>(CM108B::instance()->virtualSpeakerHead())
+                              : static_cast<QObject *>(CM108AH::instance()->virtualSpeakerHead());
+        // The CM108B chip keeps its listener in the centre.
+        QCOMPARE(chipHead->property("x").toFloat(), b ? 0.0f : 0.25f);
+        QCOMPARE(chipHead->property("z").toFloat(), b ? 0.0f : -0.25f);
+    }
+}
+
+void TestHeadsetPage::buttonsAskHidrex()
+{
+    PageRig rig(false);
+    QVERIFY(rig.page);
+    MessageEndpoint hidrex(QStringLiteral("#32770"), QStringLiteral("Hidrex for Brellic"));
+    QList<WindowMessage> got;
+    hidrex.setHandler([&](const WindowMessage &m, MessageAnswer *) {
+        got.append(m);
+        return true;
+    });
+    QObject *fps = rig.control("swFps");
+    fps->setProperty("checked", true);
+    QMetaObject::invokeMethod(fps, "toggled");
+    QTRY_COMPARE(got.size(), 1);
+    QCOMPARE(got.at(0).message, 0x2400u);
+    QCOMPARE(got.at(0).wParam, 13u);
+    QCOMPARE(got.at(0).lParam, 1);
+    // The headset's own button shows on the page.
+    QMetaObject::invokeMethod(rig.control("Cm108ah"), "gpioCmd108", Q_ARG(QVariant, 1), Q_ARG(QVariant, 1));
+    QCOMPARE(rig.control("swBass")->property("checked").toBool(), true);
+}
+
+void TestHeadsetPage::breathingLight()
+{
+    SimBusScope bus;
+    SimCm108ahHeadset headset(0xB4FA);
+    bus.bus().plug(&headset);
+    {
+        PageRig rig(true);
+        QVERIFY(rig.page);
+        QObject *breathing = rig.control("swBreathing");
+        QVERIFY(breathing->property("visible").toBool());
+        breathing->setProperty("checked", true);
+        QMetaObject::invokeMethod(breathing, "toggled");
+        using W = SimCm108ahHeadset::GpioWrite;
+        QCOMPARE(headset.gpioWrites(), (QList<W>{{0, 15}}));
+    }
+    bus.bus().unplug(&headset);
+}
+
+void TestHeadsetPage::noHeadsetYet()
+{
+    QQmlEngine engine;
+    QQmlComponent component(&engine,
+                            QUrl::fromLocalFile(QStringLiteral(KELM_SOURCE_DIR "/packs/settings/HeadsetPage.qml")));
+    std::unique_ptr<QObject> page(component.create());
+    QVERIFY2(page, qPrintable(component.errorString()));
+    QVERIFY(page->findChild<QObject *>(QStringLiteral("Cm108ah")));
+    QCOMPARE(page->property("chip").toInt(), -1);
+}
+
+QTEST_MAIN(TestHeadsetPage)
+#include "tst_headsetpage.moc"
