@@ -127,8 +127,7 @@ void SimKorvoRGB::setFirmwareVersion(quint8 maj, quint8 min)
 
 void SimKorvoRGB::answerProfileByte(quint8 value, int times)
 {
-    forcedProfile = value;
-    forcedTimes = times;
+    forcedProfiles = QList<quint8>(times, value);
 }
 
 QByteArray SimKorvoRGB::lightingBlock(int p) const
@@ -405,12 +404,7 @@ std::optional<QByteArray> SimKorvoRGB::featureReport(int interfaceIndex, quint8 
         break;
     case 0x81: r[2] = char(flagByte); break;
     case 0x82:
-        if (forcedTimes > 0) {
-            --forcedTimes;
-            r[2] = char(forcedProfile);
-        } else {
-            r[2] = char(profile);
-        }
+        r[2] = char(forcedProfiles.isEmpty() ? profile : forcedProfiles.takeFirst());
         break;
     case 0x84:
         r[2] = char(argument);

@@ -40,6 +40,8 @@ public:
     void setProfileByte(quint8 value) { profile = value; }
     // Makes the mouse answer this profile byte to the next n reads, whatever was selected.
     void answerProfileByte(quint8 value, int times);
+    // The answers of the next reads, one each, whatever was selected.
+    void answerProfileBytes(const QList<quint8> &values) { forcedProfiles = values; }
     quint8 flags() const { return flagByte; }
     void setFlags(quint8 value) { flagByte = value; }
 
@@ -109,8 +111,7 @@ private:
     quint8 minor = 0x0A;
     quint8 profile = 1;
     quint8 flagByte = 0x01;
-    quint8 forcedProfile = 0;
-    int forcedTimes = 0;
+    QList<quint8> forcedProfiles;
     std::array<ProfileState, Profiles> profiles;
     std::array<QByteArray, MacroBlocks> macros;
     QList<QByteArray> notices;

@@ -14,13 +14,20 @@ namespace {
 constexpr quint32 OnTheFly = 0x060000FA;
 constexpr quint32 LeftClick = 0x0100F000;
 
-// Waits until the device has handled every event queued so far.
-void settle(KorvoRGB *device, int events)
+// Counts the device's events from its construction, so none is missed.
+struct Events
 {
-    QSignalSpy spy(device, &KorvoRGB::vendorCmd);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), events, 5000);
-    QCoreApplication::processEvents();
-}
+    explicit Events(KorvoRGB *device) : spy(device, &KorvoRGB::vendorCmd) {}
+    // Waits until n more events came and were handled.
+    void wait(int n)
+    {
+        seen += n;
+        QTRY_COMPARE_WITH_TIMEOUT(int(spy.count()), seen, 5000);
+        QCoreApplication::processEvents();
+    }
+    QSignalSpy spy;
+    int seen = 0;
+};
 
 QStringList otfFiles(const TempProgramFolder &folder)
 {
@@ -67,12 +74,11 @@ void TestKorvoRGBEvents::profileEvents()
     QFETCH(int, index);
     QFETCH(bool, announced);
     KorvoRig rig([](SimKorvoRGB &m) { m.setProfileByte(2); });
-    if (b == 0)
-        rig.device->switchProfile(1);
+    Events events(rig.device.get());
     rig.shell.calls.clear();
     rig.sim->clearLog();
     rig.sim->sendEvent(8, 0, quint8(b));
-    settle(rig.device.get(), 1);
+    events.wait(1);
     QCOMPARE(int(rig.device->currentProfileIndex()), index);
     if (b == 0)
         QCOMPARE(rig.shell.calls.last(), QStringLiteral("profile Profile 1 0"));
@@ -87,12 +93,13 @@ void TestKorvoRGBEvents::profileEvents()
 void TestKorvoRGBEvents::dpiStageEvents()
 {
     KorvoRig rig;
+    Events events(rig.device.get());
     QCOMPARE(int(rig.profile(0)->currentDpiStage()), 1);
     rig.shell.calls.clear();
     rig.sim->sendEvent(7, 0, 2); // stage 1, as it is
     rig.sim->sendEvent(7, 0, 3); // stage 2: 5600 DPI
     rig.sim->sendEvent(7, 0, 9); // no such stage
-    settle(rig.device.get(), 3);
+    events.wait(3);
     QCOMPARE(rig.shell.calls, QStringList{QStringLiteral("dpi 5600 2")});
     QCOMPARE(int(rig.profile(0)->currentDpiStage()), 2);
 }
@@ -100,22 +107,23 @@ void TestKorvoRGBEvents::dpiStageEvents()
 void TestKorvoRGBEvents::textMacros()
 {
     KorvoRig rig;
+    Events events(rig.device.get());
     rig.profile(0)->setMacroTexts(3, {QStringLiteral("first"), QStringLiteral("second")});
     QClipboard *clipboard = QGuiApplication::clipboard();
     rig.sim->sendEvent(9, 0, 3);
     rig.sim->sendEvent(13, 0, 0);
-    settle(rig.device.get(), 2);
+    events.wait(2);
     QCOMPARE(clipboard->text(), QStringLiteral("first"));
     rig.sim->sendEvent(13, 0, 0);
-    settle(rig.device.get(), 1);
+    events.wait(1);
     QCOMPARE(clipboard->text(), QStringLiteral("second"));
     rig.sim->sendEvent(13, 0, 0);
-    settle(rig.device.get(), 1);
+    events.wait(1);
     QCOMPARE(clipboard->text(), QStringLiteral("first"));
     // A macro without texts puts an empty text there.
     rig.sim->sendEvent(9, 0, 4);
     rig.sim->sendEvent(13, 0, 0);
-    settle(rig.device.get(), 2);
+    events.wait(2);
     QCOMPARE(clipboard->text(), QString());
 }
 
@@ -123,6 +131,7 @@ void TestKorvoRGBEvents::launchAndMediaKeys()
 {
     RecordingOsd osd;
     KorvoRig rig;
+    Events events(rig.device.get());
     KorvoRGBProfile *p = rig.profile(0);
     p->setKeyArguments(3, {QStringLiteral("https://example.org/a b")});
     p->setKeyArguments(4, {QStringLiteral("/opt/tools/run")});
@@ -140,7 +149,7 @@ void TestKorvoRGBEvents::launchAndMediaKeys()
     rig.sim->sendEvent(3, 0xCD, 0);
     rig.sim->sendEvent(0, 0, 0xFE);
     rig.sim->sendRawEvent(QByteArray::fromHex("05080003"));
-    settle(rig.device.get(), 12);
+    events.wait(12);
     QCOMPARE(rig.shell.calls,
              (QStringList{QStringLiteral("open https://example.org/a b"), QStringLiteral("open file:////opt/tools/run"),
                           QStringLiteral("open file:////opt/tools/run"), QStringLiteral("restart"),
@@ -156,6 +165,7 @@ void TestKorvoRGBEvents::keySoundsAndTimers()
     RecordingOsd osd;
     PlayerScope players;
     KorvoRig rig;
+    Events events(rig.device.get());
     QVERIFY(rig.folder.write(QStringLiteral("Sound/beep.wav"), "RIFF"));
     QVERIFY(rig.folder.write(QStringLiteral("Timer/t.txt"),
                              "[Countdown]\r\nsec=30\r\n[OSD]\r\nenable=true\r\nmessage=go\r\n[Alert]\r\nsec=5\r\n"));
@@ -166,18 +176,18 @@ void TestKorvoRGBEvents::keySoundsAndTimers()
 
     // Keys 0 and 5 in one mask: key 0 first.
     rig.sim->sendEvent(255, 0x21, 0);
-    settle(rig.device.get(), 1);
+    events.wait(1);
     QCOMPARE(players.played, QStringList{rig.folder.filePath(QStringLiteral("Sound/beep.wav"))});
     QVERIFY(rig.device->isTimerNotifierRunning(5));
     // A second press within the double-click time only stops the timer; the sound plays again.
     rig.sim->sendEvent(255, 0x21, 0);
-    settle(rig.device.get(), 1);
+    events.wait(1);
     QVERIFY(!rig.device->isTimerNotifierRunning(5));
     QCOMPARE(players.played.size(), 2);
 
     // A profile change stops every timer.
     rig.sim->sendEvent(255, 0x20, 0);
-    settle(rig.device.get(), 1);
+    events.wait(1);
     QVERIFY(rig.device->isTimerNotifierRunning(5));
     rig.device->switchProfile(2);
     QVERIFY(!rig.device->isTimerNotifierRunning(5));
@@ -194,11 +204,12 @@ void TestKorvoRGBEvents::keySoundsAndTimers()
 void TestKorvoRGBEvents::onTheFlyRecordingSaves()
 {
     KorvoRig rig([](SimKorvoRGB &m) { m.setKeyEntry(0, 4, OnTheFly); });
+    Events events(rig.device.get());
     KorvoRGB *d = rig.device.get();
     const QByteArray keysBefore = rig.sim->keyBlock(0);
 
     rig.sim->sendEvent(255, 0x10, 0);
-    settle(d, 1);
+    events.wait(1);
     QCOMPARE(d->otfRecordingStage(), 1);
     QVERIFY(d->isRecording());
     QCOMPARE(rig.sim->ledNotices(), QList<QByteArray>{QByteArray::fromHex("FFD800FAFF")});
@@ -206,7 +217,7 @@ void TestKorvoRGBEvents::onTheFlyRecordingSaves()
     d->recordKeyState(0x41, false, 1090, QPoint(5, 5));
 
     rig.sim->sendEvent(255, 0x10, 0);
-    settle(d, 1);
+    events.wait(1);
     QCOMPARE(d->otfRecordingStage(), 2);
     QVERIFY(!d->isRecording());
     // Every key but the on-the-fly key and the left button is off while the target is chosen.
@@ -217,7 +228,7 @@ void TestKorvoRGBEvents::onTheFlyRecordingSaves()
     QCOMPARE(rig.sim->ledNotices().last(), QByteArray::fromHex("FFD80005FF"));
 
     rig.sim->sendEvent(255, 0x04, 0); // key 2 takes the macro
-    settle(d, 1);
+    events.wait(1);
     QCOMPARE(d->otfRecordingStage(), 0);
     QCOMPARE(rig.sim->ledNotices().last(), QByteArray::fromHex("FFD800FA01"));
     QByteArray expectedKeys = keysBefore;
@@ -249,14 +260,15 @@ void TestKorvoRGBEvents::onTheFlyRecordingCancels()
         m.setKeyEntry(0, 4, OnTheFly);
         m.setKeyEntry(0, 3, 0x07000100); // key 3 cancels whatever it does
     });
+    Events events(rig.device.get());
     KorvoRGB *d = rig.device.get();
     const QByteArray keysBefore = rig.sim->keyBlock(0);
     rig.sim->sendEvent(255, 0x10, 0);
     rig.sim->sendEvent(255, 0x10, 0);
-    settle(d, 2);
+    events.wait(2);
     QCOMPARE(d->otfRecordingStage(), 2);
     rig.sim->sendEvent(255, quint8(mask), 0);
-    settle(d, 1);
+    events.wait(1);
     QCOMPARE(d->otfRecordingStage(), 0);
     QCOMPARE(rig.sim->ledNotices().last(), QByteArray::fromHex("0000000101"));
     QCOMPARE(rig.sim->keyBlock(0).toHex(), keysBefore.toHex());
@@ -266,10 +278,11 @@ void TestKorvoRGBEvents::onTheFlyRecordingCancels()
 void TestKorvoRGBEvents::onlyLeftClickIsNoTarget()
 {
     KorvoRig rig([](SimKorvoRGB &m) { m.setKeyEntry(0, 4, OnTheFly); });
+    Events events(rig.device.get());
     KorvoRGB *d = rig.device.get();
     rig.sim->sendEvent(255, 0x10, 0);
     rig.sim->sendEvent(255, 0x10, 0);
-    settle(d, 2);
+    events.wait(2);
     // Chosen directly, the only left button is refused and the stage stays.
     QVERIFY(!d->saveOnTheFlyMacro(0));
     QCOMPARE(d->otfRecordingStage(), 2);
@@ -281,10 +294,11 @@ void TestKorvoRGBEvents::onlyLeftClickIsNoTarget()
 void TestKorvoRGBEvents::keysComeBackWhenTheDeviceGoes()
 {
     KorvoRig rig([](SimKorvoRGB &m) { m.setKeyEntry(0, 4, OnTheFly); });
+    Events events(rig.device.get());
     const QByteArray keysBefore = rig.sim->keyBlock(0);
     rig.sim->sendEvent(255, 0x10, 0);
     rig.sim->sendEvent(255, 0x10, 0);
-    settle(rig.device.get(), 2);
+    events.wait(2);
     QCOMPARE(rig.sim->keyEntry(0, 1), 0u);
     // The program quits: applyChanges runs first, then the device object goes.
     rig.device->applyChanges();
@@ -293,7 +307,7 @@ void TestKorvoRGBEvents::keysComeBackWhenTheDeviceGoes()
 
     rig.sim->sendEvent(255, 0x10, 0);
     rig.sim->sendEvent(255, 0x10, 0);
-    settle(rig.device.get(), 2);
+    events.wait(2);
     QCOMPARE(rig.sim->keyEntry(0, 1), 0u);
     rig.device.reset();
     QCOMPARE(rig.sim->keyBlock(0).toHex(), keysBefore.toHex());
@@ -303,10 +317,11 @@ void TestKorvoRGBEvents::keysComeBackWhenTheDeviceGoes()
 void TestKorvoRGBEvents::keysComeBackAfterTheMouseWentAway()
 {
     KorvoRig rig([](SimKorvoRGB &m) { m.setKeyEntry(0, 4, OnTheFly); });
+    Events events(rig.device.get());
     const QByteArray keysBefore = rig.sim->keyBlock(0);
     rig.sim->sendEvent(255, 0x10, 0);
     rig.sim->sendEvent(255, 0x10, 0);
-    settle(rig.device.get(), 2);
+    events.wait(2);
     // Unplugged in the middle: the keys cannot go back now.
     rig.scope.bus().unplug(rig.sim.get());
     rig.device.reset();

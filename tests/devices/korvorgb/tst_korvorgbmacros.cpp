@@ -19,7 +19,7 @@ QStringList presses(int n)
 {
     QStringList lines;
     for (int i = 0; i < n; ++i)
-        lines << QStringLiteral("Send {A down}") << QStringLiteral("Send {A up}");
+        lines << QStringLiteral("Send {a down}") << QStringLiteral("Send {a up}");
     return lines;
 }
 
@@ -111,7 +111,7 @@ void TestKorvoRGBMacros::tooLongAsks()
     QFETCH(int, answer);
     KorvoRig rig;
     rig.shell.answer = answer;
-    QVERIFY(rig.folder.write(QLatin1String(MacroFolder) + QStringLiteral("long.ahk"), macroFile(presses(20))));
+    QVERIFY(rig.folder.write(QLatin1String(MacroFolder) + QStringLiteral("long.ahk"), macroFile(presses(40))));
     KorvoRGBProfile *p = rig.profile(0);
     p->setMacroTexts(2, {QStringLiteral("old")});
     const QByteArray keysBefore = rig.sim->keyBlock(0);
@@ -187,12 +187,13 @@ void TestKorvoRGBMacros::renameAndForget()
     QVERIFY(rig.folder.write(QLatin1String(MacroFolder) + QStringLiteral("a.ahk"), macroFile(presses(1))));
     const QString a = rig.folder.filePath(QLatin1String(MacroFolder) + QStringLiteral("a.ahk"));
     const QString b = rig.folder.filePath(QLatin1String(MacroFolder) + QStringLiteral("b.ahk"));
-    QVERIFY(rig.profile(2)->setMacroKey(5, a, 0, 0));
+    QVERIFY(rig.profile(0)->setMacroKey(5, a, 0, 0));
+    QCOMPARE(rig.device->keyDefinitionName(rig.profile(0)->keyValue(5), 5), QStringLiteral("Macro: a"));
     rig.device->renameMacroFile(a, b);
-    QCOMPARE(rig.profile(2)->keyArguments(5), QStringList{QLatin1String(MacroFolder) + QStringLiteral("b.ahk")});
-    QCOMPARE(rig.device->keyDefinitionName(rig.profile(2)->keyValue(5), 5), QStringLiteral("Macro: b"));
+    QCOMPARE(rig.profile(0)->keyArguments(5), QStringList{QLatin1String(MacroFolder) + QStringLiteral("b.ahk")});
+    QCOMPARE(rig.device->keyDefinitionName(rig.profile(0)->keyValue(5), 5), QStringLiteral("Macro: b"));
     rig.device->forgetMacroFile(b);
-    QCOMPARE(rig.sim->keyEntry(2, 5), 0x07000200u);
+    QCOMPARE(rig.sim->keyEntry(0, 5), 0x07000200u);
 }
 
 void TestKorvoRGBMacros::recordsToText()
@@ -214,12 +215,12 @@ void TestKorvoRGBMacros::recordsToText()
     d->recordKeyState(0x41, false, 300, QPoint(0, 0));
     d->recordKeyState(0x42, true, 400, QPoint(0, 0));
     QCOMPARE(d->macroRecordsToText(-1, true, true),
-             (QStringList{QStringLiteral("Send {A down}"), QStringLiteral("Send {A up}")}));
+             (QStringList{QStringLiteral("Send {a down}"), QStringLiteral("Send {a up}")}));
     QCOMPARE(d->macroRecordsToText(25, false, false),
              (QStringList{QStringLiteral("MouseMove, 10, 10"), QStringLiteral("Send {LButton down}"),
-                          QStringLiteral("Sleep, 25"), QStringLiteral("Send {A down}"),
+                          QStringLiteral("Sleep, 25"), QStringLiteral("Send {a down}"),
                           QStringLiteral("MouseMove, 5, -2, 0, R"), QStringLiteral("Sleep, 25"),
-                          QStringLiteral("Send {LButton up}"), QStringLiteral("Sleep, 25"), QStringLiteral("Send {A up}")}));
+                          QStringLiteral("Send {LButton up}"), QStringLiteral("Sleep, 25"), QStringLiteral("Send {a up}")}));
 }
 
 void TestKorvoRGBMacros::names_data()

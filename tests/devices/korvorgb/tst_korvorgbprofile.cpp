@@ -1,5 +1,7 @@
 #include "tests/devices/korvorgb/korvorgbrig.h"
 
+#include "platform/shortcut/globalshortcut.h"
+
 #include <QSettings>
 
 namespace C = KorvoRGBCommands;
@@ -64,6 +66,7 @@ void TestKorvoRGBProfile::startRepairsTheProfileByte_data()
     QTest::newRow("byte 6") << 6 << 1 << 0;
     QTest::newRow("byte 200, mouse then on 4") << 200 << 4 << 3;
     QTest::newRow("wrong twice keeps profile 1") << 7 << 9 << 0;
+    QTest::newRow("wrong, then 0") << 255 << 0 << 0;
 }
 
 void TestKorvoRGBProfile::startRepairsTheProfileByte()
@@ -71,10 +74,7 @@ void TestKorvoRGBProfile::startRepairsTheProfileByte()
     QFETCH(int, reported);
     QFETCH(int, afterRepair);
     QFETCH(int, index);
-    KorvoRig rig([&](SimKorvoRGB &m) {
-        m.setProfileByte(quint8(afterRepair));
-        m.answerProfileByte(quint8(reported), 1);
-    });
+    KorvoRig rig([&](SimKorvoRGB &m) { m.answerProfileBytes({quint8(reported), quint8(afterRepair)}); });
     const QList<QByteArray> start = rig.sim->commands().mid(0, 4);
     QCOMPARE(start, (QList<QByteArray>{C::readFirmwareVersion(), C::readProfile(), C::selectProfile(0), C::readProfile()}));
     QCOMPARE(int(rig.device->currentProfileIndex()), index);
@@ -333,6 +333,12 @@ void TestKorvoRGBProfile::failedOpenStopsEveryCommand()
 
 void TestKorvoRGBProfile::applicationsAndHotKeys()
 {
+    struct ShortcutScope
+    {
+        ShortcutScope() { ShortcutBackend::setInstance(&backend); }
+        ~ShortcutScope() { ShortcutBackend::setInstance(nullptr); }
+        ScriptedShortcutBackend backend;
+    } shortcuts;
     KorvoRig rig;
     rig.profile(3)->setMatchApplication(1, QStringLiteral("game"));
     rig.profile(2)->setMatchApplication(2, QStringLiteral("game"));
@@ -352,6 +358,9 @@ void TestKorvoRGBProfile::applicationsAndHotKeys()
     QCOMPARE(int(rig.device->currentProfileIndex()), 3);
     rig.device->switchProfileByHotKey(QStringLiteral("Ctrl+F9"));
     QCOMPARE(int(rig.device->currentProfileIndex()), 3);
+    // A combination the desktop refuses gives "".
+    shortcuts.backend.setTaken({QKeySequence(QStringLiteral("Ctrl+F7"))});
+    QCOMPARE(rig.profile(1)->setHotKey(QStringLiteral("Ctrl+F7")), QString());
 }
 
 QTEST_MAIN(TestKorvoRGBProfile)

@@ -26,7 +26,7 @@ void TestKorvoRGBProfileFile::exportLayout()
     p->setMacroTexts(24, {QStringLiteral("two"), QStringLiteral("three")});
     p->setMacroTexts(9, {QStringLiteral("not ours")});
     rig.device->settings()->setValue(QStringLiteral("Profile2/cursorSpeed"), 300);
-    p->setHotKey(QStringLiteral("Ctrl+F2"));
+    rig.device->settings()->setValue(QStringLiteral("Profile2/hotkey"), QStringLiteral("Ctrl+F2"));
     const QString path = rig.folder.filePath(QStringLiteral("p.mv0"));
     QVERIFY(p->exportToFile(path));
 
