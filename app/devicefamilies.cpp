@@ -1,10 +1,12 @@
 #include "app/devicefamilies.h"
 
 #include "devices/drask/drask.h"
+#include "devices/korvorgb/korvorgb.h"
 #include "devices/tolm/tolm.h"
 
 void registerDeviceFamilies()
 {
     registerDraskFamily();
     registerTolmFamily();
+    registerKorvoRGBFamily();
 }

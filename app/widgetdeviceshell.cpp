@@ -47,6 +47,12 @@ void WidgetDeviceShell::downloadFirmware(int deviceType)
         kelm->downloadFirmware(deviceType);
 }
 
+void WidgetDeviceShell::closeDevice(int deviceId)
+{
+    if (KELM *kelm = widget->settingsWindow)
+        kelm->closeDevice(deviceId);
+}
+
 int WidgetDeviceShell::takeQrsUpdate(int deviceType)
 {
     KELM *kelm = widget->settingsWindow;

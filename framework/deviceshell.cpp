@@ -23,6 +23,7 @@ QString DeviceShell::takeFirmwareVersion(int)
     return QString();
 }
 void DeviceShell::downloadFirmware(int) {}
+void DeviceShell::closeDevice(int) {}
 int DeviceShell::takeQrsUpdate(int)
 {
     return 0;

@@ -31,6 +31,8 @@ public:
     virtual QString takeFirmwareVersion(int deviceType);
     // Asks the settings window to download the firmware of a device type.
     virtual void downloadFirmware(int deviceType);
+    // Asks the settings window to close the device of that id (before its updater takes it).
+    virtual void closeDevice(int deviceId);
     // The newest interface-pack version of a device type, answered once; 0 while the list is
     // still being fetched.
     virtual int takeQrsUpdate(int deviceType);

@@ -139,6 +139,7 @@ bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *da
         return false;
     }
     answer = answer.leftJustified(PacketSize, '\0', true);
+    pause(timing.replyPauseMs);
     if (reply)
         *reply = answer;
     if (!data || length <= 0)

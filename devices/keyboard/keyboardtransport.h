@@ -45,6 +45,7 @@ struct Timing
     int writePauseMs = 1;     // after each written feature or output report
     int readPauseMs = 2;      // after the command of a read and after each chunk read
     int chunkTimeoutMs = 2000; // a chunk that does not come within this fails the read
+    int replyPauseMs = 0;      // after the reply of a read, before its data or the next command
 };
 
 // The reports of a block of n bytes: ceil(n / 64) output reports, zero-filled at the end.
@@ -59,6 +60,9 @@ public:
     Transport &operator=(const Transport &) = delete;
 
     bool isAvailable() const { return !path.isEmpty(); }
+    // Devices whose commands need other pauses switch the timing between operations.
+    void setTiming(Timing t) { timing = t; }
+    Timing currentTiming() const { return timing; }
     bool isOpen() const { return handle != nullptr; }
     // Called once when the interface cannot be opened (the path is then forgotten).
     void setOpenFailedHandler(std::function<void()> handler) { openFailed = std::move(handler); }

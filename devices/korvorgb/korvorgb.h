@@ -1,0 +1,215 @@
+#pragma once
+
+#include "devices/korvorgb/korvorgbcommands.h"
+#include "devices/korvorgb/korvorgbmodels.h"
+#include "framework/hiddevice.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcKorvoRGB)
+
+class AudioPlayer;
+class HIDDeviceUI;
+class KorvoRGBProfile;
+class QSettings;
+class QTimer;
+class TimerNotifier;
+
+namespace Keyboard {
+class Transport;
+class EventReader;
+} // namespace Keyboard
+
+// One key or mouse-button change seen by the key polling while the device records.
+struct KorvoRecordedEvent
+{
+    uint msVirtualKeyCode = 0;
+    bool isKeyDown = false;
+    qint64 time = 0;
+    QPoint cursorPos;
+};
+
+// One connected Korvo R7 RGB mouse: its state read at start, five profiles, its settings file,
+// the command transport and the event reader.
+class KorvoRGB : public HIDDevice
+{
+    Q_OBJECT
+public:
+    static constexpr int ProfileCount = KorvoRGBCommands::ProfileCount;
+    static constexpr int KeyCount = KorvoRGBCommands::KeyCount;
+
+    explicit KorvoRGB(quint16 productId, QObject *parent = nullptr);
+    ~KorvoRGB() override;
+
+    // HIDDevice
+    bool isModified() override;
+    void applyChanges() override;
+    void updateFirmware(QString filePath) override;
+    QString firmwareVersion() override;
+    HIDDeviceUI *createUI(QWidget *parent) override;
+    void switchProfileByApplication(QString fileName) override;
+    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
+    void retranslate() override;
+    void switchProfileByHotKey(QString keySequence) override;
+    QStringList profileHotKeys() override;
+
+    quint16 productId() const { return pid; }
+    // Null for a product id outside the family table.
+    const KorvoRGBModel *model() const { return modelRow; }
+    QString modelName() const;
+    QString displayName() const;
+    QString shortName() const;
+    QString appDirPath() const;
+    // Absolute.
+    QString settingsPath() const;
+    QString profilePath() const;
+    // Relative to the program folder.
+    QString macroFolder() const;
+    QString timerFolder() const { return QStringLiteral("Timer"); }
+    QString soundFolder() const { return QStringLiteral("Sound"); }
+
+    bool hasCommandInterface() const;
+    QSettings *settings() const { return settingsFile.get(); }
+    // Empty when the mouse had no command interface at construction.
+    const QList<KorvoRGBProfile *> &profiles() const { return profileList; }
+    quint8 currentProfileIndex() const { return currentIndex; }
+    // Null when there are no profiles.
+    KorvoRGBProfile *currentProfile() const;
+    KorvoRGBProfile *profile(int index) const;
+
+    // The window createUI made; the device calls it by name and never owns it.
+    HIDDeviceUI *deviceWindow() const;
+    void setWindow(HIDDeviceUI *deviceWindow);
+
+    // Makes the mouse use another profile; the index the mouse then reports wins.
+    void switchProfile(quint8 index);
+    void applyCurrentProfile();
+    // The first profile one of whose application entries is fileName, or -1.
+    int profileIndexForApplication(const QString &fileName) const;
+
+    // --- transport: each command opens the interface if needed; the operation closes it ---
+    void closeCommandInterface();
+    // Sends a command without reply.
+    bool sendCommand(const QByteArray &packet);
+    // A query and its 9-byte reply, prepared as report id 0, the request's bytes 1 and 2, zeros.
+    std::optional<QByteArray> queryCommand(const QByteArray &packet);
+    // A block command and its 128 bytes.
+    bool writeBlock(const QByteArray &packet, const QByteArray &data);
+    // A block read; into keeps its bytes unless the whole block came.
+    bool readBlock(const QByteArray &packet, quint8 *into);
+    QString readFirmwareVersion();
+    // The 0-based stage the mouse reports, -1 when it did not answer.
+    int queryDpiStage(quint8 profile);
+    bool sendLedNotice(const KorvoRGBCommands::Notice &notice);
+    // Sends the polling rate value and closes the interface.
+    bool sendPollingRate(quint8 profile, quint8 value);
+    // Number of times the command interface was opened.
+    int commandOpenCount() const;
+
+    // --- key names ---
+    const QMap<quint8, QString> &keyNames() const { return keyNameMap; }
+    const QMap<quint32, QString> &keyFunctionNames() const { return functionNameMap; }
+    void initKeyNameMap();
+    void initKeyFunctionNames();
+    QString keyDefinitionName(quint32 definition, quint8 key) const;
+    QString keyCombinationText(quint32 definition) const;
+    QString keySummaryText() const;
+
+    // --- macros ---
+    void applyMacros();
+    bool isMacroModified();
+    void reconcileMacros();
+    void renameMacroFile(const QString &oldPath, const QString &newPath);
+    void forgetMacroFile(const QString &path);
+    QStringList macroRecordsToText(int delay, bool skipMouseButtons, bool dropLast);
+    bool startMacroRecording();
+    QStringList stopMacroRecording(int delay, bool skipMouseButtons, bool dropLast);
+    QList<KorvoRecordedEvent> recordedKeyEvents() const { return recordedEvents; }
+
+    // --- on-the-fly recording: 0 idle, 1 recording, 2 waiting for the key that gets it ---
+    int otfRecordingStage() const { return otfStage; }
+    void startOnTheFlyRecording();
+    void finishOnTheFlyCapture();
+    bool saveOnTheFlyMacro(quint8 key);
+    void cancelOnTheFly();
+
+    // --- timer notifiers ---
+    bool startTimerNotifier(int key);
+    bool stopTimerNotifier(int key);
+    bool isTimerNotifierRunning(int key) const;
+
+    // --- firmware update ---
+    // Absolute: program folder + "/FWUpdater/" + model name.
+    QString updaterFolder() const;
+    // Absolute path of backup n (1..5).
+    QString backupPath(int n) const;
+
+signals:
+    void vendorCmd(uint value);
+
+private slots:
+    void OnVendorCmd(uint value);
+    void slotTimerOTFLed();
+    void musicFinished();
+
+private:
+    void readMouseState();
+    void applyPointerSettings();
+    void stopTimerNotifiers();
+    void onKeyMask(quint8 mask);
+    void playKeySound(int key);
+    // Calls a method of the device window by name when there is one.
+    void callWindow(const char *method, const QVariantList &arguments = {});
+    // Calls a function of an object in the window's QML page.
+    void callPage(const QString &objectName, const char *function, const QVariantList &arguments = {});
+    bool restoreOtfKeys();
+    void keepPendingOtfKeys();
+    void restorePendingOtfKeys();
+    bool readWithTiming(const QByteArray &packet, QByteArray *reply, QByteArray *data, int length, bool query);
+
+    quint16 pid;
+    const KorvoRGBModel *modelRow;
+    std::unique_ptr<QSettings> settingsFile;
+    QPointer<HIDDeviceUI> window;
+    QList<KorvoRGBProfile *> profileList;
+    QMap<quint8, QString> keyNameMap;
+    QMap<quint32, QString> functionNameMap;
+
+    QString firmwareVersionText;
+    quint8 currentIndex = 0;
+    QString eventPath;
+    std::unique_ptr<Keyboard::Transport> transport;
+    std::unique_ptr<Keyboard::EventReader> reader;
+
+    std::array<TimerNotifier *, KeyCount> timerNotifiers{};
+    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    QElapsedTimer keyMaskClock;
+    quint8 previousKeyMask = 0;
+    quint8 textMacro = 0;
+    quint8 textLine = 0;
+
+    QList<KorvoRecordedEvent> recordedEvents;
+    QTimer *otfLedTimer = nullptr;
+    int otfStage = 0;
+    QStringList otfLines;
+    quint8 otfKey = 0;
+    int otfProfile = -1;
+    std::array<std::array<quint8, 4>, KeyCount> savedKeyDefinitions{};
+};
+
+// Makes the device factory build KorvoRGB objects for the family's device ids.
+void registerKorvoRGBFamily();

@@ -1,0 +1,297 @@
+// Key assignments and macro memory: key k of profile p plays device macro block 8p + 1 + k.
+#include "devices/korvorgb/korvorgb.h"
+#include "devices/korvorgb/korvorgbprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/keynames.h"
+#include "framework/macro.h"
+#include "framework/macrodrask.h"
+#include "framework/programfolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace C = KorvoRGBCommands;
+
+namespace {
+
+constexpr quint8 MacroKind = 0x09;
+const char ZoomIn[] = "ZoomIn";
+const char ZoomOut[] = "ZoomOut";
+const char KelmDownload[] = "KelmDownload";
+
+bool isBuiltInName(const QString &file)
+{
+    return file == QLatin1String(ZoomIn) || file == QLatin1String(ZoomOut) || file == QLatin1String(KelmDownload);
+}
+
+bool holdsBuiltInMacro(const QByteArray &block)
+{
+    const auto *b = reinterpret_cast<const uchar *>(block.constData());
+    return Macro::isZoomInMacro(b) || Macro::isZoomOutMacro(b) || Macro::isDownloadMacro(b);
+}
+
+// Bytes 2 .. L - 1 that count when a macro file and a block are compared.
+int comparedLength(const QByteArray &encoded)
+{
+    const auto *records = reinterpret_cast<const uchar *>(encoded.constData()) + 2;
+    return int(qMin<uint>(Macro::draskMacroLength(records, C::BlockSize - 2) + 2, C::BlockSize));
+}
+
+QByteArray encodeBlock(Macro::Drask &codec)
+{
+    uint length = C::BlockSize;
+    const uchar *bytes = codec.output(&length);
+    return QByteArray(reinterpret_cast<const char *>(bytes), int(length));
+}
+
+// True when the file's macro matches the block.
+bool fileMatchesBlock(const QByteArray &encoded, const QByteArray &block)
+{
+    const int l = comparedLength(encoded);
+    return l <= 2 || encoded.mid(2, l - 2) == block.mid(2, l - 2);
+}
+
+QString relativeToProgram(const QString &path)
+{
+    return QDir(ProgramFolder::path()).relativeFilePath(path);
+}
+
+QString absoluteInProgram(const QString &path)
+{
+    return QDir::cleanPath(QDir(ProgramFolder::path()).absoluteFilePath(path));
+}
+
+} // namespace
+
+bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
+{
+    if (k < 0 || k >= KorvoRGB::KeyCount)
+        return false;
+    if (!isBuiltInName(file) && QFileInfo(file).suffix() != QLatin1String("ahk"))
+        file += QStringLiteral(".ahk");
+    qDebug("@@@@ setMacroKey %d macroFile=\"%s\" mode=%d arg1=%d", k, qPrintable(file), mode, count);
+    const quint8 block = quint8(firstMacroBlock() + k);
+    const int repeat = mode == 1 ? count : 0;
+    const quint8 modeByte = mode == 2 ? 1 : mode == 3 ? 2 : 0;
+    const std::array<quint8, 4> record{MacroKind, modeByte, block, 0x00};
+    const QStringList arguments{isBuiltInName(file) ? file : relativeToProgram(absoluteInProgram(file))};
+
+    QByteArray data(BlockSize, '\0');
+    auto *bytes = reinterpret_cast<uchar *>(data.data());
+    if (isBuiltInName(file)) {
+        if (file == QLatin1String(ZoomIn))
+            Macro::zoomInMacro(bytes);
+        else if (file == QLatin1String(ZoomOut))
+            Macro::zoomOutMacro(bytes);
+        else
+            Macro::downloadMacro(bytes);
+        owner->writeBlock(C::writeMacro(block), data);
+        setKeyDefinition(quint8(k), record, &arguments);
+    } else {
+        Macro::Drask codec(owner->firmwareVersion(), owner->productId(), repeat);
+        if (!codec.load(absoluteInProgram(file)))
+            return false;
+        const QByteArray encoded = encodeBlock(codec);
+        if (encoded.size() > BlockSize) {
+            const QString text = tr("The macro length exceeds %1 maximum, the last few actions will not execute. "
+                                    "Do you want to continue?")
+                                     .arg(encoded.size() * 100 / BlockSize);
+            if (DeviceShell::instance()->showMessage(6, text, tr("Yes"), tr("No"), QString()) != 0)
+                return false;
+        }
+        owner->writeBlock(C::writeMacro(block), encoded.left(BlockSize));
+        setKeyDefinition(quint8(k), record, &arguments);
+        setMacroTexts(block, codec.getSendStrings());
+    }
+    owner->readBlock(C::readMacro(block), macros[macroBlockIndex(block)].data());
+    owner->closeCommandInterface();
+    return true;
+}
+
+void KorvoRGBProfile::writeToDevice(bool defaultLighting)
+{
+    owner->sendCommand(C::selectDpiStage(profileIndex, dpiStage));
+    const QByteArray block = C::fixedKeyBlock(keyBlock());
+    std::copy(block.cbegin(), block.cend(), keys.begin());
+    owner->writeBlock(C::writeKeys(profileIndex), block);
+    for (int i = 0; i < MacroBlocks; ++i)
+        owner->writeBlock(C::writeMacro(quint8(firstMacroBlock() + i)), bytes(macros[size_t(i)]));
+    if (defaultLighting) {
+        const quint8 effect = profileIndex < KorvoRGB::ProfileCount ? quint8(profileIndex + 1) : 1;
+        setLedModel(quint32(effect) | 0x32u << 8 | 0x05u << 16);
+        if (profileIndex == 0)
+            setLedColor(0, 0x0055FF);
+    } else {
+        setLedModel(quint32(ledModel[0]) | quint32(ledModel[1]) << 8 | quint32(ledModel[2]) << 16
+                    | quint32(ledModel[3]) << 24);
+        setLedColorByDefaultSequence(false);
+    }
+    owner->closeCommandInterface();
+}
+
+bool KorvoRGBProfile::updateMacroBlock(quint8 m, const QByteArray &encoded)
+{
+    Block &copy = macros[macroBlockIndex(m)];
+    bool differed = false;
+    for (int i = 2; i < BlockSize && i < encoded.size(); ++i) {
+        if (copy[size_t(i)] != quint8(encoded.at(i))) {
+            copy[size_t(i)] = quint8(encoded.at(i));
+            differed = true;
+        }
+    }
+    if (differed) {
+        owner->writeBlock(C::writeMacro(m), bytes(copy));
+        owner->readBlock(C::readMacro(m), copy.data());
+    }
+    return differed;
+}
+
+void KorvoRGB::applyMacros()
+{
+    for (KorvoRGBProfile *p : std::as_const(profileList)) {
+        for (quint8 k = 0; k < KeyCount; ++k) {
+            QStringList arguments;
+            const auto record = p->keyDefinition(k, &arguments);
+            if (record[0] != MacroKind || arguments.isEmpty())
+                continue;
+            const QString path = appDirPath() + QLatin1Char('/') + arguments.first();
+            if (!QFileInfo(path).isFile())
+                continue;
+            Macro::Drask codec(firmwareVersionText, pid, 1);
+            if (!codec.load(path))
+                continue;
+            p->updateMacroBlock(record[2], encodeBlock(codec));
+            p->setMacroTexts(record[2], codec.getSendStrings());
+        }
+    }
+    closeCommandInterface();
+}
+
+bool KorvoRGB::isMacroModified()
+{
+    for (KorvoRGBProfile *p : std::as_const(profileList)) {
+        for (quint8 k = 0; k < KeyCount; ++k) {
+            QStringList arguments;
+            const auto record = p->keyDefinition(k, &arguments);
+            if (record[0] != MacroKind || arguments.isEmpty())
+                continue;
+            const QByteArray block = p->macroBlock(record[2]);
+            if (holdsBuiltInMacro(block))
+                continue;
+            const QString path = appDirPath() + QLatin1Char('/') + arguments.first();
+            if (!QFileInfo(path).isFile())
+                continue;
+            Macro::Drask codec(firmwareVersionText, pid, 1);
+            if (!codec.load(path))
+                continue;
+            if (!fileMatchesBlock(encodeBlock(codec), block))
+                return true;
+        }
+    }
+    return false;
+}
+
+void KorvoRGB::reconcileMacros()
+{
+    for (KorvoRGBProfile *p : std::as_const(profileList)) {
+        for (quint8 k = 0; k < KeyCount; ++k) {
+            QStringList arguments;
+            const auto record = p->keyDefinition(k, &arguments);
+            if (record[0] != MacroKind)
+                continue;
+            const quint8 b = record[2];
+            const QByteArray block = p->macroBlock(b);
+            if (holdsBuiltInMacro(block))
+                continue;
+            if (!arguments.isEmpty()) {
+                const QString path = appDirPath() + QLatin1Char('/') + arguments.first();
+                Macro::Drask codec(firmwareVersionText, pid, 1);
+                if (QFileInfo(path).isFile() && codec.load(path) && fileMatchesBlock(encodeBlock(codec), block))
+                    continue;
+            }
+            Macro::Drask decoded(firmwareVersionText, pid, 0);
+            decoded.parse(reinterpret_cast<const uchar *>(block.constData()), uint(block.size()));
+            const QDateTime now = QDateTime::currentDateTime();
+            const QString relative = macroFolder() + QStringLiteral("/P%1K%2_").arg(p->index() + 1).arg(k + 1)
+                + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".ahk");
+            if (!decoded.save(ProgramFolder::filePath(relative))) {
+                qCWarning(lcKorvoRGB) << "cannot write" << relative;
+                continue;
+            }
+            p->setKeyArguments(k, {relative});
+            p->setMacroTexts(b, decoded.getSendStrings());
+        }
+    }
+}
+
+void KorvoRGB::renameMacroFile(const QString &oldPath, const QString &newPath)
+{
+    const QString from = QDir::cleanPath(oldPath);
+    for (KorvoRGBProfile *p : std::as_const(profileList)) {
+        for (quint8 k = 0; k < KeyCount; ++k) {
+            QStringList arguments;
+            if (p->keyDefinition(k, &arguments)[0] != MacroKind || arguments.isEmpty())
+                continue;
+            if (absoluteInProgram(arguments.first()) != from)
+                continue;
+            arguments[0] = relativeToProgram(newPath);
+            p->setKeyArguments(k, arguments);
+        }
+    }
+}
+
+void KorvoRGB::forgetMacroFile(const QString &path)
+{
+    const QString gone = QDir::cleanPath(path);
+    for (KorvoRGBProfile *p : std::as_const(profileList)) {
+        for (quint8 k = 0; k < KeyCount; ++k) {
+            QStringList arguments;
+            if (p->keyDefinition(k, &arguments)[0] != MacroKind || arguments.isEmpty())
+                continue;
+            if (absoluteInProgram(arguments.first()) == gone)
+                p->restoreDefaultKey(k);
+        }
+    }
+}
+
+QStringList KorvoRGB::macroRecordsToText(int delay, bool skipMouseButtons, bool dropLast)
+{
+    if (dropLast && !recordedEvents.isEmpty())
+        recordedEvents.removeLast();
+    QStringList lines;
+    bool wroteEvent = false;
+    bool hadButton = false;
+    QPoint previous;
+    qint64 previousTime = 0;
+    for (const KorvoRecordedEvent &e : std::as_const(recordedEvents)) {
+        const QString name = ::macroKeyName(e.msVirtualKeyCode);
+        if (name.isEmpty())
+            continue;
+        const uint vk = e.msVirtualKeyCode;
+        const bool isButton = vk == 1 || vk == 2 || vk == 4 || vk == 5 || vk == 6;
+        if (isButton) {
+            if (skipMouseButtons)
+                continue;
+            if (!hadButton) {
+                lines << QStringLiteral("MouseMove, %1, %2").arg(e.cursorPos.x()).arg(e.cursorPos.y());
+            } else if (e.cursorPos != previous) {
+                lines << QStringLiteral("MouseMove, %1, %2, 0, R")
+                             .arg(e.cursorPos.x() - previous.x())
+                             .arg(e.cursorPos.y() - previous.y());
+            }
+            hadButton = true;
+            previous = e.cursorPos;
+        }
+        if (wroteEvent) {
+            if (delay > 0)
+                lines << QStringLiteral("Sleep, %1").arg(delay);
+            else if (delay == 0)
+                lines << QStringLiteral("Sleep, %1").arg(e.time - previousTime);
+        }
+        lines << QStringLiteral("Send {%1 %2}").arg(name, e.isKeyDown ? QStringLiteral("down") : QStringLiteral("up"));
+        wroteEvent = true;
+        previousTime = e.time;
+    }
+    return lines;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// Every per-model fact of the Korvo R7 RGB family, one row per model. A new model is one row
+// here (plus its lines in devices.ini and the udev rule, which the tests hold against it).
+struct KorvoRGBModel
+{
+    quint16 productId;
+    int deviceId;            // row of devices.ini and of the device class table
+    const char *modelName;   // settings, profile and macro folders, the settings file
+    const char *displayName;
+    const char *shortName;   // suffix of profile export files and backups
+    const char *packKey;     // the window's pack, "<key>.qrs"
+    const char *updater;     // the firmware updater an archive brings
+    int profiles;
+    bool hasAimDpi;          // the "Aim DPI" key functions
+};
+
+inline constexpr quint16 KorvoRGBVendorId = 0x1B80;
+
+inline constexpr KorvoRGBModel KorvoRGBModels[] = {
+    {0xB50A, 33, "Korvo R7 RGB", "Korvo R7 RGB", "mv0", "korvoRGB", "KORVO R7 Updater.exe", 5, true},
+};
+
+// Null for a product id outside the family.
+const KorvoRGBModel *korvoRGBModel(quint16 productId);
+
+inline QString korvoText(const char *s)
+{
+    return s ? QString::fromLatin1(s) : QString();
+}

@@ -1,0 +1,584 @@
+#include "devices/korvorgb/korvorgbprofile.h"
+
+#include "devices/korvorgb/korvorgb.h"
+#include "framework/deviceshell.h"
+#include "framework/programfolder.h"
+#include "platform/shortcut/globalshortcut.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QSettings>
+
+namespace C = KorvoRGBCommands;
+
+namespace {
+
+constexpr int NotifierItems = 7;
+constexpr int SoundFileItem = 1;
+constexpr int TimerFileItem = 5;
+const QVariant NotifierDefaults[NotifierItems] = {false, QString(), 0, false, false, QString(), 0};
+
+QString notifierName(quint8 k, int item)
+{
+    return QStringLiteral("key%1_notifier%2").arg(k).arg(item);
+}
+
+} // namespace
+
+KorvoRGBProfile::KorvoRGBProfile(KorvoRGB *device, quint8 index)
+    : QObject(device), owner(device), profileIndex(index)
+{
+    readFromDevice();
+    setHotKey(hotKey());
+}
+
+bool KorvoRGBProfile::isCurrent() const
+{
+    return owner->currentProfileIndex() == profileIndex;
+}
+
+// --- settings ---
+
+QString KorvoRGBProfile::key(const QString &name) const
+{
+    return QStringLiteral("Profile") + QString::number(profileIndex) + QLatin1Char('/') + name;
+}
+
+QVariant KorvoRGBProfile::value(const QString &name, const QVariant &defaultValue) const
+{
+    return owner->settings()->value(key(name), defaultValue);
+}
+
+void KorvoRGBProfile::store(const QString &name, const QVariant &v)
+{
+    owner->settings()->setValue(key(name), v);
+}
+
+void KorvoRGBProfile::flush()
+{
+    owner->settings()->sync();
+}
+
+QString KorvoRGBProfile::name() const
+{
+    return value(QStringLiteral("name"), tr("Profile") + QLatin1Char(' ') + QString::number(profileIndex + 1))
+        .toString();
+}
+
+void KorvoRGBProfile::setName(const QString &name)
+{
+    store(QStringLiteral("name"), name);
+    flush();
+}
+
+QString KorvoRGBProfile::matchApplication(int i) const
+{
+    return value(QStringLiteral("matchAP%1").arg(i), QString()).toString();
+}
+
+void KorvoRGBProfile::setMatchApplication(int i, const QString &fileName)
+{
+    if (i < 0 || i > 2)
+        return;
+    store(QStringLiteral("matchAP%1").arg(i), fileName);
+    flush();
+}
+
+QString KorvoRGBProfile::hotKey() const
+{
+    return value(QStringLiteral("hotkey"), QString()).toString();
+}
+
+QString KorvoRGBProfile::setHotKey(const QString &keySequence)
+{
+    DeviceShell *shell = DeviceShell::instance();
+    QString result;
+    if (keySequence.isEmpty()) {
+        store(QStringLiteral("hotkey"), QString());
+        flush();
+    } else {
+        result = shell->registrableHotKey(keySequence);
+        if (!result.isEmpty()) {
+            GlobalShortcut probe;
+            if (probe.setShortcut(QKeySequence(result, QKeySequence::PortableText)))
+                result = probe.shortcut().toString(QKeySequence::PortableText);
+            else
+                result.clear();
+            probe.setShortcut(QKeySequence());
+        }
+        bool taken = false;
+        for (int i = 0; i < KorvoRGB::ProfileCount && !taken; ++i) {
+            if (i != profileIndex)
+                taken = owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString()
+                    == result;
+        }
+        if (taken) {
+            result.clear();
+        } else {
+            store(QStringLiteral("hotkey"), result);
+            flush();
+        }
+    }
+    shell->registerGlobalShortcuts();
+    return result;
+}
+
+QStringList KorvoRGBProfile::keyArguments(quint8 k) const
+{
+    QStringList list;
+    const int count = value(QStringLiteral("key%1count").arg(k), 0).toInt();
+    for (int i = 0; i < count && i < 1000; ++i)
+        list.append(value(QStringLiteral("key%1_%2").arg(k).arg(i), QString()).toString());
+    return list;
+}
+
+void KorvoRGBProfile::setKeyArguments(quint8 k, const QStringList &arguments)
+{
+    store(QStringLiteral("key%1count").arg(k), int(arguments.size()));
+    for (int i = 0; i < arguments.size(); ++i)
+        store(QStringLiteral("key%1_%2").arg(k).arg(i), arguments.at(i));
+}
+
+QStringList KorvoRGBProfile::macroTexts(quint8 m) const
+{
+    QStringList list;
+    const int count = value(QStringLiteral("macro%1count").arg(m), 0).toInt();
+    for (int i = 0; i < count && i < 1000; ++i)
+        list.append(value(QStringLiteral("macro%1_%2").arg(m).arg(i), QString()).toString());
+    return list;
+}
+
+QString KorvoRGBProfile::macroText(quint8 m, quint8 i) const
+{
+    const int count = value(QStringLiteral("macro%1count").arg(m), 0).toInt();
+    if (count <= 0)
+        return QString();
+    return value(QStringLiteral("macro%1_%2").arg(m).arg(i % count), QString()).toString();
+}
+
+void KorvoRGBProfile::setMacroTexts(quint8 m, const QStringList &texts)
+{
+    store(QStringLiteral("macro%1count").arg(m), int(texts.size()));
+    for (int i = 0; i < texts.size(); ++i)
+        store(QStringLiteral("macro%1_%2").arg(m).arg(i), texts.at(i));
+}
+
+int KorvoRGBProfile::cursorSpeed() const { return value(QStringLiteral("cursorSpeed"), 5).toInt(); }
+bool KorvoRGBProfile::acceleration() const { return value(QStringLiteral("acceleration"), false).toBool(); }
+int KorvoRGBProfile::doubleClickSpeed() const { return value(QStringLiteral("doubleClickSpeed"), 5).toInt(); }
+int KorvoRGBProfile::verticalScrollLines() const { return value(QStringLiteral("verticalScrollLines"), 2).toInt(); }
+
+void KorvoRGBProfile::setCursorSpeed(uint speed)
+{
+    if (isCurrent())
+        DeviceShell::instance()->setMouseSpeed(int(speed));
+    store(QStringLiteral("cursorSpeed"), speed);
+}
+
+void KorvoRGBProfile::setAcceleration(bool on)
+{
+    if (isCurrent())
+        DeviceShell::instance()->setPointerPrecision(on);
+    store(QStringLiteral("acceleration"), on);
+}
+
+void KorvoRGBProfile::setDoubleClickSpeed(uint speed)
+{
+    if (isCurrent())
+        DeviceShell::instance()->setDoubleClickSpeed(int(speed));
+    store(QStringLiteral("doubleClickSpeed"), speed);
+}
+
+void KorvoRGBProfile::setVerticalScrollLines(uint lines)
+{
+    if (isCurrent())
+        DeviceShell::instance()->setWheelScrollLines(int(lines));
+    store(QStringLiteral("verticalScrollLines"), lines);
+}
+
+int KorvoRGBProfile::pollingRate() const { return value(QStringLiteral("pollingRate"), 3).toInt(); }
+
+void KorvoRGBProfile::setPollingRate(uint index)
+{
+    const int v = C::pollingRateValue(int(index));
+    if (v < 0)
+        return;
+    owner->sendPollingRate(profileIndex, quint8(v));
+    store(QStringLiteral("pollingRate"), index);
+}
+
+int KorvoRGBProfile::liftOffSetting() const { return value(QStringLiteral("liftOffSetting"), 5).toInt(); }
+
+void KorvoRGBProfile::setLiftOffSetting(uint index)
+{
+    if (isCurrent() && index > 9)
+        return;
+    store(QStringLiteral("liftOffSetting"), index);
+}
+
+bool KorvoRGBProfile::liftOffSettingEnabled() const
+{
+    return value(QStringLiteral("liftOffSettingEnalbed"), false).toBool();
+}
+
+void KorvoRGBProfile::setLiftOffSettingEnabled(bool on)
+{
+    store(QStringLiteral("liftOffSettingEnalbed"), on);
+}
+
+int KorvoRGBProfile::straightPathCorrection() const
+{
+    return value(QStringLiteral("straightPathCorrection"), 0).toInt();
+}
+
+void KorvoRGBProfile::setStraightPathCorrection(uint index)
+{
+    if (isCurrent() && index > 9)
+        return;
+    store(QStringLiteral("straightPathCorrection"), index);
+}
+
+bool KorvoRGBProfile::isUsingCustomizedColor() const
+{
+    return value(QStringLiteral("IsUsingCustomizedColor"), false).toBool();
+}
+
+void KorvoRGBProfile::setIsUsingCustomizedColor(bool on)
+{
+    store(QStringLiteral("IsUsingCustomizedColor"), on);
+}
+
+int KorvoRGBProfile::dpiLevelValue(uint stage)
+{
+    if (stage >= stageCount)
+        return value(QStringLiteral("dpi%1").arg(stage), 0).toInt();
+    owner->readBlock(C::readLighting(profileIndex), lighting.data());
+    owner->closeCommandInterface();
+    if (stage >= uint(C::DpiStages))
+        return value(QStringLiteral("dpi%1").arg(stage), 0).toInt();
+    return C::dpiValue(lighting[size_t(C::Lighting::DpiCodes + stage)], lighting[size_t(C::Lighting::DpiFlags + stage)]);
+}
+
+void KorvoRGBProfile::setDPILevelValue(uint stage, int dpi)
+{
+    if (stage >= stageCount || stage >= uint(C::DpiStages))
+        return;
+    const C::DpiCode coded = C::dpiCode(dpi);
+    const bool read = owner->readBlock(C::readLighting(profileIndex), lighting.data());
+    lighting[size_t(C::Lighting::DpiCodes + stage)] = coded.code;
+    lighting[size_t(C::Lighting::DpiFlags + stage)] = coded.flag;
+    // A block that did not come is not the mouse's: writing the copy back would overwrite it.
+    if (read) {
+        owner->writeBlock(C::writeLighting(profileIndex), lightingBlock());
+        owner->readBlock(C::readLighting(profileIndex), lighting.data());
+    }
+    store(QStringLiteral("dpi%1").arg(stage), dpi);
+    owner->closeCommandInterface();
+}
+
+// --- notifiers ---
+
+QVariantList KorvoRGBProfile::notifier(quint8 k) const
+{
+    QVariantList items;
+    const QString folder = ProgramFolder::path();
+    for (int i = 0; i < NotifierItems; ++i) {
+        QVariant item = value(notifierName(k, i), NotifierDefaults[i]);
+        if (i == SoundFileItem || i == TimerFileItem) {
+            const QString file = folder + QLatin1Char('/') + item.toString();
+            item = QFileInfo(file).isFile() ? file : folder + QLatin1Char('/');
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+void KorvoRGBProfile::setNotifier(quint8 k, const QVariantList &items)
+{
+    const QDir folder(ProgramFolder::path());
+    for (int i = 0; i < items.size() && i < NotifierItems; ++i) {
+        if (i == SoundFileItem || i == TimerFileItem) {
+            const QString text = items.at(i).toString();
+            const bool noFile = text.isEmpty() || text.endsWith(QLatin1Char('/')) || QFileInfo(text).isDir();
+            store(notifierName(k, i), noFile ? QString() : folder.relativeFilePath(text));
+        } else {
+            store(notifierName(k, i), items.at(i));
+        }
+    }
+}
+
+QString KorvoRGBProfile::notifierFile(quint8 k, int item) const
+{
+    return ProgramFolder::path() + QLatin1Char('/') + value(notifierName(k, item), QString()).toString();
+}
+
+QString KorvoRGBProfile::soundNotifierFile(quint8 k) const { return notifierFile(k, SoundFileItem); }
+QString KorvoRGBProfile::timerNotifierFile(quint8 k) const { return notifierFile(k, TimerFileItem); }
+int KorvoRGBProfile::soundNotifierOption(quint8 k) const { return value(notifierName(k, 2), 0).toInt(); }
+int KorvoRGBProfile::timerNotifierOption(quint8 k) const { return value(notifierName(k, 6), 0).toInt(); }
+
+bool KorvoRGBProfile::isNotifierFileOn(quint8 k, int fileItem, int onItem)
+{
+    if (value(notifierName(k, fileItem), QString()).toString().isEmpty())
+        return false;
+    if (!QFileInfo(notifierFile(k, fileItem)).isFile()) {
+        store(notifierName(k, fileItem), QString());
+        return false;
+    }
+    return value(notifierName(k, onItem), false).toBool();
+}
+
+bool KorvoRGBProfile::isSoundNotifierOn(quint8 k) { return isNotifierFileOn(k, SoundFileItem, 0); }
+bool KorvoRGBProfile::isTimerNotifierOn(quint8 k) { return isNotifierFileOn(k, TimerFileItem, 4); }
+bool KorvoRGBProfile::hasNotifier(quint8 k) { return isSoundNotifierOn(k) || isTimerNotifierOn(k); }
+
+// --- transfers ---
+
+void KorvoRGBProfile::readFromDevice()
+{
+    if (owner->readBlock(C::readLighting(profileIndex), lighting.data()))
+        refreshMirrors();
+    dpiStage = quint8(owner->queryDpiStage(profileIndex));
+    owner->readBlock(C::readKeys(profileIndex), keys.data());
+    for (int i = 0; i < MacroBlocks; ++i)
+        owner->readBlock(C::readMacro(quint8(firstMacroBlock() + i)), macros[size_t(i)].data());
+    owner->closeCommandInterface();
+}
+
+quint8 KorvoRGBProfile::getDPILevel()
+{
+    dpiStage = quint8(owner->queryDpiStage(profileIndex));
+    owner->closeCommandInterface();
+    return dpiStage;
+}
+
+void KorvoRGBProfile::selectStageInMouse(quint8 stage)
+{
+    owner->sendCommand(C::selectDpiStage(profileIndex, stage));
+    dpiStage = quint8(owner->queryDpiStage(profileIndex));
+    owner->closeCommandInterface();
+}
+
+void KorvoRGBProfile::setDPILevel(uint stage)
+{
+    selectStageInMouse(quint8(stage));
+}
+
+bool KorvoRGBProfile::writeKeyBlock()
+{
+    const QByteArray block = C::fixedKeyBlock(keyBlock());
+    std::copy(block.cbegin(), block.cend(), keys.begin());
+    const bool written = owner->writeBlock(C::writeKeys(profileIndex), block);
+    const bool read = written && owner->readBlock(C::readKeys(profileIndex), keys.data());
+    owner->closeCommandInterface();
+    return read;
+}
+
+bool KorvoRGBProfile::setKeyDefinition(quint8 k, const std::array<quint8, 4> &definition, const QStringList *arguments)
+{
+    if (k < KorvoRGB::KeyCount)
+        std::copy(definition.cbegin(), definition.cend(), keys.begin() + k * C::KeyEntrySize);
+    const bool taken = writeKeyBlock();
+    if (arguments && k < KorvoRGB::KeyCount)
+        setKeyArguments(k, *arguments);
+    return taken && (k >= KorvoRGB::KeyCount || keyDefinition(k) == definition);
+}
+
+void KorvoRGBProfile::restoreDefaultKey(quint8 k)
+{
+    if (const auto factory = C::factoryKey(k))
+        std::copy(factory->cbegin(), factory->cend(), keys.begin() + k * C::KeyEntrySize);
+    writeKeyBlock();
+}
+
+// --- lighting ---
+
+bool KorvoRGBProfile::readLighting()
+{
+    return owner->readBlock(C::readLighting(profileIndex), lighting.data());
+}
+
+void KorvoRGBProfile::writeLightingBack()
+{
+    owner->writeBlock(C::writeLighting(profileIndex), lightingBlock());
+}
+
+void KorvoRGBProfile::refreshMirrors()
+{
+    std::copy_n(lighting.cbegin() + C::Lighting::LedModel, C::LedModelSize, ledModel.begin());
+    std::copy_n(lighting.cbegin() + C::Lighting::Colours, C::ColoursSize, ledColours.begin());
+    std::copy_n(lighting.cbegin() + C::Lighting::Logo, C::LogoSize, logo.begin());
+}
+
+QByteArray KorvoRGBProfile::ledModelMirror() const
+{
+    return QByteArray(reinterpret_cast<const char *>(ledModel.data()), C::LedModelSize);
+}
+
+QByteArray KorvoRGBProfile::ledColourMirror() const
+{
+    return QByteArray(reinterpret_cast<const char *>(ledColours.data()), C::ColoursSize);
+}
+
+QByteArray KorvoRGBProfile::logoMirror() const
+{
+    return QByteArray(reinterpret_cast<const char *>(logo.data()), C::LogoSize);
+}
+
+void KorvoRGBProfile::getLedModel(quint8 *out)
+{
+    readLighting();
+    std::copy_n(lighting.cbegin() + C::Lighting::LedModel, C::LedModelSize, ledModel.begin());
+    std::copy(ledModel.cbegin(), ledModel.cend(), out);
+    owner->closeCommandInterface();
+}
+
+void KorvoRGBProfile::setLedModel(quint32 value)
+{
+    const bool read = readLighting();
+    for (int i = 0; i < C::LedModelSize; ++i)
+        lighting[size_t(C::Lighting::LedModel + i)] = quint8(value >> (8 * i));
+    lighting[C::Lighting::Marker] = C::LightingMarker;
+    if (read) {
+        writeLightingBack();
+        readLighting();
+    }
+    std::copy_n(lighting.cbegin() + C::Lighting::LedModel, C::LedModelSize, ledModel.begin());
+    owner->closeCommandInterface();
+}
+
+void KorvoRGBProfile::getLedColor(quint8 i, quint8 *out)
+{
+    const int o = C::colourOffset(i);
+    if (o < 0)
+        return;
+    readLighting();
+    std::copy_n(lighting.cbegin() + o, 3, ledColours.begin() + (o - C::Lighting::Colours));
+    std::copy_n(lighting.cbegin() + o, 3, out);
+    owner->closeCommandInterface();
+}
+
+void KorvoRGBProfile::setLedColor(quint8 i, quint32 rgb)
+{
+    const bool read = readLighting();
+    const quint8 colour[3] = {quint8(rgb), quint8(rgb >> 8), quint8(rgb >> 16)};
+    const int o = C::colourOffset(i);
+    if (o >= 0) {
+        std::copy_n(colour, 3, lighting.begin() + o);
+    } else {
+        for (int c = 1; c <= C::ColourCount; ++c)
+            std::copy_n(colour, 3, lighting.begin() + C::colourOffset(c));
+    }
+    if (read) {
+        writeLightingBack();
+        readLighting();
+    }
+    if (o >= 0)
+        std::copy_n(lighting.cbegin() + o, 3, ledColours.begin() + (o - C::Lighting::Colours));
+    owner->closeCommandInterface();
+}
+
+void KorvoRGBProfile::getLedColorSequence(quint8 *out)
+{
+    readLighting();
+    std::copy_n(lighting.cbegin() + C::Lighting::Colours, C::ColoursSize, ledColours.begin());
+    std::copy(ledColours.cbegin(), ledColours.cend(), out);
+}
+
+void KorvoRGBProfile::setLogoMode(quint8 mode)
+{
+    const bool read = readLighting();
+    const C::LogoMode m = C::logoMode(mode);
+    std::copy(m.bytes.cbegin(), m.bytes.cend(), lighting.begin() + C::Lighting::Logo);
+    if (!read)
+        return;
+    for (int i = 0; i < m.writes; ++i)
+        writeLightingBack();
+    if (m.writes == 1) {
+        readLighting();
+        owner->closeCommandInterface();
+    }
+}
+
+void KorvoRGBProfile::getLogoMode(quint8 *out)
+{
+    readLighting();
+    std::copy_n(lighting.cbegin() + C::Lighting::Logo, C::LogoSize, logo.begin());
+    std::copy(logo.cbegin(), logo.cend(), out);
+    owner->closeCommandInterface();
+}
+
+void KorvoRGBProfile::setPalette(const QByteArray &palette, bool preset)
+{
+    const bool read = readLighting();
+    const QByteArray colours = preset ? palette : ledColourMirror();
+    std::copy(colours.cbegin(), colours.cend(), lighting.begin() + C::Lighting::Colours);
+    if (read) {
+        writeLightingBack();
+        readLighting();
+    }
+    std::copy_n(lighting.cbegin() + C::Lighting::Colours, C::ColoursSize, ledColours.begin());
+}
+
+void KorvoRGBProfile::setLedColorByDefaultSequence(bool preset)
+{
+    setPalette(C::palette(C::Palette::Rainbow), preset);
+}
+
+void KorvoRGBProfile::setLedColorByDefaultZaruze(bool preset)
+{
+    setPalette(C::palette(C::Palette::Red), preset);
+}
+
+void KorvoRGBProfile::setLedColorByDefaultAurora(bool preset)
+{
+    setPalette(C::palette(C::Palette::Aurora), preset);
+}
+
+// --- keys ---
+
+std::array<quint8, 4> KorvoRGBProfile::keyDefinition(quint8 k, QStringList *arguments) const
+{
+    std::array<quint8, 4> d{};
+    if (k < KorvoRGB::KeyCount)
+        std::copy_n(keys.cbegin() + k * C::KeyEntrySize, 4, d.begin());
+    if (arguments)
+        *arguments = keyArguments(k);
+    return d;
+}
+
+quint32 KorvoRGBProfile::keyValue(quint8 k) const
+{
+    const auto d = keyDefinition(k);
+    return C::definitionValue(d.data());
+}
+
+bool KorvoRGBProfile::isLeftClickKey(quint8 k) const
+{
+    return keyValue(k) == C::LeftClick;
+}
+
+bool KorvoRGBProfile::isDefaultKey(uint k) const
+{
+    const auto factory = C::factoryKey(int(k));
+    return factory && keyDefinition(quint8(k)) == *factory;
+}
+
+quint8 KorvoRGBProfile::macroBlockIndex(quint8 m) const
+{
+    const int i = int(m) - firstMacroBlock();
+    return i >= 0 && i < MacroBlocks ? quint8(i) : 0;
+}
+
+quint16 KorvoRGBProfile::macroRepeatCount(quint8 m) const
+{
+    const Block &b = macros[macroBlockIndex(m)];
+    return quint16(b[0] << 8 | b[1]);
+}
+
+QByteArray KorvoRGBProfile::macroBlock(quint8 m) const
+{
+    return bytes(macros[macroBlockIndex(m)]);
+}

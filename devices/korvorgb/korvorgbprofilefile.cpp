@@ -1,0 +1,237 @@
+// The profile export file ("mv0"), the profile import and the factory reset.
+#include "devices/korvorgb/korvorgb.h"
+#include "devices/korvorgb/korvorgbprofile.h"
+#include "framework/deviceshell.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+
+namespace C = KorvoRGBCommands;
+
+namespace {
+
+// Files stay byte-compatible with the ones users already have.
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_4_6;
+constexpr int ExportedDpiStages = 6;
+constexpr int NotifierItems = 7;
+// No list in a sound file is longer; a larger count means a damaged file.
+constexpr quint32 MostListItems = 4096;
+
+constexpr int FactoryDpi[ExportedDpiStages] = {1600, 2400, 5600, 8200, 10800, 12000};
+
+bool readStringList(QDataStream &in, QStringList *list)
+{
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > MostListItems)
+        return false;
+    list->clear();
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString s;
+        in >> s;
+        list->append(s);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+bool readVariantList(QDataStream &in, QVariantList *list)
+{
+    quint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count > MostListItems)
+        return false;
+    list->clear();
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QVariant v;
+        in >> v;
+        list->append(v);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+} // namespace
+
+// Everything an export file holds, read whole before any of it is applied.
+struct KorvoRGBProfile::FileContent
+{
+    qint8 stage = 0;
+    qint8 stageCount = 0;
+    std::array<quint8, C::LedModelSize> ledModel{};
+    std::array<quint8, C::ColoursSize> colours{};
+    Block keys{};
+    std::array<Block, MacroBlocks> macros{};
+    std::array<QStringList, KorvoRGB::KeyCount> keyArguments;
+    std::array<QStringList, MacroBlocks> sendTexts;
+    QString matches[3];
+    QString hotKey;
+    qint8 cursorSpeed = 0;
+    qint8 acceleration = 0;
+    qint8 doubleClickSpeed = 0;
+    qint8 scrollLines = 0;
+    qint8 selectedStage = 0;
+    qint8 pollingRate = 0;
+    qint8 liftOff = 0;
+    bool liftOffEnabled = false;
+    std::array<QVariantList, KorvoRGB::KeyCount> notifiers;
+    std::array<qint16, ExportedDpiStages> dpi{};
+};
+
+bool KorvoRGBProfile::exportToFile(const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qCWarning(lcKorvoRGB) << "cannot write" << path;
+        return false;
+    }
+    QDataStream out(&file);
+    out.setVersion(StreamVersion);
+    out << qint8(0) << qint8(dpiStage) << qint8(stageCount);
+    out.writeRawData(reinterpret_cast<const char *>(ledModel.data()), C::LedModelSize);
+    out.writeRawData(reinterpret_cast<const char *>(ledColours.data()), C::ColoursSize);
+    out.writeRawData(reinterpret_cast<const char *>(keys.data()), BlockSize);
+    for (const Block &m : macros)
+        out.writeRawData(reinterpret_cast<const char *>(m.data()), BlockSize);
+    for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
+        out << keyArguments(k);
+    for (int i = 0; i < MacroBlocks; ++i)
+        out << macroTexts(quint8(firstMacroBlock() + i));
+    for (int i = 0; i < 3; ++i)
+        out << matchApplication(i);
+    out << hotKey();
+    out << qint8(cursorSpeed()) << qint8(acceleration() ? 1 : 0) << qint8(doubleClickSpeed())
+        << qint8(verticalScrollLines());
+    dpiStage = quint8(owner->queryDpiStage(profileIndex));
+    owner->closeCommandInterface();
+    out << qint8(dpiStage);
+    out << qint8(pollingRate()) << qint8(liftOffSetting()) << liftOffSettingEnabled();
+    for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
+        out << notifier(k);
+    for (int s = 0; s < ExportedDpiStages; ++s)
+        out << qint16(dpiLevelValue(uint(s)));
+    if (out.status() != QDataStream::Ok || !file.commit()) {
+        qCWarning(lcKorvoRGB) << "cannot write" << path;
+        return false;
+    }
+    return true;
+}
+
+bool KorvoRGBProfile::parseFile(QIODevice *device, FileContent *content)
+{
+    QDataStream in(device);
+    in.setVersion(StreamVersion);
+    FileContent &c = *content;
+    qint8 format = 0;
+    in >> format >> c.stage >> c.stageCount;
+    const auto raw = [&in](quint8 *into, int n) { return in.readRawData(reinterpret_cast<char *>(into), n) == n; };
+    bool ok = raw(c.ledModel.data(), C::LedModelSize) && raw(c.colours.data(), C::ColoursSize)
+        && raw(c.keys.data(), BlockSize);
+    for (Block &m : c.macros)
+        ok = ok && raw(m.data(), BlockSize);
+    for (QStringList &list : c.keyArguments)
+        ok = ok && readStringList(in, &list);
+    for (QStringList &list : c.sendTexts)
+        ok = ok && readStringList(in, &list);
+    if (!ok)
+        return false;
+    for (QString &m : c.matches)
+        in >> m;
+    in >> c.hotKey;
+    in >> c.cursorSpeed >> c.acceleration >> c.doubleClickSpeed >> c.scrollLines >> c.selectedStage;
+    in >> c.pollingRate >> c.liftOff >> c.liftOffEnabled;
+    for (QVariantList &list : c.notifiers)
+        ok = ok && readVariantList(in, &list);
+    for (qint16 &v : c.dpi)
+        in >> v;
+    // A file that ends early or goes on is not one this program wrote.
+    if (!ok || in.status() != QDataStream::Ok || !in.atEnd())
+        return false;
+    // The stage goes to the mouse, which takes 1..8.
+    if (c.stageCount < 1 || c.stageCount > C::DpiStages || c.selectedStage < 0 || c.selectedStage >= c.stageCount)
+        return false;
+    for (const QVariantList &n : c.notifiers) {
+        if (n.size() != NotifierItems)
+            return false;
+    }
+    return true;
+}
+
+bool KorvoRGBProfile::isSoundProfileFile(const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    FileContent content;
+    return parseFile(&buffer, &content);
+}
+
+bool KorvoRGBProfile::importFromFile(const QString &path)
+{
+    QFile file(path);
+    FileContent content;
+    if (!file.open(QIODevice::ReadOnly) || !parseFile(&file, &content)) {
+        qCWarning(lcKorvoRGB) << "profile file refused:" << path;
+        DeviceShell::instance()->showMessage(6, tr("The profile file cannot be read."), QString(), QString(),
+                                             QString());
+        return false;
+    }
+    applyFileContent(content);
+    return true;
+}
+
+void KorvoRGBProfile::applyFileContent(const FileContent &c)
+{
+    dpiStage = quint8(c.stage);
+    stageCount = quint8(c.stageCount);
+    ledModel = c.ledModel;
+    ledColours = c.colours;
+    keys = c.keys;
+    macros = c.macros;
+    for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
+        setKeyArguments(k, c.keyArguments[k]);
+    for (int i = 0; i < MacroBlocks; ++i)
+        setMacroTexts(quint8(firstMacroBlock() + i), c.sendTexts[size_t(i)]);
+    for (int i = 0; i < 3; ++i)
+        setMatchApplication(i, c.matches[i]);
+    setHotKey(c.hotKey);
+    setCursorSpeed(uint(int(c.cursorSpeed)));
+    setAcceleration(c.acceleration != 0);
+    setDoubleClickSpeed(uint(int(c.doubleClickSpeed)));
+    setVerticalScrollLines(uint(int(c.scrollLines)));
+    selectStageInMouse(quint8(c.selectedStage));
+    setPollingRate(uint(int(c.pollingRate)));
+    setLiftOffSetting(uint(int(c.liftOff)));
+    setLiftOffSettingEnabled(c.liftOffEnabled);
+    for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
+        setNotifier(k, c.notifiers[k]);
+    for (int s = 0; s < ExportedDpiStages; ++s)
+        setDPILevelValue(uint(s), c.dpi[size_t(s)]);
+    writeToDevice(false);
+}
+
+void KorvoRGBProfile::reset()
+{
+    writeToDevice(true);
+    for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
+        restoreDefaultKey(k);
+    for (int i = 0; i < 3; ++i)
+        setMatchApplication(i, QString());
+    setHotKey(QString());
+    setCursorSpeed(5);
+    setAcceleration(false);
+    setDoubleClickSpeed(5);
+    setVerticalScrollLines(2);
+    selectStageInMouse(0);
+    owner->sendPollingRate(profileIndex, 1);
+    store(QStringLiteral("pollingRate"), 3);
+    store(QStringLiteral("liftOffSetting"), 5);
+    setLiftOffSettingEnabled(false);
+    const QVariantList defaults{false, QString(), 0, false, false, QString(), 0};
+    for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
+        setNotifier(k, defaults);
+    for (int s = 0; s < ExportedDpiStages; ++s)
+        setDPILevelValue(uint(s), FactoryDpi[s]);
+    setIsUsingCustomizedColor(false);
+    readFromDevice();
+}

@@ -1,0 +1,212 @@
+#include "tests/devices/korvorgb/korvorgbrig.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSettings>
+
+namespace C = KorvoRGBCommands;
+
+// The profile export file, the import (which refuses damaged files) and the factory reset.
+class TestKorvoRGBProfileFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void exportLayout();
+    void roundTrip();
+    void refusedFilesChangeNothing_data();
+    void refusedFilesChangeNothing();
+    void resetGivesFactoryValues();
+};
+
+void TestKorvoRGBProfileFile::exportLayout()
+{
+    KorvoRig rig([](SimKorvoRGB &m) { m.setDpiStage(2, 3); });
+    KorvoRGBProfile *p = rig.profile(2);
+    p->setMacroTexts(17, {QStringLiteral("one")});
+    p->setMacroTexts(24, {QStringLiteral("two"), QStringLiteral("three")});
+    p->setMacroTexts(9, {QStringLiteral("not ours")});
+    rig.device->settings()->setValue(QStringLiteral("Profile2/cursorSpeed"), 300);
+    rig.device->settings()->setValue(QStringLiteral("Profile2/hotkey"), QStringLiteral("Ctrl+F2"));
+    const QString path = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(p->exportToFile(path));
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.left(3).toHex(), QByteArray("000308"));
+    QCOMPARE(bytes.mid(3, 4), rig.sim->lightingBlock(2).mid(1, 4));
+    QCOMPARE(bytes.mid(7, 39), rig.sim->lightingBlock(2).mid(5, 39));
+    QCOMPARE(bytes.mid(46, 128), rig.sim->keyBlock(2));
+
+    QDataStream in(bytes.mid(3 + 4 + 39 + 128 + 1024));
+    in.setVersion(QDataStream::Qt_4_6);
+    QStringList list;
+    for (int k = 0; k < 8; ++k) {
+        in >> list;
+        QCOMPARE(list, QStringList());
+    }
+    // The texts of the profile's own blocks 17..24, first to last.
+    QList<QStringList> texts;
+    for (int i = 0; i < 8; ++i) {
+        in >> list;
+        texts << list;
+    }
+    QCOMPARE(texts.first(), QStringList{QStringLiteral("one")});
+    QCOMPARE(texts.last(), (QStringList{QStringLiteral("two"), QStringLiteral("three")}));
+    QString s;
+    for (int i = 0; i < 3; ++i)
+        in >> s;
+    in >> s;
+    QCOMPARE(s, QStringLiteral("Ctrl+F2"));
+    qint8 speed = 0;
+    qint8 acceleration = 0;
+    qint8 doubleClick = 0;
+    qint8 lines = 0;
+    qint8 stage = 0;
+    qint8 polling = 0;
+    qint8 liftOff = 0;
+    bool enabled = true;
+    in >> speed >> acceleration >> doubleClick >> lines >> stage >> polling >> liftOff >> enabled;
+    QCOMPARE(int(speed), 44);
+    QCOMPARE(int(stage), 3);
+    QCOMPARE(int(polling), 3);
+    QCOMPARE(int(liftOff), 5);
+    QVERIFY(!enabled);
+    QVariantList notifier;
+    for (int k = 0; k < 8; ++k) {
+        in >> notifier;
+        QCOMPARE(notifier.size(), 7);
+    }
+    // An absent sound file is exported as the program folder.
+    QCOMPARE(notifier.at(1).toString(), rig.folder.path() + QLatin1Char('/'));
+    QList<qint16> dpi;
+    for (int s = 0; s < 6; ++s) {
+        qint16 v = 0;
+        in >> v;
+        dpi << v;
+    }
+    QCOMPARE(dpi, (QList<qint16>{1600, 2400, 5600, 8200, 10800, 12000}));
+    QVERIFY(in.atEnd());
+    QCOMPARE(in.status(), QDataStream::Ok);
+}
+
+void TestKorvoRGBProfileFile::roundTrip()
+{
+    KorvoRig rig;
+    KorvoRGBProfile *from = rig.profile(0);
+    from->setKeyDefinition(4, {0x07, 0x00, 0x03, 0x00});
+    from->setKeyArguments(4, {QStringLiteral("x")});
+    from->setMacroTexts(1, {QStringLiteral("hello")});
+    from->setMatchApplication(0, QStringLiteral("editor"));
+    from->setCursorSpeed(8);
+    from->setDPILevelValue(1, 3000);
+    from->setLedColor(2, 0x010203);
+    from->setLiftOffSettingEnabled(true);
+    const QString path = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(from->exportToFile(path));
+
+    KorvoRGBProfile *to = rig.profile(3);
+    QVERIFY(to->importFromFile(path));
+    QCOMPARE(rig.shell.messages, QStringList());
+    QCOMPARE(rig.sim->keyEntry(3, 4), 0x07000300u);
+    QCOMPARE(to->keyArguments(4), QStringList{QStringLiteral("x")});
+    // The texts go under the importing profile's own blocks.
+    QCOMPARE(to->macroTexts(25), QStringList{QStringLiteral("hello")});
+    QCOMPARE(to->matchApplication(0), QStringLiteral("editor"));
+    QCOMPARE(to->cursorSpeed(), 8);
+    QVERIFY(to->liftOffSettingEnabled());
+    QCOMPARE(to->dpiLevelValue(1), 3000);
+    QCOMPARE(rig.sim->lightingBlock(3).mid(8, 3).toHex(), QByteArray("030201"));
+    QCOMPARE(rig.sim->dpiStage(3), rig.sim->dpiStage(0));
+
+    // The imported profile exports as the file it came from, but for its own colours' source.
+    const QString again = rig.folder.filePath(QStringLiteral("q.mv0"));
+    QVERIFY(to->exportToFile(again));
+    QFile a(path);
+    QFile b(again);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(b.readAll().toHex(), a.readAll().toHex());
+}
+
+void TestKorvoRGBProfileFile::refusedFilesChangeNothing_data()
+{
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("truncated in the raw blocks") << 600 << QByteArray();
+    QTest::newRow("truncated near the end") << 20 << QByteArray();
+    QTest::newRow("last byte missing") << 1 << QByteArray();
+    QTest::newRow("bytes beyond the end") << 0 << QByteArray("\x01\x02", 2);
+    QTest::newRow("empty file") << -1 << QByteArray();
+}
+
+void TestKorvoRGBProfileFile::refusedFilesChangeNothing()
+{
+    QFETCH(int, cut);
+    QFETCH(QByteArray, tail);
+    KorvoRig rig;
+    const QString path = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(rig.profile(0)->exportToFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes = cut < 0 ? QByteArray() : bytes.left(bytes.size() - cut) + tail;
+    QVERIFY(rig.folder.write(QStringLiteral("bad.mv0"), bytes));
+
+    rig.device->settings()->sync();
+    QFile settings(rig.settingsFile());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QByteArray settingsBefore = settings.readAll();
+    settings.close();
+    rig.sim->clearLog();
+    QVERIFY(!rig.profile(1)->importFromFile(rig.folder.filePath(QStringLiteral("bad.mv0"))));
+    QCOMPARE(rig.sim->commands(), QList<QByteArray>());
+    QCOMPARE(rig.shell.messages.size(), 1);
+    rig.device->settings()->sync();
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), settingsBefore);
+}
+
+void TestKorvoRGBProfileFile::resetGivesFactoryValues()
+{
+    KorvoRig rig;
+    KorvoRGBProfile *p = rig.profile(2);
+    p->setName(QStringLiteral("Mine"));
+    p->setStraightPathCorrection(4);
+    p->setKeyDefinition(1, {0x00, 0x00, 0x04, 0x00});
+    p->setMatchApplication(1, QStringLiteral("game"));
+    p->setCursorSpeed(9);
+    p->setPollingRate(0);
+    p->setLiftOffSetting(2);
+    p->setDPILevelValue(0, 400);
+    p->setDPILevel(4);
+    p->setNotifier(3, {true, QString(), 1, true, true, QString(), 2});
+    rig.sim->clearLog();
+
+    p->reset();
+    QCOMPARE(p->name(), QStringLiteral("Mine"));
+    QCOMPARE(p->straightPathCorrection(), 4);
+    for (int k = 0; k < 8; ++k)
+        QVERIFY(p->isDefaultKey(uint(k)));
+    QCOMPARE(rig.sim->keyEntry(2, 1), 0x0100F100u);
+    QCOMPARE(p->matchApplication(1), QString());
+    QCOMPARE(p->cursorSpeed(), 5);
+    QCOMPARE(p->verticalScrollLines(), 2);
+    QCOMPARE(p->pollingRate(), 3);
+    QCOMPARE(rig.sim->pollingValue(2), 1);
+    QCOMPARE(p->liftOffSetting(), 5);
+    QCOMPARE(rig.sim->dpiStage(2), 0);
+    QCOMPARE(int(p->currentDpiStage()), 0);
+    QCOMPARE(p->notifier(3).at(0).toBool(), false);
+    QCOMPARE(p->notifier(3).at(6).toInt(), 0);
+    const int expected[] = {1600, 2400, 5600, 8200, 10800, 12000};
+    for (int s = 0; s < 6; ++s)
+        QCOMPARE(p->dpiLevelValue(uint(s)), expected[s]);
+    // The factory lighting of profile 3: effect 3, 0x32, 0x05.
+    QCOMPARE(rig.sim->lightingBlock(2).mid(0, 5).toHex(), QByteArray("2c03320500"));
+    QCOMPARE(p->ledModelMirror().toHex(), QByteArray("03320500"));
+    QVERIFY(rig.sim->commands().contains(C::selectDpiStage(2, 0)));
+}
+
+QTEST_MAIN(TestKorvoRGBProfileFile)
+#include "tst_korvorgbprofilefile.moc"
