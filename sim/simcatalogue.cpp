@@ -2,6 +2,7 @@
 
 #include "sim/cm108ah/simcm108ahheadset.h"
 #include "sim/drask/simdrask.h"
+#include "sim/korvoq7/simkorvoq7.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
 
@@ -30,6 +31,7 @@ const QList<Family> &families()
         {{0xB401, 0xB404, 0xB405, 0xB406, 0xB407, 0xB408, 0xB40A, 0xB40B, 0xB40C, 0xB40D}, makeDevice<SimDrask>},
         {{0xB409, 0xB410}, makeDevice<SimTolm>},
         {{0xB4FB}, SimCm108ahHeadset::fromEnvironment},
+        {{0xB50D}, makeDevice<SimKorvoQ7>},
     };
     return list;
 }
