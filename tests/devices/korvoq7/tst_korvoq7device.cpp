@@ -18,7 +18,8 @@ namespace {
 // One input report 7: profile 1..5 with its lighting bits, stage nibble, key byte, function.
 QByteArray report(int profile, int stage, int keyByte = 0, int f1 = 0, int f2 = 0, int f3 = 0)
 {
-    return QByteArray({char(profile), char(stage), 0, char(keyByte), char(f1), char(f2), char(f3)});
+    const char bytes[7] = {char(profile), char(stage), 0, char(keyByte), char(f1), char(f2), char(f3)};
+    return QByteArray(bytes, 7);
 }
 
 bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)

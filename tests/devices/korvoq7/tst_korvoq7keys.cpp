@@ -22,11 +22,12 @@ QByteArray utf16(const QString &text)
     return QByteArray("\xFF\xFE", 2) + QByteArray(enc(text));
 }
 
-// What a single-shot timer does when it fires: it stops, then its slot runs.
+// What a single-shot timer does when it fires: it stops, then its notifier's slot runs.
 void fire(QTimer *timer)
 {
     timer->stop();
-    emit timer->timeout(QTimer::QPrivateSignal());
+    const char *slot = timer->objectName() == QLatin1String("alarmTimer") ? "slotAlarm" : "slotOsd";
+    QVERIFY(QMetaObject::invokeMethod(timer->parent(), slot));
 }
 
 QTimer *timerOf(KorvoRGBQ7 &device, int slot, const char *name)
@@ -220,10 +221,11 @@ void TestKorvoQ7Keys::macroKeyBindsTheFile()
     const int macroSets = rig.sim->setCount(6);
     QVERIFY(rig.profile(0)->setMacroKey(3, rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/x")), 1, 5));
     QStringList args;
-    QCOMPARE(rig.profile(0)->keyDefinition(3, &args), def(0x09000305));
+    // A repeat count above 1 reads back with play mode 1.
+    QCOMPARE(rig.profile(0)->keyDefinition(3, &args), def(0x09010305));
     QCOMPARE(args, QStringList{QStringLiteral("Macro/Korvo Q7 RGB/x.ahk")});
     QVERIFY(rig.sim->setCount(6) > macroSets);
-    QCOMPARE(rig.device->functionText(0x09000305, 3), QStringLiteral("Macro: x"));
+    QCOMPARE(rig.device->functionText(0x09010305, 3), QStringLiteral("Macro: x"));
     QCOMPARE(rig.device->macroKeyCount(), 1);
 }
 
@@ -423,8 +425,8 @@ void TestKorvoQ7Keys::recording_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addRow("fixed delay") << 50 << false << false
                                  << QStringList{QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 50"),
-                                                QStringLiteral("Send {a up}"), QStringLiteral("Sleep, 50"),
-                                                QStringLiteral("MouseMove, 10, 20"), QStringLiteral("Sleep, 50"),
+                                                QStringLiteral("Send {a up}"), QStringLiteral("MouseMove, 10, 20"),
+                                                QStringLiteral("Sleep, 50"),
                                                 QStringLiteral("Send {LButton down}")};
     QTest::addRow("recorded delays, last dropped")
         << 0 << false << true

@@ -65,6 +65,16 @@ QObject *findDeep(QObject *object, const QString &name)
     return nullptr;
 }
 
+QByteArray utf16(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
 QString withoutComments(QString text)
 {
     static const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
@@ -263,18 +273,18 @@ void TestKorvoQ7UI::keyMapRoundTrip()
 void TestKorvoQ7UI::macroKeyIsShownFromItsArguments()
 {
     Window w;
-    QVERIFY(w.rig.folder.write(QStringLiteral("Macro/Korvo Q7 RGB/fire.ahk"), QByteArray("\xFF\xFES\0e\0n\0d\0 \0{\0a\0 \0d\0o\0w\0n\0}\0\r\0\n\0", 36)));
+    QVERIFY(w.rig.folder.write(QStringLiteral("Macro/Korvo Q7 RGB/fire.ahk"), utf16(QStringLiteral("Send {a down}\r\n"))));
     QVERIFY(w.window->setMacroKey(3, w.rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/fire.ahk")), 1, 3));
     QObject *keys = w.find(QStringLiteral("pageKeyAssignments"));
     w.window->selectKey(3);
     QCOMPARE(keys->property("currentText").toString(), QStringLiteral("fire"));
-    QCOMPARE(w.rig.profile(0)->keyDefinition(3), (KeyDefinition{0x09, 0x00, 0x03, 0x03}));
+    QCOMPARE(w.rig.profile(0)->keyDefinition(3), (KeyDefinition{0x09, 0x01, 0x03, 0x03}));
 }
 
 void TestKorvoQ7UI::macroLimitRefusesAndRefreshes()
 {
     Window w;
-    QVERIFY(w.rig.folder.write(QStringLiteral("Macro/Korvo Q7 RGB/m.ahk"), QByteArray("\xFF\xFES\0l\0e\0e\0p\0,\0 \0001\0\r\0\n\0", 24)));
+    QVERIFY(w.rig.folder.write(QStringLiteral("Macro/Korvo Q7 RGB/m.ahk"), utf16(QStringLiteral("Sleep, 1\r\n"))));
     const QString file = w.rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/m.ahk"));
     for (int n = 0; n < 8; ++n)
         QVERIFY(w.rig.profile(n / 2)->setMacroKey(n % 2 + 3, file, 0, 0));
