@@ -2,6 +2,7 @@
 
 #include "devices/drask/drask.h"
 #include "devices/korvorgb/korvorgb.h"
+#include "devices/korvoq7/korvorgbq7.h"
 #include "devices/tolm/tolm.h"
 
 void registerDeviceFamilies()
@@ -9,4 +10,5 @@ void registerDeviceFamilies()
     registerDraskFamily();
     registerTolmFamily();
     registerKorvoRGBFamily();
+    registerKorvoRGBQ7Family();
 }

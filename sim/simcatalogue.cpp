@@ -3,6 +3,7 @@
 #include "sim/cm108ah/simcm108ahheadset.h"
 #include "sim/drask/simdrask.h"
 #include "sim/korvorgb/simkorvorgb.h"
+#include "sim/korvoq7/simkorvoq7.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
 
@@ -32,6 +33,7 @@ const QList<Family> &families()
         {{0xB409, 0xB410}, makeDevice<SimTolm>},
         {{0xB50A}, makeDevice<SimKorvoRGB>},
         {{0xB4FB}, SimCm108ahHeadset::fromEnvironment},
+        {{0xB50D}, makeDevice<SimKorvoQ7>},
     };
     return list;
 }

@@ -83,7 +83,9 @@ QList<SimInterface> makeInterfaces(quint16 pid, const SimKorvoQ7::Options &o)
         i.vendorId = SimKorvoQ7::VendorId;
         i.productId = pid;
         i.interfaceNumber = n;
-        i.usagePage = n == 0 ? 0x0001 : 0xFF00;
+        // The settings interface carries the usage page the device table looks for; the
+        // program finds the mouse by it, once.
+        i.usagePage = n == 0 ? 0x0001 : n == 1 ? 0xFF01 : 0xFF00;
         i.usage = n == 0 ? 0x0002 : 0x0001;
         return i;
     };

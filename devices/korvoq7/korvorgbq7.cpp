@@ -1,0 +1,408 @@
+#include "devices/korvoq7/korvorgbq7.h"
+
+#include "devices/korvoq7/korvorgbq7profile.h"
+#include "devices/korvoq7/korvorgbq7ui.h"
+#include "framework/deviceshell.h"
+#include "framework/osdnotices.h"
+#include "framework/programfolder.h"
+#include "framework/timernotifier.h"
+#include "libs/korvoq7/ketrel.h"
+#include "platform/archive/archive.h"
+#include "platform/process/processlauncher.h"
+#include "platform/sound/audioplayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+Q_LOGGING_CATEGORY(lcKorvoRGBQ7, "kelm.korvoq7")
+
+// Runs on the library's event thread: it reads nothing of the device and only emits.
+void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context)
+{
+    uchar b[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && i < event.size(); ++i)
+        b[i] = event.at(i);
+    if (event.size() != 4 || b[0] > 5 || !context)
+        return;
+    auto *device = static_cast<KorvoRGBQ7 *>(context);
+    emit device->vendorCmd(uint(b[0]) << 24 | uint(b[1]) << 16 | uint(b[2]) << 8 | b[3]);
+}
+
+KorvoRGBQ7::KorvoRGBQ7(quint16 productId, QObject *parent)
+    : HIDDevice(parent), pid(productId), model(korvoQ7Model(productId))
+{
+    // The library keeps its macro bindings and macro files in the program folder too.
+    Ketrel::setDataFolder(ProgramFolder::path());
+    ketrel = std::make_unique<Ketrel>();
+
+    initKeyNameMap();
+    initFunctionNames();
+    for (TimerNotifier *&timer : timers)
+        timer = new TimerNotifier(this);
+
+    for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolder()),
+                                  ProgramFolder::filePath(soundFolder()), ProgramFolder::filePath(macroFolder())})
+        QDir().mkpath(folder);
+    settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
+                                               QSettings::IniFormat);
+
+    if (ketrel) {
+        firmware = Ketrel::fwVersion;
+        ketrel->regVendorCmd(korvoQ7VendorEventCallback, this);
+    }
+    currentIndex = ketrel ? ketrel->getCurrentProfile() : 0;
+    if (currentIndex >= ProfileCount) {
+        // 255: the library has not read the mouse.
+        if (ketrel)
+            ketrel->setCurrentProfile(0);
+        currentIndex = ketrel ? ketrel->getCurrentProfile() : 0;
+        if (currentIndex >= ProfileCount)
+            currentIndex = 0;
+    }
+
+    for (int i = 0; i < ProfileCount; ++i)
+        profileList.append(new KorvoRGBQ7Profile(this, uchar(i)));
+
+    connect(this, &KorvoRGBQ7::vendorCmd, this, &KorvoRGBQ7::OnVendorCmd, Qt::QueuedConnection);
+
+    applyPointerSettings();
+    DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), currentIndex);
+    rememberBoundMacros();
+}
+
+KorvoRGBQ7::~KorvoRGBQ7()
+{
+    // No callback reaches the device from here on.
+    if (ketrel)
+        ketrel->regVendorCmd(nullptr, nullptr);
+    stopRecording();
+    if (window)
+        window->deviceGone();
+    for (TimerNotifier *&timer : timers) {
+        delete timer;
+        timer = nullptr;
+    }
+    keySoundPlayers.clear();
+    qDeleteAll(profileList);
+    profileList.clear();
+    settingsFile.reset();
+    ketrel.reset();
+}
+
+QString KorvoRGBQ7::modelName() const
+{
+    return model ? QString::fromLatin1(model->modelName) : QString();
+}
+
+QString KorvoRGBQ7::displayName() const
+{
+    return model ? QString::fromLatin1(model->displayName) : QString();
+}
+
+QString KorvoRGBQ7::shortName() const
+{
+    return model ? QString::fromLatin1(model->shortName) : QString();
+}
+
+QString KorvoRGBQ7::settingsPath() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Settings/") + modelName());
+}
+
+QString KorvoRGBQ7::profilePath() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Profile/") + modelName());
+}
+
+QString KorvoRGBQ7::macroFolder() const
+{
+    return QStringLiteral("Macro/") + modelName();
+}
+
+KorvoRGBQ7Profile *KorvoRGBQ7::currentProfile() const
+{
+    return profileAt(currentIndex);
+}
+
+KorvoRGBQ7Profile *KorvoRGBQ7::profileAt(int index) const
+{
+    return index >= 0 && index < profileList.size() ? profileList.at(index) : nullptr;
+}
+
+KorvoRGBQ7UI *KorvoRGBQ7::deviceWindow() const
+{
+    return window.data();
+}
+
+void KorvoRGBQ7::windowClosed(KorvoRGBQ7UI *closing)
+{
+    if (window == closing)
+        window = nullptr;
+}
+
+// --- HIDDevice ---
+
+bool KorvoRGBQ7::isModified()
+{
+    return false;
+}
+
+void KorvoRGBQ7::applyChanges()
+{
+    withWindow([](KorvoRGBQ7UI *w) { w->saveLedColor(); });
+    refreshMacros();
+}
+
+QString KorvoRGBQ7::firmwareVersion()
+{
+    return firmware;
+}
+
+HIDDeviceUI *KorvoRGBQ7::createUI(QWidget *parent)
+{
+    auto *ui = new KorvoRGBQ7UI(pid, parent, this);
+    window = ui;
+    return ui;
+}
+
+void KorvoRGBQ7::retranslate()
+{
+    initFunctionNames();
+}
+
+QStringList KorvoRGBQ7::profileHotKeys()
+{
+    QStringList keys;
+    for (const KorvoRGBQ7Profile *p : std::as_const(profileList))
+        keys.append(p->hotKey());
+    return keys;
+}
+
+// --- profile switching ---
+
+void KorvoRGBQ7::applyPointerSettings()
+{
+    KorvoRGBQ7Profile *p = currentProfile();
+    if (!p)
+        return;
+    p->setCursorSpeed(p->cursorSpeed());
+    p->setAcceleration(p->acceleration());
+    p->setDoubleClickSpeed(p->doubleClickSpeed());
+    p->setVerticalScrollLines(p->verticalScrollLines());
+    p->setPollingRate(p->pollingRate());
+    p->setLiftOffSetting(p->liftOffSetting());
+    p->setLiftOffSettingEnabled(p->liftOffSettingEnabled());
+}
+
+void KorvoRGBQ7::applyCurrentProfile()
+{
+    applyPointerSettings();
+    DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), currentIndex);
+    withWindow([this](KorvoRGBQ7UI *w) { w->setMenuCurrentProfile(currentIndex); });
+    stopAllTimers();
+}
+
+void KorvoRGBQ7::setCurrentProfile(int index)
+{
+    if (index == currentIndex || index < 0 || index >= ProfileCount)
+        return;
+    if (ketrel) {
+        ketrel->setCurrentProfile(uchar(index));
+        currentIndex = ketrel->getCurrentProfile();
+    } else {
+        currentIndex = 0;
+    }
+    if (currentIndex >= ProfileCount)
+        currentIndex = 0;
+    applyCurrentProfile();
+}
+
+int KorvoRGBQ7::profileIndexForApplication(const QString &fileName) const
+{
+    if (fileName.isEmpty())
+        return -1;
+    for (int i = 0; i < profileList.size(); ++i) {
+        for (int m = 0; m < 3; ++m) {
+            if (profileList.at(i)->matchApplication(m) == fileName)
+                return i;
+        }
+    }
+    return -1;
+}
+
+void KorvoRGBQ7::switchProfileByApplication(QString fileName)
+{
+    const int i = profileIndexForApplication(fileName);
+    if (i >= 0 && i != currentIndex)
+        setCurrentProfile(i);
+}
+
+void KorvoRGBQ7::switchProfileByHotKey(QString keySequence)
+{
+    for (int i = 0; i < profileList.size(); ++i) {
+        if (profileList.at(i)->hotKey() == keySequence) {
+            setCurrentProfile(i);
+            return;
+        }
+    }
+}
+
+void KorvoRGBQ7::suspendProfileHotKeys()
+{
+    DeviceShell::instance()->clearGlobalShortcuts();
+}
+
+void KorvoRGBQ7::resumeProfileHotKeys()
+{
+    DeviceShell::instance()->registerGlobalShortcuts();
+}
+
+// --- library reads ---
+
+void KorvoRGBQ7::readDPIsLEDColors(uchar profile, uchar indexes[8])
+{
+    if (!ketrel) {
+        std::fill_n(indexes, 8, uchar(0));
+        return;
+    }
+    ketrel->hidGetDPIsLEDColor(profile, indexes);
+    for (int line = 0; line < 2; ++line) {
+        QString text;
+        for (int i = line * 4; i < line * 4 + 4; ++i)
+            text += QStringLiteral("DPIColor[%1]= 0x%2,").arg(i).arg(indexes[i], 0, 16);
+        qCDebug(lcKorvoRGBQ7).noquote() << text;
+    }
+}
+
+bool KorvoRGBQ7::readDPIsLEDPower(uchar profile)
+{
+    qCDebug(lcKorvoRGBQ7) << "hidGetDPIsLEDPower: profileNo is" << profile;
+    return ketrel && ketrel->hidGetDPIsLEDPower(profile);
+}
+
+void KorvoRGBQ7::readKeyMatrix(uchar profile, uchar records[40])
+{
+    if (!ketrel) {
+        std::fill_n(records, 40, uchar(0));
+        return;
+    }
+    ketrel->hidGetKeymatrix(profile, records);
+    for (int line = 0; line < 10; ++line) {
+        QString text;
+        for (int i = line * 4; i < line * 4 + 4; ++i)
+            text += QStringLiteral("KeyMatrix[%1]= 0x%2,").arg(i).arg(records[i], 0, 16);
+        qCDebug(lcKorvoRGBQ7).noquote() << text;
+    }
+}
+
+// --- events ---
+
+void KorvoRGBQ7::OnVendorCmd(uint event)
+{
+    qCDebug(lcKorvoRGBQ7).noquote() << "@@@@  Korvo Q7 OnVendorCmd cmd =" << QString::number(event, 16);
+    const uchar b0 = uchar(event >> 24), b1 = uchar(event >> 16), b2 = uchar(event >> 8), b3 = uchar(event);
+    KorvoRGBQ7Profile *p = currentProfile();
+    if (!p)
+        return;
+    DeviceShell *shell = DeviceShell::instance();
+    switch (b0) {
+    case 0: {
+        const bool held = p->isKeyFunctionOfHeldKey(event, heldKey);
+        if (!held)
+            break;
+        if (b2 >= 1 && b2 <= 4) {
+            const QStringList args = p->keyArguments(b3);
+            if (!args.isEmpty())
+                shell->openUrl(b2 == 2 ? args.first() : QStringLiteral("file:///") + args.first());
+        }
+        switch (b2 << 8 | b3) {
+        case 251: shell->restartComputer(); break;
+        case 252: shell->launchMediaPlayer(); break;
+        case 253: shell->launchSkype(); break;
+        case 254:
+            if (OsdNotices *osd = OsdNotices::instance())
+                osd->showBluePrint(keySummaryText());
+            break;
+        case 255: shell->toggleSettingsWindow(); break;
+        default: break;
+        }
+        break;
+    }
+    case 1: {
+        const int i = std::min<int>(b1, int(profileList.size()) - 1);
+        if (i != currentIndex) {
+            currentIndex = i;
+            applyCurrentProfile();
+        }
+        break;
+    }
+    case 2:
+    case 3:
+        if (b0 == 2)
+            p->setCachedLedPower(b1 != 0);
+        else
+            p->setCachedDPIsLedPower(b1 != 0);
+        withWindow([p](KorvoRGBQ7UI *w) { w->refreshLightSwitches(p->cachedLedPower(), p->cachedDPIsLedPower()); });
+        break;
+    case 4: {
+        const uint dpi = p->dpiValue(b1);
+        if (b1 != p->cachedDPIStage()) {
+            p->setCachedDPIStage(b1);
+            shell->notifyDpiChange(int(qint16(quint16(dpi))), b1);
+            withWindow([](KorvoRGBQ7UI *w) {
+                w->reloadLogo();
+                w->refreshProfileMenu();
+            });
+        }
+        break;
+    }
+    case 5:
+        onKeyEvent(b1, b2 != 0);
+        break;
+    default:
+        break;
+    }
+}
+
+// --- firmware update ---
+
+void KorvoRGBQ7::updateFirmware(QString filePath)
+{
+    const QString name = QFileInfo(filePath).fileName();
+    if (!model || name.isEmpty() || !Archive::isConfinedName(name)) {
+        qCWarning(lcKorvoRGBQ7) << "no firmware archive to update from:" << filePath;
+        return;
+    }
+    const QString folder = ProgramFolder::filePath(QStringLiteral("FWUpdater/") + modelName());
+    QDir().mkpath(folder);
+    const QString archive = folder + QLatin1Char('/') + name;
+    QFile::remove(archive);
+    // The download sits in the program folder under its own plain name.
+    if (!QFile::rename(ProgramFolder::filePath(name), archive))
+        qCWarning(lcKorvoRGBQ7) << "cannot move" << name << "into" << folder;
+    if (!Archive::extractAll(archive, folder))
+        qCWarning(lcKorvoRGBQ7) << "cannot unpack" << archive;
+    QFile::remove(archive);
+
+    for (int i = 0; i < profileList.size(); ++i) {
+        const QString backup = settingsPath() + QStringLiteral("/backupProfile") + QString::number(i + 1)
+            + QLatin1Char('.') + shortName();
+        if (!profileList.at(i)->exportProfile(backup))
+            qCWarning(lcKorvoRGBQ7) << "cannot write the backup" << backup;
+    }
+
+    const QString updater = folder + QLatin1Char('/') + QString::fromLatin1(model->updater);
+    // Archives do not carry the execute permission.
+    if (QFileInfo(updater).isFile())
+        QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    if (!ProcessLauncher::instance()->startDetachedIn(updater, {}, folder + QLatin1Char('/')))
+        qCWarning(lcKorvoRGBQ7) << "cannot start" << updater;
+}
+
+void registerKorvoRGBQ7Family()
+{
+    HIDDevice::registerFamily(DeviceFamily::KorvoRGBQ7,
+                              [](quint32 productId) -> HIDDevice * { return new KorvoRGBQ7(quint16(productId)); });
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "devices/korvoq7/korvoq7models.h"
+#include "framework/hiddevice.h"
+
+#include <QList>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcKorvoRGBQ7)
+
+class AudioPlayer;
+class HIDDeviceUI;
+class Ketrel;
+class KorvoRGBQ7Profile;
+class KorvoRGBQ7UI;
+class QSettings;
+class TimerNotifier;
+
+// One key or mouse-button change seen by the key polling while the device records.
+struct KorvoRecordedKeyEvent
+{
+    uint virtualKey = 0;
+    bool down = false;
+    qint64 time = 0;
+    int x = 0;
+    int y = 0;
+};
+
+// The Korvo Q7 RGB mouse. It has no HID code of its own: every read and write goes through the
+// one Ketrel object of the korvoQ7 library, whose event thread hands the mouse's events over
+// through the queued signal vendorCmd.
+class KorvoRGBQ7 : public HIDDevice
+{
+    Q_OBJECT
+public:
+    static constexpr int ProfileCount = 5;
+    static constexpr int UserKeys = 8;
+    static constexpr int TimerSlots = 8;
+
+    explicit KorvoRGBQ7(quint16 productId, QObject *parent = nullptr);
+    ~KorvoRGBQ7() override;
+
+    // HIDDevice
+    bool isModified() override;
+    void applyChanges() override;
+    void updateFirmware(QString filePath) override;
+    QString firmwareVersion() override;
+    HIDDeviceUI *createUI(QWidget *parent) override;
+    void switchProfileByApplication(QString fileName) override;
+    void recordKeyState(uint virtualKey, bool down, qint64 time, QPoint cursorPos) override;
+    void retranslate() override;
+    void switchProfileByHotKey(QString keySequence) override;
+    QStringList profileHotKeys() override;
+
+    quint16 productId() const { return pid; }
+    // Null for a product id outside the family.
+    const KorvoQ7Model *modelRow() const { return model; }
+    QString modelName() const;
+    QString displayName() const;
+    QString shortName() const;
+    // Absolute.
+    QString settingsPath() const;
+    QString profilePath() const;
+    // Relative to the program folder.
+    QString timerFolder() const { return QStringLiteral("Timer"); }
+    QString soundFolder() const { return QStringLiteral("Sound"); }
+    QString macroFolder() const;
+    QSettings *settings() const { return settingsFile.get(); }
+    // Null only when the library object could not be made.
+    Ketrel *library() const { return ketrel.get(); }
+
+    const QList<KorvoRGBQ7Profile *> &profiles() const { return profileList; }
+    int currentProfileIndex() const { return currentIndex; }
+    KorvoRGBQ7Profile *currentProfile() const;
+    KorvoRGBQ7Profile *profileAt(int index) const;
+    void setCurrentProfile(int index);
+    int profileIndexForApplication(const QString &fileName) const;
+    void suspendProfileHotKeys();
+    void resumeProfileHotKeys();
+
+    // The window createUI made, null while none exists.
+    KorvoRGBQ7UI *deviceWindow() const;
+    void windowClosed(KorvoRGBQ7UI *closing);
+
+    // --- library reads with their log lines ---
+    void readDPIsLEDColors(uchar profile, uchar indexes[8]);
+    bool readDPIsLEDPower(uchar profile);
+    void readKeyMatrix(uchar profile, uchar records[40]);
+
+    // --- key definitions and names ---
+    // The library's assignment of a key as a definition {kind, b1, b2, b3}; macroFile receives
+    // the file of a macro key.
+    void getKeyDefinition(uchar profile, uchar key, uchar definition[4], QString &macroFile);
+    // False when the library refused it or cannot store the definition's kind.
+    bool setKeyDefinition(uchar profile, uchar key, const uchar definition[4], const QString &macroFile);
+    void initKeyNameMap();
+    void initFunctionNames();
+    const QMap<uchar, QString> &keyNameTable() const { return keyNames; }
+    const QMap<uint, QString> &functionNameTable() const { return functionNames; }
+    QString keyCombinationText(uint code) const;
+    QString functionText(uint code, int key) const;
+    QString keySummaryText() const;
+    // Macro keys 0..7 over all profiles.
+    int macroKeyCount() const;
+    void renameMacroFile(const QString &oldPath, const QString &newPath);
+    void resetKeysUsingMacro(const QString &path);
+    // Writes again every macro slot whose bound file now reads differently; true when each
+    // such slot was written.
+    bool refreshMacros();
+    // True when a macro file bound to a key now reads differently from what the mouse got.
+    bool macrosModified();
+
+    // --- notifiers, timers and recording ---
+    QVariantList parseTimerFile(const QString &fileName) const;
+    void startTimerNotifier(int key);
+    bool stopTimerNotifier(int key);
+    bool isTimerNotifierRunning(int key) const;
+    bool startMacroRecording();
+    QStringList stopMacroRecording(int delay, bool skipMouseButtons, bool dropLast);
+    QStringList macroRecordLines(int delay, bool skipMouseButtons, bool dropLast);
+
+    // Monotonic milliseconds for the double-press test; tests put a fake clock here.
+    using Clock = std::function<qint64()>;
+    static void setClock(Clock clock);
+    // The double-click time in ms the double-press test compares with.
+    static void setDoubleClickTime(int ms);
+
+signals:
+    void vendorCmd(uint event);
+
+private slots:
+    void OnVendorCmd(uint event);
+    void musicFinished();
+
+private:
+    friend void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context);
+    void applyPointerSettings();
+    // What the mouse got of each bound macro file, so that edits to the file can be told.
+    void rememberBoundMacros();
+    void rememberMacro(const QString &file);
+    void applyCurrentProfile();
+    void stopAllTimers();
+    void onKeyEvent(uchar key, bool released);
+    void playKeySound(int key);
+    // Calls into the window while there is one.
+    template <typename F>
+    void withWindow(F call)
+    {
+        if (window)
+            call(window.data());
+    }
+
+    quint16 pid;
+    const KorvoQ7Model *model;
+    QPointer<KorvoRGBQ7UI> window;
+    std::unique_ptr<QSettings> settingsFile;
+    QList<KorvoRGBQ7Profile *> profileList;
+    std::unique_ptr<Ketrel> ketrel;
+    QString firmware;
+    int currentIndex = 0;
+
+    QMap<uchar, QString> keyNames;
+    QMap<uint, QString> functionNames;
+
+    std::array<TimerNotifier *, TimerSlots> timers{};
+    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    QList<KorvoRecordedKeyEvent> recordedKeyEvents;
+    QMap<QString, QByteArray> sentMacros;
+    qint64 lastKeyDown = -1;
+    int lastKey = 0;
+    int heldKey = -1;
+};
+
+// Makes the device factory build Korvo Q7 RGB objects for the family's device ids.
+void registerKorvoRGBQ7Family();

@@ -1,0 +1,166 @@
+// The profile file ("*.mv0"): one profile's mouse bytes and settings values.
+#include "devices/korvoq7/korvorgbq7profile.h"
+
+#include "devices/korvoq7/korvorgbq7.h"
+#include "libs/korvoq7/ketrel.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+constexpr int FileKeys = 8;
+constexpr int FileDpiStages = 6;
+// Files already in use were written with the stream encoding of Qt 4.6 to 4.8.
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_4_6;
+
+} // namespace
+
+struct KorvoRGBQ7Profile::FileContent
+{
+    qint8 dpiStage = 0;
+    qint8 stageLimit = 0;
+    bool ledPower = false;
+    qint8 dpiLedSpeed = 0;
+    bool dpiLedPower = false;
+    std::array<uchar, 4> ledModel{};
+    std::array<uchar, 21> colours{};
+    std::array<uchar, 8> dpiLedColours{};
+    std::array<uchar, 40> keyRecords{};
+    QStringList keyArguments[FileKeys];
+    QStringList macroTexts[FileKeys];
+    QString applications[3];
+    QString hotKey;
+    qint8 cursorSpeed = 0;
+    qint8 acceleration = 0;
+    qint8 doubleClickSpeed = 0;
+    qint8 scrollLines = 0;
+    qint8 libraryStage = 0;
+    qint8 pollingRate = 0;
+    qint8 liftOff = 0;
+    bool liftOffEnabled = false;
+    QVariantList notifiers[FileKeys];
+    qint16 dpiValues[FileDpiStages] = {};
+};
+
+bool KorvoRGBQ7Profile::exportProfile(const QString &fileName)
+{
+    Ketrel *k = owner->library();
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream out(&buffer);
+        out.setVersion(StreamVersion);
+        out << qint8(0) << qint8(cache.dpiStage) << qint8(cache.stageLimit) << cache.ledPower
+            << qint8(cache.dpiLedSpeed) << cache.dpiLedPower;
+        out.writeRawData(reinterpret_cast<const char *>(cache.ledModel.data()), int(cache.ledModel.size()));
+        out.writeRawData(reinterpret_cast<const char *>(cache.colours.data()), int(cache.colours.size()));
+        out.writeRawData(reinterpret_cast<const char *>(cache.dpiLedColours.data()), int(cache.dpiLedColours.size()));
+        out.writeRawData(reinterpret_cast<const char *>(cache.keyRecords.data()), int(cache.keyRecords.size()));
+        for (int key = 0; key < FileKeys; ++key)
+            out << keyArguments(key);
+        for (int m = 1; m <= FileKeys; ++m)
+            out << macroTexts(m);
+        for (int i = 0; i < 3; ++i)
+            out << matchApplication(i);
+        out << hotKey();
+        out << qint8(cursorSpeed()) << qint8(acceleration() ? 1 : 0) << qint8(doubleClickSpeed())
+            << qint8(verticalScrollLines());
+        cache.dpiStage = k ? k->hidGetDPIStage(profileIndex) : 0;
+        out << qint8(cache.dpiStage);
+        out << qint8(pollingRate()) << qint8(liftOffSetting()) << liftOffSettingEnabled();
+        for (int key = 0; key < FileKeys; ++key)
+            out << notifier(key);
+        for (int j = 0; j < FileDpiStages; ++j)
+            out << qint16(quint16(dpiValue(uint(j))));
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qCWarning(lcKorvoRGBQ7) << "cannot write the profile file" << fileName << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool KorvoRGBQ7Profile::importProfile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcKorvoRGBQ7) << "cannot open the profile file" << fileName;
+        return false;
+    }
+    QDataStream in(&file);
+    in.setVersion(StreamVersion);
+    FileContent c;
+    qint8 first = 0;
+    in >> first >> c.dpiStage >> c.stageLimit >> c.ledPower >> c.dpiLedSpeed >> c.dpiLedPower;
+    auto raw = [&in](auto &array) {
+        if (in.readRawData(reinterpret_cast<char *>(array.data()), int(array.size())) != int(array.size()))
+            in.setStatus(QDataStream::ReadPastEnd);
+    };
+    raw(c.ledModel);
+    raw(c.colours);
+    raw(c.dpiLedColours);
+    raw(c.keyRecords);
+    for (QStringList &list : c.keyArguments)
+        in >> list;
+    for (QStringList &list : c.macroTexts)
+        in >> list;
+    for (QString &app : c.applications)
+        in >> app;
+    in >> c.hotKey >> c.cursorSpeed >> c.acceleration >> c.doubleClickSpeed >> c.scrollLines >> c.libraryStage
+        >> c.pollingRate >> c.liftOff >> c.liftOffEnabled;
+    for (QVariantList &list : c.notifiers)
+        in >> list;
+    for (qint16 &dpi : c.dpiValues)
+        in >> dpi;
+    // A file that ends early or is not of this kind would overwrite the profile with zeros.
+    if (in.status() != QDataStream::Ok) {
+        qCWarning(lcKorvoRGBQ7) << "the profile file" << fileName << "is incomplete - nothing loaded";
+        return false;
+    }
+    applyFileContent(c);
+    return true;
+}
+
+void KorvoRGBQ7Profile::applyFileContent(const FileContent &c)
+{
+    cache.dpiStage = uchar(c.dpiStage);
+    cache.stageLimit = uchar(c.stageLimit);
+    cache.ledPower = c.ledPower;
+    cache.dpiLedSpeed = uchar(c.dpiLedSpeed);
+    cache.dpiLedPower = c.dpiLedPower;
+    cache.ledModel = c.ledModel;
+    cache.colours = c.colours;
+    cache.dpiLedColours = c.dpiLedColours;
+    cache.keyRecords = c.keyRecords;
+    for (int key = 0; key < FileKeys; ++key)
+        setKeyArguments(key, c.keyArguments[key]);
+    for (int m = 1; m <= FileKeys; ++m)
+        setMacroTexts(m, c.macroTexts[m - 1]);
+    for (int i = 0; i < 3; ++i)
+        setMatchApplication(i, c.applications[i]);
+    // Refused when another profile has it: the profile keeps its own.
+    setHotKey(c.hotKey);
+    setCursorSpeed(c.cursorSpeed);
+    setAcceleration(c.acceleration != 0);
+    setDoubleClickSpeed(c.doubleClickSpeed);
+    setVerticalScrollLines(c.scrollLines);
+    if (Ketrel *k = owner->library()) {
+        k->hidSetDPIStage(profileIndex, uchar(c.libraryStage));
+        cache.dpiStage = k->hidGetDPIStage(profileIndex);
+    } else {
+        cache.dpiStage = 0;
+    }
+    setPollingRate(c.pollingRate);
+    setLiftOffSetting(c.liftOff);
+    setLiftOffSettingEnabled(c.liftOffEnabled);
+    for (int key = 0; key < FileKeys; ++key)
+        setNotifier(key, c.notifiers[key]);
+    for (int j = 0; j < FileDpiStages; ++j)
+        setDPIValue(uint(j), uint(int(c.dpiValues[j])));
+    writeToDevice(false);
+}

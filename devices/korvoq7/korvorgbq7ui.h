@@ -1,0 +1,216 @@
+#pragma once
+
+#include "framework/devicewindow/filepanes.h"
+#include "framework/devicewindow/soundeditor.h"
+#include "framework/hiddeviceui.h"
+
+#include <QMap>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+class KorvoRGBQ7;
+class KorvoRGBQ7Profile;
+class QmlView;
+
+// The window of the Korvo Q7 RGB mouse: hosts the page "qrc:/drask/KorvoQ7.qml" and publishes
+// itself to it as "DraskWidget". The slots forward to the device or its current profile.
+class KorvoRGBQ7UI : public HIDDeviceUI
+{
+    Q_OBJECT
+public:
+    static constexpr int MacroCategory = 2;
+    static constexpr int KeyTextCategory = 7;
+
+    KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *device);
+    ~KorvoRGBQ7UI() override;
+
+    // HIDDeviceUI
+    int deviceType() override;
+    void setLanguage(int languageIndex) override;
+    void setBackgrounds(QStringList backgrounds) override;
+    void setBackgroundIndex(int backgroundIndex) override;
+
+    QmlView *view() const { return qmlView; }
+    QString qrsName() const { return qrs; }
+    // Key-definition code -> category << 8 | index.
+    const QMap<uint, int> &keyDefinitionMap() const { return definitionMap; }
+    static QMap<uint, int> initKeyDefinitionMap();
+
+    // The page's file dialogs, replaceable in tests. An empty result means cancelled.
+    enum class FileDialog { Open, Save };
+    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter);
+
+    // Called by the device.
+    void setMenuCurrentProfile(int index);
+    void refreshProfileMenu();
+    void saveLedColor();
+    void onKeyPress(int key);
+    void reloadLogo();
+    void refreshLightSwitches(bool ledOn, bool dpiLedOn);
+    // The device is going away before its window.
+    void deviceGone();
+    // Downloads the window's pack; the window is then built anew with it.
+    void updateQrs();
+
+    // What the pages need to know of the mouse: "displayName", "profileCount",
+    // "dpiStageCount" and "dpiValues" (the values the mouse can store, ascending).
+    Q_INVOKABLE QVariantMap pageFacts() const;
+
+public slots:
+    void autoCheckFWVersion();
+    void autoCheckQrsVersion();
+    void openExplorer(int type) { panes->openExplorer(type); }
+    QString chooseFile(QString filter = QString()) { return panes->chooseFile(filter); }
+    QString chooseDir() { return panes->chooseDir(); }
+    QString checkKelmVersion();
+    bool updateKelm();
+    QString checkFWVersion();
+    void updateFW();
+    void playSound(QString path) { panes->playSound(path); }
+    void addOsd(QString msg, int position = -1, int fontSize = -1, uint msec = 5000, int color = -1)
+    {
+        panes->addOsd(msg, position, fontSize, msec, color);
+    }
+    void openUrl(QString url) { panes->openUrl(url); }
+    void setDir(QString objectName, QString path, QString dirName, QVariantList nameFilters, bool showFileExtension)
+    {
+        panes->setDir(objectName, path, dirName, nameFilters, showFileExtension);
+    }
+    void refreshDir(QString objectName, QString path, QString dirName, QVariantList nameFilters,
+                    bool showFileExtension, QStringList dirs, QStringList files)
+    {
+        panes->refreshDir(objectName, path, dirName, nameFilters, showFileExtension, dirs, files);
+    }
+    void rmdir(QString absolutePath) { panes->rmdir(absolutePath); }
+    void rmFile(QString absolutePath) { panes->rmFile(absolutePath); }
+    QString newFolderName(QString absolutePath) { return panes->newFolderName(absolutePath); }
+    QString duplicateFile(QString absolutePath) { return panes->duplicateFile(absolutePath); }
+    bool createFolder(QString absolutePath) { return panes->createFolder(absolutePath); }
+    bool renameFolder(QString from, QString to) { return panes->renameFolder(from, to); }
+
+    void applyProfile();
+    void profileReset(uchar profileNo);
+    QString profileLoad(uchar profileNo);
+    QString profileSave(uchar profileNo);
+    bool profileRename(uchar profileNo, QString from, QString to);
+    QString getProfileHotKey(int profileNo);
+    QString setProfileHotKey(int profileNo, QString hotKey);
+    QString getProfileMatch(int profileNo, int matchAPId);
+    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
+    void selectKey(int keyId);
+    void setCurrentProfile(int profileNo);
+    bool setKeyDefinition(int keyId, int category, int index = 0, QVariantList arguments = QVariantList());
+    QString getKeyboardKeysString(int modifiers, int key);
+    QString setKeyboardKeys(int keyId, int modifiers, int key);
+
+    QString newMacroFileName(QString absolutePath) { return panes->newMacroFileName(absolutePath); }
+    QString createMacroFile(QString absolutePath) { return panes->createMacroFile(absolutePath); }
+    QString renameMacroFile(QString from, QString to) { return panes->renameMacroFile(from, to); }
+    QStringList loadMacro(QString fileName) { return panes->loadMacro(fileName); }
+    int syncMacro(QString fileName, QStringList cmds) { return panes->syncMacro(fileName, cmds); }
+    QString getMacroKeyString(int modifiers, int key);
+    QPoint getCursorPos();
+    bool isMouseLButtonClickedGlobally();
+    bool setMacroKey(int keyId, QString macroFile, int mode = 0, int arg1 = 0);
+
+    QString newTimerFileName(QString absolutePath) { return panes->newTimerFileName(absolutePath); }
+    QString createTimerFile(QString absolutePath) { return panes->createTimerFile(absolutePath); }
+    QString renameTimerFile(QString from, QString to) { return panes->renameTimerFile(from, to); }
+    QString newSoundFileName(QString absolutePath) { return panes->newSoundFileName(absolutePath); }
+    QString createSoundFile(QString absolutePath) { return panes->createSoundFile(absolutePath); }
+    QString renameSoundFile(QString from, QString to) { return panes->renameSoundFile(from, to); }
+    QVariantList loadTimer(QString fileName);
+    void setTimerData(QString fileName, int index, QVariant data) { panes->setTimerData(fileName, index, data); }
+
+    uint getCursorSpeed();
+    void setCursorSpeed(uint speed);
+    bool getAcceleration();
+    void setAcceleration(bool on);
+    uint getDoubleClickSpeed();
+    void setDoubleClickSpeed(uint speed);
+    uint getVerticalScrollLines();
+    void setVerticalScrollLines(uint lines);
+    uint getDPILevel();
+    void setDPILevel(uint level);
+    uint getDPILevelValue(uint level);
+    void setDPILevelValue(uint level, uint dpiValue);
+    uint getPollingRate();
+    void setPollingRate(uint rate);
+    uint getLiftOffSetting();
+    void setLiftOffSetting(uint level);
+    bool getLiftOffSettingEnabled();
+    void setLiftOffSettingEnabled(bool on);
+    uint getStraightPathCorrection();
+    void setStraightPathCorrection(uint level);
+
+    // Lighting and DPI LEDs of the current profile.
+    QVariantList getLedModel();
+    void setLedModel(uchar effect, uchar light, uchar speed, bool option_flag);
+    QVariantList getLedColor(uchar led_index);
+    void setLedColor(uchar led_index, uchar r, uchar g, uchar b, bool bUseGlobalSetting);
+    void setLedColor(uchar led_index, uchar r, uchar g, uchar b);
+    QVariantList getLedColorSequence();
+    void setCustomLedColor();
+    void setLedColorByDefaultSequence();
+    bool getLedPowerEnabled();
+    void setLedPowerEnabled(bool bEnable);
+    bool getIsUsingCustomizedColor();
+    void setIsUsingCustomizedColor(bool bIsUsingCustomizedColor);
+    uint getDPIsLedSpeed();
+    void setDPIsLedSpeed(uchar speedIndex);
+    uint getDPIsLedColorIndex(uchar dpi_stage);
+    void setDPIsLedColorIndex(uchar dpi_stage, uchar colorIndex);
+    bool getDPIsLedPowerEnabled();
+    void setDPIsLedPowerEnabled(bool bEnable);
+
+    uint getKeyState(uint keyId);
+    QVariantList getNotifier(uint keyId);
+    void setNotifier(uint keyId, QVariantList items);
+    int askKeyDisable();
+    int askTimerDisable();
+    bool isTimerNotifier(uint keyId);
+    bool macroRecordStart();
+    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
+    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    void applyMacros();
+    QString hint(QString key);
+    void startSettingProfileHotKey();
+    void endSettingProfileHotKey();
+    uint getMeasurementScaleCurrentIndex();
+    void setMeasurementScaleCurrentIndex(uint index);
+
+    void setEditingSoundFile(QString file) { soundEditor->setEditingSoundFile(file); }
+    void setEditingSoundFileRecording() { soundEditor->setEditingSoundFileRecording(); }
+    void playEditingSoundFile(float percent = -1) { soundEditor->playEditingSoundFile(percent); }
+    void stopEditingSoundFile() { soundEditor->stopEditingSoundFile(); }
+    void restartEditingSoundFile() { soundEditor->restartEditingSoundFile(); }
+    void startRecordingSound() { soundEditor->startRecordingSound(); }
+    bool stopRecordingSound() { return soundEditor->stopRecordingSound(); }
+    bool saveEditingSoundFile(QString file) { return soundEditor->saveEditingSoundFile(file); }
+    uchar getMicVolumeLevel() { return soundEditor->getMicVolumeLevel(); }
+    void setMicVolumeLevel(uchar level) { soundEditor->setMicVolumeLevel(level); }
+
+    bool isMacroModified();
+
+private:
+    KorvoRGBQ7 *korvo() const;
+    KorvoRGBQ7Profile *currentProfile() const;
+    KorvoRGBQ7Profile *profileAt(int profileNo) const;
+    void pointFileBrowsers();
+    void sendProfileNames();
+    void sendLeftButtonCount();
+    int askQuestion(int type);
+
+    quint16 pid;
+    QString qrs;
+    QString skinPath;
+    QMap<uint, int> definitionMap;
+    QmlView *qmlView = nullptr;
+    FilePanes *panes = nullptr;
+    SoundEditor *soundEditor = nullptr;
+};

@@ -1,0 +1,399 @@
+// Profile, key-definition, notifier and macro slots of the Korvo Q7 RGB window.
+#include "devices/korvoq7/korvorgbq7ui.h"
+
+#include "devices/korvoq7/korvorgbq7.h"
+#include "devices/korvoq7/korvorgbq7profile.h"
+#include "framework/deviceshell.h"
+#include "framework/macrodrask.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "framework/qtkeyhid.h"
+#include "platform/input/desktopinput.h"
+
+#include <QCursor>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+using KeyDefinition = KorvoRGBQ7Profile::KeyDefinition;
+constexpr int UserKeys = KorvoRGBQ7::UserKeys;
+
+void addCategory(QMap<uint, int> &map, int category, std::initializer_list<uint> codes)
+{
+    int index = 0;
+    for (uint code : codes)
+        map.insert(code, category << 8 | index++);
+}
+
+// A launch function (06 00 n k, n 1..4) carries its key in byte 3.
+bool isLaunchFunction(const KeyDefinition &d)
+{
+    return d[0] == 0x06 && d[1] == 0 && d[2] != 0;
+}
+
+} // namespace
+
+QMap<uint, int> KorvoRGBQ7UI::initKeyDefinitionMap()
+{
+    QMap<uint, int> map;
+    addCategory(map, 1, {0x00000000});
+    addCategory(map, 3, {0x08000000, 0x08000100, 0x08000200, 0x0800FF01, 0x0800FF02, 0x0800FF03, 0x0800FF04,
+                         0x0800FF05});
+    addCategory(map, 4, {0x07000000, 0x07000100, 0x07000200});
+    addCategory(map, 5, {0x0B000000, 0x0B000100, 0x0B000200, 0x0B000300, 0x0B000400});
+    // The multi-click entries in the form the mouse reads them back in (byte 2 = 0x18), so a
+    // stored double or triple click shows as what it is.
+    addCategory(map, 6, {0x0100F000, 0x0100F100, 0x0100F200, 0x0AF01802, 0x0AF01803, 0x0AF01804, 0x0100F400,
+                         0x0100F300, 0x0100F700, 0x0100F800, 0x0100F500, 0x0100F600});
+    addCategory(map, 8, {0x06000100, 0x06000200, 0x06000300});
+    addCategory(map, 9, {0x060000FC, 0x06000400, 0x0300CD00, 0x0300B700, 0x0300B600, 0x0300B500, 0x0300E900,
+                         0x0300EA00, 0x0300E200});
+    addCategory(map, 10, {0x0000E300, 0x00080700, 0x03009201, 0x00080900, 0x00081500, 0x03009401});
+    addCategory(map, 11, {0x00011300, 0x00003E00, 0x00023E00, 0x00042B00, 0x00052B00, 0x00004B00, 0x00004E00});
+    addCategory(map, 12, {0x060000FD, 0x00044B00, 0x00044E00});
+    addCategory(map, 13, {0x08000300, 0x08000400, 0x08000500});
+    addCategory(map, 14, {0x060000FE});
+    addCategory(map, 15, {0x060000FF});
+    return map;
+}
+
+QString KorvoRGBQ7UI::askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter)
+{
+    if (kind == FileDialog::Open)
+        return QFileDialog::getOpenFileName(this, caption, start, filter);
+    return QFileDialog::getSaveFileName(this, caption, start, filter);
+}
+
+// --- profiles ---
+
+void KorvoRGBQ7UI::applyProfile() {}
+
+void KorvoRGBQ7UI::setCurrentProfile(int profileNo)
+{
+    if (KorvoRGBQ7 *d = korvo())
+        d->setCurrentProfile(profileNo);
+}
+
+void KorvoRGBQ7UI::profileReset(uchar profileNo)
+{
+    KorvoRGBQ7Profile *p = profileAt(profileNo);
+    if (!p)
+        return;
+    p->reset();
+    if (p->isCurrent())
+        refreshProfileMenu();
+}
+
+QString KorvoRGBQ7UI::profileLoad(uchar profileNo)
+{
+    KorvoRGBQ7 *d = korvo();
+    KorvoRGBQ7Profile *p = profileAt(profileNo);
+    if (!d || !p)
+        return QString();
+    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), d->profilePath(),
+                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
+    if (file.isEmpty())
+        return QString();
+    const QFileInfo info(file);
+    // A refused file changed nothing; the page must not show it as loaded.
+    if (!p->importProfile(info.absoluteFilePath()))
+        return QString();
+    if (p->isCurrent())
+        refreshProfileMenu();
+    return info.fileName().section(QLatin1Char('.'), 0, 0);
+}
+
+QString KorvoRGBQ7UI::profileSave(uchar profileNo)
+{
+    KorvoRGBQ7 *d = korvo();
+    KorvoRGBQ7Profile *p = profileAt(profileNo);
+    if (!d || !p)
+        return QString();
+    QString name = p->name();
+    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral(" "));
+    const QString file = askFileName(FileDialog::Save, tr("Export Profile"), d->profilePath() + QLatin1Char('/') + name,
+                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
+    if (file.isEmpty())
+        return QString();
+    const QString path = QFileInfo(file).absoluteFilePath();
+    return p->exportProfile(path) ? path : QString();
+}
+
+bool KorvoRGBQ7UI::profileRename(uchar profileNo, QString, QString to)
+{
+    KorvoRGBQ7Profile *p = profileAt(profileNo);
+    if (!p || to.isEmpty())
+        return false;
+    p->setName(to);
+    return true;
+}
+
+QString KorvoRGBQ7UI::getProfileHotKey(int profileNo)
+{
+    KorvoRGBQ7Profile *p = profileAt(profileNo);
+    return p ? p->hotKey() : QString();
+}
+
+QString KorvoRGBQ7UI::setProfileHotKey(int profileNo, QString hotKey)
+{
+    KorvoRGBQ7Profile *p = profileAt(profileNo);
+    return p ? p->setHotKey(hotKey) : QString();
+}
+
+QString KorvoRGBQ7UI::getProfileMatch(int profileNo, int matchAPId)
+{
+    KorvoRGBQ7Profile *p = profileAt(profileNo);
+    return p ? p->matchApplication(matchAPId) : QString();
+}
+
+QString KorvoRGBQ7UI::setProfileMatch(int profileNo, int matchAPId, QString fileName)
+{
+    if (KorvoRGBQ7Profile *p = profileAt(profileNo))
+        p->setMatchApplication(matchAPId, fileName);
+    return fileName;
+}
+
+void KorvoRGBQ7UI::startSettingProfileHotKey()
+{
+    if (KorvoRGBQ7 *d = korvo())
+        d->suspendProfileHotKeys();
+}
+
+void KorvoRGBQ7UI::endSettingProfileHotKey()
+{
+    if (KorvoRGBQ7 *d = korvo())
+        d->resumeProfileHotKeys();
+}
+
+// --- keys ---
+
+void KorvoRGBQ7UI::sendLeftButtonCount()
+{
+    KorvoRGBQ7Profile *p = currentProfile();
+    if (!p)
+        return;
+    uint count = 0;
+    for (int k = 0; k < UserKeys; ++k) {
+        if (p->isLeftClickKey(k))
+            ++count;
+    }
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setLBtnCount", {count});
+    qmlView->call(QStringLiteral("pageMouseFunction"), "setLBtnCount", {count});
+}
+
+void KorvoRGBQ7UI::selectKey(int keyId)
+{
+    KorvoRGBQ7 *d = korvo();
+    KorvoRGBQ7Profile *p = currentProfile();
+    // The pages offer keys 0..7 only.
+    if (!d || !p || keyId < 0 || keyId >= UserKeys)
+        return;
+    QStringList arguments;
+    KeyDefinition def = p->keyDefinition(keyId, &arguments);
+    if (isLaunchFunction(def))
+        def[3] = 0;
+    const uint code = KorvoRGBQ7Profile::code(def);
+    int category = 1;
+    int index = 0;
+    if (definitionMap.contains(code)) {
+        category = definitionMap.value(code) >> 8;
+        index = definitionMap.value(code) & 0xFF;
+    } else if (def[0] == 0x09) {
+        category = MacroCategory;
+        const QString path = arguments.isEmpty() ? QString() : ProgramFolder::path() + QLatin1Char('/') + arguments.first();
+        if (arguments.isEmpty())
+            arguments.append(QString());
+        const QFileInfo file(path);
+        arguments[0] = file.completeBaseName();
+        arguments.append(file.absolutePath());
+        if (def[1] == 0)
+            arguments << QStringLiteral("0");
+        else if (def[1] == 1)
+            arguments << QStringLiteral("1") << QString::number(def[3]);
+        else
+            arguments << QString::number(def[1]);
+    } else {
+        const QString text = d->keyCombinationText(code);
+        if (!text.isEmpty()) {
+            category = KeyTextCategory;
+            arguments = QStringList{text};
+        }
+    }
+    const QVariantList args{category, index, arguments};
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition", args);
+    qmlView->call(QStringLiteral("pageMouseFunction"), "setKeyDefinition", args);
+    sendLeftButtonCount();
+}
+
+bool KorvoRGBQ7UI::setKeyDefinition(int keyId, int category, int index, QVariantList arguments)
+{
+    KorvoRGBQ7Profile *p = currentProfile();
+    if (!p || keyId < 0 || keyId >= UserKeys)
+        return true;
+    if (category == 0) {
+        p->resetKeyDefinition(keyId);
+        selectKey(keyId);
+    }
+    const QList<uint> found = definitionMap.keys(category * 256 + index);
+    if (found.size() == 1) {
+        KeyDefinition def = KorvoRGBQ7Profile::definitionOf(found.first());
+        if (isLaunchFunction(def))
+            def[3] = uchar(keyId);
+        QStringList texts;
+        for (const QVariant &a : std::as_const(arguments))
+            texts.append(a.toString());
+        p->setKeyDefinition(keyId, def, &texts, QString());
+    }
+    sendLeftButtonCount();
+    return true;
+}
+
+QString KorvoRGBQ7UI::setKeyboardKeys(int keyId, int modifiers, int key)
+{
+    KorvoRGBQ7 *d = korvo();
+    KorvoRGBQ7Profile *p = currentProfile();
+    const uint code = qtKeyToHidUsage(modifiers, key);
+    if (!d || !p || code == 0 || keyId < 0 || keyId >= UserKeys)
+        return QString();
+    const KeyDefinition stored = p->setKeyDefinition(keyId, KorvoRGBQ7Profile::definitionOf(code), nullptr, QString());
+    return d->keyCombinationText(KorvoRGBQ7Profile::code(stored));
+}
+
+QString KorvoRGBQ7UI::getKeyboardKeysString(int modifiers, int key)
+{
+    KorvoRGBQ7 *d = korvo();
+    return d ? d->keyCombinationText(qtKeyToHidUsage(modifiers, key)) : QString();
+}
+
+QString KorvoRGBQ7UI::getMacroKeyString(int modifiers, int key)
+{
+    return Macro::draskKeyName(uchar((qtKeyToHidUsage(modifiers, key) >> 8) & 0xFF));
+}
+
+QPoint KorvoRGBQ7UI::getCursorPos()
+{
+    return QCursor::pos();
+}
+
+bool KorvoRGBQ7UI::isMouseLButtonClickedGlobally()
+{
+    DesktopInput *input = DesktopInput::instance();
+    return input && input->sample().down.test(VirtualKey::LButton);
+}
+
+uint KorvoRGBQ7UI::getKeyState(uint keyId)
+{
+    KorvoRGBQ7Profile *p = currentProfile();
+    if (!p || keyId >= uint(UserKeys))
+        return 0;
+    uint state = p->isDefaultKeyDefinition(int(keyId)) ? 0 : 1;
+    if (p->hasNotifier(int(keyId)))
+        state |= 2;
+    return state;
+}
+
+// --- notifiers and hints ---
+
+QVariantList KorvoRGBQ7UI::getNotifier(uint keyId)
+{
+    KorvoRGBQ7Profile *p = currentProfile();
+    return p && keyId < uint(UserKeys) ? p->notifier(int(keyId)) : QVariantList();
+}
+
+void KorvoRGBQ7UI::setNotifier(uint keyId, QVariantList items)
+{
+    KorvoRGBQ7Profile *p = currentProfile();
+    if (p && keyId < uint(UserKeys))
+        p->setNotifier(int(keyId), items);
+}
+
+bool KorvoRGBQ7UI::isTimerNotifier(uint keyId)
+{
+    KorvoRGBQ7Profile *p = currentProfile();
+    return p && keyId < uint(UserKeys) && p->isTimerNotifierOn(int(keyId));
+}
+
+QVariantList KorvoRGBQ7UI::loadTimer(QString fileName)
+{
+    KorvoRGBQ7 *d = korvo();
+    return d ? d->parseTimerFile(fileName) : panes->loadTimer(fileName);
+}
+
+int KorvoRGBQ7UI::askQuestion(int type)
+{
+    // Empty texts: the page gives the question its words.
+    return DeviceShell::instance()->showMessage(type, QString(), QString(), QString(), QString(), 0);
+}
+
+int KorvoRGBQ7UI::askKeyDisable()
+{
+    return askQuestion(2);
+}
+
+int KorvoRGBQ7UI::askTimerDisable()
+{
+    return askQuestion(5);
+}
+
+QString KorvoRGBQ7UI::hint(QString hintKey)
+{
+    QString text = hintKey;
+    if (kelmWindow) {
+        QString found;
+        if (QMetaObject::invokeMethod(kelmWindow, "hintText", Q_RETURN_ARG(QString, found), Q_ARG(QString, hintKey)))
+            text = found;
+    }
+    qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
+    return text;
+}
+
+// --- macros ---
+
+bool KorvoRGBQ7UI::setMacroKey(int keyId, QString macroFile, int mode, int arg1)
+{
+    KorvoRGBQ7 *d = korvo();
+    KorvoRGBQ7Profile *p = currentProfile();
+    if (!d || !p || keyId < 0 || keyId >= UserKeys)
+        return false;
+    // The mouse has eight macro slots for all its profiles.
+    if (d->macroKeyCount() >= 8) {
+        refreshProfileMenu();
+        return false;
+    }
+    const bool result = p->setMacroKey(keyId, macroFile, mode, arg1);
+    if (!result)
+        refreshProfileMenu();
+    return result;
+}
+
+bool KorvoRGBQ7UI::macroRecordStart()
+{
+    KorvoRGBQ7 *d = korvo();
+    return d && d->startMacroRecording();
+}
+
+QStringList KorvoRGBQ7UI::macroRecordStop(int option, bool ignoreMouse)
+{
+    KorvoRGBQ7 *d = korvo();
+    return d ? d->stopMacroRecording(option, ignoreMouse, true) : QStringList();
+}
+
+QStringList KorvoRGBQ7UI::parseMacroRecords(int option, bool ignoreMouse)
+{
+    KorvoRGBQ7 *d = korvo();
+    return d ? d->macroRecordLines(option, ignoreMouse, false) : QStringList();
+}
+
+void KorvoRGBQ7UI::applyMacros()
+{
+    if (KorvoRGBQ7 *d = korvo())
+        d->refreshMacros();
+}
+
+bool KorvoRGBQ7UI::isMacroModified()
+{
+    KorvoRGBQ7 *d = korvo();
+    return d && d->macrosModified();
+}

@@ -1,0 +1,277 @@
+#include "tests/devices/korvoq7/korvoq7rig.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QSettings>
+
+// One profile: its settings keys, its library-backed values, the order it is written to the
+// mouse, reset, and the profile file.
+class TestKorvoQ7Profile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void freshDefaults();
+    void pointerSettingsReachTheDesktopOnlyWhenCurrent();
+    void liftOffRangeOnTheCurrentProfile_data();
+    void liftOffRangeOnTheCurrentProfile();
+    void hotKeyHeldByAnotherProfileIsRefused();
+    void dpiValuesAboveTheStageLimitStayInTheSettings();
+    void lightingSettersReadBack();
+    void outOfRangeColourAndStageChangeNothing();
+    void writeToDeviceSendCounts_data();
+    void writeToDeviceSendCounts();
+    void resetRestoresFactoryValues();
+    void fileRoundTripLeavesEverythingAsItWas();
+    void fileStartsWithTheCachedBytes();
+    void fileIntoAnotherProfileKeepsItsHotKeyWhenTaken();
+    void incompleteFileChangesNothing_data();
+    void incompleteFileChangesNothing();
+};
+
+void TestKorvoQ7Profile::freshDefaults()
+{
+    KorvoQ7Rig rig;
+    KorvoRGBQ7Profile *p = rig.profile(2);
+    QCOMPARE(p->name(), QStringLiteral("Profile 3"));
+    QCOMPARE(p->cursorSpeed(), 5);
+    QCOMPARE(p->verticalScrollLines(), 2);
+    QCOMPARE(p->pollingRate(), 3);
+    QCOMPARE(p->liftOffSetting(), 5);
+    QVERIFY(!p->isUsingCustomizedColor());
+    QCOMPARE(p->stageLimit(), uchar(6));
+}
+
+void TestKorvoQ7Profile::pointerSettingsReachTheDesktopOnlyWhenCurrent()
+{
+    KorvoQ7Rig rig;
+    rig.shell.calls.clear();
+    rig.profile(1)->setCursorSpeed(7);
+    QVERIFY(rig.shell.calls.isEmpty());
+    QCOMPARE(rig.profile(1)->cursorSpeed(), 7);
+    rig.profile(0)->setCursorSpeed(8);
+    rig.profile(0)->setVerticalScrollLines(4);
+    QCOMPARE(rig.shell.calls, QStringList({QStringLiteral("speed 8"), QStringLiteral("wheel 4")}));
+}
+
+void TestKorvoQ7Profile::liftOffRangeOnTheCurrentProfile_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("stored");
+    QTest::addRow("current, 12") << 0 << 12 << 5;
+    QTest::addRow("current, -1") << 0 << -1 << 5;
+    QTest::addRow("current, 9") << 0 << 9 << 9;
+    QTest::addRow("other, 12") << 3 << 12 << 12;
+}
+
+void TestKorvoQ7Profile::liftOffRangeOnTheCurrentProfile()
+{
+    QFETCH(int, profile);
+    QFETCH(int, value);
+    QFETCH(int, stored);
+    KorvoQ7Rig rig;
+    rig.profile(profile)->setLiftOffSetting(value);
+    QCOMPARE(rig.profile(profile)->liftOffSetting(), stored);
+}
+
+void TestKorvoQ7Profile::hotKeyHeldByAnotherProfileIsRefused()
+{
+    KorvoQ7Rig rig;
+    QCOMPARE(rig.profile(0)->setHotKey(QStringLiteral("Ctrl+Shift+F1")), QStringLiteral("Ctrl+Shift+F1"));
+    QCOMPARE(rig.profile(3)->setHotKey(QStringLiteral("Ctrl+Shift+F4")), QStringLiteral("Ctrl+Shift+F4"));
+    QCOMPARE(rig.profile(3)->setHotKey(QStringLiteral("Ctrl+Shift+F1")), QString());
+    QCOMPARE(rig.profile(3)->hotKey(), QStringLiteral("Ctrl+Shift+F4"));
+    QCOMPARE(rig.profile(0)->setHotKey(QStringLiteral("Ctrl+Shift+F1")), QStringLiteral("Ctrl+Shift+F1"));
+    QSettings file(rig.settingsFile(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("Profile3/hotkey")).toString(), QStringLiteral("Ctrl+Shift+F4"));
+}
+
+void TestKorvoQ7Profile::dpiValuesAboveTheStageLimitStayInTheSettings()
+{
+    KorvoQ7Rig rig;
+    KorvoRGBQ7Profile *p = rig.profile(1);
+    QCOMPARE(p->dpiValue(7), 0u);
+    const QByteArray before = rig.sim->block(4);
+    p->setDPIValue(7, 800);
+    QCOMPARE(p->dpiValue(7), 0u);
+    QCOMPARE(rig.sim->block(4), before);
+    p->setDPIValue(2, 1750);
+    QCOMPARE(p->dpiValue(2), 1750u);
+    QVERIFY(rig.sim->block(4) != before);
+}
+
+void TestKorvoQ7Profile::lightingSettersReadBack()
+{
+    KorvoQ7Rig rig;
+    KorvoRGBQ7Profile *p = rig.profile(0);
+    p->setDPIsLedSpeed(7);
+    QCOMPARE(p->dpisLedSpeed(), uchar(3));
+    p->setLedPower(false);
+    QVERIFY(!p->ledPower());
+    QVERIFY(p->dpisLedPower());
+    p->resendLedColors(true);
+    const std::array<uchar, 21> palette = {0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF,
+                                           0xFF, 0, 0xFF};
+    QCOMPARE(p->ledColors(), palette);
+    p->setDPIsLedColorIndex(3, 6);
+    QCOMPARE(p->dpisLedColorIndex(3), uchar(6));
+}
+
+void TestKorvoQ7Profile::outOfRangeColourAndStageChangeNothing()
+{
+    KorvoQ7Rig rig;
+    KorvoRGBQ7Profile *p = rig.profile(0);
+    const int sent = rig.data1Sets();
+    p->setLedColor(7, 0x102030);
+    p->setDPIsLedColorIndex(8, 1);
+    p->setDPIsLedColorIndex(1, 8);
+    QCOMPARE(rig.data1Sets(), sent);
+}
+
+void TestKorvoQ7Profile::writeToDeviceSendCounts_data()
+{
+    QTest::addColumn<bool>("restoreDefaults");
+    QTest::addColumn<int>("data1");
+    QTest::addRow("defaults") << true << 6;
+    QTest::addRow("cache") << false << 8;
+}
+
+void TestKorvoQ7Profile::writeToDeviceSendCounts()
+{
+    QFETCH(bool, restoreDefaults);
+    QFETCH(int, data1);
+    KorvoQ7Rig rig;
+    const int d1 = rig.data1Sets(), d2 = rig.data2Sets();
+    rig.profile(2)->writeToDevice(restoreDefaults);
+    // Each library setter sends one whole block; the key records are the Data2 block, sent twice.
+    QCOMPARE(rig.data1Sets() - d1, data1);
+    QCOMPARE(rig.data2Sets() - d2, 2);
+}
+
+void TestKorvoQ7Profile::resetRestoresFactoryValues()
+{
+    KorvoQ7Rig rig;
+    KorvoRGBQ7Profile *p = rig.profile(1);
+    p->setStraightPathCorrection(4);
+    p->setCursorSpeed(9);
+    p->setDPIValue(0, 400);
+    p->setKeyDefinition(0, KorvoRGBQ7Profile::definitionOf(0x0100F100), nullptr, QString());
+    p->reset();
+    QCOMPARE(p->straightPathCorrection(), 4);
+    QCOMPARE(p->cursorSpeed(), 5);
+    QCOMPARE(p->keyDefinition(0), KorvoRGBQ7Profile::factoryDefinition(0));
+    const uint expected[6] = {1250, 1750, 2500, 3500, 5000, 7000};
+    for (uint s = 0; s < 6; ++s)
+        QCOMPARE(p->dpiValue(s), expected[s]);
+    QCOMPARE(p->dpiStage(), uchar(1));
+}
+
+void TestKorvoQ7Profile::fileRoundTripLeavesEverythingAsItWas()
+{
+    KorvoQ7Rig rig;
+    KorvoRGBQ7Profile *p = rig.profile(1);
+    // The report rate of a profile that was never current is not yet the one its settings hold.
+    p->setPollingRate(p->pollingRate());
+    QVERIFY(rig.folder.write(QStringLiteral("Sound/s.wav"), QByteArray("RIFF")));
+    p->setMatchApplication(0, QStringLiteral("game.exe"));
+    p->setHotKey(QStringLiteral("Ctrl+Alt+2"));
+    p->setCursorSpeed(8);
+    p->setDPIValue(1, 4500);
+    p->setLedColor(2, 0x332211);
+    const QStringList args{QStringLiteral("https://example.org")};
+    p->setKeyDefinition(3, {0x06, 0x00, 0x02, 0x03}, &args, QString());
+    p->setNotifier(3, {true, rig.folder.filePath(QStringLiteral("Sound/s.wav")), 0, false, false, QString(), 0});
+    const QString file = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(p->exportProfile(file));
+    const QByteArray settingsBefore = rig.sim->block(4);
+    const QByteArray keysBefore = rig.sim->block(8);
+    auto values = [p] {
+        QVariantList v{p->matchApplication(0), p->hotKey(), p->cursorSpeed(), p->acceleration(), p->doubleClickSpeed(),
+                       p->verticalScrollLines(), p->pollingRate(), p->liftOffSetting(), p->liftOffSettingEnabled(),
+                       p->keyArguments(3), p->macroTexts(1)};
+        for (int k = 0; k < 8; ++k)
+            v.append(QVariant(p->notifier(k)));
+        for (uint s = 0; s < 6; ++s)
+            v.append(p->dpiValue(s));
+        return v;
+    };
+    const QVariantList before = values();
+
+    QVERIFY(p->importProfile(file));
+    QCOMPARE(rig.sim->block(4), settingsBefore);
+    QCOMPARE(rig.sim->block(8), keysBefore);
+    QCOMPARE(values(), before);
+    rig.device->settings()->sync();
+    QSettings s(rig.settingsFile(), QSettings::IniFormat);
+    QCOMPARE(s.value(QStringLiteral("Profile1/key3_notifier1")).toString(), QStringLiteral("Sound/s.wav"));
+}
+
+void TestKorvoQ7Profile::fileStartsWithTheCachedBytes()
+{
+    KorvoQ7Rig rig;
+    KorvoRGBQ7Profile *p = rig.profile(0);
+    const QString file = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(p->exportProfile(file));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    // Field 1, stage, limit 6, lighting power, DPI-LED speed, DPI-LED power.
+    const char head[6] = {0, char(p->cachedDPIStage()), 6, 1, char(p->dpisLedSpeed()), 1};
+    QCOMPARE(bytes.left(6), QByteArray(head, 6));
+    const std::array<uchar, 21> colours = p->ledColors();
+    QCOMPARE(bytes.mid(10, 21), QByteArray(reinterpret_cast<const char *>(colours.data()), 21));
+    // Keys 0..7 without arguments: a count of 0 each, after the 4 + 21 + 8 + 40 raw bytes.
+    QCOMPARE(bytes.mid(6 + 73, 8 * 4), QByteArray(8 * 4, '\0'));
+    // The DPI values close the file: six signed 16-bit numbers.
+    QDataStream tail(bytes.right(12));
+    for (uint s = 0; s < 6; ++s) {
+        qint16 v = 0;
+        tail >> v;
+        QCOMPARE(uint(quint16(v)), p->dpiValue(s) & 0xFFFF);
+    }
+}
+
+void TestKorvoQ7Profile::fileIntoAnotherProfileKeepsItsHotKeyWhenTaken()
+{
+    KorvoQ7Rig rig;
+    rig.profile(0)->setHotKey(QStringLiteral("Ctrl+Alt+1"));
+    rig.profile(2)->setHotKey(QStringLiteral("Ctrl+Alt+3"));
+    const QString file = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(rig.profile(0)->exportProfile(file));
+    QVERIFY(rig.profile(2)->importProfile(file));
+    QCOMPARE(rig.profile(2)->hotKey(), QStringLiteral("Ctrl+Alt+3"));
+}
+
+void TestKorvoQ7Profile::incompleteFileChangesNothing_data()
+{
+    QTest::addColumn<int>("keep"); // bytes of a good file kept; -1 for no file
+    QTest::addRow("no file") << -1;
+    QTest::addRow("empty") << 0;
+    QTest::addRow("cut in the key records") << 50;
+    QTest::addRow("cut before the DPI values") << -12;
+}
+
+void TestKorvoQ7Profile::incompleteFileChangesNothing()
+{
+    QFETCH(int, keep);
+    KorvoQ7Rig rig;
+    KorvoRGBQ7Profile *p = rig.profile(0);
+    p->setCursorSpeed(8);
+    const QString good = rig.folder.filePath(QStringLiteral("good.mv0"));
+    QVERIFY(p->exportProfile(good));
+    QFile f(good);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    const QString bad = rig.folder.filePath(QStringLiteral("bad.mv0"));
+    if (keep != -1)
+        QVERIFY(rig.folder.write(QStringLiteral("bad.mv0"), keep >= 0 ? bytes.left(keep) : bytes.chopped(-keep + 1)));
+    const QByteArray before = rig.sim->block(4);
+    const int sent = rig.data1Sets() + rig.data2Sets();
+    QVERIFY(!rig.profile(1)->importProfile(bad));
+    QCOMPARE(rig.sim->block(4), before);
+    QCOMPARE(rig.data1Sets() + rig.data2Sets(), sent);
+    QCOMPARE(rig.profile(1)->cursorSpeed(), 5);
+}
+
+QTEST_MAIN(TestKorvoQ7Profile)
+#include "tst_korvoq7profile.moc"

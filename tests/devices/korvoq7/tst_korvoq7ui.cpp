@@ -1,0 +1,355 @@
+#include "tests/devices/korvoq7/korvoq7rig.h"
+
+#include "devices/korvoq7/korvorgbq7ui.h"
+#include "framework/qmlview.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMetaMethod>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QResource>
+#include <QSet>
+#include <QSignalSpy>
+
+namespace {
+
+using KeyDefinition = KorvoRGBQ7Profile::KeyDefinition;
+
+// The window's slot table: every slot a page can call, by name.
+const char *const PageSlots[] = {
+    "autoCheckFWVersion", "autoCheckQrsVersion", "openExplorer", "chooseFile", "chooseDir", "checkKelmVersion",
+    "updateKelm", "checkFWVersion", "updateFW", "playSound", "addOsd", "openUrl", "setDir", "refreshDir", "rmdir",
+    "rmFile", "newFolderName", "duplicateFile", "createFolder", "renameFolder", "applyProfile", "profileReset",
+    "profileLoad", "profileSave", "profileRename", "getProfileHotKey", "setProfileHotKey", "getProfileMatch",
+    "setProfileMatch", "selectKey", "setCurrentProfile", "setKeyDefinition", "getKeyboardKeysString",
+    "setKeyboardKeys", "newMacroFileName", "createMacroFile", "renameMacroFile", "loadMacro", "syncMacro",
+    "getMacroKeyString", "getCursorPos", "isMouseLButtonClickedGlobally", "setMacroKey", "newTimerFileName",
+    "createTimerFile", "renameTimerFile", "newSoundFileName", "createSoundFile", "renameSoundFile", "loadTimer",
+    "setTimerData", "getCursorSpeed", "setCursorSpeed", "getAcceleration", "setAcceleration", "getDoubleClickSpeed",
+    "setDoubleClickSpeed", "getVerticalScrollLines", "setVerticalScrollLines", "getDPILevel", "setDPILevel",
+    "getDPILevelValue", "setDPILevelValue", "getPollingRate", "setPollingRate", "getLiftOffSetting",
+    "setLiftOffSetting", "getLiftOffSettingEnabled", "setLiftOffSettingEnabled", "getStraightPathCorrection",
+    "setStraightPathCorrection", "getLedModel", "setLedModel", "getLedColor", "setLedColor", "getLedColorSequence",
+    "setCustomLedColor", "setLedColorByDefaultSequence", "getLedPowerEnabled", "setLedPowerEnabled",
+    "getIsUsingCustomizedColor", "setIsUsingCustomizedColor", "getDPIsLedSpeed", "setDPIsLedSpeed",
+    "getDPIsLedColorIndex", "setDPIsLedColorIndex", "getDPIsLedPowerEnabled", "setDPIsLedPowerEnabled",
+    "getKeyState", "getNotifier", "setNotifier", "askKeyDisable", "askTimerDisable", "isTimerNotifier",
+    "macroRecordStart", "macroRecordStop", "parseMacroRecords", "applyMacros", "hint", "startSettingProfileHotKey",
+    "endSettingProfileHotKey", "getMeasurementScaleCurrentIndex", "setMeasurementScaleCurrentIndex",
+    "setEditingSoundFile", "setEditingSoundFileRecording", "playEditingSoundFile", "stopEditingSoundFile",
+    "restartEditingSoundFile", "startRecordingSound", "stopRecordingSound", "saveEditingSoundFile",
+    "getMicVolumeLevel", "setMicVolumeLevel", "isMacroModified",
+};
+
+// Items a Repeater made have no QObject parent; look through the visual children too.
+QObject *findDeep(QObject *object, const QString &name)
+{
+    if (!object)
+        return nullptr;
+    if (object->objectName() == name)
+        return object;
+    for (QObject *child : object->children()) {
+        if (QObject *found = findDeep(child, name))
+            return found;
+    }
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->parent() != object) {
+                if (QObject *found = findDeep(child, name))
+                    return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+QByteArray utf16(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QString withoutComments(QString text)
+{
+    static const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
+    static const QRegularExpression blockComment(QStringLiteral("/\\*.*?\\*/"),
+                                                 QRegularExpression::DotMatchesEverythingOption);
+    return text.remove(blockComment).remove(lineComment);
+}
+
+} // namespace
+
+// The Korvo Q7 RGB window on its built pack, driven through its QML objects, over the
+// simulated mouse.
+class TestKorvoQ7UI : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void constructionShowsTheCurrentProfile();
+    void lightingControlsReachTheMouse();
+    void lightingSlots();
+    void defaultColourSequence();
+    void dpiLedSlotsRangeChecks();
+    void mouseLightingEventReloadsTheSwitches();
+    void keyPageSetsAKeyOnTheMouse();
+    void keyMapRoundTrip_data();
+    void keyMapRoundTrip();
+    void macroKeyIsShownFromItsArguments();
+    void macroLimitRefusesAndRefreshes();
+    void closingTheWindowClearsTheDevicesPointer();
+    void screenshotIsNotBlank();
+    void everyPageSlotIsCalledByAPage();
+
+private:
+    struct Window
+    {
+        Window()
+        {
+            QFile pack(builtProgramFolder() + QStringLiteral("/KorvoQ7.qrs"));
+            if (pack.open(QIODevice::ReadOnly))
+                rig.folder.write(QStringLiteral("KorvoQ7.qrs"), pack.readAll());
+            kelm.resize(1024, 690);
+            window = static_cast<KorvoRGBQ7UI *>(rig.device->createUI(&kelm));
+        }
+        ~Window() { delete window.data(); }
+        QObject *find(const QString &name) const
+        {
+            QObject *o = findDeep(window->view()->rootObject(), name);
+            if (!o)
+                qWarning() << "no object" << name;
+            return o;
+        }
+        KorvoQ7Rig rig;
+        QWidget kelm;
+        QPointer<KorvoRGBQ7UI> window;
+    };
+};
+
+void TestKorvoQ7UI::initTestCase()
+{
+    // The pages' shared components come from the basic pack, as in the program.
+    QVERIFY(QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs")));
+}
+
+void TestKorvoQ7UI::constructionShowsTheCurrentProfile()
+{
+    Window w;
+    QVERIFY(w.window->view()->rootObject());
+    QCOMPARE(w.window->deviceType(), 36);
+    QCOMPARE(w.window->qrsName(), QStringLiteral("KorvoQ7"));
+    QCOMPARE(w.window->keyDefinitionMap().size(), 62);
+    QCOMPARE(w.find(QStringLiteral("menu2"))->property("currentIndex").toInt(), 0);
+    QCOMPARE(w.find(QStringLiteral("pageKeyAssignments"))->property("visible").toBool(), true);
+    QCOMPARE(w.find(QStringLiteral("pageMacroManagement"))->property("isModified").toBool(), false);
+    QCOMPARE(w.rig.device->deviceWindow(), w.window.data());
+}
+
+void TestKorvoQ7UI::lightingControlsReachTheMouse()
+{
+    Window w;
+    QObject *page = w.find(QStringLiteral("pageMouseLuminance"));
+    page->setProperty("visible", true);
+    QObject *power = w.find(QStringLiteral("swLighting"));
+    QVERIFY(power->property("checked").toBool());
+    // The user switches the lighting off: the page calls the window, the mouse gets it.
+    power->setProperty("checked", false);
+    QMetaObject::invokeMethod(power, "toggled");
+    QVERIFY(w.rig.settingsRecord(0).at(49) & 0x02);
+    QVERIFY(!w.rig.profile(0)->ledPower());
+
+    QObject *speed = w.find(QStringLiteral("cbDpiLedSpeed"));
+    QMetaObject::invokeMethod(speed, "activated", Q_ARG(int, 2));
+    QCOMPARE(quint8(w.rig.settingsRecord(0).at(49)) >> 4, 2);
+    QObject *stage = w.find(QStringLiteral("cbDpiLedColour3"));
+    QMetaObject::invokeMethod(stage, "activated", Q_ARG(int, 5));
+    QCOMPARE(int(w.rig.settingsRecord(0).at(41 + 3)), 5);
+}
+
+void TestKorvoQ7UI::lightingSlots()
+{
+    Window w;
+    KorvoRGBQ7UI *ui = w.window;
+    ui->setLedModel(1, 4, 2, true);
+    QCOMPARE(ui->getLedModel(), QVariantList({1, 4, 0, 0}));
+    const int sent = w.rig.data1Sets();
+    ui->setLedColor(7, 10, 20, 30);
+    QCOMPARE(w.rig.data1Sets(), sent);
+    ui->setLedColor(6, 10, 20, 30, true);
+    QCOMPARE(ui->getLedColor(6), QVariantList({10, 20, 30}));
+    QCOMPARE(w.rig.settingsRecord(0).mid(20 + 18, 3), QByteArray::fromHex("0a141e"));
+    QVERIFY(!ui->getIsUsingCustomizedColor());
+    ui->setIsUsingCustomizedColor(true);
+    QVERIFY(ui->getIsUsingCustomizedColor());
+    QCOMPARE(w.rig.data1Sets(), sent + 1);
+}
+
+void TestKorvoQ7UI::defaultColourSequence()
+{
+    Window w;
+    w.window->setLedColorByDefaultSequence();
+    QCOMPARE(w.window->getLedColorSequence(),
+             QVariantList({255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 255, 0, 255}));
+}
+
+void TestKorvoQ7UI::dpiLedSlotsRangeChecks()
+{
+    Window w;
+    KorvoRGBQ7UI *ui = w.window;
+    ui->setDPIsLedSpeed(7);
+    QCOMPARE(ui->getDPIsLedSpeed(), 3u);
+    const int sent = w.rig.data1Sets();
+    ui->setDPIsLedColorIndex(8, 1);
+    ui->setDPIsLedColorIndex(1, 8);
+    QCOMPARE(w.rig.data1Sets(), sent);
+    ui->setLedPowerEnabled(false);
+    QVERIFY(ui->getDPIsLedPowerEnabled());
+}
+
+void TestKorvoQ7UI::mouseLightingEventReloadsTheSwitches()
+{
+    Window w;
+    QObject *power = w.find(QStringLiteral("swLighting"));
+    w.find(QStringLiteral("pageMouseLuminance"))->setProperty("visible", true);
+    QVERIFY(power->property("checked").toBool());
+    w.rig.sendReport(QByteArray::fromHex("81020000000000"));
+    QVERIFY(!power->property("checked").toBool());
+}
+
+void TestKorvoQ7UI::keyPageSetsAKeyOnTheMouse()
+{
+    Window w;
+    QObject *keys = w.find(QStringLiteral("pageKeyAssignments"));
+    // Key 4 becomes "Media: Play/Pause" (category 9, index 2) the way the page's assign does.
+    bool ok = false;
+    QVERIFY(QMetaObject::invokeMethod(w.window, "setKeyDefinition", Q_RETURN_ARG(bool, ok), Q_ARG(int, 4), Q_ARG(int, 9),
+                                      Q_ARG(int, 2), Q_ARG(QVariantList, {})));
+    QVERIFY(ok);
+    QCOMPARE(w.rig.sim->block(8).mid(1 + 16, 4), QByteArray::fromHex("75080000"));
+    keys->setProperty("currentKey", 4);
+    w.window->selectKey(4);
+    QCOMPARE(keys->property("currentText").toString(), QStringLiteral("Play/Pause"));
+    QCOMPARE(w.window->getKeyState(4), 1u);
+}
+
+void TestKorvoQ7UI::keyMapRoundTrip_data()
+{
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("shownCategory");
+    QTest::addColumn<int>("shownIndex");
+    const QMap<uint, int> map = KorvoRGBQ7UI::initKeyDefinitionMap();
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const int category = it.value() >> 8, index = it.value() & 0xFF;
+        // "Profile n" cannot be stored on the mouse: the key keeps what it had (Forward).
+        const bool refused = (it.key() & 0xFFFFFF00) == 0x0800FF00;
+        QTest::addRow("%08x", it.key()) << category << index << (refused ? 6 : category) << (refused ? 6 : index);
+    }
+}
+
+void TestKorvoQ7UI::keyMapRoundTrip()
+{
+    QFETCH(int, category);
+    QFETCH(int, index);
+    QFETCH(int, shownCategory);
+    QFETCH(int, shownIndex);
+    Window w;
+    QVERIFY(w.window->setKeyDefinition(4, category, index, {QStringLiteral("https://example.org")}));
+    // What the mouse then holds for the key, looked up as selectKey does.
+    KeyDefinition d = w.rig.profile(0)->keyDefinition(4);
+    if (d[0] == 0x06 && d[1] == 0 && d[2] != 0)
+        d[3] = 0;
+    const int value = w.window->keyDefinitionMap().value(KorvoRGBQ7Profile::code(d), -1);
+    QCOMPARE(value >> 8, shownCategory);
+    QCOMPARE(value & 0xFF, shownIndex);
+}
+
+void TestKorvoQ7UI::macroKeyIsShownFromItsArguments()
+{
+    Window w;
+    QVERIFY(w.rig.folder.write(QStringLiteral("Macro/Korvo Q7 RGB/fire.ahk"), utf16(QStringLiteral("Send {a down}\r\n"))));
+    QVERIFY(w.window->setMacroKey(3, w.rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/fire.ahk")), 1, 3));
+    QObject *keys = w.find(QStringLiteral("pageKeyAssignments"));
+    w.window->selectKey(3);
+    QCOMPARE(keys->property("currentText").toString(), QStringLiteral("fire"));
+    QCOMPARE(w.rig.profile(0)->keyDefinition(3), (KeyDefinition{0x09, 0x01, 0x03, 0x03}));
+}
+
+void TestKorvoQ7UI::macroLimitRefusesAndRefreshes()
+{
+    Window w;
+    QVERIFY(w.rig.folder.write(QStringLiteral("Macro/Korvo Q7 RGB/m.ahk"), utf16(QStringLiteral("Sleep, 1\r\n"))));
+    const QString file = w.rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/m.ahk"));
+    for (int n = 0; n < 8; ++n)
+        QVERIFY(w.rig.profile(n / 2)->setMacroKey(n % 2 + 3, file, 0, 0));
+    QCOMPARE(w.rig.device->macroKeyCount(), 8);
+    QVERIFY(!w.window->setMacroKey(0, file, 0, 0));
+    QCOMPARE(w.rig.profile(0)->keyDefinition(0), KorvoRGBQ7Profile::factoryDefinition(0));
+}
+
+void TestKorvoQ7UI::closingTheWindowClearsTheDevicesPointer()
+{
+    Window w;
+    delete w.window.data();
+    QVERIFY(!w.rig.device->deviceWindow());
+    w.rig.shell.calls.clear();
+    emit w.rig.device->vendorCmd(0x04040000u);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.rig.shell.calls.filter(QStringLiteral("dpi")).size(), 1);
+}
+
+void TestKorvoQ7UI::screenshotIsNotBlank()
+{
+    Window w;
+    w.kelm.show();
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.kelm));
+    const QImage shot = w.window->view()->grabFramebuffer();
+    QCOMPARE(shot.size(), QSize(1024, 690));
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); y += 4) {
+        for (int x = 0; x < shot.width(); x += 4)
+            colours.insert(shot.pixel(x, y));
+    }
+    QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
+    const QString out = qEnvironmentVariable("KELM_SCREENSHOTS");
+    if (!out.isEmpty())
+        shot.save(QDir(out).filePath(QStringLiteral("korvoq7-window.png")));
+}
+
+void TestKorvoQ7UI::everyPageSlotIsCalledByAPage()
+{
+    // Every slot of the table exists on the window ...
+    const QMetaObject &meta = KorvoRGBQ7UI::staticMetaObject;
+    QSet<QString> methods;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        methods.insert(QString::fromLatin1(meta.method(i).name()));
+    // ... and is called by the pack's page or a shared component it uses.
+    QString sources;
+    for (const QString &root : {sourceFolder() + QStringLiteral("/packs/korvoq7/pack"),
+                                sourceFolder() + QStringLiteral("/packs/common")}) {
+        QDirIterator it(root, {QStringLiteral("*.qml"), QStringLiteral("*.js")}, QDir::Files);
+        while (it.hasNext()) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadOnly))
+                sources += withoutComments(QString::fromUtf8(f.readAll()));
+        }
+    }
+    QStringList missing;
+    for (const char *slot : PageSlots) {
+        const QString name = QString::fromLatin1(slot);
+        QVERIFY2(methods.contains(name), slot);
+        if (!sources.contains(QRegularExpression(QStringLiteral("host\\.") + name + QStringLiteral("\\("))))
+            missing << name;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+}
+
+QTEST_MAIN(TestKorvoQ7UI)
+#include "tst_korvoq7ui.moc"
