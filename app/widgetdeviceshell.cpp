@@ -47,6 +47,18 @@ void WidgetDeviceShell::downloadFirmware(int deviceType)
         kelm->downloadFirmware(deviceType);
 }
 
+quintptr WidgetDeviceShell::settingsWindowId()
+{
+    KELM *kelm = widget->settingsWindow;
+    return kelm ? quintptr(kelm->winId()) : 0;
+}
+
+void WidgetDeviceShell::closeDevice(int deviceType)
+{
+    if (KELM *kelm = widget->settingsWindow)
+        kelm->closeDevice(deviceType);
+}
+
 int WidgetDeviceShell::takeQrsUpdate(int deviceType)
 {
     KELM *kelm = widget->settingsWindow;

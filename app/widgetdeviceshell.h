@@ -18,6 +18,8 @@ public:
     bool isBoxShown() override;
     QString takeFirmwareVersion(int deviceType) override;
     void downloadFirmware(int deviceType) override;
+    quintptr settingsWindowId() override;
+    void closeDevice(int deviceType) override;
     int takeQrsUpdate(int deviceType) override;
     void downloadQrs(int deviceType) override;
     void openUrl(const QString &url) override;

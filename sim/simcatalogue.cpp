@@ -2,6 +2,7 @@
 
 #include "sim/cm108ah/simcm108ahheadset.h"
 #include "sim/drask/simdrask.h"
+#include "sim/quarilrgb/simquarilrgb.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
 
@@ -29,6 +30,7 @@ const QList<Family> &families()
     static const QList<Family> list{
         {{0xB401, 0xB404, 0xB405, 0xB406, 0xB407, 0xB408, 0xB40A, 0xB40B, 0xB40C, 0xB40D}, makeDevice<SimDrask>},
         {{0xB409, 0xB410}, makeDevice<SimTolm>},
+        {{0xB500}, makeDevice<SimQuarilRGB>},
         {{0xB4FB}, SimCm108ahHeadset::fromEnvironment},
     };
     return list;
