@@ -12,6 +12,8 @@
 #include "framework/macroquarilrgb.h"
 
 #include <QDateTime>
+
+#include <cstring>
 #include <QDir>
 #include <QFileInfo>
 
@@ -128,7 +130,7 @@ void QuarilRGB::applyMacros()
                 uchar *copy = memory->block(block);
                 bytes[0] = char(copy[0]);
                 bytes[1] = char(copy[1]);
-                if (memory->isLoaded(block) && std::equal(bytes.cbegin(), bytes.cend(), copy))
+                if (memory->isLoaded(block) && std::memcmp(bytes.constData(), copy, size_t(bytes.size())) == 0)
                     continue;
                 memory->store(block, reinterpret_cast<const uchar *>(bytes.constData()));
                 continue;
@@ -153,7 +155,8 @@ bool QuarilRGB::compareMacro(QuarilRGBProfile *p, int k, const QByteArray &assem
     std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
     if (!codec->load(path))
         return false;
-    const QByteArray bytes = encoded(*codec);
+    // A long macro's bytes end with its last record: the end pair closes it here.
+    const QByteArray bytes = encoded(*codec) + QByteArray(2, '\0');
     const int header = memory->layout().headerSize;
     const int length = memory->realLength(reinterpret_cast<const uchar *>(bytes.constData()) + header,
                                           int(bytes.size()) - header);

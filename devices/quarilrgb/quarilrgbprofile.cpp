@@ -402,6 +402,15 @@ void writeRaw(QDataStream &out, const uchar *bytes, int length)
     out.writeRawData(reinterpret_cast<const char *>(bytes), length);
 }
 
+// Settings give absent texts as null strings; files carry them as empty ones.
+void writeText(QDataStream &out, const QString &text)
+{
+    if (text.isEmpty())
+        out << quint32(0);
+    else
+        out << text;
+}
+
 } // namespace
 
 void QuarilRGBProfile::writeFile(const QString &path)
@@ -420,7 +429,7 @@ void QuarilRGBProfile::writeFile(const QString &path)
         const QStringList arguments = keyArguments(uchar(k));
         out << qint32(arguments.size());
         for (const QString &a : arguments)
-            out << a;
+            writeText(out, a);
         if (d[0] != QuarilRGB::MacroKind)
             continue;
         const int block = d[2];
@@ -432,14 +441,14 @@ void QuarilRGBProfile::writeFile(const QString &path)
         const QStringList texts = macroTexts(uchar(block));
         out << qint32(texts.size());
         for (const QString &t : texts)
-            out << t;
+            writeText(out, t);
         const QList<int> chain = owner->chainOf(block);
         out << qint32(chain.size());
         for (int n : chain)
             writeRaw(out, memory.block(n), memory.layout().blockSize);
     }
     for (uchar i = 0; i < 3; ++i)
-        out << matchApplication(i);
+        writeText(out, matchApplication(i));
     for (int k = 0; k < owner->keyCount(); ++k) {
         const QVariantList items = notifier(uint(k));
         out << qint32(items.size());
