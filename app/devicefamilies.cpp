@@ -3,6 +3,7 @@
 #include "devices/drask/drask.h"
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvoq7/korvorgbq7.h"
+#include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
 
 void registerDeviceFamilies()
@@ -11,4 +12,5 @@ void registerDeviceFamilies()
     registerTolmFamily();
     registerKorvoRGBFamily();
     registerKorvoRGBQ7Family();
+    registerQuarilRGBFamily();
 }

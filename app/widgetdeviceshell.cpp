@@ -47,10 +47,16 @@ void WidgetDeviceShell::downloadFirmware(int deviceType)
         kelm->downloadFirmware(deviceType);
 }
 
-void WidgetDeviceShell::closeDevice(int deviceId)
+quintptr WidgetDeviceShell::settingsWindowId()
+{
+    KELM *kelm = widget->settingsWindow;
+    return kelm ? quintptr(kelm->winId()) : 0;
+}
+
+void WidgetDeviceShell::closeDevice(int deviceType)
 {
     if (KELM *kelm = widget->settingsWindow)
-        kelm->closeDevice(deviceId);
+        kelm->closeDevice(deviceType);
 }
 
 int WidgetDeviceShell::takeQrsUpdate(int deviceType)

@@ -18,7 +18,8 @@ public:
     bool isBoxShown() override;
     QString takeFirmwareVersion(int deviceType) override;
     void downloadFirmware(int deviceType) override;
-    void closeDevice(int deviceId) override;
+    quintptr settingsWindowId() override;
+    void closeDevice(int deviceType) override;
     int takeQrsUpdate(int deviceType) override;
     void downloadQrs(int deviceType) override;
     void openUrl(const QString &url) override;

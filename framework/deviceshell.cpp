@@ -23,7 +23,15 @@ QString DeviceShell::takeFirmwareVersion(int)
     return QString();
 }
 void DeviceShell::downloadFirmware(int) {}
+quintptr DeviceShell::settingsWindowId()
+{
+    return 0;
+}
 void DeviceShell::closeDevice(int) {}
+int DeviceShell::windowsMajorVersion()
+{
+    return 10;
+}
 int DeviceShell::takeQrsUpdate(int)
 {
     return 0;

@@ -4,6 +4,7 @@
 #include "sim/drask/simdrask.h"
 #include "sim/korvorgb/simkorvorgb.h"
 #include "sim/korvoq7/simkorvoq7.h"
+#include "sim/quarilrgb/simquarilrgb.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
 
@@ -32,6 +33,7 @@ const QList<Family> &families()
         {{0xB401, 0xB404, 0xB405, 0xB406, 0xB407, 0xB408, 0xB40A, 0xB40B, 0xB40C, 0xB40D}, makeDevice<SimDrask>},
         {{0xB409, 0xB410}, makeDevice<SimTolm>},
         {{0xB50A}, makeDevice<SimKorvoRGB>},
+        {{0xB500}, makeDevice<SimQuarilRGB>},
         {{0xB4FB}, SimCm108ahHeadset::fromEnvironment},
         {{0xB50D}, makeDevice<SimKorvoQ7>},
     };

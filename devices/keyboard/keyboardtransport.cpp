@@ -108,38 +108,48 @@ bool Transport::sendPacket(QByteArray packet, int pauseMs)
 
 bool Transport::send(QByteArray packet)
 {
-    return sendPacket(std::move(packet), timing.writePauseMs);
+    return sendPacket(std::move(packet), commandPause(timing.writePauseMs));
 }
 
 bool Transport::writeBlock(QByteArray packet, const QByteArray &data)
 {
     const quint8 command = commandOf(packet);
-    if (!sendPacket(std::move(packet), timing.writePauseMs))
+    if (!sendPacket(std::move(packet), commandPause(timing.writePauseMs)))
         return false;
     for (const QByteArray &report : outputReports(data)) {
         const int n = handle->write(report);
-        pause(timing.writePauseMs);
+        pause(chunkPause(timing.writePauseMs));
         if (n < 0) {
             qCDebug(lcKeyboard) << "block of" << Qt::hex << command << "broke off";
             return false;
         }
     }
+    if (!data.isEmpty())
+        pause(timing.dataEndPauseMs);
     return true;
 }
 
 bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *data, int length)
 {
     const quint8 command = commandOf(packet);
-    if (!sendPacket(std::move(packet), timing.readPauseMs))
+    if (!sendPacket(std::move(packet), commandPause(timing.readPauseMs)))
         return false;
-    QByteArray answer(PacketSize, '\0');
-    answer[1] = char(command);
-    if (handle->getFeatureReport(answer) < 0) {
+    QByteArray prefill(PacketSize, '\0');
+    if (reply && reply->size() == PacketSize)
+        prefill = *reply;
+    prefill[0] = '\0';
+    prefill[1] = char(command);
+    QByteArray answer = prefill;
+    const int got = handle->getFeatureReport(answer);
+    pause(timing.replyPauseMs);
+    if (got < 0) {
         qCDebug(lcKeyboard) << "no reply to" << Qt::hex << command;
         return false;
     }
-    answer = answer.leftJustified(PacketSize, '\0', true);
-    pause(timing.replyPauseMs);
+    // Bytes the keyboard did not return keep their expected values.
+    if (answer.size() < PacketSize)
+        answer += prefill.mid(answer.size());
+    answer.truncate(PacketSize);
     if (reply)
         *reply = answer;
     if (!data || length <= 0)
@@ -150,7 +160,7 @@ bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *da
     while (block.size() < length) {
         QByteArray chunk;
         const int n = handle->read(chunk, ChunkSize, timing.chunkTimeoutMs);
-        pause(timing.readPauseMs);
+        pause(chunkPause(timing.readPauseMs));
         // A chunk that did not come whole would shift or zero the rest of the block.
         if (n != ChunkSize || chunk.size() < ChunkSize) {
             qCDebug(lcKeyboard) << "chunk" << block.size() / ChunkSize << "of" << Qt::hex << command
@@ -163,6 +173,7 @@ bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *da
         }
         block += chunk.left(qMin(ChunkSize, length - int(block.size())));
     }
+    pause(timing.dataEndPauseMs);
     *data = block;
     return true;
 }

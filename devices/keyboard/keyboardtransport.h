@@ -45,7 +45,12 @@ struct Timing
     int writePauseMs = 1;     // after each written feature or output report
     int readPauseMs = 2;      // after the command of a read and after each chunk read
     int chunkTimeoutMs = 2000; // a chunk that does not come within this fails the read
-    int replyPauseMs = 0;      // after the reply of a read, before its data or the next command
+    // Keyboards that pace every command alike: when set (>= 0), the pause after any command
+    // packet, and after each data chunk either way.
+    int commandPauseMs = -1;
+    int chunkPauseMs = -1;
+    int replyPauseMs = 0;      // after the reply of a read
+    int dataEndPauseMs = 0;    // after the last chunk of a data phase
 };
 
 // The reports of a block of n bytes: ceil(n / 64) output reports, zero-filled at the end.
@@ -75,9 +80,10 @@ public:
     bool send(QByteArray packet);
     // Sends a command, then the block as output reports.
     bool writeBlock(QByteArray packet, const QByteArray &data);
-    // Sends a command, reads its 9-byte reply (prepared as report id 0, the command and zeros)
-    // and then length bytes of data in 64-byte chunks. Any chunk that is missing or short fails
-    // the whole read; data then holds nothing usable.
+    // Sends a command, reads its 9-byte reply (prepared as report id 0, the command and zeros,
+    // or as the 9 bytes *reply holds on entry, which a short reply leaves in place) and then
+    // length bytes of data in 64-byte chunks. Any chunk that is missing or short fails the
+    // whole read; data then holds nothing usable.
     bool transaction(QByteArray packet, QByteArray *reply, QByteArray *data = nullptr, int length = 0);
 
     // Number of times the interface was opened (bench figure).
@@ -85,6 +91,8 @@ public:
 
 private:
     bool sendPacket(QByteArray packet, int pauseMs);
+    int chunkPause(int otherwise) const { return timing.chunkPauseMs >= 0 ? timing.chunkPauseMs : otherwise; }
+    int commandPause(int otherwise) const { return timing.commandPauseMs >= 0 ? timing.commandPauseMs : otherwise; }
 
     QString path;
     CheckByteRule checkByte;

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QtGlobal>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Macro {
+class Cmds;
+}
+
+// The macro memory of the keyboards that play macros themselves: a number of equal blocks; a
+// macro key names the first block of its macro, the first block starts with a header (the
+// repeat count), and a macro longer than a block continues in further blocks, each block
+// ending in an end pair or a continuation pair that names the next block. The device object
+// keeps a copy of the blocks it has read; this class follows chains, finds free blocks and
+// writes macros into chains, reading and writing blocks through the device's callbacks.
+namespace Keyboard {
+
+struct MacroLayout
+{
+    int blockSize = 192;
+    int blockCount = 35;
+    int headerSize = 2;              // the repeat count, big-endian, before the first records
+    quint8 macroKind = 0x04;         // byte 0 of a macro key's definition
+    int firstBlockByte = 2;          // the definition byte that names the first block
+    quint8 continuationMark = 0xFC;  // [n, mark] continues in block n
+    // Records a block holds before its closing pair.
+    int capacity() const { return blockSize - 2; }
+};
+
+// One step over a block's records, from the start of a record.
+struct MacroStep
+{
+    enum Kind { Record, End, Continue, Cut };
+    Kind kind = Cut;
+    int size = 0;     // bytes of this record or pair
+    int next = -1;    // the block a continuation names
+};
+// The family's record rule: the step at pos of bytes[0..length).
+using MacroWalker = MacroStep (*)(const MacroLayout &layout, const uchar *bytes, int pos, int length);
+
+// Two-byte key records, four-byte waits that start with 0x7F or 0xFF, [00 00] end.
+MacroStep quarilRecordStep(const MacroLayout &layout, const uchar *bytes, int pos, int length);
+
+class MacroMemory
+{
+public:
+    using ReadBlock = std::function<bool(int block, uchar *into)>;
+    using WriteBlock = std::function<bool(int block, const uchar *data)>;
+
+    MacroMemory(MacroLayout layout, MacroWalker walker, ReadBlock read, WriteBlock write);
+
+    const MacroLayout &layout() const { return shape; }
+    bool isBlock(int n) const { return n >= 0 && n < shape.blockCount; }
+    // The copy of block n (blockSize bytes); null outside the memory.
+    uchar *block(int n);
+    const uchar *block(int n) const;
+    QByteArray blockBytes(int n) const;
+    bool isLoaded(int n) const;
+    // Block n counts as not read (its copy is kept until it is read again).
+    void forget(int n);
+    void forgetAll();
+    // Reads block n unless it is loaded; false when it is outside or the read failed.
+    bool load(int n);
+    // Reads block n again.
+    bool reload(int n);
+    // Writes data to block n and reads it back into the copy.
+    bool store(int n, const uchar *data);
+
+    // The header's repeat count of a first block; 0 outside.
+    int repeatCount(int n) const;
+
+    // The blocks that the macros starting in firstBlocks occupy: those first blocks (in order,
+    // once each, numbers outside the memory included as given) and every block their chains
+    // reach. Blocks not yet read are read; *readFailed is set when one of them could not be.
+    QList<int> usedBlocks(const QList<int> &firstBlocks, bool *readFailed = nullptr);
+    // Follows the chain from block n (its records start at from) and appends the blocks it
+    // reaches to used; stops at a block already listed or outside the memory.
+    void followChain(int n, int from, QList<int> &used, bool *readFailed = nullptr);
+    // The highest block that is not in used, or -1.
+    int freeBlock(const QList<int> &used) const;
+
+    enum class Assembly { Whole, Malformed, Unreadable };
+    // The macro from block first: headerSize zero bytes, then every record of the chain and the
+    // end pair. Unreadable when a block could not be read, Malformed when a block ends in no
+    // pair or the chain loops or leaves the memory; out is then empty.
+    Assembly assemble(int first, QByteArray *out, QList<int> *chain = nullptr);
+    // Used length of a run of records (pair included), or length when it ends in no pair.
+    int realLength(const uchar *bytes, int length) const;
+
+    // Command indexes that start a new block when the macro's records are laid out behind the
+    // header. atLimit: a command that brings a block exactly to its capacity starts the next.
+    QList<int> plan(const Macro::Cmds &macro, bool atLimit) const;
+    // Writes the macro into block first and as many free blocks (highest first) as the plan
+    // needs, each closed by its pair; used gets every block written. False when a free block
+    // is missing or a write failed.
+    bool write(int first, const Macro::Cmds &macro, int repeatCount, const QList<int> &breaks, QList<int> &used);
+    // Writes raw blocks (each blockSize bytes, as a profile file carries them) from block first
+    // on: each continuation pair is pointed at a free block of this memory, so another macro's
+    // blocks are never overwritten. False when a free block is missing or a write failed.
+    bool writeRaw(int first, const QList<QByteArray> &blocks, QList<int> &used);
+
+private:
+    MacroLayout shape;
+    MacroWalker walk;
+    ReadBlock readBlock;
+    WriteBlock writeBlock;
+    std::vector<uchar> bytes;
+    std::vector<bool> loaded;
+};
+
+} // namespace Keyboard

@@ -1,0 +1,714 @@
+#include "devices/quarilrgb/quarilrgb.h"
+
+#include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/keyboard/keyboardtransport.h"
+#include "devices/quarilrgb/quarilrgbcommands.h"
+#include "devices/quarilrgb/quarilrgbkeys.h"
+#include "devices/quarilrgb/quarilrgbprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/keynames.h"
+#include "framework/macro.h"
+#include "framework/macroquarilrgb.h"
+#include "framework/osdnotices.h"
+#include "framework/programfolder.h"
+#include "framework/timernotifier.h"
+#include "libs/plk8306fw/plk8306fw.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcQuarilRGB, "kelm.quarilrgb")
+
+using namespace QuarilRGBCommands;
+
+namespace {
+
+constexpr int ResetPauseMs = 512;
+constexpr int OtfRecordingTimeoutMs = 125000;
+constexpr int OtfQuestionTimeoutMs = 60000;
+
+} // namespace
+
+QuarilRGB::QuarilRGB(quint32 id, QObject *parent)
+    : HIDDevice(parent), vidPid(id), modelRow(quarilRGBModel(quint16(id)))
+{
+    keyStates.fill(0xFF);
+    functionNames = QuarilRGBKeys::keyFunctionNames(DeviceShell::instance()->windowsMajorVersion());
+    otfTimeout = new QTimer(this);
+
+    // Every folder lives in the program folder, whatever the current folder is.
+    for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
+                                  ProgramFolder::filePath(soundFolder()), ProgramFolder::filePath(macroFolder())})
+        QDir().mkpath(folder);
+    settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + modelName()
+                                                   + QStringLiteral(".ini"),
+                                               QSettings::IniFormat);
+
+    const Keyboard::Interfaces found =
+        Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
+    eventPath = found.eventPath;
+    commandTransport = std::make_unique<Keyboard::Transport>(modelRow ? found.commandPath : QString(),
+                                                             &QuarilRGBCommands::checkByte, QuarilRGBCommands::timing());
+    commandTransport->setOpenFailedHandler([this] { firmwareVersionText.clear(); });
+
+    Keyboard::MacroLayout layout;
+    layout.blockSize = MacroBlockSize;
+    layout.blockCount = macroBlockCount();
+    layout.macroKind = MacroKind;
+    memory = std::make_unique<Keyboard::MacroMemory>(
+        layout, &Keyboard::quarilRecordStep,
+        [this](int block, uchar *into) {
+            Keyboard::Session session(transport());
+            return readMacroBlock(uchar(block), into);
+        },
+        [this](int block, const uchar *data) {
+            Keyboard::Session session(transport());
+            return sendCommand(writeMacroBlock(uchar(block)), data, MacroBlockSize);
+        });
+
+    // A keyboard without its command interface still gets its profiles, with the factory
+    // keys, so that nothing that asks for the current profile finds none. No hid_exit here:
+    // other devices still use the library.
+    const bool reachable = hasCommandInterface();
+    if (!reachable)
+        qCWarning(lcQuarilRGB) << "no command interface for" << Qt::hex << vidPid;
+
+    Keyboard::Session session(transport());
+    if (reachable) {
+        firmwareVersionText = readFirmwareVersion();
+        current = qMin<quint8>(readCurrentProfile().value_or(0), quint8(ProfileCount - 1));
+    }
+    for (int n = 0; n < (modelRow ? modelRow->profiles : ProfileCount); ++n) {
+        auto *p = new QuarilRGBProfile(this, uchar(n));
+        if (reachable)
+            p->loadFromKeyboard();
+        profileList.append(p);
+    }
+    if (reachable && firmwareVersionText != QLatin1String("1.00") && firmwareVersionText != QLatin1String("2.00")) {
+        qCDebug(lcQuarilRGB) << "usedMacros:" << readUsedMacroBlocks();
+        initMacroLoad();
+    }
+
+    connect(this, &QuarilRGB::vendorCmd, this, &QuarilRGB::slotVendorCmd, Qt::QueuedConnection);
+    connect(otfTimeout, &QTimer::timeout, this, &QuarilRGB::slotTimerOTFLed);
+    if (reachable && !eventPath.isEmpty()) {
+        reader = std::make_unique<Keyboard::EventReader>(eventPath, EventReportSize, EventReportId,
+                                                         [this](const QByteArray &report) {
+                                                             if (const auto code = eventCode(report))
+                                                                 emit vendorCmd(*code);
+                                                         });
+    }
+}
+
+QuarilRGB::~QuarilRGB()
+{
+    // The handle given at install, whatever became of the settings window since.
+    if (hookWindow != 0 && UnInstallHook(hookWindow))
+        qCDebug(lcQuarilRGB) << "UnInstallHook Successed";
+    hookWindow = 0;
+    if (isRecording())
+        stopRecording();
+    // The reader goes first: it emits into this object.
+    reader.reset();
+    closeCommandInterface();
+    settingsFile.reset();
+    qDeleteAll(keyTimers);
+    keyTimers.clear();
+    qDeleteAll(profileList);
+    profileList.clear();
+}
+
+// --- names and folders ---
+
+QString QuarilRGB::modelName() const
+{
+    return modelRow ? QLatin1String(modelRow->modelName) : QStringLiteral("QUARIL RGB");
+}
+
+int QuarilRGB::keyCount() const
+{
+    return modelRow ? modelRow->keyCount : QuarilRGBKeys::KeyPositions;
+}
+
+int QuarilRGB::macroBlockCount() const
+{
+    return modelRow ? modelRow->macroBlocks : MacroBlockCount;
+}
+
+QString QuarilRGB::profileFileExtension() const
+{
+    return modelRow ? QLatin1String(modelRow->profileExtension) : QStringLiteral("kq0");
+}
+
+QString QuarilRGB::appDirPath() const
+{
+    return ProgramFolder::path();
+}
+
+QString QuarilRGB::settingsFolder() const
+{
+    return ProgramFolder::path() + QStringLiteral("/Settings/") + modelName();
+}
+
+QString QuarilRGB::profileFolder() const
+{
+    return ProgramFolder::path() + QStringLiteral("/Profile/") + modelName();
+}
+
+QString QuarilRGB::macroFolder() const
+{
+    return QStringLiteral("Macro/") + modelName();
+}
+
+bool QuarilRGB::hasCommandInterface() const
+{
+    return commandTransport && commandTransport->isAvailable();
+}
+
+bool QuarilRGB::isReading() const
+{
+    return reader && reader->isRunning();
+}
+
+QuarilRGBProfile *QuarilRGB::profile(int n) const
+{
+    return n >= 0 && n < profileList.size() ? profileList.at(n) : nullptr;
+}
+
+QuarilRGBProfile *QuarilRGB::currentProfile() const
+{
+    return profile(current);
+}
+
+quint8 QuarilRGB::keyStateByte(int column) const
+{
+    return column >= 0 && column < KeyColumns ? keyStates[size_t(column)] : 0;
+}
+
+void QuarilRGB::alert(int check) const
+{
+    qCWarning(lcQuarilRGB) << "ALERT!!!!!! quarilRGB" << check;
+    DeviceShell::instance()->showMessage(6, QStringLiteral("alert quarilRGB %1").arg(check));
+}
+
+bool QuarilRGB::callWindow(const char *method, int argument)
+{
+    if (!window)
+        return false;
+    // Missing methods are no error: the window offers what its pages need.
+    const QByteArray signature = QByteArray(method) + (argument >= 0 ? "(int)" : "()");
+    if (window->metaObject()->indexOfMethod(signature.constData()) < 0)
+        return false;
+    return argument >= 0 ? QMetaObject::invokeMethod(window, method, Q_ARG(int, argument))
+                         : QMetaObject::invokeMethod(window, method);
+}
+
+// --- HIDDevice ---
+
+bool QuarilRGB::isModified()
+{
+    return false;
+}
+
+void QuarilRGB::applyChanges()
+{
+    callWindow("applyLedPage");
+    applyMacros();
+}
+
+QString QuarilRGB::firmwareVersion()
+{
+    return firmwareVersionText;
+}
+
+HIDDeviceUI *QuarilRGB::createUI(QWidget *)
+{
+    // The keyboard's window comes with its own pages; until then the settings window shows none.
+    return nullptr;
+}
+
+void QuarilRGB::switchProfileByApplication(QString fileName)
+{
+    const int p = profileForApplication(fileName);
+    if (p >= 0)
+        setCurrentProfile(uchar(p));
+}
+
+void QuarilRGB::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
+{
+    recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
+}
+
+void QuarilRGB::retranslate() {}
+
+void QuarilRGB::switchProfileByHotKey(QString) {}
+
+QStringList QuarilRGB::profileHotKeys()
+{
+    return {QString()};
+}
+
+// --- transport ---
+
+void QuarilRGB::closeCommandInterface()
+{
+    if (commandTransport)
+        commandTransport->close();
+}
+
+bool QuarilRGB::queryCommand(const QByteArray &packet, QByteArray *reply, uchar *data, int length)
+{
+    QByteArray answer = reply && reply->size() == Keyboard::PacketSize ? *reply : replyPrefill(packet);
+    QByteArray block;
+    const bool ok = commandTransport->transaction(packet, &answer, data ? &block : nullptr, data ? length : 0);
+    if (!ok) {
+        qCDebug(lcQuarilRGB) << "query" << Qt::hex << replyByte(packet, 1) << "failed";
+        return false;
+    }
+    if (reply)
+        *reply = answer;
+    if (data)
+        std::copy(block.cbegin(), block.cbegin() + qMin<qsizetype>(length, block.size()), data);
+    return true;
+}
+
+bool QuarilRGB::sendCommand(const QByteArray &packet, const uchar *data, int length)
+{
+    if (!data || length <= 0)
+        return commandTransport->send(packet);
+    return commandTransport->writeBlock(packet, QByteArray(reinterpret_cast<const char *>(data), length));
+}
+
+QString QuarilRGB::readFirmwareVersion()
+{
+    QByteArray reply;
+    return queryCommand(QuarilRGBCommands::readFirmwareVersion(), &reply) ? firmwareText(reply) : QString();
+}
+
+std::optional<quint8> QuarilRGB::readCurrentProfile()
+{
+    QByteArray reply;
+    if (!queryCommand(QuarilRGBCommands::readCurrentProfile(), &reply))
+        return std::nullopt;
+    return replyByte(reply, Reply::Profile);
+}
+
+bool QuarilRGB::readOptions(QByteArray &four)
+{
+    QByteArray reply = optionsPrefill(four);
+    if (!queryCommand(QuarilRGBCommands::readOptions(), &reply))
+        return false;
+    four = reply.mid(Reply::Options, 4);
+    return true;
+}
+
+bool QuarilRGB::readLedModel(uchar model[4])
+{
+    QByteArray reply = ledModelPrefill(model);
+    if (!queryCommand(QuarilRGBCommands::readLedModel(), &reply))
+        return false;
+    ledModelOf(reply, model);
+    return true;
+}
+
+bool QuarilRGB::readLedColor(uchar colour[3])
+{
+    QByteArray reply = colourPrefill(colour);
+    if (!queryCommand(readColour(), &reply))
+        return false;
+    colourOf(reply, colour);
+    return true;
+}
+
+bool QuarilRGB::readMacroBlock(uchar block, uchar *data)
+{
+    return queryCommand(QuarilRGBCommands::readMacroBlock(block), nullptr, data, MacroBlockSize);
+}
+
+bool QuarilRGB::readUserPicture(uchar picture, uchar *data)
+{
+    Keyboard::Session session(transport());
+    return queryCommand(QuarilRGBCommands::readUserPicture(picture), nullptr, data, PictureSize);
+}
+
+bool QuarilRGB::writeUserPicture(uchar picture, const uchar *data)
+{
+    Keyboard::Session session(transport());
+    return sendCommand(QuarilRGBCommands::writeUserPicture(picture), data, PictureSize);
+}
+
+// --- options and lighting ---
+
+namespace {
+
+std::optional<bool> bitOff(QuarilRGB *device, quint8 bit)
+{
+    QByteArray options(4, '\0');
+    Keyboard::Session session(device->transport());
+    if (!device->readOptions(options))
+        return std::nullopt;
+    return !(quint8(options.at(0)) & bit);
+}
+
+bool toggleBit(QuarilRGB *device, quint8 bit)
+{
+    QByteArray options(4, '\0');
+    Keyboard::Session session(device->transport());
+    // Without the keyboard's option bytes nothing is written over them.
+    if (!device->readOptions(options))
+        return false;
+    options[0] = char(quint8(options.at(0)) ^ bit);
+    return device->sendCommand(writeOptions(options));
+}
+
+} // namespace
+
+std::optional<bool> QuarilRGB::isFnRWinOff()
+{
+    return bitOff(this, FnRWinBit);
+}
+
+std::optional<bool> QuarilRGB::isConsecutiveOff()
+{
+    return bitOff(this, ConsecutiveBit);
+}
+
+bool QuarilRGB::toggleFnRWin()
+{
+    return toggleBit(this, FnRWinBit);
+}
+
+bool QuarilRGB::toggleConsecutive()
+{
+    return toggleBit(this, ConsecutiveBit);
+}
+
+void QuarilRGB::setFnRWin(bool on)
+{
+    if (isFnRWinOff() == std::optional<bool>(on))
+        toggleFnRWin();
+}
+
+void QuarilRGB::setConsecutive(bool on)
+{
+    if (isConsecutiveOff() == std::optional<bool>(on))
+        toggleConsecutive();
+}
+
+void QuarilRGB::resetKeyboard()
+{
+    Keyboard::Session session(transport());
+    sendCommand(QuarilRGBCommands::resetKeyboard());
+    QThread::msleep(ResetPauseMs);
+    const QVariantList off = QuarilRGBProfile::defaultNotifier();
+    for (QuarilRGBProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < keyCount(); ++k)
+            p->setNotifier(uchar(k), off);
+        sendCommand(writeKeyTable(p->index()), QuarilRGBKeys::defaultKeyTable().data(), KeyTableSize);
+    }
+    sendCommand(otfIndication(Otf::Off));
+    for (int i = 0; i < PictureCount; ++i) {
+        const QByteArray picture = QuarilRGBKeys::defaultPicture(i);
+        sendCommand(QuarilRGBCommands::writeUserPicture(uchar(i)), reinterpret_cast<const uchar *>(picture.constData()),
+                    PictureSize);
+    }
+    for (QuarilRGBProfile *p : std::as_const(profileList))
+        p->loadFromKeyboard();
+    memory->forgetAll();
+}
+
+// --- profiles ---
+
+void QuarilRGB::setCurrentProfile(uchar p)
+{
+    if (p == current || p >= profileList.size())
+        return;
+    Keyboard::Session session(transport());
+    sendCommand(QuarilRGBCommands::setCurrentProfile(p));
+    current = qMin<quint8>(readCurrentProfile().value_or(0), quint8(profileList.size() - 1));
+    onProfileChanged();
+}
+
+void QuarilRGB::onProfileChanged()
+{
+    if (QuarilRGBProfile *p = currentProfile())
+        DeviceShell::instance()->notifyProfileChange(p->name(), current);
+    callWindow("setMenuCurrentProfile", current);
+    qDeleteAll(keyTimers);
+    keyTimers.clear();
+}
+
+int QuarilRGB::profileForApplication(const QString &fileName) const
+{
+    if (fileName.isEmpty())
+        return -1;
+    for (QuarilRGBProfile *p : profileList) {
+        for (uchar i = 0; i < 3; ++i) {
+            if (p->matchApplication(i) == fileName)
+                return p->index();
+        }
+    }
+    return -1;
+}
+
+QString QuarilRGB::profileSummaryText()
+{
+    QuarilRGBProfile *p = currentProfile();
+    if (!p)
+        return QString();
+    QString text = QStringLiteral("Profile ") + QString::number(current + 1) + QStringLiteral(": ") + p->name()
+        + QStringLiteral("\n\n");
+    for (int k = 0; k < keyCount(); ++k) {
+        if (p->isKeyDefault(uint(k)))
+            continue;
+        const auto usage = QuarilRGBKeys::keyPositionUsages().constFind(uchar(k));
+        const QString name = usage == QuarilRGBKeys::keyPositionUsages().cend()
+            ? QString()
+            : QuarilRGBKeys::keyNames().value(*usage);
+        text += name + QStringLiteral(":\n    ") + keyDefinitionText(p->keyCode(k), k) + QStringLiteral("\n\n");
+    }
+    return text;
+}
+
+QString QuarilRGB::keyDefinitionText(uint code, int k)
+{
+    const uchar b0 = uchar(code >> 24);
+    const uchar b1 = uchar(code >> 16);
+    const uchar b2 = uchar(code >> 8);
+    uint lookup = code;
+    if (b0 == 0x0A && b1 == 0x1A && b2 != 0)
+        lookup &= 0xFFFFFF00u;
+    const QString known = functionNames.value(lookup);
+    if (!known.isEmpty())
+        return known;
+    if (code == 0)
+        return tr("Disable");
+    if (b0 == 0)
+        return QuarilRGBKeys::keyboardKeyText(code);
+    if (b0 == MacroKind) {
+        if (b2 >= macroBlockCount()) {
+            alert(1752);
+            return tr("Macro");
+        }
+        const uchar *block = memory->block(b2);
+        if (memory->isLoaded(b2) && Macro::isZoomInMacro(block))
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom In");
+        if (memory->isLoaded(b2) && Macro::isZoomOutMacro(block))
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom Out");
+        if (memory->isLoaded(b2) && Macro::isDownloadMacro(block))
+            return tr("KELM Download");
+        const QStringList args = currentProfile() ? currentProfile()->keyArguments(uchar(k)) : QStringList();
+        if (!args.isEmpty())
+            return tr("Macro") + QStringLiteral(": ") + QFileInfo(args.first()).completeBaseName();
+        return tr("Macro");
+    }
+    return tr("Disable");
+}
+
+QString QuarilRGB::macroKeyNameOfCode(uint code) const
+{
+    return Macro::quarilRGBKeyName(uchar(code >> 8));
+}
+
+// --- events ---
+
+void QuarilRGB::slotVendorCmd(uint value)
+{
+    const quint8 b1 = quint8(value >> 16);
+    const quint8 b2 = quint8(value >> 8);
+    const quint8 b3 = quint8(value);
+    qCDebug(lcQuarilRGB) << "slotVendor  Cmd:" << Qt::hex << value;
+    qCDebug(lcQuarilRGB) << "b0 b1 b2 b3:" << Qt::hex << (value >> 24) << b1 << b2 << b3;
+    switch (b1) {
+    case 0: {
+        const quint8 n = qMin<quint8>(b2, quint8(profileList.size() - 1));
+        if (n == current) {
+            callWindow("reloadLedPage");
+        } else {
+            current = n;
+            onProfileChanged();
+        }
+        break;
+    }
+    case 2:
+        onKeyStates(b2, b3);
+        break;
+    case 3:
+        if (otfState == 0) {
+            startOtfRecording();
+        } else if (otfState == 1) {
+            stopOtfRecording();
+            askOtfMacroTarget();
+        } else {
+            endOtfRecording();
+        }
+        break;
+    case 0x1A:
+        onSoftwareFunction(b2, b3);
+        break;
+    default:
+        break;
+    }
+}
+
+void QuarilRGB::onKeyStates(quint8 column, quint8 states)
+{
+    // A column the keyboard does not have.
+    if (column >= KeyColumns)
+        return;
+    const quint8 released = keyStates[column] & quint8(~states);
+    keyStates[column] = states;
+    QuarilRGBProfile *p = currentProfile();
+    for (int i = 0; i < 6; ++i) {
+        if (!(released & (1u << i)))
+            continue;
+        const int k = column * 6 + i;
+        callWindow("pressLedPageKey", k);
+        if (!p)
+            continue;
+        if (p->isSoundNotifierOn(k) && p->soundNotifierOption(k) == 0)
+            DeviceShell::instance()->playMusic(p->soundNotifierFile(k));
+        if (p->isTimerNotifierOn(k))
+            startKeyTimer(k);
+    }
+}
+
+void QuarilRGB::startKeyTimer(int k)
+{
+    TimerNotifier *timer = keyTimers.value(k);
+    if (!timer) {
+        timer = new TimerNotifier(this);
+        keyTimers.insert(k, timer);
+    }
+    timer->setFileName(currentProfile()->timerNotifierFile(k));
+    timer->setMode(currentProfile()->timerNotifierOption(k));
+    if (timer->osdId() != 0) {
+        if (OsdNotices *osd = OsdNotices::instance())
+            osd->removeOsd(timer->osdId());
+    }
+    timer->start();
+}
+
+void QuarilRGB::onSoftwareFunction(quint8 kind, quint8 key)
+{
+    DeviceShell *shell = DeviceShell::instance();
+    if (kind >= 1 && kind <= 4 && currentProfile() && key < keyCount()) {
+        const QStringList args = currentProfile()->keyArguments(key);
+        if (!args.isEmpty()) {
+            if (kind == 2) {
+                qCDebug(lcQuarilRGB) << args;
+                shell->openUrl(args.first());
+            } else {
+                shell->openUrl(QStringLiteral("file:///") + args.first());
+            }
+        }
+    }
+    switch (uint(kind) << 8 | key) {
+    case 251: shell->restartComputer(); break;
+    case 252: shell->launchMediaPlayer(); break;
+    case 253: shell->launchSkype(); break;
+    case 254:
+        if (OsdNotices *osd = OsdNotices::instance())
+            osd->showBluePrint(profileSummaryText());
+        break;
+    case 255: shell->toggleSettingsWindow(); break;
+    default: break;
+    }
+}
+
+// --- on-the-fly recording ---
+
+void QuarilRGB::startOtfRecording()
+{
+    if (isRecording())
+        return;
+    recordedEvents.clear();
+    startRecording();
+    Keyboard::Session session(transport());
+    sendCommand(otfIndication(Otf::Recording));
+    otfTimeout->start(OtfRecordingTimeoutMs);
+    otfState = 1;
+}
+
+void QuarilRGB::stopOtfRecording()
+{
+    recordedMacroLines = stopRecordingAsText(0, false, false);
+    Keyboard::Session session(transport());
+    sendCommand(otfIndication(Otf::Recorded));
+    otfTimeout->start(OtfQuestionTimeoutMs);
+    otfState = 2;
+}
+
+bool QuarilRGB::askOtfMacroTarget()
+{
+    const int answer = DeviceShell::instance()->showMessage(
+        6, QStringLiteral("<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to <G2>\n<Cancel>:\tExit without saving"),
+        tr("Yes"), tr("No"), tr("Cancel"));
+    // Events and the time-out handled while the question was open may have ended the recording.
+    if (otfState != 2 || recordedMacroLines.isEmpty()) {
+        if (otfState != 0)
+            endOtfRecording();
+        return false;
+    }
+    if (answer == 0)
+        return saveOtfMacro(OtfKeyG1);
+    if (answer == 1)
+        return saveOtfMacro(OtfKeyG2);
+    endOtfRecording();
+    return false;
+}
+
+bool QuarilRGB::saveOtfMacro(int key)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QString name = QStringLiteral("/OTF_") + now.date().toString(Qt::ISODate) + QLatin1Char('_')
+        + now.time().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(".ahk");
+    name.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+    const QString path = appDirPath() + QLatin1Char('/') + macroFolder() + name;
+    const QByteArray text = Macro::encodeMacroText(recordedMacroLines);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+        endOtfRecording();
+        return false;
+    }
+    file.close();
+    const bool ok = currentProfile() && currentProfile()->setMacroKey(uchar(key), path, 0, 1);
+    callWindow("refreshProfileMenu");
+    Keyboard::Session session(transport());
+    sendCommand(otfIndication(Otf::Off));
+    otfTimeout->stop();
+    otfState = 0;
+    recordedMacroLines.clear();
+    return ok;
+}
+
+void QuarilRGB::endOtfRecording()
+{
+    recordedMacroLines.clear();
+    // A time-out in step 1 leaves the key polling on otherwise, and every later press unheard.
+    if (isRecording())
+        stopRecording();
+    Keyboard::Session session(transport());
+    sendCommand(otfIndication(Otf::Off));
+    otfTimeout->stop();
+    otfState = 0;
+    callWindow("refreshProfileMenu");
+}
+
+void QuarilRGB::slotTimerOTFLed()
+{
+    endOtfRecording();
+    otfTimeout->stop();
+}
+
+void registerQuarilRGBFamily()
+{
+    HIDDevice::registerFamily(DeviceFamily::QuarilRGB,
+                              [](quint32 vidPid) -> HIDDevice * { return new QuarilRGB(vidPid); });
+}

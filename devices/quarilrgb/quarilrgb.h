@@ -1,0 +1,215 @@
+#pragma once
+
+#include "devices/quarilrgb/quarilrgbmodels.h"
+#include "framework/hiddevice.h"
+#include "framework/hiddeviceui.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcQuarilRGB)
+
+class QSettings;
+class QTimer;
+class QuarilRGBProfile;
+class TimerNotifier;
+
+namespace Keyboard {
+class Transport;
+class EventReader;
+class MacroMemory;
+} // namespace Keyboard
+
+namespace Macro {
+class QuarilRGB;
+}
+
+// One key or mouse-button change seen by the key polling while the device records.
+struct QuarilRGBRecordedEvent
+{
+    uint msVirtualKeyCode = 0;
+    bool isKeyDown = false;
+    qint64 time = 0;
+    QPoint cursorPos;
+};
+
+// One connected Quaril RGB keyboard: the state read at start (firmware, current profile), its
+// six profiles, the copy of its macro memory, its settings file, the command transport, the
+// event reader, on-the-fly recording and the firmware update.
+class QuarilRGB : public HIDDevice
+{
+    Q_OBJECT
+public:
+    static constexpr uchar MacroKind = 0x04;
+    static constexpr int KeyColumns = 21;
+    // The keys that on-the-fly recording fills, G1 and G2.
+    static constexpr int OtfKeyG1 = 113;
+    static constexpr int OtfKeyG2 = 119;
+
+    // vidPid = vendor id << 16 | product id.
+    explicit QuarilRGB(quint32 vidPid, QObject *parent = nullptr);
+    ~QuarilRGB() override;
+
+    // HIDDevice
+    bool isModified() override;
+    void applyChanges() override;
+    void updateFirmware(QString filePath) override;
+    QString firmwareVersion() override;
+    HIDDeviceUI *createUI(QWidget *parent) override;
+    void switchProfileByApplication(QString fileName) override;
+    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
+    void retranslate() override;
+    void switchProfileByHotKey(QString keySequence) override;
+    QStringList profileHotKeys() override;
+
+    quint32 deviceId() const { return vidPid; }
+    quint16 productId() const { return quint16(vidPid); }
+    const QuarilRGBModel *model() const { return modelRow; }
+    QString modelName() const;
+    int keyCount() const;
+    int macroBlockCount() const;
+    QString profileFileExtension() const;
+    QString appDirPath() const;
+    // Absolute.
+    QString settingsFolder() const;
+    QString profileFolder() const;
+    // Relative to the program folder.
+    QString macroFolder() const;
+    QString timerFolder() const { return QStringLiteral("Timer"); }
+    QString soundFolder() const { return QStringLiteral("Sound"); }
+    QSettings *settings() const { return settingsFile.get(); }
+
+    bool hasCommandInterface() const;
+    // The event reader runs.
+    bool isReading() const;
+    const QList<QuarilRGBProfile *> &profiles() const { return profileList; }
+    QuarilRGBProfile *profile(int n) const;
+    quint8 currentProfileNumber() const { return current; }
+    QuarilRGBProfile *currentProfile() const;
+    const QMap<uint, QString> &keyFunctionNames() const { return functionNames; }
+
+    // The open window, null when none. A window sets itself here.
+    HIDDeviceUI *deviceWindow() const { return window.data(); }
+    void setWindow(HIDDeviceUI *w) { window = w; }
+
+    // --- transport ---
+    Keyboard::Transport *transport() const { return commandTransport.get(); }
+    void closeCommandInterface();
+    // A read command: its reply (prefilled as the keyboard echoes it, or as *reply holds on
+    // entry), then length bytes of data into data.
+    bool queryCommand(const QByteArray &packet, QByteArray *reply, uchar *data = nullptr, int length = 0);
+    // A write command and its data.
+    bool sendCommand(const QByteArray &packet, const uchar *data = nullptr, int length = 0);
+    QString readFirmwareVersion();
+    std::optional<quint8> readCurrentProfile();
+    // The four option bytes; unchanged when the read fails.
+    bool readOptions(QByteArray &four);
+    bool readLedModel(uchar model[4]);
+    bool readLedColor(uchar colour[3]);
+    bool readMacroBlock(uchar block, uchar *data);
+    bool readUserPicture(uchar picture, uchar *data);
+    bool writeUserPicture(uchar picture, const uchar *data);
+
+    // --- options and lighting ---
+    // Nothing when the options cannot be read.
+    std::optional<bool> isFnRWinOff();
+    std::optional<bool> isConsecutiveOff();
+    // Read, then write with the bit inverted; nothing is written when the read failed.
+    bool toggleFnRWin();
+    bool toggleConsecutive();
+    // Writes only when the bit differs from on.
+    void setFnRWin(bool on);
+    void setConsecutive(bool on);
+    // Factory key tables, notifiers off, indication off, built-in pictures; then every profile
+    // reads itself again.
+    void resetKeyboard();
+
+    // --- profiles and keys ---
+    void setCurrentProfile(uchar profile);
+    void onProfileChanged();
+    QString profileSummaryText();
+    // The first profile (0..5) one of whose three matches is the file name; -1 for none.
+    int profileForApplication(const QString &fileName) const;
+    QString keyDefinitionText(uint code, int k);
+    QString macroKeyNameOfCode(uint code) const;
+    // The internal check alert of a check number.
+    void alert(int check) const;
+
+    // --- macro memory ---
+    Keyboard::MacroMemory &macroMemory() { return *memory; }
+    QList<int> readUsedMacroBlocks(bool *readFailed = nullptr);
+    // The blocks every macro key uses but key k of profile p.
+    QList<int> usedMacroBlocksExcept(const QuarilRGBProfile *profile, int key);
+    // The block and its continuation blocks, read as needed.
+    QList<int> chainOf(int block);
+    int freeMacroBlock(const QList<int> &used);
+    int macroRepeat(int block);
+    std::unique_ptr<Macro::QuarilRGB> makeCodec(int repeatCount) const;
+    void applyMacros();
+    bool isMacroModified();
+    void initMacroLoad();
+    void macroFileRenamed(const QString &oldPath, const QString &newPath);
+    void macroFileRemoved(const QString &path);
+    QStringList recordedMacroText(int option, bool ignoreMouse, bool dropLast);
+    QStringList stopRecordingAsText(int option, bool ignoreMouse, bool dropLast);
+    QList<QuarilRGBRecordedEvent> recordedKeyEvents() const { return recordedEvents; }
+
+    // --- on-the-fly recording ---
+    int otfStep() const { return otfState; }
+    void startOtfRecording();
+    void stopOtfRecording();
+    bool askOtfMacroTarget();
+    bool saveOtfMacro(int key);
+    void endOtfRecording();
+    QTimer *otfTimer() const { return otfTimeout; }
+
+    // The key-state byte of a column as the last event 2 left it.
+    quint8 keyStateByte(int column) const;
+
+signals:
+    void vendorCmd(uint value);
+
+private slots:
+    void slotVendorCmd(uint value);
+    void slotTimerOTFLed();
+
+private:
+    void onKeyStates(quint8 column, quint8 states);
+    void onSoftwareFunction(quint8 kind, quint8 key);
+    void startKeyTimer(int k);
+    bool compareMacro(QuarilRGBProfile *p, int k, const QByteArray &assembled, bool logDifferences);
+    bool callWindow(const char *method, int argument = -1);
+
+    quint32 vidPid;
+    const QuarilRGBModel *modelRow;
+    std::unique_ptr<QSettings> settingsFile;
+    QPointer<HIDDeviceUI> window;
+    QList<QuarilRGBProfile *> profileList;
+    QMap<uint, QString> functionNames;
+    QMap<int, TimerNotifier *> keyTimers;
+    std::unique_ptr<Keyboard::MacroMemory> memory;
+    QList<QuarilRGBRecordedEvent> recordedEvents;
+    int otfState = 0;
+    QStringList recordedMacroLines;
+    QTimer *otfTimeout = nullptr;
+    std::array<quint8, KeyColumns> keyStates{};
+    QString firmwareVersionText;
+    quint8 current = 0;
+    QString eventPath;
+    quintptr hookWindow = 0; // the window the updater hook was installed for
+    std::unique_ptr<Keyboard::Transport> commandTransport;
+    std::unique_ptr<Keyboard::EventReader> reader;
+};
+
+// Makes the device factory build QuarilRGB objects for the family's device ids.
+void registerQuarilRGBFamily();

@@ -1,0 +1,165 @@
+#include "devices/quarilrgb/quarilrgbcommands.h"
+
+namespace QuarilRGBCommands {
+
+Keyboard::Timing timing()
+{
+    Keyboard::Timing t;
+    t.commandPauseMs = 32;
+    t.replyPauseMs = 32;
+    t.chunkPauseMs = 2;
+    t.dataEndPauseMs = 32;
+    t.chunkTimeoutMs = 2000;
+    return t;
+}
+
+quint8 checkByte(const QByteArray &p)
+{
+    uint sum = 0;
+    for (int i = 1; i <= 7 && i < p.size(); ++i)
+        sum += quint8(p.at(i));
+    return quint8(0xFF - (sum & 0xFF));
+}
+
+QByteArray packet(quint8 command, quint8 b2, quint8 b3, quint8 b4, quint8 b5, quint8 b6, quint8 b7)
+{
+    QByteArray p(Keyboard::PacketSize, '\0');
+    p[1] = char(command);
+    p[2] = char(b2);
+    p[3] = char(b3);
+    p[4] = char(b4);
+    p[5] = char(b5);
+    p[6] = char(b6);
+    p[7] = char(b7);
+    p[8] = char(checkByte(p));
+    return p;
+}
+
+namespace {
+constexpr quint8 Chunks192 = MacroBlockSize / Keyboard::ChunkSize;
+constexpr quint8 Chunks512 = KeyTableSize / Keyboard::ChunkSize;
+} // namespace
+
+QByteArray readFirmwareVersion() { return packet(readOf(FirmwareVersion)); }
+QByteArray readCurrentProfile() { return packet(readOf(CurrentProfile)); }
+QByteArray setCurrentProfile(quint8 profile) { return packet(CurrentProfile, profile); }
+QByteArray readOptions() { return packet(readOf(Options)); }
+
+QByteArray writeOptions(const QByteArray &four)
+{
+    return packet(Options, replyByte(four, 0), replyByte(four, 1), replyByte(four, 2), replyByte(four, 3));
+}
+
+QByteArray readLedModel() { return packet(readOf(LedModel)); }
+
+QByteArray writeLedModel(quint8 effect, quint8 speed, quint8 light, quint8 direction)
+{
+    return packet(LedModel, 0, effect, speed, light, 1, direction);
+}
+
+QByteArray readColour() { return packet(readOf(Colour)); }
+QByteArray writeColour(quint8 red, quint8 green, quint8 blue) { return packet(Colour, 0, 0, red, green, blue); }
+QByteArray readKeyTable(quint8 profile) { return packet(readOf(KeyTable), profile); }
+QByteArray writeKeyTable(quint8 profile) { return packet(KeyTable, profile, 0, Chunks512); }
+QByteArray readMacroBlock(quint8 block) { return packet(readOf(MacroBlock), 0, block); }
+QByteArray writeMacroBlock(quint8 block) { return packet(MacroBlock, 0, block, Chunks192); }
+QByteArray readUserPicture(quint8 picture) { return packet(readOf(UserPicture), 0, picture); }
+QByteArray writeUserPicture(quint8 picture) { return packet(UserPicture, 0, picture, Chunks512); }
+
+QByteArray otfIndication(Otf state)
+{
+    switch (state) {
+    case Otf::Recording: return packet(OtfIndication, 2, 2);
+    case Otf::Recorded: return packet(OtfIndication, 2, 1);
+    case Otf::Off: break;
+    }
+    return packet(OtfIndication, 0, 0);
+}
+
+QByteArray resetKeyboard() { return packet(Reset, 0xFF); }
+
+QByteArray replyPrefill(const QByteArray &request)
+{
+    QByteArray r(Keyboard::PacketSize, '\0');
+    const quint8 command = replyByte(request, 1);
+    r[1] = char(command);
+    switch (command) {
+    case readOf(KeyTable):
+        r[2] = char(replyByte(request, 2));
+        r[4] = char(Chunks512);
+        break;
+    case readOf(MacroBlock):
+        r[3] = char(replyByte(request, 3));
+        r[4] = char(Chunks192);
+        break;
+    case readOf(UserPicture):
+        r[3] = char(replyByte(request, 3));
+        r[4] = char(Chunks512);
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+QByteArray optionsPrefill(const QByteArray &four)
+{
+    QByteArray r = replyPrefill(readOptions());
+    for (int i = 0; i < 4; ++i)
+        r[Reply::Options + i] = char(replyByte(four, i));
+    return r;
+}
+
+QByteArray ledModelPrefill(const uchar model[4])
+{
+    QByteArray r = replyPrefill(readLedModel());
+    r[Reply::Effect] = char(model[0]);
+    r[Reply::Speed] = char(model[1]);
+    r[Reply::Light] = char(model[2]);
+    r[6] = 1;
+    r[Reply::Direction] = char(model[3]);
+    return r;
+}
+
+QByteArray colourPrefill(const uchar colour[3])
+{
+    QByteArray r = replyPrefill(readColour());
+    for (int i = 0; i < 3; ++i)
+        r[Reply::Colour + i] = char(colour[i]);
+    return r;
+}
+
+quint8 replyByte(const QByteArray &reply, int offset)
+{
+    return offset >= 0 && offset < reply.size() ? quint8(reply.at(offset)) : 0;
+}
+
+QString firmwareText(const QByteArray &reply)
+{
+    return QString::number(replyByte(reply, Reply::VersionMajor), 16) + QLatin1Char('.')
+        + QStringLiteral("%1").arg(replyByte(reply, Reply::VersionMinor), 2, 16, QLatin1Char('0')).toUpper();
+}
+
+void ledModelOf(const QByteArray &reply, uchar model[4])
+{
+    model[0] = replyByte(reply, Reply::Effect);
+    model[1] = replyByte(reply, Reply::Speed);
+    model[2] = replyByte(reply, Reply::Light);
+    model[3] = replyByte(reply, Reply::Direction);
+}
+
+void colourOf(const QByteArray &reply, uchar colour[3])
+{
+    for (int i = 0; i < 3; ++i)
+        colour[i] = replyByte(reply, Reply::Colour + i);
+}
+
+std::optional<quint32> eventCode(const QByteArray &report)
+{
+    if (report.size() != EventReportSize || quint8(report.at(0)) != EventReportId)
+        return std::nullopt;
+    return quint32(quint8(report.at(0))) << 24 | quint32(quint8(report.at(1))) << 16
+        | quint32(quint8(report.at(2))) << 8 | quint32(quint8(report.at(3)));
+}
+
+} // namespace QuarilRGBCommands

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QStringList>
+#include <QString>
+
+#include <array>
+
+// The Quaril RGB's tables: the factory key table, the key names, the key functions the window
+// offers, the usage that names each key position, and the built-in user pictures.
+namespace QuarilRGBKeys {
+
+constexpr int KeyPositions = 126; // column x 6 + row over 21 columns of 6 rows
+constexpr int TableEntries = 128;
+constexpr int Columns = 21;
+constexpr int Rows = 6;
+
+// 128 entries of 4 bytes.
+const std::array<uchar, TableEntries * 4> &defaultKeyTable();
+quint32 defaultDefinition(int position);
+
+// HID usage -> name; untranslated.
+const QMap<uchar, QString> &keyNames();
+// Definition code -> text, translated in the device's context. The Search entry depends on
+// the system's major version.
+QMap<uint, QString> keyFunctionNames(int windowsMajorVersion);
+// Key position -> the usage whose name names it.
+const QMap<uchar, uchar> &keyPositionUsages();
+
+// Text of a type-0 definition code: modifier words and the key name joined by "+".
+QString keyboardKeyText(uint code);
+
+// Built-in user picture 0..4, 512 bytes; anything else is all dark.
+QByteArray defaultPicture(int index);
+
+} // namespace QuarilRGBKeys

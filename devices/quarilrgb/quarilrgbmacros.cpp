@@ -1,0 +1,322 @@
+// The keyboard's macro memory: which blocks are in use, binding and re-writing macros, the
+// start-up comparison with the macro files, and recorded key events as macro text.
+#include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/keyboard/keyboardtransport.h"
+#include "devices/quarilrgb/quarilrgb.h"
+#include "devices/quarilrgb/quarilrgbcommands.h"
+#include "devices/quarilrgb/quarilrgbkeys.h"
+#include "devices/quarilrgb/quarilrgbprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/keynames.h"
+#include "framework/macro.h"
+#include "framework/macroquarilrgb.h"
+
+#include <QDateTime>
+
+#include <cstring>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool holdsBuiltInMacro(const uchar *block)
+{
+    return Macro::isZoomInMacro(block) || Macro::isZoomOutMacro(block) || Macro::isDownloadMacro(block);
+}
+
+bool isMouseButton(uint vk)
+{
+    return vk == 1 || vk == 2 || vk == 4 || vk == 5 || vk == 6;
+}
+
+QByteArray encoded(Macro::QuarilRGB &codec)
+{
+    uint length = 0;
+    const uchar *bytes = codec.output(&length);
+    return QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length));
+}
+
+} // namespace
+
+std::unique_ptr<Macro::QuarilRGB> QuarilRGB::makeCodec(int repeatCount) const
+{
+    return std::make_unique<Macro::QuarilRGB>(firmwareVersionText, vidPid, repeatCount);
+}
+
+QList<int> QuarilRGB::readUsedMacroBlocks(bool *readFailed)
+{
+    QList<int> firsts;
+    for (QuarilRGBProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < keyCount(); ++k) {
+            const uchar *d = p->keyTable() + k * 4;
+            if (d[0] == MacroKind && !firsts.contains(d[2])) {
+                firsts.append(d[2]);
+                qCDebug(lcQuarilRGB).nospace() << "profile[" << p->index() << "], key[" << k << "] " << d[0] << ' '
+                                               << d[1] << ' ' << d[2] << ' ' << d[3];
+            }
+        }
+    }
+    qCDebug(lcQuarilRGB) << "macros: " << firsts;
+    Keyboard::Session session(transport());
+    return memory->usedBlocks(firsts, readFailed);
+}
+
+QList<int> QuarilRGB::usedMacroBlocksExcept(const QuarilRGBProfile *except, int key)
+{
+    QList<int> firsts;
+    for (QuarilRGBProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < keyCount(); ++k) {
+            const uchar *d = p->keyTable() + k * 4;
+            if (d[0] == MacroKind && !(p == except && k == key) && !firsts.contains(d[2]))
+                firsts.append(d[2]);
+        }
+    }
+    Keyboard::Session session(transport());
+    return memory->usedBlocks(firsts);
+}
+
+QList<int> QuarilRGB::chainOf(int block)
+{
+    QList<int> chain{block};
+    Keyboard::Session session(transport());
+    if (memory->load(block))
+        memory->followChain(block, memory->layout().headerSize, chain);
+    return chain;
+}
+
+int QuarilRGB::freeMacroBlock(const QList<int> &used)
+{
+    const int n = memory->freeBlock(used);
+    if (n < 0)
+        qCDebug(lcQuarilRGB) << "Macro Key full ALERT!!!!!!";
+    return n;
+}
+
+int QuarilRGB::macroRepeat(int block)
+{
+    if (!memory->isBlock(block)) {
+        alert(505);
+        return 0;
+    }
+    return memory->repeatCount(block);
+}
+
+void QuarilRGB::applyMacros()
+{
+    qCDebug(lcQuarilRGB) << "applyMacros";
+    Keyboard::Session session(transport());
+    for (QuarilRGBProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < keyCount(); ++k) {
+            const uchar *d = p->keyTable() + k * 4;
+            const QStringList args = p->keyArguments(uchar(k));
+            if (d[0] != MacroKind || args.isEmpty())
+                continue;
+            const QString path = appDirPath() + QLatin1Char('/') + args.first();
+            if (!QFileInfo(path).isFile())
+                continue;
+            const int block = d[2];
+            if (!memory->isBlock(block)) {
+                alert(2269);
+                continue;
+            }
+            memory->load(block);
+            const int repeat = memory->repeatCount(block) ? memory->repeatCount(block) : 1;
+            std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(repeat);
+            if (!codec->load(path))
+                continue;
+            const QList<int> breaks = memory->plan(*codec, true);
+            if (breaks.isEmpty()) {
+                QByteArray bytes = encoded(*codec).leftJustified(QuarilRGBCommands::MacroBlockSize, '\0', true);
+                uchar *copy = memory->block(block);
+                bytes[0] = char(copy[0]);
+                bytes[1] = char(copy[1]);
+                if (memory->isLoaded(block) && std::memcmp(bytes.constData(), copy, size_t(bytes.size())) == 0)
+                    continue;
+                memory->store(block, reinterpret_cast<const uchar *>(bytes.constData()));
+                continue;
+            }
+            memory->forget(block);
+            QList<int> used = readUsedMacroBlocks();
+            if (used.size() + breaks.size() > memory->layout().blockCount)
+                continue;
+            memory->write(block, *codec, repeat, breaks, used);
+        }
+    }
+}
+
+bool QuarilRGB::compareMacro(QuarilRGBProfile *p, int k, const QByteArray &assembled, bool logDifferences)
+{
+    const QStringList args = p->keyArguments(uchar(k));
+    if (args.isEmpty())
+        return false;
+    const QString path = appDirPath() + QLatin1Char('/') + args.first();
+    if (!QFileInfo(path).isFile())
+        return false;
+    std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
+    if (!codec->load(path))
+        return false;
+    // A long macro's bytes end with its last record: the end pair closes it here.
+    const QByteArray bytes = encoded(*codec) + QByteArray(2, '\0');
+    const int header = memory->layout().headerSize;
+    const int length = memory->realLength(reinterpret_cast<const uchar *>(bytes.constData()) + header,
+                                          int(bytes.size()) - header);
+    const QByteArray fromFile = bytes.mid(header, length);
+    const QByteArray fromKeyboard = assembled.mid(header);
+    if (fromFile == fromKeyboard)
+        return true;
+    if (logDifferences) {
+        if (fromFile.size() != fromKeyboard.size())
+            qCDebug(lcQuarilRGB) << "realLength ERROR" << "macroBuf.size= " << assembled.size()
+                                 << "realLength= " << length;
+        else
+            qCDebug(lcQuarilRGB) << "Compare ERROR";
+    }
+    return false;
+}
+
+bool QuarilRGB::isMacroModified()
+{
+    for (QuarilRGBProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < keyCount(); ++k) {
+            const uchar *d = p->keyTable() + k * 4;
+            if (d[0] != MacroKind)
+                continue;
+            if (memory->load(d[2]) && holdsBuiltInMacro(memory->block(d[2])))
+                continue;
+            const QStringList args = p->keyArguments(uchar(k));
+            if (args.isEmpty() || !QFileInfo(appDirPath() + QLatin1Char('/') + args.first()).isFile())
+                continue;
+            std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
+            if (!codec->load(appDirPath() + QLatin1Char('/') + args.first()))
+                continue;
+            QByteArray assembled;
+            memory->assemble(d[2], &assembled);
+            if (!compareMacro(p, k, assembled, false))
+                return true;
+        }
+    }
+    return false;
+}
+
+void QuarilRGB::initMacroLoad()
+{
+    Keyboard::Session session(transport());
+    for (QuarilRGBProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < keyCount(); ++k) {
+            const uchar *d = p->keyTable() + k * 4;
+            if (d[0] != MacroKind)
+                continue;
+            const int block = d[2];
+            if (memory->load(block) && holdsBuiltInMacro(memory->block(block)))
+                continue;
+            QByteArray assembled;
+            const Keyboard::MacroMemory::Assembly got = memory->assemble(block, &assembled);
+            if (got == Keyboard::MacroMemory::Assembly::Unreadable) {
+                // What could not be read is no reason to change anything.
+                qCWarning(lcQuarilRGB) << "macro of profile" << p->index() << "key" << k << "could not be read";
+                continue;
+            }
+            if (got == Keyboard::MacroMemory::Assembly::Malformed) {
+                qCWarning(lcQuarilRGB) << "super RESET!";
+                // Resetting wipes every key table, picture and notifier: only when the user says so.
+                const int answer = DeviceShell::instance()->showMessage(
+                    6, tr("The keyboard's macro memory is damaged. Reset the keyboard to its factory settings?"),
+                    tr("Reset"), tr("Keep"));
+                if (answer == 0)
+                    resetKeyboard();
+                return;
+            }
+            if (compareMacro(p, k, assembled, true))
+                continue;
+            qCDebug(lcQuarilRGB) << "build a new macro file";
+            std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
+            codec->parse(reinterpret_cast<const uchar *>(assembled.constData()), uint(assembled.size()));
+            const QDateTime now = QDateTime::currentDateTime();
+            QString name = QStringLiteral("/P%1K%2_").arg(p->index() + 1).arg(k + 1)
+                + now.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_')
+                + now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(".ahk");
+            name.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+            const QString path = appDirPath() + QLatin1Char('/') + macroFolder() + name;
+            if (!codec->save(path)) {
+                qCWarning(lcQuarilRGB) << "cannot write" << path;
+                continue;
+            }
+            p->setKeyArguments(uchar(k), {QDir(appDirPath()).relativeFilePath(path)});
+        }
+    }
+}
+
+void QuarilRGB::macroFileRenamed(const QString &oldPath, const QString &newPath)
+{
+    for (QuarilRGBProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < keyCount(); ++k) {
+            QStringList args = p->keyArguments(uchar(k));
+            if (p->keyTable()[k * 4] != MacroKind || args.isEmpty())
+                continue;
+            if (appDirPath() + QLatin1Char('/') + args.first() == oldPath) {
+                args[0] = QDir(appDirPath()).relativeFilePath(newPath);
+                p->setKeyArguments(uchar(k), args);
+            }
+        }
+    }
+    closeCommandInterface();
+}
+
+void QuarilRGB::macroFileRemoved(const QString &path)
+{
+    for (QuarilRGBProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < keyCount(); ++k) {
+            const QStringList args = p->keyArguments(uchar(k));
+            if (p->keyTable()[k * 4] != MacroKind || args.isEmpty())
+                continue;
+            if (appDirPath() + QLatin1Char('/') + args.first() == path)
+                p->setKey(uchar(k), QuarilRGBKeys::defaultDefinition(k));
+        }
+    }
+    closeCommandInterface();
+}
+
+QStringList QuarilRGB::recordedMacroText(int option, bool ignoreMouse, bool dropLast)
+{
+    if (dropLast && !recordedEvents.isEmpty())
+        recordedEvents.removeLast();
+    QStringList lines;
+    bool firstMouse = true;
+    QPoint lastMouse;
+    qint64 lastKeyTime = 0;
+    bool anyKeyLine = false;
+    for (const QuarilRGBRecordedEvent &e : std::as_const(recordedEvents)) {
+        const QString name = ::macroKeyName(e.msVirtualKeyCode);
+        if (name.isEmpty())
+            continue;
+        if (isMouseButton(e.msVirtualKeyCode)) {
+            if (ignoreMouse)
+                continue;
+            if (firstMouse) {
+                lines << QStringLiteral("MouseMove, %1, %2").arg(e.cursorPos.x()).arg(e.cursorPos.y());
+                firstMouse = false;
+            } else if (e.cursorPos != lastMouse) {
+                lines << QStringLiteral("MouseMove, %1, %2, 0, R")
+                             .arg(e.cursorPos.x() - lastMouse.x())
+                             .arg(e.cursorPos.y() - lastMouse.y());
+            }
+            lastMouse = e.cursorPos;
+        }
+        if (anyKeyLine) {
+            if (option > 0)
+                lines << QStringLiteral("Sleep, %1").arg(option);
+            else if (option == 0)
+                lines << QStringLiteral("Sleep, %1").arg(e.time - lastKeyTime);
+        }
+        lines << QStringLiteral("Send {") + name + (e.isKeyDown ? QStringLiteral(" down}") : QStringLiteral(" up}"));
+        lastKeyTime = e.time;
+        anyKeyLine = true;
+    }
+    return lines;
+}
+
+QStringList QuarilRGB::stopRecordingAsText(int option, bool ignoreMouse, bool dropLast)
+{
+    stopRecording();
+    return recordedMacroText(option, ignoreMouse, dropLast);
+}

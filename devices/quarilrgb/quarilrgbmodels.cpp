@@ -1,0 +1,10 @@
+#include "devices/quarilrgb/quarilrgbmodels.h"
+
+const QuarilRGBModel *quarilRGBModel(quint16 productId)
+{
+    for (const QuarilRGBModel &m : QuarilRGBModels) {
+        if (m.productId == productId)
+            return &m;
+    }
+    return nullptr;
+}

@@ -1,0 +1,587 @@
+#include "devices/quarilrgb/quarilrgbprofile.h"
+
+#include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/keyboard/keyboardtransport.h"
+#include "devices/quarilrgb/quarilrgb.h"
+#include "devices/quarilrgb/quarilrgbcommands.h"
+#include "devices/quarilrgb/quarilrgbkeys.h"
+#include "framework/deviceshell.h"
+#include "framework/macro.h"
+#include "framework/macroquarilrgb.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QThread>
+
+#include <iterator>
+
+using namespace QuarilRGBCommands;
+
+namespace {
+
+// The lighting a profile reset gives the keyboard's current profile, by profile index.
+constexpr uchar ResetModes[] = {8, 4, 5, 11, 6, 10};
+constexpr int ResetPauseMs = 32;
+
+bool isBuiltInMacroWord(const QString &file)
+{
+    return file == QLatin1String("ZoomIn") || file == QLatin1String("ZoomOut")
+        || file == QLatin1String("KelmDownload");
+}
+
+} // namespace
+
+QuarilRGBProfile::QuarilRGBProfile(QuarilRGB *device, uchar index) : QObject(device), owner(device), number(index)
+{
+    std::copy(QuarilRGBKeys::defaultKeyTable().begin(), QuarilRGBKeys::defaultKeyTable().end(), keyTable());
+}
+
+// --- keyboard image ---
+
+bool QuarilRGBProfile::loadFromKeyboard()
+{
+    Keyboard::Session session(owner->transport());
+    bool ok = owner->readLedModel(image.data());
+    ok = owner->readLedColor(image.data() + ColourOffset) && ok;
+    ok = owner->queryCommand(readKeyTable(number), nullptr, keyTable(), KeyTableSize) && ok;
+    return ok;
+}
+
+bool QuarilRGBProfile::applyToKeyboard()
+{
+    Keyboard::Session session(owner->transport());
+    bool ok = owner->sendCommand(writeLedModel(image[0], image[1], image[2], image[3]));
+    ok = owner->sendCommand(writeColour(image[4], image[5], image[6])) && ok;
+    return writeKeyTable() && ok;
+}
+
+void QuarilRGBProfile::readLedModel(uchar out[4])
+{
+    Keyboard::Session session(owner->transport());
+    owner->readLedModel(image.data());
+    std::copy(image.begin(), image.begin() + 4, out);
+}
+
+bool QuarilRGBProfile::sendLedModel(uint model)
+{
+    Keyboard::Session session(owner->transport());
+    return owner->sendCommand(writeLedModel(uchar(model), uchar(model >> 8), uchar(model >> 16), uchar(model >> 24)));
+}
+
+void QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue)
+{
+    Keyboard::Session session(owner->transport());
+    owner->sendCommand(writeColour(red, green, blue));
+    owner->readLedColor(image.data() + ColourOffset);
+}
+
+void QuarilRGBProfile::readLedColor(uchar out[3])
+{
+    Keyboard::Session session(owner->transport());
+    owner->readLedColor(image.data() + ColourOffset);
+    std::copy(image.begin() + ColourOffset, image.begin() + ColourOffset + 3, out);
+}
+
+bool QuarilRGBProfile::writeKeyTable()
+{
+    return owner->sendCommand(QuarilRGBCommands::writeKeyTable(number), keyTable(), KeyTableSize);
+}
+
+// --- settings ---
+
+QString QuarilRGBProfile::key(const QString &suffix) const
+{
+    return QStringLiteral("Profile") + QString::number(number) + QLatin1Char('/') + suffix;
+}
+
+QVariant QuarilRGBProfile::value(const QString &suffix, const QVariant &defaultValue) const
+{
+    return owner->settings()->value(key(suffix), defaultValue);
+}
+
+void QuarilRGBProfile::store(const QString &suffix, const QVariant &v)
+{
+    owner->settings()->setValue(key(suffix), v);
+}
+
+QString QuarilRGBProfile::name() const
+{
+    return value(QStringLiteral("name"), tr("Profile") + QLatin1Char(' ') + QString::number(number + 1)).toString();
+}
+
+void QuarilRGBProfile::setName(const QString &name)
+{
+    store(QStringLiteral("name"), name);
+    owner->settings()->sync();
+}
+
+QString QuarilRGBProfile::matchApplication(uchar i) const
+{
+    return value(QStringLiteral("matchAP%1").arg(i), QString()).toString();
+}
+
+void QuarilRGBProfile::setMatchApplication(uchar i, const QString &fileName)
+{
+    store(QStringLiteral("matchAP%1").arg(i), fileName);
+    owner->settings()->sync();
+}
+
+QStringList QuarilRGBProfile::keyArguments(uchar k) const
+{
+    QStringList list;
+    const int count = value(QStringLiteral("key%1count").arg(k), 0).toInt();
+    for (int i = 0; i < count; ++i)
+        list << value(QStringLiteral("key%1_%2").arg(k).arg(i), QString()).toString();
+    return list;
+}
+
+void QuarilRGBProfile::setKeyArguments(uchar k, const QStringList &arguments)
+{
+    store(QStringLiteral("key%1count").arg(k), arguments.size());
+    for (int i = 0; i < arguments.size(); ++i)
+        store(QStringLiteral("key%1_%2").arg(k).arg(i), arguments.at(i));
+}
+
+QStringList QuarilRGBProfile::macroTexts(uchar block) const
+{
+    QStringList list;
+    const int count = value(QStringLiteral("macro%1count").arg(block), 0).toInt();
+    for (int i = 0; i < count; ++i)
+        list << value(QStringLiteral("macro%1_%2").arg(block).arg(i), QString()).toString();
+    return list;
+}
+
+QVariantList QuarilRGBProfile::defaultNotifier()
+{
+    return {false, QString(), 0, false, false, QString(), 0};
+}
+
+QVariantList QuarilRGBProfile::notifier(uint k) const
+{
+    const QString base = QStringLiteral("key%1_notifier").arg(k);
+    const QString folder = owner->appDirPath() + QLatin1Char('/');
+    QVariantList items;
+    items << value(base + QLatin1Char('0'), false);
+    items << QVariant(folder + value(base + QLatin1Char('1'), QString()).toString());
+    items << value(base + QLatin1Char('2'), 0);
+    items << value(base + QLatin1Char('3'), false);
+    items << value(base + QLatin1Char('4'), false);
+    items << QVariant(folder + value(base + QLatin1Char('5'), QString()).toString());
+    items << value(base + QLatin1Char('6'), 0);
+    for (int i : {1, 5}) {
+        if (!QFileInfo(items.at(i).toString()).isFile())
+            items[i] = folder;
+    }
+    return items;
+}
+
+void QuarilRGBProfile::setNotifier(uchar k, const QVariantList &items)
+{
+    const QDir folder(owner->appDirPath());
+    for (int i = 0; i < items.size(); ++i) {
+        QVariant v = items.at(i);
+        if (i == 1 || i == 5) {
+            const QString path = v.toString();
+            v = path.isEmpty() ? QString() : folder.relativeFilePath(path);
+        }
+        store(QStringLiteral("key%1_notifier%2").arg(k).arg(i), v);
+    }
+}
+
+QString QuarilRGBProfile::soundNotifierFile(int k) const
+{
+    return owner->appDirPath() + QLatin1Char('/') + value(QStringLiteral("key%1_notifier1").arg(k), QString()).toString();
+}
+
+QString QuarilRGBProfile::timerNotifierFile(int k) const
+{
+    return owner->appDirPath() + QLatin1Char('/') + value(QStringLiteral("key%1_notifier5").arg(k), QString()).toString();
+}
+
+int QuarilRGBProfile::soundNotifierOption(int k) const
+{
+    return value(QStringLiteral("key%1_notifier2").arg(k), 0).toInt();
+}
+
+int QuarilRGBProfile::timerNotifierOption(int k) const
+{
+    return value(QStringLiteral("key%1_notifier6").arg(k), 0).toInt();
+}
+
+bool QuarilRGBProfile::isNotifierOn(int k, int fileItem, int enableItem)
+{
+    const QString fileKey = QStringLiteral("key%1_notifier%2").arg(k).arg(fileItem);
+    const QString stored = value(fileKey, QString()).toString();
+    if (stored.isEmpty())
+        return false;
+    if (!QFileInfo(owner->appDirPath() + QLatin1Char('/') + stored).isFile()) {
+        store(fileKey, QString());
+        return false;
+    }
+    return value(QStringLiteral("key%1_notifier%2").arg(k).arg(enableItem), false).toBool();
+}
+
+bool QuarilRGBProfile::isSoundNotifierOn(int k)
+{
+    return isNotifierOn(k, 1, 0);
+}
+
+bool QuarilRGBProfile::isTimerNotifierOn(int k)
+{
+    return isNotifierOn(k, 5, 4);
+}
+
+bool QuarilRGBProfile::hasNotifier(int k)
+{
+    return isSoundNotifierOn(k) || isTimerNotifierOn(k);
+}
+
+// --- keys ---
+
+const uchar *QuarilRGBProfile::keyDefinition(uchar k, QStringList *arguments)
+{
+    if (k >= owner->keyCount()) {
+        owner->alert(514);
+        return nullptr;
+    }
+    if (arguments)
+        *arguments = keyArguments(k);
+    return keyTable() + k * 4;
+}
+
+quint32 QuarilRGBProfile::keyCode(int k) const
+{
+    if (k < 0 || k >= QuarilRGBKeys::TableEntries)
+        return 0;
+    const uchar *d = keyTable() + k * 4;
+    return quint32(d[0]) << 24 | quint32(d[1]) << 16 | quint32(d[2]) << 8 | d[3];
+}
+
+const uchar *QuarilRGBProfile::setKey(uchar k, const uchar definition[4], const QStringList *arguments)
+{
+    qCDebug(lcQuarilRGB) << "setKey" << k << "keyCode=" << definition[0] << definition[1] << definition[2]
+                         << definition[3];
+    if (k >= owner->keyCount()) {
+        owner->alert(530);
+        return nullptr;
+    }
+    uchar *stored = keyTable() + k * 4;
+    if (!std::equal(definition, definition + 4, stored)) {
+        std::copy(definition, definition + 4, stored);
+        Keyboard::Session session(owner->transport());
+        writeKeyTable();
+    }
+    if (arguments)
+        setKeyArguments(k, *arguments);
+    return stored;
+}
+
+const uchar *QuarilRGBProfile::setKey(uchar k, quint32 definition, const QStringList *arguments)
+{
+    const uchar d[4] = {uchar(definition >> 24), uchar(definition >> 16), uchar(definition >> 8), uchar(definition)};
+    return setKey(k, d, arguments);
+}
+
+bool QuarilRGBProfile::isKeyDefault(uint k)
+{
+    if (k >= uint(owner->keyCount())) {
+        owner->alert(594);
+        return false;
+    }
+    return keyCode(int(k)) == QuarilRGBKeys::defaultDefinition(int(k));
+}
+
+bool QuarilRGBProfile::isKeyChanged(int k) const
+{
+    return k >= 0 && k < owner->keyCount() && keyCode(k) != QuarilRGBKeys::defaultDefinition(k);
+}
+
+void QuarilRGBProfile::resetKey(int k)
+{
+    if (k >= 0 && k < owner->keyCount())
+        setKey(uchar(k), QuarilRGBKeys::defaultDefinition(k));
+}
+
+void QuarilRGBProfile::reset()
+{
+    const QVariantList off = defaultNotifier();
+    for (int k = 0; k < owner->keyCount(); ++k)
+        setNotifier(uchar(k), off);
+    const uchar mode = number < std::size(ResetModes) ? ResetModes[number] : 1;
+    Keyboard::Session session(owner->transport());
+    const std::optional<quint8> current = owner->readCurrentProfile();
+    if (current.value_or(0) == number) {
+        owner->sendCommand(QuarilRGBCommands::writeKeyTable(number), QuarilRGBKeys::defaultKeyTable().data(),
+                           KeyTableSize);
+        QThread::msleep(ResetPauseMs);
+        owner->sendCommand(writeLedModel(mode, 5, 3, 1));
+        QThread::msleep(ResetPauseMs);
+        owner->sendCommand(writeColour(0xFF, 0, 0));
+        QThread::msleep(ResetPauseMs);
+    }
+    loadFromKeyboard();
+}
+
+// --- macros ---
+
+bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int times)
+{
+    qCDebug(lcQuarilRGB) << "setMacroKey: " << key << macroFile << mode << times;
+    if (key >= owner->keyCount()) {
+        owner->alert(530);
+        return false;
+    }
+    if (!isBuiltInMacroWord(macroFile) && QFileInfo(macroFile).suffix() != QLatin1String("ahk"))
+        macroFile += QStringLiteral(".ahk");
+    Keyboard::MacroMemory &memory = owner->macroMemory();
+    const uchar *current = keyTable() + key * 4;
+    int block;
+    if (current[0] == QuarilRGB::MacroKind) {
+        block = current[2];
+    } else {
+        block = memory.freeBlock(owner->readUsedMacroBlocks());
+        if (block < 0) {
+            DeviceShell::instance()->showMessage(6, tr("Macro space is not enough."));
+            return false;
+        }
+    }
+    if (!memory.isBlock(block)) {
+        owner->alert(372);
+        return false;
+    }
+    const int repeat = mode == 0 ? times : 0;
+    const uchar definition[4] = {QuarilRGB::MacroKind, uchar(mode == 1 ? 2 : 1), uchar(block), 0};
+    const QStringList arguments{
+        isBuiltInMacroWord(macroFile) ? macroFile : QDir(owner->appDirPath()).relativeFilePath(macroFile)};
+
+    // The key's block and its current chain are read afresh.
+    memory.forget(block);
+    QList<int> used = owner->readUsedMacroBlocks();
+    Keyboard::Session session(owner->transport());
+
+    if (macroFile == QLatin1String("KelmDownload") || macroFile == QLatin1String("ZoomIn")
+        || macroFile == QLatin1String("ZoomOut")) {
+        std::vector<uchar> buffer(size_t(memory.layout().blockSize), 0);
+        if (macroFile == QLatin1String("KelmDownload"))
+            Macro::downloadMacro(buffer.data(), uint(buffer.size()));
+        else if (macroFile == QLatin1String("ZoomIn"))
+            Macro::zoomInMacro(buffer.data());
+        else
+            Macro::zoomOutMacro(buffer.data());
+        const bool ok = memory.store(block, buffer.data());
+        setKey(key, definition, &arguments);
+        return ok;
+    }
+
+    std::unique_ptr<Macro::QuarilRGB> codec = owner->makeCodec(repeat);
+    if (!codec->load(macroFile)) {
+        DeviceShell::instance()->showMessage(6, tr("Macro file is not compatible."));
+        return false;
+    }
+    qCDebug(lcQuarilRGB) << "times=" << codec->repeatCount;
+    const QList<int> breaks = memory.plan(*codec, false);
+    if (used.size() + breaks.size() + (used.contains(block) ? 0 : 1) > memory.layout().blockCount) {
+        DeviceShell::instance()->showMessage(6, tr("Macro space is not enough."));
+        return false;
+    }
+    const bool ok = memory.write(block, *codec, codec->repeatCount, breaks, used);
+    if (ok)
+        setKey(key, definition, &arguments);
+    return ok;
+}
+
+// --- profile file ---
+
+namespace {
+
+void writeRaw(QDataStream &out, const uchar *bytes, int length)
+{
+    out.writeRawData(reinterpret_cast<const char *>(bytes), length);
+}
+
+// Settings give absent texts as null strings; files carry them as empty ones.
+void writeText(QDataStream &out, const QString &text)
+{
+    if (text.isEmpty())
+        out << quint32(0);
+    else
+        out << text;
+}
+
+} // namespace
+
+void QuarilRGBProfile::writeFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_4_6);
+    out << qint8(1);
+    writeRaw(out, image.data(), ImageSize);
+    Keyboard::MacroMemory &memory = owner->macroMemory();
+    for (int k = 0; k < owner->keyCount(); ++k) {
+        const uchar *d = keyTable() + k * 4;
+        writeRaw(out, d, 4);
+        const QStringList arguments = keyArguments(uchar(k));
+        out << qint32(arguments.size());
+        for (const QString &a : arguments)
+            writeText(out, a);
+        if (d[0] != QuarilRGB::MacroKind)
+            continue;
+        const int block = d[2];
+        if (!memory.isBlock(block)) {
+            owner->alert(309);
+            out << qint32(0) << qint32(0);
+            continue;
+        }
+        const QStringList texts = macroTexts(uchar(block));
+        out << qint32(texts.size());
+        for (const QString &t : texts)
+            writeText(out, t);
+        const QList<int> chain = owner->chainOf(block);
+        out << qint32(chain.size());
+        for (int n : chain)
+            writeRaw(out, memory.block(n), memory.layout().blockSize);
+    }
+    for (uchar i = 0; i < 3; ++i)
+        writeText(out, matchApplication(i));
+    for (int k = 0; k < owner->keyCount(); ++k) {
+        const QVariantList items = notifier(uint(k));
+        out << qint32(items.size());
+        for (const QVariant &v : items)
+            out << v;
+    }
+}
+
+namespace {
+
+struct FileKey
+{
+    std::array<uchar, 4> definition{};
+    QStringList arguments;
+    QList<QByteArray> blocks;
+};
+
+bool readRaw(QDataStream &in, uchar *into, int length)
+{
+    return in.readRawData(reinterpret_cast<char *>(into), length) == length;
+}
+
+bool readStrings(QDataStream &in, QStringList *list, int most)
+{
+    qint32 count = 0;
+    in >> count;
+    if (in.status() != QDataStream::Ok || count < 0 || count > most)
+        return false;
+    for (qint32 i = 0; i < count; ++i) {
+        QString s;
+        in >> s;
+        list->append(s);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+} // namespace
+
+bool QuarilRGBProfile::readFile(const QString &path)
+{
+    // The whole file is read first: a file that is cut or garbled changes nothing.
+    QFile file(path);
+    qint8 format = 0;
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_4_6);
+    if (file.open(QIODevice::ReadOnly))
+        in >> format;
+    if (format != 1) {
+        DeviceShell::instance()->showMessage(6, tr("The file is not compatible."));
+        return false;
+    }
+    const int blockSize = owner->macroMemory().layout().blockSize;
+    const int blockCount = owner->macroMemory().layout().blockCount;
+    std::array<uchar, ImageSize> newImage{};
+    bool whole = readRaw(in, newImage.data(), ImageSize);
+    QList<FileKey> keys;
+    for (int k = 0; whole && k < owner->keyCount(); ++k) {
+        FileKey key;
+        whole = readRaw(in, key.definition.data(), 4) && readStrings(in, &key.arguments, 1024);
+        if (whole && key.definition[0] == QuarilRGB::MacroKind) {
+            QStringList texts;
+            qint32 count = 0;
+            whole = readStrings(in, &texts, 1 << 16);
+            in >> count;
+            whole = whole && in.status() == QDataStream::Ok && count >= 0 && count <= blockCount;
+            for (qint32 i = 0; whole && i < count; ++i) {
+                QByteArray b(blockSize, '\0');
+                whole = in.readRawData(b.data(), blockSize) == blockSize;
+                key.blocks.append(b);
+            }
+        }
+        keys.append(key);
+    }
+    QStringList matches;
+    for (int i = 0; whole && i < 3; ++i) {
+        QString m;
+        in >> m;
+        matches << m;
+        whole = in.status() == QDataStream::Ok;
+    }
+    QList<QVariantList> notifiers;
+    for (int k = 0; whole && k < owner->keyCount(); ++k) {
+        qint32 count = 0;
+        in >> count;
+        whole = in.status() == QDataStream::Ok && count >= 0 && count <= 64;
+        QVariantList items;
+        for (qint32 i = 0; whole && i < count; ++i) {
+            QVariant v;
+            in >> v;
+            items << v;
+            whole = in.status() == QDataStream::Ok;
+        }
+        notifiers << items;
+    }
+    if (!whole) {
+        DeviceShell::instance()->showMessage(6, tr("The file is not compatible."));
+        return false;
+    }
+
+    // Keys keep their blocks until their own record is applied, so that no block another key
+    // still plays is written over.
+    std::copy(newImage.begin(), newImage.begin() + KeyTableOffset, image.begin());
+    std::copy(newImage.begin() + KeyTableOffset + owner->keyCount() * 4, newImage.end(),
+              image.begin() + KeyTableOffset + owner->keyCount() * 4);
+    Keyboard::MacroMemory &memory = owner->macroMemory();
+    for (int k = 0; k < owner->keyCount(); ++k) {
+        FileKey &key = keys[k];
+        uchar *entry = keyTable() + k * 4;
+        if (key.definition[0] != QuarilRGB::MacroKind) {
+            std::copy(key.definition.begin(), key.definition.end(), entry);
+            setKeyArguments(uchar(k), key.arguments);
+            continue;
+        }
+        QList<int> used = owner->usedMacroBlocksExcept(this, k);
+        int target = entry[0] == QuarilRGB::MacroKind ? entry[2] : -1;
+        if (!memory.isBlock(target) || used.contains(target))
+            target = memory.freeBlock(used);
+        if (key.blocks.isEmpty() || target < 0 || used.size() + key.blocks.size() > memory.layout().blockCount) {
+            qCDebug(lcQuarilRGB) << "no room for the macro of key" << k << "- the key keeps its definition";
+            continue;
+        }
+        Keyboard::Session session(owner->transport());
+        if (!memory.writeRaw(target, key.blocks, used))
+            continue;
+        key.definition[2] = uchar(target);
+        std::copy(key.definition.begin(), key.definition.end(), entry);
+        setKeyArguments(uchar(k), key.arguments);
+    }
+    for (int i = 0; i < 3; ++i)
+        setMatchApplication(uchar(i), matches.at(i));
+    for (int k = 0; k < owner->keyCount(); ++k)
+        setNotifier(uchar(k), notifiers.at(k));
+    file.close();
+    applyToKeyboard();
+    return true;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <array>
+
+class QuarilRGB;
+
+// One of the six profiles of a Quaril RGB keyboard: the keyboard's side of it (LED model,
+// colour, key table, as last read or written) and its group "Profile<n>" of the model's
+// settings file (name, application matches, key arguments, key notifiers).
+class QuarilRGBProfile : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int KeyTableSize = 512;
+
+    QuarilRGBProfile(QuarilRGB *device, uchar index);
+
+    uchar index() const { return number; }
+    QuarilRGB *device() const { return owner; }
+
+    // --- keyboard image ---
+    const uchar *ledModel() const { return image.data(); }
+    const uchar *colour() const { return image.data() + ColourOffset; }
+    uchar *keyTable() { return image.data() + KeyTableOffset; }
+    const uchar *keyTable() const { return image.data() + KeyTableOffset; }
+    // LED model, colour and key table back to back, as profile files carry them.
+    uchar *imageBytes() { return image.data(); }
+    static constexpr int ImageSize = 4 + 3 + KeyTableSize;
+
+    // 0x88, 0x94, 0x8D into the image; true when all three came.
+    bool loadFromKeyboard();
+    // 0x08, 0x14, 0x0D from the image.
+    bool applyToKeyboard();
+    void readLedModel(uchar out[4]);
+    // effect in bits 0-7, speed 8-15, light 16-23, direction 24-31; the image is not changed.
+    bool sendLedModel(uint model);
+    void setLedColor(uchar red, uchar green, uchar blue);
+    void readLedColor(uchar out[3]);
+
+    // --- settings ---
+    QString name() const;
+    void setName(const QString &name);
+    QString matchApplication(uchar i) const;
+    void setMatchApplication(uchar i, const QString &fileName);
+    QStringList keyArguments(uchar k) const;
+    void setKeyArguments(uchar k, const QStringList &arguments);
+    QStringList macroTexts(uchar block) const;
+    QVariantList notifier(uint k) const;
+    void setNotifier(uchar k, const QVariantList &items);
+    QString soundNotifierFile(int k) const;
+    QString timerNotifierFile(int k) const;
+    int soundNotifierOption(int k) const;
+    int timerNotifierOption(int k) const;
+    bool isSoundNotifierOn(int k);
+    bool isTimerNotifierOn(int k);
+    bool hasNotifier(int k);
+    static QVariantList defaultNotifier();
+
+    // --- keys ---
+    // Null (after the alert) for a position beyond the keys.
+    const uchar *keyDefinition(uchar k, QStringList *arguments = nullptr);
+    quint32 keyCode(int k) const;
+    // Stores the definition and writes the whole key table when it differs; the arguments are
+    // stored when given.
+    const uchar *setKey(uchar k, const uchar definition[4], const QStringList *arguments = nullptr);
+    const uchar *setKey(uchar k, quint32 definition, const QStringList *arguments = nullptr);
+    bool isKeyDefault(uint k);
+    bool isKeyChanged(int k) const;
+    void resetKey(int k);
+    // Notifiers off; the keyboard's current profile also gets the factory keys and lighting.
+    void reset();
+
+    // --- macros ---
+    // Binds the macro file (or "ZoomIn", "ZoomOut", "KelmDownload") to the key; mode 1 plays
+    // the other way, times repeats (mode 0). False when it did not fit or could not be read
+    // or written.
+    bool setMacroKey(uchar key, QString macroFile, int mode, int times);
+
+    // --- profile file ---
+    void writeFile(const QString &path);
+    bool readFile(const QString &path);
+
+private:
+    static constexpr int ColourOffset = 4;
+    static constexpr int KeyTableOffset = 7;
+    QString key(const QString &suffix) const;
+    QVariant value(const QString &suffix, const QVariant &defaultValue = QVariant()) const;
+    void store(const QString &suffix, const QVariant &v);
+    bool writeKeyTable();
+    bool isNotifierOn(int k, int fileItem, int enableItem);
+
+    QuarilRGB *owner;
+    uchar number;
+    std::array<uchar, ImageSize> image{};
+};

@@ -1,0 +1,268 @@
+#include "tests/devices/quarilrgb/quarilrgbrig.h"
+
+#include "framework/macroquarilrgb.h"
+#include "platform/process/processlauncher.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace QuarilRGBCommands;
+
+// The device object's life: construction, events, profile switches, on-the-fly recording and
+// the firmware update.
+class TestQuarilRGBDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void constructionReadsTheKeyboard();
+    void oldFirmwareSkipsTheMacroMemory();
+    void keyboardWithoutCommandInterface();
+    void profileSwitch();
+    void profileEvents_data();
+    void profileEvents();
+    void keyStateEvents();
+    void softwareFunctionEvents();
+    void otfRecordingSavesToG1();
+    void otfTimeoutStopsTheRecording();
+    void otfAnswerAfterTheRecordingEnded();
+    void firmwareUpdateWritesBackups();
+};
+
+void TestQuarilRGBDevice::constructionReadsTheKeyboard()
+{
+    QuarilRig rig([](SimQuarilRGB &sim) {
+        sim.setCurrentProfile(4);
+        sim.setKeyEntry(2, 8, 0x00001400);
+    });
+    QList<quint8> expected{0x80, 0x82};
+    for (int p = 0; p < 6; ++p)
+        expected << 0x88 << 0x94 << 0x8D;
+    QCOMPARE(rig.sim->commandCodes(), expected);
+    QCOMPARE(rig.device->firmwareVersion(), QStringLiteral("3.05"));
+    QCOMPARE(rig.device->currentProfileNumber(), quint8(4));
+    QCOMPARE(rig.device->profiles().size(), 6);
+    QCOMPARE(rig.profile(2)->keyCode(8), 0x00001400u);
+    QCOMPARE(rig.profile(1)->keyCode(8), 0x00000400u);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(rig.profile(0)->ledModel()), 4), rig.sim->ledModel());
+    QVERIFY(rig.device->isReading());
+    QVERIFY(!rig.device->transport()->isOpen());
+}
+
+void TestQuarilRGBDevice::oldFirmwareSkipsTheMacroMemory()
+{
+    QuarilRig rig([](SimQuarilRGB &sim) {
+        sim.setFirmwareVersion(1, 0);
+        sim.setKeyEntry(0, 10, 0x04012200);
+    });
+    QVERIFY(!rig.sim->commandCodes().contains(0x91));
+    rig.sim->clearLog();
+
+    QuarilRig newer([](SimQuarilRGB &sim) { sim.setKeyEntry(0, 10, 0x04012200); });
+    QVERIFY(newer.sim->commandCodes().contains(0x91));
+}
+
+void TestQuarilRGBDevice::keyboardWithoutCommandInterface()
+{
+    TempProgramFolder folder;
+    QuarilShell shell;
+    SimBusScope scope;
+    std::unique_ptr<SimQuarilRGB> sim(SimQuarilRGB::withoutCommandInterface());
+    scope.bus().plug(sim.get());
+    {
+        QuarilRGB device(0x1B80B500u);
+        QVERIFY(!device.hasCommandInterface());
+        QVERIFY(!device.isReading());
+        // The profiles are there with the factory keys, so that nothing finds none.
+        QCOMPARE(device.profiles().size(), 6);
+        QVERIFY(device.currentProfile());
+        QVERIFY(device.currentProfile()->isKeyDefault(8));
+        QCOMPARE(device.firmwareVersion(), QString());
+        QVERIFY(!device.isMacroModified());
+    }
+    scope.bus().unplug(sim.get());
+    QCOMPARE(sim->protocolErrors(), QStringList());
+}
+
+void TestQuarilRGBDevice::profileSwitch()
+{
+    QuarilRig rig;
+    rig.profile(3)->setName(QStringLiteral("Racing"));
+    rig.sim->clearLog();
+    rig.device->setCurrentProfile(3);
+    QCOMPARE(rig.sim->commands(), (QList<QByteArray>{setCurrentProfile(3), readCurrentProfile()}));
+    QCOMPARE(rig.sim->currentProfile(), quint8(3));
+    QCOMPARE(rig.device->currentProfileNumber(), quint8(3));
+    QCOMPARE(rig.shell.calls, QStringList{QStringLiteral("profile Racing 3")});
+    // The same profile again sends nothing.
+    rig.sim->clearLog();
+    rig.device->setCurrentProfile(3);
+    QCOMPARE(rig.sim->commands(), QList<QByteArray>());
+
+    // By application, first profile whose match is the file name exactly.
+    rig.profile(1)->setMatchApplication(2, QStringLiteral("game.exe"));
+    rig.profile(4)->setMatchApplication(0, QStringLiteral("game.exe"));
+    QCOMPARE(rig.device->profileForApplication(QStringLiteral("game.exe")), 1);
+    QCOMPARE(rig.device->profileForApplication(QStringLiteral("GAME.exe")), -1);
+    QCOMPARE(rig.device->profileForApplication(QString()), -1);
+    rig.device->switchProfileByApplication(QStringLiteral("game.exe"));
+    QCOMPARE(rig.sim->currentProfile(), quint8(1));
+}
+
+void TestQuarilRGBDevice::profileEvents_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("notices");
+    QTest::addRow("profile 7 is cut to 5") << QByteArray::fromHex("04000700") << 5 << 1;
+    QTest::addRow("the current profile only reloads") << QByteArray::fromHex("04000200") << 2 << 0;
+    QTest::addRow("report of another id") << QByteArray::fromHex("05000400") << 2 << 0;
+}
+
+void TestQuarilRGBDevice::profileEvents()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(int, current);
+    QFETCH(int, notices);
+    QuarilRig rig([](SimQuarilRGB &sim) { sim.setCurrentProfile(2); });
+    QSignalSpy events(rig.device.get(), &QuarilRGB::vendorCmd);
+    rig.sim->sendEvent(report);
+    // A report that always arrives orders the check after the one under test.
+    rig.sim->sendEvent(QByteArray::fromHex("04FF0000"));
+    QTRY_VERIFY(!events.isEmpty() && events.last().at(0).toUInt() == 0x04FF0000u);
+    QCoreApplication::processEvents();
+    QCOMPARE(int(rig.device->currentProfileNumber()), current);
+    QCOMPARE(rig.shell.calls.size(), notices);
+}
+
+void TestQuarilRGBDevice::keyStateEvents()
+{
+    QuarilRig rig;
+    const QString sound = rig.folder.filePath(QStringLiteral("Sound/click.wav"));
+    QVERIFY(rig.folder.write(QStringLiteral("Sound/click.wav"), "RIFF"));
+    rig.profile(0)->setNotifier(20, {true, sound, 0, false, false, QString(), 0});
+    rig.profile(0)->setNotifier(19, {true, sound, 0, false, false, QString(), 0});
+
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203FBu));
+    QCOMPARE(rig.shell.calls, QStringList{QStringLiteral("play ") + sound});
+    QCOMPARE(rig.device->keyStateByte(3), quint8(0xFB));
+    // The same state again fires nothing.
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203FBu));
+    QCOMPARE(rig.shell.calls.size(), 1);
+    // Bits 6 and 7 never fire; the first report of a column fires every released bit 0..5.
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x0402033Fu));
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203C2u));
+    QCOMPARE(rig.shell.calls.size(), 2); // key 19 (bit 1 stays), 20 was already up
+    // Columns beyond the keyboard's 21 are dropped.
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04021500u));
+    QCOMPARE(rig.device->keyStateByte(21), quint8(0));
+    QCOMPARE(rig.shell.calls.size(), 2);
+}
+
+void TestQuarilRGBDevice::softwareFunctionEvents()
+{
+    QuarilRig rig;
+    rig.profile(0)->setKeyArguments(9, {QStringLiteral("https://example.org")});
+    rig.profile(0)->setKeyArguments(10, {QStringLiteral("/tmp/tool")});
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x041A0209u));
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x041A010Au));
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x041A00FBu));
+    QCOMPARE(rig.shell.calls, (QStringList{QStringLiteral("url https://example.org"),
+                                          QStringLiteral("url file:////tmp/tool"), QStringLiteral("restart")}));
+}
+
+void TestQuarilRGBDevice::otfRecordingSavesToG1()
+{
+    QuarilRig rig;
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QCOMPARE(rig.device->otfStep(), 1);
+    QVERIFY(rig.device->isRecording());
+    QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0202"));
+    rig.device->recordKeyState(0x41, true, 0, {});
+    rig.device->recordKeyState(0x41, false, 120, {});
+    rig.shell.answer = 0;
+    rig.shell.onMessage = [&] { QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0201")); };
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QCOMPARE(rig.device->otfStep(), 0);
+    QVERIFY(!rig.device->isRecording());
+    QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0000"));
+    QCOMPARE(rig.shell.messages.size(), 1);
+
+    const QStringList args = rig.profile(0)->keyArguments(QuarilRGB::OtfKeyG1);
+    QCOMPARE(args.size(), 1);
+    QVERIFY2(args.first().startsWith(QStringLiteral("Macro/QUARIL RGB/OTF_")), qPrintable(args.first()));
+    const QByteArray file = rig.folder.read(args.first());
+    QCOMPARE(file, Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 120"),
+                                           QStringLiteral("Send {a up}")}));
+    const quint32 definition = rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1);
+    QCOMPARE(definition >> 24, 0x04u);
+    const int block = int(definition >> 8 & 0xFF);
+    QCOMPARE(block, 34);
+    Macro::QuarilRGB codec(QStringLiteral("3.05"), 0x1B80B500u, 1);
+    QVERIFY(codec.load(rig.folder.filePath(args.first())));
+    uint length = 0;
+    const uchar *bytes = codec.output(&length);
+    QCOMPARE(rig.sim->macroBlock(block), QByteArray(reinterpret_cast<const char *>(bytes), 192));
+}
+
+void TestQuarilRGBDevice::otfTimeoutStopsTheRecording()
+{
+    QuarilRig rig;
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QVERIFY(rig.device->isRecording());
+    QCOMPARE(rig.device->otfTimer()->interval(), 125000);
+    QMetaObject::invokeMethod(rig.device.get(), "slotTimerOTFLed");
+    QCOMPARE(rig.device->otfStep(), 0);
+    QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0000"));
+    // The key polling is off again, so the next press starts a new recording.
+    QVERIFY(!rig.device->isRecording());
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QCOMPARE(rig.device->otfStep(), 1);
+}
+
+void TestQuarilRGBDevice::otfAnswerAfterTheRecordingEnded()
+{
+    QuarilRig rig;
+    const quint32 before = rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1);
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    rig.device->recordKeyState(0x41, true, 0, {});
+    rig.device->recordKeyState(0x41, false, 50, {});
+    // The time-out comes while the question is open; "Yes" then saves nothing.
+    rig.shell.onMessage = [&] { QMetaObject::invokeMethod(rig.device.get(), "slotTimerOTFLed"); };
+    rig.shell.answer = 0;
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QCOMPARE(rig.device->otfStep(), 0);
+    QCOMPARE(rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1), before);
+    QVERIFY(rig.profile(0)->keyArguments(QuarilRGB::OtfKeyG1).isEmpty());
+    QVERIFY(QDir(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB"))).isEmpty());
+}
+
+void TestQuarilRGBDevice::firmwareUpdateWritesBackups()
+{
+    RecordingProcessLauncher launcher;
+    ProcessLauncher::setInstance(&launcher);
+    {
+        QuarilRig rig;
+        const QString archive = rig.folder.filePath(QStringLiteral("download/fw.zip"));
+        QVERIFY(rig.folder.write(QStringLiteral("download/fw.zip"), "not a zip"));
+        rig.device->updateFirmware(archive);
+
+        QCOMPARE(rig.folder.read(QStringLiteral("Settings/QUARIL RGB/backup.bin")),
+                 QByteArray::fromHex("003A9B0881ECBC4DD9"));
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(QFile::exists(rig.folder.filePath(QStringLiteral("Settings/QUARIL RGB/backupProfile%1.kq0").arg(i))));
+        QCOMPARE(launcher.starts.size(), 1);
+        const QString updaterFolder = rig.folder.filePath(QStringLiteral("FWUpdater/QUARIL RGB"));
+        QCOMPARE(launcher.starts.first().program, updaterFolder + QStringLiteral("/PLK8306FWV2.02.exe"));
+        QCOMPARE(QDir(launcher.starts.first().workingFolder).absolutePath(), QDir(updaterFolder).absolutePath());
+        // The downloaded archive is used up.
+        QVERIFY(!QFile::exists(archive));
+    }
+    ProcessLauncher::setInstance(nullptr);
+}
+
+QTEST_MAIN(TestQuarilRGBDevice)
+#include "tst_quarilrgbdevice.moc"

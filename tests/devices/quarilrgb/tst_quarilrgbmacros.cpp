@@ -1,0 +1,270 @@
+#include "tests/devices/quarilrgb/quarilrgbrig.h"
+
+#include "framework/macroquarilrgb.h"
+
+#include <QDir>
+
+using namespace QuarilRGBCommands;
+
+namespace {
+
+// The bytes the codec makes of a macro file, header included.
+QByteArray codecBytes(const QString &path, int repeat)
+{
+    Macro::QuarilRGB codec(QStringLiteral("3.05"), 0x1B80B500u, repeat);
+    if (!codec.load(path))
+        return QByteArray();
+    uint length = 0;
+    const uchar *bytes = codec.output(&length);
+    return QByteArray(reinterpret_cast<const char *>(bytes), qsizetype(length));
+}
+
+QStringList macroFiles(const TempProgramFolder &folder)
+{
+    return QDir(folder.filePath(QStringLiteral("Macro/QUARIL RGB"))).entryList(QDir::Files);
+}
+
+} // namespace
+
+// Macros in the keyboard's blocks: binding, chains, re-writing and the start-up comparison.
+class TestQuarilRGBMacros : public QObject
+{
+    Q_OBJECT
+private slots:
+    void macroInOneBlock();
+    void blockBoundary_data();
+    void blockBoundary();
+    void reboundKeyKeepsItsBlock();
+    void fullMemoryRefuses();
+    void missingFileIsNotCompatible();
+    void builtInMacroWords();
+    void applyMacrosWritesEditedFiles();
+    void startupRebuildsMissingFilesOnce();
+    void failedBlockReadAtStartupChangesNothing();
+    void damagedChainResetsOnlyWithConsent_data();
+    void damagedChainResetsOnlyWithConsent();
+    void renamedAndRemovedFiles();
+    void recordedText_data();
+    void recordedText();
+};
+
+void TestQuarilRGBMacros::macroInOneBlock()
+{
+    QuarilRig rig;
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/QUARIL RGB/a.ahk"), pressesMacro(3)));
+    QVERIFY(rig.profile(0)->setMacroKey(10, rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB/a")), 0, 5));
+    QCOMPARE(rig.sim->keyEntry(0, 10), 0x04012200u);
+    QCOMPARE(rig.profile(0)->keyArguments(10), QStringList{QStringLiteral("Macro/QUARIL RGB/a.ahk")});
+    const QByteArray expected = codecBytes(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB/a.ahk")), 5).left(192);
+    QCOMPARE(rig.sim->macroBlock(34), expected);
+    QCOMPARE(rig.sim->macroBlock(34).left(2), QByteArray::fromHex("0005"));
+    QVERIFY(!rig.device->isMacroModified());
+    // The next macro key gets the next block down.
+    QVERIFY(rig.profile(1)->setMacroKey(11, rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB/a.ahk")), 1, 5));
+    QCOMPARE(rig.sim->keyEntry(1, 11), 0x04022100u);
+    QCOMPARE(rig.sim->macroBlock(33).left(2), QByteArray::fromHex("0000"));
+}
+
+void TestQuarilRGBMacros::blockBoundary_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<int>("blocks");
+    // Two 2-byte records per press: 47 presses are 188 bytes, with the header 190.
+    QTest::addRow("188 bytes fit one block") << 47 << 1;
+    QTest::addRow("190 bytes take two") << 48 << 2 - 0;
+    QTest::addRow("three blocks") << 100 << 3;
+}
+
+void TestQuarilRGBMacros::blockBoundary()
+{
+    QFETCH(int, presses);
+    QFETCH(int, blocks);
+    QuarilRig rig;
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/m.ahk"), pressesMacro(presses)));
+    QVERIFY(rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/m.ahk")), 0, 1));
+    const QList<int> chain = rig.device->chainOf(34);
+    QCOMPARE(chain.size(), blocks);
+    for (int i = 0; i < chain.size(); ++i)
+        QCOMPARE(chain.at(i), 34 - i);
+    // Every block closes with its pair; the last one ends the macro.
+    QByteArray assembled;
+    QCOMPARE(rig.device->macroMemory().assemble(34, &assembled), Keyboard::MacroMemory::Assembly::Whole);
+    QCOMPARE(assembled.size(), 2 + presses * 4 + 2);
+    QVERIFY(assembled.endsWith(QByteArray(2, '\0')));
+    if (blocks > 1)
+        QCOMPARE(rig.sim->macroBlock(34).mid(2 + 47 * 4, 2), QByteArray::fromHex("21fc"));
+    QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilRGBMacros::reboundKeyKeepsItsBlock()
+{
+    QuarilRig rig;
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/long.ahk"), pressesMacro(60)));
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/short.ahk"), pressesMacro(2, "b")));
+    QVERIFY(rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/long.ahk")), 0, 1));
+    QCOMPARE(rig.device->chainOf(34), (QList<int>{34, 33}));
+    QVERIFY(rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/long.ahk")), 0, 1));
+    // Its old continuation block is not reused within the same call.
+    QCOMPARE(rig.device->chainOf(34), (QList<int>{34, 32}));
+    QVERIFY(rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/short.ahk")), 0, 1));
+    QCOMPARE(rig.device->chainOf(34), QList<int>{34});
+    QCOMPARE(rig.sim->keyEntry(0, 20) >> 8 & 0xFF, 34u);
+}
+
+void TestQuarilRGBMacros::fullMemoryRefuses()
+{
+    QuarilRig rig([](SimQuarilRGB &sim) {
+        for (int b = 0; b < 35; ++b) {
+            sim.setKeyEntry(b / 30, b % 30 + 60, 0x04010000u | uint(b) << 8);
+            sim.setMacroBlock(b, QByteArray::fromHex("000101048104"));
+        }
+    });
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/m.ahk"), pressesMacro(1)));
+    rig.shell.messages.clear();
+    QVERIFY(!rig.profile(3)->setMacroKey(8, rig.folder.filePath(QStringLiteral("Macro/m.ahk")), 0, 1));
+    QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|Macro space is not enough.|||")});
+    QCOMPARE(rig.sim->keyEntry(3, 8), 0x00000400u);
+}
+
+void TestQuarilRGBMacros::missingFileIsNotCompatible()
+{
+    QuarilRig rig;
+    QVERIFY(!rig.profile(0)->setMacroKey(8, rig.folder.filePath(QStringLiteral("Macro/none.ahk")), 0, 1));
+    QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|Macro file is not compatible.|||")});
+    QCOMPARE(rig.sim->keyEntry(0, 8), 0x00000400u);
+}
+
+void TestQuarilRGBMacros::builtInMacroWords()
+{
+    QuarilRig rig;
+    QVERIFY(rig.profile(0)->setMacroKey(8, QStringLiteral("KelmDownload"), 0, 1));
+    QCOMPARE(rig.profile(0)->keyArguments(8), QStringList{QStringLiteral("KelmDownload")});
+    const QByteArray block = rig.sim->macroBlock(34);
+    QVERIFY(Macro::isDownloadMacro(reinterpret_cast<const uchar *>(block.constData())));
+    QCOMPARE(rig.device->keyDefinitionText(rig.profile(0)->keyCode(8), 8), QStringLiteral("KELM Download"));
+}
+
+void TestQuarilRGBMacros::applyMacrosWritesEditedFiles()
+{
+    QuarilRig rig;
+    const QString path = rig.folder.filePath(QStringLiteral("Macro/e.ahk"));
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/e.ahk"), pressesMacro(2)));
+    QVERIFY(rig.profile(0)->setMacroKey(8, path, 0, 3));
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/e.ahk"), pressesMacro(4, "b")));
+    QVERIFY(rig.device->isMacroModified());
+    rig.sim->clearLog();
+    rig.device->applyChanges();
+    QVERIFY(!rig.device->isMacroModified());
+    // The repeat count stays the block's own.
+    QCOMPARE(rig.sim->macroBlock(34), codecBytes(path, 3).left(192));
+    rig.sim->clearLog();
+    rig.device->applyMacros();
+    QVERIFY(!rig.sim->commandCodes().contains(0x11));
+}
+
+void TestQuarilRGBMacros::startupRebuildsMissingFilesOnce()
+{
+    // A keyboard set up elsewhere: profile 0 key 4 plays a macro in block 30.
+    QuarilRig rig([](SimQuarilRGB &sim) {
+        sim.setKeyEntry(0, 4, 0x04011E00);
+        sim.setMacroBlock(30, QByteArray::fromHex("0001010481040000"));
+    });
+    QStringList files = macroFiles(rig.folder);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(files.first().startsWith(QStringLiteral("P1K5_")), qPrintable(files.first()));
+    QCOMPARE(rig.profile(0)->keyArguments(4), QStringList{QStringLiteral("Macro/QUARIL RGB/") + files.first()});
+    QCOMPARE(rig.folder.read(QStringLiteral("Macro/QUARIL RGB/") + files.first()),
+             Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Send {a up}")}));
+    // The next start finds the file equal to the keyboard's macro.
+    rig.device.reset();
+    rig.make();
+    QCOMPARE(macroFiles(rig.folder), files);
+    QCOMPARE(rig.sim->resets(), 0);
+}
+
+void TestQuarilRGBMacros::failedBlockReadAtStartupChangesNothing()
+{
+    QuarilRig rig(
+        [](SimQuarilRGB &sim) {
+            sim.setKeyEntry(0, 4, 0x04011E00);
+            sim.setMacroBlock(30, QByteArray::fromHex("0001010481040000"));
+            sim.setKeyEntry(1, 9, 0x04011D00);
+            sim.setMacroBlock(29, QByteArray::fromHex("0001011d811d0000"));
+            sim.failMacroBlockReads(30);
+        },
+        false);
+    rig.make();
+    QCOMPARE(rig.sim->resets(), 0);
+    QVERIFY(rig.shell.messages.isEmpty());
+    QCOMPARE(rig.sim->keyEntry(0, 4), 0x04011E00u);
+    // The key whose block could not be read keeps its arguments; the other is rebuilt.
+    QCOMPARE(macroFiles(rig.folder).size(), 1);
+}
+
+void TestQuarilRGBMacros::damagedChainResetsOnlyWithConsent_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("resets");
+    QTest::addRow("kept") << 1 << 0;
+    QTest::addRow("reset") << 0 << 1;
+}
+
+void TestQuarilRGBMacros::damagedChainResetsOnlyWithConsent()
+{
+    QFETCH(int, answer);
+    QFETCH(int, resets);
+    QuarilRig rig(
+        [](SimQuarilRGB &sim) {
+            sim.setKeyEntry(0, 4, 0x04011E00);
+            // A chain that loops back to its own block.
+            QByteArray block = QByteArray::fromHex("0001") + QByteArray::fromHex("0104").repeated(94) + QByteArray::fromHex("1efc");
+            sim.setMacroBlock(30, block);
+        },
+        false);
+    rig.shell.answer = answer;
+    rig.make();
+    QCOMPARE(rig.shell.messages.size(), 1);
+    QCOMPARE(rig.sim->resets(), resets);
+    QCOMPARE(rig.sim->keyEntry(0, 4) == 0x04011E00u, resets == 0);
+}
+
+void TestQuarilRGBMacros::renamedAndRemovedFiles()
+{
+    QuarilRig rig;
+    const QString path = rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB/r.ahk"));
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/QUARIL RGB/r.ahk"), pressesMacro(1)));
+    QVERIFY(rig.profile(0)->setMacroKey(8, path, 0, 1));
+    QVERIFY(rig.profile(2)->setMacroKey(9, path, 0, 1));
+    const QString renamed = rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB/s.ahk"));
+    QVERIFY(QFile::rename(path, renamed));
+    rig.device->macroFileRenamed(path, renamed);
+    QCOMPARE(rig.profile(0)->keyArguments(8), QStringList{QStringLiteral("Macro/QUARIL RGB/s.ahk")});
+    QCOMPARE(rig.profile(2)->keyArguments(9), QStringList{QStringLiteral("Macro/QUARIL RGB/s.ahk")});
+    rig.device->macroFileRemoved(renamed);
+    QCOMPARE(rig.sim->keyEntry(0, 8), 0x00000400u);
+    QCOMPARE(rig.sim->keyEntry(2, 9), 0x00001400u);
+}
+
+void TestQuarilRGBMacros::recordedText_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QStringList>("lines");
+    const QString down = QStringLiteral("Send {a down}");
+    const QString up = QStringLiteral("Send {a up}");
+    QTest::addRow("real delay") << 0 << QStringList{down, QStringLiteral("Sleep, 120"), up};
+    QTest::addRow("fixed delay") << 50 << QStringList{down, QStringLiteral("Sleep, 50"), up};
+    QTest::addRow("no delay") << -1 << QStringList{down, up};
+}
+
+void TestQuarilRGBMacros::recordedText()
+{
+    QFETCH(int, option);
+    QFETCH(QStringList, lines);
+    QuarilRig rig;
+    rig.device->recordKeyState(0x41, true, 0, {});
+    rig.device->recordKeyState(0x41, false, 120, {});
+    QCOMPARE(rig.device->recordedMacroText(option, false, false), lines);
+}
+
+QTEST_MAIN(TestQuarilRGBMacros)
+#include "tst_quarilrgbmacros.moc"
