@@ -155,10 +155,12 @@ void TestQuarilRGBDevice::keyStateEvents()
     // The same state again fires nothing.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203FBu));
     QCOMPARE(rig.shell.calls.size(), 1);
-    // Bits 6 and 7 never fire; the first report of a column fires every released bit 0..5.
+    // Bits 6 and 7 never fire.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x0402033Fu));
+    QCOMPARE(rig.shell.calls.size(), 1);
+    // Key 20 goes up again; key 19 stays down.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203C2u));
-    QCOMPARE(rig.shell.calls.size(), 2); // key 19 (bit 1 stays), 20 was already up
+    QCOMPARE(rig.shell.calls.size(), 2);
     // Columns beyond the keyboard's 21 are dropped.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04021500u));
     QCOMPARE(rig.device->keyStateByte(21), quint8(0));

@@ -71,7 +71,7 @@ void TestQuarilRGBMacros::blockBoundary_data()
     QTest::addColumn<int>("blocks");
     // Two 2-byte records per press: 47 presses are 188 bytes, with the header 190.
     QTest::addRow("188 bytes fit one block") << 47 << 1;
-    QTest::addRow("190 bytes take two") << 48 << 2 - 0;
+    QTest::addRow("190 bytes take two") << 48 << 2;
     QTest::addRow("three blocks") << 100 << 3;
 }
 
