@@ -74,8 +74,6 @@ public:
 
     // The settings window's native window id, 0 while it is closed.
     virtual quintptr settingsWindowId();
-    // Closes the device of that type as the settings window's device list does.
-    virtual void closeDevice(int deviceType);
     // The major version of the system the key tables' Search entry follows.
     virtual int windowsMajorVersion();
 

@@ -1,7 +1,9 @@
 #include "tests/devices/quarilrgb/quarilrgbrig.h"
 
 #include "framework/macroquarilrgb.h"
+#include "libs/plk8306fw/plk8306fw.h"
 #include "platform/process/processlauncher.h"
+#include "tests/kit/xvfbserver.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -30,6 +32,7 @@ private slots:
     void otfTimeoutStopsTheRecording();
     void otfAnswerAfterTheRecordingEnded();
     void firmwareUpdateWritesBackups();
+    void hookRemovedWithTheWindowItWasInstalledFor();
 };
 
 void TestQuarilRGBDevice::constructionReadsTheKeyboard()
@@ -152,10 +155,12 @@ void TestQuarilRGBDevice::keyStateEvents()
     // The same state again fires nothing.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203FBu));
     QCOMPARE(rig.shell.calls.size(), 1);
-    // Bits 6 and 7 never fire; the first report of a column fires every released bit 0..5.
+    // Bits 6 and 7 never fire.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x0402033Fu));
+    QCOMPARE(rig.shell.calls.size(), 1);
+    // Key 20 goes up again; key 19 stays down.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203C2u));
-    QCOMPARE(rig.shell.calls.size(), 2); // key 19 (bit 1 stays), 20 was already up
+    QCOMPARE(rig.shell.calls.size(), 2);
     // Columns beyond the keyboard's 21 are dropped.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04021500u));
     QCOMPARE(rig.device->keyStateByte(21), quint8(0));
@@ -262,6 +267,34 @@ void TestQuarilRGBDevice::firmwareUpdateWritesBackups()
         QVERIFY(!QFile::exists(archive));
     }
     ProcessLauncher::setInstance(nullptr);
+}
+
+void TestQuarilRGBDevice::hookRemovedWithTheWindowItWasInstalledFor()
+{
+    if (!XvfbServer::missingReason().isEmpty())
+        QSKIP(qPrintable(XvfbServer::missingReason()));
+    XvfbServer xvfb;
+    QString error;
+    QVERIFY2(xvfb.start(&error), qPrintable(error));
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", xvfb.displayName());
+    RecordingProcessLauncher launcher;
+    ProcessLauncher::setInstance(&launcher);
+    {
+        QuarilRig rig;
+        rig.shell.windowId = 0x400001;
+        rig.device->updateFirmware(rig.folder.filePath(QStringLiteral("fw.zip")));
+        // Installed: nobody else gets it.
+        QCOMPARE(InstallHook(0x500001), 0);
+        // The settings window was closed and opened again with another id.
+        rig.shell.windowId = 0x600001;
+    }
+    // The keyboard went away: its hook went with it.
+    QCOMPARE(InstallHook(0x500001), 1);
+    QVERIFY(UnInstallHook(0x500001) != 0);
+    ProcessLauncher::setInstance(nullptr);
+    qputenv("DISPLAY", display);
+    xvfb.stop();
 }
 
 QTEST_MAIN(TestQuarilRGBDevice)

@@ -44,6 +44,7 @@ private slots:
     void damagedChainResetsOnlyWithConsent_data();
     void damagedChainResetsOnlyWithConsent();
     void renamedAndRemovedFiles();
+    void unplugWhileBindingChangesNoSetting();
     void recordedText_data();
     void recordedText();
 };
@@ -71,7 +72,7 @@ void TestQuarilRGBMacros::blockBoundary_data()
     QTest::addColumn<int>("blocks");
     // Two 2-byte records per press: 47 presses are 188 bytes, with the header 190.
     QTest::addRow("188 bytes fit one block") << 47 << 1;
-    QTest::addRow("190 bytes take two") << 48 << 2 - 0;
+    QTest::addRow("190 bytes take two") << 48 << 2;
     QTest::addRow("three blocks") << 100 << 3;
 }
 
@@ -243,6 +244,27 @@ void TestQuarilRGBMacros::renamedAndRemovedFiles()
     rig.device->macroFileRemoved(renamed);
     QCOMPARE(rig.sim->keyEntry(0, 8), 0x00000400u);
     QCOMPARE(rig.sim->keyEntry(2, 9), 0x00001400u);
+}
+
+void TestQuarilRGBMacros::unplugWhileBindingChangesNoSetting()
+{
+    QuarilRig rig;
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/u.ahk"), pressesMacro(3)));
+    rig.profile(0)->setName(QStringLiteral("Keep me"));
+    rig.device->settings()->sync();
+    const QByteArray before = rig.folder.read(QStringLiteral("Settings/QUARIL RGB/QUARIL RGB.ini"));
+    QVERIFY(!before.isEmpty());
+    // The block command and its first chunk arrive; the keyboard goes before the second.
+    rig.sim->unplugAfterReports(2);
+    QVERIFY(!rig.profile(0)->setMacroKey(8, rig.folder.filePath(QStringLiteral("Macro/u.ahk")), 0, 1));
+    QVERIFY(!rig.sim->isPlugged());
+    rig.device->settings()->sync();
+    QCOMPARE(rig.folder.read(QStringLiteral("Settings/QUARIL RGB/QUARIL RGB.ini")), before);
+    QCOMPARE(rig.profile(0)->keyCode(8), 0x00000400u);
+    // The device object stays usable and sends nothing more.
+    QVERIFY(!rig.profile(0)->setMacroKey(9, rig.folder.filePath(QStringLiteral("Macro/u.ahk")), 0, 1));
+    rig.device->applyChanges();
+    QCOMPARE(rig.device->firmwareVersion(), QString());
 }
 
 void TestQuarilRGBMacros::recordedText_data()

@@ -194,6 +194,7 @@ void TestPlk8306fw::relabelsTheUpdaterWindows()
              QString::number(updater.windows.at(0), 16).toUpper());
 
     other.setText(2, "1. Click <Connect>.");
+    QTRY_COMPARE(display.title(other.windows.at(2)), QStringLiteral("1. Click <Connect>."));
     updater.setText(3, "1. click <Connect>.");
     updater.setText(2, "1. Click <Connect>. Then wait for the light.");
     QTRY_COMPARE(display.title(updater.windows.at(2)), Plk8306fw::instructionText());
