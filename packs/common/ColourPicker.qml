@@ -35,13 +35,13 @@ Item {
         isModified = false
     }
 
-    function sendMode() {
+    function sendMode(mode, option) {
         if (!host)
             return
         if (options.length > 0)
-            host.setLedModeSpeed(cbLedMode.currentIndex, cbLedOption.currentIndex)
+            host.setLedModeSpeed(mode, option)
         else
-            host.setLedMode(cbLedMode.currentIndex)
+            host.setLedMode(mode)
     }
 
     function pick(colour) {
@@ -70,7 +70,7 @@ Item {
                 objectName: "cbLedMode"
                 Layout.preferredWidth: 220
                 model: picker.modes
-                onActivated: function (index) { picker.sendMode() }
+                onActivated: function (index) { picker.sendMode(index, cbLedOption.currentIndex) }
             }
             Label { text: qsTr("Speed"); visible: cbLedOption.visible }
             ComboBox {
@@ -79,7 +79,7 @@ Item {
                 visible: picker.options.length > 0
                 Layout.preferredWidth: 160
                 model: picker.options
-                onActivated: function (index) { picker.sendMode() }
+                onActivated: function (index) { picker.sendMode(cbLedMode.currentIndex, index) }
             }
         }
         Flow {

@@ -104,7 +104,17 @@ private slots:
     void openExplorer_data();
     void openExplorer();
 
+    // Macros and the macro memory.
+    void macroKeyShowsItsPlayMode_data();
+    void macroKeyShowsItsPlayMode();
+    void builtInMacros_data();
+    void builtInMacros();
+    void macroFilesFollowedByTheirKeys();
+    void macroMemoryFollowsTheFiles();
+    void statisticsList();
+
     // Profiles.
+    void profileLoadIntoAnotherProfile();
     void profileSaveSuggestsAPlainName();
     void profileDialogsCancelled();
     void profileRename();
@@ -361,6 +371,129 @@ void TestTolmUI::openExplorer()
         QCOMPARE(w.shell.calls, QStringList());
     else
         QCOMPARE(w.shell.calls, QStringList{QStringLiteral("url file://") + w.rig.folder.path() + folder});
+}
+
+namespace {
+
+// A macro file of two key strokes in the model's macro folder; its absolute path.
+QString writeMacro(TolmWindowRig &w, const QString &name, const QStringList &lines = {QStringLiteral("Send {A down}"),
+                                                                                       QStringLiteral("Send {A up}")})
+{
+    const QString path = w.rig.folder.filePath(QStringLiteral("Macro/TOLM/") + name);
+    if (w.window->syncMacro(path, lines) != 0)
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+void TestTolmUI::macroKeyShowsItsPlayMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("arg1");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("once: repeat count 0") << 0 << 0 << "\"0\"";
+    QTest::newRow("repeat 5") << 1 << 5 << "\"1\",\"5\"";
+    QTest::newRow("while held") << 2 << 0 << "\"2\"";
+    QTest::newRow("play-mode byte 02") << 3 << 0 << "\"3\"";
+}
+
+void TestTolmUI::macroKeyShowsItsPlayMode()
+{
+    QFETCH(int, mode);
+    QFETCH(int, arg1);
+    QFETCH(QString, tail);
+    TolmWindowRig w(StubPage);
+    const QString file = writeMacro(w, QStringLiteral("strokes.ahk"));
+    w.window->setMacroKey(TabKey, file, mode, arg1);
+    QCOMPARE(simDefinition(w.sim(), TabKey) >> 24, 0x0Bu);
+    clearPageCalls(w);
+    w.window->selectKey(TabKey);
+    QCOMPARE(pageCalls(w), QStringList{QStringLiteral("setKeyDefinition 2 0 [\"strokes\",\"%1\",%2]")
+                                           .arg(w.rig.folder.filePath(QStringLiteral("Macro/TOLM")), tail)});
+    QVERIFY(w.find("pageKeyAssignments")->property("macroUsed").toString() != QStringLiteral("0% of macro space is used."));
+}
+
+void TestTolmUI::builtInMacros_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("zoom in") << "ZoomIn" << "setKeyDefinition 2 0 [\"ZoomIn\"]";
+    QTest::newRow("zoom out") << "ZoomOut" << "setKeyDefinition 2 0 [\"ZoomOut\"]";
+    QTest::newRow("download function") << "" << "setKeyDefinition 12 0 [\"KelmDownload\"]";
+}
+
+void TestTolmUI::builtInMacros()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    TolmWindowRig w(StubPage);
+    if (name.isEmpty())
+        QVERIFY(w.window->setKeyDefinition(TabKey, 12, 0));
+    else
+        w.window->setMacroKey(TabKey, name);
+    QCOMPARE(simDefinition(w.sim(), TabKey) >> 24, 0x0Bu);
+    clearPageCalls(w);
+    w.window->selectKey(TabKey);
+    QCOMPARE(pageCalls(w), QStringList{shown});
+}
+
+void TestTolmUI::macroFilesFollowedByTheirKeys()
+{
+    TolmWindowRig w(StubPage);
+    const QString file = writeMacro(w, QStringLiteral("old.ahk"));
+    w.window->setMacroKey(TabKey, file);
+    const QString folder = w.rig.folder.filePath(QStringLiteral("Macro/TOLM"));
+    QCOMPARE(w.window->renameMacroFile(file, folder + QStringLiteral("/new")), QStringLiteral("new.ahk"));
+    QStringList arguments;
+    w.profile(0)->keyDefinition(TabKey, &arguments);
+    QCOMPARE(arguments.value(0), QStringLiteral("Macro/TOLM/new.ahk"));
+    // Removed, the file takes its keys' macros with it.
+    w.window->rmFile(folder + QStringLiteral("/new.ahk"));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/new.ahk")));
+    QCOMPARE(w.window->getKeyState(TabKey) & 1u, 0u);
+}
+
+void TestTolmUI::macroMemoryFollowsTheFiles()
+{
+    TolmWindowRig w(StubPage);
+    const QString file = writeMacro(w, QStringLiteral("edit.ahk"));
+    w.window->setMacroKey(TabKey, file);
+    QCOMPARE(w.window->isMacroModified(), false);
+    writeMacro(w, QStringLiteral("edit.ahk"), {QStringLiteral("Send {B down}"), QStringLiteral("Sleep, 20"),
+                                               QStringLiteral("Send {B up}")});
+    QCOMPARE(w.window->isMacroModified(), true);
+    w.window->applyMacros();
+    QCOMPARE(w.window->isMacroModified(), false);
+    QCOMPARE(w.window->loadMacro(file),
+             QStringList({QStringLiteral("Send {B down}"), QStringLiteral("Sleep, 20"), QStringLiteral("Send {B up}")}));
+}
+
+void TestTolmUI::statisticsList()
+{
+    TolmWindowRig w(StubPage);
+    // 13 figures and the 232 press counters.
+    QCOMPARE(w.window->muscleMemory().size(), 245);
+    w.window->setMeasurementScaleCurrentIndex(1);
+    QCOMPARE(w.window->getMeasurementScaleCurrentIndex(), 1u);
+    w.window->setMuscleMemoryKeyMode(2);
+    QCOMPARE(w.window->getMuscleMemoryKeyMode(), 2);
+}
+
+void TestTolmUI::profileLoadIntoAnotherProfile()
+{
+    TolmWindowRig w(StubPage);
+    w.profile(0)->setMatchApplication(0, QStringLiteral("racing.exe"));
+    const QString file = w.rig.folder.filePath(QStringLiteral("Profile/TOLM/Racing.set.kt1"));
+    QVERIFY(w.profile(0)->writeExportFile(file));
+    w.window->answer = file;
+    w.find("pageKeyAssignments")->setProperty("defineKeyUsed", QString());
+    clearPageCalls(w);
+    QCOMPARE(w.window->profileLoad(4), QStringLiteral("Racing"));
+    QCOMPARE(w.profile(4)->matchApplication(0), QStringLiteral("racing.exe"));
+    // Profile 5 is not the keyboard's current one: the counters change, the menu stays.
+    QVERIFY(!w.find("pageKeyAssignments")->property("defineKeyUsed").toString().isEmpty());
+    QCOMPARE(pageCalls(w).contains(QStringLiteral("refreshProfile")), false);
 }
 
 void TestTolmUI::profileSaveSuggestsAPlainName()

@@ -13,6 +13,7 @@ private slots:
     void pageOffersTheWindowsContract();
     void clickedKeyTakesTheChosenFunction();
     void typedKeyCombinationGoesToTheClickedKey();
+    void builtInMacroFromThePage();
     void lightingColourReachesTheKeyboard();
     void lightingModeAndSpeedReachTheKeyboard();
     void keyboardModeAsksFirst_data();
@@ -120,6 +121,23 @@ void TestTolmPages::typedKeyCombinationGoesToTheClickedKey()
     QTest::keyClick(w.view(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(field->property("text").toString(), QStringLiteral("Ctrl+Shift+A"));
     QCOMPARE(simDefinition(w.sim(), 16), 0x00030400u);
+}
+
+void TestTolmPages::builtInMacroFromThePage()
+{
+    TolmWindowRig w;
+    show(w);
+    clickItem(w, "key16");
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Macro"));
+    w.find("cbMacroSource")->setProperty("currentIndex", 1);
+    click(w, "btnAssign");
+    const quint32 definition = simDefinition(w.sim(), 16);
+    QCOMPARE(definition >> 24, 0x0Bu);
+    // The keyboard's block holds the zoom-in macro: Ctrl down, F7 down, F7 up, Ctrl up.
+    const QByteArray block = w.sim().macroBlock(int((definition >> 8) & 0xFF));
+    QCOMPARE(block.left(2), QByteArray(2, '\0'));
+    QVERIFY(block.mid(2, 10).contains(char(0xF7)));
+    QVERIFY(w.find("txtKeyFunction")->property("text").toString().endsWith(QStringLiteral("ZoomIn")));
 }
 
 void TestTolmPages::lightingColourReachesTheKeyboard()
