@@ -1,6 +1,7 @@
 #include "framework/hiddevice.h"
 
 #include "devices/drask/draskmodels.h"
+#include "devices/korvorgb/korvorgbmodels.h"
 
 #include <algorithm>
 
@@ -50,12 +51,14 @@ const QList<HIDDevice::ClassEntry> &HIDDevice::classTable()
         QList<ClassEntry> rows;
         for (const DraskModels::Model &m : DraskModels::all())
             rows.append({m.deviceId, F::Drask, m.productId});
+        for (const KorvoRGBModel &m : KorvoRGBModels)
+            rows.append({m.deviceId, F::KorvoRGB, m.productId});
         rows += {
             {18, F::TolmLite, 0x0C457603},  {19, F::Tolm, 0x1B80B409},       {20, F::Tolm, 0x1B80B410},
             {21, F::QuarilLite, 0x1B80B4F8}, {22, F::QuarilLite, 0x1B80B4F9}, {23, F::QuarilLite, 0x1B80B407},
             {24, F::QuarilLite, 0x1B80B40E}, {26, F::VellinLite, 0xB40F},     {27, F::QuarilRGB, 0x1B80B500},
             {29, F::QuarilR7RGB, 0x1B80B506}, {31, F::QuarilN5, 0x1B80B507},  {32, F::QuarilN5, 0x1B80B508},
-            {33, F::KorvoRGB, 0xB50A},       {34, F::QuarilN5, 0x1B80B50E},   {35, F::QuarilN5, 0x1B80B50F},
+            {34, F::QuarilN5, 0x1B80B50E},   {35, F::QuarilN5, 0x1B80B50F},
             {36, F::KorvoRGBQ7, 0xB50D},     {37, F::QuarilR7RGB, 0x1B80B510},
         };
         std::sort(rows.begin(), rows.end(),

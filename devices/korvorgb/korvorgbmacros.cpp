@@ -147,111 +147,109 @@ bool KorvoRGBProfile::updateMacroBlock(quint8 m, const QByteArray &encoded)
     return differed;
 }
 
+namespace {
+
+// A macro key of a profile: its record and argument strings.
+struct MacroKey
+{
+    KorvoRGBProfile *profile;
+    quint8 key;
+    std::array<quint8, 4> record;
+    QStringList arguments;
+    quint8 block() const { return record[2]; }
+};
+
+// Every key of every profile whose record plays a device macro, in profile and key order.
+QList<MacroKey> macroKeys(const QList<KorvoRGBProfile *> &profiles)
+{
+    QList<MacroKey> found;
+    for (KorvoRGBProfile *p : profiles) {
+        for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k) {
+            MacroKey m{p, k, {}, {}};
+            m.record = p->keyDefinition(k, &m.arguments);
+            if (m.record[0] == MacroKind)
+                found.append(m);
+        }
+    }
+    return found;
+}
+
+// The key's macro file loaded into codec; false when it names none or it does not load.
+bool loadKeyFile(const MacroKey &m, Macro::Drask &codec)
+{
+    if (m.arguments.isEmpty())
+        return false;
+    const QString path = ProgramFolder::path() + QLatin1Char('/') + m.arguments.first();
+    return QFileInfo(path).isFile() && codec.load(path);
+}
+
+} // namespace
+
 void KorvoRGB::applyMacros()
 {
-    for (KorvoRGBProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < KeyCount; ++k) {
-            QStringList arguments;
-            const auto record = p->keyDefinition(k, &arguments);
-            if (record[0] != MacroKind || arguments.isEmpty())
-                continue;
-            const QString path = appDirPath() + QLatin1Char('/') + arguments.first();
-            if (!QFileInfo(path).isFile())
-                continue;
-            Macro::Drask codec(firmwareVersionText, pid, 1);
-            if (!codec.load(path))
-                continue;
-            p->updateMacroBlock(record[2], encodeBlock(codec));
-            p->setMacroTexts(record[2], codec.getSendStrings());
-        }
+    for (const MacroKey &m : macroKeys(profileList)) {
+        Macro::Drask codec(firmwareVersionText, pid, 1);
+        if (!loadKeyFile(m, codec))
+            continue;
+        m.profile->updateMacroBlock(m.block(), encodeBlock(codec));
+        m.profile->setMacroTexts(m.block(), codec.getSendStrings());
     }
     closeCommandInterface();
 }
 
 bool KorvoRGB::isMacroModified()
 {
-    for (KorvoRGBProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < KeyCount; ++k) {
-            QStringList arguments;
-            const auto record = p->keyDefinition(k, &arguments);
-            if (record[0] != MacroKind || arguments.isEmpty())
-                continue;
-            const QByteArray block = p->macroBlock(record[2]);
-            if (holdsBuiltInMacro(block))
-                continue;
-            const QString path = appDirPath() + QLatin1Char('/') + arguments.first();
-            if (!QFileInfo(path).isFile())
-                continue;
-            Macro::Drask codec(firmwareVersionText, pid, 1);
-            if (!codec.load(path))
-                continue;
-            if (!fileMatchesBlock(encodeBlock(codec), block))
-                return true;
-        }
+    for (const MacroKey &m : macroKeys(profileList)) {
+        const QByteArray block = m.profile->macroBlock(m.block());
+        if (holdsBuiltInMacro(block))
+            continue;
+        Macro::Drask codec(firmwareVersionText, pid, 1);
+        if (loadKeyFile(m, codec) && !fileMatchesBlock(encodeBlock(codec), block))
+            return true;
     }
     return false;
 }
 
 void KorvoRGB::reconcileMacros()
 {
-    for (KorvoRGBProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < KeyCount; ++k) {
-            QStringList arguments;
-            const auto record = p->keyDefinition(k, &arguments);
-            if (record[0] != MacroKind)
-                continue;
-            const quint8 b = record[2];
-            const QByteArray block = p->macroBlock(b);
-            if (holdsBuiltInMacro(block))
-                continue;
-            if (!arguments.isEmpty()) {
-                const QString path = appDirPath() + QLatin1Char('/') + arguments.first();
-                Macro::Drask codec(firmwareVersionText, pid, 1);
-                if (QFileInfo(path).isFile() && codec.load(path) && fileMatchesBlock(encodeBlock(codec), block))
-                    continue;
-            }
-            Macro::Drask decoded(firmwareVersionText, pid, 0);
-            decoded.parse(reinterpret_cast<const uchar *>(block.constData()), uint(block.size()));
-            const QDateTime now = QDateTime::currentDateTime();
-            const QString relative = macroFolder() + QStringLiteral("/P%1K%2_").arg(p->index() + 1).arg(k + 1)
-                + now.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".ahk");
-            if (!decoded.save(ProgramFolder::filePath(relative))) {
-                qCWarning(lcKorvoRGB) << "cannot write" << relative;
-                continue;
-            }
-            p->setKeyArguments(k, {relative});
-            p->setMacroTexts(b, decoded.getSendStrings());
+    for (const MacroKey &m : macroKeys(profileList)) {
+        const QByteArray block = m.profile->macroBlock(m.block());
+        if (holdsBuiltInMacro(block))
+            continue;
+        Macro::Drask codec(firmwareVersionText, pid, 1);
+        if (loadKeyFile(m, codec) && fileMatchesBlock(encodeBlock(codec), block))
+            continue;
+        // The mouse wins: its macro becomes a new file the key names.
+        Macro::Drask decoded(firmwareVersionText, pid, 0);
+        decoded.parse(reinterpret_cast<const uchar *>(block.constData()), uint(block.size()));
+        const QString relative = macroFolder() + QStringLiteral("/P%1K%2_").arg(m.profile->index() + 1).arg(m.key + 1)
+            + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".ahk");
+        if (!decoded.save(ProgramFolder::filePath(relative))) {
+            qCWarning(lcKorvoRGB) << "cannot write" << relative;
+            continue;
         }
+        m.profile->setKeyArguments(m.key, {relative});
+        m.profile->setMacroTexts(m.block(), decoded.getSendStrings());
     }
 }
 
 void KorvoRGB::renameMacroFile(const QString &oldPath, const QString &newPath)
 {
     const QString from = QDir::cleanPath(oldPath);
-    for (KorvoRGBProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < KeyCount; ++k) {
-            QStringList arguments;
-            if (p->keyDefinition(k, &arguments)[0] != MacroKind || arguments.isEmpty())
-                continue;
-            if (absoluteInProgram(arguments.first()) != from)
-                continue;
-            arguments[0] = relativeToProgram(newPath);
-            p->setKeyArguments(k, arguments);
-        }
+    for (MacroKey m : macroKeys(profileList)) {
+        if (m.arguments.isEmpty() || absoluteInProgram(m.arguments.first()) != from)
+            continue;
+        m.arguments[0] = relativeToProgram(newPath);
+        m.profile->setKeyArguments(m.key, m.arguments);
     }
 }
 
 void KorvoRGB::forgetMacroFile(const QString &path)
 {
     const QString gone = QDir::cleanPath(path);
-    for (KorvoRGBProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < KeyCount; ++k) {
-            QStringList arguments;
-            if (p->keyDefinition(k, &arguments)[0] != MacroKind || arguments.isEmpty())
-                continue;
-            if (absoluteInProgram(arguments.first()) == gone)
-                p->restoreDefaultKey(k);
-        }
+    for (const MacroKey &m : macroKeys(profileList)) {
+        if (!m.arguments.isEmpty() && absoluteInProgram(m.arguments.first()) == gone)
+            m.profile->restoreDefaultKey(m.key);
     }
 }
 

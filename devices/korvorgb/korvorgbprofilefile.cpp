@@ -21,7 +21,9 @@ constexpr quint32 MostListItems = 4096;
 
 constexpr int FactoryDpi[ExportedDpiStages] = {1600, 2400, 5600, 8200, 10800, 12000};
 
-bool readStringList(QDataStream &in, QStringList *list)
+// A count-prefixed list (QStringList, QVariantList) with its count bounded before anything is read.
+template<typename List>
+bool readList(QDataStream &in, List *list)
 {
     quint32 count = 0;
     in >> count;
@@ -29,24 +31,9 @@ bool readStringList(QDataStream &in, QStringList *list)
         return false;
     list->clear();
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        QString s;
-        in >> s;
-        list->append(s);
-    }
-    return in.status() == QDataStream::Ok;
-}
-
-bool readVariantList(QDataStream &in, QVariantList *list)
-{
-    quint32 count = 0;
-    in >> count;
-    if (in.status() != QDataStream::Ok || count > MostListItems)
-        return false;
-    list->clear();
-    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
-        QVariant v;
-        in >> v;
-        list->append(v);
+        typename List::value_type item;
+        in >> item;
+        list->append(item);
     }
     return in.status() == QDataStream::Ok;
 }
@@ -130,9 +117,9 @@ bool KorvoRGBProfile::parseFile(QIODevice *device, FileContent *content)
     for (Block &m : c.macros)
         ok = ok && raw(m.data(), BlockSize);
     for (QStringList &list : c.keyArguments)
-        ok = ok && readStringList(in, &list);
+        ok = ok && readList(in, &list);
     for (QStringList &list : c.sendTexts)
-        ok = ok && readStringList(in, &list);
+        ok = ok && readList(in, &list);
     if (!ok)
         return false;
     for (QString &m : c.matches)
@@ -141,7 +128,7 @@ bool KorvoRGBProfile::parseFile(QIODevice *device, FileContent *content)
     in >> c.cursorSpeed >> c.acceleration >> c.doubleClickSpeed >> c.scrollLines >> c.selectedStage;
     in >> c.pollingRate >> c.liftOff >> c.liftOffEnabled;
     for (QVariantList &list : c.notifiers)
-        ok = ok && readVariantList(in, &list);
+        ok = ok && readList(in, &list);
     for (qint16 &v : c.dpi)
         in >> v;
     // A file that ends early or goes on is not one this program wrote.

@@ -209,6 +209,8 @@ void TestKorvoRGBMacros::recordsToText()
                           QStringLiteral("Sleep, 120"), QStringLiteral("Send {LButton up}")}));
     QVERIFY(!d->isRecording());
 
+    // A new recording starts from nothing.
+    QVERIFY(d->startMacroRecording());
     d->recordKeyState(1, true, 0, QPoint(10, 10));
     d->recordKeyState(0x41, true, 50, QPoint(0, 0));
     d->recordKeyState(1, false, 90, QPoint(15, 8));
