@@ -182,5 +182,9 @@ private:
     int heldKey = -1;
 };
 
+// The callback the device registers with the library; runs on the library's event thread and
+// only emits the device's vendorCmd. context is the device.
+void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context);
+
 // Makes the device factory build Korvo Q7 RGB objects for the family's device ids.
 void registerKorvoRGBQ7Family();

@@ -277,7 +277,8 @@ void TestKorvoQ7UI::macroKeyIsShownFromItsArguments()
     QVERIFY(w.window->setMacroKey(3, w.rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/fire.ahk")), 1, 3));
     QObject *keys = w.find(QStringLiteral("pageKeyAssignments"));
     w.window->selectKey(3);
-    QCOMPARE(keys->property("currentText").toString(), QStringLiteral("fire"));
+    // The page shows the file's name, not the mouse's macro memory.
+    QCOMPARE(keys->property("currentText").toString(), QStringLiteral("Macro: fire"));
     QCOMPARE(w.rig.profile(0)->keyDefinition(3), (KeyDefinition{0x09, 0x01, 0x03, 0x03}));
 }
 
