@@ -4,9 +4,11 @@
 #include "app/widget.h"
 #include "devices/drask/drask.h"
 #include "devices/drask/draskprofile.h"
+#include "devices/drask/draskui.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
 #include "framework/programfolder.h"
+#include "framework/qmlview.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
 #include "tests/app/testhttpserver.h"
@@ -14,6 +16,7 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QQuickItem>
 #include <QSettings>
 #include <QTest>
 
@@ -26,7 +29,34 @@ private slots:
     void dpiLevelThroughTheProgram();
     void newInterfacePackThroughTheWindow_data();
     void newInterfacePackThroughTheWindow();
+    void unappliedColourIsSavedOnQuit();
 };
+
+namespace {
+
+// Items a Repeater made have no QObject parent; look through the visual children too.
+QObject *findDeep(QObject *object, const QString &name)
+{
+    if (!object)
+        return nullptr;
+    if (object->objectName() == name)
+        return object;
+    for (QObject *child : object->children()) {
+        if (QObject *found = findDeep(child, name))
+            return found;
+    }
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->parent() != object) {
+                if (QObject *found = findDeep(child, name))
+                    return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 void TestDraskRoad::dpiLevelThroughTheProgram()
 {
@@ -131,6 +161,66 @@ void TestDraskRoad::newInterfacePackThroughTheWindow()
         scope.bus().unplug(&gravin);
         QTRY_VERIFY_WITH_TIMEOUT(!widget.devices.contains(4), 10000);
     }
+    MsgBox::setAnswer(-1);
+    HIDDevice::unregisterFamily(DeviceFamily::Drask);
+}
+
+// A colour moved on the lighting page but not applied: quitting asks, and saving sends it.
+void TestDraskRoad::unappliedColourIsSavedOnQuit()
+{
+    TempProgramFolder folder;
+    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "gravin.qrs"}) {
+        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(folder.write(QLatin1String(pack), f.readAll()));
+    }
+    TestHttpServer server;
+    // The pack on offer is the one the window has: no update question.
+    server.serve("/win/lib.qs", "var libs = [{}, {}, {}, {}, {version: 1, file: \"gravin.qrs\"}];");
+    ProgramFolder::settings()->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
+
+    SimBusScope scope;
+    SimDrask gravin(0xB404);
+    scope.bus().plug(&gravin);
+    registerDeviceFamilies();
+    MsgBox::history().clear();
+    MsgBox::setAnswer(0);
+    {
+        Widget widget;
+        QTRY_VERIFY_WITH_TIMEOUT(widget.devices.contains(4) && !widget.foundDevices.isEmpty(), 10000);
+        auto *mouse = qobject_cast<Drask *>(widget.devices.value(4));
+        QVERIFY(mouse);
+        KELM *kelm = widget.settingsWindow;
+        QVERIFY(kelm);
+        kelm->showDevice(4, widget.foundDevices.first().hidPath);
+        auto *window = qobject_cast<DraskUI *>(kelm->deviceWindow(4));
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(server.count("/win/lib.qs"), 1, 10000);
+        QCoreApplication::processEvents();
+        QVERIFY(MsgBox::history().isEmpty());
+
+        QObject *root = window->view()->rootObject();
+        const char *sliders[] = {"sliderRed", "sliderGreen", "sliderBlue"};
+        const int values[] = {255, 128, 0};
+        for (int i = 0; i < 3; ++i) {
+            QObject *slider = findDeep(root, QString::fromLatin1(sliders[i]));
+            QVERIFY2(slider, sliders[i]);
+            slider->setProperty("value", values[i]);
+        }
+        QVERIFY(QMetaObject::invokeMethod(findDeep(root, QStringLiteral("sliderGreen")), "moved"));
+        const int profile = mouse->currentProfileIndex();
+        QVERIFY(gravin.profile(profile).ledColor != hexBytes("FF 80 00"));
+
+        widget.funcQuit();
+        QCOMPARE(MsgBox::history().size(), 1);
+        QCOMPARE(MsgBox::history().first().type, 0);
+        while (!widget.hasQuit() && widget.applyTimerObject()->isActive())
+            widget.applyTimerCallBack();
+        QVERIFY(widget.hasQuit());
+        QCOMPARE(gravin.profile(profile).ledColor, hexBytes("FF 80 00"));
+        QVERIFY2(gravin.protocolErrors().isEmpty(), qPrintable(gravin.protocolErrors().join(QStringLiteral("; "))));
+    }
+    scope.bus().unplug(&gravin);
     MsgBox::setAnswer(-1);
     HIDDevice::unregisterFamily(DeviceFamily::Drask);
 }

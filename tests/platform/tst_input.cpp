@@ -61,6 +61,7 @@ private slots:
     void x11KeyStateSeesXTestKeys();
     void x11KeyStateSeesButtons_data();
     void x11KeyStateSeesButtons();
+    void x11ButtonToggleStateFlipsWithEachPress();
     void x11InjectsKeysButtonsAndMoves();
     void x11WaitsReportChangesAndMotion();
     void x11ServerGoingAwayIsNotFatal();
@@ -298,6 +299,31 @@ void TestInput::x11KeyStateSeesButtons()
         QCOMPARE(int(input.sample().down.count()), 1);
         x.button(button, false);
         QTRY_VERIFY(input.sample().down.none());
+    }
+}
+
+void TestInput::x11ButtonToggleStateFlipsWithEachPress()
+{
+    if (const QString missing = XvfbServer::missingReason(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    if (!server && !startServer())
+        QFAIL("Xvfb did not start");
+    XConnection x(server->displayName());
+    QVERIFY(x.display);
+    for (bool xinput2 : {true, false}) {
+        X11Input input(server->displayName(), xinput2);
+        QVERIFY(input.isAvailable());
+        const bool before = input.sample().toggled[VirtualKey::LButton];
+        for (int press = 1; press <= 2; ++press) {
+            x.button(1, true);
+            QTRY_VERIFY(input.sample().down[VirtualKey::LButton]);
+            x.button(1, false);
+            QTRY_VERIFY(!input.sample().down[VirtualKey::LButton]);
+            // Released, yet the key state is not zero after an odd number of presses.
+            const bool odd = press % 2 == 1;
+            QCOMPARE(input.sample().toggled[VirtualKey::LButton], before != odd);
+            QCOMPARE(input.sample().downOrToggled(VirtualKey::LButton), before != odd);
+        }
     }
 }
 
