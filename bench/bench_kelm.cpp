@@ -20,6 +20,7 @@
 #include "tests/kit/testkit.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -232,10 +233,12 @@ int main(int argc, char *argv[])
 
     // A program folder of its own with the built packs, and one simulated mouse on the bus.
     TempProgramFolder folder;
-    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "gravin.qrs"}) {
-        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
+    // Every built pack: a device row is handled only with its window pack beside the program.
+    const QDir built(builtProgramFolder());
+    for (const QString &pack : built.entryList({QStringLiteral("*.qrs")}, QDir::Files)) {
+        QFile f(built.filePath(pack));
         if (f.open(QIODevice::ReadOnly))
-            folder.write(QLatin1String(pack), f.readAll());
+            folder.write(pack, f.readAll());
     }
     if (!QFile::exists(folder.filePath(QStringLiteral("gravin.qrs"))))
         folder.write(QStringLiteral("gravin.qrs"), "pack");
