@@ -29,7 +29,7 @@ const QList<Family> &families()
     static const QList<Family> list{
         {{0xB401, 0xB404, 0xB405, 0xB406, 0xB407, 0xB408, 0xB40A, 0xB40B, 0xB40C, 0xB40D}, makeDevice<SimDrask>},
         {{0xB409, 0xB410}, makeDevice<SimTolm>},
-        {{0xB4FB}, SimCm108ahHeadset::fromEnvironment},
+        {{0xB4FB, 0xB4FA}, SimCm108ahHeadset::fromEnvironment},
     };
     return list;
 }
