@@ -10,7 +10,6 @@
 #include "framework/programfolder.h"
 #include "platform/driverstore/systemfolders.h"
 #include "platform/process/watchedprocess.h"
-#include "tests/app/boxanswers.h"
 #include "tests/app/testhttpserver.h"
 #include "tests/kit/testkit.h"
 
@@ -637,8 +636,8 @@ void TestUpdates::headsetDriverChain()
         SystemFolders::setInstance(nullptr);
         WatchedStarter::setInstance(nullptr);
     });
-    MsgBox::history().clear();
-    BoxAnswerer answers(0);
+    // The user agrees to every question.
+    MsgBox::setAnswer(0);
     Widget &w = f.start();
 
     // The user opens the headset's row and agrees to the download.
