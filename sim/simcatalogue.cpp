@@ -34,7 +34,7 @@ const QList<Family> &families()
         {{0xB409, 0xB410}, makeDevice<SimTolm>},
         {{0xB50A}, makeDevice<SimKorvoRGB>},
         {{0xB500}, makeDevice<SimQuarilRGB>},
-        {{0xB4FB}, SimCm108ahHeadset::fromEnvironment},
+        {{0xB4FB, 0xB4FA}, SimCm108ahHeadset::fromEnvironment},
         {{0xB50D}, makeDevice<SimKorvoQ7>},
     };
     return list;

@@ -1,5 +1,7 @@
 #include "libs/osconflib/simosconf.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -97,6 +99,13 @@ SimOsConfDriver &SimOsConfDriver::instance()
 SimOsConfDriver::SimOsConfDriver()
 {
     reset();
+    // A headset only when the run asks for simulated devices, by name or by the CM108B
+    // headset's product id: the program never offers a user a simulated headset.
+    const QByteArray simulated = qgetenv("KELM_SIMULATE").toLower();
+    if (!simulated.contains("cm108b") && !simulated.contains("b4fa")) {
+        render.clear();
+        capture.clear();
+    }
 }
 
 void SimOsConfDriver::reset()

@@ -32,7 +32,8 @@ public:
 
     static SimOsConfDriver &instance();
 
-    // Back to one playback (type 1, flag 1) and one recording device, fresh properties.
+    // Back to one playback (type 1, flag 1) and one recording device, fresh properties. Until
+    // then the driver has devices only when KELM_SIMULATE names "cm108b" or B4FA.
     void reset();
     void setDevices(int direction, const std::vector<ConfLibDevice> &devices);
     void setInitResult(int result) { initResult = result; }

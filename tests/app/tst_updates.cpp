@@ -8,6 +8,8 @@
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
 #include "framework/programfolder.h"
+#include "platform/driverstore/systemfolders.h"
+#include "platform/process/watchedprocess.h"
 #include "tests/app/testhttpserver.h"
 #include "tests/kit/testkit.h"
 
@@ -16,6 +18,7 @@
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -220,6 +223,8 @@ private slots:
     void firmwareListAndHandOver();
     void failedFirmwareDownloadEndsAndTells();
     void modelUpdaterIsUnpackedAndStarted();
+    void headsetDriverChain_data();
+    void headsetDriverChain();
     void packReplacementRebuildsWindow();
 };
 
@@ -570,6 +575,80 @@ void TestUpdates::modelUpdaterIsUnpackedAndStarted()
     QVERIFY(QFile::exists(folder + QStringLiteral("/data/fw.bin")));
     QVERIFY(!QFile::exists(folder + QStringLiteral("/VellinU6FWUpdater.zip")));
     QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("VellinU6FWUpdater.zip"))));
+}
+
+// ---- the CM108B headset's driver
+
+namespace {
+
+// The kit's installer: writes its result beside the program, as the script does, and ends.
+struct InstallerStand : WatchedStarter
+{
+    struct Done : WatchedProcess
+    {
+        bool hasEnded() override { return true; }
+    };
+    QString resultFile;
+    QByteArray result;
+    QStringList started;
+    std::unique_ptr<WatchedProcess> start(const QString &file, const QString &) override
+    {
+        started.append(file);
+        QFile log(resultFile);
+        if (log.open(QIODevice::WriteOnly))
+            log.write(result);
+        return std::make_unique<Done>();
+    }
+};
+
+} // namespace
+
+void TestUpdates::headsetDriverChain_data()
+{
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unsupported system") << QByteArray("2\r\n") << "The setup program does not support this OS version.";
+    QTest::newRow("failed") << QByteArray("0\r\n") << "Driver installation failed.";
+}
+
+void TestUpdates::headsetDriverChain()
+{
+    QFETCH(QByteArray, result);
+    QFETCH(QString, message);
+    UpdateFixture f;
+    QString list = QStringLiteral("var fws = [");
+    for (int i = 0; i < 28; ++i)
+        list += QStringLiteral("{}, ");
+    list += QStringLiteral("{version: \"1.0\", file: \"cm108bDriverKit.zip\"}];");
+    f.server.serve("/fw/fw.qs", list.toUtf8());
+    f.server.serve("/fw/cm108bDriverKit.zip",
+                   zipBytes({{QStringLiteral("cm108bDriverKit/cm108bIns.bat"), "rem install\r\n"}}));
+    // An empty driver store, and the installer stand-in.
+    QTemporaryDir system;
+    QVERIFY(QDir().mkpath(system.filePath(QStringLiteral("DriverStore/FileRepository"))));
+    FixedSystemFolders folders(system.path());
+    SystemFolders::setInstance(&folders);
+    InstallerStand installer;
+    installer.resultFile = f.folder.filePath(QStringLiteral("log.txt"));
+    installer.result = result;
+    WatchedStarter::setInstance(&installer);
+    const auto restore = qScopeGuard([] {
+        SystemFolders::setInstance(nullptr);
+        WatchedStarter::setInstance(nullptr);
+    });
+    // The user agrees to every question.
+    MsgBox::setAnswer(0);
+    Widget &w = f.start();
+
+    // The user opens the headset's row and agrees to the download.
+    w.checkDriver(28);
+    QTRY_COMPARE_WITH_TIMEOUT(installer.started.size(), 1, 20000);
+    QCOMPARE(installer.started.at(0), f.folder.filePath(QStringLiteral("cm108bDriverKit/cm108bIns.bat")));
+    QCOMPARE(messagesContaining("driver is not installed. Do you want to download Driver Installer?"), 1);
+    QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("cm108bDriverKit.zip"))));
+    QTRY_COMPARE_WITH_TIMEOUT(messagesContaining(qPrintable(message)), 1, 10000);
+    QVERIFY(!QFile::exists(installer.resultFile));
+    QCOMPARE(f.server.count("/fw/cm108bDriverKit.zip"), 1);
 }
 
 // ---- interface packs

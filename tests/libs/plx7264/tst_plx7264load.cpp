@@ -11,6 +11,12 @@ class TestPlx7264Load : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The driver carries a simulated headset for this run.
+        qputenv("KELM_SIMULATE", "cm108b");
+    }
+
     void loadByNameAndCall()
     {
         const QByteArray path = QByteArray(KELM_BIN_DIR) + "/libPLX7264.so";
