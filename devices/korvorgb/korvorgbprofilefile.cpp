@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <type_traits>
+
 namespace C = KorvoRGBCommands;
 
 namespace {
@@ -21,6 +23,29 @@ constexpr quint32 MostListItems = 4096;
 
 constexpr int FactoryDpi[ExportedDpiStages] = {1600, 2400, 5600, 8200, 10800, 12000};
 
+// Notifier items are booleans, numbers and texts; a variant of any other type (a picture, say)
+// is not one this program wrote and is not made at all.
+bool holdsPlainVariant(QDataStream &in)
+{
+    QIODevice *device = in.device();
+    const QByteArray head = device->peek(4);
+    if (head.size() < 4)
+        return false;
+    const quint32 type = quint32(quint8(head.at(0))) << 24 | quint32(quint8(head.at(1))) << 16
+        | quint32(quint8(head.at(2))) << 8 | quint32(quint8(head.at(3)));
+    switch (type) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::QString:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A count-prefixed list (QStringList, QVariantList) with its count bounded before anything is read.
 template<typename List>
 bool readList(QDataStream &in, List *list)
@@ -32,6 +57,10 @@ bool readList(QDataStream &in, List *list)
     list->clear();
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         typename List::value_type item;
+        if constexpr (std::is_same_v<List, QVariantList>) {
+            if (!holdsPlainVariant(in))
+                return false;
+        }
         in >> item;
         list->append(item);
     }
