@@ -114,6 +114,8 @@ private slots:
     void profileChosenOnTheKeyboard();
     void keyFunctions_data();
     void keyFunctions();
+    void keySummaryShown();
+    void keyBitsBeyondTheMapIgnored();
     void lightingChangeStaysInMemory();
     void sendTextsCycleOntoTheClipboard();
     void travelMinimumLowered();
@@ -187,6 +189,26 @@ void TestTolmEvents::keyFunctions()
     rig.shell.calls.clear();
     deliver(rig, report);
     QCOMPARE(rig.shell.calls, calls);
+}
+
+void TestTolmEvents::keySummaryShown()
+{
+    FakeOsd osd;
+    TolmRig rig;
+    rig.shell.calls.clear();
+    deliver(rig, hexBytes("04 00 00 fe"));
+    QCOMPARE(osd.bluePrints, QStringList{rig.device->blueprintText()});
+    QCOMPARE(rig.shell.calls, QStringList());
+}
+
+void TestTolmEvents::keyBitsBeyondTheMapIgnored()
+{
+    TolmRig rig;
+    rig.sim->clearLog();
+    deliver(rig, hexBytes("04 11 12 00"));
+    QCOMPARE(rig.sim->commands(), QList<QByteArray>());
+    QCOMPARE(rig.device->statisticsBlock(), rig.sim->statistics());
+    TOLM_VERIFY_PROTOCOL(rig);
 }
 
 void TestTolmEvents::lightingChangeStaysInMemory()
