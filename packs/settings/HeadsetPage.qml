@@ -17,6 +17,14 @@ Column {
     readonly property bool isB: chip === 1
     // The page's own list of the user's curve names, refreshed after each change.
     property var userModeNames: []
+    // What the chip object says of itself, read when a headset is added.
+    property bool available: false
+    property string chipInfo: ""
+    function readChip() {
+        available = hs ? hs.isAvailable : false
+        chipInfo = hs ? [hs.soundChip, hs.audioController, hs.DXVersion, hs.Engine3D]
+                        .filter(function(t) { return t !== "" }).join(" · ") : ""
+    }
     spacing: 10
 
     function speakerObjects() {
@@ -47,6 +55,7 @@ Column {
         height: 1
         function init() {
             page.chip = 0
+            page.readChip()
             page.speakers = page.countSpeakers()
             page.refreshUserModes()
             field.rebuild()
@@ -65,6 +74,7 @@ Column {
         height: 1
         function init() {
             page.chip = 1
+            page.readChip()
             page.speakers = page.countSpeakers()
             page.refreshUserModes()
             field.rebuild()
@@ -83,13 +93,12 @@ Column {
         text: page.lang() + qsTr("Virtual speakers: %1").arg(page.speakers)
     }
     Label {
-        visible: page.hs !== null && !page.hs.isAvailable
+        visible: page.chip >= 0 && !page.available
         text: page.lang() + qsTr("The headset's effects cannot be reached.")
     }
     Label {
-        visible: page.chip === 0 && page.hs !== null
-        text: page.hs ? [page.hs.soundChip, page.hs.audioController, page.hs.DXVersion, page.hs.Engine3D]
-                          .filter(function(t) { return t !== "" }).join(" · ") : ""
+        visible: page.chip === 0
+        text: page.chipInfo
     }
 
     // The headset's buttons as Hidrex reports them; switching one asks Hidrex to show it.
@@ -264,7 +273,7 @@ Column {
 
         // Karaoke and microphone
         Flow {
-            width: 900
+            width: 700
             spacing: 12
             Switch {
                 objectName: "swKaraoke"
@@ -415,8 +424,8 @@ Column {
         Rectangle {
             id: field
             objectName: "vsField"
-            width: 320
-            height: 320
+            width: 240
+            height: 240
             color: pal.base
             border.color: pal.mid
             // One metre of the chip's plane from the centre to each edge.
