@@ -134,12 +134,17 @@ Column {
         onToggled: if (page.hs) page.hs.setBreathingState(checked)
     }
 
-    Column {
+    // The effects on the left, the speaker field on the right.
+    Row {
         visible: page.hs !== null
+        spacing: 20
+      Column {
+        width: 470
         spacing: 10
 
         // Environment
-        Row {
+        Flow {
+            width: parent.width
             spacing: 12
             Switch {
                 objectName: "swEnvState"
@@ -148,14 +153,14 @@ Column {
                 checked: page.hs && page.isB ? page.hs.envState !== 0 : false
                 onToggled: page.hs.envState = checked ? 1 : 0
             }
-            Label { text: page.lang() + qsTr("Environment"); anchors.verticalCenter: parent.verticalCenter }
+            Label { text: page.lang() + qsTr("Environment") }
             SpinBox {
                 objectName: "sbEnvMode"
                 from: 0; to: 26
                 value: page.hs ? page.hs.envMode : 0
                 onValueModified: page.hs.envMode = value
             }
-            Label { text: page.lang() + qsTr("Room size"); anchors.verticalCenter: parent.verticalCenter }
+            Label { text: page.lang() + qsTr("Room size") }
             SpinBox {
                 objectName: "sbRoomSize"
                 from: 0; to: 100
@@ -223,7 +228,8 @@ Column {
         }
 
         // The user's own curves
-        Row {
+        Flow {
+            width: parent.width
             spacing: 8
             ComboBox {
                 objectName: "cbUserModes"
@@ -273,7 +279,7 @@ Column {
 
         // Karaoke and microphone
         Flow {
-            width: 700
+            width: parent.width
             spacing: 12
             Switch {
                 objectName: "swKaraoke"
@@ -391,11 +397,12 @@ Column {
         }
 
         // Loudness: eight speakers in dB on the CM108AH, two channels in hundredths on the CM108B.
-        Row {
+        Flow {
             id: loudness
+            width: parent.width
             spacing: 6
             readonly property var levels: page.hs ? page.hs.speakerLoudness : []
-            Label { text: page.lang() + qsTr("Loudness"); anchors.verticalCenter: parent.verticalCenter }
+            Label { text: page.lang() + qsTr("Loudness") }
             Repeater {
                 model: page.isB ? 2 : 8
                 delegate: SpinBox {
@@ -414,6 +421,9 @@ Column {
             }
         }
 
+      }
+      Column {
+        spacing: 10
         // Virtual speakers: drag a speaker (or, on the CM108AH, the listener) on the x/z plane.
         Switch {
             objectName: "swVSpeaker"
@@ -485,6 +495,7 @@ Column {
                 }
             }
         }
+      }
     }
     SystemPalette { id: pal }
 }
