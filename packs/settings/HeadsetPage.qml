@@ -17,6 +17,14 @@ Column {
     readonly property bool isB: chip === 1
     // The page's own list of the user's curve names, refreshed after each change.
     property var userModeNames: []
+    // What the chip object says of itself, read when a headset is added.
+    property bool available: false
+    property string chipInfo: ""
+    function readChip() {
+        available = hs ? hs.isAvailable : false
+        chipInfo = hs ? [hs.soundChip, hs.audioController, hs.DXVersion, hs.Engine3D]
+                        .filter(function(t) { return t !== "" }).join(" · ") : ""
+    }
     spacing: 10
 
     function speakerObjects() {
@@ -47,6 +55,7 @@ Column {
         height: 1
         function init() {
             page.chip = 0
+            page.readChip()
             page.speakers = page.countSpeakers()
             page.refreshUserModes()
             field.rebuild()
@@ -65,6 +74,7 @@ Column {
         height: 1
         function init() {
             page.chip = 1
+            page.readChip()
             page.speakers = page.countSpeakers()
             page.refreshUserModes()
             field.rebuild()
@@ -83,13 +93,12 @@ Column {
         text: page.lang() + qsTr("Virtual speakers: %1").arg(page.speakers)
     }
     Label {
-        visible: page.hs !== null && !page.hs.isAvailable
+        visible: page.chip >= 0 && !page.available
         text: page.lang() + qsTr("The headset's effects cannot be reached.")
     }
     Label {
-        visible: page.chip === 0 && page.hs !== null
-        text: page.hs ? [page.hs.soundChip, page.hs.audioController, page.hs.DXVersion, page.hs.Engine3D]
-                          .filter(function(t) { return t !== "" }).join(" · ") : ""
+        visible: page.chip === 0
+        text: page.chipInfo
     }
 
     // The headset's buttons as Hidrex reports them; switching one asks Hidrex to show it.
@@ -125,12 +134,17 @@ Column {
         onToggled: if (page.hs) page.hs.setBreathingState(checked)
     }
 
-    Column {
+    // The effects on the left, the speaker field on the right.
+    Row {
         visible: page.hs !== null
+        spacing: 20
+      Column {
+        width: 470
         spacing: 10
 
         // Environment
-        Row {
+        Flow {
+            width: parent.width
             spacing: 12
             Switch {
                 objectName: "swEnvState"
@@ -139,14 +153,14 @@ Column {
                 checked: page.hs && page.isB ? page.hs.envState !== 0 : false
                 onToggled: page.hs.envState = checked ? 1 : 0
             }
-            Label { text: page.lang() + qsTr("Environment"); anchors.verticalCenter: parent.verticalCenter }
+            Label { text: page.lang() + qsTr("Environment") }
             SpinBox {
                 objectName: "sbEnvMode"
                 from: 0; to: 26
                 value: page.hs ? page.hs.envMode : 0
                 onValueModified: page.hs.envMode = value
             }
-            Label { text: page.lang() + qsTr("Room size"); anchors.verticalCenter: parent.verticalCenter }
+            Label { text: page.lang() + qsTr("Room size") }
             SpinBox {
                 objectName: "sbRoomSize"
                 from: 0; to: 100
@@ -214,7 +228,8 @@ Column {
         }
 
         // The user's own curves
-        Row {
+        Flow {
+            width: parent.width
             spacing: 8
             ComboBox {
                 objectName: "cbUserModes"
@@ -264,7 +279,7 @@ Column {
 
         // Karaoke and microphone
         Flow {
-            width: 900
+            width: parent.width
             spacing: 12
             Switch {
                 objectName: "swKaraoke"
@@ -382,11 +397,12 @@ Column {
         }
 
         // Loudness: eight speakers in dB on the CM108AH, two channels in hundredths on the CM108B.
-        Row {
+        Flow {
             id: loudness
+            width: parent.width
             spacing: 6
             readonly property var levels: page.hs ? page.hs.speakerLoudness : []
-            Label { text: page.lang() + qsTr("Loudness"); anchors.verticalCenter: parent.verticalCenter }
+            Label { text: page.lang() + qsTr("Loudness") }
             Repeater {
                 model: page.isB ? 2 : 8
                 delegate: SpinBox {
@@ -405,6 +421,9 @@ Column {
             }
         }
 
+      }
+      Column {
+        spacing: 10
         // Virtual speakers: drag a speaker (or, on the CM108AH, the listener) on the x/z plane.
         Switch {
             objectName: "swVSpeaker"
@@ -415,8 +434,8 @@ Column {
         Rectangle {
             id: field
             objectName: "vsField"
-            width: 320
-            height: 320
+            width: 240
+            height: 240
             color: pal.base
             border.color: pal.mid
             // One metre of the chip's plane from the centre to each edge.
@@ -476,6 +495,7 @@ Column {
                 }
             }
         }
+      }
     }
     SystemPalette { id: pal }
 }
