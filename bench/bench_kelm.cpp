@@ -200,6 +200,9 @@ int main(int argc, char *argv[])
     }
     if (!QFile::exists(folder.filePath(QStringLiteral("gravin.qrs"))))
         folder.write(QStringLiteral("gravin.qrs"), "pack");
+    // A device row is handled only with its window pack beside the program.
+    if (!QFile::exists(folder.filePath(QStringLiteral("tolm.qrs"))))
+        folder.write(QStringLiteral("tolm.qrs"), "pack");
     SimBusScope scope;
     SimDrask gravin(0xB404);
     scope.bus().plug(&gravin);

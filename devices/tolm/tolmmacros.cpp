@@ -252,9 +252,12 @@ void Tolm::readMacroChain(uchar firstBlock, QByteArray &macro)
         macro.chop(ChainRecordSize);
         first = false;
     }
-    // A chain cut short still ends as a macro does.
+    // A chain cut short still ends as a macro does; an end record is 00 00 whatever its first
+    // byte held.
     if (!ended)
         macro.append(QByteArray(ChainRecordSize, '\0'));
+    else
+        macro[macro.size() - 2] = '\0';
 }
 
 bool Tolm::isMacroBlockShared(int block, const TolmProfile *owner, int key)

@@ -86,12 +86,11 @@ void TestTolmKeys::definitionText()
 void TestTolmKeys::blueprintOfUnchangedProfileIsHeaderOnly()
 {
     TolmRig rig(0xB409, [](SimTolm &sim) { sim.setActiveProfile(2); });
-    // Key 14 holds the download macro by default; its block is not in the cache here, so it
-    // counts as changed.
+    // Key 14 holds the download macro, its default.
     const QString text = rig.device->blueprintText();
     QVERIFY2(text.startsWith(QStringLiteral("Profile 3: Profile 3\n\n")), qPrintable(text));
-    QCOMPARE(text.count(QStringLiteral(":\n    ")), 1);
-    QVERIFY(text.contains(QStringLiteral("T6:\n    Macro\n\n")));
+    QCOMPARE(text.count(QStringLiteral(":\n    ")), 0);
+    QVERIFY(!text.contains(QStringLiteral("T6:")));
 }
 
 void TestTolmKeys::referencesResolvePerProfile()

@@ -161,6 +161,10 @@ void TestTolmMacros::fullAreaRefused()
     QVERIFY(!rig.profile(0)->setMacroKey(5, writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(2))));
     QCOMPARE(rig.shell.messages.last(), QStringLiteral("6|Macro space is not enough.|||"));
     QCOMPARE(rig.sim->writeCommands(), QList<quint8>());
+    // A key of profile 0 alone keeps its block: a new one-block macro fits exactly.
+    QVERIFY(rig.profile(0)->setMacroKey(14, writeMacroFile(rig.folder, QStringLiteral("n.ahk"), twoByteRecords(4))));
+    QCOMPARE(definitionOf(*rig.device, 0, 14), 0x0B809000u);
+    QCOMPARE(block(*rig.sim, 144).mid(8, 4), hexBytes("81 04 00 00"));
     TOLM_VERIFY_PROTOCOL(rig);
 }
 
