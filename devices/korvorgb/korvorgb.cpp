@@ -22,8 +22,19 @@ namespace C = KorvoRGBCommands;
 
 namespace {
 
-const Keyboard::Timing QueryTiming{C::BlockPauseMs, C::QueryPauseMs, C::ReadTimeoutMs, C::QueryPauseMs};
-const Keyboard::Timing BlockTiming{C::BlockPauseMs, C::BlockPauseMs, C::ReadTimeoutMs, C::BlockPauseMs};
+// Named fields: the shared timing has more pauses than this mouse uses.
+Keyboard::Timing timing(int writePauseMs, int readPauseMs, int replyPauseMs)
+{
+    Keyboard::Timing t;
+    t.writePauseMs = writePauseMs;
+    t.readPauseMs = readPauseMs;
+    t.chunkTimeoutMs = C::ReadTimeoutMs;
+    t.replyPauseMs = replyPauseMs;
+    return t;
+}
+
+const Keyboard::Timing QueryTiming = timing(C::BlockPauseMs, C::QueryPauseMs, C::QueryPauseMs);
+const Keyboard::Timing BlockTiming = timing(C::BlockPauseMs, C::BlockPauseMs, C::BlockPauseMs);
 
 } // namespace
 
