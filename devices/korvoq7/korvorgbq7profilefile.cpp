@@ -1,6 +1,8 @@
 // The profile file ("*.mv0"): one profile's mouse bytes and settings values.
 #include "devices/korvoq7/korvorgbq7profile.h"
 
+#include "framework/boundedlists.h"
+
 #include "devices/korvoq7/korvorgbq7.h"
 #include "libs/korvoq7/ketrel.h"
 
@@ -10,6 +12,10 @@
 #include <QSaveFile>
 
 namespace {
+
+// More items than any list of a profile file holds.
+constexpr quint32 MostListItems = 4096;
+
 
 constexpr int FileKeys = 8;
 constexpr int FileDpiStages = 6;
@@ -106,15 +112,15 @@ bool KorvoRGBQ7Profile::importProfile(const QString &fileName)
     raw(c.dpiLedColours);
     raw(c.keyRecords);
     for (QStringList &list : c.keyArguments)
-        in >> list;
+        readBoundedList(in, list, MostListItems);
     for (QStringList &list : c.macroTexts)
-        in >> list;
+        readBoundedList(in, list, MostListItems);
     for (QString &app : c.applications)
         in >> app;
     in >> c.hotKey >> c.cursorSpeed >> c.acceleration >> c.doubleClickSpeed >> c.scrollLines >> c.libraryStage
         >> c.pollingRate >> c.liftOff >> c.liftOffEnabled;
     for (QVariantList &list : c.notifiers)
-        in >> list;
+        readBoundedList(in, list, MostListItems);
     for (qint16 &dpi : c.dpiValues)
         in >> dpi;
     // A file that ends early or is not of this kind would overwrite the profile with zeros.

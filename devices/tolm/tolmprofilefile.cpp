@@ -2,6 +2,8 @@
 // arguments, match entries, hot key and notices, as a Qt 4 data stream.
 #include "devices/tolm/tolm.h"
 
+#include "framework/boundedlists.h"
+
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
@@ -19,6 +21,10 @@ using namespace TolmKeys;
 using TolmCommands::MacroBlockSize;
 
 namespace {
+
+// More items than any list of a profile file holds.
+constexpr quint32 MostListItems = 4096;
+
 
 enum AlertLine {
     ReadVersion0BeyondArea = 225,
@@ -73,11 +79,12 @@ std::optional<ExportFile> parse(QDataStream &in, int keyCount, int blockCount)
         KeyRecord r;
         if (!readRaw(in, r.definition.data(), DefinitionSize))
             return std::nullopt;
-        in >> r.arguments;
+        readBoundedList(in, r.arguments, MostListItems);
         if (r.isMacro()) {
             if (f.version == 1) {
                 qint32 n = 0;
-                in >> r.texts >> n;
+                readBoundedList(in, r.texts, MostListItems);
+                in >> n;
                 if (n < 0 || n > blockCount)
                     return std::nullopt;
                 for (qint32 i = 0; i < n; ++i) {
@@ -91,7 +98,7 @@ std::optional<ExportFile> parse(QDataStream &in, int keyCount, int blockCount)
                 if (!readRaw(in, reinterpret_cast<uchar *>(block.data()), MacroBlockSize))
                     return std::nullopt;
                 r.blocks.append(block);
-                in >> r.texts;
+                readBoundedList(in, r.texts, MostListItems);
             }
         }
         if (in.status() != QDataStream::Ok)

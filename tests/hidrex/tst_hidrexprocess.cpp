@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cstdio>
 #include <cstring>
 
 #include <sys/fsuid.h>
@@ -215,21 +216,26 @@ int main(int argc, char *argv[])
             return 10;
         setfsuid(0);
         QCoreApplication::setSetuidAllowed(true);
-        QCoreApplication app(argc, argv);
-        QLocalSocket socket;
-        socket.connectToServer(QString::fromLocal8Bit(argv[3]));
-        if (!socket.waitForConnected(5000))
-            return 11;
-        QByteArray frame(24, '\0');
-        qToLittleEndian<quint32>(0x2400, frame.data() + 4);
-        qToLittleEndian<quint64>(quint64(std::atoll(argv[4])), frame.data() + 8);
-        qToLittleEndian<qint64>(1, frame.data() + 16);
-        socket.write(frame);
-        socket.waitForBytesWritten(5000);
-        // An endpoint that takes the peer keeps the connection until the peer closes it.
-        if (socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(10000))
-            return 0;
-        return 3;
+        const int result = [&] {
+            QCoreApplication app(argc, argv);
+            QLocalSocket socket;
+            socket.connectToServer(QString::fromLocal8Bit(argv[3]));
+            if (!socket.waitForConnected(5000))
+                return 11;
+            QByteArray frame(24, '\0');
+            qToLittleEndian<quint32>(0x2400, frame.data() + 4);
+            qToLittleEndian<quint64>(quint64(std::atoll(argv[4])), frame.data() + 8);
+            qToLittleEndian<qint64>(1, frame.data() + 16);
+            socket.write(frame);
+            socket.waitForBytesWritten(5000);
+            // An endpoint that takes the peer keeps the connection until the peer closes it.
+            if (socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(10000))
+                return 0;
+            return 3;
+        }();
+        // As another user the leak check at exit cannot read this process's own maps.
+        std::fflush(nullptr);
+        _exit(result);
     }
     QCoreApplication app(argc, argv);
     TestHidrexProcess test;
