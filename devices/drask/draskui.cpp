@@ -64,7 +64,7 @@ int DraskUI::keyboardCategoryOf(quint16 productId)
 }
 
 DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
-    : HIDDeviceUI(parent, dev), pid(productId)
+    : DevicePageWindow(parent, dev), pid(productId)
 {
     keyboardCat = keyboardCategoryOf(pid);
     key = qmlKeyOf(pid);
@@ -244,31 +244,6 @@ void DraskUI::setBackgroundIndex(int backgroundIndex)
 }
 
 // --- versions and updates: the settings window holds the online versions ---
-
-QString DraskUI::checkKelmVersion()
-{
-    QString version;
-    if (kelmWindow)
-        QMetaObject::invokeMethod(kelmWindow, "takeOnlineVersion", Q_RETURN_ARG(QString, version));
-    return version;
-}
-
-bool DraskUI::updateKelm()
-{
-    bool result = false;
-    if (kelmWindow)
-        QMetaObject::invokeMethod(kelmWindow, "saveThenCheckForUpdate", Q_RETURN_ARG(bool, result));
-    return result;
-}
-
-QString DraskUI::checkFWVersion()
-{
-    QString version;
-    if (kelmWindow)
-        QMetaObject::invokeMethod(kelmWindow, "takeFirmwareVersion", Q_RETURN_ARG(QString, version),
-                                  Q_ARG(int, deviceType()));
-    return version;
-}
 
 void DraskUI::updateFW()
 {

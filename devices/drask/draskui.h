@@ -1,8 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/filepanes.h"
-#include "framework/devicewindow/soundeditor.h"
-#include "framework/hiddeviceui.h"
+#include "framework/devicewindow/devicepagewindow.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -19,7 +17,7 @@ class QmlView;
 
 // The device window of the Drask-family mice: hosts the model's QML page and publishes itself
 // to it as "DraskWidget". Everything the page does with the mouse goes through these slots.
-class DraskUI : public HIDDeviceUI
+class DraskUI : public DevicePageWindow
 {
     Q_OBJECT
 public:
@@ -32,7 +30,6 @@ public:
     void setBackgrounds(QStringList backgrounds) override;
     void setBackgroundIndex(int backgroundIndex) override;
 
-    QmlView *view() const { return qmlView; }
     quint16 productId() const { return pid; }
     QString qmlKey() const { return key; }
     int keyboardCategory() const { return keyboardCat; }
@@ -63,61 +60,7 @@ public slots:
     // The pack check once the online pack version is known.
     void checkQrsVersion(int onlineVersion);
 
-    // The sound page: the editor every device window shares.
-    void setEditingSoundFile(QString file) { soundEditor->setEditingSoundFile(file); }
-    void setEditingSoundFileRecording() { soundEditor->setEditingSoundFileRecording(); }
-    void playEditingSoundFile(float percent = -1) { soundEditor->playEditingSoundFile(percent); }
-    void stopEditingSoundFile() { soundEditor->stopEditingSoundFile(); }
-    void restartEditingSoundFile() { soundEditor->restartEditingSoundFile(); }
-    void startRecordingSound() { soundEditor->startRecordingSound(); }
-    bool stopRecordingSound() { return soundEditor->stopRecordingSound(); }
-    bool saveEditingSoundFile(QString file) { return soundEditor->saveEditingSoundFile(file); }
-    uchar getMicVolumeLevel() { return soundEditor->getMicVolumeLevel(); }
-    void setMicVolumeLevel(uchar level) { soundEditor->setMicVolumeLevel(level); }
-
-    // Files, folders, sounds and notices: the panes every device window shares.
-    void playSound(QString path) { panes->playSound(path); }
-    void addOsd(QString msg, int position = -1, int fontSize = -1, uint msec = 5000, int color = -1)
-    {
-        panes->addOsd(msg, position, fontSize, msec, color);
-    }
-    void openUrl(QString url) { panes->openUrl(url); }
-    void openExplorer(int type) { panes->openExplorer(type); }
-    QString chooseFile(QString filter = QString()) { return panes->chooseFile(filter); }
-    QString chooseDir() { return panes->chooseDir(); }
-    void setDir(QString objectName, QString path, QString dirName, QVariantList nameFilters, bool showFileExtension)
-    {
-        panes->setDir(objectName, path, dirName, nameFilters, showFileExtension);
-    }
-    void refreshDir(QString objectName, QString path, QString dirName, QVariantList nameFilters,
-                    bool showFileExtension, QStringList dirs, QStringList files)
-    {
-        panes->refreshDir(objectName, path, dirName, nameFilters, showFileExtension, dirs, files);
-    }
-    QString newFolderName(QString absolutePath) { return panes->newFolderName(absolutePath); }
-    bool createFolder(QString absolutePath) { return panes->createFolder(absolutePath); }
-    bool renameFolder(QString from, QString to) { return panes->renameFolder(from, to); }
-    void rmdir(QString absolutePath) { panes->rmdir(absolutePath); }
-    QString duplicateFile(QString absolutePath) { return panes->duplicateFile(absolutePath); }
-    void rmFile(QString absolutePath) { panes->rmFile(absolutePath); }
-    QString newMacroFileName(QString absolutePath) { return panes->newMacroFileName(absolutePath); }
-    QString newTimerFileName(QString absolutePath) { return panes->newTimerFileName(absolutePath); }
-    QString newSoundFileName(QString absolutePath) { return panes->newSoundFileName(absolutePath); }
-    QString createMacroFile(QString absolutePath) { return panes->createMacroFile(absolutePath); }
-    QString createTimerFile(QString absolutePath) { return panes->createTimerFile(absolutePath); }
-    QString createSoundFile(QString absolutePath) { return panes->createSoundFile(absolutePath); }
-    QString renameMacroFile(QString from, QString to) { return panes->renameMacroFile(from, to); }
-    QString renameTimerFile(QString from, QString to) { return panes->renameTimerFile(from, to); }
-    QString renameSoundFile(QString from, QString to) { return panes->renameSoundFile(from, to); }
-    QStringList loadMacro(QString fileName) { return panes->loadMacro(fileName); }
-    int syncMacro(QString fileName, QStringList cmds) { return panes->syncMacro(fileName, cmds); }
-    QVariantList loadTimer(QString fileName) { return panes->loadTimer(fileName); }
-    void setTimerData(QString fileName, int index, QVariant data) { panes->setTimerData(fileName, index, data); }
-
     // Versions and updates.
-    QString checkKelmVersion();
-    bool updateKelm();
-    QString checkFWVersion();
     void updateFW();
     // Downloads this model's interface pack; the window is then built anew with it.
     void updateQrs();
@@ -140,8 +83,7 @@ public slots:
 
     // Macros.
     QString getMacroKeyString(int modifiers, int key);
-    QPoint getCursorPos();
-    bool isMouseLButtonClickedGlobally();
+    bool isMouseLButtonClickedGlobally() override;
     bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
 
     // Pointer, DPI and lighting, all on the current profile.
@@ -212,8 +154,6 @@ public slots:
     void refreshProfileMenu();
 
 private:
-    FilePanes *panes = nullptr;
-    SoundEditor *soundEditor = nullptr;
     Drask *drask() const;
     DraskProfile *currentProfile() const;
     DraskProfile *profileAt(int profileNo) const;
@@ -240,5 +180,4 @@ private:
     int keyboardCat = 7;
     int noticeId = 0;
     QMap<quint32, int> keyFunctionTable;
-    QmlView *qmlView = nullptr;
 };

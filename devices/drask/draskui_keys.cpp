@@ -322,11 +322,6 @@ QString DraskUI::getMacroKeyString(int modifiers, int key)
     return d ? d->definitionKeyName(qtKeyToHidUsage(modifiers, key)) : QString();
 }
 
-QPoint DraskUI::getCursorPos()
-{
-    return QCursor::pos();
-}
-
 bool DraskUI::isMouseLButtonClickedGlobally()
 {
     // A press that is over before the page asks still counts: the toggle state flipped.

@@ -50,7 +50,7 @@ constexpr BrowserRow Browsers[] = {
 } // namespace
 
 KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
-    : HIDDeviceUI(parent, dev), pid(productId)
+    : DevicePageWindow(parent, dev), pid(productId)
 {
     KorvoRGBQ7 *d = korvo();
     const KorvoQ7Model &model = KorvoQ7Models[0];
@@ -266,31 +266,6 @@ void KorvoRGBQ7UI::refreshLightSwitches(bool ledOn, bool dpiLedOn)
 }
 
 // --- versions and updates ---
-
-QString KorvoRGBQ7UI::checkKelmVersion()
-{
-    QString version;
-    if (kelmWindow)
-        QMetaObject::invokeMethod(kelmWindow, "takeOnlineVersion", Q_RETURN_ARG(QString, version));
-    return version;
-}
-
-bool KorvoRGBQ7UI::updateKelm()
-{
-    bool result = false;
-    if (kelmWindow)
-        QMetaObject::invokeMethod(kelmWindow, "saveThenCheckForUpdate", Q_RETURN_ARG(bool, result));
-    return result;
-}
-
-QString KorvoRGBQ7UI::checkFWVersion()
-{
-    QString version;
-    if (kelmWindow)
-        QMetaObject::invokeMethod(kelmWindow, "takeFirmwareVersion", Q_RETURN_ARG(QString, version),
-                                  Q_ARG(int, deviceType()));
-    return version;
-}
 
 void KorvoRGBQ7UI::updateFW()
 {

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/filepanes.h"
-#include "framework/devicewindow/soundeditor.h"
-#include "framework/hiddeviceui.h"
+#include "framework/devicewindow/devicepagewindow.h"
 
 #include <QMap>
 #include <QPoint>
@@ -19,7 +17,7 @@ class QmlView;
 
 // The window of the Korvo Q7 RGB mouse: hosts the page "qrc:/drask/KorvoQ7.qml" and publishes
 // itself to it as "DraskWidget". The slots forward to the device or its current profile.
-class KorvoRGBQ7UI : public HIDDeviceUI
+class KorvoRGBQ7UI : public DevicePageWindow
 {
     Q_OBJECT
 public:
@@ -35,7 +33,6 @@ public:
     void setBackgrounds(QStringList backgrounds) override;
     void setBackgroundIndex(int backgroundIndex) override;
 
-    QmlView *view() const { return qmlView; }
     QString qrsName() const { return qrs; }
     // Key-definition code -> category << 8 | index.
     const QMap<uint, int> &keyDefinitionMap() const { return definitionMap; }
@@ -64,34 +61,7 @@ public:
 public slots:
     void autoCheckFWVersion();
     void autoCheckQrsVersion();
-    void openExplorer(int type) { panes->openExplorer(type); }
-    QString chooseFile(QString filter = QString()) { return panes->chooseFile(filter); }
-    QString chooseDir() { return panes->chooseDir(); }
-    QString checkKelmVersion();
-    bool updateKelm();
-    QString checkFWVersion();
     void updateFW();
-    void playSound(QString path) { panes->playSound(path); }
-    void addOsd(QString msg, int position = -1, int fontSize = -1, uint msec = 5000, int color = -1)
-    {
-        panes->addOsd(msg, position, fontSize, msec, color);
-    }
-    void openUrl(QString url) { panes->openUrl(url); }
-    void setDir(QString objectName, QString path, QString dirName, QVariantList nameFilters, bool showFileExtension)
-    {
-        panes->setDir(objectName, path, dirName, nameFilters, showFileExtension);
-    }
-    void refreshDir(QString objectName, QString path, QString dirName, QVariantList nameFilters,
-                    bool showFileExtension, QStringList dirs, QStringList files)
-    {
-        panes->refreshDir(objectName, path, dirName, nameFilters, showFileExtension, dirs, files);
-    }
-    void rmdir(QString absolutePath) { panes->rmdir(absolutePath); }
-    void rmFile(QString absolutePath) { panes->rmFile(absolutePath); }
-    QString newFolderName(QString absolutePath) { return panes->newFolderName(absolutePath); }
-    QString duplicateFile(QString absolutePath) { return panes->duplicateFile(absolutePath); }
-    bool createFolder(QString absolutePath) { return panes->createFolder(absolutePath); }
-    bool renameFolder(QString from, QString to) { return panes->renameFolder(from, to); }
 
     void applyProfile();
     void profileReset(uchar profileNo);
@@ -108,24 +78,10 @@ public slots:
     QString getKeyboardKeysString(int modifiers, int key);
     QString setKeyboardKeys(int keyId, int modifiers, int key);
 
-    QString newMacroFileName(QString absolutePath) { return panes->newMacroFileName(absolutePath); }
-    QString createMacroFile(QString absolutePath) { return panes->createMacroFile(absolutePath); }
-    QString renameMacroFile(QString from, QString to) { return panes->renameMacroFile(from, to); }
-    QStringList loadMacro(QString fileName) { return panes->loadMacro(fileName); }
-    int syncMacro(QString fileName, QStringList cmds) { return panes->syncMacro(fileName, cmds); }
     QString getMacroKeyString(int modifiers, int key);
-    QPoint getCursorPos();
-    bool isMouseLButtonClickedGlobally();
     bool setMacroKey(int keyId, QString macroFile, int mode = 0, int arg1 = 0);
 
-    QString newTimerFileName(QString absolutePath) { return panes->newTimerFileName(absolutePath); }
-    QString createTimerFile(QString absolutePath) { return panes->createTimerFile(absolutePath); }
-    QString renameTimerFile(QString from, QString to) { return panes->renameTimerFile(from, to); }
-    QString newSoundFileName(QString absolutePath) { return panes->newSoundFileName(absolutePath); }
-    QString createSoundFile(QString absolutePath) { return panes->createSoundFile(absolutePath); }
-    QString renameSoundFile(QString from, QString to) { return panes->renameSoundFile(from, to); }
-    QVariantList loadTimer(QString fileName);
-    void setTimerData(QString fileName, int index, QVariant data) { panes->setTimerData(fileName, index, data); }
+    QVariantList loadTimer(QString fileName) override;
 
     uint getCursorSpeed();
     void setCursorSpeed(uint speed);
@@ -184,17 +140,6 @@ public slots:
     uint getMeasurementScaleCurrentIndex();
     void setMeasurementScaleCurrentIndex(uint index);
 
-    void setEditingSoundFile(QString file) { soundEditor->setEditingSoundFile(file); }
-    void setEditingSoundFileRecording() { soundEditor->setEditingSoundFileRecording(); }
-    void playEditingSoundFile(float percent = -1) { soundEditor->playEditingSoundFile(percent); }
-    void stopEditingSoundFile() { soundEditor->stopEditingSoundFile(); }
-    void restartEditingSoundFile() { soundEditor->restartEditingSoundFile(); }
-    void startRecordingSound() { soundEditor->startRecordingSound(); }
-    bool stopRecordingSound() { return soundEditor->stopRecordingSound(); }
-    bool saveEditingSoundFile(QString file) { return soundEditor->saveEditingSoundFile(file); }
-    uchar getMicVolumeLevel() { return soundEditor->getMicVolumeLevel(); }
-    void setMicVolumeLevel(uchar level) { soundEditor->setMicVolumeLevel(level); }
-
     bool isMacroModified();
 
 private:
@@ -210,7 +155,4 @@ private:
     QString qrs;
     QString skinPath;
     QMap<uint, int> definitionMap;
-    QmlView *qmlView = nullptr;
-    FilePanes *panes = nullptr;
-    SoundEditor *soundEditor = nullptr;
 };

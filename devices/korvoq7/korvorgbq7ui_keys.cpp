@@ -272,17 +272,6 @@ QString KorvoRGBQ7UI::getMacroKeyString(int modifiers, int key)
     return Macro::draskKeyName(uchar((qtKeyToHidUsage(modifiers, key) >> 8) & 0xFF));
 }
 
-QPoint KorvoRGBQ7UI::getCursorPos()
-{
-    return QCursor::pos();
-}
-
-bool KorvoRGBQ7UI::isMouseLButtonClickedGlobally()
-{
-    DesktopInput *input = DesktopInput::instance();
-    return input && input->sample().down.test(VirtualKey::LButton);
-}
-
 uint KorvoRGBQ7UI::getKeyState(uint keyId)
 {
     KorvoRGBQ7Profile *p = currentProfile();

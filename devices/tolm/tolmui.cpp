@@ -49,7 +49,7 @@ constexpr BrowserRow Browsers[] = {
 } // namespace
 
 TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : HIDDeviceUI(parent, dev), vidPid(id)
+    : DevicePageWindow(parent, dev), vidPid(id)
 {
     setGeometry(0, 0, 1024, 690);
     keyFunctionCodes = buildKeyFunctionCodes();
@@ -303,27 +303,6 @@ void TolmUI::refreshProfileMenu()
 }
 
 // --- versions and firmware ---
-
-QString TolmUI::checkKelmVersion()
-{
-    QString version;
-    if (kelmWindow)
-        QMetaObject::invokeMethod(kelmWindow, "takeOnlineVersion", Q_RETURN_ARG(QString, version));
-    return version;
-}
-
-bool TolmUI::updateKelm()
-{
-    bool result = false;
-    if (kelmWindow)
-        QMetaObject::invokeMethod(kelmWindow, "saveThenCheckForUpdate", Q_RETURN_ARG(bool, result));
-    return result;
-}
-
-QString TolmUI::checkFWVersion()
-{
-    return DeviceShell::instance()->takeFirmwareVersion(deviceType());
-}
 
 void TolmUI::updateFW()
 {

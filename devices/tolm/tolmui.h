@@ -1,8 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/filepanes.h"
-#include "framework/devicewindow/soundeditor.h"
-#include "framework/hiddeviceui.h"
+#include "framework/devicewindow/devicepagewindow.h"
 
 #include <QMap>
 #include <QPoint>
@@ -18,7 +16,7 @@ class TolmProfile;
 
 // The device window of the Tolm keyboard: hosts the "tolm" page and publishes itself to it as
 // "DraskWidget". Everything the page does with the keyboard goes through these slots.
-class TolmUI : public HIDDeviceUI
+class TolmUI : public DevicePageWindow
 {
     Q_OBJECT
 public:
@@ -32,9 +30,7 @@ public:
     void setKeyMap(int keyMapIndex) override;
     void setBackgroundIndex(int backgroundIndex) override;
 
-    QmlView *view() const { return qmlView; }
     quint32 deviceId() const { return vidPid; }
-    SoundEditor *editor() const { return soundEditor; }
     static constexpr int MacroCategory = 2;
     static constexpr int KeyCategory = 4;
 
@@ -69,33 +65,7 @@ private slots:
     void slot_Wait_Kill();
 
 public slots:
-    QString chooseFile(QString filter = QString()) { return panes->chooseFile(filter); }
-    QString chooseDir() { return panes->chooseDir(); }
-    QString checkKelmVersion();
-    bool updateKelm();
-    QString checkFWVersion();
     void updateFW();
-    void playSound(QString path) { panes->playSound(path); }
-    void addOsd(QString msg, int position = -1, int fontSize = -1, uint msec = 5000, int color = -1)
-    {
-        panes->addOsd(msg, position, fontSize, msec, color);
-    }
-    void openUrl(QString url) { panes->openUrl(url); }
-    void setDir(QString objectName, QString path, QString dirName, QVariantList nameFilters, bool showFileExtension)
-    {
-        panes->setDir(objectName, path, dirName, nameFilters, showFileExtension);
-    }
-    void refreshDir(QString objectName, QString path, QString dirName, QVariantList nameFilters,
-                    bool showFileExtension, QStringList dirs, QStringList files)
-    {
-        panes->refreshDir(objectName, path, dirName, nameFilters, showFileExtension, dirs, files);
-    }
-    void rmdir(QString absolutePath) { panes->rmdir(absolutePath); }
-    void rmFile(QString absolutePath) { panes->rmFile(absolutePath); }
-    QString newFolderName(QString absolutePath) { return panes->newFolderName(absolutePath); }
-    QString duplicateFile(QString absolutePath) { return panes->duplicateFile(absolutePath); }
-    bool createFolder(QString absolutePath) { return panes->createFolder(absolutePath); }
-    bool renameFolder(QString from, QString to) { return panes->renameFolder(from, to); }
 
     // Profiles.
     void applyProfile();
@@ -116,25 +86,8 @@ public slots:
     QString setKeyboardKeys(int keyId, int modifiers, int key);
 
     // Macro files and macros.
-    QString newMacroFileName(QString absolutePath) { return panes->newMacroFileName(absolutePath); }
-    QString createMacroFile(QString absolutePath) { return panes->createMacroFile(absolutePath); }
-    QString renameMacroFile(QString from, QString to) { return panes->renameMacroFile(from, to); }
-    QStringList loadMacro(QString fileName) { return panes->loadMacro(fileName); }
-    int syncMacro(QString fileName, QStringList cmds) { return panes->syncMacro(fileName, cmds); }
     QString getMacroKeyString(int modifiers, int key);
-    QPoint getCursorPos();
-    bool isMouseLButtonClickedGlobally();
     void setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
-
-    // Timer and sound files.
-    QString newTimerFileName(QString absolutePath) { return panes->newTimerFileName(absolutePath); }
-    QString createTimerFile(QString absolutePath) { return panes->createTimerFile(absolutePath); }
-    QString renameTimerFile(QString from, QString to) { return panes->renameTimerFile(from, to); }
-    QString newSoundFileName(QString absolutePath) { return panes->newSoundFileName(absolutePath); }
-    QString createSoundFile(QString absolutePath) { return panes->createSoundFile(absolutePath); }
-    QString renameSoundFile(QString from, QString to) { return panes->renameSoundFile(from, to); }
-    QVariantList loadTimer(QString fileName) { return panes->loadTimer(fileName); }
-    void setTimerData(QString fileName, int index, QVariant data) { panes->setTimerData(fileName, index, data); }
 
     // Lighting and key states.
     void setLedModeSpeed(int type, int option);
@@ -169,25 +122,11 @@ public slots:
     uint getMeasurementScaleCurrentIndex();
     void setMeasurementScaleCurrentIndex(uint index);
 
-    // The sound editor.
-    void setEditingSoundFile(QString file) { soundEditor->setEditingSoundFile(file); }
-    void setEditingSoundFileRecording() { soundEditor->setEditingSoundFileRecording(); }
-    void playEditingSoundFile(float percent = -1) { soundEditor->playEditingSoundFile(percent); }
-    void stopEditingSoundFile() { soundEditor->stopEditingSoundFile(); }
-    void restartEditingSoundFile() { soundEditor->restartEditingSoundFile(); }
-    void startRecordingSound() { soundEditor->startRecordingSound(); }
-    // Both tell the page whether the take was written or kept.
-    bool stopRecordingSound() { return soundEditor->stopRecordingSound(); }
-    bool saveEditingSoundFile(QString file) { return soundEditor->saveEditingSoundFile(file); }
-    uchar getMicVolumeLevel() { return soundEditor->getMicVolumeLevel(); }
-    void setMicVolumeLevel(uchar level) { soundEditor->setMicVolumeLevel(level); }
-
     // Functions the page lists but the keyboard carries out itself.
     void quickLaunch(uint index, uint keyid);
     void mediaControls(uint index, uint keyid);
     void winFunctions(uint index, uint keyid);
     void prifileSwitch(uint index, uint keyId);
-    void openExplorer(int type) { panes->openExplorer(type); }
 
     // Keyboard mode and designated keys.
     uchar getKeyboardMode();
@@ -229,7 +168,4 @@ private:
     quint32 vidPid;
     QString qmlName = QStringLiteral("tolm");
     QMap<quint32, quint32> keyFunctionCodes;
-    FilePanes *panes = nullptr;
-    SoundEditor *soundEditor = nullptr;
-    QmlView *qmlView = nullptr;
 };

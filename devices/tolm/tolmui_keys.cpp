@@ -187,17 +187,6 @@ QString TolmUI::getMacroKeyString(int modifiers, int key)
     return d ? d->keyValueName(qtKeyToHidUsage(modifiers, key)) : QString();
 }
 
-QPoint TolmUI::getCursorPos()
-{
-    return QCursor::pos();
-}
-
-bool TolmUI::isMouseLButtonClickedGlobally()
-{
-    DesktopInput *input = DesktopInput::instance();
-    return input && input->sample().down.test(VirtualKey::LButton);
-}
-
 // --- lighting ---
 
 void TolmUI::setLedModeSpeed(int type, int option)

@@ -1,10 +1,7 @@
 #include "devices/drask/draskui.h"
+#include "tests/kit/slotcoverage.h"
 #include "tests/kit/testkit.h"
 
-#include <QDirIterator>
-#include <QFile>
-#include <QMetaMethod>
-#include <QRegularExpression>
 #include <QResource>
 #include <QTest>
 
@@ -48,32 +45,6 @@ const char *const PageSlots[] = {
     "loginAgonix", "logoutAgonix", "loginFailedAgonixPage",
 };
 
-// Every QML and script file the Drask packs give a page: the model's own files and the
-// shared components.
-QMap<QString, QString> packSources()
-{
-    QMap<QString, QString> sources;
-    for (const char *root : {":/drask", ":/common"}) {
-        QDirIterator it(QLatin1String(root), {QStringLiteral("*.qml"), QStringLiteral("*.js")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                sources.insert(f.fileName(), QString::fromUtf8(f.readAll()));
-        }
-    }
-    return sources;
-}
-
-// Comments do not count as calls.
-QString withoutComments(QString text)
-{
-    static const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
-    static const QRegularExpression blockComment(QStringLiteral("/\\*.*?\\*/"),
-                                                 QRegularExpression::DotMatchesEverythingOption);
-    return text.remove(blockComment).remove(lineComment);
-}
-
 } // namespace
 
 class TestDraskSlots : public QObject
@@ -93,7 +64,7 @@ void TestDraskSlots::initTestCase()
     const QString folder = builtProgramFolder();
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/drask.qrs")));
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/basic.qrs")));
-    sources = packSources();
+    sources = SlotCoverage::packSources({":/drask", ":/common"});
     QVERIFY(sources.contains(QStringLiteral(":/drask/drask.qml")));
     QVERIFY(sources.contains(QStringLiteral(":/common/FilePane.qml")));
 }
@@ -102,34 +73,15 @@ void TestDraskSlots::initTestCase()
 // call of it fail silently.
 void TestDraskSlots::tableSlotsArePublicSlotsOfTheWindow()
 {
-    const QMetaObject &meta = DraskUI::staticMetaObject;
-    QStringList missing;
-    for (const char *name : PageSlots) {
-        bool found = false;
-        for (int i = 0; i < meta.methodCount() && !found; ++i) {
-            const QMetaMethod m = meta.method(i);
-            found = m.name() == name && m.access() == QMetaMethod::Public
-                    && (m.methodType() == QMetaMethod::Slot || m.methodType() == QMetaMethod::Method);
-        }
-        if (!found)
-            missing << QLatin1String(name);
-    }
+    const QStringList missing = SlotCoverage::notPublic(DraskUI::staticMetaObject, SlotCoverage::names(PageSlots));
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     QCOMPARE(int(std::size(PageSlots)), 113);
 }
 
+// Pages call the window as "host" (the shared components) or "DraskWidget".
 void TestDraskSlots::everyTableSlotIsCalledByAPage()
 {
-    QString all;
-    for (auto it = sources.cbegin(); it != sources.cend(); ++it)
-        all += withoutComments(it.value()) + QLatin1Char('\n');
-    QStringList uncalled;
-    for (const char *name : PageSlots) {
-        // Pages call the window as "host" (the shared components) or "DraskWidget".
-        const QRegularExpression call(QStringLiteral("\\b(?:host|DraskWidget)\\s*\\.\\s*%1\\s*\\(").arg(QLatin1String(name)));
-        if (!call.match(all).hasMatch())
-            uncalled << QLatin1String(name);
-    }
+    const QStringList uncalled = SlotCoverage::uncalled(sources, SlotCoverage::names(PageSlots));
     QVERIFY2(uncalled.isEmpty(), qPrintable(QStringLiteral("no page calls: ") + uncalled.join(QLatin1Char(' '))));
 }
 

@@ -329,7 +329,7 @@ void TestKorvoQ7UI::everyPageSlotIsCalledByAPage()
     // Every slot of the table exists on the window ...
     const QMetaObject &meta = KorvoRGBQ7UI::staticMetaObject;
     QSet<QString> methods;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+    for (int i = 0; i < meta.methodCount(); ++i)
         methods.insert(QString::fromLatin1(meta.method(i).name()));
     // ... and is called by the pack's page or a shared component it uses.
     QString sources;

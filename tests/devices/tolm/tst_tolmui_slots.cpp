@@ -1,10 +1,7 @@
 #include "devices/tolm/tolmui.h"
+#include "tests/kit/slotcoverage.h"
 #include "tests/kit/testkit.h"
 
-#include <QDirIterator>
-#include <QFile>
-#include <QMetaMethod>
-#include <QRegularExpression>
 #include <QResource>
 #include <QTest>
 
@@ -51,40 +48,6 @@ const Overload Overloads[] = {
     {"playEditingSoundFile(float)"}, {"playEditingSoundFile()"},
 };
 
-QMap<QString, QString> packSources()
-{
-    QMap<QString, QString> sources;
-    for (const char *root : {":/tolm", ":/common"}) {
-        QDirIterator it(QLatin1String(root), {QStringLiteral("*.qml"), QStringLiteral("*.js")}, QDir::Files,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                sources.insert(f.fileName(), QString::fromUtf8(f.readAll()));
-        }
-    }
-    return sources;
-}
-
-QString withoutComments(QString text)
-{
-    static const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
-    static const QRegularExpression blockComment(QStringLiteral("/\\*.*?\\*/"),
-                                                 QRegularExpression::DotMatchesEverythingOption);
-    return text.remove(blockComment).remove(lineComment);
-}
-
-QMetaMethod::Access accessOf(const char *name)
-{
-    const QMetaObject &meta = TolmUI::staticMetaObject;
-    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
-        const QMetaMethod m = meta.method(i);
-        if (m.name() == name && m.methodType() == QMetaMethod::Slot)
-            return m.access();
-    }
-    return QMetaMethod::Protected;
-}
-
 } // namespace
 
 class TestTolmSlots : public QObject
@@ -106,7 +69,7 @@ void TestTolmSlots::initTestCase()
     const QString folder = builtProgramFolder();
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/tolm.qrs")));
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/basic.qrs")));
-    sources = packSources();
+    sources = SlotCoverage::packSources({":/tolm", ":/common"});
     QVERIFY(sources.contains(QStringLiteral(":/tolm/tolm.qml")));
     QVERIFY(sources.contains(QStringLiteral(":/common/KeyboardPicture.qml")));
 }
@@ -114,11 +77,7 @@ void TestTolmSlots::initTestCase()
 // A page reaches only public slots; a renamed or hidden slot would make its calls fail silently.
 void TestTolmSlots::tableSlotsArePublicSlotsOfTheWindow()
 {
-    QStringList missing;
-    for (const char *name : PageSlots) {
-        if (accessOf(name) != QMetaMethod::Public)
-            missing << QLatin1String(name);
-    }
+    const QStringList missing = SlotCoverage::notPublic(TolmUI::staticMetaObject, SlotCoverage::names(PageSlots));
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
@@ -136,20 +95,12 @@ void TestTolmSlots::everyOverloadIsThere()
 void TestTolmSlots::theWindowsOwnSlotsArePrivate()
 {
     for (const char *name : PrivateSlots)
-        QVERIFY2(accessOf(name) == QMetaMethod::Private, name);
+        QVERIFY2(SlotCoverage::accessOf(TolmUI::staticMetaObject, name) == QMetaMethod::Private, name);
 }
 
 void TestTolmSlots::everyTableSlotIsCalledByAPage()
 {
-    QString all;
-    for (auto it = sources.cbegin(); it != sources.cend(); ++it)
-        all += withoutComments(it.value()) + QLatin1Char('\n');
-    QStringList uncalled;
-    for (const char *name : PageSlots) {
-        const QRegularExpression call(QStringLiteral("\\b(?:host|DraskWidget)\\s*\\.\\s*%1\\s*\\(").arg(QLatin1String(name)));
-        if (!call.match(all).hasMatch())
-            uncalled << QLatin1String(name);
-    }
+    const QStringList uncalled = SlotCoverage::uncalled(sources, SlotCoverage::names(PageSlots));
     QVERIFY2(uncalled.isEmpty(), qPrintable(QStringLiteral("no page calls: ") + uncalled.join(QLatin1Char(' '))));
 }
 
