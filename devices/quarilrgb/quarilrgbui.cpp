@@ -57,7 +57,7 @@ constexpr ExtraKey ExtraKeys[] = {{6, "Fn"}, {107, "Vol-"}, {125, "Vol+"}, {113,
 } // namespace
 
 QuarilRGBUI::QuarilRGBUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : HIDDeviceUI(parent, dev), vidPid(id)
+    : DevicePageWindow(parent, dev), vidPid(id)
 {
     setGeometry(0, 0, 1024, 690);
     keyDefinitionTable = buildKeyDefinitionTable(DeviceShell::instance()->windowsMajorVersion());

@@ -1,12 +1,9 @@
 #pragma once
 
-#include "framework/devicewindow/filepanes.h"
-#include "framework/devicewindow/soundeditor.h"
-#include "framework/hiddeviceui.h"
+#include "framework/devicewindow/devicepagewindow.h"
 
 #include <QList>
 #include <QMap>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -15,13 +12,12 @@
 
 #include <optional>
 
-class QmlView;
 class QuarilRGB;
 class QuarilRGBProfile;
 
 // The window of the Quaril RGB keyboard: hosts the "quarilRGB" page and publishes itself to it
 // as "DraskWidget". Everything the page does with the keyboard goes through these slots.
-class QuarilRGBUI : public HIDDeviceUI
+class QuarilRGBUI : public DevicePageWindow
 {
     Q_OBJECT
     // Read by the device's firmware update: a forced update closes the device afterwards.
@@ -41,9 +37,7 @@ public:
     void setKeyMap(int keyMapIndex) override;
     void setBackgroundIndex(int backgroundIndex) override;
 
-    QmlView *view() const { return qmlView; }
     quint32 deviceId() const { return vidPid; }
-    SoundEditor *editor() const { return soundEditor; }
     bool isFirmwareUpdateRunning() const { return firmwareUpdateRunning; }
 
     // Definition code -> category << 8 | index; the Search entry follows the system's version.
@@ -78,34 +72,7 @@ private slots:
 public slots:
     // The firmware page starts the check; it reschedules itself until it can decide.
     void autoCheckFWVersion();
-
-    QString chooseFile(QString filter = QString()) { return panes->chooseFile(filter); }
-    QString chooseDir() { return panes->chooseDir(); }
-    QString checkKelmVersion();
-    bool updateKelm();
-    QString checkFWVersion();
     void updateFW();
-    void playSound(QString path) { panes->playSound(path); }
-    void addOsd(QString msg, int position = -1, int fontSize = -1, uint msec = 5000, int color = -1)
-    {
-        panes->addOsd(msg, position, fontSize, msec, color);
-    }
-    void openUrl(QString url) { panes->openUrl(url); }
-    void setDir(QString objectName, QString path, QString dirName, QVariantList nameFilters, bool showFileExtension)
-    {
-        panes->setDir(objectName, path, dirName, nameFilters, showFileExtension);
-    }
-    void refreshDir(QString objectName, QString path, QString dirName, QVariantList nameFilters,
-                    bool showFileExtension, QStringList dirs, QStringList files)
-    {
-        panes->refreshDir(objectName, path, dirName, nameFilters, showFileExtension, dirs, files);
-    }
-    void rmdir(QString absolutePath) { panes->rmdir(absolutePath); }
-    void rmFile(QString absolutePath) { panes->rmFile(absolutePath); }
-    QString newFolderName(QString absolutePath) { return panes->newFolderName(absolutePath); }
-    QString duplicateFile(QString absolutePath) { return panes->duplicateFile(absolutePath); }
-    bool createFolder(QString absolutePath) { return panes->createFolder(absolutePath); }
-    bool renameFolder(QString from, QString to) { return panes->renameFolder(from, to); }
 
     // Profiles.
     void applyProfile();
@@ -124,26 +91,9 @@ public slots:
     QString getKeyboardKeysString(int modifiers, int key);
     QString setKeyboardKeys(int keyId, int modifiers, int key);
 
-    // Macro files and macros.
-    QString newMacroFileName(QString absolutePath) { return panes->newMacroFileName(absolutePath); }
-    QString createMacroFile(QString absolutePath) { return panes->createMacroFile(absolutePath); }
-    QString renameMacroFile(QString from, QString to) { return panes->renameMacroFile(from, to); }
-    QStringList loadMacro(QString fileName) { return panes->loadMacro(fileName); }
-    int syncMacro(QString fileName, QStringList cmds) { return panes->syncMacro(fileName, cmds); }
+    // Macros.
     QString getMacroKeyString(int modifiers, int key);
-    QPoint getCursorPos();
-    bool isMouseLButtonClickedGlobally();
     void setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
-
-    // Timer and sound files.
-    QString newTimerFileName(QString absolutePath) { return panes->newTimerFileName(absolutePath); }
-    QString createTimerFile(QString absolutePath) { return panes->createTimerFile(absolutePath); }
-    QString renameTimerFile(QString from, QString to) { return panes->renameTimerFile(from, to); }
-    QString newSoundFileName(QString absolutePath) { return panes->newSoundFileName(absolutePath); }
-    QString createSoundFile(QString absolutePath) { return panes->createSoundFile(absolutePath); }
-    QString renameSoundFile(QString from, QString to) { return panes->renameSoundFile(from, to); }
-    QVariantList loadTimer(QString fileName) { return panes->loadTimer(fileName); }
-    void setTimerData(QString fileName, int index, QVariant data) { panes->setTimerData(fileName, index, data); }
 
     // Lighting and pictures.
     QList<QVariant> getLedModel();
@@ -173,19 +123,6 @@ public slots:
     void startSettingProfileHotKey();
     void endSettingProfileHotKey();
 
-    // The sound editor.
-    void setEditingSoundFile(QString file) { soundEditor->setEditingSoundFile(file); }
-    void setEditingSoundFileRecording() { soundEditor->setEditingSoundFileRecording(); }
-    void playEditingSoundFile(float percent = -1) { soundEditor->playEditingSoundFile(percent); }
-    void stopEditingSoundFile() { soundEditor->stopEditingSoundFile(); }
-    void restartEditingSoundFile() { soundEditor->restartEditingSoundFile(); }
-    void startRecordingSound() { soundEditor->startRecordingSound(); }
-    bool stopRecordingSound() { return soundEditor->stopRecordingSound(); }
-    bool saveEditingSoundFile(QString file) { return soundEditor->saveEditingSoundFile(file); }
-    uchar getMicVolumeLevel() { return soundEditor->getMicVolumeLevel(); }
-    void setMicVolumeLevel(uchar level) { soundEditor->setMicVolumeLevel(level); }
-
-    void openExplorer(int type) { panes->openExplorer(type); }
     bool isMacroModified();
 
     // Keyboard options.
@@ -211,7 +148,4 @@ private:
     bool onlineFirmwareFound = false;
     QString qmlName = QStringLiteral("quarilRGB");
     QMap<uint, int> keyDefinitionTable;
-    FilePanes *panes = nullptr;
-    SoundEditor *soundEditor = nullptr;
-    QmlView *qmlView = nullptr;
 };

@@ -27,27 +27,6 @@ bool needsForcedUpdate(const QString &version)
 
 } // namespace
 
-QString QuarilRGBUI::checkKelmVersion()
-{
-    QString version;
-    if (kelmWindow)
-        QMetaObject::invokeMethod(kelmWindow, "takeOnlineVersion", Q_RETURN_ARG(QString, version));
-    return version;
-}
-
-bool QuarilRGBUI::updateKelm()
-{
-    bool result = false;
-    if (kelmWindow)
-        QMetaObject::invokeMethod(kelmWindow, "saveThenCheckForUpdate", Q_RETURN_ARG(bool, result));
-    return result;
-}
-
-QString QuarilRGBUI::checkFWVersion()
-{
-    return DeviceShell::instance()->takeFirmwareVersion(deviceType());
-}
-
 void QuarilRGBUI::updateFW()
 {
     DeviceShell *shell = DeviceShell::instance();

@@ -12,9 +12,7 @@
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "framework/qtkeyhid.h"
-#include "platform/input/desktopinput.h"
 
-#include <QCursor>
 #include <QFileInfo>
 
 namespace {
@@ -164,17 +162,6 @@ QString QuarilRGBUI::getMacroKeyString(int modifiers, int key)
     const QString name = d ? d->macroKeyNameOfCode(code) : QString();
     qCDebug(lcQuarilRGB).nospace() << "MacroKeyString(" << Qt::hex << code << ")=" << name;
     return name;
-}
-
-QPoint QuarilRGBUI::getCursorPos()
-{
-    return QCursor::pos();
-}
-
-bool QuarilRGBUI::isMouseLButtonClickedGlobally()
-{
-    DesktopInput *input = DesktopInput::instance();
-    return input && input->sample().down.test(VirtualKey::LButton);
 }
 
 void QuarilRGBUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
