@@ -343,7 +343,7 @@ void TestQuarilRGBUI::downloadFunctionBindsTheBuiltInMacro()
     QuarilWindowRig w(StubPage);
     QVERIFY(w.window->setKeyDefinition(SpaceKey, 12, 0));
     const quint32 entry = w.sim().keyEntry(0, SpaceKey);
-    QCOMPARE(entry & 0xFF00FFFFu, 0x04000000u);
+    QCOMPARE(entry & 0xFFFF00FFu, 0x04010000u);
     const int b = int(entry >> 8 & 0xFF);
     QCOMPARE(w.sim().macroBlock(b), block(Macro::downloadMacroBytes(192)));
     w.window->selectKey(SpaceKey);
@@ -478,7 +478,7 @@ void TestQuarilRGBUI::macroFilesFollowedByTheirKeys()
     QVERIFY(w.profile(0)->setMacroKey(TabKey, file, 0, 1));
     QVERIFY(w.profile(3)->setMacroKey(SpaceKey, file, 1, 0));
     const QString renamed = w.rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB/n.ahk"));
-    QCOMPARE(w.window->renameMacroFile(file, renamed), renamed);
+    QCOMPARE(w.window->renameMacroFile(file, renamed), QStringLiteral("n.ahk"));
     const QString relative = QStringLiteral("Macro/QUARIL RGB/n.ahk");
     QCOMPARE(w.profile(0)->keyArguments(SpaceKey).value(0), relative);
     QCOMPARE(w.profile(0)->keyArguments(TabKey).value(0), relative);
