@@ -18,8 +18,8 @@
 namespace {
 
 constexpr int PictureBytes = QuarilRGBCommands::PictureSize;
-constexpr char PictureMagic[] = "DORB";
-constexpr int MagicSize = 4;
+// A picture file is read whole; anything past the magic and one picture is not looked at.
+constexpr qint64 PictureFileBytes = 4 + PictureBytes;
 
 QVariantList valuesOf(const QByteArray &bytes)
 {
@@ -110,8 +110,7 @@ void QuarilRGBUI::saveUserPictureToFile(QList<QVariant> listData)
         showWarning(tr("Save File"), cannotOpen(file));
         return;
     }
-    out.write(PictureMagic, MagicSize);
-    out.write(bytesOf(listData));
+    out.write(QuarilRGBKeys::fileOfPicture(bytesOf(listData)));
     if (!out.commit())
         showWarning(tr("Save File"), cannotOpen(file));
 }
@@ -119,17 +118,14 @@ void QuarilRGBUI::saveUserPictureToFile(QList<QVariant> listData)
 std::optional<QVariantList> QuarilRGBUI::readPictureFile(const QString &file)
 {
     QFile in(file);
-    QByteArray magic;
+    std::optional<QByteArray> picture;
     if (in.open(QIODevice::ReadOnly))
-        magic = in.read(MagicSize);
-    if (magic != QByteArray(PictureMagic, MagicSize)) {
+        picture = QuarilRGBKeys::pictureOfFile(in.read(PictureFileBytes));
+    if (!picture) {
         showWarning(tr("Read File"), cannotOpen(file));
         return std::nullopt;
     }
-    QByteArray picture = in.read(PictureBytes);
-    // A short file reads as dark for the missing entries.
-    picture.append(QByteArray(PictureBytes - picture.size(), '\0'));
-    return valuesOf(picture);
+    return valuesOf(*picture);
 }
 
 bool QuarilRGBUI::loadUserPictureFromFile()

@@ -1,6 +1,8 @@
 #include "quarilrgbuirig.h"
 
+#include "libs/plk8306fw/plk8306fw.h"
 #include "platform/process/processlauncher.h"
+#include "tests/kit/xvfbserver.h"
 
 #include <QTest>
 
@@ -37,6 +39,7 @@ private slots:
     void laterFirmwareAsksNothing_data();
     void laterFirmwareAsksNothing();
     void forcedUpdateStartsTheUpdaterBesideTheProgram();
+    void forcedUpdateHookGoesWithTheKeyboard();
     void forcedUpdateWithoutUpdaterDownloadsIt();
     void forcedUpdateAsksUntilAnswered();
     void offerOfANewerFirmware_data();
@@ -82,6 +85,34 @@ void TestQuarilRGBFirmwarePrompt::forcedUpdateStartsTheUpdaterBesideTheProgram()
     // The keyboard goes to the updater.
     QTRY_VERIFY_WITH_TIMEOUT(w.shell().calls.contains(QStringLiteral("close 27")), 5000);
     QVERIFY(!w.shell().calls.contains(QStringLiteral("download 27")));
+}
+
+// The hook that relabels the updater is installed for the settings window and removed when the
+// keyboard is handed over.
+void TestQuarilRGBFirmwarePrompt::forcedUpdateHookGoesWithTheKeyboard()
+{
+    if (!XvfbServer::missingReason().isEmpty())
+        QSKIP(qPrintable(XvfbServer::missingReason()));
+    XvfbServer xvfb;
+    QString error;
+    QVERIFY2(xvfb.start(&error), qPrintable(error));
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", xvfb.displayName());
+    {
+        LauncherScope scope;
+        QuarilWindowRig w(StubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(2, 0); },
+                          [](QuarilRig &rig) {
+                              rig.folder.write(Updater, "updater");
+                              rig.shell.windowId = 0x400001;
+                          });
+        QTRY_COMPARE_WITH_TIMEOUT(scope.launcher.starts.size(), 1, 5000);
+        // Installed: nobody else gets it.
+        QCOMPARE(InstallHook(0x500001), 0);
+    }
+    QCOMPARE(InstallHook(0x500001), 1);
+    QVERIFY(UnInstallHook(0x500001) != 0);
+    qputenv("DISPLAY", display);
+    xvfb.stop();
 }
 
 void TestQuarilRGBFirmwarePrompt::forcedUpdateWithoutUpdaterDownloadsIt()
