@@ -131,14 +131,19 @@ void TestKelmSimulated::draskWindowFromTheDeviceList()
 
     const QImage before = screenshot(display, dir.filePath("before.png"));
     QVERIFY(!before.isNull());
-    // The first entry of the device list, below its heading at the window's left.
-    xdotool(display, {"mousemove", QString::number(window.x() + 100), QString::number(window.y() + 118),
-                                   "click", "1"});
+    // The first entry of the device list, below its heading at the window's left. A device that
+    // reads its keyboard for a while at start is listed only then: the click is made again until
+    // the device's window shows.
+    const auto clickFirstDevice = [&] {
+        xdotool(display, {"mousemove", QString::number(window.x() + 100), QString::number(window.y() + 118),
+                          "click", "1"});
+    };
     // Both windows draw on the system palette's background, so a part of the area is enough.
     QImage after;
     const QRect deviceArea(window.x() + 290, window.y() + 60, window.width() - 300, window.height() - 120);
     QTRY_VERIFY_WITH_TIMEOUT(
-        changed(before, after = screenshot(display, dir.filePath("after.png")), deviceArea) > 0.05, 20000);
+        (clickFirstDevice(), changed(before, after = screenshot(display, dir.filePath("after.png")), deviceArea) > 0.05),
+        20000);
     QTest::qWait(1000);
 
     const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::currentPath());

@@ -5,6 +5,7 @@
 #include "framework/programfolder.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
@@ -90,6 +91,7 @@ private slots:
     void deviceType();
     void languageReloadsTheNames();
     void theDeviceReachesThePage();
+    void keyboardThatDoesNotAnswer();
 
     // Keys.
     void selectKeyShowsTheDefinition_data();
@@ -234,6 +236,42 @@ void TestQuarilRGBUI::theDeviceReachesThePage()
     w.clearPageCalls();
     w.device().applyChanges();
     QCOMPARE(w.pageCalls().first(), QStringLiteral("applyLedColor"));
+}
+
+// A keyboard whose command interface is missing still has its profiles, with the factory
+// keys; its window shows them and every slot answers without a keyboard to ask.
+void TestQuarilRGBUI::keyboardThatDoesNotAnswer()
+{
+    TempProgramFolder folder;
+    QuarilShell shell;
+    SimBusScope scope;
+    folder.write(QStringLiteral("__dev__.ini"), QByteArray());
+    folder.write(QStringLiteral("qml/tolm/quarilRGB.qml"), StubPage);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no command interface")));
+    QuarilRGB device(0x1B80B500u);
+    QuarilSettingsWindow kelm;
+    {
+        QuarilRGBUI window(0x1B80B500u, &kelm, &device);
+        QVERIFY(window.view()->rootObject()->property("calls").toStringList().contains(
+            QStringLiteral("setProfileName 5 Profile 6")));
+        window.selectKey(TabKey);
+        QCOMPARE(window.view()->rootObject()->property("calls").toStringList().last(),
+                 QStringLiteral("setKeyDefinition 4 0 [\"Tab\"]"));
+        QCOMPARE(window.getUserPicture(0), QVariantList(512, QVariant(0)));
+        QVERIFY(!window.get_Fn_Rwin());
+        QCOMPARE(window.getKeyState(TabKey), 0u);
+        QCOMPARE(window.getFWVersion(), QString());
+    }
+    // A window whose device is gone answers every slot with nothing.
+    QuarilRGBUI orphan(0x1B80B500u, &kelm, nullptr);
+    orphan.selectKey(TabKey);
+    QVERIFY(!orphan.setKeyDefinition(TabKey, 6, 2));
+    QCOMPARE(orphan.setKeyboardKeys(TabKey, 0, Qt::Key_A), QString());
+    QCOMPARE(orphan.getLedModel(), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(orphan.getNotifier(TabKey), QVariantList());
+    QVERIFY(!orphan.macroRecordStart());
+    orphan.profileReset(0);
+    QCOMPARE(orphan.profileSave(0), QString());
 }
 
 // --- keys ---
