@@ -42,6 +42,11 @@ set(KELM_WAITING_TESTS
   tst_tolmfirmware tst_tolmkeys tst_tolmmacros tst_tolmprofile tst_tolmprofilefile tst_tolmroad
   tst_tolmstatistics tst_tolmui tst_updates)
 
+# The longest tests, with their seconds on an idle machine: a first run, which has no timings
+# of an earlier one, starts them first so they do not end the run alone.
+set(KELM_LONG_TESTS tst_kelmsimulated=110 fuzz_updatescripts=90 tst_korvorgbmacros=80 tst_korvorgbprofile=78
+  tst_korvorgbevents=58 tst_devicedetection=52 tst_tolmui=44 tst_quarilrgbmacros=42)
+
 # Gives a test its slots; kelm_add_test does it for its tests, fuzz/CMakeLists.txt for its own.
 function(kelm_test_slots name)
   if(name IN_LIST KELM_WAITING_TESTS)
@@ -49,4 +54,9 @@ function(kelm_test_slots name)
   else()
     set_tests_properties(${name} PROPERTIES PROCESSORS ${KELM_TEST_SLOTS})
   endif()
+  foreach(entry IN LISTS KELM_LONG_TESTS)
+    if(entry MATCHES "^${name}=([0-9]+)$")
+      set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
 endfunction()
