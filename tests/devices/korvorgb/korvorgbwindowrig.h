@@ -37,6 +37,57 @@ inline QObject *findKorvoObject(QObject *object, const QString &name)
     return nullptr;
 }
 
+// A page of the test's own with every object the window addresses; it logs what it is told.
+inline const QByteArray StubPage = R"(
+import QtQuick
+Item {
+    id: root
+    property int version: 3
+    property int backgroundIndex: 0
+    property string skinPath: ""
+    property var log: []
+    function record(text) { var l = log; l.push(text); log = l }
+    function setLanguage(i) { record("language " + i) }
+    Item { objectName: "menu"
+        function setProfileName(i, n) { root.record("menu name " + i + " " + n) }
+        function setCurrentProfile(i) { root.record("menu current " + i) }
+        function refreshProfile() { root.record("menu refresh") } }
+    Item { objectName: "menu2"
+        function setProfileName(i, n) { root.record("menu2 name " + i + " " + n) }
+        function setCurrentProfile(i) { root.record("menu2 current " + i) } }
+    Item { objectName: "pageMouseLuminance"
+        function load_SomeGarbage_Korvo() { root.record("lighting load") }
+        function loadLogo() { root.record("lighting logo") }
+        function saveLedColor() { root.record("lighting save") }
+        function onKeyPress(k) { root.record("lighting key " + k) } }
+    Item { objectName: "pageKeyAssignments"; visible: false
+        function setKeyDefinition(c, i, a) { root.record("key " + c + " " + i + " " + JSON.stringify(a)) }
+        function setLBtnCount(n) { root.record("left " + n) } }
+    Item { objectName: "pageMacroManagement"; property bool isModified: true }
+    Text { objectName: "txtHint" }
+    component Pane: Item { property string path; property string dirName
+        function refresh() { root.record("refresh " + objectName) }
+        function setItems(d, f) {} }
+    Pane { objectName: "fbKAMacro" }
+    Pane { objectName: "fbMMMacro" }
+    Pane { objectName: "fbNASound" }
+    Pane { objectName: "fbNATimer" }
+    Pane { objectName: "fbTSAlarmFile" }
+    Pane { objectName: "fbTSTimer" }
+}
+)";
+
+
+inline QByteArray utf16(const QString &text)
+{
+    QByteArray bytes("\xFF\xFE", 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
 // What the window asks of the settings window.
 class KorvoSettingsWindow : public QWidget
 {
@@ -113,3 +164,9 @@ struct KorvoWindowRig
     KorvoSettingsWindow kelm;
     QPointer<TestKorvoWindow> window;
 };
+
+// What the test's own page was told, in order.
+inline QStringList pageLog(const KorvoWindowRig &w)
+{
+    return w.view()->objectProperty(QString(), "log").toStringList();
+}
