@@ -10,6 +10,7 @@ function(kelm_add_test src)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qml.connections=false"
     TIMEOUT 300)
+  kelm_test_slots(${name})
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
@@ -22,4 +23,30 @@ function(kelm_add_tests_in_dir)
   foreach(s IN LISTS srcs)
     kelm_add_test("${s}" LIBS ${T_LIBS} DEPENDS ${T_DEPENDS})
   endforeach()
+endfunction()
+
+# How CTest shares the cores among tests. Most device tests spend their time in the pauses a
+# simulated device asks between reports and use almost no processor; the rest keep a core busy.
+# A busy test counts KELM_TEST_SLOTS slots and a waiting one a single slot, so with
+# `ctest --parallel <cores * KELM_TEST_SLOTS>` (what scripts/setup runs) the waiting tests run
+# beside the busy ones instead of holding a core each.
+set(KELM_TEST_SLOTS 4 CACHE STRING "CTest slots a test that keeps a core busy counts")
+# Measured: processor time under a third of the time they run.
+set(KELM_WAITING_TESTS
+  tst_cm108bdriver tst_devicedetection tst_draskcommands tst_draskevents tst_draskfirmware tst_draskkeys
+  tst_draskmacros tst_draskprofile tst_draskprofilefile tst_draskroad tst_draskstatistics tst_ketrel
+  tst_korvoq7device tst_korvoq7keys tst_korvoq7profile tst_korvorgbevents tst_korvorgbfirmware
+  tst_korvorgbmacros tst_korvorgbprofile tst_korvorgbprofilefile tst_korvorgbroad tst_macrosoftplayer
+  tst_permissionnotice tst_quarilrgbcommands tst_quarilrgbdevice tst_quarilrgbmacros tst_quarilrgbprofile
+  tst_quarilrgbprofilefile tst_quarilrgbroad tst_systemactions tst_tolmcommands tst_tolmevents
+  tst_tolmfirmware tst_tolmkeys tst_tolmmacros tst_tolmprofile tst_tolmprofilefile tst_tolmroad
+  tst_tolmstatistics tst_tolmui tst_updates)
+
+# Gives a test its slots; kelm_add_test does it for its tests, fuzz/CMakeLists.txt for its own.
+function(kelm_test_slots name)
+  if(name IN_LIST KELM_WAITING_TESTS)
+    set_tests_properties(${name} PROPERTIES PROCESSORS 1)
+  else()
+    set_tests_properties(${name} PROPERTIES PROCESSORS ${KELM_TEST_SLOTS})
+  endif()
 endfunction()
