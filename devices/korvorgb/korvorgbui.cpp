@@ -63,7 +63,6 @@ KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
     if (const KorvoRGBModel *model = korvoRGBModel(d ? d->productId() : pid)) {
         qrs = korvoText(model->packKey);
         skinPath = ProgramFolder::filePath(QStringLiteral("skin/") + qrs + QLatin1Char('/'));
-        keyTextCat = 7;
     }
     setGeometry(0, 0, 1024, 690);
     definitionMap = initKeyDefinitionMap(d ? d->productId() : pid);

@@ -61,7 +61,6 @@ public:
     }
     void downloadQrs(int deviceType) override { calls << QStringLiteral("download pack %1").arg(deviceType); }
     void clearGlobalShortcuts() override { calls << QStringLiteral("shortcuts off"); }
-    void playMusic(const QString &fileName) override { calls << QStringLiteral("play %1").arg(fileName); }
 
     QStringList calls;
     QStringList messages;
