@@ -39,7 +39,8 @@ set(KELM_WAITING_TESTS
   tst_korvorgbmacros tst_korvorgbprofile tst_korvorgbprofilefile tst_korvorgbroad tst_korvorgbui
   tst_korvorgbui_keys tst_korvorgbui_updates tst_macrosoftplayer
   tst_permissionnotice tst_quarilrgbcommands tst_quarilrgbdevice tst_quarilrgbmacros tst_quarilrgbprofile
-  tst_quarilrgbprofilefile tst_quarilrgbroad tst_systemactions tst_tolmcommands tst_tolmevents
+  tst_quarilrgbprofilefile tst_quarilrgbroad tst_quarilrgbui tst_quarilrgbui_firmware tst_quarilrgbui_pages
+  tst_quarilrgbui_update tst_systemactions tst_tolmcommands tst_tolmevents
   tst_tolmfirmware tst_tolmkeys tst_tolmmacros tst_tolmprofile tst_tolmprofilefile tst_tolmroad
   tst_tolmstatistics tst_tolmui tst_updates)
 

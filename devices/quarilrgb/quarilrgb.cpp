@@ -5,6 +5,7 @@
 #include "devices/quarilrgb/quarilrgbcommands.h"
 #include "devices/quarilrgb/quarilrgbkeys.h"
 #include "devices/quarilrgb/quarilrgbprofile.h"
+#include "devices/quarilrgb/quarilrgbui.h"
 #include "framework/deviceshell.h"
 #include "framework/keynames.h"
 #include "framework/macro.h"
@@ -227,10 +228,11 @@ QString QuarilRGB::firmwareVersion()
     return firmwareVersionText;
 }
 
-HIDDeviceUI *QuarilRGB::createUI(QWidget *)
+HIDDeviceUI *QuarilRGB::createUI(QWidget *parent)
 {
-    // The keyboard's window comes with its own pages; until then the settings window shows none.
-    return nullptr;
+    auto *ui = new QuarilRGBUI(vidPid, parent, this);
+    setWindow(ui);
+    return ui;
 }
 
 void QuarilRGB::switchProfileByApplication(QString fileName)

@@ -160,9 +160,15 @@ public:
     void initMacroLoad();
     void macroFileRenamed(const QString &oldPath, const QString &newPath);
     void macroFileRemoved(const QString &path);
+    // Starts a recording with no events; false while one runs.
+    bool macroRecordStart();
     QStringList recordedMacroText(int option, bool ignoreMouse, bool dropLast);
     QStringList stopRecordingAsText(int option, bool ignoreMouse, bool dropLast);
     QList<QuarilRGBRecordedEvent> recordedKeyEvents() const { return recordedEvents; }
+
+    // Installs the hook that relabels the firmware updater's window, for the settings window;
+    // the device removes it when it goes. True when it is in place.
+    bool installUpdaterHook();
 
     // --- on-the-fly recording ---
     int otfStep() const { return otfState; }

@@ -45,17 +45,23 @@ void QuarilRGB::updateFirmware(QString filePath)
         p->writeFile(settingsFolder() + QStringLiteral("/backupProfile%1.").arg(p->index() + 1)
                      + profileFileExtension());
 
-    const quintptr caller = DeviceShell::instance()->settingsWindowId();
-    if (caller != 0 && hookWindow == 0) {
-        if (InstallHook(caller))
-            hookWindow = caller;
-        else
-            qCWarning(lcQuarilRGB) << "InstallHook Fail";
-    }
+    if (DeviceShell::instance()->settingsWindowId() != 0 && !installUpdaterHook())
+        qCWarning(lcQuarilRGB) << "InstallHook Fail";
     const QString updater = folder + QLatin1Char('/') + QLatin1String(modelRow ? modelRow->updaterProgram : "");
     if (!ProcessLauncher::instance()->startDetachedIn(updater, {}, folder))
         qCWarning(lcQuarilRGB) << "cannot start" << updater;
     closeCommandInterface();
     if (window && window->property("firmwareUpdateRunning").toBool())
         DeviceShell::instance()->closeDevice(modelRow ? modelRow->deviceId : 27);
+}
+
+bool QuarilRGB::installUpdaterHook()
+{
+    if (hookWindow != 0)
+        return true;
+    const quintptr caller = DeviceShell::instance()->settingsWindowId();
+    if (caller == 0 || !InstallHook(caller))
+        return false;
+    hookWindow = caller;
+    return true;
 }

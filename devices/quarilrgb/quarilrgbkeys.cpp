@@ -220,4 +220,25 @@ QByteArray defaultPicture(int index)
     return picture;
 }
 
+namespace {
+constexpr char PictureMagic[] = "DORB";
+constexpr int MagicSize = 4;
+} // namespace
+
+std::optional<QByteArray> pictureOfFile(const QByteArray &file)
+{
+    if (!file.startsWith(QByteArray(PictureMagic, MagicSize)))
+        return std::nullopt;
+    QByteArray picture = file.mid(MagicSize, TableEntries * 4);
+    picture.append(QByteArray(TableEntries * 4 - picture.size(), '\0'));
+    return picture;
+}
+
+QByteArray fileOfPicture(const QByteArray &picture)
+{
+    QByteArray bytes = picture.left(TableEntries * 4);
+    bytes.append(QByteArray(TableEntries * 4 - bytes.size(), '\0'));
+    return QByteArray(PictureMagic, MagicSize) + bytes;
+}
+
 } // namespace QuarilRGBKeys

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The Quaril RGB's tables: the factory key table, the key names, the key functions the window
 // offers, the usage that names each key position, and the built-in user pictures.
@@ -33,5 +34,11 @@ QString keyboardKeyText(uint code);
 
 // Built-in user picture 0..4, 512 bytes; anything else is all dark.
 QByteArray defaultPicture(int index);
+
+// A picture file: "DORB" and the picture's 512 bytes. The picture of the bytes, dark where a
+// short file ends; nothing when they do not start with the magic.
+std::optional<QByteArray> pictureOfFile(const QByteArray &file);
+// The file of a picture (missing bytes dark, bytes past 512 left out).
+QByteArray fileOfPicture(const QByteArray &picture);
 
 } // namespace QuarilRGBKeys

@@ -276,6 +276,15 @@ void QuarilRGB::macroFileRemoved(const QString &path)
     closeCommandInterface();
 }
 
+bool QuarilRGB::macroRecordStart()
+{
+    if (isRecording())
+        return false;
+    recordedEvents.clear();
+    startRecording();
+    return true;
+}
+
 QStringList QuarilRGB::recordedMacroText(int option, bool ignoreMouse, bool dropLast)
 {
     if (dropLast && !recordedEvents.isEmpty())

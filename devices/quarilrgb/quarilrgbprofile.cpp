@@ -12,6 +12,7 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QThread>
@@ -413,11 +414,11 @@ void writeText(QDataStream &out, const QString &text)
 
 } // namespace
 
-void QuarilRGBProfile::writeFile(const QString &path)
+bool QuarilRGBProfile::writeFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
     QDataStream out(&file);
     out.setVersion(QDataStream::Qt_4_6);
     out << qint8(1);
@@ -455,6 +456,7 @@ void QuarilRGBProfile::writeFile(const QString &path)
         for (const QVariant &v : items)
             out << v;
     }
+    return file.commit();
 }
 
 namespace {

@@ -83,7 +83,8 @@ public:
     bool setMacroKey(uchar key, QString macroFile, int mode, int times);
 
     // --- profile file ---
-    void writeFile(const QString &path);
+    // Written whole or not at all; false when it could not be.
+    bool writeFile(const QString &path);
     bool readFile(const QString &path);
 
 private:

@@ -11,6 +11,9 @@ Item {
     property var keys: []
     property int currentKey: -1
     property var marks: ({})
+    // Key index -> colour the key is drawn in (a lighting picture); keys not listed keep the
+    // palette's.
+    property var keyColours: ({})
     signal keyClicked(int index)
 
     implicitWidth: 800
@@ -84,15 +87,16 @@ Item {
         delegate: Rectangle {
             readonly property int mark: picture.marks[modelData.index] || 0
             readonly property bool chosen: modelData.index === picture.currentKey
+            readonly property var lit: picture.keyColours[modelData.index]
             objectName: "key" + modelData.index
             x: modelData.x * picture.unit + 1
             y: (modelData.row + picture.topRows) * picture.unit + 1
             width: modelData.w * picture.unit - 2
             height: modelData.h * picture.unit - 2
             radius: 3
-            color: chosen ? pal.highlight : pal.button
-            border.color: (mark & 1) ? "#d08000" : pal.mid
-            border.width: (mark & 1) ? 2 : 1
+            color: lit !== undefined ? lit : chosen ? pal.highlight : pal.button
+            border.color: chosen && lit !== undefined ? pal.highlight : (mark & 1) ? "#d08000" : pal.mid
+            border.width: chosen && lit !== undefined ? 3 : (mark & 1) ? 2 : 1
             Text {
                 anchors.fill: parent
                 anchors.margins: 2
@@ -103,7 +107,8 @@ Item {
                 verticalAlignment: Text.AlignVCenter
                 wrapMode: Text.WrapAnywhere
                 elide: Text.ElideRight
-                color: parent.chosen ? pal.highlightedText : pal.buttonText
+                color: parent.lit !== undefined ? (Qt.color(parent.lit).hslLightness > 0.55 ? "black" : "white")
+                                                : parent.chosen ? pal.highlightedText : pal.buttonText
             }
             Rectangle {
                 visible: (parent.mark & 2) !== 0

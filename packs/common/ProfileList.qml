@@ -14,6 +14,8 @@ Pane {
     // How many programs a profile can be matched with.
     property int matchCount: 3
     property string hotKeyMessage: ""
+    // Devices without profile hot keys show no hot-key field.
+    property bool hasHotKeys: true
     // The page reads the current profile again.
     signal profileChanged()
     // A profile got a new name; other lists of profile names follow.
@@ -52,7 +54,8 @@ Pane {
     function loadDetails() {
         if (!host)
             return
-        tfHotKey.text = host.getProfileHotKey(currentProfile)
+        if (hasHotKeys)
+            tfHotKey.text = host.getProfileHotKey(currentProfile)
         hotKeyMessage = ""
         for (var i = 0; i < matchCount; ++i) {
             var field = matches.itemAt(i)
@@ -134,10 +137,11 @@ Pane {
             onClicked: menu.rename(tfProfileName.text)
         }
 
-        Label { text: qsTr("Hot key") }
+        Label { text: qsTr("Hot key"); visible: menu.hasHotKeys }
         TextField {
             id: tfHotKey
             objectName: "tfHotKey"
+            visible: menu.hasHotKeys
             Layout.fillWidth: true
             readOnly: true
             placeholderText: qsTr("Click and press keys")

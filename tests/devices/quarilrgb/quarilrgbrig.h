@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 // Records what the keyboard's code asks of the main window and answers its questions.
@@ -33,8 +34,24 @@ public:
         messages << QStringLiteral("%1|%2|%3|%4|%5").arg(type).arg(text, b0, b1, b2);
         if (onMessage)
             onMessage();
-        return answer;
+        return answers.isEmpty() ? answer : answers.takeFirst();
     }
+    bool isBoxShown() override { return boxShown; }
+    QString takeFirmwareVersion(int deviceType) override
+    {
+        calls << QStringLiteral("takeFirmwareVersion %1").arg(deviceType);
+        return std::exchange(onlineFirmware, QString());
+    }
+    void downloadFirmware(int deviceType) override { calls << QStringLiteral("download %1").arg(deviceType); }
+    void closeDevice(int deviceId) override
+    {
+        calls << QStringLiteral("close %1").arg(deviceId);
+        if (onClose)
+            onClose();
+    }
+    void registerGlobalShortcuts() override { calls << QStringLiteral("shortcuts on"); }
+    void clearGlobalShortcuts() override { calls << QStringLiteral("shortcuts off"); }
+    int windowsMajorVersion() override { return windowsMajor; }
     void openUrl(const QString &url) override { calls << QStringLiteral("url ") + url; }
     void restartComputer() override { calls << QStringLiteral("restart"); }
     void playMusic(const QString &file) override { calls << QStringLiteral("play ") + file; }
@@ -43,8 +60,14 @@ public:
     QStringList calls;
     QStringList messages;
     int answer = 0;
+    // Answers taken first, in order; then answer.
+    QList<int> answers;
     quintptr windowId = 0;
     std::function<void()> onMessage;
+    std::function<void()> onClose;
+    QString onlineFirmware;
+    bool boxShown = false;
+    int windowsMajor = 10;
 };
 
 // A program folder, the simulated bus and one simulated keyboard with its device object.

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "framework/devicewindow/devicepagewindow.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+
+class QuarilRGB;
+class QuarilRGBProfile;
+
+// The window of the Quaril RGB keyboard: hosts the "quarilRGB" page and publishes itself to it
+// as "DraskWidget". Everything the page does with the keyboard goes through these slots.
+class QuarilRGBUI : public DevicePageWindow
+{
+    Q_OBJECT
+    // Read by the device's firmware update: a forced update closes the device afterwards.
+    Q_PROPERTY(bool firmwareUpdateRunning READ isFirmwareUpdateRunning)
+public:
+    static constexpr int MacroCategory = 2;
+    static constexpr int KeyboardKeyCategory = 4;
+    static constexpr quint32 DownloadFunction = 0x0F000200;
+
+    // vidPid = vendor id << 16 | product id.
+    QuarilRGBUI(quint32 vidPid, QWidget *parent, HIDDevice *device);
+    ~QuarilRGBUI() override;
+
+    // HIDDeviceUI
+    int deviceType() override;
+    void setLanguage(int languageIndex) override;
+    void setKeyMap(int keyMapIndex) override;
+    void setBackgroundIndex(int backgroundIndex) override;
+
+    quint32 deviceId() const { return vidPid; }
+    bool isFirmwareUpdateRunning() const { return firmwareUpdateRunning; }
+
+    // Definition code -> category << 8 | index; the Search entry follows the system's version.
+    static QMap<uint, int> buildKeyDefinitionTable(int windowsMajorVersion);
+    const QMap<uint, int> &keyDefinitions() const { return keyDefinitionTable; }
+
+    // What the pages need to know of the keyboard: "profileCount", "displayName",
+    // "pictureCount", "keyCount".
+    Q_INVOKABLE QVariantMap pageFacts() const;
+    // The keys the pages draw: { index, usage, name }, usage 0 for keys of no usage.
+    Q_INVOKABLE QVariantList pageKeys() const;
+
+    // What the device calls on the page.
+    Q_INVOKABLE void applyLedPage();
+    Q_INVOKABLE void pressLedPageKey(int key);
+    Q_INVOKABLE void reloadLedPage();
+    Q_INVOKABLE void setMenuCurrentProfile(int index);
+    Q_INVOKABLE void updateMacroSpaceUsage();
+    Q_INVOKABLE void refreshProfileMenu();
+
+    // The page's file dialogs and warnings, replaceable in tests. An empty name means cancelled.
+    enum class FileDialog { Open, Save };
+    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start,
+                                const QString &filter);
+    virtual void showWarning(const QString &title, const QString &text);
+
+private slots:
+    void slotIsNeedReset();
+    void slot_Online_Load_Update();
+    void slot_Wait_Kill();
+
+public slots:
+    // The firmware page starts the check; it reschedules itself until it can decide.
+    void autoCheckFWVersion();
+    void updateFW();
+
+    // Profiles.
+    void applyProfile();
+    void profileReset(uchar profileNo);
+    void pictureReset(int pictureindex);
+    QString profileLoad(uchar profileNo);
+    QString profileSave(uchar profileNo);
+    bool profileRename(uchar profileNo, QString from, QString to);
+    QString getProfileMatch(int profileNo, int matchAPId);
+    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
+
+    // Keys.
+    void selectKey(int key);
+    void setCurrentProfile(int profileNo);
+    bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
+    QString getKeyboardKeysString(int modifiers, int key);
+    QString setKeyboardKeys(int keyId, int modifiers, int key);
+
+    // Macros.
+    QString getMacroKeyString(int modifiers, int key);
+    void setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
+
+    // Lighting and pictures.
+    QList<QVariant> getLedModel();
+    void setLedModel(uchar effect, uchar speed, uchar light, uchar direction);
+    QList<QVariant> getLedColor();
+    void setLedColor(uchar r, uchar g, uchar b);
+    QList<QVariant> getUserPicture(int index);
+    bool loadUserPictureFromFile();
+    void setUserPicture(int index, QList<QVariant> listData);
+    void saveUserPictureToFile(QList<QVariant> listData);
+
+    // Key states and notifiers.
+    uint getKeyState(uint keyId);
+    QVariantList getNotifier(uint keyId);
+    void setNotifier(uint keyId, QVariantList values);
+    int askKeyDisable();
+    int askTimerDisable();
+    bool isTimerNotifier(uint keyId);
+
+    // Recording and the macro memory.
+    bool macroRecordStart();
+    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
+    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    void applyMacros();
+
+    QString hint(QString key);
+    void startSettingProfileHotKey();
+    void endSettingProfileHotKey();
+
+    bool isMacroModified();
+
+    // Keyboard options.
+    void set_Fn_Rwin(bool isFnChanged);
+    bool get_Fn_Rwin();
+    void set_Consecutive(bool isConsecutiveChanged);
+    bool get_Consecutive();
+
+private:
+    QuarilRGB *quaril() const;
+    QuarilRGBProfile *currentProfile() const;
+    QuarilRGBProfile *profileAt(int profileNo) const;
+    QString modelName() const;
+    void pointFileBrowsers();
+    void sendProfileNames();
+    // A picture file's 512 values, or nothing after the warning.
+    std::optional<QVariantList> readPictureFile(const QString &file);
+    void showPicture(const QByteArray &picture);
+    void checkFirmware(QString online);
+
+    quint32 vidPid;
+    bool firmwareUpdateRunning = false;
+    bool onlineFirmwareFound = false;
+    QString qmlName = QStringLiteral("quarilRGB");
+    QMap<uint, int> keyDefinitionTable;
+};

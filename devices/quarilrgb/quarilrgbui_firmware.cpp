@@ -1,0 +1,124 @@
+// Version checks and the firmware-update prompt of the Quaril RGB window. The first firmware
+// versions of the keyboard must be replaced: the window then insists on the update, starts the
+// updater that ships beside the program, or has the settings window download it.
+
+#include "devices/quarilrgb/quarilrgbui.h"
+
+#include "devices/quarilrgb/quarilrgb.h"
+#include "framework/deviceshell.h"
+#include "framework/programfolder.h"
+#include "platform/process/processlauncher.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace {
+
+constexpr int AskAgainMs = 1000;
+constexpr int HandOverMs = 1000;
+constexpr int FirstPollMs = 50;
+constexpr int PollMs = 500;
+constexpr int RetryMs = 50;
+
+bool needsForcedUpdate(const QString &version)
+{
+    return version == QLatin1String("1.00") || version == QLatin1String("2.00");
+}
+
+} // namespace
+
+void QuarilRGBUI::updateFW()
+{
+    DeviceShell *shell = DeviceShell::instance();
+    const int answer = shell->showMessage(
+        6, tr("Do not start updating firmware while any other devices are updating... devices may become disabled."),
+        tr("Ok"), tr("Cancel"), QString(), 0);
+    if (answer == 0)
+        shell->downloadFirmware(deviceType());
+}
+
+void QuarilRGBUI::slotIsNeedReset()
+{
+    QuarilRGB *d = quaril();
+    if (!d || !needsForcedUpdate(d->firmwareVersion()))
+        return;
+    firmwareUpdateRunning = true;
+    if (isEnabled())
+        setEnabled(false);
+    const int answer = DeviceShell::instance()->showMessage(
+        6, tr("%1 is detected, we do firmware upgrade, press OK to continue.").arg(modelName()), QString(), QString(),
+        QString(), 0);
+    if (answer != 0) {
+        QTimer::singleShot(AskAgainMs, this, &QuarilRGBUI::slotIsNeedReset);
+        return;
+    }
+    // The updater is looked for where it is started from: the program folder, whatever the
+    // current folder is.
+    const QString folder = ProgramFolder::path() + QStringLiteral("/FWUpdater/") + modelName();
+    const QString updater =
+        folder + QLatin1Char('/') + QLatin1String(d->model() ? d->model()->updaterProgram : "PLK8306FWV2.02.exe");
+    if (QFile::exists(updater)) {
+        if (!d->installUpdaterHook())
+            qCWarning(lcQuarilRGB) << "InstallHook Fail";
+        if (!ProcessLauncher::instance()->startDetachedIn(updater, {}, folder))
+            qCWarning(lcQuarilRGB) << "cannot start" << updater;
+        QTimer::singleShot(HandOverMs, this, &QuarilRGBUI::slot_Wait_Kill);
+    } else {
+        QTimer::singleShot(FirstPollMs, this, &QuarilRGBUI::slot_Online_Load_Update);
+    }
+}
+
+void QuarilRGBUI::slot_Online_Load_Update()
+{
+    DeviceShell *shell = DeviceShell::instance();
+    if (onlineFirmwareFound) {
+        shell->downloadFirmware(deviceType());
+        return;
+    }
+    if (!shell->takeFirmwareVersion(deviceType()).isEmpty())
+        onlineFirmwareFound = true;
+    QTimer::singleShot(PollMs, this, &QuarilRGBUI::slot_Online_Load_Update);
+}
+
+void QuarilRGBUI::slot_Wait_Kill()
+{
+    // Deletes the device and, with it, this window.
+    DeviceShell::instance()->closeDevice(deviceType());
+}
+
+void QuarilRGBUI::autoCheckFWVersion()
+{
+    checkFirmware(QString());
+}
+
+// online: a version taken already; the settings window answers each one only once, so a retry
+// while a box is shown keeps it.
+void QuarilRGBUI::checkFirmware(QString online)
+{
+    // The forced update takes the online version itself; it must not be taken from it here.
+    if (firmwareUpdateRunning || needsForcedUpdate(getFWVersion()))
+        return;
+    DeviceShell *shell = DeviceShell::instance();
+    const QString name = vidPid == 0x1B80B500 ? QStringLiteral("QuarilRGB") : QString();
+    const QString current = getFWVersion();
+    if (current.isEmpty()) {
+        shell->showMessage(6, tr("%1 is disconnected. Please unplug %1 and plug it in to start.").arg(name),
+                           QString(), QString(), QString(), 0);
+        return;
+    }
+    if (online.isEmpty())
+        online = checkFWVersion();
+    if (!online.isEmpty()) {
+        if (online == current)
+            return;
+        if (!shell->isBoxShown()) {
+            const int answer = shell->showMessage(
+                6, tr("A new firmware version of %1 is available. Do you want to update now?").arg(name), tr("Yes"),
+                tr("No"), QString(), 1);
+            if (answer != 1)
+                updateFW();
+            return;
+        }
+    }
+    QTimer::singleShot(RetryMs, this, [this, online] { checkFirmware(online); });
+}

@@ -1,0 +1,193 @@
+// Lighting, per-key pictures and keyboard options of the Quaril RGB window. The keyboard holds
+// all of it: every read asks the keyboard, every write goes to it at once.
+
+#include "devices/quarilrgb/quarilrgbui.h"
+
+#include "devices/quarilrgb/quarilrgb.h"
+#include "devices/quarilrgb/quarilrgbcommands.h"
+#include "devices/quarilrgb/quarilrgbkeys.h"
+#include "devices/quarilrgb/quarilrgbprofile.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int PictureBytes = QuarilRGBCommands::PictureSize;
+// A picture file is read whole; anything past the magic and one picture is not looked at.
+constexpr qint64 PictureFileBytes = 4 + PictureBytes;
+
+QVariantList valuesOf(const QByteArray &bytes)
+{
+    QVariantList values;
+    values.reserve(bytes.size());
+    for (char c : bytes)
+        values.append(int(uchar(c)));
+    return values;
+}
+
+// Missing entries are 0; entries past the picture are ignored.
+QByteArray bytesOf(const QList<QVariant> &values)
+{
+    QByteArray bytes(PictureBytes, '\0');
+    for (int i = 0; i < PictureBytes && i < values.size(); ++i)
+        bytes[i] = char(values.at(i).toInt() & 0xFF);
+    return bytes;
+}
+
+QString cannotOpen(const QString &file)
+{
+    return QStringLiteral("Cannot open file:\n%1").arg(file);
+}
+
+} // namespace
+
+QList<QVariant> QuarilRGBUI::getLedModel()
+{
+    QuarilRGBProfile *p = currentProfile();
+    if (!p)
+        return {0, 0, 0, 0};
+    uchar model[4];
+    p->readLedModel(model);
+    return {int(model[0]), int(model[1]), int(model[2]), int(model[3])};
+}
+
+void QuarilRGBUI::setLedModel(uchar effect, uchar speed, uchar light, uchar direction)
+{
+    if (QuarilRGBProfile *p = currentProfile())
+        p->sendLedModel(uint(effect) | uint(speed) << 8 | uint(light) << 16 | uint(direction) << 24);
+}
+
+QList<QVariant> QuarilRGBUI::getLedColor()
+{
+    QuarilRGBProfile *p = currentProfile();
+    if (!p)
+        return {0, 0, 0};
+    uchar colour[3];
+    p->readLedColor(colour);
+    return {int(colour[0]), int(colour[1]), int(colour[2])};
+}
+
+void QuarilRGBUI::setLedColor(uchar r, uchar g, uchar b)
+{
+    if (QuarilRGBProfile *p = currentProfile())
+        p->setLedColor(r, g, b);
+}
+
+QList<QVariant> QuarilRGBUI::getUserPicture(int index)
+{
+    QuarilRGB *d = quaril();
+    QByteArray picture(PictureBytes, '\0');
+    // A picture the keyboard does not have, or a failed read, shows dark.
+    if (d && index >= 0 && index < QuarilRGBCommands::PictureCount
+        && !d->readUserPicture(uchar(index), reinterpret_cast<uchar *>(picture.data())))
+        picture.fill('\0');
+    return valuesOf(picture);
+}
+
+void QuarilRGBUI::setUserPicture(int index, QList<QVariant> listData)
+{
+    QuarilRGB *d = quaril();
+    if (!d || index < 0 || index >= QuarilRGBCommands::PictureCount)
+        return;
+    const QByteArray picture = bytesOf(listData);
+    d->writeUserPicture(uchar(index), reinterpret_cast<const uchar *>(picture.constData()));
+}
+
+void QuarilRGBUI::saveUserPictureToFile(QList<QVariant> listData)
+{
+    const QString file = askFileName(FileDialog::Save, tr("Open File"),
+                                     QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                     tr("DOR Files(*.dor)"));
+    if (file.isEmpty())
+        return;
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        showWarning(tr("Save File"), cannotOpen(file));
+        return;
+    }
+    out.write(QuarilRGBKeys::fileOfPicture(bytesOf(listData)));
+    if (!out.commit())
+        showWarning(tr("Save File"), cannotOpen(file));
+}
+
+std::optional<QVariantList> QuarilRGBUI::readPictureFile(const QString &file)
+{
+    QFile in(file);
+    std::optional<QByteArray> picture;
+    if (in.open(QIODevice::ReadOnly))
+        picture = QuarilRGBKeys::pictureOfFile(in.read(PictureFileBytes));
+    if (!picture) {
+        showWarning(tr("Read File"), cannotOpen(file));
+        return std::nullopt;
+    }
+    return valuesOf(*picture);
+}
+
+bool QuarilRGBUI::loadUserPictureFromFile()
+{
+    const QString file = askFileName(FileDialog::Open, tr("Open File"),
+                                     QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+                                     tr("DOR Files(*.dor)"));
+    if (file.isEmpty())
+        return false;
+    const std::optional<QVariantList> values = readPictureFile(file);
+    if (!values)
+        return false;
+    qmlView->call(QStringLiteral("pageKeyboardLuminance"), "loadPictureFromFile", {QVariant(*values)});
+    return true;
+}
+
+void QuarilRGBUI::showPicture(const QByteArray &picture)
+{
+    qmlView->call(QStringLiteral("pageKeyboardLuminance"), "loadPictureFromFile", {QVariant(valuesOf(picture))});
+}
+
+void QuarilRGBUI::pictureReset(int pictureindex)
+{
+    const QString folder = ProgramFolder::path() + QStringLiteral("/Custom/") + modelName();
+    if (QDir(folder).exists()) {
+        if (pictureindex < 1 || pictureindex > QuarilRGBCommands::PictureCount) {
+            qCDebug(lcQuarilRGB) << "pictureindex ERROR";
+            return;
+        }
+        const std::optional<QVariantList> values =
+            readPictureFile(folder + QStringLiteral("/default_%1.dor").arg(pictureindex));
+        if (values)
+            qmlView->call(QStringLiteral("pageKeyboardLuminance"), "loadPictureFromFile", {QVariant(*values)});
+        return;
+    }
+    showPicture(QuarilRGBKeys::defaultPicture(pictureindex - 1));
+}
+
+// --- options ---
+
+void QuarilRGBUI::set_Fn_Rwin(bool isFnChanged)
+{
+    if (QuarilRGB *d = quaril())
+        d->setFnRWin(isFnChanged);
+}
+
+bool QuarilRGBUI::get_Fn_Rwin()
+{
+    QuarilRGB *d = quaril();
+    const std::optional<bool> off = d ? d->isFnRWinOff() : std::nullopt;
+    return off.has_value() && !*off;
+}
+
+void QuarilRGBUI::set_Consecutive(bool isConsecutiveChanged)
+{
+    if (QuarilRGB *d = quaril())
+        d->setConsecutive(isConsecutiveChanged);
+}
+
+bool QuarilRGBUI::get_Consecutive()
+{
+    QuarilRGB *d = quaril();
+    const std::optional<bool> off = d ? d->isConsecutiveOff() : std::nullopt;
+    return off.has_value() && !*off;
+}

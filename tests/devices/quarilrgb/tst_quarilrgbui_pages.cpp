@@ -1,0 +1,269 @@
+#include "quarilrgbuirig.h"
+
+#include "devices/quarilrgb/quarilrgbkeys.h"
+
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QTest>
+
+// Drives the Quaril RGB window's own pages as a user would and checks what reached the keyboard.
+class TestQuarilRGBPages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pageOffersTheWindowsContract();
+    void clickedKeyTakesTheChosenFunction();
+    void typedKeyCombinationGoesToTheClickedKey();
+    void macroFileFromThePage();
+    void pickedColourReachesTheKeyboard();
+    void effectReachesTheKeyboard();
+    void pictureFromThePage();
+    void keyboardOptionsFromThePage();
+    void firmwarePageStartsTheCheck();
+    void everyPageDrawsSomething();
+
+private:
+    static void click(QuarilWindowRig &w, const char *name)
+    {
+        QObject *o = w.find(name);
+        QVERIFY2(o, name);
+        QVERIFY2(QMetaObject::invokeMethod(o, "clicked"), name);
+    }
+    static void activate(QuarilWindowRig &w, const char *name, int index)
+    {
+        QObject *o = w.find(name);
+        QVERIFY2(o, name);
+        o->setProperty("currentIndex", index);
+        QVERIFY2(QMetaObject::invokeMethod(o, "activated", Q_ARG(int, index)), name);
+    }
+    static int indexOfText(QuarilWindowRig &w, const char *combo, const char *text)
+    {
+        int index = -1;
+        QMetaObject::invokeMethod(w.find(combo), "find", Q_RETURN_ARG(int, index), Q_ARG(QString, QLatin1String(text)));
+        return index;
+    }
+    static void showTab(QuarilWindowRig &w, int index) { w.find("tabs")->setProperty("currentIndex", index); }
+    // A mouse click on the middle of a named item, as the user makes it.
+    static void clickItem(QuarilWindowRig &w, const QString &name, QObject *below = nullptr)
+    {
+        auto *item = qobject_cast<QQuickItem *>(findQuarilObject(below ? below : w.view()->rootObject(), name));
+        QVERIFY2(item, qPrintable(name));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(w.view(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    static void show(QuarilWindowRig &w)
+    {
+        w.kelm.show();
+        w.window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.kelm));
+    }
+};
+
+constexpr int SpaceKey = 30;
+
+// Every object the window reaches by name is on the page, with the members it uses.
+void TestQuarilRGBPages::pageOffersTheWindowsContract()
+{
+    QuarilWindowRig w;
+    QVERIFY(w.view()->rootObject());
+    for (const char *b : {"fbKAMacro", "fbMMMacro", "fbNASound", "fbNATimer", "fbTSAlarmFile", "fbTSTimer",
+                          "fbSoundFileEdit"}) {
+        QObject *pane = w.find(b);
+        QVERIFY2(pane, b);
+        QVERIFY2(pane->property("path").toString().startsWith(w.rig.folder.path()), b);
+    }
+    for (const char *o : {"menu", "pageKeyAssignments", "pageMacroManagement", "pageKeyboardLuminance", "txtHint",
+                          "editingSoundTime", "btnSaveSound"})
+        QVERIFY2(w.find(o), o);
+    QCOMPARE(w.find("pageKeyAssignments")->property("macroUsed").toString(),
+             QStringLiteral("0% of macro space is used."));
+    QCOMPARE(w.view()->rootObject()->property("backgroundIndex").toInt(), 3);
+    // Six profiles, no hot key for this keyboard.
+    QVERIFY(w.find("btnProfile5"));
+    QVERIFY(!w.find("tfHotKey")->property("visible").toBool());
+    // The keyboard is drawn key by key, the macro keys apart.
+    for (const char *key : {"key0", "key5", "key30", "key113", "key119"})
+        QVERIFY2(w.find(key), key);
+}
+
+void TestQuarilRGBPages::clickedKeyTakesTheChosenFunction()
+{
+    QuarilWindowRig w;
+    show(w);
+    clickItem(w, QStringLiteral("key30"));
+    QCOMPARE(w.find("keyboardPicture")->property("currentKey").toInt(), SpaceKey);
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Keyboard: Space"));
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Media"));
+    QCOMPARE(w.find("txtHint")->property("text").toString(), QStringLiteral("Media keys"));
+    w.find("cbFunction")->setProperty("currentIndex", 2);
+    click(w, "btnAssign");
+    QCOMPARE(w.sim().keyEntry(0, SpaceKey), 0x0300CD00u);
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Play/Pause"));
+    // The key shows as changed.
+    QCOMPARE(w.find("pageKeyAssignments")->property("marks").toMap().value(QStringLiteral("30")).toUInt(), 5u);
+
+    // A website launch carries the key and its address.
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Launch"));
+    w.find("cbFunction")->setProperty("currentIndex", 1);
+    w.find("tfArgument")->setProperty("text", QStringLiteral("https://example.org/"));
+    click(w, "btnAssign");
+    QCOMPARE(w.sim().keyEntry(0, SpaceKey), 0x0A1A0200u | SpaceKey);
+    QCOMPARE(w.profile(0)->keyArguments(SpaceKey), QStringList{"https://example.org/"});
+
+    // "Default" gives it its factory definition back.
+    click(w, "btnKeyDefault");
+    QCOMPARE(w.sim().keyEntry(0, SpaceKey), QuarilRGBKeys::defaultDefinition(SpaceKey));
+}
+
+void TestQuarilRGBPages::typedKeyCombinationGoesToTheClickedKey()
+{
+    QuarilWindowRig w;
+    show(w);
+    clickItem(w, QStringLiteral("key30"));
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Keyboard"));
+    QObject *field = w.find("tfKeyboardKeys");
+    QVERIFY(field->property("visible").toBool());
+    QMetaObject::invokeMethod(field, "forceActiveFocus");
+    QTest::keyClick(w.view(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->property("text").toString(), QStringLiteral("Ctrl+Shift+A"));
+    QCOMPARE(w.sim().keyEntry(0, SpaceKey), 0x00030400u);
+}
+
+void TestQuarilRGBPages::macroFileFromThePage()
+{
+    QuarilWindowRig w;
+    QVERIFY(w.rig.folder.write(QStringLiteral("Macro/QUARIL RGB/jump.ahk"), pressesMacro(2)));
+    show(w);
+    clickItem(w, QStringLiteral("key30"));
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Macro"));
+    QObject *pane = w.find("fbKAMacro");
+    QMetaObject::invokeMethod(pane, "refresh");
+    pane->setProperty("currentFile", QStringLiteral("jump.ahk"));
+    w.find("sbRepeat")->setProperty("value", 3);
+    click(w, "btnAssign");
+    const quint32 entry = w.sim().keyEntry(0, SpaceKey);
+    QCOMPARE(entry & 0xFFFF00FFu, 0x04010000u);
+    const QByteArray block = w.sim().macroBlock(int(entry >> 8 & 0xFF));
+    // Repeat count 3, then a down and an up record per press.
+    QCOMPARE(block.left(10), hexBytes("0003 0104 8104 0104 8104"));
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Macro: jump"));
+    QCOMPARE(w.find("sbRepeat")->property("value").toInt(), 3);
+    QCOMPARE(w.find("pageKeyAssignments")->property("macroUsed").toString(),
+             QStringLiteral("2% of macro space is used."));
+}
+
+void TestQuarilRGBPages::pickedColourReachesTheKeyboard()
+{
+    QuarilWindowRig w;
+    show(w);
+    showTab(w, 2);
+    QObject *page = w.find("pageKeyboardLuminance");
+    QVERIFY(page->property("visible").toBool());
+    // The page shows what the keyboard has.
+    QCOMPARE(w.find("sliderRed")->property("value").toInt(), 255);
+    clickItem(w, QStringLiteral("swatch3"));
+    QCOMPARE(page->property("isModified").toBool(), true);
+    click(w, "btnApplyColour");
+    QCOMPARE(w.sim().colour(), hexBytes("00ff00"));
+    QCOMPARE(page->property("isModified").toBool(), false);
+
+    // A colour picked and left: the device's apply step sends it.
+    clickItem(w, QStringLiteral("swatch5"));
+    w.device().applyChanges();
+    QCOMPARE(w.sim().colour(), hexBytes("0000ff"));
+}
+
+void TestQuarilRGBPages::effectReachesTheKeyboard()
+{
+    QuarilWindowRig w;
+    show(w);
+    showTab(w, 2);
+    QCOMPARE(w.find("cbLedEffect")->property("currentIndex").toInt(), 8);
+    w.find("sbLedSpeed")->setProperty("value", 2);
+    activate(w, "cbLedEffect", 4);
+    QCOMPARE(w.sim().ledModel(), hexBytes("04020301"));
+}
+
+void TestQuarilRGBPages::pictureFromThePage()
+{
+    QuarilWindowRig w;
+    show(w);
+    showTab(w, 2);
+    QObject *page = w.find("pageKeyboardLuminance");
+    activate(w, "cbPicture", 2);
+    QCOMPARE(page->property("picture").toList().size(), 512);
+    // The built-in third picture, then one key painted in the picked colour.
+    click(w, "btnPictureDefault");
+    QVERIFY(page->property("pictureModified").toBool());
+    clickItem(w, QStringLiteral("swatch0"));
+    clickItem(w, QStringLiteral("key5"), w.find("pictureKeys"));
+    click(w, "btnWritePicture");
+    QByteArray expected = QuarilRGBKeys::defaultPicture(2);
+    expected.replace(5 * 4, 4, hexBytes("00ff0000"));
+    QCOMPARE(w.sim().picture(2), expected);
+    QVERIFY(!page->property("pictureModified").toBool());
+    // A key going up on the keyboard is named on the page.
+    w.sim().sendEvent(QByteArray::fromHex("040200DF"));
+    QTRY_COMPARE(w.find("txtLastKey")->property("text").toString(), QStringLiteral("Key pressed: Esc"));
+}
+
+void TestQuarilRGBPages::keyboardOptionsFromThePage()
+{
+    QuarilWindowRig w(QByteArray(), [](SimQuarilRGB &sim) { sim.setOptions(hexBytes("01000000")); });
+    show(w);
+    showTab(w, 6);
+    QObject *fn = w.find("cbFnRwin");
+    QCOMPARE(fn->property("checked").toBool(), false);
+    clickItem(w, QStringLiteral("cbFnRwin"));
+    QCOMPARE(w.sim().options(), hexBytes("09000000"));
+    QCOMPARE(fn->property("checked").toBool(), true);
+    clickItem(w, QStringLiteral("cbConsecutive"));
+    QCOMPARE(w.sim().options(), hexBytes("19000000"));
+}
+
+void TestQuarilRGBPages::firmwarePageStartsTheCheck()
+{
+    QuarilWindowRig w;
+    w.shell().onlineFirmware = QStringLiteral("9.99");
+    w.shell().answer = 1; // "No"
+    show(w);
+    QTRY_VERIFY(w.shell().calls.contains(QStringLiteral("takeFirmwareVersion 27")));
+    QTRY_COMPARE(w.shell().messages.size(), 1);
+    QVERIFY(w.shell().messages.first().contains(QStringLiteral("A new firmware version of QuarilRGB is available.")));
+    QVERIFY(!w.shell().calls.contains(QStringLiteral("download 27")));
+}
+
+// One picture per page; KELM_SCREENSHOTS names a folder to keep them in.
+void TestQuarilRGBPages::everyPageDrawsSomething()
+{
+    QuarilWindowRig w;
+    show(w);
+    const char *pages[] = {"keys", "macros", "lighting", "notices", "timers", "sounds", "keyboard", "firmware"};
+    const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS");
+    for (int i = 0; i < int(std::size(pages)); ++i) {
+        showTab(w, i);
+        QTest::qWait(50);
+        const QImage shot = w.view()->grabFramebuffer();
+        QCOMPARE(shot.size(), QSize(1024, 690));
+        QHash<QRgb, int> counts;
+        for (int y = 0; y < shot.height(); y += 3) {
+            for (int x = 0; x < shot.width(); x += 3)
+                ++counts[shot.pixel(x, y)];
+        }
+        int most = 0;
+        for (int n : std::as_const(counts))
+            most = qMax(most, n);
+        const int total = (shot.height() / 3 + 1) * (shot.width() / 3 + 1);
+        QVERIFY2(counts.size() > 8, pages[i]);
+        QVERIFY2(most < total * 95 / 100, pages[i]);
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            QVERIFY(shot.save(QDir(folder).filePath(QStringLiteral("quarilrgb-%1.png").arg(QLatin1String(pages[i])))));
+        }
+    }
+}
+
+QTEST_MAIN(TestQuarilRGBPages)
+#include "tst_quarilrgbui_pages.moc"
+#include "moc_quarilrgbuirig.cpp"
