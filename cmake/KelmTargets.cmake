@@ -16,7 +16,7 @@
 #   library's files.
 
 option(KELM_SHARED "Build the subsystem libraries as shared libraries (in the build tree only)" ON)
-option(KELM_UNITY "Compile each library's sources in batches" OFF)
+option(KELM_UNITY "Compile each library's sources in batches" ON)
 option(KELM_PCH "Precompile the Qt headers" ON)
 set(KELM_UNITY_BATCH 6 CACHE STRING "Sources per unity batch (smaller: less rebuilt on a change)")
 

@@ -36,12 +36,18 @@ set(KELM_WAITING_TESTS
   tst_cm108bdriver tst_devicedetection tst_draskcommands tst_draskevents tst_draskfirmware tst_draskkeys
   tst_draskmacros tst_draskprofile tst_draskprofilefile tst_draskroad tst_draskstatistics tst_ketrel
   tst_korvoq7device tst_korvoq7keys tst_korvoq7profile tst_korvorgbevents tst_korvorgbfirmware
-  tst_korvorgbmacros tst_korvorgbprofile tst_korvorgbprofilefile tst_korvorgbroad tst_macrosoftplayer
+  tst_korvorgbmacros tst_korvorgbprofile tst_korvorgbprofilefile tst_korvorgbroad tst_korvorgbui
+  tst_korvorgbui_keys tst_korvorgbui_updates tst_macrosoftplayer
   tst_permissionnotice tst_quarilrgbcommands tst_quarilrgbdevice tst_quarilrgbmacros tst_quarilrgbprofile
   tst_quarilrgbprofilefile tst_quarilrgbroad tst_quarilrgbui tst_quarilrgbui_firmware tst_quarilrgbui_pages
   tst_quarilrgbui_update tst_systemactions tst_tolmcommands tst_tolmevents
   tst_tolmfirmware tst_tolmkeys tst_tolmmacros tst_tolmprofile tst_tolmprofilefile tst_tolmroad
   tst_tolmstatistics tst_tolmui tst_updates)
+
+# The longest tests, with their seconds on an idle machine: a first run, which has no timings
+# of an earlier one, starts them first so they do not end the run alone.
+set(KELM_LONG_TESTS tst_kelmsimulated=110 fuzz_updatescripts=90 tst_korvorgbmacros=80 tst_korvorgbprofile=78
+  tst_korvorgbevents=58 tst_devicedetection=52 tst_tolmui=44 tst_quarilrgbmacros=42)
 
 # Gives a test its slots; kelm_add_test does it for its tests, fuzz/CMakeLists.txt for its own.
 function(kelm_test_slots name)
@@ -50,4 +56,9 @@ function(kelm_test_slots name)
   else()
     set_tests_properties(${name} PROPERTIES PROCESSORS ${KELM_TEST_SLOTS})
   endif()
+  foreach(entry IN LISTS KELM_LONG_TESTS)
+    if(entry MATCHES "^${name}=([0-9]+)$")
+      set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
 endfunction()

@@ -2,6 +2,7 @@
 
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/korvorgb/korvorgbprofile.h"
+#include "devices/korvorgb/korvorgbui.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
 #include "framework/invokebyname.h"
@@ -257,10 +258,11 @@ QString KorvoRGB::firmwareVersion()
     return firmwareVersionText;
 }
 
-HIDDeviceUI *KorvoRGB::createUI(QWidget *)
+HIDDeviceUI *KorvoRGB::createUI(QWidget *parent)
 {
-    // The mouse's window is not there yet; the settings window then shows none.
-    return nullptr;
+    auto *ui = new KorvoRGBUI(pid, parent, this);
+    window = ui;
+    return ui;
 }
 
 void KorvoRGB::switchProfileByApplication(QString fileName)

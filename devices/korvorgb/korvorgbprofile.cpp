@@ -386,6 +386,12 @@ bool KorvoRGBProfile::setKeyDefinition(quint8 k, const std::array<quint8, 4> &de
     return taken && (k >= KorvoRGB::KeyCount || keyDefinition(k) == definition);
 }
 
+void KorvoRGBProfile::keepKeyDefinition(quint8 k, const std::array<quint8, 4> &definition)
+{
+    if (k < KorvoRGB::KeyCount)
+        std::copy(definition.cbegin(), definition.cend(), keys.begin() + k * C::KeyEntrySize);
+}
+
 void KorvoRGBProfile::restoreDefaultKey(quint8 k)
 {
     if (const auto factory = C::factoryKey(k))

@@ -90,6 +90,8 @@ public:
     // True when the mouse took the block and gave it back.
     bool setKeyDefinition(quint8 k, const std::array<quint8, 4> &definition, const QStringList *arguments = nullptr);
     void restoreDefaultKey(quint8 k);
+    // Changes key k in the copy only; the mouse gets it with the next key block.
+    void keepKeyDefinition(quint8 k, const std::array<quint8, 4> &definition);
 
     // --- lighting ---
     void getLedModel(quint8 *out);

@@ -17,7 +17,7 @@ namespace {
 // Files stay byte-compatible with the ones users already have.
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_4_6;
 constexpr int ExportedDpiStages = 6;
-constexpr int NotifierItems = 7;
+constexpr int FileNotifierItems = 7;
 // No list in a sound file is longer; a larger count means a damaged file.
 constexpr quint32 MostListItems = 4096;
 
@@ -167,7 +167,7 @@ bool KorvoRGBProfile::parseFile(QIODevice *device, FileContent *content)
     if (c.stageCount < 1 || c.stageCount > C::DpiStages || c.selectedStage < 0 || c.selectedStage >= c.stageCount)
         return false;
     for (const QVariantList &n : c.notifiers) {
-        if (n.size() != NotifierItems)
+        if (n.size() != FileNotifierItems)
             return false;
     }
     return true;

@@ -19,7 +19,7 @@ using TolmCommands::MacroBlockSize;
 
 namespace {
 
-enum AlertLine {
+enum MacroAlertLine {
     MacroKeyBeyondArea = 553,
     ApplyBeyondArea = 3300,
     UsedDefineKeyBeyondTable = 4054,

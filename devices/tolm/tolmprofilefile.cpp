@@ -26,14 +26,14 @@ namespace {
 constexpr quint32 MostListItems = 4096;
 
 
-enum AlertLine {
+enum FileAlertLine {
     ReadVersion0BeyondArea = 225,
     ReadBeyondArea = 344,
     WriteBeyondArea = 449,
 };
 
 constexpr qint8 FileVersion = 1;
-constexpr int MatchEntries = 3;
+constexpr int FileMatchEntries = 3;
 // No profile needs more; a larger count comes from a damaged file.
 constexpr qint32 MaxNoticeValues = 64;
 
@@ -55,7 +55,7 @@ struct ExportFile
     qint8 ledOption = 0;
     std::array<uchar, 3> colour{};
     QList<KeyRecord> keys;
-    QString matches[MatchEntries];
+    QString matches[FileMatchEntries];
     QString hotKey;
     QList<QVariantList> notices;
 };
@@ -159,7 +159,7 @@ bool TolmProfile::writeExportFile(const QString &path)
             for (int b : std::as_const(chain))
                 out.writeRawData(reinterpret_cast<const char *>(owner->loadedMacroBlock(b)), MacroBlockSize);
         }
-        for (uchar i = 0; i < MatchEntries; ++i)
+        for (uchar i = 0; i < FileMatchEntries; ++i)
             out << matchApplication(i);
         out << hotKey();
         for (int k = 0; k < owner->keyCount(); ++k) {
@@ -269,7 +269,7 @@ bool TolmProfile::readExportFile(const QString &path)
     }
     owner->closeCommandInterface();
 
-    for (uchar i = 0; i < MatchEntries; ++i)
+    for (uchar i = 0; i < FileMatchEntries; ++i)
         setMatchApplication(i, f.matches[i]);
     setHotKey(f.hotKey);
     for (int k = 0; k < f.notices.size(); ++k)

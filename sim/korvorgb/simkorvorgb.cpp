@@ -4,7 +4,7 @@
 
 namespace {
 
-std::atomic<int> nextSerial{1};
+std::atomic<int> rgbSerial{1};
 
 constexpr quint16 VendorId = 0x1B80;
 constexpr int PacketBytes = 9;
@@ -12,11 +12,11 @@ constexpr int OutputBytes = 65;
 constexpr int HalfBytes = 64;
 constexpr qint64 Ms = 1000000;
 constexpr qint64 QueryPauseNs = 32 * Ms;
-constexpr qint64 BlockPauseNs = 11 * Ms;
+constexpr qint64 RgbBlockPauseNs = 11 * Ms;
 
 // What each command may carry in bytes 2..7: the range of byte 2 (0 0: must be zero), the
 // fixed value of byte 3 (-1: an argument or zero by the mask), which of bytes 3..7 may be set.
-struct Shape
+struct RgbShape
 {
     quint8 command;
     int low2, high2;
@@ -24,23 +24,23 @@ struct Shape
     quint8 freeMask; // bit i: byte 3 + i may be non-zero
 };
 
-constexpr Shape Shapes[] = {
+constexpr RgbShape RgbShapes[] = {
     {0x80, 0, 0, -1, 0x00},  {0x81, 0, 255, -1, 0x00}, {0x01, 0, 255, -1, 0x00}, {0x82, 0, 0, -1, 0x00},
     {0x02, 1, 5, -1, 0x00},  {0x03, 1, 5, -1, 0x01},   {0x84, 1, 5, -1, 0x00},   {0x04, 1, 5, -1, 0x01},
     {0x09, 0, 255, -1, 0x0F}, {0x0C, 1, 5, 0x80, 0x00}, {0x8C, 1, 5, 0, 0x00},    {0x0D, 1, 5, 0x80, 0x00},
     {0x8D, 1, 5, 0, 0x00},   {0x0F, 1, 40, 0x80, 0x00}, {0x8F, 1, 40, 0x80, 0x00},
 };
 
-const Shape *shapeOf(quint8 command)
+const RgbShape *rgbShapeOf(quint8 command)
 {
-    for (const Shape &s : Shapes) {
+    for (const RgbShape &s : RgbShapes) {
         if (s.command == command)
             return &s;
     }
     return nullptr;
 }
 
-quint8 at(const QByteArray &data, int i)
+quint8 rgbAt(const QByteArray &data, int i)
 {
     return i >= 0 && i < data.size() ? quint8(data.at(i)) : 0;
 }
@@ -57,7 +57,7 @@ bool isQuery(quint8 command)
 
 QList<SimInterface> korvoInterfaces(quint16 productId)
 {
-    const QString base = QStringLiteral("simkorvorgb-%1-%2").arg(productId, 4, 16, QLatin1Char('0')).arg(nextSerial++);
+    const QString base = QStringLiteral("simkorvorgb-%1-%2").arg(productId, 4, 16, QLatin1Char('0')).arg(rgbSerial++);
     return {
         {base + QStringLiteral("/cmd"), VendorId, productId, 1, 0xFF00, 0xFF00},
         {base + QStringLiteral("/evt"), VendorId, productId, 2, 0xFF01, 1},
@@ -155,8 +155,8 @@ void SimKorvoRGB::setKeyBlock(int p, const QByteArray &block)
 quint32 SimKorvoRGB::keyEntry(int p, int k) const
 {
     const QByteArray b = keyBlock(p);
-    return quint32(at(b, 4 * k)) << 24 | quint32(at(b, 4 * k + 1)) << 16 | quint32(at(b, 4 * k + 2)) << 8
-        | quint32(at(b, 4 * k + 3));
+    return quint32(rgbAt(b, 4 * k)) << 24 | quint32(rgbAt(b, 4 * k + 1)) << 16 | quint32(rgbAt(b, 4 * k + 2)) << 8
+        | quint32(rgbAt(b, 4 * k + 3));
 }
 
 void SimKorvoRGB::setKeyEntry(int p, int k, quint32 value)
@@ -230,7 +230,7 @@ QList<quint8> SimKorvoRGB::commandCodes() const
 {
     QList<quint8> codes;
     for (const QByteArray &c : commands())
-        codes.append(at(c, 1));
+        codes.append(rgbAt(c, 1));
     return codes;
 }
 
@@ -269,34 +269,34 @@ void SimKorvoRGB::checkPause(qint64 now)
 
 bool SimKorvoRGB::checkShape(const QByteArray &data)
 {
-    const quint8 command = at(data, 1);
-    const Shape *shape = shapeOf(command);
+    const quint8 command = rgbAt(data, 1);
+    const RgbShape *shape = rgbShapeOf(command);
     if (!shape) {
         error(QStringLiteral("unknown command %1").arg(hex(command)));
         return false;
     }
-    const int b2 = at(data, 2);
+    const int b2 = rgbAt(data, 2);
     if (b2 < shape->low2 || b2 > shape->high2) {
         error(QStringLiteral("command %1 byte 2 is %2").arg(hex(command), hex(quint8(b2))));
         return false;
     }
     for (int i = 3; i <= 7; ++i) {
         if (i == 3 && shape->fixed3 >= 0) {
-            if (at(data, 3) != shape->fixed3) {
-                error(QStringLiteral("command %1 byte 3 is %2").arg(hex(command), hex(at(data, 3))));
+            if (rgbAt(data, 3) != shape->fixed3) {
+                error(QStringLiteral("command %1 byte 3 is %2").arg(hex(command), hex(rgbAt(data, 3))));
                 return false;
             }
-        } else if (!((shape->freeMask >> (i - 3)) & 1) && at(data, i) != 0) {
-            error(QStringLiteral("command %1 byte %2 is %3").arg(hex(command)).arg(i).arg(hex(at(data, i))));
+        } else if (!((shape->freeMask >> (i - 3)) & 1) && rgbAt(data, i) != 0) {
+            error(QStringLiteral("command %1 byte %2 is %3").arg(hex(command)).arg(i).arg(hex(rgbAt(data, i))));
             return false;
         }
     }
-    if (command == 0x03 && at(data, 3) != 1 && at(data, 3) != 2 && at(data, 3) != 4 && at(data, 3) != 8) {
-        error(QStringLiteral("polling rate value %1").arg(at(data, 3)));
+    if (command == 0x03 && rgbAt(data, 3) != 1 && rgbAt(data, 3) != 2 && rgbAt(data, 3) != 4 && rgbAt(data, 3) != 8) {
+        error(QStringLiteral("polling rate value %1").arg(rgbAt(data, 3)));
         return false;
     }
-    if (command == 0x04 && (at(data, 3) < 1 || at(data, 3) > 8)) {
-        error(QStringLiteral("DPI stage %1").arg(at(data, 3)));
+    if (command == 0x04 && (rgbAt(data, 3) < 1 || rgbAt(data, 3) > 8)) {
+        error(QStringLiteral("DPI stage %1").arg(rgbAt(data, 3)));
         return false;
     }
     return true;
@@ -317,20 +317,20 @@ bool SimKorvoRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
         return false;
     }
-    if (at(data, 0) != 0)
-        error(QStringLiteral("report id %1").arg(at(data, 0)));
+    if (rgbAt(data, 0) != 0)
+        error(QStringLiteral("report id %1").arg(rgbAt(data, 0)));
     uint sum = 0;
     for (int i = 1; i <= 7; ++i)
-        sum += at(data, i);
-    if (quint8(0xFF - (sum & 0xFF)) != at(data, 8)) {
-        error(QStringLiteral("check byte %1 of command %2").arg(hex(at(data, 8)), hex(at(data, 1))));
+        sum += rgbAt(data, i);
+    if (quint8(0xFF - (sum & 0xFF)) != rgbAt(data, 8)) {
+        error(QStringLiteral("check byte %1 of command %2").arg(hex(rgbAt(data, 8)), hex(rgbAt(data, 1))));
         return false;
     }
-    const quint8 command = at(data, 1);
+    const quint8 command = rgbAt(data, 1);
     if (!pendingRead.isEmpty())
-        error(QStringLiteral("command %1 before the reply of %2").arg(hex(command), hex(at(pendingRead, 1))));
+        error(QStringLiteral("command %1 before the reply of %2").arg(hex(command), hex(rgbAt(pendingRead, 1))));
     if (!pendingWrite.isEmpty())
-        error(QStringLiteral("command %1 before the data of %2").arg(hex(command), hex(at(pendingWrite, 1))));
+        error(QStringLiteral("command %1 before the data of %2").arg(hex(command), hex(rgbAt(pendingWrite, 1))));
     if (chunksDue > 0)
         error(QStringLiteral("command %1 before the block was read").arg(hex(command)));
     pendingRead.clear();
@@ -339,18 +339,18 @@ bool SimKorvoRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
     if (!checkShape(data))
         return false;
 
-    const quint8 p = quint8(at(data, 2) - 1);
+    const quint8 p = quint8(rgbAt(data, 2) - 1);
     if (command & 0x80) {
         pendingRead = data;
-        requiredPauseNs = isQuery(command) ? QueryPauseNs : command == 0x8C ? BlockPauseNs : 0;
+        requiredPauseNs = isQuery(command) ? QueryPauseNs : command == 0x8C ? RgbBlockPauseNs : 0;
         pauseReason = QStringLiteral("before the reply of %1").arg(hex(command));
         return true;
     }
     switch (command) {
-    case 0x01: flagByte = at(data, 2); break;
-    case 0x02: profile = at(data, 2); break;
-    case 0x03: profiles[p].polling = at(data, 3); break;
-    case 0x04: profiles[p].stage = at(data, 3) - 1; break;
+    case 0x01: flagByte = rgbAt(data, 2); break;
+    case 0x02: profile = rgbAt(data, 2); break;
+    case 0x03: profiles[p].polling = rgbAt(data, 3); break;
+    case 0x04: profiles[p].stage = rgbAt(data, 3) - 1; break;
     case 0x09: {
         std::lock_guard<std::mutex> l(stateMutex);
         notices.append(data.mid(2, 5));
@@ -361,7 +361,7 @@ bool SimKorvoRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
     case 0x0F:
         pendingWrite = data;
         received.clear();
-        requiredPauseNs = BlockPauseNs;
+        requiredPauseNs = RgbBlockPauseNs;
         pauseReason = QStringLiteral("before the data of %1").arg(hex(command));
         break;
     default: break;
@@ -393,8 +393,8 @@ std::optional<QByteArray> SimKorvoRGB::featureReport(int interfaceIndex, quint8 
         error(QStringLiteral("reply asked without a read command"));
         return std::nullopt;
     }
-    const quint8 command = at(pendingRead, 1);
-    const quint8 argument = at(pendingRead, 2);
+    const quint8 command = rgbAt(pendingRead, 1);
+    const quint8 argument = rgbAt(pendingRead, 2);
     QByteArray r(PacketBytes, '\0');
     r[1] = char(command);
     switch (command) {
@@ -424,7 +424,7 @@ std::optional<QByteArray> SimKorvoRGB::featureReport(int interfaceIndex, quint8 
     }
     }
     pendingRead.clear();
-    requiredPauseNs = isQuery(command) ? QueryPauseNs : BlockPauseNs;
+    requiredPauseNs = isQuery(command) ? QueryPauseNs : RgbBlockPauseNs;
     pauseReason = QStringLiteral("after the reply of %1").arg(hex(command));
     return r;
 }
@@ -437,7 +437,7 @@ void SimKorvoRGB::onRead(int interfaceIndex, int maxLength, int)
         error(QStringLiteral("block read of %1 bytes").arg(maxLength));
     --chunksDue;
     lastReportNs = protocol.elapsedNs();
-    requiredPauseNs = BlockPauseNs;
+    requiredPauseNs = RgbBlockPauseNs;
     pauseReason = QStringLiteral("after a block read");
 }
 
@@ -451,14 +451,14 @@ bool SimKorvoRGB::onOutputReport(int interfaceIndex, const QByteArray &data)
     }
     checkPause(now);
     lastReportNs = now;
-    requiredPauseNs = BlockPauseNs;
+    requiredPauseNs = RgbBlockPauseNs;
     pauseReason = QStringLiteral("after block data");
     if (pendingWrite.isEmpty()) {
         error(QStringLiteral("block data without a block command"));
         return false;
     }
-    if (data.size() != OutputBytes || at(data, 0) != 0) {
-        error(QStringLiteral("block report of %1 bytes, report id %2").arg(data.size()).arg(at(data, 0)));
+    if (data.size() != OutputBytes || rgbAt(data, 0) != 0) {
+        error(QStringLiteral("block report of %1 bytes, report id %2").arg(data.size()).arg(rgbAt(data, 0)));
         return false;
     }
     received += data.mid(1);
@@ -469,8 +469,8 @@ bool SimKorvoRGB::onOutputReport(int interfaceIndex, const QByteArray &data)
 
 void SimKorvoRGB::applyWrite()
 {
-    const quint8 command = at(pendingWrite, 1);
-    const quint8 argument = at(pendingWrite, 2);
+    const quint8 command = rgbAt(pendingWrite, 1);
+    const quint8 argument = rgbAt(pendingWrite, 2);
     const QByteArray block = received.left(BlockBytes);
     switch (command) {
     case 0x0C: profiles[size_t(argument - 1)].lighting = block; break;

@@ -87,6 +87,7 @@ void TestKelmSimulated::draskWindowFromTheDeviceList_data()
     // The Tolm keyboard's window opens the same way.
     QTest::newRow("TOLM") << "B409" << "tolm";
     QTest::newRow("Korvo Q7 RGB") << "B50D" << "KorvoQ7";
+    QTest::newRow("KORVORGB") << "B50A" << "korvoRGB";
     QTest::newRow("QUARIL RGB") << "B500" << "quarilRGB";
 }
 

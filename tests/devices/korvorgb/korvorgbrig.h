@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 // Records what the mouse's code asks of the main window: notices, pointer settings, messages.
@@ -31,7 +32,7 @@ public:
                     int) override
     {
         messages << QStringLiteral("%1|%2|%3|%4|%5").arg(type).arg(text, b0, b1, b2);
-        return answer;
+        return answers.isEmpty() ? answer : answers.takeFirst();
     }
     void openUrl(const QString &url) override { calls << QStringLiteral("open %1").arg(url); }
     void restartComputer() override { calls << QStringLiteral("restart"); }
@@ -45,9 +46,29 @@ public:
     void setWheelScrollLines(int v) override { calls << QStringLiteral("scroll %1").arg(v); }
     void registerGlobalShortcuts() override {}
 
+    // What the window asks: answers from the test, one message answer each while any are left.
+    bool isBoxShown() override { return boxShown; }
+    QString takeFirmwareVersion(int deviceType) override
+    {
+        calls << QStringLiteral("take firmware %1").arg(deviceType);
+        return std::exchange(onlineFirmware, QString());
+    }
+    void downloadFirmware(int deviceType) override { calls << QStringLiteral("download %1").arg(deviceType); }
+    int takeQrsUpdate(int deviceType) override
+    {
+        calls << QStringLiteral("take pack %1").arg(deviceType);
+        return std::exchange(onlinePack, 0);
+    }
+    void downloadQrs(int deviceType) override { calls << QStringLiteral("download pack %1").arg(deviceType); }
+    void clearGlobalShortcuts() override { calls << QStringLiteral("shortcuts off"); }
+
     QStringList calls;
     QStringList messages;
     int answer = 0;
+    QList<int> answers;
+    bool boxShown = false;
+    QString onlineFirmware;
+    int onlinePack = 0;
 };
 
 // A program folder, the simulated bus and one simulated Korvo R7 RGB with its device object.

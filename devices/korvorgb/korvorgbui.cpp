@@ -1,0 +1,356 @@
+#include "devices/korvorgb/korvorgbui.h"
+
+#include "devices/drask/draskfirmwarecheck.h"
+#include "devices/korvorgb/korvorgb.h"
+#include "devices/korvorgb/korvorgbprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "platform/process/processlauncher.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QResource>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString LightingPage = QStringLiteral("pageMouseLuminance");
+constexpr int ForcedUpdateAskMs = 1000;
+constexpr int OnlinePollMs = 500;
+constexpr int UpdaterStartMs = 50;
+constexpr int CloseForUpdaterMs = 1000;
+constexpr int RetryMs = 50;
+
+bool isDeveloperMode()
+{
+    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
+}
+
+QString packPath(const QString &name)
+{
+    return ProgramFolder::filePath(name + QStringLiteral(".qrs"));
+}
+
+struct BrowserRow
+{
+    const char *object;
+    const char *setting;
+    enum { Macro, Sound, Timer } folder;
+    bool optional;
+};
+
+constexpr BrowserRow Browsers[] = {
+    {"fbKAMacro", "Paths/fbKAMacro", BrowserRow::Macro, false},
+    {"fbKAMacro1", "Paths/fbKAMacro1", BrowserRow::Macro, true},
+    {"fbMMMacro", "Paths/fbMMMacro", BrowserRow::Macro, false},
+    {"fbNASound", "Paths/fbNASound", BrowserRow::Sound, false},
+    {"fbNATimer", "Paths/fbNATimer", BrowserRow::Timer, false},
+    {"fbTSAlarmFile", "Paths/fbTSAlarmFile", BrowserRow::Sound, false},
+    {"fbTSTimer", "Paths/fbTSTimer", BrowserRow::Timer, false},
+    {"fbSoundFileEdit", "Paths/fbSoundFileEditPath", BrowserRow::Sound, true},
+};
+
+} // namespace
+
+KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
+    : DevicePageWindow(parent, dev), pid(productId)
+{
+    KorvoRGB *d = korvo();
+    if (const KorvoRGBModel *model = korvoRGBModel(d ? d->productId() : pid)) {
+        qrs = korvoText(model->packKey);
+        skinPath = ProgramFolder::filePath(QStringLiteral("skin/") + qrs + QLatin1Char('/'));
+    }
+    setGeometry(0, 0, 1024, 690);
+    definitionMap = initKeyDefinitionMap(d ? d->productId() : pid);
+
+    FilePanes::Config panesConfig;
+    if (d) {
+        panesConfig.modelName = d->modelName();
+        panesConfig.settings = d->settings();
+    }
+    panesConfig.translationContext = "KorvoRGBUI";
+    panesConfig.findObject = [this](const QString &name) { return qmlView ? qmlView->findObject(name) : nullptr; };
+    panesConfig.dialogParent = this;
+    panes = new FilePanes(panesConfig, this);
+    SoundEditor::Config editorConfig;
+    if (d)
+        editorConfig.settingsFolder = d->settingsPath();
+    editorConfig.findObject = panesConfig.findObject;
+    soundEditor = new SoundEditor(editorConfig, this);
+    panes->setSoundEditor(soundEditor);
+    // Keys that play a renamed or removed macro follow it.
+    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
+        if (KorvoRGB *k = korvo(); k && kind == FilePanes::MacroFile)
+            k->renameMacroFile(from, to);
+    });
+    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
+        if (KorvoRGB *k = korvo(); k && kind == FilePanes::MacroFile)
+            k->forgetMacroFile(path);
+    });
+
+    qmlView = new QmlView(this);
+    qmlView->setGeometry(0, 0, 1024, 690);
+    QUrl source;
+    if (isDeveloperMode()) {
+        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/drask/") + qrs + QStringLiteral(".qml")));
+    } else {
+        // A missing pack leaves the view empty; every later step then finds nothing.
+        QResource::registerResource(packPath(qrs));
+        source = QUrl(QStringLiteral("qrc:/drask/") + qrs + QStringLiteral(".qml"));
+    }
+    qmlView->load(source, QStringLiteral("DraskWidget"), this);
+
+    if (kelmWindow) {
+        int backgroundIndex = 0;
+        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
+            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
+    }
+
+    pointFileBrowsers();
+    sendProfileNames();
+    if (d) {
+        const QVariantList current{int(d->currentProfileIndex())};
+        qmlView->call(QStringLiteral("menu"), "setCurrentProfile", current);
+        qmlView->call(QStringLiteral("menu2"), "setCurrentProfile", current);
+    }
+    qmlView->call(LightingPage, "load_SomeGarbage_Korvo");
+    qmlView->call(LightingPage, "loadLogo");
+    if (qmlView->findObject(QStringLiteral("pageMouseFunction"))) {
+        qmlView->call(QStringLiteral("pageMouseFunction"), "load");
+        qmlView->setObjectProperty(QStringLiteral("pageMouseFunction"), "visible", true);
+    } else {
+        qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
+    }
+    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", isMacroModified());
+    if (QDir(skinPath).exists())
+        qmlView->setObjectProperty(QString(), "skinPath", skinPath);
+
+    QTimer::singleShot(ForcedUpdateAskMs, this, &KorvoRGBUI::slotIsNeedReset);
+}
+
+KorvoRGBUI::~KorvoRGBUI()
+{
+    delete soundEditor;
+    soundEditor = nullptr;
+    if (KorvoRGB *d = korvo(); d && d->deviceWindow() == this)
+        d->setWindow(nullptr);
+    // The panes find their objects through the view.
+    delete panes;
+    panes = nullptr;
+    delete qmlView;
+    qmlView = nullptr;
+    if (!isDeveloperMode())
+        QResource::unregisterResource(packPath(qrs));
+}
+
+KorvoRGB *KorvoRGBUI::korvo() const
+{
+    return qobject_cast<KorvoRGB *>(device.data());
+}
+
+KorvoRGBProfile *KorvoRGBUI::currentProfile() const
+{
+    KorvoRGB *d = korvo();
+    return d ? d->currentProfile() : nullptr;
+}
+
+KorvoRGBProfile *KorvoRGBUI::profileAt(int profileNo) const
+{
+    KorvoRGB *d = korvo();
+    return d ? d->profile(profileNo) : nullptr;
+}
+
+void KorvoRGBUI::pointFileBrowsers()
+{
+    KorvoRGB *d = korvo();
+    if (!d || !d->settings())
+        return;
+    for (const BrowserRow &row : Browsers) {
+        const QString object = QString::fromLatin1(row.object);
+        if (row.optional && !qmlView->findObject(object))
+            continue;
+        QString fallback;
+        switch (row.folder) {
+        case BrowserRow::Macro: fallback = d->macroFolder(); break;
+        case BrowserRow::Sound: fallback = d->soundFolder(); break;
+        case BrowserRow::Timer: fallback = d->timerFolder(); break;
+        }
+        const QString name = d->settings()->value(QString::fromLatin1(row.setting), fallback).toString();
+        const QString path = ProgramFolder::path() + QLatin1Char('/') + name;
+        if (!QDir(path).exists())
+            QDir().mkdir(path);
+        qmlView->setObjectProperty(object, "path", path);
+        qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
+        qmlView->call(object, "refresh");
+    }
+}
+
+void KorvoRGBUI::sendProfileNames()
+{
+    KorvoRGB *d = korvo();
+    if (!d)
+        return;
+    const QList<KorvoRGBProfile *> &profiles = d->profiles();
+    for (int i = 0; i < profiles.size(); ++i) {
+        const QVariantList args{i, profiles.at(i)->name()};
+        qmlView->call(QStringLiteral("menu"), "setProfileName", args);
+        qmlView->call(QStringLiteral("menu2"), "setProfileName", args);
+    }
+}
+
+int KorvoRGBUI::deviceType()
+{
+    const KorvoRGBModel *model = korvoRGBModel(korvo() ? korvo()->productId() : pid);
+    return model ? model->deviceId : -1;
+}
+
+void KorvoRGBUI::setLanguage(int languageIndex)
+{
+    emit languageChanged();
+    qmlView->callRoot("setLanguage", {uint(languageIndex)});
+    sendProfileNames();
+}
+
+void KorvoRGBUI::setBackgrounds(QStringList backgrounds)
+{
+    // A shorter list names no background of this window.
+    if (backgrounds.size() >= 2)
+        qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
+}
+
+void KorvoRGBUI::setBackgroundIndex(int backgroundIndex)
+{
+    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
+}
+
+QVariantMap KorvoRGBUI::pageFacts() const
+{
+    QVariantList values;
+    // Every value the block codes exactly, in steps of 100.
+    for (int dpi = 100; dpi <= KorvoRGBCommands::HighestDpi; dpi += 100)
+        values.append(dpi);
+    KorvoRGB *d = korvo();
+    KorvoRGBProfile *p = currentProfile();
+    return {{QStringLiteral("displayName"), d ? d->displayName() : QString()},
+            {QStringLiteral("profileCount"), KorvoRGB::ProfileCount},
+            {QStringLiteral("dpiStageCount"), p ? int(p->dpiStageCount()) : int(KorvoRGBCommands::DpiStages)},
+            {QStringLiteral("dpiValues"), values}};
+}
+
+// --- calls of the device ---
+
+void KorvoRGBUI::setMenuCurrentProfile(int index)
+{
+    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {index});
+}
+
+void KorvoRGBUI::refreshProfileMenu()
+{
+    qmlView->call(QStringLiteral("menu"), "refreshProfile");
+}
+
+void KorvoRGBUI::saveLedColor()
+{
+    qmlView->call(LightingPage, "saveLedColor");
+}
+
+void KorvoRGBUI::onKeyPress(int key)
+{
+    qmlView->call(LightingPage, "onKeyPress", {key});
+}
+
+// --- versions and updates ---
+
+void KorvoRGBUI::slotIsNeedReset()
+{
+    KorvoRGB *d = korvo();
+    if (!d)
+        return;
+    if (getFWVersion() != QLatin1String("1.01")) {
+        // Nothing else starts the automatic checks; they run once the forced update is ruled out.
+        if (!checksStarted) {
+            checksStarted = true;
+            autoCheckFWVersion();
+            autoCheckQrsVersion();
+        }
+        return;
+    }
+    forcedUpdate = true;
+    if (isEnabled())
+        setEnabled(false);
+    const int answer = DeviceShell::instance()->showMessage(
+        6, tr("%1 requires a firmware update. Proceed?").arg(QStringLiteral("KORVO R7 RGB")), QString(), QString(),
+        QString(), 0);
+    if (answer != 0) {
+        QTimer::singleShot(ForcedUpdateAskMs, this, &KorvoRGBUI::slotIsNeedReset);
+        return;
+    }
+    // The updater an earlier download unpacked, if it is still there.
+    const QString folder = d->updaterFolder() + QLatin1Char('/');
+    const QString updater = folder + korvoText(d->model()->updater);
+    if (QFile::exists(updater)) {
+        ProcessLauncher::instance()->startDetachedIn(updater, {}, folder);
+        QTimer::singleShot(CloseForUpdaterMs, this, &KorvoRGBUI::slot_Wait_Kill);
+    } else {
+        QTimer::singleShot(UpdaterStartMs, this, &KorvoRGBUI::slot_Online_Load_Update);
+    }
+}
+
+void KorvoRGBUI::slot_Online_Load_Update()
+{
+    DeviceShell *shell = DeviceShell::instance();
+    if (onlineFirmwareKnown) {
+        shell->downloadFirmware(deviceType());
+        return;
+    }
+    if (!shell->takeFirmwareVersion(deviceType()).isEmpty())
+        onlineFirmwareKnown = true;
+    QTimer::singleShot(OnlinePollMs, this, &KorvoRGBUI::slot_Online_Load_Update);
+}
+
+void KorvoRGBUI::slot_Wait_Kill()
+{
+    // Closing the device deletes this window.
+    DeviceShell::instance()->closeDevice(deviceType());
+}
+
+void KorvoRGBUI::updateFW()
+{
+    DraskFirmwareCheck::updateFW(this);
+}
+
+void KorvoRGBUI::autoCheckFWVersion()
+{
+    if (KorvoRGB *d = korvo())
+        DraskFirmwareCheck::autoCheckFWVersion(this, d->displayName());
+}
+
+void KorvoRGBUI::autoCheckQrsVersion()
+{
+    DeviceShell *shell = DeviceShell::instance();
+    const int online = shell->takeQrsUpdate(deviceType());
+    if (online == 0) {
+        QTimer::singleShot(RetryMs, this, &KorvoRGBUI::autoCheckQrsVersion);
+        return;
+    }
+    if (qmlView->objectProperty(QString(), "version").toInt() == online)
+        return;
+    if (shell->isBoxShown()) {
+        QTimer::singleShot(RetryMs, this, &KorvoRGBUI::autoCheckQrsVersion);
+        return;
+    }
+    const QString name = korvo() ? korvo()->displayName() : QString();
+    const int answer = shell->showMessage(6, tr("A new version of %1 is available. Do you want to update now?").arg(name),
+                                          tr("Yes"), tr("No"), QString(), 0);
+    if (answer != 1)
+        updateQrs();
+}
+
+void KorvoRGBUI::updateQrs()
+{
+    DeviceShell::instance()->downloadQrs(deviceType());
+}

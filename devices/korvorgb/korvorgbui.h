@@ -1,0 +1,165 @@
+#pragma once
+
+#include "framework/devicewindow/devicepagewindow.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+class KorvoRGB;
+class KorvoRGBProfile;
+class QmlView;
+
+// The window of the Korvo R7 RGB mouse: hosts the page "qrc:/drask/korvoRGB.qml" and publishes
+// itself to it as "DraskWidget". The slots forward to the device or its current profile.
+class KorvoRGBUI : public DevicePageWindow
+{
+    Q_OBJECT
+    // Set once the mouse asked for its firmware update; the device then lets the settings
+    // window close it for the updater.
+    Q_PROPERTY(bool forcedUpdate READ isForcedUpdate)
+public:
+    static constexpr int MacroCategory = 2;
+
+    KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *device);
+    ~KorvoRGBUI() override;
+
+    // HIDDeviceUI
+    int deviceType() override;
+    void setLanguage(int languageIndex) override;
+    void setBackgrounds(QStringList backgrounds) override;
+    void setBackgroundIndex(int backgroundIndex) override;
+
+    QString qrsName() const { return qrs; }
+    int keyTextCategory() const { return keyTextCat; }
+    bool isForcedUpdate() const { return forcedUpdate; }
+    // Key-definition code -> category << 8 | index.
+    const QMap<uint, int> &keyDefinitionMap() const { return definitionMap; }
+    static QMap<uint, int> initKeyDefinitionMap(quint16 productId);
+
+    // The page's file dialogs, replaceable in tests. An empty result means cancelled.
+    enum class FileDialog { Open, Save };
+    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter);
+
+    // Called by the device.
+    Q_INVOKABLE void setMenuCurrentProfile(int index);
+    Q_INVOKABLE void refreshProfileMenu();
+    Q_INVOKABLE void saveLedColor();
+    Q_INVOKABLE void onKeyPress(int key);
+    // Downloads the window's pack; the window is then built anew with it.
+    void updateQrs();
+
+    // What the pages need to know of the mouse: "displayName", "profileCount",
+    // "dpiStageCount" and "dpiValues" (values the mouse can store, ascending).
+    Q_INVOKABLE QVariantMap pageFacts() const;
+
+private slots:
+    void slotIsNeedReset();
+    void slot_Online_Load_Update();
+    void slot_Wait_Kill();
+    void autoCheckFWVersion();
+    void autoCheckQrsVersion();
+
+public slots:
+    // Firmware update.
+    void updateFW();
+
+    // Profiles.
+    void applyProfile();
+    void profileReset(uchar profileNo);
+    QString profileLoad(uchar profileNo);
+    QString profileSave(uchar profileNo);
+    bool profileRename(uchar profileNo, QString from, QString to);
+    QString getProfileHotKey(int profileNo);
+    QString setProfileHotKey(int profileNo, QString hotKey);
+    QString getProfileMatch(int profileNo, int matchAPId);
+    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
+    void selectKey(int key);
+    void setCurrentProfile(int profileNo);
+
+    // Key definitions and macros.
+    bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
+    QString getKeyboardKeysString(int modifiers, int key);
+    QString setKeyboardKeys(int keyId, int modifiers, int key);
+    QString getMacroKeyString(int modifiers, int key);
+    bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
+
+    // Pointer and sensor settings of the current profile.
+    uint getCursorSpeed();
+    void setCursorSpeed(uint speed);
+    bool getAcceleration();
+    void setAcceleration(bool on);
+    uint getDoubleClickSpeed();
+    void setDoubleClickSpeed(uint speed);
+    uint getVerticalScrollLines();
+    void setVerticalScrollLines(uint lines);
+    uint getDPILevel();
+    void setDPILevel(uint level);
+    uint getDPILevelValue(uint level);
+    void setDPILevelValue(uint level, uint dpiValue);
+    uint getPollingRate();
+    void setPollingRate(uint rate);
+    uint getLiftOffSetting();
+    void setLiftOffSetting(uint level);
+    bool getLiftOffSettingEnabled();
+    void setLiftOffSettingEnabled(bool on);
+    uint getStraightPathCorrection();
+    void setStraightPathCorrection(uint level);
+
+    // Lighting of the current profile.
+    QVariantList getLedModel();
+    void setLedModel(uchar effect, uchar light, uchar speed, uchar direction);
+    QVariantList getLedColor(uchar led_index);
+    void setLedColor(uchar led_index, uchar r, uchar g, uchar b);
+    QVariantList getLedColorSequence();
+    void setLedColorByDefaultSequence();
+    void setCustomLedColor();
+    void setLedColorByDefaultGlory();
+    void setLedColorByDefaultZaruze();
+    void setLedColorByDefaultDoubleRainbow();
+    void setLedColorByDefaultAurora();
+    void setLogoMode(uchar logoMode);
+    uchar getLogoMode();
+    bool getIsUsingCustomizedColor();
+    void setIsUsingCustomizedColor(bool bIsUsingCustomizedColor);
+
+    // Key states, notifiers, recording.
+    uint getKeyState(uint keyId);
+    QVariantList getNotifier(uint keyId);
+    void setNotifier(uint keyId, QVariantList items);
+    int askKeyDisable();
+    int askTimerDisable();
+    bool isTimerNotifier(uint keyId);
+    bool macroRecordStart();
+    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
+    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    void applyMacros();
+    QString hint(QString key);
+    void startSettingProfileHotKey();
+    void endSettingProfileHotKey();
+    uint getMeasurementScaleCurrentIndex();
+    void setMeasurementScaleCurrentIndex(uint index);
+
+    bool isMacroModified();
+
+private:
+    KorvoRGB *korvo() const;
+    KorvoRGBProfile *currentProfile() const;
+    KorvoRGBProfile *profileAt(int profileNo) const;
+    void pointFileBrowsers();
+    void sendProfileNames();
+    void sendLeftButtonCount();
+    int askQuestion(int type);
+
+    bool onlineFirmwareKnown = false;
+    bool forcedUpdate = false;
+    bool checksStarted = false;
+    quint16 pid;
+    QString qrs;
+    int keyTextCat = 7;
+    QString skinPath;
+    QMap<uint, int> definitionMap;
+};

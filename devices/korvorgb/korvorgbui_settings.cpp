@@ -1,0 +1,375 @@
+// Profile, pointer, sensor and lighting slots of the Korvo R7 RGB window.
+#include "devices/korvorgb/korvorgbui.h"
+
+#include "devices/korvorgb/korvorgb.h"
+#include "devices/korvorgb/korvorgbprofile.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace {
+
+const QString MeasurementScaleKey = QStringLiteral("Paths/measurementScaleCurrentIndex");
+namespace C = KorvoRGBCommands;
+
+QVariantList toList(const quint8 *bytes, int count)
+{
+    QVariantList list;
+    for (int i = 0; i < count; ++i)
+        list.append(int(bytes[i]));
+    return list;
+}
+
+} // namespace
+
+QString KorvoRGBUI::askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter)
+{
+    if (kind == FileDialog::Open)
+        return QFileDialog::getOpenFileName(this, caption, start, filter);
+    return QFileDialog::getSaveFileName(this, caption, start, filter);
+}
+
+// --- profiles ---
+
+void KorvoRGBUI::applyProfile() {}
+
+void KorvoRGBUI::setCurrentProfile(int profileNo)
+{
+    KorvoRGB *d = korvo();
+    if (d && profileNo >= 0)
+        d->switchProfile(quint8(profileNo));
+}
+
+void KorvoRGBUI::profileReset(uchar profileNo)
+{
+    KorvoRGBProfile *p = profileAt(profileNo);
+    if (!p)
+        return;
+    p->reset();
+    if (p->isCurrent())
+        refreshProfileMenu();
+}
+
+QString KorvoRGBUI::profileLoad(uchar profileNo)
+{
+    KorvoRGB *d = korvo();
+    KorvoRGBProfile *p = profileAt(profileNo);
+    if (!d || !p)
+        return QString();
+    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), d->profilePath(),
+                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
+    if (file.isEmpty())
+        return QString();
+    const QFileInfo info(file);
+    // A refused file changed nothing; the page must not show it as loaded.
+    if (!p->importFromFile(info.absoluteFilePath()))
+        return QString();
+    if (p->isCurrent())
+        refreshProfileMenu();
+    return info.completeBaseName();
+}
+
+QString KorvoRGBUI::profileSave(uchar profileNo)
+{
+    KorvoRGB *d = korvo();
+    KorvoRGBProfile *p = profileAt(profileNo);
+    if (!d || !p)
+        return QString();
+    QString name = p->name();
+    for (const QChar c : QStringLiteral("\\/:*?\"<>|"))
+        name.replace(c, QLatin1Char(' '));
+    const QString file = askFileName(FileDialog::Save, tr("Export Profile"), d->profilePath() + QLatin1Char('/') + name,
+                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
+    if (file.isEmpty())
+        return QString();
+    const QString path = QFileInfo(file).absoluteFilePath();
+    // A file that was not written must not be shown as saved.
+    return p->exportToFile(path) ? path : QString();
+}
+
+bool KorvoRGBUI::profileRename(uchar profileNo, QString, QString to)
+{
+    KorvoRGBProfile *p = profileAt(profileNo);
+    if (!p || to.isEmpty())
+        return false;
+    p->setName(to);
+    return true;
+}
+
+QString KorvoRGBUI::getProfileHotKey(int profileNo)
+{
+    KorvoRGBProfile *p = profileAt(profileNo);
+    return p ? p->hotKey() : QString();
+}
+
+QString KorvoRGBUI::setProfileHotKey(int profileNo, QString hotKey)
+{
+    KorvoRGBProfile *p = profileAt(profileNo);
+    return p ? p->setHotKey(hotKey) : QString();
+}
+
+QString KorvoRGBUI::getProfileMatch(int profileNo, int matchAPId)
+{
+    KorvoRGBProfile *p = profileAt(profileNo);
+    return p ? p->matchApplication(matchAPId) : QString();
+}
+
+QString KorvoRGBUI::setProfileMatch(int profileNo, int matchAPId, QString fileName)
+{
+    if (KorvoRGBProfile *p = profileAt(profileNo))
+        p->setMatchApplication(matchAPId, fileName);
+    return fileName;
+}
+
+// --- pointer and sensor, all on the current profile ---
+
+uint KorvoRGBUI::getCursorSpeed()
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p ? uint(p->cursorSpeed()) : 0;
+}
+
+void KorvoRGBUI::setCursorSpeed(uint speed)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setCursorSpeed(speed);
+}
+
+bool KorvoRGBUI::getAcceleration()
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p && p->acceleration();
+}
+
+void KorvoRGBUI::setAcceleration(bool on)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setAcceleration(on);
+}
+
+uint KorvoRGBUI::getDoubleClickSpeed()
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p ? uint(p->doubleClickSpeed()) : 0;
+}
+
+void KorvoRGBUI::setDoubleClickSpeed(uint speed)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setDoubleClickSpeed(speed);
+}
+
+uint KorvoRGBUI::getVerticalScrollLines()
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p ? uint(p->verticalScrollLines()) : 0;
+}
+
+void KorvoRGBUI::setVerticalScrollLines(uint lines)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setVerticalScrollLines(lines);
+}
+
+uint KorvoRGBUI::getDPILevel()
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p ? uint(p->getDPILevel()) : 0;
+}
+
+void KorvoRGBUI::setDPILevel(uint level)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setDPILevel(level);
+}
+
+uint KorvoRGBUI::getDPILevelValue(uint level)
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p ? uint(p->dpiLevelValue(level)) : 0;
+}
+
+void KorvoRGBUI::setDPILevelValue(uint level, uint dpiValue)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setDPILevelValue(level, int(dpiValue));
+}
+
+uint KorvoRGBUI::getPollingRate()
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p ? uint(p->pollingRate()) : 0;
+}
+
+void KorvoRGBUI::setPollingRate(uint rate)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setPollingRate(rate);
+}
+
+uint KorvoRGBUI::getLiftOffSetting()
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p ? uint(p->liftOffSetting()) : 0;
+}
+
+void KorvoRGBUI::setLiftOffSetting(uint level)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setLiftOffSetting(level);
+}
+
+bool KorvoRGBUI::getLiftOffSettingEnabled()
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p && p->liftOffSettingEnabled();
+}
+
+void KorvoRGBUI::setLiftOffSettingEnabled(bool on)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setLiftOffSettingEnabled(on);
+}
+
+uint KorvoRGBUI::getStraightPathCorrection()
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p ? uint(p->straightPathCorrection()) : 0;
+}
+
+void KorvoRGBUI::setStraightPathCorrection(uint level)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setStraightPathCorrection(level);
+}
+
+uint KorvoRGBUI::getMeasurementScaleCurrentIndex()
+{
+    KorvoRGB *d = korvo();
+    return d && d->settings() ? d->settings()->value(MeasurementScaleKey, 0).toUInt() : 0;
+}
+
+void KorvoRGBUI::setMeasurementScaleCurrentIndex(uint index)
+{
+    KorvoRGB *d = korvo();
+    if (d && d->settings()) {
+        d->settings()->setValue(MeasurementScaleKey, index);
+        d->settings()->sync();
+    }
+}
+
+// --- lighting of the current profile ---
+
+QVariantList KorvoRGBUI::getLedModel()
+{
+    KorvoRGBProfile *p = currentProfile();
+    quint8 model[C::LedModelSize] = {};
+    if (p)
+        p->getLedModel(model);
+    return toList(model, C::LedModelSize);
+}
+
+void KorvoRGBUI::setLedModel(uchar effect, uchar light, uchar speed, uchar direction)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setLedModel(quint32(effect) | quint32(light) << 8 | quint32(speed) << 16 | quint32(direction) << 24);
+}
+
+QVariantList KorvoRGBUI::getLedColor(uchar led_index)
+{
+    KorvoRGBProfile *p = currentProfile();
+    quint8 colour[3] = {};
+    // Outside 1..13 there is no LED: black.
+    if (p && C::colourOffset(led_index) >= 0)
+        p->getLedColor(led_index, colour);
+    return toList(colour, 3);
+}
+
+void KorvoRGBUI::setLedColor(uchar led_index, uchar r, uchar g, uchar b)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setLedColor(led_index, quint32(r) | quint32(g) << 8 | quint32(b) << 16);
+}
+
+QVariantList KorvoRGBUI::getLedColorSequence()
+{
+    KorvoRGBProfile *p = currentProfile();
+    quint8 colours[C::ColoursSize] = {};
+    if (p)
+        p->getLedColorSequence(colours);
+    return toList(colours, C::ColoursSize);
+}
+
+void KorvoRGBUI::setLedColorByDefaultSequence()
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setLedColorByDefaultSequence(true);
+}
+
+void KorvoRGBUI::setCustomLedColor()
+{
+    // The remembered colours go back to the mouse.
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setLedColorByDefaultSequence(false);
+}
+
+void KorvoRGBUI::setLedColorByDefaultGlory()
+{
+    setLedColorByDefaultSequence();
+}
+
+void KorvoRGBUI::setLedColorByDefaultZaruze()
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setLedColorByDefaultZaruze(true);
+}
+
+void KorvoRGBUI::setLedColorByDefaultDoubleRainbow()
+{
+    setLedColorByDefaultSequence();
+}
+
+void KorvoRGBUI::setLedColorByDefaultAurora()
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setLedColorByDefaultAurora(true);
+}
+
+void KorvoRGBUI::setLogoMode(uchar logoMode)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setLogoMode(logoMode);
+}
+
+uchar KorvoRGBUI::getLogoMode()
+{
+    KorvoRGBProfile *p = currentProfile();
+    if (!p)
+        return 0;
+    quint8 bytes[C::LogoSize] = {};
+    p->getLogoMode(bytes);
+    switch (bytes[0]) {
+    case 0: return 0;
+    case 1:
+        if (bytes[1] == 0x05 && bytes[2] == 0x03)
+            return 1;
+        if (bytes[1] == 0x0A && bytes[2] == 0x03)
+            return 2;
+        return bytes[1];
+    case 2: return 3;
+    default: return bytes[0];
+    }
+}
+
+bool KorvoRGBUI::getIsUsingCustomizedColor()
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p && p->isUsingCustomizedColor();
+}
+
+void KorvoRGBUI::setIsUsingCustomizedColor(bool bIsUsingCustomizedColor)
+{
+    if (KorvoRGBProfile *p = currentProfile())
+        p->setIsUsingCustomizedColor(bIsUsingCustomizedColor);
+}
