@@ -27,25 +27,6 @@ QString packPath(const QString &key)
     return ProgramFolder::filePath(key + QStringLiteral(".qrs"));
 }
 
-struct BrowserRow
-{
-    const char *object;
-    const char *setting;
-    enum { Macro, Sound, Timer } folder;
-    bool optional;
-};
-
-constexpr BrowserRow Browsers[] = {
-    {"fbKAMacro", "Paths/fbKAMacro", BrowserRow::Macro, false},
-    {"fbKAMacro1", "Paths/fbKAMacro1", BrowserRow::Macro, true},
-    {"fbMMMacro", "Paths/fbMMMacro", BrowserRow::Macro, false},
-    {"fbNASound", "Paths/fbNASound", BrowserRow::Sound, false},
-    {"fbNATimer", "Paths/fbNATimer", BrowserRow::Timer, false},
-    {"fbTSAlarmFile", "Paths/fbTSAlarmFile", BrowserRow::Sound, false},
-    {"fbTSTimer", "Paths/fbTSTimer", BrowserRow::Timer, false},
-    {"fbSoundFileEdit", "Paths/fbSoundFileEditPath", BrowserRow::Sound, true},
-};
-
 } // namespace
 
 QString DraskUI::qmlKeyOf(quint16 productId)
@@ -168,42 +149,18 @@ DraskProfile *DraskUI::profileAt(int profileNo) const
 
 void DraskUI::pointFileBrowsers()
 {
-    Drask *d = drask();
-    if (!d)
-        return;
-    const QString folder = ProgramFolder::path();
-    for (const BrowserRow &row : Browsers) {
-        const QString object = QString::fromLatin1(row.object);
-        // The page always has the required browsers; a look-up that skips missing ones is safe.
-        if (!qmlView->findObject(object))
-            continue;
-        QString fallback;
-        switch (row.folder) {
-        case BrowserRow::Macro: fallback = d->macroFolder(); break;
-        case BrowserRow::Sound: fallback = d->soundFolder(); break;
-        case BrowserRow::Timer: fallback = d->timerFolder(); break;
-        }
-        const QString name = d->settings()->value(QString::fromLatin1(row.setting), fallback).toString();
-        const QString path = folder + QLatin1Char('/') + name;
-        if (!QDir(path).exists())
-            QDir().mkdir(path);
-        qmlView->setObjectProperty(object, "path", path);
-        qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
-        qmlView->call(object, "refresh");
-    }
+    if (Drask *d = drask())
+        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
 }
 
 void DraskUI::sendProfileNames()
 {
-    Drask *d = drask();
-    if (!d)
-        return;
-    const QList<DraskProfile *> &profiles = d->profiles();
-    for (int i = 0; i < profiles.size(); ++i) {
-        const QVariantList args{i, profiles.at(i)->name()};
-        qmlView->call(QStringLiteral("menu"), "setProfileName", args);
-        qmlView->call(QStringLiteral("menu2"), "setProfileName", args);
+    QStringList names;
+    if (Drask *d = drask()) {
+        for (const auto *profile : d->profiles())
+            names << profile->name();
     }
+    DevicePageWindow::sendProfileNames(names);
 }
 
 void DraskUI::showCurrentProfile()

@@ -29,24 +29,6 @@ QString packPath(const QString &name)
     return ProgramFolder::filePath(name + QStringLiteral(".qrs"));
 }
 
-struct BrowserRow
-{
-    const char *object;
-    const char *setting;
-    enum { Macro, Sound, Timer } folder;
-};
-
-constexpr BrowserRow Browsers[] = {
-    {"fbKAMacro", "Paths/fbKAMacro", BrowserRow::Macro},
-    {"fbKAMacro1", "Paths/fbKAMacro1", BrowserRow::Macro},
-    {"fbMMMacro", "Paths/fbMMMacro", BrowserRow::Macro},
-    {"fbNASound", "Paths/fbNASound", BrowserRow::Sound},
-    {"fbNATimer", "Paths/fbNATimer", BrowserRow::Timer},
-    {"fbTSAlarmFile", "Paths/fbTSAlarmFile", BrowserRow::Sound},
-    {"fbTSTimer", "Paths/fbTSTimer", BrowserRow::Timer},
-    {"fbSoundFileEdit", "Paths/fbSoundFileEditPath", BrowserRow::Sound},
-};
-
 } // namespace
 
 KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
@@ -160,40 +142,18 @@ KorvoRGBQ7Profile *KorvoRGBQ7UI::profileAt(int profileNo) const
 
 void KorvoRGBQ7UI::pointFileBrowsers()
 {
-    KorvoRGBQ7 *d = korvo();
-    if (!d)
-        return;
-    for (const BrowserRow &row : Browsers) {
-        const QString object = QString::fromLatin1(row.object);
-        if (!qmlView->findObject(object))
-            continue;
-        QString fallback;
-        switch (row.folder) {
-        case BrowserRow::Macro: fallback = d->macroFolder(); break;
-        case BrowserRow::Sound: fallback = d->soundFolder(); break;
-        case BrowserRow::Timer: fallback = d->timerFolder(); break;
-        }
-        const QString name = d->settings()->value(QString::fromLatin1(row.setting), fallback).toString();
-        const QString path = ProgramFolder::path() + QLatin1Char('/') + name;
-        if (!QDir(path).exists())
-            QDir().mkpath(path);
-        qmlView->setObjectProperty(object, "path", path);
-        qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
-        qmlView->call(object, "refresh");
-    }
+    if (KorvoRGBQ7 *d = korvo())
+        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
 }
 
 void KorvoRGBQ7UI::sendProfileNames()
 {
-    KorvoRGBQ7 *d = korvo();
-    if (!d)
-        return;
-    const QList<KorvoRGBQ7Profile *> &profiles = d->profiles();
-    for (int i = 0; i < profiles.size(); ++i) {
-        const QVariantList args{i, profiles.at(i)->name()};
-        qmlView->call(QStringLiteral("menu"), "setProfileName", args);
-        qmlView->call(QStringLiteral("menu2"), "setProfileName", args);
+    QStringList names;
+    if (KorvoRGBQ7 *d = korvo()) {
+        for (const auto *profile : d->profiles())
+            names << profile->name();
     }
+    DevicePageWindow::sendProfileNames(names);
 }
 
 int KorvoRGBQ7UI::deviceType()

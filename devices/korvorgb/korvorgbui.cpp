@@ -35,25 +35,6 @@ QString packPath(const QString &name)
     return ProgramFolder::filePath(name + QStringLiteral(".qrs"));
 }
 
-struct BrowserRow
-{
-    const char *object;
-    const char *setting;
-    enum { Macro, Sound, Timer } folder;
-    bool optional;
-};
-
-constexpr BrowserRow Browsers[] = {
-    {"fbKAMacro", "Paths/fbKAMacro", BrowserRow::Macro, false},
-    {"fbKAMacro1", "Paths/fbKAMacro1", BrowserRow::Macro, true},
-    {"fbMMMacro", "Paths/fbMMMacro", BrowserRow::Macro, false},
-    {"fbNASound", "Paths/fbNASound", BrowserRow::Sound, false},
-    {"fbNATimer", "Paths/fbNATimer", BrowserRow::Timer, false},
-    {"fbTSAlarmFile", "Paths/fbTSAlarmFile", BrowserRow::Sound, false},
-    {"fbTSTimer", "Paths/fbTSTimer", BrowserRow::Timer, false},
-    {"fbSoundFileEdit", "Paths/fbSoundFileEditPath", BrowserRow::Sound, true},
-};
-
 } // namespace
 
 KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
@@ -166,40 +147,18 @@ KorvoRGBProfile *KorvoRGBUI::profileAt(int profileNo) const
 
 void KorvoRGBUI::pointFileBrowsers()
 {
-    KorvoRGB *d = korvo();
-    if (!d || !d->settings())
-        return;
-    for (const BrowserRow &row : Browsers) {
-        const QString object = QString::fromLatin1(row.object);
-        if (row.optional && !qmlView->findObject(object))
-            continue;
-        QString fallback;
-        switch (row.folder) {
-        case BrowserRow::Macro: fallback = d->macroFolder(); break;
-        case BrowserRow::Sound: fallback = d->soundFolder(); break;
-        case BrowserRow::Timer: fallback = d->timerFolder(); break;
-        }
-        const QString name = d->settings()->value(QString::fromLatin1(row.setting), fallback).toString();
-        const QString path = ProgramFolder::path() + QLatin1Char('/') + name;
-        if (!QDir(path).exists())
-            QDir().mkdir(path);
-        qmlView->setObjectProperty(object, "path", path);
-        qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
-        qmlView->call(object, "refresh");
-    }
+    if (KorvoRGB *d = korvo())
+        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
 }
 
 void KorvoRGBUI::sendProfileNames()
 {
-    KorvoRGB *d = korvo();
-    if (!d)
-        return;
-    const QList<KorvoRGBProfile *> &profiles = d->profiles();
-    for (int i = 0; i < profiles.size(); ++i) {
-        const QVariantList args{i, profiles.at(i)->name()};
-        qmlView->call(QStringLiteral("menu"), "setProfileName", args);
-        qmlView->call(QStringLiteral("menu2"), "setProfileName", args);
+    QStringList names;
+    if (KorvoRGB *d = korvo()) {
+        for (const auto *profile : d->profiles())
+            names << profile->name();
     }
+    DevicePageWindow::sendProfileNames(names);
 }
 
 int KorvoRGBUI::deviceType()

@@ -28,24 +28,6 @@ bool isDeveloperMode()
     return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
 }
 
-struct BrowserRow
-{
-    const char *object;
-    const char *setting;
-    enum { Macro, Sound, Timer } folder;
-    bool optional;
-};
-
-constexpr BrowserRow Browsers[] = {
-    {"fbKAMacro", "Paths/fbKAMacro", BrowserRow::Macro, false},
-    {"fbMMMacro", "Paths/fbMMMacro", BrowserRow::Macro, false},
-    {"fbNASound", "Paths/fbNASound", BrowserRow::Sound, false},
-    {"fbNATimer", "Paths/fbNATimer", BrowserRow::Timer, false},
-    {"fbTSAlarmFile", "Paths/fbTSAlarmFile", BrowserRow::Sound, false},
-    {"fbTSTimer", "Paths/fbTSTimer", BrowserRow::Timer, false},
-    {"fbSoundFileEdit", "Paths/fbSoundFileEditPath", BrowserRow::Sound, true},
-};
-
 // Keys that the keyboard has but that no key usage places; the pages line them up apart.
 struct ExtraKey
 {
@@ -162,37 +144,18 @@ QString QuarilRGBUI::modelName() const
 
 void QuarilRGBUI::pointFileBrowsers()
 {
-    QuarilRGB *d = quaril();
-    if (!d)
-        return;
-    for (const BrowserRow &row : Browsers) {
-        const QString object = QString::fromLatin1(row.object);
-        if (row.optional && !qmlView->findObject(object))
-            continue;
-        QString fallback;
-        switch (row.folder) {
-        case BrowserRow::Macro: fallback = d->macroFolder(); break;
-        case BrowserRow::Sound: fallback = d->soundFolder(); break;
-        case BrowserRow::Timer: fallback = d->timerFolder(); break;
-        }
-        const QString value = d->settings()->value(QString::fromLatin1(row.setting), fallback).toString();
-        const QString path = ProgramFolder::path() + QLatin1Char('/') + value;
-        if (!QDir(path).exists())
-            QDir().mkdir(path);
-        qmlView->setObjectProperty(object, "path", path);
-        qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
-        qmlView->call(object, "refresh");
-    }
+    if (QuarilRGB *d = quaril())
+        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
 }
 
 void QuarilRGBUI::sendProfileNames()
 {
-    QuarilRGB *d = quaril();
-    if (!d)
-        return;
-    const QList<QuarilRGBProfile *> &profiles = d->profiles();
-    for (int i = 0; i < profiles.size(); ++i)
-        qmlView->call(QStringLiteral("menu"), "setProfileName", {i, profiles.at(i)->name()});
+    QStringList names;
+    if (QuarilRGB *d = quaril()) {
+        for (const auto *profile : d->profiles())
+            names << profile->name();
+    }
+    DevicePageWindow::sendProfileNames(names);
 }
 
 QVariantMap QuarilRGBUI::pageFacts() const

@@ -26,25 +26,8 @@ bool isDeveloperMode()
     return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
 }
 
-struct BrowserRow
-{
-    const char *object;
-    const char *setting;
-    enum { Macro, Sound, Timer } folder;
-    bool optional;
-};
-
 // The sound editor's browser reads a key of its own that nothing writes, so it always starts
 // in the sound folder.
-constexpr BrowserRow Browsers[] = {
-    {"fbKAMacro", "Paths/fbKAMacro", BrowserRow::Macro, false},
-    {"fbMMMacro", "Paths/fbMMMacro", BrowserRow::Macro, false},
-    {"fbNASound", "Paths/fbNASound", BrowserRow::Sound, false},
-    {"fbNATimer", "Paths/fbNATimer", BrowserRow::Timer, false},
-    {"fbTSAlarmFile", "Paths/fbTSAlarmFile", BrowserRow::Sound, false},
-    {"fbTSTimer", "Paths/fbTSTimer", BrowserRow::Timer, false},
-    {"fbSoundFileEdit", "Paths/fbSoundFileEditPath", BrowserRow::Sound, true},
-};
 
 } // namespace
 
@@ -158,37 +141,18 @@ QString TolmUI::modelWord() const
 
 void TolmUI::pointFileBrowsers()
 {
-    Tolm *d = tolm();
-    if (!d)
-        return;
-    for (const BrowserRow &row : Browsers) {
-        const QString object = QString::fromLatin1(row.object);
-        if (row.optional && !qmlView->findObject(object))
-            continue;
-        QString fallback;
-        switch (row.folder) {
-        case BrowserRow::Macro: fallback = d->macroPath(); break;
-        case BrowserRow::Sound: fallback = d->soundFolderName(); break;
-        case BrowserRow::Timer: fallback = d->timerFolderName(); break;
-        }
-        const QString value = d->settings()->value(QString::fromLatin1(row.setting), fallback).toString();
-        const QString path = ProgramFolder::path() + QLatin1Char('/') + value;
-        if (!QDir(path).exists())
-            QDir().mkdir(path);
-        qmlView->setObjectProperty(object, "path", path);
-        qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
-        qmlView->call(object, "refresh");
-    }
+    if (Tolm *d = tolm())
+        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroPath(), d->soundFolderName(), d->timerFolderName());
 }
 
 void TolmUI::sendProfileNames()
 {
-    Tolm *d = tolm();
-    if (!d)
-        return;
-    const QList<TolmProfile *> &profiles = d->profiles();
-    for (int i = 0; i < profiles.size(); ++i)
-        qmlView->call(QStringLiteral("menu"), "setProfileName", {i, profiles.at(i)->name()});
+    QStringList names;
+    if (Tolm *d = tolm()) {
+        for (const auto *profile : d->profiles())
+            names << profile->name();
+    }
+    DevicePageWindow::sendProfileNames(names);
 }
 
 int TolmUI::usedDefineKeyCount() const

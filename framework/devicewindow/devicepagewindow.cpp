@@ -1,10 +1,34 @@
 #include "framework/devicewindow/devicepagewindow.h"
 
 #include "framework/deviceshell.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
 #include "platform/input/desktopinput.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QMetaObject>
+#include <QSettings>
+
+namespace {
+
+struct BrowserRow
+{
+    const char *object;
+    enum { Macro, Sound, Timer } folder;
+    // Skipped on a page without it; the others are pointed whether or not the page has them.
+    bool optional;
+};
+
+// Every file browser a device page can have.
+constexpr BrowserRow Browsers[] = {
+    {"fbKAMacro", BrowserRow::Macro, false},     {"fbKAMacro1", BrowserRow::Macro, true},
+    {"fbMMMacro", BrowserRow::Macro, false},     {"fbNASound", BrowserRow::Sound, false},
+    {"fbNATimer", BrowserRow::Timer, false},     {"fbTSAlarmFile", BrowserRow::Sound, false},
+    {"fbTSTimer", BrowserRow::Timer, false},     {"fbSoundFileEdit", BrowserRow::Sound, true},
+};
+
+} // namespace
 
 DevicePageWindow::DevicePageWindow(QWidget *parent, HIDDevice *device)
     : HIDDeviceUI(parent, device)
@@ -43,4 +67,40 @@ bool DevicePageWindow::isMouseLButtonClickedGlobally()
 {
     DesktopInput *input = DesktopInput::instance();
     return input && input->sample().down.test(VirtualKey::LButton);
+}
+
+void DevicePageWindow::pointFileBrowsers(const QSettings *settings, const QString &macroFolder,
+                                         const QString &soundFolder, const QString &timerFolder)
+{
+    if (!settings)
+        return;
+    for (const BrowserRow &row : Browsers) {
+        const QString object = QString::fromLatin1(row.object);
+        if (row.optional && !qmlView->findObject(object))
+            continue;
+        QString fallback;
+        switch (row.folder) {
+        case BrowserRow::Macro: fallback = macroFolder; break;
+        case BrowserRow::Sound: fallback = soundFolder; break;
+        case BrowserRow::Timer: fallback = timerFolder; break;
+        }
+        // The sound editor's browser has its own key.
+        const QString key = object == QLatin1String("fbSoundFileEdit") ? QStringLiteral("Paths/fbSoundFileEditPath")
+                                                                         : QStringLiteral("Paths/") + object;
+        const QString path = ProgramFolder::path() + QLatin1Char('/') + settings->value(key, fallback).toString();
+        if (!QDir(path).exists())
+            QDir().mkdir(path);
+        qmlView->setObjectProperty(object, "path", path);
+        qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
+        qmlView->call(object, "refresh");
+    }
+}
+
+void DevicePageWindow::sendProfileNames(const QStringList &names)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        const QVariantList args{i, names.at(i)};
+        qmlView->call(QStringLiteral("menu"), "setProfileName", args);
+        qmlView->call(QStringLiteral("menu2"), "setProfileName", args);
+    }
 }

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 class QmlView;
+class QSettings;
 
 // A device window that hosts a QML page: the slots every such page calls alike (files and
 // folders, timers, the sound editor, notices, the program's version and update) live here once.
@@ -89,6 +90,13 @@ public slots:
     virtual bool isMouseLButtonClickedGlobally();
 
 protected:
+    // Points the page's file browsers at their folders: the one the settings name under
+    // "Paths/<browser>", else the device's folder of that kind; a missing folder is made.
+    void pointFileBrowsers(const QSettings *settings, const QString &macroFolder, const QString &soundFolder,
+                           const QString &timerFolder);
+    // The profile names on the page's profile menus ("menu", and "menu2" where the page has it).
+    void sendProfileNames(const QStringList &names);
+
     QmlView *qmlView = nullptr;
     FilePanes *panes = nullptr;
     SoundEditor *soundEditor = nullptr;
