@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // a leak check).
     r.shell.calls.clear();
     r.shell.messages.clear();
+    r.sim->clearLog();
     return 0;
 }
 

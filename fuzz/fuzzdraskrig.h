@@ -19,14 +19,16 @@ struct FuzzDrask
         std::unique_ptr<FuzzDrask> &r = rigs[productId];
         if (!r)
             r = std::make_unique<FuzzDrask>(productId);
-        forget();
+        r->forget();
         return *r;
     }
 
-    // What the stand-ins recorded must not pile up over a long run, nor outlive the input:
-    // an input that keeps more than it frees makes libFuzzer run it again under a leak check.
-    static void forget()
+    // What the stand-ins and the simulated mouse recorded must not pile up over a long run, nor
+    // outlive the input: an input that keeps more than it frees makes libFuzzer run it again
+    // under a leak check.
+    void forget()
     {
+        rig.sim->clearLog();
         Stand &s = stand();
         s.shell.calls.clear();
         s.shell.messages.clear();
