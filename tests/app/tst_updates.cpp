@@ -252,11 +252,16 @@ void TestUpdates::archiveEntriesAreConfined_data()
     // The archive read from its file, and its bytes read from memory.
     for (const bool memory : {false, true}) {
         const char *how = memory ? " (from memory)" : "";
-        QTest::addRow("plain entries with a sub-folder%s", how) << QList<ZipEntry>{good, {QStringLiteral("top.txt"), "t"}} << true << memory;
-        QTest::addRow("dot-dot entry%s", how) << QList<ZipEntry>{good, {QStringLiteral("sub/../../escape.txt"), "x"}} << false << memory;
-        QTest::addRow("absolute entry%s", how) << QList<ZipEntry>{good, {QStringLiteral("/tmp/kelm-escape.txt"), "x"}} << false << memory;
-        QTest::addRow("backslash entry%s", how) << QList<ZipEntry>{good, {QStringLiteral("..\\escape.txt"), "x"}} << false << memory;
-        QTest::addRow("link entry%s", how) << QList<ZipEntry>{good, {QStringLiteral("link"), "/etc", true}} << false << memory;
+        QTest::addRow("plain entries with a sub-folder%s", how)
+            << QList<ZipEntry>{good, {QStringLiteral("top.txt"), "t"}} << true << memory;
+        QTest::addRow("dot-dot entry%s", how)
+            << QList<ZipEntry>{good, {QStringLiteral("sub/../../escape.txt"), "x"}} << false << memory;
+        QTest::addRow("absolute entry%s", how)
+            << QList<ZipEntry>{good, {QStringLiteral("/tmp/kelm-escape.txt"), "x"}} << false << memory;
+        QTest::addRow("backslash entry%s", how)
+            << QList<ZipEntry>{good, {QStringLiteral("..\\escape.txt"), "x"}} << false << memory;
+        QTest::addRow("link entry%s", how)
+            << QList<ZipEntry>{good, {QStringLiteral("link"), "/etc", true}} << false << memory;
         QTest::addRow("entry through a link already there%s", how)
             << QList<ZipEntry>{{QStringLiteral("out/escape.txt"), "x"}} << false << memory;
     }
