@@ -4,6 +4,7 @@
 
 #include "fuzz/fuzztarget.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -25,20 +26,17 @@ QStringList allBelow(const QString &folder)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzzApplication();
-    // The archive and the target folder sit in a folder of their own, so anything written
-    // outside the target shows.
+    // The target folder sits in a folder of its own, so anything written outside it shows.
+    // The archive is read from memory, as the file reader reads the file.
     const QString top = QDir(fuzzFolder()).filePath(QStringLiteral("archive"));
     QDir(top).removeRecursively();
     fuzzCheck(QDir().mkpath(top + QStringLiteral("/out")), "the target folder can be made");
-    const QString zip = top + QStringLiteral("/in.zip");
-    QFile file(zip);
-    fuzzCheck(file.open(QIODevice::WriteOnly) && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size),
-              "the archive can be written");
-    file.close();
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QBuffer zip(&bytes);
 
-    const bool extracted = Archive::extractAll(zip, top + QStringLiteral("/out"));
+    const bool extracted = Archive::extractAll(&zip, top + QStringLiteral("/out"));
     for (const QString &path : allBelow(top)) {
-        fuzzCheck(path == zip || path == top + QStringLiteral("/out") || path.startsWith(top + QStringLiteral("/out/")),
+        fuzzCheck(path == top + QStringLiteral("/out") || path.startsWith(top + QStringLiteral("/out/")),
                   "nothing is written outside the target folder");
         fuzzCheck(!QFileInfo(path).isSymLink(), "no link is made");
     }

@@ -1,4 +1,5 @@
-// Importing a Drask profile file of any bytes: a refused file changes nothing.
+// Importing a Drask profile file of any bytes (read from memory, as the file reader reads them):
+// a refused file changes nothing.
 
 #include "fuzz/fuzzdraskrig.h"
 
@@ -17,14 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     FuzzDrask &f = FuzzDrask::of(models[data[0] % std::size(models)]);
     DraskProfile *profile = f.rig.profile(0);
-    const QString path = fuzzFile(QStringLiteral("profile.") + f.rig.device->shortName(), data + 1, size - 1);
+    const QByteArray bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
     const QByteArray image = profile->image();
     const QString name = profile->name();
     QList<QByteArray> slotsBefore;
     for (int s = 0; s < DraskProfile::MacroSlots; ++s)
         slotsBefore << profile->macroSlot(s);
-    if (!profile->importFromFile(path)) {
+    if (!profile->importFromData(bytes, QStringLiteral("profile.") + f.rig.device->shortName())) {
         fuzzCheck(profile->image() == image, "a refused file leaves the profile image");
         fuzzCheck(profile->name() == name, "a refused file leaves the profile name");
         for (int s = 0; s < DraskProfile::MacroSlots; ++s)
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     fuzzCheck(quint8(profile->image().at(DraskProfile::Image::DpiLevel)) < DraskProfile::DpiLevels,
               "the DPI level stays in the table");
+    f.forget();
     return 0;
 }
 

@@ -73,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Drask &mouse = *f.rig.device;
     fuzzCheck(mouse.profiles().isEmpty() || mouse.currentProfileIndex() < mouse.profiles().size(),
               "the current profile is one of the mouse's");
+    f.forget();
     return 0;
 }
 

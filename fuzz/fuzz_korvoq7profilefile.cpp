@@ -5,19 +5,30 @@
 
 #include "fuzz/fuzztarget.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 
 namespace {
 
+// Nothing recorded outlives an input: one that keeps more than it frees makes libFuzzer run it
+// again under a leak check.
+void forget(KorvoQ7Rig &r)
+{
+    r.shell.calls.clear();
+    r.shell.messages.clear();
+    r.osd.shown.clear();
+    r.osd.removed.clear();
+    r.osd.blueprints.clear();
+    r.sound.played.clear();
+    r.sound.players.clear();
+}
+
 KorvoQ7Rig &rig()
 {
     fuzzApplication();
     static KorvoQ7Rig r;
-    r.shell.calls.clear();
-    r.osd.shown.clear();
-    r.osd.removed.clear();
-    r.sound.played.clear();
+    forget(r);
     return r;
 }
 
@@ -27,16 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     KorvoQ7Rig &r = rig();
     KorvoRGBQ7Profile *profile = r.profile(1);
-    const QString path = fuzzFile(QStringLiteral("profile.mv0"), data, size);
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     const QByteArray settings = r.sim->block(4);
     const QByteArray keys = r.sim->block(8);
     const QString hotKey = profile->hotKey();
-    if (!profile->importProfile(path)) {
+    if (!profile->importProfile(file, QStringLiteral("profile.mv0"))) {
         fuzzCheck(r.sim->block(4) == settings, "a refused file leaves the mouse's settings");
         fuzzCheck(r.sim->block(8) == keys, "a refused file leaves the mouse's keys");
         fuzzCheck(profile->hotKey() == hotKey, "a refused file leaves the hot key");
     }
     fuzzCheck(r.sim->block(4).size() == 252 && r.sim->block(8).size() == 211, "the blocks keep their sizes");
+    forget(r);
     return 0;
 }
 

@@ -6,7 +6,7 @@
 #include "devices/tolm/tolmkeys.h"
 #include "tests/devices/tolm/tolmrig.h"
 
-#include <QFile>
+#include <QBuffer>
 
 #include <cstring>
 
@@ -60,8 +60,10 @@ void chains(Tolm &tolm, const uint8_t *data, size_t size)
 
 void exportFile(Tolm &tolm, const uint8_t *data, size_t size)
 {
-    const QString path = fuzzFile(QStringLiteral("fuzz.kt1"), data, size);
-    (void)tolm.profiles().at(0)->readExportFile(path);
+    QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    (void)tolm.profiles().at(0)->readExportFile(file);
     for (int k = 0; k < TolmKeys::KeyTableEntries; ++k)
         fuzzCheck(tolm.profiles().at(0)->keyDefinition(k) != nullptr, "every key has a definition");
 }
@@ -77,6 +79,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         chains(*r.device, data + 1, size - 1);
     else
         exportFile(*r.device, data + 1, size - 1);
+    // Nothing recorded outlives the input (more kept than freed makes libFuzzer rerun it under
+    // a leak check).
+    r.shell.calls.clear();
+    r.shell.messages.clear();
+    r.sim->clearLog();
     return 0;
 }
 

@@ -84,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         tables(*r.device, data + 1, size - 1);
         // Only the cached tables were touched.
         fuzzCheck(r.sim->protocolErrors().isEmpty(), "the keyboard saw nothing wrong");
+        // Nothing recorded outlives the input (more kept than freed makes libFuzzer rerun it
+        // under a leak check).
+        r.shell.calls.clear();
+        r.shell.messages.clear();
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -26,8 +27,11 @@ struct Quiet
 {
     Quiet()
     {
-        if (!qEnvironmentVariableIsSet("KELM_FUZZ_VERBOSE"))
+        if (!qEnvironmentVariableIsSet("KELM_FUZZ_VERBOSE")) {
             qInstallMessageHandler(dropMessage);
+            // The dropped messages were still formatted, for most of some inputs' time.
+            QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false\n*.warning=false\n*.critical=false"));
+        }
         // The inputs, and the settings files a device object keeps, live in memory: the code
         // under test syncs its settings to disk, which on a busy disk took most of each input.
         // KELM_FUZZ_TMPDIR names another folder.

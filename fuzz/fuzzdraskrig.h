@@ -14,21 +14,42 @@ struct FuzzDrask
     static FuzzDrask &of(quint16 productId)
     {
         fuzzApplication();
-        static RecordingShell shell;
-        static RecordingOsd osd;
-        static RecordingSound sound;
-        static ScriptedDesktop desktop;
+        stand();
         static std::map<quint16, std::unique_ptr<FuzzDrask>> rigs;
         std::unique_ptr<FuzzDrask> &r = rigs[productId];
         if (!r)
             r = std::make_unique<FuzzDrask>(productId);
-        // What the stand-ins recorded must not pile up over a long run.
-        shell.calls.clear();
-        shell.messages.clear();
-        osd.shown.clear();
-        osd.removed.clear();
-        osd.blueprints.clear();
-        sound.played.clear();
+        r->forget();
         return *r;
+    }
+
+    // What the stand-ins and the simulated mouse recorded must not pile up over a long run, nor
+    // outlive the input: an input that keeps more than it frees makes libFuzzer run it again
+    // under a leak check.
+    void forget()
+    {
+        rig.sim->clearLog();
+        Stand &s = stand();
+        s.shell.calls.clear();
+        s.shell.messages.clear();
+        s.osd.shown.clear();
+        s.osd.removed.clear();
+        s.osd.blueprints.clear();
+        s.sound.played.clear();
+        s.sound.players.clear();
+    }
+
+private:
+    struct Stand
+    {
+        RecordingShell shell;
+        RecordingOsd osd;
+        RecordingSound sound;
+        ScriptedDesktop desktop;
+    };
+    static Stand &stand()
+    {
+        static Stand s;
+        return s;
     }
 };

@@ -145,6 +145,9 @@ public:
     // changes the profile, its settings and the mouse. A bad file is reported through the
     // message box and changes nothing.
     bool importFromFile(const QString &path);
+    // The same checks and changes for a file's bytes already read (the model check by the
+    // extension is the caller's); fileName names it in the messages.
+    bool importFromData(const QByteArray &data, const QString &fileName);
 
     // --- macros ---
     // Puts a macro file (or "ZoomIn", "ZoomOut", "KelmDownload") on key k in a free macro slot.

@@ -283,6 +283,16 @@ bool DraskProfile::importFromFile(const QString &path)
         return refuse(tr("The profile file %1 cannot be read.").arg(fileName), "cannot open");
     const QByteArray data = file.readAll();
     file.close();
+    return importFromData(data, fileName);
+}
+
+bool DraskProfile::importFromData(const QByteArray &data, const QString &fileName)
+{
+    auto refuse = [&](const QString &message, const char *why) {
+        qCWarning(lcDrask) << "profile file" << fileName << "refused:" << why;
+        DeviceShell::instance()->showMessage(6, message);
+        return false;
+    };
 
     FileReader in(data);
     FileContent c;

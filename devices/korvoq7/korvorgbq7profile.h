@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QIODevice;
 class KorvoRGBQ7;
 
 // One of the five profiles of the Korvo Q7 RGB mouse. What the mouse holds lives in the
@@ -128,6 +129,9 @@ public:
     bool exportProfile(const QString &fileName);
     // Reads the whole file first: a file that cannot be opened or ends early changes nothing.
     bool importProfile(const QString &fileName);
+    // The same from a device open for reading (the file, or its bytes in memory); fileName
+    // only names it in the log.
+    bool importProfile(QIODevice &file, const QString &fileName);
 
 private:
     struct Cache

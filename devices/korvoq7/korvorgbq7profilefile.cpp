@@ -98,6 +98,11 @@ bool KorvoRGBQ7Profile::importProfile(const QString &fileName)
         qCWarning(lcKorvoRGBQ7) << "cannot open the profile file" << fileName;
         return false;
     }
+    return importProfile(file, fileName);
+}
+
+bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
+{
     QDataStream in(&file);
     in.setVersion(StreamVersion);
     FileContent c;

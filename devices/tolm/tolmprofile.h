@@ -8,6 +8,7 @@
 
 #include <array>
 
+class QIODevice;
 class Tolm;
 
 // One of the ten profiles of a Tolm keyboard: what the keyboard stores per profile (two
@@ -73,6 +74,8 @@ public:
     bool writeExportFile(const QString &path);
     // True when the file was taken over; an incompatible file changes nothing.
     bool readExportFile(const QString &path);
+    // The same from a device open for reading (the file, or its bytes in memory).
+    bool readExportFile(QIODevice &file);
 
     // --- settings ---
     QString name() const;

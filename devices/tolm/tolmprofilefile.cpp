@@ -183,10 +183,14 @@ bool TolmProfile::readExportFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    return readExportFile(file);
+}
+
+bool TolmProfile::readExportFile(QIODevice &file)
+{
     QDataStream in(&file);
     in.setVersion(QDataStream::Qt_4_6);
     const auto parsed = parse(in, owner->keyCount(), owner->macroBlockCount());
-    file.close();
     if (!parsed) {
         DeviceShell::instance()->showMessage(6, tr("The file is not compatible."));
         return false;

@@ -81,9 +81,10 @@ QString confinedPath(const QString &folder, const QString &name)
     return path;
 }
 
-bool extractAll(const QString &archivePath, const QString &folder)
+namespace {
+
+bool extractFrom(QuaZip &zip, const QString &archivePath, const QString &folder)
 {
-    QuaZip zip(archivePath);
     if (!zip.open(QuaZip::mdUnzip)) {
         qCWarning(lcArchive) << "cannot open archive" << archivePath << zip.getZipError();
         return false;
@@ -143,6 +144,20 @@ bool extractAll(const QString &archivePath, const QString &folder)
     }
     zip.close();
     return ok;
+}
+
+} // namespace
+
+bool extractAll(const QString &archivePath, const QString &folder)
+{
+    QuaZip zip(archivePath);
+    return extractFrom(zip, archivePath, folder);
+}
+
+bool extractAll(QIODevice *archive, const QString &folder)
+{
+    QuaZip zip(archive);
+    return extractFrom(zip, QStringLiteral("(in memory)"), folder);
 }
 
 } // namespace Archive

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QIODevice;
+
 // Names that come from downloads (archive entries, file lists, file names of the update
 // scripts) are allowed to name files inside one target folder only.
 namespace Archive {
@@ -18,5 +20,7 @@ QString confinedPath(const QString &folder, const QString &name);
 // refused whole (nothing written) when any entry has an unconfined name or is a link.
 // Files are written whole or not at all.
 bool extractAll(const QString &archivePath, const QString &folder);
+// The same for an archive read from a device (the file, or its bytes in memory).
+bool extractAll(QIODevice *archive, const QString &folder);
 
 } // namespace Archive

@@ -13,6 +13,7 @@
 #include "tests/app/testhttpserver.h"
 #include "tests/kit/testkit.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
@@ -246,19 +247,31 @@ void TestUpdates::archiveEntriesAreConfined_data()
 {
     QTest::addColumn<QList<ZipEntry>>("entries");
     QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("fromMemory");
     const ZipEntry good{QStringLiteral("sub/ok.txt"), "ok"};
-    QTest::newRow("plain entries with a sub-folder") << QList<ZipEntry>{good, {QStringLiteral("top.txt"), "t"}} << true;
-    QTest::newRow("dot-dot entry") << QList<ZipEntry>{good, {QStringLiteral("sub/../../escape.txt"), "x"}} << false;
-    QTest::newRow("absolute entry") << QList<ZipEntry>{good, {QStringLiteral("/tmp/kelm-escape.txt"), "x"}} << false;
-    QTest::newRow("backslash entry") << QList<ZipEntry>{good, {QStringLiteral("..\\escape.txt"), "x"}} << false;
-    QTest::newRow("link entry") << QList<ZipEntry>{good, {QStringLiteral("link"), "/etc", true}} << false;
-    QTest::newRow("entry through a link already there") << QList<ZipEntry>{{QStringLiteral("out/escape.txt"), "x"}} << false;
+    // The archive read from its file, and its bytes read from memory.
+    for (const bool memory : {false, true}) {
+        const char *how = memory ? " (from memory)" : "";
+        QTest::addRow("plain entries with a sub-folder%s", how)
+            << QList<ZipEntry>{good, {QStringLiteral("top.txt"), "t"}} << true << memory;
+        QTest::addRow("dot-dot entry%s", how)
+            << QList<ZipEntry>{good, {QStringLiteral("sub/../../escape.txt"), "x"}} << false << memory;
+        QTest::addRow("absolute entry%s", how)
+            << QList<ZipEntry>{good, {QStringLiteral("/tmp/kelm-escape.txt"), "x"}} << false << memory;
+        QTest::addRow("backslash entry%s", how)
+            << QList<ZipEntry>{good, {QStringLiteral("..\\escape.txt"), "x"}} << false << memory;
+        QTest::addRow("link entry%s", how)
+            << QList<ZipEntry>{good, {QStringLiteral("link"), "/etc", true}} << false << memory;
+        QTest::addRow("entry through a link already there%s", how)
+            << QList<ZipEntry>{{QStringLiteral("out/escape.txt"), "x"}} << false << memory;
+    }
 }
 
 void TestUpdates::archiveEntriesAreConfined()
 {
     QFETCH(QList<ZipEntry>, entries);
     QFETCH(bool, accepted);
+    QFETCH(bool, fromMemory);
     QTemporaryDir root;
     const QString target = root.filePath(QStringLiteral("target"));
     const QString outside = root.filePath(QStringLiteral("outside"));
@@ -267,7 +280,17 @@ void TestUpdates::archiveEntriesAreConfined()
     const QString archive = root.filePath(QStringLiteral("a.zip"));
     QVERIFY(makeZip(archive, entries));
 
-    QCOMPARE(Archive::extractAll(archive, target), accepted);
+    if (fromMemory) {
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        QVERIFY(QFile::remove(archive));
+        QBuffer buffer(&bytes);
+        QCOMPARE(Archive::extractAll(&buffer, target), accepted);
+    } else {
+        QCOMPARE(Archive::extractAll(archive, target), accepted);
+    }
     QVERIFY(QDir(outside).isEmpty());
     QVERIFY(!QFile::exists(root.filePath(QStringLiteral("escape.txt"))));
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/kelm-escape.txt")));

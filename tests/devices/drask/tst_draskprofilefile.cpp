@@ -72,6 +72,7 @@ class TestDraskProfileFile : public QObject
 private slots:
     void exportBytesOfADrask();
     void groupCEndsWithXAndYValues();
+    void roundTripIntoAnotherMouse_data();
     void roundTripIntoAnotherMouse();
     void notifierPathsStoredRelative();
     void badFilesChangeNothing_data();
@@ -128,8 +129,16 @@ void TestDraskProfileFile::groupCEndsWithXAndYValues()
     QVERIFY(bytes.size() > ListsOffset + tail.size());
 }
 
+void TestDraskProfileFile::roundTripIntoAnotherMouse_data()
+{
+    QTest::addColumn<bool>("fromMemory");
+    QTest::newRow("from the file") << false;
+    QTest::newRow("from its bytes in memory") << true;
+}
+
 void TestDraskProfileFile::roundTripIntoAnotherMouse()
 {
+    QFETCH(bool, fromMemory);
     QTemporaryDir outside;
     const QString file = outside.filePath(QStringLiteral("shared.mk0"));
     SimDrask::Profile source;
@@ -156,7 +165,10 @@ void TestDraskProfileFile::roundTripIntoAnotherMouse()
 
     RecordingShell shell;
     DraskRig b(0xB401);
-    QVERIFY(b.profile(1)->importFromFile(file));
+    if (fromMemory)
+        QVERIFY(b.profile(1)->importFromData(exported, QStringLiteral("shared.mk0")));
+    else
+        QVERIFY(b.profile(1)->importFromFile(file));
     const SimDrask::Profile &target = b.sim->profile(1);
     QCOMPARE(target.keys, source.keys);
     QCOMPARE(target.macros[1], source.macros[1]);

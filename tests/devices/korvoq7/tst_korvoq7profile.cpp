@@ -1,5 +1,6 @@
 #include "tests/devices/korvoq7/korvoq7rig.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QSettings>
@@ -24,6 +25,7 @@ private slots:
     void fileRoundTripLeavesEverythingAsItWas();
     void fileStartsWithTheCachedBytes();
     void fileIntoAnotherProfileKeepsItsHotKeyWhenTaken();
+    void fileBytesImportFromMemory();
     void incompleteFileChangesNothing_data();
     void incompleteFileChangesNothing();
 };
@@ -240,6 +242,30 @@ void TestKorvoQ7Profile::fileIntoAnotherProfileKeepsItsHotKeyWhenTaken()
     QVERIFY(rig.profile(0)->exportProfile(file));
     QVERIFY(rig.profile(2)->importProfile(file));
     QCOMPARE(rig.profile(2)->hotKey(), QStringLiteral("Ctrl+Alt+3"));
+}
+
+void TestKorvoQ7Profile::fileBytesImportFromMemory()
+{
+    KorvoQ7Rig rig;
+    rig.profile(0)->setMatchApplication(0, QStringLiteral("game.exe"));
+    rig.profile(0)->setMacroTexts(1, {QStringLiteral("hi")});
+    const QString file = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(rig.profile(0)->exportProfile(file));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+
+    QBuffer cut;
+    cut.setData(bytes.left(bytes.size() - 1));
+    QVERIFY(cut.open(QIODevice::ReadOnly));
+    QVERIFY(!rig.profile(1)->importProfile(cut, file));
+    QCOMPARE(rig.profile(1)->matchApplication(0), QString());
+
+    QBuffer whole(&bytes);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QVERIFY(rig.profile(1)->importProfile(whole, file));
+    QCOMPARE(rig.profile(1)->matchApplication(0), QStringLiteral("game.exe"));
+    QCOMPARE(rig.profile(1)->macroTexts(1), QStringList{QStringLiteral("hi")});
 }
 
 void TestKorvoQ7Profile::incompleteFileChangesNothing_data()

@@ -1,5 +1,6 @@
 #include "tests/devices/tolm/tolmrig.h"
 
+#include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 
@@ -40,6 +41,7 @@ class TestTolmProfileFile : public QObject
     Q_OBJECT
 private slots:
     void headerAndPlainKey();
+    void roundTripByteForByte_data();
     void roundTripByteForByte();
     void macroRelinkedToNewBlocks();
     void currentMacroKeepsItsBlock();
@@ -60,8 +62,16 @@ void TestTolmProfileFile::headerAndPlainKey()
     QCOMPARE(bytes.mid(16, 8), hexBytes("00 00 1e 00 00 00 00 00"));
 }
 
+void TestTolmProfileFile::roundTripByteForByte_data()
+{
+    QTest::addColumn<bool>("fromMemory");
+    QTest::newRow("from the file") << false;
+    QTest::newRow("from its bytes in memory") << true;
+}
+
 void TestTolmProfileFile::roundTripByteForByte()
 {
+    QFETCH(bool, fromMemory);
     TolmRig rig;
     prepareProfile(rig);
     const QString first = rig.folder.filePath(QStringLiteral("a.kt1"));
@@ -75,7 +85,14 @@ void TestTolmProfileFile::roundTripByteForByte()
     p->setHotKey(QString());
     p->setLedMode(3, 0);
     QCOMPARE(rig.device->usedMacroBlocks(), QList<int>{8});
-    QVERIFY(p->readExportFile(first));
+    if (fromMemory) {
+        QByteArray bytes = readFile(first);
+        QBuffer buffer(&bytes);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QVERIFY(p->readExportFile(buffer));
+    } else {
+        QVERIFY(p->readExportFile(first));
+    }
     QCOMPARE(rig.sim->profile(2).ledMode, quint8(5));
     QCOMPARE(p->hotKey(), QStringLiteral("Ctrl+Alt+3"));
     QCOMPARE(p->macroTexts(144), QStringList{QStringLiteral("hello")});

@@ -1,0 +1,78 @@
+#include "framework/boundedlists.h"
+
+#include <QBuffer>
+#include <QTest>
+
+#include <functional>
+
+// Lists read from a file's stream: counts and nested lists of a hostile file are refused before
+// anything is reserved for them.
+class TestBoundedLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void variantLists_data();
+    void variantLists();
+    void stringListCountAboveTheBound();
+};
+
+namespace {
+
+QByteArray streamed(const std::function<void(QDataStream &)> &write)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_4_6);
+    write(out);
+    return bytes;
+}
+
+} // namespace
+
+void TestBoundedLists::variantLists_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("taken");
+    const QVariantList plain{true, QStringLiteral("Sound/a.wav"), 3, QVariant()};
+    QTest::newRow("plain values") << streamed([&](QDataStream &s) { s << plain; }) << true;
+    QTest::newRow("a list inside the list")
+        << streamed([](QDataStream &s) { s << QVariantList{1, QVariant(QVariantList{2})}; }) << false;
+    QTest::newRow("a string list inside the list")
+        << streamed([](QDataStream &s) { s << QVariantList{QVariant(QStringList{QStringLiteral("a")})}; }) << false;
+    // A nested list claiming four thousand million items: refused before Qt reserves them.
+    QTest::newRow("a nested list of a huge count")
+        << streamed([](QDataStream &s) { s << quint32(1) << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xFC00002A); })
+        << false;
+    QTest::newRow("more items than allowed") << streamed([](QDataStream &s) { s << QVariantList(9, 1); }) << false;
+}
+
+void TestBoundedLists::variantLists()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, taken);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QDataStream in(&buffer);
+    in.setVersion(QDataStream::Qt_4_6);
+    QVariantList list;
+    QCOMPARE(readBoundedList(in, list, 8), taken);
+    QCOMPARE(in.status() == QDataStream::Ok, taken);
+    if (taken) {
+        QCOMPARE(list.size(), 4);
+        QCOMPARE(list.at(1).toString(), QStringLiteral("Sound/a.wav"));
+    }
+}
+
+void TestBoundedLists::stringListCountAboveTheBound()
+{
+    QByteArray bytes = streamed([](QDataStream &s) { s << quint32(0xFFFFFFF0); });
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QDataStream in(&buffer);
+    QStringList list;
+    QVERIFY(!readBoundedList(in, list, 4096));
+    QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+}
+
+QTEST_APPLESS_MAIN(TestBoundedLists)
+#include "tst_boundedlists.moc"
