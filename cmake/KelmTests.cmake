@@ -44,10 +44,11 @@ set(KELM_WAITING_TESTS
   tst_tolmfirmware tst_tolmkeys tst_tolmmacros tst_tolmprofile tst_tolmprofilefile tst_tolmroad
   tst_tolmstatistics tst_tolmui tst_updates)
 
-# The longest tests, with their seconds on an idle machine: a first run, which has no timings
+# The longest tests, with their seconds on two cores: a first run, which has no timings
 # of an earlier one, starts them first so they do not end the run alone.
-set(KELM_LONG_TESTS tst_kelmsimulated=110 fuzz_updatescripts=90 tst_korvorgbmacros=80 tst_korvorgbprofile=78
-  tst_korvorgbevents=58 tst_devicedetection=52 tst_tolmui=44 tst_quarilrgbmacros=42)
+set(KELM_LONG_TESTS fuzz_updatescripts=220 tst_korvorgbui=160 tst_kelmsimulated=120 tst_korvorgbui_keys=110
+  tst_quarilrgbui=110 tst_korvorgbmacros=80 tst_korvorgbprofile=78 tst_korvorgbevents=58 tst_devicedetection=52
+  tst_tolmui=48 tst_quarilrgbmacros=43 tst_korvoq7ui=40)
 
 # Gives a test its slots; kelm_add_test does it for its tests, fuzz/CMakeLists.txt for its own.
 function(kelm_test_slots name)

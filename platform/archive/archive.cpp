@@ -129,14 +129,18 @@ bool extractFrom(QuaZip &zip, const QString &archivePath, const QString &folder)
             ok = false;
             continue;
         }
+        // A damaged entry can stop giving bytes before its end without an error: that ends it too.
+        bool whole = true;
         while (!in.atEnd()) {
             const QByteArray chunk = in.read(64 * 1024);
-            if (chunk.isEmpty() && in.getZipError() != UNZ_OK)
+            if (chunk.isEmpty()) {
+                whole = false;
                 break;
+            }
             out.write(chunk);
         }
         in.close();
-        if (in.getZipError() != UNZ_OK) {
+        if (!whole || in.getZipError() != UNZ_OK) {
             out.cancelWriting();
             ok = false;
         }

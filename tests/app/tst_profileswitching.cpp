@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThreadPool>
 #include <QTimer>
@@ -315,6 +316,16 @@ void TestProfileSwitching::desktopKeysReachBothListenersInOrder()
     X11Input desktop(server->displayName(), xinput2);
     QCOMPARE(desktop.watchesChanges(), xinput2);
     DesktopInput::setInstance(&desktop);
+    // A failed check returns early: the loops reading this desktop end before it goes.
+    const auto endLoops = qScopeGuard([&] {
+        for (auto &device : devices) {
+            if (device->isRecording())
+                device->stopRecording();
+        }
+        widget.reset();
+        DesktopInput::setInstance(&input);
+        XCloseDisplay(x);
+    });
 
     QStringList seen;
     KeyStateNotifier *poller = widget->keyStates();
@@ -338,7 +349,8 @@ void TestProfileSwitching::desktopKeysReachBothListenersInOrder()
         XSync(x, False);
         return QTest::qWaitFor([&] { return !seen.filter(QRegularExpression(QStringLiteral("^90 up"))).isEmpty(); }, 100);
     }, 10000));
-    QTRY_VERIFY(!calls.isEmpty() && calls.last().startsWith(QLatin1String("3:key 90 up")));
+    // The device hears of it on the key poller's thread; a loaded machine can take a while.
+    QTRY_VERIFY_WITH_TIMEOUT(!calls.isEmpty() && calls.last().startsWith(QLatin1String("3:key 90 up")), 20000);
     seen.clear();
     calls.clear();
 
@@ -350,7 +362,7 @@ void TestProfileSwitching::desktopKeysReachBothListenersInOrder()
         if (!change)
             return true;
         ++step;
-        return QTest::qWaitFor([&] { return calls.size() == step && seen.size() == step; }, 5000);
+        return QTest::qWaitFor([&] { return calls.size() == step && seen.size() == step; }, 20000);
     };
     QVERIFY(act([&] { XTestFakeMotionEvent(x, -1, 100, 110, CurrentTime); }, false));
     QTRY_COMPARE(desktop.cursorPos(), QPoint(100, 110));
@@ -373,10 +385,6 @@ void TestProfileSwitching::desktopKeysReachBothListenersInOrder()
 
     devices.at(0)->stopRecording();
     QTRY_VERIFY(!widget->isKeyPollerRunning());
-    // Both loops end before the desktop they read goes.
-    widget.reset();
-    DesktopInput::setInstance(nullptr);
-    XCloseDisplay(x);
 }
 
 void TestProfileSwitching::activeWindowSwitchesOnceAndIsLookedUpOnce()

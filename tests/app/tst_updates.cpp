@@ -209,6 +209,7 @@ private slots:
     void cleanup();
 
     void archiveEntriesAreConfined_data();
+    void damagedEntryEndsTheExtraction();
     void archiveEntriesAreConfined();
     void downloaderEndsEveryTransfer_data();
     void downloaderEndsEveryTransfer();
@@ -300,6 +301,21 @@ void TestUpdates::archiveEntriesAreConfined()
     } else {
         QVERIFY(!QFile::exists(target + QStringLiteral("/sub/ok.txt")));
     }
+}
+
+// An entry whose stored size is larger than its data stops giving bytes before its end without
+// an error; the extraction used to wait for the end for ever.
+void TestUpdates::damagedEntryEndsTheExtraction()
+{
+    QByteArray bytes = QByteArray::fromHex(
+        "504b030414000000000026a5905dac2a93d802000000020000000500004555432d4b746a69504b030414000800000026"
+        "a5905d96e92f5a0500000005000000090000007375622f62d5747874746b657265504b0102140314000000000026a590"
+        "5dac2a93d80200000002000000050000000000000000000000800100000000612e747874504b01021403140000000000"
+        "26a5905d96e92f5a05000000050007000900000000000000000000008001250000007375622f622e747874504b050600"
+        "000000020002006a000000510000");
+    QTemporaryDir root;
+    QBuffer buffer(&bytes);
+    QVERIFY(!Archive::extractAll(&buffer, root.path()));
 }
 
 void TestUpdates::downloaderEndsEveryTransfer_data()
