@@ -155,12 +155,7 @@ void DraskUI::pointFileBrowsers()
 
 void DraskUI::sendProfileNames()
 {
-    QStringList names;
-    if (Drask *d = drask()) {
-        for (const auto *profile : d->profiles())
-            names << profile->name();
-    }
-    DevicePageWindow::sendProfileNames(names);
+    sendProfileNamesOf(drask());
 }
 
 void DraskUI::showCurrentProfile()

@@ -148,12 +148,7 @@ void KorvoRGBQ7UI::pointFileBrowsers()
 
 void KorvoRGBQ7UI::sendProfileNames()
 {
-    QStringList names;
-    if (KorvoRGBQ7 *d = korvo()) {
-        for (const auto *profile : d->profiles())
-            names << profile->name();
-    }
-    DevicePageWindow::sendProfileNames(names);
+    sendProfileNamesOf(korvo());
 }
 
 int KorvoRGBQ7UI::deviceType()

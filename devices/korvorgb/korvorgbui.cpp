@@ -153,12 +153,7 @@ void KorvoRGBUI::pointFileBrowsers()
 
 void KorvoRGBUI::sendProfileNames()
 {
-    QStringList names;
-    if (KorvoRGB *d = korvo()) {
-        for (const auto *profile : d->profiles())
-            names << profile->name();
-    }
-    DevicePageWindow::sendProfileNames(names);
+    sendProfileNamesOf(korvo());
 }
 
 int KorvoRGBUI::deviceType()

@@ -150,12 +150,7 @@ void QuarilRGBUI::pointFileBrowsers()
 
 void QuarilRGBUI::sendProfileNames()
 {
-    QStringList names;
-    if (QuarilRGB *d = quaril()) {
-        for (const auto *profile : d->profiles())
-            names << profile->name();
-    }
-    DevicePageWindow::sendProfileNames(names);
+    sendProfileNamesOf(quaril());
 }
 
 QVariantMap QuarilRGBUI::pageFacts() const

@@ -147,12 +147,7 @@ void TolmUI::pointFileBrowsers()
 
 void TolmUI::sendProfileNames()
 {
-    QStringList names;
-    if (Tolm *d = tolm()) {
-        for (const auto *profile : d->profiles())
-            names << profile->name();
-    }
-    DevicePageWindow::sendProfileNames(names);
+    sendProfileNamesOf(tolm());
 }
 
 int TolmUI::usedDefineKeyCount() const

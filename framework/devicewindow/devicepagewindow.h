@@ -96,6 +96,17 @@ protected:
                            const QString &timerFolder);
     // The profile names on the page's profile menus ("menu", and "menu2" where the page has it).
     void sendProfileNames(const QStringList &names);
+    // The same for a device's profiles; nothing without a device.
+    template <typename Device>
+    void sendProfileNamesOf(const Device *d)
+    {
+        QStringList names;
+        if (d) {
+            for (const auto *profile : d->profiles())
+                names << profile->name();
+        }
+        sendProfileNames(names);
+    }
 
     QmlView *qmlView = nullptr;
     FilePanes *panes = nullptr;
