@@ -156,6 +156,13 @@ function(_kelm_set_apart target)
   endforeach()
 endfunction()
 
+# Test programs are compiled in every build and run a few times: at -O1 they compile about a
+# third faster than at -O2, and the libraries they test keep the build's level. The shared
+# precompiled set is made with the same level as the programs that load it.
+function(_kelm_test_optimisation target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+endfunction()
+
 # Called once at the end of the top CMakeLists.txt.
 function(kelm_finish_targets)
   _kelm_targets_below(${CMAKE_SOURCE_DIR} targets)
@@ -196,12 +203,19 @@ function(kelm_finish_targets)
       get_target_property(defines ${t} COMPILE_DEFINITIONS)
       # Programs compiled with other options or macros of their own (the libFuzzer ones, the
       # tests given the path of rcc) cannot use the shared set.
-      if(links AND "kelm_testkit" IN_LIST links AND NOT "-fsanitize=fuzzer" IN_LIST options AND NOT defines)
+      # The benchmarks keep the build's own optimisation.
+      get_target_property(dir ${t} SOURCE_DIR)
+      if(links AND "kelm_testkit" IN_LIST links AND NOT "-fsanitize=fuzzer" IN_LIST options AND NOT defines
+         AND NOT dir MATCHES "/bench$")
         list(APPEND test_programs ${t})
       endif()
     endif()
   endforeach()
+  if(TARGET kelm_testpch)
+    _kelm_test_optimisation(kelm_testpch)
+  endif()
   foreach(t IN LISTS test_programs)
+    _kelm_test_optimisation(${t})
     target_precompile_headers(${t} REUSE_FROM kelm_testpch)
     # A test's moc output is included by its source; the file automoc adds beside it is empty,
     # and loading the precompiled set for it cost as much as compiling the test.

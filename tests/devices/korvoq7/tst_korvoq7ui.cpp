@@ -2,13 +2,12 @@
 
 #include "devices/korvoq7/korvorgbq7ui.h"
 #include "framework/qmlview.h"
+#include "tests/kit/slotcoverage.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMetaMethod>
 #include <QQuickItem>
-#include <QRegularExpression>
 #include <QResource>
 #include <QSet>
 #include <QSignalSpy>
@@ -73,14 +72,6 @@ QByteArray utf16(const QString &text)
         bytes.append(char(c.unicode() >> 8));
     }
     return bytes;
-}
-
-QString withoutComments(QString text)
-{
-    static const QRegularExpression lineComment(QStringLiteral("//[^\n]*"));
-    static const QRegularExpression blockComment(QStringLiteral("/\\*.*?\\*/"),
-                                                 QRegularExpression::DotMatchesEverythingOption);
-    return text.remove(blockComment).remove(lineComment);
 }
 
 } // namespace
@@ -326,29 +317,16 @@ void TestKorvoQ7UI::screenshotIsNotBlank()
 
 void TestKorvoQ7UI::everyPageSlotIsCalledByAPage()
 {
-    // Every slot of the table exists on the window ...
-    const QMetaObject &meta = KorvoRGBQ7UI::staticMetaObject;
-    QSet<QString> methods;
-    for (int i = 0; i < meta.methodCount(); ++i)
-        methods.insert(QString::fromLatin1(meta.method(i).name()));
-    // ... and is called by the pack's page or a shared component it uses.
-    QString sources;
-    for (const QString &root : {sourceFolder() + QStringLiteral("/packs/korvoq7/pack"),
-                                sourceFolder() + QStringLiteral("/packs/common")}) {
-        QDirIterator it(root, {QStringLiteral("*.qml"), QStringLiteral("*.js")}, QDir::Files);
-        while (it.hasNext()) {
-            QFile f(it.next());
-            if (f.open(QIODevice::ReadOnly))
-                sources += withoutComments(QString::fromUtf8(f.readAll()));
-        }
-    }
-    QStringList missing;
-    for (const char *slot : PageSlots) {
-        const QString name = QString::fromLatin1(slot);
-        QVERIFY2(methods.contains(name), slot);
-        if (!sources.contains(QRegularExpression(QStringLiteral("host\\.") + name + QStringLiteral("\\("))))
-            missing << name;
-    }
+    // Every slot of the table is public on the window and called by the pack's page or a
+    // shared component it uses.
+    const QStringList table = SlotCoverage::names(PageSlots);
+    const QStringList notPublic = SlotCoverage::notPublic(KorvoRGBQ7UI::staticMetaObject, table);
+    QVERIFY2(notPublic.isEmpty(), qPrintable(notPublic.join(QStringLiteral(", "))));
+    const QString pack = sourceFolder() + QStringLiteral("/packs/korvoq7/pack");
+    const QString common = sourceFolder() + QStringLiteral("/packs/common");
+    const QMap<QString, QString> sources = SlotCoverage::packSources({qPrintable(pack), qPrintable(common)});
+    QVERIFY(!sources.isEmpty());
+    const QStringList missing = SlotCoverage::uncalled(sources, table);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 
