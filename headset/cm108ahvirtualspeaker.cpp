@@ -4,180 +4,58 @@
 #include "libs/sonivex/sonivex.h"
 
 Cm108ahVirtualSpeaker::Cm108ahVirtualSpeaker(int id, SonivexHandle *handle, CM108AH *owner)
-    : QObject(owner), owner(owner), handle(handle), id(id)
+    : VirtualSpeaker(id, owner), owner(owner), handle(handle)
 {
-    if (SNVX_GetVSpeakerPosition(handle, id, &x, &y, &z) && SNVX_GetVSpeakerVolume(handle, unsigned(id), &volume))
+    if (readPosition(&x, &y, &z) && readVolume(&volume))
         qCDebug(lcHeadset) << "Speaker" << id << x << y << z << volume;
     else
-        emit owner->onCmdFailed();
+        reportFailure();
 }
 
 Cm108ahVirtualSpeaker::~Cm108ahVirtualSpeaker() = default;
 
-void Cm108ahVirtualSpeaker::refresh()
+bool Cm108ahVirtualSpeaker::readPosition(float *outX, float *outY, float *outZ)
 {
-    float nx = 0, ny = 0, nz = 0;
-    if (!SNVX_GetVSpeakerPosition(handle, id, &nx, &ny, &nz)) {
-        emit owner->onCmdFailed();
-        return;
-    }
-    if (nx != x) {
-        x = nx;
-        emit onXChanged();
-    }
-    if (ny != y) {
-        y = ny;
-        emit onYChanged();
-    }
-    if (nz != z) {
-        z = nz;
-        emit onZChanged();
-    }
-    qCDebug(lcHeadset) << "Speaker" << id << x << y << z;
+    return SNVX_GetVSpeakerPosition(handle, id, outX, outY, outZ);
 }
 
-float Cm108ahVirtualSpeaker::getX()
+bool Cm108ahVirtualSpeaker::writePosition(float newX, float newY, float newZ)
 {
-    refresh();
-    return x;
+    return SNVX_SetVSpeakerPosition(handle, id, newX, newY, newZ);
 }
 
-float Cm108ahVirtualSpeaker::getY()
+bool Cm108ahVirtualSpeaker::readVolume(int *out)
 {
-    refresh();
-    return y;
+    return SNVX_GetVSpeakerVolume(handle, unsigned(id), out);
 }
 
-float Cm108ahVirtualSpeaker::getZ()
+void Cm108ahVirtualSpeaker::reportFailure()
 {
-    refresh();
-    return z;
-}
-
-void Cm108ahVirtualSpeaker::write(float newX, float newY, float newZ)
-{
-    if (SNVX_SetVSpeakerPosition(handle, id, newX, newY, newZ))
-        refresh();
-    else
-        emit owner->onCmdFailed();
-}
-
-void Cm108ahVirtualSpeaker::setX(float value)
-{
-    refresh();
-    write(value, y, z);
-}
-
-void Cm108ahVirtualSpeaker::setY(float value)
-{
-    refresh();
-    write(x, value, z);
-}
-
-void Cm108ahVirtualSpeaker::setZ(float value)
-{
-    refresh();
-    write(x, y, value);
-}
-
-void Cm108ahVirtualSpeaker::setPosition(float nx, float ny, float nz)
-{
-    write(nx, ny, nz);
-}
-
-int Cm108ahVirtualSpeaker::getVolume()
-{
-    int value = 0;
-    if (!SNVX_GetVSpeakerVolume(handle, unsigned(id), &value)) {
-        emit owner->onCmdFailed();
-        return 0;
-    }
-    if (value != volume) {
-        volume = value;
-        emit onVolumeChanged();
-    }
-    qCDebug(lcHeadset) << "Speaker" << id << volume;
-    return value;
+    emit owner->onCmdFailed();
 }
 
 Cm108ahVirtualSpeakerHead::Cm108ahVirtualSpeakerHead(SonivexHandle *handle, CM108AH *owner)
-    : QObject(owner), owner(owner), handle(handle)
+    : SpeakerPosition(owner), owner(owner), handle(handle)
 {
-    if (SNVX_GetVSpeakerHeadPosition(handle, &x, &y, &z))
+    if (readPosition(&x, &y, &z))
         qCDebug(lcHeadset) << "Head" << x << y << z;
     else
-        emit owner->onCmdFailed();
+        reportFailure();
 }
 
 Cm108ahVirtualSpeakerHead::~Cm108ahVirtualSpeakerHead() = default;
 
-void Cm108ahVirtualSpeakerHead::refresh()
+bool Cm108ahVirtualSpeakerHead::readPosition(float *outX, float *outY, float *outZ)
 {
-    float nx = 0, ny = 0, nz = 0;
-    if (!SNVX_GetVSpeakerHeadPosition(handle, &nx, &ny, &nz)) {
-        emit owner->onCmdFailed();
-        return;
-    }
-    if (nx != x) {
-        x = nx;
-        emit onXChanged();
-    }
-    if (ny != y) {
-        y = ny;
-        emit onYChanged();
-    }
-    if (nz != z) {
-        z = nz;
-        emit onZChanged();
-    }
-    qCDebug(lcHeadset) << "Head" << x << y << z;
+    return SNVX_GetVSpeakerHeadPosition(handle, outX, outY, outZ);
 }
 
-float Cm108ahVirtualSpeakerHead::getX()
+bool Cm108ahVirtualSpeakerHead::writePosition(float newX, float newY, float newZ)
 {
-    refresh();
-    return x;
+    return SNVX_SetVSpeakerHeadPosition(handle, newX, newY, newZ);
 }
 
-float Cm108ahVirtualSpeakerHead::getY()
+void Cm108ahVirtualSpeakerHead::reportFailure()
 {
-    refresh();
-    return y;
-}
-
-float Cm108ahVirtualSpeakerHead::getZ()
-{
-    refresh();
-    return z;
-}
-
-void Cm108ahVirtualSpeakerHead::write(float newX, float newY, float newZ)
-{
-    if (SNVX_SetVSpeakerHeadPosition(handle, newX, newY, newZ))
-        refresh();
-    else
-        emit owner->onCmdFailed();
-}
-
-void Cm108ahVirtualSpeakerHead::setX(float value)
-{
-    refresh();
-    write(value, y, z);
-}
-
-void Cm108ahVirtualSpeakerHead::setY(float value)
-{
-    refresh();
-    write(x, value, z);
-}
-
-void Cm108ahVirtualSpeakerHead::setZ(float value)
-{
-    refresh();
-    write(x, y, value);
-}
-
-void Cm108ahVirtualSpeakerHead::setPosition(float nx, float ny, float nz)
-{
-    write(nx, ny, nz);
+    emit owner->onCmdFailed();
 }

@@ -6,12 +6,12 @@
 #include "libs/plx7264/plx7264.h"
 
 Cm108bVirtualSpeaker::Cm108bVirtualSpeaker(int id, Plx7264Context *context, CM108B *owner)
-    : QObject(owner), owner(owner), context(context), id(id)
+    : VirtualSpeaker(id, owner), owner(owner), context(context)
 {
     if (readGeometry(&x, &z) && volumeByDistance(x, z, &volume))
         qCDebug(lcHeadset) << "Speaker" << id << x << y << z << volume;
     else
-        emit owner->onCmdFailed();
+        reportFailure();
 }
 
 Cm108bVirtualSpeaker::~Cm108bVirtualSpeaker() = default;
@@ -42,152 +42,42 @@ bool Cm108bVirtualSpeaker::volumeByDistance(float atX, float atZ, int *out)
     return ok;
 }
 
-void Cm108bVirtualSpeaker::refresh()
+bool Cm108bVirtualSpeaker::readPosition(float *outX, float *outY, float *outZ)
 {
-    float nx = 0, nz = 0;
-    if (!readGeometry(&nx, &nz)) {
-        emit owner->onCmdFailed();
-        return;
-    }
-    if (nx != x) {
-        x = nx;
-        emit onXChanged();
-    }
-    if (nz != z) {
-        z = nz;
-        emit onZChanged();
-    }
-    qCDebug(lcHeadset) << "Speaker" << id << x << y << z;
+    *outY = y;
+    return readGeometry(outX, outZ);
 }
 
-float Cm108bVirtualSpeaker::getX()
+bool Cm108bVirtualSpeaker::writePosition(float newX, float, float newZ)
 {
-    refresh();
-    return x;
+    return writeGeometry(newX, newZ);
 }
 
-float Cm108bVirtualSpeaker::getY()
+bool Cm108bVirtualSpeaker::readVolume(int *out)
 {
-    refresh();
-    return y;
+    return volumeByDistance(x, z, out);
 }
 
-float Cm108bVirtualSpeaker::getZ()
+void Cm108bVirtualSpeaker::reportFailure()
 {
-    refresh();
-    return z;
-}
-
-void Cm108bVirtualSpeaker::write(float newX, float newZ)
-{
-    if (writeGeometry(newX, newZ))
-        refresh();
-    else
-        emit owner->onCmdFailed();
-}
-
-void Cm108bVirtualSpeaker::setX(float value)
-{
-    refresh();
-    write(value, z);
-}
-
-void Cm108bVirtualSpeaker::setY(float value)
-{
-    Q_UNUSED(value);
-    refresh();
-    write(x, z);
-}
-
-void Cm108bVirtualSpeaker::setZ(float value)
-{
-    refresh();
-    write(x, value);
-}
-
-void Cm108bVirtualSpeaker::setPosition(float nx, float ny, float nz)
-{
-    Q_UNUSED(ny);
-    write(nx, nz);
-}
-
-int Cm108bVirtualSpeaker::getVolume()
-{
-    int value = 0;
-    if (!volumeByDistance(x, z, &value)) {
-        emit owner->onCmdFailed();
-        return 0;
-    }
-    if (value != volume) {
-        volume = value;
-        emit onVolumeChanged();
-    }
-    qCDebug(lcHeadset) << "Speaker" << id << volume;
-    return value;
+    emit owner->onCmdFailed();
 }
 
 Cm108bVirtualSpeakerHead::Cm108bVirtualSpeakerHead(Plx7264Context *context, CM108B *owner)
-    : QObject(owner), owner(owner), context(context)
+    : SpeakerPosition(owner), owner(owner), context(context)
 {
     qCDebug(lcHeadset) << "Head" << x << y << z;
 }
 
 Cm108bVirtualSpeakerHead::~Cm108bVirtualSpeakerHead() = default;
 
-void Cm108bVirtualSpeakerHead::refresh()
+bool Cm108bVirtualSpeakerHead::readPosition(float *outX, float *outY, float *outZ)
 {
-    if (x != 0) {
-        x = 0;
-        emit onXChanged();
-    }
-    if (y != 0) {
-        y = 0;
-        emit onYChanged();
-    }
-    if (z != 0) {
-        z = 0;
-        emit onZChanged();
-    }
-    qCDebug(lcHeadset) << "Head" << x << y << z;
+    *outX = *outY = *outZ = 0;
+    return true;
 }
 
-float Cm108bVirtualSpeakerHead::getX()
+void Cm108bVirtualSpeakerHead::reportFailure()
 {
-    refresh();
-    return x;
-}
-
-float Cm108bVirtualSpeakerHead::getY()
-{
-    refresh();
-    return y;
-}
-
-float Cm108bVirtualSpeakerHead::getZ()
-{
-    refresh();
-    return z;
-}
-
-void Cm108bVirtualSpeakerHead::setX(float)
-{
-    refresh();
-    refresh();
-}
-
-void Cm108bVirtualSpeakerHead::setY(float)
-{
-    refresh();
-    refresh();
-}
-
-void Cm108bVirtualSpeakerHead::setZ(float)
-{
-    refresh();
-    refresh();
-}
-
-void Cm108bVirtualSpeakerHead::setPosition(float, float, float)
-{
-    refresh();
+    emit owner->onCmdFailed();
 }
