@@ -5,48 +5,11 @@
 #include "framework/qmlview.h"
 #include "tests/app/boxanswers.h"
 #include "tests/app/shellfixture.h"
+#include "tests/kit/screenshot.h"
 
-#include <QDir>
 #include <QImage>
-#include <QSet>
 #include <QTest>
 #include <QTimer>
-
-namespace {
-
-// Pictures land in $KELM_SCREENSHOTS when it names a folder.
-void keep(const QImage &image, const char *name)
-{
-    const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    image.save(QDir(folder).filePath(QLatin1String(name)));
-}
-
-// Something is drawn: many colours, and not one colour nearly everywhere.
-bool drawsSomething(const QImage &image, int minColours)
-{
-    if (image.isNull())
-        return false;
-    QSet<QRgb> colours;
-    QHash<QRgb, int> counts;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < argb.height(); y += 2) {
-        for (int x = 0; x < argb.width(); x += 2) {
-            const QRgb c = argb.pixel(x, y);
-            colours.insert(c);
-            ++counts[c];
-        }
-    }
-    int most = 0;
-    for (int n : std::as_const(counts))
-        most = std::max(most, n);
-    const int samples = ((argb.width() + 1) / 2) * ((argb.height() + 1) / 2);
-    return colours.size() >= minColours && most < samples * 995 / 1000;
-}
-
-} // namespace
 
 class TestScreenshots : public QObject
 {
@@ -65,8 +28,9 @@ void TestScreenshots::settingsWindow()
     QTest::qWait(100);
     const QImage shot = w.settingsWindow->view()->grabFramebuffer();
     QCOMPARE(shot.size(), QSize(1024, 768));
-    keep(shot, "settings.png");
-    QVERIFY(drawsSomething(shot, 20));
+    QVERIFY(Screenshot::keep(shot, QStringLiteral("settings.png")));
+    const QString blank = Screenshot::whyBlank(shot, 20, 995);
+    QVERIFY2(blank.isEmpty(), qPrintable(blank));
 }
 
 void TestScreenshots::messageBox()
@@ -83,8 +47,9 @@ void TestScreenshots::messageBox()
                           QStringLiteral("No")),
              0);
     QVERIFY(shot.width() == 490 && shot.height() >= 200);
-    keep(shot, "msgbox.png");
-    QVERIFY(drawsSomething(shot, 20));
+    QVERIFY(Screenshot::keep(shot, QStringLiteral("msgbox.png")));
+    const QString blank = Screenshot::whyBlank(shot, 20, 995);
+    QVERIFY2(blank.isEmpty(), qPrintable(blank));
 }
 
 void TestScreenshots::onScreenNotice()
@@ -94,8 +59,9 @@ void TestScreenshots::onScreenNotice()
     w.osd->showText(QStringLiteral("Profile 1"), 4, 2, 60000, 2);
     QTest::qWait(100);
     const QImage shot = w.osd->view()->grabFramebuffer();
-    keep(shot, "osd.png");
-    QVERIFY(drawsSomething(shot, 5));
+    QVERIFY(Screenshot::keep(shot, QStringLiteral("osd.png")));
+    const QString blank = Screenshot::whyBlank(shot, 5, 995);
+    QVERIFY2(blank.isEmpty(), qPrintable(blank));
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -1,5 +1,7 @@
 #include "draskwindowrig.h"
 
+#include "tests/kit/screenshot.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -397,16 +399,9 @@ void TestDraskUI::screenshotIsNotBlank()
     QVERIFY(QTest::qWaitForWindowExposed(&w.kelm));
     const QImage shot = w.view()->grabFramebuffer();
     QCOMPARE(shot.size(), QSize(1024, 690));
-    QSet<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 4) {
-        for (int x = 0; x < shot.width(); x += 4)
-            colours.insert(shot.pixel(x, y));
-    }
-    QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
-    // For a look at it: KELM_SCREENSHOT_DIR=/some/folder.
-    const QString out = qEnvironmentVariable("KELM_SCREENSHOT_DIR");
-    if (!out.isEmpty())
-        shot.save(QDir(out).filePath(QStringLiteral("drask-window.png")));
+    const QString blank = Screenshot::whyBlank(shot);
+    QVERIFY2(blank.isEmpty(), qPrintable(blank));
+    QVERIFY(Screenshot::keep(shot, QStringLiteral("drask-window.png")));
 }
 
 void TestDraskUI::keyFunctionTable_data()

@@ -3,6 +3,7 @@
 #include "framework/timerfile.h"
 #include "platform/sound/editingplayer.h"
 #include "platform/sound/soundcapture.h"
+#include "tests/kit/screenshot.h"
 
 #include <QDir>
 #include <QImage>
@@ -449,27 +450,14 @@ void TestDraskPages::everyPageDrawsSomething()
     w.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(&w.kelm));
     const char *pages[] = {"keys", "macros", "performance", "lighting", "notices", "timers", "sounds", "statistics", "firmware"};
-    const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS");
     for (int i = 0; i < int(std::size(pages)); ++i) {
         showTab(w, i);
         QTest::qWait(50);
         const QImage shot = w.view()->grabFramebuffer();
         QCOMPARE(shot.size(), QSize(1024, 690));
-        QHash<QRgb, int> counts;
-        for (int y = 0; y < shot.height(); y += 3) {
-            for (int x = 0; x < shot.width(); x += 3)
-                ++counts[shot.pixel(x, y)];
-        }
-        int most = 0;
-        for (int n : std::as_const(counts))
-            most = qMax(most, n);
-        const int total = (shot.height() / 3 + 1) * (shot.width() / 3 + 1);
-        QVERIFY2(counts.size() > 8, pages[i]);
-        QVERIFY2(most < total * 95 / 100, pages[i]);
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
-            QVERIFY(shot.save(QDir(folder).filePath(QStringLiteral("drask-%1.png").arg(QLatin1String(pages[i])))));
-        }
+        const QString blank = Screenshot::whyBlank(shot);
+        QVERIFY2(blank.isEmpty(), qPrintable(QLatin1String(pages[i]) + QStringLiteral(": ") + blank));
+        QVERIFY(Screenshot::keep(shot, QStringLiteral("drask-%1.png").arg(QLatin1String(pages[i]))));
     }
 }
 

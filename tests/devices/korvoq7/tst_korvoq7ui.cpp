@@ -3,6 +3,7 @@
 #include "devices/korvoq7/korvorgbq7ui.h"
 #include "framework/qmlview.h"
 #include "tests/kit/slotcoverage.h"
+#include "tests/kit/screenshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,15 +305,9 @@ void TestKorvoQ7UI::screenshotIsNotBlank()
     QVERIFY(QTest::qWaitForWindowExposed(&w.kelm));
     const QImage shot = w.window->view()->grabFramebuffer();
     QCOMPARE(shot.size(), QSize(1024, 690));
-    QSet<QRgb> colours;
-    for (int y = 0; y < shot.height(); y += 4) {
-        for (int x = 0; x < shot.width(); x += 4)
-            colours.insert(shot.pixel(x, y));
-    }
-    QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
-    const QString out = qEnvironmentVariable("KELM_SCREENSHOTS");
-    if (!out.isEmpty())
-        shot.save(QDir(out).filePath(QStringLiteral("korvoq7-window.png")));
+    const QString blank = Screenshot::whyBlank(shot);
+    QVERIFY2(blank.isEmpty(), qPrintable(blank));
+    QVERIFY(Screenshot::keep(shot, QStringLiteral("korvoq7-window.png")));
 }
 
 void TestKorvoQ7UI::everyPageSlotIsCalledByAPage()

@@ -3,6 +3,7 @@
 #include "framework/macro.h"
 #include "framework/macrodrask.h"
 #include "platform/process/processlauncher.h"
+#include "tests/kit/screenshot.h"
 
 #include <QDir>
 #include <QFile>
@@ -391,15 +392,9 @@ void TestKorvoRGBKeys::screenshotIsNotBlank()
         w.find("tabs")->setProperty("currentIndex", tab);
         const QImage shot = w.view()->grabFramebuffer();
         QCOMPARE(shot.size(), QSize(1024, 690));
-        QSet<QRgb> colours;
-        for (int y = 0; y < shot.height(); y += 4) {
-            for (int x = 0; x < shot.width(); x += 4)
-                colours.insert(shot.pixel(x, y));
-        }
-        QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
-        const QString out = qEnvironmentVariable("KELM_SCREENSHOTS");
-        if (!out.isEmpty())
-            shot.save(QDir(out).filePath(QStringLiteral("korvorgb-window-%1.png").arg(tab)));
+        const QString blank = Screenshot::whyBlank(shot);
+        QVERIFY2(blank.isEmpty(), qPrintable(blank));
+        QVERIFY(Screenshot::keep(shot, QStringLiteral("korvorgb-window-%1.png").arg(tab)));
     }
 }
 
