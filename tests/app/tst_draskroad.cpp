@@ -12,6 +12,7 @@
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
 #include "tests/app/testhttpserver.h"
+#include "tests/kit/pagedriver.h"
 #include "tests/kit/testkit.h"
 
 #include <QFile>
@@ -33,28 +34,6 @@ private slots:
 };
 
 namespace {
-
-// Items a Repeater made have no QObject parent; look through the visual children too.
-QObject *findDeep(QObject *object, const QString &name)
-{
-    if (!object)
-        return nullptr;
-    if (object->objectName() == name)
-        return object;
-    for (QObject *child : object->children()) {
-        if (QObject *found = findDeep(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->parent() != object) {
-                if (QObject *found = findDeep(child, name))
-                    return found;
-            }
-        }
-    }
-    return nullptr;
-}
 
 } // namespace
 
@@ -203,11 +182,11 @@ void TestDraskRoad::unappliedColourIsSavedOnQuit()
         const char *sliders[] = {"sliderRed", "sliderGreen", "sliderBlue"};
         const int values[] = {255, 128, 0};
         for (int i = 0; i < 3; ++i) {
-            QObject *slider = findDeep(root, QString::fromLatin1(sliders[i]));
+            QObject *slider = PageDriver::findDeep(root, QString::fromLatin1(sliders[i]));
             QVERIFY2(slider, sliders[i]);
             slider->setProperty("value", values[i]);
         }
-        QVERIFY(QMetaObject::invokeMethod(findDeep(root, QStringLiteral("sliderGreen")), "moved"));
+        QVERIFY(QMetaObject::invokeMethod(PageDriver::findDeep(root, QStringLiteral("sliderGreen")), "moved"));
         const int profile = mouse->currentProfileIndex();
         QVERIFY(gravin.profile(profile).ledColor != hexBytes("FF 80 00"));
 

@@ -4,6 +4,7 @@
 
 #include "devices/drask/draskui.h"
 #include "framework/qmlview.h"
+#include "tests/kit/pagedriver.h"
 
 #include <QFile>
 #include <QPointer>
@@ -14,28 +15,6 @@
 #include <functional>
 
 // A Drask window on a simulated mouse, with a stand-in for the settings window.
-
-// Items a Repeater made have no QObject parent; look through the visual children too.
-inline QObject *findDeep(QObject *object, const QString &name)
-{
-    if (!object)
-        return nullptr;
-    if (object->objectName() == name)
-        return object;
-    for (QObject *child : object->children()) {
-        if (QObject *found = findDeep(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->parent() != object) {
-                if (QObject *found = findDeep(child, name))
-                    return found;
-            }
-        }
-    }
-    return nullptr;
-}
 
 inline bool copyPack(const TempProgramFolder &folder, const QString &key)
 {
@@ -101,7 +80,7 @@ struct WindowRig
     QmlView *view() const { return window->view(); }
     QObject *find(const char *name) const
     {
-        QObject *found = findDeep(view()->rootObject(), QString::fromLatin1(name));
+        QObject *found = PageDriver::findDeep(view()->rootObject(), QString::fromLatin1(name));
         if (!found)
             qWarning("no object %s", name);
         return found;

@@ -3,6 +3,7 @@
 #include "framework/timerfile.h"
 #include "platform/sound/editingplayer.h"
 #include "platform/sound/soundcapture.h"
+#include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
 
 #include <QDir>
@@ -11,6 +12,10 @@
 #include <QSettings>
 #include <QTest>
 #include <QtEndian>
+
+using PageDriver::activate;
+using PageDriver::click;
+using PageDriver::showTab;
 
 namespace {
 
@@ -74,20 +79,6 @@ private slots:
     void everyPageDrawsSomething();
 
 private:
-    static void click(WindowRig &w, const char *name)
-    {
-        QObject *o = w.find(name);
-        QVERIFY2(o, name);
-        QVERIFY2(QMetaObject::invokeMethod(o, "clicked"), name);
-    }
-    static void activate(WindowRig &w, const char *name, int index)
-    {
-        QObject *o = w.find(name);
-        QVERIFY2(o, name);
-        o->setProperty("currentIndex", index);
-        QVERIFY2(QMetaObject::invokeMethod(o, "activated", Q_ARG(int, index)), name);
-    }
-    static void showTab(WindowRig &w, int index) { w.find("tabs")->setProperty("currentIndex", index); }
     static QVariant callOn(WindowRig &w, const char *name, const char *function, const QVariantList &args = {})
     {
         QVariant result;
@@ -131,7 +122,7 @@ void TestDraskPages::dpiStagesOfferOnlyCodableValues()
     showTab(w, 2);
     QVERIFY(w.find("pageMouseSensor")->property("visible").toBool());
     QVERIFY(w.find(qPrintable(QStringLiteral("btnDpiLevel%1").arg(stages - 1))));
-    QVERIFY(!findDeep(w.view()->rootObject(), QStringLiteral("btnDpiLevel%1").arg(stages)));
+    QVERIFY(!PageDriver::findDeep(w.view()->rootObject(), QStringLiteral("btnDpiLevel%1").arg(stages)));
 
     QObject *box = w.find("cbDpiValue1");
     const QVariantList offered = box->property("model").toList();

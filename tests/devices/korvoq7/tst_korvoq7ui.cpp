@@ -2,8 +2,9 @@
 
 #include "devices/korvoq7/korvorgbq7ui.h"
 #include "framework/qmlview.h"
-#include "tests/kit/slotcoverage.h"
+#include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
+#include "tests/kit/slotcoverage.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,28 +43,6 @@ const char *const PageSlots[] = {
     "restartEditingSoundFile", "startRecordingSound", "stopRecordingSound", "saveEditingSoundFile",
     "getMicVolumeLevel", "setMicVolumeLevel", "isMacroModified",
 };
-
-// Items a Repeater made have no QObject parent; look through the visual children too.
-QObject *findDeep(QObject *object, const QString &name)
-{
-    if (!object)
-        return nullptr;
-    if (object->objectName() == name)
-        return object;
-    for (QObject *child : object->children()) {
-        if (QObject *found = findDeep(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->parent() != object) {
-                if (QObject *found = findDeep(child, name))
-                    return found;
-            }
-        }
-    }
-    return nullptr;
-}
 
 QByteArray utf16(const QString &text)
 {
@@ -113,7 +92,7 @@ private:
         ~Window() { delete window.data(); }
         QObject *find(const QString &name) const
         {
-            QObject *o = findDeep(window->view()->rootObject(), name);
+            QObject *o = PageDriver::findDeep(window->view()->rootObject(), name);
             if (!o)
                 qWarning() << "no object" << name;
             return o;

@@ -4,6 +4,7 @@
 
 #include "devices/korvorgb/korvorgbui.h"
 #include "framework/qmlview.h"
+#include "tests/kit/pagedriver.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -14,28 +15,6 @@
 #include <utility>
 
 // A Korvo R7 RGB window on a simulated mouse, with a stand-in for the settings window.
-
-// Items a Repeater made have no QObject parent; look through the visual children too.
-inline QObject *findKorvoObject(QObject *object, const QString &name)
-{
-    if (!object)
-        return nullptr;
-    if (object->objectName() == name)
-        return object;
-    for (QObject *child : object->children()) {
-        if (QObject *found = findKorvoObject(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->parent() != object) {
-                if (QObject *found = findKorvoObject(child, name))
-                    return found;
-            }
-        }
-    }
-    return nullptr;
-}
 
 // A page of the test's own with every object the window addresses; it logs what it is told.
 inline const QByteArray StubPage = R"(
@@ -151,7 +130,7 @@ struct KorvoWindowRig
     QmlView *view() const { return window->view(); }
     QObject *find(const char *name) const
     {
-        QObject *found = findKorvoObject(view()->rootObject(), QString::fromLatin1(name));
+        QObject *found = PageDriver::findDeep(view()->rootObject(), QString::fromLatin1(name));
         if (!found)
             qWarning("no object %s", name);
         return found;

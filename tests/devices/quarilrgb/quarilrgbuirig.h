@@ -4,6 +4,7 @@
 
 #include "devices/quarilrgb/quarilrgbui.h"
 #include "framework/qmlview.h"
+#include "tests/kit/pagedriver.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -11,28 +12,6 @@
 #include <QWidget>
 
 // A Quaril RGB window on a simulated keyboard, with a stand-in for the settings window.
-
-// Items a Repeater made have no QObject parent; look through the visual children too.
-inline QObject *findQuarilObject(QObject *object, const QString &name)
-{
-    if (!object)
-        return nullptr;
-    if (object->objectName() == name)
-        return object;
-    for (QObject *child : object->children()) {
-        if (QObject *found = findQuarilObject(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->parent() != object) {
-                if (QObject *found = findQuarilObject(child, name))
-                    return found;
-            }
-        }
-    }
-    return nullptr;
-}
 
 // Stands in for the settings window: what the device window asks of it.
 class QuarilSettingsWindow : public QWidget
@@ -91,7 +70,7 @@ struct QuarilWindowRig
     QmlView *view() const { return window->view(); }
     QObject *find(const char *name) const
     {
-        QObject *found = findQuarilObject(view()->rootObject(), QString::fromLatin1(name));
+        QObject *found = PageDriver::findDeep(view()->rootObject(), QString::fromLatin1(name));
         if (!found)
             qWarning("no object %s", name);
         return found;

@@ -1,12 +1,18 @@
 #include "quarilrgbuirig.h"
 
 #include "devices/quarilrgb/quarilrgbkeys.h"
+#include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
 
 #include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QTest>
+
+using PageDriver::activate;
+using PageDriver::click;
+using PageDriver::indexOfText;
+using PageDriver::showTab;
 
 // Drives the Quaril RGB window's own pages as a user would and checks what reached the keyboard.
 class TestQuarilRGBPages : public QObject
@@ -25,33 +31,11 @@ private slots:
     void everyPageDrawsSomething();
 
 private:
-    static void click(QuarilWindowRig &w, const char *name)
-    {
-        QObject *o = w.find(name);
-        QVERIFY2(o, name);
-        QVERIFY2(QMetaObject::invokeMethod(o, "clicked"), name);
-    }
-    static void activate(QuarilWindowRig &w, const char *name, int index)
-    {
-        QObject *o = w.find(name);
-        QVERIFY2(o, name);
-        o->setProperty("currentIndex", index);
-        QVERIFY2(QMetaObject::invokeMethod(o, "activated", Q_ARG(int, index)), name);
-    }
-    static int indexOfText(QuarilWindowRig &w, const char *combo, const char *text)
-    {
-        int index = -1;
-        QMetaObject::invokeMethod(w.find(combo), "find", Q_RETURN_ARG(int, index), Q_ARG(QString, QLatin1String(text)));
-        return index;
-    }
-    static void showTab(QuarilWindowRig &w, int index) { w.find("tabs")->setProperty("currentIndex", index); }
     // A mouse click on the middle of a named item, as the user makes it.
     static void clickItem(QuarilWindowRig &w, const QString &name, QObject *below = nullptr)
     {
-        auto *item = qobject_cast<QQuickItem *>(findQuarilObject(below ? below : w.view()->rootObject(), name));
-        QVERIFY2(item, qPrintable(name));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(w.view(), Qt::LeftButton, {}, centre.toPoint());
+        auto *item = qobject_cast<QQuickItem *>(PageDriver::findDeep(below ? below : w.view()->rootObject(), name));
+        PageDriver::clickItem(w.view(), item, name);
     }
     static void show(QuarilWindowRig &w)
     {

@@ -4,6 +4,7 @@
 
 #include "devices/tolm/tolmui.h"
 #include "framework/qmlview.h"
+#include "tests/kit/pagedriver.h"
 
 #include <QFile>
 #include <QPointer>
@@ -15,28 +16,6 @@
 #include <utility>
 
 // A Tolm window on a simulated keyboard, with stand-ins for the settings and the main window.
-
-// Items a Repeater made have no QObject parent; look through the visual children too.
-inline QObject *findTolmObject(QObject *object, const QString &name)
-{
-    if (!object)
-        return nullptr;
-    if (object->objectName() == name)
-        return object;
-    for (QObject *child : object->children()) {
-        if (QObject *found = findTolmObject(child, name))
-            return found;
-    }
-    if (auto *item = qobject_cast<QQuickItem *>(object)) {
-        for (QQuickItem *child : item->childItems()) {
-            if (child->parent() != object) {
-                if (QObject *found = findTolmObject(child, name))
-                    return found;
-            }
-        }
-    }
-    return nullptr;
-}
 
 // What the window asks of the main window: the message box with the test's answers, links,
 // firmware versions and hot keys.
@@ -125,7 +104,7 @@ struct TolmWindowRig
     QmlView *view() const { return window->view(); }
     QObject *find(const char *name) const
     {
-        QObject *found = findTolmObject(view()->rootObject(), QString::fromLatin1(name));
+        QObject *found = PageDriver::findDeep(view()->rootObject(), QString::fromLatin1(name));
         if (!found)
             qWarning("no object %s", name);
         return found;

@@ -1,11 +1,17 @@
 #include "tolmuirig.h"
 
+#include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
 
 #include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QTest>
+
+using PageDriver::activate;
+using PageDriver::click;
+using PageDriver::indexOfText;
+using PageDriver::showTab;
 
 // Drives the Tolm window's own pages as a user would and checks what reached the keyboard.
 class TestTolmPages : public QObject
@@ -23,32 +29,9 @@ private slots:
     void everyPageDrawsSomething();
 
 private:
-    static void click(TolmWindowRig &w, const char *name)
-    {
-        QObject *o = w.find(name);
-        QVERIFY2(o, name);
-        QVERIFY2(QMetaObject::invokeMethod(o, "clicked"), name);
-    }
-    static void activate(TolmWindowRig &w, const char *name, int index)
-    {
-        QObject *o = w.find(name);
-        QVERIFY2(o, name);
-        o->setProperty("currentIndex", index);
-        QVERIFY2(QMetaObject::invokeMethod(o, "activated", Q_ARG(int, index)), name);
-    }
-    static int indexOfText(TolmWindowRig &w, const char *combo, const char *text)
-    {
-        int index = -1;
-        QMetaObject::invokeMethod(w.find(combo), "find", Q_RETURN_ARG(int, index), Q_ARG(QString, QLatin1String(text)));
-        return index;
-    }
-    static void showTab(TolmWindowRig &w, int index) { w.find("tabs")->setProperty("currentIndex", index); }
     static void clickItem(TolmWindowRig &w, const char *name)
     {
-        auto *item = qobject_cast<QQuickItem *>(w.find(name));
-        QVERIFY2(item, name);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(w.view(), Qt::LeftButton, {}, centre.toPoint());
+        PageDriver::clickItem(w.view(), qobject_cast<QQuickItem *>(w.find(name)), QLatin1String(name));
     }
     static quint32 simDefinition(SimTolm &sim, int key)
     {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QQuickItem;
+class QQuickWidget;
+
+// Drives a QML page as a user would, through the objects it names.
+namespace PageDriver {
+
+// The object of that name at or below the given one. Items a Repeater made have no QObject
+// parent, so the visual children are looked through too.
+QObject *findDeep(QObject *object, const QString &name);
+
+// What a button's or a list's handlers see when the user clicks or picks; a missing object
+// (null) or member fails the test with its name.
+void click(QObject *object, const char *name);
+void activate(QObject *object, const char *name, int index);
+// The index of a text in a combo box's list; -1 when it is not there.
+int indexOfText(QObject *combo, const char *text);
+// A mouse click on the middle of the item, as the user makes it.
+void clickItem(QQuickWidget *view, QQuickItem *item, const QString &name);
+
+// The same on a window rig: anything with find(const char *) and view().
+template <class Rig>
+void click(Rig &w, const char *name)
+{
+    click(w.find(name), name);
+}
+
+template <class Rig>
+void activate(Rig &w, const char *name, int index)
+{
+    activate(w.find(name), name, index);
+}
+
+template <class Rig>
+int indexOfText(Rig &w, const char *combo, const char *text)
+{
+    return indexOfText(w.find(combo), text);
+}
+
+template <class Rig>
+void showTab(Rig &w, int index)
+{
+    w.find("tabs")->setProperty("currentIndex", index);
+}
+
+} // namespace PageDriver
