@@ -9,18 +9,24 @@ namespace {
 
 constexpr int maxModes = 1000;
 
+// Shared by every mode that has not changed its gains yet.
 QVariantList zeroGains()
 {
-    QVariantList gains;
-    for (int i = 0; i < UserEqModes::gainCount; ++i)
-        gains.append(0);
-    return gains;
+    static const QVariantList zeros = [] {
+        QVariantList gains;
+        gains.reserve(UserEqModes::gainCount);
+        for (int i = 0; i < UserEqModes::gainCount; ++i)
+            gains.append(0);
+        return gains;
+    }();
+    return zeros;
 }
 
 // A stored curve always has ten gains: a shorter one is filled with 0, a longer one cut.
 QVariantList tenGains(const QVariantList &given)
 {
     QVariantList gains;
+    gains.reserve(UserEqModes::gainCount);
     for (int i = 0; i < UserEqModes::gainCount; ++i)
         gains.append(i < given.size() ? given.at(i).toInt() : 0);
     return gains;
@@ -65,6 +71,7 @@ void UserEqModes::load()
         }
         const QString group = name + QLatin1Char('/');
         mode.name = settings->value(group + QStringLiteral("name"), QString()).toString();
+        mode.gains.reserve(gainCount);
         for (int k = 0; k < gainCount; ++k)
             mode.gains.append(readInt(*settings, group + QStringLiteral("gain") + QString::number(k)));
         modes.append(mode);
