@@ -115,10 +115,10 @@ void TestQuarilRGBProfileFile::refusedFiles_data()
     QTest::addRow("empty") << 0 << char(1) << QByteArray();
     QTest::addRow("cut in the key table") << 300 << char(1) << QByteArray();
     QTest::addRow("cut in the notifiers") << -40 << char(1) << QByteArray();
-    // One item, a variant list claiming four thousand million items: Qt's operator reserved them
-    // all before reading any.
-    QTest::addRow("a nested list of a huge count")
-        << -1 << char(1) << QByteArray::fromHex("00000001" "00000009" "00" "fc00002a");
+    // One item, a variant list: the program writes plain values only, and Qt's operator reserves
+    // whatever count a nested list claims before reading any of it.
+    QTest::addRow("a list inside a notifier")
+        << -1 << char(1) << QByteArray::fromHex("00000001" "00000009" "00" "00000001" "00000002" "00" "00000005");
     QTest::addRow("a text longer than the file")
         << -1 << char(1) << QByteArray::fromHex("00000001" "0000000a" "00" "7ffffff0" "0041");
 }
