@@ -1,5 +1,6 @@
 #include "app/devicetable.h"
 
+#include <QSet>
 #include <QSettings>
 
 namespace {
@@ -15,11 +16,21 @@ QList<DeviceTableEntry> readDeviceTable(const QString &iniPath)
 {
     QList<DeviceTableEntry> rows;
     const QSettings table(iniPath, QSettings::IniFormat);
-    // The total is read again before every row, as the table's own readers do.
-    // A broken total must not make millions of rows.
-    for (int row = 0; row < qMin(table.value(QStringLiteral("common/total"), 0).toInt(), maxDeviceTableRows); ++row) {
-        const QString group = QString::number(row) + QLatin1Char('/');
+    // The file is read once, so its total cannot change between rows. A broken total must not
+    // make millions of rows.
+    const int total = qMin(table.value(QStringLiteral("common/total"), 0).toInt(), maxDeviceTableRows);
+    // A row the file lacks is all fallbacks; looking each of its keys up took most of the time
+    // of a table with a large total.
+    const QStringList groups = table.childGroups();
+    const QSet<QString> present(groups.cbegin(), groups.cend());
+    for (int row = 0; row < total; ++row) {
+        const QString name = QString::number(row);
         DeviceTableEntry entry;
+        if (!present.contains(name)) {
+            rows.append(entry);
+            continue;
+        }
+        const QString group = name + QLatin1Char('/');
         // "-1" parses as -1, whose low byte is 255.
         entry.type = quint8(table.value(group + QLatin1String("type"), QStringLiteral("-1")).toString().toInt(nullptr, 16));
         entry.vid = hexValue(table, group + QLatin1String("vid"), "0");

@@ -36,7 +36,61 @@ inline bool isPlainVariant(QDataStream &in)
     }
 }
 
+inline quint32 peekCount(QDataStream &in, const QByteArray &head, int offset)
+{
+    return in.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(head.constData() + offset)
+                                                    : qFromLittleEndian<quint32>(head.constData() + offset);
+}
+
+// False when the byte count of a text (QString when utf16, else QByteArray) that starts `offset`
+// bytes ahead claims more than the device has left. Qt's operators allocate a megabyte at a time
+// for what a damaged file claims before they find it short, which made reading a small file slow.
+inline bool textFits(QDataStream &in, bool utf16, int offset = 0)
+{
+    QIODevice *device = in.device();
+    if (!device || device->isSequential())
+        return true;
+    const QByteArray head = device->peek(offset + 4);
+    if (head.size() < offset + 4)
+        return true; // the read itself ends the stream
+    const quint32 bytes = peekCount(in, head, offset);
+    // A null text; an odd count of UTF-16 bytes Qt refuses as corrupt before it allocates.
+    if (bytes == 0xFFFFFFFFu || (utf16 && (bytes & 1)))
+        return true;
+    return qint64(bytes) <= device->bytesAvailable() - offset - 4;
+}
+
+// textFits() for the text of the variant ahead; true for a variant of any other type.
+inline bool variantTextFits(QDataStream &in)
+{
+    QIODevice *device = in.device();
+    const QByteArray head = device ? device->peek(4) : QByteArray();
+    if (head.size() < 4)
+        return true;
+    // The type, then (in streams since Qt 4.2) the null flag, then the value.
+    const int offset = in.version() >= QDataStream::Qt_4_2 ? 5 : 4;
+    switch (peekCount(in, head, 0)) {
+    case QMetaType::QString: return textFits(in, true, offset);
+    case QMetaType::QByteArray: return textFits(in, false, offset);
+    default: return true;
+    }
+}
+
 } // namespace BoundedLists
+
+// Reads a QString or QByteArray written with operator<<; one that claims more bytes than are left
+// ends the stream as Qt's operator would, but before anything is allocated for it.
+template<typename Text>
+bool readBoundedText(QDataStream &in, Text &text)
+{
+    if (!BoundedLists::textFits(in, std::is_same_v<Text, QString>)) {
+        text.clear();
+        in.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    in >> text;
+    return in.status() == QDataStream::Ok;
+}
 
 // Reads a list written with operator<< (QStringList, QVariantList), refusing a count above `most`
 // before anything is allocated: the stream operator reserves whatever count a damaged or hostile
@@ -59,7 +113,15 @@ bool readBoundedList(QDataStream &in, List &list, quint32 most)
             }
         }
         typename List::value_type item;
-        in >> item;
+        if constexpr (std::is_same_v<typename List::value_type, QVariant>) {
+            if (!BoundedLists::variantTextFits(in)) {
+                in.setStatus(QDataStream::ReadPastEnd);
+                return false;
+            }
+            in >> item;
+        } else {
+            readBoundedText(in, item);
+        }
         list.append(item);
     }
     return in.status() == QDataStream::Ok;

@@ -5,6 +5,7 @@
 #include "fuzz/fuzztarget.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -13,13 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // time changes. A new name each input would grow the cache by one file every time, which
     // makes the fuzzer check for a leak after every input.
     static qint64 count = 0;
-    const QString path = fuzzFile(QStringLiteral("devices.ini"), data, size);
+    static const QString path = QDir(fuzzFolder()).filePath(QStringLiteral("devices.ini"));
     {
+        // Written and stamped through one unbuffered handle: a buffered one and a second open
+        // for the time were a good part of each input.
         QFile file(path);
-        fuzzCheck(file.open(QIODevice::ReadWrite)
+        fuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+                      && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size)
                       && file.setFileTime(QDateTime::fromSecsSinceEpoch(++count, Qt::UTC),
                                           QFileDevice::FileModificationTime),
-                  "the input file gets its own time");
+                  "the input file is written with its own time");
     }
     const QList<DeviceTableEntry> rows = readDeviceTable(path);
     fuzzCheck(rows.size() <= maxDeviceTableRows, "the table has a bounded number of rows");

@@ -22,6 +22,7 @@ void forget(KorvoQ7Rig &r)
     r.osd.blueprints.clear();
     r.sound.played.clear();
     r.sound.players.clear();
+    r.sim->clearReceived();
 }
 
 KorvoQ7Rig &rig()

@@ -4,6 +4,8 @@
 
 #include "fuzz/fuzztarget.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -11,7 +13,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzzApplication();
-    const QString path = fuzzFile(QStringLiteral("Cm108ah.ini"), data, size).chopped(4);
+    // One file, with a new time each input: the settings cache takes a file of the same size and
+    // time as the one it holds for unchanged, and would hand the last input's modes back.
+    static qint64 inputs = 0;
+    static const QString path = QDir(fuzzFolder()).filePath(QStringLiteral("Cm108ah"));
+    {
+        QFile file(path + QStringLiteral(".ini"));
+        fuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)
+                      && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size)
+                      && file.setFileTime(QDateTime::fromSecsSinceEpoch(++inputs, Qt::UTC),
+                                          QFileDevice::FileModificationTime),
+                  "the input file is written with its own time");
+    }
     QStringList names;
     int count = 0;
     {

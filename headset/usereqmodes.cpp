@@ -1,5 +1,6 @@
 #include "headset/usereqmodes.h"
 
+#include <QSet>
 #include <QSettings>
 
 #include <algorithm>
@@ -8,18 +9,24 @@ namespace {
 
 constexpr int maxModes = 1000;
 
+// Shared by every mode that has not changed its gains yet.
 QVariantList zeroGains()
 {
-    QVariantList gains;
-    for (int i = 0; i < UserEqModes::gainCount; ++i)
-        gains.append(0);
-    return gains;
+    static const QVariantList zeros = [] {
+        QVariantList gains;
+        gains.reserve(UserEqModes::gainCount);
+        for (int i = 0; i < UserEqModes::gainCount; ++i)
+            gains.append(0);
+        return gains;
+    }();
+    return zeros;
 }
 
 // A stored curve always has ten gains: a shorter one is filled with 0, a longer one cut.
 QVariantList tenGains(const QVariantList &given)
 {
     QVariantList gains;
+    gains.reserve(UserEqModes::gainCount);
     for (int i = 0; i < UserEqModes::gainCount; ++i)
         gains.append(i < given.size() ? given.at(i).toInt() : 0);
     return gains;
@@ -47,15 +54,26 @@ void UserEqModes::load()
 {
     modes.clear();
     for (int i = 0; i < gainCount; ++i)
-        defaultGains[i] = readInt(*settings, QStringLiteral("Common/defaultGains%1").arg(i));
+        defaultGains[i] = readInt(*settings, QStringLiteral("Common/defaultGains") + QString::number(i));
     // A damaged count must not make up millions of modes.
     const int n = std::min(readInt(*settings, QStringLiteral("Common/count")), maxModes);
+    // A mode the file lacks has no name and ten zero gains; looking its keys up one by one took
+    // most of the time of a file whose count is larger than its modes.
+    const QStringList groups = settings->childGroups();
+    const QSet<QString> present(groups.cbegin(), groups.cend());
     for (int j = 0; j < n; ++j) {
-        const QString group = QStringLiteral("Mode%1/").arg(j);
+        const QString name = QStringLiteral("Mode") + QString::number(j);
         UserEqMode mode;
+        if (!present.contains(name)) {
+            mode.gains = zeroGains();
+            modes.append(mode);
+            continue;
+        }
+        const QString group = name + QLatin1Char('/');
         mode.name = settings->value(group + QStringLiteral("name"), QString()).toString();
+        mode.gains.reserve(gainCount);
         for (int k = 0; k < gainCount; ++k)
-            mode.gains.append(readInt(*settings, group + QStringLiteral("gain%1").arg(k)));
+            mode.gains.append(readInt(*settings, group + QStringLiteral("gain") + QString::number(k)));
         modes.append(mode);
     }
 }
@@ -63,13 +81,13 @@ void UserEqModes::load()
 void UserEqModes::save()
 {
     for (int i = 0; i < gainCount; ++i)
-        settings->setValue(QStringLiteral("Common/defaultGains%1").arg(i), defaultGains.value(i, 0).toInt());
+        settings->setValue(QStringLiteral("Common/defaultGains") + QString::number(i), defaultGains.value(i, 0).toInt());
     settings->setValue(QStringLiteral("Common/count"), count());
     for (int j = 0; j < count(); ++j) {
-        const QString group = QStringLiteral("Mode%1/").arg(j);
+        const QString group = QStringLiteral("Mode") + QString::number(j) + QLatin1Char('/');
         settings->setValue(group + QStringLiteral("name"), modes.at(j).name);
         for (int k = 0; k < gainCount; ++k)
-            settings->setValue(group + QStringLiteral("gain%1").arg(k), modes.at(j).gains.value(k, 0).toInt());
+            settings->setValue(group + QStringLiteral("gain") + QString::number(k), modes.at(j).gains.value(k, 0).toInt());
     }
 }
 

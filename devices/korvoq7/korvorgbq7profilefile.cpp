@@ -121,8 +121,9 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
     for (QStringList &list : c.macroTexts)
         readBoundedList(in, list, MostListItems);
     for (QString &app : c.applications)
-        in >> app;
-    in >> c.hotKey >> c.cursorSpeed >> c.acceleration >> c.doubleClickSpeed >> c.scrollLines >> c.libraryStage
+        readBoundedText(in, app);
+    readBoundedText(in, c.hotKey);
+    in >> c.cursorSpeed >> c.acceleration >> c.doubleClickSpeed >> c.scrollLines >> c.libraryStage
         >> c.pollingRate >> c.liftOff >> c.liftOffEnabled;
     for (QVariantList &list : c.notifiers)
         readBoundedList(in, list, MostListItems);

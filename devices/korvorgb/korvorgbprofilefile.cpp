@@ -1,6 +1,7 @@
 // The profile export file ("mv0"), the profile import and the factory reset.
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
+#include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
 
 #include <QBuffer>
@@ -58,10 +59,12 @@ bool readList(QDataStream &in, List *list)
     for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
         typename List::value_type item;
         if constexpr (std::is_same_v<List, QVariantList>) {
-            if (!holdsPlainVariant(in))
+            if (!holdsPlainVariant(in) || !BoundedLists::variantTextFits(in))
                 return false;
+            in >> item;
+        } else {
+            readBoundedText(in, item);
         }
-        in >> item;
         list->append(item);
     }
     return in.status() == QDataStream::Ok;
@@ -152,8 +155,8 @@ bool KorvoRGBProfile::parseFile(QIODevice *device, FileContent *content)
     if (!ok)
         return false;
     for (QString &m : c.matches)
-        in >> m;
-    in >> c.hotKey;
+        readBoundedText(in, m);
+    readBoundedText(in, c.hotKey);
     in >> c.cursorSpeed >> c.acceleration >> c.doubleClickSpeed >> c.scrollLines >> c.selectedStage;
     in >> c.pollingRate >> c.liftOff >> c.liftOffEnabled;
     for (QVariantList &list : c.notifiers)

@@ -473,7 +473,12 @@ QString QuarilRGB::profileSummaryText()
         const QString name = usage == QuarilRGBKeys::keyPositionUsages().cend()
             ? QString()
             : QuarilRGBKeys::keyNames().value(*usage);
-        text += name + QStringLiteral(":\n    ") + keyDefinitionText(p->keyCode(k), k) + QStringLiteral("\n\n");
+        // Appended piece by piece: the temporaries of a joined line were most of the summary's
+        // allocations.
+        text += name;
+        text += QLatin1String(":\n    ");
+        text += keyDefinitionText(p->keyCode(k), k);
+        text += QLatin1String("\n\n");
     }
     return text;
 }

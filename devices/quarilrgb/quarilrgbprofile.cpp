@@ -5,6 +5,7 @@
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/quarilrgb/quarilrgbcommands.h"
 #include "devices/quarilrgb/quarilrgbkeys.h"
+#include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
 #include "framework/macro.h"
 #include "framework/macroquarilrgb.h"
@@ -481,7 +482,7 @@ bool readStrings(QDataStream &in, QStringList *list, int most)
         return false;
     for (qint32 i = 0; i < count; ++i) {
         QString s;
-        in >> s;
+        readBoundedText(in, s);
         list->append(s);
     }
     return in.status() == QDataStream::Ok;
@@ -527,7 +528,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
     QStringList matches;
     for (int i = 0; whole && i < 3; ++i) {
         QString m;
-        in >> m;
+        readBoundedText(in, m);
         matches << m;
         whole = in.status() == QDataStream::Ok;
     }
@@ -538,10 +539,13 @@ bool QuarilRGBProfile::readFile(const QString &path)
         whole = in.status() == QDataStream::Ok && count >= 0 && count <= 64;
         QVariantList items;
         for (qint32 i = 0; whole && i < count; ++i) {
+            // Any other type may carry a count of its own, which Qt's operator reserves unchecked.
+            whole = BoundedLists::isPlainVariant(in) && BoundedLists::variantTextFits(in);
             QVariant v;
-            in >> v;
+            if (whole)
+                in >> v;
             items << v;
-            whole = in.status() == QDataStream::Ok;
+            whole = whole && in.status() == QDataStream::Ok;
         }
         notifiers << items;
     }

@@ -14,6 +14,8 @@ private slots:
     void variantLists_data();
     void variantLists();
     void stringListCountAboveTheBound();
+    void stringLists_data();
+    void stringLists();
 };
 
 namespace {
@@ -44,6 +46,16 @@ void TestBoundedLists::variantLists_data()
         << streamed([](QDataStream &s) { s << quint32(1) << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xFC00002A); })
         << false;
     QTest::newRow("more items than allowed") << streamed([](QDataStream &s) { s << QVariantList(9, 1); }) << false;
+    // Texts claiming more bytes than the stream holds end it; a null and an empty text do not.
+    QTest::newRow("a text longer than the stream")
+        << streamed([](QDataStream &s) { s << quint32(1) << quint32(QMetaType::QString) << qint8(0) << quint32(0x7FFFFFF0) << quint16('a'); })
+        << false;
+    QTest::newRow("bytes longer than the stream")
+        << streamed([](QDataStream &s) { s << quint32(1) << quint32(QMetaType::QByteArray) << qint8(0) << quint32(3); })
+        << false;
+    QTest::newRow("null and empty texts")
+        << streamed([](QDataStream &s) { s << QVariantList{QString(), QStringLiteral("Sound/a.wav"), QByteArray(), QString(QLatin1String(""))}; })
+        << true;
 }
 
 void TestBoundedLists::variantLists()
@@ -72,6 +84,37 @@ void TestBoundedLists::stringListCountAboveTheBound()
     QStringList list;
     QVERIFY(!readBoundedList(in, list, 4096));
     QCOMPARE(in.status(), QDataStream::ReadCorruptData);
+}
+
+void TestBoundedLists::stringLists_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("taken"); // empty: refused
+    QTest::newRow("whole") << streamed([](QDataStream &s) { s << QStringList{QStringLiteral("a"), QString(), QStringLiteral("bc")}; })
+                           << QStringList{QStringLiteral("a"), QString(), QStringLiteral("bc")};
+    QTest::newRow("a text longer than the stream")
+        << streamed([](QDataStream &s) { s << quint32(2) << QStringLiteral("a") << quint32(0xFFFFFFF0) << quint16('b'); })
+        << QStringList();
+    QTest::newRow("a text one byte short")
+        << streamed([](QDataStream &s) { s << quint32(1) << quint32(4) << quint16('b'); }) << QStringList();
+}
+
+void TestBoundedLists::stringLists()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, taken);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QDataStream in(&buffer);
+    in.setVersion(QDataStream::Qt_4_6);
+    QStringList list;
+    QCOMPARE(readBoundedList(in, list, 8), !taken.isEmpty());
+    if (taken.isEmpty()) {
+        QCOMPARE(in.status(), QDataStream::ReadPastEnd);
+    } else {
+        QCOMPARE(list, taken);
+        QVERIFY(list.at(1).isNull());
+    }
 }
 
 QTEST_APPLESS_MAIN(TestBoundedLists)

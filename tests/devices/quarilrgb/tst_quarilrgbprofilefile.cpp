@@ -109,16 +109,25 @@ void TestQuarilRGBProfileFile::refusedFiles_data()
 {
     QTest::addColumn<int>("cut");
     QTest::addColumn<char>("format");
-    QTest::addRow("format 2") << -1 << char(2);
-    QTest::addRow("empty") << 0 << char(1);
-    QTest::addRow("cut in the key table") << 300 << char(1);
-    QTest::addRow("cut in the notifiers") << -40 << char(1);
+    // In place of the last key's notifier list, when not empty.
+    QTest::addColumn<QByteArray>("lastNotifier");
+    QTest::addRow("format 2") << -1 << char(2) << QByteArray();
+    QTest::addRow("empty") << 0 << char(1) << QByteArray();
+    QTest::addRow("cut in the key table") << 300 << char(1) << QByteArray();
+    QTest::addRow("cut in the notifiers") << -40 << char(1) << QByteArray();
+    // One item, a variant list: the program writes plain values only, and Qt's operator reserves
+    // whatever count a nested list claims before reading any of it.
+    QTest::addRow("a list inside a notifier")
+        << -1 << char(1) << QByteArray::fromHex("00000001" "00000009" "00" "00000001" "00000002" "00" "00000005");
+    QTest::addRow("a text longer than the file")
+        << -1 << char(1) << QByteArray::fromHex("00000001" "0000000a" "00" "7ffffff0" "0041");
 }
 
 void TestQuarilRGBProfileFile::refusedFiles()
 {
     QFETCH(int, cut);
     QFETCH(char, format);
+    QFETCH(QByteArray, lastNotifier);
     QuarilRig rig;
     rig.profile(1)->setKey(8, 0x00001400);
     rig.profile(1)->writeFile(rig.folder.filePath(QStringLiteral("whole.kq0")));
@@ -128,6 +137,12 @@ void TestQuarilRGBProfileFile::refusedFiles()
         file.truncate(cut);
     else if (cut < -1)
         file.chop(-cut);
+    if (!lastNotifier.isEmpty()) {
+        // A count and seven variants: three booleans, two integers, two folder paths.
+        const int folderText = 2 * int(rig.device->appDirPath().size() + 1);
+        file.chop(4 + 3 * 6 + 2 * 9 + 2 * (5 + 4 + folderText));
+        file += lastNotifier;
+    }
     QVERIFY(rig.folder.write(QStringLiteral("bad.kq0"), file));
     rig.sim->clearLog();
     rig.shell.messages.clear();
