@@ -46,7 +46,7 @@ set(KELM_WAITING_TESTS
 
 # The longest tests, with their seconds on two cores: a first run, which has no timings
 # of an earlier one, starts them first so they do not end the run alone.
-set(KELM_LONG_TESTS fuzz_updatescripts=220 tst_korvorgbui=160 tst_kelmsimulated=120 tst_korvorgbui_keys=110
+set(KELM_LONG_TESTS fuzz_updatescripts=40 tst_korvorgbui=160 tst_kelmsimulated=120 tst_korvorgbui_keys=110
   tst_quarilrgbui=110 tst_korvorgbmacros=80 tst_korvorgbprofile=78 tst_korvorgbevents=58 tst_devicedetection=52
   tst_tolmui=48 tst_quarilrgbmacros=43 tst_korvoq7ui=40)
 

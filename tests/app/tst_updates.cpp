@@ -110,7 +110,8 @@ QByteArray indexScript(const QString &version, const QString &win = QString())
 template <typename Take> auto takeWhenFetched(Take take)
 {
     decltype(take()) value{};
-    QTest::qWaitFor([&] {
+    // A value that never came is the empty one the caller compares against.
+    (void)QTest::qWaitFor([&] {
         value = take();
         return value != decltype(value){};
     }, 5000);

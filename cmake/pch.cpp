@@ -1,0 +1,1 @@
+// Compiles a precompiled set that several libraries share.
