@@ -10,6 +10,7 @@
 #include "platform/winmsg/winmsg.h"
 #include "sim/cm108ah/simcm108ahheadset.h"
 #include "sim/simbus.h"
+#include "tests/kit/pagedriver.h"
 #include "tests/kit/testkit.h"
 
 #include <QQmlComponent>
@@ -98,24 +99,7 @@ struct PageRig
         delete CM108B::instance();
         KsDriver::setInstance(nullptr);
     }
-    // Items a Repeater made are only in the item tree.
-    QObject *control(const char *name) const { return find(page.get(), QLatin1String(name)); }
-    static QObject *find(QObject *from, const QString &name)
-    {
-        if (from->objectName() == name)
-            return from;
-        for (QObject *child : from->children()) {
-            if (QObject *found = find(child, name))
-                return found;
-        }
-        if (auto *item = qobject_cast<QQuickItem *>(from)) {
-            for (QQuickItem *child : item->childItems()) {
-                if (QObject *found = find(child, name))
-                    return found;
-            }
-        }
-        return nullptr;
-    }
+    QObject *control(const char *name) const { return PageDriver::findDeep(page.get(), QLatin1String(name)); }
 };
 
 } // namespace
