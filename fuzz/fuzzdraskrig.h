@@ -28,6 +28,9 @@ struct FuzzDrask
     // under a leak check.
     void forget()
     {
+        // What the event loop would have handled by the next input: above all the update
+        // requests a settings object posts on every change after a sync.
+        QCoreApplication::sendPostedEvents();
         rig.sim->clearLog();
         // Blocks the mouse queued for reads the device object did not make (a reply it refused,
         // a read of another model's layout) would answer the next input's reads; and the
