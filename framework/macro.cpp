@@ -5,6 +5,7 @@
 #include "framework/programfolder.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStringDecoder>
@@ -361,13 +362,19 @@ constexpr int LegacySchemeSize = 32;
 // The keyboard usage that types a character, 0 for none. An upper-case letter types as its key.
 uchar characterCode(QChar c)
 {
-    const QString name = QString(c.isUpper() && c.unicode() < 0x80 ? c.toLower() : c);
-    const QStringList &usages = hidUsageKeyNames();
-    for (int i = 0; i < 112; ++i) {
-        if (usages.at(i) == name)
-            return uchar(0x04 + i);
-    }
-    return 0;
+    // The first usage of each one-character name; searched per character of every address
+    // this file builds or compares, which the key-table checks do for every macro key.
+    static const QHash<char16_t, uchar> codes = [] {
+        QHash<char16_t, uchar> h;
+        const QStringList &usages = hidUsageKeyNames();
+        for (int i = 0; i < 112; ++i) {
+            if (usages.at(i).size() == 1 && !h.contains(usages.at(i).at(0).unicode()))
+                h.insert(usages.at(i).at(0).unicode(), uchar(0x04 + i));
+        }
+        return h;
+    }();
+    const QChar key = c.isUpper() && c.unicode() < 0x80 ? c.toLower() : c;
+    return codes.value(key.unicode(), 0);
 }
 
 void appendPair(QByteArray &bytes, uchar code)
@@ -511,14 +518,14 @@ bool isZoomOutMacro(const uchar *block)
 // Blocks written before the address setting changed still type the built-in address.
 bool isDownloadMacro(const uchar *block)
 {
-    return blockBegins(block, downloadMacroBytes())
-           || blockBegins(block, downloadBytes(false, BuiltInBlockSize, defaultDownloadAddress()));
+    static const QByteArray builtIn = downloadBytes(false, BuiltInBlockSize, defaultDownloadAddress());
+    return blockBegins(block, downloadMacroBytes()) || blockBegins(block, builtIn);
 }
 
 bool isLegacyDownloadMacro(const uchar *block)
 {
-    return blockBegins(block, legacyDownloadMacroBytes())
-           || blockBegins(block, downloadBytes(true, BuiltInBlockSize, defaultDownloadAddress()));
+    static const QByteArray builtIn = downloadBytes(true, BuiltInBlockSize, defaultDownloadAddress());
+    return blockBegins(block, legacyDownloadMacroBytes()) || blockBegins(block, builtIn);
 }
 
 } // namespace Macro

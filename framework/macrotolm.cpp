@@ -217,8 +217,9 @@ void Tolm::parse(const uchar *data, uint length)
             const int index = data[p + 2] << 8 | data[p + 3];
             QStringList &texts = tolmFactory->sendTexts;
             if (texts.size() < index + 1) {
-                while (texts.size() < index + 1)
-                    texts.append(QString());
+                // One allocation: the index is 16 bits, and growing by appends took most of
+                // the decoding of a block naming a high one.
+                texts.resize(index + 1);
                 texts[index] = QStringLiteral("TeamText") + QString::number(index + 1);
             }
             decoded << new TolmSend(texts.at(index), index);

@@ -66,10 +66,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size == 0)
         return 0;
     FuzzDrask &f = FuzzDrask::of(models[(data[0] >> 1) % std::size(models)]);
-    if (data[0] & 1)
+    if (data[0] & 1) {
         replies(f, data + 1, size - 1);
-    else
+    } else {
         events(*f.rig.device, data + 1, size - 1);
+        // What the events make the device object send (a storage block, a profile switch)
+        // follows the protocol; the replies above come from the input, so the mouse's view of
+        // them is not checked.
+        fuzzCheck(f.rig.sim->protocolErrors().isEmpty(), "the mouse saw nothing wrong after events");
+    }
     Drask &mouse = *f.rig.device;
     fuzzCheck(mouse.profiles().isEmpty() || mouse.currentProfileIndex() < mouse.profiles().size(),
               "the current profile is one of the mouse's");

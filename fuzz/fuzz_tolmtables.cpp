@@ -88,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // under a leak check).
         r.shell.calls.clear();
         r.shell.messages.clear();
+        // Define keys that are macros in differing blocks read those blocks from the keyboard.
+        r.sim->clearLog();
     }
     return 0;
 }

@@ -28,7 +28,17 @@ struct FuzzDrask
     // under a leak check.
     void forget()
     {
+        // What the event loop would have handled by the next input: above all the update
+        // requests a settings object posts on every change after a sync.
+        QCoreApplication::sendPostedEvents();
         rig.sim->clearLog();
+        // Blocks the mouse queued for reads the device object did not make (a reply it refused,
+        // a read of another model's layout) would answer the next input's reads; and the
+        // mouse's complaints about such reads pile up.
+        QByteArray stale;
+        while (rig.sim->handleRead(SimDrask::CommandInterface, stale, 64, 0) > 0) {
+        }
+        rig.sim->clearProtocolErrors();
         Stand &s = stand();
         s.shell.calls.clear();
         s.shell.messages.clear();
@@ -37,6 +47,7 @@ struct FuzzDrask
         s.osd.blueprints.clear();
         s.sound.played.clear();
         s.sound.players.clear();
+        s.desktop.input.clearInjected();
     }
 
 private:

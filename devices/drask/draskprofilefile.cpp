@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtEndian>
 
 using DraskCommands::Group;
 
@@ -23,6 +24,8 @@ constexpr int Applications = 3;
 constexpr int NotifierLists = 8;
 constexpr int NotifierItems = 7;
 constexpr int DpiFileLevels = 5;
+// The length a stream writes for a null text.
+constexpr quint32 NullText = 0xFFFFFFFFu;
 
 // Variant type ids of the stream (the same in Qt 4 and Qt 6).
 enum VariantType : quint32 {
@@ -94,6 +97,15 @@ public:
     }
     QString string()
     {
+        // The stream takes memory for a text's whole length before it finds the file shorter.
+        quint32 bytes = 0;
+        if (buffer.peek(reinterpret_cast<char *>(&bytes), sizeof bytes) == qint64(sizeof bytes)) {
+            bytes = qFromBigEndian(bytes);
+            if (bytes != NullText && qint64(bytes) > remaining() - qint64(sizeof bytes)) {
+                failed = true;
+                return QString();
+            }
+        }
         QString s;
         in >> s;
         return s;

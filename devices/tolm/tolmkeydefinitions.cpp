@@ -367,8 +367,11 @@ QString Tolm::blueprintText()
             continue;
         const auto usage = keyUsages().constFind(uchar(k));
         const QString name = usage != keyUsages().constEnd() ? usageNames().value(*usage) : QString();
-        text += name + QStringLiteral(":\n    ") + definitionText(TolmKeys::value(p->keyDefinition(k)), k)
-            + QStringLiteral("\n\n");
+        // Appended piece by piece: the sums made three strings per key.
+        text += name;
+        text += QLatin1String(":\n    ");
+        text += definitionText(TolmKeys::value(p->keyDefinition(k)), k);
+        text += QLatin1String("\n\n");
     }
     return text;
 }

@@ -187,15 +187,21 @@ QString keyText(uint v)
         key = member < 4 ? QString(QLatin1Char("WASD"[member])) : QLatin1String(groupNames[member - 4]);
     }
     const uint modifiers = (v >> 16) & 0xFF;
-    QStringList groups;
-    const std::pair<uint, const char *> order[] = {{0x88, "Win"}, {0x11, "Ctrl"}, {0x44, "Alt"}, {0x22, "Shift"}};
+    // Built in one string: a key table's every entry is named this way.
+    QString text;
+    const std::pair<uint, QLatin1String> order[] = {{0x88, QLatin1String("Win")},
+                                                    {0x11, QLatin1String("Ctrl")},
+                                                    {0x44, QLatin1String("Alt")},
+                                                    {0x22, QLatin1String("Shift")}};
     for (const auto &[bits, name] : order) {
-        if (modifiers & bits)
-            groups.append(QLatin1String(name));
+        if (!(modifiers & bits))
+            continue;
+        if (!text.isEmpty())
+            text += QLatin1Char('+');
+        text += name;
     }
-    if (groups.isEmpty())
+    if (text.isEmpty())
         return key;
-    QString text = groups.join(QLatin1Char('+'));
     if (!key.isEmpty())
         text += QLatin1Char('+') + key;
     return text;

@@ -407,14 +407,18 @@ bool Tolm::isMacroModified()
 {
     for (TolmProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k) {
-            QStringList arguments;
-            const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || arguments.isEmpty() || d[2] >= macroBlocks)
+            const uchar *d = p->keyDefinition(k);
+            if (d[0] != MacroKind || d[2] >= macroBlocks)
+                continue;
+            // Only a macro key's file name is read from the settings: reading every key's
+            // arguments took most of the check.
+            const std::optional<QString> macroFile = p->firstKeyArgument(uchar(k));
+            if (!macroFile)
                 continue;
             const uchar *first = loadedMacroBlock(d[2]);
             if (Macro::isZoomInMacro(first) || Macro::isZoomOutMacro(first) || Macro::isDownloadMacro(first))
                 continue;
-            const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
+            const QString file = appDirPath() + QLatin1Char('/') + *macroFile;
             if (!QFileInfo::exists(file))
                 continue;
             QByteArray device;
@@ -429,7 +433,7 @@ bool Tolm::isMacroModified()
             for (uint i = HeaderSize; !differs && i + 2 < encodedLength; ++i)
                 differs = encoded[i] != uchar(device.at(int(i)));
             if (differs) {
-                qCDebug(lcTolm) << "profile" << p->number() << "key" << k << "differs from" << arguments.first()
+                qCDebug(lcTolm) << "profile" << p->number() << "key" << k << "differs from" << *macroFile
                                 << device.toHex(' ') << QByteArray(reinterpret_cast<const char *>(encoded), int(encodedLength)).toHex(' ');
                 closeCommandInterface();
                 return true;

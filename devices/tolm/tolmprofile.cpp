@@ -29,7 +29,9 @@ constexpr int MaxListCount = 4096;
 
 } // namespace
 
-TolmProfile::TolmProfile(Tolm *device, uchar number) : QObject(device), owner(device), profileNumber(number)
+TolmProfile::TolmProfile(Tolm *device, uchar number)
+    : QObject(device), owner(device), profileNumber(number),
+      settingsGroup(QStringLiteral("Profile") + QString::number(number) + QLatin1Char('/'))
 {
     readFromDevice();
     setHotKey(hotKey());
@@ -153,7 +155,7 @@ void TolmProfile::reset()
 
 QString TolmProfile::key(const QString &suffix) const
 {
-    return QStringLiteral("Profile%1/").arg(profileNumber) + suffix;
+    return settingsGroup + suffix;
 }
 
 QVariant TolmProfile::value(const QString &suffix, const QVariant &defaultValue) const
@@ -231,7 +233,7 @@ QStringList TolmProfile::readList(const QString &prefix) const
     const int count = qBound(0, value(prefix + QStringLiteral("count"), 0).toInt(), MaxListCount);
     QStringList list;
     for (int i = 0; i < count; ++i)
-        list.append(value(prefix + QStringLiteral("_%1").arg(i), QString()).toString());
+        list.append(value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
     return list;
 }
 
@@ -264,7 +266,16 @@ void TolmProfile::setMacroTexts(uchar m, const QStringList &texts)
 
 QStringList TolmProfile::keyArguments(uchar k) const
 {
-    return readList(QStringLiteral("key%1").arg(k));
+    return readList(QStringLiteral("key") + QString::number(k));
+}
+
+std::optional<QString> TolmProfile::firstKeyArgument(uchar k) const
+{
+    const QString prefix = settingsGroup + QStringLiteral("key") + QString::number(k);
+    const QSettings *settings = owner->settings();
+    if (qBound(0, settings->value(prefix + QStringLiteral("count"), 0).toInt(), MaxListCount) == 0)
+        return std::nullopt;
+    return settings->value(prefix + QStringLiteral("_0"), QString()).toString();
 }
 
 void TolmProfile::setKeyArguments(uchar k, const QStringList &args)

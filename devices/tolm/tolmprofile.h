@@ -7,6 +7,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <optional>
 
 class QIODevice;
 class Tolm;
@@ -90,6 +91,8 @@ public:
     QStringList macroTexts(uchar m) const;
     void setMacroTexts(uchar m, const QStringList &texts);
     QStringList keyArguments(uchar k) const;
+    // keyArguments(k).first() without reading the rest; none when the key has no arguments.
+    std::optional<QString> firstKeyArgument(uchar k) const;
     void setKeyArguments(uchar k, const QStringList &args);
     QVariantList notifier(uint k) const;
     void setNotifier(uint k, const QVariantList &values);
@@ -119,6 +122,8 @@ private:
 
     Tolm *owner;
     uchar profileNumber;
+    // "Profile<n>/", the group of this profile's settings keys.
+    QString settingsGroup;
     bool readWhole = false;
     uchar v05 = 0;
     uchar v06 = 0;

@@ -169,6 +169,9 @@ QList<QByteArray> SimDrask::commands() const
 void SimDrask::clearLog()
 {
     protocol.clear();
+    // The bus's record of the same reports, which no Drask test reads: kept, it grew by every
+    // report of a long run.
+    clearReceived();
 }
 
 void SimDrask::clearProtocolErrors()

@@ -253,6 +253,9 @@ int SimTolm::outputReportCount() const
 void SimTolm::clearLog()
 {
     protocol.clear();
+    // The bus's record of the same reports, which no Tolm test reads: kept, it grew by every
+    // report of a long run.
+    clearReceived();
     std::lock_guard<std::mutex> l(logMutex);
     controls.clear();
 }

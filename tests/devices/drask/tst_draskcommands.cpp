@@ -46,6 +46,7 @@ class TestDraskCommands : public QObject
 {
     Q_OBJECT
 private slots:
+    void clearedLogKeepsNoReport();
     void requestBytes_data();
     void requestBytes();
     void firmwareVersionText_data();
@@ -68,6 +69,22 @@ private slots:
     void operationsLeaveTheInterfaceClosed_data();
     void operationsLeaveTheInterfaceClosed();
 };
+
+// Both records of what the mouse received go: a fuzz run or a long test clears the log after
+// each step and must not grow.
+void TestDraskCommands::clearedLogKeepsNoReport()
+{
+    DraskRig rig(0xB401);
+    QVERIFY(!rig.sim->SimDevice::received().isEmpty());
+    rig.sim->clearLog();
+    QCOMPARE(rig.sim->SimDevice::received().size(), 0);
+    QCOMPARE(rig.sim->timedLog().size(), 0);
+    QVERIFY(rig.device->readFirmwareVersion().size() > 0);
+    rig.device->closeCommandInterface();
+    // The two records hold the same reports from the clear on.
+    QCOMPARE(rig.sim->SimDevice::received().size(), rig.sim->timedLog().size());
+    QVERIFY(!rig.sim->SimDevice::received().isEmpty());
+}
 
 void TestDraskCommands::requestBytes_data()
 {

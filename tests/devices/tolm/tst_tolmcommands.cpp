@@ -21,6 +21,7 @@ private slots:
     void blockFraming_data();
     void blockFraming();
     void keyTableWriteTakesTenReports();
+    void clearedLogKeepsNoReport();
     void startupReadsTheKeyboard();
     void optionCommandByFirmware_data();
     void optionCommandByFirmware();
@@ -158,6 +159,24 @@ void TestTolmCommands::keyTableWriteTakesTenReports()
     QCOMPARE(rig.sim->writeCommands(), QList<quint8>{0x0C});
     QCOMPARE(rig.sim->outputReportCount(), 10);
     QCOMPARE(rig.sim->keyTable(), rig.device->deviceBlock().mid(Tolm::Block::KeyTable, 640));
+    TOLM_VERIFY_PROTOCOL(rig);
+}
+
+// Both records of what the keyboard received go: a fuzz run or a long test clears the log
+// after each step and must not grow.
+void TestTolmCommands::clearedLogKeepsNoReport()
+{
+    TolmRig rig;
+    QVERIFY(!rig.sim->SimDevice::received().isEmpty());
+    QVERIFY(!rig.sim->commands().isEmpty());
+    rig.sim->clearLog();
+    QCOMPARE(rig.sim->SimDevice::received().size(), 0);
+    QCOMPARE(rig.sim->commands().size(), 0);
+    QVERIFY(rig.device->writeKeyTable());
+    rig.device->closeCommandInterface();
+    // The two records hold the same reports from the clear on.
+    QCOMPARE(rig.sim->SimDevice::received().size(), rig.sim->timedLog().size());
+    QVERIFY(!rig.sim->SimDevice::received().isEmpty());
     TOLM_VERIFY_PROTOCOL(rig);
 }
 
