@@ -2,6 +2,7 @@
 #include "devices/drask/draskprofile.h"
 
 #include "devices/drask/drask.h"
+#include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
 
 #include <QBuffer>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QtEndian>
 
 using DraskCommands::Group;
 
@@ -24,8 +24,6 @@ constexpr int Applications = 3;
 constexpr int NotifierLists = 8;
 constexpr int NotifierItems = 7;
 constexpr int DpiFileLevels = 5;
-// The length a stream writes for a null text.
-constexpr quint32 NullText = 0xFFFFFFFFu;
 
 // Variant type ids of the stream (the same in Qt 4 and Qt 6).
 enum VariantType : quint32 {
@@ -98,16 +96,11 @@ public:
     QString string()
     {
         // The stream takes memory for a text's whole length before it finds the file shorter.
-        quint32 bytes = 0;
-        if (buffer.peek(reinterpret_cast<char *>(&bytes), sizeof bytes) == qint64(sizeof bytes)) {
-            bytes = qFromBigEndian(bytes);
-            if (bytes != NullText && qint64(bytes) > remaining() - qint64(sizeof bytes)) {
-                failed = true;
-                return QString();
-            }
-        }
         QString s;
-        in >> s;
+        if (!BoundedLists::textFits(in, true))
+            failed = true;
+        else
+            in >> s;
         return s;
     }
     QStringList stringList()
