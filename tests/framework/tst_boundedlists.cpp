@@ -1,6 +1,5 @@
 #include "framework/boundedlists.h"
 
-#include <QBuffer>
 #include <QTest>
 
 #include <functional>
@@ -28,6 +27,13 @@ QByteArray streamed(const std::function<void(QDataStream &)> &write)
     write(out);
     return bytes;
 }
+
+// Reads bytes as the file readers do: a seekable device, the files' stream version.
+struct Reading
+{
+    explicit Reading(const QByteArray &bytes) : in(bytes) { in.setVersion(QDataStream::Qt_4_6); }
+    QDataStream in;
+};
 
 } // namespace
 
@@ -62,10 +68,8 @@ void TestBoundedLists::variantLists()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, taken);
-    QBuffer buffer(&bytes);
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    QDataStream in(&buffer);
-    in.setVersion(QDataStream::Qt_4_6);
+    Reading r(bytes);
+    QDataStream &in = r.in;
     QVariantList list;
     QCOMPARE(readBoundedList(in, list, 8), taken);
     QCOMPARE(in.status() == QDataStream::Ok, taken);
@@ -78,9 +82,8 @@ void TestBoundedLists::variantLists()
 void TestBoundedLists::stringListCountAboveTheBound()
 {
     QByteArray bytes = streamed([](QDataStream &s) { s << quint32(0xFFFFFFF0); });
-    QBuffer buffer(&bytes);
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    QDataStream in(&buffer);
+    Reading r(bytes);
+    QDataStream &in = r.in;
     QStringList list;
     QVERIFY(!readBoundedList(in, list, 4096));
     QCOMPARE(in.status(), QDataStream::ReadCorruptData);
@@ -103,10 +106,8 @@ void TestBoundedLists::stringLists()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, taken);
-    QBuffer buffer(&bytes);
-    QVERIFY(buffer.open(QIODevice::ReadOnly));
-    QDataStream in(&buffer);
-    in.setVersion(QDataStream::Qt_4_6);
+    Reading r(bytes);
+    QDataStream &in = r.in;
     QStringList list;
     QCOMPARE(readBoundedList(in, list, 8), !taken.isEmpty());
     if (taken.isEmpty()) {
