@@ -6,8 +6,9 @@
 # and its tests `kelm_add_tests_in_dir(LIBS kelm_tolm kelm_sim)`.
 #
 # Every target, however it was declared, gets at the end of configuring (kelm_finish_targets):
-# - precompiled Qt headers: each library its own set, chosen by the Qt modules it links; every
-#   program that links the test kit reuses one shared set (compiled once);
+# - precompiled Qt headers: one set for each combination of Qt modules the libraries compile
+#   with, shared by those libraries; every program that links the test kit reuses one more set
+#   (each compiled once), and is compiled at -O1 in the default build;
 # - a unity build of each library: its sources compiled KELM_UNITY_BATCH at a time. A file that
 #   must stay apart (it includes X11 headers, whose macros break Qt's) is found by its includes
 #   and compiled alone; any other file can be set apart with
@@ -152,7 +153,6 @@ endfunction()
 function(_kelm_test_optimisation target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
 endfunction()
-
 
 # With unity batches a library compiles in a few units only, fewer than a precompiled set of
 # its own pays for; so the libraries that compile with the same Qt modules share one set,
