@@ -97,10 +97,7 @@ public:
     {
         // The stream takes memory for a text's whole length before it finds the file shorter.
         QString s;
-        if (!BoundedLists::textFits(in, true))
-            failed = true;
-        else
-            in >> s;
+        readBoundedText(in, s);
         return s;
     }
     QStringList stringList()

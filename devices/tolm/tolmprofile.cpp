@@ -271,11 +271,10 @@ QStringList TolmProfile::keyArguments(uchar k) const
 
 std::optional<QString> TolmProfile::firstKeyArgument(uchar k) const
 {
-    const QString prefix = settingsGroup + QStringLiteral("key") + QString::number(k);
-    const QSettings *settings = owner->settings();
-    if (qBound(0, settings->value(prefix + QStringLiteral("count"), 0).toInt(), MaxListCount) == 0)
+    const QString prefix = QStringLiteral("key") + QString::number(k);
+    if (qBound(0, value(prefix + QStringLiteral("count"), 0).toInt(), MaxListCount) == 0)
         return std::nullopt;
-    return settings->value(prefix + QStringLiteral("_0"), QString()).toString();
+    return value(prefix + QStringLiteral("_0"), QString()).toString();
 }
 
 void TolmProfile::setKeyArguments(uchar k, const QStringList &args)
