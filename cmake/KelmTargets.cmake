@@ -235,10 +235,13 @@ function(kelm_finish_targets)
   foreach(t IN LISTS test_programs)
     _kelm_test_optimisation(${t})
     target_precompile_headers(${t} REUSE_FROM kelm_testpch)
-    # A test's moc output is included by its source; the file automoc adds beside it is empty,
-    # and loading the precompiled set for it cost as much as compiling the test.
-    get_target_property(bin ${t} BINARY_DIR)
-    set_property(SOURCE ${bin}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
-                 PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+    get_target_property(automoc ${t} AUTOMOC)
+    if(automoc)
+      # Its moc output is included by its source; the file automoc adds beside it is empty,
+      # and loading the precompiled set for it cost as much as compiling the program.
+      get_target_property(bin ${t} BINARY_DIR)
+      set_property(SOURCE ${bin}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+                   PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endforeach()
 endfunction()

@@ -5,6 +5,7 @@ function(kelm_add_test src)
   cmake_parse_arguments(T "" "" "LIBS;DEPENDS" ${ARGN})
   get_filename_component(name "${src}" NAME_WE)
   add_executable(${name} "${src}")
+  _kelm_test_moc(${name} "${src}")
   target_link_libraries(${name} PRIVATE kelm_testkit kelm_testenv Qt6::Test ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
@@ -14,6 +15,46 @@ function(kelm_add_test src)
   if(T_DEPENDS)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
+endfunction()
+
+# A test's classes are declared in its source and in rig headers of its folder, which it includes
+# as "<source>.moc" and "moc_<header>.cpp". Automoc ran moc with every include path of the
+# program, and moc then read all of Qt's headers the source names: about a second per test, where
+# moc on the file alone takes a hundredth and writes the same code.
+function(_kelm_test_moc name src)
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+  get_filename_component(src "${src}" ABSOLUTE)
+  get_filename_component(dir "${src}" DIRECTORY)
+  get_filename_component(base "${src}" NAME_WE)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}_moc)
+  set(inputs ${src})
+  set(outputs ${out}/${base}.moc)
+  file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+  foreach(h IN LISTS headers)
+    file(STRINGS ${h} declares REGEX "^[ \t]*Q_OBJECT" LIMIT_COUNT 1)
+    if(declares)
+      get_filename_component(hbase ${h} NAME_WE)
+      list(APPEND inputs ${h})
+      list(APPEND outputs ${out}/moc_${hbase}.cpp)
+    endif()
+  endforeach()
+  set(generated "")
+  foreach(input output IN ZIP_LISTS inputs outputs)
+    # A header's code includes the header by its full path; a source's includes nothing.
+    set(include "")
+    if(input MATCHES "\\.h$")
+      set(include -f${input})
+    endif()
+    add_custom_command(OUTPUT ${output}
+      COMMAND Qt6::moc ${include} -o ${output} ${input}
+      DEPENDS ${input} Qt6::moc
+      COMMENT "moc ${name}: ${input}" VERBATIM)
+    list(APPEND generated ${output})
+  endforeach()
+  # Included by the source, never compiled on their own.
+  set_source_files_properties(${generated} PROPERTIES HEADER_FILE_ONLY ON GENERATED ON)
+  target_sources(${name} PRIVATE ${generated})
+  target_include_directories(${name} PRIVATE ${out})
 endfunction()
 
 # Every tst_*.cpp of a test folder becomes its own test executable.
