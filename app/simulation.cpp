@@ -1,6 +1,7 @@
 #include "app/simulation.h"
 
 #include "framework/programfolder.h"
+#include "platform/hid/hidpacing.h"
 #include "sim/simcatalogue.h"
 
 #include <QFile>
@@ -37,5 +38,7 @@ std::unique_ptr<SimulatedDevices> startSimulation()
     }
     qCWarning(lcShell).noquote() << "KELM_SIMULATE: simulated devices in place of the system's HID devices"
                                  << "(for demonstrations and tests):" << (names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1Char(' ')));
+    // Only simulated devices are reached now, and they need no pauses between reports.
+    HidPacing::setSkipping(true);
     return devices;
 }

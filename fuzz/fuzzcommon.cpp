@@ -1,4 +1,5 @@
 #include "fuzz/fuzztarget.h"
+#include "platform/hid/hidpacing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,6 +40,9 @@ struct Quiet
                                                                                  : QByteArray("/dev/shm");
         if (access(memory.constData(), W_OK | X_OK) == 0)
             setenv("TMPDIR", memory.constData(), 1);
+        // The pauses a real device needs were most of each input's time; the simulations check
+        // the pacing on a clock that counts the skipped ones.
+        HidPacing::setSkipping(true);
     }
 } quiet;
 

@@ -3,7 +3,7 @@
 void SimProtocolLog::record(SimReport::Kind kind, int interfaceIndex, const QByteArray &data)
 {
     std::lock_guard<std::mutex> l(mutex);
-    log.append({clock.nsecsElapsed(), kind, interfaceIndex, data});
+    log.append({elapsedNs(), kind, interfaceIndex, data});
 }
 
 QList<SimProtocolLog::TimedReport> SimProtocolLog::reports() const

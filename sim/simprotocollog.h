@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/hid/hidpacing.h"
 #include "sim/simdevice.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <mutex>
@@ -20,9 +20,8 @@ public:
         QByteArray data;
     };
 
-    SimProtocolLog() { clock.start(); }
-
-    qint64 elapsedNs() const { return clock.nsecsElapsed(); }
+    // On the pacing clock, so a skipped pause counts as one that was waited.
+    qint64 elapsedNs() const { return HidPacing::clockNs() - startNs; }
 
     void record(SimReport::Kind kind, int interfaceIndex, const QByteArray &data);
     QList<TimedReport> reports() const;
@@ -35,7 +34,7 @@ public:
     void clearErrors();
 
 private:
-    QElapsedTimer clock;
+    const qint64 startNs = HidPacing::clockNs();
     mutable std::mutex mutex;
     QList<TimedReport> log;
     QStringList found;

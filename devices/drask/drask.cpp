@@ -4,12 +4,13 @@
 #include "devices/drask/draskui.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
-#include "framework/timernotifier.h"
 #include "framework/macro.h"
 #include "framework/macrodrask.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "framework/timernotifier.h"
 #include "platform/hid/hidbus.h"
+#include "platform/hid/hidpacing.h"
 #include "platform/input/desktopinput.h"
 #include "platform/sound/audioplayer.h"
 
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
-#include <QThread>
 #include <QMetaMethod>
 #include <QNetworkAccessManager>
 #include <QTimer>
@@ -34,11 +34,6 @@ constexpr int StartPauseMs = 100;
 constexpr int StorageFlushIntervalMs = 180000;
 constexpr int SamplingIntervalMs = 100;
 constexpr int StatisticsReadDelayMs = 100;
-
-void pause(int ms)
-{
-    QThread::msleep(ulong(ms));
-}
 
 } // namespace
 
@@ -78,7 +73,7 @@ Drask::Drask(quint16 productId, QObject *parent)
     }
 
     const CommandScope scope(this);
-    pause(StartPauseMs);
+    HidPacing::pause(StartPauseMs);
     firmwareVersionText = readFirmwareVersion();
     if (const std::optional<quint8> active = readActiveProfile()) {
         if (*active < model.profileCount)
@@ -639,7 +634,7 @@ bool Drask::blockWrite(const QByteArray &request, const QByteArray &data, int by
 {
     if (!send(request))
         return false;
-    pause(BlockPauseMs);
+    HidPacing::pause(BlockPauseMs);
     QByteArray payload = data.left(bytes);
     payload.append(QByteArray(bytes - payload.size(), '\0'));
     for (const QByteArray &block : outputBlocks(payload)) {
@@ -647,7 +642,7 @@ bool Drask::blockWrite(const QByteArray &request, const QByteArray &data, int by
             qCDebug(lcDrask) << "block write of" << Qt::hex << quint8(request.at(1)) << "broke off";
             return false;
         }
-        pause(BlockPauseMs);
+        HidPacing::pause(BlockPauseMs);
     }
     return true;
 }
@@ -842,7 +837,7 @@ bool Drask::writeBackupStamp(qint64 stamp)
 {
     if (!send(writeBackupStampRequest(stamp)))
         return false;
-    pause(BlockPauseMs);
+    HidPacing::pause(BlockPauseMs);
     return true;
 }
 

@@ -4,13 +4,13 @@
 #include "devices/drask/draskkeys.h"
 #include "framework/deviceshell.h"
 #include "framework/programfolder.h"
+#include "platform/hid/hidpacing.h"
 #include "platform/shortcut/globalshortcut.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QThread>
 
 using DraskCommands::Group;
 
@@ -67,11 +67,6 @@ QByteArray rgb(quint32 colour)
     r[1] = char((colour >> 8) & 0xFF);
     r[2] = char(colour & 0xFF);
     return r;
-}
-
-void pause(int ms)
-{
-    QThread::msleep(ulong(ms));
 }
 
 } // namespace
@@ -753,20 +748,20 @@ void DraskProfile::writeToDevice()
     const CommandScope scope(owner);
     const quint8 p = profileNumber;
     owner->writeDpiLevel(p, imageBytes[Image::DpiLevel]);
-    pause(DraskCommands::BlockPauseMs);
+    HidPacing::pause(DraskCommands::BlockPauseMs);
     owner->writeLedColor(p, ledColor());
-    pause(DraskCommands::BlockPauseMs);
+    HidPacing::pause(DraskCommands::BlockPauseMs);
     owner->writeLedMode(p, ledMode());
-    pause(DraskCommands::BlockPauseMs);
+    HidPacing::pause(DraskCommands::BlockPauseMs);
     owner->writeGroupDpiTable(p, imageBytes[Image::DpiCount],
                               image().mid(Image::DpiCodesX, owner->sizes().dpiTableBytes));
-    pause(DraskCommands::BlockPauseMs);
+    HidPacing::pause(DraskCommands::BlockPauseMs);
     normaliseKeyBlock();
     owner->writeKeyBlock(p, keyBlock());
-    pause(DraskCommands::BlockPauseMs);
+    HidPacing::pause(DraskCommands::BlockPauseMs);
     for (quint8 s = 0; s < MacroSlots; ++s) {
         owner->writeGroupMacroSlot(p, s, macroSlot(s));
-        pause(DraskCommands::BlockPauseMs);
+        HidPacing::pause(DraskCommands::BlockPauseMs);
     }
 }
 

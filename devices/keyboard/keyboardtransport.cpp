@@ -2,8 +2,8 @@
 
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hideventreader.h"
+#include "platform/hid/hidpacing.h"
 
-#include <QThread>
 
 Q_LOGGING_CATEGORY(lcKeyboard, "kelm.keyboard")
 
@@ -12,12 +12,6 @@ namespace Keyboard {
 namespace {
 
 // The reader wakes this often so that stopping it never waits for a whole read time-out.
-
-void pause(int ms)
-{
-    if (ms > 0)
-        QThread::msleep(ulong(ms));
-}
 
 quint8 commandOf(const QByteArray &packet)
 {
@@ -98,7 +92,7 @@ bool Transport::sendPacket(QByteArray packet, int pauseMs)
     packet[0] = '\0';
     packet[CheckByteOffset] = char(checkByte(packet));
     const int n = handle->sendFeatureReport(packet);
-    pause(pauseMs);
+    HidPacing::pause(pauseMs);
     if (n < 0) {
         qCDebug(lcKeyboard) << "command" << Qt::hex << commandOf(packet) << "not sent";
         return false;
@@ -118,14 +112,14 @@ bool Transport::writeBlock(QByteArray packet, const QByteArray &data)
         return false;
     for (const QByteArray &report : outputReports(data)) {
         const int n = handle->write(report);
-        pause(chunkPause(timing.writePauseMs));
+        HidPacing::pause(chunkPause(timing.writePauseMs));
         if (n < 0) {
             qCDebug(lcKeyboard) << "block of" << Qt::hex << command << "broke off";
             return false;
         }
     }
     if (!data.isEmpty())
-        pause(timing.dataEndPauseMs);
+        HidPacing::pause(timing.dataEndPauseMs);
     return true;
 }
 
@@ -141,7 +135,7 @@ bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *da
     prefill[1] = char(command);
     QByteArray answer = prefill;
     const int got = handle->getFeatureReport(answer);
-    pause(timing.replyPauseMs);
+    HidPacing::pause(timing.replyPauseMs);
     if (got < 0) {
         qCDebug(lcKeyboard) << "no reply to" << Qt::hex << command;
         return false;
@@ -160,7 +154,7 @@ bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *da
     while (block.size() < length) {
         QByteArray chunk;
         const int n = handle->read(chunk, ChunkSize, timing.chunkTimeoutMs);
-        pause(chunkPause(timing.readPauseMs));
+        HidPacing::pause(chunkPause(timing.readPauseMs));
         // A chunk that did not come whole would shift or zero the rest of the block.
         if (n != ChunkSize || chunk.size() < ChunkSize) {
             qCDebug(lcKeyboard) << "chunk" << block.size() / ChunkSize << "of" << Qt::hex << command
@@ -173,7 +167,7 @@ bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *da
         }
         block += chunk.left(qMin(ChunkSize, length - int(block.size())));
     }
-    pause(timing.dataEndPauseMs);
+    HidPacing::pause(timing.dataEndPauseMs);
     *data = block;
     return true;
 }

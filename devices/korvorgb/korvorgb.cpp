@@ -10,11 +10,11 @@
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "framework/timernotifier.h"
+#include "platform/hid/hidpacing.h"
 #include "platform/sound/audioplayer.h"
 
 #include <QDir>
 #include <QSettings>
-#include <QThread>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcKorvoRGB, "kelm.korvorgb")
@@ -70,7 +70,7 @@ KorvoRGB::KorvoRGB(quint16 productId, QObject *parent)
     transport = std::make_unique<Keyboard::Transport>(found.commandPath, &C::checkByte, BlockTiming);
     transport->setOpenFailedHandler([this] { firmwareVersionText.clear(); });
 
-    QThread::msleep(C::StartPauseMs);
+    HidPacing::pause(C::StartPauseMs);
     readMouseState();
     for (int i = 0; i < ProfileCount; ++i)
         profileList.append(new KorvoRGBProfile(this, quint8(i)));

@@ -14,6 +14,7 @@
 #include "framework/programfolder.h"
 #include "framework/timernotifier.h"
 #include "libs/plk8306fw/plk8306fw.h"
+#include "platform/hid/hidpacing.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QThread>
 #include <QTimer>
 
 Q_LOGGING_CATEGORY(lcQuarilRGB, "kelm.quarilrgb")
@@ -407,7 +407,7 @@ void QuarilRGB::resetKeyboard()
 {
     Keyboard::Session session(transport());
     sendCommand(QuarilRGBCommands::resetKeyboard());
-    QThread::msleep(ResetPauseMs);
+    HidPacing::pause(ResetPauseMs);
     const QVariantList off = QuarilRGBProfile::defaultNotifier();
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k)

@@ -9,6 +9,7 @@
 #include "framework/deviceshell.h"
 #include "framework/macro.h"
 #include "framework/macroquarilrgb.h"
+#include "platform/hid/hidpacing.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QSaveFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QThread>
 
 #include <iterator>
 
@@ -318,11 +318,11 @@ void QuarilRGBProfile::reset()
     if (current.value_or(0) == number) {
         owner->sendCommand(QuarilRGBCommands::writeKeyTable(number), QuarilRGBKeys::defaultKeyTable().data(),
                            KeyTableSize);
-        QThread::msleep(ResetPauseMs);
+        HidPacing::pause(ResetPauseMs);
         owner->sendCommand(writeLedModel(mode, 5, 3, 1));
-        QThread::msleep(ResetPauseMs);
+        HidPacing::pause(ResetPauseMs);
         owner->sendCommand(writeColour(0xFF, 0, 0));
-        QThread::msleep(ResetPauseMs);
+        HidPacing::pause(ResetPauseMs);
     }
     loadFromKeyboard();
 }

@@ -5,12 +5,12 @@
 #include "devices/tolm/tolmkeys.h"
 #include "framework/deviceshell.h"
 #include "framework/programfolder.h"
+#include "platform/hid/hidpacing.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QThread>
 
 using namespace TolmCommands;
 
@@ -92,7 +92,7 @@ void TolmProfile::setLedColor(uchar red, uchar green, uchar blue)
     rgb[1] = green;
     rgb[2] = blue;
     owner->writeBlock(writeColours(), owner->colourBlock(), ColourBlockSize);
-    QThread::msleep(ColourPauseMs);
+    HidPacing::pause(ColourPauseMs);
     owner->sendCommand(showColour(red, green, blue));
     owner->closeCommandInterface();
 }

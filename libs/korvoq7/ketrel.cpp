@@ -2,6 +2,7 @@
 #include "libs/korvoq7/ketrelstate.h"
 
 #include "platform/hid/hidbus.h"
+#include "platform/hid/hidpacing.h"
 #include "platform/hid/hidreportdescriptor.h"
 
 #include <QDir>
@@ -191,7 +192,7 @@ bool Ketrel::hidSet(QString path, uint length, uchar *block)
         if (length != 0)
             ok = handle->sendFeatureReport(QByteArray(reinterpret_cast<const char *>(block), int(length))) >= 0;
         handle->close();
-        QThread::msleep(32);
+        HidPacing::pause(32);
     }
     hidBusy = false;
     return ok;

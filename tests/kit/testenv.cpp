@@ -3,6 +3,10 @@
 // single-instance name, and a test that ends abnormally leaves nothing another one trips on.
 // Programs a test starts inherit the folders (KELM_TEST_FOLDERS names them), so they still
 // meet the test's own endpoints.
+// The simulated devices need none of the pauses a real one asks between reports: a test process
+// skips them on the pacing clock the simulations check (platform/hid/hidpacing.h).
+
+#include "platform/hid/hidpacing.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -48,5 +52,10 @@ struct OwnRuntimeFolders
 };
 
 OwnRuntimeFolders ownRuntimeFolders;
+
+struct SkippedPauses
+{
+    SkippedPauses() { HidPacing::setSkipping(true); }
+} skippedPauses;
 
 } // namespace

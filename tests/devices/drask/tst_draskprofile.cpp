@@ -1,12 +1,12 @@
 #include "draskrig.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QRegularExpression>
 #include <QTest>
 
 #include "framework/macro.h"
+#include "platform/hid/hidpacing.h"
 
 namespace {
 
@@ -449,10 +449,10 @@ void TestDraskProfile::unpluggedWriteStillPauses()
 {
     DraskRig rig(0xB401);
     rig.scope.bus().unplug(rig.sim.get());
-    QElapsedTimer t;
-    t.start();
+    // On the pacing clock, which counts the pauses a test process skips.
+    const qint64 start = HidPacing::clockNs();
     rig.profile(0)->writeToDevice();
-    QVERIFY(t.elapsed() >= 11 * 15);
+    QVERIFY(HidPacing::clockNs() - start >= qint64(11 * 15) * 1000000);
 }
 
 void TestDraskProfile::constructorRepairs()

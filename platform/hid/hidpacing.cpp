@@ -1,0 +1,44 @@
+#include "platform/hid/hidpacing.h"
+
+#include <QThread>
+
+#include <atomic>
+#include <ctime>
+
+namespace {
+
+std::atomic<bool> skipping{false};
+std::atomic<qint64> skippedNs{0};
+
+} // namespace
+
+namespace HidPacing {
+
+void pause(int ms)
+{
+    if (ms <= 0)
+        return;
+    if (skipping.load())
+        skippedNs += qint64(ms) * 1000000;
+    else
+        QThread::msleep(ulong(ms));
+}
+
+qint64 clockNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec + skippedNs.load();
+}
+
+void setSkipping(bool skip)
+{
+    skipping.store(skip);
+}
+
+bool isSkipping()
+{
+    return skipping.load();
+}
+
+} // namespace HidPacing

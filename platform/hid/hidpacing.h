@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The pauses a real device needs between reports, and the clock they pass on.
+//
+// A simulated device needs no pauses, and in the tests and fuzz targets they were most of the
+// time. With skipping on, a pause returns at once and the pacing clock runs ahead by it, in every
+// thread: a simulation that checks the pacing on this clock sees the same times as with real
+// pauses, and still sees a pause that was never asked for as missing. Skipping is off unless a
+// test or fuzz program turns it on.
+namespace HidPacing {
+
+void pause(int ms);
+
+// Monotonic nanoseconds, plus every pause skipped so far.
+qint64 clockNs();
+
+void setSkipping(bool skip);
+bool isSkipping();
+
+} // namespace HidPacing
