@@ -66,30 +66,24 @@ function(kelm_add_tests_in_dir)
   endforeach()
 endfunction()
 
-# How CTest shares the cores among tests. Most device tests spend their time in the pauses a
-# simulated device asks between reports and use almost no processor; the rest keep a core busy.
-# A busy test counts KELM_TEST_SLOTS slots and a waiting one a single slot, so with
-# `ctest --parallel <cores * KELM_TEST_SLOTS>` (what scripts/setup runs) the waiting tests run
-# beside the busy ones instead of holding a core each.
+# How CTest shares the cores among tests. Some tests spend most of their time waiting (for the
+# program's own timers, for programs they start, for a device reader's read time-outs) and use
+# little processor; the rest keep a core busy. A busy test counts KELM_TEST_SLOTS slots and a
+# waiting one a single slot, so with `ctest --parallel <cores * KELM_TEST_SLOTS>` (what
+# scripts/setup runs) the waiting tests run beside the busy ones instead of holding a core each.
 set(KELM_TEST_SLOTS 4 CACHE STRING "CTest slots a test that keeps a core busy counts")
-# Measured: processor time under a third of the time they run.
+# Measured: processor time under a quarter of the time they run, and at least two seconds.
 set(KELM_WAITING_TESTS
-  tst_cm108bdriver tst_devicedetection tst_draskcommands tst_draskevents tst_draskfirmware tst_draskkeys
-  tst_draskmacros tst_draskprofile tst_draskprofilefile tst_draskroad tst_draskstatistics tst_ketrel
-  tst_korvoq7device tst_korvoq7keys tst_korvoq7profile tst_korvorgbevents tst_korvorgbfirmware
-  tst_korvorgbmacros tst_korvorgbprofile tst_korvorgbprofilefile tst_korvorgbroad tst_korvorgbui
-  tst_korvorgbui_keys tst_korvorgbui_updates tst_macrosoftplayer
-  tst_permissionnotice tst_quarilrgbcommands tst_quarilrgbdevice tst_quarilrgbmacros tst_quarilrgbprofile
-  tst_quarilrgbprofilefile tst_quarilrgbroad tst_quarilrgbui tst_quarilrgbui_firmware tst_quarilrgbui_pages
-  tst_quarilrgbui_update tst_systemactions tst_tolmcommands tst_tolmevents
-  tst_tolmfirmware tst_tolmkeys tst_tolmmacros tst_tolmprofile tst_tolmprofilefile tst_tolmroad
-  tst_tolmstatistics tst_tolmui tst_updates)
+  tst_cm108bdriver tst_devicedetection tst_draskcommands tst_draskfirmwareoffer tst_draskroad
+  tst_draskstatistics tst_ketrel tst_korvoq7device tst_korvoq7keys tst_korvoq7profile tst_korvorgbroad
+  tst_korvorgbui_keys tst_korvorgbui_updates tst_macrosoftplayer tst_permissionnotice
+  tst_quarilrgbcommands tst_quarilrgbroad tst_quarilrgbui_firmware tst_quarilrgbui_update
+  tst_systemactions tst_tolmcommands tst_tolmroad tst_updates)
 
 # The longest tests, with their seconds on two cores: a first run, which has no timings
 # of an earlier one, starts them first so they do not end the run alone.
-set(KELM_LONG_TESTS fuzz_updatescripts=40 tst_korvorgbui=160 tst_kelmsimulated=120 tst_korvorgbui_keys=110
-  tst_quarilrgbui=110 tst_korvorgbmacros=80 tst_korvorgbprofile=78 tst_korvorgbevents=58 tst_devicedetection=52
-  tst_tolmui=48 tst_quarilrgbmacros=43 tst_korvoq7ui=40)
+set(KELM_LONG_TESTS tst_kelmsimulated=100 tst_devicedetection=50 fuzz_updatescripts=30 tst_ketrel=29
+  tst_korvoq7keys=21 tst_korvoq7ui=20 tst_settingswindow=17 tst_draskcommands=17 tst_updates=16)
 
 # Gives a test its slots; kelm_add_test does it for its tests, fuzz/CMakeLists.txt for its own.
 function(kelm_test_slots name)
