@@ -14,7 +14,7 @@
 #   and compiled alone; any other file can be set apart with
 #   set_source_files_properties(f.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON).
 #   Names local to a file (anonymous namespaces, static functions) must differ across a
-#   library's files.
+#   library's files, and across the test sources of a folder, which are batched the same way.
 
 option(KELM_SHARED "Build the subsystem libraries as shared libraries (in the build tree only)" ON)
 option(KELM_UNITY "Compile each library's sources in batches" ON)
@@ -194,6 +194,12 @@ function(kelm_finish_targets)
     get_target_property(imported ${t} IMPORTED)
     if(imported)
       continue()
+    endif()
+    get_target_property(combined ${t} KELM_TEST_PROGRAM)
+    if(combined AND KELM_UNITY)
+      # The tests of a folder (cmake/KelmTests.cmake), in batches as a library's sources.
+      _kelm_set_apart(${t})
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KELM_UNITY_BATCH})
     endif()
     get_target_property(intended ${t} KELM_STATIC)
     if(type STREQUAL "STATIC_LIBRARY" AND KELM_SHARED AND NOT intended)

@@ -1,68 +1,97 @@
-# kelm_add_test(<source> LIBS <targets...>)
-# One Qt Test executable per area, named after its source (tst_<area>), registered with CTest
-# and run headless, in runtime and temporary folders of its own (tests/kit/testenv.cpp).
+# kelm_add_test(<source> [ALONE] LIBS <targets...> [DEPENDS <targets...>])
+# One CTest test per source, named after it (tst_<area>), run headless, in runtime and temporary
+# folders of its own (tests/kit/testenv.cpp). The tests of a folder share one program,
+# tests_<folder>, compiled in unity batches and run as `tests_<folder> tst_<area>`
+# (tests/kit/testmain.h): compiling the sources of a folder together takes about half the time
+# of compiling them apart, and the folder links once. ALONE gives a test a program of its own,
+# named after it: for a test with a main() of its own, one that starts its own program again,
+# one given compile definitions or libraries the others must not have.
+option(KELM_COMBINE_TESTS "Build the tests of a folder as one program" ON)
+
 function(kelm_add_test src)
-  cmake_parse_arguments(T "" "" "LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "ALONE" "" "LIBS;DEPENDS" ${ARGN})
   get_filename_component(name "${src}" NAME_WE)
-  add_executable(${name} "${src}")
-  _kelm_test_moc(${name} "${src}")
-  target_link_libraries(${name} PRIVATE kelm_testkit kelm_testenv Qt6::Test ${T_LIBS})
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_ALONE OR NOT KELM_COMBINE_TESTS)
+    add_executable(${name} "${src}")
+    set(program ${name})
+    add_test(NAME ${name} COMMAND ${name})
+  else()
+    file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" folder "${folder}")
+    set(program tests_${folder})
+    if(NOT TARGET ${program})
+      add_executable(${program})
+      set_target_properties(${program} PROPERTIES KELM_TEST_PROGRAM ON)
+    endif()
+    target_sources(${program} PRIVATE "${src}")
+    add_test(NAME ${name} COMMAND ${program} ${name})
+  endif()
+  _kelm_test_moc(${program} ${name} "${src}")
+  if(NOT KELM_PCH)
+    set_property(SOURCE "${src}" TARGET_DIRECTORY ${program} APPEND PROPERTY COMPILE_OPTIONS
+                 -include ${CMAKE_SOURCE_DIR}/tests/kit/testmain.h)
+  endif()
+  target_link_libraries(${program} PRIVATE kelm_testkit kelm_testenv kelm_testmain Qt6::Test ${T_LIBS})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qml.connections=false"
     TIMEOUT 300)
   kelm_test_slots(${name})
   if(T_DEPENDS)
-    add_dependencies(${name} ${T_DEPENDS})
+    add_dependencies(${program} ${T_DEPENDS})
   endif()
 endfunction()
 
 # A test's classes are declared in its source and in rig headers of its folder, which it includes
 # as "<source>.moc" and "moc_<header>.cpp". Automoc ran moc with every include path of the
 # program, and moc then read all of Qt's headers the source names: about a second per test, where
-# moc on the file alone takes a hundredth and writes the same code.
-function(_kelm_test_moc name src)
-  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+# moc on the file alone takes a hundredth and writes the same code. A rig header's code is
+# compiled once for the program, however many of its sources include "moc_<header>.cpp" (which
+# is left empty).
+function(_kelm_test_moc program name src)
+  set_target_properties(${program} PROPERTIES AUTOMOC OFF)
   get_filename_component(src "${src}" ABSOLUTE)
   get_filename_component(dir "${src}" DIRECTORY)
   get_filename_component(base "${src}" NAME_WE)
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name}_moc)
-  set(inputs ${src})
-  set(outputs ${out}/${base}.moc)
-  file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
-  foreach(h IN LISTS headers)
-    file(STRINGS ${h} declares REGEX "^[ \t]*Q_OBJECT" LIMIT_COUNT 1)
-    if(declares)
-      get_filename_component(hbase ${h} NAME_WE)
-      list(APPEND inputs ${h})
-      list(APPEND outputs ${out}/moc_${hbase}.cpp)
-    endif()
-  endforeach()
-  set(generated "")
-  foreach(input output IN ZIP_LISTS inputs outputs)
-    # A header's code includes the header by its full path; a source's includes nothing.
-    set(include "")
-    if(input MATCHES "\\.h$")
-      set(include -f${input})
-    endif()
-    add_custom_command(OUTPUT ${output}
-      COMMAND Qt6::moc ${include} -o ${output} ${input}
-      DEPENDS ${input} Qt6::moc
-      COMMENT "moc ${name}: ${input}" VERBATIM)
-    list(APPEND generated ${output})
-  endforeach()
-  # Included by the source, never compiled on their own.
-  set_source_files_properties(${generated} PROPERTIES HEADER_FILE_ONLY ON GENERATED ON)
-  target_sources(${name} PRIVATE ${generated})
-  target_include_directories(${name} PRIVATE ${out})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${program}_moc)
+  get_target_property(done ${program} KELM_TEST_MOC_HEADERS)
+  if(NOT done)
+    set_target_properties(${program} PROPERTIES KELM_TEST_MOC_HEADERS ON)
+    target_include_directories(${program} PRIVATE ${out})
+    file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+    foreach(h IN LISTS headers)
+      file(STRINGS ${h} declares REGEX "^[ \t]*Q_OBJECT" LIMIT_COUNT 1)
+      if(declares)
+        get_filename_component(hbase ${h} NAME_WE)
+        set(code ${out}/moc_${hbase}_code.cpp)
+        add_custom_command(OUTPUT ${code}
+          COMMAND Qt6::moc -f${h} -o ${code} ${h}
+          DEPENDS ${h} Qt6::moc
+          COMMENT "moc ${program}: ${h}" VERBATIM)
+        target_sources(${program} PRIVATE ${code})
+        file(CONFIGURE OUTPUT ${out}/moc_${hbase}.cpp CONTENT "// compiled on its own: moc_${hbase}_code.cpp\n")
+      endif()
+    endforeach()
+  endif()
+  add_custom_command(OUTPUT ${out}/${base}.moc
+    COMMAND Qt6::moc -o ${out}/${base}.moc ${src}
+    DEPENDS ${src} Qt6::moc
+    COMMENT "moc ${name}" VERBATIM)
+  # Included by the source, never compiled on its own.
+  set_source_files_properties(${out}/${base}.moc PROPERTIES HEADER_FILE_ONLY ON GENERATED ON)
+  target_sources(${program} PRIVATE ${out}/${base}.moc)
 endfunction()
 
-# Every tst_*.cpp of a test folder becomes its own test executable.
+# Every tst_*.cpp of a test folder becomes a test; ALONE names those with programs of their own.
 function(kelm_add_tests_in_dir)
-  cmake_parse_arguments(T "" "" "LIBS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;DEPENDS;ALONE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
   foreach(s IN LISTS srcs)
-    kelm_add_test("${s}" LIBS ${T_LIBS} DEPENDS ${T_DEPENDS})
+    get_filename_component(name "${s}" NAME_WE)
+    set(alone "")
+    if(name IN_LIST T_ALONE)
+      set(alone ALONE)
+    endif()
+    kelm_add_test("${s}" ${alone} LIBS ${T_LIBS} DEPENDS ${T_DEPENDS})
   endforeach()
 endfunction()
 

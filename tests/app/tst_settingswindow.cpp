@@ -48,11 +48,11 @@ struct SimulatedAhDriver
 QList<int> languagesSet;
 QStringList windowCalls;
 
-class FakeUI : public HIDDeviceUI
+class ListedDeviceUI : public HIDDeviceUI
 {
     Q_OBJECT
 public:
-    FakeUI(QWidget *parent, HIDDevice *dev) : HIDDeviceUI(parent, dev) {}
+    ListedDeviceUI(QWidget *parent, HIDDevice *dev) : HIDDeviceUI(parent, dev) {}
     int deviceType() override { return 3; }
     void setLanguage(int index) override { languagesSet << index; }
     void setKeyMap(int index) override { windowCalls << QStringLiteral("keymap %1").arg(index); }
@@ -60,7 +60,7 @@ public:
     void setBackgroundIndex(int index) override { windowCalls << QStringLiteral("background %1").arg(index); }
 };
 
-class FakeDevice : public HIDDevice
+class ListedDevice : public HIDDevice
 {
     Q_OBJECT
 public:
@@ -72,7 +72,7 @@ public:
     {
         ++windowsMade;
         folderAtCreation = QDir::currentPath();
-        return new FakeUI(parent, this);
+        return new ListedDeviceUI(parent, this);
     }
     void switchProfileByApplication(QString) override {}
     void recordKeyState(uint, bool, qint64, QPoint) override {}
@@ -81,7 +81,7 @@ public:
     QStringList profileHotKeys() override { return {}; }
     static QString folderAtCreation;
 };
-QString FakeDevice::folderAtCreation;
+QString ListedDevice::folderAtCreation;
 
 std::unique_ptr<SimDevice> drask(const QString &name)
 {
@@ -169,7 +169,7 @@ void TestSettingsWindow::init()
     windowsMade = 0;
     languagesSet.clear();
     windowCalls.clear();
-    HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32) { return new FakeDevice; });
+    HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32) { return new ListedDevice; });
     SimOsConfDriver::instance().reset();
 }
 
@@ -513,7 +513,7 @@ void TestSettingsWindow::pluggedDeviceIsListedAndOpensOnce()
     window->showDevice(3, QStringLiteral("sim/m/0"));
     window->showDevice(3, QStringLiteral("sim/m/0"));
     QCOMPARE(windowsMade, 1);
-    QCOMPARE(QDir(FakeDevice::folderAtCreation).canonicalPath(), QDir(f.folder.path()).canonicalPath());
+    QCOMPARE(QDir(ListedDevice::folderAtCreation).canonicalPath(), QDir(f.folder.path()).canonicalPath());
     QPointer<HIDDeviceUI> deviceWindow = window->deviceWindow(3);
     QVERIFY(deviceWindow && deviceWindow->isVisible());
     QCOMPARE(languagesSet, QList<int>({0}));

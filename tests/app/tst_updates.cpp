@@ -33,25 +33,25 @@
 
 namespace {
 
-class FakeUI : public HIDDeviceUI
+class UpdatedDeviceUI : public HIDDeviceUI
 {
     Q_OBJECT
 public:
-    FakeUI(QWidget *parent, HIDDevice *dev) : HIDDeviceUI(parent, dev) {}
+    UpdatedDeviceUI(QWidget *parent, HIDDevice *dev) : HIDDeviceUI(parent, dev) {}
     int deviceType() override { return 5; }
     void setLanguage(int) override {}
 };
 
-class FakeDevice : public HIDDevice
+class UpdatedDevice : public HIDDevice
 {
     Q_OBJECT
 public:
-    explicit FakeDevice(quint32) {}
+    explicit UpdatedDevice(quint32) {}
     bool isModified() override { return false; }
     void applyChanges() override {}
     void updateFirmware(QString file) override { firmware << file; }
     QString firmwareVersion() override { return QStringLiteral("1.00"); }
-    HIDDeviceUI *createUI(QWidget *parent) override { return new FakeUI(parent, this); }
+    HIDDeviceUI *createUI(QWidget *parent) override { return new UpdatedDeviceUI(parent, this); }
     void switchProfileByApplication(QString) override {}
     void recordKeyState(uint, bool, qint64, QPoint) override {}
     void retranslate() override {}
@@ -235,7 +235,7 @@ void TestUpdates::init()
 {
     MsgBox::history().clear();
     MsgBox::setAnswer(-1);
-    HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32 a) { return new FakeDevice(a); });
+    HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32 a) { return new UpdatedDevice(a); });
 }
 
 void TestUpdates::cleanup()
@@ -554,7 +554,7 @@ void TestUpdates::firmwareListAndHandOver()
     f.server.serve("/fw/celdor_fw.bin", "firmware image");
     f.server.hold("/fw/celdor_fw.bin");
     Widget &w = f.start();
-    auto *device = qobject_cast<FakeDevice *>(HIDDevice::createDevice(5));
+    auto *device = qobject_cast<UpdatedDevice *>(HIDDevice::createDevice(5));
     QVERIFY(device);
     w.devices.insert(5, device);
 
@@ -580,7 +580,7 @@ void TestUpdates::failedFirmwareDownloadEndsAndTells()
     UpdateFixture f;
     f.server.serve("/fw/fw.qs", "var fws = [{}, {}, {}, {}, {}, {version: \"2.00\", file: \"gone.bin\"}];");
     Widget &w = f.start();
-    auto *device = qobject_cast<FakeDevice *>(HIDDevice::createDevice(5));
+    auto *device = qobject_cast<UpdatedDevice *>(HIDDevice::createDevice(5));
     w.devices.insert(5, device);
     KELM &kelm = f.kelm();
     QCOMPARE(takeWhenFetched([&] { return kelm.takeFirmwareVersion(5); }), QStringLiteral("2.00"));

@@ -1,4 +1,5 @@
 #include "framework/macrodrask.h"
+#include "tests/framework/macrolines.h"
 #include "tests/kit/testkit.h"
 
 #include <QRandomGenerator>
@@ -41,12 +42,6 @@ private:
     size_t page;
     uchar *base = nullptr;
 };
-
-void addLines(Macro::Drask &macro, const QStringList &lines)
-{
-    for (const QString &line : lines)
-        macro.append(Macro::commandFromLine(line, *macro.cmdFactory()));
-}
 
 QByteArray block(Macro::Drask &macro, uint size = Macro::DraskBlockSize)
 {

@@ -1,5 +1,6 @@
 #include "framework/macroquarilrgb.h"
 
+#include "tests/framework/macrolines.h"
 #include "tests/kit/testkit.h"
 
 #include <QTest>
@@ -15,17 +16,6 @@ QByteArray blockOf(Macro::QuarilRGB &macro)
     uint length = 0;
     const uchar *data = macro.output(&length);
     return QByteArray(reinterpret_cast<const char *>(data), int(length));
-}
-
-void addLines(Macro::Cmds &macro, const QStringList &lines)
-{
-    for (const QString &line : lines)
-        macro.append(Macro::commandFromLine(line, *macro.cmdFactory()));
-}
-
-QByteArray zeroFilled(const QByteArray &start, int size)
-{
-    return start.size() >= size ? start : start + QByteArray(size - int(start.size()), '\0');
 }
 
 // A copy of exactly the given size, so that reading past it is a fault under the sanitizers.

@@ -1,5 +1,6 @@
 #include "framework/macrotolm.h"
 
+#include "tests/framework/macrolines.h"
 #include "tests/kit/testkit.h"
 
 #include <QTemporaryDir>
@@ -14,17 +15,6 @@ QByteArray blockOf(Macro::Tolm &macro)
     uint length = 0;
     const uchar *data = macro.output(&length);
     return QByteArray(reinterpret_cast<const char *>(data), int(length));
-}
-
-void addLines(Macro::Cmds &macro, const QStringList &lines)
-{
-    for (const QString &line : lines)
-        macro.append(Macro::commandFromLine(line, *macro.cmdFactory()));
-}
-
-QByteArray zeroFilled(const QByteArray &start, int size)
-{
-    return start.size() >= size ? start : start + QByteArray(size - int(start.size()), '\0');
 }
 
 } // namespace

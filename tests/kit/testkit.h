@@ -50,3 +50,6 @@ QString sourceFolder();
 
 // "01 02 ff" -> bytes; spaces ignored.
 QByteArray hexBytes(const char *text);
+
+// A file's bytes, or "<missing>" when it cannot be read, so a comparison names the absent file.
+QByteArray fileOrMissing(const QString &path);

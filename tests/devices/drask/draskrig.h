@@ -182,3 +182,9 @@ inline void deliverEvent(DraskRig &rig, quint8 code, quint8 a, quint8 b)
     // The handler's queued call was posted before the spy saw the signal.
     QCoreApplication::processEvents();
 }
+
+// A byte string from its hex digits, spaces allowed.
+inline QByteArray hex(const char *text)
+{
+    return hexBytes(text);
+}

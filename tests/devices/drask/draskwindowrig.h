@@ -92,3 +92,8 @@ struct WindowRig
     QPointer<TestWindow> window;
 };
 
+// A key's four definition bytes in a profile of the simulated mouse.
+inline QByteArray simKey(SimDrask &sim, int profile, int key)
+{
+    return sim.profile(profile).keys.mid(4 * key, 4);
+}

@@ -10,11 +10,6 @@ using namespace DraskCommands;
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return hexBytes(text);
-}
-
 int countCommand(const QList<QByteArray> &commands, quint8 command)
 {
     int n = 0;

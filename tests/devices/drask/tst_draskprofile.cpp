@@ -10,11 +10,6 @@
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return hexBytes(text);
-}
-
 QByteArray lastCommand(const SimDrask &sim, quint8 command)
 {
     const QList<QByteArray> commands = sim.commands();

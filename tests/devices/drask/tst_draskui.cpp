@@ -14,21 +14,11 @@
 
 namespace {
 
-QByteArray hex(const char *text)
-{
-    return hexBytes(text);
-}
-
 quint32 number(const char *text)
 {
     const QByteArray b = hexBytes(text);
     return (quint32(quint8(b.at(0))) << 24) | (quint32(quint8(b.at(1))) << 16) | (quint32(quint8(b.at(2))) << 8)
            | quint32(quint8(b.at(3)));
-}
-
-QByteArray simKey(SimDrask &sim, int profile, int key)
-{
-    return sim.profile(profile).keys.mid(4 * key, 4);
 }
 
 } // namespace

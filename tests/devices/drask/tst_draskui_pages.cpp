@@ -53,11 +53,6 @@ public:
     QString file;
 };
 
-QByteArray simKey(SimDrask &sim, int profile, int key)
-{
-    return sim.profile(profile).keys.mid(4 * key, 4);
-}
-
 } // namespace
 
 // Drives the window's pages as a user would and checks what reached the mouse or the files.

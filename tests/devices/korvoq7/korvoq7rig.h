@@ -9,6 +9,7 @@
 #include "tests/kit/testkit.h"
 
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <functional>
@@ -66,3 +67,10 @@ struct KorvoQ7Rig
     std::unique_ptr<SimKorvoQ7> sim;
     std::unique_ptr<KorvoRGBQ7> device;
 };
+
+// A text file as the program writes it: UTF-16LE with a byte-order mark.
+inline QByteArray utf16(const QString &text)
+{
+    auto enc = QStringEncoder(QStringConverter::Utf16LE);
+    return QByteArray("\xFF\xFE", 2) + QByteArray(enc(text));
+}

@@ -16,12 +16,6 @@ KeyDefinition def(uint code)
     return KorvoRGBQ7Profile::definitionOf(code);
 }
 
-QByteArray utf16(const QString &text)
-{
-    auto enc = QStringEncoder(QStringConverter::Utf16LE);
-    return QByteArray("\xFF\xFE", 2) + QByteArray(enc(text));
-}
-
 // What a single-shot timer does when it fires: it stops, then its notifier's slot runs.
 void fire(QTimer *timer)
 {

@@ -44,16 +44,6 @@ const char *const PageSlots[] = {
     "getMicVolumeLevel", "setMicVolumeLevel", "isMacroModified",
 };
 
-QByteArray utf16(const QString &text)
-{
-    QByteArray bytes("\xFF\xFE", 2);
-    for (QChar c : text) {
-        bytes.append(char(c.unicode() & 0xFF));
-        bytes.append(char(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
 } // namespace
 
 // The Korvo Q7 RGB window on its built pack, driven through its QML objects, over the

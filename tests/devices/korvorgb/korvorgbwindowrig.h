@@ -57,6 +57,9 @@ Item {
 )";
 
 
+// The colours of the built-in aurora lighting, as the mouse takes them.
+inline const QByteArray Aurora = QByteArray::fromHex("22eaefdb7093d9d9199f5f9f871f78ff6ec722eaefdb7093d9d9199f5f9f871f78ff6ec722eaef");
+
 inline QByteArray utf16(const QString &text)
 {
     QByteArray bytes("\xFF\xFE", 2);

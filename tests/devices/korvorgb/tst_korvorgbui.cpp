@@ -23,7 +23,6 @@ QByteArray repeated(const QByteArray &colour, int times)
 
 const QByteArray Sequence = QByteArray::fromHex("ff0000ffff00ffff0000ff0000ffff0000ffff00ff0000ff00ffff00ff00ffff00ffff00ff0000");
 const QByteArray Zaruze = QByteArray::fromHex("660000ff0000b20000e40000ff3333fe7e00ff00fffe7e0000ffffe40000b20000ff0000660000");
-const QByteArray Aurora = QByteArray::fromHex("22eaefdb7093d9d9199f5f9f871f78ff6ec722eaefdb7093d9d9199f5f9f871f78ff6ec722eaef");
 
 } // namespace
 

@@ -10,12 +10,6 @@
 #include <QImage>
 #include <QSet>
 
-namespace {
-
-const QByteArray Aurora = QByteArray::fromHex("22eaefdb7093d9d9199f5f9f871f78ff6ec722eaefdb7093d9d9199f5f9f871f78ff6ec722eaef");
-
-} // namespace
-
 // The Korvo R7 RGB window over the simulated mouse: its key, macro and version-check slots on a
 // page of the test's own, and its built pages driven through their QML objects.
 class TestKorvoRGBKeys : public QObject

@@ -11,6 +11,9 @@
 #include <QResource>
 #include <QWidget>
 
+// The space bar, in the key tables of the factory layout.
+constexpr int SpaceKey = 30;
+
 // A Quaril RGB window on a simulated keyboard, with a stand-in for the settings window.
 
 // Stands in for the settings window: what the device window asks of it.

@@ -63,7 +63,6 @@ Item {
 )";
 
 constexpr int TabKey = 3;    // a plain key of the factory table
-constexpr int SpaceKey = 30;
 
 QByteArray block(const QByteArray &start)
 {

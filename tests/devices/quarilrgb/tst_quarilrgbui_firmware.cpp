@@ -9,7 +9,7 @@
 namespace {
 
 // A page that offers the objects the window fills; the firmware prompt needs nothing else.
-const QByteArray StubPage = R"(
+const QByteArray FirmwareStubPage = R"(
 import QtQuick
 Item {
     Item { objectName: "menu"; function setProfileName(i, n) {} function setCurrentProfile(i) {} function refreshProfile() {} }
@@ -62,7 +62,7 @@ void TestQuarilRGBFirmwarePrompt::laterFirmwareAsksNothing()
 {
     QFETCH(int, major);
     QFETCH(int, minor);
-    QuarilWindowRig w(StubPage, [&](SimQuarilRGB &sim) { sim.setFirmwareVersion(quint8(major), quint8(minor)); });
+    QuarilWindowRig w(FirmwareStubPage, [&](SimQuarilRGB &sim) { sim.setFirmwareVersion(quint8(major), quint8(minor)); });
     QVERIFY(QMetaObject::invokeMethod(w.window, "slotIsNeedReset"));
     QCOMPARE(w.shell().messages, QStringList());
     QVERIFY(w.window->isEnabled());
@@ -72,7 +72,7 @@ void TestQuarilRGBFirmwarePrompt::laterFirmwareAsksNothing()
 void TestQuarilRGBFirmwarePrompt::forcedUpdateStartsTheUpdaterBesideTheProgram()
 {
     LauncherScope scope;
-    QuarilWindowRig w(StubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(2, 0); },
+    QuarilWindowRig w(FirmwareStubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(2, 0); },
                       [](QuarilRig &rig) { rig.folder.write(Updater, "updater"); });
     // Offscreen there is no window to relabel: the updater starts all the same.
     QTest::ignoreMessage(QtWarningMsg, "InstallHook Fail");
@@ -100,7 +100,7 @@ void TestQuarilRGBFirmwarePrompt::forcedUpdateHookGoesWithTheKeyboard()
     qputenv("DISPLAY", xvfb.displayName());
     {
         LauncherScope scope;
-        QuarilWindowRig w(StubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(2, 0); },
+        QuarilWindowRig w(FirmwareStubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(2, 0); },
                           [](QuarilRig &rig) {
                               rig.folder.write(Updater, "updater");
                               rig.shell.windowId = 0x400001;
@@ -118,7 +118,7 @@ void TestQuarilRGBFirmwarePrompt::forcedUpdateHookGoesWithTheKeyboard()
 void TestQuarilRGBFirmwarePrompt::forcedUpdateWithoutUpdaterDownloadsIt()
 {
     LauncherScope scope;
-    QuarilWindowRig w(StubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(1, 0); });
+    QuarilWindowRig w(FirmwareStubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(1, 0); });
     w.shell().onlineFirmware = QStringLiteral("2.01");
     QTRY_COMPARE_WITH_TIMEOUT(w.shell().messages, QStringList{Question}, 5000);
     // The download starts one poll after the online entry is seen, and only once.
@@ -133,7 +133,7 @@ void TestQuarilRGBFirmwarePrompt::forcedUpdateWithoutUpdaterDownloadsIt()
 void TestQuarilRGBFirmwarePrompt::forcedUpdateAsksUntilAnswered()
 {
     LauncherScope scope;
-    QuarilWindowRig w(StubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(1, 0); },
+    QuarilWindowRig w(FirmwareStubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(1, 0); },
                       [](QuarilRig &rig) { rig.folder.write(Updater, "updater"); });
     w.shell().answers = {2, 1};
     QTest::ignoreMessage(QtWarningMsg, "InstallHook Fail");
@@ -165,7 +165,7 @@ void TestQuarilRGBFirmwarePrompt::offerOfANewerFirmware()
     QFETCH(QList<int>, answers);
     QFETCH(QStringList, messages);
     QFETCH(bool, downloaded);
-    QuarilWindowRig w(StubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(1, 5); });
+    QuarilWindowRig w(FirmwareStubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(1, 5); });
     w.shell().onlineFirmware = online;
     w.shell().answers = answers;
     w.window->autoCheckFWVersion();
@@ -175,7 +175,7 @@ void TestQuarilRGBFirmwarePrompt::offerOfANewerFirmware()
 
 void TestQuarilRGBFirmwarePrompt::offerWaitsWhileABoxIsShown()
 {
-    QuarilWindowRig w(StubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(1, 5); });
+    QuarilWindowRig w(FirmwareStubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(1, 5); });
     w.shell().boxShown = true;
     w.shell().answer = 1;
     w.window->autoCheckFWVersion();
@@ -192,7 +192,7 @@ void TestQuarilRGBFirmwarePrompt::offerWaitsWhileABoxIsShown()
 
 void TestQuarilRGBFirmwarePrompt::disconnectedKeyboard()
 {
-    QuarilWindowRig w(StubPage, [](SimQuarilRGB &sim) { sim.refuseCommand(0x80); });
+    QuarilWindowRig w(FirmwareStubPage, [](SimQuarilRGB &sim) { sim.refuseCommand(0x80); });
     QCOMPARE(w.device().firmwareVersion(), QString());
     w.window->autoCheckFWVersion();
     QCOMPARE(w.shell().messages,
@@ -212,7 +212,7 @@ void TestQuarilRGBFirmwarePrompt::updateFW()
 {
     QFETCH(int, answer);
     QFETCH(bool, downloaded);
-    QuarilWindowRig w(StubPage);
+    QuarilWindowRig w(FirmwareStubPage);
     w.shell().answer = answer;
     w.window->updateFW();
     QCOMPARE(w.shell().calls.contains(QStringLiteral("download 27")), downloaded);

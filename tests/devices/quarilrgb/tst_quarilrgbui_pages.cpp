@@ -45,8 +45,6 @@ private:
     }
 };
 
-constexpr int SpaceKey = 30;
-
 // Every object the window reaches by name is on the page, with the members it uses.
 void TestQuarilRGBPages::pageOffersTheWindowsContract()
 {

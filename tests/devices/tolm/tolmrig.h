@@ -2,6 +2,7 @@
 
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmcommands.h"
+#include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/macro.h"
@@ -9,6 +10,9 @@
 #include "sim/tolm/simtolm.h"
 #include "tests/kit/testkit.h"
 
+#include <QCoreApplication>
+#include <QMap>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
 
@@ -107,3 +111,23 @@ struct TolmRig
 
 // The keyboard must have accepted every report.
 #define TOLM_VERIFY_PROTOCOL(rig) QCOMPARE((rig).sim->protocolErrors(), QStringList())
+
+// Hands one event report to the keyboard and lets the device handle it.
+inline void deliver(TolmRig &rig, const QByteArray &report)
+{
+    QSignalSpy spy(rig.device.get(), &Tolm::vendorCmd);
+    rig.sim->sendEvent(report);
+    QTRY_COMPARE(spy.count(), 1);
+    QCoreApplication::processEvents();
+}
+
+// The key index of a key code.
+inline int keyOf(uchar usage)
+{
+    const QMap<uchar, uchar> &usages = TolmKeys::keyUsages();
+    for (auto it = usages.cbegin(); it != usages.cend(); ++it) {
+        if (it.value() == usage)
+            return it.key();
+    }
+    return -1;
+}

@@ -50,26 +50,6 @@ public:
     QStringList bluePrints;
 };
 
-// Hands one event report to the keyboard and lets the device handle it.
-void deliver(TolmRig &rig, const QByteArray &report)
-{
-    QSignalSpy spy(rig.device.get(), &Tolm::vendorCmd);
-    rig.sim->sendEvent(report);
-    QTRY_COMPARE(spy.count(), 1);
-    QCoreApplication::processEvents();
-}
-
-// The key index of a key code.
-int keyOf(uchar usage)
-{
-    const QMap<uchar, uchar> &usages = TolmKeys::keyUsages();
-    for (auto it = usages.cbegin(); it != usages.cend(); ++it) {
-        if (it.value() == usage)
-            return it.key();
-    }
-    return -1;
-}
-
 // The key bit map event with these keys down (a 0 bit is a key down) in their byte.
 QByteArray keysDown(std::initializer_list<int> keys)
 {

@@ -17,27 +17,9 @@ QByteArray statisticsWith(quint32 total, quint32 keyboard, quint32 extra)
     return block;
 }
 
-void deliver(TolmRig &rig, const QByteArray &report)
-{
-    QSignalSpy spy(rig.device.get(), &Tolm::vendorCmd);
-    rig.sim->sendEvent(report);
-    QTRY_COMPARE(spy.count(), 1);
-    QCoreApplication::processEvents();
-}
-
 void updateNow(Tolm &device)
 {
     QVERIFY(QMetaObject::invokeMethod(&device, "slotUpdateStatistics"));
-}
-
-int keyOf(uchar usage)
-{
-    const QMap<uchar, uchar> &usages = TolmKeys::keyUsages();
-    for (auto it = usages.cbegin(); it != usages.cend(); ++it) {
-        if (it.value() == usage)
-            return it.key();
-    }
-    return -1;
 }
 
 QByteArray press(int key)

@@ -112,12 +112,6 @@ void makeEntries(const QString &folder, const QStringList &entries)
     }
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 class TestFilePanes : public QObject
@@ -248,7 +242,7 @@ void TestFilePanes::duplicateFile()
     const QString dir = folder(QStringLiteral("Macro/DRASK"));
     makeEntries(dir, entries);
     QCOMPARE(call("duplicateFile", dir + QLatin1Char('/') + file), expected);
-    QCOMPARE(readFile(dir + QLatin1Char('/') + expected), file.toUtf8());
+    QCOMPARE(fileOrMissing(dir + QLatin1Char('/') + expected), file.toUtf8());
 }
 
 void TestFilePanes::createFile_data()
@@ -300,7 +294,7 @@ void TestFilePanes::createFile()
     if (before != "<missing>")
         QVERIFY(program->write(path, before));
     QCOMPARE(call(slot.constData(), folder(path)), expected);
-    QCOMPARE(readFile(folder(file)), after);
+    QCOMPARE(fileOrMissing(folder(file)), after);
     QCOMPARE(shell->messages, expected.isEmpty() ? QStringList{fileMessage} : QStringList());
 }
 
@@ -356,7 +350,7 @@ void TestFilePanes::renameFile()
     QStringList files = QDir(folder(QFileInfo(from).path())).entryList(QDir::Files);
     files.removeOne(QStringLiteral("taken.") + QFileInfo(from).suffix());
     QCOMPARE(files, filesAfter);
-    QCOMPARE(readFile(folder(QFileInfo(from).path() + QStringLiteral("/taken.") + QFileInfo(from).suffix())),
+    QCOMPARE(fileOrMissing(folder(QFileInfo(from).path() + QStringLiteral("/taken.") + QFileInfo(from).suffix())),
              QByteArray("taken"));
     QCOMPARE(shell->messages.size(), message ? 1 : 0);
     const bool moved = !expected.isEmpty() && from != to;
@@ -540,7 +534,7 @@ void TestFilePanes::macroAndTimerFiles()
     const QString macro = folder(QStringLiteral("Macro/DRASK/m.ahk"));
     const QStringList lines{"Send {a down}", "Sleep, 50", "Send {a up}"};
     QCOMPARE(panes->syncMacro(macro, lines), 0);
-    QVERIFY(readFile(macro).startsWith("\xff\xfe"));
+    QVERIFY(fileOrMissing(macro).startsWith("\xff\xfe"));
     QCOMPARE(panes->loadMacro(macro), lines);
     QCOMPARE(panes->syncMacro(folder(QStringLiteral("Settings/DRASK/m.ahk")), lines), -1);
     QVERIFY(!QFile::exists(folder(QStringLiteral("Settings/DRASK/m.ahk"))));
@@ -554,7 +548,7 @@ void TestFilePanes::macroAndTimerFiles()
     const QString elsewhere = folder(QStringLiteral("Settings/DRASK/settings.ini"));
     QVERIFY(program->write(QStringLiteral("Settings/DRASK/settings.ini"), "keep"));
     panes->setTimerData(elsewhere, TimerFile::Seconds, 30);
-    QCOMPARE(readFile(elsewhere), QByteArray("keep"));
+    QCOMPARE(fileOrMissing(elsewhere), QByteArray("keep"));
 }
 
 void TestFilePanes::panesRememberTheirFolder()

@@ -142,12 +142,6 @@ QString soxInfo(const QString &option, const QString &file)
     return sox.exitCode() == 0 ? QString::fromUtf8(sox.readAllStandardOutput()).trimmed() : QStringLiteral("error");
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
 } // namespace
 
 class TestSoundEditor : public QObject
@@ -258,7 +252,7 @@ void TestSoundEditor::recordingIsAWaveFile()
     QVERIFY(editor->stopRecordingSound());
     QVERIFY(!editor->isRecording());
 
-    const QByteArray file = readFile(editor->recordingFile());
+    const QByteArray file = fileOrMissing(editor->recordingFile());
     const quint32 n = quint32(samples.size());
     QCOMPARE(file.size(), qsizetype(44 + n));
     QCOMPARE(file.mid(44), samples);
@@ -296,7 +290,7 @@ void TestSoundEditor::recordingWithoutMicrophone()
     QVERIFY(!QFile::exists(folder(QStringLiteral("Settings/DRASK/soundTemp.raw"))));
     capture->push(tone(100, 1));
     QVERIFY(editor->stopRecordingSound());
-    const QByteArray file = readFile(editor->recordingFile());
+    const QByteArray file = fileOrMissing(editor->recordingFile());
     QCOMPARE(file.size(), qsizetype(44));
     QCOMPARE(WaveFile::parseHeader(file)->riffSize, 36u);
     QCOMPARE(WaveFile::parseHeader(file)->dataBytes, 0u);
@@ -411,7 +405,7 @@ void TestSoundEditor::saveReplacesTarget()
     editor->stopRecordingSound();
 
     QVERIFY(editor->saveEditingSoundFile(target));
-    QCOMPARE(readFile(target).mid(44), samples);
+    QCOMPARE(fileOrMissing(target).mid(44), samples);
     QVERIFY(!QFile::exists(editor->recordingFile()));
     QCOMPARE(player->source(), target);
     QCOMPARE(saveButton->property("enabled2").toBool(), false);
@@ -440,12 +434,12 @@ void TestSoundEditor::saveRefused()
     editor->startRecordingSound();
     capture->push(tone(100, 1));
     editor->stopRecordingSound();
-    const QByteArray take = readFile(editor->recordingFile());
+    const QByteArray take = fileOrMissing(editor->recordingFile());
 
     QVERIFY(!editor->saveEditingSoundFile(folder(target)));
-    QCOMPARE(readFile(editor->recordingFile()), take);
+    QCOMPARE(fileOrMissing(editor->recordingFile()), take);
     if (QFileInfo::exists(folder(target)))
-        QCOMPARE(readFile(folder(target)), QByteArray("old sound"));
+        QCOMPARE(fileOrMissing(folder(target)), QByteArray("old sound"));
     QCOMPARE(saveButton->property("enabled2").toBool(), true);
 }
 
@@ -459,7 +453,7 @@ void TestSoundEditor::failedSaveKeepsOldFile()
 
     QVERIFY(!editor->saveEditingSoundFile(target));
     QCOMPARE(failed.size(), 1);
-    QCOMPARE(readFile(target), QByteArray("old sound"));
+    QCOMPARE(fileOrMissing(target), QByteArray("old sound"));
     QCOMPARE(player->source(), target);
 }
 
@@ -477,7 +471,7 @@ void TestSoundEditor::systemCaptureFailsCleanly()
     editor->startRecordingSound();
     QTest::qWait(50);
     QVERIFY(editor->stopRecordingSound());
-    const std::optional<WaveFile::Info> info = WaveFile::parseHeader(readFile(editor->recordingFile()));
+    const std::optional<WaveFile::Info> info = WaveFile::parseHeader(fileOrMissing(editor->recordingFile()));
     QVERIFY(info);
     QCOMPARE(QFileInfo(editor->recordingFile()).size(), qint64(44 + info->dataBytes + (info->dataBytes & 1)));
 }
