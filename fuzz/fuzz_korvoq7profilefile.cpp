@@ -6,8 +6,11 @@
 #include "fuzz/fuzztarget.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QSettings>
 
 namespace {
 
@@ -25,10 +28,49 @@ void forget(KorvoQ7Rig &r)
     r.sim->clearReceived();
 }
 
+// The settings as the rig made them. A taken file adds keys (one for each list item) that stay
+// after a shorter list replaces it, so every input would leave the settings larger, and a leak
+// check run again, and each sync write a longer file.
+QMap<QString, QVariant> &startSettings()
+{
+    static QMap<QString, QVariant> keys;
+    return keys;
+}
+
+void remember(QSettings &s)
+{
+    QMap<QString, QVariant> &keys = startSettings();
+    for (const QString &key : s.allKeys())
+        keys.insert(key, s.value(key));
+}
+
+// Puts the settings back to how the rig made them, on disk too, so that the settings object
+// holds no pending changes. The program's event loop takes the settings' update requests; here
+// they would pile up, one for each sync of an input.
+void restore(QSettings &s)
+{
+    const QMap<QString, QVariant> &keys = startSettings();
+    for (const QString &key : s.allKeys()) {
+        const auto start = keys.constFind(key);
+        if (start == keys.cend())
+            s.remove(key);
+        else if (s.value(key) != start.value())
+            s.setValue(key, start.value());
+    }
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        if (!s.contains(it.key()))
+            s.setValue(it.key(), it.value());
+    }
+    s.sync();
+    QCoreApplication::sendPostedEvents(&s, QEvent::UpdateRequest);
+}
+
 KorvoQ7Rig &rig()
 {
     fuzzApplication();
     static KorvoQ7Rig r;
+    static const bool remembered = (remember(*r.device->settings()), true);
+    (void)remembered;
     forget(r);
     return r;
 }
@@ -51,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzzCheck(profile->hotKey() == hotKey, "a refused file leaves the hot key");
     }
     fuzzCheck(r.sim->block(4).size() == 252 && r.sim->block(8).size() == 211, "the blocks keep their sizes");
+    restore(*r.device->settings());
     forget(r);
     return 0;
 }

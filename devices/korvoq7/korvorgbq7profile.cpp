@@ -75,6 +75,8 @@ void KorvoRGBQ7Profile::store(const QString &suffix, const QVariant &v)
 
 void KorvoRGBQ7Profile::sync()
 {
+    if (syncHeld)
+        return;
     if (QSettings *s = owner->settings())
         s->sync();
 }

@@ -158,4 +158,6 @@ private:
     KorvoRGBQ7 *owner;
     uchar profileIndex;
     Cache cache;
+    // While a profile file is applied: its values reach the file in one write at the end.
+    bool syncHeld = false;
 };

@@ -140,6 +140,8 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
 
 void KorvoRGBQ7Profile::applyFileContent(const FileContent &c)
 {
+    // The match applications and the hot key each wrote the whole settings file; once is enough.
+    syncHeld = true;
     cache.dpiStage = uchar(c.dpiStage);
     cache.stageLimit = uchar(c.stageLimit);
     cache.ledPower = c.ledPower;
@@ -175,4 +177,6 @@ void KorvoRGBQ7Profile::applyFileContent(const FileContent &c)
     for (int j = 0; j < FileDpiStages; ++j)
         setDPIValue(uint(j), uint(int(c.dpiValues[j])));
     writeToDevice(false);
+    syncHeld = false;
+    sync();
 }
