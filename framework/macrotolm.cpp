@@ -155,12 +155,15 @@ const uchar *Tolm::output(uint *length)
     if (!skipped.isEmpty())
         qCWarning(lcMacro) << "keys without a keyboard key code left out:" << skipped;
 
+    // Room for a whole block from the start: the records were appended into a buffer that grew
+    // from the header's two bytes, and the zero filling came as a block of its own.
     buffer = QByteArray(int(HeaderSize), '\0');
+    buffer.reserve(TolmBlockSize);
     Cmds::output(length);
     buffer[0] = char((repeatCount >> 8) & 0xFF);
     buffer[1] = char(repeatCount & 0xFF);
     if (uint(buffer.size()) < TolmBlockSize)
-        buffer.append(QByteArray(int(TolmBlockSize) - int(buffer.size()), '\0'));
+        buffer.append(qsizetype(TolmBlockSize) - buffer.size(), '\0');
     *length = uint(buffer.size());
     return reinterpret_cast<const uchar *>(buffer.constData());
 }

@@ -8,6 +8,9 @@
 #include "devices/tolm/tolmkeys.h"
 #include "tests/devices/tolm/tolmrig.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -22,10 +25,20 @@ TolmRig &rig()
     return *r;
 }
 
+// The input over and over, carried on from where the last table stopped.
 void fill(uchar *into, int length, const uint8_t *data, size_t size, size_t &at)
 {
-    for (int i = 0; i < length; ++i)
-        into[i] = size ? data[at++ % size] : 0;
+    if (!size) {
+        std::memset(into, 0, size_t(length));
+        return;
+    }
+    for (size_t done = 0; done < size_t(length);) {
+        const size_t from = at % size;
+        const size_t n = std::min(size - from, size_t(length) - done);
+        std::memcpy(into + done, data + from, n);
+        done += n;
+        at += n;
+    }
 }
 
 void tables(Tolm &tolm, const uint8_t *data, size_t size)
@@ -36,12 +49,26 @@ void tables(Tolm &tolm, const uint8_t *data, size_t size)
         fill(p->defineKeys(), TolmProfile::DefineKeysSize, data, size, at);
         fill(p->profileKeyTable(), TolmProfile::ProfileKeyTableSize, data, size, at);
     }
-    for (TolmProfile *p : tolm.profiles()) {
-        for (int k = 0; k < TolmKeys::KeyTableEntries; ++k) {
+    const uchar *keyTable = tolm.keyTable();
+    const uchar *keyTableEnd = keyTable + TolmKeys::KeyTableEntries * TolmKeys::DefinitionSize;
+    for (int k = 0; k < TolmKeys::KeyTableEntries; ++k) {
+        // A definition in the key table itself is every profile's: what the first profile
+        // found out about it, the others would find again.
+        QVarLengthArray<quint32, 16> named;
+        bool sharedSeen = false;
+        for (TolmProfile *p : tolm.profiles()) {
             const uchar *d = p->keyDefinition(k);
             fuzzCheck(d != nullptr, "every key has a definition");
-            (void)p->isDefaultKey(k);
-            (void)tolm.definitionText(TolmKeys::value(d), k);
+            const bool shared = d >= keyTable && d < keyTableEnd;
+            if (!shared || !sharedSeen)
+                (void)p->isDefaultKey(k);
+            sharedSeen = sharedSeen || shared;
+            // The text depends on the value and the key alone.
+            const quint32 v = TolmKeys::value(d);
+            if (!named.contains(v)) {
+                named.append(v);
+                (void)tolm.definitionText(v, k);
+            }
         }
     }
     const QList<int> used = tolm.usedDefineKeys();
@@ -49,9 +76,10 @@ void tables(Tolm &tolm, const uint8_t *data, size_t size)
     for (int n = 0; n < TolmKeys::DefineKeyCount; ++n)
         (void)tolm.allProfilesAgree(uchar(n));
     (void)tolm.normaliseKeyTables();
+    const qsizetype usedAfter = tolm.usedDefineKeys().size();
     for (int k : {6, 7, 9, 10, 11, 12, 13, 14, 15}) {
         const uchar *e = tolm.keyTable() + k * 4;
-        fuzzCheck((e[0] == 0x0E && e[1] == 0x03) || tolm.usedDefineKeys().size() >= TolmKeys::DefineKeyCount - 9,
+        fuzzCheck((e[0] == 0x0E && e[1] == 0x03) || usedAfter >= TolmKeys::DefineKeyCount - 9,
                   "a G or T key takes a define key while one is free");
     }
     (void)tolm.blueprintText();

@@ -58,6 +58,7 @@ Tolm::Tolm(quint32 id, QObject *parent)
     pressCounts.fill(0);
     keyBits.fill(0xFF);
     functionNameMap = TolmKeys::functionNames();
+    translateDefinitionTexts();
     buildKeyPositions();
     otfLedTimer = new QTimer(this);
 
@@ -296,8 +297,10 @@ int Tolm::pressCount(int usage) const
 void Tolm::alert(int line) const
 {
     qCWarning(lcTolm) << "ALERT!!!!!! tolm" << line;
-    DeviceShell::instance()->showMessage(6, QStringLiteral("alert tolm %1").arg(line), QString(), QString(),
-                                         QString());
+    // Joined, not formatted: a damaged key table raises one per key and profile.
+    QString text = QStringLiteral("alert tolm ");
+    text += QString::number(line);
+    DeviceShell::instance()->showMessage(6, text, QString(), QString(), QString());
 }
 
 // --- HIDDevice ---
@@ -354,6 +357,7 @@ void Tolm::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QP
 
 void Tolm::retranslate()
 {
+    translateDefinitionTexts();
 }
 
 void Tolm::switchProfileByHotKey(QString keySequence)

@@ -270,6 +270,7 @@ private:
     void readTravelTable();
     void readPressCounts();
     void writeNormalisedTables(const Normalised &changed);
+    void translateDefinitionTexts();
 
     quint32 vidPid;
     const TolmModel *modelRow;
@@ -279,6 +280,17 @@ private:
     QPointer<HIDDeviceUI> window;
     QList<TolmProfile *> profileList;
     QMap<uint, QString> functionNameMap;
+    // The fixed texts of definitionText, translated at start and on a language change: a key
+    // table's every entry is named, and translating each took most of the naming.
+    struct DefinitionTexts
+    {
+        QString disable;
+        QString macro;
+        QString macroPrefix;
+        QString zoomIn;
+        QString zoomOut;
+        QString download;
+    } definitionTexts;
 
     std::array<uchar, Block::Size> block{};
     std::array<uchar, MaxMacroBlocks * 128> macroArea{};

@@ -230,6 +230,11 @@ void TolmProfile::restoreDefaultKey(uchar key)
 QList<int> Tolm::usedDefineKeys() const
 {
     QList<int> used;
+    // Counted first: start-up and every key change ask, and the list grew entry by entry.
+    int count = 0;
+    for (int k = 0; k < KeyTableEntries; ++k)
+        count += isReference(keyTable() + k * DefinitionSize, DefineKeyReference);
+    used.reserve(count);
     for (int k = 0; k < KeyTableEntries; ++k) {
         const uchar *e = keyTable() + k * DefinitionSize;
         if (isReference(e, DefineKeyReference))
@@ -325,6 +330,17 @@ Tolm::Normalised Tolm::normaliseKeyTables()
     return changed;
 }
 
+void Tolm::translateDefinitionTexts()
+{
+    const QString win = tr("Win") + QStringLiteral(": ");
+    definitionTexts.disable = tr("Disable");
+    definitionTexts.macro = tr("Macro");
+    definitionTexts.macroPrefix = definitionTexts.macro + QStringLiteral(": ");
+    definitionTexts.zoomIn = win + tr("Zoom In");
+    definitionTexts.zoomOut = win + tr("Zoom Out");
+    definitionTexts.download = tr("KELM Download");
+}
+
 QString Tolm::definitionText(uint definition, int key)
 {
     if (definition >= LaunchFirst && definition <= LaunchLast)
@@ -333,7 +349,7 @@ QString Tolm::definitionText(uint definition, int key)
     if (named != functionNameMap.constEnd())
         return *named;
     if (definition == 0)
-        return tr("Disable");
+        return definitionTexts.disable;
     if (definition <= 0x00FFFFFF)
         return keyText(definition);
     if (definition >> 24 == MacroKind) {
@@ -341,19 +357,21 @@ QString Tolm::definitionText(uint definition, int key)
         if (!block) {
             alert(MacroBeyondArea);
         } else if (Macro::isZoomInMacro(block)) {
-            return tr("Win") + QStringLiteral(": ") + tr("Zoom In");
+            return definitionTexts.zoomIn;
         } else if (Macro::isZoomOutMacro(block)) {
-            return tr("Win") + QStringLiteral(": ") + tr("Zoom Out");
+            return definitionTexts.zoomOut;
         } else if (Macro::isDownloadMacro(block)) {
-            return tr("KELM Download");
+            return definitionTexts.download;
         }
         TolmProfile *p = currentProfile();
-        const QStringList args = p && key >= 0 && key < KeyTableEntries ? p->keyArguments(uchar(key)) : QStringList();
-        if (!args.isEmpty())
-            return tr("Macro") + QStringLiteral(": ") + QFileInfo(args.first()).completeBaseName();
-        return tr("Macro");
+        // Only the file name counts; reading the key's other arguments cost a settings read each.
+        const std::optional<QString> file =
+            p && key >= 0 && key < KeyTableEntries ? p->firstKeyArgument(uchar(key)) : std::nullopt;
+        if (file)
+            return definitionTexts.macroPrefix + QFileInfo(*file).completeBaseName();
+        return definitionTexts.macro;
     }
-    return tr("Disable");
+    return definitionTexts.disable;
 }
 
 QString Tolm::blueprintText()
@@ -362,6 +380,8 @@ QString Tolm::blueprintText()
     if (!p)
         return QString();
     QString text = QStringLiteral("Profile %1: %2\n\n").arg(p->number() + 1).arg(p->name());
+    // Sized for a table of changed keys: grown append by append it was copied some ten times.
+    text.reserve(text.size() + keyCount() * 40);
     for (int k = 0; k < keyCount(); ++k) {
         if (p->isDefaultKey(k))
             continue;

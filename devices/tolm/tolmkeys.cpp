@@ -187,8 +187,12 @@ QString keyText(uint v)
         key = member < 4 ? QString(QLatin1Char("WASD"[member])) : QLatin1String(groupNames[member - 4]);
     }
     const uint modifiers = (v >> 16) & 0xFF;
-    // Built in one string: a key table's every entry is named this way.
+    // Every bit is one of the four below.
+    if (modifiers == 0)
+        return key;
+    // Built in one string, sized once: a key table's every entry is named this way.
     QString text;
+    text.reserve(qsizetype(sizeof("Win+Ctrl+Alt+Shift+")) + key.size());
     const std::pair<uint, QLatin1String> order[] = {{0x88, QLatin1String("Win")},
                                                     {0x11, QLatin1String("Ctrl")},
                                                     {0x44, QLatin1String("Alt")},
@@ -200,10 +204,10 @@ QString keyText(uint v)
             text += QLatin1Char('+');
         text += name;
     }
-    if (text.isEmpty())
-        return key;
-    if (!key.isEmpty())
-        text += QLatin1Char('+') + key;
+    if (!key.isEmpty()) {
+        text += QLatin1Char('+');
+        text += key;
+    }
     return text;
 }
 
