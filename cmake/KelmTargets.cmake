@@ -158,6 +158,11 @@ endfunction()
 # its own pays for; so the libraries that compile with the same Qt modules share one set,
 # made once by a target of its own. A library with macros of its own keeps none.
 function(_kelm_shared_pch target)
+  # A target that takes no precompiled headers would still make its set.
+  get_target_property(disabled ${target} DISABLE_PRECOMPILE_HEADERS)
+  if(disabled)
+    return()
+  endif()
   get_target_property(defines ${target} COMPILE_DEFINITIONS)
   get_target_property(options ${target} COMPILE_OPTIONS)
   get_directory_property(common DIRECTORY ${CMAKE_SOURCE_DIR} COMPILE_OPTIONS)
