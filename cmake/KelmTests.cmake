@@ -28,8 +28,8 @@ function(kelm_add_test src)
   endif()
   _kelm_test_moc(${program} ${name} "${src}")
   if(NOT KELM_PCH)
-    set_property(SOURCE "${src}" TARGET_DIRECTORY ${program} APPEND PROPERTY COMPILE_OPTIONS
-                 -include ${CMAKE_SOURCE_DIR}/tests/kit/testmain.h)
+    # Without the precompiled set, which carries it, every source takes it first.
+    target_compile_options(${program} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/kit/testmain.h)
   endif()
   target_link_libraries(${program} PRIVATE kelm_testkit kelm_testenv kelm_testmain Qt6::Test ${T_LIBS})
   set_tests_properties(${name} PROPERTIES
