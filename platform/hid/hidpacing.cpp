@@ -36,9 +36,4 @@ void setSkipping(bool skip)
     skipping.store(skip);
 }
 
-bool isSkipping()
-{
-    return skipping.load();
-}
-
 } // namespace HidPacing

@@ -8,7 +8,7 @@
 // time. With skipping on, a pause returns at once and the pacing clock runs ahead by it, in every
 // thread: a simulation that checks the pacing on this clock sees the same times as with real
 // pauses, and still sees a pause that was never asked for as missing. Skipping is off unless a
-// test or fuzz program turns it on.
+// test or fuzz program, or Kelm on simulated devices only, turns it on.
 namespace HidPacing {
 
 void pause(int ms);
@@ -17,6 +17,5 @@ void pause(int ms);
 qint64 clockNs();
 
 void setSkipping(bool skip);
-bool isSkipping();
 
 } // namespace HidPacing
