@@ -230,11 +230,9 @@ void TolmProfile::restoreDefaultKey(uchar key)
 QList<int> Tolm::usedDefineKeys() const
 {
     QList<int> used;
-    // Counted first: start-up and every key change ask, and the list grew entry by entry.
-    int count = 0;
-    for (int k = 0; k < KeyTableEntries; ++k)
-        count += isReference(keyTable() + k * DefinitionSize, DefineKeyReference);
-    used.reserve(count);
+    // Room for every key at once: start-up and every key change ask, and the list grew entry by
+    // entry.
+    used.reserve(KeyTableEntries);
     for (int k = 0; k < KeyTableEntries; ++k) {
         const uchar *e = keyTable() + k * DefinitionSize;
         if (isReference(e, DefineKeyReference))
