@@ -148,10 +148,16 @@ function(_kelm_set_apart target)
 endfunction()
 
 # Test programs are compiled in every build and run a few times: at -O1 they compile about a
-# third faster than at -O2, and the libraries they test keep the build's level. The shared
-# precompiled set is made with the same level as the programs that load it.
+# third faster than at -O2, and the libraries they test keep the build's level. With the
+# sanitizers (clang) -O0 halves their compile again, where gcc's default build gains nothing;
+# the time a test runs is spent in the libraries. The shared precompiled set is made with the
+# same level as the programs that load it.
 function(_kelm_test_optimisation target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  if(KELM_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  else()
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  endif()
 endfunction()
 
 # With unity batches a library compiles in a few units only, fewer than a precompiled set of

@@ -80,10 +80,22 @@ void UserEqModes::load()
 
 void UserEqModes::save()
 {
+    writeDefaultGains();
+    writeModes(0, count());
+}
+
+void UserEqModes::writeDefaultGains()
+{
     for (int i = 0; i < gainCount; ++i)
         settings->setValue(QStringLiteral("Common/defaultGains") + QString::number(i), defaultGains.value(i, 0).toInt());
+}
+
+// What was read stands in the file already, or reads back the same where the file lacks it:
+// a change writes the count and the modes from the first that changed, not the whole list.
+void UserEqModes::writeModes(int first, int end)
+{
     settings->setValue(QStringLiteral("Common/count"), count());
-    for (int j = 0; j < count(); ++j) {
+    for (int j = first; j < end; ++j) {
         const QString group = QStringLiteral("Mode") + QString::number(j) + QLatin1Char('/');
         settings->setValue(group + QStringLiteral("name"), modes.at(j).name);
         for (int k = 0; k < gainCount; ++k)
@@ -103,7 +115,7 @@ int UserEqModes::setMode(QString name, QVariantList gains)
     }
     modes[index].name = name;
     modes[index].gains = tenGains(gains);
-    save();
+    writeModes(index, index + 1);
     return index;
 }
 
@@ -112,7 +124,7 @@ void UserEqModes::removeModeAt(int index)
     if (index < 0 || index >= count())
         return;
     modes.removeAt(index);
-    save();
+    writeModes(index, count());
 }
 
 QVariantList UserEqModes::getNames()
@@ -161,7 +173,7 @@ void UserEqModes::setDefaultGains(const QVariantList &gains)
         return;
     defaultGains = gains;
     // Saved at once: a default curve the user chose must not wait for a mode to be added.
-    save();
+    writeDefaultGains();
     settings->sync();
 }
 

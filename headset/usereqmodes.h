@@ -55,6 +55,9 @@ private:
         QVariantList gains;
     };
 
+    void writeDefaultGains();
+    void writeModes(int first, int end);
+
     QList<UserEqMode> modes;
     QVariantList defaultGains;
     std::unique_ptr<QSettings> settings;

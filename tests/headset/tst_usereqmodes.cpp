@@ -1,6 +1,8 @@
 #include "headset/usereqmodes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +55,8 @@ private slots:
     void damagedFile_data();
     void damagedFile();
     void otherLengths();
+    void changesReadBackAsHeld_data();
+    void changesReadBackAsHeld();
     void chipsKeepFilesApart();
 };
 
@@ -211,6 +215,63 @@ void TestUserEqModes::otherLengths()
     QCOMPARE(p.modes->getGainsAt(-1), QVariantList());
     // A shorter list than a curve matches none.
     QCOMPARE(p.modes->indexOfGains({1, 2}), -1);
+}
+
+// A change writes only what it changed; a file that lacks modes its count names, or holds
+// values that do not read as numbers, must still load again as the object held it.
+void TestUserEqModes::changesReadBackAsHeld_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("change");
+    const QByteArray gaps("[Common]\ncount=6\ndefaultGains2=abc\n[Mode1]\nname=B\ngain0=5\ngain3=x\n"
+                          "[Mode4]\nname=E\ngain9=-7\n[Mode9]\nname=Past the count\n");
+    QTest::newRow("add to a file with gaps") << gaps << "add";
+    QTest::newRow("change a mode of it") << gaps << "change";
+    QTest::newRow("remove before the gaps") << gaps << "remove 0";
+    QTest::newRow("remove between modes") << gaps << "remove 2";
+    QTest::newRow("remove the last") << gaps << "remove 5";
+    QTest::newRow("new default curve") << gaps << "defaults";
+    QTest::newRow("count past the limit") << QByteArray("[Common]\ncount=5000\n[Mode999]\nname=Last\n") << "change";
+}
+
+void TestUserEqModes::changesReadBackAsHeld()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, change);
+    Presets p;
+    p.modes.reset();
+    QDir().mkpath(QFileInfo(p.file()).path());
+    {
+        QFile f(p.file());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    p.reload();
+    const int before = p.modes->count();
+    if (change == QLatin1String("add")) {
+        QCOMPARE(p.modes->setMode(QStringLiteral("New"), curve(1)), before);
+    } else if (change == QLatin1String("change")) {
+        const int index = p.modes->indexOfName(before == 6 ? QStringLiteral("E") : QStringLiteral("Last"));
+        QVERIFY(index >= 0);
+        QCOMPARE(p.modes->setMode(p.modes->getNames().at(index).toString(), curve(2)), index);
+    } else if (change.startsWith(QLatin1String("remove "))) {
+        p.modes->removeModeAt(change.mid(7).toInt());
+        QCOMPARE(p.modes->count(), before - 1);
+    } else {
+        p.modes->setDefaultGains(curve(3));
+    }
+    const QVariantList names = p.modes->getNames();
+    QList<QVariantList> gains;
+    for (int i = 0; i < p.modes->count(); ++i)
+        gains.append(p.modes->getGainsAt(i));
+    const QVariantList defaults = p.modes->getDefaultGains();
+
+    p.modes.reset();
+    Cm108ahUserEqModes again(p.path, nullptr);
+    QCOMPARE(again.getNames(), names);
+    for (int i = 0; i < again.count(); ++i)
+        QCOMPARE(again.getGainsAt(i), gains.at(i));
+    QCOMPARE(again.getDefaultGains(), defaults);
 }
 
 void TestUserEqModes::chipsKeepFilesApart()
