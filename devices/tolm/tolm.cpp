@@ -357,6 +357,7 @@ void Tolm::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QP
 
 void Tolm::retranslate()
 {
+    functionNameMap = TolmKeys::functionNames();
     translateDefinitionTexts();
 }
 

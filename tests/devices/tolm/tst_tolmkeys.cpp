@@ -1,6 +1,8 @@
 #include "devices/tolm/tolmkeys.h"
 #include "tests/devices/tolm/tolmrig.h"
 
+#include <QTranslator>
+
 // Key names, key texts and how a key's definition moves between the key table, the define
 // keys and the 64-entry tables, checked on the simulated keyboard's tables.
 class TestTolmKeys : public QObject
@@ -12,6 +14,7 @@ private slots:
     void keyText();
     void definitionText_data();
     void definitionText();
+    void definitionTextFollowsTheLanguage();
     void blueprintOfUnchangedProfileIsHeaderOnly();
     void referencesResolvePerProfile();
     void indexesBeyondTablesAlert_data();
@@ -81,6 +84,39 @@ void TestTolmKeys::definitionText()
     TolmRig rig;
     rig.device->currentProfile()->setKeyArguments(40, arguments);
     QCOMPARE(rig.device->definitionText(definition, 40), text);
+}
+
+namespace {
+
+// A language in which every text of the keyboard reads in capitals.
+class CapitalsTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return qstrcmp(context, "Tolm") == 0 ? QString::fromUtf8(source).toUpper() : QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+// The window asks the device for its texts again when the language changes: function names and
+// the fixed texts alike come in the new language.
+void TestTolmKeys::definitionTextFollowsTheLanguage()
+{
+    TolmRig rig;
+    QCOMPARE(rig.device->definitionText(0x05000100u, 40), QStringLiteral("Profile Up"));
+    CapitalsTranslator capitals;
+    QVERIFY(QCoreApplication::installTranslator(&capitals));
+    rig.device->retranslate();
+    const QString function = rig.device->definitionText(0x05000100u, 40);
+    const QString disabled = rig.device->definitionText(0u, 40);
+    QCoreApplication::removeTranslator(&capitals);
+    QCOMPARE(function, QStringLiteral("PROFILE UP"));
+    QCOMPARE(disabled, QStringLiteral("DISABLE"));
+    rig.device->retranslate();
+    QCOMPARE(rig.device->definitionText(0x05000100u, 40), QStringLiteral("Profile Up"));
 }
 
 void TestTolmKeys::blueprintOfUnchangedProfileIsHeaderOnly()
