@@ -97,10 +97,11 @@ endfunction()
 
 # How CTest shares the cores among tests. Some tests spend most of their time waiting (for the
 # program's own timers, for programs they start, for a device reader's read time-outs) and use
-# little processor; the rest keep a core busy. A busy test counts KELM_TEST_SLOTS slots and a
-# waiting one a single slot, so with `ctest --parallel <cores * KELM_TEST_SLOTS>` (what
-# scripts/setup runs) the waiting tests run beside the busy ones instead of holding a core each.
-set(KELM_TEST_SLOTS 4 CACHE STRING "CTest slots a test that keeps a core busy counts")
+# little processor; the rest keep a core busy. A busy test takes one of the "cores" that a
+# resource file gives CTest, a waiting one none, so with
+#     ctest --parallel <tests at once> --resource-spec-file <file with one slot per core>
+# (what scripts/setup runs) the waiting tests run beside as many busy ones as there are cores,
+# also while a fuzz target keeps each core busy. Without the file each test counts one job.
 # Measured: processor time under a quarter of the time they run, and at least two seconds.
 set(KELM_WAITING_TESTS
   tst_cm108bdriver tst_devicedetection tst_draskcommands tst_draskfirmwareoffer tst_draskroad
@@ -114,12 +115,10 @@ set(KELM_WAITING_TESTS
 set(KELM_LONG_TESTS tst_kelmsimulated=100 tst_devicedetection=50 fuzz_updatescripts=30 tst_ketrel=29
   tst_korvoq7keys=21 tst_korvoq7ui=20 tst_settingswindow=17 tst_draskcommands=17 tst_updates=16)
 
-# Gives a test its slots; kelm_add_test does it for its tests, fuzz/CMakeLists.txt for its own.
+# Gives a test its share of the cores; kelm_add_test does it for its tests, fuzz/CMakeLists.txt for its own.
 function(kelm_test_slots name)
-  if(name IN_LIST KELM_WAITING_TESTS)
-    set_tests_properties(${name} PROPERTIES PROCESSORS 1)
-  else()
-    set_tests_properties(${name} PROPERTIES PROCESSORS ${KELM_TEST_SLOTS})
+  if(NOT name IN_LIST KELM_WAITING_TESTS)
+    set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "cores:1")
   endif()
   foreach(entry IN LISTS KELM_LONG_TESTS)
     if(entry MATCHES "^${name}=([0-9]+)$")
