@@ -149,8 +149,8 @@ endfunction()
 
 # Test programs are compiled in every build and run a few times: at -O1 they compile about a
 # third faster than at -O2, and the libraries they test keep the build's level. With the
-# sanitizers (clang) -O0 halves their compile again, where gcc's default build gains nothing;
-# the time a test runs is spent in the libraries. The shared precompiled set is made with the
+# sanitizers (clang) -O0 halves their compile again; in the default build (gcc) it gains little.
+# The time a test runs is spent in the libraries. The shared precompiled set is made with the
 # same level as the programs that load it.
 function(_kelm_test_optimisation target)
   if(KELM_SANITIZE)

@@ -115,7 +115,8 @@ set(KELM_WAITING_TESTS
 set(KELM_LONG_TESTS tst_kelmsimulated=100 tst_devicedetection=50 fuzz_updatescripts=30 tst_ketrel=29
   tst_korvoq7keys=21 tst_korvoq7ui=20 tst_settingswindow=17 tst_draskcommands=17 tst_updates=16)
 
-# Gives a test its share of the cores; kelm_add_test does it for its tests, fuzz/CMakeLists.txt for its own.
+# Gives a test its share of the cores; kelm_add_test does it for its tests, fuzz/CMakeLists.txt
+# for its own.
 function(kelm_test_slots name)
   if(NOT name IN_LIST KELM_WAITING_TESTS)
     set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "cores:1")
