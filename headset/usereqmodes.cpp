@@ -78,12 +78,6 @@ void UserEqModes::load()
     }
 }
 
-void UserEqModes::save()
-{
-    writeDefaultGains();
-    writeModes(0, count());
-}
-
 void UserEqModes::writeDefaultGains()
 {
     for (int i = 0; i < gainCount; ++i)

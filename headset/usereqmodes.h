@@ -33,7 +33,6 @@ public:
     void setIsDspMode(bool on);
 
     void load();
-    void save();
 
 signals:
     void onCurrentIndexChanged();
