@@ -4,14 +4,11 @@
 #include "platform/hid/hideventreader.h"
 #include "platform/hid/hidpacing.h"
 
-
 Q_LOGGING_CATEGORY(lcKeyboard, "kelm.keyboard")
 
 namespace Keyboard {
 
 namespace {
-
-// The reader wakes this often so that stopping it never waits for a whole read time-out.
 
 quint8 commandOf(const QByteArray &packet)
 {

@@ -57,7 +57,6 @@ Tolm::Tolm(quint32 id, QObject *parent)
 {
     pressCounts.fill(0);
     keyBits.fill(0xFF);
-    functionNameMap = TolmKeys::functionNames();
     translateDefinitionTexts();
     buildKeyPositions();
     otfLedTimer = new QTimer(this);
@@ -357,7 +356,6 @@ void Tolm::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QP
 
 void Tolm::retranslate()
 {
-    functionNameMap = TolmKeys::functionNames();
     translateDefinitionTexts();
 }
 

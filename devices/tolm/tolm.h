@@ -280,8 +280,8 @@ private:
     QPointer<HIDDeviceUI> window;
     QList<TolmProfile *> profileList;
     QMap<uint, QString> functionNameMap;
-    // The fixed texts of definitionText, translated at start and on a language change: a key
-    // table's every entry is named, and translating each took most of the naming.
+    // The fixed texts of definitionText, translated at start and on a language change with the
+    // function names: a key table's every entry is named, and translating each took most of it.
     struct DefinitionTexts
     {
         QString disable;

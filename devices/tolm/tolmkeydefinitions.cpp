@@ -330,6 +330,7 @@ Tolm::Normalised Tolm::normaliseKeyTables()
 
 void Tolm::translateDefinitionTexts()
 {
+    functionNameMap = TolmKeys::functionNames();
     const QString win = tr("Win") + QStringLiteral(": ");
     definitionTexts.disable = tr("Disable");
     definitionTexts.macro = tr("Macro");
