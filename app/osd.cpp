@@ -152,7 +152,7 @@ void OSD::showVolume(int volume)
            stored("osdcoButtons/index", 2));
 }
 
-void OSD::showBluePrint(QString text)
+void OSD::showBluePrint(const QString &text)
 {
     qmlView->callRoot("addBluePrint", {text, stored("fso/index", 0), stored("osdcoButtons/index", 2)});
     keepOnTop();

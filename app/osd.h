@@ -34,7 +34,8 @@ public:
     Q_INVOKABLE void showProfile(QString text);
     Q_INVOKABLE void showDpi(int dpi);
     Q_INVOKABLE void showVolume(int volume);
-    Q_INVOKABLE void showBluePrint(QString text);
+    // Also what device code reaches through OsdNotices.
+    Q_INVOKABLE void showBluePrint(const QString &text) override;
 
     // Framework code (timer notices) reaches the display through OsdNotices.
     int showTextWithResult(const QString &text, int position, int fontSize, int duration, int colour) override;

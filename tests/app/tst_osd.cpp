@@ -186,7 +186,9 @@ void TestOsd::bluePrintTakesStoredLook()
     ProgramFolder::settings()->setValue(QStringLiteral("fso/index"), 3);
     ProgramFolder::settings()->setValue(QStringLiteral("pb/index"), 0);
     OSD osd(nullptr);
-    osd.showBluePrint(QStringLiteral("plan"));
+    // Device code reaches the display through the framework's interface only.
+    QCOMPARE(OsdNotices::instance(), &osd);
+    OsdNotices::instance()->showBluePrint(QStringLiteral("plan"));
     const QList<Notice> shown = notices(osd);
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().message, QStringLiteral("plan"));
