@@ -153,7 +153,7 @@ endfunction()
 # The time a test runs is spent in the libraries. The shared precompiled set is made with the
 # same level as the programs that load it.
 function(_kelm_test_optimisation target)
-  if(KELM_SANITIZE)
+  if(KELM_SANITIZE OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(${target} PRIVATE -O0)
   else()
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)

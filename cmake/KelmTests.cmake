@@ -112,7 +112,7 @@ set(KELM_WAITING_TESTS
 
 # The longest tests, with their seconds on two cores: a first run, which has no timings
 # of an earlier one, starts them first so they do not end the run alone.
-set(KELM_LONG_TESTS tst_kelmsimulated=100 tst_devicedetection=50 fuzz_updatescripts=30 tst_ketrel=29
+set(KELM_LONG_TESTS tst_kelmsimulated=55 tst_devicedetection=50 fuzz_updatescripts=30 tst_ketrel=29
   tst_korvoq7keys=21 tst_korvoq7ui=20 tst_settingswindow=17 tst_draskcommands=17 tst_updates=16)
 
 # Gives a test its share of the cores; kelm_add_test does it for its tests, fuzz/CMakeLists.txt

@@ -3,6 +3,7 @@
 #include "tests/kit/xvfbserver.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -25,12 +26,6 @@ QRect settingsWindow(const QString &display, qint64 pid)
             return r;
     }
     return QRect();
-}
-
-QImage screenshot(const QString &display, const QString &file)
-{
-    run(display, tool("import"), {"-window", "root", file});
-    return QImage(file);
 }
 
 // Share of pixels inside the rectangle that differ between the two pictures.
@@ -56,6 +51,23 @@ int colours(const QImage &image, const QRect &r)
             seen.insert(image.pixel(x, y));
     }
     return int(seen.size());
+}
+
+// The screen once the area has stopped changing: two pictures a moment apart alike. A window
+// that keeps changing is taken as it is after a while.
+QImage settledScreen(const QString &display, const QRect &area)
+{
+    QImage last = screen(display);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3000) {
+        QTest::qWait(100);
+        const QImage next = screen(display);
+        if (!last.isNull() && !next.isNull() && changed(last, next, area) == 0)
+            return next;
+        last = next;
+    }
+    return last;
 }
 
 } // namespace
@@ -95,7 +107,7 @@ void TestKelmSimulated::draskWindowFromTheDeviceList()
 {
     QFETCH(QString, productId);
     QFETCH(QString, pack);
-    for (const char *needed : {"Xvfb", "xdotool", "import"}) {
+    for (const char *needed : {"Xvfb", "xdotool"}) {
         if (tool(needed).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(needed))));
     }
@@ -128,9 +140,9 @@ void TestKelmSimulated::draskWindowFromTheDeviceList()
     // The mouse's device object makes its settings folder just before the list shows it.
     QTRY_VERIFY_WITH_TIMEOUT(!QDir(dir.filePath(QStringLiteral("Settings"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(),
                              30000);
-    QTest::qWait(1000);
-
-    const QImage before = screenshot(display, dir.filePath("before.png"));
+    // Both windows draw on the system palette's background, so a part of the area is enough.
+    const QRect deviceArea(window.x() + 290, window.y() + 60, window.width() - 300, window.height() - 120);
+    const QImage before = settledScreen(display, deviceArea);
     QVERIFY(!before.isNull());
     // The first entry of the device list, below its heading at the window's left. A device that
     // reads its keyboard for a while at start is listed only then: the click is made again until
@@ -139,19 +151,15 @@ void TestKelmSimulated::draskWindowFromTheDeviceList()
         xdotool(display, {"mousemove", QString::number(window.x() + 100), QString::number(window.y() + 118),
                           "click", "1"});
     };
-    // Both windows draw on the system palette's background, so a part of the area is enough.
     QImage after;
-    const QRect deviceArea(window.x() + 290, window.y() + 60, window.width() - 300, window.height() - 120);
     QTRY_VERIFY_WITH_TIMEOUT(
-        (clickFirstDevice(), changed(before, after = screenshot(display, dir.filePath("after.png")), deviceArea) > 0.05),
+        (clickFirstDevice(), changed(before, after = screen(display), deviceArea) > 0.05),
         20000);
-    QTest::qWait(1000);
-
     const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::currentPath());
     QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("/simulated-") + pack + QStringLiteral(".png");
-    after = screenshot(display, file);
-    QVERIFY2(!after.isNull(), qPrintable(file));
+    after = settledScreen(display, window.intersected(after.rect()));
+    QVERIFY2(after.save(file), qPrintable(file));
     // Not blank: the device window draws pictures and text, not one or two flat colours.
     QVERIFY2(colours(after, window.intersected(after.rect())) > 50,
              qPrintable(QStringLiteral("%1 colours").arg(colours(after, window.intersected(after.rect())))));

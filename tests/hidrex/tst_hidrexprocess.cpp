@@ -93,7 +93,7 @@ int colours(const QImage &image, const QRect &r)
 
 bool xToolsMissing(QString *reason)
 {
-    for (const char *needed : {"Xvfb", "xdotool", "import"}) {
+    for (const char *needed : {"Xvfb", "xdotool"}) {
         if (tool(needed).isEmpty()) {
             *reason = QStringLiteral("%1 is not installed").arg(QLatin1String(needed));
             return true;
@@ -149,9 +149,8 @@ void TestHidrexProcess::buttonReachesKelmAndKelmsAnswerLightsTheHeadset()
     // Not blank: the log's lines are drawn as text over the list's background.
     QImage shot;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (run(display, tool("import"), {"-window", "root", file}), shot = QImage(file),
-         !shot.isNull() && colours(shot, window.intersected(shot.rect())) > 10),
-        20000);
+        (shot = screen(display), !shot.isNull() && colours(shot, window.intersected(shot.rect())) > 10), 20000);
+    QVERIFY2(shot.save(file), qPrintable(file));
     QCOMPARE(hidrex.process.state(), QProcess::Running);
     stop(hidrex.process);
     xvfb.stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -7,8 +8,8 @@
 
 class QProcess;
 
-// Helpers for tests that drive a program on their own X display from outside (xdotool,
-// ImageMagick).
+// Helpers for tests that drive a program on their own X display from outside (xdotool, and
+// pictures of the screen).
 namespace XDisplayTools {
 
 // The installed program's path, empty when it is missing.
@@ -17,6 +18,9 @@ QString tool(const char *name);
 QString run(const QString &display, const QString &program, const QStringList &args);
 // xdotool on the display.
 QString xdotool(const QString &display, const QStringList &args);
+// A picture of the whole screen, read from the X server itself (an ImageMagick run per picture
+// cost more than the rest of a screen test); null when the display does not open.
+QImage screen(const QString &display);
 // The screen rectangles of the process's visible windows.
 QList<QRect> visibleWindows(const QString &display, qint64 pid);
 // Ends a helper process the test started, by its own handle.
