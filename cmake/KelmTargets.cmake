@@ -147,11 +147,10 @@ function(_kelm_set_apart target)
   endforeach()
 endfunction()
 
-# Test programs are compiled in every build and run a few times: at -O1 they compile about a
-# third faster than at -O2, and the libraries they test keep the build's level. With the
-# sanitizers (clang) -O0 halves their compile again; in the default build (gcc) it gains little.
-# The time a test runs is spent in the libraries. The shared precompiled set is made with the
-# same level as the programs that load it.
+# Test programs are compiled in every build and run a few times, and the time a test runs is
+# spent in the libraries, which keep the build's level. With clang, -O0 compiles them in half
+# the time -O1 takes; with gcc -O0 gains little over -O1, which is a third faster than -O2. The
+# shared precompiled set is made with the same level as the programs that load it.
 function(_kelm_test_optimisation target)
   if(KELM_SANITIZE OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(${target} PRIVATE -O0)
