@@ -8,7 +8,8 @@
 # Every target, however it was declared, gets at the end of configuring (kelm_finish_targets):
 # - precompiled Qt headers: one set for each combination of Qt modules the libraries compile
 #   with, shared by those libraries; every program that links the test kit reuses one more set
-#   (each compiled once), and is compiled at -O1 in the default build;
+#   (each compiled once), and is compiled with little optimisation and no fuzzer coverage
+#   (_kelm_test_compile_options);
 # - a unity build of each library: its sources compiled KELM_UNITY_BATCH at a time. A file that
 #   must stay apart (it includes X11 headers, whose macros break Qt's) is found by its includes
 #   and compiled alone; any other file can be set apart with
@@ -149,13 +150,18 @@ endfunction()
 
 # Test programs are compiled in every build and run a few times, and the time a test runs is
 # spent in the libraries, which keep the build's level. With clang, -O0 compiles them in half
-# the time -O1 takes; with gcc -O0 gains little over -O1, which is a third faster than -O2. The
-# shared precompiled set is made with the same level as the programs that load it.
-function(_kelm_test_optimisation target)
+# the time -O1 takes; with gcc -O0 gains little over -O1, which is a third faster than -O2.
+# libFuzzer's coverage is for the fuzz programs, which link no test program's code; without it
+# a sanitized test batch compiles in two thirds of the time. The shared precompiled set is made
+# with the same options as the programs that load it.
+function(_kelm_test_compile_options target)
   if(KELM_SANITIZE OR CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(${target} PRIVATE -O0)
   else()
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
+  endif()
+  if(KELM_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
   endif()
 endfunction()
 
@@ -246,10 +252,10 @@ function(kelm_finish_targets)
     endif()
   endforeach()
   if(TARGET kelm_testpch)
-    _kelm_test_optimisation(kelm_testpch)
+    _kelm_test_compile_options(kelm_testpch)
   endif()
   foreach(t IN LISTS test_programs)
-    _kelm_test_optimisation(${t})
+    _kelm_test_compile_options(${t})
     target_precompile_headers(${t} REUSE_FROM kelm_testpch)
     get_target_property(automoc ${t} AUTOMOC)
     if(automoc)
