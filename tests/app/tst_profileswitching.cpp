@@ -339,18 +339,26 @@ void TestProfileSwitching::desktopKeysReachBothListenersInOrder()
 
     const unsigned int keyA = XKeysymToKeycode(x, XK_a);
     const unsigned int keyZ = XKeysymToKeycode(x, XK_z);
-    // The poller's first reading counts as "already held": press Z until it reports it, so
-    // both loops are past their start.
+    // Each loop's first reading counts as "already held": press Z until both report it let go,
+    // so both loops are past their start. The device's loop can start well after the other on a
+    // loaded machine, and a press still on its way can reach either later: what follows leaves
+    // Z out.
+    const QRegularExpression warmUp(QStringLiteral("^(3:key )?90 "));
+    const auto withoutWarmUp = [&warmUp](QStringList list) {
+        list.removeIf([&warmUp](const QString &entry) { return warmUp.match(entry).hasMatch(); });
+        return list;
+    };
     QVERIFY(QTest::qWaitFor([&] {
         XTestFakeKeyEvent(x, keyZ, True, CurrentTime);
         XSync(x, False);
         QTest::qWait(10);
         XTestFakeKeyEvent(x, keyZ, False, CurrentTime);
         XSync(x, False);
-        return QTest::qWaitFor([&] { return !seen.filter(QRegularExpression(QStringLiteral("^90 up"))).isEmpty(); }, 100);
-    }, 10000));
-    // The device hears of it on the key poller's thread; a loaded machine can take a while.
-    QTRY_VERIFY_WITH_TIMEOUT(!calls.isEmpty() && calls.last().startsWith(QLatin1String("3:key 90 up")), 20000);
+        return QTest::qWaitFor([&] {
+            return !seen.filter(QRegularExpression(QStringLiteral("^90 up"))).isEmpty()
+                && !calls.filter(QRegularExpression(QStringLiteral("^3:key 90 up"))).isEmpty();
+        }, 100);
+    }, 20000));
     seen.clear();
     calls.clear();
 
@@ -362,7 +370,8 @@ void TestProfileSwitching::desktopKeysReachBothListenersInOrder()
         if (!change)
             return true;
         ++step;
-        return QTest::qWaitFor([&] { return calls.size() == step && seen.size() == step; }, 20000);
+        return QTest::qWaitFor(
+            [&] { return withoutWarmUp(calls).size() == step && withoutWarmUp(seen).size() == step; }, 20000);
     };
     QVERIFY(act([&] { XTestFakeMotionEvent(x, -1, 100, 110, CurrentTime); }, false));
     QTRY_COMPARE(desktop.cursorPos(), QPoint(100, 110));
@@ -378,10 +387,10 @@ void TestProfileSwitching::desktopKeysReachBothListenersInOrder()
     const QStringList expected{"65 down 100,110", "1 down 200,150", "65 up 200,150",
                                "6 down 200,150",  "6 up 200,150",   "1 up 200,150"};
     QStringList recorded;
-    for (const QString &call : std::as_const(calls))
+    for (const QString &call : withoutWarmUp(calls))
         recorded << call.mid(QStringLiteral("3:key ").size());
     QCOMPARE(recorded, expected);
-    QCOMPARE(seen, expected);
+    QCOMPARE(withoutWarmUp(seen), expected);
 
     devices.at(0)->stopRecording();
     QTRY_VERIFY(!widget->isKeyPollerRunning());

@@ -7,33 +7,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace {
-
-// How far a colour mask of the server's pixels is shifted, and its width in bits.
-void maskShape(unsigned long mask, int *shift, int *bits)
-{
-    *shift = 0;
-    *bits = 0;
-    while (mask && !(mask & 1)) {
-        mask >>= 1;
-        ++*shift;
-    }
-    while (mask & 1) {
-        mask >>= 1;
-        ++*bits;
-    }
-}
-
-int channel(unsigned long pixel, int shift, int bits)
-{
-    if (bits == 0)
-        return 0;
-    const unsigned long value = (pixel >> shift) & ((1ul << bits) - 1);
-    return int(value * 255 / ((1ul << bits) - 1));
-}
-
-} // namespace
-
 QString XDisplayTools::tool(const char *name)
 {
     return QStandardPaths::findExecutable(QLatin1String(name));
@@ -66,25 +39,13 @@ QImage XDisplayTools::screen(const QString &display)
     if (XGetWindowAttributes(x, root, &attributes)) {
         if (XImage *shot = XGetImage(x, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
                                      AllPlanes, ZPixmap)) {
+            // The 24-bit screens of the test servers (XvfbServer) are laid out as RGB32; a
+            // screen of another kind gives no picture.
             if (shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst && shot->red_mask == 0xff0000
                 && shot->green_mask == 0xff00 && shot->blue_mask == 0xff) {
-                // What Xvfb's 24-bit screens give on this machine kind: the layout of RGB32.
                 picture = QImage(reinterpret_cast<const uchar *>(shot->data), shot->width, shot->height,
                                  shot->bytes_per_line, QImage::Format_RGB32)
                               .copy();
-            } else {
-                int rs, rb, gs, gb, bs, bb;
-                maskShape(shot->red_mask, &rs, &rb);
-                maskShape(shot->green_mask, &gs, &gb);
-                maskShape(shot->blue_mask, &bs, &bb);
-                picture = QImage(shot->width, shot->height, QImage::Format_RGB32);
-                for (int py = 0; py < shot->height; ++py) {
-                    for (int px = 0; px < shot->width; ++px) {
-                        const unsigned long pixel = XGetPixel(shot, px, py);
-                        picture.setPixel(px, py, qRgb(channel(pixel, rs, rb), channel(pixel, gs, gb),
-                                                      channel(pixel, bs, bb)));
-                    }
-                }
             }
             XDestroyImage(shot);
         }

@@ -19,7 +19,8 @@ QString run(const QString &display, const QString &program, const QStringList &a
 // xdotool on the display.
 QString xdotool(const QString &display, const QStringList &args);
 // A picture of the whole screen, read from the X server itself (an ImageMagick run per picture
-// cost more than the rest of a screen test); null when the display does not open.
+// cost more than the rest of a screen test); null when the display does not open or its
+// screen is not 24-bit colour.
 QImage screen(const QString &display);
 // The screen rectangles of the process's visible windows.
 QList<QRect> visibleWindows(const QString &display, qint64 pid);
