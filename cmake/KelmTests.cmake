@@ -97,21 +97,18 @@ endfunction()
 
 # How CTest shares the cores among tests. Some tests spend most of their time waiting (for the
 # program's own timers, for programs they start, for a device reader's read time-outs) and use
-# little processor; some wait about half their time; the rest keep a core busy. The resource
-# file scripts/setup gives CTest has two slots per core: a busy test takes two, a half-busy one
-# one, a waiting one none, so with
-#     ctest --parallel <tests at once> --resource-spec-file <file with two slots per core>
-# the waiting tests run beside as many busy ones as there are cores, also while a fuzz target
-# keeps each core busy. Without the file each test counts one job.
-# Measured: waiting, processor time under a quarter of the time they run, and at least two
-# seconds; half-busy, at most seven tenths in both builds and at least five seconds.
+# little processor; the rest keep a core busy. A busy test takes one of the "cores" that a
+# resource file gives CTest, a waiting one none, so with
+#     ctest --parallel <tests at once> --resource-spec-file <file with one slot per core>
+# (what scripts/setup runs) the waiting tests run beside as many busy ones as there are cores,
+# also while a fuzz target keeps each core busy. Without the file each test counts one job.
+# Measured: processor time under a quarter of the time they run, and at least two seconds.
 set(KELM_WAITING_TESTS
   tst_cm108bdriver tst_devicedetection tst_draskcommands tst_draskfirmwareoffer tst_draskroad
   tst_draskstatistics tst_ketrel tst_korvoq7device tst_korvoq7keys tst_korvoq7profile tst_korvorgbroad
   tst_korvorgbui_keys tst_korvorgbui_updates tst_macrosoftplayer tst_permissionnotice
   tst_quarilrgbcommands tst_quarilrgbroad tst_quarilrgbui_firmware tst_quarilrgbui_update
   tst_systemactions tst_tolmcommands tst_tolmroad tst_updates)
-set(KELM_HALF_BUSY_TESTS tst_draskwindow tst_kelmsimulated tst_korvoq7ui tst_settingswindow)
 
 # The longest tests, with their seconds on two cores: a first run, which has no timings
 # of an earlier one, starts them first so they do not end the run alone.
@@ -121,10 +118,8 @@ set(KELM_LONG_TESTS tst_kelmsimulated=55 tst_devicedetection=50 fuzz_updatescrip
 # Gives a test its share of the cores; kelm_add_test does it for its tests, fuzz/CMakeLists.txt
 # for its own.
 function(kelm_test_slots name)
-  if(name IN_LIST KELM_HALF_BUSY_TESTS)
+  if(NOT name IN_LIST KELM_WAITING_TESTS)
     set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "cores:1")
-  elseif(NOT name IN_LIST KELM_WAITING_TESTS)
-    set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "cores:2")
   endif()
   foreach(entry IN LISTS KELM_LONG_TESTS)
     if(entry MATCHES "^${name}=([0-9]+)$")
