@@ -136,6 +136,12 @@ int SimDevice::readsAsked() const
     return reads;
 }
 
+int SimDevice::readsWaiting() const
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    return waiting;
+}
+
 int SimDevice::handleRead(int interfaceIndex, QByteArray &data, int maxLength, int timeoutMs,
                           const std::atomic<bool> *cancelled)
 {
@@ -146,12 +152,15 @@ int SimDevice::handleRead(int interfaceIndex, QByteArray &data, int maxLength, i
     onRead(interfaceIndex, maxLength, timeoutMs);
     auto &queue = inputs[size_t(interfaceIndex)];
     const auto stopped = [cancelled] { return cancelled && cancelled->load(); };
-    const auto ready = [&] { return !plugged || !queue.empty() || stopped(); };
+    // A device that starts refusing reads fails the read already waiting, as a real one does.
+    const auto ready = [&] { return !plugged || readsFail || !queue.empty() || stopped(); };
+    ++waiting;
     if (timeoutMs < 0)
         inputArrived.wait(locker, ready);
     else
         inputArrived.wait_for(locker, std::chrono::milliseconds(timeoutMs), ready);
-    if (!plugged)
+    --waiting;
+    if (!plugged || readsFail)
         return -1;
     if (queue.empty() || stopped()) {
         data.clear();

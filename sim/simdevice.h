@@ -73,6 +73,8 @@ public:
     void setReadsFail(bool fail);
     // Reads asked of the device so far, on any interface.
     int readsAsked() const;
+    // Reads now waiting for an input report.
+    int readsWaiting() const;
 
     // Calls from the simulated handles. Each returns what hidapi would.
     int handleSendFeature(int interfaceIndex, const QByteArray &data);
@@ -114,6 +116,7 @@ private:
     std::vector<std::deque<QByteArray>> inputs;
     int unplugCountdown = -1;
     int reads = 0;
+    int waiting = 0;
     bool readsFail = false;
     bool plugged = false;
     SimBus *bus = nullptr;

@@ -46,6 +46,9 @@ void TestDraskReader::secondMouseEventsArriveWhileThePoolIsBusy()
 void TestDraskReader::refusedReadsAreRetriedEverMoreSlowly()
 {
     DraskRig rig{0xB401};
+    // The event reader is already waiting in a read when the mouse starts refusing: that read
+    // fails too, it does not wait out its time.
+    QTRY_VERIFY(rig.sim->readsWaiting() > 0);
     QElapsedTimer clock;
     clock.start();
     const int before = rig.sim->readsAsked();
