@@ -10,6 +10,7 @@
 #include "sim/simdevice.h"
 #include "tests/kit/testkit.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
@@ -446,24 +447,27 @@ void TestDeviceDetection::missingLibraryKeepsDeviceOut()
 void TestDeviceDetection::noticesAreCoalesced()
 {
     DetectionFixture f;
+    // Times are taken from before what starts them: a loaded machine only makes them longer.
+    QElapsedTimer clock;
+    clock.start();
     auto w = std::make_unique<Widget>();
     QCOMPARE(w->deviceCheckTimerObject()->interval(), 1000);
     QVERIFY(w->deviceCheckTimerObject()->isSingleShot());
     // The first check waits 2000 ms after the start.
-    QTest::qWait(1200);
-    QCOMPARE(f.checks(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(f.checks(), 1, 10000);
+    QVERIFY2(clock.elapsed() >= 1800, qPrintable(QStringLiteral("first check after %1 ms").arg(clock.elapsed())));
 
+    // Five notices 100 ms apart: one check, a second after the last of them.
     std::vector<std::unique_ptr<SimDevice>> mice;
     for (int i = 0; i < 5; ++i) {
         mice.push_back(drask(QStringLiteral("n%1").arg(i)));
+        clock.restart();
         f.bus.plug(mice.back().get());
         QTest::qWait(100);
     }
-    QTest::qWait(600);
-    QCOMPARE(f.checks(), 1);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("two identical devices"));
     QTRY_COMPARE_WITH_TIMEOUT(f.checks(), 2, 10000);
+    QVERIFY2(clock.elapsed() >= 900, qPrintable(QStringLiteral("checked %1 ms after the last notice").arg(clock.elapsed())));
     QTest::qWait(1500);
     QCOMPARE(f.checks(), 2);
     for (auto &m : mice)

@@ -18,6 +18,7 @@
 #include "tests/app/shellfixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QResource>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -344,10 +345,14 @@ void TestSettingsWindow::hideDeletesWindowLater()
     ShellFixture f;
     Widget &w = f.start();
     QPointer<KELM> window = w.settingsWindow;
+    // Timed from before the call: a loaded machine can only make the time longer.
+    QElapsedTimer clock;
+    clock.start();
     window->hide();
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     QVERIFY(window);
     QTRY_VERIFY_WITH_TIMEOUT(!window, 2000);
+    QVERIFY2(clock.elapsed() >= 150, qPrintable(QStringLiteral("deleted after %1 ms").arg(clock.elapsed())));
     QVERIFY(!w.settingsWindow);
 }
 
