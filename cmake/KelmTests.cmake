@@ -109,6 +109,10 @@ set(KELM_WAITING_TESTS
   tst_korvorgbui_keys tst_korvorgbui_updates tst_macrosoftplayer tst_permissionnotice
   tst_quarilrgbcommands tst_quarilrgbroad tst_quarilrgbui_firmware tst_quarilrgbui_update
   tst_systemactions tst_tolmcommands tst_tolmroad tst_updates)
+# Tests that wait most of their time only without the sanitizers (about a third of their time
+# on the processor), which make them busy: the program on every simulated model, the settings
+# window.
+set(KELM_WAITING_TESTS_UNSANITIZED tst_kelmsimulated tst_settingswindow)
 
 # The longest tests, with their seconds on two cores: a first run, which has no timings
 # of an earlier one, starts them first so they do not end the run alone.
@@ -118,7 +122,7 @@ set(KELM_LONG_TESTS tst_kelmsimulated=55 tst_devicedetection=50 fuzz_updatescrip
 # Gives a test its share of the cores; kelm_add_test does it for its tests, fuzz/CMakeLists.txt
 # for its own.
 function(kelm_test_slots name)
-  if(NOT name IN_LIST KELM_WAITING_TESTS)
+  if(NOT name IN_LIST KELM_WAITING_TESTS AND (KELM_SANITIZE OR NOT name IN_LIST KELM_WAITING_TESTS_UNSANITIZED))
     set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "cores:1")
   endif()
   foreach(entry IN LISTS KELM_LONG_TESTS)
