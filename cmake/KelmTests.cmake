@@ -109,9 +109,8 @@ set(KELM_WAITING_TESTS
   tst_korvorgbui_keys tst_korvorgbui_updates tst_macrosoftplayer tst_permissionnotice
   tst_quarilrgbcommands tst_quarilrgbroad tst_quarilrgbui_firmware tst_quarilrgbui_update
   tst_systemactions tst_tolmcommands tst_tolmroad tst_updates)
-# Tests that wait most of their time only without the sanitizers (about a third of their time
-# on the processor), which make them busy: the program on every simulated model, the settings
-# window.
+# Tests that wait most of their time only without the sanitizers (about a third of it on the
+# processor; over half with them): the program on every simulated model, the settings window.
 set(KELM_WAITING_TESTS_UNSANITIZED tst_kelmsimulated tst_settingswindow)
 
 # The longest tests, with their seconds on two cores: a first run, which has no timings
