@@ -28,6 +28,15 @@ QString XDisplayTools::xdotool(const QString &display, const QStringList &args)
     return run(display, tool("xdotool"), args);
 }
 
+namespace {
+
+void destroyShot(void *shot)
+{
+    XDestroyImage(static_cast<XImage *>(shot));
+}
+
+} // namespace
+
 QImage XDisplayTools::screen(const QString &display)
 {
     Display *x = XOpenDisplay(display.toLocal8Bit().constData());
@@ -40,14 +49,15 @@ QImage XDisplayTools::screen(const QString &display)
         if (XImage *shot = XGetImage(x, root, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
                                      AllPlanes, ZPixmap)) {
             // The 24-bit screens of the test servers (XvfbServer) are laid out as RGB32; a
-            // screen of another kind gives no picture.
+            // screen of another kind gives no picture. The picture keeps the server's bytes
+            // rather than a copy of them, and frees them with the image.
             if (shot->bits_per_pixel == 32 && shot->byte_order == LSBFirst && shot->red_mask == 0xff0000
                 && shot->green_mask == 0xff00 && shot->blue_mask == 0xff) {
-                picture = QImage(reinterpret_cast<const uchar *>(shot->data), shot->width, shot->height,
-                                 shot->bytes_per_line, QImage::Format_RGB32)
-                              .copy();
+                picture = QImage(reinterpret_cast<uchar *>(shot->data), shot->width, shot->height,
+                                 shot->bytes_per_line, QImage::Format_RGB32, destroyShot, shot);
+            } else {
+                XDestroyImage(shot);
             }
-            XDestroyImage(shot);
         }
     }
     XCloseDisplay(x);
