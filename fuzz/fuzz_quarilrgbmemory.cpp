@@ -1,5 +1,6 @@
 // Whatever an RGB keyboard's macro blocks hold: following chains, assembling macros, finding
 // free blocks and writing a profile file's raw blocks back must stay inside the memory.
+#include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 
 #include "fuzz/fuzztarget.h"
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const int failing = size ? data[0] % 64 : -1;
     Keyboard::MacroMemory memory(
-        Keyboard::MacroLayout{}, &Keyboard::quarilRecordStep,
+        Keyboard::MacroLayouts::quarilRGB(),
         [&](int n, uchar *into) {
             fuzzCheck(n >= 0 && n < BlockCount, "reads stay inside the memory");
             if (n == failing)

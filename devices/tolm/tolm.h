@@ -33,6 +33,7 @@ class TolmProfile;
 namespace Keyboard {
 class Transport;
 class EventReader;
+class MacroMemory;
 } // namespace Keyboard
 
 namespace Macro {
@@ -117,7 +118,7 @@ public:
     uchar *keyTable() { return block.data() + Block::KeyTable; }
     const uchar *keyTable() const { return block.data() + Block::KeyTable; }
     uchar *colourBlock() { return block.data() + Block::Colours; }
-    int macroBlockCount() const { return macroBlocks; }
+    int macroBlockCount() const;
     // The cached 128 bytes of a macro block; null at or beyond the block count.
     uchar *macroBlock(int index);
     quint8 minimumTravel() const { return travelMinimum; }
@@ -144,8 +145,11 @@ public:
     // --- macro memory ---
     // Follows the continuation records of a macro's bytes and appends every block reached.
     void walkMacroChain(const uchar *bytes, uint length, QList<int> &blocks);
+    Keyboard::MacroMemory &macroMemory() { return *memory; }
     // Every block a macro in use occupies: first blocks, then continuation blocks.
     QList<int> usedMacroBlocks();
+    // The same with block itself counted as the keyboard holds it rather than the cache.
+    QList<int> usedMacroBlocksRereading(int block);
     // The highest block index not in used, or -1.
     int freeMacroBlock(const QList<int> &used) const;
     // The whole macro of a chain from the cache: repeat count, records, an end record.
@@ -165,6 +169,9 @@ public:
     // Splits the codec's commands into the chain starting at firstBlock; used gets the blocks
     // taken. False, with nothing written, when it does not fit.
     bool writeMacroChain(Macro::Tolm &codec, int firstBlock, QList<int> used);
+    // A macro split into blocks: the commands that start a new one; nothing when a command
+    // alone leaves no room for its block's link.
+    std::optional<QList<int>> planMacroChain(Macro::Tolm &codec) const;
 
     // --- recording on the computer and on the fly ---
     bool macroRecordStart();
@@ -259,6 +266,8 @@ private:
     void playKeySound(int key);
     void buildKeyPositions();
     void copyDeviceMacrosToFiles();
+    // A macro memory of blockCount blocks, every block still to be read.
+    void makeMacroMemory(int blockCount);
     void restoreBackup();
     bool writeBackup();
     void discardBackup();
@@ -293,8 +302,8 @@ private:
     } definitionTexts;
 
     std::array<uchar, Block::Size> block{};
-    std::array<uchar, MaxMacroBlocks * 128> macroArea{};
-    int macroBlocks = MaxMacroBlocks;
+    // The keyboard's macro blocks; their number depends on the firmware.
+    std::unique_ptr<Keyboard::MacroMemory> memory;
     quint8 travelMinimum = 255;
     QByteArray statistics = QByteArray(64, '\0');
     QByteArray counterBytes = QByteArray(5, '\0');

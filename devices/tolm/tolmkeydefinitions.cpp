@@ -195,6 +195,25 @@ const uchar *TolmProfile::setKeyDefinition(uchar key, const uchar *definition, Q
     return result;
 }
 
+bool TolmProfile::canTakeDefinition(uchar key, const uchar *definition) const
+{
+    if (key >= KeyTableEntries)
+        return false;
+    const uchar *e = owner->keyTable() + key * DefinitionSize;
+    if (std::memcmp(e, definition, DefinitionSize) == 0)
+        return true;
+    if (isReference(e, DefineKeyReference))
+        return e[2] < DefineKeyCount;
+    if (isReference(e, ProfileKeyReference))
+        return e[2] < ProfileKeyEntries;
+    return owner->usedDefineKeys().size() < DefineKeyCount;
+}
+
+QString TolmProfile::defineKeysFullText()
+{
+    return tr("All %1 define keys are in use: the key keeps its definition.").arg(DefineKeyCount);
+}
+
 void TolmProfile::restoreDefaultKey(uchar key)
 {
     if (key == DownloadKey) {
@@ -257,7 +276,7 @@ bool Tolm::allProfilesAgree(uchar defineKey) const
     auto *self = const_cast<Tolm *>(this);
     auto chainOf = [self](uchar b) {
         QList<int> chain;
-        if (b < self->macroBlocks) {
+        if (b < self->macroBlockCount()) {
             chain.append(b);
             self->walkMacroChain(self->loadedMacroBlock(b) + 2, MacroBlockSize - 2, chain);
         }

@@ -21,7 +21,7 @@ struct FakeBlocks
     MacroMemory memory(Keyboard::MacroLayout layout)
     {
         return MacroMemory(
-            layout, &Keyboard::quarilRecordStep,
+            layout,
             [this](int n, uchar *into) {
                 ++reads;
                 if (failing.contains(n))
