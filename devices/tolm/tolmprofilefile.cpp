@@ -9,7 +9,6 @@
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/deviceshell.h"
-#include "framework/macrotolm.h"
 
 #include <QBuffer>
 #include <QDataStream>
