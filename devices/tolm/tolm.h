@@ -162,7 +162,8 @@ public:
     int macroSpaceUsed();
     // The cached block, read from the keyboard first when it is not loaded; null out of range.
     uchar *loadedMacroBlock(int index);
-    // Writes one block and reads it back into the cache.
+    // Writes one block and reads it back into the cache (a block whose read-back failed is read
+    // again when next needed); true when both worked.
     bool storeMacroBlock(int index, const uchar *bytes);
     // Another (profile, key) than the one given names block as its macro's first block.
     bool isMacroBlockShared(int block, const TolmProfile *profile, int key);
