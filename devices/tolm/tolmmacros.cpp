@@ -1,5 +1,5 @@
-// The keyboard's macro memory: chains of 128-byte blocks linked by continuation records, the
-// cached copy of the area, and the macro files the keys are assigned.
+// The keyboard's macro memory (chains of 128-byte blocks on the shared keyboard engine) and the
+// macro files the keys are assigned.
 #include "devices/tolm/tolm.h"
 
 #include "devices/keyboard/keyboardmacrolayouts.h"
