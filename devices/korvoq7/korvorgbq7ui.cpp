@@ -153,7 +153,8 @@ void KorvoRGBQ7UI::sendProfileNames()
 
 int KorvoRGBQ7UI::deviceType()
 {
-    return HIDDevice::deviceIdOf(DeviceFamily::KorvoRGBQ7, korvo() ? korvo()->productId() : pid);
+    const KorvoQ7Model *model = korvoQ7Model(korvo() ? korvo()->productId() : pid);
+    return model ? model->deviceId : -1;
 }
 
 void KorvoRGBQ7UI::setLanguage(int languageIndex)

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr quint32 QuarilRGBId = 0x1B80B500;
 constexpr int FirstCheckMs = 1000;
 
 bool isDeveloperMode()
@@ -191,7 +190,8 @@ QVariantList QuarilRGBUI::pageKeys() const
 
 int QuarilRGBUI::deviceType()
 {
-    return vidPid == QuarilRGBId ? 27 : -1;
+    const QuarilRGBModel *model = quarilRGBModelOf(vidPid);
+    return model ? model->deviceId : -1;
 }
 
 void QuarilRGBUI::setLanguage(int languageIndex)

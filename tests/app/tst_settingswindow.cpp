@@ -1,3 +1,4 @@
+#include "app/devicefamilies.h"
 #include "app/hintfile.h"
 #include "app/kelm.h"
 #include "app/msgbox.h"
@@ -170,6 +171,7 @@ void TestSettingsWindow::init()
     windowsMade = 0;
     languagesSet.clear();
     windowCalls.clear();
+    registerDeviceClassRows();
     HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32) { return new ListedDevice; });
     SimOsConfDriver::instance().reset();
 }
