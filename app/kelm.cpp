@@ -52,8 +52,9 @@ QString offerModelName(const QList<DeviceTableEntry> &table, quint16 pid)
     const QMap<int, FamilyModel> models = familyModels();
     for (const FamilyModel &m : models)
         names.insert(m.productId, m.name);
-    // Rows are read after the mice: 0xB407 is also a keyboard's id, and its offer names the
-    // keyboard. The basic pack's row shares a mouse's id, and the CM108B row names a chip.
+    // Rows are read after the mice: the Celdor laser's product id is also a Quaril Lite's, and
+    // its offer names the keyboard. The basic pack's row shares a mouse's id, and the CM108B row
+    // names a chip.
     for (int id = 0; id < table.size(); ++id) {
         const DeviceTableEntry &row = table.at(id);
         if (models.contains(id) || row.modelName.isEmpty() || row.lib == QLatin1String("basic.qrs")
