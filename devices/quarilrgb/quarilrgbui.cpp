@@ -38,7 +38,8 @@ constexpr ExtraKey ExtraKeys[] = {{6, "Fn"}, {107, "Vol-"}, {125, "Vol+"}, {113,
 } // namespace
 
 QuarilRGBUI::QuarilRGBUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), vidPid(id)
+    : DevicePageWindow(parent, dev), vidPid(id),
+      qmlName(QString::fromLatin1((quarilRGBModelOf(id) ? quarilRGBModelOf(id) : &QuarilRGBModels[0])->packKey))
 {
     setGeometry(0, 0, 1024, 690);
     keyDefinitionTable = buildKeyDefinitionTable(DeviceShell::instance()->windowsMajorVersion());
