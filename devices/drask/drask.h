@@ -389,5 +389,7 @@ private:
     Drask *device;
 };
 
+// Its rows of the device class table, from its model table.
+void registerDraskClassRows();
 // Makes the device factory build Drask objects for the family's device ids.
 void registerDraskFamily();

@@ -401,8 +401,15 @@ void KorvoRGBQ7::updateFirmware(QString filePath)
         qCWarning(lcKorvoRGBQ7) << "cannot start" << updater;
 }
 
+void registerKorvoRGBQ7ClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::KorvoRGBQ7, KorvoQ7Models,
+                                 [](const KorvoQ7Model &m) { return m.productId; });
+}
+
 void registerKorvoRGBQ7Family()
 {
+    registerKorvoRGBQ7ClassRows();
     HIDDevice::registerFamily(DeviceFamily::KorvoRGBQ7,
                               [](quint32 productId) -> HIDDevice * { return new KorvoRGBQ7(quint16(productId)); });
 }

@@ -186,5 +186,7 @@ private:
 // only emits the device's vendorCmd. context is the device.
 void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context);
 
+// Its rows of the device class table, from its model table.
+void registerKorvoRGBQ7ClassRows();
 // Makes the device factory build Korvo Q7 RGB objects for the family's device ids.
 void registerKorvoRGBQ7Family();

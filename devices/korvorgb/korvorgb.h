@@ -70,6 +70,7 @@ public:
     quint16 productId() const { return pid; }
     // Null for a product id outside the family table.
     const KorvoRGBModel *model() const { return modelRow; }
+    Macro::DraskMoveForms moveForms() const { return modelRow ? modelRow->moves : Macro::DraskMoveForms{}; }
     QString modelName() const;
     QString displayName() const;
     QString shortName() const;
@@ -211,5 +212,7 @@ private:
     std::array<std::array<quint8, 4>, KeyCount> savedKeyDefinitions{};
 };
 
+// Its rows of the device class table, from its model table.
+void registerKorvoRGBClassRows();
 // Makes the device factory build KorvoRGB objects for the family's device ids.
 void registerKorvoRGBFamily();

@@ -61,5 +61,5 @@ void KorvoRGB::updateFirmware(QString filePath)
         qCWarning(lcKorvoRGB) << "cannot start" << updater;
     closeCommandInterface();
     if (window && window->property("forcedUpdate").toBool())
-        DeviceShell::instance()->closeDevice(HIDDevice::deviceIdOf(DeviceFamily::KorvoRGB, pid));
+        DeviceShell::instance()->closeDevice(modelRow ? modelRow->deviceId : -1);
 }

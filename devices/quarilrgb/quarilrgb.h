@@ -217,5 +217,7 @@ private:
     std::unique_ptr<Keyboard::EventReader> reader;
 };
 
+// Its rows of the device class table, from its model table.
+void registerQuarilRGBClassRows();
 // Makes the device factory build QuarilRGB objects for the family's device ids.
 void registerQuarilRGBFamily();

@@ -99,7 +99,8 @@ void QuarilRGBUI::checkFirmware(QString online)
     if (firmwareUpdateRunning || needsForcedUpdate(getFWVersion()))
         return;
     DeviceShell *shell = DeviceShell::instance();
-    const QString name = vidPid == 0x1B80B500 ? QStringLiteral("QuarilRGB") : QString();
+    const QuarilRGBModel *model = quarilRGBModelOf(vidPid);
+    const QString name = model ? QString::fromLatin1(model->messageWord) : QString();
     const QString current = getFWVersion();
     if (current.isEmpty()) {
         shell->showMessage(6, tr("%1 is disconnected. Please unplug %1 and plug it in to start.").arg(name),

@@ -335,5 +335,7 @@ private:
     std::unique_ptr<Keyboard::EventReader> reader;
 };
 
+// Its rows of the device class table, from its model table.
+void registerTolmClassRows();
 // Makes the device factory build Tolm objects for the family's device ids.
 void registerTolmFamily();

@@ -1,5 +1,6 @@
 #include "app/archive.h"
 #include "app/detachedstart.h"
+#include "app/devicefamilies.h"
 #include "app/downloader.h"
 #include "app/kelm.h"
 #include "app/msgbox.h"
@@ -235,6 +236,7 @@ void TestUpdates::init()
 {
     MsgBox::history().clear();
     MsgBox::setAnswer(-1);
+    registerDeviceClassRows();
     HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32 a) { return new UpdatedDevice(a); });
 }
 

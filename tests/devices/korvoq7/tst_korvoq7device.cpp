@@ -354,6 +354,7 @@ void TestKorvoQ7Device::deleteWhileTheMouseKeepsReporting()
 
 void TestKorvoQ7Device::modelsAgreeWithTheProgram()
 {
+    registerKorvoRGBQ7Family(); // its rows of the class table
     for (const KorvoQ7Model &m : KorvoQ7Models) {
         QCOMPARE(korvoQ7Model(m.productId), &m);
         QSettings table(sourceFolder() + QStringLiteral("/packs/basic/devices.ini"), QSettings::IniFormat);
