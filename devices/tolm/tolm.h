@@ -260,7 +260,8 @@ private:
     void buildKeyPositions();
     void copyDeviceMacrosToFiles();
     void restoreBackup();
-    bool writeBackup();
+    // The family's steps on the shared firmware-update road.
+    class FirmwareSteps;
     void discardBackup();
     QString otfTableFile() const;
     void restoreOnTheFlyTable();

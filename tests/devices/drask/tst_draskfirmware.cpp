@@ -326,7 +326,7 @@ void TestDraskFirmware::refusedArchiveStartsNothing_data()
     QTest::addColumn<bool>("message");
     QTest::newRow("entry leaving the folder") << "u.zip" << "../u.exe" << true;
     QTest::newRow("archive without its updater") << "u.zip" << "readme.txt" << true;
-    QTest::newRow("no file name at all") << "" << "u.exe" << false;
+    QTest::newRow("no file name at all") << "" << "u.exe" << true;
 }
 
 void TestDraskFirmware::refusedArchiveStartsNothing()

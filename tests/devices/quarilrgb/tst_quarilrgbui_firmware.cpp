@@ -81,7 +81,7 @@ void TestQuarilRGBFirmwarePrompt::forcedUpdateStartsTheUpdaterBesideTheProgram()
     QVERIFY(w.window->property("firmwareUpdateRunning").toBool());
     QCOMPARE(scope.launcher.starts.size(), 1);
     QCOMPARE(scope.launcher.starts.first().program, w.rig.folder.filePath(Updater));
-    QCOMPARE(scope.launcher.starts.first().workingFolder, w.rig.folder.filePath(QStringLiteral("FWUpdater/QUARIL RGB")));
+    QCOMPARE(scope.launcher.starts.first().workingFolder, w.rig.folder.filePath(QStringLiteral("FWUpdater/QUARIL RGB/")));
     // The keyboard goes to the updater.
     QTRY_VERIFY_WITH_TIMEOUT(w.shell().calls.contains(QStringLiteral("close 27")), 5000);
     QVERIFY(!w.shell().calls.contains(QStringLiteral("download 27")));
