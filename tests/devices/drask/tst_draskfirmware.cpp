@@ -4,6 +4,7 @@
 #include "draskrig.h"
 #include "framework/hiddeviceui.h"
 #include "platform/process/processlauncher.h"
+#include "tests/kit/firmwarecases.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -102,6 +103,8 @@ private slots:
     void failedBackupStartsNothing();
     void refusedArchiveStartsNothing_data();
     void refusedArchiveStartsNothing();
+    void failedUpdateTellsTheUser_data();
+    void failedUpdateTellsTheUser();
 
     void autoCheckWaitsForListAndBox();
     void autoCheckAnswers_data();
@@ -346,6 +349,32 @@ void TestDraskFirmware::refusedArchiveStartsNothing()
     QVERIFY(!QFile::exists(rig.device->settingsFolder() + QStringLiteral("/backup.bin")));
     QVERIFY(stampCommands(*rig.sim).isEmpty());
     QCOMPARE(shell.messages.size(), message ? 1 : 0);
+}
+
+void TestDraskFirmware::failedUpdateTellsTheUser_data()
+{
+    FirmwareCases::addRows();
+}
+
+void TestDraskFirmware::failedUpdateTellsTheUser()
+{
+    QFETCH(int, failure);
+    RecordingShell shell;
+    FirmwareCases::Launcher refusing;
+    DraskRig rig(0xB406);
+    const QString settings = rig.device->settingsFolder();
+    const QString words = FirmwareCases::prepare(failure, rig.folder.filePath(QStringLiteral("DraskLFW.zip")),
+                                                 QStringLiteral("DraskLFW.exe"),
+                                                 settings + QStringLiteral("/backupProfile3.mk1"), refusing);
+
+    rig.device->updateFirmware(QStringLiteral("DraskLFW.zip"));
+
+    QVERIFY2(FirmwareCases::told(shell.messages, words), qPrintable(shell.messages.join(u'\n')));
+    QVERIFY(shell.messages.first().contains(rig.device->displayName()));
+    QCOMPARE(refusing.starts.size(), failure == FirmwareCases::UpdaterDoesNotStart ? 1 : 0);
+    QCOMPARE(FirmwareCases::backupsLeft(settings), QStringList());
+    QVERIFY(!rig.device->firmwareVersion().isEmpty());
+    QVERIFY(rig.device->hasCommandInterface());
 }
 
 void TestDraskFirmware::autoCheckWaitsForListAndBox()
