@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvoq7models.h"
 #include "platform/process/processlauncher.h"
+#include "tests/kit/firmwarecases.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -71,6 +72,8 @@ private slots:
     void setCurrentProfileSendsKeysThenSettings();
     void firmwareUpdateUnpacksBacksUpAndStarts();
     void firmwareArchiveWithEscapingEntryIsRefused();
+    void failedFirmwareUpdateTellsTheUser_data();
+    void failedFirmwareUpdateTellsTheUser();
     void deleteWhileTheMouseKeepsReporting();
     void modelsAgreeWithTheProgram();
 };
@@ -337,6 +340,30 @@ void TestKorvoQ7Device::firmwareArchiveWithEscapingEntryIsRefused()
     rig.device->updateFirmware(QStringLiteral("fw.zip"));
     QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("FWUpdater/escaped.txt"))));
     QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("FWUpdater/Korvo Q7 RGB/KORVO Q7 Updater.exe"))));
+}
+
+void TestKorvoQ7Device::failedFirmwareUpdateTellsTheUser_data()
+{
+    FirmwareCases::addRows();
+}
+
+void TestKorvoQ7Device::failedFirmwareUpdateTellsTheUser()
+{
+    QFETCH(int, failure);
+    KorvoQ7Rig rig;
+    FirmwareCases::Launcher launcher;
+    const QString settings = rig.folder.filePath(QStringLiteral("Settings/Korvo Q7 RGB"));
+    const QString words = FirmwareCases::prepare(failure, rig.folder.filePath(QStringLiteral("KorvoQ7FW.zip")),
+                                                 QStringLiteral("KORVO Q7 Updater.exe"),
+                                                 settings + QStringLiteral("/backupProfile2.mv0"), launcher);
+
+    rig.device->updateFirmware(QStringLiteral("KorvoQ7FW.zip"));
+
+    QVERIFY2(FirmwareCases::told(rig.shell.messages, words), qPrintable(rig.shell.messages.join(u'\n')));
+    QVERIFY(rig.shell.messages.first().contains(rig.device->displayName()));
+    QCOMPARE(launcher.starts.size(), failure == FirmwareCases::UpdaterDoesNotStart ? 1 : 0);
+    QCOMPARE(FirmwareCases::backupsLeft(settings), QStringList());
+    QVERIFY(!rig.device->firmwareVersion().isEmpty());
 }
 
 void TestKorvoQ7Device::deleteWhileTheMouseKeepsReporting()

@@ -1,6 +1,7 @@
 #include "framework/hiddeviceui.h"
 #include "platform/process/processlauncher.h"
 #include "tests/devices/korvorgb/korvorgbrig.h"
+#include "tests/kit/firmwarecases.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,6 +78,8 @@ private slots:
     void backupsBeforeTheUpdater();
     void staleUpdaterNeverRuns();
     void forcedUpdateClosesTheDevice();
+    void failedUpdateTellsTheUser_data();
+    void failedUpdateTellsTheUser();
 };
 
 void TestKorvoRGBFirmware::backupsBeforeTheUpdater()
@@ -140,6 +143,34 @@ void TestKorvoRGBFirmware::forcedUpdateClosesTheDevice()
     rig.device->updateFirmware(archive);
     QCOMPARE(launcher.starts.size(), 1);
     QCOMPARE(rig.shell.calls.filter(QStringLiteral("close")), QStringList{QStringLiteral("close 33")});
+}
+
+void TestKorvoRGBFirmware::failedUpdateTellsTheUser_data()
+{
+    FirmwareCases::addRows();
+}
+
+// In the forced-update state of firmware 1.01 as well: the mouse stays when its updater did not start.
+void TestKorvoRGBFirmware::failedUpdateTellsTheUser()
+{
+    QFETCH(int, failure);
+    KorvoRig rig([](SimKorvoRGB &m) { m.setFirmwareVersion(1, 1); });
+    FirmwareCases::Launcher launcher;
+    QWidget settingsWindow;
+    auto *window = new ForcedWindow(&settingsWindow, rig.device.get());
+    rig.device->setWindow(window);
+    const QString download = rig.folder.filePath(QStringLiteral("KorvoFW.zip"));
+    const QString words =
+        FirmwareCases::prepare(failure, download, QLatin1String(Updater), rig.device->backupPath(2), launcher);
+
+    rig.device->updateFirmware(download);
+
+    QVERIFY2(FirmwareCases::told(rig.shell.messages, words), qPrintable(rig.shell.messages.join(u'\n')));
+    QVERIFY(rig.shell.messages.first().contains(rig.device->displayName()));
+    QCOMPARE(rig.shell.calls.filter(QStringLiteral("close")), QStringList());
+    QCOMPARE(launcher.starts.size(), failure == FirmwareCases::UpdaterDoesNotStart ? 1 : 0);
+    QCOMPARE(FirmwareCases::backupsLeft(rig.device->settingsPath()), QStringList());
+    QCOMPARE(rig.device->firmwareVersion(), QStringLiteral("1.01"));
 }
 
 QTEST_MAIN(TestKorvoRGBFirmware)
