@@ -12,28 +12,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
-
-// A zip archive with the given entries, written to path.
-bool makeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto &entry : entries) {
-        QuaZipFile out(&zip);
-        if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
-            return false;
-        out.write(entry.second);
-        out.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
-}
 
 QList<QByteArray> stampCommands(const SimDrask &sim)
 {
@@ -133,7 +113,7 @@ void TestDraskFirmware::cleanup()
 void TestDraskFirmware::placeArchive(const DraskRig &rig, const QString &name,
                                      const QList<QPair<QString, QByteArray>> &entries)
 {
-    QVERIFY(makeZip(rig.folder.filePath(name), entries));
+    QVERIFY(FirmwareCases::makeZip(rig.folder.filePath(name), entries));
 }
 
 void TestDraskFirmware::updateBacksUpThenStartsUpdater_data()

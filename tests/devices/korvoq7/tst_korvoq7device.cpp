@@ -10,9 +10,6 @@
 #include <QSettings>
 #include <QThread>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
 
@@ -21,22 +18,6 @@ QByteArray report(int profile, int stage, int keyByte = 0, int f1 = 0, int f2 = 
 {
     const char bytes[7] = {char(profile), char(stage), 0, char(keyByte), char(f1), char(f2), char(f3)};
     return QByteArray(bytes, 7);
-}
-
-bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto &e : entries) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(e.first)))
-            return false;
-        f.write(e.second);
-        f.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
 }
 
 struct LauncherScope
@@ -314,7 +295,7 @@ void TestKorvoQ7Device::firmwareUpdateUnpacksBacksUpAndStarts()
 {
     KorvoQ7Rig rig;
     LauncherScope launch;
-    QVERIFY(writeZip(rig.folder.filePath(QStringLiteral("KorvoQ7FW.zip")),
+    QVERIFY(FirmwareCases::makeZip(rig.folder.filePath(QStringLiteral("KorvoQ7FW.zip")),
                      {{QStringLiteral("KORVO Q7 Updater.exe"), QByteArray("updater")},
                       {QStringLiteral("data/fw.bin"), QByteArray("fw")}}));
     // The argument's folder plays no part: the download is taken from the program folder.
@@ -334,7 +315,7 @@ void TestKorvoQ7Device::firmwareArchiveWithEscapingEntryIsRefused()
 {
     KorvoQ7Rig rig;
     LauncherScope launch;
-    QVERIFY(writeZip(rig.folder.filePath(QStringLiteral("fw.zip")),
+    QVERIFY(FirmwareCases::makeZip(rig.folder.filePath(QStringLiteral("fw.zip")),
                      {{QStringLiteral("KORVO Q7 Updater.exe"), QByteArray("updater")},
                       {QStringLiteral("../escaped.txt"), QByteArray("x")}}));
     rig.device->updateFirmware(QStringLiteral("fw.zip"));

@@ -7,29 +7,10 @@
 #include <QDir>
 #include <QFile>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
 
 const QString ArchiveName = QStringLiteral("FW_v1.21.zip");
-
-bool makeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto &entry : entries) {
-        QuaZipFile out(&zip);
-        if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
-            return false;
-        out.write(entry.second);
-        out.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
-}
 
 // Records each start and what of the backup was on disk at that moment.
 class Launcher : public RecordingProcessLauncher
@@ -98,7 +79,7 @@ void TestTolmFirmware::updateEndToEnd()
     QVERIFY(rig.profile(2)->setMacroKey(18, writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(80))));
     rig.profile(2)->setName(QStringLiteral("Racing"));
     const QString download = rig.folder.filePath(ArchiveName);
-    QVERIFY(makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"},
+    QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"},
                                {QStringLiteral("data/image.bin"), "firmware"}}));
     Launcher launcher(rig.device.get());
     rig.device->updateFirmware(download);
@@ -149,7 +130,7 @@ void TestTolmFirmware::archiveLeavingItsFolderRefused()
     QList<QPair<QString, QByteArray>> entries{{entry, "x"}};
     if (!entry.startsWith(QLatin1String("other")))
         entries.prepend({QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"});
-    QVERIFY(makeZip(download, entries));
+    QVERIFY(FirmwareCases::makeZip(download, entries));
     Launcher launcher(rig.device.get());
     rig.device->updateFirmware(download);
     QCOMPARE(launcher.starts.size(), 0);
@@ -164,7 +145,7 @@ void TestTolmFirmware::backupThatCannotBeWrittenStartsNothing()
     // A folder where backup.bin would go.
     QVERIFY(QDir().mkpath(rig.device->backupFile()));
     const QString download = rig.folder.filePath(ArchiveName);
-    QVERIFY(makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
+    QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
     Launcher launcher(rig.device.get());
     rig.device->updateFirmware(download);
     QCOMPARE(launcher.starts.size(), 0);
@@ -209,7 +190,7 @@ void TestTolmFirmware::failedUpdateNotRestoredOverLaterChanges()
     TolmRig rig;
     rig.profile(1)->setLedMode(4, 0);
     const QString download = rig.folder.filePath(ArchiveName);
-    QVERIFY(makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
+    QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
     Launcher launcher(rig.device.get());
     rig.device->updateFirmware(download);
     QCOMPARE(launcher.starts.size(), 1);
