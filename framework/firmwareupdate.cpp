@@ -31,9 +31,10 @@ QByteArray contentOf(const QString &path, bool *read)
 bool FirmwareUpdate::fromArchive(const QString &download)
 {
     const QString name = QFileInfo(download).fileName();
+    // Never looked up in the current folder: downloads are stored in the program folder.
     QString source = download;
-    if (!QFileInfo(source).isFile() && Archive::isConfinedName(name))
-        source = ProgramFolder::filePath(name);
+    if ((QFileInfo(source).isRelative() || !QFileInfo(source).isFile()) && Archive::isConfinedName(name))
+        source = ProgramFolder::path() + QLatin1Char('/') + name;
     const QFileInfo found(source);
     if (name.isEmpty() || !Archive::isConfinedName(name) || !found.isFile() || found.size() == 0)
         return fail(Failure::NoDownload, name.isEmpty() ? download : source);

@@ -30,9 +30,9 @@ public:
 
     virtual ~FirmwareUpdate() = default;
 
-    // download: the archive the settings window stored. When no file is at that path, the file
-    // of that name in the program folder, where downloads are stored. True once the updater
-    // started.
+    // download: the archive the settings window stored. A bare name, or a path with no file,
+    // names the file of that name in the program folder, where downloads are stored. True once
+    // the updater started.
     bool fromArchive(const QString &download);
     // Starts the updater an earlier download left in the updater folder, after the backup.
     bool fromUnpacked(const QString &updaterName);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 using namespace FirmwareCases;
 
@@ -125,6 +126,18 @@ void TestFirmwareUpdate::downloadTakenFromTheProgramFolderByName()
     QCOMPARE(launcher.starts.size(), 1);
     QCOMPARE(launcher.starts.first().program, folder.filePath(QStringLiteral("FWUpdater/TEST/fw.exe")));
     QCOMPARE(launcher.starts.first().workingFolder, folder.filePath(QStringLiteral("FWUpdater/TEST/")));
+
+    // A bare name: an archive of that name in the current folder is not the download.
+    QTemporaryDir elsewhere;
+    QVERIFY(makeZip(elsewhere.filePath(QStringLiteral("fw.zip")), {{QStringLiteral("fw.exe"), "decoy"}}));
+    QVERIFY(makeZip(folder.filePath(QStringLiteral("fw.zip")), {{QStringLiteral("fw.exe"), "real"}}));
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+    const bool started = family.fromArchive(QStringLiteral("fw.zip"));
+    QDir::setCurrent(current);
+    QVERIFY(started);
+    QCOMPARE(folder.read(QStringLiteral("FWUpdater/TEST/fw.exe")), QByteArray("real"));
+    QVERIFY(QFile::exists(elsewhere.filePath(QStringLiteral("fw.zip"))));
 }
 
 void TestFirmwareUpdate::failureIsToldAndLeavesNoBackup_data()
