@@ -17,6 +17,25 @@
 #include <QSettings>
 #include <QTest>
 
+namespace {
+
+// The packs the Drask window needs, and the download host of the test.
+bool prepareProgram(const TempProgramFolder &folder, const TestHttpServer &server)
+{
+    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}) {
+        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
+        if (!f.open(QIODevice::ReadOnly) || !folder.write(QLatin1String(pack), f.readAll()))
+            return false;
+    }
+    QSettings *settings = ProgramFolder::settings();
+    settings->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
+    settings->setValue(QStringLiteral("Download/urlFW"), server.base() + QStringLiteral("/fw/"));
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+} // namespace
+
 // Opening the Drask window starts the firmware check of its page; the settings window fetches
 // the version list from a download host on 127.0.0.1.
 class TestDraskFirmwareOffer : public QObject
@@ -42,16 +61,8 @@ void TestDraskFirmwareOffer::openingTheWindowOffersNewerFirmware()
     QFETCH(QByteArray, online);
     QFETCH(bool, offered);
     TempProgramFolder folder;
-    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}) {
-        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
-        QVERIFY2(f.open(QIODevice::ReadOnly), pack);
-        folder.write(QLatin1String(pack), f.readAll());
-    }
     TestHttpServer server;
-    QSettings *settings = ProgramFolder::settings();
-    settings->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
-    settings->setValue(QStringLiteral("Download/urlFW"), server.base() + QStringLiteral("/fw/"));
-    settings->sync();
+    QVERIFY(prepareProgram(folder, server));
     // The list holds a version per device type; the Drask is type 3.
     server.serve("/fw/fw.qs", "var fws = [{}, {}, {}, {version: \"" + online + "\", file: \"drask_fw.bin\"}];");
 
@@ -117,16 +128,8 @@ void TestDraskFirmwareOffer::acceptedUpdateThatCannotRunIsTold()
     QFETCH(QByteArray, updater);
     QFETCH(QString, words);
     TempProgramFolder folder;
-    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}) {
-        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
-        QVERIFY2(f.open(QIODevice::ReadOnly), pack);
-        folder.write(QLatin1String(pack), f.readAll());
-    }
     TestHttpServer server;
-    QSettings *settings = ProgramFolder::settings();
-    settings->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
-    settings->setValue(QStringLiteral("Download/urlFW"), server.base() + QStringLiteral("/fw/"));
-    settings->sync();
+    QVERIFY(prepareProgram(folder, server));
     const QByteArray entry = listed.isEmpty() ? QByteArray("{version: \"9.99\"}")
                                               : "{version: \"9.99\", file: \"" + listed + "\"}";
     server.serve("/fw/fw.qs", "var fws = [{}, {}, {}, " + entry + "];");
