@@ -60,6 +60,8 @@ bool FirmwareUpdate::fromArchive(const QString &download)
     // Entries are confined to the folder; an archive with any other is refused whole.
     if (!Archive::extractAll(archive, folder)) {
         qCWarning(lcFirmware) << "cannot unpack" << archive;
+        // An updater out of an archive that did not unpack whole must not run later either.
+        QFile::remove(updater);
         return fail(Failure::NotUnpacked, archive);
     }
     if (!QFileInfo(updater).isFile()) {

@@ -83,6 +83,7 @@ private slots:
     void failureIsToldAndLeavesNoBackup_data();
     void failureIsToldAndLeavesNoBackup();
     void earlierUpdaterNeverRuns();
+    void updaterOfADamagedArchiveIsNotKept();
     void unpackedUpdater_data();
     void unpackedUpdater();
     void updaterNames_data();
@@ -234,6 +235,37 @@ void TestFirmwareUpdate::earlierUpdaterNeverRuns()
     QVERIFY(makeZip(folder.filePath(QStringLiteral("fw.zip")), {{QStringLiteral("fw.exe"), "new"}}));
     QVERIFY(family.fromArchive(folder.filePath(QStringLiteral("fw.zip"))));
     QCOMPARE(folder.read(QStringLiteral("FWUpdater/TEST/fw.exe")), QByteArray("new"));
+}
+
+// The updater itself came out whole, another entry did not: the archive counts as not unpacked,
+// and no updater is left for the forced update to start later.
+void TestFirmwareUpdate::updaterOfADamagedArchiveIsNotKept()
+{
+    TempProgramFolder folder;
+    MessageShell shell;
+    Launcher launcher;
+    TestFamily family(folder);
+    QByteArray noise(64 * 1024, '\0');
+    quint32 x = 12345;
+    for (char &c : noise) {
+        x = x * 1103515245u + 12345u;
+        c = char(x >> 24);
+    }
+    const QString download = folder.filePath(QStringLiteral("fw.zip"));
+    QVERIFY(makeZip(download, {{QStringLiteral("fw.exe"), "#!/bin/sh\n"}, {QStringLiteral("image.bin"), noise}}));
+    // Noise does not compress: its bytes stand in the archive as they are.
+    QByteArray bytes = folder.read(QStringLiteral("fw.zip"));
+    const qsizetype at = bytes.indexOf(noise.mid(30000, 32));
+    QVERIFY(at > 0);
+    bytes[at] = char(bytes[at] ^ 0x55);
+    QVERIFY(folder.write(QStringLiteral("fw.zip"), bytes));
+
+    QVERIFY(!family.fromArchive(download));
+    QVERIFY2(told(shell.messages, QStringLiteral("could not be unpacked")), qPrintable(shell.messages.join(u'\n')));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("FWUpdater/TEST/fw.exe"))));
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("FWUpdater/TEST/image.bin"))));
+    QVERIFY(!family.fromUnpacked(QStringLiteral("fw.exe")));
+    QVERIFY(launcher.starts.isEmpty());
 }
 
 void TestFirmwareUpdate::unpackedUpdater_data()
