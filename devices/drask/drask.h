@@ -307,9 +307,9 @@ private:
     void startEventReader();
     void stopEventReader();
     void restoreBackup();
-    bool writeBackup();
+    // The family's steps on the shared firmware-update road.
+    class FirmwareSteps;
     bool backupStampIsSignature() const;
-    void refuseFirmwareUpdate(const QString &message);
     // Counters read afresh by model group; the bytes read so far when the read broke off.
     PartialRead readGroupStatistics();
     void onCursorEvent(bool isY, quint8 a, quint8 b);

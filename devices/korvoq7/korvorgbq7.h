@@ -144,6 +144,7 @@ private slots:
     void musicFinished();
 
 private:
+    class FirmwareSteps;
     friend void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context);
     void applyPointerSettings();
     // What the mouse got of each bound macro file, so that edits to the file can be told.

@@ -158,6 +158,9 @@ public:
     QString updaterFolder() const;
     // Absolute path of backup n (1..5).
     QString backupPath(int n) const;
+    // Starts the updater an earlier download unpacked, after the backups; false (the user was
+    // told) when it did not start.
+    bool startUnpackedUpdater();
 
 signals:
     void vendorCmd(uint value);
@@ -168,6 +171,7 @@ private slots:
     void musicFinished();
 
 private:
+    class FirmwareSteps;
     void readMouseState();
     void applyPointerSettings();
     void stopTimerNotifiers();

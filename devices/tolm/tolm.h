@@ -270,7 +270,8 @@ private:
     // A macro memory of blockCount blocks, every block still to be read.
     void makeMacroMemory(int blockCount);
     void restoreBackup();
-    bool writeBackup();
+    // The family's steps on the shared firmware-update road.
+    class FirmwareSteps;
     void discardBackup();
     QString otfTableFile() const;
     void restoreOnTheFlyTable();
