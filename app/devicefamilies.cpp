@@ -5,6 +5,7 @@
 #include "devices/korvoq7/korvorgbq7.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
+#include "devices/tolmlite/tolmlite.h"
 #include "framework/hiddevice.h"
 
 namespace {
@@ -15,7 +16,6 @@ namespace {
 void registerPendingFamilies()
 {
     using F = DeviceFamily;
-    HIDDevice::registerClassRows(F::TolmLite, {{18, F::TolmLite, 0x0C457603}});
     HIDDevice::registerClassRows(F::QuarilLite, {{21, F::QuarilLite, 0x1B80B4F8},
                                                  {22, F::QuarilLite, 0x1B80B4F9},
                                                  {23, F::QuarilLite, 0x1B80B407},
@@ -36,6 +36,7 @@ void registerDeviceClassRows()
     registerPendingFamilies();
     registerDraskClassRows();
     registerTolmClassRows();
+    registerTolmLiteClassRows();
     registerKorvoRGBClassRows();
     registerKorvoRGBQ7ClassRows();
     registerQuarilRGBClassRows();
@@ -46,6 +47,7 @@ void registerDeviceFamilies()
     registerPendingFamilies();
     registerDraskFamily();
     registerTolmFamily();
+    registerTolmLiteFamily();
     registerKorvoRGBFamily();
     registerKorvoRGBQ7Family();
     registerQuarilRGBFamily();
@@ -57,6 +59,8 @@ QMap<int, FamilyModel> familyModels()
     for (const DraskModels::Model &m : DraskModels::all())
         models.insert(m.deviceId, {m.productId, DraskModels::text(m.displayName)});
     for (const TolmModel &m : tolmModels())
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
+    for (const TolmLiteModel &m : TolmLiteModels)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
     for (const KorvoRGBModel &m : KorvoRGBModels)
         models.insert(m.deviceId, {m.productId, korvoText(m.displayName)});
