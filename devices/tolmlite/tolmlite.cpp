@@ -317,10 +317,10 @@ QStringList TolmLite::recordedMacroText(int delay, bool skipMouseButtons, bool d
     if (dropLast && !recordedEvents.isEmpty())
         recordedEvents.removeLast();
     QStringList lines;
-    const RecordedKeyEvent *previous = nullptr;
+    const TolmLiteRecordedEvent *previous = nullptr;
     bool firstButton = true;
     QPoint lastMouse;
-    for (const RecordedKeyEvent &e : std::as_const(recordedEvents)) {
+    for (const TolmLiteRecordedEvent &e : std::as_const(recordedEvents)) {
         const QString name = macroKeyName(e.msVirtualKeyCode);
         if (name.isEmpty())
             continue;

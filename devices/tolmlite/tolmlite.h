@@ -29,7 +29,7 @@ class TimerNotifier;
 class TolmLiteProfile;
 
 // One key or mouse-button change seen by the key polling while the device records.
-struct RecordedKeyEvent
+struct TolmLiteRecordedEvent
 {
     uint msVirtualKeyCode = 0;
     bool isKeyDown = false;
@@ -97,7 +97,7 @@ public:
     QStringList stopMacroRecording(int delay, bool skipMouseButtons, bool dropLast);
     // delay > 0: that sleep between events; 0: the measured time; < 0: no sleeps.
     QStringList recordedMacroText(int delay, bool skipMouseButtons, bool dropLast);
-    const QList<RecordedKeyEvent> &recordedKeyEvents() const { return recordedEvents; }
+    const QList<TolmLiteRecordedEvent> &recordedKeyEvents() const { return recordedEvents; }
     // The keyboard keeps no key statistics.
     QVariantList muscleMemory() const { return {}; }
 
@@ -162,7 +162,7 @@ private:
     qint64 echoFrom = 0;
     qint64 echoUntil = 0;
     QMap<uint, int> keyIndexMap;
-    QList<RecordedKeyEvent> recordedEvents;
+    QList<TolmLiteRecordedEvent> recordedEvents;
     QElapsedTimer doublePressTimer;
     qint64 lastKeyDownAt = 0;
     quint8 lastKeyIndex = 0;

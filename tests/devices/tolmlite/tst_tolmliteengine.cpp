@@ -4,6 +4,8 @@
 #include "framework/timerfile.h"
 #include "framework/timernotifier.h"
 #include "platform/input/x11input.h"
+#include "sim/simbus.h"
+#include "sim/tolmlite/simtolmlite.h"
 #include "tests/kit/xvfbserver.h"
 
 #include <QClipboard>
@@ -94,6 +96,9 @@ private:
 
     XvfbServer server;
     std::unique_ptr<X11Input> x11;
+    // The keyboard on the bus; its keys reach the desktop through XTest.
+    std::unique_ptr<SimBusScope> bus;
+    SimTolmLite keyboard;
     std::unique_ptr<TolmLiteRig> rig;
     std::unique_ptr<Seen> seen;
     TolmLite *device = nullptr;
@@ -118,6 +123,8 @@ void TestTolmLiteEngine::init()
     QVERIFY(x11->canInject());
     QVERIFY(x11->watchesChanges());
     DesktopInput::setInstance(x11.get());
+    bus = std::make_unique<SimBusScope>();
+    bus->bus().plug(&keyboard);
     x11->moveCursorTo(Start);
     QCOMPARE(cursor(), Start);
     rig = std::make_unique<TolmLiteRig>();
@@ -139,6 +146,9 @@ void TestTolmLiteEngine::cleanup()
     seen.reset();
     rig.reset();
     delete KeyStateNotifier::instance();
+    bus->bus().unplug(&keyboard);
+    bus.reset();
+    QCOMPARE(keyboard.protocolErrors(), QStringList());
     for (uint vk : {F1, F2, F3, F4, F5, F6, KeyA})
         x11->sendKey(vk, false);
     DesktopInput::setInstance(nullptr);
@@ -156,14 +166,14 @@ void TestTolmLiteEngine::setMacro(uint vk, const QString &file, const QStringLis
 void TestTolmLiteEngine::down(uint vk)
 {
     const int before = seen->count(vk, true);
-    x11->sendKey(vk, true);
+    keyboard.setKeyDown(vk, true);
     QTRY_COMPARE(seen->count(vk, true), before + 1);
 }
 
 void TestTolmLiteEngine::up(uint vk)
 {
     const int before = seen->count(vk, false);
-    x11->sendKey(vk, false);
+    keyboard.setKeyDown(vk, false);
     QTRY_COMPARE(seen->count(vk, false), before + 1);
 }
 
