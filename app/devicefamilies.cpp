@@ -3,6 +3,7 @@
 #include "devices/drask/drask.h"
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvoq7/korvorgbq7.h"
+#include "devices/quarillite/quarillite.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
 
@@ -13,4 +14,5 @@ void registerDeviceFamilies()
     registerKorvoRGBFamily();
     registerKorvoRGBQ7Family();
     registerQuarilRGBFamily();
+    registerQuarilLiteFamily();
 }
