@@ -159,6 +159,11 @@ bool QuarilLite::hasCommandInterface() const
     return commandLink->isAvailable();
 }
 
+bool QuarilLite::isReadingEvents() const
+{
+    return reader && reader->isRunning();
+}
+
 void QuarilLite::closeCommandInterface()
 {
     commandLink->close();

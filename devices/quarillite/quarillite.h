@@ -74,6 +74,8 @@ public:
     bool hasCommandInterface() const;
     // Set once the constructor has read the keyboard.
     bool isReady() const { return ready; }
+    // The event reader runs (it ends by itself when the keyboard goes).
+    bool isReadingEvents() const;
     QuarilLiteLink &link() { return *commandLink; }
     void closeCommandInterface();
 

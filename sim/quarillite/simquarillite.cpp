@@ -284,7 +284,7 @@ bool SimQuarilLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
     if (rowOf(command)->dataBytes > 0) {
         pendingWrite = data;
         expectBytes = rowOf(command)->dataBytes;
-        received.clear();
+        writeData.clear();
     }
     return true;
 }
@@ -427,16 +427,16 @@ bool SimQuarilLite::onOutputReport(int interfaceIndex, const QByteArray &data)
         pendingWrite.clear();
         return false;
     }
-    received += data.mid(1);
-    if (received.size() < expectBytes)
+    writeData += data.mid(1);
+    if (writeData.size() < expectBytes)
         return true;
-    if (received.mid(expectBytes).count('\0') != received.size() - expectBytes)
+    if (writeData.mid(expectBytes).count('\0') != writeData.size() - expectBytes)
         error(QStringLiteral("block of %1 carries bytes past its end").arg(hexOf(byteOf(pendingWrite, 1))));
-    store(pendingWrite, received.left(expectBytes));
+    store(pendingWrite, writeData.left(expectBytes));
     if (byteOf(pendingWrite, 1) == 0x0B)
         requiredPauseNs = ColourTablePauseNs;
     pendingWrite.clear();
-    received.clear();
+    writeData.clear();
     return true;
 }
 

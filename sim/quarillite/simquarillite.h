@@ -131,7 +131,7 @@ private:
     // The write whose data is expected, and what came of it so far.
     QByteArray pendingWrite;
     int expectBytes = 0;
-    QByteArray received;
+    QByteArray writeData;
     // The read whose reply is expected, and the chunks it still owes.
     QByteArray pendingRead;
     int chunksOwed = 0;
