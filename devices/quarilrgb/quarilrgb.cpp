@@ -713,8 +713,15 @@ void QuarilRGB::slotTimerOTFLed()
     otfTimeout->stop();
 }
 
+void registerQuarilRGBClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::QuarilRGB, QuarilRGBModels,
+                                 [](const QuarilRGBModel &m) { return quint32(QuarilRGBVendorId) << 16 | m.productId; });
+}
+
 void registerQuarilRGBFamily()
 {
+    registerQuarilRGBClassRows();
     HIDDevice::registerFamily(DeviceFamily::QuarilRGB,
                               [](quint32 vidPid) -> HIDDevice * { return new QuarilRGB(vidPid); });
 }

@@ -478,7 +478,14 @@ QString Tolm::macroKeyName(uint msVirtualKeyCode)
     return ::macroKeyName(msVirtualKeyCode);
 }
 
+void registerTolmClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::Tolm, tolmModels(),
+                                 [](const TolmModel &m) { return quint32(TolmVendorId) << 16 | m.productId; });
+}
+
 void registerTolmFamily()
 {
+    registerTolmClassRows();
     HIDDevice::registerFamily(DeviceFamily::Tolm, [](quint32 vidPid) -> HIDDevice * { return new Tolm(vidPid); });
 }

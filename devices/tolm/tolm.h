@@ -270,7 +270,8 @@ private:
     // A macro memory of blockCount blocks, every block still to be read.
     void makeMacroMemory(int blockCount);
     void restoreBackup();
-    bool writeBackup();
+    // The family's steps on the shared firmware-update road.
+    class FirmwareSteps;
     void discardBackup();
     QString otfTableFile() const;
     void restoreOnTheFlyTable();
@@ -335,5 +336,7 @@ private:
     std::unique_ptr<Keyboard::EventReader> reader;
 };
 
+// Its rows of the device class table, from its model table.
+void registerTolmClassRows();
 // Makes the device factory build Tolm objects for the family's device ids.
 void registerTolmFamily();
