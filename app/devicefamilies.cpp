@@ -17,10 +17,6 @@ void registerPendingFamilies()
 {
     using F = DeviceFamily;
     HIDDevice::registerClassRows(F::TolmLite, {{18, F::TolmLite, 0x0C457603}});
-    HIDDevice::registerClassRows(F::QuarilLite, {{21, F::QuarilLite, 0x1B80B4F8},
-                                                 {22, F::QuarilLite, 0x1B80B4F9},
-                                                 {23, F::QuarilLite, 0x1B80B407},
-                                                 {24, F::QuarilLite, 0x1B80B40E}});
     HIDDevice::registerClassRows(F::VellinLite, {{26, F::VellinLite, 0xB40F}});
     HIDDevice::registerClassRows(F::QuarilR7RGB, {{29, F::QuarilR7RGB, 0x1B80B506},
                                                   {37, F::QuarilR7RGB, 0x1B80B510}});
@@ -40,6 +36,7 @@ void registerDeviceClassRows()
     registerKorvoRGBClassRows();
     registerKorvoRGBQ7ClassRows();
     registerQuarilRGBClassRows();
+    registerQuarilLiteClassRows();
 }
 
 void registerDeviceFamilies()
@@ -66,5 +63,7 @@ QMap<int, FamilyModel> familyModels()
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.tableName)});
     for (const QuarilRGBModel &m : QuarilRGBModels)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.modelName)});
+    for (const QuarilLiteModel &m : QuarilLiteModels)
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
     return models;
 }

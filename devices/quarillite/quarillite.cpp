@@ -413,8 +413,15 @@ bool QuarilLite::resetKeyStatistics()
     return commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block());
 }
 
+void registerQuarilLiteClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::QuarilLite, QuarilLiteModels,
+                                 [](const QuarilLiteModel &m) { return quint32(QuarilLiteVendorId) << 16 | m.productId; });
+}
+
 void registerQuarilLiteFamily()
 {
+    registerQuarilLiteClassRows();
     HIDDevice::registerFamily(DeviceFamily::QuarilLite,
                               [](quint32 vidPid) -> HIDDevice * { return new QuarilLite(vidPid); });
 }

@@ -132,8 +132,6 @@ public:
     // The files a firmware update keeps the settings in until the keyboard is back.
     QString backupFile() const;
     QString backupProfileFile(int n) const;
-    // Writes backup.bin with the statistics block; false when it is not on disk as written.
-    bool writeBackup();
 
     // Names of the device's own texts ("alert quarillite <n>") for an index beyond its table.
     void alert(int check) const;
@@ -146,7 +144,10 @@ private slots:
     void slotUpdateStatistics();
 
 private:
+    class FirmwareSteps;
     void readKeyboardState();
+    // The profile's export file for the firmware-update backup.
+    bool writeProfileBackup(const QuarilLiteProfile &profile, const QString &file);
     void restoreBackup();
     // The read counter of a key, retried up to attempts times; nothing when all failed.
     std::optional<quint32> readPressCount(quint8 code, int attempts);
@@ -170,5 +171,7 @@ private:
     bool ready = false;
 };
 
+// The family's rows of the device class table, from its model table.
+void registerQuarilLiteClassRows();
 // Makes the device factory build QuarilLite objects for the family's device ids.
 void registerQuarilLiteFamily();

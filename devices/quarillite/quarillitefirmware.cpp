@@ -6,12 +6,13 @@
 #include "devices/quarillite/quarillitebackup.h"
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarillitelink.h"
+#include "devices/quarillite/quarilliteprofile.h"
+#include "framework/firmwareupdate.h"
 #include "framework/programfolder.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
-#include <QSaveFile>
 
 namespace QuarilLiteBackup {
 
@@ -62,27 +63,48 @@ QString QuarilLite::backupProfileFile(int n) const
     return settingsPath() + QStringLiteral("/backupProfile%1.").arg(n) + profileExtension();
 }
 
+// The backup: every profile's export file, then backup.bin with the statistics block, which
+// the next device object takes as the sign that a backup is there to restore.
+class QuarilLite::FirmwareSteps : public FirmwareUpdate
+{
+public:
+    explicit FirmwareSteps(QuarilLite &device) : d(device) {}
+
+protected:
+    QString deviceName() const override
+    {
+        return d.modelRow ? QLatin1String(d.modelRow->firmwareName) : d.modelName();
+    }
+    QString updaterFolder() const override { return d.updaterFolder(); }
+    QString updaterName(const QString &archiveName) const override { return FirmwareUpdate::exeOf(archiveName); }
+    void releaseDevice() override { d.closeCommandInterface(); }
+    bool writeBackup() override
+    {
+        for (QuarilLiteProfile *p : std::as_const(d.profileList)) {
+            const bool saved = saveBackup(d.backupProfileFile(p->number() + 1),
+                                          [this, p](const QString &file) { return d.writeProfileBackup(*p, file); });
+            d.closeCommandInterface();
+            if (!saved)
+                return false;
+        }
+        return saveBackup(d.backupFile(), QuarilLiteBackup::encode(d.stats.block()));
+    }
+
+private:
+    QuarilLite &d;
+};
+
 void QuarilLite::updateFirmware(QString filePath)
 {
-    // The updater is started through the program's firmware-update road, which writes the
-    // backup first; this keyboard is not on it yet.
-    qCWarning(lcQuarilLite) << "no firmware update for" << modelName() << "from" << filePath;
+    FirmwareSteps(*this).fromArchive(filePath);
 }
 
-bool QuarilLite::writeBackup()
+bool QuarilLite::writeProfileBackup(const QuarilLiteProfile &profile, const QString &file)
 {
-    const QByteArray bytes = QuarilLiteBackup::encode(stats.block());
-    QSaveFile out(backupFile());
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        qCWarning(lcQuarilLite) << "cannot write" << backupFile() << out.errorString();
-        return false;
-    }
-    QFile in(backupFile());
-    if (!in.open(QIODevice::ReadOnly) || in.readAll() != bytes) {
-        qCWarning(lcQuarilLite) << backupFile() << "does not read back as written";
-        return false;
-    }
-    return true;
+    // The update clears the profiles, and only their export files bring them back; this
+    // keyboard does not write them yet, so no update starts and nothing is lost.
+    qCWarning(lcQuarilLite) << "profile" << profile.number() + 1 << "cannot be saved to" << file;
+    return false;
 }
 
 void QuarilLite::restoreBackup()

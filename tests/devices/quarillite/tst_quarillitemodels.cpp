@@ -14,6 +14,7 @@ class TestQuarilLiteModels : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { registerQuarilLiteClassRows(); }
     void modelsAgreeWithTheProgram_data();
     void modelsAgreeWithTheProgram();
 };
