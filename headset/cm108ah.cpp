@@ -1,8 +1,11 @@
 #include "headset/cm108ah.h"
 
 #include "headset/cm108ahvirtualspeaker.h"
+#include "headset/headsetbuttons.h"
 #include "libs/sonivex/sonivex.h"
 #include "platform/winmsg/winmsg.h"
+
+#include <QStringList>
 
 Q_LOGGING_CATEGORY(lcHeadset, "kelm.headset")
 
@@ -221,11 +224,16 @@ void CM108AH::setEqGain(const QVariantList &gains)
     int values[10] = {};
     for (int i = 0; i < 10 && i < gains.size(); ++i)
         values[i] = gains.at(i).toInt();
-    if (!SNVX_SetEQGain(handle, values)) {
+    setEqGain(values);
+}
+
+void CM108AH::setEqGain(const int gains[10])
+{
+    if (!SNVX_SetEQGain(handle, gains)) {
         emit onCmdFailed();
         return;
     }
-    std::copy(std::begin(values), std::end(values), eqGain);
+    std::copy(gains, gains + 10, eqGain);
     emit onEqGainChanged();
 }
 
@@ -376,6 +384,26 @@ void CM108AH::setSpeakerLoudness(const QVariantList &loudness)
     }
     if (written)
         emit onSpeakerLoudnessChanged();
+}
+
+bool CM108AH::applyButton(int button, bool on)
+{
+    int refused = 0;
+    const QMetaObject::Connection counting = connect(this, &CM108AH::onCmdFailed, this, [&refused] { ++refused; });
+    const bool known = HeadsetButtons::applyEffect(*this, button, on);
+    disconnect(counting);
+    if (!known)
+        return false;
+    // Read back: the page's controls follow the change signals these reads emit.
+    const bool eq = getEqEnabled();
+    const int mode = getEqMode();
+    QStringList gains;
+    for (const QVariant &gain : getEqGain())
+        gains.append(QString::number(gain.toInt()));
+    const bool virtualSpeakers = getVSpeakerEnabled();
+    qCDebug(lcHeadset, "headset button %d %s: equaliser %d mode %d gains %s virtual speakers %d", button,
+            on ? "on" : "off", int(eq), mode, qPrintable(gains.join(QLatin1Char(','))), int(virtualSpeakers));
+    return refused == 0;
 }
 
 bool CM108AH::postMessageToHidrex(int _event_id, int _status)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "headset/headsetproperties.h"
+
 #include <QList>
 #include <QLoggingCategory>
 #include <QObject>
@@ -19,11 +21,7 @@ class CM108AH : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isAvailable READ isAvailable)
-    Q_PROPERTY(int envMode READ getEnvMode WRITE setEnvMode NOTIFY onEnvModeChanged)
-    Q_PROPERTY(int roomSize READ getRoomSize WRITE setRoomSize NOTIFY onRoomSizeChanged)
-    Q_PROPERTY(bool eqEnabled READ getEqEnabled WRITE setEqEnabled NOTIFY onEqEnabledChanged)
-    Q_PROPERTY(int eqMode READ getEqMode WRITE setEqMode NOTIFY onEqModeChanged)
-    Q_PROPERTY(QVariantList eqGain READ getEqGain WRITE setEqGain NOTIFY onEqGainChanged)
+    KELM_HEADSET_EQUALISER_PROPERTIES
     Q_PROPERTY(QString DXVersion READ getDXVersion)
     Q_PROPERTY(QString soundChip READ getSoundChip)
     Q_PROPERTY(QString audioController READ getAudioController)
@@ -33,15 +31,7 @@ class CM108AH : public QObject
                    onKaraokeMicEffectStateChanged)
     Q_PROPERTY(int karaokeMicEffectMode READ getKaraokeMicEffectMode WRITE setKaraokeMicEffectMode NOTIFY
                    onKaraokeMicEffectModeChanged)
-    Q_PROPERTY(int micEchoLevel READ getMicEchoLevel WRITE setMicEchoLevel NOTIFY onMicEchoLevelChanged)
-    Q_PROPERTY(int magicVoiceMode READ getMagicVoiceMode WRITE setMagicVoiceMode NOTIFY onMagicVoiceModeChanged)
-    Q_PROPERTY(bool keyShiftState READ getKeyShiftState WRITE setKeyShiftState NOTIFY onKeyShiftStateChanged)
-    Q_PROPERTY(int keyShiftLevel READ getKeyShiftLevel WRITE setKeyShiftLevel NOTIFY onKeyShiftLevelChanged)
-    Q_PROPERTY(bool vocalCancellationState READ getVocalCancellationState WRITE setVocalCancellationState NOTIFY
-                   onVocalCancellationStateChanged)
-    Q_PROPERTY(int vocalCancellationLevel READ getVocalCancellationLevel WRITE setVocalCancellationLevel NOTIFY
-                   onVocalCancellationLevelChanged)
-    Q_PROPERTY(bool VSpeakerEnabled READ getVSpeakerEnabled WRITE setVSpeakerEnabled NOTIFY onVSpeakerEnabledChanged)
+    KELM_HEADSET_VOICE_PROPERTIES
     Q_PROPERTY(QVariantList spdifs READ getSpdifs)
     Q_PROPERTY(int spdif READ getSpdif WRITE setSpdif NOTIFY onSpdifChanged)
     Q_PROPERTY(QVariantList speakerChannels READ getSpeakerChannels)
@@ -71,6 +61,7 @@ public:
     void setEqMode(int value);
     QVariantList getEqGain();
     void setEqGain(const QVariantList &gains);
+    void setEqGain(const int gains[10]);
     QString getDXVersion();
     QString getSoundChip();
     QString getAudioController();
@@ -132,6 +123,10 @@ signals:
 
 public slots:
     void slotCmdFailed();
+    // A headset button (1 bass, 13 FPS, 101 virtual sound), from Hidrex or the page: sets its
+    // effect on the chip and reads the effects back. False when the button has none or the
+    // chip refused a part of it.
+    bool applyButton(int button, bool on);
     // Asks the Hidrex program to replay a headset LED pattern (1 bass, 13 FPS, 101 virtual
     // sound); false when Hidrex is not running.
     bool postMessageToHidrex(int _event_id, int _status);
