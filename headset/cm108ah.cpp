@@ -17,6 +17,7 @@ constexpr unsigned int spdifProbeOrder[] = {1, 2, 64, 16, 32, 4, 8, 128};
 constexpr int speakerProbeOrder[] = {1, 4, 3, 6, 7};
 constexpr int loudnessSpeakers = 8;
 constexpr quint32 hidrexAudioMessage = 0x2400;
+constexpr int environmentOff = 28;
 
 QString latin1Text(const char *text)
 {
@@ -84,7 +85,9 @@ void CM108AH::init()
         }
         return true;
     };
-    if (!readAll({{SNVX_GetEnvMode, &envMode, true}, {SNVX_GetRoomSize, &roomSize, true},
+    // The environment's state beside its mode, so the page's first read of it is no change.
+    if (!readAll({{SNVX_GetEnvMode, &envMode, true}, {SNVX_GetEnvState, &envState, true},
+                  {SNVX_GetRoomSize, &roomSize, true},
                   {SNVX_GetEQStatus, &eqEnabled, true}, {SNVX_GetEQMode, &eqMode, true}}))
         return;
     if (!SNVX_GetEQGain(handle, eqGain)) {
@@ -205,8 +208,25 @@ QVariantList CM108AH::readTen(int (*get)(SonivexHandle *, int *), int *cache, vo
 
 // ---- properties
 
+int CM108AH::getEnvState() { return readInt(SNVX_GetEnvState, envState, &CM108AH::onEnvStateChanged); }
 int CM108AH::getEnvMode() { return readInt(SNVX_GetEnvMode, envMode, &CM108AH::onEnvModeChanged); }
-void CM108AH::setEnvMode(int value) { writeInt(SNVX_SetEnvMode, envMode, &CM108AH::onEnvModeChanged, value); }
+void CM108AH::setEnvMode(int value)
+{
+    if (!SNVX_SetEnvMode(handle, value)) {
+        emit onCmdFailed();
+        return;
+    }
+    // What the reads will report from now on, so that the page's reads find it unchanged: with
+    // the environment off the mode read is the one the library kept.
+    const int state = value == environmentOff ? 0 : 1;
+    if (value != environmentOff || !SNVX_GetEnvMode(handle, &envMode))
+        envMode = value;
+    const bool stateChanged = state != envState;
+    envState = state;
+    emit onEnvModeChanged();
+    if (stateChanged)
+        emit onEnvStateChanged();
+}
 int CM108AH::getRoomSize() { return readInt(SNVX_GetRoomSize, roomSize, &CM108AH::onRoomSizeChanged); }
 void CM108AH::setRoomSize(int value) { writeInt(SNVX_SetRoomSize, roomSize, &CM108AH::onRoomSizeChanged, value); }
 bool CM108AH::getEqEnabled() { return readBool(SNVX_GetEQStatus, eqEnabled, &CM108AH::onEqEnabledChanged); }

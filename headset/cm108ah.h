@@ -21,6 +21,8 @@ class CM108AH : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool isAvailable READ isAvailable)
+    // 0 while the environment mode is 28, "off"; envMode then reports the mode kept before.
+    Q_PROPERTY(int envState READ getEnvState NOTIFY onEnvStateChanged)
     KELM_HEADSET_EQUALISER_PROPERTIES
     Q_PROPERTY(QString DXVersion READ getDXVersion)
     Q_PROPERTY(QString soundChip READ getSoundChip)
@@ -51,6 +53,7 @@ public:
     QList<Cm108ahVirtualSpeaker *> virtualSpeakers() const { return speakers; }
 
     bool isAvailable() const { return handle != nullptr; }
+    int getEnvState();
     int getEnvMode();
     void setEnvMode(int value);
     int getRoomSize();
@@ -120,6 +123,7 @@ signals:
     void onSpectrumEnabledChanged();
     void onSpectrumDataChanged();
     void onSpeakerLoudnessChanged();
+    void onEnvStateChanged();
 
 public slots:
     void slotCmdFailed();
@@ -144,6 +148,7 @@ private:
     SonivexHandle *handle = nullptr;
     // Handles of earlier initialisations: speakers made then may still use theirs.
     QList<SonivexHandle *> retiredHandles;
+    int envState = -1;
     int envMode = -1;
     int roomSize = -1;
     int eqEnabled = 0;

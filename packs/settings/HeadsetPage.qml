@@ -178,7 +178,12 @@ Column {
                 objectName: "sbEnvMode"
                 readonly property int off: 28
                 from: 0; to: page.isB ? 26 : off
-                value: page.hs ? page.hs.envMode : 0
+                value: {
+                    if (!page.hs)
+                        return 0
+                    var mode = page.hs.envMode
+                    return !page.isB && page.hs.envState === 0 ? off : mode
+                }
                 textFromValue: function(v) { return !page.isB && v === off ? qsTr("Off") : String(v) }
                 valueFromText: function(t) { return !page.isB && t === qsTr("Off") ? off : Number.fromLocaleString(Qt.locale(), t) }
                 onValueModified: page.hs.envMode = value
