@@ -17,7 +17,7 @@ class Cm108ahVirtualSpeakerHead;
 // The effects of a CM108AH headset as properties of one process-wide object, read from and
 // written to the chip through Sonivex. Every read asks the chip again; the caches only decide
 // whether a change signal is due. Each failed library call emits onCmdFailed once.
-class CM108AH : public QObject
+class CM108AH : public QObject, private HeadsetEffectCache
 {
     Q_OBJECT
     Q_PROPERTY(bool isAvailable READ isAvailable)
@@ -149,21 +149,9 @@ private:
     // Handles of earlier initialisations: speakers made then may still use theirs.
     QList<SonivexHandle *> retiredHandles;
     int envState = -1;
-    int envMode = -1;
-    int roomSize = -1;
-    int eqEnabled = 0;
-    int eqMode = -1;
-    int eqGain[10] = {};
     int karaokeState = 0;
     int karaokeMicEffectState = 0;
     int karaokeMicEffectMode = -1;
-    int micEchoLevel = -1;
-    int magicVoiceMode = -1;
-    int keyShiftState = 0;
-    int keyShiftLevel = -1;
-    int vocalCancellationState = 0;
-    int vocalCancellationLevel = -1;
-    int VSpeakerEnabled = 0;
     Cm108ahVirtualSpeakerHead *head = nullptr;
     QList<Cm108ahVirtualSpeaker *> speakers;
     int spdif = 0;

@@ -18,7 +18,7 @@ class WatchedProcess;
 // The effects of a CM108B headset, read from and written to the chip through PLX7264, with the
 // same property names as CM108AH where the chip has the feature. Also checks for, downloads and
 // installs the chip's driver, and switches its breathing light.
-class CM108B : public QObject
+class CM108B : public QObject, private HeadsetEffectCache
 {
     Q_OBJECT
     Q_PROPERTY(bool isAvailable READ isAvailable)
@@ -137,20 +137,8 @@ private:
     // Contexts of earlier initialisations: speakers made then may still use theirs.
     QList<Plx7264Context *> retiredContexts;
     bool envState = false;
-    int envMode = -1;
-    int roomSize = -1;
-    int eqEnabled = 0;
-    int eqMode = -1;
-    int eqGain[10] = {};
     int karaokeMicEchoState = 0;
     int karaokeMagicVoiceState = 0;
-    int micEchoLevel = -1;
-    int magicVoiceMode = -1;
-    int keyShiftState = 0;
-    int keyShiftLevel = -1;
-    int vocalCancellationState = 0;
-    int vocalCancellationLevel = -1;
-    int VSpeakerEnabled = 0;
     Cm108bVirtualSpeakerHead *head = nullptr;
     QList<Cm108bVirtualSpeaker *> speakers;
     QVariantList speakerLoudness;

@@ -2,6 +2,24 @@
 
 #include <QtCore/qobjectdefs.h>
 
+// The last values read of the effects both chips have; they only decide whether a read is a
+// change. Each chip's class holds its other effects' values beside them.
+struct HeadsetEffectCache
+{
+    int envMode = -1;
+    int roomSize = -1;
+    int eqEnabled = 0;
+    int eqMode = -1;
+    int eqGain[10] = {};
+    int micEchoLevel = -1;
+    int magicVoiceMode = -1;
+    int keyShiftState = 0;
+    int keyShiftLevel = -1;
+    int vocalCancellationState = 0;
+    int vocalCancellationLevel = -1;
+    int VSpeakerEnabled = 0;
+};
+
 // The effect properties both headset chips give the headset page by the same names, accessors
 // and signals, so that one page serves either; each chip's class declares the members. Placed
 // where each class lists them, which keeps the chips' property order.

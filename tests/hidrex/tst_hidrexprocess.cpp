@@ -114,20 +114,6 @@ struct KelmProgram
     bool logged(const QByteArray &line) const { return log.contains(line); }
 };
 
-// Share of pixels inside the rectangle that differ between the two pictures.
-double changed(const QImage &a, const QImage &b, const QRect &r)
-{
-    int differ = 0;
-    int all = 0;
-    for (int y = r.top(); y <= r.bottom(); y += 2) {
-        for (int x = r.left(); x <= r.right(); x += 2) {
-            ++all;
-            differ += a.pixel(x, y) != b.pixel(x, y);
-        }
-    }
-    return all ? double(differ) / all : 0;
-}
-
 WindowMessage audioControl(quint64 button, qint64 state)
 {
     WindowMessage m;
