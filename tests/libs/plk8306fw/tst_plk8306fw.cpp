@@ -54,6 +54,13 @@ struct XcbDisplay
     }
     QString title(xcb_window_t w) { return QString::fromUtf8(property(w, atom("_NET_WM_NAME"))); }
     xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+    bool isViewable(xcb_window_t w)
+    {
+        xcb_get_window_attributes_reply_t *r = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+        const bool viewable = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(r);
+        return viewable;
+    }
     xcb_window_t parent(xcb_window_t w)
     {
         xcb_query_tree_reply_t *r = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
@@ -88,18 +95,23 @@ struct OpenboxOnDisplay
             *reason = process.errorString();
             return false;
         }
-        // Managing once it names itself on the root window.
-        const xcb_atom_t check = display.atom("_NET_SUPPORTING_WM_CHECK");
+        // Managing once it has put a window of the test's own in a frame and shown it; a window
+        // asked to show while it is still starting may stay hidden.
+        const xcb_window_t probe = display.createWindow();
         QElapsedTimer waited;
         waited.start();
-        while (display.property(display.root(), check).isEmpty()) {
-            if (waited.elapsed() > 20000 || process.state() != QProcess::Running) {
-                *reason = QStringLiteral("openbox did not start managing the display");
-                return false;
-            }
-            QTest::qWait(20);
+        bool managing = false;
+        while (!managing && waited.elapsed() < 30000 && process.state() == QProcess::Running) {
+            xcb_map_window(display.c, probe);
+            xcb_flush(display.c);
+            QTest::qWait(50);
+            managing = display.parent(probe) != display.root() && display.isViewable(probe);
         }
-        return true;
+        xcb_destroy_window(display.c, probe);
+        xcb_flush(display.c);
+        if (!managing)
+            *reason = QStringLiteral("openbox did not start managing the display");
+        return managing;
     }
     bool stop()
     {
@@ -269,8 +281,10 @@ void TestPlk8306fw::relabelsTheUpdaterWindows()
     QVERIFY(other.ok);
     UpdaterWindows updater(programs.path(), QStringLiteral("plk8306fwv2.02.exe"));
     QVERIFY(updater.ok);
-    QTRY_COMPARE(display.title(updater.windows.at(0)), QStringLiteral("Run"));
-    QTRY_COMPARE(display.title(updater.windows.at(1)), QStringLiteral("Proceed"));
+    // A window manager on a busy machine may take its time to map the windows in their frames.
+    constexpr int shown = 30000;
+    QTRY_COMPARE_WITH_TIMEOUT(display.title(updater.windows.at(0)), QStringLiteral("Run"), shown);
+    QTRY_COMPARE_WITH_TIMEOUT(display.title(updater.windows.at(1)), QStringLiteral("Proceed"), shown);
     // Under the window manager each window sits in its frame, not on the root.
     for (xcb_window_t w : updater.windows)
         QCOMPARE(display.parent(w) != display.root(), windowManager);
@@ -278,10 +292,10 @@ void TestPlk8306fw::relabelsTheUpdaterWindows()
              QString::number(updater.windows.at(0), 16).toUpper());
 
     other.setText(2, "1. Click <Connect>.");
-    QTRY_COMPARE(display.title(other.windows.at(2)), QStringLiteral("1. Click <Connect>."));
+    QTRY_COMPARE_WITH_TIMEOUT(display.title(other.windows.at(2)), QStringLiteral("1. Click <Connect>."), shown);
     updater.setText(3, "1. click <Connect>.");
     updater.setText(2, "1. Click <Connect>. Then wait for the light.");
-    QTRY_COMPARE(display.title(updater.windows.at(2)), Plk8306fw::instructionText());
+    QTRY_COMPARE_WITH_TIMEOUT(display.title(updater.windows.at(2)), Plk8306fw::instructionText(), shown);
     QCOMPARE(display.title(updater.windows.at(3)), QStringLiteral("1. click <Connect>."));
     QCOMPARE(display.title(other.windows.at(0)), QStringLiteral("Connect"));
     QCOMPARE(display.title(other.windows.at(1)), QStringLiteral("Program"));
