@@ -616,12 +616,31 @@ void TestSettingsWindow::fewSpeakersPublishNoNames()
 
 void TestSettingsWindow::headsetButtonsReachPage()
 {
+    SimulatedAhDriver ks(true);
     ShellFixture f;
     Widget &w = f.start();
+    w.settingsWindow->addDevice(2, 30, QStringLiteral("sim/h/0"));
+    CM108AH *chip = CM108AH::instance();
     w.settingsWindow->OnHandleAudioControl(13, 1);
     QCOMPARE(w.settingsWindow->view()->objectProperty(QStringLiteral("Cm108ah"), "fpsOn").toBool(), true);
+    // The page set the FPS curve on the chip.
+    QCOMPARE(chip->getEqEnabled(), true);
+    QCOMPARE(chip->getEqGain().value(9).toInt(), 1240099);
     w.settingsWindow->OnHandleAudioControl(13, 0);
     QCOMPARE(w.settingsWindow->view()->objectProperty(QStringLiteral("Cm108ah"), "fpsOn").toBool(), false);
+    QCOMPARE(chip->getEqMode(), 0);
+
+    // Minimised, there is no page: the button is dropped and the chip keeps its effects.
+    w.funcMinimize();
+    QVERIFY(!w.settingsWindow);
+    ks.driver.clearRequests();
+    WindowMessage bass;
+    bass.message = 0x2400;
+    bass.wParam = 1;
+    bass.lParam = 1;
+    QCOMPARE(w.winEvent(bass, nullptr), false);
+    QVERIFY(ks.driver.requests(KsPropertyTypeSet, 9).empty());
+    QVERIFY(!w.settingsWindow);
 }
 
 void TestSettingsWindow::libraryOfferedOncePerRow()
