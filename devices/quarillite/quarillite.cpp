@@ -179,12 +179,6 @@ QuarilLiteProfile *QuarilLite::profile(int n) const
     return n >= 0 && n < profileList.size() ? profileList.at(n) : nullptr;
 }
 
-void QuarilLite::alert(int check) const
-{
-    qCWarning(lcQuarilLite) << "ALERT!!!!!! quarillite" << check;
-    DeviceShell::instance()->showMessage(6, QStringLiteral("alert quarillite ") + QString::number(check));
-}
-
 // --- HIDDevice ---
 
 bool QuarilLite::isModified()
@@ -233,6 +227,7 @@ int QuarilLite::profileIndexByApplication(const QString &application) const
 
 void QuarilLite::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
 {
+    // This keyboard starts no recording yet, so the main window never calls this.
     Q_UNUSED(msVirtualKeyCode)
     Q_UNUSED(isKeyDown)
     Q_UNUSED(time)

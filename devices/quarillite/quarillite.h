@@ -133,9 +133,6 @@ public:
     QString backupFile() const;
     QString backupProfileFile(int n) const;
 
-    // Names of the device's own texts ("alert quarillite <n>") for an index beyond its table.
-    void alert(int check) const;
-
 signals:
     void vendorCmd(uint value);
 
