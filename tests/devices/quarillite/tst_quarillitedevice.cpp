@@ -20,6 +20,7 @@ private slots:
     void construction_data();
     void construction();
     void withoutCommandInterface();
+    void commandInterfaceThatDoesNotOpen();
     void secondConstructionFindsItsFolders();
     void profileIndexOutsideTheProfiles();
     void brokenKeyTableIsNeverWritten();
@@ -127,6 +128,34 @@ void TestQuarilLiteDevice::withoutCommandInterface()
     scope.bus().unplug(lone.get());
     scope.bus().unplug(&other);
     QCOMPARE(other.protocolErrors(), QStringList());
+}
+
+void TestQuarilLiteDevice::commandInterfaceThatDoesNotOpen()
+{
+    TempProgramFolder folder;
+    QuarilLiteShell shell;
+    SimBusScope scope;
+    SimQuarilLite sim(0xB4F8);
+    scope.bus().plug(&sim);
+    scope.bus().refuseOpen(&sim);
+    {
+        QuarilLite d(0x1B80B4F8);
+        // Tried once; every later command fails at once.
+        QCOMPARE(d.link().openCount(), 1);
+        QVERIFY(!d.hasCommandInterface());
+        QCOMPARE(d.firmwareVersion(), QString());
+        QVERIFY(!d.isKeyTableLoaded());
+        for (QuarilLiteProfile *p : d.profiles()) {
+            QVERIFY(!p->keyBlocksLoaded());
+            QVERIFY(!p->saveToDevice());
+        }
+        QVERIFY(!d.swapFnRightWin());
+        QVERIFY(!d.resetKeyStatistics());
+        d.setCurrentProfile(2);
+        QCOMPARE(d.link().openCount(), 1);
+    }
+    QCOMPARE(sim.received().size(), 0);
+    scope.bus().unplug(&sim);
 }
 
 void TestQuarilLiteDevice::secondConstructionFindsItsFolders()
