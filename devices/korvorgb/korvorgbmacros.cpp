@@ -1,4 +1,5 @@
 // Key assignments and macro memory: key k of profile p plays device macro block 8p + 1 + k.
+#include "devices/drask/drask.h"
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 #include "framework/deviceshell.h"
@@ -92,15 +93,11 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
         Macro::Drask codec(owner->firmwareVersion(), owner->productId(), repeat);
         if (!codec.load(absoluteInProgram(file)))
             return false;
-        const QByteArray encoded = encodeBlock(codec);
-        if (encoded.size() > BlockSize) {
-            const QString text = tr("The macro length exceeds %1 maximum, the last few actions will not execute. "
-                                    "Do you want to continue?")
-                                     .arg(encoded.size() * 100 / BlockSize);
-            if (DeviceShell::instance()->showMessage(6, text, tr("Yes"), tr("No"), QString()) != 0)
-                return false;
-        }
-        owner->writeBlock(C::writeMacro(block), encoded.left(BlockSize));
+        // A macro longer than the block is cut after a whole command, with room for the end record.
+        const Drask::EncodedMacro fitted = Drask::fitMacro(codec, BlockSize);
+        if (!Drask::acceptCutMacro(fitted, BlockSize))
+            return false;
+        owner->writeBlock(C::writeMacro(block), fitted.block.left(BlockSize));
         setKeyDefinition(quint8(k), record, &arguments);
         setMacroTexts(block, codec.getSendStrings());
     }
@@ -112,9 +109,11 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
 void KorvoRGBProfile::writeToDevice(bool defaultLighting)
 {
     owner->sendCommand(C::selectDpiStage(profileIndex, dpiStage));
-    const QByteArray block = C::fixedKeyBlock(keyBlock());
-    std::copy(block.cbegin(), block.cend(), keys.begin());
-    owner->writeBlock(C::writeKeys(profileIndex), block);
+    if (loadKeys()) {
+        const QByteArray block = C::fixedKeyBlock(keyBlock());
+        std::copy(block.cbegin(), block.cend(), keys.begin());
+        owner->writeBlock(C::writeKeys(profileIndex), block);
+    }
     for (int i = 0; i < MacroBlocks; ++i)
         owner->writeBlock(C::writeMacro(quint8(firstMacroBlock() + i)), bytes(macros[size_t(i)]));
     if (defaultLighting) {
