@@ -41,6 +41,15 @@ QByteArray mouseRecord(const KorvoQ7Rig &rig, int profile, int key)
     return rig.sim->block(8).mid(1 + 40 * profile + 4 * key, 4);
 }
 
+// A macro file of that name in the program folder, played by key 3 of profile 1.
+KeyDefinition bindMacroToKey3(KorvoQ7Rig &rig, const QString &name)
+{
+    if (!rig.folder.write(name, utf16(QStringLiteral("Send {a down}\r\nSend {a up}\r\n")))
+        || !rig.profile(0)->setMacroKey(3, rig.folder.filePath(name), 0, 0))
+        return {};
+    return rig.profile(0)->keyDefinition(3);
+}
+
 QTimer *timerOf(KorvoRGBQ7 &device, int slot, const char *name)
 {
     const QList<TimerNotifier *> notifiers = device.findChildren<TimerNotifier *>(QString(), Qt::FindDirectChildrenOnly);
@@ -320,9 +329,8 @@ void TestKorvoQ7Keys::bindingsSurviveAMovedProgramFolder()
 {
     KorvoQ7Rig rig;
     const QString name = QStringLiteral("Macro/Korvo Q7 RGB/m.ahk");
-    QVERIFY(rig.folder.write(name, utf16(QStringLiteral("Send {a down}\r\nSend {a up}\r\n"))));
-    QVERIFY(rig.profile(0)->setMacroKey(3, rig.folder.filePath(name), 0, 0));
-    const KeyDefinition bound = rig.profile(0)->keyDefinition(3);
+    const KeyDefinition bound = bindMacroToKey3(rig, name);
+    QCOMPARE(bound[0], uchar(0x09));
     const QByteArray record = mouseRecord(rig, 0, 3);
     rig.device.reset();
 
@@ -347,9 +355,8 @@ void TestKorvoQ7Keys::absoluteBindingOfAnOlderFileStillReads()
 {
     KorvoQ7Rig rig;
     const QString name = QStringLiteral("Macro/Korvo Q7 RGB/m.ahk");
-    QVERIFY(rig.folder.write(name, utf16(QStringLiteral("Send {a down}\r\nSend {a up}\r\n"))));
-    QVERIFY(rig.profile(0)->setMacroKey(3, rig.folder.filePath(name), 0, 0));
-    const KeyDefinition bound = rig.profile(0)->keyDefinition(3);
+    const KeyDefinition bound = bindMacroToKey3(rig, name);
+    QCOMPARE(bound[0], uchar(0x09));
     rig.device.reset();
     Ketrel::setDataFolder(QString());
     {
