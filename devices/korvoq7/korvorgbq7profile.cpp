@@ -659,6 +659,14 @@ KorvoRGBQ7Profile::KeyDefinition KorvoRGBQ7Profile::setKeyDefinition(int key, co
         owner->readKeyMatrix(profileIndex, cache.keyRecords.data());
         if (arguments)
             setKeyArguments(key, *arguments);
+    } else if (Ketrel *k = owner->library()) {
+        // A refused send leaves the library's copy changed: it gets the records the mouse holds.
+        std::array<uchar, 40> copy{};
+        k->hidGetKeymatrix(profileIndex, copy.data());
+        if (copy != cache.keyRecords) {
+            copy = cache.keyRecords;
+            k->hidSetKeymatrix(profileIndex, copy.data());
+        }
     }
     return keyDefinition(key);
 }

@@ -136,7 +136,7 @@ void TestKorvoQ7Profile::refusedChangeDoesNotShowAsApplied_data()
 {
     QTest::addColumn<QString>("setter");
     for (const char *name : {"colour", "effect", "lighting power", "DPI light speed", "DPI light colour",
-                             "DPI light power", "DPI stage", "DPI value", "polling rate"})
+                             "DPI light power", "DPI stage", "DPI value", "polling rate", "key"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -167,10 +167,13 @@ void TestKorvoQ7Profile::refusedChangeDoesNotShowAsApplied()
             return p->dpiStage();
         if (setter == QLatin1String("DPI value"))
             return p->dpiValue(2);
+        if (setter == QLatin1String("key"))
+            return KorvoRGBQ7Profile::code(p->keyDefinition(3));
         return p->pollingRate();
     };
     const QVariant before = shown();
     const QByteArray mouseBefore = rig.sim->block(4);
+    const QByteArray keysBefore = rig.sim->block(8);
     rig.sim->setRefuseWrites(true);
     if (setter == QLatin1String("colour"))
         p->setLedColor(2, 0x102030);
@@ -188,10 +191,13 @@ void TestKorvoQ7Profile::refusedChangeDoesNotShowAsApplied()
         p->setDPIStage(uchar(before.toUInt() == 3 ? 4 : 3));
     else if (setter == QLatin1String("DPI value"))
         p->setDPIValue(2, before.toUInt() > 4000 ? 1000 : 6000);
+    else if (setter == QLatin1String("key"))
+        p->setKeyDefinition(3, KorvoRGBQ7Profile::definitionOf(0x07000100u), nullptr, QString());
     else
         p->setPollingRate(before.toInt() == 1 ? 2 : 1);
     QCOMPARE(shown(), before);
     QCOMPARE(rig.sim->block(4), mouseBefore);
+    QCOMPARE(rig.sim->block(8), keysBefore);
     rig.sim->setRefuseWrites(false);
 }
 
