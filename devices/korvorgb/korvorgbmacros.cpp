@@ -39,11 +39,11 @@ int comparedLength(const QByteArray &encoded)
     return int(qMin<uint>(Macro::draskMacroLength(records, C::BlockSize - 2) + 2, C::BlockSize));
 }
 
+// What a block holds of a macro: one longer than the block keeps the whole commands that fit,
+// with room for the end record.
 QByteArray encodeBlock(Macro::Drask &codec)
 {
-    uint length = C::BlockSize;
-    const uchar *bytes = codec.output(&length);
-    return QByteArray(reinterpret_cast<const char *>(bytes), int(length));
+    return Drask::fitMacro(codec, C::BlockSize).block.left(C::BlockSize);
 }
 
 // True when the file's macro matches the block.
@@ -93,7 +93,6 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
         Macro::Drask codec(owner->firmwareVersion(), owner->productId(), repeat);
         if (!codec.load(absoluteInProgram(file)))
             return false;
-        // A macro longer than the block is cut after a whole command, with room for the end record.
         const Drask::EncodedMacro fitted = Drask::fitMacro(codec, BlockSize);
         if (!Drask::acceptCutMacro(fitted, BlockSize))
             return false;

@@ -147,6 +147,11 @@ void TestKorvoRGBMacros::tooLongAsks()
         QCOMPARE(rig.shell.messages.size(), 1);
         QCOMPARE(rig.sim->macroBlock(2).toHex(' '), rig.sim->macroBlock(3).toHex(' '));
         QVERIFY(rig.sim->macroBlock(2).endsWith(QByteArray(2, '\0')));
+        // Apply sees the file as the block has it, and cuts it the same way.
+        QVERIFY(!rig.device->isMacroModified());
+        const QByteArray cut = rig.sim->macroBlock(2);
+        rig.device->applyMacros();
+        QCOMPARE(rig.sim->macroBlock(2).toHex(' '), cut.toHex(' '));
     }
 }
 
