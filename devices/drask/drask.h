@@ -187,9 +187,12 @@ public:
     };
     std::optional<EncodedMacro> encodeMacroFile(const QString &filePath) const;
     // The codec's output fitted to the model's macro slot.
-    EncodedMacro fitMacro(Macro::Drask &codec) const;
+    EncodedMacro fitMacro(Macro::Drask &codec) const { return fitMacro(codec, sizes().macroSlotBytes); }
+    // The same for a slot of that many bytes (other families with this macro coding).
+    static EncodedMacro fitMacro(Macro::Drask &codec, int slotSize);
     // Asks whether a cut macro may go into the mouse; true for one that fits.
-    bool acceptCutMacro(const EncodedMacro &macro) const;
+    bool acceptCutMacro(const EncodedMacro &macro) const { return acceptCutMacro(macro, sizes().macroSlotBytes); }
+    static bool acceptCutMacro(const EncodedMacro &macro, int slotSize);
     // Decodes a device macro into a macro text file; the send-texts of the decoded macro, or
     // nothing when it could not be written.
     std::optional<QStringList> decodeMacroToFile(const QByteArray &block, const QString &filePath) const;

@@ -113,6 +113,8 @@ public:
     QString keySummaryText() const;
     // Macro keys 0..7 over all profiles.
     int macroKeyCount() const;
+    // Called after the file was renamed or removed: the keys playing it follow the new name, or
+    // get their factory function back.
     void renameMacroFile(const QString &oldPath, const QString &newPath);
     void resetKeysUsingMacro(const QString &path);
     // Writes again every macro slot whose bound file now reads differently; true when each
@@ -145,6 +147,7 @@ private slots:
 
 private:
     class FirmwareSteps;
+    QList<std::pair<KorvoRGBQ7Profile *, int>> keysPlaying(const QString &path);
     friend void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context);
     void applyPointerSettings();
     // What the mouse got of each bound macro file, so that edits to the file can be told.

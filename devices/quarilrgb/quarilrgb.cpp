@@ -615,6 +615,19 @@ void QuarilRGB::onSoftwareFunction(quint8 kind, quint8 key)
             }
         }
     }
+    // Restart, the players, the blueprint and the settings window only for a key of the current
+    // profile that holds the function: any other report asking for them is not the user's.
+    if (kind == 0 && key >= 251) {
+        const quint32 function = 0x0A1A0000u | key;
+        QuarilRGBProfile *p = currentProfile();
+        bool held = false;
+        for (int k = 0; p && k < keyCount() && !held; ++k)
+            held = p->keyCode(k) == function;
+        if (!held) {
+            qCDebug(lcQuarilRGB) << "function" << key << "asked without a key holding it - ignored";
+            return;
+        }
+    }
     switch (uint(kind) << 8 | key) {
     case 251: shell->restartComputer(); break;
     case 252: shell->launchMediaPlayer(); break;

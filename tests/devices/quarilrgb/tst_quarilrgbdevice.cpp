@@ -48,6 +48,8 @@ private slots:
     void profileEvents();
     void keyStateEvents();
     void softwareFunctionEvents();
+    void programFunctionsOnlyForAKeyHoldingThem_data();
+    void programFunctionsOnlyForAKeyHoldingThem();
     void otfRecordingSavesToG1();
     void otfTimeoutStopsTheRecording();
     void otfAnswerAfterTheRecordingEnded();
@@ -184,7 +186,9 @@ void TestQuarilRGBDevice::keyStateEvents()
     // Key 20 goes up again; key 19 stays down.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203C2u));
     QCOMPARE(rig.shell.calls.size(), 2);
-    // Columns beyond the keyboard's 21 are dropped.
+    // Columns beyond the keyboard's 21 are dropped: the keys a column 21 would hold play nothing.
+    for (uchar k = 126; k < 132; ++k)
+        rig.profile(0)->setNotifier(k, {true, sound, 0, false, false, QString(), 0});
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04021500u));
     QCOMPARE(rig.device->keyStateByte(21), quint8(0));
     QCOMPARE(rig.shell.calls.size(), 2);
@@ -195,11 +199,37 @@ void TestQuarilRGBDevice::softwareFunctionEvents()
     QuarilRig rig;
     rig.profile(0)->setKeyArguments(9, {QStringLiteral("https://example.org")});
     rig.profile(0)->setKeyArguments(10, {QStringLiteral("/tmp/tool")});
+    rig.profile(0)->setKey(30, 0x0A1A00FB);
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x041A0209u));
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x041A010Au));
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x041A00FBu));
     QCOMPARE(rig.shell.calls, (QStringList{QStringLiteral("url https://example.org"),
                                           QStringLiteral("url file:////tmp/tool"), QStringLiteral("restart")}));
+}
+
+void TestQuarilRGBDevice::programFunctionsOnlyForAKeyHoldingThem_data()
+{
+    QTest::addColumn<uint>("event");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("restart") << 0x041A00FBu << QStringLiteral("restart");
+    QTest::newRow("media player") << 0x041A00FCu << QStringLiteral("media player");
+    QTest::newRow("phone") << 0x041A00FDu << QStringLiteral("phone");
+    QTest::newRow("settings window") << 0x041A00FFu << QStringLiteral("settings window");
+}
+
+void TestQuarilRGBDevice::programFunctionsOnlyForAKeyHoldingThem()
+{
+    QFETCH(uint, event);
+    QFETCH(QString, call);
+    QuarilRig rig([](SimQuarilRGB &sim) { sim.setCurrentProfile(1); });
+    const quint32 function = 0x0A1A0000u | (event & 0xFFu);
+    // Another profile's key does not count.
+    rig.profile(0)->setKey(30, function);
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, event));
+    QCOMPARE(rig.shell.calls, QStringList());
+    rig.profile(1)->setKey(31, function);
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, event));
+    QCOMPARE(rig.shell.calls, QStringList{call});
 }
 
 void TestQuarilRGBDevice::otfRecordingSavesToG1()
