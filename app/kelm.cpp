@@ -5,6 +5,7 @@
 #include "app/msgbox.h"
 #include "app/osd.h"
 #include "app/widget.h"
+#include "app/transparentwindow.h"
 #include "devices/drask/draskmodels.h"
 #include "framework/folderlisting.h"
 #include "framework/hiddevice.h"
@@ -83,8 +84,7 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
     CM108B::instance()->setSettingsWindow(headsetHost.get());
 
     move(mainWindow->x(), mainWindow->y() - mainWindowOffset);
-    setStyleSheet(QStringLiteral("background:transparent;"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    TransparentWindow::prepare(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("KELM"));
 

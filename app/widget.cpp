@@ -9,6 +9,7 @@
 #include "app/tesmodll.h"
 #include "app/updatescripts.h"
 #include "app/widgetdeviceshell.h"
+#include "app/transparentwindow.h"
 #include "framework/keystatenotifier.h"
 #include "framework/programfolder.h"
 #include "platform/sound/audioplayer.h"
@@ -72,8 +73,7 @@ bool Widget::isPlainFileName(const QString &name)
 Widget::Widget(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("KELM"));
-    setStyleSheet(QStringLiteral("background:transparent;"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    TransparentWindow::prepare(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
     // No Windows here: device code that asks gets the numbers of a current system.
