@@ -115,8 +115,12 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
 
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "index", 0);
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "items", languageNames);
-    qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "index",
-                               settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt());
+    const int language = settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt();
+    qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "index", language);
+    // The hint line speaks the stored language from the start, not only after a pick.
+    const QString hintFile = hintFileName(language);
+    if (!hintFile.isEmpty())
+        loadHintFile(ProgramFolder::filePath(hintFile));
     qmlView->setObjectProperty(QStringLiteral("ddlKeyboardKeymap"), "index",
                                settings->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
     qmlView->setObjectProperty(QStringLiteral("chbAutoSaveWhenKelmExit"), "isChecked",
@@ -330,7 +334,6 @@ void KELM::setExplainLanguage(int index)
     }
     mainWindow->translator = new QTranslator(mainWindow);
 
-    QString hintFile;
     if (index >= 0 && index < mainWindow->hints.size()) {
         const QVariantMap entry = mainWindow->hints.at(index).toMap();
         if (entry.value(QStringLiteral("code")).toInt() == chineseLanguageCode) {
@@ -338,8 +341,8 @@ void KELM::setExplainLanguage(int index)
                 qCDebug(lcShell) << "no translation kelm_zh";
             QCoreApplication::installTranslator(mainWindow->translator);
         }
-        hintFile = entry.value(QStringLiteral("file")).toString();
     }
+    const QString hintFile = hintFileName(index);
     loadHintFile(hintFile.isEmpty() ? QString() : ProgramFolder::filePath(hintFile));
 
     emit languageChanged();
@@ -362,6 +365,13 @@ void KELM::setKeyboardKeymap(int index)
             window->setKeyMap(index);
     }
     mainWindow->setHostsKeyMap(index);
+}
+
+QString KELM::hintFileName(int index) const
+{
+    if (index < 0 || index >= mainWindow->hints.size())
+        return QString();
+    return mainWindow->hints.at(index).toMap().value(QStringLiteral("file")).toString();
 }
 
 QString KELM::hint(QString key)
