@@ -140,6 +140,11 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
     if (QDir(skin).exists())
         qmlView->setObjectProperty(QString(), "skinPath", skin);
 
+    QStringList modelNames;
+    for (const DeviceTableEntry &row : std::as_const(mainWindow->deviceTable))
+        modelNames.append(row.modelName);
+    qmlView->setObjectProperty(QStringLiteral("console"), "modelNames", modelNames);
+
     const QList<FoundDevice> found = mainWindow->foundDevices;
     for (const FoundDevice &device : found) {
         if (device.did >= 0 && device.did < mainWindow->deviceTable.size())

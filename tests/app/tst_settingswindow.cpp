@@ -669,6 +669,11 @@ void TestSettingsWindow::pluggedDeviceIsListedAndOpensOnce()
     QTRY_COMPARE_WITH_TIMEOUT(consoleCount(window), 1, 10000);
     QCOMPARE(window->view()->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), 3);
     QCOMPARE(window->view()->call(QStringLiteral("console"), "getCurrentDevicePath").toString(), QStringLiteral("sim/m/0"));
+    // The list names the model, not the kind and the table row.
+    const QList<QQuickItem *> entries = itemsNamed(window->view()->rootObject(), QStringLiteral("deviceEntry"));
+    QCOMPARE(entries.size(), 1);
+    QVERIFY(!w.deviceTable.at(3).modelName.isEmpty());
+    QCOMPARE(entries.first()->property("text").toString(), w.deviceTable.at(3).modelName);
 
     const QString elsewhere = QDir::tempPath();
     QDir::setCurrent(elsewhere);
