@@ -504,6 +504,13 @@ void KELM::hideDevices()
     mainWindow->hideHostWindows();
 }
 
+void KELM::showDeviceList()
+{
+    hideDevices();
+    raise();
+    activateWindow();
+}
+
 void KELM::showDevice(int did, QString path)
 {
     if ((did >= 9 && did <= 13) || did == 28 || did == 30) {

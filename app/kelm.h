@@ -88,6 +88,8 @@ public slots:
     void setPositionButtons(int index);
     void setFontSizeOptions(int index);
     void hideDevices();
+    // The device list in front: the device windows step aside and this window takes the focus.
+    void showDeviceList();
     void showDevice(int did, QString path);
     void openUrl(QString url);
     QString getKelmVersion();

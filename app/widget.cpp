@@ -139,7 +139,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     keyStateNotifier = KeyStateNotifier::instance();
 
     actionOpen = new QAction(tr("&Open"), this);
-    connect(actionOpen, &QAction::triggered, this, &Widget::funcOpen);
+    connect(actionOpen, &QAction::triggered, this, &Widget::openFromTray);
     actionMinimize = new QAction(tr("Mi&nimize"), this);
     connect(actionMinimize, &QAction::triggered, this, &Widget::funcMinimize);
     actionQuit = new QAction(tr("&Quit"), this);

@@ -109,6 +109,11 @@ Pane {
         anchors.fill: parent
         spacing: 4
 
+        DeviceListButton {
+            host: menu.host
+            Layout.fillWidth: true
+        }
+
         Label { text: qsTr("Profiles"); font.bold: true; font.pixelSize: 16 }
 
         Repeater {
