@@ -17,6 +17,7 @@ ColumnLayout {
     property alias showFileExtension: browser.showFileExtension
     property alias currentFile: browser.currentFile
     readonly property string folder: browser.folder
+    readonly property var files: browser.files
     // The chosen file's absolute path, "" when none.
     readonly property string currentPath: currentFile === "" ? "" : folder + "/" + currentFile
     property string message: ""

@@ -10,10 +10,13 @@
 #include "tests/kit/testkit.h"
 
 #include <QAction>
+#include <QDir>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
 #include <QTest>
+
+#include <memory>
 
 // What every family's device window offers in the shell, on a simulated device of each.
 class TestDeviceWindows : public QObject
@@ -24,7 +27,47 @@ private slots:
     void cleanupTestCase();
     void windowLeadsBackToTheList_data();
     void windowLeadsBackToTheList();
+    void panesShowWhatIsInTheirFolderNow_data();
+    void panesShowWhatIsInTheirFolderNow();
 };
+
+namespace {
+
+// A shell on one simulated device with that device's window open.
+struct OpenWindow
+{
+    explicit OpenWindow(quint16 productId) : simulated({productId})
+    {
+        folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs", "tolm.qrs", "korvoRGB.qrs",
+                          "KorvoQ7.qrs", "quarilRGB.qrs", "hints.js"});
+        shell = std::make_unique<Widget>();
+    }
+    bool open()
+    {
+        if (!QTest::qWaitFor([&] { return !shell->foundDevices.isEmpty(); }, 10000))
+            return false;
+        found = shell->foundDevices.first();
+        shell->settingsWindow->showDevice(found.did, found.hidPath);
+        window = shell->settingsWindow->deviceWindow(found.did);
+        view = window ? window->findChild<QmlView *>() : nullptr;
+        return view && view->rootObject();
+    }
+    QObject *find(const char *name) const { return PageDriver::findDeep(view->rootObject(), QLatin1String(name)); }
+    QStringList files(const char *pane) const
+    {
+        QObject *o = find(pane);
+        return o ? o->property("files").toStringList() : QStringList{QStringLiteral("<no %1>").arg(QLatin1String(pane))};
+    }
+
+    TempProgramFolder folder;
+    SimulatedDevices simulated;
+    std::unique_ptr<Widget> shell;
+    FoundDevice found;
+    QPointer<HIDDeviceUI> window;
+    QmlView *view = nullptr;
+};
+
+} // namespace
 
 void TestDeviceWindows::initTestCase()
 {
@@ -88,6 +131,70 @@ void TestDeviceWindows::windowLeadsBackToTheList()
     open->trigger();
     QVERIFY(!window->isVisible());
     QVERIFY(settings->isVisible());
+}
+
+void TestDeviceWindows::panesShowWhatIsInTheirFolderNow_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::newRow("Drask") << 0xB401;
+    QTest::newRow("Tolm") << 0xB409;
+}
+
+// A macro made on the Macros page is in the Keys page's list, a timer made on the Timers page in
+// the Notices page's, without a step up and back; and "(up)" never leaves the pane's folder.
+void TestDeviceWindows::panesShowWhatIsInTheirFolderNow()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    QObject *keyPane = w.find("fbKAMacro");
+    QVERIFY(keyPane);
+    const QString keyFolder = keyPane->property("folder").toString();
+    QVERIFY2(keyFolder.startsWith(w.folder.path() + QStringLiteral("/Macro")), qPrintable(keyFolder));
+
+    PageDriver::showTab(w, 1);
+    PageDriver::click(w.find("btnNewMacro"), "btnNewMacro");
+    const QString made = w.find("fbMMMacro")->property("currentFile").toString();
+    QVERIFY(!made.isEmpty());
+    PageDriver::showTab(w, 0);
+    QObject *category = w.find("cbCategory");
+    PageDriver::activate(category, "cbCategory", PageDriver::indexOfText(category, "Macro"));
+    QVERIFY(keyPane->property("visible").toBool());
+    QVERIFY2(w.files("fbKAMacro").contains(made), qPrintable(w.files("fbKAMacro").join(',')));
+
+    // A file written through the program shows at once in a pane already in view.
+    QString second;
+    QVERIFY(QMetaObject::invokeMethod(w.window, "createMacroFile", Q_RETURN_ARG(QString, second),
+                                      Q_ARG(QString, keyFolder + QStringLiteral("/Second.ahk"))));
+    QCOMPARE(second, QStringLiteral("Second.ahk"));
+    QVERIFY2(w.files("fbKAMacro").contains(second), qPrintable(w.files("fbKAMacro").join(',')));
+
+    // The same for a timer and the Notices page's list.
+    w.find("pageTimers")->setProperty("visible", true);
+    PageDriver::click(w.find("fbTSTimerNew"), "fbTSTimerNew");
+    const QString timer = w.find("fbTSTimer")->property("currentFile").toString();
+    QVERIFY(!timer.isEmpty());
+    w.find("pageNotices")->setProperty("visible", true);
+    QObject *timers = w.find("fbNATimer");
+    QVERIFY(timers && timers->property("visible").toBool());
+    QVERIFY2(w.files("fbNATimer").contains(timer), qPrintable(w.files("fbNATimer").join(',')));
+
+    // Up from the program's Timer folder there is nothing to show, and no "(up)" is offered.
+    const QString timerFolder = QDir(w.folder.filePath(QStringLiteral("Timer"))).canonicalPath();
+    QMetaObject::invokeMethod(w.window, "setDir", Q_ARG(QString, QStringLiteral("fbNATimer")),
+                              Q_ARG(QString, timerFolder), Q_ARG(QString, QStringLiteral("..")),
+                              Q_ARG(QVariantList, {QStringLiteral("*.ini")}), Q_ARG(bool, true));
+    const QString shown = QDir(timers->property("folder").toString()).canonicalPath();
+    QVERIFY2(shown == timerFolder || shown.startsWith(timerFolder + QLatin1Char('/')), qPrintable(shown));
+    QVERIFY(w.files("fbNATimer").contains(timer));
+    QObject *browser = nullptr;
+    for (QObject *child : timers->children()) {
+        if (child->property("paneName").toString() == QLatin1String("fbNATimer"))
+            browser = child;
+    }
+    QVERIFY(browser);
+    if (shown == timerFolder)
+        QVERIFY(!browser->property("dirs").toStringList().contains(QStringLiteral("..")));
 }
 
 QTEST_MAIN(TestDeviceWindows)

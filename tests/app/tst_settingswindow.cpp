@@ -670,8 +670,9 @@ void TestSettingsWindow::pluggedDeviceIsListedAndOpensOnce()
     QCOMPARE(window->view()->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), 3);
     QCOMPARE(window->view()->call(QStringLiteral("console"), "getCurrentDevicePath").toString(), QStringLiteral("sim/m/0"));
     // The list names the model, not the kind and the table row.
-    const QList<QQuickItem *> entries = itemsNamed(window->view()->rootObject(), QStringLiteral("deviceEntry"));
-    QCOMPARE(entries.size(), 1);
+    QList<QQuickItem *> entries;
+    // The list makes its rows when it lays itself out.
+    QTRY_COMPARE((entries = itemsNamed(window->view()->rootObject(), QStringLiteral("deviceEntry"))).size(), 1);
     QVERIFY(!w.deviceTable.at(3).modelName.isEmpty());
     QCOMPARE(entries.first()->property("text").toString(), w.deviceTable.at(3).modelName);
 
