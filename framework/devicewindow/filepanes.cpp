@@ -217,9 +217,13 @@ void FilePanes::showFolder(const QString &objectName, const QString &path, const
         return;
     }
     // Kept for the next window of the device; written on every call, synced with the file.
-    if (config.settings)
-        config.settings->setValue(QStringLiteral("Paths/") + objectName,
-                                  QDir(ProgramFolder::path()).relativeFilePath(shown));
+    if (config.settings) {
+        const QString relative = QDir(ProgramFolder::path()).relativeFilePath(shown);
+        config.settings->setValue(QStringLiteral("Paths/") + objectName, relative);
+        // The sound editor's pane starts from a key of its own.
+        if (objectName == QLatin1String("fbSoundFileEdit"))
+            config.settings->setValue(QStringLiteral("Paths/fbSoundFileEditPath"), relative);
+    }
     QObject *pane = config.findObject && !objectName.isEmpty() ? config.findObject(objectName) : nullptr;
     if (!pane)
         return;

@@ -591,6 +591,11 @@ void TestFilePanes::panesRememberTheirFolder()
     QCOMPARE(pane.items.size(), 2);
     QCOMPARE(pane.items.at(1).second, (QStringList{"a", "b", "c"}));
 
+    // The sound editor's pane is kept under the key its window starts it from.
+    QVERIFY(QDir().mkpath(folder(QStringLiteral("Sound/clips"))));
+    panes->setDir(QStringLiteral("fbSoundFileEdit"), folder(QStringLiteral("Sound")), QStringLiteral("clips"), {}, true);
+    QCOMPARE(settings->value(QStringLiteral("Paths/fbSoundFileEditPath")).toString(), QStringLiteral("Sound/clips"));
+
     // A page without the pane still has its folder kept.
     panes->setDir(QStringLiteral("fbSound"), folder(QStringLiteral("Sound")), QStringLiteral("."), {}, true);
     QCOMPARE(settings->value(QStringLiteral("Paths/fbSound")).toString(), QStringLiteral("Sound"));
