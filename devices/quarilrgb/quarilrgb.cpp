@@ -15,6 +15,7 @@
 #include "framework/timernotifier.h"
 #include "libs/plk8306fw/plk8306fw.h"
 #include "platform/hid/hidpacing.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -42,6 +43,7 @@ QuarilRGB::QuarilRGB(quint32 id, QObject *parent)
     keyStates.fill(0xFF);
     functionNames = QuarilRGBKeys::keyFunctionNames(DeviceShell::instance()->windowsMajorVersion());
     otfTimeout = new QTimer(this);
+    keySounds = new KeySoundPlayers(this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
@@ -444,6 +446,7 @@ void QuarilRGB::onProfileChanged()
     callWindow("setMenuCurrentProfile", current);
     qDeleteAll(keyTimers);
     keyTimers.clear();
+    keySounds->clear();
 }
 
 int QuarilRGB::profileForApplication(const QString &fileName) const
@@ -580,7 +583,7 @@ void QuarilRGB::onKeyStates(quint8 column, quint8 states)
         if (!p)
             continue;
         if (p->isSoundNotifierOn(k) && p->soundNotifierOption(k) == 0)
-            DeviceShell::instance()->playMusic(p->soundNotifierFile(k));
+            keySounds->play(k, p->soundNotifierFile(k));
         if (p->isTimerNotifierOn(k))
             startKeyTimer(k);
     }
