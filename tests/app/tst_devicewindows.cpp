@@ -29,6 +29,8 @@ private slots:
     void windowLeadsBackToTheList();
     void panesShowWhatIsInTheirFolderNow_data();
     void panesShowWhatIsInTheirFolderNow();
+    void keyCapsKeepTheirWordsWhole_data();
+    void keyCapsKeepTheirWordsWhole();
 };
 
 namespace {
@@ -195,6 +197,44 @@ void TestDeviceWindows::panesShowWhatIsInTheirFolderNow()
     QVERIFY(browser);
     if (shown == timerFolder)
         QVERIFY(!browser->property("dirs").toStringList().contains(QStringLiteral("..")));
+}
+
+void TestDeviceWindows::keyCapsKeepTheirWordsWhole_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::newRow("Tolm") << 0xB409;
+    QTest::newRow("Quaril RGB") << 0xB500;
+}
+
+// A key's name is drawn whole on its cap: broken between words only, never inside one, and
+// never wider than the cap.
+void TestDeviceWindows::keyCapsKeepTheirWordsWhole()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    QStringList broken;
+    int caps = 0;
+    for (int index = 0; index < 200; ++index) {
+        auto *cap = qobject_cast<QQuickItem *>(
+            PageDriver::findDeep(w.view->rootObject(), QStringLiteral("key%1").arg(index)));
+        if (!cap || !cap->isVisible())
+            continue;
+        for (QQuickItem *child : cap->childItems()) {
+            const QString text = child->property("text").toString();
+            if (text.isEmpty() || !child->property("lineCount").isValid())
+                continue;
+            ++caps;
+            const int words = int(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+            const int lines = child->property("lineCount").toInt();
+            const qreal width = child->property("contentWidth").toReal();
+            if (lines > words || width > child->width() + 1)
+                broken << QStringLiteral("%1 (%2 lines, %3 of %4 px)").arg(text).arg(lines).arg(width).arg(child->width());
+        }
+    }
+    QVERIFY(caps > 50);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestDeviceWindows)
