@@ -31,7 +31,33 @@ private slots:
     void panesShowWhatIsInTheirFolderNow();
     void keyCapsKeepTheirWordsWhole_data();
     void keyCapsKeepTheirWordsWhole();
+    void timersPageFitsTheWindow_data();
+    void timersPageFitsTheWindow();
 };
+
+namespace {
+
+// Visible controls of the item and below that reach outside the rectangle (scene coordinates).
+void outside(QQuickItem *item, const QRectF &area, QStringList *found)
+{
+    if (!item || !item->isVisible() || item->opacity() == 0)
+        return;
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const bool control = item->inherits("QQuickControl") || item->inherits("QQuickText");
+    if (control && r.width() > 0 && r.height() > 0 && !area.adjusted(-1, -1, 1, 1).contains(r)) {
+        const QString name = !item->objectName().isEmpty() ? item->objectName() : item->property("text").toString();
+        found->append(QStringLiteral("%1 '%2' at %3,%4 %5x%6")
+                          .arg(QLatin1String(item->metaObject()->className()), name)
+                          .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+        return;
+    }
+    if (item->clip())
+        return;
+    for (QQuickItem *child : item->childItems())
+        outside(child, area, found);
+}
+
+} // namespace
 
 namespace {
 
@@ -235,6 +261,33 @@ void TestDeviceWindows::keyCapsKeepTheirWordsWhole()
     }
     QVERIFY(caps > 50);
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; "))));
+}
+
+void TestDeviceWindows::timersPageFitsTheWindow_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::newRow("Drask") << 0xB401;
+    QTest::newRow("Tolm") << 0xB409;
+}
+
+// Every control of the Timers page lies inside the window, with a timer chosen; a new timer's
+// notice font size is the first of the notice sizes and shows as that.
+void TestDeviceWindows::timersPageFitsTheWindow()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    auto *page = qobject_cast<QQuickItem *>(w.find("pageTimers"));
+    QVERIFY(page);
+    page->setVisible(true);
+    PageDriver::click(w.find("fbTSTimerNew"), "fbTSTimerNew");
+    QVERIFY(!w.find("fbTSTimer")->property("currentFile").toString().isEmpty());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    QVERIFY(Screenshot::keep(w.view->grabFramebuffer(), QStringLiteral("timers-%1.png").arg(productId, 4, 16)));
+    QStringList found;
+    outside(page, QRectF(0, 0, w.view->width(), w.view->height()), &found);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    QCOMPARE(w.find("cbTimerFontSize")->property("currentIndex").toInt(), 0);
 }
 
 QTEST_MAIN(TestDeviceWindows)
