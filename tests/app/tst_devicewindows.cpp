@@ -33,6 +33,7 @@ private slots:
     void keyCapsKeepTheirWordsWhole();
     void timersPageFitsTheWindow_data();
     void timersPageFitsTheWindow();
+    void resetToDefaultsAsksFirst();
 };
 
 namespace {
@@ -288,6 +289,37 @@ void TestDeviceWindows::timersPageFitsTheWindow()
     outside(page, QRectF(0, 0, w.view->width(), w.view->height()), &found);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
     QCOMPARE(w.find("cbTimerFontSize")->property("currentIndex").toInt(), 0);
+}
+
+// A profile's reset loses its settings: it happens only when the user says so a second time.
+void TestDeviceWindows::resetToDefaultsAsksFirst()
+{
+    OpenWindow w{quint16(0xB401)};
+    QVERIFY(w.open());
+    const auto match = [&] {
+        QString program;
+        QMetaObject::invokeMethod(w.window, "getProfileMatch", Q_RETURN_ARG(QString, program), Q_ARG(int, 0),
+                                  Q_ARG(int, 0));
+        return program;
+    };
+    QString stored;
+    QVERIFY(QMetaObject::invokeMethod(w.window, "setProfileMatch", Q_RETURN_ARG(QString, stored), Q_ARG(int, 0),
+                                      Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("/usr/bin/game"))));
+    QVERIFY(!match().isEmpty());
+
+    QObject *question = w.find("resetQuestion");
+    QVERIFY(question && !question->property("visible").toBool());
+    PageDriver::click(w.find("btnResetProfile"), "btnResetProfile");
+    QVERIFY(question->property("visible").toBool());
+    QVERIFY(!match().isEmpty());
+    PageDriver::click(w.find("btnResetProfileNo"), "btnResetProfileNo");
+    QVERIFY(!question->property("visible").toBool());
+    QVERIFY(!match().isEmpty());
+
+    PageDriver::click(w.find("btnResetProfile"), "btnResetProfile");
+    PageDriver::click(w.find("btnResetProfileYes"), "btnResetProfileYes");
+    QVERIFY(!question->property("visible").toBool());
+    QVERIFY(match().isEmpty());
 }
 
 QTEST_MAIN(TestDeviceWindows)
