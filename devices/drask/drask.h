@@ -4,6 +4,7 @@
 #include "devices/drask/draskmodels.h"
 #include "framework/hiddevice.h"
 #include "platform/hid/hideventreader.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -280,7 +281,6 @@ public slots:
 private slots:
     void OnVendorCmd(uint value);
     void slotTimerOTFLed();
-    void musicFinished();
 
 private:
     HidHandle *openCommandInterface();
@@ -360,7 +360,7 @@ private:
     QMap<uint, QString> functionNames;
 
     std::array<TimerNotifier *, 8> timerNotifiers{};
-    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    KeySoundPlayers keySoundPlayers;
     int cursorX = INT_MAX;
     int cursorY = INT_MAX;
     quint8 lastKeyMask = 0;

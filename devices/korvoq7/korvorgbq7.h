@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvoq7models.h"
 #include "framework/hiddevice.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QList>
 #include <QLoggingCategory>
@@ -141,7 +142,6 @@ signals:
 
 private slots:
     void OnVendorCmd(uint event);
-    void musicFinished();
 
 private:
     friend void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context);
@@ -174,7 +174,7 @@ private:
     QMap<uint, QString> functionNames;
 
     std::array<TimerNotifier *, TimerSlots> timers{};
-    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    KeySoundPlayers keySoundPlayers;
     QList<KorvoRecordedKeyEvent> recordedKeyEvents;
     QMap<QString, QByteArray> sentMacros;
     qint64 lastKeyDown = -1;
