@@ -1,7 +1,7 @@
 #include "app/osd.h"
 
-#include "app/widget.h"
 #include "app/transparentwindow.h"
+#include "app/widget.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "platform/x11/compositor.h"

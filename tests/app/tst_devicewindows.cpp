@@ -18,6 +18,53 @@
 
 #include <memory>
 
+namespace {
+
+// A shell on one simulated device with that device's window open.
+struct OpenWindow
+{
+    explicit OpenWindow(quint16 productId) : simulated({productId})
+    {
+        folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs", "tolm.qrs", "korvoRGB.qrs",
+                          "KorvoQ7.qrs", "quarilRGB.qrs", "hints.js"});
+        shell = std::make_unique<Widget>();
+    }
+    bool open()
+    {
+        if (!QTest::qWaitFor([&] { return !shell->foundDevices.isEmpty(); }, 10000))
+            return false;
+        found = shell->foundDevices.first();
+        shell->settingsWindow->showDevice(found.did, found.hidPath);
+        window = shell->settingsWindow->deviceWindow(found.did);
+        view = window ? window->findChild<QmlView *>() : nullptr;
+        return view && view->rootObject();
+    }
+    QObject *find(const char *name) const { return PageDriver::findDeep(view->rootObject(), QLatin1String(name)); }
+    QStringList files(const char *pane) const
+    {
+        QObject *o = find(pane);
+        return o ? o->property("files").toStringList() : QStringList{QStringLiteral("<no %1>").arg(QLatin1String(pane))};
+    }
+
+    TempProgramFolder folder;
+    SimulatedDevices simulated;
+    std::unique_ptr<Widget> shell;
+    FoundDevice found;
+    QPointer<HIDDeviceUI> window;
+    QmlView *view = nullptr;
+};
+
+
+// Rows of one product id per family, by family name.
+void addFamilies(const QList<std::pair<const char *, int>> &families)
+{
+    QTest::addColumn<int>("productId");
+    for (const auto &[name, productId] : families)
+        QTest::newRow(name) << productId;
+}
+
+} // namespace
+
 // What every family's device window offers in the shell, on a simulated device of each.
 class TestDeviceWindows : public QObject
 {
@@ -60,43 +107,6 @@ void outside(QQuickItem *item, const QRectF &area, QStringList *found)
 
 } // namespace
 
-namespace {
-
-// A shell on one simulated device with that device's window open.
-struct OpenWindow
-{
-    explicit OpenWindow(quint16 productId) : simulated({productId})
-    {
-        folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs", "tolm.qrs", "korvoRGB.qrs",
-                          "KorvoQ7.qrs", "quarilRGB.qrs", "hints.js"});
-        shell = std::make_unique<Widget>();
-    }
-    bool open()
-    {
-        if (!QTest::qWaitFor([&] { return !shell->foundDevices.isEmpty(); }, 10000))
-            return false;
-        found = shell->foundDevices.first();
-        shell->settingsWindow->showDevice(found.did, found.hidPath);
-        window = shell->settingsWindow->deviceWindow(found.did);
-        view = window ? window->findChild<QmlView *>() : nullptr;
-        return view && view->rootObject();
-    }
-    QObject *find(const char *name) const { return PageDriver::findDeep(view->rootObject(), QLatin1String(name)); }
-    QStringList files(const char *pane) const
-    {
-        QObject *o = find(pane);
-        return o ? o->property("files").toStringList() : QStringList{QStringLiteral("<no %1>").arg(QLatin1String(pane))};
-    }
-
-    TempProgramFolder folder;
-    SimulatedDevices simulated;
-    std::unique_ptr<Widget> shell;
-    FoundDevice found;
-    QPointer<HIDDeviceUI> window;
-    QmlView *view = nullptr;
-};
-
-} // namespace
 
 void TestDeviceWindows::initTestCase()
 {
@@ -114,32 +124,19 @@ void TestDeviceWindows::cleanupTestCase()
 
 void TestDeviceWindows::windowLeadsBackToTheList_data()
 {
-    QTest::addColumn<int>("productId");
-    QTest::newRow("Drask") << 0xB401;
-    QTest::newRow("Tolm") << 0xB409;
-    QTest::newRow("Korvo RGB") << 0xB50A;
-    QTest::newRow("Korvo Q7") << 0xB50D;
-    QTest::newRow("Quaril RGB") << 0xB500;
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500}});
 }
 
 void TestDeviceWindows::windowLeadsBackToTheList()
 {
     QFETCH(int, productId);
-    TempProgramFolder folder;
-    QVERIFY(folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs", "tolm.qrs", "korvoRGB.qrs",
-                              "KorvoQ7.qrs", "quarilRGB.qrs", "hints.js"}));
-    SimulatedDevices simulated({quint16(productId)});
-    QCOMPARE(simulated.devices().size(), size_t(1));
-    Widget w;
-    QVERIFY(QTest::qWaitFor([&] { return !w.foundDevices.isEmpty(); }, 10000));
-    const FoundDevice found = w.foundDevices.first();
-    KELM *settings = w.settingsWindow;
-    settings->showDevice(found.did, found.hidPath);
-    QPointer<HIDDeviceUI> window = settings->deviceWindow(found.did);
-    QVERIFY(window);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    KELM *settings = w.shell->settingsWindow;
+    HIDDeviceUI *window = w.window;
+    QmlView *view = w.view;
+    const FoundDevice found = w.found;
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    auto *view = window->findChild<QmlView *>();
-    QVERIFY(view && view->rootObject());
 
     auto *back = qobject_cast<QQuickItem *>(PageDriver::findDeep(view->rootObject(), QStringLiteral("btnDeviceList")));
     QVERIFY2(back, "no control back to the device list");
@@ -155,7 +152,7 @@ void TestDeviceWindows::windowLeadsBackToTheList()
     // Picking the device again brings its window back; the tray's Open then shows the list.
     settings->showDevice(found.did, found.hidPath);
     QVERIFY(window->isVisible());
-    QAction *open = w.trayContextMenu()->actions().value(0);
+    QAction *open = w.shell->trayContextMenu()->actions().value(0);
     QVERIFY(open);
     open->trigger();
     QVERIFY(!window->isVisible());
@@ -164,9 +161,7 @@ void TestDeviceWindows::windowLeadsBackToTheList()
 
 void TestDeviceWindows::panesShowWhatIsInTheirFolderNow_data()
 {
-    QTest::addColumn<int>("productId");
-    QTest::newRow("Drask") << 0xB401;
-    QTest::newRow("Tolm") << 0xB409;
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}});
 }
 
 // A macro made on the Macros page is in the Keys page's list, a timer made on the Timers page in
@@ -228,9 +223,7 @@ void TestDeviceWindows::panesShowWhatIsInTheirFolderNow()
 
 void TestDeviceWindows::keyCapsKeepTheirWordsWhole_data()
 {
-    QTest::addColumn<int>("productId");
-    QTest::newRow("Tolm") << 0xB409;
-    QTest::newRow("Quaril RGB") << 0xB500;
+    addFamilies({{"Tolm", 0xB409}, {"Quaril RGB", 0xB500}});
 }
 
 // A key's name is drawn whole on its cap: broken between words only, never inside one, and
@@ -266,9 +259,7 @@ void TestDeviceWindows::keyCapsKeepTheirWordsWhole()
 
 void TestDeviceWindows::timersPageFitsTheWindow_data()
 {
-    QTest::addColumn<int>("productId");
-    QTest::newRow("Drask") << 0xB401;
-    QTest::newRow("Tolm") << 0xB409;
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}});
 }
 
 // Every control of the Timers page lies inside the window, with a timer chosen; a new timer's
