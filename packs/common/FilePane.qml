@@ -39,6 +39,11 @@ ColumnLayout {
         currentFile = fileName
         fileChosen(currentPath)
     }
+    // What the dialogs call the pane's files.
+    function kindName() {
+        return kind === "macro" ? qsTr("Macros") : kind === "sound" ? qsTr("Sounds") : kind === "timer" ? qsTr("Timers")
+                                                                                                         : qsTr("Files")
+    }
     function explorerType() {
         return kind === "macro" ? 1 : kind === "sound" ? 2 : kind === "timer" ? 3 : 0
     }
@@ -137,7 +142,7 @@ ColumnLayout {
     function chooseElsewhere() {
         if (!host)
             return
-        var filter = nameFilters.length > 0 ? qsTr("Files") + " (" + nameFilters.join(" ") + ")" : ""
+        var filter = nameFilters.length > 0 ? kindName() + " (" + nameFilters.join(" ") + ")" : ""
         var file = host.chooseFile(filter)
         if (file === "")
             return

@@ -1,6 +1,7 @@
 #include "app/devicefamilies.h"
 #include "app/kelm.h"
 #include "app/widget.h"
+#include "framework/devicewindow/filedialogs.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
 #include "framework/qmlview.h"
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -54,6 +56,19 @@ struct OpenWindow
     QmlView *view = nullptr;
 };
 
+
+// Dialogs that answer nothing and keep the filters they were asked with.
+class FilterLog : public FileDialogs
+{
+public:
+    QString openFile(QWidget *, const QString &, const QString &, const QString &filter) override
+    {
+        filters << filter;
+        return QString();
+    }
+    QString chooseFolder(QWidget *, const QString &, const QString &) override { return QString(); }
+    QStringList filters;
+};
 
 // Rows of one product id per family, by family name.
 void addFamilies(const QList<std::pair<const char *, int>> &families)
@@ -219,6 +234,14 @@ void TestDeviceWindows::panesShowWhatIsInTheirFolderNow()
     QVERIFY(browser);
     if (shown == timerFolder)
         QVERIFY(!browser->property("dirs").toStringList().contains(QStringLiteral("..")));
+
+    // A pane's file dialog names the files it looks for.
+    FilterLog dialogs;
+    FileDialogs::setInstance(&dialogs);
+    const auto systemDialogs = qScopeGuard([] { FileDialogs::setInstance(nullptr); });
+    PageDriver::click(w.find("fbNATimerChooseFile"), "fbNATimerChooseFile");
+    PageDriver::click(w.find("fbKAMacroChooseFile"), "fbKAMacroChooseFile");
+    QCOMPARE(dialogs.filters, (QStringList{QStringLiteral("Timers (*.ini)"), QStringLiteral("Macros (*.ahk)")}));
 }
 
 void TestDeviceWindows::keyCapsKeepTheirWordsWhole_data()
