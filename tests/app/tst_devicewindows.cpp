@@ -1,4 +1,5 @@
 #include "app/devicefamilies.h"
+#include "app/hintfile.h"
 #include "app/kelm.h"
 #include "app/widget.h"
 #include "framework/devicewindow/filedialogs.h"
@@ -28,7 +29,7 @@ struct OpenWindow
     explicit OpenWindow(quint16 productId) : simulated({productId})
     {
         folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs", "tolm.qrs", "korvoRGB.qrs",
-                          "KorvoQ7.qrs", "quarilRGB.qrs", "hints.js"});
+                          "KorvoQ7.qrs", "quarilRGB.qrs", "hints.js", "hints_en.txt"});
         shell = std::make_unique<Widget>();
     }
     bool open()
@@ -96,6 +97,8 @@ private slots:
     void timersPageFitsTheWindow_data();
     void timersPageFitsTheWindow();
     void resetToDefaultsAsksFirst();
+    void hintLineSaysWhatACategoryDoes_data();
+    void hintLineSaysWhatACategoryDoes();
 };
 
 namespace {
@@ -334,6 +337,27 @@ void TestDeviceWindows::resetToDefaultsAsksFirst()
     PageDriver::click(w.find("btnResetProfileYes"), "btnResetProfileYes");
     QVERIFY(!question->property("visible").toBool());
     QVERIFY(match().isEmpty());
+}
+
+void TestDeviceWindows::hintLineSaysWhatACategoryDoes_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500}});
+}
+
+// Picking a key category puts the English words of the hint file in the window's hint line.
+void TestDeviceWindows::hintLineSaysWhatACategoryDoes()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    QObject *category = w.find("cbCategory");
+    PageDriver::activate(category, "cbCategory", PageDriver::indexOfText(category, "Macro"));
+    QObject *hintLine = w.find("txtHint");
+    QVERIFY(hintLine);
+    const QString text = HintFile::read(w.folder.filePath(QStringLiteral("hints_en.txt")))
+                             .value(QStringLiteral("KeyCategoryMacro"));
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(hintLine->property("text").toString(), text);
 }
 
 QTEST_MAIN(TestDeviceWindows)
