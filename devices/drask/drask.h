@@ -4,6 +4,7 @@
 #include "devices/drask/draskmodels.h"
 #include "framework/hiddevice.h"
 #include "platform/hid/hideventreader.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -283,7 +284,6 @@ public slots:
 private slots:
     void OnVendorCmd(uint value);
     void slotTimerOTFLed();
-    void musicFinished();
 
 private:
     HidHandle *openCommandInterface();
@@ -363,7 +363,7 @@ private:
     QMap<uint, QString> functionNames;
 
     std::array<TimerNotifier *, 8> timerNotifiers{};
-    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    KeySoundPlayers keySoundPlayers;
     int cursorX = INT_MAX;
     int cursorY = INT_MAX;
     quint8 lastKeyMask = 0;

@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvoq7models.h"
 #include "framework/hiddevice.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QList>
 #include <QLoggingCategory>
@@ -143,7 +144,6 @@ signals:
 
 private slots:
     void OnVendorCmd(uint event);
-    void musicFinished();
 
 private:
     class FirmwareSteps;
@@ -178,7 +178,7 @@ private:
     QMap<uint, QString> functionNames;
 
     std::array<TimerNotifier *, TimerSlots> timers{};
-    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    KeySoundPlayers keySoundPlayers;
     QList<KorvoRecordedKeyEvent> recordedKeyEvents;
     QMap<QString, QByteArray> sentMacros;
     qint64 lastKeyDown = -1;
