@@ -167,11 +167,6 @@ void DraskUI::showCurrentProfile()
     }
 }
 
-void DraskUI::refreshProfileMenu()
-{
-    qmlView->call(QStringLiteral("menu"), "refreshProfile");
-}
-
 int DraskUI::deviceType()
 {
     return HIDDevice::deviceIdOf(DeviceFamily::Drask, pid);
@@ -188,11 +183,6 @@ void DraskUI::setBackgrounds(QStringList backgrounds)
 {
     if (backgrounds.size() >= 2)
         qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
-}
-
-void DraskUI::setBackgroundIndex(int backgroundIndex)
-{
-    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
 }
 
 // --- versions and updates: the settings window holds the online versions ---

@@ -28,7 +28,6 @@ public:
     int deviceType() override;
     void setLanguage(int languageIndex) override;
     void setBackgrounds(QStringList backgrounds) override;
-    void setBackgroundIndex(int backgroundIndex) override;
 
     quint16 productId() const { return pid; }
     QString qmlKey() const { return key; }
@@ -47,11 +46,6 @@ public:
     // "dpiStageCount" and "dpiValues", the stage values the model can code, ascending.
     Q_INVOKABLE QVariantMap pageFacts() const;
 
-    // The page's file dialogs, replaceable in tests. An empty result means cancelled.
-    enum class FileDialog { Open, Save };
-    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start,
-                                const QString &filter);
-
 public slots:
     // The firmware and interface-pack checks: the page starts them, they run again through
     // single-shot timers until they can decide. Public, as the page calls them by name.
@@ -68,13 +62,8 @@ public slots:
     // Profiles and hot keys.
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString profileLoad(uchar profileNo);
-    QString profileSave(uchar profileNo);
-    bool profileRename(uchar profileNo, QString from, QString to);
     QString getProfileHotKey(int profileNo);
     QString setProfileHotKey(int profileNo, QString hotKey);
-    QString getProfileMatch(int profileNo, int matchAPId);
-    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
     void selectKey(int key);
     void setCurrentProfile(int profileNo);
     bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
@@ -115,20 +104,11 @@ public slots:
     int getLedMode();
     uint getLedColor();
 
-    // Keys, notifiers and hints.
-    uint getKeyState(uint keyId);
-    QVariantList getNotifier(uint keyId);
-    void setNotifier(uint keyId, QVariantList items);
-    int askKeyDisable();
-    int askTimerDisable();
-    bool isTimerNotifier(uint keyId);
+    // Recording.
     bool macroRecordStart();
     QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
     QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
     void applyMacros();
-    QString hint(QString key);
-    void startSettingProfileHotKey();
-    void endSettingProfileHotKey();
 
     // Usage statistics and the statistics service.
     QVariantList muscleMemory();
@@ -150,8 +130,13 @@ public slots:
 
     bool isMacroModified();
 
-    // The device's calls: show the active profile, and read the current profile again.
-    void refreshProfileMenu();
+protected:
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    int pageKeyCount() const override;
+    int currentProfileNumber() const override;
+    ProfileFiles profileFiles() const override;
+    bool importProfileFile(int profileNo, const QString &path) override;
+    bool exportProfileFile(int profileNo, const QString &path) override;
 
 private:
     Drask *drask() const;
@@ -161,7 +146,6 @@ private:
     void sendProfileNames();
     void showCurrentProfile();
     void sendLeftButtonCount();
-    int askQuestion(int type);
 
     // What the device side gives for key names, profile files, macro keys and recording.
     QString keyCombinationText(quint32 definition) const;

@@ -169,11 +169,6 @@ void KorvoRGBQ7UI::setBackgrounds(QStringList backgrounds)
         qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
 }
 
-void KorvoRGBQ7UI::setBackgroundIndex(int backgroundIndex)
-{
-    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-}
-
 QVariantMap KorvoRGBQ7UI::pageFacts() const
 {
     QVariantList values;
@@ -189,16 +184,6 @@ QVariantMap KorvoRGBQ7UI::pageFacts() const
 }
 
 // --- calls of the device ---
-
-void KorvoRGBQ7UI::setMenuCurrentProfile(int index)
-{
-    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {index});
-}
-
-void KorvoRGBQ7UI::refreshProfileMenu()
-{
-    qmlView->call(QStringLiteral("menu"), "refreshProfile");
-}
 
 void KorvoRGBQ7UI::saveLedColor()
 {

@@ -31,20 +31,13 @@ public:
     int deviceType() override;
     void setLanguage(int languageIndex) override;
     void setBackgrounds(QStringList backgrounds) override;
-    void setBackgroundIndex(int backgroundIndex) override;
 
     QString qrsName() const { return qrs; }
     // Key-definition code -> category << 8 | index.
     const QMap<uint, int> &keyDefinitionMap() const { return definitionMap; }
     static QMap<uint, int> initKeyDefinitionMap();
 
-    // The page's file dialogs, replaceable in tests. An empty result means cancelled.
-    enum class FileDialog { Open, Save };
-    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter);
-
     // Called by the device.
-    void setMenuCurrentProfile(int index);
-    void refreshProfileMenu();
     void saveLedColor();
     void onKeyPress(int key);
     void reloadLogo();
@@ -65,13 +58,8 @@ public slots:
 
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString profileLoad(uchar profileNo);
-    QString profileSave(uchar profileNo);
-    bool profileRename(uchar profileNo, QString from, QString to);
     QString getProfileHotKey(int profileNo);
     QString setProfileHotKey(int profileNo, QString hotKey);
-    QString getProfileMatch(int profileNo, int matchAPId);
-    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
     void selectKey(int keyId);
     void setCurrentProfile(int profileNo);
     bool setKeyDefinition(int keyId, int category, int index = 0, QVariantList arguments = QVariantList());
@@ -124,23 +112,24 @@ public slots:
     bool getDPIsLedPowerEnabled();
     void setDPIsLedPowerEnabled(bool bEnable);
 
-    uint getKeyState(uint keyId);
-    QVariantList getNotifier(uint keyId);
-    void setNotifier(uint keyId, QVariantList items);
-    int askKeyDisable();
-    int askTimerDisable();
-    bool isTimerNotifier(uint keyId);
+    void startSettingProfileHotKey() override;
+    void endSettingProfileHotKey() override;
     bool macroRecordStart();
     QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
     QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
     void applyMacros();
-    QString hint(QString key);
-    void startSettingProfileHotKey();
-    void endSettingProfileHotKey();
     uint getMeasurementScaleCurrentIndex();
     void setMeasurementScaleCurrentIndex(uint index);
 
     bool isMacroModified();
+
+protected:
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    int pageKeyCount() const override;
+    int currentProfileNumber() const override;
+    ProfileFiles profileFiles() const override;
+    bool importProfileFile(int profileNo, const QString &path) override;
+    bool exportProfileFile(int profileNo, const QString &path) override;
 
 private:
     KorvoRGBQ7 *korvo() const;
@@ -149,7 +138,6 @@ private:
     void pointFileBrowsers();
     void sendProfileNames();
     void sendLeftButtonCount();
-    int askQuestion(int type);
 
     quint16 pid;
     QString qrs;

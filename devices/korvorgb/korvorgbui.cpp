@@ -176,11 +176,6 @@ void KorvoRGBUI::setBackgrounds(QStringList backgrounds)
         qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
 }
 
-void KorvoRGBUI::setBackgroundIndex(int backgroundIndex)
-{
-    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-}
-
 QVariantMap KorvoRGBUI::pageFacts() const
 {
     QVariantList values;
@@ -196,16 +191,6 @@ QVariantMap KorvoRGBUI::pageFacts() const
 }
 
 // --- calls of the device ---
-
-void KorvoRGBUI::setMenuCurrentProfile(int index)
-{
-    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {index});
-}
-
-void KorvoRGBUI::refreshProfileMenu()
-{
-    qmlView->call(QStringLiteral("menu"), "refreshProfile");
-}
 
 void KorvoRGBUI::saveLedColor()
 {
@@ -268,8 +253,7 @@ void KorvoRGBUI::slot_Online_Load_Update()
 
 void KorvoRGBUI::slot_Wait_Kill()
 {
-    // Closing the device deletes this window.
-    DeviceShell::instance()->closeDevice(deviceType());
+    closeDevice();
 }
 
 void KorvoRGBUI::updateFW()

@@ -31,7 +31,6 @@ public:
     int deviceType() override;
     void setLanguage(int languageIndex) override;
     void setBackgrounds(QStringList backgrounds) override;
-    void setBackgroundIndex(int backgroundIndex) override;
 
     QString qrsName() const { return qrs; }
     int keyTextCategory() const { return keyTextCat; }
@@ -40,13 +39,7 @@ public:
     const QMap<uint, int> &keyDefinitionMap() const { return definitionMap; }
     static QMap<uint, int> initKeyDefinitionMap(quint16 productId);
 
-    // The page's file dialogs, replaceable in tests. An empty result means cancelled.
-    enum class FileDialog { Open, Save };
-    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter);
-
     // Called by the device.
-    Q_INVOKABLE void setMenuCurrentProfile(int index);
-    Q_INVOKABLE void refreshProfileMenu();
     Q_INVOKABLE void saveLedColor();
     Q_INVOKABLE void onKeyPress(int key);
     // Downloads the window's pack; the window is then built anew with it.
@@ -70,13 +63,8 @@ public slots:
     // Profiles.
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString profileLoad(uchar profileNo);
-    QString profileSave(uchar profileNo);
-    bool profileRename(uchar profileNo, QString from, QString to);
     QString getProfileHotKey(int profileNo);
     QString setProfileHotKey(int profileNo, QString hotKey);
-    QString getProfileMatch(int profileNo, int matchAPId);
-    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
     void selectKey(int key);
     void setCurrentProfile(int profileNo);
 
@@ -126,24 +114,23 @@ public slots:
     bool getIsUsingCustomizedColor();
     void setIsUsingCustomizedColor(bool bIsUsingCustomizedColor);
 
-    // Key states, notifiers, recording.
-    uint getKeyState(uint keyId);
-    QVariantList getNotifier(uint keyId);
-    void setNotifier(uint keyId, QVariantList items);
-    int askKeyDisable();
-    int askTimerDisable();
-    bool isTimerNotifier(uint keyId);
+    // Recording.
     bool macroRecordStart();
     QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
     QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
     void applyMacros();
-    QString hint(QString key);
-    void startSettingProfileHotKey();
-    void endSettingProfileHotKey();
     uint getMeasurementScaleCurrentIndex();
     void setMeasurementScaleCurrentIndex(uint index);
 
     bool isMacroModified();
+
+protected:
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    int pageKeyCount() const override;
+    int currentProfileNumber() const override;
+    ProfileFiles profileFiles() const override;
+    bool importProfileFile(int profileNo, const QString &path) override;
+    bool exportProfileFile(int profileNo, const QString &path) override;
 
 private:
     KorvoRGB *korvo() const;
@@ -152,7 +139,6 @@ private:
     void pointFileBrowsers();
     void sendProfileNames();
     void sendLeftButtonCount();
-    int askQuestion(int type);
 
     bool onlineFirmwareKnown = false;
     bool forcedUpdate = false;

@@ -191,17 +191,6 @@ QString KorvoRGBUI::getMacroKeyString(int modifiers, int key)
     return Macro::draskKeyName(uchar((qtKeyToHidUsage(modifiers, key) >> 8) & 0xFF));
 }
 
-uint KorvoRGBUI::getKeyState(uint keyId)
-{
-    KorvoRGBProfile *p = currentProfile();
-    if (!p || keyId >= uint(KeyCount))
-        return 0;
-    uint state = p->isDefaultKey(keyId) ? 0 : 1;
-    if (p->hasNotifier(quint8(keyId)))
-        state |= 2;
-    return state;
-}
-
 // --- macros ---
 
 bool KorvoRGBUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
@@ -242,63 +231,4 @@ bool KorvoRGBUI::isMacroModified()
 {
     KorvoRGB *d = korvo();
     return d && d->isMacroModified();
-}
-
-// --- notifiers, hints, hot keys ---
-
-QVariantList KorvoRGBUI::getNotifier(uint keyId)
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p && keyId < uint(KeyCount) ? p->notifier(quint8(keyId)) : QVariantList();
-}
-
-void KorvoRGBUI::setNotifier(uint keyId, QVariantList items)
-{
-    KorvoRGBProfile *p = currentProfile();
-    if (p && keyId < uint(KeyCount))
-        p->setNotifier(quint8(keyId), items);
-}
-
-bool KorvoRGBUI::isTimerNotifier(uint keyId)
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p && keyId < uint(KeyCount) && p->isTimerNotifierOn(quint8(keyId));
-}
-
-int KorvoRGBUI::askQuestion(int type)
-{
-    // Empty texts: the page gives the question its words.
-    return DeviceShell::instance()->showMessage(type, QString(), QString(), QString(), QString(), 0);
-}
-
-int KorvoRGBUI::askKeyDisable()
-{
-    return askQuestion(2);
-}
-
-int KorvoRGBUI::askTimerDisable()
-{
-    return askQuestion(5);
-}
-
-QString KorvoRGBUI::hint(QString key)
-{
-    QString text = key;
-    if (kelmWindow) {
-        QString found;
-        if (QMetaObject::invokeMethod(kelmWindow, "hintText", Q_RETURN_ARG(QString, found), Q_ARG(QString, key)))
-            text = found;
-    }
-    qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
-    return text;
-}
-
-void KorvoRGBUI::startSettingProfileHotKey()
-{
-    DeviceShell::instance()->clearGlobalShortcuts();
-}
-
-void KorvoRGBUI::endSettingProfileHotKey()
-{
-    DeviceShell::instance()->registerGlobalShortcuts();
 }

@@ -4,8 +4,6 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -23,14 +21,42 @@ QVariantList toList(const quint8 *bytes, int count)
 
 } // namespace
 
-QString KorvoRGBUI::askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter)
+// --- profiles ---
+
+std::unique_ptr<PageProfile> KorvoRGBUI::pageProfile(int profileNo) const
 {
-    if (kind == FileDialog::Open)
-        return QFileDialog::getOpenFileName(this, caption, start, filter);
-    return QFileDialog::getSaveFileName(this, caption, start, filter);
+    return PageProfileOf<KorvoRGBProfile, &KorvoRGBProfile::isDefaultKey>::of(profileNo < 0 ? currentProfile()
+                                                                                              : profileAt(profileNo));
 }
 
-// --- profiles ---
+int KorvoRGBUI::pageKeyCount() const
+{
+    return KorvoRGB::KeyCount;
+}
+
+int KorvoRGBUI::currentProfileNumber() const
+{
+    KorvoRGB *d = korvo();
+    return d ? int(d->currentProfileIndex()) : -1;
+}
+
+KorvoRGBUI::ProfileFiles KorvoRGBUI::profileFiles() const
+{
+    KorvoRGB *d = korvo();
+    return d ? ProfileFiles{d->profilePath(), d->shortName()} : ProfileFiles{};
+}
+
+bool KorvoRGBUI::importProfileFile(int profileNo, const QString &path)
+{
+    KorvoRGBProfile *p = profileAt(profileNo);
+    return p && p->importFromFile(path);
+}
+
+bool KorvoRGBUI::exportProfileFile(int profileNo, const QString &path)
+{
+    KorvoRGBProfile *p = profileAt(profileNo);
+    return p && p->exportToFile(path);
+}
 
 void KorvoRGBUI::applyProfile() {}
 
@@ -51,52 +77,6 @@ void KorvoRGBUI::profileReset(uchar profileNo)
         refreshProfileMenu();
 }
 
-QString KorvoRGBUI::profileLoad(uchar profileNo)
-{
-    KorvoRGB *d = korvo();
-    KorvoRGBProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), d->profilePath(),
-                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QFileInfo info(file);
-    // A refused file changed nothing; the page must not show it as loaded.
-    if (!p->importFromFile(info.absoluteFilePath()))
-        return QString();
-    if (p->isCurrent())
-        refreshProfileMenu();
-    return info.completeBaseName();
-}
-
-QString KorvoRGBUI::profileSave(uchar profileNo)
-{
-    KorvoRGB *d = korvo();
-    KorvoRGBProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    QString name = p->name();
-    for (const QChar c : QStringLiteral("\\/:*?\"<>|"))
-        name.replace(c, QLatin1Char(' '));
-    const QString file = askFileName(FileDialog::Save, tr("Export Profile"), d->profilePath() + QLatin1Char('/') + name,
-                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QString path = QFileInfo(file).absoluteFilePath();
-    // A file that was not written must not be shown as saved.
-    return p->exportToFile(path) ? path : QString();
-}
-
-bool KorvoRGBUI::profileRename(uchar profileNo, QString, QString to)
-{
-    KorvoRGBProfile *p = profileAt(profileNo);
-    if (!p || to.isEmpty())
-        return false;
-    p->setName(to);
-    return true;
-}
-
 QString KorvoRGBUI::getProfileHotKey(int profileNo)
 {
     KorvoRGBProfile *p = profileAt(profileNo);
@@ -107,19 +87,6 @@ QString KorvoRGBUI::setProfileHotKey(int profileNo, QString hotKey)
 {
     KorvoRGBProfile *p = profileAt(profileNo);
     return p ? p->setHotKey(hotKey) : QString();
-}
-
-QString KorvoRGBUI::getProfileMatch(int profileNo, int matchAPId)
-{
-    KorvoRGBProfile *p = profileAt(profileNo);
-    return p ? p->matchApplication(matchAPId) : QString();
-}
-
-QString KorvoRGBUI::setProfileMatch(int profileNo, int matchAPId, QString fileName)
-{
-    if (KorvoRGBProfile *p = profileAt(profileNo))
-        p->setMatchApplication(matchAPId, fileName);
-    return fileName;
 }
 
 // --- pointer and sensor, all on the current profile ---

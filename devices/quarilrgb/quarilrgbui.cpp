@@ -9,10 +9,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QResource>
 #include <QSettings>
 #include <QTimer>
@@ -206,11 +204,6 @@ void QuarilRGBUI::setKeyMap(int keyMapIndex)
     qmlView->setObjectProperty(QString(), "keyMap", keyMapIndex);
 }
 
-void QuarilRGBUI::setBackgroundIndex(int backgroundIndex)
-{
-    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-}
-
 // --- what the device calls on the page ---
 
 void QuarilRGBUI::applyLedPage()
@@ -230,7 +223,7 @@ void QuarilRGBUI::reloadLedPage()
 
 void QuarilRGBUI::setMenuCurrentProfile(int index)
 {
-    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {index});
+    DevicePageWindow::setMenuCurrentProfile(index);
     qCDebug(lcQuarilRGB) << "setUICurrentProfile ->" << getLedColor();
 }
 
@@ -243,24 +236,62 @@ void QuarilRGBUI::updateMacroSpaceUsage()
                                tr("%1% of macro space is used.").arg(share));
 }
 
-void QuarilRGBUI::refreshProfileMenu()
-{
-    qmlView->call(QStringLiteral("menu"), "refreshProfile");
-}
-
-QString QuarilRGBUI::askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter)
-{
-    if (kind == FileDialog::Open)
-        return QFileDialog::getOpenFileName(this, caption, start, filter);
-    return QFileDialog::getSaveFileName(this, caption, start, filter);
-}
-
 void QuarilRGBUI::showWarning(const QString &title, const QString &text)
 {
     QMessageBox::warning(this, title, text, QMessageBox::Ok);
 }
 
 // --- profiles ---
+
+std::unique_ptr<PageProfile> QuarilRGBUI::pageProfile(int profileNo) const
+{
+    return PageProfileOf<QuarilRGBProfile, &QuarilRGBProfile::isKeyDefault>::of(profileNo < 0 ? currentProfile()
+                                                                                              : profileAt(profileNo));
+}
+
+int QuarilRGBUI::pageKeyCount() const
+{
+    QuarilRGB *d = quaril();
+    return d ? d->keyCount() : 0;
+}
+
+uint QuarilRGBUI::keyStateMarks(int key)
+{
+    // The Quaril marks the keys changed since the keyboard last took them.
+    QuarilRGBProfile *p = currentProfile();
+    return p && p->isKeyChanged(key) ? 4 : 0;
+}
+
+QuarilRGBUI::ProfileFiles QuarilRGBUI::profileFiles() const
+{
+    QuarilRGB *d = quaril();
+    return d ? ProfileFiles{d->profileFolder(), d->profileFileExtension()} : ProfileFiles{};
+}
+
+bool QuarilRGBUI::importProfileFile(int profileNo, const QString &path)
+{
+    QuarilRGBProfile *p = profileAt(profileNo);
+    return p && p->readFile(path);
+}
+
+bool QuarilRGBUI::exportProfileFile(int profileNo, const QString &path)
+{
+    QuarilRGBProfile *p = profileAt(profileNo);
+    return p && p->writeFile(path);
+}
+
+// The macro space in use follows every changed profile.
+void QuarilRGBUI::profileChanged(int profileNo)
+{
+    updateMacroSpaceUsage();
+    DevicePageWindow::profileChanged(profileNo);
+}
+
+int QuarilRGBUI::currentProfileNumber() const
+{
+    QuarilRGB *d = quaril();
+    return d ? int(d->currentProfileNumber()) : -1;
+}
 
 void QuarilRGBUI::applyProfile() {}
 
@@ -277,77 +308,5 @@ void QuarilRGBUI::profileReset(uchar profileNo)
     if (!p)
         return;
     p->reset();
-    updateMacroSpaceUsage();
-    if (profileNo == quaril()->currentProfileNumber())
-        refreshProfileMenu();
-}
-
-QString QuarilRGBUI::profileLoad(uchar profileNo)
-{
-    QuarilRGB *d = quaril();
-    QuarilRGBProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), d->profileFolder(),
-                                     tr("Profiles (*.") + d->profileFileExtension() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QFileInfo info(file);
-    if (!p->readFile(info.absoluteFilePath()))
-        return QString();
-    updateMacroSpaceUsage();
-    if (profileNo == d->currentProfileNumber())
-        refreshProfileMenu();
-    return info.completeBaseName();
-}
-
-QString QuarilRGBUI::profileSave(uchar profileNo)
-{
-    QuarilRGB *d = quaril();
-    QuarilRGBProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    QString name = p->name();
-    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
-    name.replace(unsafe, QStringLiteral(" "));
-    const QString file = askFileName(FileDialog::Save, tr("Export Profile"), d->profileFolder() + QLatin1Char('/') + name,
-                                     tr("Profiles (*.") + d->profileFileExtension() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QString path = QFileInfo(file).absoluteFilePath();
-    // A file that was not written is not shown as saved.
-    return p->writeFile(path) ? path : QString();
-}
-
-bool QuarilRGBUI::profileRename(uchar profileNo, QString, QString to)
-{
-    QuarilRGBProfile *p = profileAt(profileNo);
-    if (!p || to.isEmpty())
-        return false;
-    p->setName(to);
-    return true;
-}
-
-QString QuarilRGBUI::getProfileMatch(int profileNo, int matchAPId)
-{
-    QuarilRGBProfile *p = profileAt(profileNo);
-    return p && matchAPId >= 0 && matchAPId <= 0xFF ? p->matchApplication(uchar(matchAPId)) : QString();
-}
-
-QString QuarilRGBUI::setProfileMatch(int profileNo, int matchAPId, QString fileName)
-{
-    QuarilRGBProfile *p = profileAt(profileNo);
-    if (p && matchAPId >= 0 && matchAPId <= 0xFF)
-        p->setMatchApplication(uchar(matchAPId), fileName);
-    return fileName;
-}
-
-void QuarilRGBUI::startSettingProfileHotKey()
-{
-    DeviceShell::instance()->clearGlobalShortcuts();
-}
-
-void QuarilRGBUI::endSettingProfileHotKey()
-{
-    DeviceShell::instance()->registerGlobalShortcuts();
+    profileChanged(profileNo);
 }

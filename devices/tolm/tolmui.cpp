@@ -214,11 +214,6 @@ void TolmUI::setKeyMap(int keyMapIndex)
     qmlView->setObjectProperty(QString(), "keyMap", keyMapIndex);
 }
 
-void TolmUI::setBackgroundIndex(int backgroundIndex)
-{
-    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-}
-
 // --- what the device and the slots call on the page ---
 
 void TolmUI::refreshMacroUsed()
@@ -249,16 +244,6 @@ void TolmUI::applyLedPage()
 bool TolmUI::isLedPageModified()
 {
     return qmlView->objectProperty(QStringLiteral("pageKeyboardLuminance"), "isModified").toBool();
-}
-
-void TolmUI::setMenuCurrentProfile(int n)
-{
-    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {n});
-}
-
-void TolmUI::refreshProfileMenu()
-{
-    qmlView->call(QStringLiteral("menu"), "refreshProfile");
 }
 
 // --- versions and firmware ---

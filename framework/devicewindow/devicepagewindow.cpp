@@ -7,7 +7,10 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMetaObject>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -103,4 +106,215 @@ void DevicePageWindow::sendProfileNames(const QStringList &names)
         qmlView->call(QStringLiteral("menu"), "setProfileName", args);
         qmlView->call(QStringLiteral("menu2"), "setProfileName", args);
     }
+}
+
+void DevicePageWindow::setBackgroundIndex(int backgroundIndex)
+{
+    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
+}
+
+QString DevicePageWindow::askFileName(FileDialog kind, const QString &caption, const QString &start,
+                                      const QString &filter)
+{
+    if (kind == FileDialog::Open)
+        return QFileDialog::getOpenFileName(this, caption, start, filter);
+    return QFileDialog::getSaveFileName(this, caption, start, filter);
+}
+
+void DevicePageWindow::setMenuCurrentProfile(int index)
+{
+    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {index});
+}
+
+void DevicePageWindow::refreshProfileMenu()
+{
+    qmlView->call(QStringLiteral("menu"), "refreshProfile");
+}
+
+// --- profile hooks a family's window fills in ---
+
+std::unique_ptr<PageProfile> DevicePageWindow::pageProfile(int) const
+{
+    return nullptr;
+}
+
+int DevicePageWindow::pageKeyCount() const
+{
+    return 0;
+}
+
+uint DevicePageWindow::keyStateMarks(int)
+{
+    return 0;
+}
+
+DevicePageWindow::ProfileFiles DevicePageWindow::profileFiles() const
+{
+    return {};
+}
+
+bool DevicePageWindow::importProfileFile(int, const QString &)
+{
+    return false;
+}
+
+bool DevicePageWindow::exportProfileFile(int, const QString &)
+{
+    return false;
+}
+
+void DevicePageWindow::profileChanged(int profileNo)
+{
+    if (profileNo == currentProfileNumber())
+        refreshProfileMenu();
+}
+
+int DevicePageWindow::currentProfileNumber() const
+{
+    return -1;
+}
+
+// --- profiles ---
+
+QString DevicePageWindow::profileLoad(uchar profileNo)
+{
+    const ProfileFiles files = profileFiles();
+    if (!pageProfile(profileNo) || files.extension.isEmpty())
+        return QString();
+    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), files.folder,
+                                     tr("Profiles (*.") + files.extension + QLatin1Char(')'));
+    if (file.isEmpty())
+        return QString();
+    const QFileInfo info(file);
+    // A refused file changed nothing; the page must not show it as loaded.
+    if (!importProfileFile(profileNo, info.absoluteFilePath()))
+        return QString();
+    profileChanged(profileNo);
+    return files.nameToFirstDot ? info.fileName().section(QLatin1Char('.'), 0, 0) : info.completeBaseName();
+}
+
+QString DevicePageWindow::profileSave(uchar profileNo)
+{
+    const ProfileFiles files = profileFiles();
+    const std::unique_ptr<PageProfile> p = pageProfile(profileNo);
+    if (!p || files.extension.isEmpty())
+        return QString();
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+    QString name = p->name();
+    name.replace(unsafe, QStringLiteral(" "));
+    // With the extension, so that Load lists the file and takes it.
+    const QString file = askFileName(FileDialog::Save, tr("Export Profile"),
+                                     files.folder + QLatin1Char('/') + name + QLatin1Char('.') + files.extension,
+                                     tr("Profiles (*.") + files.extension + QLatin1Char(')'));
+    if (file.isEmpty())
+        return QString();
+    QString path = QFileInfo(file).absoluteFilePath();
+    // A name typed without an extension gets the family's, as the save dialog's filter says.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + files.extension;
+    // A file that was not written must not be shown as saved.
+    return exportProfileFile(profileNo, path) ? path : QString();
+}
+
+bool DevicePageWindow::profileRename(uchar profileNo, QString, QString to)
+{
+    const std::unique_ptr<PageProfile> p = pageProfile(profileNo);
+    if (!p || to.isEmpty())
+        return false;
+    p->setName(to);
+    return true;
+}
+
+QString DevicePageWindow::getProfileMatch(int profileNo, int matchAPId)
+{
+    const std::unique_ptr<PageProfile> p = profileNo >= 0 ? pageProfile(profileNo) : nullptr;
+    return p && matchAPId >= 0 && matchAPId < MatchCount ? p->matchApplication(matchAPId) : QString();
+}
+
+QString DevicePageWindow::setProfileMatch(int profileNo, int matchAPId, QString fileName)
+{
+    const std::unique_ptr<PageProfile> p = profileNo >= 0 ? pageProfile(profileNo) : nullptr;
+    if (p && matchAPId >= 0 && matchAPId < MatchCount)
+        p->setMatchApplication(matchAPId, fileName);
+    return fileName;
+}
+
+// --- keys and notifiers of the current profile ---
+
+uint DevicePageWindow::getKeyState(uint keyId)
+{
+    const std::unique_ptr<PageProfile> p = pageProfile(-1);
+    if (!p || keyId >= uint(pageKeyCount()))
+        return 0;
+    const int key = int(keyId);
+    uint state = 0;
+    if (!p->isDefaultKey(key))
+        state |= 1;
+    if (p->hasNotifier(key))
+        state |= 2;
+    return state | keyStateMarks(key);
+}
+
+QVariantList DevicePageWindow::getNotifier(uint keyId)
+{
+    const std::unique_ptr<PageProfile> p = pageProfile(-1);
+    return p && keyId < uint(pageKeyCount()) ? p->notifier(int(keyId)) : QVariantList();
+}
+
+void DevicePageWindow::setNotifier(uint keyId, QVariantList items)
+{
+    const std::unique_ptr<PageProfile> p = pageProfile(-1);
+    if (p && keyId < uint(pageKeyCount()))
+        p->setNotifier(int(keyId), items);
+}
+
+bool DevicePageWindow::isTimerNotifier(uint keyId)
+{
+    const std::unique_ptr<PageProfile> p = pageProfile(-1);
+    return p && keyId < uint(pageKeyCount()) && p->isTimerNotifierOn(int(keyId));
+}
+
+// --- questions, hints, hot keys ---
+
+int DevicePageWindow::askQuestion(int type)
+{
+    // Empty texts: the page gives the question its words.
+    return DeviceShell::instance()->showMessage(type, QString(), QString(), QString(), QString(), 0);
+}
+
+int DevicePageWindow::askKeyDisable()
+{
+    return askQuestion(2);
+}
+
+int DevicePageWindow::askTimerDisable()
+{
+    return askQuestion(5);
+}
+
+QString DevicePageWindow::hint(QString key)
+{
+    QString text = key;
+    if (kelmWindow) {
+        QString found;
+        if (QMetaObject::invokeMethod(kelmWindow, "hintText", Q_RETURN_ARG(QString, found), Q_ARG(QString, key)))
+            text = found;
+    }
+    qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
+    return text;
+}
+
+void DevicePageWindow::startSettingProfileHotKey()
+{
+    DeviceShell::instance()->clearGlobalShortcuts();
+}
+
+void DevicePageWindow::endSettingProfileHotKey()
+{
+    DeviceShell::instance()->registerGlobalShortcuts();
+}
+
+void DevicePageWindow::closeDevice()
+{
+    DeviceShell::instance()->closeDevice(deviceType());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/devicewindow/filepanes.h"
+#include "framework/devicewindow/pageprofile.h"
 #include "framework/devicewindow/soundeditor.h"
 #include "framework/hiddeviceui.h"
 
@@ -10,11 +11,15 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 class QmlView;
 class QSettings;
 
 // A device window that hosts a QML page: the slots every such page calls alike (files and
-// folders, timers, the sound editor, notices, the program's version and update) live here once.
+// folders, timers, the sound editor, notices, the program's version and update, profile files,
+// matches and notifiers, hints and questions) live here once; a family's window gives its
+// profiles through pageProfile() and keeps only what its device does differently.
 // The window builds qmlView, panes and soundEditor in its constructor.
 class DevicePageWindow : public HIDDeviceUI
 {
@@ -26,7 +31,43 @@ public:
     QmlView *view() const { return qmlView; }
     SoundEditor *editor() const { return soundEditor; }
 
+    // HIDDeviceUI
+    void setBackgroundIndex(int backgroundIndex) override;
+
+    // The page's file dialogs, replaceable in tests. An empty result means cancelled.
+    enum class FileDialog { Open, Save };
+    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter);
+
+    // The device's and the slots' calls: the profile menu shows profile index, or reads the
+    // current profile again.
+    Q_INVOKABLE virtual void setMenuCurrentProfile(int index);
+    Q_INVOKABLE void refreshProfileMenu();
+
 public slots:
+    // Profile files: the profile folder and the family's extension; a file that was refused or
+    // not written gives "".
+    QString profileLoad(uchar profileNo);
+    QString profileSave(uchar profileNo);
+    bool profileRename(uchar profileNo, QString from, QString to);
+    // The page offers MatchCount program matches a profile.
+    QString getProfileMatch(int profileNo, int matchAPId);
+    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
+
+    // Keys of the current profile: bit 0 not the factory function, bit 1 a notifier; a family
+    // adds its own marks (keyStateMarks).
+    uint getKeyState(uint keyId);
+    QVariantList getNotifier(uint keyId);
+    void setNotifier(uint keyId, QVariantList items);
+    bool isTimerNotifier(uint keyId);
+
+    // The page words these questions itself; the answer is the message box's.
+    int askKeyDisable();
+    int askTimerDisable();
+    QString hint(QString key);
+    // Profile hot keys do not fire while the page takes a new one.
+    virtual void startSettingProfileHotKey();
+    virtual void endSettingProfileHotKey();
+
     // The sound page.
     void setEditingSoundFile(QString file) { soundEditor->setEditingSoundFile(file); }
     void setEditingSoundFileRecording() { soundEditor->setEditingSoundFileRecording(); }
@@ -90,6 +131,37 @@ public slots:
     virtual bool isMouseLButtonClickedGlobally();
 
 protected:
+    static constexpr int MatchCount = 3;
+
+    // A profile of the device, the current one for -1; nothing without one.
+    virtual std::unique_ptr<PageProfile> pageProfile(int profileNo) const;
+    // Keys the page numbers 0..pageKeyCount()-1.
+    virtual int pageKeyCount() const;
+    // The marks a family's page shows beside bits 0 and 1 of getKeyState.
+    virtual uint keyStateMarks(int key);
+
+    // Where the device's profile files live and how they end.
+    struct ProfileFiles
+    {
+        QString folder;
+        // Without the dot.
+        QString extension;
+        // The name a loaded file gives the page: up to its first dot (else without the extension).
+        bool nameToFirstDot = false;
+    };
+    virtual ProfileFiles profileFiles() const;
+    // Reads or writes one profile's file; false when refused or not written.
+    virtual bool importProfileFile(int profileNo, const QString &path);
+    virtual bool exportProfileFile(int profileNo, const QString &path);
+    // After a profile changed under the page: the current one reads itself again.
+    virtual void profileChanged(int profileNo);
+    virtual int currentProfileNumber() const;
+
+    // A question of the given type with the page's words.
+    int askQuestion(int type);
+    // Closing the device deletes this window.
+    void closeDevice();
+
     // Points the page's file browsers at their folders: the one the settings name under
     // "Paths/<browser>", else the device's folder of that kind; a missing folder is made.
     void pointFileBrowsers(const QSettings *settings, const QString &macroFolder, const QString &soundFolder,

@@ -609,7 +609,7 @@ void TestDraskUI::profileSlots()
     w.rig.profile(1)->setName(QStringLiteral("a/b:c"));
     ui.answer.clear();
     QCOMPARE(ui.profileSave(1), QString());
-    QCOMPARE(ui.asked.last(), QStringLiteral("save|Export Profile|%1/a b c|Profiles (*.mk0)").arg(w.rig.device->profileFolder()));
+    QCOMPARE(ui.asked.last(), QStringLiteral("save|Export Profile|%1/a b c.mk0|Profiles (*.mk0)").arg(w.rig.device->profileFolder()));
 
     ui.answer = w.rig.folder.filePath(QStringLiteral("tour.mk0"));
     QCOMPARE(ui.profileSave(1), ui.answer);

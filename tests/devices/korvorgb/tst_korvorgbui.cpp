@@ -244,7 +244,7 @@ void TestKorvoRGBUI::profileFiles()
     w.window->answer = target;
     QCOMPARE(w.window->profileSave(1), target);
     QCOMPARE(w.window->asked.last(),
-             QStringLiteral("save|Export Profile|%1|Profiles (*.mv0)").arg(w.rig.folder.filePath(QStringLiteral("Profile/Korvo R7 RGB/a b c"))));
+             QStringLiteral("save|Export Profile|%1|Profiles (*.mv0)").arg(w.rig.folder.filePath(QStringLiteral("Profile/Korvo R7 RGB/a b c.mv0"))));
     QVERIFY(QFile::exists(target));
 
     const int names = pageLog(w).size();

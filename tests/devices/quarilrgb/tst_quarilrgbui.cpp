@@ -592,7 +592,7 @@ void TestQuarilRGBUI::profileExportAndImport()
     w.window->answer = file;
     QCOMPARE(w.window->profileSave(2), file);
     QCOMPARE(w.window->asked.last(),
-             QStringLiteral("save|Export Profile|%1/a b c|Profiles (*.kq0)").arg(w.rig.folder.filePath(QStringLiteral("Profile/QUARIL RGB"))));
+             QStringLiteral("save|Export Profile|%1/a b c.kq0|Profiles (*.kq0)").arg(w.rig.folder.filePath(QStringLiteral("Profile/QUARIL RGB"))));
     QVERIFY(QFile::exists(file));
 
     w.clearPageCalls();

@@ -504,7 +504,7 @@ void TestTolmUI::profileSaveSuggestsAPlainName()
     const QString saved = w.window->profileSave(3);
     // The chosen path comes back only when the file was written.
     QCOMPARE(saved.isEmpty() ? QString() : saved, QFile::exists(w.window->answer) ? w.window->answer : QString());
-    QCOMPARE(w.window->asked, QStringList{QStringLiteral("save|Export Profile|%1/Profile/TOLM/Work Play 2|Profiles (*.kt1)")
+    QCOMPARE(w.window->asked, QStringList{QStringLiteral("save|Export Profile|%1/Profile/TOLM/Work Play 2.kt1|Profiles (*.kt1)")
                                               .arg(w.rig.folder.path())});
 }
 
