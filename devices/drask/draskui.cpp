@@ -45,7 +45,7 @@ int DraskUI::keyboardCategoryOf(quint16 productId)
 }
 
 DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), pid(productId)
+    : MousePageWindow(parent, dev), pid(productId)
 {
     keyboardCat = keyboardCategoryOf(pid);
     key = qmlKeyOf(pid);
@@ -247,18 +247,6 @@ void DraskUI::writeMuscleMemory()
 {
     if (Drask *d = drask())
         d->slotTimerStorageSpaceData();
-}
-
-uint DraskUI::getMeasurementScaleCurrentIndex()
-{
-    Drask *d = drask();
-    return d ? d->measurementScaleCurrentIndex() : 0;
-}
-
-void DraskUI::setMeasurementScaleCurrentIndex(uint index)
-{
-    if (Drask *d = drask())
-        d->setMeasurementScaleCurrentIndex(index);
 }
 
 QVariantList DraskUI::getAgonixSettings()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/mousepagewindow.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -17,7 +17,7 @@ class QmlView;
 
 // The device window of the Drask-family mice: hosts the model's QML page and publishes itself
 // to it as "DraskWidget". Everything the page does with the mouse goes through these slots.
-class DraskUI : public DevicePageWindow
+class DraskUI : public MousePageWindow
 {
     Q_OBJECT
 public:
@@ -75,30 +75,18 @@ public slots:
     bool isMouseLButtonClickedGlobally() override;
     bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
 
-    // Pointer, DPI and lighting, all on the current profile.
-    uint getCursorSpeed();
-    void setCursorSpeed(uint speed);
-    bool getAcceleration();
-    void setAcceleration(bool on);
-    uint getDoubleClickSpeed();
-    void setDoubleClickSpeed(uint speed);
-    uint getVerticalScrollLines();
-    void setVerticalScrollLines(uint lines);
+    // DPI and lighting, all on the current profile.
     uint getDPILevel();
     void setDPILevel(uint level);
     uint getDPILevelValue(uint level);
     void setDPILevelValue(uint level, uint dpiValue);
-    uint getPollingRate();
-    void setPollingRate(uint index);
-    uint getLiftOffSetting();
-    void setLiftOffSetting(uint level);
-    bool getLiftOffSettingEnabled();
-    void setLiftOffSettingEnabled(bool on);
     uint getDPILevelValueX(uint level);
     uint getDPILevelValueY(uint level);
     void setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY);
-    uint getStraightPathCorrection();
-    void setStraightPathCorrection(uint level);
+    // The Drask takes only the indexes its code tables have a row for.
+    void setPollingRate(uint index) override;
+    void setLiftOffSetting(uint level) override;
+    void setStraightPathCorrection(uint level) override;
     void setLedMode(int mode);
     void setLedColor(int r, int g, int b);
     int getLedMode();
@@ -114,8 +102,6 @@ public slots:
     QVariantList muscleMemory();
     void resetStats();
     void writeMuscleMemory();
-    uint getMeasurementScaleCurrentIndex();
-    void setMeasurementScaleCurrentIndex(uint index);
     QVariantList getAgonixSettings();
     void setAgonixRememberMe(bool isEnabled);
     void setAgonixAutoLogin(bool isEnabled);
@@ -132,6 +118,8 @@ public slots:
 
 protected:
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    std::unique_ptr<PointerProfile> pointerProfile() const override;
+    QSettings *pageSettings() const override;
     int pageKeyCount() const override;
     int currentProfileNumber() const override;
     ProfileFiles profileFiles() const override;

@@ -91,6 +91,17 @@ int DraskUI::pageKeyCount() const
     return UserKeys;
 }
 
+std::unique_ptr<PointerProfile> DraskUI::pointerProfile() const
+{
+    return PointerProfileOf<DraskProfile>::of(currentProfile());
+}
+
+QSettings *DraskUI::pageSettings() const
+{
+    Drask *d = drask();
+    return d ? d->settings() : nullptr;
+}
+
 int DraskUI::currentProfileNumber() const
 {
     Drask *d = drask();

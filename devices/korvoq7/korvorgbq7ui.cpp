@@ -17,7 +17,6 @@
 namespace {
 
 const QString LightingPage = QStringLiteral("pageMouseLuminance");
-const QString MeasurementScaleKey = QStringLiteral("Paths/measurementScaleCurrentIndex");
 
 bool isDeveloperMode()
 {
@@ -32,7 +31,7 @@ QString packPath(const QString &name)
 } // namespace
 
 KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), pid(productId)
+    : MousePageWindow(parent, dev), pid(productId)
 {
     KorvoRGBQ7 *d = korvo();
     const KorvoQ7Model &model = KorvoQ7Models[0];
@@ -242,54 +241,6 @@ void KorvoRGBQ7UI::updateQrs()
 
 // --- pointer and DPI, all on the current profile ---
 
-uint KorvoRGBQ7UI::getCursorSpeed()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->cursorSpeed()) : 0;
-}
-
-void KorvoRGBQ7UI::setCursorSpeed(uint speed)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setCursorSpeed(int(speed));
-}
-
-bool KorvoRGBQ7UI::getAcceleration()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p && p->acceleration();
-}
-
-void KorvoRGBQ7UI::setAcceleration(bool on)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setAcceleration(on);
-}
-
-uint KorvoRGBQ7UI::getDoubleClickSpeed()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->doubleClickSpeed()) : 0;
-}
-
-void KorvoRGBQ7UI::setDoubleClickSpeed(uint speed)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setDoubleClickSpeed(int(speed));
-}
-
-uint KorvoRGBQ7UI::getVerticalScrollLines()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->verticalScrollLines()) : 0;
-}
-
-void KorvoRGBQ7UI::setVerticalScrollLines(uint lines)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setVerticalScrollLines(int(lines));
-}
-
 uint KorvoRGBQ7UI::getDPILevel()
 {
     KorvoRGBQ7Profile *p = currentProfile();
@@ -312,68 +263,6 @@ void KorvoRGBQ7UI::setDPILevelValue(uint level, uint dpiValue)
 {
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setDPIValue(level, dpiValue);
-}
-
-uint KorvoRGBQ7UI::getPollingRate()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->pollingRate()) : 0;
-}
-
-void KorvoRGBQ7UI::setPollingRate(uint rate)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setPollingRate(int(rate));
-}
-
-uint KorvoRGBQ7UI::getLiftOffSetting()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->liftOffSetting()) : 0;
-}
-
-void KorvoRGBQ7UI::setLiftOffSetting(uint level)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setLiftOffSetting(int(level));
-}
-
-bool KorvoRGBQ7UI::getLiftOffSettingEnabled()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p && p->liftOffSettingEnabled();
-}
-
-void KorvoRGBQ7UI::setLiftOffSettingEnabled(bool on)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setLiftOffSettingEnabled(on);
-}
-
-uint KorvoRGBQ7UI::getStraightPathCorrection()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->straightPathCorrection()) : 0;
-}
-
-void KorvoRGBQ7UI::setStraightPathCorrection(uint level)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setStraightPathCorrection(int(level));
-}
-
-uint KorvoRGBQ7UI::getMeasurementScaleCurrentIndex()
-{
-    KorvoRGBQ7 *d = korvo();
-    return d ? d->settings()->value(MeasurementScaleKey, 0).toUInt() : 0;
-}
-
-void KorvoRGBQ7UI::setMeasurementScaleCurrentIndex(uint index)
-{
-    if (KorvoRGBQ7 *d = korvo()) {
-        d->settings()->setValue(MeasurementScaleKey, index);
-        d->settings()->sync();
-    }
 }
 
 // --- lighting and DPI LEDs ---

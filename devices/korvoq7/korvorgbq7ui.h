@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/mousepagewindow.h"
 
 #include <QMap>
 #include <QPoint>
@@ -17,7 +17,7 @@ class QmlView;
 
 // The window of the Korvo Q7 RGB mouse: hosts the page "qrc:/drask/KorvoQ7.qml" and publishes
 // itself to it as "DraskWidget". The slots forward to the device or its current profile.
-class KorvoRGBQ7UI : public DevicePageWindow
+class KorvoRGBQ7UI : public MousePageWindow
 {
     Q_OBJECT
 public:
@@ -71,26 +71,10 @@ public slots:
 
     QVariantList loadTimer(QString fileName) override;
 
-    uint getCursorSpeed();
-    void setCursorSpeed(uint speed);
-    bool getAcceleration();
-    void setAcceleration(bool on);
-    uint getDoubleClickSpeed();
-    void setDoubleClickSpeed(uint speed);
-    uint getVerticalScrollLines();
-    void setVerticalScrollLines(uint lines);
     uint getDPILevel();
     void setDPILevel(uint level);
     uint getDPILevelValue(uint level);
     void setDPILevelValue(uint level, uint dpiValue);
-    uint getPollingRate();
-    void setPollingRate(uint rate);
-    uint getLiftOffSetting();
-    void setLiftOffSetting(uint level);
-    bool getLiftOffSettingEnabled();
-    void setLiftOffSettingEnabled(bool on);
-    uint getStraightPathCorrection();
-    void setStraightPathCorrection(uint level);
 
     // Lighting and DPI LEDs of the current profile.
     QVariantList getLedModel();
@@ -118,13 +102,13 @@ public slots:
     QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
     QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
     void applyMacros();
-    uint getMeasurementScaleCurrentIndex();
-    void setMeasurementScaleCurrentIndex(uint index);
 
     bool isMacroModified();
 
 protected:
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    std::unique_ptr<PointerProfile> pointerProfile() const override;
+    QSettings *pageSettings() const override;
     int pageKeyCount() const override;
     int currentProfileNumber() const override;
     ProfileFiles profileFiles() const override;

@@ -70,6 +70,17 @@ int KorvoRGBQ7UI::pageKeyCount() const
     return UserKeys;
 }
 
+std::unique_ptr<PointerProfile> KorvoRGBQ7UI::pointerProfile() const
+{
+    return PointerProfileOf<KorvoRGBQ7Profile>::of(currentProfile());
+}
+
+QSettings *KorvoRGBQ7UI::pageSettings() const
+{
+    KorvoRGBQ7 *d = korvo();
+    return d ? d->settings() : nullptr;
+}
+
 int KorvoRGBQ7UI::currentProfileNumber() const
 {
     KorvoRGBQ7 *d = korvo();

@@ -38,7 +38,7 @@ QString packPath(const QString &name)
 } // namespace
 
 KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), pid(productId)
+    : MousePageWindow(parent, dev), pid(productId)
 {
     KorvoRGB *d = korvo();
     if (const KorvoRGBModel *model = korvoRGBModel(d ? d->productId() : pid)) {

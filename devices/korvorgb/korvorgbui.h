@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/mousepagewindow.h"
 
 #include <QMap>
 #include <QString>
@@ -15,7 +15,7 @@ class QmlView;
 
 // The window of the Korvo R7 RGB mouse: hosts the page "qrc:/drask/korvoRGB.qml" and publishes
 // itself to it as "DraskWidget". The slots forward to the device or its current profile.
-class KorvoRGBUI : public DevicePageWindow
+class KorvoRGBUI : public MousePageWindow
 {
     Q_OBJECT
     // Set once the mouse asked for its firmware update; the device then lets the settings
@@ -75,27 +75,11 @@ public slots:
     QString getMacroKeyString(int modifiers, int key);
     bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
 
-    // Pointer and sensor settings of the current profile.
-    uint getCursorSpeed();
-    void setCursorSpeed(uint speed);
-    bool getAcceleration();
-    void setAcceleration(bool on);
-    uint getDoubleClickSpeed();
-    void setDoubleClickSpeed(uint speed);
-    uint getVerticalScrollLines();
-    void setVerticalScrollLines(uint lines);
+    // DPI stages of the current profile.
     uint getDPILevel();
     void setDPILevel(uint level);
     uint getDPILevelValue(uint level);
     void setDPILevelValue(uint level, uint dpiValue);
-    uint getPollingRate();
-    void setPollingRate(uint rate);
-    uint getLiftOffSetting();
-    void setLiftOffSetting(uint level);
-    bool getLiftOffSettingEnabled();
-    void setLiftOffSettingEnabled(bool on);
-    uint getStraightPathCorrection();
-    void setStraightPathCorrection(uint level);
 
     // Lighting of the current profile.
     QVariantList getLedModel();
@@ -119,13 +103,13 @@ public slots:
     QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
     QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
     void applyMacros();
-    uint getMeasurementScaleCurrentIndex();
-    void setMeasurementScaleCurrentIndex(uint index);
 
     bool isMacroModified();
 
 protected:
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    std::unique_ptr<PointerProfile> pointerProfile() const override;
+    QSettings *pageSettings() const override;
     int pageKeyCount() const override;
     int currentProfileNumber() const override;
     ProfileFiles profileFiles() const override;

@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString MeasurementScaleKey = QStringLiteral("Paths/measurementScaleCurrentIndex");
 namespace C = KorvoRGBCommands;
 
 QVariantList toList(const quint8 *bytes, int count)
@@ -32,6 +31,17 @@ std::unique_ptr<PageProfile> KorvoRGBUI::pageProfile(int profileNo) const
 int KorvoRGBUI::pageKeyCount() const
 {
     return KorvoRGB::KeyCount;
+}
+
+std::unique_ptr<PointerProfile> KorvoRGBUI::pointerProfile() const
+{
+    return PointerProfileOf<KorvoRGBProfile>::of(currentProfile());
+}
+
+QSettings *KorvoRGBUI::pageSettings() const
+{
+    KorvoRGB *d = korvo();
+    return d ? d->settings() : nullptr;
 }
 
 int KorvoRGBUI::currentProfileNumber() const
@@ -91,54 +101,6 @@ QString KorvoRGBUI::setProfileHotKey(int profileNo, QString hotKey)
 
 // --- pointer and sensor, all on the current profile ---
 
-uint KorvoRGBUI::getCursorSpeed()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->cursorSpeed()) : 0;
-}
-
-void KorvoRGBUI::setCursorSpeed(uint speed)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setCursorSpeed(speed);
-}
-
-bool KorvoRGBUI::getAcceleration()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p && p->acceleration();
-}
-
-void KorvoRGBUI::setAcceleration(bool on)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setAcceleration(on);
-}
-
-uint KorvoRGBUI::getDoubleClickSpeed()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->doubleClickSpeed()) : 0;
-}
-
-void KorvoRGBUI::setDoubleClickSpeed(uint speed)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setDoubleClickSpeed(speed);
-}
-
-uint KorvoRGBUI::getVerticalScrollLines()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->verticalScrollLines()) : 0;
-}
-
-void KorvoRGBUI::setVerticalScrollLines(uint lines)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setVerticalScrollLines(lines);
-}
-
 uint KorvoRGBUI::getDPILevel()
 {
     KorvoRGBProfile *p = currentProfile();
@@ -161,69 +123,6 @@ void KorvoRGBUI::setDPILevelValue(uint level, uint dpiValue)
 {
     if (KorvoRGBProfile *p = currentProfile())
         p->setDPILevelValue(level, int(dpiValue));
-}
-
-uint KorvoRGBUI::getPollingRate()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->pollingRate()) : 0;
-}
-
-void KorvoRGBUI::setPollingRate(uint rate)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setPollingRate(rate);
-}
-
-uint KorvoRGBUI::getLiftOffSetting()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->liftOffSetting()) : 0;
-}
-
-void KorvoRGBUI::setLiftOffSetting(uint level)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setLiftOffSetting(level);
-}
-
-bool KorvoRGBUI::getLiftOffSettingEnabled()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p && p->liftOffSettingEnabled();
-}
-
-void KorvoRGBUI::setLiftOffSettingEnabled(bool on)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setLiftOffSettingEnabled(on);
-}
-
-uint KorvoRGBUI::getStraightPathCorrection()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->straightPathCorrection()) : 0;
-}
-
-void KorvoRGBUI::setStraightPathCorrection(uint level)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setStraightPathCorrection(level);
-}
-
-uint KorvoRGBUI::getMeasurementScaleCurrentIndex()
-{
-    KorvoRGB *d = korvo();
-    return d && d->settings() ? d->settings()->value(MeasurementScaleKey, 0).toUInt() : 0;
-}
-
-void KorvoRGBUI::setMeasurementScaleCurrentIndex(uint index)
-{
-    KorvoRGB *d = korvo();
-    if (d && d->settings()) {
-        d->settings()->setValue(MeasurementScaleKey, index);
-        d->settings()->sync();
-    }
 }
 
 // --- lighting of the current profile ---

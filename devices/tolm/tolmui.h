@@ -95,8 +95,6 @@ public slots:
     QVariantList muscleMemory();
     void resetStats();
     void writeMuscleMemory();
-    uint getMeasurementScaleCurrentIndex();
-    void setMeasurementScaleCurrentIndex(uint index);
 
     // Functions the page lists but the keyboard carries out itself.
     void quickLaunch(uint index, uint keyid);
@@ -116,6 +114,7 @@ public slots:
 
 protected:
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    QSettings *pageSettings() const override;
     int pageKeyCount() const override;
     uint keyStateMarks(int key) override;
     ProfileFiles profileFiles() const override;

@@ -24,6 +24,12 @@ int TolmUI::pageKeyCount() const
     return TolmKeys::KeyTableEntries;
 }
 
+QSettings *TolmUI::pageSettings() const
+{
+    Tolm *d = tolm();
+    return d ? d->settings() : nullptr;
+}
+
 uint TolmUI::keyStateMarks(int key)
 {
     // The Tolm marks its define keys too.
@@ -136,18 +142,6 @@ void TolmUI::resetStats()
 }
 
 void TolmUI::writeMuscleMemory() {}
-
-uint TolmUI::getMeasurementScaleCurrentIndex()
-{
-    Tolm *d = tolm();
-    return d ? d->settings()->value(QStringLiteral("Paths/measurementScaleCurrentIndex"), 0).toUInt() : 0;
-}
-
-void TolmUI::setMeasurementScaleCurrentIndex(uint index)
-{
-    if (Tolm *d = tolm())
-        d->settings()->setValue(QStringLiteral("Paths/measurementScaleCurrentIndex"), index);
-}
 
 int TolmUI::getMuscleMemoryKeyMode()
 {

@@ -274,6 +274,25 @@ bool DevicePageWindow::isTimerNotifier(uint keyId)
     return p && keyId < uint(pageKeyCount()) && p->isTimerNotifierOn(int(keyId));
 }
 
+QSettings *DevicePageWindow::pageSettings() const
+{
+    return nullptr;
+}
+
+uint DevicePageWindow::getMeasurementScaleCurrentIndex()
+{
+    const QSettings *settings = pageSettings();
+    return settings ? settings->value(QStringLiteral("Paths/measurementScaleCurrentIndex"), 0).toUInt() : 0;
+}
+
+void DevicePageWindow::setMeasurementScaleCurrentIndex(uint index)
+{
+    if (QSettings *settings = pageSettings()) {
+        settings->setValue(QStringLiteral("Paths/measurementScaleCurrentIndex"), index);
+        settings->sync();
+    }
+}
+
 // --- questions, hints, hot keys ---
 
 int DevicePageWindow::askQuestion(int type)

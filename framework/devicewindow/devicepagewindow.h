@@ -60,6 +60,10 @@ public slots:
     void setNotifier(uint keyId, QVariantList items);
     bool isTimerNotifier(uint keyId);
 
+    // Kept in the device's settings file.
+    uint getMeasurementScaleCurrentIndex();
+    void setMeasurementScaleCurrentIndex(uint index);
+
     // The page words these questions itself; the answer is the message box's.
     int askKeyDisable();
     int askTimerDisable();
@@ -132,6 +136,9 @@ public slots:
 
 protected:
     static constexpr int MatchCount = 3;
+
+    // The device's settings file; nothing without a device.
+    virtual QSettings *pageSettings() const;
 
     // A profile of the device, the current one for -1; nothing without one.
     virtual std::unique_ptr<PageProfile> pageProfile(int profileNo) const;
