@@ -17,16 +17,6 @@
 
 namespace {
 
-bool isDeveloperMode()
-{
-    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
-}
-
-QString packPath(const QString &key)
-{
-    return ProgramFolder::filePath(key + QStringLiteral(".qrs"));
-}
-
 } // namespace
 
 QString DraskUI::qmlKeyOf(quint16 productId)
@@ -55,49 +45,16 @@ DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
     setGeometry(0, 0, 1024, 690);
     keyFunctionTable = keyFunctionTableOf(pid);
 
-    qmlView = new QmlView(this);
-    qmlView->setGeometry(0, 0, 1024, 690);
-    QUrl source;
-    if (isDeveloperMode()) {
-        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/drask/") + key + QStringLiteral(".qml")));
-    } else {
-        // A missing pack leaves the view empty; every later step then finds nothing.
-        QResource::registerResource(packPath(key));
-        source = QUrl(QStringLiteral("qrc:/drask/") + key + QStringLiteral(".qml"));
-    }
-    qmlView->load(source, QStringLiteral("DraskWidget"), this);
-
-    FilePanes::Config panesConfig;
+    PageSetup setup;
+    setup.packFolder = QStringLiteral("drask");
+    setup.packKey = key;
     if (Drask *d = drask()) {
-        panesConfig.modelName = d->modelName();
-        panesConfig.settings = d->settings();
+        setup.modelName = d->modelName();
+        setup.settings = d->settings();
+        setup.soundSettingsFolder = d->settingsFolder();
     }
-    panesConfig.translationContext = "DraskUI";
-    panesConfig.findObject = [this](const QString &name) { return qmlView->findObject(name); };
-    panesConfig.dialogParent = this;
-    panes = new FilePanes(panesConfig, this);
-    SoundEditor::Config editorConfig;
-    if (Drask *d = drask())
-        editorConfig.settingsFolder = d->settingsFolder();
-    editorConfig.findObject = panesConfig.findObject;
-    soundEditor = new SoundEditor(editorConfig, this);
-    // A sound file is let go of by the editor before it is removed.
-    panes->setSoundEditor(soundEditor);
-    // Keys that played a renamed or removed macro follow it.
-    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
-        if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
-            d->renameMacroReferences(from, to);
-    });
-    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
-        if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
-            d->resetMacroKeys(path);
-    });
-
-    if (kelmWindow) {
-        int backgroundIndex = 0;
-        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
-            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-    }
+    setup.translationContext = "DraskUI";
+    buildPage(setup);
 
     pointFileBrowsers();
     sendProfileNames();
@@ -123,9 +80,19 @@ DraskUI::~DraskUI()
         d->windowClosed(this);
     delete qmlView;
     qmlView = nullptr;
-    // Tested again: a window opened outside developer mode keeps its pack until now.
-    if (!isDeveloperMode())
-        QResource::unregisterResource(packPath(key));
+}
+
+// Keys that played a renamed or removed macro follow it.
+void DraskUI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)
+{
+    if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
+        d->renameMacroReferences(from, to);
+}
+
+void DraskUI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
+{
+    if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
+        d->resetMacroKeys(path);
 }
 
 Drask *DraskUI::drask() const

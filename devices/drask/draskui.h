@@ -117,6 +117,8 @@ public slots:
     bool isMacroModified();
 
 protected:
+    void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
+    void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
     std::unique_ptr<PointerProfile> pointerProfile() const override;
     QSettings *pageSettings() const override;

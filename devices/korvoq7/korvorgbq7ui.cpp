@@ -18,16 +18,6 @@ namespace {
 
 const QString LightingPage = QStringLiteral("pageMouseLuminance");
 
-bool isDeveloperMode()
-{
-    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
-}
-
-QString packPath(const QString &name)
-{
-    return ProgramFolder::filePath(name + QStringLiteral(".qrs"));
-}
-
 } // namespace
 
 KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
@@ -40,48 +30,16 @@ KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
     setGeometry(0, 0, 1024, 690);
     definitionMap = initKeyDefinitionMap();
 
-    qmlView = new QmlView(this);
-    qmlView->setGeometry(0, 0, 1024, 690);
-    QUrl source;
-    if (isDeveloperMode()) {
-        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/drask/") + qrs + QStringLiteral(".qml")));
-    } else {
-        // A missing pack leaves the view empty; every later step then finds nothing.
-        QResource::registerResource(packPath(qrs));
-        source = QUrl(QStringLiteral("qrc:/drask/") + qrs + QStringLiteral(".qml"));
-    }
-    qmlView->load(source, QStringLiteral("DraskWidget"), this);
-
-    FilePanes::Config panesConfig;
+    PageSetup setup;
+    setup.packFolder = QStringLiteral("drask");
+    setup.packKey = qrs;
     if (d) {
-        panesConfig.modelName = d->modelName();
-        panesConfig.settings = d->settings();
+        setup.modelName = d->modelName();
+        setup.settings = d->settings();
+        setup.soundSettingsFolder = d->settingsPath();
     }
-    panesConfig.translationContext = "KorvoRGBQ7UI";
-    panesConfig.findObject = [this](const QString &name) { return qmlView->findObject(name); };
-    panesConfig.dialogParent = this;
-    panes = new FilePanes(panesConfig, this);
-    SoundEditor::Config editorConfig;
-    if (d)
-        editorConfig.settingsFolder = d->settingsPath();
-    editorConfig.findObject = panesConfig.findObject;
-    soundEditor = new SoundEditor(editorConfig, this);
-    panes->setSoundEditor(soundEditor);
-    // Keys that play a renamed or removed macro follow it.
-    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
-        if (KorvoRGBQ7 *k = korvo(); k && kind == FilePanes::MacroFile)
-            k->renameMacroFile(from, to);
-    });
-    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
-        if (KorvoRGBQ7 *k = korvo(); k && kind == FilePanes::MacroFile)
-            k->resetKeysUsingMacro(path);
-    });
-
-    if (kelmWindow) {
-        int backgroundIndex = 0;
-        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
-            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-    }
+    setup.translationContext = "KorvoRGBQ7UI";
+    buildPage(setup);
 
     pointFileBrowsers();
     sendProfileNames();
@@ -113,8 +71,19 @@ KorvoRGBQ7UI::~KorvoRGBQ7UI()
         d->windowClosed(this);
     delete qmlView;
     qmlView = nullptr;
-    if (!isDeveloperMode())
-        QResource::unregisterResource(packPath(qrs));
+}
+
+// Keys that play a renamed or removed macro follow it.
+void KorvoRGBQ7UI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)
+{
+    if (KorvoRGBQ7 *k = korvo(); k && kind == FilePanes::MacroFile)
+        k->renameMacroFile(from, to);
+}
+
+void KorvoRGBQ7UI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
+{
+    if (KorvoRGBQ7 *k = korvo(); k && kind == FilePanes::MacroFile)
+        k->resetKeysUsingMacro(path);
 }
 
 void KorvoRGBQ7UI::deviceGone()

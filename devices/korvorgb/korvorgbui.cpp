@@ -25,16 +25,6 @@ constexpr int UpdaterStartMs = 50;
 constexpr int CloseForUpdaterMs = 1000;
 constexpr int RetryMs = 50;
 
-bool isDeveloperMode()
-{
-    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
-}
-
-QString packPath(const QString &name)
-{
-    return ProgramFolder::filePath(name + QStringLiteral(".qrs"));
-}
-
 } // namespace
 
 KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
@@ -48,48 +38,16 @@ KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
     setGeometry(0, 0, 1024, 690);
     definitionMap = initKeyDefinitionMap(d ? d->productId() : pid);
 
-    FilePanes::Config panesConfig;
+    PageSetup setup;
+    setup.packFolder = QStringLiteral("drask");
+    setup.packKey = qrs;
     if (d) {
-        panesConfig.modelName = d->modelName();
-        panesConfig.settings = d->settings();
+        setup.modelName = d->modelName();
+        setup.settings = d->settings();
+        setup.soundSettingsFolder = d->settingsPath();
     }
-    panesConfig.translationContext = "KorvoRGBUI";
-    panesConfig.findObject = [this](const QString &name) { return qmlView ? qmlView->findObject(name) : nullptr; };
-    panesConfig.dialogParent = this;
-    panes = new FilePanes(panesConfig, this);
-    SoundEditor::Config editorConfig;
-    if (d)
-        editorConfig.settingsFolder = d->settingsPath();
-    editorConfig.findObject = panesConfig.findObject;
-    soundEditor = new SoundEditor(editorConfig, this);
-    panes->setSoundEditor(soundEditor);
-    // Keys that play a renamed or removed macro follow it.
-    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
-        if (KorvoRGB *k = korvo(); k && kind == FilePanes::MacroFile)
-            k->renameMacroFile(from, to);
-    });
-    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
-        if (KorvoRGB *k = korvo(); k && kind == FilePanes::MacroFile)
-            k->forgetMacroFile(path);
-    });
-
-    qmlView = new QmlView(this);
-    qmlView->setGeometry(0, 0, 1024, 690);
-    QUrl source;
-    if (isDeveloperMode()) {
-        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/drask/") + qrs + QStringLiteral(".qml")));
-    } else {
-        // A missing pack leaves the view empty; every later step then finds nothing.
-        QResource::registerResource(packPath(qrs));
-        source = QUrl(QStringLiteral("qrc:/drask/") + qrs + QStringLiteral(".qml"));
-    }
-    qmlView->load(source, QStringLiteral("DraskWidget"), this);
-
-    if (kelmWindow) {
-        int backgroundIndex = 0;
-        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
-            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-    }
+    setup.translationContext = "KorvoRGBUI";
+    buildPage(setup);
 
     pointFileBrowsers();
     sendProfileNames();
@@ -124,8 +82,19 @@ KorvoRGBUI::~KorvoRGBUI()
     panes = nullptr;
     delete qmlView;
     qmlView = nullptr;
-    if (!isDeveloperMode())
-        QResource::unregisterResource(packPath(qrs));
+}
+
+// Keys that play a renamed or removed macro follow it.
+void KorvoRGBUI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)
+{
+    if (KorvoRGB *k = korvo(); k && kind == FilePanes::MacroFile)
+        k->renameMacroFile(from, to);
+}
+
+void KorvoRGBUI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
+{
+    if (KorvoRGB *k = korvo(); k && kind == FilePanes::MacroFile)
+        k->forgetMacroFile(path);
 }
 
 KorvoRGB *KorvoRGBUI::korvo() const

@@ -21,11 +21,6 @@ namespace {
 constexpr quint32 QuarilRGBId = 0x1B80B500;
 constexpr int FirstCheckMs = 1000;
 
-bool isDeveloperMode()
-{
-    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
-}
-
 // Keys that the keyboard has but that no key usage places; the pages line them up apart.
 struct ExtraKey
 {
@@ -43,49 +38,16 @@ QuarilRGBUI::QuarilRGBUI(quint32 id, QWidget *parent, HIDDevice *dev)
     keyDefinitionTable = buildKeyDefinitionTable(DeviceShell::instance()->windowsMajorVersion());
 
     QuarilRGB *d = quaril();
-    SoundEditor::Config editorConfig;
-    if (d)
-        editorConfig.settingsFolder = d->settingsFolder();
-    editorConfig.findObject = [this](const QString &name) { return qmlView ? qmlView->findObject(name) : nullptr; };
-    soundEditor = new SoundEditor(editorConfig, this);
-
-    qmlView = new QmlView(this);
-    qmlView->setGeometry(0, 0, 1024, 690);
-    QUrl source;
-    if (isDeveloperMode()) {
-        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/tolm/") + qmlName + QStringLiteral(".qml")));
-    } else {
-        // A missing pack leaves the view empty; every later step then finds nothing.
-        QResource::registerResource(ProgramFolder::filePath(qmlName + QStringLiteral(".qrs")));
-        source = QUrl(QStringLiteral("qrc:/tolm/") + qmlName + QStringLiteral(".qml"));
-    }
-    qmlView->load(source, QStringLiteral("DraskWidget"), this);
-
-    FilePanes::Config panesConfig;
+    PageSetup setup;
+    setup.packFolder = QStringLiteral("tolm");
+    setup.packKey = qmlName;
     if (d) {
-        panesConfig.modelName = d->modelName();
-        panesConfig.settings = d->settings();
+        setup.modelName = d->modelName();
+        setup.settings = d->settings();
+        setup.soundSettingsFolder = d->settingsFolder();
     }
-    panesConfig.translationContext = "QuarilRGBUI";
-    panesConfig.findObject = editorConfig.findObject;
-    panesConfig.dialogParent = this;
-    panes = new FilePanes(panesConfig, this);
-    panes->setSoundEditor(soundEditor);
-    // Keys that play a renamed or removed macro file follow it.
-    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
-        if (QuarilRGB *q = quaril(); q && kind == FilePanes::MacroFile)
-            q->macroFileRenamed(from, to);
-    });
-    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
-        if (QuarilRGB *q = quaril(); q && kind == FilePanes::MacroFile)
-            q->macroFileRemoved(path);
-    });
-
-    if (kelmWindow) {
-        int backgroundIndex = 0;
-        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
-            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-    }
+    setup.translationContext = "QuarilRGBUI";
+    buildPage(setup);
 
     pointFileBrowsers();
     sendProfileNames();
@@ -112,9 +74,19 @@ QuarilRGBUI::~QuarilRGBUI()
     panes->setSoundEditor(nullptr);
     delete qmlView;
     qmlView = nullptr;
-    // Tested again: the developer file may have come or gone while the window was open.
-    if (!isDeveloperMode())
-        QResource::unregisterResource(ProgramFolder::filePath(qmlName + QStringLiteral(".qrs")));
+}
+
+// Keys that play a renamed or removed macro file follow it.
+void QuarilRGBUI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)
+{
+    if (QuarilRGB *q = quaril(); q && kind == FilePanes::MacroFile)
+        q->macroFileRenamed(from, to);
+}
+
+void QuarilRGBUI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
+{
+    if (QuarilRGB *q = quaril(); q && kind == FilePanes::MacroFile)
+        q->macroFileRemoved(path);
 }
 
 QuarilRGB *QuarilRGBUI::quaril() const

@@ -110,6 +110,8 @@ public slots:
     bool get_Consecutive();
 
 protected:
+    void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
+    void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
     int pageKeyCount() const override;
     uint keyStateMarks(int key) override;

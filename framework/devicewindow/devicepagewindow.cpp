@@ -7,11 +7,14 @@
 
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QRegularExpression>
+#include <QResource>
 #include <QSettings>
+#include <QUrl>
 
 namespace {
 
@@ -38,7 +41,59 @@ DevicePageWindow::DevicePageWindow(QWidget *parent, HIDDevice *device)
 {
 }
 
-DevicePageWindow::~DevicePageWindow() = default;
+DevicePageWindow::~DevicePageWindow()
+{
+    // Tested again, as the developer file may have come or gone while the window was open.
+    if (!packFile.isEmpty() && !isDeveloperMode())
+        QResource::unregisterResource(packFile);
+}
+
+bool DevicePageWindow::isDeveloperMode()
+{
+    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
+}
+
+void DevicePageWindow::buildPage(const PageSetup &setup)
+{
+    FilePanes::Config panesConfig;
+    panesConfig.modelName = setup.modelName;
+    panesConfig.settings = setup.settings;
+    panesConfig.translationContext = setup.translationContext;
+    panesConfig.findObject = [this](const QString &name) { return qmlView ? qmlView->findObject(name) : nullptr; };
+    panesConfig.dialogParent = this;
+    panes = new FilePanes(panesConfig, this);
+    SoundEditor::Config editorConfig;
+    editorConfig.settingsFolder = setup.soundSettingsFolder;
+    editorConfig.findObject = panesConfig.findObject;
+    soundEditor = new SoundEditor(editorConfig, this);
+    // A sound file is let go of by the editor before it is removed.
+    panes->setSoundEditor(soundEditor);
+    connect(panes, &FilePanes::fileRenamed, this, &DevicePageWindow::pageFileRenamed);
+    connect(panes, &FilePanes::fileRemoved, this, &DevicePageWindow::pageFileRemoved);
+
+    qmlView = new QmlView(this);
+    qmlView->setGeometry(0, 0, 1024, 690);
+    const QString page = setup.packFolder + QLatin1Char('/') + setup.packKey + QStringLiteral(".qml");
+    packFile = ProgramFolder::filePath(setup.packKey + QStringLiteral(".qrs"));
+    QUrl source;
+    if (isDeveloperMode()) {
+        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/") + page));
+    } else {
+        QResource::registerResource(packFile);
+        source = QUrl(QStringLiteral("qrc:/") + page);
+    }
+    qmlView->load(source, QStringLiteral("DraskWidget"), this);
+
+    if (kelmWindow) {
+        int backgroundIndex = 0;
+        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
+            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
+    }
+}
+
+void DevicePageWindow::pageFileRenamed(FilePanes::FileKind, const QString &, const QString &) {}
+
+void DevicePageWindow::pageFileRemoved(FilePanes::FileKind, const QString &) {}
 
 QString DevicePageWindow::checkKelmVersion()
 {

@@ -137,6 +137,29 @@ public slots:
 protected:
     static constexpr int MatchCount = 3;
 
+    // What a family's window builds its page from.
+    struct PageSetup
+    {
+        // The page's folder in the developer tree and in the pack ("drask", "tolm") and its name,
+        // which is also the pack file's.
+        QString packFolder;
+        QString packKey;
+        // For the file panes and the sound editor.
+        QString modelName;
+        QSettings *settings = nullptr;
+        QString soundSettingsFolder;
+        const char *translationContext = nullptr;
+    };
+    // Builds the file panes, the sound editor and the view with the page, the page published as
+    // "DraskWidget", and shows the settings window's background. With "__dev__.ini" in the
+    // program folder the page comes from the developer tree; else from the pack, which the
+    // window lets go of when it closes. A missing pack leaves the view empty.
+    void buildPage(const PageSetup &setup);
+    static bool isDeveloperMode();
+    // The panes renamed or removed a file: keys that play it follow.
+    virtual void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to);
+    virtual void pageFileRemoved(FilePanes::FileKind kind, const QString &path);
+
     // The device's settings file; nothing without a device.
     virtual QSettings *pageSettings() const;
 
@@ -190,4 +213,7 @@ protected:
     QmlView *qmlView = nullptr;
     FilePanes *panes = nullptr;
     SoundEditor *soundEditor = nullptr;
+
+private:
+    QString packFile;
 };
