@@ -52,11 +52,13 @@ DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
         setup.modelName = d->modelName();
         setup.settings = d->settings();
         setup.soundSettingsFolder = d->settingsFolder();
+        setup.macroFolder = d->macroFolder();
+        setup.soundFolder = d->soundFolder();
+        setup.timerFolder = d->timerFolder();
     }
     setup.translationContext = "DraskUI";
     buildPage(setup);
 
-    pointFileBrowsers();
     sendProfileNames();
     showCurrentProfile();
 
@@ -112,17 +114,6 @@ DraskProfile *DraskUI::profileAt(int profileNo) const
     if (!d || profileNo < 0 || profileNo >= d->profiles().size())
         return nullptr;
     return d->profiles().at(profileNo);
-}
-
-void DraskUI::pointFileBrowsers()
-{
-    if (Drask *d = drask())
-        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
-}
-
-void DraskUI::sendProfileNames()
-{
-    sendProfileNamesOf(drask());
 }
 
 void DraskUI::showCurrentProfile()

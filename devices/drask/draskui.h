@@ -132,8 +132,6 @@ private:
     Drask *drask() const;
     DraskProfile *currentProfile() const;
     DraskProfile *profileAt(int profileNo) const;
-    void pointFileBrowsers();
-    void sendProfileNames();
     void showCurrentProfile();
     void sendLeftButtonCount();
 

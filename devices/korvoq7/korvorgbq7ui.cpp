@@ -37,11 +37,13 @@ KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
         setup.modelName = d->modelName();
         setup.settings = d->settings();
         setup.soundSettingsFolder = d->settingsPath();
+        setup.macroFolder = d->macroFolder();
+        setup.soundFolder = d->soundFolder();
+        setup.timerFolder = d->timerFolder();
     }
     setup.translationContext = "KorvoRGBQ7UI";
     buildPage(setup);
 
-    pointFileBrowsers();
     sendProfileNames();
     if (d) {
         const QVariantList current{d->currentProfileIndex()};
@@ -106,17 +108,6 @@ KorvoRGBQ7Profile *KorvoRGBQ7UI::profileAt(int profileNo) const
 {
     KorvoRGBQ7 *d = korvo();
     return d ? d->profileAt(profileNo) : nullptr;
-}
-
-void KorvoRGBQ7UI::pointFileBrowsers()
-{
-    if (KorvoRGBQ7 *d = korvo())
-        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
-}
-
-void KorvoRGBQ7UI::sendProfileNames()
-{
-    sendProfileNamesOf(korvo());
 }
 
 int KorvoRGBQ7UI::deviceType()

@@ -121,8 +121,6 @@ private:
     KorvoRGBQ7 *korvo() const;
     KorvoRGBQ7Profile *currentProfile() const;
     KorvoRGBQ7Profile *profileAt(int profileNo) const;
-    void pointFileBrowsers();
-    void sendProfileNames();
     void sendLeftButtonCount();
 
     quint16 pid;

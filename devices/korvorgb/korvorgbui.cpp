@@ -45,11 +45,13 @@ KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
         setup.modelName = d->modelName();
         setup.settings = d->settings();
         setup.soundSettingsFolder = d->settingsPath();
+        setup.macroFolder = d->macroFolder();
+        setup.soundFolder = d->soundFolder();
+        setup.timerFolder = d->timerFolder();
     }
     setup.translationContext = "KorvoRGBUI";
     buildPage(setup);
 
-    pointFileBrowsers();
     sendProfileNames();
     if (d) {
         const QVariantList current{int(d->currentProfileIndex())};
@@ -112,17 +114,6 @@ KorvoRGBProfile *KorvoRGBUI::profileAt(int profileNo) const
 {
     KorvoRGB *d = korvo();
     return d ? d->profile(profileNo) : nullptr;
-}
-
-void KorvoRGBUI::pointFileBrowsers()
-{
-    if (KorvoRGB *d = korvo())
-        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
-}
-
-void KorvoRGBUI::sendProfileNames()
-{
-    sendProfileNamesOf(korvo());
 }
 
 int KorvoRGBUI::deviceType()

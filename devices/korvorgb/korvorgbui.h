@@ -122,8 +122,6 @@ private:
     KorvoRGB *korvo() const;
     KorvoRGBProfile *currentProfile() const;
     KorvoRGBProfile *profileAt(int profileNo) const;
-    void pointFileBrowsers();
-    void sendProfileNames();
     void sendLeftButtonCount();
 
     bool onlineFirmwareKnown = false;

@@ -45,11 +45,13 @@ QuarilRGBUI::QuarilRGBUI(quint32 id, QWidget *parent, HIDDevice *dev)
         setup.modelName = d->modelName();
         setup.settings = d->settings();
         setup.soundSettingsFolder = d->settingsFolder();
+        setup.macroFolder = d->macroFolder();
+        setup.soundFolder = d->soundFolder();
+        setup.timerFolder = d->timerFolder();
     }
     setup.translationContext = "QuarilRGBUI";
     buildPage(setup);
 
-    pointFileBrowsers();
     sendProfileNames();
     if (d)
         qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {int(d->currentProfileNumber())});
@@ -110,17 +112,6 @@ QString QuarilRGBUI::modelName() const
 {
     QuarilRGB *d = quaril();
     return d ? d->modelName() : QStringLiteral("QUARIL RGB");
-}
-
-void QuarilRGBUI::pointFileBrowsers()
-{
-    if (QuarilRGB *d = quaril())
-        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
-}
-
-void QuarilRGBUI::sendProfileNames()
-{
-    sendProfileNamesOf(quaril());
 }
 
 QVariantMap QuarilRGBUI::pageFacts() const

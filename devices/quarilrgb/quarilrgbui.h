@@ -126,8 +126,6 @@ private:
     QuarilRGBProfile *currentProfile() const;
     QuarilRGBProfile *profileAt(int profileNo) const;
     QString modelName() const;
-    void pointFileBrowsers();
-    void sendProfileNames();
     // A picture file's 512 values, or nothing after the warning.
     std::optional<QVariantList> readPictureFile(const QString &file);
     void showPicture(const QByteArray &picture);

@@ -40,11 +40,13 @@ TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
         setup.modelName = d->modelName();
         setup.settings = d->settings();
         setup.soundSettingsFolder = d->settingsPath();
+        setup.macroFolder = d->macroPath();
+        setup.soundFolder = d->soundFolderName();
+        setup.timerFolder = d->timerFolderName();
     }
     setup.translationContext = "TolmUI";
     buildPage(setup);
 
-    pointFileBrowsers();
     qmlView->call(QStringLiteral("menu"), "setMuscleMemoryEnabled",
                   {!d || d->firmwareVersion() != QLatin1String("1.20")});
     sendProfileNames();
@@ -109,17 +111,6 @@ TolmProfile *TolmUI::profileAt(int profileNo) const
 QString TolmUI::modelWord() const
 {
     return vidPid == TolmIdA || vidPid == TolmIdB ? QStringLiteral("TOLM") : QString();
-}
-
-void TolmUI::pointFileBrowsers()
-{
-    if (Tolm *d = tolm())
-        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroPath(), d->soundFolderName(), d->timerFolderName());
-}
-
-void TolmUI::sendProfileNames()
-{
-    sendProfileNamesOf(tolm());
 }
 
 int TolmUI::usedDefineKeyCount() const

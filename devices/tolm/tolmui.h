@@ -129,8 +129,6 @@ private:
     TolmProfile *currentProfile() const;
     TolmProfile *profileAt(int profileNo) const;
     QString modelWord() const;
-    void pointFileBrowsers();
-    void sendProfileNames();
     void refreshCounters();
     int usedDefineKeyCount() const;
     void checkFirmware(QString online);

@@ -89,6 +89,7 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
         if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
             qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
     }
+    pointFileBrowsers(setup);
 }
 
 void DevicePageWindow::pageFileRenamed(FilePanes::FileKind, const QString &, const QString &) {}
@@ -127,9 +128,9 @@ bool DevicePageWindow::isMouseLButtonClickedGlobally()
     return input && input->sample().down.test(VirtualKey::LButton);
 }
 
-void DevicePageWindow::pointFileBrowsers(const QSettings *settings, const QString &macroFolder,
-                                         const QString &soundFolder, const QString &timerFolder)
+void DevicePageWindow::pointFileBrowsers(const PageSetup &setup)
 {
+    const QSettings *settings = setup.settings;
     if (!settings)
         return;
     for (const BrowserRow &row : Browsers) {
@@ -138,9 +139,9 @@ void DevicePageWindow::pointFileBrowsers(const QSettings *settings, const QStrin
             continue;
         QString fallback;
         switch (row.folder) {
-        case BrowserRow::Macro: fallback = macroFolder; break;
-        case BrowserRow::Sound: fallback = soundFolder; break;
-        case BrowserRow::Timer: fallback = timerFolder; break;
+        case BrowserRow::Macro: fallback = setup.macroFolder; break;
+        case BrowserRow::Sound: fallback = setup.soundFolder; break;
+        case BrowserRow::Timer: fallback = setup.timerFolder; break;
         }
         // The sound editor's browser has its own key.
         const QString key = object == QLatin1String("fbSoundFileEdit") ? QStringLiteral("Paths/fbSoundFileEditPath")
@@ -154,10 +155,13 @@ void DevicePageWindow::pointFileBrowsers(const QSettings *settings, const QStrin
     }
 }
 
-void DevicePageWindow::sendProfileNames(const QStringList &names)
+void DevicePageWindow::sendProfileNames()
 {
-    for (int i = 0; i < names.size(); ++i) {
-        const QVariantList args{i, names.at(i)};
+    for (int i = 0;; ++i) {
+        const std::unique_ptr<PageProfile> p = pageProfile(i);
+        if (!p)
+            break;
+        const QVariantList args{i, p->name()};
         qmlView->call(QStringLiteral("menu"), "setProfileName", args);
         qmlView->call(QStringLiteral("menu2"), "setProfileName", args);
     }

@@ -149,9 +149,13 @@ protected:
         QSettings *settings = nullptr;
         QString soundSettingsFolder;
         const char *translationContext = nullptr;
+        // Where the file browsers start when the settings name no folder of their own.
+        QString macroFolder;
+        QString soundFolder;
+        QString timerFolder;
     };
     // Builds the file panes, the sound editor and the view with the page, the page published as
-    // "DraskWidget", and shows the settings window's background. With "__dev__.ini" in the
+    // "DraskWidget", shows the settings window's background and points the file browsers. With "__dev__.ini" in the
     // program folder the page comes from the developer tree; else from the pack, which the
     // window lets go of when it closes. A missing pack leaves the view empty.
     void buildPage(const PageSetup &setup);
@@ -192,28 +196,17 @@ protected:
     // Closing the device deletes this window.
     void closeDevice();
 
-    // Points the page's file browsers at their folders: the one the settings name under
-    // "Paths/<browser>", else the device's folder of that kind; a missing folder is made.
-    void pointFileBrowsers(const QSettings *settings, const QString &macroFolder, const QString &soundFolder,
-                           const QString &timerFolder);
     // The profile names on the page's profile menus ("menu", and "menu2" where the page has it).
-    void sendProfileNames(const QStringList &names);
-    // The same for a device's profiles; nothing without a device.
-    template <typename Device>
-    void sendProfileNamesOf(const Device *d)
-    {
-        QStringList names;
-        if (d) {
-            for (const auto *profile : d->profiles())
-                names << profile->name();
-        }
-        sendProfileNames(names);
-    }
+    void sendProfileNames();
 
     QmlView *qmlView = nullptr;
     FilePanes *panes = nullptr;
     SoundEditor *soundEditor = nullptr;
 
 private:
+    // Points the page's file browsers at their folders: the one the settings name under
+    // "Paths/<browser>", else the device's folder of that kind; a missing folder is made.
+    void pointFileBrowsers(const PageSetup &setup);
+
     QString packFile;
 };
