@@ -55,6 +55,7 @@ DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
         setup.macroFolder = d->macroFolder();
         setup.soundFolder = d->soundFolder();
         setup.timerFolder = d->timerFolder();
+        setup.profileFiles = ProfileFiles{d->profileFolder(), d->shortName(), true};
     }
     setup.translationContext = "DraskUI";
     buildPage(setup);

@@ -121,10 +121,8 @@ protected:
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
     std::unique_ptr<PointerProfile> pointerProfile() const override;
-    QSettings *pageSettings() const override;
     int pageKeyCount() const override;
     int currentProfileNumber() const override;
-    ProfileFiles profileFiles() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
 
@@ -133,7 +131,6 @@ private:
     DraskProfile *currentProfile() const;
     DraskProfile *profileAt(int profileNo) const;
     void showCurrentProfile();
-    void sendLeftButtonCount();
 
     // What the device side gives for key names, profile files, macro keys and recording.
     QString keyCombinationText(quint32 definition) const;

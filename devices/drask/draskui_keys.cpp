@@ -96,23 +96,10 @@ std::unique_ptr<PointerProfile> DraskUI::pointerProfile() const
     return PointerProfileOf<DraskProfile>::of(currentProfile());
 }
 
-QSettings *DraskUI::pageSettings() const
-{
-    Drask *d = drask();
-    return d ? d->settings() : nullptr;
-}
-
 int DraskUI::currentProfileNumber() const
 {
     Drask *d = drask();
     return d ? int(d->currentProfileIndex()) : -1;
-}
-
-DraskUI::ProfileFiles DraskUI::profileFiles() const
-{
-    Drask *d = drask();
-    // The page names a loaded profile after its file up to the first dot.
-    return d ? ProfileFiles{d->profileFolder(), d->shortName(), true} : ProfileFiles{};
 }
 
 bool DraskUI::importProfileFile(int profileNo, const QString &path)
@@ -162,20 +149,6 @@ QString DraskUI::setProfileHotKey(int profileNo, QString hotKey)
 }
 
 // --- keys ---
-
-void DraskUI::sendLeftButtonCount()
-{
-    DraskProfile *p = currentProfile();
-    if (!p)
-        return;
-    int count = 0;
-    for (quint8 k = 0; k < UserKeys; ++k) {
-        if (p->isLeftClickKey(k))
-            ++count;
-    }
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setLBtnCount", {count});
-    qmlView->call(QStringLiteral("pageMouseFunction"), "setLBtnCount", {count});
-}
 
 void DraskUI::selectKey(int key)
 {

@@ -40,6 +40,7 @@ KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
         setup.macroFolder = d->macroFolder();
         setup.soundFolder = d->soundFolder();
         setup.timerFolder = d->timerFolder();
+        setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), true};
     }
     setup.translationContext = "KorvoRGBQ7UI";
     buildPage(setup);

@@ -110,10 +110,8 @@ protected:
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
     std::unique_ptr<PointerProfile> pointerProfile() const override;
-    QSettings *pageSettings() const override;
     int pageKeyCount() const override;
     int currentProfileNumber() const override;
-    ProfileFiles profileFiles() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
 
@@ -121,7 +119,6 @@ private:
     KorvoRGBQ7 *korvo() const;
     KorvoRGBQ7Profile *currentProfile() const;
     KorvoRGBQ7Profile *profileAt(int profileNo) const;
-    void sendLeftButtonCount();
 
     quint16 pid;
     QString qrs;

@@ -75,23 +75,10 @@ std::unique_ptr<PointerProfile> KorvoRGBQ7UI::pointerProfile() const
     return PointerProfileOf<KorvoRGBQ7Profile>::of(currentProfile());
 }
 
-QSettings *KorvoRGBQ7UI::pageSettings() const
-{
-    KorvoRGBQ7 *d = korvo();
-    return d ? d->settings() : nullptr;
-}
-
 int KorvoRGBQ7UI::currentProfileNumber() const
 {
     KorvoRGBQ7 *d = korvo();
     return d ? d->currentProfileIndex() : -1;
-}
-
-KorvoRGBQ7UI::ProfileFiles KorvoRGBQ7UI::profileFiles() const
-{
-    KorvoRGBQ7 *d = korvo();
-    // The page names a loaded profile after its file up to the first dot.
-    return d ? ProfileFiles{d->profilePath(), d->shortName(), true} : ProfileFiles{};
 }
 
 bool KorvoRGBQ7UI::importProfileFile(int profileNo, const QString &path)
@@ -150,20 +137,6 @@ void KorvoRGBQ7UI::endSettingProfileHotKey()
 }
 
 // --- keys ---
-
-void KorvoRGBQ7UI::sendLeftButtonCount()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    if (!p)
-        return;
-    uint count = 0;
-    for (int k = 0; k < UserKeys; ++k) {
-        if (p->isLeftClickKey(k))
-            ++count;
-    }
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setLBtnCount", {count});
-    qmlView->call(QStringLiteral("pageMouseFunction"), "setLBtnCount", {count});
-}
 
 void KorvoRGBQ7UI::selectKey(int keyId)
 {

@@ -48,6 +48,7 @@ KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
         setup.macroFolder = d->macroFolder();
         setup.soundFolder = d->soundFolder();
         setup.timerFolder = d->timerFolder();
+        setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName()};
     }
     setup.translationContext = "KorvoRGBUI";
     buildPage(setup);

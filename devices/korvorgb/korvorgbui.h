@@ -111,10 +111,8 @@ protected:
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
     std::unique_ptr<PointerProfile> pointerProfile() const override;
-    QSettings *pageSettings() const override;
     int pageKeyCount() const override;
     int currentProfileNumber() const override;
-    ProfileFiles profileFiles() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
 
@@ -122,7 +120,6 @@ private:
     KorvoRGB *korvo() const;
     KorvoRGBProfile *currentProfile() const;
     KorvoRGBProfile *profileAt(int profileNo) const;
-    void sendLeftButtonCount();
 
     bool onlineFirmwareKnown = false;
     bool forcedUpdate = false;

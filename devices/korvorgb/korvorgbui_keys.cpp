@@ -67,20 +67,6 @@ QMap<uint, int> KorvoRGBUI::initKeyDefinitionMap(quint16 productId)
 
 // --- keys ---
 
-void KorvoRGBUI::sendLeftButtonCount()
-{
-    KorvoRGBProfile *p = currentProfile();
-    if (!p)
-        return;
-    uint count = 0;
-    for (int k = 0; k < KeyCount; ++k) {
-        if (p->isLeftClickKey(quint8(k)))
-            ++count;
-    }
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setLBtnCount", {count});
-    qmlView->call(QStringLiteral("pageMouseFunction"), "setLBtnCount", {count});
-}
-
 void KorvoRGBUI::selectKey(int key)
 {
     KorvoRGB *d = korvo();

@@ -38,22 +38,10 @@ std::unique_ptr<PointerProfile> KorvoRGBUI::pointerProfile() const
     return PointerProfileOf<KorvoRGBProfile>::of(currentProfile());
 }
 
-QSettings *KorvoRGBUI::pageSettings() const
-{
-    KorvoRGB *d = korvo();
-    return d ? d->settings() : nullptr;
-}
-
 int KorvoRGBUI::currentProfileNumber() const
 {
     KorvoRGB *d = korvo();
     return d ? int(d->currentProfileIndex()) : -1;
-}
-
-KorvoRGBUI::ProfileFiles KorvoRGBUI::profileFiles() const
-{
-    KorvoRGB *d = korvo();
-    return d ? ProfileFiles{d->profilePath(), d->shortName()} : ProfileFiles{};
 }
 
 bool KorvoRGBUI::importProfileFile(int profileNo, const QString &path)

@@ -48,6 +48,7 @@ QuarilRGBUI::QuarilRGBUI(quint32 id, QWidget *parent, HIDDevice *dev)
         setup.macroFolder = d->macroFolder();
         setup.soundFolder = d->soundFolder();
         setup.timerFolder = d->timerFolder();
+        setup.profileFiles = ProfileFiles{d->profileFolder(), d->profileFileExtension()};
     }
     setup.translationContext = "QuarilRGBUI";
     buildPage(setup);
@@ -223,12 +224,6 @@ uint QuarilRGBUI::keyStateMarks(int key)
     // The Quaril marks the keys changed since the keyboard last took them.
     QuarilRGBProfile *p = currentProfile();
     return p && p->isKeyChanged(key) ? 4 : 0;
-}
-
-QuarilRGBUI::ProfileFiles QuarilRGBUI::profileFiles() const
-{
-    QuarilRGB *d = quaril();
-    return d ? ProfileFiles{d->profileFolder(), d->profileFileExtension()} : ProfileFiles{};
 }
 
 bool QuarilRGBUI::importProfileFile(int profileNo, const QString &path)

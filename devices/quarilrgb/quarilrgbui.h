@@ -115,7 +115,6 @@ protected:
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
     int pageKeyCount() const override;
     uint keyStateMarks(int key) override;
-    ProfileFiles profileFiles() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
     void profileChanged(int profileNo) override;

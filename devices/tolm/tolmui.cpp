@@ -43,6 +43,7 @@ TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
         setup.macroFolder = d->macroPath();
         setup.soundFolder = d->soundFolderName();
         setup.timerFolder = d->timerFolderName();
+        setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), true};
     }
     setup.translationContext = "TolmUI";
     buildPage(setup);

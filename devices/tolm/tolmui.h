@@ -116,10 +116,8 @@ protected:
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
-    QSettings *pageSettings() const override;
     int pageKeyCount() const override;
     uint keyStateMarks(int key) override;
-    ProfileFiles profileFiles() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
     void profileChanged(int profileNo) override;

@@ -24,24 +24,11 @@ int TolmUI::pageKeyCount() const
     return TolmKeys::KeyTableEntries;
 }
 
-QSettings *TolmUI::pageSettings() const
-{
-    Tolm *d = tolm();
-    return d ? d->settings() : nullptr;
-}
-
 uint TolmUI::keyStateMarks(int key)
 {
     // The Tolm marks its define keys too.
     TolmProfile *p = currentProfile();
     return p && p->isDefineKey(key) ? 4 : 0;
-}
-
-TolmUI::ProfileFiles TolmUI::profileFiles() const
-{
-    Tolm *d = tolm();
-    // The page names a loaded profile after its file up to the first dot.
-    return d ? ProfileFiles{d->profilePath(), d->shortName(), true} : ProfileFiles{};
 }
 
 bool TolmUI::importProfileFile(int profileNo, const QString &path)

@@ -55,6 +55,8 @@ bool DevicePageWindow::isDeveloperMode()
 
 void DevicePageWindow::buildPage(const PageSetup &setup)
 {
+    pageProfileFiles = setup.profileFiles;
+    pageSettings = setup.settings;
     FilePanes::Config panesConfig;
     panesConfig.modelName = setup.modelName;
     panesConfig.settings = setup.settings;
@@ -207,11 +209,6 @@ uint DevicePageWindow::keyStateMarks(int)
     return 0;
 }
 
-DevicePageWindow::ProfileFiles DevicePageWindow::profileFiles() const
-{
-    return {};
-}
-
 bool DevicePageWindow::importProfileFile(int, const QString &)
 {
     return false;
@@ -237,7 +234,7 @@ int DevicePageWindow::currentProfileNumber() const
 
 QString DevicePageWindow::profileLoad(uchar profileNo)
 {
-    const ProfileFiles files = profileFiles();
+    const ProfileFiles &files = pageProfileFiles;
     if (!pageProfile(profileNo) || files.extension.isEmpty())
         return QString();
     const QString file = askFileName(FileDialog::Open, tr("Load Profile"), files.folder,
@@ -254,7 +251,7 @@ QString DevicePageWindow::profileLoad(uchar profileNo)
 
 QString DevicePageWindow::profileSave(uchar profileNo)
 {
-    const ProfileFiles files = profileFiles();
+    const ProfileFiles &files = pageProfileFiles;
     const std::unique_ptr<PageProfile> p = pageProfile(profileNo);
     if (!p || files.extension.isEmpty())
         return QString();
@@ -333,20 +330,15 @@ bool DevicePageWindow::isTimerNotifier(uint keyId)
     return p && keyId < uint(pageKeyCount()) && p->isTimerNotifierOn(int(keyId));
 }
 
-QSettings *DevicePageWindow::pageSettings() const
-{
-    return nullptr;
-}
-
 uint DevicePageWindow::getMeasurementScaleCurrentIndex()
 {
-    const QSettings *settings = pageSettings();
+    const QSettings *settings = pageSettings;
     return settings ? settings->value(QStringLiteral("Paths/measurementScaleCurrentIndex"), 0).toUInt() : 0;
 }
 
 void DevicePageWindow::setMeasurementScaleCurrentIndex(uint index)
 {
-    if (QSettings *settings = pageSettings()) {
+    if (QSettings *settings = pageSettings) {
         settings->setValue(QStringLiteral("Paths/measurementScaleCurrentIndex"), index);
         settings->sync();
     }

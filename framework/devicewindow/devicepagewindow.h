@@ -6,6 +6,8 @@
 #include "framework/hiddeviceui.h"
 
 #include <QPoint>
+#include <QPointer>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -14,7 +16,6 @@
 #include <memory>
 
 class QmlView;
-class QSettings;
 
 // A device window that hosts a QML page: the slots every such page calls alike (files and
 // folders, timers, the sound editor, notices, the program's version and update, profile files,
@@ -137,6 +138,16 @@ public slots:
 protected:
     static constexpr int MatchCount = 3;
 
+    // Where the device's profile files live and how they end.
+    struct ProfileFiles
+    {
+        QString folder;
+        // Without the dot.
+        QString extension;
+        // The name a loaded file gives the page: up to its first dot (else without the extension).
+        bool nameToFirstDot = false;
+    };
+
     // What a family's window builds its page from.
     struct PageSetup
     {
@@ -144,7 +155,7 @@ protected:
         // which is also the pack file's.
         QString packFolder;
         QString packKey;
-        // For the file panes and the sound editor.
+        // For the file panes, the sound editor and the slots that keep page settings.
         QString modelName;
         QSettings *settings = nullptr;
         QString soundSettingsFolder;
@@ -153,6 +164,7 @@ protected:
         QString macroFolder;
         QString soundFolder;
         QString timerFolder;
+        ProfileFiles profileFiles;
     };
     // Builds the file panes, the sound editor and the view with the page, the page published as
     // "DraskWidget", shows the settings window's background and points the file browsers. With "__dev__.ini" in the
@@ -164,9 +176,6 @@ protected:
     virtual void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to);
     virtual void pageFileRemoved(FilePanes::FileKind kind, const QString &path);
 
-    // The device's settings file; nothing without a device.
-    virtual QSettings *pageSettings() const;
-
     // A profile of the device, the current one for -1; nothing without one.
     virtual std::unique_ptr<PageProfile> pageProfile(int profileNo) const;
     // Keys the page numbers 0..pageKeyCount()-1.
@@ -174,16 +183,6 @@ protected:
     // The marks a family's page shows beside bits 0 and 1 of getKeyState.
     virtual uint keyStateMarks(int key);
 
-    // Where the device's profile files live and how they end.
-    struct ProfileFiles
-    {
-        QString folder;
-        // Without the dot.
-        QString extension;
-        // The name a loaded file gives the page: up to its first dot (else without the extension).
-        bool nameToFirstDot = false;
-    };
-    virtual ProfileFiles profileFiles() const;
     // Reads or writes one profile's file; false when refused or not written.
     virtual bool importProfileFile(int profileNo, const QString &path);
     virtual bool exportProfileFile(int profileNo, const QString &path);
@@ -209,4 +208,7 @@ private:
     void pointFileBrowsers(const PageSetup &setup);
 
     QString packFile;
+    ProfileFiles pageProfileFiles;
+    // Goes with the device.
+    QPointer<QSettings> pageSettings;
 };

@@ -1,5 +1,7 @@
 #include "framework/devicewindow/mousepagewindow.h"
 
+#include "framework/qmlview.h"
+
 uint MousePageWindow::getCursorSpeed()
 {
     const std::unique_ptr<PointerProfile> p = pointerProfile();
@@ -94,4 +96,18 @@ void MousePageWindow::setStraightPathCorrection(uint level)
 {
     if (const std::unique_ptr<PointerProfile> p = pointerProfile())
         p->setStraightPathCorrection(level);
+}
+
+void MousePageWindow::sendLeftButtonCount()
+{
+    const std::unique_ptr<PointerProfile> p = pointerProfile();
+    if (!p)
+        return;
+    int count = 0;
+    for (int k = 0; k < pageKeyCount(); ++k) {
+        if (p->isLeftClickKey(k))
+            ++count;
+    }
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setLBtnCount", {count});
+    qmlView->call(QStringLiteral("pageMouseFunction"), "setLBtnCount", {count});
 }

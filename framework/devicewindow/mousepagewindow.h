@@ -27,6 +27,8 @@ public:
     virtual void setLiftOffSettingEnabled(bool on) = 0;
     virtual int straightPathCorrection() const = 0;
     virtual void setStraightPathCorrection(uint level) = 0;
+    // The key clicks the left button.
+    virtual bool isLeftClickKey(int key) const = 0;
 };
 
 // A family's mouse profile class as a PointerProfile.
@@ -60,6 +62,7 @@ public:
     void setLiftOffSettingEnabled(bool on) override { p->setLiftOffSettingEnabled(on); }
     int straightPathCorrection() const override { return int(p->straightPathCorrection()); }
     void setStraightPathCorrection(uint level) override { p->setStraightPathCorrection(level); }
+    bool isLeftClickKey(int key) const override { return p->isLeftClickKey(key); }
 
 private:
     Profile *p;
@@ -95,4 +98,6 @@ public slots:
 protected:
     // The current profile's pointer settings; nothing without one.
     virtual std::unique_ptr<PointerProfile> pointerProfile() const = 0;
+    // Tells the key pages how many keys of the current profile click the left button.
+    void sendLeftButtonCount();
 };
