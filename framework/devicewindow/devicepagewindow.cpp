@@ -1,5 +1,6 @@
 #include "framework/devicewindow/devicepagewindow.h"
 
+#include "framework/devicewindow/filedialogs.h"
 #include "framework/deviceshell.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
@@ -8,7 +9,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QRegularExpression>
@@ -177,9 +177,10 @@ void DevicePageWindow::setBackgroundIndex(int backgroundIndex)
 QString DevicePageWindow::askFileName(FileDialog kind, const QString &caption, const QString &start,
                                       const QString &filter)
 {
+    FileDialogs *dialogs = FileDialogs::instance();
     if (kind == FileDialog::Open)
-        return QFileDialog::getOpenFileName(this, caption, start, filter);
-    return QFileDialog::getSaveFileName(this, caption, start, filter);
+        return dialogs->openFile(this, caption, start, filter);
+    return dialogs->saveFile(this, caption, start, filter);
 }
 
 void DevicePageWindow::setMenuCurrentProfile(int index)
@@ -237,6 +238,8 @@ QString DevicePageWindow::profileLoad(uchar profileNo)
     const ProfileFiles &files = pageProfileFiles;
     if (!pageProfile(profileNo) || files.extension.isEmpty())
         return QString();
+    // The dialog starts in the folder, so it is there.
+    QDir().mkpath(files.folder);
     const QString file = askFileName(FileDialog::Open, tr("Load Profile"), files.folder,
                                      tr("Profiles (*.") + files.extension + QLatin1Char(')'));
     if (file.isEmpty())
@@ -255,6 +258,7 @@ QString DevicePageWindow::profileSave(uchar profileNo)
     const std::unique_ptr<PageProfile> p = pageProfile(profileNo);
     if (!p || files.extension.isEmpty())
         return QString();
+    QDir().mkpath(files.folder);
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
     QString name = p->name();
     name.replace(unsafe, QStringLiteral(" "));

@@ -104,6 +104,7 @@ private slots:
     void selectKeyOfMacroKeys();
     void keyboardKeys();
     void profileSlots();
+    void exportWithTheProposedNameIsListedByLoad();
     void statisticsSlotsReachTheDevice();
     void hintAndKeyState();
     void leftButtonKeyState_data();
@@ -600,6 +601,27 @@ void TestDraskUI::statisticsSlotsReachTheDevice()
     QCOMPARE(ui.getAgonixSettings().mid(0, 2), (QVariantList{true, true}));
     ui.setAgonixAutoLogin(false);
     QCOMPARE(ui.getAgonixSettings().mid(0, 2), (QVariantList{true, false}));
+}
+
+// The road a user takes: Export with the name the dialog proposes, then Load into another
+// profile; the Load dialog lists the file, and a name typed without extension gets the model's.
+void TestDraskUI::exportWithTheProposedNameIsListedByLoad()
+{
+    WindowRig w(0xB401);
+    TestWindow &ui = *w.window;
+    w.rig.profile(1)->setName(QStringLiteral("Tour"));
+    w.rig.profile(1)->setMatchApplication(0, QStringLiteral("game.exe"));
+    const QString exported = ProfileDialogs::exportWithProposedName(ui, ui, 1);
+    QCOMPARE(exported, w.rig.device->profileFolder() + QStringLiteral("/Tour.mk0"));
+    QVERIFY(QFile::exists(exported));
+    QCOMPARE(ProfileDialogs::loadDialogListing(ui, ui, 2), QStringList{QStringLiteral("Tour.mk0")});
+    ui.answer = exported;
+    QCOMPARE(ui.profileLoad(2), QStringLiteral("Tour"));
+    QCOMPARE(w.rig.profile(2)->matchApplication(0), QStringLiteral("game.exe"));
+
+    ui.answer = w.rig.device->profileFolder() + QStringLiteral("/typed");
+    QCOMPARE(ui.profileSave(1), w.rig.device->profileFolder() + QStringLiteral("/typed.mk0"));
+    QCOMPARE(ProfileDialogs::loadDialogListing(ui, ui, 2), (QStringList{QStringLiteral("Tour.mk0"), QStringLiteral("typed.mk0")}));
 }
 
 void TestDraskUI::profileSlots()

@@ -47,6 +47,7 @@ private slots:
     void dpiValues_data();
     void dpiValues();
     void profileFiles();
+    void exportWithTheProposedNameIsListedByLoad();
     void profileNamesAndHotKeys();
     void twoNoticesLeaveTheSecond();
     void selectKey_data();
@@ -256,6 +257,21 @@ void TestKorvoRGBUI::profileFiles()
     w.window->answer.clear();
     QCOMPARE(w.window->profileLoad(0), QString());
     QCOMPARE(w.window->profileSave(0), QString());
+}
+
+// Export with the proposed name, then Load into another profile: the Load dialog lists the file.
+void TestKorvoRGBUI::exportWithTheProposedNameIsListedByLoad()
+{
+    KorvoWindowRig w(StubPage);
+    w.profile(1)->setName(QStringLiteral("Tour"));
+    w.profile(1)->setMatchApplication(0, QStringLiteral("game.exe"));
+    const QString folder = w.rig.folder.filePath(QStringLiteral("Profile/Korvo R7 RGB"));
+    const QString exported = ProfileDialogs::exportWithProposedName(*w.window, *w.window, 1);
+    QCOMPARE(exported, folder + QStringLiteral("/Tour.mv0"));
+    QCOMPARE(ProfileDialogs::loadDialogListing(*w.window, *w.window, 2), QStringList{QStringLiteral("Tour.mv0")});
+    w.window->answer = exported;
+    QCOMPARE(w.window->profileLoad(2), QStringLiteral("Tour"));
+    QCOMPARE(w.profile(2)->matchApplication(0), QStringLiteral("game.exe"));
 }
 
 void TestKorvoRGBUI::profileNamesAndHotKeys()
