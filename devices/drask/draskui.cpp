@@ -128,7 +128,8 @@ void DraskUI::showCurrentProfile()
 
 int DraskUI::deviceType()
 {
-    return HIDDevice::deviceIdOf(DeviceFamily::Drask, pid);
+    const DraskModels::Model *model = DraskModels::find(pid);
+    return model ? model->deviceId : -1;
 }
 
 void DraskUI::setLanguage(int languageIndex)

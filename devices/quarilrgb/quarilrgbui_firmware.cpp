@@ -7,7 +7,6 @@
 #include "devices/quarilrgb/quarilrgb.h"
 #include "framework/deviceshell.h"
 #include "framework/programfolder.h"
-#include "platform/process/processlauncher.h"
 
 #include <QFile>
 #include <QTimer>
@@ -58,11 +57,9 @@ void QuarilRGBUI::slotIsNeedReset()
     const QString updater =
         folder + QLatin1Char('/') + QLatin1String(d->model() ? d->model()->updaterProgram : "PLK8306FWV2.02.exe");
     if (QFile::exists(updater)) {
-        if (!d->installUpdaterHook())
-            qCWarning(lcQuarilRGB) << "InstallHook Fail";
-        if (!ProcessLauncher::instance()->startDetachedIn(updater, {}, folder))
-            qCWarning(lcQuarilRGB) << "cannot start" << updater;
-        QTimer::singleShot(HandOverMs, this, &QuarilRGBUI::slot_Wait_Kill);
+        // One that does not start keeps the keyboard here; the user was told why.
+        if (d->startUnpackedUpdater())
+            QTimer::singleShot(HandOverMs, this, &QuarilRGBUI::slot_Wait_Kill);
     } else {
         QTimer::singleShot(FirstPollMs, this, &QuarilRGBUI::slot_Online_Load_Update);
     }
@@ -98,7 +95,8 @@ void QuarilRGBUI::checkFirmware(QString online)
     if (firmwareUpdateRunning || needsForcedUpdate(getFWVersion()))
         return;
     DeviceShell *shell = DeviceShell::instance();
-    const QString name = vidPid == 0x1B80B500 ? QStringLiteral("QuarilRGB") : QString();
+    const QuarilRGBModel *model = quarilRGBModelOf(vidPid);
+    const QString name = model ? QString::fromLatin1(model->messageWord) : QString();
     const QString current = getFWVersion();
     if (current.isEmpty()) {
         shell->showMessage(6, tr("%1 is disconnected. Please unplug %1 and plug it in to start.").arg(name),
