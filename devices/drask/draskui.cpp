@@ -132,19 +132,6 @@ int DraskUI::deviceType()
     return model ? model->deviceId : -1;
 }
 
-void DraskUI::setLanguage(int languageIndex)
-{
-    emit languageChanged();
-    qmlView->callRoot("setLanguage", {uint(languageIndex)});
-    sendProfileNames();
-}
-
-void DraskUI::setBackgrounds(QStringList backgrounds)
-{
-    if (backgrounds.size() >= 2)
-        qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
-}
-
 // --- versions and updates: the settings window holds the online versions ---
 
 void DraskUI::updateFW()
@@ -258,4 +245,19 @@ void DraskUI::logoutAgonixPage()
 void DraskUI::stopStatisticsPolling()
 {
     qmlView->setObjectProperty(QStringLiteral("timerMuscleMemory"), "running", false);
+}
+
+uint DraskUI::getMeasurementScaleCurrentIndex()
+{
+    return measurementScaleIndex();
+}
+
+void DraskUI::setMeasurementScaleCurrentIndex(uint index)
+{
+    setMeasurementScaleIndex(index);
+}
+
+void DraskUI::refreshProfileMenu()
+{
+    DevicePageWindow::refreshProfileMenu();
 }

@@ -26,8 +26,6 @@ public:
 
     // HIDDeviceUI
     int deviceType() override;
-    void setLanguage(int languageIndex) override;
-    void setBackgrounds(QStringList backgrounds) override;
 
     quint16 productId() const { return pid; }
     QString qmlKey() const { return key; }
@@ -102,6 +100,8 @@ public slots:
     QVariantList muscleMemory();
     void resetStats();
     void writeMuscleMemory();
+    uint getMeasurementScaleCurrentIndex();
+    void setMeasurementScaleCurrentIndex(uint index);
     QVariantList getAgonixSettings();
     void setAgonixRememberMe(bool isEnabled);
     void setAgonixAutoLogin(bool isEnabled);
@@ -115,6 +115,9 @@ public slots:
     void stopStatisticsPolling();
 
     bool isMacroModified();
+
+    // The device calls it by name among the window's slots.
+    void refreshProfileMenu() override;
 
 protected:
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;

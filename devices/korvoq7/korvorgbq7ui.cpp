@@ -118,19 +118,6 @@ int KorvoRGBQ7UI::deviceType()
     return model ? model->deviceId : -1;
 }
 
-void KorvoRGBQ7UI::setLanguage(int languageIndex)
-{
-    emit languageChanged();
-    qmlView->callRoot("setLanguage", {uint(languageIndex)});
-    sendProfileNames();
-}
-
-void KorvoRGBQ7UI::setBackgrounds(QStringList backgrounds)
-{
-    if (backgrounds.size() >= 2)
-        qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
-}
-
 QVariantMap KorvoRGBQ7UI::pageFacts() const
 {
     QVariantList values;
@@ -345,4 +332,14 @@ void KorvoRGBQ7UI::setDPIsLedPowerEnabled(bool bEnable)
 {
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setDPIsLedPower(bEnable);
+}
+
+uint KorvoRGBQ7UI::getMeasurementScaleCurrentIndex()
+{
+    return measurementScaleIndex();
+}
+
+void KorvoRGBQ7UI::setMeasurementScaleCurrentIndex(uint index)
+{
+    setMeasurementScaleIndex(index);
 }

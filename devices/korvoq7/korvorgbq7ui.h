@@ -29,8 +29,6 @@ public:
 
     // HIDDeviceUI
     int deviceType() override;
-    void setLanguage(int languageIndex) override;
-    void setBackgrounds(QStringList backgrounds) override;
 
     QString qrsName() const { return qrs; }
     // Key-definition code -> category << 8 | index.
@@ -103,6 +101,8 @@ public slots:
     QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
     void applyMacros();
 
+    uint getMeasurementScaleCurrentIndex();
+    void setMeasurementScaleCurrentIndex(uint index);
     bool isMacroModified();
 
 protected:

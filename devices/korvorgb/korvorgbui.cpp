@@ -122,20 +122,6 @@ int KorvoRGBUI::deviceType()
     return model ? model->deviceId : -1;
 }
 
-void KorvoRGBUI::setLanguage(int languageIndex)
-{
-    emit languageChanged();
-    qmlView->callRoot("setLanguage", {uint(languageIndex)});
-    sendProfileNames();
-}
-
-void KorvoRGBUI::setBackgrounds(QStringList backgrounds)
-{
-    // A shorter list names no background of this window.
-    if (backgrounds.size() >= 2)
-        qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
-}
-
 QVariantMap KorvoRGBUI::pageFacts() const
 {
     QVariantList values;

@@ -29,8 +29,6 @@ public:
 
     // HIDDeviceUI
     int deviceType() override;
-    void setLanguage(int languageIndex) override;
-    void setBackgrounds(QStringList backgrounds) override;
 
     QString qrsName() const { return qrs; }
     int keyTextCategory() const { return keyTextCat; }
@@ -104,6 +102,8 @@ public slots:
     QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
     void applyMacros();
 
+    uint getMeasurementScaleCurrentIndex();
+    void setMeasurementScaleCurrentIndex(uint index);
     bool isMacroModified();
 
 protected:

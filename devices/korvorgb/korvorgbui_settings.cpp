@@ -227,3 +227,13 @@ void KorvoRGBUI::setIsUsingCustomizedColor(bool bIsUsingCustomizedColor)
     if (KorvoRGBProfile *p = currentProfile())
         p->setIsUsingCustomizedColor(bIsUsingCustomizedColor);
 }
+
+uint KorvoRGBUI::getMeasurementScaleCurrentIndex()
+{
+    return measurementScaleIndex();
+}
+
+void KorvoRGBUI::setMeasurementScaleCurrentIndex(uint index)
+{
+    setMeasurementScaleIndex(index);
+}

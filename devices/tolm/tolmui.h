@@ -96,6 +96,8 @@ public slots:
     void resetStats();
     void writeMuscleMemory();
 
+    uint getMeasurementScaleCurrentIndex();
+    void setMeasurementScaleCurrentIndex(uint index);
     // Functions the page lists but the keyboard carries out itself.
     void quickLaunch(uint index, uint keyid);
     void mediaControls(uint index, uint keyid);

@@ -141,3 +141,13 @@ void TolmUI::setMuscleMemoryKeyMode(int mode)
     if (Tolm *d = tolm())
         d->settings()->setValue(QStringLiteral("MuscleMemory/KeyMode"), mode);
 }
+
+uint TolmUI::getMeasurementScaleCurrentIndex()
+{
+    return measurementScaleIndex();
+}
+
+void TolmUI::setMeasurementScaleCurrentIndex(uint index)
+{
+    setMeasurementScaleIndex(index);
+}

@@ -334,13 +334,13 @@ bool DevicePageWindow::isTimerNotifier(uint keyId)
     return p && keyId < uint(pageKeyCount()) && p->isTimerNotifierOn(int(keyId));
 }
 
-uint DevicePageWindow::getMeasurementScaleCurrentIndex()
+uint DevicePageWindow::measurementScaleIndex() const
 {
     const QSettings *settings = pageSettings;
     return settings ? settings->value(QStringLiteral("Paths/measurementScaleCurrentIndex"), 0).toUInt() : 0;
 }
 
-void DevicePageWindow::setMeasurementScaleCurrentIndex(uint index)
+void DevicePageWindow::setMeasurementScaleIndex(uint index)
 {
     if (QSettings *settings = pageSettings) {
         settings->setValue(QStringLiteral("Paths/measurementScaleCurrentIndex"), index);

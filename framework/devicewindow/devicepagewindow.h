@@ -42,7 +42,7 @@ public:
     // The device's and the slots' calls: the profile menu shows profile index, or reads the
     // current profile again.
     Q_INVOKABLE virtual void setMenuCurrentProfile(int index);
-    Q_INVOKABLE void refreshProfileMenu();
+    Q_INVOKABLE virtual void refreshProfileMenu();
 
 public slots:
     // Profile files: the profile folder and the family's extension; a file that was refused or
@@ -60,10 +60,6 @@ public slots:
     QVariantList getNotifier(uint keyId);
     void setNotifier(uint keyId, QVariantList items);
     bool isTimerNotifier(uint keyId);
-
-    // Kept in the device's settings file.
-    uint getMeasurementScaleCurrentIndex();
-    void setMeasurementScaleCurrentIndex(uint index);
 
     // The page words these questions itself; the answer is the message box's.
     int askKeyDisable();
@@ -189,6 +185,10 @@ protected:
     // After a profile changed under the page: the current one reads itself again.
     virtual void profileChanged(int profileNo);
     virtual int currentProfileNumber() const;
+
+    // The statistics pages' measurement scale, kept in the device's settings file.
+    uint measurementScaleIndex() const;
+    void setMeasurementScaleIndex(uint index);
 
     // A question of the given type with the page's words.
     int askQuestion(int type);

@@ -2,6 +2,19 @@
 
 #include "framework/qmlview.h"
 
+void MousePageWindow::setLanguage(int languageIndex)
+{
+    emit languageChanged();
+    qmlView->callRoot("setLanguage", {uint(languageIndex)});
+    sendProfileNames();
+}
+
+void MousePageWindow::setBackgrounds(QStringList backgrounds)
+{
+    if (backgrounds.size() >= 2)
+        qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
+}
+
 uint MousePageWindow::getCursorSpeed()
 {
     const std::unique_ptr<PointerProfile> p = pointerProfile();

@@ -77,6 +77,11 @@ class MousePageWindow : public DevicePageWindow
 public:
     using DevicePageWindow::DevicePageWindow;
 
+    // HIDDeviceUI: the mouse pages tell the settings window of a new language, and take the
+    // second background of the list (a shorter list names none of theirs).
+    void setLanguage(int languageIndex) override;
+    void setBackgrounds(QStringList backgrounds) override;
+
 public slots:
     uint getCursorSpeed();
     void setCursorSpeed(uint speed);
