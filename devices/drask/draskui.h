@@ -90,10 +90,7 @@ public slots:
     int getLedMode();
     uint getLedColor();
 
-    // Recording.
-    bool macroRecordStart();
-    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
-    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    // Macros.
     void applyMacros();
 
     // Usage statistics and the statistics service.
@@ -125,6 +122,8 @@ protected:
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
     std::unique_ptr<PointerProfile> pointerProfile() const override;
     int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
     int currentProfileNumber() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
@@ -140,9 +139,6 @@ private:
     bool importProfile(DraskProfile *profile, const QString &path);
     bool exportProfile(DraskProfile *profile, const QString &path);
     bool assignMacro(DraskProfile *profile, int key, const QString &macroFile, int mode, int arg1);
-    bool startRecording();
-    QStringList stopRecording(int option, bool ignoreMouse);
-    QStringList recordedLines(int option, bool ignoreMouse);
     bool deviceMacroModified();
     QVariantList statisticsValues();
 

@@ -286,21 +286,6 @@ bool DraskUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
     return result;
 }
 
-bool DraskUI::macroRecordStart()
-{
-    return startRecording();
-}
-
-QStringList DraskUI::macroRecordStop(int option, bool ignoreMouse)
-{
-    return stopRecording(option, ignoreMouse);
-}
-
-QStringList DraskUI::parseMacroRecords(int option, bool ignoreMouse)
-{
-    return recordedLines(option, ignoreMouse);
-}
-
 void DraskUI::applyMacros()
 {
     if (Drask *d = drask())

@@ -96,9 +96,6 @@ public slots:
 
     void startSettingProfileHotKey() override;
     void endSettingProfileHotKey() override;
-    bool macroRecordStart();
-    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
-    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
     void applyMacros();
 
     uint getMeasurementScaleCurrentIndex();
@@ -111,6 +108,8 @@ protected:
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
     std::unique_ptr<PointerProfile> pointerProfile() const override;
     int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
     int currentProfileNumber() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;

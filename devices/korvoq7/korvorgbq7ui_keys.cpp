@@ -254,22 +254,18 @@ bool KorvoRGBQ7UI::setMacroKey(int keyId, QString macroFile, int mode, int arg1)
     return result;
 }
 
-bool KorvoRGBQ7UI::macroRecordStart()
+bool KorvoRGBQ7UI::startRecording()
 {
     KorvoRGBQ7 *d = korvo();
     return d && d->startMacroRecording();
 }
 
-QStringList KorvoRGBQ7UI::macroRecordStop(int option, bool ignoreMouse)
+QStringList KorvoRGBQ7UI::recordedLines(int option, bool ignoreMouse, bool stop)
 {
     KorvoRGBQ7 *d = korvo();
-    return d ? d->stopMacroRecording(option, ignoreMouse, true) : QStringList();
-}
-
-QStringList KorvoRGBQ7UI::parseMacroRecords(int option, bool ignoreMouse)
-{
-    KorvoRGBQ7 *d = korvo();
-    return d ? d->macroRecordLines(option, ignoreMouse, false) : QStringList();
+    if (!d)
+        return {};
+    return stop ? d->stopMacroRecording(option, ignoreMouse, true) : d->macroRecordLines(option, ignoreMouse, false);
 }
 
 void KorvoRGBQ7UI::applyMacros()

@@ -96,10 +96,7 @@ public slots:
     bool getIsUsingCustomizedColor();
     void setIsUsingCustomizedColor(bool bIsUsingCustomizedColor);
 
-    // Recording.
-    bool macroRecordStart();
-    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
-    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    // Macros.
     void applyMacros();
 
     uint getMeasurementScaleCurrentIndex();
@@ -112,6 +109,8 @@ protected:
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
     std::unique_ptr<PointerProfile> pointerProfile() const override;
     int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
     int currentProfileNumber() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;

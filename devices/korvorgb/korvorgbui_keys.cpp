@@ -188,23 +188,19 @@ bool KorvoRGBUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
     return result;
 }
 
-bool KorvoRGBUI::macroRecordStart()
+bool KorvoRGBUI::startRecording()
 {
     KorvoRGB *d = korvo();
     return d && d->startMacroRecording();
 }
 
-QStringList KorvoRGBUI::macroRecordStop(int option, bool ignoreMouse)
-{
-    // The last event is the click that stopped the recording.
-    KorvoRGB *d = korvo();
-    return d ? d->stopMacroRecording(option, ignoreMouse, true) : QStringList();
-}
-
-QStringList KorvoRGBUI::parseMacroRecords(int option, bool ignoreMouse)
+QStringList KorvoRGBUI::recordedLines(int option, bool ignoreMouse, bool stop)
 {
     KorvoRGB *d = korvo();
-    return d ? d->macroRecordsToText(option, ignoreMouse, false) : QStringList();
+    if (!d)
+        return {};
+    // The last event of a stopped recording is the click that stopped it.
+    return stop ? d->stopMacroRecording(option, ignoreMouse, true) : d->macroRecordsToText(option, ignoreMouse, false);
 }
 
 void KorvoRGBUI::applyMacros()

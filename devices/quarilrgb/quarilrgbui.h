@@ -95,10 +95,7 @@ public slots:
     void setUserPicture(int index, QList<QVariant> listData);
     void saveUserPictureToFile(QList<QVariant> listData);
 
-    // Recording and the macro memory.
-    bool macroRecordStart();
-    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
-    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    // The macro memory.
     void applyMacros();
 
     bool isMacroModified();
@@ -114,6 +111,8 @@ protected:
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
     int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
     uint keyStateMarks(int key) override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;

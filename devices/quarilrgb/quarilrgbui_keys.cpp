@@ -177,23 +177,19 @@ void QuarilRGBUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
 
 // --- recording and the macro memory ---
 
-bool QuarilRGBUI::macroRecordStart()
+bool QuarilRGBUI::startRecording()
 {
     QuarilRGB *d = quaril();
     return d && d->macroRecordStart();
 }
 
-QStringList QuarilRGBUI::macroRecordStop(int option, bool ignoreMouse)
-{
-    // The last event is the click that stopped the recording.
-    QuarilRGB *d = quaril();
-    return d ? d->stopRecordingAsText(option, ignoreMouse, true) : QStringList();
-}
-
-QStringList QuarilRGBUI::parseMacroRecords(int option, bool ignoreMouse)
+QStringList QuarilRGBUI::recordedLines(int option, bool ignoreMouse, bool stop)
 {
     QuarilRGB *d = quaril();
-    return d ? d->recordedMacroText(option, ignoreMouse, false) : QStringList();
+    if (!d)
+        return {};
+    // The last event of a stopped recording is the click that stopped it.
+    return stop ? d->stopRecordingAsText(option, ignoreMouse, true) : d->recordedMacroText(option, ignoreMouse, false);
 }
 
 void QuarilRGBUI::applyMacros()

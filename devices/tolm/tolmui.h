@@ -85,10 +85,7 @@ public slots:
     uint getLedColor();
     uint getProfileLedColor(uint profileIndex);
 
-    // Recording and the macro memory.
-    bool macroRecordStart();
-    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
-    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    // The macro memory.
     void applyMacros();
 
     // Key statistics.
@@ -119,6 +116,8 @@ protected:
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
     int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
     uint keyStateMarks(int key) override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
@@ -139,9 +138,6 @@ private:
     bool assignMacro(TolmProfile *profile, int key, const QString &macroFile, int mode, int arg1);
     void renameMacroReferences(const QString &from, const QString &to);
     void resetMacroKeys(const QString &path);
-    bool startRecording();
-    QStringList stopRecording(int option, bool ignoreMouse);
-    QStringList recordedLines(int option, bool ignoreMouse);
     void writeDeviceMacros();
     bool importProfile(TolmProfile *profile, const QString &path);
     bool exportProfile(TolmProfile *profile, const QString &path);

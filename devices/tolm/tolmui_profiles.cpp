@@ -88,21 +88,6 @@ void TolmUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
         refreshProfileMenu();
 }
 
-bool TolmUI::macroRecordStart()
-{
-    return startRecording();
-}
-
-QStringList TolmUI::macroRecordStop(int option, bool ignoreMouse)
-{
-    return stopRecording(option, ignoreMouse);
-}
-
-QStringList TolmUI::parseMacroRecords(int option, bool ignoreMouse)
-{
-    return recordedLines(option, ignoreMouse);
-}
-
 void TolmUI::applyMacros()
 {
     writeDeviceMacros();

@@ -348,6 +348,33 @@ void DevicePageWindow::setMeasurementScaleIndex(uint index)
     }
 }
 
+// --- recording ---
+
+bool DevicePageWindow::startRecording()
+{
+    return false;
+}
+
+QStringList DevicePageWindow::recordedLines(int, bool, bool)
+{
+    return {};
+}
+
+bool DevicePageWindow::macroRecordStart()
+{
+    return startRecording();
+}
+
+QStringList DevicePageWindow::macroRecordStop(int option, bool ignoreMouse)
+{
+    return recordedLines(option, ignoreMouse, true);
+}
+
+QStringList DevicePageWindow::parseMacroRecords(int option, bool ignoreMouse)
+{
+    return recordedLines(option, ignoreMouse, false);
+}
+
 // --- questions, hints, hot keys ---
 
 int DevicePageWindow::askQuestion(int type)

@@ -61,6 +61,11 @@ public slots:
     void setNotifier(uint keyId, QVariantList items);
     bool isTimerNotifier(uint keyId);
 
+    // Recording a macro: its lines so far, or, on the stop, all but the click that stopped it.
+    bool macroRecordStart();
+    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
+    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+
     // The page words these questions itself; the answer is the message box's.
     int askKeyDisable();
     int askTimerDisable();
@@ -182,6 +187,10 @@ protected:
     // Reads or writes one profile's file; false when refused or not written.
     virtual bool importProfileFile(int profileNo, const QString &path);
     virtual bool exportProfileFile(int profileNo, const QString &path);
+    // The device's macro recorder: starts, or gives the recorded lines (ending the recording
+    // on stop).
+    virtual bool startRecording();
+    virtual QStringList recordedLines(int option, bool ignoreMouse, bool stop);
     // After a profile changed under the page: the current one reads itself again.
     virtual void profileChanged(int profileNo);
     virtual int currentProfileNumber() const;
