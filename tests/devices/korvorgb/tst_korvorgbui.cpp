@@ -4,6 +4,7 @@
 #include "framework/macrodrask.h"
 #include "tests/devices/korvorgb/korvorgbfakes.h"
 #include "platform/shortcut/globalshortcut.h"
+#include "tests/kit/standin.h"
 
 #include <QDir>
 #include <QFile>
@@ -276,11 +277,9 @@ void TestKorvoRGBUI::exportWithTheProposedNameIsListedByLoad()
 
 void TestKorvoRGBUI::profileNamesAndHotKeys()
 {
-    struct ShortcutScope
+    struct : StandInScope<ShortcutBackend, ScriptedShortcutBackend>
     {
-        ShortcutScope() { ShortcutBackend::setInstance(&backend); }
-        ~ShortcutScope() { ShortcutBackend::setInstance(nullptr); }
-        ScriptedShortcutBackend backend;
+        ScriptedShortcutBackend &backend = standIn;
     } shortcuts;
     KorvoWindowRig w(StubPage);
     QVERIFY(!w.window->profileRename(2, QStringLiteral("old"), QString()));
