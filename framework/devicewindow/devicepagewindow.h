@@ -45,8 +45,8 @@ public:
     Q_INVOKABLE virtual void refreshProfileMenu();
 
 public slots:
-    // Profile files: the profile folder and the family's extension; a file that was refused or
-    // not written gives "".
+    // Profile files, in the profile folder with the family's extension: Export proposes the
+    // profile's name with it, Load lists what has it. A file refused or not written gives "".
     QString profileLoad(uchar profileNo);
     QString profileSave(uchar profileNo);
     bool profileRename(uchar profileNo, QString from, QString to);
@@ -168,9 +168,9 @@ protected:
         ProfileFiles profileFiles;
     };
     // Builds the file panes, the sound editor and the view with the page, the page published as
-    // "DraskWidget", shows the settings window's background and points the file browsers. With "__dev__.ini" in the
-    // program folder the page comes from the developer tree; else from the pack, which the
-    // window lets go of when it closes. A missing pack leaves the view empty.
+    // "DraskWidget"; shows the settings window's background and points the file browsers. With
+    // "__dev__.ini" in the program folder the page comes from the developer tree, else from the
+    // pack, which the window lets go of when it closes. A missing pack leaves the view empty.
     void buildPage(const PageSetup &setup);
     static bool isDeveloperMode();
     // The panes renamed or removed a file: keys that play it follow.
