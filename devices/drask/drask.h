@@ -4,6 +4,7 @@
 #include "devices/drask/draskmodels.h"
 #include "framework/hiddevice.h"
 #include "platform/hid/hideventreader.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -187,9 +188,12 @@ public:
     };
     std::optional<EncodedMacro> encodeMacroFile(const QString &filePath) const;
     // The codec's output fitted to the model's macro slot.
-    EncodedMacro fitMacro(Macro::Drask &codec) const;
+    EncodedMacro fitMacro(Macro::Drask &codec) const { return fitMacro(codec, sizes().macroSlotBytes); }
+    // The same for a slot of that many bytes (other families with this macro coding).
+    static EncodedMacro fitMacro(Macro::Drask &codec, int slotSize);
     // Asks whether a cut macro may go into the mouse; true for one that fits.
-    bool acceptCutMacro(const EncodedMacro &macro) const;
+    bool acceptCutMacro(const EncodedMacro &macro) const { return acceptCutMacro(macro, sizes().macroSlotBytes); }
+    static bool acceptCutMacro(const EncodedMacro &macro, int slotSize);
     // Decodes a device macro into a macro text file; the send-texts of the decoded macro, or
     // nothing when it could not be written.
     std::optional<QStringList> decodeMacroToFile(const QByteArray &block, const QString &filePath) const;
@@ -280,7 +284,6 @@ public slots:
 private slots:
     void OnVendorCmd(uint value);
     void slotTimerOTFLed();
-    void musicFinished();
 
 private:
     HidHandle *openCommandInterface();
@@ -360,7 +363,7 @@ private:
     QMap<uint, QString> functionNames;
 
     std::array<TimerNotifier *, 8> timerNotifiers{};
-    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    KeySoundPlayers keySoundPlayers;
     int cursorX = INT_MAX;
     int cursorY = INT_MAX;
     quint8 lastKeyMask = 0;

@@ -219,21 +219,7 @@ void Drask::onKeyEvent(quint8 mask)
 
 void Drask::playKeySound(int key)
 {
-    std::unique_ptr<AudioPlayer> &player = keySoundPlayers[key];
-    if (!player) {
-        player = AudioPlayer::create();
-        connect(player.get(), &AudioPlayer::finished, this, &Drask::musicFinished);
-    }
-    player->playFile(currentProfile()->soundNotifierFile(key));
-}
-
-void Drask::musicFinished()
-{
-    // Stopping and clearing release the sound file, so it can be renamed or replaced.
-    if (auto *player = qobject_cast<AudioPlayer *>(sender())) {
-        player->stop();
-        player->clear();
-    }
+    keySoundPlayers.play(key, currentProfile()->soundNotifierFile(key));
 }
 
 bool Drask::startTimerNotifier(int key)

@@ -329,7 +329,7 @@ void KorvoRGBProfile::readFromDevice()
     if (owner->readBlock(C::readLighting(profileIndex), lighting.data()))
         refreshMirrors();
     dpiStage = quint8(owner->queryDpiStage(profileIndex));
-    owner->readBlock(C::readKeys(profileIndex), keys.data());
+    keysLoaded = owner->readBlock(C::readKeys(profileIndex), keys.data());
     for (int i = 0; i < MacroBlocks; ++i)
         owner->readBlock(C::readMacro(quint8(firstMacroBlock() + i)), macros[size_t(i)].data());
     owner->closeCommandInterface();
@@ -354,8 +354,25 @@ void KorvoRGBProfile::setDPILevel(uint stage)
     selectStageInMouse(quint8(stage));
 }
 
+bool KorvoRGBProfile::loadKeys()
+{
+    if (!keysLoaded) {
+        Block read{};
+        keysLoaded = owner->readBlock(C::readKeys(profileIndex), read.data());
+        if (keysLoaded)
+            keys = read;
+        else
+            qCWarning(lcKorvoRGB) << "profile" << profileIndex << ": key block not loaded, nothing written";
+    }
+    return keysLoaded;
+}
+
 bool KorvoRGBProfile::writeKeyBlock()
 {
+    if (!loadKeys()) {
+        owner->closeCommandInterface();
+        return false;
+    }
     const QByteArray block = C::fixedKeyBlock(keyBlock());
     std::copy(block.cbegin(), block.cend(), keys.begin());
     const bool written = owner->writeBlock(C::writeKeys(profileIndex), block);
@@ -366,6 +383,10 @@ bool KorvoRGBProfile::writeKeyBlock()
 
 bool KorvoRGBProfile::setKeyDefinition(quint8 k, const std::array<quint8, 4> &definition, const QStringList *arguments)
 {
+    if (!loadKeys()) {
+        owner->closeCommandInterface();
+        return false;
+    }
     if (k < KorvoRGB::KeyCount)
         std::copy(definition.cbegin(), definition.cend(), keys.begin() + k * C::KeyEntrySize);
     const bool taken = writeKeyBlock();
@@ -376,12 +397,20 @@ bool KorvoRGBProfile::setKeyDefinition(quint8 k, const std::array<quint8, 4> &de
 
 void KorvoRGBProfile::keepKeyDefinition(quint8 k, const std::array<quint8, 4> &definition)
 {
+    if (!loadKeys()) {
+        owner->closeCommandInterface();
+        return;
+    }
     if (k < KorvoRGB::KeyCount)
         std::copy(definition.cbegin(), definition.cend(), keys.begin() + k * C::KeyEntrySize);
 }
 
 void KorvoRGBProfile::restoreDefaultKey(quint8 k)
 {
+    if (!loadKeys()) {
+        owner->closeCommandInterface();
+        return;
+    }
     if (const auto factory = C::factoryKey(k))
         std::copy(factory->cbegin(), factory->cend(), keys.begin() + k * C::KeyEntrySize);
     writeKeyBlock();

@@ -150,6 +150,9 @@ private:
     void refreshMirrors();
     void setPalette(const QByteArray &palette, bool preset);
     bool writeKeyBlock();
+    // The key block is read again when an earlier read failed; false while it cannot be read,
+    // and then nothing of the copy may be written.
+    bool loadKeys();
     void selectStageInMouse(quint8 stage);
     QString notifierFile(quint8 k, int item) const;
     bool isNotifierFileOn(quint8 k, int fileItem, int onItem);
@@ -164,5 +167,6 @@ private:
     quint8 dpiStage = 0;
     quint8 stageCount = KorvoRGBCommands::DpiStages;
     Block keys{};
+    bool keysLoaded = false;
     std::array<Block, MacroBlocks> macros{};
 };

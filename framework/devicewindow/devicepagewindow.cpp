@@ -2,6 +2,7 @@
 
 #include "framework/devicewindow/filedialogs.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/userfolders.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "platform/input/desktopinput.h"
@@ -148,9 +149,15 @@ void DevicePageWindow::pointFileBrowsers(const PageSetup &setup)
         // The sound editor's browser has its own key.
         const QString key = object == QLatin1String("fbSoundFileEdit") ? QStringLiteral("Paths/fbSoundFileEditPath")
                                                                          : QStringLiteral("Paths/") + object;
-        const QString path = ProgramFolder::path() + QLatin1Char('/') + settings->value(key, fallback).toString();
+        QString path = ProgramFolder::path() + QLatin1Char('/') + settings->value(key, fallback).toString();
         if (!QDir(path).exists())
             QDir().mkdir(path);
+        // A kept folder outside the program's folders gives the pane its own one back.
+        if (!UserFolders::holdsFolder(path)) {
+            path = ProgramFolder::path() + QLatin1Char('/') + fallback;
+            if (!QDir(path).exists())
+                QDir().mkdir(path);
+        }
         qmlView->setObjectProperty(object, "path", path);
         qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
         qmlView->call(object, "refresh");

@@ -215,8 +215,8 @@ void TestDraskUI::browserFoldersAreMadeOneLevel()
     QVERIFY(QDir(w.rig.folder.filePath(QStringLiteral("Macro/race"))).exists());
     QCOMPARE(shownFolder(w.find("fbKAMacro")), w.rig.folder.filePath(QStringLiteral("Macro/race")));
     QVERIFY(!QDir(w.rig.folder.filePath(QStringLiteral("nothing"))).exists());
-    // A folder that cannot be made: the pane walks up to the nearest folder that exists.
-    QCOMPARE(shownFolder(w.find("fbNASound")), w.rig.folder.path());
+    // A folder that cannot be made, outside the program's folders: the pane shows its own folder.
+    QCOMPARE(shownFolder(w.find("fbNASound")), w.rig.folder.filePath(QStringLiteral("Sound")));
 }
 
 void TestDraskUI::packStaysWhileDeveloperModeWasSwitchedOn()

@@ -26,7 +26,11 @@ public:
 
 public slots:
     int getBackground() { return background; }
-    QString hintText(QString key) { return key == QLatin1String("KeyCategory6") ? QStringLiteral("Media keys") : key; }
+    QString hintText(QString key)
+    {
+        return key == QLatin1String("KeyCategory6") || key == QLatin1String("KeyCategoryMedia") ? QStringLiteral("Media keys")
+                                                                                               : key;
+    }
 };
 
 // A window whose file dialogs and warnings answer from the test.

@@ -85,6 +85,7 @@ private slots:
     void constructionFillsThePage();
     void muscleMemoryFollowsTheFirmware_data();
     void muscleMemoryFollowsTheFirmware();
+    void unreachableKeyboardStopsTheStatisticsTimer();
     void deviceType_data();
     void deviceType();
 
@@ -130,6 +131,29 @@ private slots:
     void autoCheckWaitsWhileABoxIsShown();
     void usbFaultClosesTheDeviceAndWarns();
 };
+
+void TestTolmUI::unreachableKeyboardStopsTheStatisticsTimer()
+{
+    WindowShell shell;
+    TolmRig rig;
+    static const bool basicPack = QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs"));
+    Q_UNUSED(basicPack);
+    rig.folder.write(QStringLiteral("__dev__.ini"), QByteArray());
+    rig.folder.write(QStringLiteral("qml/tolm/tolm.qml"), StubPage);
+    FakeSettingsWindow kelm;
+    // The window the device makes, as the settings window has it made.
+    QPointer<HIDDeviceUI> window = rig.device->createUI(&kelm);
+    QVERIFY(window);
+    auto *view = window->findChild<QmlView *>();
+    QVERIFY(view);
+    QObject *timer = PageDriver::findDeep(view->rootObject(), QStringLiteral("timerMuscleMemory"));
+    QVERIFY(timer && timer->property("running").toBool());
+    rig.scope.bus().refuseOpen(rig.sim.get());
+    QCOMPARE(rig.device->readFirmwareVersion(), QString());
+    QTRY_VERIFY(!timer->property("running").toBool());
+    rig.scope.bus().refuseOpen(rig.sim.get(), false);
+    delete window.data();
+}
 
 void TestTolmUI::constructionFillsThePage()
 {
