@@ -15,100 +15,76 @@ void MousePageWindow::setBackgrounds(QStringList backgrounds)
         qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
 }
 
-uint MousePageWindow::getCursorSpeed()
+namespace {
+
+// A value of the current profile's pointer settings; the type's zero without a profile.
+template <typename Value>
+Value read(const std::unique_ptr<PointerProfile> &p, Value (PointerProfile::*get)() const)
 {
-    const std::unique_ptr<PointerProfile> p = pointerProfile();
-    return p ? uint(p->cursorSpeed()) : 0;
+    return p ? ((*p).*get)() : Value();
 }
 
-void MousePageWindow::setCursorSpeed(uint speed)
+template <typename Value>
+void write(const std::unique_ptr<PointerProfile> &p, void (PointerProfile::*set)(Value), Value value)
 {
-    if (const std::unique_ptr<PointerProfile> p = pointerProfile())
-        p->setCursorSpeed(speed);
+    if (p)
+        ((*p).*set)(value);
 }
 
-bool MousePageWindow::getAcceleration()
-{
-    const std::unique_ptr<PointerProfile> p = pointerProfile();
-    return p && p->acceleration();
-}
+} // namespace
 
-void MousePageWindow::setAcceleration(bool on)
-{
-    if (const std::unique_ptr<PointerProfile> p = pointerProfile())
-        p->setAcceleration(on);
-}
+uint MousePageWindow::getCursorSpeed() { return uint(read(pointerProfile(), &PointerProfile::cursorSpeed)); }
+void MousePageWindow::setCursorSpeed(uint speed) { write(pointerProfile(), &PointerProfile::setCursorSpeed, speed); }
+bool MousePageWindow::getAcceleration() { return read(pointerProfile(), &PointerProfile::acceleration); }
+void MousePageWindow::setAcceleration(bool on) { write(pointerProfile(), &PointerProfile::setAcceleration, on); }
 
 uint MousePageWindow::getDoubleClickSpeed()
 {
-    const std::unique_ptr<PointerProfile> p = pointerProfile();
-    return p ? uint(p->doubleClickSpeed()) : 0;
+    return uint(read(pointerProfile(), &PointerProfile::doubleClickSpeed));
 }
 
 void MousePageWindow::setDoubleClickSpeed(uint speed)
 {
-    if (const std::unique_ptr<PointerProfile> p = pointerProfile())
-        p->setDoubleClickSpeed(speed);
+    write(pointerProfile(), &PointerProfile::setDoubleClickSpeed, speed);
 }
 
 uint MousePageWindow::getVerticalScrollLines()
 {
-    const std::unique_ptr<PointerProfile> p = pointerProfile();
-    return p ? uint(p->verticalScrollLines()) : 0;
+    return uint(read(pointerProfile(), &PointerProfile::verticalScrollLines));
 }
 
 void MousePageWindow::setVerticalScrollLines(uint lines)
 {
-    if (const std::unique_ptr<PointerProfile> p = pointerProfile())
-        p->setVerticalScrollLines(lines);
+    write(pointerProfile(), &PointerProfile::setVerticalScrollLines, lines);
 }
 
-uint MousePageWindow::getPollingRate()
-{
-    const std::unique_ptr<PointerProfile> p = pointerProfile();
-    return p ? uint(p->pollingRate()) : 0;
-}
-
-void MousePageWindow::setPollingRate(uint index)
-{
-    if (const std::unique_ptr<PointerProfile> p = pointerProfile())
-        p->setPollingRate(index);
-}
-
-uint MousePageWindow::getLiftOffSetting()
-{
-    const std::unique_ptr<PointerProfile> p = pointerProfile();
-    return p ? uint(p->liftOffSetting()) : 0;
-}
+uint MousePageWindow::getPollingRate() { return uint(read(pointerProfile(), &PointerProfile::pollingRate)); }
+void MousePageWindow::setPollingRate(uint index) { write(pointerProfile(), &PointerProfile::setPollingRate, index); }
+uint MousePageWindow::getLiftOffSetting() { return uint(read(pointerProfile(), &PointerProfile::liftOffSetting)); }
 
 void MousePageWindow::setLiftOffSetting(uint level)
 {
-    if (const std::unique_ptr<PointerProfile> p = pointerProfile())
-        p->setLiftOffSetting(level);
+    write(pointerProfile(), &PointerProfile::setLiftOffSetting, level);
 }
 
 bool MousePageWindow::getLiftOffSettingEnabled()
 {
-    const std::unique_ptr<PointerProfile> p = pointerProfile();
-    return p && p->liftOffSettingEnabled();
+    return read(pointerProfile(), &PointerProfile::liftOffSettingEnabled);
 }
 
 void MousePageWindow::setLiftOffSettingEnabled(bool on)
 {
-    if (const std::unique_ptr<PointerProfile> p = pointerProfile())
-        p->setLiftOffSettingEnabled(on);
+    write(pointerProfile(), &PointerProfile::setLiftOffSettingEnabled, on);
 }
 
 uint MousePageWindow::getStraightPathCorrection()
 {
-    const std::unique_ptr<PointerProfile> p = pointerProfile();
-    return p ? uint(p->straightPathCorrection()) : 0;
+    return uint(read(pointerProfile(), &PointerProfile::straightPathCorrection));
 }
 
 void MousePageWindow::setStraightPathCorrection(uint level)
 {
-    if (const std::unique_ptr<PointerProfile> p = pointerProfile())
-        p->setStraightPathCorrection(level);
+    write(pointerProfile(), &PointerProfile::setStraightPathCorrection, level);
 }
 
 void MousePageWindow::sendLeftButtonCount()
