@@ -328,7 +328,8 @@ void Drask::callWindow(const char *slot, const QVariant &argument)
     if (!window)
         return;
     const QMetaObject *meta = window->metaObject();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+    // The window's base carries the calls every page shares.
+    for (int i = 0; i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.name() != slot)
             continue;

@@ -134,53 +134,26 @@ QString KorvoRGBQ7Profile::setHotKey(const QString &text)
     return stored;
 }
 
-int KorvoRGBQ7Profile::cursorSpeed() const
+QVariant KorvoRGBQ7Profile::pointerValue(PointerSettings::Setting setting) const
 {
-    return value(QStringLiteral("cursorSpeed"), 5).toInt();
+    return value(PointerSettings::key(setting), PointerSettings::fallback(setting));
 }
 
-void KorvoRGBQ7Profile::setCursorSpeed(int v)
+void KorvoRGBQ7Profile::setPointerValue(PointerSettings::Setting setting, const QVariant &v)
 {
     if (isCurrent())
-        DeviceShell::instance()->setMouseSpeed(v);
-    store(QStringLiteral("cursorSpeed"), uint(v));
+        PointerSettings::apply(setting, v);
+    store(PointerSettings::key(setting), v);
 }
 
-bool KorvoRGBQ7Profile::acceleration() const
-{
-    return value(QStringLiteral("acceleration"), false).toBool();
-}
-
-void KorvoRGBQ7Profile::setAcceleration(bool v)
-{
-    if (isCurrent())
-        DeviceShell::instance()->setPointerPrecision(v);
-    store(QStringLiteral("acceleration"), v);
-}
-
-int KorvoRGBQ7Profile::doubleClickSpeed() const
-{
-    return value(QStringLiteral("doubleClickSpeed"), 5).toInt();
-}
-
-void KorvoRGBQ7Profile::setDoubleClickSpeed(int v)
-{
-    if (isCurrent())
-        DeviceShell::instance()->setDoubleClickSpeed(v);
-    store(QStringLiteral("doubleClickSpeed"), uint(v));
-}
-
-int KorvoRGBQ7Profile::verticalScrollLines() const
-{
-    return value(QStringLiteral("verticalScrollLines"), 2).toInt();
-}
-
-void KorvoRGBQ7Profile::setVerticalScrollLines(int v)
-{
-    if (isCurrent())
-        DeviceShell::instance()->setWheelScrollLines(v);
-    store(QStringLiteral("verticalScrollLines"), uint(v));
-}
+int KorvoRGBQ7Profile::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }
+bool KorvoRGBQ7Profile::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
+int KorvoRGBQ7Profile::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toInt(); }
+int KorvoRGBQ7Profile::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toInt(); }
+void KorvoRGBQ7Profile::setCursorSpeed(int v) { setPointerValue(PointerSettings::CursorSpeed, uint(v)); }
+void KorvoRGBQ7Profile::setAcceleration(bool v) { setPointerValue(PointerSettings::Acceleration, v); }
+void KorvoRGBQ7Profile::setDoubleClickSpeed(int v) { setPointerValue(PointerSettings::DoubleClickSpeed, uint(v)); }
+void KorvoRGBQ7Profile::setVerticalScrollLines(int v) { setPointerValue(PointerSettings::WheelLines, uint(v)); }
 
 int KorvoRGBQ7Profile::pollingRate() const
 {

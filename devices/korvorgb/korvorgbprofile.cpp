@@ -165,38 +165,26 @@ void KorvoRGBProfile::setMacroTexts(quint8 m, const QStringList &texts)
         store(QStringLiteral("macro%1_%2").arg(m).arg(i), texts.at(i));
 }
 
-int KorvoRGBProfile::cursorSpeed() const { return value(QStringLiteral("cursorSpeed"), 5).toInt(); }
-bool KorvoRGBProfile::acceleration() const { return value(QStringLiteral("acceleration"), false).toBool(); }
-int KorvoRGBProfile::doubleClickSpeed() const { return value(QStringLiteral("doubleClickSpeed"), 5).toInt(); }
-int KorvoRGBProfile::verticalScrollLines() const { return value(QStringLiteral("verticalScrollLines"), 2).toInt(); }
-
-void KorvoRGBProfile::setCursorSpeed(uint speed)
+QVariant KorvoRGBProfile::pointerValue(PointerSettings::Setting setting) const
 {
-    if (isCurrent())
-        DeviceShell::instance()->setMouseSpeed(int(speed));
-    store(QStringLiteral("cursorSpeed"), speed);
+    return value(PointerSettings::key(setting), PointerSettings::fallback(setting));
 }
 
-void KorvoRGBProfile::setAcceleration(bool on)
+void KorvoRGBProfile::setPointerValue(PointerSettings::Setting setting, const QVariant &v)
 {
     if (isCurrent())
-        DeviceShell::instance()->setPointerPrecision(on);
-    store(QStringLiteral("acceleration"), on);
+        PointerSettings::apply(setting, v);
+    store(PointerSettings::key(setting), v);
 }
 
-void KorvoRGBProfile::setDoubleClickSpeed(uint speed)
-{
-    if (isCurrent())
-        DeviceShell::instance()->setDoubleClickSpeed(int(speed));
-    store(QStringLiteral("doubleClickSpeed"), speed);
-}
-
-void KorvoRGBProfile::setVerticalScrollLines(uint lines)
-{
-    if (isCurrent())
-        DeviceShell::instance()->setWheelScrollLines(int(lines));
-    store(QStringLiteral("verticalScrollLines"), lines);
-}
+int KorvoRGBProfile::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }
+bool KorvoRGBProfile::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
+int KorvoRGBProfile::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toInt(); }
+int KorvoRGBProfile::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toInt(); }
+void KorvoRGBProfile::setCursorSpeed(uint speed) { setPointerValue(PointerSettings::CursorSpeed, speed); }
+void KorvoRGBProfile::setAcceleration(bool on) { setPointerValue(PointerSettings::Acceleration, on); }
+void KorvoRGBProfile::setDoubleClickSpeed(uint speed) { setPointerValue(PointerSettings::DoubleClickSpeed, speed); }
+void KorvoRGBProfile::setVerticalScrollLines(uint lines) { setPointerValue(PointerSettings::WheelLines, lines); }
 
 int KorvoRGBProfile::pollingRate() const { return value(QStringLiteral("pollingRate"), 3).toInt(); }
 

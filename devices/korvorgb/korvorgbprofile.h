@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/korvorgb/korvorgbcommands.h"
+#include "framework/devicewindow/pointersettings.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -140,6 +141,8 @@ private:
     void applyFileContent(const FileContent &content);
     QString key(const QString &name) const;
     QVariant value(const QString &name, const QVariant &defaultValue = QVariant()) const;
+    QVariant pointerValue(PointerSettings::Setting setting) const;
+    void setPointerValue(PointerSettings::Setting setting, const QVariant &value);
     void store(const QString &name, const QVariant &v);
     void flush();
     bool readLighting();

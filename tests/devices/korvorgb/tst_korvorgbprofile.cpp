@@ -1,6 +1,7 @@
 #include "tests/devices/korvorgb/korvorgbrig.h"
 
 #include "platform/shortcut/globalshortcut.h"
+#include "tests/kit/standin.h"
 
 #include <QFile>
 #include <QSettings>
@@ -370,11 +371,9 @@ void TestKorvoRGBProfile::failedOpenStopsEveryCommand()
 
 void TestKorvoRGBProfile::applicationsAndHotKeys()
 {
-    struct ShortcutScope
+    struct : StandInScope<ShortcutBackend, ScriptedShortcutBackend>
     {
-        ShortcutScope() { ShortcutBackend::setInstance(&backend); }
-        ~ShortcutScope() { ShortcutBackend::setInstance(nullptr); }
-        ScriptedShortcutBackend backend;
+        ScriptedShortcutBackend &backend = standIn;
     } shortcuts;
     KorvoRig rig;
     rig.profile(3)->setMatchApplication(1, QStringLiteral("game"));

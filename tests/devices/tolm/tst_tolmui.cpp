@@ -117,6 +117,7 @@ private slots:
     // Profiles.
     void profileLoadIntoAnotherProfile();
     void profileSaveSuggestsAPlainName();
+    void exportWithTheProposedNameIsListedByLoad();
     void profileDialogsCancelled();
     void profileRename();
     void profileMatchesAndHotKeys();
@@ -528,8 +529,22 @@ void TestTolmUI::profileSaveSuggestsAPlainName()
     const QString saved = w.window->profileSave(3);
     // The chosen path comes back only when the file was written.
     QCOMPARE(saved.isEmpty() ? QString() : saved, QFile::exists(w.window->answer) ? w.window->answer : QString());
-    QCOMPARE(w.window->asked, QStringList{QStringLiteral("save|Export Profile|%1/Profile/TOLM/Work Play 2|Profiles (*.kt1)")
+    QCOMPARE(w.window->asked, QStringList{QStringLiteral("save|Export Profile|%1/Profile/TOLM/Work Play 2.kt1|Profiles (*.kt1)")
                                               .arg(w.rig.folder.path())});
+}
+
+// Export with the proposed name, then Load into another profile: the Load dialog lists the file.
+void TestTolmUI::exportWithTheProposedNameIsListedByLoad()
+{
+    TolmWindowRig w(StubPage);
+    w.profile(3)->setName(QStringLiteral("Work"));
+    w.profile(3)->setMatchApplication(0, QStringLiteral("game.exe"));
+    const QString exported = ProfileDialogs::exportWithProposedName(*w.window, *w.window, 3);
+    QCOMPARE(exported, w.rig.folder.filePath(QStringLiteral("Profile/TOLM/Work.kt1")));
+    QCOMPARE(ProfileDialogs::loadDialogListing(*w.window, *w.window, 1), QStringList{QStringLiteral("Work.kt1")});
+    w.window->answer = exported;
+    QCOMPARE(w.window->profileLoad(1), QStringLiteral("Work"));
+    QCOMPARE(w.profile(1)->matchApplication(0), QStringLiteral("game.exe"));
 }
 
 void TestTolmUI::profileDialogsCancelled()
