@@ -22,6 +22,9 @@ public:
     void closeDevice(int deviceType) override;
     int takeQrsUpdate(int deviceType) override;
     void downloadQrs(int deviceType) override;
+    QString firmwareCheckEnd(int deviceType) override;
+    QString packCheckEnd(int deviceType) override;
+    void askOnlineAgain() override;
     void openUrl(const QString &url) override;
     void restartComputer() override;
     void launchMediaPlayer() override;

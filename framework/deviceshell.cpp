@@ -37,6 +37,15 @@ int DeviceShell::takeQrsUpdate(int)
     return 0;
 }
 void DeviceShell::downloadQrs(int) {}
+QString DeviceShell::firmwareCheckEnd(int)
+{
+    return QString();
+}
+QString DeviceShell::packCheckEnd(int)
+{
+    return QString();
+}
+void DeviceShell::askOnlineAgain() {}
 void DeviceShell::openUrl(const QString &) {}
 void DeviceShell::restartComputer() {}
 void DeviceShell::launchMediaPlayer() {}

@@ -148,7 +148,6 @@ private:
     void refreshCounters();
     void refreshAfterProfileChange(uchar profileNo);
     int usedDefineKeyCount() const;
-    void checkFirmware(QString online);
 
     // The device's macro memory, statistics and profile files.
     int usedMacroBlockCount();

@@ -1,6 +1,7 @@
 #include "framework/devicewindow/devicepagewindow.h"
 
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "platform/input/desktopinput.h"
@@ -40,8 +41,13 @@ DevicePageWindow::~DevicePageWindow() = default;
 QString DevicePageWindow::checkKelmVersion()
 {
     QString version;
-    if (kelmWindow)
+    if (kelmWindow) {
+        QString ended;
+        QMetaObject::invokeMethod(kelmWindow, "onlineVersionEnd", Q_RETURN_ARG(QString, ended));
+        if (!ended.isEmpty())
+            DeviceShell::instance()->askOnlineAgain();
         QMetaObject::invokeMethod(kelmWindow, "takeOnlineVersion", Q_RETURN_ARG(QString, version));
+    }
     return version;
 }
 
@@ -55,7 +61,16 @@ bool DevicePageWindow::updateKelm()
 
 QString DevicePageWindow::checkFWVersion()
 {
-    return DeviceShell::instance()->takeFirmwareVersion(deviceType());
+    DeviceShell *shell = DeviceShell::instance();
+    if (!shell->firmwareCheckEnd(deviceType()).isEmpty())
+        shell->askOnlineAgain();
+    return shell->takeFirmwareVersion(deviceType());
+}
+
+void DevicePageWindow::startPackCheck(const QString &displayName)
+{
+    VersionCheck::startPackCheck(this, displayName,
+                                 [this] { return qmlView->objectProperty(QString(), "version").toInt(); });
 }
 
 QPoint DevicePageWindow::getCursorPos()

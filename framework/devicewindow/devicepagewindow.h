@@ -80,7 +80,8 @@ public slots:
     virtual QVariantList loadTimer(QString fileName) { return panes->loadTimer(fileName); }
     void setTimerData(QString fileName, int index, QVariant data) { panes->setTimerData(fileName, index, data); }
 
-    // The settings window holds the online versions; each is handed out once.
+    // The settings window holds the online versions; each is handed out once. Asked by the
+    // user: a list that failed or named nothing before is fetched anew.
     QString checkKelmVersion();
     bool updateKelm();
     QString checkFWVersion();
@@ -90,6 +91,8 @@ public slots:
     virtual bool isMouseLButtonClickedGlobally();
 
 protected:
+    // The automatic interface-pack check against the page's "version" (VersionCheck).
+    void startPackCheck(const QString &displayName);
     // Points the page's file browsers at their folders: the one the settings name under
     // "Paths/<browser>", else the device's folder of that kind; a missing folder is made.
     void pointFileBrowsers(const QSettings *settings, const QString &macroFolder, const QString &soundFolder,
