@@ -3,14 +3,58 @@
 #include "app/widget.h"
 #include "devices/drask/drask.h"
 #include "devices/drask/draskui.h"
+#include "framework/devicewindow/versioncheck.h"
 #include "framework/hiddevice.h"
+#include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
+#include "tests/app/testhttpserver.h"
 #include "tests/kit/testkit.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTest>
+
+namespace {
+
+// Counts the failed downloads the log reports, by the address's file name.
+class FailedDownloads
+{
+public:
+    FailedDownloads()
+    {
+        current = this;
+        previous = qInstallMessageHandler(&FailedDownloads::handle);
+    }
+    ~FailedDownloads()
+    {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    int count(const QString &file) const
+    {
+        int n = 0;
+        for (const QString &line : lines)
+            n += line.contains(file) ? 1 : 0;
+        return n;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (current && context.category && QByteArray(context.category) == "kelm.download"
+            && text.contains(QLatin1String("failed")))
+            current->lines.append(text);
+        if (current && current->previous)
+            current->previous(type, context, text);
+    }
+    static inline FailedDownloads *current = nullptr;
+    QtMessageHandler previous = nullptr;
+    QStringList lines;
+};
+
+} // namespace
 
 // Opening a Drask mouse in the settings window's device list shows its window.
 class TestDraskWindow : public QObject
@@ -18,6 +62,8 @@ class TestDraskWindow : public QObject
     Q_OBJECT
 private slots:
     void deviceListOpensTheDraskWindow();
+    void versionChecksEndWithoutAnAnswer_data();
+    void versionChecksEndWithoutAnAnswer();
 };
 
 void TestDraskWindow::deviceListOpensTheDraskWindow()
@@ -54,6 +100,81 @@ void TestDraskWindow::deviceListOpensTheDraskWindow()
         w.settingsWindow->removeDevice(3, w.foundDevices.first().hidPath);
         QVERIFY(!w.settingsWindow->deviceWindow(3));
         QCOMPARE(device->deviceWindow(), nullptr);
+    }
+    scope.bus().unplug(&mouse);
+    HIDDevice::unregisterFamily(DeviceFamily::Drask);
+}
+
+void TestDraskWindow::versionChecksEndWithoutAnAnswer_data()
+{
+    QTest::addColumn<bool>("host");
+    QTest::addColumn<QByteArray>("firmwareList");
+    QTest::addColumn<QByteArray>("packList");
+    // An empty list: the host answers 404.
+    QTest::newRow("no download host set (offline)") << false << QByteArray() << QByteArray();
+    QTest::newRow("the host refuses the lists") << true << QByteArray() << QByteArray();
+    QTest::newRow("lists without any entry") << true << QByteArray("var fws = [];") << QByteArray("var libs = [];");
+    QTest::newRow("lists naming other devices only")
+        << true << QByteArray("var fws = [{version: \"2.00\", file: \"a.bin\"}];")
+        << QByteArray("var libs = [{version: 4, file: \"a.qrs\"}];");
+}
+
+// Neither a failed list nor one without the mouse's entry is asked for again and again: each
+// check ends after a request or two instead of one every 50 ms for as long as the window lives.
+void TestDraskWindow::versionChecksEndWithoutAnAnswer()
+{
+    QFETCH(bool, host);
+    QFETCH(QByteArray, firmwareList);
+    QFETCH(QByteArray, packList);
+    TempProgramFolder folder;
+    QVERIFY(folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}));
+    TestHttpServer server;
+    if (!firmwareList.isEmpty())
+        server.serve("/fw/fw.qs", firmwareList);
+    if (!packList.isEmpty())
+        server.serve("/win/lib.qs", packList);
+    if (host) {
+        QSettings *settings = ProgramFolder::settings();
+        settings->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
+        settings->setValue(QStringLiteral("Download/urlFW"), server.base() + QStringLiteral("/fw/"));
+        settings->sync();
+    }
+    FailedDownloads failed;
+    SimBusScope scope;
+    SimDrask mouse(0xB401);
+    scope.bus().plug(&mouse);
+    registerDeviceFamilies();
+    {
+        Widget w;
+        QVERIFY(QTest::qWaitFor([&] { return !w.foundDevices.isEmpty(); }, 10000));
+        w.settingsWindow->showDevice(3, w.foundDevices.first().hidPath);
+        auto *window = qobject_cast<DraskUI *>(w.settingsWindow->deviceWindow(3));
+        QVERIFY(window);
+        // The page starts both checks once it is up.
+        QTRY_VERIFY(window->findChild<VersionCheck *>(QStringLiteral("firmwareCheck")));
+        QTRY_VERIFY(window->findChild<VersionCheck *>(QStringLiteral("packCheck")));
+        auto *firmware = window->findChild<VersionCheck *>(QStringLiteral("firmwareCheck"));
+        auto *pack = window->findChild<VersionCheck *>(QStringLiteral("packCheck"));
+        QTRY_VERIFY(!firmware->isRunning() && !pack->isRunning());
+        QVERIFY(!firmware->endReason().isEmpty());
+        QVERIFY(!pack->endReason().isEmpty());
+        // Given time for a good many 50 ms polls, nothing more is asked.
+        QTest::qWait(600);
+        const auto requests = [&](const char *path, const char *file) {
+            return host ? server.count(path) : failed.count(QLatin1String(file));
+        };
+        const int firmwareRequests = requests("/fw/fw.qs", "fw.qs");
+        const int packRequests = requests("/win/lib.qs", "lib.qs");
+        QVERIFY2(firmwareRequests >= 1 && firmwareRequests <= 2, qPrintable(QString::number(firmwareRequests)));
+        QVERIFY2(packRequests >= 1 && packRequests <= 2, qPrintable(QString::number(packRequests)));
+        QVERIFY(!firmware->isRunning() && !pack->isRunning());
+
+        // Asking again (the page's button) fetches once more, then ends again.
+        QVERIFY(QMetaObject::invokeMethod(window, "autoCheckQrsVersion"));
+        QTRY_VERIFY(!pack->isRunning());
+        QTest::qWait(300);
+        QCOMPARE(requests("/win/lib.qs", "lib.qs"), packRequests + 1);
+        w.settingsWindow->removeDevice(3, w.foundDevices.first().hidPath);
     }
     scope.bus().unplug(&mouse);
     HIDDevice::unregisterFamily(DeviceFamily::Drask);
