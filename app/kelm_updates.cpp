@@ -554,9 +554,18 @@ void KELM::exeUpdater_PLX7264(QString fwFileName)
     if (!Widget::isPlainFileName(fwFileName))
         return;
     const QString archive = mainWindow->appDir + QLatin1Char('/') + fwFileName;
-    if (!Archive::extractAll(archive, mainWindow->appDir))
-        qCWarning(lcUpdates) << "the driver kit was not unpacked";
+    // A folder of its own, emptied first: a kit never lands on the program's files, and an
+    // earlier kit's files do not mix with this one's.
+    const QString kits = CM108B::driverKitFolder(mainWindow->appDir);
+    mainWindow->removeDirectory(kits);
+    const bool unpacked = QDir().mkpath(kits) && Archive::extractAll(archive, kits);
     QFile::remove(archive);
+    if (!unpacked) {
+        qCWarning(lcUpdates) << "the driver kit was not unpacked";
+        messageBox->showMsg(6, tr("The driver kit could not be unpacked into %1.").arg(QDir::toNativeSeparators(kits)),
+                            QString(), QString(), QString(), 0);
+        return;
+    }
     CM108B::instance()->installDriver(fwFileName);
 }
 

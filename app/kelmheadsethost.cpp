@@ -4,6 +4,8 @@
 #include "app/msgbox.h"
 #include "app/widget.h"
 
+#include <QSettings>
+
 QString KelmHeadsetHost::kelmPath()
 {
     return settingsWindow->getKelmPath();
@@ -38,4 +40,11 @@ void KelmHeadsetHost::restartComputer()
 MessageEndpoint *KelmHeadsetHost::messageWindow()
 {
     return mainWindow->messageEndpoint();
+}
+
+QString KelmHeadsetHost::driverStoreFolder()
+{
+    return mainWindow && mainWindow->settings
+               ? mainWindow->settings->value(QStringLiteral("Paths/driverStore")).toString()
+               : QString();
 }

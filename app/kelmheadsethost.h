@@ -19,6 +19,8 @@ public:
                 const QString &button2) override;
     void restartComputer() override;
     MessageEndpoint *messageWindow() override;
+    // The setting "Paths/driverStore".
+    QString driverStoreFolder() override;
 
 private:
     KELM *settingsWindow;

@@ -532,10 +532,9 @@ void Widget::checkDriver(int did)
         const int answer = settingsWindow->msgBox()->showMsg(
             6, tr("%1's driver is not installed. Do you want to download Driver Installer?").arg(model), tr("Yes"),
             tr("No"), QString(), 0);
+        // Declining keeps the headset on the list: it may work without the kit.
         if (answer == 0)
             QTimer::singleShot(500, CM108B::instance(), &CM108B::slot_Online_Load_Update);
-        else
-            settingsWindow->closeDevice(28);
     }
 }
 

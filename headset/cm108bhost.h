@@ -22,4 +22,6 @@ public:
     virtual void restartComputer() = 0;
     // The window the headset library posts its notices to.
     virtual MessageEndpoint *messageWindow() = 0;
+    // A driver-store folder the settings name in place of the system's; empty for none.
+    virtual QString driverStoreFolder() { return QString(); }
 };
