@@ -139,6 +139,11 @@ void WidgetDeviceShell::registerGlobalShortcuts()
     widget->registerGlobalShortcuts();
 }
 
+QString WidgetDeviceShell::hotKeyNotice(const QString &keySequence)
+{
+    return widget->hotKeyNotice(keySequence);
+}
+
 void WidgetDeviceShell::playMusic(const QString &fileName)
 {
     widget->playMusic(fileName);

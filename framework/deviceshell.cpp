@@ -1,7 +1,5 @@
 #include "framework/deviceshell.h"
 
-#include <QKeySequence>
-
 namespace {
 DeviceShell defaultShell;
 DeviceShell *installedShell = nullptr;
@@ -68,12 +66,9 @@ uchar DeviceShell::microphoneVolume()
 }
 void DeviceShell::setMicrophoneVolume(uchar) {}
 
-QString DeviceShell::registrableHotKey(const QString &keySequence)
+QString DeviceShell::hotKeyNotice(const QString &)
 {
-    const QKeySequence sequence(keySequence, QKeySequence::PortableText);
-    if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
-        return QString();
-    return sequence.toString(QKeySequence::PortableText);
+    return QString();
 }
 
 DeviceShell *DeviceShell::instance()

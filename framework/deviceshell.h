@@ -62,10 +62,9 @@ public:
     virtual void setDoubleClickSpeed(int level);
     virtual void setWheelScrollLines(int level);
 
-    // The sequence in QKeySequence::PortableText form as it would be registered as a global
-    // shortcut, or "" when it cannot be registered. The default normalises the text without
-    // registering anything.
-    virtual QString registrableHotKey(const QString &keySequence);
+    // Why a stored hot key is not registered now (another program took it before us); empty
+    // while it is registered or when it is not known.
+    virtual QString hotKeyNotice(const QString &keySequence);
     // Rebuilds the global shortcuts from every device's profile hot keys.
     virtual void registerGlobalShortcuts();
     // Removes every global shortcut, so that typing a hot key in a page switches nothing.

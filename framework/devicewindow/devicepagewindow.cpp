@@ -2,12 +2,14 @@
 
 #include "framework/deviceshell.h"
 #include "framework/devicewindow/versioncheck.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "platform/input/desktopinput.h"
 
 #include <QCursor>
 #include <QDir>
+#include <QKeySequence>
 #include <QMetaObject>
 #include <QSettings>
 
@@ -71,6 +73,37 @@ void DevicePageWindow::startPackCheck(const QString &displayName)
 {
     VersionCheck::startPackCheck(this, displayName,
                                  [this] { return qmlView->objectProperty(QString(), "version").toInt(); });
+}
+
+QString DevicePageWindow::hotKeyText(int modifiers, int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_AltGr:
+    case Qt::Key_unknown:
+    case 0:
+        return QString();
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers kept = Qt::KeyboardModifiers(modifiers)
+        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier);
+    return QKeySequence(QKeyCombination(kept, Qt::Key(key))).toString(QKeySequence::PortableText);
+}
+
+QString DevicePageWindow::hotKeyRefusal()
+{
+    return ProfileHotKey::lastRefusal();
+}
+
+QString DevicePageWindow::hotKeyNotice(QString keySequence)
+{
+    return keySequence.isEmpty() ? QString() : DeviceShell::instance()->hotKeyNotice(keySequence);
 }
 
 QPoint DevicePageWindow::getCursorPos()

@@ -86,6 +86,13 @@ public slots:
     bool updateKelm();
     QString checkFWVersion();
 
+    // The profile hot-key field: the text a key press stores (portable form, keypad keys
+    // included; "" for a modifier alone), why the last hot key set stored nothing, and why a
+    // stored one is not registered now.
+    QString hotKeyText(int modifiers, int key);
+    QString hotKeyRefusal();
+    QString hotKeyNotice(QString keySequence);
+
     // The macro editor's point picker.
     QPoint getCursorPos();
     virtual bool isMouseLButtonClickedGlobally();

@@ -9,6 +9,7 @@
 #include "platform/sound/audioplayer.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
+#include "tests/kit/shortcutscope.h"
 #include "tests/kit/testkit.h"
 
 #include <QCoreApplication>
@@ -18,14 +19,6 @@
 
 #include <functional>
 #include <memory>
-
-// Global shortcuts for the time of a test: what the hot-key check may grab.
-struct ShortcutScope
-{
-    ShortcutScope() { ShortcutBackend::setInstance(&backend); }
-    ~ShortcutScope() { ShortcutBackend::setInstance(nullptr); }
-    ScriptedShortcutBackend backend;
-};
 
 // A program folder, the simulated bus and one simulated mouse of a model with its device object.
 struct DraskRig
