@@ -5,6 +5,7 @@
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "platform/shortcut/globalshortcut.h"
 #include "platform/input/desktopinput.h"
 
 #include <QCursor>
@@ -75,8 +76,11 @@ void DevicePageWindow::startPackCheck(const QString &displayName)
                                  [this] { return qmlView->objectProperty(QString(), "version").toInt(); });
 }
 
-QString DevicePageWindow::hotKeyText(int modifiers, int key)
+QString DevicePageWindow::hotKeyText(int modifiers, int key, quint32 nativeScanCode)
 {
+    // Some keys have no name with a modifier held (Ctrl+Pause is Break): the key itself counts.
+    if ((key == 0 || key == Qt::Key_unknown) && nativeScanCode)
+        key = ShortcutBackend::instance()->keyOfScanCode(nativeScanCode);
     switch (key) {
     case Qt::Key_Control:
     case Qt::Key_Shift:

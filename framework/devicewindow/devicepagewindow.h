@@ -89,7 +89,7 @@ public slots:
     // The profile hot-key field: the text a key press stores (portable form, keypad keys
     // included; "" for a modifier alone), why the last hot key set stored nothing, and why a
     // stored one is not registered now.
-    QString hotKeyText(int modifiers, int key);
+    QString hotKeyText(int modifiers, int key, quint32 nativeScanCode = 0);
     QString hotKeyRefusal();
     QString hotKeyNotice(QString keySequence);
 

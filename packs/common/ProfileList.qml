@@ -174,7 +174,7 @@ Pane {
                 }
                 // The text the hot key is stored and registered as, in the parser's own form.
                 var t = typeof menu.host.hotKeyText === "function"
-                        ? menu.host.hotKeyText(event.modifiers, event.key)
+                        ? menu.host.hotKeyText(event.modifiers, event.key, event.nativeScanCode)
                         : menu.host.getKeyboardKeysString(event.modifiers, event.key)
                 if (t === "" || event.key === Qt.Key_Control || event.key === Qt.Key_Shift
                         || event.key === Qt.Key_Alt || event.key === Qt.Key_Meta)

@@ -261,6 +261,25 @@ void X11ShortcutBackend::release(const QKeySequence &sequence)
     }
 }
 
+int X11ShortcutBackend::keyOfScanCode(quint32 scanCode)
+{
+    if (scanCode < 8 || scanCode > 255 || !open())
+        return 0;
+    const KeySym symbol = XkbKeycodeToKeysym(display, KeyCode(scanCode), 0, 0);
+    if (symbol == NoSymbol)
+        return 0;
+    // The keys a hot key can have: the printable ones and Qt's function-key range.
+    for (int key = 0x21; key < 0x100; ++key) {
+        if (keysymOf(key) == symbol)
+            return key;
+    }
+    for (int key = Qt::Key_Escape; key < Qt::Key_Escape + 0x200; ++key) {
+        if (keysymOf(key) == symbol)
+            return key;
+    }
+    return 0;
+}
+
 void X11ShortcutBackend::readEvents()
 {
     while (XPending(display) > 0) {

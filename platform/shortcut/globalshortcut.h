@@ -25,6 +25,9 @@ public:
     virtual bool grab(const QKeySequence &sequence) = 0;
     virtual void release(const QKeySequence &sequence) = 0;
     Refusal lastRefusal() const { return refusal; }
+    // The key a scan code gives without modifiers, for a key the toolkit does not name with
+    // them held (Ctrl+Pause gives Break); 0 when unknown.
+    virtual int keyOfScanCode(quint32) { return 0; }
 
 signals:
     void activated(const QKeySequence &sequence);
@@ -105,6 +108,7 @@ public:
 
     bool grab(const QKeySequence &sequence) override;
     void release(const QKeySequence &sequence) override;
+    int keyOfScanCode(quint32 scanCode) override;
 
 private:
     struct Grab
