@@ -7,12 +7,15 @@
 #include "app/kelm.h"
 #include "app/widget.h"
 #include "devices/drask/drask.h"
-#include "devices/drask/draskprofile.h"
+#include "devices/korvoq7/korvorgbq7.h"
+#include "devices/korvorgb/korvorgb.h"
+#include "devices/tolm/tolm.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/hiddevice.h"
 #include "framework/qmlview.h"
-#include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
+#include "sim/simcatalogue.h"
+#include "sim/simdevice.h"
 #include "tests/kit/testkit.h"
 
 #include <QGuiApplication>
@@ -40,6 +43,34 @@ namespace {
 
 using KeySyms = QList<unsigned long>;
 
+// The families whose profiles have hot keys: a simulated device and its window's pack.
+struct Family
+{
+    const char *name;
+    quint16 productId;
+    const char *pack;
+};
+constexpr Family Families[] = {
+    {"Drask", 0xB401, "drask.qrs"},
+    {"Tolm", 0xB409, "tolm.qrs"},
+    {"Korvo R7 RGB", 0xB50A, "korvoRGB.qrs"},
+    {"Korvo Q7 RGB", 0xB50D, "KorvoQ7.qrs"},
+};
+
+// The device's current profile, whichever family it is.
+int currentProfile(HIDDevice *device)
+{
+    if (auto *d = qobject_cast<Drask *>(device))
+        return d->currentProfileIndex();
+    if (auto *d = qobject_cast<Tolm *>(device))
+        return d->currentProfileIndex();
+    if (auto *d = qobject_cast<KorvoRGB *>(device))
+        return d->currentProfileIndex();
+    if (auto *d = qobject_cast<KorvoRGBQ7 *>(device))
+        return d->currentProfileIndex();
+    return -1;
+}
+
 // Presses the keys in order and lets them go in reverse order.
 void press(Display *x, const KeySyms &keys)
 {
@@ -60,10 +91,10 @@ public:
 
 private slots:
     void initTestCase();
-    void init();
     void cleanup();
     void pressedCombinationIsStoredRegisteredAndSwitches_data();
     void pressedCombinationIsStoredRegisteredAndSwitches();
+    void combinationAnotherClientHoldsIsRefused_data();
     void combinationAnotherClientHoldsIsRefused();
 
 private:
@@ -72,14 +103,17 @@ private:
         return qobject_cast<QQuickItem *>(window->view()->findObject(QLatin1String(name)));
     }
     bool focusField();
+    void open(const Family &family);
+    QString storedHotKey(int profile);
 
     Display *x = nullptr;
     std::unique_ptr<TempProgramFolder> folder;
     std::unique_ptr<SimBusScope> scope;
-    std::unique_ptr<SimDrask> mouse;
+    std::unique_ptr<SimDevice> sim;
     std::unique_ptr<Widget> widget;
     DevicePageWindow *window = nullptr;
-    Drask *device = nullptr;
+    HIDDevice *device = nullptr;
+    int did = -1;
 };
 
 void TestHotKeyField::initMain()
@@ -122,32 +156,42 @@ void TestHotKeyField::initTestCase()
     registerDeviceFamilies();
 }
 
-void TestHotKeyField::init()
+void TestHotKeyField::open(const Family &family)
 {
     folder = std::make_unique<TempProgramFolder>();
-    QVERIFY(folder->copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}));
+    QVERIFY(folder->copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", family.pack}));
     scope = std::make_unique<SimBusScope>();
-    mouse = std::make_unique<SimDrask>(0xB401);
-    scope->bus().plug(mouse.get());
+    sim = SimCatalogue::make(family.productId);
+    QVERIFY(sim);
+    scope->bus().plug(sim.get());
     widget = std::make_unique<Widget>();
     QVERIFY(QTest::qWaitFor([&] { return !widget->foundDevices.isEmpty(); }, 10000));
-    widget->settingsWindow->showDevice(3, widget->foundDevices.first().hidPath);
-    window = qobject_cast<DevicePageWindow *>(widget->settingsWindow->deviceWindow(3));
+    did = widget->foundDevices.first().did;
+    widget->settingsWindow->showDevice(did, widget->foundDevices.first().hidPath);
+    window = qobject_cast<DevicePageWindow *>(widget->settingsWindow->deviceWindow(did));
     QVERIFY(window);
-    device = qobject_cast<Drask *>(HIDDevice::cachedDevices().value(3));
+    device = HIDDevice::cachedDevices().value(did);
     QVERIFY(device);
     QVERIFY(QTest::qWaitForWindowExposed(window->window()));
     QTRY_VERIFY(item("tfHotKey") && item("tfHotKey")->isVisible());
+    QTRY_COMPARE(item("menu")->property("currentProfile").toInt(), currentProfile(device));
+}
+
+QString TestHotKeyField::storedHotKey(int profile)
+{
+    QString key;
+    QMetaObject::invokeMethod(window, "getProfileHotKey", Q_RETURN_ARG(QString, key), Q_ARG(int, profile));
+    return key;
 }
 
 void TestHotKeyField::cleanup()
 {
     if (widget && widget->settingsWindow && !widget->foundDevices.isEmpty())
-        widget->settingsWindow->removeDevice(3, widget->foundDevices.first().hidPath);
+        widget->settingsWindow->removeDevice(did, widget->foundDevices.first().hidPath);
     widget.reset();
-    if (mouse)
-        scope->bus().unplug(mouse.get());
-    mouse.reset();
+    if (sim)
+        scope->bus().unplug(sim.get());
+    sim.reset();
     scope.reset();
     folder.reset();
     window = nullptr;
@@ -169,45 +213,73 @@ bool TestHotKeyField::focusField()
 
 void TestHotKeyField::pressedCombinationIsStoredRegisteredAndSwitches_data()
 {
+    QTest::addColumn<int>("family");
     QTest::addColumn<KeySyms>("keys");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("Win+A") << KeySyms{XK_Super_L, XK_a} << "Meta+A";
-    QTest::newRow("Ctrl+Backspace") << KeySyms{XK_Control_L, XK_BackSpace} << "Ctrl+Backspace";
-    QTest::newRow("Ctrl+Pause") << KeySyms{XK_Control_L, XK_Pause} << "Ctrl+Pause";
-    QTest::newRow("Ctrl+Backslash") << KeySyms{XK_Control_L, XK_backslash} << "Ctrl+\\";
-    QTest::newRow("Ctrl+Keypad 1") << KeySyms{XK_Control_L, XK_KP_1} << "Ctrl+Num+End";
-    QTest::newRow("Ctrl+Print") << KeySyms{XK_Control_L, XK_Print} << "Ctrl+Print";
-    QTest::newRow("Ctrl+Alt+1") << KeySyms{XK_Control_L, XK_Alt_L, XK_1} << "Ctrl+Alt+1";
-    QTest::newRow("Ctrl+F5") << KeySyms{XK_Control_L, XK_F5} << "Ctrl+F5";
+    struct Combination
+    {
+        const char *name;
+        KeySyms keys;
+        const char *stored;
+    };
+    const Combination combinations[] = {
+        {"Win+A", {XK_Super_L, XK_a}, "Meta+A"},
+        {"Ctrl+Backspace", {XK_Control_L, XK_BackSpace}, "Ctrl+Backspace"},
+        {"Ctrl+Pause", {XK_Control_L, XK_Pause}, "Ctrl+Pause"},
+        {"Ctrl+Backslash", {XK_Control_L, XK_backslash}, "Ctrl+\\"},
+        // Num Lock is off on the server: the keypad's 1 is its End.
+        {"Ctrl+Keypad 1", {XK_Control_L, XK_KP_1}, "Ctrl+Num+End"},
+        {"Ctrl+Print", {XK_Control_L, XK_Print}, "Ctrl+Print"},
+        {"Ctrl+Alt+1", {XK_Control_L, XK_Alt_L, XK_1}, "Ctrl+Alt+1"},
+        {"Ctrl+F5", {XK_Control_L, XK_F5}, "Ctrl+F5"},
+    };
+    for (int f = 0; f < int(std::size(Families)); ++f) {
+        for (const Combination &c : combinations)
+            QTest::addRow("%s: %s", Families[f].name, c.name) << f << c.keys << QString::fromLatin1(c.stored);
+    }
 }
 
 void TestHotKeyField::pressedCombinationIsStoredRegisteredAndSwitches()
 {
+    QFETCH(int, family);
     QFETCH(KeySyms, keys);
     QFETCH(QString, stored);
-    QCOMPARE(int(device->currentProfileIndex()), 0);
+    open(Families[family]);
+    const int profile = currentProfile(device);
+    QVERIFY(profile >= 0);
     QVERIFY(focusField());
     press(x, keys);
-    QTRY_COMPARE(device->profiles().at(0)->hotKey(), stored);
+    QTRY_COMPARE(storedHotKey(profile), stored);
     QCOMPARE(item("tfHotKey")->property("text").toString(), stored);
     QCOMPARE(item("txtHotKeyMessage")->isVisible(), false);
 
     // Leaving the field registers the profiles' hot keys again.
     item("tfProfileName")->forceActiveFocus();
-    QVERIFY(QMetaObject::invokeMethod(window, "setCurrentProfile", Q_ARG(int, 1)));
-    QTRY_COMPARE(int(device->currentProfileIndex()), 1);
+    const int other = profile == 0 ? 1 : 0;
+    QVERIFY(QMetaObject::invokeMethod(window, "setCurrentProfile", Q_ARG(int, other)));
+    QTRY_COMPARE(currentProfile(device), other);
     // Typed anywhere on the desktop, the combination switches back to its profile.
     XSetInputFocus(x, DefaultRootWindow(x), RevertToParent, CurrentTime);
     XSync(x, 0);
     press(x, keys);
-    QTRY_COMPARE(int(device->currentProfileIndex()), 0);
+    QTRY_COMPARE(currentProfile(device), profile);
+}
+
+void TestHotKeyField::combinationAnotherClientHoldsIsRefused_data()
+{
+    QTest::addColumn<int>("family");
+    for (int f = 0; f < int(std::size(Families)); ++f)
+        QTest::newRow(Families[f].name) << f;
 }
 
 void TestHotKeyField::combinationAnotherClientHoldsIsRefused()
 {
+    QFETCH(int, family);
+    open(Families[family]);
+    const int profile = currentProfile(device);
     // The profile has a hot key already.
     QString kept;
-    QVERIFY(QMetaObject::invokeMethod(window, "setProfileHotKey", Q_RETURN_ARG(QString, kept), Q_ARG(int, 0),
+    QVERIFY(QMetaObject::invokeMethod(window, "setProfileHotKey", Q_RETURN_ARG(QString, kept), Q_ARG(int, profile),
                                       Q_ARG(QString, QStringLiteral("Ctrl+F7"))));
     QCOMPARE(kept, QStringLiteral("Ctrl+F7"));
     // Another client holds Ctrl+F6 on the desktop. Its presses go to that client, so the page's
@@ -228,7 +300,7 @@ void TestHotKeyField::combinationAnotherClientHoldsIsRefused()
     QVERIFY2(message.startsWith(QLatin1String("This hot key is already used or cannot be registered.")),
              qPrintable(message));
     QVERIFY2(message.contains(QLatin1String("Another program holds Ctrl+F6")), qPrintable(message));
-    QCOMPARE(device->profiles().at(0)->hotKey(), QStringLiteral("Ctrl+F7"));
+    QCOMPARE(storedHotKey(profile), QStringLiteral("Ctrl+F7"));
     QCOMPARE(item("tfHotKey")->property("text").toString(), QStringLiteral("Ctrl+F7"));
 }
 
