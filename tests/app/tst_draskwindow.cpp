@@ -10,6 +10,7 @@
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
 #include "tests/app/testhttpserver.h"
+#include "tests/headset/logcatcher.h"
 #include "tests/kit/testkit.h"
 
 #include <QFile>
@@ -18,41 +19,34 @@
 
 namespace {
 
-// Counts the failed downloads the log reports, by the address's file name.
-class FailedDownloads
+// A program folder with the Drask packs and one simulated mouse on the bus, its family known.
+struct DraskOnTheBus
 {
-public:
-    FailedDownloads()
+    DraskOnTheBus()
     {
-        current = this;
-        previous = qInstallMessageHandler(&FailedDownloads::handle);
+        ready = folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"});
+        scope.bus().plug(&mouse);
+        registerDeviceFamilies();
     }
-    ~FailedDownloads()
+    ~DraskOnTheBus()
     {
-        qInstallMessageHandler(previous);
-        current = nullptr;
+        scope.bus().unplug(&mouse);
+        HIDDevice::unregisterFamily(DeviceFamily::Drask);
     }
-    int count(const QString &file) const
-    {
-        int n = 0;
-        for (const QString &line : lines)
-            n += line.contains(file) ? 1 : 0;
-        return n;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        if (current && context.category && QByteArray(context.category) == "kelm.download"
-            && text.contains(QLatin1String("failed")))
-            current->lines.append(text);
-        if (current && current->previous)
-            current->previous(type, context, text);
-    }
-    static inline FailedDownloads *current = nullptr;
-    QtMessageHandler previous = nullptr;
-    QStringList lines;
+    TempProgramFolder folder;
+    SimBusScope scope;
+    SimDrask mouse{0xB401};
+    bool ready = false;
 };
+
+// The failed downloads the log reports for a file name.
+int failedDownloads(const LogCatcher &log, const char *file)
+{
+    int n = 0;
+    for (const QString &line : log.lines)
+        n += line.contains(QLatin1String(file)) && line.contains(QLatin1String("failed")) ? 1 : 0;
+    return n;
+}
 
 } // namespace
 
@@ -68,12 +62,9 @@ private slots:
 
 void TestDraskWindow::deviceListOpensTheDraskWindow()
 {
-    TempProgramFolder folder;
-    QVERIFY(folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}));
-    SimBusScope scope;
-    SimDrask mouse(0xB401);
-    scope.bus().plug(&mouse);
-    registerDeviceFamilies();
+    DraskOnTheBus bus;
+    QVERIFY(bus.ready);
+    SimDrask &mouse = bus.mouse;
     {
         Widget w;
         QVERIFY(QTest::qWaitFor([&] { return !w.foundDevices.isEmpty(); }, 10000));
@@ -101,8 +92,6 @@ void TestDraskWindow::deviceListOpensTheDraskWindow()
         QVERIFY(!w.settingsWindow->deviceWindow(3));
         QCOMPARE(device->deviceWindow(), nullptr);
     }
-    scope.bus().unplug(&mouse);
-    HIDDevice::unregisterFamily(DeviceFamily::Drask);
 }
 
 void TestDraskWindow::versionChecksEndWithoutAnAnswer_data()
@@ -126,8 +115,8 @@ void TestDraskWindow::versionChecksEndWithoutAnAnswer()
     QFETCH(bool, host);
     QFETCH(QByteArray, firmwareList);
     QFETCH(QByteArray, packList);
-    TempProgramFolder folder;
-    QVERIFY(folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}));
+    DraskOnTheBus bus;
+    QVERIFY(bus.ready);
     TestHttpServer server;
     if (!firmwareList.isEmpty())
         server.serve("/fw/fw.qs", firmwareList);
@@ -139,11 +128,7 @@ void TestDraskWindow::versionChecksEndWithoutAnAnswer()
         settings->setValue(QStringLiteral("Download/urlFW"), server.base() + QStringLiteral("/fw/"));
         settings->sync();
     }
-    FailedDownloads failed;
-    SimBusScope scope;
-    SimDrask mouse(0xB401);
-    scope.bus().plug(&mouse);
-    registerDeviceFamilies();
+    const LogCatcher failed("kelm.download");
     {
         Widget w;
         QVERIFY(QTest::qWaitFor([&] { return !w.foundDevices.isEmpty(); }, 10000));
@@ -161,7 +146,7 @@ void TestDraskWindow::versionChecksEndWithoutAnAnswer()
         // Given time for a good many 50 ms polls, nothing more is asked.
         QTest::qWait(600);
         const auto requests = [&](const char *path, const char *file) {
-            return host ? server.count(path) : failed.count(QLatin1String(file));
+            return host ? server.count(path) : failedDownloads(failed, file);
         };
         const int firmwareRequests = requests("/fw/fw.qs", "fw.qs");
         const int packRequests = requests("/win/lib.qs", "lib.qs");
@@ -176,8 +161,6 @@ void TestDraskWindow::versionChecksEndWithoutAnAnswer()
         QCOMPARE(requests("/win/lib.qs", "lib.qs"), packRequests + 1);
         w.settingsWindow->removeDevice(3, w.foundDevices.first().hidPath);
     }
-    scope.bus().unplug(&mouse);
-    HIDDevice::unregisterFamily(DeviceFamily::Drask);
 }
 
 QTEST_MAIN(TestDraskWindow)
