@@ -16,6 +16,11 @@ QString KelmHeadsetHost::takeFirmwareVersion(int deviceType)
     return settingsWindow->takeFirmwareVersion(deviceType);
 }
 
+QString KelmHeadsetHost::firmwareCheckEnd(int deviceType)
+{
+    return settingsWindow->firmwareCheckEnd(deviceType);
+}
+
 void KelmHeadsetHost::downloadFirmware(int deviceType)
 {
     settingsWindow->downloadFirmware(deviceType);

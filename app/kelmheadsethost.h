@@ -13,6 +13,7 @@ public:
 
     QString kelmPath() override;
     QString takeFirmwareVersion(int deviceType) override;
+    QString firmwareCheckEnd(int deviceType) override;
     void downloadFirmware(int deviceType) override;
     void closeDevice(int did) override;
     int showMsg(int type, const QString &text, const QString &button0, const QString &button1,

@@ -71,8 +71,14 @@ void CM108B::slot_Online_Load_Update()
         settingsWindow->downloadFirmware(driverDownloadType);
         return;
     }
-    if (!settingsWindow->takeFirmwareVersion(driverDownloadType).isEmpty())
+    if (!settingsWindow->takeFirmwareVersion(driverDownloadType).isEmpty()) {
         driverVersionKnown = true;
+    } else if (const QString why = settingsWindow->firmwareCheckEnd(driverDownloadType); !why.isEmpty()) {
+        // Asked for by the user: the answer that no kit will come is theirs too.
+        settingsWindow->showMsg(messageBoxType, tr("The driver kit cannot be downloaded. %1").arg(why), QString(),
+                                QString(), QString());
+        return;
+    }
     QTimer::singleShot(versionPollMs, this, &CM108B::slot_Online_Load_Update);
 }
 

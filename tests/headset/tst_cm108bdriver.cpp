@@ -132,6 +132,7 @@ private slots:
     void usbAudioDriver();
     void driverStoreSetting();
     void versionPollThenDownload();
+    void versionListThatFailedEndsThePoll();
     void installerStartsFromKitFolder();
     void installerMissingOrRefused();
     void installerLookedAtUntilItEnds();
@@ -284,6 +285,28 @@ void TestCm108bDriver::versionPollThenDownload()
     // The version stays known: a later request downloads at its first tick.
     rig.chip->slot_Online_Load_Update();
     QCOMPARE(rig.host.downloads, (QList<int>{28, 28}));
+}
+
+void TestCm108bDriver::versionListThatFailedEndsThePoll()
+{
+    struct OfflineHost : FakeHost
+    {
+        QString firmwareCheckEnd(int) override { return QStringLiteral("The download host was not reached."); }
+    };
+    DriverRig rig;
+    OfflineHost host;
+    host.folder = rig.dir.path();
+    rig.chip->setSettingsWindow(&host);
+    rig.chip->slot_Online_Load_Update();
+    QCOMPARE(host.versionAsks, QList<int>{28});
+    QCOMPARE(host.boxes.size(), 1);
+    QCOMPARE(host.boxes.at(0).text,
+             QStringLiteral("The driver kit cannot be downloaded. The download host was not reached."));
+    // Nothing was scheduled again.
+    QTest::qWait(700);
+    QCOMPARE(host.versionAsks.size(), 1);
+    QVERIFY(host.downloads.isEmpty());
+    rig.chip->setSettingsWindow(&rig.host);
 }
 
 void TestCm108bDriver::installerStartsFromKitFolder()
