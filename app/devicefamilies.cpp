@@ -5,12 +5,64 @@
 #include "devices/korvoq7/korvorgbq7.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
+#include "framework/hiddevice.h"
+
+namespace {
+
+// Device ids of the families whose device classes are not built yet: the class table knows
+// them (they give no object until a constructor registers), and their rows move into the
+// family's model table when it is built.
+void registerPendingFamilies()
+{
+    using F = DeviceFamily;
+    HIDDevice::registerClassRows(F::TolmLite, {{18, F::TolmLite, 0x0C457603}});
+    HIDDevice::registerClassRows(F::QuarilLite, {{21, F::QuarilLite, 0x1B80B4F8},
+                                                 {22, F::QuarilLite, 0x1B80B4F9},
+                                                 {23, F::QuarilLite, 0x1B80B407},
+                                                 {24, F::QuarilLite, 0x1B80B40E}});
+    HIDDevice::registerClassRows(F::VellinLite, {{26, F::VellinLite, 0xB40F}});
+    HIDDevice::registerClassRows(F::QuarilR7RGB, {{29, F::QuarilR7RGB, 0x1B80B506},
+                                                  {37, F::QuarilR7RGB, 0x1B80B510}});
+    HIDDevice::registerClassRows(F::QuarilN5, {{31, F::QuarilN5, 0x1B80B507},
+                                               {32, F::QuarilN5, 0x1B80B508},
+                                               {34, F::QuarilN5, 0x1B80B50E},
+                                               {35, F::QuarilN5, 0x1B80B50F}});
+}
+
+} // namespace
+
+void registerDeviceClassRows()
+{
+    registerPendingFamilies();
+    registerDraskClassRows();
+    registerTolmClassRows();
+    registerKorvoRGBClassRows();
+    registerKorvoRGBQ7ClassRows();
+    registerQuarilRGBClassRows();
+}
 
 void registerDeviceFamilies()
 {
+    registerPendingFamilies();
     registerDraskFamily();
     registerTolmFamily();
     registerKorvoRGBFamily();
     registerKorvoRGBQ7Family();
     registerQuarilRGBFamily();
+}
+
+QMap<int, FamilyModel> familyModels()
+{
+    QMap<int, FamilyModel> models;
+    for (const DraskModels::Model &m : DraskModels::all())
+        models.insert(m.deviceId, {m.productId, DraskModels::text(m.displayName)});
+    for (const TolmModel &m : tolmModels())
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
+    for (const KorvoRGBModel &m : KorvoRGBModels)
+        models.insert(m.deviceId, {m.productId, korvoText(m.displayName)});
+    for (const KorvoQ7Model &m : KorvoQ7Models)
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.tableName)});
+    for (const QuarilRGBModel &m : QuarilRGBModels)
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.modelName)});
+    return models;
 }

@@ -1,4 +1,19 @@
 #pragma once
 
-// Registers every device family built into the program with the device factory.
+#include <QMap>
+#include <QString>
+
+// Registers every device family built into the program with the device factory: its rows of
+// the class table and its constructor.
 void registerDeviceFamilies();
+// Their rows of the class table alone, for a shell whose devices are stand-ins.
+void registerDeviceClassRows();
+
+// A model of a built family as its model table gives it.
+struct FamilyModel
+{
+    quint16 productId;
+    QString name; // what devices.ini and the driver offer call it
+};
+// The models of the built families, by device id.
+QMap<int, FamilyModel> familyModels();

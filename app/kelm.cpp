@@ -1,11 +1,11 @@
 #include "app/kelm.h"
 
+#include "app/devicefamilies.h"
 #include "app/kelmheadsethost.h"
 #include "app/hintfile.h"
 #include "app/msgbox.h"
 #include "app/osd.h"
 #include "app/widget.h"
-#include "devices/drask/draskmodels.h"
 #include "framework/folderlisting.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
@@ -45,28 +45,23 @@ const char *const speakerNames[] = {"VSpeakerL",  "VSpeakerR",  "VSpeakerC",  "V
 constexpr int cm108ahSpeakerOrder[] = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr int cm108bSpeakerOrder[] = {0, 2, 1, 7, 6, 3, 5, 4};
 
-QString offerModelName(quint16 pid)
+QString offerModelName(const QList<DeviceTableEntry> &table, quint16 pid)
 {
-    static const QMap<quint16, QString> names = [] {
-        QMap<quint16, QString> map;
-        for (const DraskModels::Model &m : DraskModels::all())
-            map.insert(m.productId, DraskModels::text(m.displayName));
-        // Inserted after the mice: 0xB407 is also a keyboard's id, and its offer names the keyboard.
-        const QMap<quint16, const char *> others = {
-            {0x7603, "TOLM Essential"}, {0xB400, "KORVO"},        {0xB402, "QUARIL"},
-            {0xB403, "QUARIL"},         {0xB407, "QUARIL Lite"},  {0xB40E, "QUARIL Lite"},
-            {0xB409, "TOLM"},           {0xB410, "TOLM"},         {0xB40F, "VELLIN Lite"},
-            {0xB4F8, "Vorpex KAV"},     {0xB4F9, "Vorpex KAV"},   {0xB4FB, "MAVIK Elite"},
-            {0xB4FC, "MAVIK W8"},       {0xB4FD, "LUNET"},        {0xB4FE, "MAVIK"},
-            {0xB4FF, "FERROW"},         {0xB500, "QUARIL RGB"},   {0xB506, "QUARIL R7 RGB"},
-            {0xB507, "QUARIL Q7|N5"},   {0xB508, "QUARIL Q7|N5"}, {0xB50A, "Korvo R7 RGB"},
-            {0xB50B, "LUNET Q7"},       {0xB50D, "Korvo Q7"},     {0xB50E, "QUARIL Vorpex KAV"},
-            {0xB50F, "QUARIL Vorpex KAV"}, {0xB510, "QUARIL Vorpex KAV 2 RGB"},
-        };
-        for (auto it = others.begin(); it != others.end(); ++it)
-            map.insert(it.key(), QString::fromLatin1(it.value()));
-        return map;
-    }();
+    // The built families' model tables name their models, the device table the others.
+    QMap<quint16, QString> names;
+    const QMap<int, FamilyModel> models = familyModels();
+    for (const FamilyModel &m : models)
+        names.insert(m.productId, m.name);
+    // Rows are read after the mice: the Celdor laser's product id is also a Quaril Lite's, and
+    // its offer names the keyboard. The basic pack's row shares a mouse's id, and the CM108B row
+    // names a chip.
+    for (int id = 0; id < table.size(); ++id) {
+        const DeviceTableEntry &row = table.at(id);
+        if (models.contains(id) || row.modelName.isEmpty() || row.lib == QLatin1String("basic.qrs")
+            || row.lib == QLatin1String("cm108b"))
+            continue;
+        names.insert(row.pid, row.modelName);
+    }
     return names.value(pid);
 }
 
@@ -421,7 +416,7 @@ void KELM::offerLibrary(int did)
             offered[row] = true;
     }
     const DeviceTableEntry &row = mainWindow->deviceTable.at(did);
-    const QString model = offerModelName(row.pid);
+    const QString model = offerModelName(mainWindow->deviceTable, row.pid);
     if (!model.isEmpty())
         lastOfferModel = model;
     const int answer = messageBox->showMsg(6, tr("%1 is detected, do you want to download drivers?").arg(lastOfferModel),

@@ -471,11 +471,25 @@ void KELM::downloadFirmware(int deviceType)
         reply = get(address);
         firmwareReplies.insert(reply, QLatin1String(updaterArchiveName));
     } else {
-        if (firmwareRequests.contains(deviceType) || deviceType < 0 || deviceType >= firmwareFiles.size())
+        if (firmwareRequests.contains(deviceType))
             return;
-        const QString name = firmwareFiles.at(deviceType);
+        const QString name =
+            deviceType >= 0 && deviceType < firmwareFiles.size() ? firmwareFiles.at(deviceType) : QString();
+        // The user asked for it: an update that cannot begin says why.
+        if (name.isEmpty()) {
+            const bool fetching = firmwareListReply && !firmwareListReply->failed();
+            messageBox->showMsg(
+                6,
+                fetching ? tr("The list of firmware versions is still being downloaded. Please try again in a moment.")
+                         : tr("No firmware for this device could be found: the list of firmware versions was not "
+                              "downloaded or names none for it. Please check the network connection and try again."),
+                QString(), QString(), QString(), 0);
+            return;
+        }
         if (!Archive::isConfinedName(name)) {
             qCWarning(lcUpdates) << "refusing firmware file name" << name;
+            messageBox->showMsg(6, tr("The firmware file name %1 of the list of firmware versions was refused.").arg(name),
+                                QString(), QString(), QString(), 0);
             return;
         }
         reply = get(firmwareBaseAddress() + name);

@@ -4,6 +4,7 @@
 #include "tests/devices/drask/draskrig.h"
 
 #include "devices/drask/draskui.h"
+#include "devices/drask/draskmodels.h"
 #include "framework/macrodrask.h"
 #include "framework/macroquarilrgb.h"
 
@@ -66,11 +67,11 @@ void BenchMicro::draskMacroBlock()
 {
     const QByteArray block = fullBlock(256, hexBytes("01 06 81 06"));
     const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
-    Macro::Drask check(QStringLiteral("1.00"), 0xB401, 0);
+    Macro::Drask check(DraskModels::moveForms(0xB401, QStringLiteral("1.00")), 0);
     check.parse(bytes, uint(block.size()));
     QVERIFY(check.toStringList().size() > 100);
     QBENCHMARK {
-        Macro::Drask macro(QStringLiteral("1.00"), 0xB401, 0);
+        Macro::Drask macro(DraskModels::moveForms(0xB401, QStringLiteral("1.00")), 0);
         macro.parse(bytes, uint(block.size()));
         uint length = 256;
         const uchar *out = macro.output(&length);

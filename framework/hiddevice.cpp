@@ -1,8 +1,5 @@
 #include "framework/hiddevice.h"
 
-#include "devices/drask/draskmodels.h"
-#include "devices/korvorgb/korvorgbmodels.h"
-
 #include <algorithm>
 
 #include <QMap>
@@ -19,6 +16,12 @@ QMap<DeviceFamily, HIDDevice::Constructor> &constructors()
 {
     static QMap<DeviceFamily, HIDDevice::Constructor> map;
     return map;
+}
+
+QList<HIDDevice::ClassEntry> &classRows()
+{
+    static QList<HIDDevice::ClassEntry> rows;
+    return rows;
 }
 
 KeyPollingControl *pollingControl = nullptr;
@@ -45,27 +48,20 @@ void HIDDevice::stopRecording()
 
 const QList<HIDDevice::ClassEntry> &HIDDevice::classTable()
 {
-    using F = DeviceFamily;
-    static const QList<ClassEntry> table = [] {
-        // Families with a model table bring their own rows.
-        QList<ClassEntry> rows;
-        for (const DraskModels::Model &m : DraskModels::all())
-            rows.append({m.deviceId, F::Drask, m.productId});
-        for (const KorvoRGBModel &m : KorvoRGBModels)
-            rows.append({m.deviceId, F::KorvoRGB, m.productId});
-        rows += {
-            {18, F::TolmLite, 0x0C457603},  {19, F::Tolm, 0x1B80B409},       {20, F::Tolm, 0x1B80B410},
-            {21, F::QuarilLite, 0x1B80B4F8}, {22, F::QuarilLite, 0x1B80B4F9}, {23, F::QuarilLite, 0x1B80B407},
-            {24, F::QuarilLite, 0x1B80B40E}, {26, F::VellinLite, 0xB40F},     {27, F::QuarilRGB, 0x1B80B500},
-            {29, F::QuarilR7RGB, 0x1B80B506}, {31, F::QuarilN5, 0x1B80B507},  {32, F::QuarilN5, 0x1B80B508},
-            {34, F::QuarilN5, 0x1B80B50E},   {35, F::QuarilN5, 0x1B80B50F},
-            {36, F::KorvoRGBQ7, 0xB50D},     {37, F::QuarilR7RGB, 0x1B80B510},
-        };
-        std::sort(rows.begin(), rows.end(),
-                  [](const ClassEntry &a, const ClassEntry &b) { return a.deviceId < b.deviceId; });
-        return rows;
-    }();
-    return table;
+    return classRows();
+}
+
+void HIDDevice::registerClassRows(DeviceFamily family, const QList<ClassEntry> &rows)
+{
+    QList<ClassEntry> &table = classRows();
+    table.erase(std::remove_if(table.begin(), table.end(), [family](const ClassEntry &e) { return e.family == family; }),
+                table.end());
+    for (ClassEntry row : rows) {
+        row.family = family;
+        table.append(row);
+    }
+    std::stable_sort(table.begin(), table.end(),
+                     [](const ClassEntry &a, const ClassEntry &b) { return a.deviceId < b.deviceId; });
 }
 
 int HIDDevice::deviceIdOf(DeviceFamily family, quint32 argument)

@@ -83,8 +83,20 @@ public:
         DeviceFamily family;
         quint32 argument; // product id for mice, vendor << 16 | product for keyboards
     };
-    // Every device id that has a device class.
+    // Every device id that has a device class: the rows the families registered, by device id.
     static const QList<ClassEntry> &classTable();
+    // A family's rows of the class table, read from its model table where the program
+    // assembles its families; they replace the rows the family registered before.
+    static void registerClassRows(DeviceFamily family, const QList<ClassEntry> &rows);
+    // The rows of a model table: each model's device id and the argument its row gives.
+    template<typename Models, typename Argument>
+    static void registerClassRows(DeviceFamily family, const Models &models, Argument argumentOf)
+    {
+        QList<ClassEntry> rows;
+        for (const auto &model : models)
+            rows.append({model.deviceId, family, quint32(argumentOf(model))});
+        registerClassRows(family, rows);
+    }
     // The device id of a family's constructor argument (the table read backwards), or -1.
     static int deviceIdOf(DeviceFamily family, quint32 argument);
 

@@ -115,68 +115,6 @@ int readSigned16(const uchar *p)
     return qint16(quint16(p[0] << 8 | p[1]));
 }
 
-// How a model writes cursor moves.
-enum class AbsoluteForm { Pair, OriginFD, OriginFE };
-enum class RelativeForm { Pair, StepsFC, StepsFD };
-struct MoveForms
-{
-    AbsoluteForm absolute;
-    RelativeForm relative;
-};
-
-bool isGroupAOriginal(ushort productId)
-{
-    return productId == 0xB401 || productId == 0xB404 || productId == 0xB405;
-}
-
-MoveForms moveForms(const QString &firmware, ushort productId)
-{
-    auto fw = [&firmware](std::initializer_list<const char *> versions) {
-        for (const char *v : versions) {
-            if (firmware == QLatin1String(v))
-                return true;
-        }
-        return false;
-    };
-    switch (productId) {
-    case 0xB40A:
-    case 0xB40C:
-        return { AbsoluteForm::OriginFD, RelativeForm::StepsFC };
-    case 0xB401:
-    case 0xB404:
-    case 0xB405:
-        if (fw({ "2.03" }))
-            return { AbsoluteForm::Pair, RelativeForm::Pair };
-        if (fw({ "2.04", "2.05" }))
-            return { AbsoluteForm::Pair, RelativeForm::StepsFC };
-        return { AbsoluteForm::OriginFD, RelativeForm::StepsFC };
-    case 0xB40B:
-    case 0xB40D:
-        return { AbsoluteForm::OriginFE, RelativeForm::StepsFD };
-    case 0xB406:
-        if (fw({ "1.00", "1.01", "1.02" }))
-            return { AbsoluteForm::Pair, RelativeForm::StepsFD };
-        return { AbsoluteForm::OriginFE, RelativeForm::StepsFD };
-    case 0xB408:
-        if (fw({ "1.00", "1.01" }))
-            return { AbsoluteForm::Pair, RelativeForm::StepsFD };
-        return { AbsoluteForm::OriginFE, RelativeForm::StepsFD };
-    case 0xB407:
-        return { AbsoluteForm::Pair, RelativeForm::StepsFD };
-    default:
-        return { AbsoluteForm::Pair, RelativeForm::StepsFC };
-    }
-}
-
-// Whether 0xFD is the origin marker rather than a step on this model.
-bool fdIsOrigin(const QString &firmware, ushort productId)
-{
-    if (productId == 0xB40A || productId == 0xB40C)
-        return true;
-    return isGroupAOriginal(productId) && firmware != QLatin1String("2.03")
-            && firmware != QLatin1String("2.04") && firmware != QLatin1String("2.05");
-}
-
 // A coordinate and the relative flag in two bytes: v = 2c + f, the low byte v's lowest eight
 // bits, the high byte the next seven above a constant 1.
 void appendPairValue(QByteArray &b, int c, bool relative)
@@ -342,8 +280,7 @@ uint draskMacroLength(const uchar *records, uint count)
     return count + 2;
 }
 
-DraskFactory::DraskFactory(const QString &firmwareVersion, ushort productId, QObject *parent)
-    : CmdFactory(parent), firmwareVersion(firmwareVersion), productId(productId)
+DraskFactory::DraskFactory(DraskMoveForms moves, QObject *parent) : CmdFactory(parent), moves(moves)
 {
 }
 
@@ -354,7 +291,7 @@ Cmd *DraskFactory::newSleep(int ms)
 
 Cmd *DraskFactory::newMouseMove(int x, int y, bool relative)
 {
-    return new DraskMouseMove(x, y, relative, firmwareVersion, productId);
+    return new DraskMouseMove(x, y, relative, moves);
 }
 
 Cmd *DraskFactory::newSend(QString keyName, int mode, int modifiers)
@@ -379,18 +316,17 @@ const uchar *DraskSleep::output(int *length)
     return reinterpret_cast<const uchar *>(bytes.constData());
 }
 
-DraskMouseMove::DraskMouseMove(int x, int y, bool relative, const QString &firmwareVersion,
-                               ushort productId, QObject *parent)
-    : CmdMouseMove(x, y, relative, parent), firmwareVersion(firmwareVersion), productId(productId)
+DraskMouseMove::DraskMouseMove(int x, int y, bool relative, DraskMoveForms moves, QObject *parent)
+    : CmdMouseMove(x, y, relative, parent), moves(moves)
 {
 }
 
 const uchar *DraskMouseMove::output(int *length)
 {
-    const MoveForms forms = moveForms(firmwareVersion, productId);
+    const DraskMoveForms &forms = moves;
     bytes.clear();
-    const bool pair = relative ? forms.relative == RelativeForm::Pair
-                               : forms.absolute == AbsoluteForm::Pair;
+    const bool pair = relative ? forms.relative == DraskRelativeMove::Pair
+                               : forms.absolute == DraskAbsoluteMove::Pair;
     if (pair) {
         bytes.append(char(PairFlags)).append(char(DraskPairX));
         appendPairValue(bytes, x, relative);
@@ -399,8 +335,8 @@ const uchar *DraskMouseMove::output(int *length)
     } else {
         uchar stepKind = DraskStepFC;
         if (relative) {
-            stepKind = forms.relative == RelativeForm::StepsFD ? DraskStepFD : DraskStepFC;
-        } else if (forms.absolute == AbsoluteForm::OriginFD) {
+            stepKind = forms.relative == DraskRelativeMove::StepsFD ? DraskStepFD : DraskStepFC;
+        } else if (forms.absolute == DraskAbsoluteMove::OriginFD) {
             bytes += originMarker(DraskStepFD);
             stepKind = DraskStepFC;
         } else {
@@ -430,10 +366,10 @@ const uchar *DraskSend::output(int *length)
     return reinterpret_cast<const uchar *>(bytes.constData());
 }
 
-Drask::Drask(const QString &firmwareVersion, ushort productId, int repeatCount, QObject *parent)
+Drask::Drask(DraskMoveForms moves, int repeatCount, QObject *parent)
     : Cmds(parent),
       repeatCount(uint(repeatCount) > 0xFFFFu ? 0xFFFF : repeatCount),
-      draskFactory(new DraskFactory(firmwareVersion, productId))
+      draskFactory(new DraskFactory(moves))
 {
     factory = draskFactory;
 }
@@ -480,14 +416,14 @@ void Drask::parse(const uchar *data, uint length)
     if (!data || length < 2)
         return;
     repeatCount = data[0] * 256 + data[1];
-    const QString &firmware = draskFactory->firmwareVersion;
-    const ushort productId = draskFactory->productId;
-    const bool fdOrigin = fdIsOrigin(firmware, productId);
+    const DraskMoveForms moves = draskFactory->moves;
+    // Whether 0xFD is the origin marker rather than a step on this model.
+    const bool fdOrigin = moves.absolute == DraskAbsoluteMove::OriginFD;
 
     QList<Cmd *> decoded;
     QSet<const Cmd *> origins;
     auto newMove = [&](int x, int y, bool relative) {
-        Cmd *cmd = new DraskMouseMove(x, y, relative, firmware, productId);
+        Cmd *cmd = new DraskMouseMove(x, y, relative, moves);
         decoded << cmd;
         return cmd;
     };

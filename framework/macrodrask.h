@@ -28,11 +28,20 @@ enum DraskRecord : uchar {
 constexpr uint DraskBlockSize = 256;
 constexpr uint DraskSmallBlockSize = 128;
 
+// How a model writes cursor moves; the model's row gives them for its firmware version.
+enum class DraskAbsoluteMove : uchar { Pair, OriginFD, OriginFE };
+enum class DraskRelativeMove : uchar { Pair, StepsFC, StepsFD };
+struct DraskMoveForms
+{
+    DraskAbsoluteMove absolute = DraskAbsoluteMove::Pair;
+    DraskRelativeMove relative = DraskRelativeMove::StepsFC;
+};
+
 class DraskFactory : public CmdFactory
 {
     Q_OBJECT
 public:
-    DraskFactory(const QString &firmwareVersion, ushort productId, QObject *parent = nullptr);
+    explicit DraskFactory(DraskMoveForms moves, QObject *parent = nullptr);
 
     Cmd *newSleep(int ms) override;
     Cmd *newMouseMove(int x, int y, bool relative) override;
@@ -42,8 +51,7 @@ public:
 
     // The texts of the macro's text sends, by index; the block holds only the indexes.
     QStringList sendTexts;
-    QString firmwareVersion;
-    ushort productId;
+    DraskMoveForms moves;
 };
 
 class DraskSleep : public CmdSleep
@@ -61,12 +69,10 @@ class DraskMouseMove : public CmdMouseMove
 {
     Q_OBJECT
 public:
-    DraskMouseMove(int x, int y, bool relative, const QString &firmwareVersion, ushort productId,
-                   QObject *parent = nullptr);
+    DraskMouseMove(int x, int y, bool relative, DraskMoveForms moves, QObject *parent = nullptr);
     const uchar *output(int *length) override;
 
-    QString firmwareVersion;
-    ushort productId;
+    DraskMoveForms moves;
 
 private:
     QByteArray bytes;
@@ -92,7 +98,7 @@ class Drask : public Cmds
     Q_OBJECT
 public:
     // A repeat count outside 0..0xFFFF (read as unsigned, so every negative one too) is 0xFFFF.
-    Drask(const QString &firmwareVersion, ushort productId, int repeatCount, QObject *parent = nullptr);
+    Drask(DraskMoveForms moves, int repeatCount, QObject *parent = nullptr);
     ~Drask() override;
 
     // On entry *length is the block size wanted: 128 gives 128 bytes, anything else 256. A

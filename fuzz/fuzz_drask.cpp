@@ -1,6 +1,7 @@
 // Decoding whatever a mouse's macro slot holds, for every model and firmware form, then
 // encoding and decoding that again.
 
+#include "devices/drask/draskmodels.h"
 #include "framework/macrodrask.h"
 
 #include "fuzz/fuzztarget.h"
@@ -42,17 +43,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint used = Macro::draskMacroLength(length >= 2 ? block + 2 : block, records);
     fuzzCheck(used <= records + 2, "record length stays within the records and the end");
 
-    Macro::Drask first(firmware, model.productId, 0);
+    Macro::Drask first(DraskModels::moveForms(model.productId, firmware), 0);
     first.parse(block, length);
     fuzzCheck(first.repeatCount >= 0 && first.repeatCount <= 0xFFFF, "repeat count is 16 bits");
     const QByteArray once = encoded(first, blockSize);
     fuzzCheck(uint(once.size()) >= blockSize, "a block is at least the slot size");
 
-    Macro::Drask second(firmware, model.productId, 0);
+    Macro::Drask second(DraskModels::moveForms(model.productId, firmware), 0);
     second.getSendStrings() = first.getSendStrings();
     second.parse(reinterpret_cast<const uchar *>(once.constData()), uint(once.size()));
     const QByteArray twice = encoded(second, blockSize);
-    Macro::Drask third(firmware, model.productId, 0);
+    Macro::Drask third(DraskModels::moveForms(model.productId, firmware), 0);
     third.getSendStrings() = second.getSendStrings();
     third.parse(reinterpret_cast<const uchar *>(twice.constData()), uint(twice.size()));
     fuzzCheck(encoded(third, blockSize) == twice, "encoding a decoded block is stable");

@@ -1,6 +1,7 @@
 // Loading whatever a macro text file holds, encoding it for every device format, and saving and
 // loading it again.
 
+#include "devices/drask/draskmodels.h"
 #include "framework/macro.h"
 #include "framework/macrodrask.h"
 #include "framework/macroquarilrgb.h"
@@ -67,7 +68,7 @@ QStringList savedAndLoaded(const Macro::Cmds &macro, bool files)
     }
     fuzzCheck(bytes.startsWith("\xFF\xFE"), "saved files start with the UTF-16LE mark");
     fuzzCheck(macro.commands.isEmpty() || bytes.endsWith(QByteArray("\r\0\n\0", 4)), "every saved line ends with CR LF");
-    Macro::Drask again(QStringLiteral("1.00"), 0xB40A, 0);
+    Macro::Drask again(DraskModels::moveForms(0xB40A, QStringLiteral("1.00")), 0);
     load(again, bytes, files);
     return again.toStringList();
 }
@@ -80,9 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     const bool files = throughFiles();
 
-    Macro::Drask drask(QStringLiteral("2.03"), 0xB401, 1);
+    Macro::Drask drask(DraskModels::moveForms(0xB401, QStringLiteral("2.03")), 1);
     load(drask, input, files);
-    Macro::Drask draskSteps(QStringLiteral("1.00"), 0xB40B, 1);
+    Macro::Drask draskSteps(DraskModels::moveForms(0xB40B, QStringLiteral("1.00")), 1);
     load(draskSteps, input, false);
     Macro::Tolm tolm(QStringLiteral("1.00"), 0x1B80B409, 1);
     load(tolm, input, false);
@@ -94,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray blocks[] = {encoded(drask, 256), encoded(draskSteps, 128), encoded(tolm, 128), encoded(rgb, 192)};
     fuzzCheck(blocks[0].size() >= 256 && blocks[1].size() >= 128 && blocks[2].size() >= 128 && blocks[3].size() >= 192,
               "blocks are at least their slot size");
-    Macro::Drask draskBack(QStringLiteral("2.03"), 0xB401, 0);
+    Macro::Drask draskBack(DraskModels::moveForms(0xB401, QStringLiteral("2.03")), 0);
     draskBack.parse(reinterpret_cast<const uchar *>(blocks[0].constData()), uint(blocks[0].size()));
     Macro::Tolm tolmBack(QStringLiteral("1.00"), 0x1B80B409, 0);
     tolmBack.parse(reinterpret_cast<const uchar *>(blocks[2].constData()), uint(blocks[2].size()));
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     // Saving normalises a file once; after that saving and loading keep every line.
     const QStringList once = savedAndLoaded(drask, files);
-    Macro::Drask reloaded(QStringLiteral("1.00"), 0xB40A, 0);
+    Macro::Drask reloaded(DraskModels::moveForms(0xB40A, QStringLiteral("1.00")), 0);
     for (const QString &line : once)
         reloaded.append(Macro::commandFromLine(line, *reloaded.cmdFactory()));
     fuzzCheck(reloaded.toStringList() == once, "saved lines read back as the same commands");

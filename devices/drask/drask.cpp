@@ -481,7 +481,7 @@ void Drask::applyMacroFiles()
 
 std::optional<Drask::EncodedMacro> Drask::encodeMacroFile(const QString &filePath) const
 {
-    Macro::Drask codec(firmwareVersionText, pid, 1);
+    Macro::Drask codec(DraskModels::moveForms(model, firmwareVersionText), 1);
     if (!codec.load(filePath))
         return std::nullopt;
     return fitMacro(codec);
@@ -489,7 +489,7 @@ std::optional<Drask::EncodedMacro> Drask::encodeMacroFile(const QString &filePat
 
 std::optional<QStringList> Drask::decodeMacroToFile(const QByteArray &block, const QString &filePath) const
 {
-    Macro::Drask codec(firmwareVersionText, pid, 1);
+    Macro::Drask codec(DraskModels::moveForms(model, firmwareVersionText), 1);
     codec.parse(reinterpret_cast<const uchar *>(block.constData()), uint(block.size()));
     if (!codec.save(filePath)) {
         qCWarning(lcDrask) << "cannot write" << filePath;
@@ -876,8 +876,15 @@ bool Drask::sendLedIndication(LedIndicationState state)
     return send(ledIndicationRequest(state));
 }
 
+void registerDraskClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::Drask, DraskModels::all(),
+                                 [](const DraskModels::Model &m) { return m.productId; });
+}
+
 void registerDraskFamily()
 {
+    registerDraskClassRows();
     HIDDevice::registerFamily(DeviceFamily::Drask,
                               [](quint32 productId) -> HIDDevice * { return new Drask(quint16(productId)); });
 }

@@ -307,9 +307,9 @@ private:
     void startEventReader();
     void stopEventReader();
     void restoreBackup();
-    bool writeBackup();
+    // The family's steps on the shared firmware-update road.
+    class FirmwareSteps;
     bool backupStampIsSignature() const;
-    void refuseFirmwareUpdate(const QString &message);
     // Counters read afresh by model group; the bytes read so far when the read broke off.
     PartialRead readGroupStatistics();
     void onCursorEvent(bool isY, quint8 a, quint8 b);
@@ -389,5 +389,7 @@ private:
     Drask *device;
 };
 
+// Its rows of the device class table, from its model table.
+void registerDraskClassRows();
 // Makes the device factory build Drask objects for the family's device ids.
 void registerDraskFamily();

@@ -199,7 +199,7 @@ void Drask::onKeyEvent(quint8 mask)
                 break;
             }
         } else if (otfState == 2) {
-            const bool refusedButton = k == 3 && (pid == 0xB401 || pid == 0xB404 || pid == 0xB406 || pid == 0xB408);
+            const bool refusedButton = k == 3 && model.cancelsOtfOnKey3;
             if (d == DraskKeys::LeftClick || refusedButton)
                 cancelOtfRecording();
             else

@@ -3,45 +3,15 @@
 #include "devices/drask/drask.h"
 
 #include "devices/drask/draskprofile.h"
-#include "framework/deviceshell.h"
+#include "framework/firmwareupdate.h"
 #include "framework/programfolder.h"
-#include "platform/archive/archive.h"
-#include "platform/process/processlauncher.h"
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdlib>
 #include <ctime>
-
-namespace {
-
-bool readsBackAs(const QString &path, const QByteArray &bytes)
-{
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly) || in.size() != bytes.size() || in.readAll() != bytes) {
-        qCWarning(lcDrask) << path << "does not read back as written";
-        return false;
-    }
-    return true;
-}
-
-// Written whole, then read back: a backup that is not on disk as written does not count.
-bool writeChecked(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        qCWarning(lcDrask) << "cannot write" << path << out.errorString();
-        return false;
-    }
-    return readsBackAs(path, bytes);
-}
-
-} // namespace
 
 QString Drask::updaterFolder() const
 {
@@ -50,7 +20,7 @@ QString Drask::updaterFolder() const
 
 QString Drask::updaterName(const QString &archiveName)
 {
-    return archiveName.chopped(qMin(3, int(archiveName.size()))) + QStringLiteral("exe");
+    return FirmwareUpdate::exeOf(archiveName);
 }
 
 bool Drask::keepsMemory(const QString &archiveName)
@@ -64,57 +34,40 @@ bool Drask::backupStampIsSignature() const
     return firmwareVersionText == QLatin1String("2.03") && model.earlyFirmware203;
 }
 
-void Drask::refuseFirmwareUpdate(const QString &message)
+// The backup is backup.bin (the stamp and the storage block) and every profile's export; the
+// stamp in the mouse is written last, so a mouse whose backup is not whole never matches it.
+class Drask::FirmwareSteps : public FirmwareUpdate
 {
-    DeviceShell::instance()->showMessage(6, message);
-}
+public:
+    FirmwareSteps(Drask &device, bool keepsMemory) : d(device), keepsMemory(keepsMemory) {}
+
+protected:
+    QString deviceName() const override { return d.displayName(); }
+    QString updaterFolder() const override { return d.updaterFolder(); }
+    QString updaterName(const QString &archiveName) const override { return Drask::updaterName(archiveName); }
+    void releaseDevice() override { d.closeCommandInterface(); }
+    bool writeBackup() override;
+
+private:
+    Drask &d;
+    bool keepsMemory;
+};
 
 void Drask::updateFirmware(QString filePath)
 {
-    // The download sits in the program folder under its own plain name.
-    const QString name = QFileInfo(filePath).fileName();
-    if (name.size() <= 3 || !Archive::isConfinedName(name)) {
-        qCWarning(lcDrask) << "no firmware archive to update from:" << filePath;
-        return;
-    }
-    const QString folder = updaterFolder();
-    QDir().mkpath(folder);
-    const QString archive = folder + QLatin1Char('/') + name;
-    QFile::remove(archive);
-    if (!QFile::rename(ProgramFolder::filePath(name), archive))
-        qCWarning(lcDrask) << "cannot move" << name << "into" << folder;
-    const bool extracted = Archive::extractAll(archive, folder);
-    QFile::remove(archive);
-    const QString updater = folder + QLatin1Char('/') + updaterName(name);
-    // Without its updater the update would clear nothing: no backup, no start.
-    if (!extracted || !QFileInfo(updater).isFile()) {
-        qCWarning(lcDrask) << "no updater" << updaterName(name) << "came out of" << name;
-        refuseFirmwareUpdate(tr("The firmware updater of %1 could not be unpacked. The firmware update was not started.")
-                                 .arg(displayName()));
-        return;
-    }
-
-    // The updater clears the mouse's memory: it starts only after everything was saved.
-    if (!keepsMemory(name) && !writeBackup()) {
-        refuseFirmwareUpdate(tr("The settings of %1 could not be saved. The firmware update was not started.")
-                                 .arg(displayName()));
-        return;
-    }
-
-    // Archives do not carry the execute permission.
-    QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-    if (!ProcessLauncher::instance()->startDetachedIn(updater, {}, folder + QLatin1Char('/')))
-        qCWarning(lcDrask) << "cannot start" << updater;
+    FirmwareSteps(*this, keepsMemory(QFileInfo(filePath).fileName())).fromArchive(filePath);
 }
 
-bool Drask::writeBackup()
+bool Drask::FirmwareSteps::writeBackup()
 {
-    const CommandScope scope(this);
-    const QString folder = settingsFolder();
-    const bool signature = backupStampIsSignature();
+    if (keepsMemory)
+        return true;
+    const CommandScope scope(&d);
+    const QString folder = d.settingsFolder();
+    const bool signature = d.backupStampIsSignature();
     qint64 stamp = BackupFileSignature;
     if (!signature) {
-        writeBackupStamp(0);
+        d.writeBackupStamp(0);
         std::srand(unsigned(std::time(nullptr)));
         // 0 is what a cleared mouse holds; it never names a backup.
         stamp = std::rand() % 32767 + 1;
@@ -127,31 +80,21 @@ bool Drask::writeBackup()
         QDataStream out(&buffer);
         out.setVersion(QDataStream::Qt_4_6);
         out << qint8(0) << stamp;
-        out.writeRawData(storageBlock.constData(), storageBlock.size());
+        out.writeRawData(d.storageBlock.constData(), d.storageBlock.size());
     }
-    const QString backupPath = folder + QStringLiteral("/backup.bin");
-    if (!writeChecked(backupPath, backup))
+    if (!saveBackup(folder + QStringLiteral("/backup.bin"), backup))
         return false;
 
-    for (DraskProfile *p : std::as_const(profileList)) {
+    for (DraskProfile *p : std::as_const(d.profileList)) {
         const QString path = folder + QStringLiteral("/backupProfile") + QString::number(p->number() + 1)
-            + QLatin1Char('.') + shortName();
-        QByteArray written;
-        const bool saved = p->exportToFile(path, &written) && readsBackAs(path, written);
-        if (!saved) {
-            // A backup without every profile must not be restored as if it were whole.
-            QFile::remove(backupPath);
+            + QLatin1Char('.') + d.shortName();
+        if (!saveBackup(path, [p](const QString &file) { return p->exportToFile(file); }))
             return false;
-        }
     }
 
-    if (!signature) {
-        const bool marked = writeBackupStamp(stamp) && readBackupStamp() == stamp;
-        if (!marked) {
-            qCWarning(lcDrask) << "the mouse did not take the backup stamp";
-            QFile::remove(backupPath);
-            return false;
-        }
+    if (!signature && !(d.writeBackupStamp(stamp) && d.readBackupStamp() == stamp)) {
+        qCWarning(lcDrask) << "the mouse did not take the backup stamp";
+        return false;
     }
     return true;
 }

@@ -212,7 +212,6 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
     syncSettings();
 
     const QString firmware = owner->firmwareVersion();
-    const quint16 id = productId();
     const bool oldFirmware = firmware == QLatin1String("2.03") && model().earlyFirmware203;
     const QByteArray definition = DraskKeys::definitionBytes(
         DraskKeys::definitionNumber(DraskKeys::MacroKey, macroModeByte(mode, oldFirmware), quint8(slot + 1), 0));
@@ -230,7 +229,7 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
         else
             Macro::downloadMacro(bytes);
     } else {
-        Macro::Drask codec(firmware, id, repeat);
+        Macro::Drask codec(DraskModels::moveForms(model(), firmware), repeat);
         if (!codec.load(QDir(ProgramFolder::path()).absoluteFilePath(file))) {
             qCWarning(lcDrask) << "cannot load macro file" << file;
             return false;

@@ -93,44 +93,66 @@ constexpr quint32 ProfileCycle = 0x08000300;
 constexpr quint32 Yellow = 0xFFC800;
 constexpr quint32 Green = 0x00FF00;
 
+// --- cursor moves of macro records ---
+using Macro::DraskAbsoluteMove;
+using Macro::DraskRelativeMove;
+constexpr Macro::DraskMoveForms OriginFDStepsFC{DraskAbsoluteMove::OriginFD, DraskRelativeMove::StepsFC};
+constexpr Macro::DraskMoveForms OriginFEStepsFD{DraskAbsoluteMove::OriginFE, DraskRelativeMove::StepsFD};
+constexpr Macro::DraskMoveForms PairStepsFD{DraskAbsoluteMove::Pair, DraskRelativeMove::StepsFD};
+constexpr Macro::DraskMoveForms PairStepsFC{DraskAbsoluteMove::Pair, DraskRelativeMove::StepsFC};
+constexpr FirmwareMoves GroupAEarlyMoves[] = {
+    {"2.03", {DraskAbsoluteMove::Pair, DraskRelativeMove::Pair}}, {"2.04", PairStepsFC}, {"2.05", PairStepsFC}};
+constexpr FirmwareMoves DraskLaserEarlyMoves[] = {{"1.00", PairStepsFD}, {"1.01", PairStepsFD}, {"1.02", PairStepsFD}};
+constexpr FirmwareMoves GravinLaserEarlyMoves[] = {{"1.00", PairStepsFD}, {"1.01", PairStepsFD}};
+
 constexpr Table<quint16> None16;
 constexpr Table<DpiCode> NoCodes;
 
 constexpr Model Models[] = {
     {0xB401, 3, "mk0", "DRASK", "DRASK", "drask", "/skin/drask/", 6, Group::A, SizesA, 7, false,
      StandardBases, 3200, 0, StandardCodes, NoCodes, NoCodes, 0x00, 0x03, DraskFactory, DraskReset, 1, DraskAim,
-     Backward, Forward, DraskSides, Yellow, true},
+     Backward, Forward, DraskSides, Yellow, true, true,
+     OriginFDStepsFC, GroupAEarlyMoves},
     {0xB404, 4, "mg0", "GRAVIN", "GRAVIN", "gravin", "/skin/gravin/", 3, Group::A, SizesA, 7, false,
      FineBases, 2000, -1, FineCodes, NoCodes, NoCodes, 0x00, 0x09, GravinFactory, GravinReset, 1, GravinAim,
-     Backward, Forward, GravinSides, Yellow, true},
+     Backward, Forward, GravinSides, Yellow, true, true,
+     OriginFDStepsFC, GroupAEarlyMoves},
     {0xB405, 5, "mc0", "CELDOR", "CELDOR", "celdor", "/skin/celdor/", 5, Group::A, SizesA, 9, true,
      StandardBases, 3200, 1200, StandardCodes, NoCodes, NoCodes, 0x00, 0x03, CeldorFactory, CeldorReset, 1,
-     DraskAim, ConsecutiveAttack, SensitivityTuning, CeldorSides, Yellow, true},
+     DraskAim, ConsecutiveAttack, SensitivityTuning, CeldorSides, Yellow, true, false,
+     OriginFDStepsFC, GroupAEarlyMoves},
     {0xB406, 6, "mk1", "DRASKL", "DRASK LASER", "draskL", "/skin/draskLaser/", 6, Group::C, SizesC, 7, false,
      None16, 0, 0, NoCodes, NoCodes, NoCodes, 0x00, 0x00, NoCodes, SeparateAxesReset, 2, SeparateAxesAim,
-     Backward, Forward, DraskSides, Yellow, false},
+     Backward, Forward, DraskSides, Yellow, false, true,
+     OriginFEStepsFD, DraskLaserEarlyMoves},
     {0xB407, 7, "mc1", "CELDORL", "CELDOR LASER", "celdorL", "/skin/celdorLaser/", 6, Group::C, SizesC, 9, true,
      None16, 0, 0, NoCodes, NoCodes, NoCodes, 0x00, 0x00, NoCodes, SeparateAxesReset, 2, SeparateAxesAim,
-     ConsecutiveAttack, SensitivityTuning, CeldorSides, Yellow, false},
+     ConsecutiveAttack, SensitivityTuning, CeldorSides, Yellow, false, false,
+     PairStepsFD, {}},
     {0xB408, 8, "mg1", "GRAVINL", "GRAVIN LASER", "gravinL", "/skin/gravinLaser/", 6, Group::B, SizesB, 7, false,
      LaserBases, 6800, 1200, LaserCodes, NoCodes, LaserRanges, 0x27, 0x02, LaserFactory, LaserReset, 2, LaserAim,
-     Backward, ProfileCycle, GravinSides, Yellow, false},
+     Backward, ProfileCycle, GravinSides, Yellow, false, true,
+     OriginFEStepsFD, GravinLaserEarlyMoves},
     {0xB40A, 14, "mv0", "VELLIN", "VELLIN", "vellin", "/skin/vellin/", 6, Group::A, SizesA, 7, false,
      StandardBases, 3500, 0, StandardCodes, VellinExtraCodes, NoCodes, 0x00, 0x03, VellinFactory, VellinReset, 1,
-     VellinAim, Forward, Backward, VellinSides, Green, false},
+     VellinAim, Forward, Backward, VellinSides, Green, false, false,
+     OriginFDStepsFC, {}},
     {0xB40B, 15, "mv1", "VELLINL", "VELLIN LASER", "vellinL", "/skin/vellinLaser/", 6, Group::C, SizesC, 7, false,
      None16, 0, 0, NoCodes, NoCodes, NoCodes, 0x00, 0x00, NoCodes, SeparateAxesReset, 2, SeparateAxesAim,
-     Forward, Backward, VellinSides, Green, false},
+     Forward, Backward, VellinSides, Green, false, false,
+     OriginFEStepsFD, {}},
     {0xB40C, 16, "ms0", "SABLO", "SABLO", "sablo", "/skin/sablo/", 6, Group::A, SizesA, 7, false,
      FineBases, 2500, -1, FineCodes, SabloExtraCodes, NoCodes, 0x00, 0x09, SabloFactory, SabloReset, 1, SabloAim,
-     Backward, Forward, SabloSides, Green, false},
+     Backward, Forward, SabloSides, Green, false, false,
+     OriginFDStepsFC, {}},
     {0xB40D, 17, "ms1", "SABLOL", "SABLO LASER", "sabloL", "/skin/sabloLaser/", 6, Group::B, SizesB, 7, false,
      LaserBases, 6800, 1200, LaserCodes, NoCodes, LaserRanges, 0x27, 0x02, LaserFactory, LaserReset, 2, LaserAim,
-     Backward, Forward, SabloSides, Green, false},
+     Backward, Forward, SabloSides, Green, false, false,
+     OriginFEStepsFD, {}},
 };
 
 constexpr Model Unknown = {0, -1, "", "", "", "", "", 6, Group::None, {}, 7, false, None16, 0, 0, NoCodes, NoCodes,
-                           NoCodes, 0x00, 0x00, NoCodes, None16, 1, {}, 0, 0, {}, Yellow, false};
+                           NoCodes, 0x00, 0x00, NoCodes, None16, 1, {}, 0, 0, {}, Yellow, false, false, PairStepsFC, {}};
 
 } // namespace
 
@@ -152,6 +174,20 @@ const Model &modelOf(quint16 productId)
 {
     const Model *model = find(productId);
     return model ? *model : Unknown;
+}
+
+Macro::DraskMoveForms moveForms(const Model &model, const QString &firmware)
+{
+    for (const FirmwareMoves &row : model.firmwareMoves) {
+        if (firmware == QLatin1String(row.firmware))
+            return row.moves;
+    }
+    return model.moves;
+}
+
+Macro::DraskMoveForms moveForms(quint16 productId, const QString &firmware)
+{
+    return moveForms(modelOf(productId), firmware);
 }
 
 QVariantMap pageFacts(const Model &model)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/drask/draskcommands.h"
+#include "framework/macrodrask.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -51,6 +52,13 @@ struct SideKey
     int key;
 };
 
+// A firmware version that writes cursor moves otherwise than the model's later ones.
+struct FirmwareMoves
+{
+    const char *firmware;
+    Macro::DraskMoveForms moves;
+};
+
 struct Model
 {
     quint16 productId;
@@ -85,6 +93,11 @@ struct Model
     Table<SideKey> sideKeys;
     quint32 thirdLedColour;       // the third profile's factory colour
     bool earlyFirmware203;        // their firmware "2.03" keeps no backup stamp and older macro modes
+    bool cancelsOtfOnKey3;        // on-the-fly recording that ends on key 3 saves nothing
+
+    // How macro records write cursor moves, and the firmware versions that write them otherwise.
+    Macro::DraskMoveForms moves;
+    Table<FirmwareMoves> firmwareMoves;
 };
 
 Table<Model> all();
@@ -94,6 +107,11 @@ const Model *find(quint16 productId);
 const Model &modelOf(quint16 productId);
 
 inline QString text(const char *s) { return QString::fromLatin1(s); }
+
+// How the model's firmware writes cursor moves in macro records.
+Macro::DraskMoveForms moveForms(const Model &model, const QString &firmware);
+// The same for a product id; pairs and FC steps outside the family.
+Macro::DraskMoveForms moveForms(quint16 productId, const QString &firmware);
 
 // The facts the QML pages need of one model: "key", "productId", "shortName", "modelName",
 // "displayName", "profileCount", "keyboardCategory", "isCeldor", "hasSeparateAxes",

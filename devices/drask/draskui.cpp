@@ -174,7 +174,8 @@ void DraskUI::refreshProfileMenu()
 
 int DraskUI::deviceType()
 {
-    return HIDDevice::deviceIdOf(DeviceFamily::Drask, pid);
+    const DraskModels::Model *model = DraskModels::find(pid);
+    return model ? model->deviceId : -1;
 }
 
 void DraskUI::setLanguage(int languageIndex)

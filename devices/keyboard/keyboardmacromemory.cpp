@@ -7,6 +7,14 @@
 
 namespace Keyboard {
 
+namespace {
+
+constexpr int PairSize = 2;
+// The bytes that tell a read block from a cleared one where a zero start marks it.
+constexpr int LoadMarkSize = 4;
+
+} // namespace
+
 MacroStep quarilRecordStep(const MacroLayout &layout, const uchar *b, int pos, int length)
 {
     if (pos + 1 >= length)
@@ -20,10 +28,31 @@ MacroStep quarilRecordStep(const MacroLayout &layout, const uchar *b, int pos, i
     return {MacroStep::Record, 2, -1};
 }
 
-MacroMemory::MacroMemory(MacroLayout layout, MacroWalker walker, ReadBlock read, WriteBlock write)
-    : shape(layout), walk(walker), readBlock(std::move(read)), writeBlock(std::move(write)),
-      bytes(size_t(layout.blockSize) * size_t(layout.blockCount), 0), loaded(size_t(layout.blockCount), false)
+MacroStep tolmRecordStep(const MacroLayout &layout, const uchar *b, int pos, int length)
 {
+    if (pos + 1 >= length)
+        return {MacroStep::Cut, 0, -1};
+    const uchar code = b[pos + 1];
+    if (code == 0x00)
+        return {MacroStep::End, 2, -1};
+    if (code == layout.continuationMark)
+        return {MacroStep::Continue, 2, int(b[pos])};
+    if (code >= 0x01 && code <= 0x03)
+        return {MacroStep::Record, b[pos] == 0x00 ? 4 : 2, -1};
+    if (code == 0xF9 || code == 0xFA)
+        return {MacroStep::Record, 6, -1};
+    if (code == 0xFB)
+        return {MacroStep::Record, 4, -1};
+    return {MacroStep::Record, 2, -1};
+}
+
+MacroMemory::MacroMemory(MacroLayout layout, ReadBlock read, WriteBlock write)
+    : shape(layout), readBlock(std::move(read)), writeBlock(std::move(write)),
+      bytes(size_t(std::max(layout.blockSize, 0)) * size_t(std::max(layout.blockCount, 0)), 0),
+      loaded(size_t(std::max(layout.blockCount, 0)), false)
+{
+    if (!shape.walker)
+        shape.walker = &quarilRecordStep;
 }
 
 uchar *MacroMemory::block(int n)
@@ -44,25 +73,35 @@ QByteArray MacroMemory::blockBytes(int n) const
 
 bool MacroMemory::isLoaded(int n) const
 {
-    return isBlock(n) && loaded[size_t(n)];
+    if (!isBlock(n))
+        return false;
+    if (shape.zeroStartUnread) {
+        const uchar *b = block(n);
+        return std::any_of(b, b + std::min(LoadMarkSize, shape.blockSize), [](uchar c) { return c != 0; });
+    }
+    return loaded[size_t(n)];
 }
 
 void MacroMemory::forget(int n)
 {
-    if (isBlock(n))
-        loaded[size_t(n)] = false;
+    if (!isBlock(n))
+        return;
+    loaded[size_t(n)] = false;
+    if (shape.zeroStartUnread)
+        std::fill_n(block(n), std::min(LoadMarkSize, shape.blockSize), uchar(0));
 }
 
 void MacroMemory::forgetAll()
 {
-    std::fill(loaded.begin(), loaded.end(), false);
+    for (int n = 0; n < shape.blockCount; ++n)
+        forget(n);
 }
 
 bool MacroMemory::load(int n)
 {
     if (!isBlock(n))
         return false;
-    return loaded[size_t(n)] || reload(n);
+    return isLoaded(n) || reload(n);
 }
 
 bool MacroMemory::reload(int n)
@@ -71,7 +110,7 @@ bool MacroMemory::reload(int n)
         return false;
     std::vector<uchar> fresh(size_t(shape.blockSize), 0);
     if (!readBlock || !readBlock(n, fresh.data())) {
-        loaded[size_t(n)] = false;
+        forget(n);
         return false;
     }
     std::copy(fresh.begin(), fresh.end(), block(n));
@@ -116,16 +155,18 @@ QList<int> MacroMemory::usedBlocks(const QList<int> &firstBlocks, bool *readFail
 
 void MacroMemory::followChain(int n, int from, QList<int> &used, bool *readFailed)
 {
+    if (isLoaded(n) && from >= 0 && from < shape.blockSize)
+        followRecords(block(n) + from, shape.blockSize - from, used, readFailed);
+}
+
+void MacroMemory::followRecords(const uchar *records, int length, QList<int> &used, bool *readFailed)
+{
     // Iterative: a chain visits each block at most once.
-    int current = n;
-    int pos = from;
-    while (isLoaded(current)) {
-        const uchar *b = block(current);
-        const MacroStep step = walk(shape, b, pos, shape.blockSize);
-        if (step.kind == MacroStep::Record) {
-            pos += step.size;
-            continue;
-        }
+    const uchar *b = records;
+    int size = length;
+    while (b && size > 0) {
+        int end = 0;
+        const MacroStep step = closingStep(b, size, &end);
         if (step.kind != MacroStep::Continue)
             return;
         const int next = step.next;
@@ -137,8 +178,8 @@ void MacroMemory::followChain(int n, int from, QList<int> &used, bool *readFaile
                 *readFailed = true;
             return;
         }
-        current = next;
-        pos = 0;
+        b = block(next);
+        size = shape.blockSize;
     }
 }
 
@@ -151,54 +192,65 @@ int MacroMemory::freeBlock(const QList<int> &used) const
     return -1;
 }
 
-int MacroMemory::realLength(const uchar *b, int length) const
+MacroStep MacroMemory::closingStep(const uchar *b, int length, int *end) const
 {
     int pos = 0;
-    while (pos < length) {
-        const MacroStep step = walk(shape, b, pos, length);
-        if (step.kind == MacroStep::Cut)
-            return length;
+    while (true) {
+        const MacroStep step = shape.walker(shape, b, pos, length);
+        if (step.kind != MacroStep::Record) {
+            *end = step.kind == MacroStep::Cut ? length : pos + step.size;
+            return step;
+        }
         pos += step.size;
-        if (step.kind != MacroStep::Record)
-            return pos;
     }
-    return length;
+}
+
+int MacroMemory::realLength(const uchar *b, int length) const
+{
+    int end = 0;
+    closingStep(b, length, &end);
+    return end;
 }
 
 MacroMemory::Assembly MacroMemory::assemble(int first, QByteArray *out, QList<int> *chain)
 {
     out->clear();
+    const bool forgiving = shape.chainEndsWhereItBreaks;
     QList<int> visited;
+    QByteArray result(shape.headerSize, '\0');
+    const auto finish = [&] {
+        result.append(PairSize, '\0');
+        *out = result;
+        if (chain)
+            *chain = visited;
+        return Assembly::Whole;
+    };
     int current = first;
     int from = shape.headerSize;
-    QByteArray result(shape.headerSize, '\0');
     while (true) {
-        if (!isBlock(current) || visited.contains(current)) {
-            return Assembly::Malformed;
-        }
+        if (!isBlock(current) || visited.contains(current))
+            return forgiving ? finish() : Assembly::Malformed;
         if (!load(current))
-            return Assembly::Unreadable;
+            return forgiving ? finish() : Assembly::Unreadable;
         visited.append(current);
-        const uchar *b = block(current) + from;
+        const uchar *b = block(current);
+        if (visited.size() == 1 && shape.assemblyKeepsRepeat)
+            result = QByteArray(reinterpret_cast<const char *>(b), shape.headerSize);
+        const char *records = reinterpret_cast<const char *>(b) + from;
         const int length = shape.blockSize - from;
-        int pos = 0;
-        MacroStep step;
-        while (true) {
-            step = walk(shape, b, pos, length);
-            if (step.kind != MacroStep::Record)
-                break;
-            pos += step.size;
+        int end = 0;
+        const MacroStep step = closingStep(b + from, length, &end);
+        if (step.kind == MacroStep::Cut) {
+            if (!forgiving)
+                return Assembly::Malformed;
+            result.append(records, length);
+            return finish();
         }
-        if (step.kind == MacroStep::Cut)
-            return Assembly::Malformed;
-        if (step.kind == MacroStep::End) {
-            result.append(reinterpret_cast<const char *>(b), pos + 2);
-            *out = result;
-            if (chain)
-                *chain = visited;
-            return Assembly::Whole;
-        }
-        result.append(reinterpret_cast<const char *>(b), pos);
+        // The closing pair is not taken: a continuation goes on, and an end is written 00 00
+        // whatever its first byte held.
+        result.append(records, end - PairSize);
+        if (step.kind == MacroStep::End)
+            return finish();
         current = step.next;
         from = 0;
     }
@@ -215,14 +267,22 @@ int encodedLength(Macro::Cmd *cmd)
 
 } // namespace
 
+bool MacroMemory::fits(const Macro::Cmds &macro) const
+{
+    return std::all_of(macro.commands.cbegin(), macro.commands.cend(),
+                       [this](Macro::Cmd *cmd) { return encodedLength(cmd) < shape.capacity(); });
+}
+
 QList<int> MacroMemory::plan(const Macro::Cmds &macro, bool atLimit) const
 {
     QList<int> breaks;
     int total = shape.headerSize;
-    for (int i = 0; i < macro.commands.size(); ++i) {
+    const qsizetype last = macro.commands.size() - 1;
+    for (int i = 0; i <= last; ++i) {
         const int length = encodedLength(macro.commands.at(i));
         total += length;
-        if (atLimit ? total >= shape.capacity() : total > shape.capacity()) {
+        const bool fillsLast = shape.lastMayFill && i == last && total == shape.blockSize;
+        if ((atLimit ? total >= shape.capacity() : total > shape.capacity()) && !fillsLast) {
             breaks.append(i);
             total = length;
         }
@@ -230,9 +290,15 @@ QList<int> MacroMemory::plan(const Macro::Cmds &macro, bool atLimit) const
     return breaks;
 }
 
+bool MacroMemory::hasRoom(int first, const QList<int> &used, int breaks) const
+{
+    const qsizetype others = used.size() - used.count(first);
+    return isBlock(first) && breaks >= 0 && others + 1 + breaks <= shape.blockCount;
+}
+
 bool MacroMemory::write(int first, const Macro::Cmds &macro, int repeat, const QList<int> &breaks, QList<int> &used)
 {
-    if (!isBlock(first))
+    if (!hasRoom(first, used, int(breaks.size())))
         return false;
     std::vector<uchar> buffer(size_t(shape.blockSize), 0);
     if (!used.contains(first))
@@ -245,7 +311,8 @@ bool MacroMemory::write(int first, const Macro::Cmds &macro, int repeat, const Q
     int current = first;
     bool ok = true;
     int nextBreak = 0;
-    for (int i = 0; i < macro.commands.size(); ++i) {
+    const qsizetype last = macro.commands.size() - 1;
+    for (int i = 0; i <= last; ++i) {
         if (nextBreak < breaks.size() && breaks.at(nextBreak) == i) {
             ++nextBreak;
             const int next = freeBlock(used);
@@ -262,11 +329,14 @@ bool MacroMemory::write(int first, const Macro::Cmds &macro, int repeat, const Q
         int length = 0;
         const uchar *encoded = macro.commands.at(i)->output(&length);
         // A plan made for this macro keeps every block within its capacity.
-        if (pos + length > shape.capacity())
+        const int room = shape.lastMayFill && i == last ? shape.blockSize : shape.capacity();
+        if (length < 0 || pos + length > room)
             return false;
-        std::copy(encoded, encoded + length, buffer.begin() + pos);
+        if (encoded)
+            std::copy(encoded, encoded + length, buffer.begin() + pos);
         pos += length;
     }
+    // The zero filling is the end pair.
     return store(current, buffer.data()) && ok;
 }
 
@@ -282,16 +352,16 @@ bool MacroMemory::writeRaw(int first, const QList<QByteArray> &blocks, QList<int
         QByteArray data = blocks.at(i).left(shape.blockSize).leftJustified(shape.blockSize, '\0');
         auto *b = reinterpret_cast<uchar *>(data.data());
         const int from = i == 0 ? shape.headerSize : 0;
-        const int used_ = realLength(b + from, shape.blockSize - from);
-        const int length = from + used_;
-        const bool continues = used_ >= 2 && b[length - 1] == shape.continuationMark;
+        int end = 0;
+        const MacroStep step = closingStep(b + from, shape.blockSize - from, &end);
+        const int length = from + end;
         int next = -1;
-        if (continues && i + 1 < blocks.size()) {
+        if (step.kind == MacroStep::Continue && i + 1 < blocks.size()) {
             next = freeBlock(used);
             if (next < 0)
                 return false;
             b[length - 2] = uchar(next);
-        } else if (continues) {
+        } else if (step.kind == MacroStep::Continue) {
             // The file's chain names a block it does not carry: end the macro here.
             b[length - 2] = 0;
             b[length - 1] = 0;

@@ -17,20 +17,11 @@ class Cmds;
 // repeat count), and a macro longer than a block continues in further blocks, each block
 // ending in an end pair or a continuation pair that names the next block. The device object
 // keeps a copy of the blocks it has read; this class follows chains, finds free blocks and
-// writes macros into chains, reading and writing blocks through the device's callbacks.
+// writes macros into chains, reading and writing blocks through the device's callbacks. What
+// differs between keyboards is a layout row (keyboardmacrolayouts.h).
 namespace Keyboard {
 
-struct MacroLayout
-{
-    int blockSize = 192;
-    int blockCount = 35;
-    int headerSize = 2;              // the repeat count, big-endian, before the first records
-    quint8 macroKind = 0x04;         // byte 0 of a macro key's definition
-    int firstBlockByte = 2;          // the definition byte that names the first block
-    quint8 continuationMark = 0xFC;  // [n, mark] continues in block n
-    // Records a block holds before its closing pair.
-    int capacity() const { return blockSize - 2; }
-};
+struct MacroLayout;
 
 // One step over a block's records, from the start of a record.
 struct MacroStep
@@ -40,11 +31,42 @@ struct MacroStep
     int size = 0;     // bytes of this record or pair
     int next = -1;    // the block a continuation names
 };
-// The family's record rule: the step at pos of bytes[0..length).
+// The family's record rule: the step at pos of bytes[0..length). A record may run past length;
+// the next step from there is Cut.
 using MacroWalker = MacroStep (*)(const MacroLayout &layout, const uchar *bytes, int pos, int length);
 
 // Two-byte key records, four-byte waits that start with 0x7F or 0xFF, [00 00] end.
 MacroStep quarilRecordStep(const MacroLayout &layout, const uchar *bytes, int pos, int length);
+// Records judged by their second byte: 00 ends, the mark continues in the block the first byte
+// names, long delays (01-03 after a 00) and text references (FB) take four bytes, mouse moves
+// (F9, FA) six, everything else two.
+MacroStep tolmRecordStep(const MacroLayout &layout, const uchar *bytes, int pos, int length);
+
+struct MacroLayout
+{
+    int blockSize = 192;
+    int blockCount = 35;
+    int headerSize = 2;              // the repeat count, big-endian, before the first records
+    quint8 macroKind = 0x04;         // byte 0 of a macro key's definition
+    int firstBlockByte = 2;          // the definition byte that names the first block
+    quint8 continuationMark = 0xFC;  // the link rule: [n, mark] continues at byte 0 of block n
+    MacroWalker walker = &quarilRecordStep;
+    // A block whose first four bytes are zero counts as not read (the keyboard's own copy rule:
+    // the device clears them to have a block read again); otherwise a flag per block says so.
+    bool zeroStartUnread = false;
+    // The last command of a macro may fill its block to the last byte, with no end pair.
+    bool lastMayFill = false;
+    // A chain that loops, leaves the memory, cannot be read or runs into a block without a
+    // closing pair ends there as if it had an end pair; otherwise such a macro is malformed.
+    bool chainEndsWhereItBreaks = false;
+    // An assembled macro starts with the first block's repeat count (else with zero bytes).
+    bool assemblyKeepsRepeat = false;
+    // Blocks below this are where the keyboard's own recordings go; they are handed out last.
+    int recordingBlocks = 0;
+
+    // Records a block holds before its closing pair.
+    constexpr int capacity() const { return blockSize - 2; }
+};
 
 class MacroMemory
 {
@@ -52,7 +74,7 @@ public:
     using ReadBlock = std::function<bool(int block, uchar *into)>;
     using WriteBlock = std::function<bool(int block, const uchar *data)>;
 
-    MacroMemory(MacroLayout layout, MacroWalker walker, ReadBlock read, WriteBlock write);
+    MacroMemory(MacroLayout layout, ReadBlock read, WriteBlock write);
 
     const MacroLayout &layout() const { return shape; }
     bool isBlock(int n) const { return n >= 0 && n < shape.blockCount; }
@@ -61,7 +83,8 @@ public:
     const uchar *block(int n) const;
     QByteArray blockBytes(int n) const;
     bool isLoaded(int n) const;
-    // Block n counts as not read (its copy is kept until it is read again).
+    // Block n counts as not read (its copy is kept until it is read again; where a zero start
+    // marks it, the first four bytes are cleared).
     void forget(int n);
     void forgetAll();
     // Reads block n unless it is loaded; false when it is outside or the read failed.
@@ -81,23 +104,31 @@ public:
     // Follows the chain from block n (its records start at from) and appends the blocks it
     // reaches to used; stops at a block already listed or outside the memory.
     void followChain(int n, int from, QList<int> &used, bool *readFailed = nullptr);
+    // The same from records in hand (length bytes of them).
+    void followRecords(const uchar *records, int length, QList<int> &used, bool *readFailed = nullptr);
     // The highest block that is not in used, or -1.
     int freeBlock(const QList<int> &used) const;
 
     enum class Assembly { Whole, Malformed, Unreadable };
-    // The macro from block first: headerSize zero bytes, then every record of the chain and the
-    // end pair. Unreadable when a block could not be read, Malformed when a block ends in no
-    // pair or the chain loops or leaves the memory; out is then empty.
+    // The macro from block first: the header, then every record of the chain and the end pair.
+    // Unreadable when a block could not be read, Malformed when a block ends in no pair or the
+    // chain loops or leaves the memory; out is then empty. A layout whose chains end where they
+    // break gives Whole for those, the macro ending there.
     Assembly assemble(int first, QByteArray *out, QList<int> *chain = nullptr);
     // Used length of a run of records (pair included), or length when it ends in no pair.
     int realLength(const uchar *bytes, int length) const;
 
+    // Whether every command of the macro leaves room for its block's closing pair.
+    bool fits(const Macro::Cmds &macro) const;
     // Command indexes that start a new block when the macro's records are laid out behind the
     // header. atLimit: a command that brings a block exactly to its capacity starts the next.
     QList<int> plan(const Macro::Cmds &macro, bool atLimit) const;
+    // Whether a macro of 1 + breaks blocks from block first fits beside the blocks in used (a
+    // first block that used already lists is counted once).
+    bool hasRoom(int first, const QList<int> &used, int breaks) const;
     // Writes the macro into block first and as many free blocks (highest first) as the plan
-    // needs, each closed by its pair; used gets every block written. False when a free block
-    // is missing or a write failed.
+    // needs, each closed by its pair; used gets every block written. False, with nothing
+    // written, when the blocks are not there; false when a write failed.
     bool write(int first, const Macro::Cmds &macro, int repeatCount, const QList<int> &breaks, QList<int> &used);
     // Writes raw blocks (each blockSize bytes, as a profile file carries them) from block first
     // on: each continuation pair is pointed at a free block of this memory, so another macro's
@@ -105,8 +136,10 @@ public:
     bool writeRaw(int first, const QList<QByteArray> &blocks, QList<int> &used);
 
 private:
+    // The step that closes a run of records, with *end just behind it; Cut when none does.
+    MacroStep closingStep(const uchar *bytes, int length, int *end) const;
+
     MacroLayout shape;
-    MacroWalker walk;
     ReadBlock readBlock;
     WriteBlock writeBlock;
     std::vector<uchar> bytes;

@@ -3,12 +3,11 @@
 #include "devices/korvoq7/korvorgbq7profile.h"
 #include "devices/korvoq7/korvorgbq7ui.h"
 #include "framework/deviceshell.h"
+#include "framework/firmwareupdate.h"
 #include "framework/osdnotices.h"
 #include "framework/programfolder.h"
 #include "framework/timernotifier.h"
 #include "libs/korvoq7/ketrel.h"
-#include "platform/archive/archive.h"
-#include "platform/process/processlauncher.h"
 #include "platform/sound/audioplayer.h"
 
 #include <QDir>
@@ -368,41 +367,54 @@ void KorvoRGBQ7::OnVendorCmd(uint event)
 
 // --- firmware update ---
 
+// The mouse's own steps on the shared road: its updater and every profile's export as the backup.
+class KorvoRGBQ7::FirmwareSteps : public FirmwareUpdate
+{
+public:
+    explicit FirmwareSteps(KorvoRGBQ7 &device) : d(device) {}
+
+protected:
+    QString deviceName() const override { return d.displayName(); }
+    QString updaterFolder() const override
+    {
+        return ProgramFolder::filePath(QStringLiteral("FWUpdater/") + d.modelName());
+    }
+    QString updaterName(const QString &) const override
+    {
+        return d.model ? QString::fromLatin1(d.model->updater) : QString();
+    }
+    // The mouse's library holds no interface open between calls.
+    void releaseDevice() override {}
+    bool writeBackup() override
+    {
+        for (int i = 0; i < d.profileList.size(); ++i) {
+            KorvoRGBQ7Profile *p = d.profileList.at(i);
+            const QString path = d.settingsPath() + QStringLiteral("/backupProfile") + QString::number(i + 1)
+                + QLatin1Char('.') + d.shortName();
+            if (!saveBackup(path, [p](const QString &file) { return p->exportProfile(file); }))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    KorvoRGBQ7 &d;
+};
+
 void KorvoRGBQ7::updateFirmware(QString filePath)
 {
-    const QString name = QFileInfo(filePath).fileName();
-    if (!model || name.isEmpty() || !Archive::isConfinedName(name)) {
-        qCWarning(lcKorvoRGBQ7) << "no firmware archive to update from:" << filePath;
-        return;
-    }
-    const QString folder = ProgramFolder::filePath(QStringLiteral("FWUpdater/") + modelName());
-    QDir().mkpath(folder);
-    const QString archive = folder + QLatin1Char('/') + name;
-    QFile::remove(archive);
-    // The download sits in the program folder under its own plain name.
-    if (!QFile::rename(ProgramFolder::filePath(name), archive))
-        qCWarning(lcKorvoRGBQ7) << "cannot move" << name << "into" << folder;
-    if (!Archive::extractAll(archive, folder))
-        qCWarning(lcKorvoRGBQ7) << "cannot unpack" << archive;
-    QFile::remove(archive);
+    FirmwareSteps(*this).fromArchive(filePath);
+}
 
-    for (int i = 0; i < profileList.size(); ++i) {
-        const QString backup = settingsPath() + QStringLiteral("/backupProfile") + QString::number(i + 1)
-            + QLatin1Char('.') + shortName();
-        if (!profileList.at(i)->exportProfile(backup))
-            qCWarning(lcKorvoRGBQ7) << "cannot write the backup" << backup;
-    }
-
-    const QString updater = folder + QLatin1Char('/') + QString::fromLatin1(model->updater);
-    // Archives do not carry the execute permission.
-    if (QFileInfo(updater).isFile())
-        QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-    if (!ProcessLauncher::instance()->startDetachedIn(updater, {}, folder + QLatin1Char('/')))
-        qCWarning(lcKorvoRGBQ7) << "cannot start" << updater;
+void registerKorvoRGBQ7ClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::KorvoRGBQ7, KorvoQ7Models,
+                                 [](const KorvoQ7Model &m) { return m.productId; });
 }
 
 void registerKorvoRGBQ7Family()
 {
+    registerKorvoRGBQ7ClassRows();
     HIDDevice::registerFamily(DeviceFamily::KorvoRGBQ7,
                               [](quint32 productId) -> HIDDevice * { return new KorvoRGBQ7(quint16(productId)); });
 }

@@ -144,6 +144,7 @@ private slots:
     void musicFinished();
 
 private:
+    class FirmwareSteps;
     friend void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context);
     void applyPointerSettings();
     // What the mouse got of each bound macro file, so that edits to the file can be told.
@@ -186,5 +187,7 @@ private:
 // only emits the device's vendorCmd. context is the device.
 void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context);
 
+// Its rows of the device class table, from its model table.
+void registerKorvoRGBQ7ClassRows();
 // Makes the device factory build Korvo Q7 RGB objects for the family's device ids.
 void registerKorvoRGBQ7Family();

@@ -35,7 +35,8 @@ KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
     : DevicePageWindow(parent, dev), pid(productId)
 {
     KorvoRGBQ7 *d = korvo();
-    const KorvoQ7Model &model = KorvoQ7Models[0];
+    const KorvoQ7Model *row = korvoQ7Model(productId);
+    const KorvoQ7Model &model = row ? *row : KorvoQ7Models[0];
     qrs = QString::fromLatin1(model.packKey);
     skinPath = ProgramFolder::path() + QString::fromLatin1(model.skinFolder);
     setGeometry(0, 0, 1024, 690);
@@ -153,7 +154,8 @@ void KorvoRGBQ7UI::sendProfileNames()
 
 int KorvoRGBQ7UI::deviceType()
 {
-    return HIDDevice::deviceIdOf(DeviceFamily::KorvoRGBQ7, korvo() ? korvo()->productId() : pid);
+    const KorvoQ7Model *model = korvoQ7Model(korvo() ? korvo()->productId() : pid);
+    return model ? model->deviceId : -1;
 }
 
 void KorvoRGBQ7UI::setLanguage(int languageIndex)

@@ -449,8 +449,15 @@ bool KorvoRGB::sendPollingRate(quint8 profile, quint8 value)
     return sent;
 }
 
+void registerKorvoRGBClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::KorvoRGB, KorvoRGBModels,
+                                 [](const KorvoRGBModel &m) { return m.productId; });
+}
+
 void registerKorvoRGBFamily()
 {
+    registerKorvoRGBClassRows();
     HIDDevice::registerFamily(DeviceFamily::KorvoRGB,
                               [](quint32 productId) -> HIDDevice * { return new KorvoRGB(quint16(productId)); });
 }

@@ -70,6 +70,7 @@ public:
     quint16 productId() const { return pid; }
     // Null for a product id outside the family table.
     const KorvoRGBModel *model() const { return modelRow; }
+    Macro::DraskMoveForms moveForms() const { return modelRow ? modelRow->moves : Macro::DraskMoveForms{}; }
     QString modelName() const;
     QString displayName() const;
     QString shortName() const;
@@ -157,6 +158,9 @@ public:
     QString updaterFolder() const;
     // Absolute path of backup n (1..5).
     QString backupPath(int n) const;
+    // Starts the updater an earlier download unpacked, after the backups; false (the user was
+    // told) when it did not start.
+    bool startUnpackedUpdater();
 
 signals:
     void vendorCmd(uint value);
@@ -167,6 +171,7 @@ private slots:
     void musicFinished();
 
 private:
+    class FirmwareSteps;
     void readMouseState();
     void applyPointerSettings();
     void stopTimerNotifiers();
@@ -211,5 +216,7 @@ private:
     std::array<std::array<quint8, 4>, KeyCount> savedKeyDefinitions{};
 };
 
+// Its rows of the device class table, from its model table.
+void registerKorvoRGBClassRows();
 // Makes the device factory build KorvoRGB objects for the family's device ids.
 void registerKorvoRGBFamily();

@@ -89,7 +89,7 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
         owner->writeBlock(C::writeMacro(block), data);
         setKeyDefinition(quint8(k), record, &arguments);
     } else {
-        Macro::Drask codec(owner->firmwareVersion(), owner->productId(), repeat);
+        Macro::Drask codec(owner->moveForms(), repeat);
         if (!codec.load(absoluteInProgram(file)))
             return false;
         const QByteArray encoded = encodeBlock(codec);
@@ -188,7 +188,7 @@ bool loadKeyFile(const MacroKey &m, Macro::Drask &codec)
 void KorvoRGB::applyMacros()
 {
     for (const MacroKey &m : macroKeys(profileList)) {
-        Macro::Drask codec(firmwareVersionText, pid, 1);
+        Macro::Drask codec(moveForms(), 1);
         if (!loadKeyFile(m, codec))
             continue;
         m.profile->updateMacroBlock(m.block(), encodeBlock(codec));
@@ -203,7 +203,7 @@ bool KorvoRGB::isMacroModified()
         const QByteArray block = m.profile->macroBlock(m.block());
         if (holdsBuiltInMacro(block))
             continue;
-        Macro::Drask codec(firmwareVersionText, pid, 1);
+        Macro::Drask codec(moveForms(), 1);
         if (loadKeyFile(m, codec) && !fileMatchesBlock(encodeBlock(codec), block))
             return true;
     }
@@ -216,11 +216,11 @@ void KorvoRGB::reconcileMacros()
         const QByteArray block = m.profile->macroBlock(m.block());
         if (holdsBuiltInMacro(block))
             continue;
-        Macro::Drask codec(firmwareVersionText, pid, 1);
+        Macro::Drask codec(moveForms(), 1);
         if (loadKeyFile(m, codec) && fileMatchesBlock(encodeBlock(codec), block))
             continue;
         // The mouse wins: its macro becomes a new file the key names.
-        Macro::Drask decoded(firmwareVersionText, pid, 0);
+        Macro::Drask decoded(moveForms(), 0);
         decoded.parse(reinterpret_cast<const uchar *>(block.constData()), uint(block.size()));
         const QString relative = macroFolder() + QStringLiteral("/P%1K%2_").arg(m.profile->index() + 1).arg(m.key + 1)
             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".ahk");

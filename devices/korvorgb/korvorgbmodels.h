@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/macrodrask.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -16,12 +18,14 @@ struct KorvoRGBModel
     const char *updater;     // the firmware updater an archive brings
     int profiles;
     bool hasAimDpi;          // the "Aim DPI" key functions
+    Macro::DraskMoveForms moves; // how its macro records write cursor moves
 };
 
 inline constexpr quint16 KorvoRGBVendorId = 0x1B80;
 
 inline constexpr KorvoRGBModel KorvoRGBModels[] = {
-    {0xB50A, 33, "Korvo R7 RGB", "Korvo R7 RGB", "mv0", "korvoRGB", "KORVO R7 Updater.exe", 5, true},
+    {0xB50A, 33, "Korvo R7 RGB", "Korvo R7 RGB", "mv0", "korvoRGB", "KORVO R7 Updater.exe", 5, true,
+     {Macro::DraskAbsoluteMove::Pair, Macro::DraskRelativeMove::StepsFC}},
 };
 
 // Null for a product id outside the family.

@@ -6,7 +6,6 @@
 #include "framework/deviceshell.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
-#include "platform/process/processlauncher.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,7 +188,7 @@ QVariantMap KorvoRGBUI::pageFacts() const
     KorvoRGB *d = korvo();
     KorvoRGBProfile *p = currentProfile();
     return {{QStringLiteral("displayName"), d ? d->displayName() : QString()},
-            {QStringLiteral("profileCount"), KorvoRGB::ProfileCount},
+            {QStringLiteral("profileCount"), d && d->model() ? d->model()->profiles : KorvoRGB::ProfileCount},
             {QStringLiteral("dpiStageCount"), p ? int(p->dpiStageCount()) : int(KorvoRGBCommands::DpiStages)},
             {QStringLiteral("dpiValues"), values}};
 }
@@ -246,8 +245,9 @@ void KorvoRGBUI::slotIsNeedReset()
     const QString folder = d->updaterFolder() + QLatin1Char('/');
     const QString updater = folder + korvoText(d->model()->updater);
     if (QFile::exists(updater)) {
-        ProcessLauncher::instance()->startDetachedIn(updater, {}, folder);
-        QTimer::singleShot(CloseForUpdaterMs, this, &KorvoRGBUI::slot_Wait_Kill);
+        // One that does not start keeps the mouse here; the user was told why.
+        if (d->startUnpackedUpdater())
+            QTimer::singleShot(CloseForUpdaterMs, this, &KorvoRGBUI::slot_Wait_Kill);
     } else {
         QTimer::singleShot(UpdaterStartMs, this, &KorvoRGBUI::slot_Online_Load_Update);
     }

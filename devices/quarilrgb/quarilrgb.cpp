@@ -1,5 +1,6 @@
 #include "devices/quarilrgb/quarilrgb.h"
 
+#include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/quarilrgb/quarilrgbcommands.h"
@@ -58,12 +59,10 @@ QuarilRGB::QuarilRGB(quint32 id, QObject *parent)
                                                              &QuarilRGBCommands::checkByte, QuarilRGBCommands::timing());
     commandTransport->setOpenFailedHandler([this] { firmwareVersionText.clear(); });
 
-    Keyboard::MacroLayout layout;
-    layout.blockSize = MacroBlockSize;
-    layout.blockCount = macroBlockCount();
-    layout.macroKind = MacroKind;
+    static_assert(Keyboard::MacroLayouts::quarilRGB().blockSize == MacroBlockSize
+                  && Keyboard::MacroLayouts::quarilRGB().macroKind == MacroKind);
     memory = std::make_unique<Keyboard::MacroMemory>(
-        layout, &Keyboard::quarilRecordStep,
+        Keyboard::MacroLayouts::quarilRGB(macroBlockCount()),
         [this](int block, uchar *into) {
             Keyboard::Session session(transport());
             return readMacroBlock(uchar(block), into);
@@ -714,8 +713,15 @@ void QuarilRGB::slotTimerOTFLed()
     otfTimeout->stop();
 }
 
+void registerQuarilRGBClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::QuarilRGB, QuarilRGBModels,
+                                 [](const QuarilRGBModel &m) { return quint32(QuarilRGBVendorId) << 16 | m.productId; });
+}
+
 void registerQuarilRGBFamily()
 {
+    registerQuarilRGBClassRows();
     HIDDevice::registerFamily(DeviceFamily::QuarilRGB,
                               [](quint32 vidPid) -> HIDDevice * { return new QuarilRGB(vidPid); });
 }

@@ -169,6 +169,9 @@ public:
     // Installs the hook that relabels the firmware updater's window, for the settings window;
     // the device removes it when it goes. True when it is in place.
     bool installUpdaterHook();
+    // Starts the updater an earlier download unpacked, after the backups; false (the user was
+    // told) when it did not start.
+    bool startUnpackedUpdater();
 
     // --- on-the-fly recording ---
     int otfStep() const { return otfState; }
@@ -190,6 +193,7 @@ private slots:
     void slotTimerOTFLed();
 
 private:
+    class FirmwareSteps;
     void onKeyStates(quint8 column, quint8 states);
     void onSoftwareFunction(quint8 kind, quint8 key);
     void startKeyTimer(int k);
@@ -217,5 +221,7 @@ private:
     std::unique_ptr<Keyboard::EventReader> reader;
 };
 
+// Its rows of the device class table, from its model table.
+void registerQuarilRGBClassRows();
 // Makes the device factory build QuarilRGB objects for the family's device ids.
 void registerQuarilRGBFamily();

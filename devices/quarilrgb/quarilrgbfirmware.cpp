@@ -3,15 +3,11 @@
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/quarilrgb/quarilrgbprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/firmwareupdate.h"
 #include "libs/plk8306fw/plk8306fw.h"
-#include "platform/archive/archive.h"
-#include "platform/process/processlauncher.h"
 
+#include <QBuffer>
 #include <QDataStream>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -19,40 +15,59 @@ constexpr qint64 BackupSignature = 0x3A9B0881ECBC4DD9;
 
 } // namespace
 
-void QuarilRGB::updateFirmware(QString filePath)
+// The keyboard's own steps on the shared road: its fixed updater, the signature file and every
+// profile as the backup, and the hook that relabels the updater's window.
+class QuarilRGB::FirmwareSteps : public FirmwareUpdate
 {
-    const QString name = QFileInfo(filePath).fileName();
-    const QString folder = appDirPath() + QStringLiteral("/FWUpdater/") + modelName();
-    QDir().mkpath(folder);
-    // The archive is the one the download gave, not a file of that name in the current folder.
-    const QString archive = folder + QLatin1Char('/') + name;
-    if (QFileInfo(filePath).absoluteFilePath() != QFileInfo(archive).absoluteFilePath()) {
-        QFile::remove(archive);
-        QFile::rename(filePath, archive);
-    }
-    if (!Archive::extractAll(archive, folder))
-        qCWarning(lcQuarilRGB) << "cannot unpack" << archive;
-    QFile::remove(archive);
+public:
+    explicit FirmwareSteps(QuarilRGB &device) : d(device) {}
 
-    QSaveFile backup(settingsFolder() + QStringLiteral("/backup.bin"));
-    if (backup.open(QIODevice::WriteOnly)) {
-        QDataStream out(&backup);
+protected:
+    QString deviceName() const override { return d.modelName(); }
+    QString updaterFolder() const override { return d.appDirPath() + QStringLiteral("/FWUpdater/") + d.modelName(); }
+    QString updaterName(const QString &) const override
+    {
+        return d.modelRow ? QString::fromLatin1(d.modelRow->updaterProgram) : QString();
+    }
+    void releaseDevice() override { d.closeCommandInterface(); }
+    bool writeBackup() override
+    {
+        QByteArray backup;
+        QBuffer buffer(&backup);
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream out(&buffer);
         out.setVersion(QDataStream::Qt_4_6);
         out << qint8(0) << qint64(BackupSignature);
-        backup.commit();
+        if (!saveBackup(d.settingsFolder() + QStringLiteral("/backup.bin"), backup))
+            return false;
+        for (QuarilRGBProfile *p : std::as_const(d.profileList)) {
+            const QString path = d.settingsFolder() + QStringLiteral("/backupProfile%1.").arg(p->index() + 1)
+                + d.profileFileExtension();
+            if (!saveBackup(path, [p](const QString &file) { return p->writeFile(file); }))
+                return false;
+        }
+        return true;
     }
-    for (QuarilRGBProfile *p : std::as_const(profileList))
-        p->writeFile(settingsFolder() + QStringLiteral("/backupProfile%1.").arg(p->index() + 1)
-                     + profileFileExtension());
+    void beforeStart() override
+    {
+        if (!d.installUpdaterHook())
+            qCWarning(lcQuarilRGB) << "InstallHook Fail";
+    }
 
-    if (DeviceShell::instance()->settingsWindowId() != 0 && !installUpdaterHook())
-        qCWarning(lcQuarilRGB) << "InstallHook Fail";
-    const QString updater = folder + QLatin1Char('/') + QLatin1String(modelRow ? modelRow->updaterProgram : "");
-    if (!ProcessLauncher::instance()->startDetachedIn(updater, {}, folder))
-        qCWarning(lcQuarilRGB) << "cannot start" << updater;
-    closeCommandInterface();
-    if (window && window->property("firmwareUpdateRunning").toBool())
+private:
+    QuarilRGB &d;
+};
+
+void QuarilRGB::updateFirmware(QString filePath)
+{
+    // The forced update hands the keyboard to the updater, but only to one that runs.
+    if (FirmwareSteps(*this).fromArchive(filePath) && window && window->property("firmwareUpdateRunning").toBool())
         DeviceShell::instance()->closeDevice(modelRow ? modelRow->deviceId : 27);
+}
+
+bool QuarilRGB::startUnpackedUpdater()
+{
+    return modelRow && FirmwareSteps(*this).fromUnpacked(QString::fromLatin1(modelRow->updaterProgram));
 }
 
 bool QuarilRGB::installUpdaterHook()

@@ -137,7 +137,7 @@ void QuarilRGB::applyMacros()
             }
             memory->forget(block);
             QList<int> used = readUsedMacroBlocks();
-            if (used.size() + breaks.size() > memory->layout().blockCount)
+            if (!memory->hasRoom(block, used, int(breaks.size())))
                 continue;
             memory->write(block, *codec, repeat, breaks, used);
         }

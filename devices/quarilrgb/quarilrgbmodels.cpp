@@ -8,3 +8,8 @@ const QuarilRGBModel *quarilRGBModel(quint16 productId)
     }
     return nullptr;
 }
+
+const QuarilRGBModel *quarilRGBModelOf(quint32 vidPid)
+{
+    return vidPid >> 16 == QuarilRGBVendorId ? quarilRGBModel(quint16(vidPid)) : nullptr;
+}

@@ -15,13 +15,16 @@ struct QuarilRGBModel
     int keyCount;
     int macroBlocks;
     int pictures;
+    const char *messageWord; // what the firmware messages call the keyboard
 };
 
 inline constexpr quint16 QuarilRGBVendorId = 0x1B80;
 
 inline constexpr QuarilRGBModel QuarilRGBModels[] = {
-    {0xB500, 27, "QUARIL RGB", "quarilRGB", "kq0", "PLK8306FWV2.02.exe", 6, 126, 35, 5},
+    {0xB500, 27, "QUARIL RGB", "quarilRGB", "kq0", "PLK8306FWV2.02.exe", 6, 126, 35, 5, "QuarilRGB"},
 };
 
 // Null for a product id outside the family.
 const QuarilRGBModel *quarilRGBModel(quint16 productId);
+// Null for a vendor and product id (vendor << 16 | product) outside the family.
+const QuarilRGBModel *quarilRGBModelOf(quint32 vidPid);

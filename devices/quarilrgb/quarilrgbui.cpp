@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr quint32 QuarilRGBId = 0x1B80B500;
 constexpr int FirstCheckMs = 1000;
 
 bool isDeveloperMode()
@@ -39,7 +38,8 @@ constexpr ExtraKey ExtraKeys[] = {{6, "Fn"}, {107, "Vol-"}, {125, "Vol+"}, {113,
 } // namespace
 
 QuarilRGBUI::QuarilRGBUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), vidPid(id)
+    : DevicePageWindow(parent, dev), vidPid(id),
+      qmlName(QString::fromLatin1((quarilRGBModelOf(id) ? quarilRGBModelOf(id) : &QuarilRGBModels[0])->packKey))
 {
     setGeometry(0, 0, 1024, 690);
     keyDefinitionTable = buildKeyDefinitionTable(DeviceShell::instance()->windowsMajorVersion());
@@ -191,7 +191,8 @@ QVariantList QuarilRGBUI::pageKeys() const
 
 int QuarilRGBUI::deviceType()
 {
-    return vidPid == QuarilRGBId ? 27 : -1;
+    const QuarilRGBModel *model = quarilRGBModelOf(vidPid);
+    return model ? model->deviceId : -1;
 }
 
 void QuarilRGBUI::setLanguage(int languageIndex)

@@ -145,6 +145,6 @@ private:
     quint32 vidPid;
     bool firmwareUpdateRunning = false;
     bool onlineFirmwareFound = false;
-    QString qmlName = QStringLiteral("quarilRGB");
+    QString qmlName; // the model's pack key
     QMap<uint, int> keyDefinitionTable;
 };

@@ -8,7 +8,6 @@
 #include "framework/deviceshell.h"
 #include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
-#include "platform/process/processlauncher.h"
 
 #include <QFile>
 #include <QTimer>
@@ -58,11 +57,9 @@ void QuarilRGBUI::slotIsNeedReset()
     const QString updater =
         folder + QLatin1Char('/') + QLatin1String(d->model() ? d->model()->updaterProgram : "PLK8306FWV2.02.exe");
     if (QFile::exists(updater)) {
-        if (!d->installUpdaterHook())
-            qCWarning(lcQuarilRGB) << "InstallHook Fail";
-        if (!ProcessLauncher::instance()->startDetachedIn(updater, {}, folder))
-            qCWarning(lcQuarilRGB) << "cannot start" << updater;
-        QTimer::singleShot(HandOverMs, this, &QuarilRGBUI::slot_Wait_Kill);
+        // One that does not start keeps the keyboard here; the user was told why.
+        if (d->startUnpackedUpdater())
+            QTimer::singleShot(HandOverMs, this, &QuarilRGBUI::slot_Wait_Kill);
     } else {
         QTimer::singleShot(FirstPollMs, this, &QuarilRGBUI::slot_Online_Load_Update);
     }
@@ -91,6 +88,7 @@ void QuarilRGBUI::autoCheckFWVersion()
     // The forced update takes the online version itself; it must not be taken from it here.
     if (firmwareUpdateRunning || needsForcedUpdate(getFWVersion()))
         return;
-    const QString name = vidPid == 0x1B80B500 ? QStringLiteral("QuarilRGB") : QString();
+    const QuarilRGBModel *model = quarilRGBModelOf(vidPid);
+    const QString name = model ? QString::fromLatin1(model->messageWord) : QString();
     VersionCheck::startFirmwareCheck(this, name, [this] { updateFW(); });
 }

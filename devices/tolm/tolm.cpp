@@ -1,5 +1,6 @@
 #include "devices/tolm/tolm.h"
 
+#include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmkeys.h"
@@ -57,6 +58,7 @@ Tolm::Tolm(quint32 id, QObject *parent)
 {
     pressCounts.fill(0);
     keyBits.fill(0xFF);
+    makeMacroMemory(MaxMacroBlocks);
     translateDefinitionTexts();
     buildKeyPositions();
     otfLedTimer = new QTimer(this);
@@ -91,8 +93,7 @@ Tolm::Tolm(quint32 id, QObject *parent)
     }
     startupComplete = whole;
 
-    for (int b = 0; b < macroBlocks; ++b)
-        std::fill_n(macroArea.data() + b * MacroBlockSize, 4, uchar(0));
+    memory->forgetAll();
     usedMacroBlocks();
 
     // Tables that did not come whole are not the keyboard's: putting them in order would write
@@ -166,7 +167,7 @@ void Tolm::readKeyboardState()
     // The option bits are the keyboard's own; without them nothing is written over them.
     if (const auto reply = readReply(readOptions()))
         sendCommand(startOptions(replyByte(*reply, Reply::Options), firmwareVersionText));
-    macroBlocks = TolmCommands::macroBlockCount(firmwareVersionText);
+    makeMacroMemory(TolmCommands::macroBlockCount(firmwareVersionText));
     if (const auto reply = readReply(readOptions())) {
         qCDebug(lcTolm) << "Options" << replyByte(*reply, Reply::Options) << replyByte(*reply, Reply::Options + 1)
                         << replyByte(*reply, Reply::Options + 2);
@@ -281,12 +282,6 @@ QByteArray Tolm::deviceBlock() const
     return QByteArray(reinterpret_cast<const char *>(block.data()), Block::Size);
 }
 
-uchar *Tolm::macroBlock(int index)
-{
-    if (index < 0 || index >= macroBlocks)
-        return nullptr;
-    return macroArea.data() + index * MacroBlockSize;
-}
 
 int Tolm::pressCount(int usage) const
 {
@@ -483,7 +478,14 @@ QString Tolm::macroKeyName(uint msVirtualKeyCode)
     return ::macroKeyName(msVirtualKeyCode);
 }
 
+void registerTolmClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::Tolm, tolmModels(),
+                                 [](const TolmModel &m) { return quint32(TolmVendorId) << 16 | m.productId; });
+}
+
 void registerTolmFamily()
 {
+    registerTolmClassRows();
     HIDDevice::registerFamily(DeviceFamily::Tolm, [](quint32 vidPid) -> HIDDevice * { return new Tolm(vidPid); });
 }

@@ -33,6 +33,7 @@ class TolmProfile;
 namespace Keyboard {
 class Transport;
 class EventReader;
+class MacroMemory;
 } // namespace Keyboard
 
 namespace Macro {
@@ -117,7 +118,7 @@ public:
     uchar *keyTable() { return block.data() + Block::KeyTable; }
     const uchar *keyTable() const { return block.data() + Block::KeyTable; }
     uchar *colourBlock() { return block.data() + Block::Colours; }
-    int macroBlockCount() const { return macroBlocks; }
+    int macroBlockCount() const;
     // The cached 128 bytes of a macro block; null at or beyond the block count.
     uchar *macroBlock(int index);
     quint8 minimumTravel() const { return travelMinimum; }
@@ -144,8 +145,11 @@ public:
     // --- macro memory ---
     // Follows the continuation records of a macro's bytes and appends every block reached.
     void walkMacroChain(const uchar *bytes, uint length, QList<int> &blocks);
+    Keyboard::MacroMemory &macroMemory() { return *memory; }
     // Every block a macro in use occupies: first blocks, then continuation blocks.
     QList<int> usedMacroBlocks();
+    // The same with block itself counted as the keyboard holds it rather than the cache.
+    QList<int> usedMacroBlocksRereading(int block);
     // The highest block index not in used, or -1.
     int freeMacroBlock(const QList<int> &used) const;
     // The whole macro of a chain from the cache: repeat count, records, an end record.
@@ -158,13 +162,17 @@ public:
     int macroSpaceUsed();
     // The cached block, read from the keyboard first when it is not loaded; null out of range.
     uchar *loadedMacroBlock(int index);
-    // Writes one block and reads it back into the cache.
+    // Writes one block and reads it back into the cache (a block whose read-back failed is read
+    // again when next needed); true when both worked.
     bool storeMacroBlock(int index, const uchar *bytes);
     // Another (profile, key) than the one given names block as its macro's first block.
     bool isMacroBlockShared(int block, const TolmProfile *profile, int key);
     // Splits the codec's commands into the chain starting at firstBlock; used gets the blocks
     // taken. False, with nothing written, when it does not fit.
     bool writeMacroChain(Macro::Tolm &codec, int firstBlock, QList<int> used);
+    // A macro split into blocks: the commands that start a new one; nothing when a command
+    // alone leaves no room for its block's link.
+    std::optional<QList<int>> planMacroChain(Macro::Tolm &codec) const;
 
     // --- recording on the computer and on the fly ---
     bool macroRecordStart();
@@ -259,8 +267,11 @@ private:
     void playKeySound(int key);
     void buildKeyPositions();
     void copyDeviceMacrosToFiles();
+    // A macro memory of blockCount blocks, every block still to be read.
+    void makeMacroMemory(int blockCount);
     void restoreBackup();
-    bool writeBackup();
+    // The family's steps on the shared firmware-update road.
+    class FirmwareSteps;
     void discardBackup();
     QString otfTableFile() const;
     void restoreOnTheFlyTable();
@@ -293,8 +304,8 @@ private:
     } definitionTexts;
 
     std::array<uchar, Block::Size> block{};
-    std::array<uchar, MaxMacroBlocks * 128> macroArea{};
-    int macroBlocks = MaxMacroBlocks;
+    // The keyboard's macro blocks; their number depends on the firmware.
+    std::unique_ptr<Keyboard::MacroMemory> memory;
     quint8 travelMinimum = 255;
     QByteArray statistics = QByteArray(64, '\0');
     QByteArray counterBytes = QByteArray(5, '\0');
@@ -325,5 +336,7 @@ private:
     std::unique_ptr<Keyboard::EventReader> reader;
 };
 
+// Its rows of the device class table, from its model table.
+void registerTolmClassRows();
 // Makes the device factory build Tolm objects for the family's device ids.
 void registerTolmFamily();

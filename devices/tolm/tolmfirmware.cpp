@@ -5,36 +5,17 @@
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/firmwareupdate.h"
 #include "framework/programfolder.h"
-#include "platform/archive/archive.h"
-#include "platform/process/processlauncher.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
 constexpr qint64 BackupSignature = 0x3A9B0881ECBC4DD9;
-
-// Written whole, then read back: a backup that is not on disk as written does not count.
-bool writeChecked(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        qCWarning(lcTolm) << "cannot write" << path << out.errorString();
-        return false;
-    }
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly) || in.readAll() != bytes) {
-        qCWarning(lcTolm) << path << "does not read back as written";
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -45,7 +26,7 @@ QString Tolm::updaterFolder() const
 
 QString Tolm::updaterName(const QString &archiveName)
 {
-    return archiveName.chopped(qMin(3, int(archiveName.size()))) + QStringLiteral("exe");
+    return FirmwareUpdate::exeOf(archiveName);
 }
 
 QString Tolm::backupFile() const
@@ -58,71 +39,46 @@ QString Tolm::backupProfileFile(int n) const
     return settingsPath() + QStringLiteral("/backupProfile%1.").arg(n) + shortName();
 }
 
-void Tolm::updateFirmware(QString filePath)
+// The backup: every profile's export, then backup.bin with the statistics block, which the next
+// device object takes as the sign that a backup is there to restore.
+class Tolm::FirmwareSteps : public FirmwareUpdate
 {
-    const QString name = QFileInfo(filePath).fileName();
-    DeviceShell *shell = DeviceShell::instance();
-    if (name.size() <= 3 || !Archive::isConfinedName(name) || !QFileInfo(filePath).isFile()) {
-        qCWarning(lcTolm) << "no firmware archive to update from:" << filePath;
-        return;
-    }
-    const QString folder = updaterFolder();
-    QDir().mkpath(ProgramFolder::filePath(QStringLiteral("FWUpdater")));
-    QDir().mkpath(folder);
-    const QString archive = folder + QLatin1Char('/') + name;
-    if (QFileInfo(filePath).absoluteFilePath() != QFileInfo(archive).absoluteFilePath()) {
-        QFile::remove(archive);
-        if (!QFile::rename(filePath, archive))
-            qCWarning(lcTolm) << "cannot move" << filePath << "into" << folder;
-    }
-    const bool extracted = Archive::extractAll(archive, folder);
-    QFile::remove(archive);
-    const QString updater = folder + QLatin1Char('/') + updaterName(name);
-    // Without its updater nothing is cleared: no backup, no start.
-    if (!extracted || !QFileInfo(updater).isFile()) {
-        qCWarning(lcTolm) << "no updater" << updaterName(name) << "came out of" << name;
-        closeCommandInterface();
-        shell->showMessage(6, tr("The firmware updater of %1 could not be unpacked. The firmware update was not "
-                                 "started.")
-                                  .arg(modelName()));
-        return;
-    }
-    // The update clears the keyboard: it starts only once everything is saved.
-    if (!writeBackup()) {
-        closeCommandInterface();
-        shell->showMessage(6, tr("The settings of %1 could not be saved. The firmware update was not started.")
-                                  .arg(modelName()));
-        return;
-    }
-    // Archives do not carry the execute permission.
-    QFile::setPermissions(updater, QFile::permissions(updater) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-    if (!ProcessLauncher::instance()->startDetachedIn(updater, {}, folder + QLatin1Char('/')))
-        qCWarning(lcTolm) << "cannot start" << updater;
-    closeCommandInterface();
-    backupAwaitsUpdate = true;
-}
+public:
+    explicit FirmwareSteps(Tolm &device) : d(device) {}
 
-bool Tolm::writeBackup()
-{
-    QByteArray backup;
+protected:
+    QString deviceName() const override { return d.modelName(); }
+    QString updaterFolder() const override { return d.updaterFolder(); }
+    QString updaterName(const QString &archiveName) const override { return Tolm::updaterName(archiveName); }
+    void releaseDevice() override { d.closeCommandInterface(); }
+    bool writeBackup() override
     {
+        for (TolmProfile *p : std::as_const(d.profileList)) {
+            const bool saved = saveBackup(d.backupProfileFile(p->number() + 1),
+                                          [p](const QString &file) { return p->writeExportFile(file); });
+            d.closeCommandInterface();
+            if (!saved)
+                return false;
+        }
+        QByteArray backup;
         QBuffer buffer(&backup);
         buffer.open(QIODevice::WriteOnly);
         QDataStream out(&buffer);
         out.setVersion(QDataStream::Qt_4_6);
         out << qint8(0) << BackupSignature;
-        out.writeRawData(statistics.constData(), int(statistics.size()));
+        out.writeRawData(d.statistics.constData(), int(d.statistics.size()));
+        return saveBackup(d.backupFile(), backup);
     }
-    bool saved = true;
-    for (TolmProfile *p : std::as_const(profileList)) {
-        saved = saved && p->writeExportFile(backupProfileFile(p->number() + 1));
-        closeCommandInterface();
-    }
-    // backup.bin last: without it the profile files are never restored.
-    saved = saved && writeChecked(backupFile(), backup);
-    if (!saved)
-        discardBackup();
-    return saved;
+    // From now on a change to the keyboard means the update did not happen.
+    void started() override { d.backupAwaitsUpdate = true; }
+
+private:
+    Tolm &d;
+};
+
+void Tolm::updateFirmware(QString filePath)
+{
+    FirmwareSteps(*this).fromArchive(filePath);
 }
 
 void Tolm::discardBackup()

@@ -1,9 +1,10 @@
 #include "devices/tolm/tolm.h"
+
+#include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/macro.h"
-#include "framework/macrotolm.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -195,6 +196,25 @@ const uchar *TolmProfile::setKeyDefinition(uchar key, const uchar *definition, Q
     return result;
 }
 
+bool TolmProfile::canTakeDefinition(uchar key, const uchar *definition) const
+{
+    if (key >= KeyTableEntries)
+        return false;
+    const uchar *e = owner->keyTable() + key * DefinitionSize;
+    if (std::memcmp(e, definition, DefinitionSize) == 0)
+        return true;
+    if (isReference(e, DefineKeyReference))
+        return e[2] < DefineKeyCount;
+    if (isReference(e, ProfileKeyReference))
+        return e[2] < ProfileKeyEntries;
+    return owner->usedDefineKeys().size() < DefineKeyCount;
+}
+
+QString TolmProfile::defineKeysFullText()
+{
+    return tr("All %1 define keys are in use: the key keeps its definition.").arg(DefineKeyCount);
+}
+
 void TolmProfile::restoreDefaultKey(uchar key)
 {
     if (key == DownloadKey) {
@@ -254,46 +274,18 @@ bool Tolm::allProfilesAgree(uchar defineKey) const
     if (first[0] != MacroKind)
         return false;
     // Macros in different blocks agree when their chains hold the same macro.
-    auto *self = const_cast<Tolm *>(this);
-    auto chainOf = [self](uchar b) {
-        QList<int> chain;
-        if (b < self->macroBlocks) {
-            chain.append(b);
-            self->walkMacroChain(self->loadedMacroBlock(b) + 2, MacroBlockSize - 2, chain);
-        }
-        return chain;
+    Keyboard::MacroMemory &macros = *memory;
+    const auto macroOf = [&macros](const uchar *d, QByteArray *macro) {
+        return macros.isBlock(d[2]) && macros.assemble(d[2], macro) == Keyboard::MacroMemory::Assembly::Whole;
     };
-    const QList<int> chain0 = chainOf(first[2]);
-    if (chain0.isEmpty())
+    QByteArray macro0;
+    if (!macroOf(first, &macro0))
         return false;
     for (int i = 1; i < profileList.size(); ++i) {
         const uchar *other = profileList.at(i)->defineKeys() + defineKey * DefinitionSize;
-        if (other[0] != first[0] || other[1] != first[1])
+        QByteArray macro;
+        if (other[0] != first[0] || other[1] != first[1] || !macroOf(other, &macro) || macro != macro0)
             return false;
-        const QList<int> chain = chainOf(other[2]);
-        if (chain.size() != chain0.size())
-            return false;
-        for (int j = 0; j < chain.size(); ++j) {
-            const uchar *a = self->macroBlock(chain0.at(j));
-            const uchar *b = self->macroBlock(chain.at(j));
-            const uint start = j == 0 ? 2 : 0;
-            const uint la = Macro::tolmMacroLength(a + start, MacroBlockSize - start) + start;
-            const uint lb = Macro::tolmMacroLength(b + start, MacroBlockSize - start) + start;
-            if (la != lb)
-                return false;
-            if (la > uint(MacroBlockSize)) {
-                if (std::memcmp(a, b, MacroBlockSize) != 0)
-                    return false;
-                continue;
-            }
-            const bool linked = a[la - 1] == 0xFC;
-            if (linked != (b[la - 1] == 0xFC))
-                return false;
-            if (!linked && (a[la - 2] || a[la - 1] || b[la - 2] || b[la - 1]))
-                return false;
-            if (std::memcmp(a, b, la - 2) != 0)
-                return false;
-        }
     }
     return true;
 }

@@ -1,7 +1,9 @@
-// The keyboard's macro memory: chains of 128-byte blocks linked by continuation records, the
-// cached copy of the area, and the macro files the keys are assigned.
+// The keyboard's macro memory (chains of 128-byte blocks on the shared keyboard engine) and the
+// macro files the keys are assigned.
 #include "devices/tolm/tolm.h"
 
+#include "devices/keyboard/keyboardmacrolayouts.h"
+#include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
@@ -26,14 +28,7 @@ enum MacroAlertLine {
     UsedProfileKeyBeyondTable = 4067,
 };
 
-constexpr uchar EndCode = 0x00;
-constexpr uchar ChainCode = 0xFC;
-// Allocation reaches blocks below this only when all above are taken; the keyboard's own
-// on-the-fly recording uses them.
-constexpr int OnTheFlyRange = 90;
 constexpr int HeaderSize = 2;
-// Room for records in a block before its continuation record.
-constexpr int SplitAt = 126;
 constexpr int ChainRecordSize = 2;
 
 const QString ZoomIn = QStringLiteral("ZoomIn");
@@ -43,58 +38,6 @@ const QString KelmDownload = QStringLiteral("KelmDownload");
 bool isBuiltIn(const QString &name)
 {
     return name == ZoomIn || name == ZoomOut || name == KelmDownload;
-}
-
-// The length of the record whose code byte is at i (its first byte at i - 1).
-uint recordStep(const uchar *bytes, uint i)
-{
-    const uchar code = bytes[i];
-    if (code >= 0x01 && code <= 0x03)
-        return bytes[i - 1] == 0x00 ? 4 : 2;
-    if (code == 0xF9 || code == 0xFA)
-        return 6;
-    if (code == 0xFB)
-        return 4;
-    return 2;
-}
-
-bool isLoaded(const uchar *block)
-{
-    return block[0] || block[1] || block[2] || block[3];
-}
-
-// The record bytes of a codec's commands, one entry per command.
-QList<QByteArray> commandBytes(Macro::Tolm &codec)
-{
-    uint whole = 0;
-    codec.output(&whole); // fills in the move an empty macro is given
-    QList<QByteArray> pieces;
-    for (Macro::Cmd *cmd : std::as_const(codec.commands)) {
-        int length = 0;
-        const uchar *bytes = cmd->output(&length);
-        pieces.append(bytes && length > 0 ? QByteArray(reinterpret_cast<const char *>(bytes), length) : QByteArray());
-    }
-    return pieces;
-}
-
-// The commands before which a new block starts; nothing when one command alone fills a block.
-std::optional<QList<int>> planBlocks(const QList<QByteArray> &pieces)
-{
-    QList<int> splits;
-    int counter = HeaderSize;
-    for (int i = 0; i < pieces.size(); ++i) {
-        const int length = int(pieces.at(i).size());
-        // A record this long would never leave room for its block's link.
-        if (length >= SplitAt)
-            return std::nullopt;
-        counter += length;
-        const bool fillsLast = i == pieces.size() - 1 && counter == MacroBlockSize;
-        if (counter >= SplitAt && !fillsLast) {
-            splits.append(i);
-            counter = length;
-        }
-    }
-    return splits;
 }
 
 bool sameContent(const QString &a, const QString &b)
@@ -118,47 +61,46 @@ int playModeByte(int mode)
 
 // --- chains ---
 
+void Tolm::makeMacroMemory(int blockCount)
+{
+    static_assert(Keyboard::MacroLayouts::tolm().blockSize == MacroBlockSize
+                  && Keyboard::MacroLayouts::tolm().macroKind == MacroKind);
+    memory = std::make_unique<Keyboard::MacroMemory>(
+        Keyboard::MacroLayouts::tolm(blockCount),
+        [this](int index, uchar *into) {
+            const bool read = readBlock(TolmCommands::readMacroBlock(quint8(index)), into, MacroBlockSize);
+            closeCommandInterface();
+            return read;
+        },
+        [this](int index, const uchar *bytes) {
+            return writeBlock(TolmCommands::writeMacroBlock(quint8(index)), bytes, MacroBlockSize);
+        });
+}
+
+int Tolm::macroBlockCount() const
+{
+    return memory->layout().blockCount;
+}
+
+uchar *Tolm::macroBlock(int index)
+{
+    return memory->block(index);
+}
+
 uchar *Tolm::loadedMacroBlock(int index)
 {
-    uchar *block = macroBlock(index);
-    if (block && !isLoaded(block)) {
-        readBlock(TolmCommands::readMacroBlock(quint8(index)), block, MacroBlockSize);
-        closeCommandInterface();
-    }
-    return block;
+    memory->load(index);
+    return memory->block(index);
 }
 
 bool Tolm::storeMacroBlock(int index, const uchar *bytes)
 {
-    uchar *block = macroBlock(index);
-    if (!block)
-        return false;
-    const bool written = writeBlock(TolmCommands::writeMacroBlock(quint8(index)), bytes, MacroBlockSize);
-    // The read-back makes the cache hold what the keyboard took, whatever happened.
-    if (!readBlock(TolmCommands::readMacroBlock(quint8(index)), block, MacroBlockSize) && written)
-        std::memcpy(block, bytes, MacroBlockSize);
-    return written;
+    return memory->store(index, bytes);
 }
 
 void Tolm::walkMacroChain(const uchar *bytes, uint length, QList<int> &blocks)
 {
-    if (!bytes || length < 2)
-        return;
-    uint i = 1;
-    while (i < length) {
-        const uchar code = bytes[i];
-        if (code == EndCode)
-            return;
-        if (code == ChainCode) {
-            const int next = bytes[i - 1];
-            if (next >= macroBlocks || blocks.contains(next))
-                return;
-            blocks.append(next);
-            walkMacroChain(loadedMacroBlock(next), MacroBlockSize, blocks);
-            return;
-        }
-        i += recordStep(bytes, i);
-    }
+    memory->followRecords(bytes, int(qMin(length, uint(MacroBlockSize))), blocks);
 }
 
 QList<int> Tolm::usedMacroBlocks()
@@ -167,7 +109,7 @@ QList<int> Tolm::usedMacroBlocks()
     auto add = [&](const uchar *d) {
         if (d[0] != MacroKind || list.contains(d[2]))
             return;
-        if (d[2] >= macroBlocks) {
+        if (d[2] >= macroBlockCount()) {
             qCWarning(lcTolm) << "macro key names block" << d[2] << "beyond the area - ignored";
             return;
         }
@@ -195,69 +137,42 @@ QList<int> Tolm::usedMacroBlocks()
     }
     qCDebug(lcTolm) << "macros: " << list;
 
-    const qsizetype firstBlocks = list.size();
-    for (qsizetype i = 0; i < firstBlocks; ++i) {
-        uchar *block = macroBlock(list.at(i));
-        if (isLoaded(block))
+    for (int first : std::as_const(list)) {
+        if (memory->isLoaded(first) || !memory->load(first))
             continue;
-        loadedMacroBlock(list.at(i));
-        if (Macro::isLegacyDownloadMacro(block)) {
+        if (Macro::isLegacyDownloadMacro(memory->block(first))) {
             uchar current[MacroBlockSize] = {};
             Macro::downloadMacro(current, MacroBlockSize);
-            std::memcpy(block, current, MacroBlockSize);
-            writeBlock(TolmCommands::writeMacroBlock(quint8(list.at(i))), block, MacroBlockSize);
+            memory->store(first, current);
             closeCommandInterface();
         }
     }
-    for (qsizetype i = 0; i < firstBlocks; ++i)
-        walkMacroChain(macroBlock(list.at(i)) + HeaderSize, MacroBlockSize - HeaderSize, list);
-    return list;
+    return memory->usedBlocks(list);
+}
+
+QList<int> Tolm::usedMacroBlocksRereading(int block)
+{
+    const QByteArray kept = memory->blockBytes(block);
+    memory->forget(block);
+    const QList<int> used = usedMacroBlocks();
+    if (uchar *cached = memory->block(block))
+        std::copy(kept.cbegin(), kept.cend(), cached);
+    return used;
 }
 
 int Tolm::freeMacroBlock(const QList<int> &used) const
 {
-    int n = macroBlocks - 1;
-    while (n >= 0 && used.contains(n))
-        --n;
+    const int n = memory->freeBlock(used);
     if (n < 0)
         qCDebug(lcTolm) << "Macro Key full ALERT!!!!!!";
-    else if (n < OnTheFlyRange)
+    else if (n < memory->layout().recordingBlocks)
         qCDebug(lcTolm) << "Macro Index OTF Key conflict ALERT!!!!!!";
     return n;
 }
 
 void Tolm::readMacroChain(uchar firstBlock, QByteArray &macro)
 {
-    macro.clear();
-    QList<int> taken;
-    int b = firstBlock;
-    bool first = true;
-    bool ended = false;
-    while (b < macroBlocks && !taken.contains(b)) {
-        taken.append(b);
-        const uchar *block = loadedMacroBlock(b);
-        const int start = first ? HeaderSize : 0;
-        const uint length = Macro::tolmMacroLength(block + start, uint(MacroBlockSize - start));
-        if (length > uint(MacroBlockSize - start)) {
-            // No end and no link: the block is taken whole and the chain ends.
-            macro.append(reinterpret_cast<const char *>(block), MacroBlockSize);
-            break;
-        }
-        macro.append(reinterpret_cast<const char *>(block), int(start + length));
-        if (block[start + length - 1] != ChainCode) {
-            ended = true;
-            break;
-        }
-        b = block[start + length - 2];
-        macro.chop(ChainRecordSize);
-        first = false;
-    }
-    // A chain cut short still ends as a macro does; an end record is 00 00 whatever its first
-    // byte held.
-    if (!ended)
-        macro.append(QByteArray(ChainRecordSize, '\0'));
-    else
-        macro[macro.size() - 2] = '\0';
+    memory->assemble(firstBlock, &macro);
 }
 
 bool Tolm::isMacroBlockShared(int block, const TolmProfile *owner, int key)
@@ -279,53 +194,29 @@ bool Tolm::isMacroBlockShared(int block, const TolmProfile *owner, int key)
     return false;
 }
 
+std::optional<QList<int>> Tolm::planMacroChain(Macro::Tolm &codec) const
+{
+    uint whole = 0;
+    codec.output(&whole); // fills in the move an empty macro is given
+    if (!memory->fits(codec))
+        return std::nullopt;
+    return memory->plan(codec, true);
+}
+
 bool Tolm::writeMacroChain(Macro::Tolm &codec, int firstBlock, QList<int> used)
 {
-    const QList<QByteArray> pieces = commandBytes(codec);
-    const auto splits = planBlocks(pieces);
-    if (!splits)
+    const auto breaks = planMacroChain(codec);
+    if (!breaks || !memory->hasRoom(firstBlock, used, int(breaks->size())))
         return false;
-    // The first block is the key's own; it counts once.
-    used.removeAll(firstBlock);
-    if (used.size() + 1 + splits->size() > macroBlocks)
-        return false;
-    used.append(firstBlock);
-
-    uchar buffer[MacroBlockSize] = {};
-    buffer[0] = uchar(codec.repeatCount >> 8);
-    buffer[1] = uchar(codec.repeatCount);
-    int pos = HeaderSize;
-    int current = firstBlock;
-    for (int i = 0; i < pieces.size(); ++i) {
-        if (splits->contains(i)) {
-            const int next = freeMacroBlock(used);
-            if (next < 0) {
-                closeCommandInterface();
-                return false;
-            }
-            buffer[pos] = uchar(next);
-            buffer[pos + 1] = ChainCode;
-            storeMacroBlock(current, buffer);
-            used.append(next);
-            current = next;
-            std::memset(buffer, 0, MacroBlockSize);
-            pos = 0;
-        }
-        const QByteArray &bytes = pieces.at(i);
-        if (pos + bytes.size() > MacroBlockSize)
-            break;
-        std::memcpy(buffer + pos, bytes.constData(), size_t(bytes.size()));
-        pos += int(bytes.size());
-    }
-    // The zero filling is the end record.
-    storeMacroBlock(current, buffer);
+    // A failed block write leaves the copy as the keyboard has it; the key still gets its macro.
+    memory->write(firstBlock, codec, codec.repeatCount, *breaks, used);
     closeCommandInterface();
     return true;
 }
 
 int Tolm::macroSpaceUsed()
 {
-    return macroBlocks > 0 ? int(usedMacroBlocks().size()) * 100 / macroBlocks : 0;
+    return macroBlockCount() > 0 ? int(usedMacroBlocks().size()) * 100 / macroBlockCount() : 0;
 }
 
 // --- macro files ---
@@ -366,13 +257,16 @@ bool TolmProfile::setMacroKey(int key, QString macroFile, int mode, int arg1)
                                   : (QFileInfo(macroFile).isRelative() ? QDir::cleanPath(macroFile)
                                                                         : app.relativeFilePath(macroFile))};
 
+    // Checked before any block is written: blocks for a key that keeps its old definition
+    // would be taken from every other macro for nothing.
+    if (!canTakeDefinition(uchar(key), definition)) {
+        qCWarning(lcTolm) << "key" << key << "keeps its definition: all define keys are in use";
+        shell->showMessage(6, defineKeysFullText());
+        return false;
+    }
+
     // What other keys use is counted from the keyboard's copy of this block.
-    uchar *cached = owner->macroBlock(first);
-    uchar kept[MacroBlockSize];
-    std::memcpy(kept, cached, MacroBlockSize);
-    std::memset(cached, 0, MacroBlockSize);
-    const QList<int> used = owner->usedMacroBlocks();
-    std::memcpy(cached, kept, MacroBlockSize);
+    const QList<int> used = owner->usedMacroBlocksRereading(first);
 
     if (builtIn) {
         uchar block[MacroBlockSize] = {};
@@ -408,7 +302,7 @@ bool Tolm::isMacroModified()
     for (TolmProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k) {
             const uchar *d = p->keyDefinition(k);
-            if (d[0] != MacroKind || d[2] >= macroBlocks)
+            if (d[0] != MacroKind || d[2] >= macroBlockCount())
                 continue;
             // Only a macro key's file name is read from the settings: reading every key's
             // arguments took most of the check.
@@ -458,7 +352,7 @@ void Tolm::applyMacros()
             if (!QFileInfo::exists(file))
                 continue;
             const int first = d[2];
-            if (first >= macroBlocks) {
+            if (first >= macroBlockCount()) {
                 alert(ApplyBeyondArea);
                 continue;
             }
@@ -485,18 +379,11 @@ void Tolm::applyMacros()
             Macro::Tolm codec(firmwareVersionText, vidPid, repeat);
             if (!codec.load(file))
                 continue;
-            const QList<QByteArray> pieces = commandBytes(codec);
-            const auto splits = planBlocks(pieces);
+            const auto splits = planMacroChain(codec);
             if (!splits)
                 continue;
             if (!splits->isEmpty()) {
-                uchar *cached = macroBlock(first);
-                uchar kept[MacroBlockSize];
-                std::memcpy(kept, cached, MacroBlockSize);
-                std::memset(cached, 0, MacroBlockSize);
-                const QList<int> used = usedMacroBlocks();
-                std::memcpy(cached, kept, MacroBlockSize);
-                if (writeMacroChain(codec, first, used))
+                if (writeMacroChain(codec, first, usedMacroBlocksRereading(first)))
                     p->setMacroTexts(uchar(first), codec.getSendStrings());
                 continue;
             }
@@ -562,7 +449,7 @@ void Tolm::copyDeviceMacrosToFiles()
     for (TolmProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < KeyTableEntries; ++k) {
             const uchar *d = p->keyDefinition(k);
-            if (d[0] != MacroKind || d[2] >= macroBlocks)
+            if (d[0] != MacroKind || d[2] >= macroBlockCount())
                 continue;
             const int b = d[2];
             const uchar *first = loadedMacroBlock(b);

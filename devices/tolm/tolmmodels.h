@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 // Every per-model fact of the Tolm family, one row per model.
@@ -22,5 +23,21 @@ inline constexpr TolmModel TolmModels[] = {
     {0xB410, 20, "TOLM", "TOLM", "kt1", "tolm", 10, 142},
 };
 
+struct TolmModelRows
+{
+    const TolmModel *first;
+    const TolmModel *last;
+    const TolmModel *begin() const { return first; }
+    const TolmModel *end() const { return last; }
+};
+
+// The rows in use: TolmModels unless a test put rows of its own in their place.
+TolmModelRows tolmModels();
+// Rows in place of TolmModels (a test's extra model) until called with an empty list. Objects
+// of the family keep pointers to their rows: none may live across the call.
+void setTolmModels(const QList<TolmModel> &rows);
+
 // Null for a product id outside the family.
 const TolmModel *tolmModel(quint16 productId);
+// Null for a vendor and product id (vendor << 16 | product) outside the family.
+const TolmModel *tolmModelOf(quint32 vidPid);

@@ -60,6 +60,11 @@ public:
     // returns where the key's definition now lives.
     const uchar *setKeyDefinition(uchar key, const uchar *definition, QStringList *arguments = nullptr);
     const uchar *setKeyDefinition(uchar key, uint definition, QStringList *arguments = nullptr);
+    // Whether setKeyDefinition would give the key this definition: a direct key that changes
+    // needs a free define key.
+    bool canTakeDefinition(uchar key, const uchar *definition) const;
+    // What the user is told when a key cannot leave the shared table.
+    static QString defineKeysFullText();
     void restoreDefaultKey(uchar key);
     // writeToDevice, every key back to its default, empty matches and hot key, default notices,
     // factory lighting.
@@ -73,7 +78,8 @@ public:
     // --- export file ---
     // False when the file cannot be written.
     bool writeExportFile(const QString &path);
-    // True when the file was taken over; an incompatible file changes nothing.
+    // True when the file was taken over; an incompatible file changes nothing. A key that
+    // cannot take its definition keeps its own, with a message.
     bool readExportFile(const QString &path);
     // The same from a device open for reading (the file, or its bytes in memory).
     bool readExportFile(QIODevice &file);

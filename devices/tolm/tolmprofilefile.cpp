@@ -2,13 +2,13 @@
 // arguments, match entries, hot key and notices, as a Qt 4 data stream.
 #include "devices/tolm/tolm.h"
 
+#include "devices/keyboard/keyboardmacromemory.h"
 #include "framework/boundedlists.h"
 
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/deviceshell.h"
-#include "framework/macrotolm.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -203,12 +203,19 @@ bool TolmProfile::readExportFile(QIODevice &file)
     option = uchar(f.ledOption);
     std::memcpy(owner->colourBlock() + 3 * profileNumber, f.colour.data(), 3);
 
+    // Keys that keep their own definition because no define key is free: nothing of theirs is
+    // stored (no macro blocks for a key that would not play them), and the user is told.
+    QList<int> kept;
     for (int k = 0; k < f.keys.size(); ++k) {
         const KeyRecord &r = f.keys.at(k);
         std::array<uchar, DefinitionSize> c{};
         std::memcpy(c.data(), keyDefinition(k), DefinitionSize);
         std::array<uchar, DefinitionSize> def = r.definition;
         if (!r.isMacro()) {
+            if (def != c && !canTakeDefinition(uchar(k), def.data())) {
+                kept << k;
+                continue;
+            }
             if (def != c)
                 setKeyDefinition(uchar(k), def.data());
             setKeyArguments(uchar(k), r.arguments);
@@ -225,12 +232,7 @@ bool TolmProfile::readExportFile(QIODevice &file)
                 || (n == 1 && std::memcmp(owner->loadedMacroBlock(c[2]), r.blocks.first().constData(), MacroBlockSize) == 0));
         QList<int> used;
         if (reuse) {
-            uchar *cached = owner->macroBlock(c[2]);
-            uchar kept[MacroBlockSize];
-            std::memcpy(kept, cached, MacroBlockSize);
-            std::memset(cached, 0, MacroBlockSize);
-            used = owner->usedMacroBlocks();
-            std::memcpy(cached, kept, MacroBlockSize);
+            used = owner->usedMacroBlocksRereading(c[2]);
             used.removeAll(c[2]);
         } else {
             used = owner->usedMacroBlocks();
@@ -244,6 +246,10 @@ bool TolmProfile::readExportFile(QIODevice &file)
             continue;
         }
         def[2] = uchar(t);
+        if (def != c && !canTakeDefinition(uchar(k), def.data())) {
+            kept << k;
+            continue;
+        }
         if (def != c)
             setKeyDefinition(uchar(k), def.data());
         setKeyArguments(uchar(k), r.arguments);
@@ -253,25 +259,14 @@ bool TolmProfile::readExportFile(QIODevice &file)
                 owner->storeMacroBlock(t, reinterpret_cast<const uchar *>(r.blocks.first().constData()));
             continue;
         }
-        for (int i = 0; i < n; ++i) {
-            QByteArray block = r.blocks.at(i);
-            auto *b = reinterpret_cast<uchar *>(block.data());
-            const int start = i == 0 ? 2 : 0;
-            const uint length = Macro::tolmMacroLength(b + start, uint(MacroBlockSize - start)) + uint(start);
-            used.append(t);
-            const int next = owner->freeMacroBlock(used);
-            const bool linked = length <= uint(MacroBlockSize) && b[length - 1] == 0xFC;
-            if (linked && i + 1 < n && next >= 0)
-                b[length - 2] = uchar(next);
-            else if (linked)
-                b[length - 1] = b[length - 2] = 0; // the chain ends with the blocks the file has
-            owner->storeMacroBlock(t, b);
-            if (!linked || next < 0)
-                break;
-            t = next;
-        }
+        // Each link points at a free block here; the chain ends with the blocks the file has.
+        owner->macroMemory().writeRaw(t, r.blocks, used);
     }
     owner->closeCommandInterface();
+    if (!kept.isEmpty()) {
+        qCWarning(lcTolm) << "keys" << kept << "keep their definitions: all define keys are in use";
+        DeviceShell::instance()->showMessage(6, defineKeysFullText());
+    }
 
     for (uchar i = 0; i < FileMatchEntries; ++i)
         setMatchApplication(i, f.matches[i]);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 #include <cstring>
+#include <utility>
 
 using namespace TolmCommands;
 
@@ -140,8 +141,12 @@ void Tolm::updateStatisticsMaxima(quint8 byteIndex, quint8 bits)
 
 void Tolm::writeStatisticsBlock()
 {
+    // Counting keys changes none of the keyboard's settings: a firmware update's backup stays
+    // for the keyboard that comes back.
+    const bool awaiting = std::exchange(backupAwaitsUpdate, false);
     writeBlock(TolmCommands::writeStatistics(), reinterpret_cast<const uchar *>(statistics.constData()),
                StatisticsSize);
+    backupAwaitsUpdate = awaiting;
     closeCommandInterface();
 }
 
@@ -216,5 +221,8 @@ void Tolm::resetKeyStatistics()
     setUint32At(statistics, Statistics::TotalBaseline, a + b);
     setUint32At(statistics, Statistics::KeyboardBaseline, a);
     setUint32At(statistics, Statistics::ExtraBaseline, b);
-    writeStatisticsBlock();
+    // A reset is the user's change: a backup waiting for an update would undo it.
+    writeBlock(TolmCommands::writeStatistics(), reinterpret_cast<const uchar *>(statistics.constData()),
+               StatisticsSize);
+    closeCommandInterface();
 }

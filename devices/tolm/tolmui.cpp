@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr quint32 TolmIdA = 0x1B80B409;
-constexpr quint32 TolmIdB = 0x1B80B410;
 
 bool isDeveloperMode()
 {
@@ -32,7 +30,8 @@ bool isDeveloperMode()
 } // namespace
 
 TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), vidPid(id)
+    : DevicePageWindow(parent, dev), vidPid(id),
+      qmlName(QString::fromLatin1((tolmModelOf(id) ? tolmModelOf(id) : &TolmModels[0])->packKey))
 {
     setGeometry(0, 0, 1024, 690);
     keyFunctionCodes = buildKeyFunctionCodes();
@@ -136,7 +135,8 @@ TolmProfile *TolmUI::profileAt(int profileNo) const
 
 QString TolmUI::modelWord() const
 {
-    return vidPid == TolmIdA || vidPid == TolmIdB ? QStringLiteral("TOLM") : QString();
+    const TolmModel *model = tolmModelOf(vidPid);
+    return model ? QString::fromLatin1(model->displayName) : QString();
 }
 
 void TolmUI::pointFileBrowsers()
@@ -195,11 +195,8 @@ QVariantList TolmUI::pageKeys() const
 
 int TolmUI::deviceType()
 {
-    if (vidPid == TolmIdA)
-        return 19;
-    if (vidPid == TolmIdB)
-        return 20;
-    return -1;
+    const TolmModel *model = tolmModelOf(vidPid);
+    return model ? model->deviceId : -1;
 }
 
 void TolmUI::setLanguage(int languageIndex)
@@ -280,7 +277,7 @@ void TolmUI::autoCheckFWVersion()
 
 void TolmUI::slot_Wait_Kill()
 {
-    const int type = vidPid == TolmIdA ? 19 : vidPid == TolmIdB ? 20 : -1;
+    const int type = deviceType();
     const QString text = tr("There is something wrong with the USB-port, please try another one.");
     // Closing the device deletes its window: the warning must not need this object.
     QPointer<TolmUI> self(this);

@@ -165,6 +165,6 @@ private:
     void resetStatistics();
 
     quint32 vidPid;
-    QString qmlName = QStringLiteral("tolm");
+    QString qmlName; // the model's pack key
     QMap<quint32, quint32> keyFunctionCodes;
 };

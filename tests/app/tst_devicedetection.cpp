@@ -1,3 +1,4 @@
+#include "app/devicefamilies.h"
 #include "app/kelm.h"
 #include "app/msgbox.h"
 #include "app/tesmodll.h"
@@ -186,6 +187,7 @@ private slots:
 void TestDeviceDetection::initTestCase()
 {
     QVERIFY2(QFile::exists(builtProgramFolder() + QStringLiteral("/basic.qrs")), "basic pack not built");
+    registerDeviceClassRows();
 }
 
 void TestDeviceDetection::init()

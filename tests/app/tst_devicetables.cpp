@@ -1,8 +1,20 @@
+#include "app/devicefamilies.h"
+#include "app/kelm.h"
 #include "devices/drask/draskmodels.h"
+#include "devices/korvoq7/korvoq7models.h"
+#include "devices/korvorgb/korvorgbmodels.h"
+#include "devices/quarilrgb/quarilrgbmodels.h"
+#include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmmodels.h"
+#include "devices/tolm/tolmui.h"
 #include "framework/hiddevice.h"
+#include "framework/hiddeviceui.h"
+#include "framework/qmlview.h"
+#include "sim/tolm/simtolm.h"
+#include "tests/app/shellfixture.h"
 #include "tests/kit/testkit.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
@@ -13,7 +25,8 @@
 #include <algorithm>
 
 // Every family with a model table against the other places that name its models: the device
-// table devices.ini, the device class table and the udev rule.
+// table devices.ini, the device class table, the udev rule, and the sources, which take every
+// product id and device id from the tables.
 namespace {
 
 struct ModelRow
@@ -43,19 +56,32 @@ struct Places
     QSet<quint32> udevDevices;    // vendor << 16 | product
 };
 
-const QList<DeviceFamily> TabledFamilies{DeviceFamily::Drask, DeviceFamily::Tolm};
+const QList<DeviceFamily> TabledFamilies{DeviceFamily::Drask, DeviceFamily::Tolm, DeviceFamily::KorvoRGB,
+                                         DeviceFamily::KorvoRGBQ7, DeviceFamily::QuarilRGB};
+
+QString pack(const char *key)
+{
+    return QLatin1String(key) + QStringLiteral(".qrs");
+}
 
 QList<ModelRow> modelTables()
 {
     QList<ModelRow> rows;
     for (const DraskModels::Model &m : DraskModels::all())
-        rows.append({DeviceFamily::Drask, m.deviceId, DraskCommands::VendorId, m.productId,
-                     DraskModels::text(m.packKey) + QStringLiteral(".qrs"), DraskModels::text(m.displayName),
-                     m.productId});
-    for (const TolmModel &m : TolmModels)
-        rows.append({DeviceFamily::Tolm, m.deviceId, TolmVendorId, m.productId,
-                     QLatin1String(m.packKey) + QStringLiteral(".qrs"), QLatin1String(m.displayName),
-                     quint32(TolmVendorId) << 16 | m.productId});
+        rows.append({DeviceFamily::Drask, m.deviceId, DraskCommands::VendorId, m.productId, pack(m.packKey),
+                     DraskModels::text(m.displayName), m.productId});
+    for (const TolmModel &m : tolmModels())
+        rows.append({DeviceFamily::Tolm, m.deviceId, TolmVendorId, m.productId, pack(m.packKey),
+                     QLatin1String(m.displayName), quint32(TolmVendorId) << 16 | m.productId});
+    for (const KorvoRGBModel &m : KorvoRGBModels)
+        rows.append({DeviceFamily::KorvoRGB, m.deviceId, KorvoRGBVendorId, m.productId, pack(m.packKey),
+                     QLatin1String(m.displayName), m.productId});
+    for (const KorvoQ7Model &m : KorvoQ7Models)
+        rows.append({DeviceFamily::KorvoRGBQ7, m.deviceId, KorvoQ7VendorId, m.productId, pack(m.packKey),
+                     QLatin1String(m.tableName), m.productId});
+    for (const QuarilRGBModel &m : QuarilRGBModels)
+        rows.append({DeviceFamily::QuarilRGB, m.deviceId, QuarilRGBVendorId, m.productId, pack(m.packKey),
+                     QLatin1String(m.modelName), quint32(QuarilRGBVendorId) << 16 | m.productId});
     return rows;
 }
 
@@ -136,6 +162,11 @@ QStringList disagreements(const Places &p)
     for (const HIDDevice::ClassEntry &e : p.classTable) {
         if (TabledFamilies.contains(e.family) && !rowIds.contains(e.deviceId))
             problems << QStringLiteral("device %1: in the class table without a model row").arg(e.deviceId);
+        // Families not built yet have class rows only: they name the device the row stands for.
+        const auto row = p.devicesIni.constFind(e.deviceId);
+        if (row == p.devicesIni.cend() || row->pid != quint16(e.argument)
+            || (e.argument > 0xFFFF && row->vid != quint16(e.argument >> 16)))
+            problems << QStringLiteral("device %1: its class row names another device than devices.ini").arg(e.deviceId);
     }
     // A device with a window pack of its own is built by a device class.
     for (auto it = p.devicesIni.cbegin(); it != p.devicesIni.cend(); ++it) {
@@ -154,15 +185,55 @@ void eraseIf(List &list, Pred pred)
     list.erase(std::remove_if(list.begin(), list.end(), pred), list.end());
 }
 
+// The product ids the class table holds, as the sources would write them: 0xB409, 0x1B80B409.
+QRegularExpression productIdLiterals(const QList<HIDDevice::ClassEntry> &table)
+{
+    auto hex4 = [](quint32 v) { return QString::number(quint16(v), 16).rightJustified(4, QLatin1Char('0')); };
+    QStringList ids;
+    QStringList vendors{hex4(DraskCommands::VendorId)}; // the mice's, which their rows leave out
+    for (const HIDDevice::ClassEntry &e : table) {
+        if (!ids.contains(hex4(e.argument)))
+            ids << hex4(e.argument);
+        if (e.argument > 0xFFFF && !vendors.contains(hex4(e.argument >> 16)))
+            vendors << hex4(e.argument >> 16);
+    }
+    return QRegularExpression(QStringLiteral("\\b0x(?:%1)?(?:%2)\\b").arg(vendors.join(QLatin1Char('|')), ids.join(QLatin1Char('|'))),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+// Where the program may write a model's product id: its family's model table, and the rows of
+// the families not built yet.
+bool mayNameProductIds(const QString &relativePath)
+{
+    static const QRegularExpression modelTable(QStringLiteral("^devices/[^/]+/[^/]*models\\.(h|cpp)$"));
+    return modelTable.match(relativePath).hasMatch() || relativePath == QLatin1String("app/devicefamilies.cpp");
+}
+
 } // namespace
 
 class TestDeviceTables : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanup();
     void placesAgree_data();
     void placesAgree();
+    void productIdsOnlyInModelTables();
+    void addedModelReachesEveryPlace();
 };
+
+void TestDeviceTables::initTestCase()
+{
+    registerDeviceClassRows();
+}
+
+void TestDeviceTables::cleanup()
+{
+    setTolmModels({});
+    registerTolmClassRows();
+    HIDDevice::unregisterFamily(DeviceFamily::Tolm);
+}
 
 void TestDeviceTables::placesAgree_data()
 {
@@ -170,21 +241,21 @@ void TestDeviceTables::placesAgree_data()
     QTest::addColumn<QString>("removedFrom");
     QTest::addColumn<QString>("problem");
     QTest::newRow("as shipped") << -1 << QString() << QString();
-    // Drask's class rows come from its model table; Tolm's are written out.
+    // Every family's class rows come from its model table.
     const struct
     {
         const char *family;
         int deviceId;
-    } models[] = {{"drask", 7}, {"tolm", 20}};
+    } models[] = {{"drask", 7}, {"tolm", 20}, {"korvo r7", 33}, {"korvo q7", 36}, {"quaril rgb", 27}};
     for (const auto &m : models) {
-        const QByteArray f(m.family);
         QTest::addRow("%s: removed from its model table", m.family)
-            << m.deviceId << "table" << (f == "drask" ? "in devices.ini without a device class" : "in the class table without a model row");
+            << m.deviceId << "table" << "in devices.ini without a device class";
         QTest::addRow("%s: removed from devices.ini", m.family) << m.deviceId << "ini" << "not in devices.ini";
         QTest::addRow("%s: renamed in devices.ini", m.family) << m.deviceId << "ini name" << "devices.ini name";
         QTest::addRow("%s: removed from the class table", m.family) << m.deviceId << "class" << "not in the class table";
         QTest::addRow("%s: removed from the udev rule", m.family) << m.deviceId << "udev" << "no udev rule";
     }
+    QTest::newRow("pending family: its class row names another product") << 23 << "class pid" << "names another device";
 }
 
 void TestDeviceTables::placesAgree()
@@ -196,19 +267,23 @@ void TestDeviceTables::placesAgree()
     QVERIFY(!p.devicesIni.isEmpty());
     QVERIFY(!p.udevDevices.isEmpty());
     const auto row = std::find_if(p.tables.cbegin(), p.tables.cend(), [&](const auto &m) { return m.deviceId == deviceId; });
-    QVERIFY(deviceId < 0 || row != p.tables.cend());
-    const ModelRow model = deviceId < 0 ? ModelRow{} : *row;
+    QVERIFY(deviceId < 0 || row != p.tables.cend() || removedFrom == QLatin1String("class pid"));
+    const ModelRow model = row == p.tables.cend() ? ModelRow{} : *row;
 
     if (removedFrom == QLatin1String("table")) {
         eraseIf(p.tables, [&](const auto &m) { return m.deviceId == deviceId; });
-        if (model.family == DeviceFamily::Drask)
-            eraseIf(p.classTable, [&](const auto &e) { return e.deviceId == deviceId; });
+        eraseIf(p.classTable, [&](const auto &e) { return e.deviceId == deviceId; });
     } else if (removedFrom == QLatin1String("ini")) {
         QVERIFY(p.devicesIni.remove(deviceId) == 1);
     } else if (removedFrom == QLatin1String("ini name")) {
         p.devicesIni[deviceId].modelName = QStringLiteral("RENAMED");
     } else if (removedFrom == QLatin1String("class")) {
         eraseIf(p.classTable, [&](const auto &e) { return e.deviceId == deviceId; });
+    } else if (removedFrom == QLatin1String("class pid")) {
+        for (HIDDevice::ClassEntry &e : p.classTable) {
+            if (e.deviceId == deviceId)
+                e.argument ^= 0x0001;
+        }
     } else if (removedFrom == QLatin1String("udev")) {
         QVERIFY(p.udevDevices.remove(quint32(model.vendorId) << 16 | model.productId));
     }
@@ -221,6 +296,109 @@ void TestDeviceTables::placesAgree()
         QVERIFY2(all.contains(problem), qPrintable(all));
         QVERIFY2(all.contains(QStringLiteral("device %1").arg(deviceId)), qPrintable(all));
     }
+}
+
+void TestDeviceTables::productIdsOnlyInModelTables()
+{
+    const QRegularExpression literal = productIdLiterals(HIDDevice::classTable());
+    QVERIFY(literal.isValid());
+    const QDir root(sourceFolder());
+    QStringList found;
+    int files = 0;
+    for (const char *folder : {"app", "framework", "devices", "headset", "platform", "packs"}) {
+        QDirIterator it(root.filePath(QLatin1String(folder)),
+                        {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml"), QStringLiteral("*.js")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = root.relativeFilePath(path);
+            ++files;
+            if (mayNameProductIds(relative))
+                continue;
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+            for (int i = 0; i < lines.size(); ++i) {
+                if (literal.match(lines.at(i)).hasMatch())
+                    found << QStringLiteral("%1:%2: %3").arg(relative).arg(i + 1).arg(lines.at(i).trimmed());
+            }
+        }
+    }
+    QVERIFY(files > 100);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    // The scan finds what it is meant to find.
+    QVERIFY(literal.match(QStringLiteral("vidPid == 0x1B80B410 ?")).hasMatch());
+    QVERIFY(literal.match(QStringLiteral("case 0xb40a:")).hasMatch());
+    QVERIFY(!literal.match(QStringLiteral("0xB4FA")).hasMatch());
+    QVERIFY(!literal.match(QStringLiteral("0x0300B500")).hasMatch()); // a key function
+    QVERIFY(!mayNameProductIds(QStringLiteral("devices/tolm/tolmui.cpp")));
+    QVERIFY(mayNameProductIds(QStringLiteral("devices/tolm/tolmmodels.h")));
+}
+
+void TestDeviceTables::addedModelReachesEveryPlace()
+{
+    // A third Tolm model, one row in the model table and nothing else in the program.
+    constexpr quint16 AddedProduct = 0xB4AA;
+    constexpr int AddedDevice = 38;
+    QList<TolmModel> rows(std::begin(TolmModels), std::end(TolmModels));
+    rows.append({AddedProduct, AddedDevice, "TOLM", "TOLM", "kt1", "tolm", 7, 142});
+    setTolmModels(rows);
+    registerTolmClassRows();
+
+    // The class table has its row; the data files still lack theirs, and the test says so.
+    QCOMPARE(HIDDevice::deviceIdOf(DeviceFamily::Tolm, quint32(TolmVendorId) << 16 | AddedProduct), AddedDevice);
+    Places p = realPlaces();
+    const QString all = disagreements(p).join(QLatin1Char('\n'));
+    QVERIFY2(all.contains(QStringLiteral("0xB4AA (device 38): not in devices.ini")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("0xB4AA (device 38): no udev rule")), qPrintable(all));
+    p.devicesIni.insert(AddedDevice, {TolmVendorId, AddedProduct, QStringLiteral("tolm.qrs"), QStringLiteral("TOLM")});
+    p.udevDevices.insert(quint32(TolmVendorId) << 16 | AddedProduct);
+    QVERIFY2(disagreements(p).isEmpty(), qPrintable(disagreements(p).join(QLatin1Char('\n'))));
+
+    // Its row of devices.ini; the program finds the keyboard, lists it and builds its device.
+    ShellFixture f;
+    QFile pack(builtProgramFolder() + QStringLiteral("/tolm.qrs"));
+    QVERIFY(pack.open(QIODevice::ReadOnly));
+    QVERIFY(f.folder.write(QStringLiteral("tolm.qrs"), pack.readAll()));
+    SimTolm keyboard{AddedProduct};
+    f.bus.bus().plug(&keyboard);
+    registerTolmFamily();
+    Widget &w = f.start();
+    DeviceTableEntry row;
+    row.type = 1;
+    row.vid = TolmVendorId;
+    row.pid = AddedProduct;
+    row.usagePage = 0xFF01;
+    row.usage = 1;
+    row.lib = QStringLiteral("tolm.qrs");
+    row.modelName = QStringLiteral("TOLM");
+    while (w.deviceTable.size() < AddedDevice)
+        w.deviceTable.append(DeviceTableEntry{});
+    w.deviceTable.append(row);
+    while (w.driverOffered.size() < w.deviceTable.size())
+        w.driverOffered.append(false);
+    KELM *settings = w.settingsWindow;
+    QTRY_COMPARE_WITH_TIMEOUT(settings->view()->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), AddedDevice,
+                              10000);
+    auto *tolm = qobject_cast<Tolm *>(w.devices.value(AddedDevice));
+    QVERIFY(tolm);
+    QVERIFY(tolm->model());
+    QCOMPARE(tolm->model()->productId, AddedProduct);
+    QCOMPARE(tolm->profileCount(), 7);
+
+    // Its window, opened from the device list, knows its device id and the page its facts.
+    settings->showDevice(AddedDevice, settings->view()->call(QStringLiteral("console"), "getCurrentDevicePath").toString());
+    QPointer<HIDDeviceUI> window = settings->deviceWindow(AddedDevice);
+    QVERIFY(qobject_cast<TolmUI *>(window.data()));
+    QCOMPARE(window->deviceType(), AddedDevice);
+    const QVariantMap facts = qobject_cast<TolmUI *>(window.data())->pageFacts();
+    QCOMPARE(facts.value(QStringLiteral("profileCount")).toInt(), 7);
+    QCOMPARE(facts.value(QStringLiteral("displayName")).toString(), QStringLiteral("TOLM"));
+
+    f.bus.bus().unplug(&keyboard);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.devices.contains(AddedDevice), 10000);
+    f.widget.reset();
+    QVERIFY(HIDDevice::cachedDevices().isEmpty());
 }
 
 QTEST_MAIN(TestDeviceTables)

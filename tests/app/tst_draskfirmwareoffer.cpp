@@ -9,11 +9,32 @@
 #include "sim/simbus.h"
 #include "tests/app/boxanswers.h"
 #include "tests/app/testhttpserver.h"
+#include "tests/kit/firmwarecases.h"
 #include "tests/kit/testkit.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
+
+namespace {
+
+// The packs the Drask window needs, and the download host of the test.
+bool prepareProgram(const TempProgramFolder &folder, const TestHttpServer &server)
+{
+    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}) {
+        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
+        if (!f.open(QIODevice::ReadOnly) || !folder.write(QLatin1String(pack), f.readAll()))
+            return false;
+    }
+    QSettings *settings = ProgramFolder::settings();
+    settings->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
+    settings->setValue(QStringLiteral("Download/urlFW"), server.base() + QStringLiteral("/fw/"));
+    settings->sync();
+    return settings->status() == QSettings::NoError;
+}
+
+} // namespace
 
 // Opening the Drask window starts the firmware check of its page; the settings window fetches
 // the version list from a download host on 127.0.0.1.
@@ -23,6 +44,8 @@ class TestDraskFirmwareOffer : public QObject
 private slots:
     void openingTheWindowOffersNewerFirmware_data();
     void openingTheWindowOffersNewerFirmware();
+    void acceptedUpdateThatCannotRunIsTold_data();
+    void acceptedUpdateThatCannotRunIsTold();
 };
 
 void TestDraskFirmwareOffer::openingTheWindowOffersNewerFirmware_data()
@@ -38,16 +61,8 @@ void TestDraskFirmwareOffer::openingTheWindowOffersNewerFirmware()
     QFETCH(QByteArray, online);
     QFETCH(bool, offered);
     TempProgramFolder folder;
-    for (const char *pack : {"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs"}) {
-        QFile f(builtProgramFolder() + QLatin1Char('/') + QLatin1String(pack));
-        QVERIFY2(f.open(QIODevice::ReadOnly), pack);
-        folder.write(QLatin1String(pack), f.readAll());
-    }
     TestHttpServer server;
-    QSettings *settings = ProgramFolder::settings();
-    settings->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
-    settings->setValue(QStringLiteral("Download/urlFW"), server.base() + QStringLiteral("/fw/"));
-    settings->sync();
+    QVERIFY(prepareProgram(folder, server));
     // The list holds a version per device type; the Drask is type 3.
     server.serve("/fw/fw.qs", "var fws = [{}, {}, {}, {version: \"" + online + "\", file: \"drask_fw.bin\"}];");
 
@@ -87,6 +102,74 @@ void TestDraskFirmwareOffer::openingTheWindowOffersNewerFirmware()
         // The firmware page shows both versions.
         window->view()->findObject(QStringLiteral("tabs"))->setProperty("currentIndex", 8);
         QCOMPARE(window->view()->objectProperty(QStringLiteral("txtFirmwareVersion"), "text").toString(), inMouse);
+        w.settingsWindow->removeDevice(3, w.foundDevices.first().hidPath);
+    }
+    scope.bus().unplug(&mouse);
+    HIDDevice::unregisterFamily(DeviceFamily::Drask);
+}
+
+void TestDraskFirmwareOffer::acceptedUpdateThatCannotRunIsTold_data()
+{
+    QTest::addColumn<QByteArray>("listed");  // the file the version list names
+    QTest::addColumn<QByteArray>("updater"); // in the served archive; null: nothing served
+    QTest::addColumn<QString>("words");
+    QTest::newRow("updater for another system") << QByteArray("DraskFW.zip") << QByteArray("MZ\x90\x00")
+                                                << "is a program for another system and was not started";
+    QTest::newRow("download gone") << QByteArray("DraskFW.zip") << QByteArray() << "The download failed.";
+    QTest::newRow("nothing listed for the mouse") << QByteArray() << QByteArray()
+                                                  << "No firmware for this device could be found";
+}
+
+// The user's road: the offer, Yes, Ok; whatever stops the update is said in words, and the mouse
+// stays with its window and settings.
+void TestDraskFirmwareOffer::acceptedUpdateThatCannotRunIsTold()
+{
+    QFETCH(QByteArray, listed);
+    QFETCH(QByteArray, updater);
+    QFETCH(QString, words);
+    TempProgramFolder folder;
+    TestHttpServer server;
+    QVERIFY(prepareProgram(folder, server));
+    const QByteArray entry = listed.isEmpty() ? QByteArray("{version: \"9.99\"}")
+                                              : "{version: \"9.99\", file: \"" + listed + "\"}";
+    server.serve("/fw/fw.qs", "var fws = [{}, {}, {}, " + entry + "];");
+    if (!updater.isNull()) {
+        const QString zip = folder.filePath(QStringLiteral("served.zip"));
+        QVERIFY(FirmwareCases::makeZip(zip, {{QStringLiteral("DraskFW.exe"), updater}}));
+        QFile f(zip);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        server.serve("/fw/" + listed, f.readAll());
+        f.remove();
+    }
+
+    SimBusScope scope;
+    SimDrask mouse(0xB401);
+    mouse.setFirmwareVersion(2, 0x10);
+    scope.bus().plug(&mouse);
+    registerDeviceFamilies();
+    {
+        BoxAnswerer answerer(0); // "Yes", "Ok"
+        Widget w;
+        QVERIFY(QTest::qWaitFor([&] { return !w.foundDevices.isEmpty(); }, 10000));
+        w.settingsWindow->showDevice(3, w.foundDevices.first().hidPath);
+        QVERIFY(w.settingsWindow->deviceWindow(3));
+        const auto told = [&answerer, &words] {
+            for (const BoxAnswerer::Question &q : std::as_const(answerer.questions)) {
+                if (q.message.contains(words) && q.shownText.contains(words))
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(told(), 10000);
+        QVERIFY(HIDDevice::cachedDevices().value(3));
+        QVERIFY(w.settingsWindow->deviceWindow(3));
+        QCOMPARE(HIDDevice::cachedDevices().value(3)->firmwareVersion(), QStringLiteral("2.10"));
+        QStringList backups;
+        for (QDirIterator it(folder.filePath(QStringLiteral("Settings")), {QStringLiteral("backup*")}, QDir::Files,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            backups << it.next();
+        QCOMPARE(backups, QStringList());
         w.settingsWindow->removeDevice(3, w.foundDevices.first().hidPath);
     }
     scope.bus().unplug(&mouse);

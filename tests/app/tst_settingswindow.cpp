@@ -1,3 +1,4 @@
+#include "app/devicefamilies.h"
 #include "app/hintfile.h"
 #include "app/kelm.h"
 #include "app/msgbox.h"
@@ -159,6 +160,8 @@ private slots:
     void fewSpeakersPublishNoNames();
     void headsetButtonsReachPage();
     void libraryOfferedOncePerRow();
+    void offerNamesTheModel_data();
+    void offerNamesTheModel();
     void acceptedOfferDownloadsLibrary();
     void declinedOfferChecksDevicesAgain();
     void showDeviceRows();
@@ -170,6 +173,7 @@ void TestSettingsWindow::init()
     windowsMade = 0;
     languagesSet.clear();
     windowCalls.clear();
+    registerDeviceClassRows();
     HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32) { return new ListedDevice; });
     SimOsConfDriver::instance().reset();
 }
@@ -644,6 +648,34 @@ void TestSettingsWindow::libraryOfferedOncePerRow()
     QCOMPARE(w.driverOffered.at(1), true);
     QCOMPARE(w.driverOffered.at(2), true);
     QCOMPARE(w.driverOffered.at(3), false);
+}
+
+void TestSettingsWindow::offerNamesTheModel_data()
+{
+    QTest::addColumn<int>("did");
+    QTest::addColumn<QString>("model");
+    // The built families' model tables name theirs, devices.ini the others'.
+    QTest::newRow("Drask table") << 6 << "DRASK LASER";
+    QTest::newRow("Tolm table") << 20 << "TOLM";
+    QTest::newRow("Korvo R7 table") << 33 << "Korvo R7 RGB";
+    QTest::newRow("Korvo Q7 table") << 36 << "Korvo Q7";
+    QTest::newRow("Quaril RGB table") << 27 << "QUARIL RGB";
+    QTest::newRow("not built: devices.ini") << 37 << "QUARIL Vorpex KAV 2 RGB";
+    QTest::newRow("library row: devices.ini") << 0 << "KORVO";
+    // The Celdor laser's product id is also a Quaril Lite's: the offer names the keyboard.
+    QTest::newRow("shared product id") << 7 << "QUARIL Lite";
+}
+
+void TestSettingsWindow::offerNamesTheModel()
+{
+    QFETCH(int, did);
+    QFETCH(QString, model);
+    ShellFixture f;
+    BoxAnswerer answers(1);
+    Widget &w = f.start();
+    w.settingsWindow->addDevice(w.deviceTable.at(did).type, did, QStringLiteral("sim/o/0"));
+    QCOMPARE(answers.questions.size(), 1);
+    QCOMPARE(answers.questions.at(0).message, model + QStringLiteral(" is detected, do you want to download drivers?"));
 }
 
 void TestSettingsWindow::acceptedOfferDownloadsLibrary()

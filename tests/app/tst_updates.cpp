@@ -1,5 +1,6 @@
 #include "app/archive.h"
 #include "app/detachedstart.h"
+#include "app/devicefamilies.h"
 #include "app/downloader.h"
 #include "app/kelm.h"
 #include "app/msgbox.h"
@@ -224,6 +225,7 @@ private slots:
     void updaterThatDoesNotStartIsReported();
     void failedUpdateFileCancelsUpdate();
     void firmwareListAndHandOver();
+    void firmwareThatCannotBeAskedForIsTold();
     void failedFirmwareDownloadEndsAndTells();
     void modelUpdaterIsUnpackedAndStarted();
     void headsetDriverChain_data();
@@ -237,6 +239,7 @@ void TestUpdates::init()
 {
     MsgBox::history().clear();
     MsgBox::setAnswer(-1);
+    registerDeviceClassRows();
     HIDDevice::registerFamily(DeviceFamily::Drask, [](quint32 a) { return new UpdatedDevice(a); });
 }
 
@@ -575,6 +578,26 @@ void TestUpdates::firmwareListAndHandOver()
     QCOMPARE(f.server.count("/fw/celdor_fw.bin"), 1);
     QCOMPARE(f.folder.read(QStringLiteral("celdor_fw.bin")), QByteArray("firmware image"));
     QCOMPARE(f.server.count("/evil.bin") + f.server.count("/fw/../evil.bin"), 0);
+}
+
+// "Update firmware", Ok: when there is nothing to download the user hears why.
+void TestUpdates::firmwareThatCannotBeAskedForIsTold()
+{
+    UpdateFixture f;
+    f.server.serve("/fw/fw.qs", "var fws = [{version: \"1\", file: \"a.bin\"}];");
+    f.server.hold("/fw/fw.qs");
+    f.start();
+    KELM &kelm = f.kelm();
+    QCOMPARE(kelm.takeFirmwareVersion(0), QString());
+    QTRY_VERIFY(f.server.isWaiting("/fw/fw.qs"));
+    kelm.downloadFirmware(5);
+    QCOMPARE(messagesContaining("The list of firmware versions is still being downloaded."), 1);
+    f.server.release("/fw/fw.qs");
+    QCOMPARE(takeWhenFetched([&] { return kelm.takeFirmwareVersion(0); }), QStringLiteral("1"));
+    // The list names nothing for device 5.
+    kelm.downloadFirmware(5);
+    QCOMPARE(messagesContaining("No firmware for this device could be found"), 1);
+    QCOMPARE(f.server.count("/fw/a.bin"), 0);
 }
 
 void TestUpdates::failedFirmwareDownloadEndsAndTells()

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 // A device of any family that remembers what it was built from.
@@ -63,6 +65,44 @@ const DeviceFamily allFamilies[] = {
     DeviceFamily::KorvoRGB,   DeviceFamily::KorvoRGBQ7,
 };
 
+// The class table the program assembles from its families' rows.
+using F = DeviceFamily;
+const struct
+{
+    int id;
+    F family;
+    quint32 argument;
+    const char *name;
+} classes[] = {
+    {3, F::Drask, 0xB401u, "Drask"},
+    {4, F::Drask, 0xB404u, "Drask"},
+    {5, F::Drask, 0xB405u, "Drask"},
+    {6, F::Drask, 0xB406u, "Drask"},
+    {7, F::Drask, 0xB407u, "Drask"},
+    {8, F::Drask, 0xB408u, "Drask"},
+    {14, F::Drask, 0xB40Au, "Drask"},
+    {15, F::Drask, 0xB40Bu, "Drask"},
+    {16, F::Drask, 0xB40Cu, "Drask"},
+    {17, F::Drask, 0xB40Du, "Drask"},
+    {18, F::TolmLite, 0x0C457603u, "Tolm Lite"},
+    {19, F::Tolm, 0x1B80B409u, "Tolm"},
+    {20, F::Tolm, 0x1B80B410u, "Tolm"},
+    {21, F::QuarilLite, 0x1B80B4F8u, "Quaril Lite"},
+    {22, F::QuarilLite, 0x1B80B4F9u, "Quaril Lite"},
+    {23, F::QuarilLite, 0x1B80B407u, "Quaril Lite"},
+    {24, F::QuarilLite, 0x1B80B40Eu, "Quaril Lite"},
+    {26, F::VellinLite, 0xB40Fu, "Vellin Lite"},
+    {27, F::QuarilRGB, 0x1B80B500u, "Quaril RGB"},
+    {29, F::QuarilR7RGB, 0x1B80B506u, "Quaril R7 RGB"},
+    {31, F::QuarilN5, 0x1B80B507u, "Quaril N5"},
+    {32, F::QuarilN5, 0x1B80B508u, "Quaril N5"},
+    {33, F::KorvoRGB, 0xB50Au, "Korvo RGB"},
+    {34, F::QuarilN5, 0x1B80B50Eu, "Quaril N5"},
+    {35, F::QuarilN5, 0x1B80B50Fu, "Quaril N5"},
+    {36, F::KorvoRGBQ7, 0xB50Du, "Korvo RGB Q7"},
+    {37, F::QuarilR7RGB, 0x1B80B510u, "Quaril R7 RGB"},
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(DeviceFamily)
@@ -78,12 +118,21 @@ private slots:
     void cachesOneObjectPerId();
     void removeThenCreateBuildsAgain();
     void unregisteredFamilyGivesNull();
+    void registeredRowsReplaceTheFamilysRows();
     void recordingDrivesKeyPolling();
     void metaObjectChainsToBase();
 };
 
 void TestHIDDevice::init()
 {
+    for (DeviceFamily f : allFamilies) {
+        QList<HIDDevice::ClassEntry> rows;
+        for (const auto &c : classes) {
+            if (c.family == f)
+                rows.append({c.id, c.family, c.argument});
+        }
+        HIDDevice::registerClassRows(f, rows);
+    }
     for (DeviceFamily f : allFamilies)
         HIDDevice::registerFamily(f, [f](quint32 a) { return new FakeDevice(f, a); });
 }
@@ -105,36 +154,6 @@ void TestHIDDevice::factoryTable_data()
     QTest::addColumn<bool>("hasClass");
     QTest::addColumn<DeviceFamily>("family");
     QTest::addColumn<quint32>("argument");
-    using F = DeviceFamily;
-    const struct { int id; F family; quint32 argument; const char *name; } classes[] = {
-        {3, F::Drask, 0xB401u, "Drask"},
-        {4, F::Drask, 0xB404u, "Drask"},
-        {5, F::Drask, 0xB405u, "Drask"},
-        {6, F::Drask, 0xB406u, "Drask"},
-        {7, F::Drask, 0xB407u, "Drask"},
-        {8, F::Drask, 0xB408u, "Drask"},
-        {14, F::Drask, 0xB40Au, "Drask"},
-        {15, F::Drask, 0xB40Bu, "Drask"},
-        {16, F::Drask, 0xB40Cu, "Drask"},
-        {17, F::Drask, 0xB40Du, "Drask"},
-        {18, F::TolmLite, 0x0C457603u, "Tolm Lite"},
-        {19, F::Tolm, 0x1B80B409u, "Tolm"},
-        {20, F::Tolm, 0x1B80B410u, "Tolm"},
-        {21, F::QuarilLite, 0x1B80B4F8u, "Quaril Lite"},
-        {22, F::QuarilLite, 0x1B80B4F9u, "Quaril Lite"},
-        {23, F::QuarilLite, 0x1B80B407u, "Quaril Lite"},
-        {24, F::QuarilLite, 0x1B80B40Eu, "Quaril Lite"},
-        {26, F::VellinLite, 0xB40Fu, "Vellin Lite"},
-        {27, F::QuarilRGB, 0x1B80B500u, "Quaril RGB"},
-        {29, F::QuarilR7RGB, 0x1B80B506u, "Quaril R7 RGB"},
-        {31, F::QuarilN5, 0x1B80B507u, "Quaril N5"},
-        {32, F::QuarilN5, 0x1B80B508u, "Quaril N5"},
-        {33, F::KorvoRGB, 0xB50Au, "Korvo RGB"},
-        {34, F::QuarilN5, 0x1B80B50Eu, "Quaril N5"},
-        {35, F::QuarilN5, 0x1B80B50Fu, "Quaril N5"},
-        {36, F::KorvoRGBQ7, 0xB50Du, "Korvo RGB Q7"},
-        {37, F::QuarilR7RGB, 0x1B80B510u, "Quaril R7 RGB"},
-    };
     for (const auto &c : classes) {
         QTest::newRow(qPrintable(QStringLiteral("%1 %2 0x%3").arg(c.id).arg(QLatin1String(c.name)).arg(c.argument, 0, 16)))
             << c.id << true << c.family << c.argument;
@@ -194,6 +213,31 @@ void TestHIDDevice::unregisteredFamilyGivesNull()
     QVERIFY(!HIDDevice::createDevice(19));
     QVERIFY(!HIDDevice::cachedDevices().contains(19));
     QVERIFY(HIDDevice::createDevice(3));
+}
+
+void TestHIDDevice::registeredRowsReplaceTheFamilysRows()
+{
+    // A model row added to a family's table: the family registers its rows again.
+    HIDDevice::registerClassRows(DeviceFamily::Tolm, {{40, DeviceFamily::Tolm, 0x1B80B4AAu},
+                                                      {19, DeviceFamily::Tolm, 0x1B80B409u}});
+    QVERIFY(!HIDDevice::createDevice(20));
+    auto *added = qobject_cast<FakeDevice *>(HIDDevice::createDevice(40));
+    QVERIFY(added);
+    QCOMPARE(added->family, DeviceFamily::Tolm);
+    QCOMPARE(added->argument, 0x1B80B4AAu);
+    QCOMPARE(HIDDevice::deviceIdOf(DeviceFamily::Tolm, 0x1B80B4AAu), 40);
+    QCOMPARE(HIDDevice::deviceIdOf(DeviceFamily::Tolm, 0x1B80B410u), -1);
+    // The other families keep theirs, and the table stays in device id order.
+    QCOMPARE(HIDDevice::deviceIdOf(DeviceFamily::Drask, 0xB407u), 7);
+    QCOMPARE(HIDDevice::deviceIdOf(DeviceFamily::QuarilLite, 0x1B80B407u), 23);
+    QList<int> ids;
+    for (const HIDDevice::ClassEntry &e : HIDDevice::classTable())
+        ids << e.deviceId;
+    QList<int> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(ids, sorted);
+    QCOMPARE(ids.count(40), 1);
+    QCOMPARE(ids.count(19), 1);
 }
 
 void TestHIDDevice::recordingDrivesKeyPolling()

@@ -66,6 +66,7 @@ class TestHIDDeviceUI : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void moveKelm_data();
     void moveKelm();
     void userMode();
@@ -74,6 +75,14 @@ private slots:
     void slotsReachSettingsWindowAndDevice();
     void metaObject();
 };
+
+void TestHIDDeviceUI::initTestCase()
+{
+    // The rows the program's families register.
+    using F = DeviceFamily;
+    HIDDevice::registerClassRows(F::Drask, {{3, F::Drask, 0xB401}, {7, F::Drask, 0xB407}, {17, F::Drask, 0xB40D}});
+    HIDDevice::registerClassRows(F::Tolm, {{19, F::Tolm, 0x1B80B409}, {20, F::Tolm, 0x1B80B410}});
+}
 
 void TestHIDDeviceUI::moveKelm_data()
 {

@@ -1,3 +1,4 @@
+#include "devices/drask/draskmodels.h"
 #include "framework/macrodrask.h"
 #include "tests/framework/macrolines.h"
 #include "tests/kit/testkit.h"
@@ -53,7 +54,7 @@ QByteArray block(Macro::Drask &macro, uint size = Macro::DraskBlockSize)
 // The records the lines encode to, without header and zero filling.
 QByteArray records(ushort productId, const QString &firmware, const QStringList &lines)
 {
-    Macro::Drask macro(firmware, productId, 0);
+    Macro::Drask macro(DraskModels::moveForms(productId, firmware), 0);
     addLines(macro, lines);
     return block(macro).mid(2);
 }
@@ -66,7 +67,7 @@ QByteArray padded(const QByteArray &bytes, int size = 256)
 QStringList decode(ushort productId, const QString &firmware, const QByteArray &bytes,
                    const QStringList &texts = {})
 {
-    Macro::Drask macro(firmware, productId, 0);
+    Macro::Drask macro(DraskModels::moveForms(productId, firmware), 0);
     macro.getSendStrings() = texts;
     macro.parse(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
     return macro.toStringList();
@@ -265,7 +266,7 @@ void TestMacroDrask::keyRecords()
 
 void TestMacroDrask::keysWithoutCodeDoNotEndTheMacro()
 {
-    Macro::Drask macro("1.00", 0xB40A, 0);
+    Macro::Drask macro(DraskModels::moveForms(0xB40A, "1.00"), 0);
     addLines(macro, { "Send {Clear down}", "Send {a down}", "Send {Help up}", "Send {Clear up}", "Send {a up}" });
     const QByteArray bytes = block(macro);
     QCOMPARE(bytes, padded(hexBytes("00 00 01 04 81 04")));
@@ -273,14 +274,14 @@ void TestMacroDrask::keysWithoutCodeDoNotEndTheMacro()
     QCOMPARE(decode(0xB40A, "1.00", bytes), QStringList({ "Send {a down}", "Send {a up}" }));
 
     // A key form with the count 0, made directly, is no key at all.
-    Macro::Drask direct("1.00", 0xB40A, 0);
+    Macro::Drask direct(DraskModels::moveForms(0xB40A, "1.00"), 0);
     direct.append(direct.cmdFactory()->newSend("a", 0, Macro::Ctrl));
     QCOMPARE(block(direct), padded(QByteArray(2, '\0')));
 }
 
 void TestMacroDrask::textSendsKeepTheirTexts()
 {
-    Macro::Drask macro("1.00", 0xB40A, 0);
+    Macro::Drask macro(DraskModels::moveForms(0xB40A, "1.00"), 0);
     addLines(macro, { "Send Hello", "Sleep, 20", "Send world, again" });
     QCOMPARE(macro.getSendStrings(), QStringList({ "Hello", "world, again" }));
     QCOMPARE(block(macro), padded(hexBytes("00 00 10 FB 00 00 01 E0 01 19 81 19 81 E0 01 01"
@@ -307,7 +308,7 @@ void TestMacroDrask::blockShape()
     QFETCH(uint, sizeAsked);
     QFETCH(QByteArray, header);
     QFETCH(int, size);
-    Macro::Drask macro("1.00", 0xB40A, repeat);
+    Macro::Drask macro(DraskModels::moveForms(0xB40A, "1.00"), repeat);
     const QByteArray bytes = block(macro, sizeAsked);
     // An empty macro holds one empty move step, which stays in its list.
     QCOMPARE(bytes, padded(header + hexBytes("04 FC 00 00 00 00"), size));
@@ -317,14 +318,14 @@ void TestMacroDrask::blockShape()
 
 void TestMacroDrask::overLongMacroIsReturnedWhole()
 {
-    Macro::Drask macro("1.00", 0xB40A, 0);
+    Macro::Drask macro(DraskModels::moveForms(0xB40A, "1.00"), 0);
     for (int i = 0; i < 100; ++i)
         addLines(macro, { "Send {a 1}" });
     QCOMPARE(block(macro).size(), 2 + 400);
     QCOMPARE(block(macro, 128).size(), 2 + 400);
 
     // A count no block could hold is cut rather than filling the memory.
-    Macro::Drask huge("1.00", 0xB40A, 0);
+    Macro::Drask huge(DraskModels::moveForms(0xB40A, "1.00"), 0);
     addLines(huge, { "Send {a 2000000000}", "MouseMove, 2000000000, 0, 0, R" });
     QVERIFY(block(huge).size() < 1024);
 }
@@ -411,7 +412,7 @@ void TestMacroDrask::parse()
     QFETCH(QStringList, lines);
     GuardedBuffer guard;
     QVERIFY(guard.isValid());
-    Macro::Drask macro(firmware, productId, 0);
+    Macro::Drask macro(DraskModels::moveForms(productId, firmware), 0);
     macro.parse(guard.place(bytes), uint(bytes.size()));
     QCOMPARE(macro.toStringList(), lines);
     if (bytes.size() >= 2)
@@ -421,7 +422,7 @@ void TestMacroDrask::parse()
 void TestMacroDrask::parseFillsMissingTexts()
 {
     const QByteArray bytes = padded(hexBytes("12 34 10 FB 00 02 01 E0 01 19 81 19 81 E0 10 FB 00 00 01 E0 01 19 81 19 81 E0"));
-    Macro::Drask macro("1.00", 0xB40A, 0);
+    Macro::Drask macro(DraskModels::moveForms(0xB40A, "1.00"), 0);
     macro.getSendStrings() = QStringList({ "kept" });
     macro.parse(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
     QCOMPARE(macro.repeatCount, 0x1234);
@@ -515,11 +516,11 @@ void TestMacroDrask::roundTrip()
         "MouseMove, -7, 12, 0, R", "Sleep, 5000", "Send {WheelUp down}", "Send second",
         "MouseMove, -2047, 2047", "MouseMove, 0, -1, 0, R", "Sleep, 6000", "Send {XButton2 up}",
     };
-    Macro::Drask source(firmware, productId, 3);
+    Macro::Drask source(DraskModels::moveForms(productId, firmware), 3);
     addLines(source, lines);
     QVERIFY(source.save(folder.filePath("round.ahk")));
 
-    Macro::Drask loaded(firmware, productId, 3);
+    Macro::Drask loaded(DraskModels::moveForms(productId, firmware), 3);
     QVERIFY(loaded.load(folder.filePath("round.ahk")));
     const QByteArray bytes = block(loaded);
     QCOMPARE(bytes.size(), 256);
@@ -528,7 +529,7 @@ void TestMacroDrask::roundTrip()
     QVERIFY(used < 254);
     QCOMPARE(bytes.mid(2 + int(used)), QByteArray(254 - int(used), '\0'));
 
-    Macro::Drask back(firmware, productId, 0);
+    Macro::Drask back(DraskModels::moveForms(productId, firmware), 0);
     back.getSendStrings() = loaded.getSendStrings();
     back.parse(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
     QCOMPARE(back.repeatCount, 3);
@@ -545,12 +546,12 @@ void TestMacroDrask::cutBlocksDecodeAPrefix()
         { 0xB40A, "1.00" }, { 0xB401, "2.03" }, { 0xB40B, "1.00" }, { 0xB407, "" },
     };
     for (const auto &model : models) {
-        Macro::Drask macro(model.firmware, model.productId, 0);
+        Macro::Drask macro(DraskModels::moveForms(model.productId, model.firmware), 0);
         addLines(macro, lines);
         const QByteArray full = block(macro);
         const QStringList all = decode(model.productId, model.firmware, full, macro.getSendStrings());
         for (int cut = 0; cut <= full.size(); ++cut) {
-            Macro::Drask part(model.firmware, model.productId, 0);
+            Macro::Drask part(DraskModels::moveForms(model.productId, model.firmware), 0);
             part.getSendStrings() = macro.getSendStrings();
             part.parse(guard.place(full.left(cut)), uint(cut));
             const QStringList got = part.toStringList();
@@ -583,10 +584,10 @@ void TestMacroDrask::randomBlocksStayInside()
         const auto &model = models[round % 5];
         const uchar *data = guard.place(bytes);
         QVERIFY(Macro::draskMacroLength(data, uint(size)) <= uint(size) + 2);
-        Macro::Drask macro(model.firmware, model.productId, 0);
+        Macro::Drask macro(DraskModels::moveForms(model.productId, model.firmware), 0);
         macro.parse(data, uint(size));
         // Every decoded command is a line the macro files can hold: it reads back as itself.
-        Macro::DraskFactory factory(model.firmware, model.productId);
+        Macro::DraskFactory factory(DraskModels::moveForms(model.productId, model.firmware));
         for (const Macro::Cmd *cmd : std::as_const(macro.commands)) {
             std::unique_ptr<Macro::Cmd> again(Macro::commandFromLine(cmd->toString(), factory));
             QVERIFY2(again, qPrintable(cmd->toString()));
@@ -624,10 +625,10 @@ void TestMacroDrask::randomTextFilesLoadSaveAndEncode()
         }
         QVERIFY(folder.write("random.ahk", data));
 
-        Macro::Drask first("1.00", 0xB40A, 0);
+        Macro::Drask first(DraskModels::moveForms(0xB40A, "1.00"), 0);
         QVERIFY(first.load(folder.filePath("random.ahk")));
         QVERIFY(first.save(folder.filePath("saved.ahk")));
-        Macro::Drask second("1.00", 0xB40A, 0);
+        Macro::Drask second(DraskModels::moveForms(0xB40A, "1.00"), 0);
         QVERIFY(second.load(folder.filePath("saved.ahk")));
         // Every command written reads back as itself.
         QCOMPARE(second.toStringList(), first.toStringList());

@@ -15,6 +15,27 @@ namespace SlotCoverage {
 // Every .qml and .js file below the given resource roots (":/tolm", ":/common"), by path.
 QMap<QString, QString> packSources(std::initializer_list<const char *> roots);
 
+// The window's page file and every file it loads, by path: the components it makes (from its
+// own folder and the folders it imports), the scripts it imports and the files its strings
+// name (a Loader's source), and theirs in turn. A component no loaded file makes is left out.
+QMap<QString, QString> pageSources(const QString &page);
+
+// The window's slot table: the public slots the window class and its bases declare below
+// HIDDeviceUI (whose slots serve the settings window), by name, overloads once.
+QStringList pageSlots(const QMetaObject &window);
+
+// The names the sources call as "host.<name>(" or "DraskWidget.<name>(".
+QStringList hostCalls(const QMap<QString, QString> &sources);
+
+// The slots of the window's table that no source calls.
+QStringList unreachedSlots(const QMetaObject &window, const QMap<QString, QString> &sources);
+// What the sources call on the window that is not a public slot or invokable of it: a renamed
+// or hidden slot would make every call of it fail silently. A file that asks "typeof host.<name>"
+// first may call a slot the window lacks; so may the shared components for the slots named in
+// switchedOff, which they call only where the page's facts say the window has them.
+QStringList callsWithoutSlot(const QMetaObject &window, const QMap<QString, QString> &sources,
+                             const QStringList &switchedOff = {});
+
 // The source without its comments: a commented-out call does not count.
 QString withoutComments(QString text);
 

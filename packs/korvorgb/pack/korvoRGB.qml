@@ -70,7 +70,7 @@ Rectangle {
             host: root.host
             Layout.fillHeight: true
             Layout.preferredWidth: 220
-            profileCount: 5
+            profileCount: root.facts.profileCount || 5
             onProfileChanged: {
                 menu2.currentIndex = currentProfile
                 root.reloadPages()

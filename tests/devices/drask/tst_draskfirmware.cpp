@@ -4,6 +4,7 @@
 #include "draskrig.h"
 #include "framework/hiddeviceui.h"
 #include "platform/process/processlauncher.h"
+#include "tests/kit/firmwarecases.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -11,28 +12,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
-
-// A zip archive with the given entries, written to path.
-bool makeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto &entry : entries) {
-        QuaZipFile out(&zip);
-        if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
-            return false;
-        out.write(entry.second);
-        out.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
-}
 
 QList<QByteArray> stampCommands(const SimDrask &sim)
 {
@@ -102,6 +83,8 @@ private slots:
     void failedBackupStartsNothing();
     void refusedArchiveStartsNothing_data();
     void refusedArchiveStartsNothing();
+    void failedUpdateTellsTheUser_data();
+    void failedUpdateTellsTheUser();
 
     void autoCheckWaitsForListAndBox();
     void autoCheckAnswers_data();
@@ -130,7 +113,7 @@ void TestDraskFirmware::cleanup()
 void TestDraskFirmware::placeArchive(const DraskRig &rig, const QString &name,
                                      const QList<QPair<QString, QByteArray>> &entries)
 {
-    QVERIFY(makeZip(rig.folder.filePath(name), entries));
+    QVERIFY(FirmwareCases::makeZip(rig.folder.filePath(name), entries));
 }
 
 void TestDraskFirmware::updateBacksUpThenStartsUpdater_data()
@@ -326,7 +309,7 @@ void TestDraskFirmware::refusedArchiveStartsNothing_data()
     QTest::addColumn<bool>("message");
     QTest::newRow("entry leaving the folder") << "u.zip" << "../u.exe" << true;
     QTest::newRow("archive without its updater") << "u.zip" << "readme.txt" << true;
-    QTest::newRow("no file name at all") << "" << "u.exe" << false;
+    QTest::newRow("no file name at all") << "" << "u.exe" << true;
 }
 
 void TestDraskFirmware::refusedArchiveStartsNothing()
@@ -346,6 +329,32 @@ void TestDraskFirmware::refusedArchiveStartsNothing()
     QVERIFY(!QFile::exists(rig.device->settingsFolder() + QStringLiteral("/backup.bin")));
     QVERIFY(stampCommands(*rig.sim).isEmpty());
     QCOMPARE(shell.messages.size(), message ? 1 : 0);
+}
+
+void TestDraskFirmware::failedUpdateTellsTheUser_data()
+{
+    FirmwareCases::addRows();
+}
+
+void TestDraskFirmware::failedUpdateTellsTheUser()
+{
+    QFETCH(int, failure);
+    RecordingShell shell;
+    FirmwareCases::Launcher refusing;
+    DraskRig rig(0xB406);
+    const QString settings = rig.device->settingsFolder();
+    const QString words = FirmwareCases::prepare(failure, rig.folder.filePath(QStringLiteral("DraskLFW.zip")),
+                                                 QStringLiteral("DraskLFW.exe"),
+                                                 settings + QStringLiteral("/backupProfile3.mk1"), refusing);
+
+    rig.device->updateFirmware(QStringLiteral("DraskLFW.zip"));
+
+    QVERIFY2(FirmwareCases::told(shell.messages, words), qPrintable(shell.messages.join(u'\n')));
+    QVERIFY(shell.messages.first().contains(rig.device->displayName()));
+    QCOMPARE(refusing.starts.size(), failure == FirmwareCases::UpdaterDoesNotStart ? 1 : 0);
+    QCOMPARE(FirmwareCases::backupsLeft(settings), QStringList());
+    QVERIFY(!rig.device->firmwareVersion().isEmpty());
+    QVERIFY(rig.device->hasCommandInterface());
 }
 
 void TestDraskFirmware::autoCheckWaitsForListAndBox()

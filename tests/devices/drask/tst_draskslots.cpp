@@ -7,43 +7,9 @@
 
 namespace {
 
-// The window's slot table: every slot a page can call, by name, in table order. The three
-// slots that only receive the editing player's and the microphone's signals are not here.
-const char *const PageSlots[] = {
-    // versions and updates
-    "autoCheckFWVersion", "autoCheckQrsVersion", "checkKelmVersion", "updateKelm", "checkFWVersion", "updateFW",
-    // sound recording and editing
-    "setEditingSoundFile", "setEditingSoundFileRecording", "playEditingSoundFile", "stopEditingSoundFile",
-    "restartEditingSoundFile", "startRecordingSound", "stopRecordingSound", "saveEditingSoundFile",
-    "getMicVolumeLevel", "setMicVolumeLevel",
-    // files, folders, notices
-    "openExplorer", "chooseFile", "chooseDir", "playSound", "addOsd", "openUrl", "setDir", "refreshDir", "rmdir",
-    "rmFile", "newFolderName", "duplicateFile", "createFolder", "renameFolder", "newMacroFileName",
-    "createMacroFile", "renameMacroFile", "newTimerFileName", "createTimerFile", "renameTimerFile",
-    "newSoundFileName", "createSoundFile", "renameSoundFile", "loadTimer", "setTimerData",
-    // profiles and hot keys
-    "applyProfile", "profileReset", "profileLoad", "profileSave", "profileRename", "getProfileHotKey",
-    "setProfileHotKey", "getProfileMatch", "setProfileMatch", "setCurrentProfile", "startSettingProfileHotKey",
-    "endSettingProfileHotKey",
-    // keys, notifiers, hints
-    "selectKey", "setKeyDefinition", "getKeyboardKeysString", "setKeyboardKeys", "getMacroKeyString",
-    "getCursorPos", "isMouseLButtonClickedGlobally", "getKeyState", "getNotifier", "setNotifier", "askKeyDisable",
-    "askTimerDisable", "isTimerNotifier", "hint",
-    // macros
-    "loadMacro", "syncMacro", "setMacroKey", "macroRecordStart", "macroRecordStop", "parseMacroRecords",
-    "applyMacros", "isMacroModified",
-    // pointer, DPI, lighting
-    "getCursorSpeed", "setCursorSpeed", "getAcceleration", "setAcceleration", "getDoubleClickSpeed",
-    "setDoubleClickSpeed", "getVerticalScrollLines", "setVerticalScrollLines", "getDPILevel", "setDPILevel",
-    "getDPILevelValue", "setDPILevelValue", "getPollingRate", "setPollingRate", "getLiftOffSetting",
-    "setLiftOffSetting", "getLiftOffSettingEnabled", "setLiftOffSettingEnabled", "getDPILevelValueX",
-    "getDPILevelValueY", "setDPILevelValue2", "getStraightPathCorrection", "setStraightPathCorrection",
-    "setLedMode", "setLedColor", "getLedMode", "getLedColor",
-    // statistics and the statistics service
-    "muscleMemory", "resetStats", "writeMuscleMemory", "getMeasurementScaleCurrentIndex",
-    "setMeasurementScaleCurrentIndex", "getAgonixSettings", "setAgonixRememberMe", "setAgonixAutoLogin",
-    "loginAgonix", "logoutAgonix", "loginFailedAgonixPage",
-};
+// Public slots the device (by name) and the window itself call, not the pages.
+const char *const DeviceCalls[] = {"updateQrs", "updateAgonixPage", "logoutAgonixPage", "stopStatisticsPolling",
+                                   "refreshProfileMenu"};
 
 } // namespace
 
@@ -64,8 +30,9 @@ void TestDraskSlots::initTestCase()
     const QString folder = builtProgramFolder();
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/drask.qrs")));
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/basic.qrs")));
-    sources = SlotCoverage::packSources({":/drask", ":/common"});
+    sources = SlotCoverage::pageSources(QStringLiteral(":/drask/drask.qml"));
     QVERIFY(sources.contains(QStringLiteral(":/drask/drask.qml")));
+    QVERIFY(sources.contains(QStringLiteral(":/drask/DraskMain.qml")));
     QVERIFY(sources.contains(QStringLiteral(":/common/FilePane.qml")));
 }
 
@@ -73,15 +40,21 @@ void TestDraskSlots::initTestCase()
 // call of it fail silently.
 void TestDraskSlots::tableSlotsArePublicSlotsOfTheWindow()
 {
-    const QStringList missing = SlotCoverage::notPublic(DraskUI::staticMetaObject, SlotCoverage::names(PageSlots));
+    // The mouse's colour picker sets the mode alone and has no option.
+    const QStringList switchedOff{"getLedOption", "setLedModeSpeed"};
+    const QStringList missing = SlotCoverage::callsWithoutSlot(DraskUI::staticMetaObject, sources, switchedOff);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
-    QCOMPARE(int(std::size(PageSlots)), 113);
 }
 
 // Pages call the window as "host" (the shared components) or "DraskWidget".
 void TestDraskSlots::everyTableSlotIsCalledByAPage()
 {
-    const QStringList uncalled = SlotCoverage::uncalled(sources, SlotCoverage::names(PageSlots));
+    QStringList uncalled = SlotCoverage::unreachedSlots(DraskUI::staticMetaObject, sources);
+    const QStringList table = SlotCoverage::pageSlots(DraskUI::staticMetaObject);
+    for (const char *name : DeviceCalls) {
+        QVERIFY2(table.contains(QLatin1String(name)), name);
+        uncalled.removeAll(QLatin1String(name));
+    }
     QVERIFY2(uncalled.isEmpty(), qPrintable(QStringLiteral("no page calls: ") + uncalled.join(QLatin1Char(' '))));
 }
 

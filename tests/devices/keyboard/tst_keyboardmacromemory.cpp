@@ -1,3 +1,4 @@
+#include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "framework/macroquarilrgb.h"
 #include "tests/kit/testkit.h"
@@ -7,6 +8,8 @@
 #include <map>
 
 using Keyboard::MacroMemory;
+
+Q_DECLARE_METATYPE(Keyboard::MacroLayout)
 
 namespace {
 
@@ -21,7 +24,7 @@ struct FakeBlocks
     MacroMemory memory(Keyboard::MacroLayout layout)
     {
         return MacroMemory(
-            layout, &Keyboard::quarilRecordStep,
+            layout,
             [this](int n, uchar *into) {
                 ++reads;
                 if (failing.contains(n))
@@ -58,6 +61,70 @@ Keyboard::MacroLayout smallLayout()
     return l;
 }
 
+
+// A record of given bytes, whatever codec would make it.
+class RawCmd : public Macro::Cmd
+{
+public:
+    explicit RawCmd(const QByteArray &bytes) : bytes(bytes) {}
+    const uchar *output(int *length) override
+    {
+        *length = int(bytes.size());
+        return reinterpret_cast<const uchar *>(bytes.constData());
+    }
+
+private:
+    QByteArray bytes;
+};
+
+class RawCmds : public Macro::Cmds
+{
+public:
+    // count key records, a down and an up in turn; more records of their own behind them.
+    explicit RawCmds(int count, const QList<QByteArray> &more = {})
+    {
+        for (int i = 0; i < count; ++i)
+            append(new RawCmd(QByteArray::fromHex(i % 2 ? "8104" : "0104")));
+        for (const QByteArray &bytes : more)
+            append(new RawCmd(bytes));
+    }
+    void parse(const uchar *, uint) override {}
+};
+
+// The records of count key records, as RawCmds lays them out.
+QByteArray keyRecords(int count)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += QByteArray::fromHex(i % 2 ? "8104" : "0104");
+    return bytes;
+}
+
+QByteArray blockOf(const Keyboard::MacroLayout &layout, const QByteArray &bytes)
+{
+    return bytes.leftJustified(layout.blockSize, '\0');
+}
+
+// Whether a macro of a few key records and one record of length bytes fits the layout.
+bool fitsLayout(const Keyboard::MacroLayout &layout, int length)
+{
+    FakeBlocks fake(layout.blockSize, layout.blockCount);
+    const MacroMemory m = fake.memory(layout);
+    return m.fits(RawCmds(4, {QByteArray(length, '\x04')}));
+}
+
+void addLayoutRows()
+{
+    QTest::addColumn<Keyboard::MacroLayout>("layout");
+    namespace Rows = Keyboard::MacroLayouts;
+    QTest::newRow("Tolm") << Rows::tolm();
+    QTest::newRow("Tolm, small-memory firmware") << Rows::tolm(100);
+    QTest::newRow("Quaril Lite") << Rows::quarilLite();
+    QTest::newRow("Quaril N5") << Rows::quarilN5();
+    QTest::newRow("Quaril RGB") << Rows::quarilRGB();
+    QTest::newRow("Quaril R7 RGB") << Rows::quarilR7RGB();
+}
+
 } // namespace
 
 // The macro memory engine every macro-playing keyboard shares: chains, free blocks, writes.
@@ -70,6 +137,14 @@ private slots:
     void assembly();
     void writeSplitsByThePlan();
     void rawBlocksGetFreeBlocks();
+    void layoutRows_data();
+    void layoutRows();
+    void chainOnEachLayout_data() { addLayoutRows(); }
+    void chainOnEachLayout();
+    void brokenLinksEnd_data();
+    void brokenLinksEnd();
+    void recordThatCannotFitRefused_data() { addLayoutRows(); }
+    void recordThatCannotFitRefused();
 };
 
 void TestKeyboardMacroMemory::chainsAndFreeBlocks()
@@ -172,6 +247,160 @@ void TestKeyboardMacroMemory::rawBlocksGetFreeBlocks()
     QList<int> again{30, 29, 34, 33, 32};
     QVERIFY(m.writeRaw(31, {a}, again));
     QCOMPARE(fake.blocks[31].mid(4, 2), QByteArray(2, '\0'));
+}
+
+
+void TestKeyboardMacroMemory::layoutRows_data()
+{
+    QTest::addColumn<Keyboard::MacroLayout>("layout");
+    QTest::addColumn<int>("blockSize");
+    QTest::addColumn<int>("blockCount");
+    QTest::addColumn<int>("macroKind");
+    namespace Rows = Keyboard::MacroLayouts;
+    QTest::newRow("Tolm") << Rows::tolm() << 128 << 145 << 0x0B;
+    QTest::newRow("Tolm, small-memory firmware") << Rows::tolm(100) << 128 << 100 << 0x0B;
+    QTest::newRow("Quaril Lite") << Rows::quarilLite() << 128 << 100 << 0x0B;
+    QTest::newRow("Quaril N5") << Rows::quarilN5() << 128 << 100 << 0x0B;
+    QTest::newRow("Quaril RGB") << Rows::quarilRGB() << 192 << 35 << 0x04;
+    QTest::newRow("Quaril R7 RGB") << Rows::quarilR7RGB() << 192 << 35 << 0x04;
+}
+
+void TestKeyboardMacroMemory::layoutRows()
+{
+    QFETCH(Keyboard::MacroLayout, layout);
+    QFETCH(int, blockSize);
+    QFETCH(int, blockCount);
+    QFETCH(int, macroKind);
+    QCOMPARE(layout.blockSize, blockSize);
+    QCOMPARE(layout.blockCount, blockCount);
+    QCOMPARE(int(layout.macroKind), macroKind);
+    QCOMPARE(layout.headerSize, 2);
+    QCOMPARE(int(layout.continuationMark), 0xFC);
+    QCOMPARE(layout.firstBlockByte, 2);
+    // Every block number fits the one byte a link or a key definition holds.
+    QVERIFY(blockCount <= 256);
+}
+
+void TestKeyboardMacroMemory::chainOnEachLayout()
+{
+    QFETCH(Keyboard::MacroLayout, layout);
+    // The 128-byte chains split when a block reaches its capacity, the 192-byte ones past it.
+    const bool atLimit = layout.blockSize == 128;
+    const int headRecords = atLimit ? 61 : 94;
+    const int chainRecords = atLimit ? 62 : 95;
+    FakeBlocks fake(layout.blockSize, layout.blockCount);
+    MacroMemory m = fake.memory(layout);
+    const int top = layout.blockCount - 1;
+
+    const RawCmds macro(headRecords + chainRecords + 3);
+    const QList<int> breaks = m.plan(macro, atLimit);
+    QCOMPARE(breaks, (QList<int>{headRecords, headRecords + chainRecords}));
+    QList<int> used;
+    QVERIFY(m.write(top, macro, 7, breaks, used));
+    QCOMPARE(fake.written, (QList<int>{top, top - 1, top - 2}));
+    QCOMPARE(used, fake.written);
+    // Each block ends its records with [next, FC]; the last with the end pair.
+    QCOMPARE(fake.blocks[top].left(2), QByteArray::fromHex("0007"));
+    QCOMPARE(fake.blocks[top].mid(2 + 2 * headRecords, 2), QByteArray(1, char(top - 1)) + '\xfc');
+    QCOMPARE(fake.blocks[top - 1].mid(2 * chainRecords, 2), QByteArray(1, char(top - 2)) + '\xfc');
+    QCOMPARE(fake.blocks[top - 2], blockOf(layout, keyRecords(headRecords + chainRecords + 3).right(6)));
+    QCOMPARE(m.repeatCount(top), 7);
+
+    m.forgetAll();
+    QCOMPARE(m.usedBlocks({top}), (QList<int>{top, top - 1, top - 2}));
+    QByteArray out;
+    QList<int> chain;
+    QCOMPARE(m.assemble(top, &out, &chain), MacroMemory::Assembly::Whole);
+    QCOMPARE(chain, (QList<int>{top, top - 1, top - 2}));
+    const QByteArray header = layout.assemblyKeepsRepeat ? QByteArray::fromHex("0007") : QByteArray(2, '\0');
+    QCOMPARE(out, header + keyRecords(headRecords + chainRecords + 3) + QByteArray(2, '\0'));
+
+    // Records that fill the head block to its last byte: the 128-byte chains keep them in one
+    // block without an end pair, the others move the last record on.
+    const QByteArray last(layout.blockSize - 2 - 2 * headRecords, '\x04');
+    QCOMPARE(m.plan(RawCmds(headRecords, {last}), atLimit).isEmpty(), layout.lastMayFill);
+    QCOMPARE(m.plan(RawCmds(headRecords, {last, QByteArray::fromHex("0104")}), atLimit).size(), 1);
+
+    // No room for a chain longer than the free blocks: nothing is written.
+    fake.written.clear();
+    QList<int> nearlyFull;
+    for (int n = 2; n < layout.blockCount; ++n)
+        nearlyFull << n;
+    QVERIFY(!m.hasRoom(1, nearlyFull, 2));
+    QVERIFY(!m.write(1, macro, 0, breaks, nearlyFull));
+    QCOMPARE(fake.written, QList<int>());
+    QVERIFY(m.hasRoom(1, nearlyFull, 1));
+    // A first block the list already holds counts once.
+    QVERIFY(m.hasRoom(2, nearlyFull, 2));
+}
+
+void TestKeyboardMacroMemory::brokenLinksEnd_data()
+{
+    QTest::addColumn<Keyboard::MacroLayout>("layout");
+    QTest::addColumn<int>("link");         // from the head block's link: 0 the next block below
+    QTest::addColumn<int>("secondLink");   // the link of that block, -1 none
+    QTest::addColumn<bool>("secondFails");
+    QTest::addColumn<int>("chainLength");  // blocks listed as used
+    namespace Rows = Keyboard::MacroLayouts;
+    const QList<std::pair<const char *, Keyboard::MacroLayout>> layouts{
+        {"Tolm", Rows::tolm()},           {"Quaril Lite", Rows::quarilLite()},
+        {"Quaril N5", Rows::quarilN5()},  {"Quaril RGB", Rows::quarilRGB()},
+        {"Quaril R7 RGB", Rows::quarilR7RGB()},
+    };
+    for (const auto &[name, layout] : layouts) {
+        const int top = layout.blockCount - 1;
+        QTest::addRow("%s: loop back to the head block", name) << layout << top - 1 << top << false << 2;
+        QTest::addRow("%s: link to itself", name) << layout << top << -1 << false << 1;
+        QTest::addRow("%s: link beyond the memory", name) << layout << layout.blockCount << -1 << false << 1;
+        QTest::addRow("%s: link far beyond the memory", name) << layout << 0xC8 << -1 << false << 1;
+        QTest::addRow("%s: link to a block that cannot be read", name) << layout << top - 1 << -1 << true << 2;
+    }
+}
+
+void TestKeyboardMacroMemory::brokenLinksEnd()
+{
+    QFETCH(Keyboard::MacroLayout, layout);
+    QFETCH(int, link);
+    QFETCH(int, secondLink);
+    QFETCH(bool, secondFails);
+    QFETCH(int, chainLength);
+    FakeBlocks fake(layout.blockSize, layout.blockCount);
+    const int top = layout.blockCount - 1;
+    fake.blocks[top] = blockOf(layout, QByteArray::fromHex("0001 0104") + char(link) + '\xfc');
+    if (secondLink >= 0)
+        fake.blocks[top - 1] = blockOf(layout, QByteArray::fromHex("8104") + char(secondLink) + '\xfc');
+    if (secondFails)
+        fake.failing << top - 1;
+    MacroMemory m = fake.memory(layout);
+
+    bool readFailed = false;
+    const QList<int> used = m.usedBlocks({top}, &readFailed);
+    QCOMPARE(used.size(), chainLength);
+    QCOMPARE(used.first(), top);
+    QCOMPARE(readFailed, secondFails);
+    for (int n : used)
+        QVERIFY(m.isBlock(n));
+
+    QByteArray out;
+    const MacroMemory::Assembly result = m.assemble(top, &out);
+    if (layout.chainEndsWhereItBreaks) {
+        // The macro ends where its chain breaks, as if an end pair stood there.
+        QCOMPARE(result, MacroMemory::Assembly::Whole);
+        const QByteArray records = secondLink >= 0 ? QByteArray::fromHex("0104 8104") : QByteArray::fromHex("0104");
+        QCOMPARE(out, QByteArray::fromHex("0001") + records + QByteArray(2, '\0'));
+    } else {
+        QCOMPARE(result, secondFails ? MacroMemory::Assembly::Unreadable : MacroMemory::Assembly::Malformed);
+        QCOMPARE(out, QByteArray());
+    }
+}
+
+void TestKeyboardMacroMemory::recordThatCannotFitRefused()
+{
+    QFETCH(Keyboard::MacroLayout, layout);
+    // A record as long as a block's room for records leaves none for its link.
+    QVERIFY(!fitsLayout(layout, layout.capacity()));
+    QVERIFY(!fitsLayout(layout, layout.blockSize));
+    QVERIFY(fitsLayout(layout, layout.capacity() - 2));
 }
 
 QTEST_MAIN(TestKeyboardMacroMemory)

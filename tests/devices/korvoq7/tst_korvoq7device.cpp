@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvoq7models.h"
 #include "platform/process/processlauncher.h"
+#include "tests/kit/firmwarecases.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -9,9 +10,6 @@
 #include <QSettings>
 #include <QThread>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
 
@@ -20,22 +18,6 @@ QByteArray report(int profile, int stage, int keyByte = 0, int f1 = 0, int f2 = 
 {
     const char bytes[7] = {char(profile), char(stage), 0, char(keyByte), char(f1), char(f2), char(f3)};
     return QByteArray(bytes, 7);
-}
-
-bool writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto &e : entries) {
-        QuaZipFile f(&zip);
-        if (!f.open(QIODevice::WriteOnly, QuaZipNewInfo(e.first)))
-            return false;
-        f.write(e.second);
-        f.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
 }
 
 struct LauncherScope
@@ -71,6 +53,8 @@ private slots:
     void setCurrentProfileSendsKeysThenSettings();
     void firmwareUpdateUnpacksBacksUpAndStarts();
     void firmwareArchiveWithEscapingEntryIsRefused();
+    void failedFirmwareUpdateTellsTheUser_data();
+    void failedFirmwareUpdateTellsTheUser();
     void deleteWhileTheMouseKeepsReporting();
     void modelsAgreeWithTheProgram();
 };
@@ -311,7 +295,7 @@ void TestKorvoQ7Device::firmwareUpdateUnpacksBacksUpAndStarts()
 {
     KorvoQ7Rig rig;
     LauncherScope launch;
-    QVERIFY(writeZip(rig.folder.filePath(QStringLiteral("KorvoQ7FW.zip")),
+    QVERIFY(FirmwareCases::makeZip(rig.folder.filePath(QStringLiteral("KorvoQ7FW.zip")),
                      {{QStringLiteral("KORVO Q7 Updater.exe"), QByteArray("updater")},
                       {QStringLiteral("data/fw.bin"), QByteArray("fw")}}));
     // The argument's folder plays no part: the download is taken from the program folder.
@@ -331,12 +315,36 @@ void TestKorvoQ7Device::firmwareArchiveWithEscapingEntryIsRefused()
 {
     KorvoQ7Rig rig;
     LauncherScope launch;
-    QVERIFY(writeZip(rig.folder.filePath(QStringLiteral("fw.zip")),
+    QVERIFY(FirmwareCases::makeZip(rig.folder.filePath(QStringLiteral("fw.zip")),
                      {{QStringLiteral("KORVO Q7 Updater.exe"), QByteArray("updater")},
                       {QStringLiteral("../escaped.txt"), QByteArray("x")}}));
     rig.device->updateFirmware(QStringLiteral("fw.zip"));
     QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("FWUpdater/escaped.txt"))));
     QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("FWUpdater/Korvo Q7 RGB/KORVO Q7 Updater.exe"))));
+}
+
+void TestKorvoQ7Device::failedFirmwareUpdateTellsTheUser_data()
+{
+    FirmwareCases::addRows();
+}
+
+void TestKorvoQ7Device::failedFirmwareUpdateTellsTheUser()
+{
+    QFETCH(int, failure);
+    KorvoQ7Rig rig;
+    FirmwareCases::Launcher launcher;
+    const QString settings = rig.folder.filePath(QStringLiteral("Settings/Korvo Q7 RGB"));
+    const QString words = FirmwareCases::prepare(failure, rig.folder.filePath(QStringLiteral("KorvoQ7FW.zip")),
+                                                 QStringLiteral("KORVO Q7 Updater.exe"),
+                                                 settings + QStringLiteral("/backupProfile2.mv0"), launcher);
+
+    rig.device->updateFirmware(QStringLiteral("KorvoQ7FW.zip"));
+
+    QVERIFY2(FirmwareCases::told(rig.shell.messages, words), qPrintable(rig.shell.messages.join(u'\n')));
+    QVERIFY(rig.shell.messages.first().contains(rig.device->displayName()));
+    QCOMPARE(launcher.starts.size(), failure == FirmwareCases::UpdaterDoesNotStart ? 1 : 0);
+    QCOMPARE(FirmwareCases::backupsLeft(settings), QStringList());
+    QVERIFY(!rig.device->firmwareVersion().isEmpty());
 }
 
 void TestKorvoQ7Device::deleteWhileTheMouseKeepsReporting()
@@ -354,6 +362,7 @@ void TestKorvoQ7Device::deleteWhileTheMouseKeepsReporting()
 
 void TestKorvoQ7Device::modelsAgreeWithTheProgram()
 {
+    registerKorvoRGBQ7Family(); // its rows of the class table
     for (const KorvoQ7Model &m : KorvoQ7Models) {
         QCOMPARE(korvoQ7Model(m.productId), &m);
         QSettings table(sourceFolder() + QStringLiteral("/packs/basic/devices.ini"), QSettings::IniFormat);

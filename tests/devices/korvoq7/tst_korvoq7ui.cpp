@@ -18,32 +18,6 @@ namespace {
 
 using KeyDefinition = KorvoRGBQ7Profile::KeyDefinition;
 
-// The window's slot table: every slot a page can call, by name.
-const char *const PageSlots[] = {
-    "autoCheckFWVersion", "autoCheckQrsVersion", "openExplorer", "chooseFile", "chooseDir", "checkKelmVersion",
-    "updateKelm", "checkFWVersion", "updateFW", "playSound", "addOsd", "openUrl", "setDir", "refreshDir", "rmdir",
-    "rmFile", "newFolderName", "duplicateFile", "createFolder", "renameFolder", "applyProfile", "profileReset",
-    "profileLoad", "profileSave", "profileRename", "getProfileHotKey", "setProfileHotKey", "getProfileMatch",
-    "setProfileMatch", "selectKey", "setCurrentProfile", "setKeyDefinition", "getKeyboardKeysString",
-    "setKeyboardKeys", "newMacroFileName", "createMacroFile", "renameMacroFile", "loadMacro", "syncMacro",
-    "getMacroKeyString", "getCursorPos", "isMouseLButtonClickedGlobally", "setMacroKey", "newTimerFileName",
-    "createTimerFile", "renameTimerFile", "newSoundFileName", "createSoundFile", "renameSoundFile", "loadTimer",
-    "setTimerData", "getCursorSpeed", "setCursorSpeed", "getAcceleration", "setAcceleration", "getDoubleClickSpeed",
-    "setDoubleClickSpeed", "getVerticalScrollLines", "setVerticalScrollLines", "getDPILevel", "setDPILevel",
-    "getDPILevelValue", "setDPILevelValue", "getPollingRate", "setPollingRate", "getLiftOffSetting",
-    "setLiftOffSetting", "getLiftOffSettingEnabled", "setLiftOffSettingEnabled", "getStraightPathCorrection",
-    "setStraightPathCorrection", "getLedModel", "setLedModel", "getLedColor", "setLedColor", "getLedColorSequence",
-    "setCustomLedColor", "setLedColorByDefaultSequence", "getLedPowerEnabled", "setLedPowerEnabled",
-    "getIsUsingCustomizedColor", "setIsUsingCustomizedColor", "getDPIsLedSpeed", "setDPIsLedSpeed",
-    "getDPIsLedColorIndex", "setDPIsLedColorIndex", "getDPIsLedPowerEnabled", "setDPIsLedPowerEnabled",
-    "getKeyState", "getNotifier", "setNotifier", "askKeyDisable", "askTimerDisable", "isTimerNotifier",
-    "macroRecordStart", "macroRecordStop", "parseMacroRecords", "applyMacros", "hint", "startSettingProfileHotKey",
-    "endSettingProfileHotKey", "getMeasurementScaleCurrentIndex", "setMeasurementScaleCurrentIndex",
-    "setEditingSoundFile", "setEditingSoundFileRecording", "playEditingSoundFile", "stopEditingSoundFile",
-    "restartEditingSoundFile", "startRecordingSound", "stopRecordingSound", "saveEditingSoundFile",
-    "getMicVolumeLevel", "setMicVolumeLevel", "isMacroModified",
-};
-
 } // namespace
 
 // The Korvo Q7 RGB window on its built pack, driven through its QML objects, over the
@@ -281,16 +255,19 @@ void TestKorvoQ7UI::screenshotIsNotBlank()
 
 void TestKorvoQ7UI::everyPageSlotIsCalledByAPage()
 {
-    // Every slot of the table is public on the window and called by the pack's page or a
-    // shared component it uses.
-    const QStringList table = SlotCoverage::names(PageSlots);
-    const QStringList notPublic = SlotCoverage::notPublic(KorvoRGBQ7UI::staticMetaObject, table);
+    // Every slot of the window's table is called by the pack's page or a component it loads,
+    // and whatever those call on the window is a public slot of it.
+    const QString pack = builtProgramFolder() + QStringLiteral("/KorvoQ7.qrs");
+    QVERIFY(QResource::registerResource(pack));
+    const QMap<QString, QString> sources = SlotCoverage::pageSources(QStringLiteral(":/drask/KorvoQ7.qml"));
+    QResource::unregisterResource(pack);
+    QVERIFY(sources.contains(QStringLiteral(":/drask/LightingPage.qml")));
+    QVERIFY(sources.contains(QStringLiteral(":/common/KeyPicker.qml")));
+    // The DPI stages of one value for both axes.
+    const QStringList switchedOff{"getDPILevelValueX", "getDPILevelValueY", "setDPILevelValue2"};
+    const QStringList notPublic = SlotCoverage::callsWithoutSlot(KorvoRGBQ7UI::staticMetaObject, sources, switchedOff);
     QVERIFY2(notPublic.isEmpty(), qPrintable(notPublic.join(QStringLiteral(", "))));
-    const QString pack = sourceFolder() + QStringLiteral("/packs/korvoq7/pack");
-    const QString common = sourceFolder() + QStringLiteral("/packs/common");
-    const QMap<QString, QString> sources = SlotCoverage::packSources({qPrintable(pack), qPrintable(common)});
-    QVERIFY(!sources.isEmpty());
-    const QStringList missing = SlotCoverage::uncalled(sources, table);
+    const QStringList missing = SlotCoverage::unreachedSlots(KorvoRGBQ7UI::staticMetaObject, sources);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
 }
 

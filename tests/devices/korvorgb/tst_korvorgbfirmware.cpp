@@ -1,34 +1,16 @@
 #include "framework/hiddeviceui.h"
 #include "platform/process/processlauncher.h"
 #include "tests/devices/korvorgb/korvorgbrig.h"
+#include "tests/kit/firmwarecases.h"
 
 #include <QDir>
 #include <QFile>
 #include <QWidget>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
 
 const char Updater[] = "KORVO R7 Updater.exe";
-
-bool makeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto &entry : entries) {
-        QuaZipFile out(&zip);
-        if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
-            return false;
-        out.write(entry.second);
-        out.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
-}
 
 // Records each start with the updater's content and which backups existed at that moment.
 class CheckingLauncher : public ProcessLauncher
@@ -77,6 +59,8 @@ private slots:
     void backupsBeforeTheUpdater();
     void staleUpdaterNeverRuns();
     void forcedUpdateClosesTheDevice();
+    void failedUpdateTellsTheUser_data();
+    void failedUpdateTellsTheUser();
 };
 
 void TestKorvoRGBFirmware::backupsBeforeTheUpdater()
@@ -86,7 +70,7 @@ void TestKorvoRGBFirmware::backupsBeforeTheUpdater()
     // The download lies elsewhere than the current folder; its full path counts.
     const QString archive = rig.folder.filePath(QStringLiteral("downloads/KorvoFW.zip"));
     QDir().mkpath(QFileInfo(archive).path());
-    QVERIFY(makeZip(archive, {{QLatin1String(Updater), "new"}, {QStringLiteral("fw/data.bin"), "x"}}));
+    QVERIFY(FirmwareCases::makeZip(archive, {{QLatin1String(Updater), "new"}, {QStringLiteral("fw/data.bin"), "x"}}));
     rig.device->updateFirmware(archive);
     const QString folder = rig.folder.filePath(QStringLiteral("FWUpdater/Korvo R7 RGB"));
     QCOMPARE(launcher.starts, QStringList{QStringLiteral("%1|%2/|new|5").arg(QLatin1String(Updater), folder)});
@@ -107,17 +91,17 @@ void TestKorvoRGBFirmware::staleUpdaterNeverRuns()
     const QString folder = rig.folder.filePath(QStringLiteral("FWUpdater/Korvo R7 RGB"));
     // An earlier update left its archive and its updater behind.
     QVERIFY(rig.folder.write(QStringLiteral("FWUpdater/Korvo R7 RGB/") + QLatin1String(Updater), "old"));
-    QVERIFY(makeZip(folder + QStringLiteral("/KorvoFW.zip"), {{QLatin1String(Updater), "old"}}));
+    QVERIFY(FirmwareCases::makeZip(folder + QStringLiteral("/KorvoFW.zip"), {{QLatin1String(Updater), "old"}}));
 
     // The same name again: the new download is what runs.
     const QString archive = rig.folder.filePath(QStringLiteral("KorvoFW.zip"));
-    QVERIFY(makeZip(archive, {{QLatin1String(Updater), "new"}}));
+    QVERIFY(FirmwareCases::makeZip(archive, {{QLatin1String(Updater), "new"}}));
     rig.device->updateFirmware(archive);
     QCOMPARE(launcher.starts.size(), 1);
     QVERIFY2(launcher.starts.first().contains(QStringLiteral("|new|")), qPrintable(launcher.starts.first()));
 
     // A download without an updater starts nothing, not even the one left from before.
-    QVERIFY(makeZip(archive, {{QStringLiteral("readme.txt"), "no updater"}}));
+    QVERIFY(FirmwareCases::makeZip(archive, {{QStringLiteral("readme.txt"), "no updater"}}));
     rig.device->updateFirmware(archive);
     QCOMPARE(launcher.starts.size(), 1);
     QCOMPARE(rig.shell.messages.size(), 1);
@@ -136,10 +120,38 @@ void TestKorvoRGBFirmware::forcedUpdateClosesTheDevice()
     auto *window = new ForcedWindow(&settingsWindow, rig.device.get());
     rig.device->setWindow(window);
     const QString archive = rig.folder.filePath(QStringLiteral("KorvoFW.zip"));
-    QVERIFY(makeZip(archive, {{QLatin1String(Updater), "new"}}));
+    QVERIFY(FirmwareCases::makeZip(archive, {{QLatin1String(Updater), "new"}}));
     rig.device->updateFirmware(archive);
     QCOMPARE(launcher.starts.size(), 1);
     QCOMPARE(rig.shell.calls.filter(QStringLiteral("close")), QStringList{QStringLiteral("close 33")});
+}
+
+void TestKorvoRGBFirmware::failedUpdateTellsTheUser_data()
+{
+    FirmwareCases::addRows();
+}
+
+// In the forced-update state of firmware 1.01 as well: the mouse stays when its updater did not start.
+void TestKorvoRGBFirmware::failedUpdateTellsTheUser()
+{
+    QFETCH(int, failure);
+    KorvoRig rig([](SimKorvoRGB &m) { m.setFirmwareVersion(1, 1); });
+    FirmwareCases::Launcher launcher;
+    QWidget settingsWindow;
+    auto *window = new ForcedWindow(&settingsWindow, rig.device.get());
+    rig.device->setWindow(window);
+    const QString download = rig.folder.filePath(QStringLiteral("KorvoFW.zip"));
+    const QString words =
+        FirmwareCases::prepare(failure, download, QLatin1String(Updater), rig.device->backupPath(2), launcher);
+
+    rig.device->updateFirmware(download);
+
+    QVERIFY2(FirmwareCases::told(rig.shell.messages, words), qPrintable(rig.shell.messages.join(u'\n')));
+    QVERIFY(rig.shell.messages.first().contains(rig.device->displayName()));
+    QCOMPARE(rig.shell.calls.filter(QStringLiteral("close")), QStringList());
+    QCOMPARE(launcher.starts.size(), failure == FirmwareCases::UpdaterDoesNotStart ? 1 : 0);
+    QCOMPARE(FirmwareCases::backupsLeft(rig.device->settingsPath()), QStringList());
+    QCOMPARE(rig.device->firmwareVersion(), QStringLiteral("1.01"));
 }
 
 QTEST_MAIN(TestKorvoRGBFirmware)

@@ -26,6 +26,7 @@ void TestKorvoRGBModels::modelsAgreeWithTheProgram_data()
 
 void TestKorvoRGBModels::modelsAgreeWithTheProgram()
 {
+    registerKorvoRGBFamily(); // its rows of the class table
     QFETCH(int, row);
     const KorvoRGBModel &m = KorvoRGBModels[row];
     QCOMPARE(korvoRGBModel(m.productId), &m);

@@ -29,6 +29,7 @@ private slots:
     void forcedUpdate_data();
     void forcedUpdate();
     void forcedUpdateStartsTheUpdater();
+    void forcedUpdateWithAForeignUpdaterKeepsTheMouse();
     void forcedUpdateDownloadsWithoutUpdater();
     void autoCheckFWVersion_data();
     void autoCheckFWVersion();
@@ -215,6 +216,25 @@ void TestKorvoRGBKeys::forcedUpdateStartsTheUpdater()
         QCOMPARE(launcher.starts.first().workingFolder, w.rig.folder.filePath(QStringLiteral("FWUpdater/Korvo R7 RGB/")));
         QTRY_VERIFY_WITH_TIMEOUT(w.shell().calls.contains(QStringLiteral("close 33")), 5000);
         QVERIFY(!w.shell().calls.contains(QStringLiteral("download 33")));
+    }
+    ProcessLauncher::setInstance(nullptr);
+}
+
+void TestKorvoRGBKeys::forcedUpdateWithAForeignUpdaterKeepsTheMouse()
+{
+    RecordingProcessLauncher launcher;
+    ProcessLauncher::setInstance(&launcher);
+    {
+        KorvoWindowRig w(StubPage, [](SimKorvoRGB &sim) { sim.setFirmwareVersion(1, 1); });
+        QVERIFY(w.rig.folder.write(QStringLiteral("FWUpdater/Korvo R7 RGB/KORVO R7 Updater.exe"), "MZ\x90"));
+        const auto told = [&w] { return w.shell().messages.filter(QStringLiteral("program for another system")); };
+        QTRY_COMPARE_WITH_TIMEOUT(told().size(), 1, 5000);
+        QVERIFY(told().first().contains(QStringLiteral("Korvo R7 RGB")));
+        // Past the moment the mouse would have been handed over.
+        QTest::qWait(1200);
+        QVERIFY(launcher.starts.isEmpty());
+        QCOMPARE(w.shell().calls.filter(QStringLiteral("close")), QStringList());
+        QVERIFY(QDir(w.rig.device->settingsPath()).entryList({QStringLiteral("backup*")}, QDir::Files).isEmpty());
     }
     ProcessLauncher::setInstance(nullptr);
 }

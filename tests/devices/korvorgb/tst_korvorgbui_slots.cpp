@@ -2,7 +2,6 @@
 #include "tests/kit/slotcoverage.h"
 #include "tests/kit/testkit.h"
 
-#include <QFile>
 #include <QResource>
 #include <QTest>
 
@@ -11,32 +10,6 @@ namespace {
 // The window's own slots: its timers run them, no page can.
 const char *const PrivateSlots[] = {"slotIsNeedReset", "slot_Online_Load_Update", "slot_Wait_Kill",
                                     "autoCheckFWVersion", "autoCheckQrsVersion"};
-
-// The slot table by name, in table order; overloads appear once.
-const char *const PageSlots[] = {
-    "openExplorer", "chooseFile", "chooseDir", "checkKelmVersion", "updateKelm", "checkFWVersion", "updateFW",
-    "playSound", "addOsd", "openUrl", "setDir", "refreshDir", "rmdir", "rmFile", "newFolderName", "duplicateFile",
-    "createFolder", "renameFolder", "applyProfile", "profileReset", "profileLoad", "profileSave", "profileRename",
-    "getProfileHotKey", "setProfileHotKey", "getProfileMatch", "setProfileMatch", "selectKey", "setCurrentProfile",
-    "setKeyDefinition", "getKeyboardKeysString", "setKeyboardKeys", "newMacroFileName", "createMacroFile",
-    "renameMacroFile", "loadMacro", "syncMacro", "getMacroKeyString", "getCursorPos", "isMouseLButtonClickedGlobally",
-    "setMacroKey", "newTimerFileName", "createTimerFile", "renameTimerFile", "newSoundFileName", "createSoundFile",
-    "renameSoundFile", "loadTimer", "setTimerData", "getCursorSpeed", "setCursorSpeed", "getAcceleration",
-    "setAcceleration", "getDoubleClickSpeed", "setDoubleClickSpeed", "getVerticalScrollLines",
-    "setVerticalScrollLines", "getDPILevel", "setDPILevel", "getDPILevelValue", "setDPILevelValue", "getPollingRate",
-    "setPollingRate", "getLiftOffSetting", "setLiftOffSetting", "getLiftOffSettingEnabled",
-    "setLiftOffSettingEnabled", "getStraightPathCorrection", "setStraightPathCorrection", "getLedModel",
-    "setLedModel", "getLedColor", "setLedColor", "getLedColorSequence", "setLedColorByDefaultSequence",
-    "setCustomLedColor", "setLedColorByDefaultGlory", "setLedColorByDefaultZaruze",
-    "setLedColorByDefaultDoubleRainbow", "setLedColorByDefaultAurora", "setLogoMode", "getLogoMode",
-    "getIsUsingCustomizedColor", "setIsUsingCustomizedColor", "getKeyState", "getNotifier", "setNotifier",
-    "askKeyDisable", "askTimerDisable", "isTimerNotifier", "macroRecordStart", "macroRecordStop",
-    "parseMacroRecords", "applyMacros", "hint", "startSettingProfileHotKey", "endSettingProfileHotKey",
-    "getMeasurementScaleCurrentIndex", "setMeasurementScaleCurrentIndex", "setEditingSoundFile",
-    "setEditingSoundFileRecording", "playEditingSoundFile", "stopEditingSoundFile", "restartEditingSoundFile",
-    "startRecordingSound", "stopRecordingSound", "saveEditingSoundFile", "getMicVolumeLevel", "setMicVolumeLevel",
-    "isMacroModified",
-};
 
 // The table's shorter forms: the window offers each.
 const char *const Overloads[] = {
@@ -71,12 +44,7 @@ void TestKorvoRGBSlots::initTestCase()
     const QString folder = builtProgramFolder();
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/korvoRGB.qrs")));
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/basic.qrs")));
-    // The page and its own components, and the shared components it is built from; not the
-    // other packs' files under "/drask".
-    sources = SlotCoverage::packSources({":/drask/korvorgb", ":/common"});
-    QFile page(QStringLiteral(":/drask/korvoRGB.qml"));
-    QVERIFY(page.open(QIODevice::ReadOnly));
-    sources.insert(page.fileName(), QString::fromUtf8(page.readAll()));
+    sources = SlotCoverage::pageSources(QStringLiteral(":/drask/korvoRGB.qml"));
     QVERIFY(sources.contains(QStringLiteral(":/drask/korvorgb/LightingPage.qml")));
     QVERIFY(sources.contains(QStringLiteral(":/common/KeyPicker.qml")));
 }
@@ -84,7 +52,9 @@ void TestKorvoRGBSlots::initTestCase()
 // A page reaches only public slots; a renamed or hidden slot would make its calls fail silently.
 void TestKorvoRGBSlots::tableSlotsArePublicSlotsOfTheWindow()
 {
-    const QStringList missing = SlotCoverage::notPublic(KorvoRGBUI::staticMetaObject, SlotCoverage::names(PageSlots));
+    // The DPI stages of one value for both axes.
+    const QStringList switchedOff{"getDPILevelValueX", "getDPILevelValueY", "setDPILevelValue2"};
+    const QStringList missing = SlotCoverage::callsWithoutSlot(KorvoRGBUI::staticMetaObject, sources, switchedOff);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
@@ -107,7 +77,7 @@ void TestKorvoRGBSlots::theWindowsOwnSlotsArePrivate()
 
 void TestKorvoRGBSlots::everyTableSlotIsCalledByAPage()
 {
-    const QStringList uncalled = SlotCoverage::uncalled(sources, SlotCoverage::names(PageSlots));
+    const QStringList uncalled = SlotCoverage::unreachedSlots(KorvoRGBUI::staticMetaObject, sources);
     QVERIFY2(uncalled.isEmpty(), qPrintable(QStringLiteral("no page calls: ") + uncalled.join(QLatin1Char(' '))));
 }
 

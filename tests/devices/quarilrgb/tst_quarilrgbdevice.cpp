@@ -2,7 +2,9 @@
 
 #include "framework/macroquarilrgb.h"
 #include "libs/plk8306fw/plk8306fw.h"
+#include "framework/hiddeviceui.h"
 #include "platform/process/processlauncher.h"
+#include "tests/kit/firmwarecases.h"
 #include "tests/kit/xvfbserver.h"
 
 #include <QDataStream>
@@ -13,6 +15,24 @@
 #include <QTimer>
 
 using namespace QuarilRGBCommands;
+
+namespace {
+
+const QString QuarilUpdater = QStringLiteral("PLK8306FWV2.02.exe");
+
+// A window in the forced-update state of the first firmware versions.
+class ForcedUpdateWindow : public HIDDeviceUI
+{
+public:
+    explicit ForcedUpdateWindow(HIDDevice *device) : HIDDeviceUI(nullptr, device)
+    {
+        setProperty("firmwareUpdateRunning", true);
+    }
+    int deviceType() override { return 27; }
+    void setLanguage(int) override {}
+};
+
+} // namespace
 
 // The device object's life: construction, events, profile switches, on-the-fly recording and
 // the firmware update.
@@ -32,6 +52,9 @@ private slots:
     void otfTimeoutStopsTheRecording();
     void otfAnswerAfterTheRecordingEnded();
     void firmwareUpdateWritesBackups();
+    void forcedFirmwareUpdateHandsTheKeyboardOver();
+    void failedFirmwareUpdateTellsTheUser_data();
+    void failedFirmwareUpdateTellsTheUser();
     void hookRemovedWithTheWindowItWasInstalledFor();
 };
 
@@ -247,26 +270,73 @@ void TestQuarilRGBDevice::otfAnswerAfterTheRecordingEnded()
 
 void TestQuarilRGBDevice::firmwareUpdateWritesBackups()
 {
-    RecordingProcessLauncher launcher;
-    ProcessLauncher::setInstance(&launcher);
-    {
-        QuarilRig rig;
-        const QString archive = rig.folder.filePath(QStringLiteral("download/fw.zip"));
-        QVERIFY(rig.folder.write(QStringLiteral("download/fw.zip"), "not a zip"));
-        rig.device->updateFirmware(archive);
+    FirmwareCases::Launcher launcher;
+    QuarilRig rig;
+    const QString updaterFolder = rig.folder.filePath(QStringLiteral("FWUpdater/QUARIL RGB"));
+    // An earlier update left its updater; this archive brings its own, which is what runs.
+    QVERIFY(rig.folder.write(QStringLiteral("FWUpdater/QUARIL RGB/") + QuarilUpdater, "old"));
+    const QString archive = rig.folder.filePath(QStringLiteral("download/fw.zip"));
+    QVERIFY(FirmwareCases::makeZip(archive, {{QuarilUpdater, "new"}}));
+    QTest::ignoreMessage(QtWarningMsg, "InstallHook Fail");
+    rig.device->updateFirmware(archive);
 
-        QCOMPARE(rig.folder.read(QStringLiteral("Settings/QUARIL RGB/backup.bin")),
-                 QByteArray::fromHex("003A9B0881ECBC4DD9"));
-        for (int i = 1; i <= 6; ++i)
-            QVERIFY(QFile::exists(rig.folder.filePath(QStringLiteral("Settings/QUARIL RGB/backupProfile%1.kq0").arg(i))));
-        QCOMPARE(launcher.starts.size(), 1);
-        const QString updaterFolder = rig.folder.filePath(QStringLiteral("FWUpdater/QUARIL RGB"));
-        QCOMPARE(launcher.starts.first().program, updaterFolder + QStringLiteral("/PLK8306FWV2.02.exe"));
-        QCOMPARE(QDir(launcher.starts.first().workingFolder).absolutePath(), QDir(updaterFolder).absolutePath());
-        // The downloaded archive is used up.
-        QVERIFY(!QFile::exists(archive));
-    }
-    ProcessLauncher::setInstance(nullptr);
+    QCOMPARE(rig.folder.read(QStringLiteral("Settings/QUARIL RGB/backup.bin")),
+             QByteArray::fromHex("003A9B0881ECBC4DD9"));
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(QFile::exists(rig.folder.filePath(QStringLiteral("Settings/QUARIL RGB/backupProfile%1.kq0").arg(i))));
+    QCOMPARE(launcher.starts.size(), 1);
+    QCOMPARE(launcher.starts.first().program, updaterFolder + QLatin1Char('/') + QuarilUpdater);
+    QCOMPARE(QDir(launcher.starts.first().workingFolder).absolutePath(), QDir(updaterFolder).absolutePath());
+    QCOMPARE(rig.folder.read(QStringLiteral("FWUpdater/QUARIL RGB/") + QuarilUpdater), QByteArray("new"));
+    QVERIFY(QFileInfo(updaterFolder + QLatin1Char('/') + QuarilUpdater).isExecutable());
+    // The downloaded archive is used up.
+    QVERIFY(!QFile::exists(archive));
+    QCOMPARE(rig.shell.messages, QStringList());
+    QCOMPARE(rig.shell.calls.filter(QStringLiteral("close")), QStringList());
+}
+
+void TestQuarilRGBDevice::forcedFirmwareUpdateHandsTheKeyboardOver()
+{
+    FirmwareCases::Launcher launcher;
+    QuarilRig rig([](SimQuarilRGB &sim) { sim.setFirmwareVersion(2, 0); });
+    ForcedUpdateWindow window(rig.device.get());
+    rig.device->setWindow(&window);
+    const QString archive = rig.folder.filePath(QStringLiteral("fw.zip"));
+    QVERIFY(FirmwareCases::makeZip(archive, {{QuarilUpdater, "new"}}));
+    QTest::ignoreMessage(QtWarningMsg, "InstallHook Fail");
+    rig.device->updateFirmware(archive);
+    QCOMPARE(launcher.starts.size(), 1);
+    QCOMPARE(rig.shell.calls.filter(QStringLiteral("close")), QStringList{QStringLiteral("close 27")});
+    rig.device->setWindow(nullptr);
+}
+
+void TestQuarilRGBDevice::failedFirmwareUpdateTellsTheUser_data()
+{
+    FirmwareCases::addRows();
+}
+
+// Even in the forced-update state the keyboard stays with the program when its updater did not start.
+void TestQuarilRGBDevice::failedFirmwareUpdateTellsTheUser()
+{
+    QFETCH(int, failure);
+    FirmwareCases::Launcher launcher;
+    QuarilRig rig([](SimQuarilRGB &sim) { sim.setFirmwareVersion(2, 0); });
+    ForcedUpdateWindow window(rig.device.get());
+    rig.device->setWindow(&window);
+    const QString settings = rig.device->settingsFolder();
+    const QString download = rig.folder.filePath(QStringLiteral("fw.zip"));
+    const QString words = FirmwareCases::prepare(failure, download, QuarilUpdater,
+                                                 settings + QStringLiteral("/backupProfile3.kq0"), launcher);
+
+    rig.device->updateFirmware(download);
+
+    QVERIFY2(FirmwareCases::told(rig.shell.messages, words), qPrintable(rig.shell.messages.join(u'\n')));
+    QVERIFY(rig.shell.messages.first().contains(QLatin1String("QUARIL RGB")));
+    QCOMPARE(rig.shell.calls.filter(QStringLiteral("close")), QStringList());
+    QCOMPARE(launcher.starts.size(), failure == FirmwareCases::UpdaterDoesNotStart ? 1 : 0);
+    QCOMPARE(FirmwareCases::backupsLeft(settings), QStringList());
+    QCOMPARE(rig.device->firmwareVersion(), QStringLiteral("2.00"));
+    rig.device->setWindow(nullptr);
 }
 
 void TestQuarilRGBDevice::hookRemovedWithTheWindowItWasInstalledFor()
@@ -283,6 +353,7 @@ void TestQuarilRGBDevice::hookRemovedWithTheWindowItWasInstalledFor()
     {
         QuarilRig rig;
         rig.shell.windowId = 0x400001;
+        QVERIFY(FirmwareCases::makeZip(rig.folder.filePath(QStringLiteral("fw.zip")), {{QuarilUpdater, "x"}}));
         rig.device->updateFirmware(rig.folder.filePath(QStringLiteral("fw.zip")));
         // Installed: nobody else gets it.
         QCOMPARE(InstallHook(0x500001), 0);

@@ -26,6 +26,7 @@ void TestQuarilRGBModels::modelsAgreeWithTheProgram_data()
 
 void TestQuarilRGBModels::modelsAgreeWithTheProgram()
 {
+    registerQuarilRGBFamily(); // its rows of the class table
     QFETCH(int, row);
     const QuarilRGBModel &m = QuarilRGBModels[row];
     QCOMPARE(quarilRGBModel(m.productId), &m);

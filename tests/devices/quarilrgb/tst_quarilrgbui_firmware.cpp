@@ -40,6 +40,7 @@ private slots:
     void laterFirmwareAsksNothing();
     void forcedUpdateStartsTheUpdaterBesideTheProgram();
     void forcedUpdateHookGoesWithTheKeyboard();
+    void forcedUpdateWithAForeignUpdaterKeepsTheKeyboard();
     void forcedUpdateWithoutUpdaterDownloadsIt();
     void forcedUpdateAsksUntilAnswered();
     void offerOfANewerFirmware_data();
@@ -81,7 +82,7 @@ void TestQuarilRGBFirmwarePrompt::forcedUpdateStartsTheUpdaterBesideTheProgram()
     QVERIFY(w.window->property("firmwareUpdateRunning").toBool());
     QCOMPARE(scope.launcher.starts.size(), 1);
     QCOMPARE(scope.launcher.starts.first().program, w.rig.folder.filePath(Updater));
-    QCOMPARE(scope.launcher.starts.first().workingFolder, w.rig.folder.filePath(QStringLiteral("FWUpdater/QUARIL RGB")));
+    QCOMPARE(scope.launcher.starts.first().workingFolder, w.rig.folder.filePath(QStringLiteral("FWUpdater/QUARIL RGB/")));
     // The keyboard goes to the updater.
     QTRY_VERIFY_WITH_TIMEOUT(w.shell().calls.contains(QStringLiteral("close 27")), 5000);
     QVERIFY(!w.shell().calls.contains(QStringLiteral("download 27")));
@@ -113,6 +114,20 @@ void TestQuarilRGBFirmwarePrompt::forcedUpdateHookGoesWithTheKeyboard()
     QVERIFY(UnInstallHook(0x500001) != 0);
     qputenv("DISPLAY", display);
     xvfb.stop();
+}
+
+void TestQuarilRGBFirmwarePrompt::forcedUpdateWithAForeignUpdaterKeepsTheKeyboard()
+{
+    LauncherScope scope;
+    QuarilWindowRig w(FirmwareStubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(2, 0); },
+                      [](QuarilRig &rig) { rig.folder.write(Updater, "MZ\x90"); });
+    const auto told = [&w] { return w.shell().messages.filter(QStringLiteral("program for another system")); };
+    QTRY_COMPARE_WITH_TIMEOUT(told().size(), 1, 5000);
+    QVERIFY(told().first().contains(QStringLiteral("QUARIL RGB")));
+    // Past the moment the keyboard would have been handed over.
+    QTest::qWait(1200);
+    QVERIFY(scope.launcher.starts.isEmpty());
+    QCOMPARE(w.shell().calls.filter(QStringLiteral("close")), QStringList());
 }
 
 void TestQuarilRGBFirmwarePrompt::forcedUpdateWithoutUpdaterDownloadsIt()

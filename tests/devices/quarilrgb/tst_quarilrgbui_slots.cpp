@@ -14,6 +14,7 @@ private slots:
     void initTestCase();
     void pageSlot_data();
     void pageSlot();
+    void pagesCallOnlyPublicSlots();
     void overload_data();
     void overload();
     void ownSlot_data();
@@ -28,47 +29,34 @@ void TestQuarilRGBSlots::initTestCase()
     const QString folder = builtProgramFolder();
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/quarilRGB.qrs")));
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/basic.qrs")));
-    sources = SlotCoverage::packSources({":/tolm", ":/common"});
+    sources = SlotCoverage::pageSources(QStringLiteral(":/tolm/quarilRGB.qml"));
     QVERIFY(sources.contains(QStringLiteral(":/tolm/quarilRGB.qml")));
+    QVERIFY(sources.contains(QStringLiteral(":/tolm/quaril/KeyPage.qml")));
     QVERIFY(sources.contains(QStringLiteral(":/common/KeyboardPicture.qml")));
 }
 
-// Every slot a page can call, in table order; overloads appear once.
+// Every slot of the window's table.
 void TestQuarilRGBSlots::pageSlot_data()
 {
     QTest::addColumn<QString>("name");
-    const char *const table[] = {
-        "autoCheckFWVersion", "chooseFile", "chooseDir", "checkKelmVersion", "updateKelm", "checkFWVersion",
-        "updateFW", "playSound", "addOsd", "openUrl", "setDir", "refreshDir", "rmdir", "rmFile", "newFolderName",
-        "duplicateFile", "createFolder", "renameFolder", "applyProfile", "profileReset", "pictureReset",
-        "profileLoad", "profileSave", "profileRename", "getProfileMatch", "setProfileMatch", "selectKey",
-        "setCurrentProfile", "setKeyDefinition", "getKeyboardKeysString", "setKeyboardKeys", "newMacroFileName",
-        "createMacroFile", "renameMacroFile", "loadMacro", "syncMacro", "getMacroKeyString", "getCursorPos",
-        "isMouseLButtonClickedGlobally", "setMacroKey", "newTimerFileName", "createTimerFile", "renameTimerFile",
-        "newSoundFileName", "createSoundFile", "renameSoundFile", "loadTimer", "setTimerData", "getLedModel",
-        "setLedModel", "getLedColor", "setLedColor", "getUserPicture", "loadUserPictureFromFile", "setUserPicture",
-        "saveUserPictureToFile", "getKeyState", "getNotifier", "setNotifier", "askKeyDisable", "askTimerDisable",
-        "isTimerNotifier", "macroRecordStart", "macroRecordStop", "parseMacroRecords", "applyMacros", "hint",
-        "startSettingProfileHotKey", "endSettingProfileHotKey", "setEditingSoundFile",
-        "setEditingSoundFileRecording", "playEditingSoundFile", "stopEditingSoundFile", "restartEditingSoundFile",
-        "startRecordingSound", "stopRecordingSound", "saveEditingSoundFile", "getMicVolumeLevel",
-        "setMicVolumeLevel", "openExplorer", "isMacroModified", "set_Fn_Rwin", "get_Fn_Rwin", "set_Consecutive",
-        "get_Consecutive",
-        // The base's slots the pages use.
-        "getFWVersion", "getEmptyString",
-    };
-    for (const char *name : table)
-        QTest::newRow(name) << QString::fromLatin1(name);
+    for (const QString &name : SlotCoverage::pageSlots(QuarilRGBUI::staticMetaObject))
+        QTest::newRow(qPrintable(name)) << name;
+    // The base's slot the firmware panel reads the version with.
+    QTest::newRow("getFWVersion") << QStringLiteral("getFWVersion");
 }
 
 void TestQuarilRGBSlots::pageSlot()
 {
     QFETCH(QString, name);
-    // A page reaches only public slots; a renamed or hidden slot would make its calls fail silently.
-    QCOMPARE(SlotCoverage::notPublic(QuarilRGBUI::staticMetaObject, {name}), QStringList());
-    if (name == QLatin1String("getEmptyString"))
-        return; // read as the property emptyString
     QCOMPARE(SlotCoverage::uncalled(sources, {name}), QStringList());
+}
+
+// A page reaches only public slots; a renamed or hidden slot would make its calls fail silently.
+void TestQuarilRGBSlots::pagesCallOnlyPublicSlots()
+{
+    // The keyboard's profiles have no hot keys.
+    const QStringList switchedOff{"getProfileHotKey", "setProfileHotKey"};
+    QCOMPARE(SlotCoverage::callsWithoutSlot(QuarilRGBUI::staticMetaObject, sources, switchedOff), QStringList());
 }
 
 void TestQuarilRGBSlots::overload_data()

@@ -88,7 +88,7 @@ void TestQuarilRGBUpdate::forcedUpdateDownloadsAndStartsTheUpdater()
         QTRY_COMPARE_WITH_TIMEOUT(launcher.starts.size(), 1, 20000);
         const QString updaterFolder = folder.filePath(QStringLiteral("FWUpdater/QUARIL RGB"));
         QCOMPARE(launcher.starts.first().program, updaterFolder + QStringLiteral("/PLK8306FWV2.02.exe"));
-        QCOMPARE(launcher.starts.first().workingFolder, updaterFolder);
+        QCOMPARE(launcher.starts.first().workingFolder, updaterFolder + QLatin1Char('/'));
         QCOMPARE(folder.read(QStringLiteral("FWUpdater/QUARIL RGB/PLK8306FWV2.02.exe")), QByteArray("updater"));
         for (int i = 1; i <= 6; ++i)
             QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Settings/QUARIL RGB/backupProfile%1.kq0").arg(i))));

@@ -69,6 +69,17 @@ inline QStringList twoByteRecords(int n)
     return lines;
 }
 
+// Every define key in use: keys 40-71 name define keys 0-31, which differ between profiles 0
+// and 1 (so that the start does not fold them back into the key table).
+inline void useEveryDefineKey(SimTolm &sim)
+{
+    for (int n = 0; n < TolmKeys::DefineKeyCount; ++n) {
+        sim.setKeyEntry(40 + n, 0x0E030000u | quint32(n) << 8);
+        sim.setDefineKey(0, n, 0x00000400u);
+        sim.setDefineKey(1, n, 0x00000500u);
+    }
+}
+
 // A program folder, the simulated bus and one simulated Tolm with its device object.
 struct TolmRig
 {

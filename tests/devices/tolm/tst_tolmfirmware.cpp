@@ -1,34 +1,16 @@
 #include "tests/devices/tolm/tolmrig.h"
 
 #include "platform/process/processlauncher.h"
+#include "tests/kit/firmwarecases.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
-#include <quazip/quazipnewinfo.h>
 
 namespace {
 
 const QString ArchiveName = QStringLiteral("FW_v1.21.zip");
-
-bool makeZip(const QString &path, const QList<QPair<QString, QByteArray>> &entries)
-{
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdCreate))
-        return false;
-    for (const auto &entry : entries) {
-        QuaZipFile out(&zip);
-        if (!out.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.first)))
-            return false;
-        out.write(entry.second);
-        out.close();
-    }
-    zip.close();
-    return zip.getZipError() == 0;
-}
 
 // Records each start and what of the backup was on disk at that moment.
 class Launcher : public RecordingProcessLauncher
@@ -81,6 +63,10 @@ private slots:
     void otherSignatureKept();
     void missingProfileBackupSkipped();
     void failedUpdateNotRestoredOverLaterChanges();
+    void failedUpdateTellsTheUser_data();
+    void failedUpdateTellsTheUser();
+    void updaterThatDidNotStartLeavesLaterChanges();
+    void countingKeysKeepsTheBackup();
 };
 
 void TestTolmFirmware::updateEndToEnd()
@@ -93,7 +79,7 @@ void TestTolmFirmware::updateEndToEnd()
     QVERIFY(rig.profile(2)->setMacroKey(18, writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(80))));
     rig.profile(2)->setName(QStringLiteral("Racing"));
     const QString download = rig.folder.filePath(ArchiveName);
-    QVERIFY(makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"},
+    QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"},
                                {QStringLiteral("data/image.bin"), "firmware"}}));
     Launcher launcher(rig.device.get());
     rig.device->updateFirmware(download);
@@ -144,7 +130,7 @@ void TestTolmFirmware::archiveLeavingItsFolderRefused()
     QList<QPair<QString, QByteArray>> entries{{entry, "x"}};
     if (!entry.startsWith(QLatin1String("other")))
         entries.prepend({QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"});
-    QVERIFY(makeZip(download, entries));
+    QVERIFY(FirmwareCases::makeZip(download, entries));
     Launcher launcher(rig.device.get());
     rig.device->updateFirmware(download);
     QCOMPARE(launcher.starts.size(), 0);
@@ -159,7 +145,7 @@ void TestTolmFirmware::backupThatCannotBeWrittenStartsNothing()
     // A folder where backup.bin would go.
     QVERIFY(QDir().mkpath(rig.device->backupFile()));
     const QString download = rig.folder.filePath(ArchiveName);
-    QVERIFY(makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
+    QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
     Launcher launcher(rig.device.get());
     rig.device->updateFirmware(download);
     QCOMPARE(launcher.starts.size(), 0);
@@ -204,7 +190,7 @@ void TestTolmFirmware::failedUpdateNotRestoredOverLaterChanges()
     TolmRig rig;
     rig.profile(1)->setLedMode(4, 0);
     const QString download = rig.folder.filePath(ArchiveName);
-    QVERIFY(makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
+    QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
     Launcher launcher(rig.device.get());
     rig.device->updateFirmware(download);
     QCOMPARE(launcher.starts.size(), 1);
@@ -215,6 +201,65 @@ void TestTolmFirmware::failedUpdateNotRestoredOverLaterChanges()
     rig.reconstruct();
     QCOMPARE(int(rig.sim->profile(1).ledMode), 7);
     QCOMPARE(int(rig.profile(1)->ledOption()), 2);
+    TOLM_VERIFY_PROTOCOL(rig);
+}
+
+void TestTolmFirmware::failedUpdateTellsTheUser_data()
+{
+    FirmwareCases::addRows();
+}
+
+void TestTolmFirmware::failedUpdateTellsTheUser()
+{
+    QFETCH(int, failure);
+    TolmRig rig;
+    FirmwareCases::Launcher launcher;
+    const QString download = rig.folder.filePath(ArchiveName);
+    const QString words = FirmwareCases::prepare(failure, download, QStringLiteral("FW_v1.21.exe"),
+                                                 rig.device->backupProfileFile(4), launcher);
+
+    rig.device->updateFirmware(download);
+
+    QVERIFY2(FirmwareCases::told(rig.shell.messages, words), qPrintable(rig.shell.messages.join(u'\n')));
+    QVERIFY(rig.shell.messages.first().contains(QLatin1String("TOLM")));
+    QCOMPARE(launcher.starts.size(), failure == FirmwareCases::UpdaterDoesNotStart ? 1 : 0);
+    QCOMPARE(FirmwareCases::backupsLeft(rig.folder.filePath(QStringLiteral("Settings/TOLM"))), QStringList());
+    QCOMPARE(rig.device->firmwareVersion(), rig.device->readFirmwareVersion());
+    QVERIFY(!rig.device->firmwareVersion().isEmpty());
+    TOLM_VERIFY_PROTOCOL(rig);
+}
+
+// A change kept only in the settings file survives the next start when the updater never ran.
+void TestTolmFirmware::updaterThatDidNotStartLeavesLaterChanges()
+{
+    TolmRig rig;
+    FirmwareCases::Launcher launcher;
+    launcher.refuse = true;
+    const QString download = rig.folder.filePath(ArchiveName);
+    QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
+    rig.device->updateFirmware(download);
+    rig.profile(2)->setMatchApplication(0, QStringLiteral("later.exe"));
+    rig.reconstruct();
+    QCOMPARE(rig.profile(2)->matchApplication(0), QStringLiteral("later.exe"));
+    TOLM_VERIFY_PROTOCOL(rig);
+}
+
+// While the updater runs, the statistics the keyboard counts are written as before; the backup
+// stays for the keyboard that comes back.
+void TestTolmFirmware::countingKeysKeepsTheBackup()
+{
+    TolmRig rig;
+    FirmwareCases::Launcher launcher;
+    const QString download = rig.folder.filePath(ArchiveName);
+    QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
+    rig.device->updateFirmware(download);
+    QCOMPARE(launcher.starts.size(), 1);
+    rig.sim->clearLog();
+    const int key = keyOf(0x04);
+    deliver(rig, QByteArray::fromHex("0411") + QByteArray(1, char(key / 8)) + QByteArray(1, char(~(1 << (key % 8)))));
+    QVERIFY(rig.sim->writeCommands().contains(0x12));
+    QVERIFY(QFile::exists(rig.device->backupFile()));
+    QVERIFY(QFile::exists(rig.device->backupProfileFile(1)));
     TOLM_VERIFY_PROTOCOL(rig);
 }
 

@@ -41,6 +41,8 @@ private slots:
     void allocationFromTheTop_data();
     void allocationFromTheTop();
     void fullAreaRefused();
+    void keyWithoutFreeDefineKeyRefused_data();
+    void keyWithoutFreeDefineKeyRefused();
     void oversizedCommandRefused();
     void playModes_data();
     void playModes();
@@ -165,6 +167,38 @@ void TestTolmMacros::fullAreaRefused()
     QVERIFY(rig.profile(0)->setMacroKey(14, writeMacroFile(rig.folder, QStringLiteral("n.ahk"), twoByteRecords(4))));
     QCOMPARE(definitionOf(*rig.device, 0, 14), 0x0B809000u);
     QCOMPARE(block(*rig.sim, 144).mid(8, 4), hexBytes("81 04 00 00"));
+    TOLM_VERIFY_PROTOCOL(rig);
+}
+
+void TestTolmMacros::keyWithoutFreeDefineKeyRefused_data()
+{
+    QTest::addColumn<QString>("macro"); // empty: a recording on the fly
+    QTest::newRow("a macro file") << QStringLiteral("Macro/TOLM/m.ahk");
+    QTest::newRow("a built-in macro") << QStringLiteral("ZoomIn");
+    QTest::newRow("saved on the fly") << QString();
+}
+
+void TestTolmMacros::keyWithoutFreeDefineKeyRefused()
+{
+    QFETCH(QString, macro);
+    TolmRig rig(0xB409, useEveryDefineKey);
+    QVERIFY(rig.device->usedDefineKeys().size() >= 32);
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(4));
+    rig.sim->clearLog();
+    rig.shell.messages.clear();
+    // A direct key would have to become a define key to play a macro in one profile only.
+    const bool assigned =
+        macro.isEmpty() ? rig.device->saveOnTheFlyMacro(PlainKey) : rig.profile(0)->setMacroKey(PlainKey, macro);
+    QVERIFY(!assigned);
+    QCOMPARE(rig.shell.messages,
+             QStringList{QStringLiteral("6|All 32 define keys are in use: the key keeps its definition.|||")});
+    QCOMPARE(macroWrites(*rig.sim), 0);
+    QCOMPARE(definitionOf(*rig.device, 0, PlainKey), 0x00001B00u);
+    QCOMPARE(rig.profile(0)->keyArguments(PlainKey), QStringList());
+    // A key with a define key of its own still takes a macro.
+    QVERIFY(rig.profile(0)->setMacroKey(40, file));
+    QCOMPARE(definitionOf(*rig.device, 0, 40), 0x0B809000u);
+    QCOMPARE(block(*rig.sim, 144).mid(2, 10), hexBytes("01 04 81 04 01 04 81 04 00 00"));
     TOLM_VERIFY_PROTOCOL(rig);
 }
 

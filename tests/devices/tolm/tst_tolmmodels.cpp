@@ -24,6 +24,7 @@ void TestTolmModels::modelsAgreeWithTheProgram_data()
 
 void TestTolmModels::modelsAgreeWithTheProgram()
 {
+    registerTolmFamily(); // its rows of the class table
     QFETCH(int, row);
     const TolmModel &m = TolmModels[row];
     QCOMPARE(tolmModel(m.productId), &m);

@@ -46,6 +46,7 @@ private slots:
     void macroRelinkedToNewBlocks();
     void currentMacroKeepsItsBlock();
     void versionZeroAccepted();
+    void keyWithoutFreeDefineKeyGetsNoBlocks();
     void incompatibleFileRefused_data();
     void incompatibleFileRefused();
 };
@@ -178,6 +179,33 @@ void TestTolmProfileFile::versionZeroAccepted()
     QCOMPARE(rig.profile(4)->macroTexts(144), QStringList{QStringLiteral("typed")});
     QCOMPARE(rig.sim->colours().mid(12, 3), hexBytes("10 20 30"));
     QCOMPARE(int(rig.sim->profile(4).value05), 1);
+    TOLM_VERIFY_PROTOCOL(rig);
+}
+
+void TestTolmProfileFile::keyWithoutFreeDefineKeyGetsNoBlocks()
+{
+    QByteArray file;
+    {
+        TolmRig source;
+        prepareProfile(source);
+        const QString path = source.folder.filePath(QStringLiteral("a.kt1"));
+        QVERIFY(source.profile(2)->writeExportFile(path));
+        file = readFile(path);
+    }
+    // Here the macro key is a direct key and no define key is free for it.
+    TolmRig rig(0xB409, useEveryDefineKey);
+    rig.sim->clearLog();
+    QBuffer buffer(&file);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    rig.profile(5)->readExportFile(buffer);
+    QCOMPARE(rig.sim->writeCommands().count(0x10), 0);
+    QCOMPARE(definitionOf(rig.profile(5), MacroKey), 0x00001B00u);
+    QCOMPARE(rig.profile(5)->keyArguments(MacroKey), QStringList());
+    QCOMPARE(rig.shell.messages,
+             QStringList{QStringLiteral("6|All 32 define keys are in use: the key keeps its definition.|||")});
+    // The rest of the file arrives.
+    QCOMPARE(rig.profile(5)->hotKey(), QStringLiteral("Ctrl+Alt+3"));
+    QCOMPARE(rig.profile(5)->keyArguments(30), QStringList{QStringLiteral("https://example.org")});
     TOLM_VERIFY_PROTOCOL(rig);
 }
 

@@ -7,30 +7,8 @@
 
 namespace {
 
-// The window's slot table by name, in table order. The first five are private: the window
-// runs them itself (the firmware check, the editor's player and recorder, the USB fault).
+// The window runs these itself (the firmware check, the USB fault): private, so no page can.
 const char *const PrivateSlots[] = {"autoCheckFWVersion", "slot_Wait_Kill"};
-
-// Every slot a page can call; overloads appear once.
-const char *const PageSlots[] = {
-    "chooseFile", "chooseDir", "checkKelmVersion", "updateKelm", "checkFWVersion", "updateFW", "playSound", "addOsd",
-    "openUrl", "setDir", "refreshDir", "rmdir", "rmFile", "newFolderName", "duplicateFile", "createFolder",
-    "renameFolder", "applyProfile", "profileReset", "profileLoad", "profileSave", "profileRename", "getProfileHotKey",
-    "setProfileHotKey", "getProfileMatch", "setProfileMatch", "selectKey", "setCurrentProfile", "setKeyDefinition",
-    "getKeyboardKeysString", "setKeyboardKeys", "newMacroFileName", "createMacroFile", "renameMacroFile", "loadMacro",
-    "syncMacro", "getMacroKeyString", "getCursorPos", "isMouseLButtonClickedGlobally", "setMacroKey",
-    "newTimerFileName", "createTimerFile", "renameTimerFile", "newSoundFileName", "createSoundFile",
-    "renameSoundFile", "loadTimer", "setTimerData", "setLedModeSpeed", "setLedColor", "getLedMode", "getLedOption",
-    "getLedColor", "getProfileLedColor", "getKeyState", "getNotifier", "setNotifier", "askKeyDisable",
-    "askTimerDisable", "isTimerNotifier", "macroRecordStart", "macroRecordStop", "parseMacroRecords", "applyMacros",
-    "hint", "startSettingProfileHotKey", "endSettingProfileHotKey", "muscleMemory", "resetStats", "writeMuscleMemory",
-    "getMeasurementScaleCurrentIndex", "setMeasurementScaleCurrentIndex", "setEditingSoundFile",
-    "setEditingSoundFileRecording", "playEditingSoundFile", "stopEditingSoundFile", "restartEditingSoundFile",
-    "startRecordingSound", "stopRecordingSound", "saveEditingSoundFile", "getMicVolumeLevel", "setMicVolumeLevel",
-    "quickLaunch", "mediaControls", "winFunctions", "prifileSwitch", "openExplorer", "getKeyboardMode",
-    "setKeyboardMode", "getDesignateKey", "setDesignateKey", "getMuscleMemoryKeyMode", "setMuscleMemoryKeyMode",
-    "isMacroModified",
-};
 
 // The table's rows with their overloads: the window offers each form.
 struct Overload
@@ -59,6 +37,7 @@ private slots:
     void everyOverloadIsThere();
     void theWindowsOwnSlotsArePrivate();
     void everyTableSlotIsCalledByAPage();
+    void unloadedComponentsDoNotCount();
 
 private:
     QMap<QString, QString> sources;
@@ -69,15 +48,20 @@ void TestTolmSlots::initTestCase()
     const QString folder = builtProgramFolder();
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/tolm.qrs")));
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/basic.qrs")));
-    sources = SlotCoverage::packSources({":/tolm", ":/common"});
+    sources = SlotCoverage::pageSources(QStringLiteral(":/tolm/tolm.qml"));
     QVERIFY(sources.contains(QStringLiteral(":/tolm/tolm.qml")));
+    QVERIFY(sources.contains(QStringLiteral(":/tolm/KeyPage.qml")));
     QVERIFY(sources.contains(QStringLiteral(":/common/KeyboardPicture.qml")));
 }
 
 // A page reaches only public slots; a renamed or hidden slot would make its calls fail silently.
 void TestTolmSlots::tableSlotsArePublicSlotsOfTheWindow()
 {
-    const QStringList missing = SlotCoverage::notPublic(TolmUI::staticMetaObject, SlotCoverage::names(PageSlots));
+    // The keyboard has no statistics service, and its colour picker sets mode and speed at once.
+    const QStringList switchedOff{"setLedMode",         "getAgonixSettings", "setAgonixRememberMe",
+                                  "setAgonixAutoLogin", "loginAgonix",       "logoutAgonix",
+                                  "loginFailedAgonixPage"};
+    const QStringList missing = SlotCoverage::callsWithoutSlot(TolmUI::staticMetaObject, sources, switchedOff);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }
 
@@ -100,8 +84,20 @@ void TestTolmSlots::theWindowsOwnSlotsArePrivate()
 
 void TestTolmSlots::everyTableSlotIsCalledByAPage()
 {
-    const QStringList uncalled = SlotCoverage::uncalled(sources, SlotCoverage::names(PageSlots));
+    const QStringList uncalled = SlotCoverage::unreachedSlots(TolmUI::staticMetaObject, sources);
     QVERIFY2(uncalled.isEmpty(), qPrintable(QStringLiteral("no page calls: ") + uncalled.join(QLatin1Char(' '))));
+}
+
+// A shared component the page never makes reaches nothing: the mice's DPI stages call a slot
+// the keyboard does not have.
+void TestTolmSlots::unloadedComponentsDoNotCount()
+{
+    QVERIFY(!sources.contains(QStringLiteral(":/common/DpiStages.qml")));
+    const QMap<QString, QString> everything = SlotCoverage::packSources({":/tolm", ":/common"});
+    QVERIFY(everything.contains(QStringLiteral(":/common/DpiStages.qml")));
+    const QStringList mouseSlot{QStringLiteral("getDPILevelValueX")};
+    QCOMPARE(SlotCoverage::uncalled(everything, mouseSlot), QStringList());
+    QCOMPARE(SlotCoverage::uncalled(sources, mouseSlot), mouseSlot);
 }
 
 QTEST_MAIN(TestTolmSlots)
