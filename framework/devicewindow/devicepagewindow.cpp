@@ -45,9 +45,7 @@ QString DevicePageWindow::checkKelmVersion()
 {
     QString version;
     if (kelmWindow) {
-        QString ended;
-        QMetaObject::invokeMethod(kelmWindow, "onlineVersionEnd", Q_RETURN_ARG(QString, ended));
-        if (!ended.isEmpty())
+        if (!kelmVersionCheckEnd().isEmpty())
             DeviceShell::instance()->askOnlineAgain();
         QMetaObject::invokeMethod(kelmWindow, "takeOnlineVersion", Q_RETURN_ARG(QString, version));
     }
@@ -68,6 +66,19 @@ QString DevicePageWindow::checkFWVersion()
     if (!shell->firmwareCheckEnd(deviceType()).isEmpty())
         shell->askOnlineAgain();
     return shell->takeFirmwareVersion(deviceType());
+}
+
+QString DevicePageWindow::kelmVersionCheckEnd()
+{
+    QString ended;
+    if (kelmWindow)
+        QMetaObject::invokeMethod(kelmWindow, "onlineVersionEnd", Q_RETURN_ARG(QString, ended));
+    return ended;
+}
+
+QString DevicePageWindow::firmwareCheckEnd()
+{
+    return DeviceShell::instance()->firmwareCheckEnd(deviceType());
 }
 
 void DevicePageWindow::startPackCheck(const QString &displayName)

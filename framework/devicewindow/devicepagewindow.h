@@ -85,6 +85,10 @@ public slots:
     QString checkKelmVersion();
     bool updateKelm();
     QString checkFWVersion();
+    // Why no newest version will come for the checks above (the list failed, or names nothing
+    // for this device); empty while one may still come.
+    QString kelmVersionCheckEnd();
+    QString firmwareCheckEnd();
 
     // The profile hot-key field: the text a key press stores (portable form, keypad keys
     // included; "" for a modifier alone), why the last hot key set stored nothing, and why a

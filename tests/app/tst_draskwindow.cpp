@@ -99,13 +99,19 @@ void TestDraskWindow::versionChecksEndWithoutAnAnswer_data()
     QTest::addColumn<bool>("host");
     QTest::addColumn<QByteArray>("firmwareList");
     QTest::addColumn<QByteArray>("packList");
+    // What the page says of the newest firmware when asked to look online.
+    QTest::addColumn<QString>("why");
     // An empty list: the host answers 404.
-    QTest::newRow("no download host set (offline)") << false << QByteArray() << QByteArray();
-    QTest::newRow("the host refuses the lists") << true << QByteArray() << QByteArray();
-    QTest::newRow("lists without any entry") << true << QByteArray("var fws = [];") << QByteArray("var libs = [];");
+    QTest::newRow("no download host set (offline)")
+        << false << QByteArray() << QByteArray() << "No download host is set for it";
+    QTest::newRow("the host refuses the lists")
+        << true << QByteArray() << QByteArray() << "The download host refused it (it answered 404)";
+    QTest::newRow("lists without any entry") << true << QByteArray("var fws = [];") << QByteArray("var libs = [];")
+                                             << "The version list names nothing for this device.";
     QTest::newRow("lists naming other devices only")
         << true << QByteArray("var fws = [{version: \"2.00\", file: \"a.bin\"}];")
-        << QByteArray("var libs = [{version: 4, file: \"a.qrs\"}];");
+        << QByteArray("var libs = [{version: 4, file: \"a.qrs\"}];")
+        << "The version list names nothing for this device.";
 }
 
 // Neither a failed list nor one without the mouse's entry is asked for again and again: each
@@ -115,6 +121,7 @@ void TestDraskWindow::versionChecksEndWithoutAnAnswer()
     QFETCH(bool, host);
     QFETCH(QByteArray, firmwareList);
     QFETCH(QByteArray, packList);
+    QFETCH(QString, why);
     DraskOnTheBus bus;
     QVERIFY(bus.ready);
     TestHttpServer server;
@@ -159,6 +166,15 @@ void TestDraskWindow::versionChecksEndWithoutAnAnswer()
         QTRY_VERIFY(!pack->isRunning());
         QTest::qWait(300);
         QCOMPARE(requests("/win/lib.qs", "lib.qs"), packRequests + 1);
+
+        // The page's "Look online" asks once more and says why no version is known.
+        QObject *look = window->view()->findObject(QStringLiteral("btnCheckVersions"));
+        QVERIFY(look && QMetaObject::invokeMethod(look, "clicked"));
+        QObject *newest = window->view()->findObject(QStringLiteral("txtNewestFirmware"));
+        QVERIFY(newest);
+        QTRY_VERIFY2(newest->property("text").toString().contains(why), qPrintable(newest->property("text").toString()));
+        QTest::qWait(700);
+        QCOMPARE(requests("/fw/fw.qs", "fw.qs"), firmwareRequests + 1);
         w.settingsWindow->removeDevice(3, w.foundDevices.first().hidPath);
     }
 }
