@@ -258,9 +258,13 @@ void KELM::autoCheckKelmVersion()
     steps.isNewer = [this](const QString &version) { return version != mainWindow->indexScriptVersion(); };
     steps.boxShown = [this] { return isBoxShown(); };
     steps.offer = [this](const QString &) {
+        // The box runs its own loop; the window may be gone when it returns.
+        const QPointer<KELM> self(this);
+        Widget *main = mainWindow;
         messageBox->showMsg(6, tr("A new version of KELM is available. Please go to Update/Support tab to update Kelm."),
                             QString(), QString(), QString(), 0);
-        QTimer::singleShot(deviceCheckDelayMs, mainWindow, &Widget::checkDevices);
+        if (self)
+            QTimer::singleShot(deviceCheckDelayMs, main, &Widget::checkDevices);
     };
     VersionCheck::on(this, QStringLiteral("programCheck"))->start(std::move(steps), autoCheckRetryMs);
 }

@@ -73,7 +73,11 @@ void VersionCheck::step()
         return;
     }
     running = false;
-    steps.offer(taken);
+    // The question runs a box of its own: the owner, and this check with it, may be gone when
+    // it returns, so nothing of this object is used from here on.
+    const std::function<void(const QString &)> offer = steps.offer;
+    const QString version = taken;
+    offer(version);
 }
 
 void VersionCheck::stop(const QString &why)
@@ -144,7 +148,7 @@ void VersionCheck::startFirmwareCheck(HIDDeviceUI *window, const QString &displa
         const int answer = DeviceShell::instance()->showMessage(
             6, windowText(guarded, "A new firmware version of %1 is available. Do you want to update now?").arg(displayName),
             windowText(guarded, "Yes"), windowText(guarded, "No"), QString(), 1);
-        if (answer != 1)
+        if (answer != 1 && guarded)
             update();
     };
     on(window, QStringLiteral("firmwareCheck"))->start(std::move(steps), 50);
@@ -168,7 +172,7 @@ void VersionCheck::startPackCheck(HIDDeviceUI *window, const QString &displayNam
         const int answer = shell->showMessage(
             6, windowText(guarded, "A new version of %1 is available. Do you want to update now?").arg(displayName),
             windowText(guarded, "Yes"), windowText(guarded, "No"), QString(), 0);
-        if (answer != 1)
+        if (answer != 1 && guarded)
             shell->downloadQrs(type);
     };
     on(window, QStringLiteral("packCheck"))->start(std::move(steps), 50);
