@@ -28,7 +28,9 @@ void VersionCheck::start(Steps newSteps, int firstDelayMs)
 {
     timer.stop();
     steps = std::move(newSteps);
-    taken.clear();
+    // A version taken by the run this one replaces is not handed out again: it is kept.
+    if (!running)
+        taken.clear();
     reason.clear();
     firstDelay = qMax(1, firstDelayMs);
     delay = firstDelay;

@@ -43,7 +43,8 @@ public:
     // The check of that name on the owner, made on first use; it ends with the owner.
     static VersionCheck *on(QObject *owner, const QString &name);
 
-    // Starts the check anew (a check still running is replaced); the first step runs at once.
+    // Starts the check anew (a check still running is replaced, keeping a version it took); the
+    // first step runs at once.
     void start(Steps steps, int firstDelayMs);
     bool isRunning() const { return running; }
     // Why the last run ended without an offer; empty after an offer or while running.
