@@ -3,9 +3,9 @@
 #include "devices/drask/drask.h"
 #include "devices/drask/draskkeys.h"
 #include "framework/deviceshell.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidpacing.h"
-#include "platform/shortcut/globalshortcut.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,42 +160,16 @@ QString DraskProfile::hotKey() const
 
 QString DraskProfile::setHotKey(const QString &keySequence)
 {
-    DeviceShell *shell = DeviceShell::instance();
-    QString result;
-    if (keySequence.isEmpty()) {
-        store(QStringLiteral("/hotkey"), QString());
-        syncSettings();
-    } else {
-        result = shell->registrableHotKey(keySequence);
-        if (!result.isEmpty()) {
-            // Only what the desktop lets us grab will ever switch the profile; a combination
-            // another program holds is refused.
-            GlobalShortcut probe;
-            if (probe.setShortcut(QKeySequence(result, QKeySequence::PortableText)))
-                result = probe.shortcut().toString(QKeySequence::PortableText);
-            else
-                result.clear();
-            probe.setShortcut(QKeySequence());
-        }
-        const int count = owner->modelName().isEmpty() ? 0 : owner->profileCount();
-        bool taken = false;
-        for (int i = 0; i < count && !taken; ++i) {
-            if (i == profileNumber)
-                continue;
-            const QString other = owner->settings()
-                                      ->value(QStringLiteral("Profile%1/hotkey").arg(i), QString())
-                                      .toString();
-            taken = other == result;
-        }
-        if (taken) {
-            result.clear();
-        } else {
-            store(QStringLiteral("/hotkey"), result);
-            syncSettings();
-        }
+    QStringList others;
+    const int count = owner->modelName().isEmpty() ? 0 : owner->profileCount();
+    for (int i = 0; i < count; ++i) {
+        if (i != profileNumber)
+            others << owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
     }
-    shell->registerGlobalShortcuts();
-    return result;
+    return ProfileHotKey::assign(keySequence, others, [this](const QString &key) {
+        store(QStringLiteral("/hotkey"), key);
+        syncSettings();
+    });
 }
 
 QVariant DraskProfile::pointerValue(PointerSettings::Setting setting) const

@@ -127,7 +127,6 @@ private:
     // A picture file's 512 values, or nothing after the warning.
     std::optional<QVariantList> readPictureFile(const QString &file);
     void showPicture(const QByteArray &picture);
-    void checkFirmware(QString online);
 
     quint32 vidPid;
     bool firmwareUpdateRunning = false;

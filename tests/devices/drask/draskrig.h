@@ -9,6 +9,7 @@
 #include "platform/sound/audioplayer.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
+#include "tests/kit/shortcutscope.h"
 #include "tests/kit/testkit.h"
 #include "tests/kit/standin.h"
 
@@ -19,12 +20,6 @@
 
 #include <functional>
 #include <memory>
-
-// Global shortcuts for the time of a test: what the hot-key check may grab.
-struct ShortcutScope : StandInScope<ShortcutBackend, ScriptedShortcutBackend>
-{
-    ScriptedShortcutBackend &backend = standIn;
-};
 
 // A program folder, the simulated bus and one simulated mouse of a model with its device object.
 struct DraskRig
