@@ -5,6 +5,7 @@
 #include "devices/korvoq7/korvorgbq7.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
+#include "devices/vellinlite/vellinlite.h"
 #include "framework/hiddevice.h"
 
 namespace {
@@ -20,7 +21,6 @@ void registerPendingFamilies()
                                                  {22, F::QuarilLite, 0x1B80B4F9},
                                                  {23, F::QuarilLite, 0x1B80B407},
                                                  {24, F::QuarilLite, 0x1B80B40E}});
-    HIDDevice::registerClassRows(F::VellinLite, {{26, F::VellinLite, 0xB40F}});
     HIDDevice::registerClassRows(F::QuarilR7RGB, {{29, F::QuarilR7RGB, 0x1B80B506},
                                                   {37, F::QuarilR7RGB, 0x1B80B510}});
     HIDDevice::registerClassRows(F::QuarilN5, {{31, F::QuarilN5, 0x1B80B507},
@@ -39,6 +39,7 @@ void registerDeviceClassRows()
     registerKorvoRGBClassRows();
     registerKorvoRGBQ7ClassRows();
     registerQuarilRGBClassRows();
+    registerVellinLiteClassRows();
 }
 
 void registerDeviceFamilies()
@@ -49,6 +50,7 @@ void registerDeviceFamilies()
     registerKorvoRGBFamily();
     registerKorvoRGBQ7Family();
     registerQuarilRGBFamily();
+    registerVellinLiteFamily();
 }
 
 QMap<int, FamilyModel> familyModels()
@@ -64,5 +66,7 @@ QMap<int, FamilyModel> familyModels()
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.tableName)});
     for (const QuarilRGBModel &m : QuarilRGBModels)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.modelName)});
+    for (const VellinLiteModels::Model &m : VellinLiteModels::all())
+        models.insert(m.deviceId, {m.productId, VellinLiteModels::text(m.displayName)});
     return models;
 }

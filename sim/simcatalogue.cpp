@@ -7,6 +7,7 @@
 #include "sim/quarilrgb/simquarilrgb.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
+#include "sim/vellinlite/simvellinlite.h"
 
 #include <QRegularExpression>
 
@@ -36,6 +37,7 @@ const QList<Family> &families()
         {{0xB500}, makeDevice<SimQuarilRGB>},
         {{0xB4FB, 0xB4FA}, SimCm108ahHeadset::fromEnvironment},
         {{0xB50D}, makeDevice<SimKorvoQ7>},
+        {{0xB40F}, makeDevice<SimVellinLite>},
     };
     return list;
 }

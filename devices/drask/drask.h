@@ -53,6 +53,10 @@ struct RecordedKeyEvent
     QPoint cursorPos;
 };
 
+// Recorded events as macro text lines: option > 0 a fixed delay, 0 the recorded delays, < 0
+// none; mouse buttons get a cursor line before them unless ignoreMouse.
+QStringList recordedMacroLines(QList<RecordedKeyEvent> events, int option, bool ignoreMouse, bool dropLast);
+
 // One connected Drask-family mouse: its names and folders, its settings file, one DraskProfile
 // per profile, the command transport and the event reader.
 class Drask : public HIDDevice
@@ -177,14 +181,7 @@ public:
 
     // Encodes a macro text file for this mouse; nothing when the codec is missing or the file
     // cannot be loaded.
-    struct EncodedMacro
-    {
-        QByteArray block; // 256 bytes: what goes into the slot
-        int length = 0;   // header and records kept, at most the slot size
-        int content = 0;  // header and records of the whole file
-        bool cut = false; // the file is longer than the slot: cut after a whole command
-        QStringList sendTexts;
-    };
+    using EncodedMacro = Macro::DraskFit;
     std::optional<EncodedMacro> encodeMacroFile(const QString &filePath) const;
     // The codec's output fitted to the model's macro slot.
     EncodedMacro fitMacro(Macro::Drask &codec) const;

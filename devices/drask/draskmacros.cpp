@@ -25,7 +25,6 @@ namespace {
 
 constexpr int RecordingLedIntervalMs = 125000;
 constexpr int WaitingLedIntervalMs = 2500;
-constexpr int EndRecordBytes = 2;
 
 // Where the definitions the on-the-fly recording disabled wait until they are back in the mouse.
 const QString PendingGroup = QStringLiteral("OnTheFlyPending");
@@ -59,36 +58,7 @@ quint8 macroModeByte(int mode, bool oldFirmware)
 
 Drask::EncodedMacro Drask::fitMacro(Macro::Drask &codec) const
 {
-    const int slotSize = sizes().macroSlotBytes;
-    uint length = DraskProfile::MacroSlotSize;
-    const uchar *encoded = codec.output(&length);
-    int content = 2;
-    QList<int> commandBytes;
-    for (Macro::Cmd *cmd : std::as_const(codec.commands)) {
-        int n = 0;
-        if (cmd && cmd->output(&n) && n > 0) {
-            commandBytes << n;
-            content += n;
-        }
-    }
-    EncodedMacro fitted;
-    fitted.block = QByteArray(qMax<int>(DraskProfile::MacroSlotSize, slotSize), '\0');
-    fitted.content = content;
-    int kept = qMin(content, int(length));
-    if (content > slotSize) {
-        // Whole commands only, and room for the end record the mouse stops at.
-        kept = 2;
-        for (int n : std::as_const(commandBytes)) {
-            if (kept + n > slotSize - EndRecordBytes)
-                break;
-            kept += n;
-        }
-        fitted.cut = true;
-    }
-    fitted.block.replace(0, kept, QByteArray(reinterpret_cast<const char *>(encoded), kept));
-    fitted.length = kept;
-    fitted.sendTexts = codec.getSendStrings();
-    return fitted;
+    return Macro::fitDraskMacro(codec, sizes().macroSlotBytes);
 }
 
 bool Drask::acceptCutMacro(const EncodedMacro &macro) const
@@ -127,7 +97,11 @@ QStringList Drask::stopMacroRecording(int option, bool ignoreMouse, bool dropLas
 
 QStringList Drask::macroRecordLines(int option, bool ignoreMouse, bool dropLast) const
 {
-    QList<RecordedKeyEvent> events = recordedEvents;
+    return recordedMacroLines(recordedEvents, option, ignoreMouse, dropLast);
+}
+
+QStringList recordedMacroLines(QList<RecordedKeyEvent> events, int option, bool ignoreMouse, bool dropLast)
+{
     if (dropLast && !events.isEmpty())
         events.removeLast();
 

@@ -1,0 +1,245 @@
+// What the mouse reports on its event interface, and the key notifiers its buttons start.
+#include "devices/vellinlite/vellinlite.h"
+
+#include "devices/drask/draskkeys.h"
+#include "devices/vellinlite/vellinliteprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/osdnotices.h"
+#include "framework/timernotifier.h"
+#include "platform/input/desktopinput.h"
+#include "platform/sound/audioplayer.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QUrl>
+
+using namespace VellinLiteCommands;
+
+namespace {
+
+int doubleClickTime()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    return 500;
+}
+
+} // namespace
+
+void VellinLite::OnVendorCmd(uint value)
+{
+    const quint8 b1 = quint8((value >> 16) & 0xFF);
+    const quint8 b2 = quint8((value >> 8) & 0xFF);
+    const quint8 b3 = quint8(value & 0xFF);
+    VellinLiteProfile *profile = currentProfile();
+    if (!profile)
+        return;
+    DeviceShell *shell = DeviceShell::instance();
+
+    switch (b1) {
+    case KeyFunctionEvent:
+        if (b2 >= 1 && b2 <= 4) {
+            const QStringList arguments = profile->keyArguments(b3);
+            if (!arguments.isEmpty()) {
+                const QString &first = arguments.first();
+                shell->openUrl(b2 == 2 ? first : QUrl::fromLocalFile(first).toString());
+            }
+        } else if (b2 == 0) {
+            switch (b3) {
+            case 0xFB: shell->restartComputer(); break;
+            case 0xFC: shell->launchMediaPlayer(); break;
+            case 0xFD: shell->launchSkype(); break;
+            case 0xFE:
+                if (OsdNotices *osd = OsdNotices::instance())
+                    osd->showBluePrint(keySummaryText());
+                break;
+            case 0xFF: shell->toggleSettingsWindow(); break;
+            default: break; // 0xFA: the key mask drives the on-the-fly recording
+            }
+        }
+        break;
+    case ConsumerEvent:
+        if (b2 == 0xE9)
+            shell->notifyVolumeChange(true);
+        else if (b2 == 0xEA)
+            shell->notifyVolumeChange(false);
+        break;
+    case DpiLevelEvent: {
+        if (b3 < 1 || b3 > VellinLiteProfile::DpiLevels) {
+            qCDebug(lcVellinLite) << "DPI level event" << b3 << "outside the table - ignored";
+            break;
+        }
+        const int level = b3 - 1;
+        const uint dpi = profile->dpiLevelValue(level);
+        if (profile->dpiLevelField() == level)
+            break;
+        profile->setDpiLevelFromMouse(quint8(level));
+        shell->notifyDpiChange(int(dpi), level);
+        break;
+    }
+    case ProfileEvent: {
+        const quint8 n = quint8(qMin<int>(b3, int(profileList.size()) - 1));
+        if (n == currentNo)
+            break;
+        currentNo = n;
+        activateCurrentProfile();
+        break;
+    }
+    case SelectTextEvent:
+        textSlot = b3;
+        textIndex = 0;
+        break;
+    case CursorXEvent:
+    case CursorYEvent:
+        onCursorEvent(b1 == CursorYEvent, b2, b3);
+        break;
+    case NextTextEvent: {
+        const QString text = profile->macroText(textSlot, textIndex);
+        ++textIndex;
+        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            app->clipboard()->setText(text, QClipboard::Clipboard);
+        break;
+    }
+    case KeyMaskEvent:
+        if (b2 != 0)
+            onKeyMask(b2);
+        break;
+    default:
+        break;
+    }
+}
+
+void VellinLite::onCursorEvent(bool isY, quint8 b2, quint8 b3)
+{
+    if (isY && !(b2 & 0x01))
+        return;
+    (isY ? pendingCursorY : pendingCursorX) = cursorCoordinate(b2, b3);
+    if (pendingCursorX == INT_MAX || pendingCursorY == INT_MAX)
+        return;
+    const bool xRelative = pendingCursorX & 1;
+    const bool yRelative = pendingCursorY & 1;
+    DesktopInput *input = DesktopInput::instance();
+    if (xRelative && yRelative)
+        input->moveCursorBy((pendingCursorX & ~1) / 2, (pendingCursorY & ~1) / 2);
+    else if (!xRelative && !yRelative)
+        input->moveCursorTo(QPoint(pendingCursorX / 2, pendingCursorY / 2));
+    pendingCursorX = INT_MAX;
+    pendingCursorY = INT_MAX;
+}
+
+void VellinLite::onKeyMask(quint8 mask)
+{
+    const bool quick = keyPressTimer.isValid() && keyPressTimer.elapsed() <= doubleClickTime();
+    keyPressTimer.restart();
+
+    for (int k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
+        if (!(mask & (1u << k)))
+            continue;
+        VellinLiteProfile *profile = currentProfile();
+        if (!profile)
+            return;
+        const uint d = DraskKeys::definitionNumber(profile->keyDefinition(k));
+        if (d == DraskKeys::OnTheFlyRecord) {
+            switch (otfState) {
+            case 0:
+                otfKey = quint8(k);
+                beginOTFRecording();
+                break;
+            case 1:
+                awaitOTFTargetKey();
+                break;
+            default:
+                cancelOTFRecording();
+                break;
+            }
+        } else if (otfState == 2) {
+            if (d == DraskKeys::LeftClick)
+                cancelOTFRecording();
+            else
+                assignOTFMacro(k);
+        }
+
+        if (quick && (previousKeyMask & (1u << k)) && stopTimerNotifier(k))
+            continue;
+        profile = currentProfile();
+        if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
+            playKeySound(k);
+        if (profile->isTimerNotifierOn(k))
+            startTimerNotifier(k);
+    }
+    previousKeyMask = mask;
+}
+
+void VellinLite::playKeySound(int key)
+{
+    std::unique_ptr<AudioPlayer> &player = keySoundPlayers[key];
+    if (!player) {
+        player = AudioPlayer::create();
+        connect(player.get(), &AudioPlayer::finished, this, &VellinLite::musicFinished);
+    }
+    player->playFile(currentProfile()->soundNotifierFile(key));
+}
+
+void VellinLite::musicFinished()
+{
+    // Stopping and clearing release the sound file, so it can be renamed or replaced.
+    if (auto *player = qobject_cast<AudioPlayer *>(sender())) {
+        player->stop();
+        player->clear();
+    }
+}
+
+bool VellinLite::startTimerNotifier(int key)
+{
+    VellinLiteProfile *profile = currentProfile();
+    if (key < 0 || key >= int(timerNotifiers.size()) || !profile)
+        return false;
+    TimerNotifier *notifier = timerNotifiers[size_t(key)];
+    if (OsdNotices *osd = OsdNotices::instance())
+        osd->removeOsd(notifier->osdId());
+    notifier->setFileName(profile->timerNotifierFile(key));
+    notifier->setMode(profile->timerNotifierOption(key));
+    notifier->start();
+    return notifier->isActive();
+}
+
+bool VellinLite::stopTimerNotifier(int key)
+{
+    if (key < 0 || key >= int(timerNotifiers.size()))
+        return false;
+    TimerNotifier *notifier = timerNotifiers[size_t(key)];
+    if (!notifier->isActive() || (notifier->mode() != 1 && notifier->mode() != 2))
+        return false;
+    notifier->stop();
+    return true;
+}
+
+bool VellinLite::isTimerNotifierRunning(int key) const
+{
+    return key >= 0 && key < int(timerNotifiers.size()) && timerNotifiers[size_t(key)]->isActive();
+}
+
+void VellinLite::cancelTimerNotifiers()
+{
+    for (TimerNotifier *notifier : timerNotifiers) {
+        if (notifier)
+            notifier->stop();
+    }
+}
+
+QString VellinLite::keySummaryText() const
+{
+    VellinLiteProfile *profile = currentProfile();
+    if (!profile)
+        return QString();
+    auto name = [&](int k) { return keyFunctionName(DraskKeys::definitionNumber(profile->keyDefinition(k)), k); };
+    QString text = QStringLiteral("Profile ") + QString::number(currentNo + 1) + QStringLiteral(": ") + profile->name()
+        + QStringLiteral("\n\n");
+    text += tr("Left") + QStringLiteral(":\n    ") + name(0);
+    text += QStringLiteral("\n\n") + tr("Right") + QStringLiteral(":\n    ") + name(1);
+    text += QStringLiteral("\n\n") + tr("Middle") + QStringLiteral(":\n    ") + name(2);
+    for (const DraskModels::SideKey &side : model.sideKeys)
+        text += QStringLiteral("\n\n") + QLatin1String(side.label) + QStringLiteral(":\n    ") + name(side.key);
+    return text;
+}
