@@ -478,7 +478,7 @@ void VellinLiteProfile::takeLedMode(const QByteArray &mode)
         std::copy(mode.cbegin(), mode.cend(), imageBytes.begin() + Image::LedMode);
 }
 
-bool VellinLiteProfile::writeKeyBlock()
+bool VellinLiteProfile::writeKeyBlock(bool readBack)
 {
     if (!keysLoaded) {
         takeKeyBlock(device->readKeyBlock(profileNo));
@@ -490,7 +490,8 @@ bool VellinLiteProfile::writeKeyBlock()
     const QByteArray keys = normalisedKeyBlock(image().mid(Image::Keys, KeyBlockSize));
     std::copy(keys.cbegin(), keys.cend(), imageBytes.begin() + Image::Keys);
     const bool written = device->writeKeyBlock(profileNo, keys);
-    takeKeyBlock(device->readKeyBlock(profileNo));
+    if (readBack)
+        takeKeyBlock(device->readKeyBlock(profileNo));
     return written;
 }
 
@@ -515,7 +516,7 @@ void VellinLiteProfile::writeToDevice()
     HidPacing::pause(StepPauseMs);
     device->writeDPITable(profileNo, imageBytes[Image::DpiCount], img.mid(Image::DpiCodesX, DpiTableSize));
     HidPacing::pause(StepPauseMs);
-    writeKeyBlock();
+    writeKeyBlock(false);
     HidPacing::pause(StepPauseMs);
     // The blocks are the mouse's, not the profile's: only those this profile's keys name and
     // no other profile's key names go out, so another profile's macro is never replaced.

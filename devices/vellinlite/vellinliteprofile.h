@@ -145,7 +145,7 @@ public:
 
 private:
     struct FileContent;
-    bool writeKeyBlock();
+    bool writeKeyBlock(bool readBack = true);
     bool writeMacroBlock(int index, const QByteArray &block);
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue) const;

@@ -2,35 +2,34 @@
 
 #include <atomic>
 
-// Named, so that a unity batch with the other simulators keeps them apart.
-namespace SimVellinLiteParts {
+namespace {
 
-std::atomic<int> nextSerial{1};
+std::atomic<int> nextVellinSerial{1};
 
 QList<SimInterface> vellinInterfaces(quint16 productId)
 {
     const QString base =
-        QStringLiteral("simvellinlite-%1-%2").arg(productId, 4, 16, QLatin1Char('0')).arg(nextSerial++);
+        QStringLiteral("simvellinlite-%1-%2").arg(productId, 4, 16, QLatin1Char('0')).arg(nextVellinSerial++);
     return {
         {base + QStringLiteral("/cmd"), 0x1B80, productId, 0, 0xFF01, 1},
         {base + QStringLiteral("/evt"), 0x1B80, productId, 1, 0xFF00, 1},
     };
 }
 
-quint8 at(const QByteArray &data, int i)
+quint8 vlByte(const QByteArray &data, int i)
 {
     return i >= 0 && i < data.size() ? quint8(data.at(i)) : 0;
 }
 
-QString hex2(int value)
+QString vlHex(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
 }
 
 // The mouse needs 16 ms after a block command and after each block; a little is left for the
 // clock's granularity.
-constexpr qint64 BlockPauseNs = 15'500'000;
-constexpr int ReadTimeoutMs = 2000;
+constexpr qint64 VellinBlockPauseNs = 15'500'000;
+constexpr int VellinReadTimeoutMs = 2000;
 
 // Values the mouse takes; anything else it refuses.
 bool isPollingValue(quint8 v) { return v == 8 || v == 4 || v == 2 || v == 1; }
@@ -41,17 +40,15 @@ bool isLiftOffValue(quint8 v)
 }
 bool isStraightPathValue(quint8 v) { return v == 0x06 || (v >= 0x87 && v <= 0x8F); }
 
-const QByteArray LedPatterns[] = {QByteArray::fromHex("ffd800faff00"), QByteArray::fromHex("ffd80005ff00"),
+const QByteArray VellinLedPatterns[] = {QByteArray::fromHex("ffd800faff00"), QByteArray::fromHex("ffd80005ff00"),
                                   QByteArray::fromHex("ffd800fa0100"), QByteArray::fromHex("000000010100")};
 
 // The factory keys: Left, Right, Universal Scroll, Forward, Backward, DPI Cycle, two disabled
 // keys, six empty entries and the two fixed ones.
-const QByteArray FactoryKeys = QByteArray::fromHex("0100f0000100f1000100f2000100f4000100f30007000300")
+const QByteArray VellinFactoryKeys = QByteArray::fromHex("0100f0000100f1000100f2000100f4000100f30007000300")
     + QByteArray(8 + 24, '\0') + QByteArray::fromHex("0400010004000200");
 
-} // namespace SimVellinLiteParts
-
-using namespace SimVellinLiteParts;
+} // namespace
 
 SimVellinLite::SimVellinLite(quint16 productId) : SimDevice(vellinInterfaces(productId))
 {
@@ -60,7 +57,7 @@ SimVellinLite::SimVellinLite(quint16 productId) : SimDevice(vellinInterfaces(pro
                                   QByteArray::fromHex("0042ff"), QByteArray::fromHex("9200ff")};
     for (int p = 0; p < Profiles; ++p) {
         profiles[size_t(p)].ledColor = colours[p];
-        profiles[size_t(p)].keys = FactoryKeys;
+        profiles[size_t(p)].keys = VellinFactoryKeys;
     }
     for (QByteArray &b : blocks)
         b = QByteArray(BlockSize, '\0');
@@ -131,7 +128,7 @@ bool SimVellinLite::checkZeros(const QByteArray &data, int from, const char *wha
 {
     for (int i = from; i < data.size(); ++i) {
         if (data.at(i) != 0) {
-            error(QStringLiteral("%1: byte %2 is %3, not 0").arg(QLatin1String(what)).arg(i).arg(hex2(at(data, i))));
+            error(QStringLiteral("%1: byte %2 is %3, not 0").arg(QLatin1String(what)).arg(i).arg(vlHex(vlByte(data, i))));
             return false;
         }
     }
@@ -149,28 +146,28 @@ bool SimVellinLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
         return false;
     }
-    if (at(data, 0) != 0) {
-        error(QStringLiteral("feature report with report id %1").arg(hex2(at(data, 0))));
+    if (vlByte(data, 0) != 0) {
+        error(QStringLiteral("feature report with report id %1").arg(vlHex(vlByte(data, 0))));
         return false;
     }
     const qint64 now = protocol.elapsedNs();
     if (now < quietUntilNs) {
-        error(QStringLiteral("command %1 inside the pause after a block").arg(hex2(at(data, 1))));
+        error(QStringLiteral("command %1 inside the pause after a block").arg(vlHex(vlByte(data, 1))));
         return false;
     }
     if (expect != Expect::Nothing) {
-        error(QStringLiteral("command %1 before the data of the last one").arg(hex2(at(data, 1))));
+        error(QStringLiteral("command %1 before the data of the last one").arg(vlHex(vlByte(data, 1))));
         expect = Expect::Nothing;
     }
     lastReportNs = now;
     lastRequest = data;
     received.clear();
-    const quint8 command = at(data, 1);
-    const int p = at(data, 2);
+    const quint8 command = vlByte(data, 1);
+    const int p = vlByte(data, 2);
     auto profileOk = [&] {
         if (p < Profiles)
             return true;
-        error(QStringLiteral("command %1 for profile %2").arg(hex2(command)).arg(p));
+        error(QStringLiteral("command %1 for profile %2").arg(vlHex(command)).arg(p));
         return false;
     };
     switch (command) {
@@ -186,33 +183,33 @@ bool SimVellinLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
     case 0x03:
         if (!checkZeros(data, 4, "sensor flags"))
             return false;
-        flags = at(data, 2);
-        second = at(data, 3);
+        flags = vlByte(data, 2);
+        second = vlByte(data, 3);
         return true;
     case 0x01:
-        if (!isPollingValue(at(data, 2))) {
-            error(QStringLiteral("polling rate value %1").arg(at(data, 2)));
+        if (!isPollingValue(vlByte(data, 2))) {
+            error(QStringLiteral("polling rate value %1").arg(vlByte(data, 2)));
             return false;
         }
-        rate = at(data, 2);
+        rate = vlByte(data, 2);
         return checkZeros(data, 3, "polling rate");
     case 0x04:
-        if (!isLiftOffValue(at(data, 2))) {
-            error(QStringLiteral("lift-off value %1").arg(at(data, 2)));
+        if (!isLiftOffValue(vlByte(data, 2))) {
+            error(QStringLiteral("lift-off value %1").arg(vlByte(data, 2)));
             return false;
         }
-        lift = at(data, 2);
+        lift = vlByte(data, 2);
         return checkZeros(data, 3, "lift-off");
     case 0x05:
-        if (at(data, 2) != 0 || at(data, 3) != 0x42 || !isStraightPathValue(at(data, 4))) {
-            error(QStringLiteral("straight-path request %1 %2 %3").arg(hex2(at(data, 2)), hex2(at(data, 3)), hex2(at(data, 4))));
+        if (vlByte(data, 2) != 0 || vlByte(data, 3) != 0x42 || !isStraightPathValue(vlByte(data, 4))) {
+            error(QStringLiteral("straight-path request %1 %2 %3").arg(vlHex(vlByte(data, 2)), vlHex(vlByte(data, 3)), vlHex(vlByte(data, 4))));
             return false;
         }
-        straight = at(data, 4);
+        straight = vlByte(data, 4);
         return checkZeros(data, 5, "straight path");
     case 0x09: {
         const QByteArray pattern = data.mid(2, 6);
-        if (std::find(std::begin(LedPatterns), std::end(LedPatterns), pattern) == std::end(LedPatterns)) {
+        if (std::find(std::begin(VellinLedPatterns), std::end(VellinLedPatterns), pattern) == std::end(VellinLedPatterns)) {
             error(QStringLiteral("LED pattern %1").arg(QString::fromLatin1(pattern.toHex(' '))));
             return false;
         }
@@ -229,11 +226,11 @@ bool SimVellinLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
     case 0x0B:
         if (!profileOk())
             return false;
-        if (at(data, 3) < 1 || at(data, 3) > 8) {
-            error(QStringLiteral("DPI level %1").arg(at(data, 3)));
+        if (vlByte(data, 3) < 1 || vlByte(data, 3) > 8) {
+            error(QStringLiteral("DPI level %1").arg(vlByte(data, 3)));
             return false;
         }
-        profiles[size_t(p)].dpiLevel = at(data, 3);
+        profiles[size_t(p)].dpiLevel = vlByte(data, 3);
         return checkZeros(data, 4, "DPI level");
     case 0x0C:
     case 0x0D:
@@ -244,22 +241,22 @@ bool SimVellinLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
     case 0x11:
         if (!profileOk())
             return false;
-        if (at(data, 3) < 1 || at(data, 3) > 8 || at(data, 4) != 8) {
-            error(QStringLiteral("DPI table with %1 levels of %2 bytes").arg(at(data, 3)).arg(at(data, 4)));
+        if (vlByte(data, 3) < 1 || vlByte(data, 3) > 8 || vlByte(data, 4) != 8) {
+            error(QStringLiteral("DPI table with %1 levels of %2 bytes").arg(vlByte(data, 3)).arg(vlByte(data, 4)));
             return false;
         }
         if (!checkZeros(data, 5, "DPI table"))
             return false;
         expect = Expect::DpiTable;
         expectProfile = p;
-        expectIndex = at(data, 3);
+        expectIndex = vlByte(data, 3);
         expectBytes = 8;
         return true;
     case 0x12:
         if (!profileOk())
             return false;
-        if (at(data, 3) != 0 || at(data, 4) != 0x40) {
-            error(QStringLiteral("key block request with %1 %2").arg(hex2(at(data, 3)), hex2(at(data, 4))));
+        if (vlByte(data, 3) != 0 || vlByte(data, 4) != 0x40) {
+            error(QStringLiteral("key block request with %1 %2").arg(vlHex(vlByte(data, 3)), vlHex(vlByte(data, 4))));
             return false;
         }
         if (!checkZeros(data, 5, "key block"))
@@ -271,25 +268,25 @@ bool SimVellinLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
     case 0x93:
     case 0x13: {
         // The blocks belong to the mouse: no profile byte.
-        if (at(data, 2) != 0 || at(data, 3) < 1 || at(data, 3) > Blocks) {
-            error(QStringLiteral("macro block request %1 %2").arg(hex2(at(data, 2)), hex2(at(data, 3))));
+        if (vlByte(data, 2) != 0 || vlByte(data, 3) < 1 || vlByte(data, 3) > Blocks) {
+            error(QStringLiteral("macro block request %1 %2").arg(vlHex(vlByte(data, 2)), vlHex(vlByte(data, 3))));
             return false;
         }
         if (command == 0x93)
             return checkZeros(data, 4, "macro block read");
-        if (at(data, 4) != 0x80) {
-            error(QStringLiteral("macro block length byte %1").arg(hex2(at(data, 4))));
+        if (vlByte(data, 4) != 0x80) {
+            error(QStringLiteral("macro block length byte %1").arg(vlHex(vlByte(data, 4))));
             return false;
         }
         if (!checkZeros(data, 5, "macro block write"))
             return false;
         expect = Expect::MacroBlock;
-        expectIndex = at(data, 3) - 1;
+        expectIndex = vlByte(data, 3) - 1;
         expectBytes = BlockSize;
         return true;
     }
     default:
-        error(QStringLiteral("unknown command %1").arg(hex2(command)));
+        error(QStringLiteral("unknown command %1").arg(vlHex(command)));
         return false;
     }
 }
@@ -306,19 +303,19 @@ std::optional<QByteArray> SimVellinLite::featureReport(int interfaceIndex, quint
 {
     protocol.record(SimReport::FeatureGet, interfaceIndex, QByteArray(length, char(reportId)));
     ++replyCount;
-    if (interfaceIndex != CommandInterface || lastRequest.isEmpty() || !(at(lastRequest, 1) & 0x80)) {
+    if (interfaceIndex != CommandInterface || lastRequest.isEmpty() || !(vlByte(lastRequest, 1) & 0x80)) {
         error(QStringLiteral("feature get without a read command"));
         return std::nullopt;
     }
     if (reportId != 0 || length != 9) {
-        error(QStringLiteral("feature get of report %1 with %2 bytes").arg(hex2(reportId)).arg(length));
+        error(QStringLiteral("feature get of report %1 with %2 bytes").arg(vlHex(reportId)).arg(length));
         return std::nullopt;
     }
-    const quint8 command = at(lastRequest, 1);
+    const quint8 command = vlByte(lastRequest, 1);
     if (refused.contains(command))
         return std::nullopt;
     QByteArray reply = lastRequest;
-    const int p = at(lastRequest, 2);
+    const int p = vlByte(lastRequest, 2);
     const Profile *pr = p < Profiles ? &profiles[size_t(p)] : nullptr;
     auto put = [&reply](int offset, const QByteArray &bytes) { reply.replace(offset, bytes.size(), bytes); };
     switch (command) {
@@ -334,7 +331,7 @@ std::optional<QByteArray> SimVellinLite::featureReport(int interfaceIndex, quint
         queueBlocks(pr->dpiCodes, 8, 1);
         break;
     case 0x92: queueBlocks(pr->keys, 64, 2); break;
-    case 0x93: queueBlocks(blocks[size_t(at(lastRequest, 3) - 1)], BlockSize, 4); break;
+    case 0x93: queueBlocks(blocks[size_t(vlByte(lastRequest, 3) - 1)], BlockSize, 4); break;
     default: break;
     }
     if (replyOverrides.contains(command))
@@ -349,8 +346,8 @@ bool SimVellinLite::onOutputReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("output report without a command"));
         return false;
     }
-    if (at(data, 0) != 0) {
-        error(QStringLiteral("output report with report id %1").arg(hex2(at(data, 0))));
+    if (vlByte(data, 0) != 0) {
+        error(QStringLiteral("output report with report id %1").arg(vlHex(vlByte(data, 0))));
         expect = Expect::Nothing;
         return false;
     }
@@ -370,8 +367,8 @@ bool SimVellinLite::onOutputReport(int interfaceIndex, const QByteArray &data)
         return false;
     }
     const qint64 now = protocol.elapsedNs();
-    if (now - lastReportNs < BlockPauseNs) {
-        error(QStringLiteral("block %1 of command %2 inside the pause").arg(received.size() / 32).arg(hex2(at(lastRequest, 1))));
+    if (now - lastReportNs < VellinBlockPauseNs) {
+        error(QStringLiteral("block %1 of command %2 inside the pause").arg(received.size() / 32).arg(vlHex(vlByte(lastRequest, 1))));
         expect = Expect::Nothing;
         return false;
     }
@@ -379,7 +376,7 @@ bool SimVellinLite::onOutputReport(int interfaceIndex, const QByteArray &data)
     received += data.mid(1);
     if (received.size() >= expectBytes) {
         finishTransfer();
-        quietUntilNs = now + BlockPauseNs;
+        quietUntilNs = now + VellinBlockPauseNs;
     }
     return true;
 }
@@ -390,18 +387,18 @@ void SimVellinLite::onRead(int interfaceIndex, int maxLength, int timeoutMs)
         return;
     ++readCount;
     int expected = 0;
-    switch (at(lastRequest, 1)) {
+    switch (vlByte(lastRequest, 1)) {
     case 0x90: expected = 24; break;
     case 0x91: expected = 8; break;
     case 0x92: expected = 64; break;
     case 0x93: expected = BlockSize; break;
     default:
-        error(QStringLiteral("read after command %1, which sends no blocks").arg(hex2(at(lastRequest, 1))));
+        error(QStringLiteral("read after command %1, which sends no blocks").arg(vlHex(vlByte(lastRequest, 1))));
         return;
     }
     if (maxLength != expected)
-        error(QStringLiteral("read of %1 bytes after command %2").arg(maxLength).arg(hex2(at(lastRequest, 1))));
-    if (timeoutMs != ReadTimeoutMs)
+        error(QStringLiteral("read of %1 bytes after command %2").arg(maxLength).arg(vlHex(vlByte(lastRequest, 1))));
+    if (timeoutMs != VellinReadTimeoutMs)
         error(QStringLiteral("read with a %1 ms time-out").arg(timeoutMs));
 }
 
