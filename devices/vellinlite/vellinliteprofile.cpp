@@ -306,18 +306,35 @@ uint VellinLiteProfile::dpiLevelValue(int level)
     const QString suffix = QStringLiteral("/dpi%1").arg(level);
     const uint stored = value(suffix, 0).toUInt();
     const quint8 code = imageBytes[size_t(Image::DpiCodesX + level)];
-    if (stored == 0) {
-        for (const ShownDpi &shown : FactoryDpiValues) {
-            if (shown.level == level && shown.code == code)
-                return shown.dpi;
-        }
-        return codeToDpi(code);
-    }
+    if (stored == 0)
+        return shownDpi(level, code);
     if (dpiToCode(stored) == code)
         return stored;
     const uint fromMouse = codeToDpi(code);
     store(suffix, fromMouse);
     return fromMouse;
+}
+
+uint VellinLiteProfile::shownDpi(int level, quint8 code)
+{
+    for (const ShownDpi &shown : FactoryDpiValues) {
+        if (shown.level == level && shown.code == code)
+            return shown.dpi;
+    }
+    return codeToDpi(code);
+}
+
+void VellinLiteProfile::takeDpiValueFromFile(int level, uint v)
+{
+    const QString suffix = QStringLiteral("/dpi%1").arg(level);
+    quint8 &code = imageBytes[size_t(Image::DpiCodesX + level)];
+    if (shownDpi(level, code) == v) {
+        device->settings()->remove(key(suffix));
+        return;
+    }
+    if (dpiToCode(v) != code)
+        code = dpiToCode(v);
+    store(suffix, v);
 }
 
 // --- key arguments, macro texts, notifiers ---

@@ -152,6 +152,10 @@ private:
     void store(const QString &suffix, const QVariant &value);
     void takeKeyBlock(const std::optional<QByteArray> &keys);
     std::optional<QByteArray> refreshDpiTable();
+    // What a level shows for a code while nothing is stored.
+    static uint shownDpi(int level, quint8 code);
+    // A DPI value of a profile file: the level's code follows it only where the two disagree.
+    void takeDpiValueFromFile(int level, uint value);
     QString notifierFile(int k, int item) const;
     bool isNotifierFileOn(int k, int fileItem, int onItem);
     void applyFileContent(const FileContent &content);

@@ -225,8 +225,10 @@ void VellinLiteProfile::applyFileContent(const FileContent &c)
     setStraightPathCorrection(uint(quint8(c.straightPath)));
     for (int k = 0; k < UserKeyCount; ++k)
         setNotifier(k, c.notifiers[k]);
+    // The file's DPI table goes to the mouse whole with the image; a level's code changes only
+    // where its value says otherwise, so that a file imports as it was exported.
     for (int level = 0; level < DpiValueLevels; ++level)
-        setDPILevelValue(level, uint(quint16(c.dpiValues[level])));
+        takeDpiValueFromFile(level, uint(quint16(c.dpiValues[level])));
     device->settings()->sync();
     // The key block the file brings goes out whole even when none was read from the mouse.
     keysLoaded = true;

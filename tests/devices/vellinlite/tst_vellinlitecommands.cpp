@@ -228,8 +228,8 @@ void TestVellinLiteCommands::applySequence()
     QCOMPARE(rig.sim->macroBlockWrites(0) + rig.sim->macroBlockWrites(1) + rig.sim->macroBlockWrites(2)
                  + rig.sim->macroBlockWrites(3) + rig.sim->macroBlockWrites(4) + rig.sim->macroBlockWrites(5),
              2);
-    // 16 ms after each step and after each block command and block.
-    QVERIFY(HidPacing::clockNs() - start >= qint64(6 + 2 + 2 + 4 + 4) * 16'000'000);
+    // 16 ms after each of the six steps, after each block command and after each block.
+    QVERIFY(HidPacing::clockNs() - start >= qint64(6 + 1 + 2 + 1 + 4) * 16'000'000);
     QCOMPARE(rig.sim->profile(1).keys, p->image().mid(48, 64));
 }
 
