@@ -67,6 +67,6 @@ QMap<int, FamilyModel> familyModels()
     for (const QuarilRGBModel &m : QuarilRGBModels)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.modelName)});
     for (const VellinLiteModels::Model &m : VellinLiteModels::all())
-        models.insert(m.deviceId, {m.productId, VellinLiteModels::text(m.displayName)});
+        models.insert(m.deviceId, {m.productId, VellinLiteModels::text(m.tableName)});
     return models;
 }

@@ -15,7 +15,9 @@ struct Model
     int deviceId;            // its section in devices.ini
     const char *shortName;   // extension of profile files
     const char *modelName;   // settings, profile, macro and updater folders, settings file
-    const char *displayName; // what the user reads
+    const char *displayName; // what the messages call it
+    const char *tableName;   // its name in devices.ini and the device list
+    const char *packKey;     // "<key>.qrs" of its pages
     int profileCount;
     int macroBlocks;         // one set for the whole mouse
     int macroBlockSize;
