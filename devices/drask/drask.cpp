@@ -8,6 +8,7 @@
 #include "framework/macrodrask.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "framework/keynotifiers.h"
 #include "framework/timernotifier.h"
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hidpacing.h"
@@ -54,8 +55,7 @@ Drask::Drask(quint16 productId, QObject *parent)
     network = new QNetworkAccessManager(this);
     connect(network, &QNetworkAccessManager::finished, this, &Drask::namAgonixFinished);
     connect(network, &QNetworkAccessManager::sslErrors, this, &Drask::namAgonixSslErrors);
-    for (TimerNotifier *&notifier : timerNotifiers)
-        notifier = new TimerNotifier(this);
+    keyNotifiers = new KeyNotifiers(DraskProfile::UserKeyCount, this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
@@ -125,8 +125,8 @@ Drask::~Drask()
     storageTimer->stop();
     otfLedTimer->stop();
     stopEventReader();
-    cancelTimerNotifiers();
-    keySoundPlayers.clear();
+    keyNotifiers->stopAll();
+    keyNotifiers->releaseSounds();
     qDeleteAll(profileList);
     profileList.clear();
     settingsFile.reset();
@@ -315,7 +315,7 @@ void Drask::activateCurrentProfile()
     }
     DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
     callWindow("setCurrentProfile", int(currentIndex));
-    cancelTimerNotifiers();
+    keyNotifiers->stopAll();
 }
 
 void Drask::setWindow(HIDDeviceUI *deviceWindow)

@@ -42,7 +42,7 @@ class QNetworkAccessManager;
 class QSettings;
 class QTimer;
 class AudioPlayer;
-class TimerNotifier;
+class KeyNotifiers;
 
 // One key or mouse-button change seen by the key polling while the device records.
 struct RecordedKeyEvent
@@ -277,7 +277,6 @@ public slots:
 private slots:
     void OnVendorCmd(uint value);
     void slotTimerOTFLed();
-    void musicFinished();
 
 private:
     HidHandle *openCommandInterface();
@@ -311,8 +310,6 @@ private:
     PartialRead readGroupStatistics();
     void onCursorEvent(bool isY, quint8 a, quint8 b);
     void onKeyEvent(quint8 mask);
-    void playKeySound(int key);
-    void cancelTimerNotifiers();
     // Calls a slot of the device window when there is one and it has the slot.
     void callWindow(const char *slot, const QVariant &argument = QVariant());
     // The saved definitions go back into the mouse; true when the mouse then holds them.
@@ -356,8 +353,7 @@ private:
 
     QMap<uint, QString> functionNames;
 
-    std::array<TimerNotifier *, 8> timerNotifiers{};
-    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    KeyNotifiers *keyNotifiers = nullptr;
     int cursorX = INT_MAX;
     int cursorY = INT_MAX;
     quint8 lastKeyMask = 0;

@@ -6,7 +6,7 @@
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/osdnotices.h"
-#include "framework/timernotifier.h"
+#include "framework/keynotifiers.h"
 #include "platform/input/desktopinput.h"
 #include "platform/sound/audioplayer.h"
 
@@ -210,68 +210,27 @@ void Drask::onKeyEvent(quint8 mask)
             continue;
         profile = currentProfile();
         if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
-            playKeySound(k);
+            keyNotifiers->playSound(k, profile->soundNotifierFile(k));
         if (profile->isTimerNotifierOn(k))
             startTimerNotifier(k);
     }
     lastKeyMask = mask;
 }
 
-void Drask::playKeySound(int key)
-{
-    std::unique_ptr<AudioPlayer> &player = keySoundPlayers[key];
-    if (!player) {
-        player = AudioPlayer::create();
-        connect(player.get(), &AudioPlayer::finished, this, &Drask::musicFinished);
-    }
-    player->playFile(currentProfile()->soundNotifierFile(key));
-}
-
-void Drask::musicFinished()
-{
-    // Stopping and clearing release the sound file, so it can be renamed or replaced.
-    if (auto *player = qobject_cast<AudioPlayer *>(sender())) {
-        player->stop();
-        player->clear();
-    }
-}
-
 bool Drask::startTimerNotifier(int key)
 {
     DraskProfile *profile = currentProfile();
-    if (key < 0 || key >= int(timerNotifiers.size()) || !profile)
-        return false;
-    TimerNotifier *notifier = timerNotifiers[size_t(key)];
-    if (OsdNotices *osd = OsdNotices::instance())
-        osd->removeOsd(notifier->osdId());
-    notifier->setFileName(profile->timerNotifierFile(key));
-    notifier->setMode(profile->timerNotifierOption(key));
-    notifier->start();
-    return notifier->isActive();
+    return profile && keyNotifiers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
 }
 
 bool Drask::stopTimerNotifier(int key)
 {
-    if (key < 0 || key >= int(timerNotifiers.size()))
-        return false;
-    TimerNotifier *notifier = timerNotifiers[size_t(key)];
-    if (!notifier->isActive() || (notifier->mode() != 1 && notifier->mode() != 2))
-        return false;
-    notifier->stop();
-    return true;
+    return keyNotifiers->stopRepeating(key);
 }
 
 bool Drask::isTimerNotifierRunning(int key) const
 {
-    return key >= 0 && key < int(timerNotifiers.size()) && timerNotifiers[size_t(key)]->isActive();
-}
-
-void Drask::cancelTimerNotifiers()
-{
-    for (TimerNotifier *notifier : timerNotifiers) {
-        if (notifier)
-            notifier->stop();
-    }
+    return keyNotifiers->isRunning(key);
 }
 
 QString Drask::keySummaryText() const

@@ -5,11 +5,10 @@
 #include "framework/hiddeviceui.h"
 #include "framework/osdnotices.h"
 #include "framework/programfolder.h"
-#include "framework/timernotifier.h"
+#include "framework/keynotifiers.h"
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hideventreader.h"
 #include "platform/hid/hidpacing.h"
-#include "platform/sound/audioplayer.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -47,8 +46,7 @@ VellinLite::VellinLite(quint16 productId, QObject *parent)
 {
     buildKeyFunctionNames();
     otfLedTimer = new QTimer(this);
-    for (TimerNotifier *&notifier : timerNotifiers)
-        notifier = new TimerNotifier(this);
+    keyNotifiers = new KeyNotifiers(VellinLiteProfile::UserKeyCount, this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profilePath(), ProgramFolder::filePath(timerFolder()),
@@ -106,8 +104,8 @@ VellinLite::~VellinLite()
     stopRecording();
     otfLedTimer->stop();
     reader.reset();
-    cancelTimerNotifiers();
-    keySoundPlayers.clear();
+    keyNotifiers->stopAll();
+    keyNotifiers->releaseSounds();
     if (transport)
         transport->close();
     qDeleteAll(profileList);
@@ -264,7 +262,7 @@ void VellinLite::activateCurrentProfile()
         applyPointerSettings();
     }
     DeviceShell::instance()->notifyProfileChange(p->name(), currentNo);
-    cancelTimerNotifiers();
+    keyNotifiers->stopAll();
 }
 
 // --- commands ---

@@ -25,12 +25,11 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcVellinLite)
 
-class AudioPlayer;
 class HidEventReader;
 class HIDDeviceUI;
 class QSettings;
 class QTimer;
-class TimerNotifier;
+class KeyNotifiers;
 class VellinLiteProfile;
 
 // The Vellin Lite mouse: a mouse of the Drask design with its own command set, six profiles and
@@ -173,7 +172,6 @@ signals:
 private slots:
     void OnVendorCmd(uint value);
     void slotTimerOTFLed();
-    void musicFinished();
 
 private:
     class FirmwareSteps;
@@ -182,8 +180,6 @@ private:
     void applyPointerSettings();
     void onCursorEvent(bool isY, quint8 b2, quint8 b3);
     void onKeyMask(quint8 mask);
-    void playKeySound(int key);
-    void cancelTimerNotifiers();
     // The saved definitions go back into the profile that lent them; true when the mouse then
     // holds them (or there is nothing to restore).
     bool restoreOTFKeys();
@@ -201,8 +197,7 @@ private:
     std::unique_ptr<HidEventReader> reader;
 
     QMap<uint, QString> functionNames;
-    std::array<TimerNotifier *, 8> timerNotifiers{};
-    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    KeyNotifiers *keyNotifiers = nullptr;
     int pendingCursorX = INT_MAX;
     int pendingCursorY = INT_MAX;
     QElapsedTimer keyPressTimer;

@@ -5,9 +5,8 @@
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/osdnotices.h"
-#include "framework/timernotifier.h"
+#include "framework/keynotifiers.h"
 #include "platform/input/desktopinput.h"
-#include "platform/sound/audioplayer.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -164,68 +163,27 @@ void VellinLite::onKeyMask(quint8 mask)
             continue;
         profile = currentProfile();
         if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
-            playKeySound(k);
+            keyNotifiers->playSound(k, profile->soundNotifierFile(k));
         if (profile->isTimerNotifierOn(k))
             startTimerNotifier(k);
     }
     previousKeyMask = mask;
 }
 
-void VellinLite::playKeySound(int key)
-{
-    std::unique_ptr<AudioPlayer> &player = keySoundPlayers[key];
-    if (!player) {
-        player = AudioPlayer::create();
-        connect(player.get(), &AudioPlayer::finished, this, &VellinLite::musicFinished);
-    }
-    player->playFile(currentProfile()->soundNotifierFile(key));
-}
-
-void VellinLite::musicFinished()
-{
-    // Stopping and clearing release the sound file, so it can be renamed or replaced.
-    if (auto *player = qobject_cast<AudioPlayer *>(sender())) {
-        player->stop();
-        player->clear();
-    }
-}
-
 bool VellinLite::startTimerNotifier(int key)
 {
     VellinLiteProfile *profile = currentProfile();
-    if (key < 0 || key >= int(timerNotifiers.size()) || !profile)
-        return false;
-    TimerNotifier *notifier = timerNotifiers[size_t(key)];
-    if (OsdNotices *osd = OsdNotices::instance())
-        osd->removeOsd(notifier->osdId());
-    notifier->setFileName(profile->timerNotifierFile(key));
-    notifier->setMode(profile->timerNotifierOption(key));
-    notifier->start();
-    return notifier->isActive();
+    return profile && keyNotifiers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
 }
 
 bool VellinLite::stopTimerNotifier(int key)
 {
-    if (key < 0 || key >= int(timerNotifiers.size()))
-        return false;
-    TimerNotifier *notifier = timerNotifiers[size_t(key)];
-    if (!notifier->isActive() || (notifier->mode() != 1 && notifier->mode() != 2))
-        return false;
-    notifier->stop();
-    return true;
+    return keyNotifiers->stopRepeating(key);
 }
 
 bool VellinLite::isTimerNotifierRunning(int key) const
 {
-    return key >= 0 && key < int(timerNotifiers.size()) && timerNotifiers[size_t(key)]->isActive();
-}
-
-void VellinLite::cancelTimerNotifiers()
-{
-    for (TimerNotifier *notifier : timerNotifiers) {
-        if (notifier)
-            notifier->stop();
-    }
+    return keyNotifiers->isRunning(key);
 }
 
 QString VellinLite::keySummaryText() const

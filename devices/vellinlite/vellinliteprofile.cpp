@@ -1,6 +1,7 @@
 #include "devices/vellinlite/vellinliteprofile.h"
 
 #include "devices/drask/draskkeys.h"
+#include "devices/drask/drasknotifiers.h"
 #include "devices/vellinlite/vellinlite.h"
 #include "framework/deviceshell.h"
 #include "framework/programfolder.h"
@@ -18,10 +19,6 @@ using namespace VellinLiteCommands;
 namespace {
 
 constexpr int StepPauseMs = 16;
-constexpr int SoundFileItem = 1;
-constexpr int TimerFileItem = 5;
-
-const QVariant NotifierDefaults[VellinLiteProfile::NotifierItems] = {false, QString(), 0, false, false, QString(), 0};
 
 // The LED modes the mouse may hold; any other is repaired at start.
 const QByteArray KnownLedModes[] = {QByteArray::fromHex("000000"), QByteArray::fromHex("010501"),
@@ -38,10 +35,6 @@ struct ShownDpi
 constexpr ShownDpi FactoryDpiValues[] = {{0, 0x02, 800}, {1, 0x03, 1200}, {2, 0x04, 1600}, {3, 0x06, 2000}, {4, 0x25, 3500}};
 constexpr uint ResetDpiValues[VellinLiteProfile::DpiValueLevels] = {800, 1200, 1600, 2000, 3500};
 
-QString notifierSuffix(int k, int item)
-{
-    return QStringLiteral("/key%1_notifier%2").arg(k).arg(item);
-}
 
 } // namespace
 
@@ -379,58 +372,17 @@ QString VellinLiteProfile::macroText(quint8 slot, quint8 index) const
     return value(QStringLiteral("/macro%1_%2").arg(slot).arg(index % count), QString()).toString();
 }
 
-QVariantList VellinLiteProfile::notifier(int k) const
-{
-    QVariantList items;
-    const QString folder = ProgramFolder::path();
-    for (int i = 0; i < NotifierItems; ++i) {
-        QVariant item = value(notifierSuffix(k, i), NotifierDefaults[i]);
-        if (i == SoundFileItem || i == TimerFileItem) {
-            const QString file = folder + QLatin1Char('/') + item.toString();
-            item = QFile::exists(file) ? file : folder + QLatin1Char('/');
-        }
-        items.append(item);
-    }
-    return items;
-}
-
+QVariantList VellinLiteProfile::notifier(int k) const { return DraskNotifiers::read(*device->settings(), key(QString()), k); }
 void VellinLiteProfile::setNotifier(int k, const QVariantList &items)
 {
-    const QDir folder(ProgramFolder::path());
-    for (int i = 0; i < items.size() && i < NotifierItems; ++i) {
-        if (i == SoundFileItem || i == TimerFileItem) {
-            const QString text = items.at(i).toString();
-            const bool noFile = text.isEmpty() || QFileInfo(text).isDir() || text.endsWith(QLatin1Char('/'));
-            store(notifierSuffix(k, i), noFile ? QString() : folder.relativeFilePath(text));
-        } else {
-            store(notifierSuffix(k, i), items.at(i));
-        }
-    }
+    DraskNotifiers::write(*device->settings(), key(QString()), k, items);
 }
-
-QString VellinLiteProfile::notifierFile(int k, int item) const
-{
-    return ProgramFolder::path() + QLatin1Char('/') + value(notifierSuffix(k, item), QString()).toString();
-}
-
-QString VellinLiteProfile::soundNotifierFile(int k) const { return notifierFile(k, SoundFileItem); }
-QString VellinLiteProfile::timerNotifierFile(int k) const { return notifierFile(k, TimerFileItem); }
-int VellinLiteProfile::soundNotifierOption(int k) const { return value(notifierSuffix(k, 2), 0).toInt(); }
-int VellinLiteProfile::timerNotifierOption(int k) const { return value(notifierSuffix(k, 6), 0).toInt(); }
-
-bool VellinLiteProfile::isNotifierFileOn(int k, int fileItem, int onItem)
-{
-    if (value(notifierSuffix(k, fileItem), QString()).toString().isEmpty())
-        return false;
-    if (!QFile::exists(notifierFile(k, fileItem))) {
-        store(notifierSuffix(k, fileItem), QString());
-        return false;
-    }
-    return value(notifierSuffix(k, onItem), false).toBool();
-}
-
-bool VellinLiteProfile::isSoundNotifierOn(int k) { return isNotifierFileOn(k, SoundFileItem, 0); }
-bool VellinLiteProfile::isTimerNotifierOn(int k) { return isNotifierFileOn(k, TimerFileItem, 4); }
+QString VellinLiteProfile::soundNotifierFile(int k) const { return DraskNotifiers::soundFile(*device->settings(), key(QString()), k); }
+QString VellinLiteProfile::timerNotifierFile(int k) const { return DraskNotifiers::timerFile(*device->settings(), key(QString()), k); }
+int VellinLiteProfile::soundNotifierOption(int k) const { return DraskNotifiers::soundOption(*device->settings(), key(QString()), k); }
+int VellinLiteProfile::timerNotifierOption(int k) const { return DraskNotifiers::timerOption(*device->settings(), key(QString()), k); }
+bool VellinLiteProfile::isSoundNotifierOn(int k) { return DraskNotifiers::isSoundOn(*device->settings(), key(QString()), k); }
+bool VellinLiteProfile::isTimerNotifierOn(int k) { return DraskNotifiers::isTimerOn(*device->settings(), key(QString()), k); }
 
 // --- sync with the mouse ---
 

@@ -156,8 +156,6 @@ private:
     static uint shownDpi(int level, quint8 code);
     // A DPI value of a profile file: the level's code follows it only where the two disagree.
     void takeDpiValueFromFile(int level, uint value);
-    QString notifierFile(int k, int item) const;
-    bool isNotifierFileOn(int k, int fileItem, int onItem);
     void applyFileContent(const FileContent &content);
 
     VellinLite *device;

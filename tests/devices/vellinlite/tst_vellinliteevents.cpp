@@ -12,27 +12,6 @@ Q_DECLARE_METATYPE(QList<InjectedInput>)
 
 namespace {
 
-QString writeTimerFile(const TempProgramFolder &folder, int seconds, int leadSeconds)
-{
-    QVariantList values = TimerFile::defaults();
-    values[TimerFile::Days] = 0;
-    values[TimerFile::Hours] = 0;
-    values[TimerFile::Minutes] = 0;
-    values[TimerFile::Seconds] = seconds;
-    values[TimerFile::SoundOn] = true;
-    values[TimerFile::SoundFile] = QStringLiteral("alarm.wav");
-    values[TimerFile::NoticeOn] = true;
-    values[TimerFile::NoticeText] = QStringLiteral("Time is up");
-    values[TimerFile::NoticePosition] = 3;
-    values[TimerFile::NoticeFontSize] = 20;
-    values[TimerFile::LeadMinutes] = 0;
-    values[TimerFile::LeadSeconds] = leadSeconds;
-    const QString file = folder.filePath(QStringLiteral("Timer/t%1.ini").arg(seconds));
-    TimerFile::write(file, values);
-    folder.write(QStringLiteral("Sound/beep.wav"), "RIFF");
-    return file;
-}
-
 void setKeyNotifiers(VellinLiteProfile *p, int k, const TempProgramFolder &folder, const QString &timerFile, int mode)
 {
     p->setNotifier(k, {true, folder.filePath(QStringLiteral("Sound/beep.wav")), 0, false, true, timerFile, mode});
@@ -230,7 +209,7 @@ void TestVellinLiteEvents::keyTimerWithNoticeAndSound()
     RecordingSound sound;
     VellinRig rig;
     // 10 seconds with a 30-second notice lead: the notice shows at once for the whole countdown.
-    setKeyNotifiers(rig.profile(0), 4, rig.folder, writeTimerFile(rig.folder, 10, 30), 1);
+    setKeyNotifiers(rig.profile(0), 4, rig.folder, writeTimerFile(rig.folder, 10, 30, true), 1);
     deliverVellinEvent(rig, 16, 0x10, 0);
     QCOMPARE(sound.played, QStringList{"play " + rig.folder.filePath("Sound/beep.wav")});
     QVERIFY(rig.device->isTimerNotifierRunning(4));
@@ -259,7 +238,7 @@ void TestVellinLiteEvents::quickSecondPress()
     RecordingOsd osd;
     RecordingSound sound;
     VellinRig rig;
-    setKeyNotifiers(rig.profile(0), 2, rig.folder, writeTimerFile(rig.folder, 60, 5), option);
+    setKeyNotifiers(rig.profile(0), 2, rig.folder, writeTimerFile(rig.folder, 60, 5, true), option);
     deliverVellinEvent(rig, 16, 0x04, 0);
     QVERIFY(rig.device->isTimerNotifierRunning(2));
     deliverVellinEvent(rig, 16, 0x04, 0);
@@ -277,7 +256,7 @@ void TestVellinLiteEvents::zeroCountdownStartsNothing()
     RecordingOsd osd;
     RecordingSound sound;
     VellinRig rig;
-    setKeyNotifiers(rig.profile(0), 1, rig.folder, writeTimerFile(rig.folder, 0, 0), 0);
+    setKeyNotifiers(rig.profile(0), 1, rig.folder, writeTimerFile(rig.folder, 0, 0, true), 0);
     deliverVellinEvent(rig, 16, 0x02, 0);
     QVERIFY(!rig.device->isTimerNotifierRunning(1));
     QVERIFY(osd.shown.isEmpty());
