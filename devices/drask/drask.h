@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/drask/draskcommands.h"
+#include "devices/drask/draskcursor.h"
 #include "devices/drask/draskmodels.h"
 #include "framework/hiddevice.h"
 #include "platform/hid/hideventreader.h"
@@ -308,7 +309,6 @@ private:
     bool backupStampIsSignature() const;
     // Counters read afresh by model group; the bytes read so far when the read broke off.
     PartialRead readGroupStatistics();
-    void onCursorEvent(bool isY, quint8 a, quint8 b);
     void onKeyEvent(quint8 mask);
     // Calls a slot of the device window when there is one and it has the slot.
     void callWindow(const char *slot, const QVariant &argument = QVariant());
@@ -354,8 +354,7 @@ private:
     QMap<uint, QString> functionNames;
 
     KeyNotifiers *keyNotifiers = nullptr;
-    int cursorX = INT_MAX;
-    int cursorY = INT_MAX;
+    DraskCursorMove cursorMove;
     quint8 lastKeyMask = 0;
     QElapsedTimer keyPressTimer;
     quint8 nextTextMacro = 0;

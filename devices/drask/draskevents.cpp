@@ -44,13 +44,6 @@ int doubleClickTime()
     return 500;
 }
 
-// Bits 8-14 of the value are bits 1-7 of a, bits 0-7 are b, bit 15 repeats bit 7 of a.
-int cursorValue(quint8 a, quint8 b)
-{
-    const quint16 v = quint16(((a & 0xFE) << 7) | b | ((a & 0x80) << 8));
-    return int(qint16(v));
-}
-
 } // namespace
 
 void Drask::OnVendorCmd(uint value)
@@ -122,7 +115,7 @@ void Drask::OnVendorCmd(uint value)
         break;
     case CursorXEvent:
     case CursorYEvent:
-        onCursorEvent(e == CursorYEvent, a, b);
+        cursorMove.take(e == CursorYEvent, a, b);
         break;
     case TypeTextEvent: {
         const QString text = profile->macroText(nextTextMacro, nextTextIndex);
@@ -145,24 +138,6 @@ void Drask::OnVendorCmd(uint value)
     default:
         break;
     }
-}
-
-void Drask::onCursorEvent(bool isY, quint8 a, quint8 b)
-{
-    if (isY && !(a & 0x01))
-        return;
-    (isY ? cursorY : cursorX) = cursorValue(a, b);
-    if (cursorX == INT_MAX || cursorY == INT_MAX)
-        return;
-    const bool xRelative = cursorX & 1;
-    const bool yRelative = cursorY & 1;
-    DesktopInput *input = DesktopInput::instance();
-    if (xRelative && yRelative)
-        input->moveCursorBy((cursorX & ~1) / 2, (cursorY & ~1) / 2);
-    else if (!xRelative && !yRelative)
-        input->moveCursorTo(QPoint(cursorX / 2, cursorY / 2));
-    cursorX = INT_MAX;
-    cursorY = INT_MAX;
 }
 
 void Drask::onKeyEvent(quint8 mask)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/drask/drask.h"
+#include "devices/drask/draskcursor.h"
 #include "devices/vellinlite/vellinlitecommands.h"
 #include "devices/vellinlite/vellinlitemodels.h"
 #include "devices/vellinlite/vellinlitetransport.h"
@@ -178,7 +179,6 @@ private:
     void findInterfaces();
     void reconcileMacros();
     void applyPointerSettings();
-    void onCursorEvent(bool isY, quint8 b2, quint8 b3);
     void onKeyMask(quint8 mask);
     // The saved definitions go back into the profile that lent them; true when the mouse then
     // holds them (or there is nothing to restore).
@@ -198,8 +198,7 @@ private:
 
     QMap<uint, QString> functionNames;
     KeyNotifiers *keyNotifiers = nullptr;
-    int pendingCursorX = INT_MAX;
-    int pendingCursorY = INT_MAX;
+    DraskCursorMove pendingCursor;
     QElapsedTimer keyPressTimer;
     quint8 previousKeyMask = 0;
     quint8 textSlot = 0;

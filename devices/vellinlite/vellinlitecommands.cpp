@@ -65,12 +65,6 @@ std::optional<uint> eventValue(const QByteArray &report)
         | uint(quint8(report.at(3)));
 }
 
-int cursorCoordinate(quint8 b2, quint8 b3)
-{
-    const quint16 c = quint16(((b2 & 0x80) ? 0xC000 : 0) | (quint16(b2 & 0x7E) << 7) | b3);
-    return int(qint16(c));
-}
-
 uint codeToDpi(quint8 code)
 {
     static constexpr uint bases[] = {250, 500, 1000, 1250, 1500, 1750, 2000};

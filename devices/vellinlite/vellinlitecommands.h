@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/drask/draskcommands.h"
+#include "devices/drask/draskcursor.h"
 
 #include <QByteArray>
 #include <QString>
@@ -109,9 +110,8 @@ enum Event : quint8 {
 // The value of vendorCmd: report id << 24 | b1 << 16 | b2 << 8 | b3; nothing for a report that
 // is not 4 bytes with report id 6.
 std::optional<uint> eventValue(const QByteArray &report);
-// The 16-bit two's-complement coordinate of a cursor-move half: bits 15-14 from bit 7 of b2,
-// bits 13-8 from bits 6-1 of b2, bits 7-0 from b3. Bit 0 is the mode (1 relative).
-int cursorCoordinate(quint8 b2, quint8 b3);
+// The coordinate of a cursor-move half, as every mouse of the Drask design codes it.
+inline int cursorCoordinate(quint8 b2, quint8 b3) { return DraskCursorMove::coordinate(b2, b3); }
 
 // --- DPI codes ---
 uint codeToDpi(quint8 code);

@@ -6,7 +6,6 @@
 #include "framework/deviceshell.h"
 #include "framework/osdnotices.h"
 #include "framework/keynotifiers.h"
-#include "platform/input/desktopinput.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -91,7 +90,7 @@ void VellinLite::OnVendorCmd(uint value)
         break;
     case CursorXEvent:
     case CursorYEvent:
-        onCursorEvent(b1 == CursorYEvent, b2, b3);
+        pendingCursor.take(b1 == CursorYEvent, b2, b3);
         break;
     case NextTextEvent: {
         const QString text = profile->macroText(textSlot, textIndex);
@@ -107,24 +106,6 @@ void VellinLite::OnVendorCmd(uint value)
     default:
         break;
     }
-}
-
-void VellinLite::onCursorEvent(bool isY, quint8 b2, quint8 b3)
-{
-    if (isY && !(b2 & 0x01))
-        return;
-    (isY ? pendingCursorY : pendingCursorX) = cursorCoordinate(b2, b3);
-    if (pendingCursorX == INT_MAX || pendingCursorY == INT_MAX)
-        return;
-    const bool xRelative = pendingCursorX & 1;
-    const bool yRelative = pendingCursorY & 1;
-    DesktopInput *input = DesktopInput::instance();
-    if (xRelative && yRelative)
-        input->moveCursorBy((pendingCursorX & ~1) / 2, (pendingCursorY & ~1) / 2);
-    else if (!xRelative && !yRelative)
-        input->moveCursorTo(QPoint(pendingCursorX / 2, pendingCursorY / 2));
-    pendingCursorX = INT_MAX;
-    pendingCursorY = INT_MAX;
 }
 
 void VellinLite::onKeyMask(quint8 mask)
