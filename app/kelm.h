@@ -44,10 +44,12 @@ public:
     // installation.
     Q_INVOKABLE void closeDevice(int did);
 
-    // The hint table's text for key, or key itself.
-    QString hintText(QString key) const;
+    // The hint table's text for key, or key itself. Device windows ask for it by name.
+    Q_INVOKABLE QString hintText(QString key) const;
     // Replaces the hint table by the file's entries (none for an empty or unreadable file).
     void loadHintFile(QString path);
+    // The hint file of a language of the list, empty for an index outside it.
+    QString hintFileName(int index) const;
     bool removeDirectory(QString path);
     // Hands a sound file to the main window's music player.
     void playMusic(QString file);
@@ -86,6 +88,8 @@ public slots:
     void setPositionButtons(int index);
     void setFontSizeOptions(int index);
     void hideDevices();
+    // The device list in front: the device windows step aside and this window takes the focus.
+    void showDeviceList();
     void showDevice(int did, QString path);
     void openUrl(QString url);
     QString getKelmVersion();

@@ -7,6 +7,7 @@
 #include "app/permissionnotice.h"
 #include "app/scriptvalues.h"
 #include "app/tesmodll.h"
+#include "app/transparentwindow.h"
 #include "app/updatescripts.h"
 #include "app/widgetdeviceshell.h"
 #include "framework/keystatenotifier.h"
@@ -72,8 +73,7 @@ bool Widget::isPlainFileName(const QString &name)
 Widget::Widget(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("KELM"));
-    setStyleSheet(QStringLiteral("background:transparent;"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    TransparentWindow::prepare(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
     // No Windows here: device code that asks gets the numbers of a current system.
@@ -139,7 +139,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     keyStateNotifier = KeyStateNotifier::instance();
 
     actionOpen = new QAction(tr("&Open"), this);
-    connect(actionOpen, &QAction::triggered, this, &Widget::funcOpen);
+    connect(actionOpen, &QAction::triggered, this, &Widget::openFromTray);
     actionMinimize = new QAction(tr("Mi&nimize"), this);
     connect(actionMinimize, &QAction::triggered, this, &Widget::funcMinimize);
     actionQuit = new QAction(tr("&Quit"), this);

@@ -163,6 +163,8 @@ signals:
 public slots:
     void funcQuit();
     void funcOpen();
+    // The tray's Open: opens the settings window, or brings its device list to the front.
+    void openFromTray();
     void funcMinimize();
     void appMsgReceived(QString message);
     void checkDevices();

@@ -507,38 +507,4 @@ void Drask::parse(const uchar *data, uint length)
         append(cmd);
 }
 
-DraskFit fitDraskMacro(Drask &codec, int slotSize)
-{
-    constexpr int EndRecordBytes = 2;
-    uint length = slotSize > 0 && slotSize <= int(DraskSmallBlockSize) ? DraskSmallBlockSize : DraskBlockSize;
-    const int filled = int(length);
-    const uchar *encoded = codec.output(&length);
-    int content = 2;
-    QList<int> commandBytes;
-    for (Cmd *cmd : std::as_const(codec.commands)) {
-        int n = 0;
-        if (cmd && cmd->output(&n) && n > 0) {
-            commandBytes << n;
-            content += n;
-        }
-    }
-    DraskFit fitted;
-    fitted.block = QByteArray(qMax(filled, slotSize), '\0');
-    fitted.content = content;
-    int kept = qMin(content, int(length));
-    if (content > slotSize) {
-        kept = 2;
-        for (int n : std::as_const(commandBytes)) {
-            if (kept + n > slotSize - EndRecordBytes)
-                break;
-            kept += n;
-        }
-        fitted.cut = true;
-    }
-    fitted.block.replace(0, kept, QByteArray(reinterpret_cast<const char *>(encoded), kept));
-    fitted.length = kept;
-    fitted.sendTexts = codec.getSendStrings();
-    return fitted;
-}
-
 } // namespace Macro

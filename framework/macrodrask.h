@@ -120,18 +120,6 @@ private:
     QStringList skipped;
 };
 
-// A macro's encoding fitted to a block of slotSize bytes (128 or more). A longer macro is cut
-// after its last whole command that leaves room for the end record the mouse stops at.
-struct DraskFit
-{
-    QByteArray block; // what goes into the block, zero-filled (at least 128 or 256 bytes)
-    int length = 0;   // header and records kept, at most the block size
-    int content = 0;  // header and records of the whole macro
-    bool cut = false; // the macro is longer than the block
-    QStringList sendTexts;
-};
-DraskFit fitDraskMacro(Drask &codec, int slotSize);
-
 // Length of the records of a block: the block without its 2-byte header and the number of
 // record bytes (254 or 126). count + 2 when no end record is found.
 uint draskMacroLength(const uchar *records, uint count);

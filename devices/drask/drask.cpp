@@ -8,7 +8,7 @@
 #include "framework/macrodrask.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
-#include "framework/keynotifiers.h"
+#include "framework/keytimers.h"
 #include "framework/timernotifier.h"
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hidpacing.h"
@@ -55,7 +55,7 @@ Drask::Drask(quint16 productId, QObject *parent)
     network = new QNetworkAccessManager(this);
     connect(network, &QNetworkAccessManager::finished, this, &Drask::namAgonixFinished);
     connect(network, &QNetworkAccessManager::sslErrors, this, &Drask::namAgonixSslErrors);
-    keyNotifiers = new KeyNotifiers(DraskProfile::UserKeyCount, this);
+    keyTimers = new KeyTimers(DraskProfile::UserKeyCount, this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
@@ -125,8 +125,8 @@ Drask::~Drask()
     storageTimer->stop();
     otfLedTimer->stop();
     stopEventReader();
-    keyNotifiers->stopAll();
-    keyNotifiers->releaseSounds();
+    keyTimers->stopAll();
+    keySoundPlayers.clear();
     qDeleteAll(profileList);
     profileList.clear();
     settingsFile.reset();
@@ -315,7 +315,7 @@ void Drask::activateCurrentProfile()
     }
     DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
     callWindow("setCurrentProfile", int(currentIndex));
-    keyNotifiers->stopAll();
+    keyTimers->stopAll();
 }
 
 void Drask::setWindow(HIDDeviceUI *deviceWindow)
@@ -328,7 +328,8 @@ void Drask::callWindow(const char *slot, const QVariant &argument)
     if (!window)
         return;
     const QMetaObject *meta = window->metaObject();
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+    // The window's base carries the calls every page shares.
+    for (int i = 0; i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.name() != slot)
             continue;

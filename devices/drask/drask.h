@@ -5,6 +5,7 @@
 #include "devices/drask/draskmodels.h"
 #include "framework/hiddevice.h"
 #include "platform/hid/hideventreader.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -43,7 +44,7 @@ class QNetworkAccessManager;
 class QSettings;
 class QTimer;
 class AudioPlayer;
-class KeyNotifiers;
+class KeyTimers;
 
 // One key or mouse-button change seen by the key polling while the device records.
 struct RecordedKeyEvent
@@ -182,12 +183,22 @@ public:
 
     // Encodes a macro text file for this mouse; nothing when the codec is missing or the file
     // cannot be loaded.
-    using EncodedMacro = Macro::DraskFit;
+    struct EncodedMacro
+    {
+        QByteArray block; // 256 bytes: what goes into the slot
+        int length = 0;   // header and records kept, at most the slot size
+        int content = 0;  // header and records of the whole file
+        bool cut = false; // the file is longer than the slot: cut after a whole command
+        QStringList sendTexts;
+    };
     std::optional<EncodedMacro> encodeMacroFile(const QString &filePath) const;
     // The codec's output fitted to the model's macro slot.
-    EncodedMacro fitMacro(Macro::Drask &codec) const;
+    EncodedMacro fitMacro(Macro::Drask &codec) const { return fitMacro(codec, sizes().macroSlotBytes); }
+    // The same for a slot of that many bytes (other families with this macro coding).
+    static EncodedMacro fitMacro(Macro::Drask &codec, int slotSize);
     // Asks whether a cut macro may go into the mouse; true for one that fits.
-    bool acceptCutMacro(const EncodedMacro &macro) const;
+    bool acceptCutMacro(const EncodedMacro &macro) const { return acceptCutMacro(macro, sizes().macroSlotBytes); }
+    static bool acceptCutMacro(const EncodedMacro &macro, int slotSize);
     // Decodes a device macro into a macro text file; the send-texts of the decoded macro, or
     // nothing when it could not be written.
     std::optional<QStringList> decodeMacroToFile(const QByteArray &block, const QString &filePath) const;
@@ -353,7 +364,8 @@ private:
 
     QMap<uint, QString> functionNames;
 
-    KeyNotifiers *keyNotifiers = nullptr;
+    KeyTimers *keyTimers = nullptr;
+    KeySoundPlayers keySoundPlayers;
     DraskCursorMove cursorMove;
     quint8 lastKeyMask = 0;
     QElapsedTimer keyPressTimer;

@@ -6,7 +6,7 @@
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/osdnotices.h"
-#include "framework/keynotifiers.h"
+#include "framework/keytimers.h"
 #include "platform/input/desktopinput.h"
 #include "platform/sound/audioplayer.h"
 
@@ -185,7 +185,7 @@ void Drask::onKeyEvent(quint8 mask)
             continue;
         profile = currentProfile();
         if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
-            keyNotifiers->playSound(k, profile->soundNotifierFile(k));
+            keySoundPlayers.play(k, profile->soundNotifierFile(k));
         if (profile->isTimerNotifierOn(k))
             startTimerNotifier(k);
     }
@@ -195,17 +195,17 @@ void Drask::onKeyEvent(quint8 mask)
 bool Drask::startTimerNotifier(int key)
 {
     DraskProfile *profile = currentProfile();
-    return profile && keyNotifiers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
+    return profile && keyTimers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
 }
 
 bool Drask::stopTimerNotifier(int key)
 {
-    return keyNotifiers->stopRepeating(key);
+    return keyTimers->stopRepeating(key);
 }
 
 bool Drask::isTimerNotifierRunning(int key) const
 {
-    return keyNotifiers->isRunning(key);
+    return keyTimers->isRunning(key);
 }
 
 QString Drask::keySummaryText() const

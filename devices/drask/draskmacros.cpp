@@ -25,6 +25,7 @@ namespace {
 
 constexpr int RecordingLedIntervalMs = 125000;
 constexpr int WaitingLedIntervalMs = 2500;
+constexpr int EndRecordBytes = 2;
 
 // Where the definitions the on-the-fly recording disabled wait until they are back in the mouse.
 const QString PendingGroup = QStringLiteral("OnTheFlyPending");
@@ -56,18 +57,46 @@ quint8 macroModeByte(int mode, bool oldFirmware)
 
 } // namespace
 
-Drask::EncodedMacro Drask::fitMacro(Macro::Drask &codec) const
+Drask::EncodedMacro Drask::fitMacro(Macro::Drask &codec, int slotSize)
 {
-    return Macro::fitDraskMacro(codec, sizes().macroSlotBytes);
+    uint length = DraskProfile::MacroSlotSize;
+    const uchar *encoded = codec.output(&length);
+    int content = 2;
+    QList<int> commandBytes;
+    for (Macro::Cmd *cmd : std::as_const(codec.commands)) {
+        int n = 0;
+        if (cmd && cmd->output(&n) && n > 0) {
+            commandBytes << n;
+            content += n;
+        }
+    }
+    EncodedMacro fitted;
+    fitted.block = QByteArray(qMax<int>(DraskProfile::MacroSlotSize, slotSize), '\0');
+    fitted.content = content;
+    int kept = qMin(content, int(length));
+    if (content > slotSize) {
+        // Whole commands only, and room for the end record the mouse stops at.
+        kept = 2;
+        for (int n : std::as_const(commandBytes)) {
+            if (kept + n > slotSize - EndRecordBytes)
+                break;
+            kept += n;
+        }
+        fitted.cut = true;
+    }
+    fitted.block.replace(0, kept, QByteArray(reinterpret_cast<const char *>(encoded), kept));
+    fitted.length = kept;
+    fitted.sendTexts = codec.getSendStrings();
+    return fitted;
 }
 
-bool Drask::acceptCutMacro(const EncodedMacro &macro) const
+bool Drask::acceptCutMacro(const EncodedMacro &macro, int slotSize)
 {
     if (!macro.cut)
         return true;
     const QString question =
         tr("The macro length exceeds %1 maximum, the last few actions will not execute. Do you want to continue?")
-            .arg(macro.content * 100 / sizes().macroSlotBytes);
+            .arg(macro.content * 100 / slotSize);
     return DeviceShell::instance()->showMessage(6, question, tr("Yes"), tr("No")) == 0;
 }
 

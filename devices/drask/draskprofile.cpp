@@ -200,38 +200,26 @@ QString DraskProfile::setHotKey(const QString &keySequence)
     return result;
 }
 
-int DraskProfile::cursorSpeed() const { return value(QStringLiteral("/cursorSpeed"), 5).toInt(); }
-bool DraskProfile::acceleration() const { return value(QStringLiteral("/acceleration"), false).toBool(); }
-int DraskProfile::doubleClickSpeed() const { return value(QStringLiteral("/doubleClickSpeed"), 5).toInt(); }
-int DraskProfile::verticalScrollLines() const { return value(QStringLiteral("/verticalScrollLines"), 2).toInt(); }
-
-void DraskProfile::setCursorSpeed(uint step)
+QVariant DraskProfile::pointerValue(PointerSettings::Setting setting) const
 {
-    if (isActive())
-        DeviceShell::instance()->setMouseSpeed(int(step));
-    store(QStringLiteral("/cursorSpeed"), step);
+    return value(QLatin1Char('/') + PointerSettings::key(setting), PointerSettings::fallback(setting));
 }
 
-void DraskProfile::setAcceleration(bool on)
+void DraskProfile::setPointerValue(PointerSettings::Setting setting, const QVariant &v)
 {
     if (isActive())
-        DeviceShell::instance()->setPointerPrecision(on);
-    store(QStringLiteral("/acceleration"), on);
+        PointerSettings::apply(setting, v);
+    store(QLatin1Char('/') + PointerSettings::key(setting), v);
 }
 
-void DraskProfile::setDoubleClickSpeed(uint step)
-{
-    if (isActive())
-        DeviceShell::instance()->setDoubleClickSpeed(int(step));
-    store(QStringLiteral("/doubleClickSpeed"), step);
-}
-
-void DraskProfile::setVerticalScrollLines(uint step)
-{
-    if (isActive())
-        DeviceShell::instance()->setWheelScrollLines(int(step));
-    store(QStringLiteral("/verticalScrollLines"), step);
-}
+int DraskProfile::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }
+bool DraskProfile::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
+int DraskProfile::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toInt(); }
+int DraskProfile::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toInt(); }
+void DraskProfile::setCursorSpeed(uint step) { setPointerValue(PointerSettings::CursorSpeed, step); }
+void DraskProfile::setAcceleration(bool on) { setPointerValue(PointerSettings::Acceleration, on); }
+void DraskProfile::setDoubleClickSpeed(uint step) { setPointerValue(PointerSettings::DoubleClickSpeed, step); }
+void DraskProfile::setVerticalScrollLines(uint step) { setPointerValue(PointerSettings::WheelLines, step); }
 
 int DraskProfile::pollingRate() const { return value(QStringLiteral("/pollingRate"), 2).toInt(); }
 int DraskProfile::liftOffSetting() const { return value(QStringLiteral("/liftOffSetting"), 5).toInt(); }

@@ -188,6 +188,13 @@ bool DraskProfile::importFromData(const QByteArray &data, const QString &fileNam
     if (!in.atEnd())
         return refuse(tr("%1 is not a profile file of the %2.").arg(fileName, owner->displayName()),
                       "longer than this model's layout");
+    // The DPI levels index the table: the level count may not pass it, nor a level the count.
+    const int count = quint8(c.image.at(Image::DpiCount));
+    auto levelInTable = [count](int level) {
+        return level >= 0 && level < DpiLevels && (count == 0 || level < count);
+    };
+    if (count > DpiLevels || !levelInTable(quint8(c.image.at(Image::DpiLevel))) || !levelInTable(c.dpiLevel))
+        return refuse(tr("%1 is not a valid profile file.").arg(fileName), "DPI level out of range");
     for (const QVariantList &list : c.notifiers) {
         if (list.size() > NotifierItems)
             return refuse(tr("%1 is not a valid profile file.").arg(fileName), "notifier list too long");

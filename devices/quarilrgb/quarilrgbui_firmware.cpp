@@ -79,8 +79,7 @@ void QuarilRGBUI::slot_Online_Load_Update()
 
 void QuarilRGBUI::slot_Wait_Kill()
 {
-    // Deletes the device and, with it, this window.
-    DeviceShell::instance()->closeDevice(deviceType());
+    closeDevice();
 }
 
 void QuarilRGBUI::autoCheckFWVersion()

@@ -358,7 +358,7 @@ bool TolmProfile::isTimerNotifierOn(int k)
     return isNotifierOn(k, TimerFileItem, 4);
 }
 
-bool TolmProfile::hasNotice(int key)
+bool TolmProfile::hasNotifier(int key)
 {
     return isSoundNotifierOn(key) || isTimerNotifierOn(key);
 }

@@ -5,7 +5,7 @@
 #include "framework/hiddeviceui.h"
 #include "framework/osdnotices.h"
 #include "framework/programfolder.h"
-#include "framework/keynotifiers.h"
+#include "framework/keytimers.h"
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hideventreader.h"
 #include "platform/hid/hidpacing.h"
@@ -46,7 +46,7 @@ VellinLite::VellinLite(quint16 productId, QObject *parent)
 {
     buildKeyFunctionNames();
     otfLedTimer = new QTimer(this);
-    keyNotifiers = new KeyNotifiers(VellinLiteProfile::UserKeyCount, this);
+    keyTimers = new KeyTimers(VellinLiteProfile::UserKeyCount, this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profilePath(), ProgramFolder::filePath(timerFolder()),
@@ -104,8 +104,8 @@ VellinLite::~VellinLite()
     stopRecording();
     otfLedTimer->stop();
     reader.reset();
-    keyNotifiers->stopAll();
-    keyNotifiers->releaseSounds();
+    keyTimers->stopAll();
+    keySoundPlayers.clear();
     if (transport)
         transport->close();
     qDeleteAll(profileList);
@@ -262,7 +262,7 @@ void VellinLite::activateCurrentProfile()
         applyPointerSettings();
     }
     DeviceShell::instance()->notifyProfileChange(p->name(), currentNo);
-    keyNotifiers->stopAll();
+    keyTimers->stopAll();
 }
 
 // --- commands ---

@@ -6,6 +6,7 @@
 #include "devices/vellinlite/vellinlitemodels.h"
 #include "devices/vellinlite/vellinlitetransport.h"
 #include "framework/hiddevice.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -30,7 +31,7 @@ class HidEventReader;
 class HIDDeviceUI;
 class QSettings;
 class QTimer;
-class KeyNotifiers;
+class KeyTimers;
 class VellinLiteProfile;
 
 // The Vellin Lite mouse: a mouse of the Drask design with its own command set, six profiles and
@@ -197,7 +198,8 @@ private:
     std::unique_ptr<HidEventReader> reader;
 
     QMap<uint, QString> functionNames;
-    KeyNotifiers *keyNotifiers = nullptr;
+    KeyTimers *keyTimers = nullptr;
+    KeySoundPlayers keySoundPlayers;
     DraskCursorMove pendingCursor;
     QElapsedTimer keyPressTimer;
     quint8 previousKeyMask = 0;

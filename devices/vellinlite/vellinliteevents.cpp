@@ -5,7 +5,7 @@
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/osdnotices.h"
-#include "framework/keynotifiers.h"
+#include "framework/keytimers.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -144,7 +144,7 @@ void VellinLite::onKeyMask(quint8 mask)
             continue;
         profile = currentProfile();
         if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
-            keyNotifiers->playSound(k, profile->soundNotifierFile(k));
+            keySoundPlayers.play(k, profile->soundNotifierFile(k));
         if (profile->isTimerNotifierOn(k))
             startTimerNotifier(k);
     }
@@ -154,17 +154,17 @@ void VellinLite::onKeyMask(quint8 mask)
 bool VellinLite::startTimerNotifier(int key)
 {
     VellinLiteProfile *profile = currentProfile();
-    return profile && keyNotifiers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
+    return profile && keyTimers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
 }
 
 bool VellinLite::stopTimerNotifier(int key)
 {
-    return keyNotifiers->stopRepeating(key);
+    return keyTimers->stopRepeating(key);
 }
 
 bool VellinLite::isTimerNotifierRunning(int key) const
 {
-    return keyNotifiers->isRunning(key);
+    return keyTimers->isRunning(key);
 }
 
 QString VellinLite::keySummaryText() const

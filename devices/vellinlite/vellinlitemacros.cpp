@@ -90,7 +90,7 @@ std::optional<Drask::EncodedMacro> VellinLite::encodeMacroFile(const QString &fi
 
 Drask::EncodedMacro VellinLite::fitMacro(Macro::Drask &codec) const
 {
-    Drask::EncodedMacro fitted = Macro::fitDraskMacro(codec, model.macroBlockSize);
+    Drask::EncodedMacro fitted = Drask::fitMacro(codec, model.macroBlockSize);
     fitted.block = fitted.block.left(model.macroBlockSize);
     return fitted;
 }

@@ -109,6 +109,11 @@ Pane {
         anchors.fill: parent
         spacing: 4
 
+        DeviceListButton {
+            host: menu.host
+            Layout.fillWidth: true
+        }
+
         Label { text: qsTr("Profiles"); font.bold: true; font.pixelSize: 16 }
 
         Repeater {
@@ -227,12 +232,41 @@ Pane {
         Button {
             objectName: "btnResetProfile"
             Layout.fillWidth: true
+            visible: !resetQuestion.visible
             text: qsTr("Reset to defaults")
-            onClicked: {
-                if (!menu.host)
-                    return
-                menu.host.profileReset(menu.currentProfile)
-                menu.refreshProfile()
+            onClicked: resetQuestion.visible = true
+        }
+        // A reset loses the profile's settings: it is asked for once more.
+        ColumnLayout {
+            id: resetQuestion
+            objectName: "resetQuestion"
+            visible: false
+            Layout.fillWidth: true
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: qsTr("Reset %1 to its defaults?").arg(names.count > menu.currentProfile ? names.get(menu.currentProfile).name : "")
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Button {
+                    objectName: "btnResetProfileYes"
+                    Layout.fillWidth: true
+                    text: qsTr("Reset")
+                    onClicked: {
+                        resetQuestion.visible = false
+                        if (!menu.host)
+                            return
+                        menu.host.profileReset(menu.currentProfile)
+                        menu.refreshProfile()
+                    }
+                }
+                Button {
+                    objectName: "btnResetProfileNo"
+                    Layout.fillWidth: true
+                    text: qsTr("Cancel")
+                    onClicked: resetQuestion.visible = false
+                }
             }
         }
     }

@@ -11,6 +11,7 @@
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
 #include "tests/kit/testkit.h"
+#include "tests/kit/standin.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -21,11 +22,9 @@
 #include <memory>
 
 // Global shortcuts for the time of a test: what the hot-key check may grab.
-struct ShortcutScope
+struct ShortcutScope : StandInScope<ShortcutBackend, ScriptedShortcutBackend>
 {
-    ShortcutScope() { ShortcutBackend::setInstance(&backend); }
-    ~ShortcutScope() { ShortcutBackend::setInstance(nullptr); }
-    ScriptedShortcutBackend backend;
+    ScriptedShortcutBackend &backend = standIn;
 };
 
 // A program folder, the simulated bus and one simulated mouse of a model with its device object.

@@ -3,6 +3,7 @@
 #include "devices/korvoq7/korvorgbq7ui.h"
 #include "framework/qmlview.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/profiledialogs.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/slotcoverage.h"
 
@@ -38,6 +39,7 @@ private slots:
     void keyMapRoundTrip();
     void macroKeyIsShownFromItsArguments();
     void macroLimitRefusesAndRefreshes();
+    void exportWithTheProposedNameIsListedByLoad();
     void closingTheWindowClearsTheDevicesPointer();
     void screenshotIsNotBlank();
     void everyPageSlotIsCalledByAPage();
@@ -71,6 +73,22 @@ void TestKorvoQ7UI::initTestCase()
 {
     // The pages' shared components come from the basic pack, as in the program.
     QVERIFY(QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs")));
+}
+
+// Export with the proposed name, then Load into another profile: the Load dialog lists the file.
+void TestKorvoQ7UI::exportWithTheProposedNameIsListedByLoad()
+{
+    AnsweringDialogs dialogs;
+    Window w;
+    KorvoRGBQ7Profile *from = w.rig.device->profileAt(1);
+    from->setName(QStringLiteral("Tour"));
+    from->setMatchApplication(0, QStringLiteral("game.exe"));
+    const QString exported = ProfileDialogs::exportWithProposedName(*w.window, dialogs, 1);
+    QCOMPARE(exported, w.rig.device->profilePath() + QStringLiteral("/Tour.") + w.rig.device->shortName());
+    QCOMPARE(ProfileDialogs::loadDialogListing(*w.window, dialogs, 2), QStringList{QFileInfo(exported).fileName()});
+    dialogs.answer = exported;
+    QCOMPARE(w.window->profileLoad(2), QStringLiteral("Tour"));
+    QCOMPARE(w.rig.device->profileAt(2)->matchApplication(0), QStringLiteral("game.exe"));
 }
 
 void TestKorvoQ7UI::constructionShowsTheCurrentProfile()

@@ -1,7 +1,9 @@
 #include "tests/devices/korvorgb/korvorgbrig.h"
 
 #include "platform/shortcut/globalshortcut.h"
+#include "tests/kit/standin.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace C = KorvoRGBCommands;
@@ -28,6 +30,8 @@ private slots:
     void logoModes();
     void palettes();
     void keyWrites();
+    void failedKeyBlockReadIsNeverWritten_data();
+    void failedKeyBlockReadIsNeverWritten();
     void failedOpenStopsEveryCommand();
     void applicationsAndHotKeys();
 };
@@ -316,6 +320,40 @@ void TestKorvoRGBProfile::keyWrites()
     QVERIFY(!p->isDefaultKey(2));
 }
 
+void TestKorvoRGBProfile::failedKeyBlockReadIsNeverWritten_data()
+{
+    QTest::addColumn<int>("laterFailures");
+    QTest::newRow("the start's read failed") << 0;
+    QTest::newRow("the block stays unreadable") << 2;
+}
+
+// A key block the program could not read is read again before a key of it is written, and
+// never written as the zeros of the failed read.
+void TestKorvoRGBProfile::failedKeyBlockReadIsNeverWritten()
+{
+    QFETCH(int, laterFailures);
+    // The first key-block read at start is profile 1's.
+    KorvoRig rig([](SimKorvoRGB &m) { m.dropHalf(0x8D); });
+    for (int i = 0; i < laterFailures; ++i)
+        rig.sim->dropHalf(0x8D);
+    const QByteArray factory = rig.sim->keyBlock(0);
+    QCOMPARE(rig.sim->keyEntry(0, 0), 0x0100F000u);
+    KorvoRGBProfile *p = rig.profile(0);
+    const bool taken = p->setKeyDefinition(3, {0x03, 0x00, 0xCD, 0x00});
+    QCOMPARE(rig.sim->keyEntry(0, 0), 0x0100F000u);
+    QCOMPARE(rig.sim->keyEntry(0, 1), 0x0100F100u);
+    if (laterFailures == 0) {
+        QVERIFY(taken);
+        QCOMPARE(rig.sim->keyEntry(0, 3), 0x0300CD00u);
+    } else {
+        QVERIFY(!taken);
+        QCOMPARE(rig.sim->keyBlock(0).toHex(' '), factory.toHex(' '));
+        // Nor does an export carry the zeros.
+        QVERIFY(!p->exportToFile(rig.folder.filePath(QStringLiteral("p.mv0"))));
+        QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("p.mv0"))));
+    }
+}
+
 void TestKorvoRGBProfile::failedOpenStopsEveryCommand()
 {
     KorvoRig rig;
@@ -333,11 +371,9 @@ void TestKorvoRGBProfile::failedOpenStopsEveryCommand()
 
 void TestKorvoRGBProfile::applicationsAndHotKeys()
 {
-    struct ShortcutScope
+    struct : StandInScope<ShortcutBackend, ScriptedShortcutBackend>
     {
-        ShortcutScope() { ShortcutBackend::setInstance(&backend); }
-        ~ShortcutScope() { ShortcutBackend::setInstance(nullptr); }
-        ScriptedShortcutBackend backend;
+        ScriptedShortcutBackend &backend = standIn;
     } shortcuts;
     KorvoRig rig;
     rig.profile(3)->setMatchApplication(1, QStringLiteral("game"));
