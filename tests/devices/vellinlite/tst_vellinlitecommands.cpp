@@ -31,7 +31,7 @@ private slots:
     void missingRepliesNeverBecomeData();
     void lostInterfaceSendsNothingMore();
     void noCommandInterfaceStaysInert();
-    void samePprofileSendsNothing();
+    void sameProfileSendsNothing();
 };
 
 void TestVellinLiteCommands::requestBytes_data()
@@ -366,7 +366,7 @@ void TestVellinLiteCommands::noCommandInterfaceStaysInert()
     QCOMPARE(shell.messages.size(), 1);
 }
 
-void TestVellinLiteCommands::samePprofileSendsNothing()
+void TestVellinLiteCommands::sameProfileSendsNothing()
 {
     VellinShell shell;
     VellinRig rig;
