@@ -6,6 +6,7 @@
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
+#include "devices/vellinlite/vellinlite.h"
 #include "framework/hiddevice.h"
 
 namespace {
@@ -17,7 +18,6 @@ void registerPendingFamilies()
 {
     using F = DeviceFamily;
     HIDDevice::registerClassRows(F::TolmLite, {{18, F::TolmLite, 0x0C457603}});
-    HIDDevice::registerClassRows(F::VellinLite, {{26, F::VellinLite, 0xB40F}});
     HIDDevice::registerClassRows(F::QuarilR7RGB, {{29, F::QuarilR7RGB, 0x1B80B506},
                                                   {37, F::QuarilR7RGB, 0x1B80B510}});
     HIDDevice::registerClassRows(F::QuarilN5, {{31, F::QuarilN5, 0x1B80B507},
@@ -36,6 +36,7 @@ void registerDeviceClassRows()
     registerKorvoRGBClassRows();
     registerKorvoRGBQ7ClassRows();
     registerQuarilRGBClassRows();
+    registerVellinLiteClassRows();
     registerQuarilLiteClassRows();
 }
 
@@ -47,6 +48,7 @@ void registerDeviceFamilies()
     registerKorvoRGBFamily();
     registerKorvoRGBQ7Family();
     registerQuarilRGBFamily();
+    registerVellinLiteFamily();
     registerQuarilLiteFamily();
 }
 
@@ -63,6 +65,8 @@ QMap<int, FamilyModel> familyModels()
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.tableName)});
     for (const QuarilRGBModel &m : QuarilRGBModels)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.modelName)});
+    for (const VellinLiteModels::Model &m : VellinLiteModels::all())
+        models.insert(m.deviceId, {m.productId, VellinLiteModels::text(m.tableName)});
     for (const QuarilLiteModel &m : QuarilLiteModels)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
     return models;

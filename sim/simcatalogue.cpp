@@ -8,6 +8,7 @@
 #include "sim/quarilrgb/simquarilrgb.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
+#include "sim/vellinlite/simvellinlite.h"
 
 #include <QRegularExpression>
 
@@ -37,6 +38,7 @@ const QList<Family> &families()
         {{0xB500}, makeDevice<SimQuarilRGB>},
         {{0xB4FB, 0xB4FA}, SimCm108ahHeadset::fromEnvironment},
         {{0xB50D}, makeDevice<SimKorvoQ7>},
+        {{0xB40F}, makeDevice<SimVellinLite>},
         // 0xB407 is also a mouse above; that id starts the mouse.
         {{0xB4F8, 0xB4F9, 0xB407, 0xB40E}, makeDevice<SimQuarilLite>},
     };
