@@ -3,9 +3,11 @@
 #include "devices/drask/drask.h"
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvoq7/korvorgbq7.h"
+#include "devices/quarillite/quarillite.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolmlite/tolmlite.h"
+#include "devices/vellinlite/vellinlite.h"
 #include "framework/hiddevice.h"
 
 namespace {
@@ -16,11 +18,6 @@ namespace {
 void registerPendingFamilies()
 {
     using F = DeviceFamily;
-    HIDDevice::registerClassRows(F::QuarilLite, {{21, F::QuarilLite, 0x1B80B4F8},
-                                                 {22, F::QuarilLite, 0x1B80B4F9},
-                                                 {23, F::QuarilLite, 0x1B80B407},
-                                                 {24, F::QuarilLite, 0x1B80B40E}});
-    HIDDevice::registerClassRows(F::VellinLite, {{26, F::VellinLite, 0xB40F}});
     HIDDevice::registerClassRows(F::QuarilR7RGB, {{29, F::QuarilR7RGB, 0x1B80B506},
                                                   {37, F::QuarilR7RGB, 0x1B80B510}});
     HIDDevice::registerClassRows(F::QuarilN5, {{31, F::QuarilN5, 0x1B80B507},
@@ -40,6 +37,8 @@ void registerDeviceClassRows()
     registerKorvoRGBClassRows();
     registerKorvoRGBQ7ClassRows();
     registerQuarilRGBClassRows();
+    registerVellinLiteClassRows();
+    registerQuarilLiteClassRows();
 }
 
 void registerDeviceFamilies()
@@ -51,6 +50,8 @@ void registerDeviceFamilies()
     registerKorvoRGBFamily();
     registerKorvoRGBQ7Family();
     registerQuarilRGBFamily();
+    registerVellinLiteFamily();
+    registerQuarilLiteFamily();
 }
 
 QMap<int, FamilyModel> familyModels()
@@ -68,5 +69,9 @@ QMap<int, FamilyModel> familyModels()
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.tableName)});
     for (const QuarilRGBModel &m : QuarilRGBModels)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.modelName)});
+    for (const VellinLiteModels::Model &m : VellinLiteModels::all())
+        models.insert(m.deviceId, {m.productId, VellinLiteModels::text(m.tableName)});
+    for (const QuarilLiteModel &m : QuarilLiteModels)
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
     return models;
 }

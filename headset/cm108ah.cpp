@@ -1,8 +1,11 @@
 #include "headset/cm108ah.h"
 
 #include "headset/cm108ahvirtualspeaker.h"
+#include "headset/headsetbuttons.h"
 #include "libs/sonivex/sonivex.h"
 #include "platform/winmsg/winmsg.h"
+
+#include <QStringList>
 
 Q_LOGGING_CATEGORY(lcHeadset, "kelm.headset")
 
@@ -14,6 +17,7 @@ constexpr unsigned int spdifProbeOrder[] = {1, 2, 64, 16, 32, 4, 8, 128};
 constexpr int speakerProbeOrder[] = {1, 4, 3, 6, 7};
 constexpr int loudnessSpeakers = 8;
 constexpr quint32 hidrexAudioMessage = 0x2400;
+constexpr int environmentOff = 28;
 
 QString latin1Text(const char *text)
 {
@@ -81,7 +85,9 @@ void CM108AH::init()
         }
         return true;
     };
-    if (!readAll({{SNVX_GetEnvMode, &envMode, true}, {SNVX_GetRoomSize, &roomSize, true},
+    // The environment's state beside its mode, so the page's first read of it is no change.
+    if (!readAll({{SNVX_GetEnvMode, &envMode, true}, {SNVX_GetEnvState, &envState, true},
+                  {SNVX_GetRoomSize, &roomSize, true},
                   {SNVX_GetEQStatus, &eqEnabled, true}, {SNVX_GetEQMode, &eqMode, true}}))
         return;
     if (!SNVX_GetEQGain(handle, eqGain)) {
@@ -202,8 +208,25 @@ QVariantList CM108AH::readTen(int (*get)(SonivexHandle *, int *), int *cache, vo
 
 // ---- properties
 
+int CM108AH::getEnvState() { return readInt(SNVX_GetEnvState, envState, &CM108AH::onEnvStateChanged); }
 int CM108AH::getEnvMode() { return readInt(SNVX_GetEnvMode, envMode, &CM108AH::onEnvModeChanged); }
-void CM108AH::setEnvMode(int value) { writeInt(SNVX_SetEnvMode, envMode, &CM108AH::onEnvModeChanged, value); }
+void CM108AH::setEnvMode(int value)
+{
+    if (!SNVX_SetEnvMode(handle, value)) {
+        emit onCmdFailed();
+        return;
+    }
+    // What the reads will report from now on, so that the page's reads find it unchanged: with
+    // the environment off the mode read is the one the library kept.
+    const int state = value == environmentOff ? 0 : 1;
+    if (value != environmentOff || !SNVX_GetEnvMode(handle, &envMode))
+        envMode = value;
+    const bool stateChanged = state != envState;
+    envState = state;
+    emit onEnvModeChanged();
+    if (stateChanged)
+        emit onEnvStateChanged();
+}
 int CM108AH::getRoomSize() { return readInt(SNVX_GetRoomSize, roomSize, &CM108AH::onRoomSizeChanged); }
 void CM108AH::setRoomSize(int value) { writeInt(SNVX_SetRoomSize, roomSize, &CM108AH::onRoomSizeChanged, value); }
 bool CM108AH::getEqEnabled() { return readBool(SNVX_GetEQStatus, eqEnabled, &CM108AH::onEqEnabledChanged); }
@@ -221,11 +244,16 @@ void CM108AH::setEqGain(const QVariantList &gains)
     int values[10] = {};
     for (int i = 0; i < 10 && i < gains.size(); ++i)
         values[i] = gains.at(i).toInt();
-    if (!SNVX_SetEQGain(handle, values)) {
+    setEqGain(values);
+}
+
+void CM108AH::setEqGain(const int gains[10])
+{
+    if (!SNVX_SetEQGain(handle, gains)) {
         emit onCmdFailed();
         return;
     }
-    std::copy(std::begin(values), std::end(values), eqGain);
+    std::copy(gains, gains + 10, eqGain);
     emit onEqGainChanged();
 }
 
@@ -376,6 +404,26 @@ void CM108AH::setSpeakerLoudness(const QVariantList &loudness)
     }
     if (written)
         emit onSpeakerLoudnessChanged();
+}
+
+bool CM108AH::applyButton(int button, bool on)
+{
+    int refused = 0;
+    const QMetaObject::Connection counting = connect(this, &CM108AH::onCmdFailed, this, [&refused] { ++refused; });
+    const bool known = HeadsetButtons::applyEffect(*this, button, on);
+    disconnect(counting);
+    if (!known)
+        return false;
+    // Read back: the page's controls follow the change signals these reads emit.
+    const bool eq = getEqEnabled();
+    const int mode = getEqMode();
+    QStringList gains;
+    for (const QVariant &gain : getEqGain())
+        gains.append(QString::number(gain.toInt()));
+    const bool virtualSpeakers = getVSpeakerEnabled();
+    qCDebug(lcHeadset, "headset button %d %s: equaliser %d mode %d gains %s virtual speakers %d", button,
+            on ? "on" : "off", int(eq), mode, qPrintable(gains.join(QLatin1Char(','))), int(virtualSpeakers));
+    return refused == 0;
 }
 
 bool CM108AH::postMessageToHidrex(int _event_id, int _status)

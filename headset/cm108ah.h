@@ -1,5 +1,7 @@
 #pragma once
 
+#include "headset/headsetproperties.h"
+
 #include <QList>
 #include <QLoggingCategory>
 #include <QObject>
@@ -15,15 +17,13 @@ class Cm108ahVirtualSpeakerHead;
 // The effects of a CM108AH headset as properties of one process-wide object, read from and
 // written to the chip through Sonivex. Every read asks the chip again; the caches only decide
 // whether a change signal is due. Each failed library call emits onCmdFailed once.
-class CM108AH : public QObject
+class CM108AH : public QObject, private HeadsetEffectCache
 {
     Q_OBJECT
     Q_PROPERTY(bool isAvailable READ isAvailable)
-    Q_PROPERTY(int envMode READ getEnvMode WRITE setEnvMode NOTIFY onEnvModeChanged)
-    Q_PROPERTY(int roomSize READ getRoomSize WRITE setRoomSize NOTIFY onRoomSizeChanged)
-    Q_PROPERTY(bool eqEnabled READ getEqEnabled WRITE setEqEnabled NOTIFY onEqEnabledChanged)
-    Q_PROPERTY(int eqMode READ getEqMode WRITE setEqMode NOTIFY onEqModeChanged)
-    Q_PROPERTY(QVariantList eqGain READ getEqGain WRITE setEqGain NOTIFY onEqGainChanged)
+    // 0 while the environment mode is 28, "off"; envMode then reports the mode kept before.
+    Q_PROPERTY(int envState READ getEnvState NOTIFY onEnvStateChanged)
+    KELM_HEADSET_EQUALISER_PROPERTIES
     Q_PROPERTY(QString DXVersion READ getDXVersion)
     Q_PROPERTY(QString soundChip READ getSoundChip)
     Q_PROPERTY(QString audioController READ getAudioController)
@@ -33,15 +33,7 @@ class CM108AH : public QObject
                    onKaraokeMicEffectStateChanged)
     Q_PROPERTY(int karaokeMicEffectMode READ getKaraokeMicEffectMode WRITE setKaraokeMicEffectMode NOTIFY
                    onKaraokeMicEffectModeChanged)
-    Q_PROPERTY(int micEchoLevel READ getMicEchoLevel WRITE setMicEchoLevel NOTIFY onMicEchoLevelChanged)
-    Q_PROPERTY(int magicVoiceMode READ getMagicVoiceMode WRITE setMagicVoiceMode NOTIFY onMagicVoiceModeChanged)
-    Q_PROPERTY(bool keyShiftState READ getKeyShiftState WRITE setKeyShiftState NOTIFY onKeyShiftStateChanged)
-    Q_PROPERTY(int keyShiftLevel READ getKeyShiftLevel WRITE setKeyShiftLevel NOTIFY onKeyShiftLevelChanged)
-    Q_PROPERTY(bool vocalCancellationState READ getVocalCancellationState WRITE setVocalCancellationState NOTIFY
-                   onVocalCancellationStateChanged)
-    Q_PROPERTY(int vocalCancellationLevel READ getVocalCancellationLevel WRITE setVocalCancellationLevel NOTIFY
-                   onVocalCancellationLevelChanged)
-    Q_PROPERTY(bool VSpeakerEnabled READ getVSpeakerEnabled WRITE setVSpeakerEnabled NOTIFY onVSpeakerEnabledChanged)
+    KELM_HEADSET_VOICE_PROPERTIES
     Q_PROPERTY(QVariantList spdifs READ getSpdifs)
     Q_PROPERTY(int spdif READ getSpdif WRITE setSpdif NOTIFY onSpdifChanged)
     Q_PROPERTY(QVariantList speakerChannels READ getSpeakerChannels)
@@ -61,6 +53,7 @@ public:
     QList<Cm108ahVirtualSpeaker *> virtualSpeakers() const { return speakers; }
 
     bool isAvailable() const { return handle != nullptr; }
+    int getEnvState();
     int getEnvMode();
     void setEnvMode(int value);
     int getRoomSize();
@@ -71,6 +64,7 @@ public:
     void setEqMode(int value);
     QVariantList getEqGain();
     void setEqGain(const QVariantList &gains);
+    void setEqGain(const int gains[10]);
     QString getDXVersion();
     QString getSoundChip();
     QString getAudioController();
@@ -129,9 +123,14 @@ signals:
     void onSpectrumEnabledChanged();
     void onSpectrumDataChanged();
     void onSpeakerLoudnessChanged();
+    void onEnvStateChanged();
 
 public slots:
     void slotCmdFailed();
+    // A headset button (1 bass, 13 FPS, 101 virtual sound), from Hidrex or the page: sets its
+    // effect on the chip and reads the effects back. False when the button has none or the
+    // chip refused a part of it.
+    bool applyButton(int button, bool on);
     // Asks the Hidrex program to replay a headset LED pattern (1 bass, 13 FPS, 101 virtual
     // sound); false when Hidrex is not running.
     bool postMessageToHidrex(int _event_id, int _status);
@@ -149,21 +148,10 @@ private:
     SonivexHandle *handle = nullptr;
     // Handles of earlier initialisations: speakers made then may still use theirs.
     QList<SonivexHandle *> retiredHandles;
-    int envMode = -1;
-    int roomSize = -1;
-    int eqEnabled = 0;
-    int eqMode = -1;
-    int eqGain[10] = {};
+    int envState = -1;
     int karaokeState = 0;
     int karaokeMicEffectState = 0;
     int karaokeMicEffectMode = -1;
-    int micEchoLevel = -1;
-    int magicVoiceMode = -1;
-    int keyShiftState = 0;
-    int keyShiftLevel = -1;
-    int vocalCancellationState = 0;
-    int vocalCancellationLevel = -1;
-    int VSpeakerEnabled = 0;
     Cm108ahVirtualSpeakerHead *head = nullptr;
     QList<Cm108ahVirtualSpeaker *> speakers;
     int spdif = 0;

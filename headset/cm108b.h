@@ -1,5 +1,7 @@
 #pragma once
 
+#include "headset/headsetproperties.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,16 +18,12 @@ class WatchedProcess;
 // The effects of a CM108B headset, read from and written to the chip through PLX7264, with the
 // same property names as CM108AH where the chip has the feature. Also checks for, downloads and
 // installs the chip's driver, and switches its breathing light.
-class CM108B : public QObject
+class CM108B : public QObject, private HeadsetEffectCache
 {
     Q_OBJECT
     Q_PROPERTY(bool isAvailable READ isAvailable)
     Q_PROPERTY(int envState READ getEnvState WRITE setEnvState NOTIFY onEnvStateChanged)
-    Q_PROPERTY(int envMode READ getEnvMode WRITE setEnvMode NOTIFY onEnvModeChanged)
-    Q_PROPERTY(int roomSize READ getRoomSize WRITE setRoomSize NOTIFY onRoomSizeChanged)
-    Q_PROPERTY(bool eqEnabled READ getEqEnabled WRITE setEqEnabled NOTIFY onEqEnabledChanged)
-    Q_PROPERTY(int eqMode READ getEqMode WRITE setEqMode NOTIFY onEqModeChanged)
-    Q_PROPERTY(QVariantList eqGain READ getEqGain WRITE setEqGain NOTIFY onEqGainChanged)
+    KELM_HEADSET_EQUALISER_PROPERTIES
     Q_PROPERTY(QString DXVersion READ getEmptyText)
     Q_PROPERTY(QString soundChip READ getEmptyText)
     Q_PROPERTY(QString audioController READ getEmptyText)
@@ -35,15 +33,7 @@ class CM108B : public QObject
                    onMicEchoStateChanged)
     Q_PROPERTY(bool karaokeMagicVoiceState READ getKaraokeMagicVoiceState WRITE setKaraokeMagicVoiceState NOTIFY
                    onMagicVoiceStateChanged)
-    Q_PROPERTY(int micEchoLevel READ getMicEchoLevel WRITE setMicEchoLevel NOTIFY onMicEchoLevelChanged)
-    Q_PROPERTY(int magicVoiceMode READ getMagicVoiceMode WRITE setMagicVoiceMode NOTIFY onMagicVoiceModeChanged)
-    Q_PROPERTY(bool keyShiftState READ getKeyShiftState WRITE setKeyShiftState NOTIFY onKeyShiftStateChanged)
-    Q_PROPERTY(int keyShiftLevel READ getKeyShiftLevel WRITE setKeyShiftLevel NOTIFY onKeyShiftLevelChanged)
-    Q_PROPERTY(bool vocalCancellationState READ getVocalCancellationState WRITE setVocalCancellationState NOTIFY
-                   onVocalCancellationStateChanged)
-    Q_PROPERTY(int vocalCancellationLevel READ getVocalCancellationLevel WRITE setVocalCancellationLevel NOTIFY
-                   onVocalCancellationLevelChanged)
-    Q_PROPERTY(bool VSpeakerEnabled READ getVSpeakerEnabled WRITE setVSpeakerEnabled NOTIFY onVSpeakerEnabledChanged)
+    KELM_HEADSET_VOICE_PROPERTIES
     Q_PROPERTY(QVariantList speakerLoudness READ getSpeakerLoudness WRITE setSpeakerLoudness NOTIFY
                    onSpeakerLoudnessChanged)
 
@@ -59,6 +49,9 @@ public:
 
     // Whether the driver package is in the system's driver store.
     bool isDriverPackagePresent();
+    // The folder driver kits are unpacked into, apart from the program's own files; each kit
+    // has a folder of its archive's name there.
+    static QString driverKitFolder(const QString &programFolder);
     // Runs the installer script of the unpacked kit fileName (an archive name) and watches it.
     void installDriver(QString fileName);
 
@@ -147,20 +140,8 @@ private:
     // Contexts of earlier initialisations: speakers made then may still use theirs.
     QList<Plx7264Context *> retiredContexts;
     bool envState = false;
-    int envMode = -1;
-    int roomSize = -1;
-    int eqEnabled = 0;
-    int eqMode = -1;
-    int eqGain[10] = {};
     int karaokeMicEchoState = 0;
     int karaokeMagicVoiceState = 0;
-    int micEchoLevel = -1;
-    int magicVoiceMode = -1;
-    int keyShiftState = 0;
-    int keyShiftLevel = -1;
-    int vocalCancellationState = 0;
-    int vocalCancellationLevel = -1;
-    int VSpeakerEnabled = 0;
     Cm108bVirtualSpeakerHead *head = nullptr;
     QList<Cm108bVirtualSpeaker *> speakers;
     QVariantList speakerLoudness;

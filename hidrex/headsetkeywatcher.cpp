@@ -13,11 +13,6 @@ namespace {
 const QString kelmClass = QStringLiteral("QWidget");
 const QString kelmTitle = QStringLiteral("Kelm"); // Kelm's title is "KELM"; case is ignored
 
-// The FPS equaliser: ten gains in 16.16 dB, band 0 first.
-constexpr int fpsGains[10] = {-694908, -511294, 336154, 632761, 774003, 632761, 1240099, 1240099, 1240099, 1240099};
-constexpr int defaultPreset = 0;
-constexpr int bassPreset = 1;
-
 const char *const noSoundInterface =
     "Cannot initialize the sound interface... Please re-install the audio driver or plug-in the audio device.";
 
@@ -116,14 +111,10 @@ void HeadsetKeyWatcher::HandleHotKey(int pattern)
             statusText = fpsOn ? QStringLiteral("Set to EQ FPS mode, FPS LED is on, send to Kelm...")
                                : QStringLiteral("Set to EQ non-FPS mode, both Bass & FPS LEDs are off, send to Kelm.");
             sendToKelm(fps, fpsOn ? 1 : 0);
-        } else if (fpsOn) {
-            statusText = QStringLiteral("Set to EQ FPS mode, FPS LED is on");
-            effects.setEqEnabled(true);
-            effects.setEqGain(fpsGains);
         } else {
-            statusText = QStringLiteral("Set to EQ default mode, both Bass & FPS LEDs are off.");
-            effects.setEqEnabled(true);
-            effects.setEqMode(defaultPreset);
+            statusText = fpsOn ? QStringLiteral("Set to EQ FPS mode, FPS LED is on")
+                               : QStringLiteral("Set to EQ default mode, both Bass & FPS LEDs are off.");
+            applyEffect(effects, fps, fpsOn);
         }
         break;
     case virtualSoundLines:
@@ -135,7 +126,7 @@ void HeadsetKeyWatcher::HandleHotKey(int pattern)
         } else {
             statusText = virtualSoundOn ? QStringLiteral("Virtual sound/LED is on.")
                                         : QStringLiteral("Virtual sound/LED is off.");
-            effects.setVSpeakerEnabled(virtualSoundOn);
+            applyEffect(effects, virtualSound, virtualSoundOn);
         }
         break;
     case bassLines:
@@ -146,14 +137,10 @@ void HeadsetKeyWatcher::HandleHotKey(int pattern)
             statusText = bassOn ? QStringLiteral("Set to EQ Bass mode, Bass LED is on, send to Kelm...")
                                 : QStringLiteral("Set to EQ non-Bass mode, both Bass & FPS LEDs are off, send to Kelm.");
             sendToKelm(bass, bassOn ? 1 : 0);
-        } else if (bassOn) {
-            statusText = QStringLiteral("Set to EQ Bass mode, Bass LED is on.");
-            effects.setEqEnabled(true);
-            effects.setEqMode(bassPreset);
         } else {
-            statusText = QStringLiteral("Set to EQ default mode, both Bass & FPS LEDs are off.");
-            effects.setEqEnabled(true);
-            effects.setEqMode(defaultPreset);
+            statusText = bassOn ? QStringLiteral("Set to EQ Bass mode, Bass LED is on.")
+                                : QStringLiteral("Set to EQ default mode, both Bass & FPS LEDs are off.");
+            applyEffect(effects, bass, bassOn);
         }
         break;
     default:

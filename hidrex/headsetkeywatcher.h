@@ -1,5 +1,7 @@
 #pragma once
 
+#include "headset/headsetbuttons.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QString>
@@ -21,12 +23,8 @@ inline constexpr unsigned int kaptel[9] = {0x1400, 0x1401, 0x1402, 0x1403, 0x140
 inline constexpr quint32 generic = 0x1409;
 } // namespace HidrexMessages
 
-// Button identifiers of the audio-control message, and their lines on the headset's GPIO.
+// The buttons' lines on the headset's GPIO.
 namespace HeadsetButtons {
-inline constexpr int bass = 1;
-inline constexpr int fps = 13;
-inline constexpr int virtualSound = 101;
-
 inline constexpr int fpsLines = 5;
 inline constexpr int virtualSoundLines = 9;
 inline constexpr int bassLines = 12;

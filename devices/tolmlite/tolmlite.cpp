@@ -255,9 +255,13 @@ int TolmLite::profileIndexForApplication(const QString &fileName) const
 
 HIDDeviceUI *TolmLite::createUI(QWidget *parent)
 {
-    // The window is not built yet; the device list then opens nothing.
     Q_UNUSED(parent)
-    return window.data();
+    // No window yet: the keys go on playing what their profiles hold.
+    DeviceShell::instance()->showMessage(
+        6, tr("The settings window of the %1 is not available in this version. Its macros, key sounds and key "
+              "timers keep working.")
+               .arg(modelRow ? QString::fromLatin1(modelRow->displayName) : QString()));
+    return nullptr;
 }
 
 void TolmLite::switchProfileByApplication(QString fileName)

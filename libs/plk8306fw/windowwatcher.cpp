@@ -26,7 +26,7 @@ struct WindowWatcher::Private
     xcb_window_t caller = 0;
     int wakeFds[2] = {-1, -1};
     std::thread thread;
-    xcb_atom_t wmName = 0, netWmName = 0, utf8 = 0, netWmPid = 0, control1002 = 0;
+    xcb_atom_t wmName = 0, netWmName = 0, utf8 = 0, netWmPid = 0, control1002 = 0, wmState = 0;
     QSet<xcb_window_t> shown; // windows whose creation was handled
 
     ~Private()
@@ -114,10 +114,54 @@ struct WindowWatcher::Private
         xcb_flush(connection);
     }
 
+    // A reparenting window manager maps a client inside its frame, where the root's
+    // substructure events do not reach: the window's own structure events follow it there.
     void watch(xcb_window_t w)
     {
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection, w, XCB_CW_EVENT_MASK, &mask);
+    }
+
+    // A new window that was mapped before its events were chosen is shown already.
+    void watchNew(xcb_window_t w)
+    {
+        watch(w);
+        xcb_get_window_attributes_reply_t *r =
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, w), nullptr);
+        const bool mapped = r && r->map_state != XCB_MAP_STATE_UNMAPPED;
+        free(r);
+        if (mapped)
+            onShown(w);
+    }
+
+    // Whether a window manager manages the window: it gives each client a WM_STATE.
+    bool managed(xcb_window_t w)
+    {
+        xcb_get_property_reply_t *r = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, w, wmState, XCB_GET_PROPERTY_TYPE_ANY, 0, 0), nullptr);
+        const bool has = r && r->type != XCB_ATOM_NONE;
+        free(r);
+        return has;
+    }
+
+    // Windows already there count as created: their later text changes are watched. They are
+    // the root's children and, under a window manager, the clients inside its frames.
+    void adoptExisting(xcb_window_t parent, int depth)
+    {
+        xcb_query_tree_reply_t *tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, parent), nullptr);
+        if (!tree)
+            return;
+        const xcb_window_t *children = xcb_query_tree_children(tree);
+        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+            const xcb_window_t w = children[i];
+            if (parent == root || managed(w)) {
+                watch(w);
+                shown.insert(w);
+            }
+            if (depth > 1)
+                adoptExisting(w, depth - 1);
+        }
+        free(tree);
     }
 
     void onShown(xcb_window_t w)
@@ -141,7 +185,7 @@ struct WindowWatcher::Private
             while (xcb_generic_event_t *e = xcb_poll_for_event(connection)) {
                 switch (e->response_type & 0x7F) {
                 case XCB_CREATE_NOTIFY:
-                    watch(reinterpret_cast<xcb_create_notify_event_t *>(e)->window);
+                    watchNew(reinterpret_cast<xcb_create_notify_event_t *>(e)->window);
                     break;
                 case XCB_MAP_NOTIFY:
                     onShown(reinterpret_cast<xcb_map_notify_event_t *>(e)->window);
@@ -190,18 +234,11 @@ std::unique_ptr<WindowWatcher> WindowWatcher::start(quintptr caller)
     d->utf8 = d->atom("UTF8_STRING");
     d->netWmPid = d->atom("_NET_WM_PID");
     d->control1002 = d->atom("_KELM_CONTROL_1002");
+    d->wmState = d->atom("WM_STATE");
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(d->connection, d->root, XCB_CW_EVENT_MASK, &mask);
-    // Windows already there count as created: their later text changes are watched.
-    xcb_query_tree_reply_t *tree = xcb_query_tree_reply(d->connection, xcb_query_tree(d->connection, d->root), nullptr);
-    if (tree) {
-        const xcb_window_t *children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            d->watch(children[i]);
-            d->shown.insert(children[i]);
-        }
-        free(tree);
-    }
+    // Frames, the clients inside them and what the clients hold.
+    d->adoptExisting(d->root, 3);
     xcb_flush(d->connection);
     Private *p = d.get();
     d->thread = std::thread([p] { p->run(); });

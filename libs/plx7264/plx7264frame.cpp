@@ -81,42 +81,17 @@ bool isBlank(char16_t c)
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
 }
 
-// The answer's pieces between commas, empty ones left out.
-std::vector<std::u16string> pieces(const char16_t *text)
-{
-    std::vector<std::u16string> out;
-    std::u16string current;
-    for (const char16_t *p = text; *p; ++p) {
-        if (*p == u',') {
-            if (!current.empty())
-                out.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(*p);
-        }
-    }
-    if (!current.empty())
-        out.push_back(current);
-    return out;
-}
-
 void readFeatures(Plx7264Context *c, const ConfLibDevice &device, int features[3])
 {
     if (device.type <= 0)
         return;
-    std::unique_ptr<char[]> answer(new char[featureBufferSize]);
-    std::memset(answer.get(), 0, bufferSize);
-    // The last unit of the buffer stays a terminator whatever the driver wrote.
-    std::memset(answer.get() + featureBufferSize - 2, 0, 2);
+    // All of it zeroed: a short answer is terminated wherever it ends.
+    std::unique_ptr<char16_t[]> answer(new char16_t[featureBufferSize / 2]());
     void *output[1] = {answer.get()};
     if (c->PropertyControl(device, u"GetSupportFeature", output, nullptr, 0) != 0)
         return;
-    const std::vector<std::u16string> list = pieces(reinterpret_cast<const char16_t *>(answer.get()));
-    if (list.size() > 6) {
-        features[0] = plx7264::readInt(list[0].c_str());
-        features[1] = plx7264::readInt(list[4].c_str());
-        features[2] = plx7264::readInt(list[6].c_str());
-    }
+    // The driver may fill the whole buffer: the split never reads past it.
+    plx7264::readFeatureAnswer(answer.get(), featureBufferSize / 2, features);
 }
 
 // False when there is no playback device at all.
@@ -161,6 +136,30 @@ namespace plx7264 {
 void setConfLibPath(const std::string &path)
 {
     confLibOverride() = path;
+}
+
+bool readFeatureAnswer(const char16_t *answer, size_t units, int features[3])
+{
+    // The pieces between commas, empty ones left out, up to the terminator or the end.
+    std::vector<std::u16string> list;
+    std::u16string current;
+    for (size_t i = 0; i < units && answer[i]; ++i) {
+        if (answer[i] == u',') {
+            if (!current.empty())
+                list.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(answer[i]);
+        }
+    }
+    if (!current.empty())
+        list.push_back(current);
+    if (list.size() <= 6)
+        return false;
+    features[0] = readInt(list[0].c_str());
+    features[1] = readInt(list[4].c_str());
+    features[2] = readInt(list[6].c_str());
+    return true;
 }
 
 int readInt(const char16_t *text)

@@ -3,6 +3,7 @@
 #include "libs/osconflib/osconflib.h"
 #include "libs/plx7264/plx7264.h"
 
+#include <cstddef>
 #include <string>
 
 // What the exports share: the context, the choice of devices and the property call.
@@ -43,5 +44,10 @@ bool callProperty(Plx7264Context *context, const ConfLibDevice &device, const ch
 // The decimal readings of an answer: leading blanks and a sign allowed, 0 without digits.
 int readInt(const char16_t *text);
 float readFloat(const char16_t *text);
+
+// The features of a "GetSupportFeature" answer of at most units UTF-16 units (less when it is
+// terminated): the answer's pieces 0, 4 and 6 between commas, empty pieces left out, read as
+// decimals. False, features untouched, when there are fewer than seven pieces.
+bool readFeatureAnswer(const char16_t *answer, size_t units, int features[3]);
 
 } // namespace plx7264

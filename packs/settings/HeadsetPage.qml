@@ -60,11 +60,29 @@ Column {
             page.refreshUserModes()
             field.rebuild()
         }
-        // Buttons: 1 bass, 13 FPS, 101 virtual sound; state 1 on, 0 off.
-        function gpioCmd108(buttonID, buttonState) {
-            if (buttonID === 1) bassOn = buttonState === 1
-            else if (buttonID === 13) fpsOn = buttonState === 1
-            else if (buttonID === 101) virtualSoundOn = buttonState === 1
+        // A headset button from Hidrex: 1 bass, 13 FPS, 101 virtual sound; state 1 on, 0 off.
+        function gpioCmd108(buttonID, buttonState) { press(buttonID, buttonState === 1) }
+        // The headset's buttons and the page's switches alike: the chip takes the effect, then
+        // Hidrex lights the headset. The bass and FPS curves exclude each other, as on Hidrex.
+        function press(buttonID, on) {
+            if (!page.hs || page.chip !== 0 || !page.hs.applyButton(buttonID, on))
+                return false
+            if (buttonID === 1) {
+                bassOn = on
+                if (on) fpsOn = false
+            } else if (buttonID === 13) {
+                fpsOn = on
+                if (on) bassOn = false
+            } else {
+                virtualSoundOn = on
+            }
+            page.hs.postMessageToHidrex(buttonID, on ? 1 : 0)
+            return true
+        }
+        // A switch shows its flag again afterwards, so a refused effect leaves it as it was.
+        function pressSwitch(control, buttonID, flag) {
+            press(buttonID, control.checked)
+            control.checked = Qt.binding(function() { return cm108ah[flag] })
         }
     }
 
@@ -101,30 +119,30 @@ Column {
         text: page.chipInfo
     }
 
-    // The headset's buttons as Hidrex reports them; switching one asks Hidrex to show it.
+    // The headset's buttons as Hidrex reports them; switching one sets its effect as the button does.
     Row {
         visible: page.chip === 0
         spacing: 16
         Switch {
+            id: bassSwitch
             objectName: "swBass"
             text: page.lang() + qsTr("Bass")
             checked: cm108ah.bassOn
-            onToggled: { cm108ah.bassOn = checked; if (page.hs) page.hs.postMessageToHidrex(1, checked ? 1 : 0) }
+            onToggled: cm108ah.pressSwitch(bassSwitch, 1, "bassOn")
         }
         Switch {
+            id: fpsSwitch
             objectName: "swFps"
             text: page.lang() + qsTr("FPS")
             checked: cm108ah.fpsOn
-            onToggled: { cm108ah.fpsOn = checked; if (page.hs) page.hs.postMessageToHidrex(13, checked ? 1 : 0) }
+            onToggled: cm108ah.pressSwitch(fpsSwitch, 13, "fpsOn")
         }
         Switch {
+            id: virtualSoundSwitch
             objectName: "swVirtualSound"
             text: page.lang() + qsTr("Virtual sound")
             checked: cm108ah.virtualSoundOn
-            onToggled: {
-                cm108ah.virtualSoundOn = checked
-                if (page.hs) page.hs.postMessageToHidrex(101, checked ? 1 : 0)
-            }
+            onToggled: cm108ah.pressSwitch(virtualSoundSwitch, 101, "virtualSoundOn")
         }
     }
     Switch {
@@ -154,10 +172,20 @@ Column {
                 onToggled: page.hs.envState = checked ? 1 : 0
             }
             Label { text: page.lang() + qsTr("Environment") }
+            // The CM108AH chip has environments 0 to 27 and 28 for none; the CM108B switches its
+            // environment on and off apart.
             SpinBox {
                 objectName: "sbEnvMode"
-                from: 0; to: 26
-                value: page.hs ? page.hs.envMode : 0
+                readonly property int off: 28
+                from: 0; to: page.isB ? 26 : off
+                value: {
+                    if (!page.hs)
+                        return 0
+                    var mode = page.hs.envMode
+                    return !page.isB && page.hs.envState === 0 ? off : mode
+                }
+                textFromValue: function(v) { return !page.isB && v === off ? qsTr("Off") : String(v) }
+                valueFromText: function(t) { return !page.isB && t === qsTr("Off") ? off : Number.fromLocaleString(Qt.locale(), t) }
                 onValueModified: page.hs.envMode = value
             }
             Label { text: page.lang() + qsTr("Room size") }

@@ -28,21 +28,6 @@ QRect settingsWindow(const QString &display, qint64 pid)
     return QRect();
 }
 
-// Share of pixels inside the rectangle that differ between the two pictures.
-double changed(const QImage &a, const QImage &b, const QRect &r)
-{
-    int differ = 0;
-    int all = 0;
-    for (int y = r.top(); y <= r.bottom(); y += 2) {
-        for (int x = r.left(); x <= r.right(); x += 2) {
-            ++all;
-            if (a.pixel(x, y) != b.pixel(x, y))
-                ++differ;
-        }
-    }
-    return all ? double(differ) / all : 0;
-}
-
 int colours(const QImage &image, const QRect &r)
 {
     QSet<QRgb> seen;

@@ -96,6 +96,10 @@ private slots:
     void speakerLoudnessAfterShortInit();
     void textsNeedNoHandle();
     void hidrexMessage();
+    void buttonEffectsAsHidrexSetsThem_data();
+    void buttonEffectsAsHidrexSetsThem();
+    void buttonRefusedOrUnknown();
+    void environmentOffReadsAsState();
     void speakersReadAndMove();
     void failedSpeakerSetSignalsOnce();
     void failedVolumeReadKeepsCache();
@@ -364,6 +368,91 @@ void TestCm108ah::speakerLoudnessAfterShortInit()
     rig.chip->setSpeakerLoudness(ints({-1, -2}));
     QCOMPARE(rig.failures.count(), 1);
     QCOMPARE(rig.chip->getSpeakerLoudness().mid(0, 2), ints({-1, -2}));
+}
+
+// What a headset button does to the chip, looked at through a handle of the test's own: the
+// same effect Hidrex sets when Kelm is not running.
+void TestCm108ah::buttonEffectsAsHidrexSetsThem_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<int>("eqMode");     // -1: the FPS gains instead of a preset
+    QTest::addColumn<int>("vspeakers");  // -1: not touched
+    QTest::newRow("FPS on") << 13 << true << -1 << -1;
+    QTest::newRow("FPS off") << 13 << false << 0 << -1;
+    QTest::newRow("bass on") << 1 << true << 1 << -1;
+    QTest::newRow("bass off") << 1 << false << 0 << -1;
+    QTest::newRow("virtual sound on") << 101 << true << 5 << 1;
+    QTest::newRow("virtual sound off") << 101 << false << 5 << 0;
+}
+
+void TestCm108ah::buttonEffectsAsHidrexSetsThem()
+{
+    QFETCH(int, button);
+    QFETCH(bool, on);
+    QFETCH(int, eqMode);
+    QFETCH(int, vspeakers);
+    AhRig rig;
+    rig.chip->init();
+    // Preset 5 with the equaliser off and the virtual speakers on the other way.
+    QVERIFY(SNVX_SetEQMode(rig.probe, 5) && SNVX_SetEQStatus(rig.probe, 0));
+    QVERIFY(SNVX_SetVSpeakerState(rig.probe, on ? 0 : 1));
+    QVERIFY(rig.chip->applyButton(button, on));
+    QCOMPARE(rig.failures.count(), 0);
+    int status = -1;
+    QVERIFY(SNVX_GetEQStatus(rig.probe, &status));
+    QCOMPARE(status, button == 101 ? 0 : 1);
+    int gains[10] = {};
+    QVERIFY(SNVX_GetEQGain(rig.probe, gains));
+    if (eqMode < 0) {
+        const int fps[10] = {-694908, -511294, 336154, 632761, 774003, 632761, 1240099, 1240099, 1240099, 1240099};
+        QVERIFY(std::equal(std::begin(gains), std::end(gains), fps));
+    } else {
+        int mode = -1;
+        QVERIFY(SNVX_GetEQMode(rig.probe, &mode));
+        QCOMPARE(mode, eqMode);
+    }
+    int state = -1;
+    QVERIFY(SNVX_GetVSpeakerState(rig.probe, &state));
+    QCOMPARE(state, vspeakers < 0 ? (on ? 0 : 1) : vspeakers);
+    QCOMPARE(rig.chip->getEqGain().value(9).toInt(), gains[9]);
+}
+
+void TestCm108ah::buttonRefusedOrUnknown()
+{
+    AhRig rig;
+    rig.chip->init();
+    rig.driver.clearRequests();
+    QCOMPARE(rig.chip->applyButton(7, true), false);
+    QCOMPARE(rig.libraryWrites(), 0);
+    QCOMPARE(rig.failures.count(), 0);
+    // The chip refuses the preset: the button reports it, and onCmdFailed tells once.
+    rig.refuse([](SonivexHandle *h) { SNVX_SetEQMode(h, 1); });
+    QCOMPARE(rig.chip->applyButton(1, true), false);
+    QCOMPARE(rig.failures.count(), 1);
+}
+
+void TestCm108ah::environmentOffReadsAsState()
+{
+    AhRig rig;
+    rig.chip->init();
+    QSignalSpy state(rig.chip, &CM108AH::onEnvStateChanged);
+    rig.chip->setEnvMode(27);
+    QCOMPARE(rig.chip->getEnvMode(), 27);
+    QCOMPARE(rig.chip->property("envState").toInt(), 1);
+    rig.chip->setEnvMode(28);
+    QCOMPARE(rig.chip->property("envState").toInt(), 0);
+    int stored = 0;
+    QVERIFY(SNVX_GetEnvState(rig.probe, &stored));
+    QCOMPARE(stored, 0);
+    QCOMPARE(state.count(), 1);
+    // Reads with the environment off find nothing changed.
+    QSignalSpy mode(rig.chip, &CM108AH::onEnvModeChanged);
+    rig.chip->getEnvMode();
+    rig.chip->property("envState");
+    QCOMPARE(mode.count(), 0);
+    QCOMPARE(state.count(), 1);
+    QCOMPARE(rig.failures.count(), 0);
 }
 
 void TestCm108ah::textsNeedNoHandle()

@@ -114,7 +114,13 @@ private slots:
     void everyEffectHasAControl();
     void userCurves();
     void speakersMoveOnThePlane();
-    void buttonsAskHidrex();
+    void buttonsSetTheChipAndAskHidrex_data();
+    void buttonsSetTheChipAndAskHidrex();
+    void bassAndFpsExcludeEachOther();
+    void refusedButtonChangesNothing();
+    void cm108bHasNoButtons();
+    void everyEnvironment_data();
+    void everyEnvironment();
     void breathingLight();
     void noHeadsetYet();
 };
@@ -284,8 +290,33 @@ void TestHeadsetPage::speakersMoveOnThePlane()
     }
 }
 
-void TestHeadsetPage::buttonsAskHidrex()
+// Each row: a switch of the page or a button Hidrex hands over, the chip's effects afterwards
+// and what Hidrex is asked to light.
+void TestHeadsetPage::buttonsSetTheChipAndAskHidrex_data()
 {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<int>("eqMode");
+    QTest::addColumn<int>("band9");
+    QTest::addColumn<bool>("virtualSpeakers");
+    QTest::newRow("FPS switch") << "swFps" << 13 << true << 12 << 1240099 << false;
+    QTest::newRow("FPS from Hidrex") << "" << 13 << true << 12 << 1240099 << false;
+    QTest::newRow("FPS off from Hidrex") << "" << 13 << false << 0 << 0 << false;
+    QTest::newRow("bass switch") << "swBass" << 1 << true << 1 << -104857 << false;
+    QTest::newRow("bass from Hidrex") << "" << 1 << true << 1 << -104857 << false;
+    QTest::newRow("virtual sound switch") << "swVirtualSound" << 101 << true << 0 << 0 << true;
+    QTest::newRow("virtual sound from Hidrex") << "" << 101 << true << 0 << 0 << true;
+}
+
+void TestHeadsetPage::buttonsSetTheChipAndAskHidrex()
+{
+    QFETCH(QString, from);
+    QFETCH(int, button);
+    QFETCH(bool, on);
+    QFETCH(int, eqMode);
+    QFETCH(int, band9);
+    QFETCH(bool, virtualSpeakers);
     PageRig rig(false);
     QVERIFY(rig.page);
     MessageEndpoint hidrex(QStringLiteral("#32770"), QStringLiteral("Hidrex for Brellic"));
@@ -294,16 +325,129 @@ void TestHeadsetPage::buttonsAskHidrex()
         got.append(m);
         return true;
     });
+    CM108AH *chip = CM108AH::instance();
+    // Something else on before: the button's effect replaces it.
+    chip->setEqMode(5);
+    chip->setEqEnabled(false);
+    const char *flag = button == 1 ? "bassOn" : button == 13 ? "fpsOn" : "virtualSoundOn";
+    if (from.isEmpty()) {
+        QMetaObject::invokeMethod(rig.control("Cm108ah"), "gpioCmd108", Q_ARG(QVariant, button),
+                                  Q_ARG(QVariant, on ? 1 : 0));
+    } else {
+        QObject *control = rig.control(qPrintable(from));
+        control->setProperty("checked", on);
+        QMetaObject::invokeMethod(control, "toggled");
+    }
+    QCOMPARE(rig.control("Cm108ah")->property(flag).toBool(), on);
+    if (button != 101) {
+        QCOMPARE(chip->getEqEnabled(), true);
+        QCOMPARE(chip->getEqMode(), eqMode);
+        QCOMPARE(chip->getEqGain().value(9).toInt(), band9);
+        // The switches show it: the equaliser's own switch and its preset too.
+        QCOMPARE(rig.control("swEq")->property("checked").toBool(), true);
+    }
+    QCOMPARE(chip->getVSpeakerEnabled(), virtualSpeakers);
+    QCOMPARE(rig.control("swVSpeaker")->property("checked").toBool(), virtualSpeakers);
+    QTRY_COMPARE(got.size(), 1);
+    QCOMPARE(got.at(0).message, 0x2400u);
+    QCOMPARE(got.at(0).wParam, quint64(button));
+    QCOMPARE(got.at(0).lParam, on ? 1 : 0);
+    QCOMPARE(rig.ahDriver.errors(), QStringList());
+}
+
+void TestHeadsetPage::bassAndFpsExcludeEachOther()
+{
+    PageRig rig(false);
+    QVERIFY(rig.page);
+    QObject *buttons = rig.control("Cm108ah");
+    QMetaObject::invokeMethod(buttons, "gpioCmd108", Q_ARG(QVariant, 13), Q_ARG(QVariant, 1));
+    QMetaObject::invokeMethod(buttons, "gpioCmd108", Q_ARG(QVariant, 1), Q_ARG(QVariant, 1));
+    QCOMPARE(rig.control("swBass")->property("checked").toBool(), true);
+    QCOMPARE(rig.control("swFps")->property("checked").toBool(), false);
+    QCOMPARE(CM108AH::instance()->getEqMode(), 1);
+}
+
+void TestHeadsetPage::refusedButtonChangesNothing()
+{
+    PageRig rig(false);
+    QVERIFY(rig.page);
+    MessageEndpoint hidrex(QStringLiteral("#32770"), QStringLiteral("Hidrex for Brellic"));
+    int got = 0;
+    hidrex.setHandler([&](const WindowMessage &, MessageAnswer *) {
+        ++got;
+        return true;
+    });
+    // The chip takes no equaliser change (it still answers reads, whose item selections are
+    // writes with bit 31 set): no flag, no light.
+    rig.ahDriver.setRefusal([](const SimCm108ahDriver::Request &r) {
+        return r.flags == KsPropertyTypeSet && r.id == 9 && r.sent.size() >= 4 && !(quint8(r.sent.at(3)) & 0x80);
+    });
     QObject *fps = rig.control("swFps");
     fps->setProperty("checked", true);
     QMetaObject::invokeMethod(fps, "toggled");
-    QTRY_COMPARE(got.size(), 1);
-    QCOMPARE(got.at(0).message, 0x2400u);
-    QCOMPARE(got.at(0).wParam, 13u);
-    QCOMPARE(got.at(0).lParam, 1);
-    // The headset's own button shows on the page.
+    QCOMPARE(fps->property("checked").toBool(), false);
     QMetaObject::invokeMethod(rig.control("Cm108ah"), "gpioCmd108", Q_ARG(QVariant, 1), Q_ARG(QVariant, 1));
-    QCOMPARE(rig.control("swBass")->property("checked").toBool(), true);
+    QCOMPARE(rig.control("swBass")->property("checked").toBool(), false);
+    // An unknown button has no effect at all.
+    rig.ahDriver.setRefusal(nullptr);
+    rig.ahDriver.clearRequests();
+    QMetaObject::invokeMethod(rig.control("Cm108ah"), "gpioCmd108", Q_ARG(QVariant, 7), Q_ARG(QVariant, 1));
+    QVERIFY(rig.ahDriver.requests(KsPropertyTypeSet, 9).empty());
+    QTest::qWait(50);
+    QCOMPARE(got, 0);
+}
+
+void TestHeadsetPage::cm108bHasNoButtons()
+{
+    PageRig rig(true);
+    QVERIFY(rig.page);
+    const int before = CM108B::instance()->getEqMode();
+    QMetaObject::invokeMethod(rig.control("Cm108ah"), "gpioCmd108", Q_ARG(QVariant, 1), Q_ARG(QVariant, 1));
+    QCOMPARE(rig.control("Cm108ah")->property("bassOn").toBool(), false);
+    QCOMPARE(CM108B::instance()->getEqMode(), before);
+}
+
+// The CM108AH's environment box reaches its last environment and "off" (which the chip reads
+// back as no environment); the CM108B's has its own switch.
+void TestHeadsetPage::everyEnvironment_data()
+{
+    QTest::addColumn<bool>("chipB");
+    QTest::addColumn<int>("last");
+    QTest::newRow("CM108AH") << false << 27;
+    QTest::newRow("CM108B") << true << 26;
+}
+
+void TestHeadsetPage::everyEnvironment()
+{
+    QFETCH(bool, chipB);
+    QFETCH(int, last);
+    PageRig rig(chipB);
+    QVERIFY(rig.page);
+    QObject *box = rig.control("sbEnvMode");
+    const auto choose = [box](int mode) {
+        box->setProperty("value", mode);
+        return QMetaObject::invokeMethod(box, "valueModified");
+    };
+    QVERIFY(choose(last));
+    QCOMPARE(rig.chip->property("envMode").toInt(), last);
+    QCOMPARE(box->property("displayText").toString(), QString::number(last));
+    if (!chipB) {
+        QCOMPARE(rig.chip->property("envState").toInt(), 1);
+        QCOMPARE(box->property("to").toInt(), 28);
+        QVERIFY(choose(28));
+        QCOMPARE(rig.chip->property("envState").toInt(), 0);
+        QCOMPARE(box->property("value").toInt(), 28);
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("Off"));
+        // And on again with an environment.
+        QVERIFY(choose(5));
+        QCOMPARE(rig.chip->property("envState").toInt(), 1);
+        QCOMPARE(rig.chip->property("envMode").toInt(), 5);
+        QCOMPARE(box->property("value").toInt(), 5);
+    } else {
+        QCOMPARE(box->property("to").toInt(), last);
+    }
+    QCOMPARE(rig.ahDriver.errors(), QStringList());
+    QCOMPARE(SimOsConfDriver::instance().errors(), QStringList());
 }
 
 void TestHeadsetPage::breathingLight()

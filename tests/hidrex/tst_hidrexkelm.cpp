@@ -1,6 +1,8 @@
 #include "app/kelm.h"
 #include "app/widget.h"
 #include "framework/qmlview.h"
+#include "headset/cm108ah.h"
+#include "platform/ks/simcm108ah.h"
 #include "platform/winmsg/winmsg.h"
 #include "tests/app/shellfixture.h"
 
@@ -11,7 +13,7 @@
 
 // Kelm's side of the headset buttons: the real Hidrex program, on a simulated headset whose
 // buttons are pressed by script, posts to the main window of this process, which hands the
-// button to the headset page of the settings window.
+// button to the headset page of the settings window; the page sets it on this process's chip.
 class TestHidrexKelm : public QObject
 {
     Q_OBJECT
@@ -47,11 +49,14 @@ void TestHidrexKelm::buttonReachesTheHeadsetPage_data()
     QTest::addColumn<int>("messages");
     QTest::addColumn<QString>("property");
     QTest::addColumn<bool>("on");
-    QTest::newRow("FPS") << "13 5 13" << 1 << "fpsOn" << true;
-    QTest::newRow("bass") << "12 13" << 1 << "bassOn" << true;
-    QTest::newRow("virtual sound") << "9 13" << 1 << "virtualSoundOn" << true;
-    QTest::newRow("FPS on and off") << "5 13 5 13" << 2 << "fpsOn" << false;
-    QTest::newRow("bass after FPS") << "5 13 12 13" << 2 << "bassOn" << true;
+    QTest::addColumn<int>("eqMode");
+    QTest::addColumn<bool>("virtualSpeakers");
+    // The chip's preset afterwards: 12 a curve of its own (the FPS gains), 1 the bass preset.
+    QTest::newRow("FPS") << "13 5 13" << 1 << "fpsOn" << true << 12 << false;
+    QTest::newRow("bass") << "12 13" << 1 << "bassOn" << true << 1 << false;
+    QTest::newRow("virtual sound") << "9 13" << 1 << "virtualSoundOn" << true << 0 << true;
+    QTest::newRow("FPS on and off") << "5 13 5 13" << 2 << "fpsOn" << false << 0 << false;
+    QTest::newRow("bass after FPS") << "5 13 12 13" << 2 << "bassOn" << true << 1 << false;
 }
 
 void TestHidrexKelm::buttonReachesTheHeadsetPage()
@@ -60,10 +65,18 @@ void TestHidrexKelm::buttonReachesTheHeadsetPage()
     QFETCH(int, messages);
     QFETCH(QString, property);
     QFETCH(bool, on);
+    QFETCH(int, eqMode);
+    QFETCH(bool, virtualSpeakers);
 
+    SimCm108ahDriver chip;
+    chip.addDevice(SimCm108ahDriver::defaultPath);
+    KsDriver::setInstance(&chip);
     ShellFixture f;
     Widget &kelm = f.start();
     QVERIFY(kelm.settingsWindow);
+    // The headset's row of the device table, as when the headset is found.
+    kelm.settingsWindow->addDevice(2, 30, QStringLiteral("sim/h/0"));
+    QVERIFY(CM108AH::instance()->isAvailable());
     QVERIFY(kelm.messageEndpoint()->isListening());
     QmlView *page = kelm.settingsWindow->view();
     page->setObjectProperty(QStringLiteral("Cm108ah"), property.toLatin1(), !on);
@@ -75,9 +88,14 @@ void TestHidrexKelm::buttonReachesTheHeadsetPage()
     hidrex.start(builtProgramFolder() + QStringLiteral("/Hidrex"), {QStringLiteral("-show")});
     QVERIFY2(hidrex.waitForStarted(10000), qPrintable(hidrex.errorString()));
     QTRY_COMPARE_WITH_TIMEOUT(audioControls(received), messages, 20000);
-    QCOMPARE(page->objectProperty(QStringLiteral("Cm108ah"), property.toLatin1()).toBool(), on);
+    QTRY_COMPARE(page->objectProperty(QStringLiteral("Cm108ah"), property.toLatin1()).toBool(), on);
+    QCOMPARE(CM108AH::instance()->getEqMode(), eqMode);
+    QCOMPARE(CM108AH::instance()->getVSpeakerEnabled(), virtualSpeakers);
+    QCOMPARE(chip.errors(), QStringList());
     hidrex.kill();
     hidrex.waitForFinished(10000);
+    f.widget.reset();
+    KsDriver::setInstance(nullptr);
 }
 
 int main(int argc, char *argv[])

@@ -72,6 +72,48 @@ struct KelmWindow
     }
 };
 
+// The Kelm program on a simulated CM108AH headset, from a program folder of its own, with its
+// settings window; what it logs of the headset is kept.
+struct KelmProgram
+{
+    QTemporaryDir dir;
+    QProcess process;
+    QByteArray log;
+
+    bool start(const QString &display)
+    {
+        for (const char *name : {"Kelm", "basic.qrs", "index.qrs", "kelm.qrs", "hints.js", "devices.ini"}) {
+            if (!QFile::copy(builtProgramFolder() + QLatin1Char('/') + QLatin1String(name),
+                             dir.filePath(QLatin1String(name))))
+                return false;
+        }
+        QFile::setPermissions(dir.filePath("Kelm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("KELM_SIMULATE"), QStringLiteral("B4FB"));
+        env.insert(QStringLiteral("KELM_INSTANCE_NAME"),
+                   QStringLiteral("kelm-hidrex-%1").arg(QCoreApplication::applicationPid()));
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("kelm.headset.debug=true"));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        QObject::connect(&process, &QProcess::readyRead, [this] { log += process.readAll(); });
+        process.start(dir.filePath("Kelm"), {});
+        return process.waitForStarted(10000);
+    }
+    ~KelmProgram() { stop(process); }
+    // The settings window (1024 x 768) among the process's visible windows.
+    QRect settingsWindow(const QString &display)
+    {
+        for (const QRect &r : visibleWindows(display, process.processId())) {
+            if (r.width() == 1024 && r.height() == 768)
+                return r;
+        }
+        return QRect();
+    }
+    bool logged(const QByteArray &line) const { return log.contains(line); }
+};
+
 WindowMessage audioControl(quint64 button, qint64 state)
 {
     WindowMessage m;
@@ -104,18 +146,45 @@ bool xToolsMissing(QString *reason)
 
 } // namespace
 
-// The Hidrex program and a Kelm window of this process, each in a process of its own.
+// The Hidrex program beside the Kelm program, or beside a Kelm window of this process.
 class TestHidrexProcess : public QObject
 {
     Q_OBJECT
 private slots:
-    void buttonReachesKelmAndKelmsAnswerLightsTheHeadset();
+    void buttonChangesKelmsChipAndKelmsAnswerLightsTheHeadset_data();
+    void buttonChangesKelmsChipAndKelmsAnswerLightsTheHeadset();
     void showRunsWithoutAWindow();
     void peerOfAnotherUserIsRefused();
 };
 
-void TestHidrexProcess::buttonReachesKelmAndKelmsAnswerLightsTheHeadset()
+void TestHidrexProcess::buttonChangesKelmsChipAndKelmsAnswerLightsTheHeadset_data()
 {
+    QTest::addColumn<QString>("gpio");
+    QTest::addColumn<QByteArray>("effect");
+    QTest::addColumn<QString>("leds");
+    // What Kelm reads back from its chip after the press: the equaliser switch, its preset, the
+    // ten gains and the virtual speakers.
+    QTest::newRow("FPS") << "13 5 13"
+                         << QByteArray("headset button 13 on: equaliser 1 mode 12 gains "
+                                       "-694908,-511294,336154,632761,774003,632761,1240099,1240099,1240099,1240099 "
+                                       "virtual speakers 0")
+                         << "5 13\n13 13\n";
+    QTest::newRow("bass") << "12 13"
+                          << QByteArray("headset button 1 on: equaliser 1 mode 1 gains "
+                                        "734003,471859,183500,0,0,-367001,-655360,-629145,-104857,-104857 "
+                                        "virtual speakers 0")
+                          << "12 13\n13 13\n13 12\n";
+    QTest::newRow("virtual sound") << "9 13"
+                                   << QByteArray("headset button 101 on: equaliser 0 mode 0 gains "
+                                                 "0,0,0,0,0,0,0,0,0,0 virtual speakers 1")
+                                   << "9 13\n13 13\n";
+}
+
+void TestHidrexProcess::buttonChangesKelmsChipAndKelmsAnswerLightsTheHeadset()
+{
+    QFETCH(QString, gpio);
+    QFETCH(QByteArray, effect);
+    QFETCH(QString, leds);
     QString reason;
     if (xToolsMissing(&reason))
         QSKIP(qPrintable(reason));
@@ -124,17 +193,27 @@ void TestHidrexProcess::buttonReachesKelmAndKelmsAnswerLightsTheHeadset()
     QVERIFY2(xvfb.start(&error), qPrintable(error));
     const QString display = QString::fromLatin1(xvfb.displayName());
 
-    KelmWindow kelm;
-    QVERIFY(kelm.endpoint.listen());
-    Hidrex hidrex;
-    QVERIFY(hidrex.start(QStringLiteral("13 5 13"), {}, display));
-    // The FPS button, pressed and let go on the headset.
-    QTRY_COMPARE_WITH_TIMEOUT(kelm.got, QStringList{"2400:13,1"}, 20000);
+    // Kelm first, its settings window on the headset page once the headset's chip was read.
+    KelmProgram kelm;
+    QVERIFY(kelm.start(display));
+    QRect settings;
+    QTRY_VERIFY_WITH_TIMEOUT(!(settings = kelm.settingsWindow(display)).isNull(), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(kelm.logged("Speaker Loudness"), kelm.log.constData(), 30000);
+    const QRect pageArea(settings.x() + 290, settings.y() + 110, settings.width() - 300, settings.height() - 170);
+    const QImage before = screen(display);
+    // The third of the four tabs above the pages, right of the device list.
+    const auto clickHeadsetTab = [&] {
+        xdotool(display, {"mousemove", QString::number(settings.x() + 284 + 182 * 2 + 91),
+                          QString::number(settings.y() + 78), "click", "1"});
+    };
+    QTRY_VERIFY_WITH_TIMEOUT((clickHeadsetTab(), changed(before, screen(display), pageArea) > 0.02), 20000);
 
-    // Kelm answers as it does once it applied the effect: the headset plays the FPS pattern.
-    QTRY_VERIFY_WITH_TIMEOUT(WindowMessages::exists(QStringLiteral("QDialog"), hidrexCaption), 10000);
-    QVERIFY(WindowMessages::postByTitle(hidrexCaption, audioControl(13, 1)));
-    QTRY_COMPARE_WITH_TIMEOUT(hidrex.leds(), QStringLiteral("5 13\n13 13\n"), 20000);
+    // The button, pressed and let go on the headset: Hidrex hands it to Kelm, whose page sets
+    // the effect on its chip and answers, and Hidrex lights the headset.
+    Hidrex hidrex;
+    QVERIFY(hidrex.start(gpio, {}, display));
+    QTRY_VERIFY2_WITH_TIMEOUT(kelm.logged(effect), kelm.log.constData(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(hidrex.leds(), leds, 20000);
 
     QRect window;
     QTRY_VERIFY_WITH_TIMEOUT(!visibleWindows(display, hidrex.process.processId()).isEmpty(), 20000);
@@ -143,16 +222,20 @@ void TestHidrexProcess::buttonReachesKelmAndKelmsAnswerLightsTheHeadset()
              qPrintable(QStringLiteral("%1x%2").arg(window.width()).arg(window.height())));
     QCOMPARE(xdotool(display, {"search", "--onlyvisible", "--name", hidrexCaption}).trimmed().isEmpty(), false);
 
-    const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::currentPath());
-    QDir().mkpath(folder);
-    const QString file = folder + QStringLiteral("/hidrex.png");
-    // Not blank: the log's lines are drawn as text over the list's background.
-    QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (shot = screen(display), !shot.isNull() && colours(shot, window.intersected(shot.rect())) > 10), 20000);
-    QVERIFY2(shot.save(file), qPrintable(file));
+    if (QByteArray(QTest::currentDataTag()) == "FPS") {
+        const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::currentPath());
+        QDir().mkpath(folder);
+        const QString file = folder + QStringLiteral("/hidrex.png");
+        // Not blank: the log's lines are drawn as text over the list's background.
+        QImage shot;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (shot = screen(display), !shot.isNull() && colours(shot, window.intersected(shot.rect())) > 10), 20000);
+        QVERIFY2(shot.save(file), qPrintable(file));
+    }
     QCOMPARE(hidrex.process.state(), QProcess::Running);
+    QCOMPARE(kelm.process.state(), QProcess::Running);
     stop(hidrex.process);
+    stop(kelm.process);
     xvfb.stop();
 }
 

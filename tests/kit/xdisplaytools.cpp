@@ -64,6 +64,20 @@ QImage XDisplayTools::screen(const QString &display)
     return picture;
 }
 
+double XDisplayTools::changed(const QImage &a, const QImage &b, const QRect &r)
+{
+    int differ = 0;
+    int all = 0;
+    for (int y = r.top(); y <= r.bottom(); y += 2) {
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            ++all;
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++differ;
+        }
+    }
+    return all ? double(differ) / all : 0;
+}
+
 QList<QRect> XDisplayTools::visibleWindows(const QString &display, qint64 pid)
 {
     QList<QRect> rects;

@@ -22,6 +22,9 @@ QString xdotool(const QString &display, const QStringList &args);
 // cost more than the rest of a screen test); null when the display does not open or its
 // screen is not 24-bit colour.
 QImage screen(const QString &display);
+// Share of the pixels inside the rectangle (every second one each way) that differ between the
+// two pictures.
+double changed(const QImage &a, const QImage &b, const QRect &r);
 // The screen rectangles of the process's visible windows.
 QList<QRect> visibleWindows(const QString &display, qint64 pid);
 // Ends a helper process the test started, by its own handle.

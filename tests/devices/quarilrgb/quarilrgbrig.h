@@ -54,6 +54,9 @@ public:
     int windowsMajorVersion() override { return windowsMajor; }
     void openUrl(const QString &url) override { calls << QStringLiteral("url ") + url; }
     void restartComputer() override { calls << QStringLiteral("restart"); }
+    void launchMediaPlayer() override { calls << QStringLiteral("media player"); }
+    void launchSkype() override { calls << QStringLiteral("phone"); }
+    void toggleSettingsWindow() override { calls << QStringLiteral("settings window"); }
     void playMusic(const QString &file) override { calls << QStringLiteral("play ") + file; }
     quintptr settingsWindowId() override { return windowId; }
 

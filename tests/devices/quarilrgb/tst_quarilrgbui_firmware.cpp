@@ -3,6 +3,7 @@
 #include "libs/plk8306fw/plk8306fw.h"
 #include "platform/process/processlauncher.h"
 #include "tests/kit/xvfbserver.h"
+#include "tests/kit/standin.h"
 
 #include <QTest>
 
@@ -21,11 +22,9 @@ Item {
 const QString Question = QStringLiteral("6|QUARIL RGB is detected, we do firmware upgrade, press OK to continue.|||");
 const QString Updater = QStringLiteral("FWUpdater/QUARIL RGB/PLK8306FWV2.02.exe");
 
-struct LauncherScope
+struct LauncherScope : StandInScope<ProcessLauncher, RecordingProcessLauncher>
 {
-    LauncherScope() { ProcessLauncher::setInstance(&launcher); }
-    ~LauncherScope() { ProcessLauncher::setInstance(nullptr); }
-    RecordingProcessLauncher launcher;
+    RecordingProcessLauncher &launcher = standIn;
 };
 
 } // namespace

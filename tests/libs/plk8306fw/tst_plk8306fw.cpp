@@ -3,13 +3,16 @@
 #include "tests/kit/testkit.h"
 #include "tests/kit/xvfbserver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -50,8 +53,83 @@ struct XcbDisplay
         return v;
     }
     QString title(xcb_window_t w) { return QString::fromUtf8(property(w, atom("_NET_WM_NAME"))); }
+    xcb_window_t root() { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+    bool isViewable(xcb_window_t w)
+    {
+        xcb_get_window_attributes_reply_t *r = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+        const bool viewable = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(r);
+        return viewable;
+    }
+    xcb_window_t parent(xcb_window_t w)
+    {
+        xcb_query_tree_reply_t *r = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        const xcb_window_t p = r ? r->parent : 0;
+        free(r);
+        return p;
+    }
 
     xcb_connection_t *c;
+};
+
+// Openbox, a reparenting window manager, on the test's display; stopped by its process id.
+struct OpenboxOnDisplay
+{
+    QProcess process;
+
+    bool start(XcbDisplay &display, QString *reason)
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+        if (program.isEmpty()) {
+            *reason = QStringLiteral("openbox is not installed (scripts/setup installs it)");
+            return false;
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // A configuration folder of its own: no user's autostart or menus.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), config.path());
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, {QStringLiteral("--sm-disable")});
+        if (!process.waitForStarted(10000)) {
+            *reason = process.errorString();
+            return false;
+        }
+        // Managing once it has put a window of the test's own in a frame and shown it; a window
+        // asked to show while it is still starting may stay hidden.
+        const xcb_window_t probe = display.createWindow();
+        QElapsedTimer waited;
+        waited.start();
+        bool managing = false;
+        while (!managing && waited.elapsed() < 30000 && process.state() == QProcess::Running) {
+            xcb_map_window(display.c, probe);
+            xcb_flush(display.c);
+            QTest::qWait(50);
+            managing = display.parent(probe) != display.root() && display.isViewable(probe);
+        }
+        xcb_destroy_window(display.c, probe);
+        xcb_flush(display.c);
+        if (!managing)
+            *reason = QStringLiteral("openbox did not start managing the display");
+        return managing;
+    }
+    bool stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return false;
+        ::kill(pid_t(process.processId()), SIGTERM);
+        return process.waitForFinished(10000);
+    }
+    ~OpenboxOnDisplay()
+    {
+        if (process.state() != QProcess::NotRunning && !stop()) {
+            ::kill(pid_t(process.processId()), SIGKILL);
+            process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QTemporaryDir config;
 };
 
 // The updater's window shown by a program of the given file name.
@@ -100,6 +178,7 @@ private slots:
     void updaterProgram();
     void relabelRule_data();
     void relabelRule();
+    void relabelsTheUpdaterWindows_data();
     void relabelsTheUpdaterWindows();
     void installAnswers();
     void installedMarkerIsSharedBetweenProcesses();
@@ -176,10 +255,24 @@ void TestPlk8306fw::relabelRule()
     QCOMPARE(Plk8306fw::handleText(0x1A0B2C), QStringLiteral("1A0B2C"));
 }
 
+void TestPlk8306fw::relabelsTheUpdaterWindows_data()
+{
+    QTest::addColumn<bool>("windowManager");
+    QTest::newRow("bare server") << false;
+    // It maps each updater window inside a frame of its own.
+    QTest::newRow("under openbox") << true;
+}
+
 void TestPlk8306fw::relabelsTheUpdaterWindows()
 {
+    QFETCH(bool, windowManager);
     XcbDisplay display(xvfb.displayName());
     QVERIFY(display.ok());
+    OpenboxOnDisplay manager;
+    if (windowManager) {
+        QString reason;
+        QVERIFY2(manager.start(display, &reason), qPrintable(reason));
+    }
     const xcb_window_t kelm = display.createWindow();
     QCOMPARE(InstallHook(kelm), 1);
 
@@ -188,22 +281,29 @@ void TestPlk8306fw::relabelsTheUpdaterWindows()
     QVERIFY(other.ok);
     UpdaterWindows updater(programs.path(), QStringLiteral("plk8306fwv2.02.exe"));
     QVERIFY(updater.ok);
-    QTRY_COMPARE(display.title(updater.windows.at(0)), QStringLiteral("Run"));
-    QTRY_COMPARE(display.title(updater.windows.at(1)), QStringLiteral("Proceed"));
+    // A window manager on a busy machine may take its time to map the windows in their frames.
+    constexpr int shown = 30000;
+    QTRY_COMPARE_WITH_TIMEOUT(display.title(updater.windows.at(0)), QStringLiteral("Run"), shown);
+    QTRY_COMPARE_WITH_TIMEOUT(display.title(updater.windows.at(1)), QStringLiteral("Proceed"), shown);
+    // Under the window manager each window sits in its frame, not on the root.
+    for (xcb_window_t w : updater.windows)
+        QCOMPARE(display.parent(w) != display.root(), windowManager);
     QCOMPARE(QString::fromLatin1(display.property(kelm, display.atom("_KELM_CONTROL_1002"))),
              QString::number(updater.windows.at(0), 16).toUpper());
 
     other.setText(2, "1. Click <Connect>.");
-    QTRY_COMPARE(display.title(other.windows.at(2)), QStringLiteral("1. Click <Connect>."));
+    QTRY_COMPARE_WITH_TIMEOUT(display.title(other.windows.at(2)), QStringLiteral("1. Click <Connect>."), shown);
     updater.setText(3, "1. click <Connect>.");
     updater.setText(2, "1. Click <Connect>. Then wait for the light.");
-    QTRY_COMPARE(display.title(updater.windows.at(2)), Plk8306fw::instructionText());
+    QTRY_COMPARE_WITH_TIMEOUT(display.title(updater.windows.at(2)), Plk8306fw::instructionText(), shown);
     QCOMPARE(display.title(updater.windows.at(3)), QStringLiteral("1. click <Connect>."));
     QCOMPARE(display.title(other.windows.at(0)), QStringLiteral("Connect"));
     QCOMPARE(display.title(other.windows.at(1)), QStringLiteral("Program"));
     QCOMPARE(display.title(other.windows.at(2)), QStringLiteral("1. Click <Connect>."));
 
     QCOMPARE(UnInstallHook(kelm), 1);
+    if (windowManager)
+        QCOMPARE(manager.stop(), true);
 }
 
 void TestPlk8306fw::installAnswers()
