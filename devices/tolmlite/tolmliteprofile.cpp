@@ -2,7 +2,7 @@
 
 #include "devices/tolmlite/tolmlite.h"
 #include "framework/boundedlists.h"
-#include "framework/deviceshell.h"
+#include "framework/profilehotkey.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -90,25 +90,15 @@ QString TolmLiteProfile::hotKey() const
 
 QString TolmLiteProfile::setHotKey(const QString &keySequence)
 {
-    DeviceShell *shell = DeviceShell::instance();
-    if (keySequence.isEmpty()) {
-        store(QStringLiteral("hotkey"), QString());
-        owner->settings()->sync();
-        shell->registerGlobalShortcuts();
-        return QString();
-    }
-    const QString result = shell->registrableHotKey(keySequence);
+    QStringList others;
     for (int i = 0; i < owner->profileCount(); ++i) {
-        if (i != profileNumber
-            && owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString() == result) {
-            shell->registerGlobalShortcuts();
-            return QString();
-        }
+        if (i != profileNumber)
+            others << owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
     }
-    store(QStringLiteral("hotkey"), result);
-    owner->settings()->sync();
-    shell->registerGlobalShortcuts();
-    return result;
+    return ProfileHotKey::assign(keySequence, others, [this](const QString &key) {
+        store(QStringLiteral("hotkey"), key);
+        owner->settings()->sync();
+    });
 }
 
 // --- key definitions ---

@@ -7,6 +7,7 @@
 #include "framework/macro.h"
 #include "platform/input/desktopinput.h"
 #include "platform/sound/audioplayer.h"
+#include "tests/kit/shortcutscope.h"
 #include "tests/kit/testkit.h"
 
 #include <QSettings>
@@ -25,14 +26,9 @@ public:
     {
         calls << QStringLiteral("profile %1 %2").arg(text).arg(index);
     }
-    QString registrableHotKey(const QString &keySequence) override
-    {
-        return refused.contains(keySequence) ? QString() : DeviceShell::registrableHotKey(keySequence);
-    }
     void registerGlobalShortcuts() override { calls << QStringLiteral("shortcuts"); }
 
     QStringList calls;
-    QStringList refused;
 };
 
 // Stands in for the sound card: every request of a key sound goes to the log.
@@ -92,6 +88,7 @@ struct TolmLiteRig
 
     TempProgramFolder folder;
     TolmLiteShell shell;
+    ShortcutScope shortcuts;
     QStringList sounds;
     std::unique_ptr<TolmLite> device;
 };

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QKeySequence>
 #include <QTest>
 #include <QtEndian>
 
@@ -198,8 +199,8 @@ void TestTolmLiteProfile::hotKeys()
     QCOMPARE(p2->hotKey(), QStringLiteral("Ctrl+Alt+2"));
     QCOMPARE(device->profileHotKeys(), (QStringList{"Ctrl+Alt+2", "Ctrl+Alt+4"}));
 
-    // One that cannot be registered gives "", written only when every other profile has a key.
-    rig->shell.refused << "Ctrl+F9";
+    // One the desktop refuses gives "" and leaves the stored key.
+    rig->shortcuts.backend.setTaken({QKeySequence(QStringLiteral("Ctrl+F9"))});
     QCOMPARE(p2->setHotKey("Ctrl+F9"), QString());
     QCOMPARE(p2->hotKey(), QStringLiteral("Ctrl+Alt+2"));
 
