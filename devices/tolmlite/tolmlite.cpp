@@ -5,9 +5,8 @@
 #include "framework/keynames.h"
 #include "framework/keystatenotifier.h"
 #include "framework/macrosoftplayer.h"
-#include "framework/osdnotices.h"
 #include "framework/programfolder.h"
-#include "framework/timernotifier.h"
+#include "framework/keytimers.h"
 #include "platform/sound/audioplayer.h"
 
 #include <QClipboard>
@@ -115,6 +114,7 @@ TolmLite::TolmLite(quint32 id, QObject *parent)
     if (TolmLiteProfile *p = currentProfile())
         DeviceShell::instance()->notifyProfileChange(p->name(), currentProfileIndex());
     doublePressTimer.start();
+    keyTimers = new KeyTimers(int(keyIndexMap.size() ? keyIndexMap.last() + 1 : 0), this);
 
     macroPlayer = new MacroSoftPlayer(this);
     connect(macroPlayer, &MacroSoftPlayer::clipboard, this, &TolmLite::slotClipboard);
@@ -132,8 +132,8 @@ TolmLite::~TolmLite()
     // Its destructor waits for a running playback.
     delete macroPlayer;
     macroPlayer = nullptr;
-    qDeleteAll(timerNotifiers);
-    timerNotifiers.clear();
+    delete keyTimers;
+    keyTimers = nullptr;
     soundPlayers.clear();
     qDeleteAll(profileList);
     profileList.clear();
@@ -234,8 +234,7 @@ void TolmLite::applyCurrentProfile()
     DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), index);
     if (window)
         QMetaObject::invokeMethod(window.data(), "setMenuCurrentProfile", Q_ARG(int, index));
-    qDeleteAll(timerNotifiers);
-    timerNotifiers.clear();
+    keyTimers->stopAll();
     pending.reset();
     macroPlayer->stop();
 }
@@ -493,32 +492,18 @@ void TolmLite::slotMusicFinished()
 
 void TolmLite::startKeyTimerNotifier(int key)
 {
-    TolmLiteProfile *p = currentProfile();
-    if (!p)
-        return;
-    TimerNotifier *&notifier = timerNotifiers[uint(key)];
-    if (notifier) {
-        if (OsdNotices *osd = OsdNotices::instance())
-            osd->removeOsd(notifier->osdId());
-    } else {
-        notifier = new TimerNotifier(this);
-    }
-    notifier->setFileName(p->timerNotifierFile(key));
-    notifier->setMode(p->timerNotifierOption(key));
-    notifier->start();
+    if (TolmLiteProfile *p = currentProfile())
+        keyTimers->start(key, p->timerNotifierFile(key), p->timerNotifierOption(key));
 }
 
 bool TolmLite::cancelKeyTimerNotifier(int key)
 {
-    const auto it = timerNotifiers.find(uint(key));
-    if (it == timerNotifiers.end() || !it.value()->isActive())
-        return false;
-    const int mode = it.value()->mode();
-    if (mode != 1 && mode != 2)
-        return false;
-    delete it.value();
-    timerNotifiers.erase(it);
-    return true;
+    return keyTimers->stopRepeating(key);
+}
+
+bool TolmLite::isKeyTimerRunning(int key) const
+{
+    return keyTimers->isRunning(key);
 }
 
 // --- the family ---

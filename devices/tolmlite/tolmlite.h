@@ -25,7 +25,7 @@ Q_DECLARE_LOGGING_CATEGORY(lcTolmLite)
 class AudioPlayer;
 class MacroSoftPlayer;
 class QSettings;
-class TimerNotifier;
+class KeyTimers;
 class TolmLiteProfile;
 
 // One key or mouse-button change seen by the key polling while the device records.
@@ -110,8 +110,7 @@ public:
     void startKeyTimerNotifier(int key);
     // True when a running countdown of mode 1 or 2 was ended.
     bool cancelKeyTimerNotifier(int key);
-    // Null when the key has none.
-    TimerNotifier *keyTimerNotifier(int key) const { return timerNotifiers.value(uint(key)); }
+    bool isKeyTimerRunning(int key) const;
 
     MacroSoftPlayer *player() const { return macroPlayer; }
     int playingMacroKey() const { return playingKey; }
@@ -166,7 +165,7 @@ private:
     QElapsedTimer doublePressTimer;
     qint64 lastKeyDownAt = 0;
     quint8 lastKeyIndex = 0;
-    QMap<uint, TimerNotifier *> timerNotifiers;
+    KeyTimers *keyTimers = nullptr;
     std::map<uint, std::unique_ptr<AudioPlayer>> soundPlayers;
 };
 

@@ -2,7 +2,6 @@
 
 #include "framework/macrosoftplayer.h"
 #include "framework/timerfile.h"
-#include "framework/timernotifier.h"
 #include "platform/input/x11input.h"
 #include "sim/simbus.h"
 #include "sim/tolmlite/simtolmlite.h"
@@ -434,12 +433,12 @@ void TestTolmLiteEngine::doublePressCancelsTheTimer()
                                               rig->folder.filePath("Timer/t.txt"), timerMode});
     press(F5);
     QVERIFY(waitIdle());
-    QVERIFY(device->keyTimerNotifier(5) && device->keyTimerNotifier(5)->isActive());
+    QVERIFY(device->isKeyTimerRunning(5));
     QCOMPARE(rig->sounds.size(), 1);
     now += gap;
     press(F5);
     QVERIFY(waitIdle());
-    QCOMPARE(!device->keyTimerNotifier(5), cancelled);
+    QCOMPARE(!device->isKeyTimerRunning(5), cancelled);
     QCOMPARE(rig->sounds.size(), cancelled ? 1 : 2);
     QVERIFY2(passes() == 2, "the key's macro is handled all the same");
 }
@@ -455,7 +454,7 @@ void TestTolmLiteEngine::pressOfAnotherKeyIsNoDoublePress()
     press(F6);
     now += 50;
     press(F5);
-    QVERIFY(device->keyTimerNotifier(5) && device->keyTimerNotifier(5)->isActive());
+    QVERIFY(device->isKeyTimerRunning(5));
 }
 
 QTEST_MAIN(TestTolmLiteEngine)
