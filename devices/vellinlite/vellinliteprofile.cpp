@@ -4,14 +4,13 @@
 #include "devices/drask/drasknotifiers.h"
 #include "devices/vellinlite/vellinlite.h"
 #include "framework/deviceshell.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidpacing.h"
-#include "platform/shortcut/globalshortcut.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QKeySequence>
 #include <QSettings>
 
 using namespace VellinLiteCommands;
@@ -90,35 +89,15 @@ QString VellinLiteProfile::hotKey() const
 
 QString VellinLiteProfile::setHotKey(const QString &hotKey)
 {
-    DeviceShell *shell = DeviceShell::instance();
-    QString result;
-    if (hotKey.isEmpty()) {
-        store(QStringLiteral("/hotkey"), QString());
-        device->settings()->sync();
-    } else {
-        result = shell->registrableHotKey(hotKey);
-        if (!result.isEmpty()) {
-            GlobalShortcut probe;
-            if (probe.setShortcut(QKeySequence(result, QKeySequence::PortableText)))
-                result = probe.shortcut().toString(QKeySequence::PortableText);
-            else
-                result.clear();
-            probe.setShortcut(QKeySequence());
-        }
-        bool taken = false;
-        for (int i = 0; i < device->modelRow().profileCount && !taken; ++i) {
-            if (i != profileNo)
-                taken = device->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString() == result;
-        }
-        if (taken) {
-            result.clear();
-        } else {
-            store(QStringLiteral("/hotkey"), result);
-            device->settings()->sync();
-        }
+    QStringList others;
+    for (int i = 0; i < device->modelRow().profileCount; ++i) {
+        if (i != profileNo)
+            others << device->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
     }
-    shell->registerGlobalShortcuts();
-    return result;
+    return ProfileHotKey::assign(hotKey, others, [this](const QString &key) {
+        store(QStringLiteral("/hotkey"), key);
+        device->settings()->sync();
+    });
 }
 
 QString VellinLiteProfile::matchApplication(int i) const
