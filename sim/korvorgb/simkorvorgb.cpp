@@ -488,3 +488,50 @@ void SimKorvoRGB::applyWrite()
     pendingWrite.clear();
     received.clear();
 }
+
+SimMemory SimKorvoRGB::saveMemory() const
+{
+    SimMemory m;
+    for (int p = 0; p < Profiles; ++p) {
+        const ProfileState &st = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        m[at + QStringLiteral("lighting")] = st.lighting;
+        m[at + QStringLiteral("keys")] = st.keys;
+        m[at + QStringLiteral("stage")] = simMemoryNumber(st.stage);
+        m[at + QStringLiteral("polling")] = simMemoryNumber(st.polling);
+    }
+    QByteArray macroBytes;
+    for (const QByteArray &block : macros)
+        macroBytes += block;
+    m[QStringLiteral("macros")] = macroBytes;
+    m[QStringLiteral("profile")] = QByteArray(1, char(profile));
+    m[QStringLiteral("flags")] = QByteArray(1, char(flagByte));
+    m[QStringLiteral("firmware")] = QByteArray(1, char(major)) + char(minor);
+    return m;
+}
+
+bool SimKorvoRGB::loadMemory(const SimMemory &memory)
+{
+    SimMemoryReader r(memory);
+    for (int p = 0; p < Profiles; ++p) {
+        ProfileState &st = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        r.bytes(at + QStringLiteral("lighting"), st.lighting, BlockBytes);
+        r.bytes(at + QStringLiteral("keys"), st.keys, BlockBytes);
+        r.number(at + QStringLiteral("stage"), st.stage, 0, 0xFF);
+        r.number(at + QStringLiteral("polling"), st.polling, 0, 0xFF);
+    }
+    QByteArray macroBytes;
+    r.bytes(QStringLiteral("macros"), macroBytes, qsizetype(MacroBlocks) * BlockBytes);
+    r.number(QStringLiteral("profile"), profile, 0, 0xFF);
+    r.number(QStringLiteral("flags"), flagByte, 0, 0xFF);
+    QByteArray firmware(2, '\0');
+    r.bytes(QStringLiteral("firmware"), firmware);
+    if (!r.ok())
+        return false;
+    major = quint8(firmware.at(0));
+    minor = quint8(firmware.at(1));
+    for (int b = 0; b < MacroBlocks; ++b)
+        macros[size_t(b)] = macroBytes.mid(b * BlockBytes, BlockBytes);
+    return true;
+}

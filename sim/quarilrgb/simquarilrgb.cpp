@@ -465,3 +465,48 @@ void SimQuarilRGB::finishWrite()
     pendingWrite.clear();
     received.clear();
 }
+
+SimMemory SimQuarilRGB::saveMemory() const
+{
+    SimMemory m;
+    for (int p = 0; p < Profiles; ++p)
+        m[QStringLiteral("keys%1").arg(p)] = tables[size_t(p)];
+    for (int i = 0; i < Pictures; ++i)
+        m[QStringLiteral("picture%1").arg(i)] = pictures[size_t(i)];
+    QByteArray macroBytes;
+    for (const QByteArray &block : macros)
+        macroBytes += block;
+    m[QStringLiteral("macros")] = macroBytes;
+    m[QStringLiteral("active")] = QByteArray(1, char(active));
+    m[QStringLiteral("options")] = optionBytes;
+    m[QStringLiteral("model")] = model;
+    m[QStringLiteral("rgb")] = rgb;
+    m[QStringLiteral("otf")] = otf;
+    m[QStringLiteral("firmware")] = QByteArray(1, char(versionMajor)) + char(versionMinor);
+    return m;
+}
+
+bool SimQuarilRGB::loadMemory(const SimMemory &memory)
+{
+    SimMemoryReader r(memory);
+    for (int p = 0; p < Profiles; ++p)
+        r.bytes(QStringLiteral("keys%1").arg(p), tables[size_t(p)], TableBytes);
+    for (int i = 0; i < Pictures; ++i)
+        r.bytes(QStringLiteral("picture%1").arg(i), pictures[size_t(i)], TableBytes);
+    QByteArray macroBytes;
+    r.bytes(QStringLiteral("macros"), macroBytes, qsizetype(MacroBlocks) * MacroBlockBytes);
+    r.number(QStringLiteral("active"), active, 0, Profiles - 1);
+    r.bytes(QStringLiteral("options"), optionBytes, 4);
+    r.bytes(QStringLiteral("model"), model, 4);
+    r.bytes(QStringLiteral("rgb"), rgb, 3);
+    r.bytes(QStringLiteral("otf"), otf, 2);
+    QByteArray firmware(2, '\0');
+    r.bytes(QStringLiteral("firmware"), firmware);
+    if (!r.ok())
+        return false;
+    versionMajor = quint8(firmware.at(0));
+    versionMinor = quint8(firmware.at(1));
+    for (int b = 0; b < MacroBlocks; ++b)
+        macros[size_t(b)] = macroBytes.mid(b * MacroBlockBytes, MacroBlockBytes);
+    return true;
+}
