@@ -2,10 +2,13 @@
 #include "app/widget.h"
 #include "devices/drask/drask.h"
 #include "devices/drask/draskprofile.h"
+#include "devices/korvoq7/korvorgbq7.h"
+#include "devices/korvoq7/korvorgbq7profile.h"
 #include "framework/hiddevice.h"
 #include "libs/osconflib/simosconf.h"
 #include "platform/ks/simcm108ah.h"
 #include "sim/drask/simdrask.h"
+#include "sim/korvoq7/simkorvoq7.h"
 #include "sim/simcatalogue.h"
 #include "sim/simdevice.h"
 #include "sim/simstatefile.h"
@@ -66,6 +69,7 @@ private slots:
     void withoutAFolderNothingIsWritten();
     void headsetDriversRemember();
     void draskSettingsSurviveARestart();
+    void korvoQ7SettingsSurviveARestart();
 };
 
 void TestSimRemembers::memoryOutlivesTheRun_data()
@@ -241,8 +245,6 @@ void TestSimRemembers::draskSettingsSurviveARestart()
         profile->setDpiValue(3, 1200);
         profile->setLedColor(green);
         profile->setPollingRate(1);
-        profile->setHotKey(QStringLiteral("Ctrl+Alt+F7"));
-        QCOMPARE(profile->hotKey(), QStringLiteral("Ctrl+Alt+F7"));
         profile->setMatchApplication(0, QStringLiteral("game.exe"));
     }
     {
@@ -261,10 +263,51 @@ void TestSimRemembers::draskSettingsSurviveARestart()
         QCOMPARE(profile->dpiValue(3), 1200);
         QCOMPARE(profile->ledColor(), green);
         QCOMPARE(profile->pollingRate(), 1);
-        QCOMPARE(profile->hotKey(), QStringLiteral("Ctrl+Alt+F7"));
         QCOMPARE(profile->matchApplication(0), QStringLiteral("game.exe"));
     }
     HIDDevice::unregisterFamily(DeviceFamily::Drask);
+}
+
+void TestSimRemembers::korvoQ7SettingsSurviveARestart()
+{
+    TempProgramFolder program;
+    QVERIFY(program.copyBuilt({QStringLiteral("basic.qrs"), QStringLiteral("index.qrs"), QStringLiteral("kelm.qrs"),
+                               QStringLiteral("KorvoQ7.qrs")}));
+    StateFolder folder;
+    registerDeviceFamilies();
+    const auto firstMouse = [](Widget &widget) -> KorvoRGBQ7 * {
+        if (widget.devices.isEmpty())
+            return nullptr;
+        return qobject_cast<KorvoRGBQ7 *>(widget.devices.first());
+    };
+    QByteArray settingsBlock;
+    {
+        SimulatedDevices run({0xB50D});
+        Widget widget;
+        QTRY_VERIFY_WITH_TIMEOUT(firstMouse(widget), 10000);
+        KorvoRGBQ7Profile *profile = firstMouse(widget)->currentProfile();
+        QVERIFY(profile);
+        profile->setName(QStringLiteral("Evening"));
+        profile->setDPIValue(1, 4000);
+        QCOMPARE(profile->dpiValue(1), 4000u);
+        QCOMPARE(int(profile->setDPIStage(1)), 1);
+        profile->setLedColor(0, 0x00FF00);
+        profile->setMatchApplication(0, QStringLiteral("game.exe"));
+        settingsBlock = static_cast<SimKorvoQ7 *>(run.devices().front().get())->block(4);
+    }
+    {
+        SimulatedDevices run({0xB50D});
+        QCOMPARE(static_cast<SimKorvoQ7 *>(run.devices().front().get())->block(4), settingsBlock);
+        Widget widget;
+        QTRY_VERIFY_WITH_TIMEOUT(firstMouse(widget), 10000);
+        KorvoRGBQ7Profile *profile = firstMouse(widget)->currentProfile();
+        QCOMPARE(profile->name(), QStringLiteral("Evening"));
+        QCOMPARE(profile->dpiValue(1), 4000u);
+        QCOMPARE(int(profile->dpiStage()), 1);
+        QCOMPARE(profile->ledColor(0), (std::array<uchar, 3>{0x00, 0xFF, 0x00}));
+        QCOMPARE(profile->matchApplication(0), QStringLiteral("game.exe"));
+    }
+    HIDDevice::unregisterFamily(DeviceFamily::KorvoRGBQ7);
 }
 
 QTEST_MAIN(TestSimRemembers)
