@@ -13,6 +13,8 @@
 
 #include <cctype>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -119,6 +121,31 @@ public:
         }
         field = Int(value);
     }
+    // One-byte fields kept together in one section of that many bytes.
+    void fields(const QString &name, std::initializer_list<quint8 *> fields)
+    {
+        QByteArray bytes(qsizetype(fields.size()), '\0');
+        this->bytes(name, bytes);
+        if (!good)
+            return;
+        qsizetype i = 0;
+        for (quint8 *field : fields)
+            *field = quint8(bytes.at(i++));
+    }
+    // Blocks of equal size kept as one section (see simMemoryJoin).
+    template <typename Blocks>
+    void blocks(const QString &name, Blocks &blocks, qsizetype blockBytes)
+    {
+        QByteArray bytes;
+        this->bytes(name, bytes, qsizetype(std::size(blocks)) * blockBytes);
+        if (!good)
+            return;
+        qsizetype at = 0;
+        for (QByteArray &block : blocks) {
+            block = bytes.mid(at, blockBytes);
+            at += blockBytes;
+        }
+    }
     bool ok() const { return good; }
 
 private:
@@ -132,6 +159,25 @@ inline QByteArray simMemoryNumber(qint64 value)
     QByteArray bytes(4, '\0');
     for (int i = 0; i < 4; ++i)
         bytes[i] = char((quint64(value) >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// One-byte fields as SimMemoryReader::fields reads them back.
+inline QByteArray simMemoryFields(std::initializer_list<quint8> fields)
+{
+    QByteArray bytes;
+    for (quint8 f : fields)
+        bytes += char(f);
+    return bytes;
+}
+
+// Blocks as SimMemoryReader::blocks reads them back.
+template <typename Blocks>
+QByteArray simMemoryJoin(const Blocks &blocks)
+{
+    QByteArray bytes;
+    for (const QByteArray &block : blocks)
+        bytes += block;
     return bytes;
 }
 

@@ -509,12 +509,12 @@ SimMemory SimDrask::saveMemory() const
             m[at + QStringLiteral("macro%1").arg(i)] = pr.macros[i];
     }
     m[QStringLiteral("active")] = QByteArray(1, char(active));
-    m[QStringLiteral("firmware")] = QByteArray(1, char(versionMajor)) + char(versionMinor);
+    m[QStringLiteral("firmware")] = simMemoryFields({versionMajor, versionMinor});
     for (auto it = storage.cbegin(); it != storage.cend(); ++it)
         m[QStringLiteral("storage%1").arg(it.key())] = it.value();
     m[QStringLiteral("statistics")] = stats;
     m[QStringLiteral("stamp")] = stamp;
-    m[QStringLiteral("sensor")] = QByteArray(1, char(sensor[0])) + char(sensor[1]);
+    m[QStringLiteral("sensor")] = simMemoryFields({sensor[0], sensor[1]});
     m[QStringLiteral("rate")] = simMemoryNumber(rate);
     m[QStringLiteral("liftOff")] = simMemoryNumber(liftOff);
     m[QStringLiteral("straightPath")] = simMemoryNumber(straightPath);
@@ -542,10 +542,7 @@ bool SimDrask::loadMemory(const SimMemory &memory)
             r.bytes(at + QStringLiteral("macro%1").arg(i), pr.macros[i], 256);
     }
     r.number(QStringLiteral("active"), active, 0, Profiles - 1);
-    QByteArray firmware(2, '\0');
-    r.bytes(QStringLiteral("firmware"), firmware);
-    versionMajor = quint8(firmware.at(0));
-    versionMinor = quint8(firmware.at(1));
+    r.fields(QStringLiteral("firmware"), {&versionMajor, &versionMinor});
     storage.clear();
     for (auto it = memory.cbegin(); it != memory.cend(); ++it) {
         if (!it.key().startsWith(QLatin1String("storage")))
@@ -558,9 +555,7 @@ bool SimDrask::loadMemory(const SimMemory &memory)
     }
     r.bytes(QStringLiteral("statistics"), stats);
     r.bytes(QStringLiteral("stamp"), stamp);
-    QByteArray sensorBytes(2, '\0');
-    r.bytes(QStringLiteral("sensor"), sensorBytes);
-    sensor = {quint8(sensorBytes.at(0)), quint8(sensorBytes.at(1))};
+    r.fields(QStringLiteral("sensor"), {&sensor[0], &sensor[1]});
     r.number(QStringLiteral("rate"), rate, -1, 0xFF);
     r.number(QStringLiteral("liftOff"), liftOff, -1, 0xFF);
     r.number(QStringLiteral("straightPath"), straightPath, -1, 0xFF);

@@ -500,13 +500,10 @@ SimMemory SimKorvoRGB::saveMemory() const
         m[at + QStringLiteral("stage")] = simMemoryNumber(st.stage);
         m[at + QStringLiteral("polling")] = simMemoryNumber(st.polling);
     }
-    QByteArray macroBytes;
-    for (const QByteArray &block : macros)
-        macroBytes += block;
-    m[QStringLiteral("macros")] = macroBytes;
+    m[QStringLiteral("macros")] = simMemoryJoin(macros);
     m[QStringLiteral("profile")] = QByteArray(1, char(profile));
     m[QStringLiteral("flags")] = QByteArray(1, char(flagByte));
-    m[QStringLiteral("firmware")] = QByteArray(1, char(major)) + char(minor);
+    m[QStringLiteral("firmware")] = simMemoryFields({major, minor});
     return m;
 }
 
@@ -521,17 +518,9 @@ bool SimKorvoRGB::loadMemory(const SimMemory &memory)
         r.number(at + QStringLiteral("stage"), st.stage, 0, 0xFF);
         r.number(at + QStringLiteral("polling"), st.polling, 0, 0xFF);
     }
-    QByteArray macroBytes;
-    r.bytes(QStringLiteral("macros"), macroBytes, qsizetype(MacroBlocks) * BlockBytes);
+    r.blocks(QStringLiteral("macros"), macros, BlockBytes);
     r.number(QStringLiteral("profile"), profile, 0, 0xFF);
     r.number(QStringLiteral("flags"), flagByte, 0, 0xFF);
-    QByteArray firmware(2, '\0');
-    r.bytes(QStringLiteral("firmware"), firmware);
-    if (!r.ok())
-        return false;
-    major = quint8(firmware.at(0));
-    minor = quint8(firmware.at(1));
-    for (int b = 0; b < MacroBlocks; ++b)
-        macros[size_t(b)] = macroBytes.mid(b * BlockBytes, BlockBytes);
-    return true;
+    r.fields(QStringLiteral("firmware"), {&major, &minor});
+    return r.ok();
 }

@@ -473,16 +473,13 @@ SimMemory SimQuarilRGB::saveMemory() const
         m[QStringLiteral("keys%1").arg(p)] = tables[size_t(p)];
     for (int i = 0; i < Pictures; ++i)
         m[QStringLiteral("picture%1").arg(i)] = pictures[size_t(i)];
-    QByteArray macroBytes;
-    for (const QByteArray &block : macros)
-        macroBytes += block;
-    m[QStringLiteral("macros")] = macroBytes;
+    m[QStringLiteral("macros")] = simMemoryJoin(macros);
     m[QStringLiteral("active")] = QByteArray(1, char(active));
     m[QStringLiteral("options")] = optionBytes;
     m[QStringLiteral("model")] = model;
     m[QStringLiteral("rgb")] = rgb;
     m[QStringLiteral("otf")] = otf;
-    m[QStringLiteral("firmware")] = QByteArray(1, char(versionMajor)) + char(versionMinor);
+    m[QStringLiteral("firmware")] = simMemoryFields({versionMajor, versionMinor});
     return m;
 }
 
@@ -493,20 +490,12 @@ bool SimQuarilRGB::loadMemory(const SimMemory &memory)
         r.bytes(QStringLiteral("keys%1").arg(p), tables[size_t(p)], TableBytes);
     for (int i = 0; i < Pictures; ++i)
         r.bytes(QStringLiteral("picture%1").arg(i), pictures[size_t(i)], TableBytes);
-    QByteArray macroBytes;
-    r.bytes(QStringLiteral("macros"), macroBytes, qsizetype(MacroBlocks) * MacroBlockBytes);
+    r.blocks(QStringLiteral("macros"), macros, MacroBlockBytes);
     r.number(QStringLiteral("active"), active, 0, Profiles - 1);
     r.bytes(QStringLiteral("options"), optionBytes, 4);
     r.bytes(QStringLiteral("model"), model, 4);
     r.bytes(QStringLiteral("rgb"), rgb, 3);
     r.bytes(QStringLiteral("otf"), otf, 2);
-    QByteArray firmware(2, '\0');
-    r.bytes(QStringLiteral("firmware"), firmware);
-    if (!r.ok())
-        return false;
-    versionMajor = quint8(firmware.at(0));
-    versionMinor = quint8(firmware.at(1));
-    for (int b = 0; b < MacroBlocks; ++b)
-        macros[size_t(b)] = macroBytes.mid(b * MacroBlockBytes, MacroBlockBytes);
-    return true;
+    r.fields(QStringLiteral("firmware"), {&versionMajor, &versionMinor});
+    return r.ok();
 }

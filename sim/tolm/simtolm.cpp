@@ -537,13 +537,13 @@ SimMemory SimTolm::saveMemory() const
     for (int p = 0; p < Profiles; ++p) {
         const Profile &pr = profiles[size_t(p)];
         const QString at = QStringLiteral("profile%1.").arg(p);
-        m[at + QStringLiteral("values")] = QByteArray(1, char(pr.value05)) + char(pr.value06) + char(pr.ledMode) + char(pr.ledOption);
+        m[at + QStringLiteral("values")] = simMemoryFields({pr.value05, pr.value06, pr.ledMode, pr.ledOption});
         m[at + QStringLiteral("defineKeys")] = pr.defineKeys;
         m[at + QStringLiteral("profileKeys")] = pr.profileKeys;
     }
     m[QStringLiteral("active")] = QByteArray(1, char(active));
     m[QStringLiteral("mode")] = QByteArray(1, char(mode));
-    m[QStringLiteral("firmware")] = QByteArray(1, char(versionMajor)) + char(versionMinor);
+    m[QStringLiteral("firmware")] = simMemoryFields({versionMajor, versionMinor});
     m[QStringLiteral("options")] = options;
     m[QStringLiteral("colours")] = colourBlock;
     m[QStringLiteral("keys")] = keys;
@@ -554,10 +554,7 @@ SimMemory SimTolm::saveMemory() const
     for (int count : pressCounts)
         presses += simMemoryNumber(count);
     m[QStringLiteral("presses")] = presses;
-    QByteArray macroBytes;
-    for (const QByteArray &block : macros)
-        macroBytes += block;
-    m[QStringLiteral("macros")] = macroBytes;
+    m[QStringLiteral("macros")] = simMemoryJoin(macros);
     return m;
 }
 
@@ -567,21 +564,13 @@ bool SimTolm::loadMemory(const SimMemory &memory)
     for (int p = 0; p < Profiles; ++p) {
         Profile &pr = profiles[size_t(p)];
         const QString at = QStringLiteral("profile%1.").arg(p);
-        QByteArray values(4, '\0');
-        r.bytes(at + QStringLiteral("values"), values);
-        pr.value05 = quint8(values.at(0));
-        pr.value06 = quint8(values.at(1));
-        pr.ledMode = quint8(values.at(2));
-        pr.ledOption = quint8(values.at(3));
+        r.fields(at + QStringLiteral("values"), {&pr.value05, &pr.value06, &pr.ledMode, &pr.ledOption});
         r.bytes(at + QStringLiteral("defineKeys"), pr.defineKeys, 128);
         r.bytes(at + QStringLiteral("profileKeys"), pr.profileKeys, 256);
     }
     r.number(QStringLiteral("active"), active, 0, Profiles - 1);
     r.number(QStringLiteral("mode"), mode, 0, 0xFF);
-    QByteArray firmware(2, '\0');
-    r.bytes(QStringLiteral("firmware"), firmware);
-    versionMajor = quint8(firmware.at(0));
-    versionMinor = quint8(firmware.at(1));
+    r.fields(QStringLiteral("firmware"), {&versionMajor, &versionMinor});
     r.bytes(QStringLiteral("options"), options, 3);
     r.bytes(QStringLiteral("colours"), colourBlock, 30);
     r.bytes(QStringLiteral("keys"), keys, 640);
@@ -590,13 +579,10 @@ bool SimTolm::loadMemory(const SimMemory &memory)
     r.bytes(QStringLiteral("counter"), counterBytes, 5);
     QByteArray presses;
     r.bytes(QStringLiteral("presses"), presses, qsizetype(pressCounts.size()) * 4);
-    QByteArray macroBytes;
-    r.bytes(QStringLiteral("macros"), macroBytes, qsizetype(MacroBlocks) * 128);
+    r.blocks(QStringLiteral("macros"), macros, 128);
     if (!r.ok())
         return false;
     for (size_t u = 0; u < pressCounts.size(); ++u)
         pressCounts[u] = int(qFromLittleEndian<qint32>(presses.constData() + u * 4));
-    for (int b = 0; b < MacroBlocks; ++b)
-        macros[size_t(b)] = macroBytes.mid(b * 128, 128);
     return true;
 }
