@@ -4,6 +4,12 @@
 #include "devices/drask/draskprofile.h"
 #include "devices/korvoq7/korvorgbq7.h"
 #include "devices/korvoq7/korvorgbq7profile.h"
+#include "devices/korvorgb/korvorgb.h"
+#include "devices/korvorgb/korvorgbprofile.h"
+#include "devices/quarilrgb/quarilrgb.h"
+#include "devices/quarilrgb/quarilrgbprofile.h"
+#include "devices/tolm/tolm.h"
+#include "devices/tolm/tolmprofile.h"
 #include "framework/hiddevice.h"
 #include "libs/osconflib/simosconf.h"
 #include "platform/ks/simcm108ah.h"
@@ -20,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -68,8 +76,8 @@ private slots:
     void changeReachesTheFileWhileRunning();
     void withoutAFolderNothingIsWritten();
     void headsetDriversRemember();
-    void draskSettingsSurviveARestart();
-    void korvoQ7SettingsSurviveARestart();
+    void settingsSurviveARestart_data();
+    void settingsSurviveARestart();
 };
 
 void TestSimRemembers::memoryOutlivesTheRun_data()
@@ -219,95 +227,173 @@ void TestSimRemembers::headsetDriversRemember()
     osconf.keepState(QStringLiteral("cm108b"));
 }
 
-void TestSimRemembers::draskSettingsSurviveARestart()
+namespace {
+
+// What a family's pages set, done on the device object of the first run, and looked for in the
+// device object and the simulated device of the second.
+struct FamilyCase
 {
-    TempProgramFolder program;
-    QVERIFY(program.copyBuilt({QStringLiteral("basic.qrs"), QStringLiteral("index.qrs"), QStringLiteral("kelm.qrs"), QStringLiteral("drask.qrs")}));
-    StateFolder folder;
-    registerDeviceFamilies();
-    const QByteArray green = QByteArray::fromHex("00ff00");
-    int profileIndex = -1;
-    const auto firstMouse = [](Widget &widget) -> Drask * {
-        if (widget.devices.isEmpty())
-            return nullptr;
-        return qobject_cast<Drask *>(widget.devices.first());
-    };
-    {
-        SimulatedDevices run({0xB401});
-        Widget widget;
-        QTRY_VERIFY_WITH_TIMEOUT(firstMouse(widget), 10000);
-        Drask *mouse = firstMouse(widget);
-        DraskProfile *profile = mouse->currentProfile();
-        QVERIFY(profile);
-        profileIndex = mouse->currentProfileIndex();
-        profile->setName(QStringLiteral("Evening"));
-        QCOMPARE(int(profile->setDpiLevel(3)), 3);
-        profile->setDpiValue(3, 1200);
-        profile->setLedColor(green);
-        profile->setPollingRate(1);
-        profile->setMatchApplication(0, QStringLiteral("game.exe"));
-    }
-    {
-        SimulatedDevices run({0xB401});
-        auto *sim = static_cast<SimDrask *>(run.devices().front().get());
-        QCOMPARE(int(sim->activeProfile()), profileIndex);
-        QCOMPARE(int(sim->profile(profileIndex).dpiLevel), 4); // the mouse counts from 1
-        QCOMPARE(sim->profile(profileIndex).ledColor, green);
-        Widget widget;
-        QTRY_VERIFY_WITH_TIMEOUT(firstMouse(widget), 10000);
-        Drask *mouse = firstMouse(widget);
-        DraskProfile *profile = mouse->currentProfile();
-        QCOMPARE(int(mouse->currentProfileIndex()), profileIndex);
-        QCOMPARE(profile->name(), QStringLiteral("Evening"));
-        QCOMPARE(profile->refreshDpiLevel(), quint8(3));
-        QCOMPARE(profile->dpiValue(3), 1200);
-        QCOMPARE(profile->ledColor(), green);
-        QCOMPARE(profile->pollingRate(), 1);
-        QCOMPARE(profile->matchApplication(0), QStringLiteral("game.exe"));
-    }
-    HIDDevice::unregisterFamily(DeviceFamily::Drask);
+    quint16 productId;
+    QString pack;
+    std::function<void(QObject *device)> change;
+    std::function<void(QObject *device, SimDevice *simulated)> check;
+};
+
+const QByteArray green = QByteArray::fromHex("00ff00");
+
+QMap<QString, FamilyCase> familyCases()
+{
+    QMap<QString, FamilyCase> cases;
+    cases[QStringLiteral("Drask")] = {0xB401, QStringLiteral("drask.qrs"),
+        [](QObject *device) {
+            DraskProfile *p = qobject_cast<Drask *>(device)->currentProfile();
+            p->setName(QStringLiteral("Evening"));
+            p->setMatchApplication(0, QStringLiteral("game.exe"));
+            QCOMPARE(int(p->setDpiLevel(3)), 3);
+            p->setDpiValue(3, 1200);
+            p->setLedColor(green);
+            p->setPollingRate(1);
+            p->setKeyDefinition(2, p->keyDefinition(1));
+            QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
+        },
+        [](QObject *device, SimDevice *simulated) {
+            auto *mouse = qobject_cast<Drask *>(device);
+            DraskProfile *p = mouse->currentProfile();
+            const SimDrask::Profile &sim = static_cast<SimDrask *>(simulated)->profile(mouse->currentProfileIndex());
+            QCOMPARE(p->name(), QStringLiteral("Evening"));
+            QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
+            QCOMPARE(p->refreshDpiLevel(), quint8(3));
+            QCOMPARE(int(sim.dpiLevel), 4); // the mouse counts from 1
+            QCOMPARE(p->dpiValue(3), 1200);
+            QCOMPARE(p->ledColor(), green);
+            QCOMPARE(sim.ledColor, green);
+            QCOMPARE(p->pollingRate(), 1);
+            QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
+            QCOMPARE(sim.keys.mid(2 * 4, 4), sim.keys.mid(1 * 4, 4));
+        }};
+    cases[QStringLiteral("Korvo Q7 RGB")] = {0xB50D, QStringLiteral("KorvoQ7.qrs"),
+        [](QObject *device) {
+            KorvoRGBQ7Profile *p = qobject_cast<KorvoRGBQ7 *>(device)->currentProfile();
+            p->setName(QStringLiteral("Evening"));
+            p->setMatchApplication(0, QStringLiteral("game.exe"));
+            p->setDPIValue(1, 4000);
+            QCOMPARE(p->dpiValue(1), 4000u);
+            QCOMPARE(int(p->setDPIStage(1)), 1);
+            p->setLedColor(0, 0x00FF00);
+            p->setKeyDefinition(2, p->keyDefinition(1), nullptr, QString());
+            QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
+        },
+        [](QObject *device, SimDevice *) {
+            KorvoRGBQ7Profile *p = qobject_cast<KorvoRGBQ7 *>(device)->currentProfile();
+            QCOMPARE(p->name(), QStringLiteral("Evening"));
+            QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
+            QCOMPARE(p->dpiValue(1), 4000u);
+            QCOMPARE(int(p->dpiStage()), 1);
+            QCOMPARE(p->ledColor(0), (std::array<uchar, 3>{0x00, 0xFF, 0x00}));
+            QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
+        }};
+    cases[QStringLiteral("Korvo R7 RGB")] = {0xB50A, QStringLiteral("korvoRGB.qrs"),
+        [](QObject *device) {
+            KorvoRGBProfile *p = qobject_cast<KorvoRGB *>(device)->currentProfile();
+            p->setName(QStringLiteral("Evening"));
+            p->setMatchApplication(0, QStringLiteral("game.exe"));
+            p->setDPILevelValue(1, 2400);
+            p->setDPILevel(1);
+            p->setLedColor(1, 0x00FF00);
+            p->setPollingRate(1);
+            QVERIFY(p->setKeyDefinition(2, p->keyDefinition(1)));
+        },
+        [](QObject *device, SimDevice *) {
+            KorvoRGBProfile *p = qobject_cast<KorvoRGB *>(device)->currentProfile();
+            QCOMPARE(p->name(), QStringLiteral("Evening"));
+            QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
+            QCOMPARE(p->dpiLevelValue(1), 2400);
+            QCOMPARE(int(p->getDPILevel()), 1);
+            quint8 rgb[3] = {};
+            p->getLedColor(1, rgb);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(rgb), 3), green);
+            QCOMPARE(p->pollingRate(), 1);
+            QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
+        }};
+    cases[QStringLiteral("Tolm")] = {0xB409, QStringLiteral("tolm.qrs"),
+        [](QObject *device) {
+            TolmProfile *p = qobject_cast<Tolm *>(device)->currentProfile();
+            p->setName(QStringLiteral("Evening"));
+            p->setMatchApplication(0, QStringLiteral("game.exe"));
+            p->setLedColor(0x00, 0xFF, 0x00);
+            uchar definition[4];
+            std::memcpy(definition, p->keyDefinition(11), 4);
+            p->setKeyDefinition(10, definition);
+            QVERIFY(std::memcmp(p->keyDefinition(10), definition, 4) == 0);
+        },
+        [](QObject *device, SimDevice *) {
+            TolmProfile *p = qobject_cast<Tolm *>(device)->currentProfile();
+            QCOMPARE(p->name(), QStringLiteral("Evening"));
+            QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
+            QCOMPARE(p->ledColor(), 0x00FF00u);
+            uchar definition[4];
+            std::memcpy(definition, p->keyDefinition(11), 4);
+            QVERIFY(std::memcmp(p->keyDefinition(10), definition, 4) == 0);
+        }};
+    cases[QStringLiteral("Quaril RGB")] = {0xB500, QStringLiteral("quarilRGB.qrs"),
+        [](QObject *device) {
+            QuarilRGBProfile *p = qobject_cast<QuarilRGB *>(device)->currentProfile();
+            p->setName(QStringLiteral("Evening"));
+            p->setMatchApplication(0, QStringLiteral("game.exe"));
+            p->setLedColor(0x00, 0xFF, 0x00);
+            p->setKey(10, p->keyCode(11));
+            QCOMPARE(p->keyCode(10), p->keyCode(11));
+        },
+        [](QObject *device, SimDevice *) {
+            QuarilRGBProfile *p = qobject_cast<QuarilRGB *>(device)->currentProfile();
+            QCOMPARE(p->name(), QStringLiteral("Evening"));
+            QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
+            uchar rgb[3] = {};
+            p->readLedColor(rgb);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(rgb), 3), green);
+            QCOMPARE(p->keyCode(10), p->keyCode(11));
+        }};
+    return cases;
 }
 
-void TestSimRemembers::korvoQ7SettingsSurviveARestart()
+QObject *firstDevice(Widget &widget)
 {
+    return widget.devices.isEmpty() ? nullptr : widget.devices.first();
+}
+
+} // namespace
+
+void TestSimRemembers::settingsSurviveARestart_data()
+{
+    QTest::addColumn<QString>("family");
+    for (const QString &family : familyCases().keys())
+        QTest::newRow(family.toUtf8()) << family;
+}
+
+void TestSimRemembers::settingsSurviveARestart()
+{
+    QFETCH(QString, family);
+    const FamilyCase c = familyCases().value(family);
     TempProgramFolder program;
-    QVERIFY(program.copyBuilt({QStringLiteral("basic.qrs"), QStringLiteral("index.qrs"), QStringLiteral("kelm.qrs"),
-                               QStringLiteral("KorvoQ7.qrs")}));
+    QVERIFY(program.copyBuilt({QStringLiteral("basic.qrs"), QStringLiteral("index.qrs"), QStringLiteral("kelm.qrs"), c.pack}));
     StateFolder folder;
     registerDeviceFamilies();
-    const auto firstMouse = [](Widget &widget) -> KorvoRGBQ7 * {
-        if (widget.devices.isEmpty())
-            return nullptr;
-        return qobject_cast<KorvoRGBQ7 *>(widget.devices.first());
-    };
-    QByteArray settingsBlock;
+    SimMemory left;
     {
-        SimulatedDevices run({0xB50D});
+        SimulatedDevices run({c.productId});
         Widget widget;
-        QTRY_VERIFY_WITH_TIMEOUT(firstMouse(widget), 10000);
-        KorvoRGBQ7Profile *profile = firstMouse(widget)->currentProfile();
-        QVERIFY(profile);
-        profile->setName(QStringLiteral("Evening"));
-        profile->setDPIValue(1, 4000);
-        QCOMPARE(profile->dpiValue(1), 4000u);
-        QCOMPARE(int(profile->setDPIStage(1)), 1);
-        profile->setLedColor(0, 0x00FF00);
-        profile->setMatchApplication(0, QStringLiteral("game.exe"));
-        settingsBlock = static_cast<SimKorvoQ7 *>(run.devices().front().get())->block(4);
+        QTRY_VERIFY_WITH_TIMEOUT(firstDevice(widget), 10000);
+        c.change(firstDevice(widget));
+        if (QTest::currentTestFailed())
+            return;
+        left = run.devices().front()->memory();
     }
-    {
-        SimulatedDevices run({0xB50D});
-        QCOMPARE(static_cast<SimKorvoQ7 *>(run.devices().front().get())->block(4), settingsBlock);
-        Widget widget;
-        QTRY_VERIFY_WITH_TIMEOUT(firstMouse(widget), 10000);
-        KorvoRGBQ7Profile *profile = firstMouse(widget)->currentProfile();
-        QCOMPARE(profile->name(), QStringLiteral("Evening"));
-        QCOMPARE(profile->dpiValue(1), 4000u);
-        QCOMPARE(int(profile->dpiStage()), 1);
-        QCOMPARE(profile->ledColor(0), (std::array<uchar, 3>{0x00, 0xFF, 0x00}));
-        QCOMPARE(profile->matchApplication(0), QStringLiteral("game.exe"));
-    }
-    HIDDevice::unregisterFamily(DeviceFamily::KorvoRGBQ7);
+    SimulatedDevices run({c.productId});
+    // The device meets the second start as the first left it.
+    QCOMPARE(run.devices().front()->memory(), left);
+    Widget widget;
+    QTRY_VERIFY_WITH_TIMEOUT(firstDevice(widget), 10000);
+    c.check(firstDevice(widget), run.devices().front().get());
 }
 
 QTEST_MAIN(TestSimRemembers)
