@@ -11,6 +11,8 @@
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/hiddevice.h"
+#include "framework/macro.h"
+#include "framework/programfolder.h"
 #include "libs/osconflib/simosconf.h"
 #include "platform/ks/simcm108ah.h"
 #include "sim/drask/simdrask.h"
@@ -20,6 +22,7 @@
 #include "sim/simstatefile.h"
 #include "tests/kit/testkit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
@@ -235,9 +238,24 @@ struct FamilyCase
 {
     quint16 productId;
     QString pack;
-    std::function<void(QObject *device)> change;
-    std::function<void(QObject *device, SimDevice *simulated)> check;
+    // noted: what the first run read back, for the second to find.
+    std::function<void(QObject *device, QVariantMap &noted)> change;
+    std::function<void(QObject *device, SimDevice *simulated, const QVariantMap &noted)> check;
 };
+
+// Turns a key's notice (and its timer, where the list has one) the other way, as the notifier
+// pane does; gives what the profile then holds.
+template <typename Profile>
+QVariantList flipNotifier(Profile *profile, int key)
+{
+    QVariantList items = profile->notifier(key);
+    for (int i : {0, 4}) {
+        if (i < items.size() && items.at(i).typeId() == QMetaType::Bool)
+            items[i] = !items.at(i).toBool();
+    }
+    profile->setNotifier(key, items);
+    return profile->notifier(key);
+}
 
 const QByteArray green = QByteArray::fromHex("00ff00");
 
@@ -245,9 +263,12 @@ QMap<QString, FamilyCase> familyCases()
 {
     QMap<QString, FamilyCase> cases;
     cases[QStringLiteral("Drask")] = {0xB401, QStringLiteral("drask.qrs"),
-        [](QObject *device) {
+        [](QObject *device, QVariantMap &noted) {
             DraskProfile *p = qobject_cast<Drask *>(device)->currentProfile();
             p->setName(QStringLiteral("Evening"));
+            noted[QStringLiteral("notifier")] = flipNotifier(p, 2);
+            QVERIFY(noted.value(QStringLiteral("notifier")) != QVariant(flipNotifier(p, 2)));
+            flipNotifier(p, 2);
             p->setMatchApplication(0, QStringLiteral("game.exe"));
             QCOMPARE(int(p->setDpiLevel(3)), 3);
             p->setDpiValue(3, 1200);
@@ -255,12 +276,21 @@ QMap<QString, FamilyCase> familyCases()
             p->setPollingRate(1);
             p->setKeyDefinition(2, p->keyDefinition(1));
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
+            const QString macro = QStringLiteral("Macro/DRASK/fire.ahk");
+            QDir().mkpath(ProgramFolder::path() + QStringLiteral("/Macro/DRASK"));
+            QFile file(ProgramFolder::path() + QLatin1Char('/') + macro);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Send {a up}")}));
+            file.close();
+            QVERIFY(p->setMacroKey(4, file.fileName(), 0, 0));
+            noted[QStringLiteral("macro key")] = p->keyDefinition(4);
         },
-        [](QObject *device, SimDevice *simulated) {
+        [](QObject *device, SimDevice *simulated, const QVariantMap &noted) {
             auto *mouse = qobject_cast<Drask *>(device);
             DraskProfile *p = mouse->currentProfile();
             const SimDrask::Profile &sim = static_cast<SimDrask *>(simulated)->profile(mouse->currentProfileIndex());
             QCOMPARE(p->name(), QStringLiteral("Evening"));
+            QCOMPARE(QVariant(p->notifier(2)), noted.value(QStringLiteral("notifier")));
             QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
             QCOMPARE(p->refreshDpiLevel(), quint8(3));
             QCOMPARE(int(sim.dpiLevel), 4); // the mouse counts from 1
@@ -270,11 +300,17 @@ QMap<QString, FamilyCase> familyCases()
             QCOMPARE(p->pollingRate(), 1);
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
             QCOMPARE(sim.keys.mid(2 * 4, 4), sim.keys.mid(1 * 4, 4));
+            QCOMPARE(p->keyArguments(4), QStringList{QStringLiteral("Macro/DRASK/fire.ahk")});
+            QCOMPARE(p->keyDefinition(4), noted.value(QStringLiteral("macro key")).toByteArray());
+            QCOMPARE(sim.keys.mid(4 * 4, 4), noted.value(QStringLiteral("macro key")).toByteArray().left(4));
         }};
     cases[QStringLiteral("Korvo Q7 RGB")] = {0xB50D, QStringLiteral("KorvoQ7.qrs"),
-        [](QObject *device) {
+        [](QObject *device, QVariantMap &noted) {
             KorvoRGBQ7Profile *p = qobject_cast<KorvoRGBQ7 *>(device)->currentProfile();
             p->setName(QStringLiteral("Evening"));
+            noted[QStringLiteral("notifier")] = flipNotifier(p, 2);
+            QVERIFY(noted.value(QStringLiteral("notifier")) != QVariant(flipNotifier(p, 2)));
+            flipNotifier(p, 2);
             p->setMatchApplication(0, QStringLiteral("game.exe"));
             p->setDPIValue(1, 4000);
             QCOMPARE(p->dpiValue(1), 4000u);
@@ -283,9 +319,10 @@ QMap<QString, FamilyCase> familyCases()
             p->setKeyDefinition(2, p->keyDefinition(1), nullptr, QString());
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
         },
-        [](QObject *device, SimDevice *) {
+        [](QObject *device, SimDevice *, const QVariantMap &noted) {
             KorvoRGBQ7Profile *p = qobject_cast<KorvoRGBQ7 *>(device)->currentProfile();
             QCOMPARE(p->name(), QStringLiteral("Evening"));
+            QCOMPARE(QVariant(p->notifier(2)), noted.value(QStringLiteral("notifier")));
             QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
             QCOMPARE(p->dpiValue(1), 4000u);
             QCOMPARE(int(p->dpiStage()), 1);
@@ -293,9 +330,12 @@ QMap<QString, FamilyCase> familyCases()
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
         }};
     cases[QStringLiteral("Korvo R7 RGB")] = {0xB50A, QStringLiteral("korvoRGB.qrs"),
-        [](QObject *device) {
+        [](QObject *device, QVariantMap &noted) {
             KorvoRGBProfile *p = qobject_cast<KorvoRGB *>(device)->currentProfile();
             p->setName(QStringLiteral("Evening"));
+            noted[QStringLiteral("notifier")] = flipNotifier(p, 2);
+            QVERIFY(noted.value(QStringLiteral("notifier")) != QVariant(flipNotifier(p, 2)));
+            flipNotifier(p, 2);
             p->setMatchApplication(0, QStringLiteral("game.exe"));
             p->setDPILevelValue(1, 2400);
             p->setDPILevel(1);
@@ -303,9 +343,10 @@ QMap<QString, FamilyCase> familyCases()
             p->setPollingRate(1);
             QVERIFY(p->setKeyDefinition(2, p->keyDefinition(1)));
         },
-        [](QObject *device, SimDevice *) {
+        [](QObject *device, SimDevice *, const QVariantMap &noted) {
             KorvoRGBProfile *p = qobject_cast<KorvoRGB *>(device)->currentProfile();
             QCOMPARE(p->name(), QStringLiteral("Evening"));
+            QCOMPARE(QVariant(p->notifier(2)), noted.value(QStringLiteral("notifier")));
             QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
             QCOMPARE(p->dpiLevelValue(1), 2400);
             QCOMPARE(int(p->getDPILevel()), 1);
@@ -316,9 +357,12 @@ QMap<QString, FamilyCase> familyCases()
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
         }};
     cases[QStringLiteral("Tolm")] = {0xB409, QStringLiteral("tolm.qrs"),
-        [](QObject *device) {
+        [](QObject *device, QVariantMap &noted) {
             TolmProfile *p = qobject_cast<Tolm *>(device)->currentProfile();
             p->setName(QStringLiteral("Evening"));
+            noted[QStringLiteral("notifier")] = flipNotifier(p, 2);
+            QVERIFY(noted.value(QStringLiteral("notifier")) != QVariant(flipNotifier(p, 2)));
+            flipNotifier(p, 2);
             p->setMatchApplication(0, QStringLiteral("game.exe"));
             p->setLedColor(0x00, 0xFF, 0x00);
             uchar definition[4];
@@ -326,9 +370,10 @@ QMap<QString, FamilyCase> familyCases()
             p->setKeyDefinition(10, definition);
             QVERIFY(std::memcmp(p->keyDefinition(10), definition, 4) == 0);
         },
-        [](QObject *device, SimDevice *) {
+        [](QObject *device, SimDevice *, const QVariantMap &noted) {
             TolmProfile *p = qobject_cast<Tolm *>(device)->currentProfile();
             QCOMPARE(p->name(), QStringLiteral("Evening"));
+            QCOMPARE(QVariant(p->notifier(2)), noted.value(QStringLiteral("notifier")));
             QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
             QCOMPARE(p->ledColor(), 0x00FF00u);
             uchar definition[4];
@@ -336,17 +381,21 @@ QMap<QString, FamilyCase> familyCases()
             QVERIFY(std::memcmp(p->keyDefinition(10), definition, 4) == 0);
         }};
     cases[QStringLiteral("Quaril RGB")] = {0xB500, QStringLiteral("quarilRGB.qrs"),
-        [](QObject *device) {
+        [](QObject *device, QVariantMap &noted) {
             QuarilRGBProfile *p = qobject_cast<QuarilRGB *>(device)->currentProfile();
             p->setName(QStringLiteral("Evening"));
+            noted[QStringLiteral("notifier")] = flipNotifier(p, 2);
+            QVERIFY(noted.value(QStringLiteral("notifier")) != QVariant(flipNotifier(p, 2)));
+            flipNotifier(p, 2);
             p->setMatchApplication(0, QStringLiteral("game.exe"));
             p->setLedColor(0x00, 0xFF, 0x00);
             p->setKey(10, p->keyCode(11));
             QCOMPARE(p->keyCode(10), p->keyCode(11));
         },
-        [](QObject *device, SimDevice *) {
+        [](QObject *device, SimDevice *, const QVariantMap &noted) {
             QuarilRGBProfile *p = qobject_cast<QuarilRGB *>(device)->currentProfile();
             QCOMPARE(p->name(), QStringLiteral("Evening"));
+            QCOMPARE(QVariant(p->notifier(2)), noted.value(QStringLiteral("notifier")));
             QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
             uchar rgb[3] = {};
             p->readLedColor(rgb);
@@ -376,24 +425,29 @@ void TestSimRemembers::settingsSurviveARestart()
     const FamilyCase c = familyCases().value(family);
     TempProgramFolder program;
     QVERIFY(program.copyBuilt({QStringLiteral("basic.qrs"), QStringLiteral("index.qrs"), QStringLiteral("kelm.qrs"), c.pack}));
+    const SimMemory factory = memoryOf(c.productId);
     StateFolder folder;
     registerDeviceFamilies();
     SimMemory left;
+    QVariantMap noted;
     {
         SimulatedDevices run({c.productId});
-        Widget widget;
-        QTRY_VERIFY_WITH_TIMEOUT(firstDevice(widget), 10000);
-        c.change(firstDevice(widget));
-        if (QTest::currentTestFailed())
-            return;
+        {
+            Widget widget;
+            QTRY_VERIFY_WITH_TIMEOUT(firstDevice(widget), 10000);
+            c.change(firstDevice(widget), noted);
+            if (QTest::currentTestFailed())
+                return;
+        }
         left = run.devices().front()->memory();
     }
+    QVERIFY2(left != factory, "what the pages set reaches the device");
     SimulatedDevices run({c.productId});
     // The device meets the second start as the first left it.
     QCOMPARE(run.devices().front()->memory(), left);
     Widget widget;
     QTRY_VERIFY_WITH_TIMEOUT(firstDevice(widget), 10000);
-    c.check(firstDevice(widget), run.devices().front().get());
+    c.check(firstDevice(widget), run.devices().front().get(), noted);
 }
 
 QTEST_MAIN(TestSimRemembers)
