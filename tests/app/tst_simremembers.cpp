@@ -257,6 +257,26 @@ QVariantList flipNotifier(Profile *profile, int key)
     return profile->notifier(key);
 }
 
+// What every family's profile keeps in the settings file: its name, a key's notice and timer,
+// a program match.
+template <typename Profile>
+void changeProfileSettings(Profile *p, QVariantMap &noted)
+{
+    p->setName(QStringLiteral("Evening"));
+    noted[QStringLiteral("notifier")] = flipNotifier(p, 2);
+    QVERIFY(noted.value(QStringLiteral("notifier")) != QVariant(flipNotifier(p, 2)));
+    flipNotifier(p, 2);
+    p->setMatchApplication(0, QStringLiteral("game.exe"));
+}
+
+template <typename Profile>
+void checkProfileSettings(Profile *p, const QVariantMap &noted)
+{
+    QCOMPARE(p->name(), QStringLiteral("Evening"));
+    QCOMPARE(QVariant(p->notifier(2)), noted.value(QStringLiteral("notifier")));
+    QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
+}
+
 const QByteArray green = QByteArray::fromHex("00ff00");
 
 QMap<QString, FamilyCase> familyCases()
@@ -265,11 +285,9 @@ QMap<QString, FamilyCase> familyCases()
     cases[QStringLiteral("Drask")] = {0xB401, QStringLiteral("drask.qrs"),
         [](QObject *device, QVariantMap &noted) {
             DraskProfile *p = qobject_cast<Drask *>(device)->currentProfile();
-            p->setName(QStringLiteral("Evening"));
-            noted[QStringLiteral("notifier")] = flipNotifier(p, 2);
-            QVERIFY(noted.value(QStringLiteral("notifier")) != QVariant(flipNotifier(p, 2)));
-            flipNotifier(p, 2);
-            p->setMatchApplication(0, QStringLiteral("game.exe"));
+            changeProfileSettings(p, noted);
+            if (QTest::currentTestFailed())
+                return;
             QCOMPARE(int(p->setDpiLevel(3)), 3);
             p->setDpiValue(3, 1200);
             p->setLedColor(green);
@@ -289,9 +307,7 @@ QMap<QString, FamilyCase> familyCases()
             auto *mouse = qobject_cast<Drask *>(device);
             DraskProfile *p = mouse->currentProfile();
             const SimDrask::Profile &sim = static_cast<SimDrask *>(simulated)->profile(mouse->currentProfileIndex());
-            QCOMPARE(p->name(), QStringLiteral("Evening"));
-            QCOMPARE(QVariant(p->notifier(2)), noted.value(QStringLiteral("notifier")));
-            QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
+            checkProfileSettings(p, noted);
             QCOMPARE(p->refreshDpiLevel(), quint8(3));
             QCOMPARE(int(sim.dpiLevel), 4); // the mouse counts from 1
             QCOMPARE(p->dpiValue(3), 1200);
@@ -307,11 +323,9 @@ QMap<QString, FamilyCase> familyCases()
     cases[QStringLiteral("Korvo Q7 RGB")] = {0xB50D, QStringLiteral("KorvoQ7.qrs"),
         [](QObject *device, QVariantMap &noted) {
             KorvoRGBQ7Profile *p = qobject_cast<KorvoRGBQ7 *>(device)->currentProfile();
-            p->setName(QStringLiteral("Evening"));
-            noted[QStringLiteral("notifier")] = flipNotifier(p, 2);
-            QVERIFY(noted.value(QStringLiteral("notifier")) != QVariant(flipNotifier(p, 2)));
-            flipNotifier(p, 2);
-            p->setMatchApplication(0, QStringLiteral("game.exe"));
+            changeProfileSettings(p, noted);
+            if (QTest::currentTestFailed())
+                return;
             p->setDPIValue(1, 4000);
             QCOMPARE(p->dpiValue(1), 4000u);
             QCOMPARE(int(p->setDPIStage(1)), 1);
@@ -321,9 +335,7 @@ QMap<QString, FamilyCase> familyCases()
         },
         [](QObject *device, SimDevice *, const QVariantMap &noted) {
             KorvoRGBQ7Profile *p = qobject_cast<KorvoRGBQ7 *>(device)->currentProfile();
-            QCOMPARE(p->name(), QStringLiteral("Evening"));
-            QCOMPARE(QVariant(p->notifier(2)), noted.value(QStringLiteral("notifier")));
-            QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
+            checkProfileSettings(p, noted);
             QCOMPARE(p->dpiValue(1), 4000u);
             QCOMPARE(int(p->dpiStage()), 1);
             QCOMPARE(p->ledColor(0), (std::array<uchar, 3>{0x00, 0xFF, 0x00}));
@@ -332,11 +344,9 @@ QMap<QString, FamilyCase> familyCases()
     cases[QStringLiteral("Korvo R7 RGB")] = {0xB50A, QStringLiteral("korvoRGB.qrs"),
         [](QObject *device, QVariantMap &noted) {
             KorvoRGBProfile *p = qobject_cast<KorvoRGB *>(device)->currentProfile();
-            p->setName(QStringLiteral("Evening"));
-            noted[QStringLiteral("notifier")] = flipNotifier(p, 2);
-            QVERIFY(noted.value(QStringLiteral("notifier")) != QVariant(flipNotifier(p, 2)));
-            flipNotifier(p, 2);
-            p->setMatchApplication(0, QStringLiteral("game.exe"));
+            changeProfileSettings(p, noted);
+            if (QTest::currentTestFailed())
+                return;
             p->setDPILevelValue(1, 2400);
             p->setDPILevel(1);
             p->setLedColor(1, 0x00FF00);
@@ -345,9 +355,7 @@ QMap<QString, FamilyCase> familyCases()
         },
         [](QObject *device, SimDevice *, const QVariantMap &noted) {
             KorvoRGBProfile *p = qobject_cast<KorvoRGB *>(device)->currentProfile();
-            QCOMPARE(p->name(), QStringLiteral("Evening"));
-            QCOMPARE(QVariant(p->notifier(2)), noted.value(QStringLiteral("notifier")));
-            QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
+            checkProfileSettings(p, noted);
             QCOMPARE(p->dpiLevelValue(1), 2400);
             QCOMPARE(int(p->getDPILevel()), 1);
             quint8 rgb[3] = {};
@@ -359,11 +367,9 @@ QMap<QString, FamilyCase> familyCases()
     cases[QStringLiteral("Tolm")] = {0xB409, QStringLiteral("tolm.qrs"),
         [](QObject *device, QVariantMap &noted) {
             TolmProfile *p = qobject_cast<Tolm *>(device)->currentProfile();
-            p->setName(QStringLiteral("Evening"));
-            noted[QStringLiteral("notifier")] = flipNotifier(p, 2);
-            QVERIFY(noted.value(QStringLiteral("notifier")) != QVariant(flipNotifier(p, 2)));
-            flipNotifier(p, 2);
-            p->setMatchApplication(0, QStringLiteral("game.exe"));
+            changeProfileSettings(p, noted);
+            if (QTest::currentTestFailed())
+                return;
             p->setLedColor(0x00, 0xFF, 0x00);
             uchar definition[4];
             std::memcpy(definition, p->keyDefinition(11), 4);
@@ -372,9 +378,7 @@ QMap<QString, FamilyCase> familyCases()
         },
         [](QObject *device, SimDevice *, const QVariantMap &noted) {
             TolmProfile *p = qobject_cast<Tolm *>(device)->currentProfile();
-            QCOMPARE(p->name(), QStringLiteral("Evening"));
-            QCOMPARE(QVariant(p->notifier(2)), noted.value(QStringLiteral("notifier")));
-            QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
+            checkProfileSettings(p, noted);
             QCOMPARE(p->ledColor(), 0x00FF00u);
             uchar definition[4];
             std::memcpy(definition, p->keyDefinition(11), 4);
@@ -383,20 +387,16 @@ QMap<QString, FamilyCase> familyCases()
     cases[QStringLiteral("Quaril RGB")] = {0xB500, QStringLiteral("quarilRGB.qrs"),
         [](QObject *device, QVariantMap &noted) {
             QuarilRGBProfile *p = qobject_cast<QuarilRGB *>(device)->currentProfile();
-            p->setName(QStringLiteral("Evening"));
-            noted[QStringLiteral("notifier")] = flipNotifier(p, 2);
-            QVERIFY(noted.value(QStringLiteral("notifier")) != QVariant(flipNotifier(p, 2)));
-            flipNotifier(p, 2);
-            p->setMatchApplication(0, QStringLiteral("game.exe"));
+            changeProfileSettings(p, noted);
+            if (QTest::currentTestFailed())
+                return;
             p->setLedColor(0x00, 0xFF, 0x00);
             p->setKey(10, p->keyCode(11));
             QCOMPARE(p->keyCode(10), p->keyCode(11));
         },
         [](QObject *device, SimDevice *, const QVariantMap &noted) {
             QuarilRGBProfile *p = qobject_cast<QuarilRGB *>(device)->currentProfile();
-            QCOMPARE(p->name(), QStringLiteral("Evening"));
-            QCOMPARE(QVariant(p->notifier(2)), noted.value(QStringLiteral("notifier")));
-            QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
+            checkProfileSettings(p, noted);
             uchar rgb[3] = {};
             p->readLedColor(rgb);
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(rgb), 3), green);
