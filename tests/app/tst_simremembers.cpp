@@ -277,6 +277,27 @@ void checkProfileSettings(Profile *p, const QVariantMap &noted)
     QCOMPARE(p->matchApplication(0), QStringLiteral("game.exe"));
 }
 
+// Binds a macro file of the model's macro folder to a key, as the macro pane does.
+template <typename Device, typename Profile>
+void bindMacro(Device *device, Profile *p, int key, QVariantMap &noted)
+{
+    const QString folder = QStringLiteral("Macro/") + device->modelName();
+    QDir().mkpath(ProgramFolder::path() + QLatin1Char('/') + folder);
+    QFile file(ProgramFolder::path() + QLatin1Char('/') + folder + QStringLiteral("/fire.ahk"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 20"), QStringLiteral("Send {a up}")}));
+    file.close();
+    QVERIFY(p->setMacroKey(key, file.fileName(), 0, 0));
+    noted[QStringLiteral("macro arguments")] = p->keyArguments(key);
+    QVERIFY(!p->keyArguments(key).isEmpty());
+}
+
+template <typename Profile>
+void checkMacro(Profile *p, int key, const QVariantMap &noted)
+{
+    QCOMPARE(QVariant(p->keyArguments(key)), noted.value(QStringLiteral("macro arguments")));
+}
+
 const QByteArray green = QByteArray::fromHex("00ff00");
 
 QMap<QString, FamilyCase> familyCases()
@@ -294,13 +315,7 @@ QMap<QString, FamilyCase> familyCases()
             p->setPollingRate(1);
             p->setKeyDefinition(2, p->keyDefinition(1));
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
-            const QString macro = QStringLiteral("Macro/DRASK/fire.ahk");
-            QDir().mkpath(ProgramFolder::path() + QStringLiteral("/Macro/DRASK"));
-            QFile file(ProgramFolder::path() + QLatin1Char('/') + macro);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Send {a up}")}));
-            file.close();
-            QVERIFY(p->setMacroKey(4, file.fileName(), 0, 0));
+            bindMacro(qobject_cast<Drask *>(device), p, 4, noted);
             noted[QStringLiteral("macro key")] = p->keyDefinition(4);
         },
         [](QObject *device, SimDevice *simulated, const QVariantMap &noted) {
@@ -316,7 +331,7 @@ QMap<QString, FamilyCase> familyCases()
             QCOMPARE(p->pollingRate(), 1);
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
             QCOMPARE(sim.keys.mid(2 * 4, 4), sim.keys.mid(1 * 4, 4));
-            QCOMPARE(p->keyArguments(4), QStringList{QStringLiteral("Macro/DRASK/fire.ahk")});
+            checkMacro(p, 4, noted);
             QCOMPARE(p->keyDefinition(4), noted.value(QStringLiteral("macro key")).toByteArray());
             QCOMPARE(sim.keys.mid(4 * 4, 4), noted.value(QStringLiteral("macro key")).toByteArray().left(4));
         }};
@@ -332,6 +347,8 @@ QMap<QString, FamilyCase> familyCases()
             p->setLedColor(0, 0x00FF00);
             p->setKeyDefinition(2, p->keyDefinition(1), nullptr, QString());
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
+            bindMacro(qobject_cast<KorvoRGBQ7 *>(device), p, 3, noted);
+            noted[QStringLiteral("macro key")] = KorvoRGBQ7Profile::code(p->keyDefinition(3));
         },
         [](QObject *device, SimDevice *, const QVariantMap &noted) {
             KorvoRGBQ7Profile *p = qobject_cast<KorvoRGBQ7 *>(device)->currentProfile();
@@ -340,6 +357,8 @@ QMap<QString, FamilyCase> familyCases()
             QCOMPARE(int(p->dpiStage()), 1);
             QCOMPARE(p->ledColor(0), (std::array<uchar, 3>{0x00, 0xFF, 0x00}));
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
+            checkMacro(p, 3, noted);
+            QCOMPARE(QVariant(KorvoRGBQ7Profile::code(p->keyDefinition(3))), noted.value(QStringLiteral("macro key")));
         }};
     cases[QStringLiteral("Korvo R7 RGB")] = {0xB50A, QStringLiteral("korvoRGB.qrs"),
         [](QObject *device, QVariantMap &noted) {
@@ -352,6 +371,9 @@ QMap<QString, FamilyCase> familyCases()
             p->setLedColor(1, 0x00FF00);
             p->setPollingRate(1);
             QVERIFY(p->setKeyDefinition(2, p->keyDefinition(1)));
+            bindMacro(qobject_cast<KorvoRGB *>(device), p, 3, noted);
+            const std::array<quint8, 4> d = p->keyDefinition(3);
+            noted[QStringLiteral("macro key")] = QByteArray(reinterpret_cast<const char *>(d.data()), 4);
         },
         [](QObject *device, SimDevice *, const QVariantMap &noted) {
             KorvoRGBProfile *p = qobject_cast<KorvoRGB *>(device)->currentProfile();
@@ -363,6 +385,9 @@ QMap<QString, FamilyCase> familyCases()
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(rgb), 3), green);
             QCOMPARE(p->pollingRate(), 1);
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
+            checkMacro(p, 3, noted);
+            const std::array<quint8, 4> d = p->keyDefinition(3);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(d.data()), 4), noted.value(QStringLiteral("macro key")).toByteArray());
         }};
     cases[QStringLiteral("Tolm")] = {0xB409, QStringLiteral("tolm.qrs"),
         [](QObject *device, QVariantMap &noted) {
@@ -375,6 +400,8 @@ QMap<QString, FamilyCase> familyCases()
             std::memcpy(definition, p->keyDefinition(11), 4);
             p->setKeyDefinition(10, definition);
             QVERIFY(std::memcmp(p->keyDefinition(10), definition, 4) == 0);
+            bindMacro(qobject_cast<Tolm *>(device), p, 20, noted);
+            noted[QStringLiteral("macro key")] = QByteArray(reinterpret_cast<const char *>(p->keyDefinition(20)), 4);
         },
         [](QObject *device, SimDevice *, const QVariantMap &noted) {
             TolmProfile *p = qobject_cast<Tolm *>(device)->currentProfile();
@@ -383,6 +410,9 @@ QMap<QString, FamilyCase> familyCases()
             uchar definition[4];
             std::memcpy(definition, p->keyDefinition(11), 4);
             QVERIFY(std::memcmp(p->keyDefinition(10), definition, 4) == 0);
+            checkMacro(p, 20, noted);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(p->keyDefinition(20)), 4),
+                     noted.value(QStringLiteral("macro key")).toByteArray());
         }};
     cases[QStringLiteral("Quaril RGB")] = {0xB500, QStringLiteral("quarilRGB.qrs"),
         [](QObject *device, QVariantMap &noted) {
@@ -393,6 +423,8 @@ QMap<QString, FamilyCase> familyCases()
             p->setLedColor(0x00, 0xFF, 0x00);
             p->setKey(10, p->keyCode(11));
             QCOMPARE(p->keyCode(10), p->keyCode(11));
+            bindMacro(qobject_cast<QuarilRGB *>(device), p, 20, noted);
+            noted[QStringLiteral("macro key")] = p->keyCode(20);
         },
         [](QObject *device, SimDevice *, const QVariantMap &noted) {
             QuarilRGBProfile *p = qobject_cast<QuarilRGB *>(device)->currentProfile();
@@ -401,6 +433,8 @@ QMap<QString, FamilyCase> familyCases()
             p->readLedColor(rgb);
             QCOMPARE(QByteArray(reinterpret_cast<const char *>(rgb), 3), green);
             QCOMPARE(p->keyCode(10), p->keyCode(11));
+            checkMacro(p, 20, noted);
+            QCOMPARE(QVariant(p->keyCode(20)), noted.value(QStringLiteral("macro key")));
         }};
     return cases;
 }
