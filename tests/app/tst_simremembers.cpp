@@ -345,6 +345,8 @@ QMap<QString, FamilyCase> familyCases()
             QCOMPARE(p->dpiValue(1), 4000u);
             QCOMPARE(int(p->setDPIStage(1)), 1);
             p->setLedColor(0, 0x00FF00);
+            p->setPollingRate(1);
+            QCOMPARE(p->pollingRate(), 1);
             p->setKeyDefinition(2, p->keyDefinition(1), nullptr, QString());
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
             bindMacro(qobject_cast<KorvoRGBQ7 *>(device), p, 3, noted);
@@ -356,6 +358,7 @@ QMap<QString, FamilyCase> familyCases()
             QCOMPARE(p->dpiValue(1), 4000u);
             QCOMPARE(int(p->dpiStage()), 1);
             QCOMPARE(p->ledColor(0), (std::array<uchar, 3>{0x00, 0xFF, 0x00}));
+            QCOMPARE(p->pollingRate(), 1);
             QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
             checkMacro(p, 3, noted);
             QCOMPARE(QVariant(KorvoRGBQ7Profile::code(p->keyDefinition(3))), noted.value(QStringLiteral("macro key")));
