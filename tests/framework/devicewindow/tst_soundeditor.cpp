@@ -403,9 +403,14 @@ void TestSoundEditor::saveReplacesTarget()
     const QByteArray samples = tone(4410, 1);
     capture->push(samples);
     editor->stopRecordingSound();
+    const QByteArray take = fileOrMissing(editor->recordingFile());
+    QCOMPARE(take.mid(44), samples);
 
     QVERIFY(editor->saveEditingSoundFile(target));
-    QCOMPARE(fileOrMissing(target).mid(44), samples);
+    // The take took the file's place whole; nothing else was left in the folder.
+    QCOMPARE(fileOrMissing(target), take);
+    QCOMPARE(QDir(folder(QStringLiteral("Sound"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{"alarm.wav"});
     QVERIFY(!QFile::exists(editor->recordingFile()));
     QCOMPARE(player->source(), target);
     QCOMPARE(saveButton->property("enabled2").toBool(), false);
