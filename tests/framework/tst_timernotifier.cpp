@@ -296,6 +296,11 @@ void TestTimerNotifier::setTimerDataWritesSixteenLines_data()
     QTest::newRow("message with a line break stays on its line")
         << QString("") << 7 << QVariant(QStringLiteral("Tea\nready"))
         << QString(defaultsWith30).replace("sec=30", "sec=10").replace("message=", "message=Tea ready");
+    // The page may hand a switch over as a number; it is kept as the switch it means.
+    QTest::newRow("switch given as a number") << QString("") << 6 << QVariant(1)
+                                              << QString(defaultsWith30).replace("sec=30", "sec=10").replace(
+                                                     "[OSD]\r\nenable=false", "[OSD]\r\nenable=true");
+    QTest::newRow("number given as text") << QString("") << 3 << QVariant(QStringLiteral("30")) << defaultsWith30;
     QTest::newRow("sound in the Timer folder goes through ..")
         << QString("") << 5 << QVariant(QStringLiteral("$Program/Timer/a.wav"))
         << QString(defaultsWith30).replace("sec=30", "sec=10").replace("file=", "file=../Timer/a.wav");

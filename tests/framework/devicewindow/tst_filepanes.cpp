@@ -456,6 +456,14 @@ void TestFilePanes::folders()
     // The user folders themselves stay.
     panes->rmdir(folder(QStringLiteral("Macro")));
     QVERIFY(QFileInfo(macro).isDir());
+
+    // A file of the proposed name is no folder, so the folder cannot be made there.
+    shell->messages.clear();
+    makeEntries(macro, {"New folder"});
+    QCOMPARE(panes->newFolderName(macro), QStringLiteral("New folder"));
+    QVERIFY(!panes->createFolder(macro + QStringLiteral("/New folder")));
+    QCOMPARE(shell->messages, QStringList{folderMessage});
+    QCOMPARE(fileOrMissing(macro + QStringLiteral("/New folder")), QByteArray("New folder"));
 }
 
 void TestFilePanes::removeFolderKeepsLinkedFolders()
