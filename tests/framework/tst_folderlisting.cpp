@@ -45,6 +45,8 @@ private slots:
     void choosesFolder_data();
     void choosesFolder();
     void refusesProgramFolder();
+    void rootHasNoName_data();
+    void rootHasNoName();
     void walkEndsOnUnshortenablePath();
     void listsSortedAndFiltered();
     void browserGetsFolderAndLists();
@@ -116,6 +118,23 @@ void TestFolderListing::refusesProgramFolder()
     QVERIFY(!FolderListing::list(root, QStringLiteral("prog"), {}, true, program));
     QVERIFY(!FolderListing::list(program, QStringLiteral("."), {}, true, program));
     QVERIFY(!FolderListing::list(program + QStringLiteral("/Macro"), QStringLiteral(".."), {}, true, program));
+}
+
+void TestFolderListing::rootHasNoName_data()
+{
+    QTest::addColumn<QString>("dirName");
+    QTest::newRow("the root itself") << ".";
+    QTest::newRow("up from the root") << "..";
+}
+
+void TestFolderListing::rootHasNoName()
+{
+    QFETCH(QString, dirName);
+    const auto listing = FolderListing::list(QDir::rootPath(), dirName, {}, true, program);
+    QVERIFY(listing);
+    QCOMPARE(listing->path, QDir::rootPath());
+    QVERIFY(listing->dirName.isEmpty());
+    QVERIFY(listing->dirs.contains(QStringLiteral(".")));
 }
 
 void TestFolderListing::walkEndsOnUnshortenablePath()
