@@ -49,15 +49,15 @@ std::optional<Listing> list(const QString &path, const QString &dirName, const Q
                             bool showFileExtension, const QString &programFolder)
 {
     QString folder;
-    if (dirName == QLatin1String("."))
+    if (dirName == QLatin1String(".")) {
         folder = path;
-    else if (dirName == QLatin1String("..")) {
+    } else if (dirName == QLatin1String("..")) {
         // Up only to a folder that exists; the root has no folder above it.
         const QString parent = parentOf(QDir::cleanPath(path));
         folder = !parent.isEmpty() && isFolder(parent) ? parent : path;
-    }
-    else
+    } else {
         folder = path + QLatin1Char('/') + dirName;
+    }
     if (folder.isEmpty())
         return std::nullopt;
     folder = normalised(folder);
