@@ -44,6 +44,19 @@ Column {
     function headObject() { return typeof VSpeakerHead !== "undefined" ? VSpeakerHead : null }
     // Gains cross the chip object as 16.16 fixed-point dB.
     readonly property int one: 65536
+    readonly property int gainRange: isB ? 18 : 14
+    // Speaker configurations by their codes.
+    function speakerConfigurationName(code) {
+        switch (code) {
+        case 1: return qsTr("Headphones")
+        case 3: return qsTr("Quad")
+        case 4: return qsTr("Stereo")
+        case 5: return qsTr("Surround")
+        case 6: return qsTr("5.1")
+        case 7: return qsTr("7.1")
+        }
+        return String(code)
+    }
 
     Item {
         id: cm108ah
@@ -244,13 +257,30 @@ Column {
             }
             Repeater {
                 model: 10
-                delegate: Slider {
-                    objectName: "slEqBand" + index
-                    orientation: Qt.Vertical
-                    height: 120
-                    from: -12; to: 12; stepSize: 1
-                    value: index < bands.gains.length ? bands.gains[index] / page.one : 0
-                    onMoved: page.hs.eqGain = bands.gainsWith(index, value)
+                delegate: Column {
+                    spacing: 2
+                    // Each band's gain in dB above it, its number below.
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        font.pixelSize: 11
+                        text: qsTr("%1 dB").arg(Math.round(band.value))
+                    }
+                    Slider {
+                        id: band
+                        objectName: "slEqBand" + index
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        orientation: Qt.Vertical
+                        height: 120
+                        // The presets reach 14 dB on the CM108AH, 18 dB on the CM108B.
+                        from: -page.gainRange; to: page.gainRange; stepSize: 1
+                        value: index < bands.gains.length ? bands.gains[index] / page.one : 0
+                        onMoved: page.hs.eqGain = bands.gainsWith(index, value)
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        font.pixelSize: 11
+                        text: page.lang() + qsTr("Band %1").arg(index + 1)
+                    }
                 }
             }
         }
@@ -295,8 +325,11 @@ Column {
                 text: page.lang() + qsTr("Use default")
                 onClicked: page.hs.eqGain = page.presets.defaultGains
             }
+            // The saved curve the sliders show. A Flow places its items itself: no anchors here.
             Label {
-                anchors.verticalCenter: parent.verticalCenter
+                height: userModeName.height
+                verticalAlignment: Text.AlignVCenter
+                visible: text !== ""
                 text: {
                     if (!page.presets || !page.hs) return ""
                     var i = page.presets.indexOfGains(bands.gains)
@@ -388,7 +421,7 @@ Column {
         Row {
             visible: !page.isB
             spacing: 12
-            Label { text: page.lang() + qsTr("S/PDIF output"); anchors.verticalCenter: parent.verticalCenter }
+            Label { text: page.lang() + qsTr("S/PDIF output mode"); anchors.verticalCenter: parent.verticalCenter }
             ComboBox {
                 objectName: "cbSpdif"
                 readonly property var modes: page.hs && !page.isB ? page.hs.spdifs : []
@@ -396,11 +429,11 @@ Column {
                 currentIndex: page.hs && !page.isB ? modes.indexOf(page.hs.spdif) : -1
                 onActivated: function(i) { page.hs.spdif = modes[i] }
             }
-            Label { text: page.lang() + qsTr("Speakers"); anchors.verticalCenter: parent.verticalCenter }
+            Label { text: page.lang() + qsTr("Speaker configuration"); anchors.verticalCenter: parent.verticalCenter }
             ComboBox {
                 objectName: "cbSpeakerChannel"
                 readonly property var codes: page.hs && !page.isB ? page.hs.speakerChannels : []
-                model: codes
+                model: codes.map(function(code) { return page.speakerConfigurationName(code) })
                 currentIndex: page.hs && !page.isB ? codes.indexOf(page.hs.speakerChannel) : -1
                 onActivated: function(i) { page.hs.speakerChannel = codes[i] }
             }
@@ -430,20 +463,36 @@ Column {
             width: parent.width
             spacing: 6
             readonly property var levels: page.hs ? page.hs.speakerLoudness : []
-            Label { text: page.lang() + qsTr("Loudness") }
+            Label {
+                width: parent.width
+                text: page.lang() + (page.isB ? qsTr("Loudness of each channel (0 to 100)") : qsTr("Loudness of each speaker (dB)"))
+            }
             Repeater {
                 model: page.isB ? 2 : 8
-                delegate: SpinBox {
-                    objectName: "sbLoudness" + index
-                    width: 110
-                    from: page.isB ? 0 : -40
-                    to: page.isB ? 100 : 12
-                    value: index < loudness.levels.length ? loudness.levels[index] : 0
-                    onValueModified: {
-                        var list = []
-                        for (var i = 0; i < (page.isB ? 2 : 8); ++i)
-                            list.push(i === index ? value : (i < loudness.levels.length ? loudness.levels[i] : 0))
-                        page.hs.speakerLoudness = list
+                delegate: Row {
+                    spacing: 6
+                    Label {
+                        width: 110
+                        anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
+                        // The CM108AH's speakers by id; the CM108B's two channels.
+                        text: page.lang() + (page.isB ? [qsTr("Left"), qsTr("Right")][index]
+                                                      : [qsTr("Left"), qsTr("Right"), qsTr("Centre"), qsTr("Subwoofer"),
+                                                         qsTr("Left surround"), qsTr("Right surround"), qsTr("Left back"),
+                                                         qsTr("Right back")][index])
+                    }
+                    SpinBox {
+                        objectName: "sbLoudness" + index
+                        width: 110
+                        from: page.isB ? 0 : -40
+                        to: page.isB ? 100 : 12
+                        value: index < loudness.levels.length ? loudness.levels[index] : 0
+                        onValueModified: {
+                            var list = []
+                            for (var i = 0; i < (page.isB ? 2 : 8); ++i)
+                                list.push(i === index ? value : (i < loudness.levels.length ? loudness.levels[i] : 0))
+                            page.hs.speakerLoudness = list
+                        }
                     }
                 }
             }
