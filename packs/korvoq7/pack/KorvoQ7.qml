@@ -159,6 +159,7 @@ Rectangle {
                     objectName: "pageMouseLuminance"
                     anchors.fill: parent
                     host: root.host
+                    stageCount: root.facts.dpiStageCount || 6
                     onVisibleChanged: if (visible) root.pageShown(this)
                 }
                 NoticeOptions {
