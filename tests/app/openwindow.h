@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/devicefamilies.h"
 #include "app/kelm.h"
 #include "app/widget.h"
+#include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
 #include "framework/qmlview.h"
 #include "sim/simcatalogue.h"
@@ -49,3 +51,13 @@ struct OpenWindow
 };
 
 
+
+// Undoes registerDeviceFamilies(), so the next test program starts without them.
+inline void forgetDeviceFamilies()
+{
+    for (DeviceFamily family : {DeviceFamily::Drask, DeviceFamily::TolmLite, DeviceFamily::Tolm,
+                                DeviceFamily::QuarilLite, DeviceFamily::VellinLite, DeviceFamily::QuarilRGB,
+                                DeviceFamily::QuarilR7RGB, DeviceFamily::QuarilN5, DeviceFamily::KorvoRGB,
+                                DeviceFamily::KorvoRGBQ7})
+        HIDDevice::unregisterFamily(family);
+}

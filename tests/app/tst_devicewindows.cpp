@@ -98,11 +98,7 @@ void TestDeviceWindows::initTestCase()
 
 void TestDeviceWindows::cleanupTestCase()
 {
-    for (DeviceFamily family : {DeviceFamily::Drask, DeviceFamily::TolmLite, DeviceFamily::Tolm,
-                                DeviceFamily::QuarilLite, DeviceFamily::VellinLite, DeviceFamily::QuarilRGB,
-                                DeviceFamily::QuarilR7RGB, DeviceFamily::QuarilN5, DeviceFamily::KorvoRGB,
-                                DeviceFamily::KorvoRGBQ7})
-        HIDDevice::unregisterFamily(family);
+    forgetDeviceFamilies();
 }
 
 void TestDeviceWindows::windowLeadsBackToTheList_data()

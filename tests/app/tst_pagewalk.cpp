@@ -123,6 +123,41 @@ QString languageName(int index)
     return QString::number(index);
 }
 
+// The settings window shown, with its tab bar and the pages it switches.
+struct SettingsWindow
+{
+    ShellFixture f;
+    KELM *window = nullptr;
+    QmlView *view = nullptr;
+    QQuickItem *tabs = nullptr;
+    QQuickItem *stack = nullptr;
+    QSet<QString> words;
+
+    bool open(int headsetRow, int language)
+    {
+        if (!f.folder.copyBuilt({QStringLiteral("hints_en.txt"), QStringLiteral("hints_zh.txt")}))
+            return false;
+        window = f.start().settingsWindow;
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return false;
+        if (headsetRow >= 0)
+            window->addDevice(2, headsetRow, QStringLiteral("sim/h/0"));
+        window->setExplainLanguage(language);
+        view = window->view();
+        words = namesOf(view->rootObject(), f.folder.filePath(QStringLiteral("hints_en.txt")));
+        tabs = firstOfType(view->rootObject(), "QQuickTabBar");
+        stack = firstOfType(view->rootObject(), "QQuickStackLayout");
+        return tabs && stack;
+    }
+    QQuickItem *show(int tab)
+    {
+        tabs->setProperty("currentIndex", tab);
+        view->grabFramebuffer();
+        return stack->childItems().value(tab);
+    }
+};
+
 } // namespace
 
 // Every page of every window, as a user meets it: inside its window, no control over another,
@@ -148,11 +183,7 @@ void TestPageWalk::initTestCase()
 
 void TestPageWalk::cleanupTestCase()
 {
-    for (DeviceFamily family : {DeviceFamily::Drask, DeviceFamily::TolmLite, DeviceFamily::Tolm,
-                                DeviceFamily::QuarilLite, DeviceFamily::VellinLite, DeviceFamily::QuarilRGB,
-                                DeviceFamily::QuarilR7RGB, DeviceFamily::QuarilN5, DeviceFamily::KorvoRGB,
-                                DeviceFamily::KorvoRGBQ7})
-        HIDDevice::unregisterFamily(family);
+    forgetDeviceFamilies();
     // Only when every row ran does a known finding no walk met show it is mended.
     if (QTest::currentDataTag() == nullptr && !QTest::currentTestFailed()) {
         QStringList stale;
@@ -233,29 +264,17 @@ void TestPageWalk::settingsPagesFit_data()
 void TestPageWalk::settingsPagesFit()
 {
     QFETCH(int, language);
-    ShellFixture f;
-    QVERIFY(f.folder.copyBuilt({QStringLiteral("hints_en.txt"), QStringLiteral("hints_zh.txt")}));
-    Widget &shell = f.start();
-    KELM *settings = shell.settingsWindow;
-    settings->show();
-    QVERIFY(QTest::qWaitForWindowExposed(settings));
-    settings->setExplainLanguage(language);
-    QmlView *view = settings->view();
-    const QSet<QString> words = namesOf(view->rootObject(), f.folder.filePath(QStringLiteral("hints_en.txt")));
-    QQuickItem *tabs = firstOfType(view->rootObject(), "QQuickTabBar");
-    QQuickItem *stack = firstOfType(view->rootObject(), "QQuickStackLayout");
-    QVERIFY(tabs && stack);
-    const int count = tabs->property("count").toInt();
+    SettingsWindow w;
+    QVERIFY(w.open(-1, language));
+    const int count = w.tabs->property("count").toInt();
     QVERIFY(count >= 4);
     QStringList found;
     for (int i = 0; i < count; ++i) {
-        tabs->setProperty("currentIndex", i);
-        view->grabFramebuffer();
-        QQuickItem *page = stack->childItems().value(i);
+        QQuickItem *page = w.show(i);
         QVERIFY(page);
         const QString name = QStringLiteral("settings tab %1").arg(i);
-        found << lookAt(view, page, words, {name, languageName(language)});
-        Screenshot::keep(view->grabFramebuffer(), QStringLiteral("walk-settings-%1-%2.png").arg(language).arg(i));
+        found << lookAt(w.view, page, w.words, {name, languageName(language)});
+        Screenshot::keep(w.view->grabFramebuffer(), QStringLiteral("walk-settings-%1-%2.png").arg(language).arg(i));
     }
     judge(found);
 }
@@ -274,22 +293,12 @@ void TestPageWalk::headsetPageFits()
     driver.addDevice(SimCm108ahDriver::defaultPath);
     KsDriver::setInstance(&driver);
     const auto noDriver = qScopeGuard([] { KsDriver::setInstance(nullptr); });
-    ShellFixture f;
-    QVERIFY(f.folder.copyBuilt({QStringLiteral("hints_en.txt"), QStringLiteral("hints_zh.txt")}));
-    Widget &shell = f.start();
-    KELM *settings = shell.settingsWindow;
-    settings->show();
-    QVERIFY(QTest::qWaitForWindowExposed(settings));
-    settings->addDevice(2, subject, QStringLiteral("sim/h/0"));
-    settings->setExplainLanguage(language);
-    QmlView *view = settings->view();
-    const QSet<QString> words = namesOf(view->rootObject(), f.folder.filePath(QStringLiteral("hints_en.txt")));
-    QQuickItem *tabs = firstOfType(view->rootObject(), "QQuickTabBar");
-    QQuickItem *stack = firstOfType(view->rootObject(), "QQuickStackLayout");
-    QVERIFY(tabs && stack);
-    tabs->setProperty("currentIndex", 2);
-    QQuickItem *page = stack->childItems().value(2);
+    SettingsWindow w;
+    QVERIFY(w.open(subject, language));
+    QQuickItem *page = w.show(2);
     QVERIFY(page);
+    QmlView *view = w.view;
+    const QSet<QString> &words = w.words;
     const QString chip = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
     QStringList found = lookAt(view, page, words, {chip, languageName(language)});
     Screenshot::keep(view->grabFramebuffer(), QStringLiteral("walk-headset-%1-%2.png").arg(chip).arg(language));
