@@ -28,7 +28,7 @@
 </context>
 <context>
     <name>msgBox</name>
-    <message><source>OK</source><translation>确定</translation></message>
+    <message><source>Ok</source><translation>确定</translation></message>
     <message><source>Yes</source><translation>是</translation></message>
     <message><source>No</source><translation>否</translation></message>
     <message><source>Save</source><translation>保存</translation></message>

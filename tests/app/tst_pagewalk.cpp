@@ -230,6 +230,15 @@ void TestPageWalk::devicePagesFit()
                          QStringLiteral("walk-%1-%2-%3.png").arg(subject, 4, 16).arg(language).arg(page->objectName()));
     }
 
+    // The pages again with something made on them: a macro, a timer.
+    for (const auto &[pageName, button] : {std::pair{"pageMacroManagement", "btnNewMacro"}, std::pair{"pageTimers", "fbTSTimerNew"}}) {
+        QQuickItem *page = item(w.find(pageName));
+        QVERIFY2(page, pageName);
+        page->setVisible(true);
+        PageDriver::click(w.find(button), button);
+        found << lookAt(w.view, page, words, {QStringLiteral("%1 after %2").arg(QLatin1String(pageName), QLatin1String(button)), spoken});
+    }
+
     // The key page in each category: the picture the user clicks keys on stays where it is.
     tabs->setProperty("currentIndex", 0);
     QQuickItem *keys = item(pages.at(0).value<QObject *>());
