@@ -112,22 +112,22 @@ Column {
         }
     }
 
-    Label {
+                Label {
         text: page.lang() + (page.chip < 0 ? qsTr("No headset is connected.")
                                          : page.chip === 0 ? qsTr("Headset with the CM108AH chip")
                                                            : qsTr("Headset with the CM108B chip"))
         font.pixelSize: 18
         font.bold: true
     }
-    Label {
+                Label {
         visible: page.chip >= 0
         text: page.lang() + qsTr("Virtual speakers: %1").arg(page.speakers)
     }
-    Label {
+                Label {
         visible: page.chip >= 0 && !page.available
         text: page.lang() + qsTr("The headset's effects cannot be reached.")
     }
-    Label {
+                Label {
         visible: page.chip === 0
         text: page.chipInfo
     }
@@ -184,29 +184,37 @@ Column {
                 checked: page.hs && page.isB ? page.hs.envState !== 0 : false
                 onToggled: page.hs.envState = checked ? 1 : 0
             }
-            Label { text: page.lang() + qsTr("Environment") }
-            // The CM108AH chip has environments 0 to 27 and 28 for none; the CM108B switches its
-            // environment on and off apart.
-            SpinBox {
-                objectName: "sbEnvMode"
-                readonly property int off: 28
-                from: 0; to: page.isB ? 26 : off
-                value: {
-                    if (!page.hs)
-                        return 0
-                    var mode = page.hs.envMode
-                    return !page.isB && page.hs.envState === 0 ? off : mode
+            // A label and its value wrap together.
+            Row {
+                spacing: 6
+                Label { text: page.lang() + qsTr("Environment"); anchors.verticalCenter: parent.verticalCenter }
+                // The CM108AH chip has environments 0 to 27 and 28 for none; the CM108B switches its
+                // environment on and off apart.
+                SpinBox {
+                    objectName: "sbEnvMode"
+                    readonly property int off: 28
+                    from: 0; to: page.isB ? 26 : off
+                    value: {
+                        if (!page.hs)
+                            return 0
+                        var mode = page.hs.envMode
+                        return !page.isB && page.hs.envState === 0 ? off : mode
+                    }
+                    textFromValue: function(v) { return !page.isB && v === off ? qsTr("Off") : String(v) }
+                    valueFromText: function(t) { return !page.isB && t === qsTr("Off") ? off : Number.fromLocaleString(Qt.locale(), t) }
+                    onValueModified: page.hs.envMode = value
                 }
-                textFromValue: function(v) { return !page.isB && v === off ? qsTr("Off") : String(v) }
-                valueFromText: function(t) { return !page.isB && t === qsTr("Off") ? off : Number.fromLocaleString(Qt.locale(), t) }
-                onValueModified: page.hs.envMode = value
             }
-            Label { text: page.lang() + qsTr("Room size") }
-            SpinBox {
-                objectName: "sbRoomSize"
-                from: 0; to: 100
-                value: page.hs ? page.hs.roomSize : 0
-                onValueModified: page.hs.roomSize = value
+            // A label and its value wrap together.
+            Row {
+                spacing: 6
+                Label { text: page.lang() + qsTr("Room size"); anchors.verticalCenter: parent.verticalCenter }
+                SpinBox {
+                    objectName: "sbRoomSize"
+                    from: 0; to: 100
+                    value: page.hs ? page.hs.roomSize : 0
+                    onValueModified: page.hs.roomSize = value
+                }
             }
         }
 
@@ -377,19 +385,27 @@ Column {
                 checked: page.hs && page.isB ? page.hs.karaokeMagicVoiceState : false
                 onToggled: page.hs.karaokeMagicVoiceState = checked
             }
-            Label { text: page.lang() + qsTr("Echo level") }
-            SpinBox {
-                objectName: "sbMicEchoLevel"
-                from: 0; to: 100
-                value: page.hs ? page.hs.micEchoLevel : 0
-                onValueModified: page.hs.micEchoLevel = value
+            // A label and its value wrap together.
+            Row {
+                spacing: 6
+                Label { text: page.lang() + qsTr("Echo level"); anchors.verticalCenter: parent.verticalCenter }
+                SpinBox {
+                    objectName: "sbMicEchoLevel"
+                    from: 0; to: 100
+                    value: page.hs ? page.hs.micEchoLevel : 0
+                    onValueModified: page.hs.micEchoLevel = value
+                }
             }
-            Label { text: page.lang() + qsTr("Voice") }
-            SpinBox {
-                objectName: "sbMagicVoiceMode"
-                from: 0; to: 10
-                value: page.hs ? page.hs.magicVoiceMode : 0
-                onValueModified: page.hs.magicVoiceMode = value
+            // A label and its value wrap together.
+            Row {
+                spacing: 6
+                Label { text: page.lang() + qsTr("Voice"); anchors.verticalCenter: parent.verticalCenter }
+                SpinBox {
+                    objectName: "sbMagicVoiceMode"
+                    from: 0; to: 10
+                    value: page.hs ? page.hs.magicVoiceMode : 0
+                    onValueModified: page.hs.magicVoiceMode = value
+                }
             }
             Switch {
                 objectName: "swKeyShift"
@@ -433,7 +449,7 @@ Column {
             ComboBox {
                 objectName: "cbSpeakerChannel"
                 readonly property var codes: page.hs && !page.isB ? page.hs.speakerChannels : []
-                model: codes.map(function(code) { return page.speakerConfigurationName(code) })
+                model: { page.lang(); return codes.map(function(code) { return page.speakerConfigurationName(code) }) }
                 currentIndex: page.hs && !page.isB ? codes.indexOf(page.hs.speakerChannel) : -1
                 onActivated: function(i) { page.hs.speakerChannel = codes[i] }
             }
