@@ -7,7 +7,11 @@
 #include "tests/kit/pagewalk.h"
 #include "tests/kit/screenshot.h"
 
+#include <QFile>
+#include <QQmlError>
+#include <QTemporaryDir>
 #include <QQuickItem>
+#include <QQuickWidget>
 #include <QRegularExpression>
 
 namespace {
@@ -168,6 +172,7 @@ class TestPageWalk : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void walkSeesWhatAUserSees();
     void devicePagesFit_data();
     void devicePagesFit();
     void settingsPagesFit_data();
@@ -194,6 +199,57 @@ void TestPageWalk::cleanupTestCase()
         if (!knownMet.isEmpty() || knownFindings().isEmpty())
             QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("mended, drop from the known findings: ") + stale.join(QStringLiteral("; "))));
     }
+}
+
+// The walk on a page made with one fault of each kind, and with what is no fault: a list
+// scrolled past its end, a label inside its button, a hidden control, a page in a layout.
+void TestPageWalk::walkSeesWhatAUserSees()
+{
+    QTemporaryDir dir;
+    QFile page(dir.filePath(QStringLiteral("fixture.qml")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import QtQuick.Layouts
+        Item {
+            width: 400; height: 300
+            Button { objectName: "first"; x: 10; y: 10; width: 100; height: 30; text: "Save" }
+            Button { objectName: "second"; x: 60; y: 20; width: 100; height: 30; text: "Load" }
+            Label { objectName: "cut"; x: 350; y: 100; text: "A label too long for the window" }
+            Label { objectName: "named"; x: 10; y: 200; text: "named" }
+            Label { objectName: "blank"; x: 10; y: 230; width: 80; text: "" }
+            Label { x: 10; y: 260; text: "KeyCategoryMacro" }
+            Button { x: 60; y: 20; width: 100; height: 30; text: "Hidden"; visible: false }
+            ListView {
+                x: 200; y: 150; width: 150; height: 60; clip: true
+                model: 20
+                delegate: ItemDelegate { width: 150; height: 30; text: "Row " + index }
+            }
+            ColumnLayout {
+                x: 200; y: 220; width: 150
+                Button { text: "One" }
+                Button { text: "Two" }
+            }
+        }
+    )");
+    page.close();
+    QQuickWidget view;
+    view.resize(400, 300);
+    view.setSource(QUrl::fromLocalFile(page.fileName()));
+    QQuickItem *root = view.rootObject();
+    QVERIFY2(root, qPrintable(view.errors().value(0).toString()));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.grabFramebuffer();
+    QSet<QString> words = PageWalk::objectNames(root);
+    words.insert(QStringLiteral("KeyCategoryMacro"));
+    QStringList found = PageWalk::look(root, QRectF(0, 0, 400, 300), words, {QStringLiteral("fixture"), QStringLiteral("English")});
+    for (QString &f : found)
+        f = f.section(QLatin1Char(' '), 0, 1);
+    found.sort();
+    QCOMPARE(found, (QStringList{QStringLiteral("empty label:"), QStringLiteral("name for"), QStringLiteral("name for"),
+                                 QStringLiteral("outside: cut"), QStringLiteral("overlap: first")}));
 }
 
 void TestPageWalk::devicePagesFit_data()
