@@ -357,19 +357,24 @@ Column {
                 checked: page.hs && !page.isB ? page.hs.karaokeState : false
                 onToggled: page.hs.karaokeState = checked
             }
-            Switch {
-                objectName: "swMicEffect"
+            // A switch and its level wrap together.
+            Row {
+                spacing: 6
                 visible: !page.isB
-                text: page.lang() + qsTr("Microphone effect")
-                checked: page.hs && !page.isB ? page.hs.karaokeMicEffectState : false
-                onToggled: page.hs.karaokeMicEffectState = checked
-            }
-            SpinBox {
-                objectName: "sbMicEffectMode"
-                visible: !page.isB
-                from: 0; to: 10
-                value: page.hs && !page.isB ? page.hs.karaokeMicEffectMode : 0
-                onValueModified: page.hs.karaokeMicEffectMode = value
+                Switch {
+                    objectName: "swMicEffect"
+                    visible: !page.isB
+                    text: page.lang() + qsTr("Microphone effect")
+                    checked: page.hs && !page.isB ? page.hs.karaokeMicEffectState : false
+                    onToggled: page.hs.karaokeMicEffectState = checked
+                }
+                SpinBox {
+                    objectName: "sbMicEffectMode"
+                    visible: !page.isB
+                    from: 0; to: 10
+                    value: page.hs && !page.isB ? page.hs.karaokeMicEffectMode : 0
+                    onValueModified: page.hs.karaokeMicEffectMode = value
+                }
             }
             Switch {
                 objectName: "swMicEcho"
@@ -407,29 +412,37 @@ Column {
                     onValueModified: page.hs.magicVoiceMode = value
                 }
             }
-            Switch {
-                objectName: "swKeyShift"
-                text: page.lang() + qsTr("Key shift")
-                checked: page.hs ? page.hs.keyShiftState : false
-                onToggled: page.hs.keyShiftState = checked
+            // A switch and its level wrap together.
+            Row {
+                spacing: 6
+                Switch {
+                    objectName: "swKeyShift"
+                    text: page.lang() + qsTr("Key shift")
+                    checked: page.hs ? page.hs.keyShiftState : false
+                    onToggled: page.hs.keyShiftState = checked
+                }
+                SpinBox {
+                    objectName: "sbKeyShiftLevel"
+                    from: -12; to: 12
+                    value: page.hs ? page.hs.keyShiftLevel : 0
+                    onValueModified: page.hs.keyShiftLevel = value
+                }
             }
-            SpinBox {
-                objectName: "sbKeyShiftLevel"
-                from: -12; to: 12
-                value: page.hs ? page.hs.keyShiftLevel : 0
-                onValueModified: page.hs.keyShiftLevel = value
-            }
-            Switch {
-                objectName: "swVocalCancel"
-                text: page.lang() + qsTr("Vocal cancellation")
-                checked: page.hs ? page.hs.vocalCancellationState : false
-                onToggled: page.hs.vocalCancellationState = checked
-            }
-            SpinBox {
-                objectName: "sbVocalCancelLevel"
-                from: 0; to: 100
-                value: page.hs ? page.hs.vocalCancellationLevel : 0
-                onValueModified: page.hs.vocalCancellationLevel = value
+            // A switch and its level wrap together.
+            Row {
+                spacing: 6
+                Switch {
+                    objectName: "swVocalCancel"
+                    text: page.lang() + qsTr("Vocal cancellation")
+                    checked: page.hs ? page.hs.vocalCancellationState : false
+                    onToggled: page.hs.vocalCancellationState = checked
+                }
+                SpinBox {
+                    objectName: "sbVocalCancelLevel"
+                    from: 0; to: 100
+                    value: page.hs ? page.hs.vocalCancellationLevel : 0
+                    onValueModified: page.hs.vocalCancellationLevel = value
+                }
             }
         }
 
