@@ -39,6 +39,10 @@ function(kelm_add_test src)
   if(T_DEPENDS)
     add_dependencies(${program} ${T_DEPENDS})
   endif()
+  if(name IN_LIST KELM_THREAD_TESTS)
+    set_property(TEST ${name} APPEND PROPERTY LABELS threads)
+    add_dependencies(kelm_thread_tests ${program})
+  endif()
 endfunction()
 
 # A test's classes are declared in its source and in rig headers of its folder, which it includes
@@ -117,6 +121,18 @@ set(KELM_WAITING_TESTS_UNSANITIZED tst_kelmsimulated tst_settingswindow)
 # of an earlier one, starts them first so they do not end the run alone.
 set(KELM_LONG_TESTS tst_kelmsimulated=55 tst_devicedetection=50 fuzz_updatescripts=30 tst_ketrel=29
   tst_korvoq7keys=21 tst_korvoq7ui=20 tst_settingswindow=17 tst_draskcommands=17 tst_updates=16)
+
+# The tests of code that starts threads, which the ThreadSanitizer build runs (label "threads";
+# target kelm_thread_tests builds their programs and nothing else): the event readers, the
+# key-state poller, the soft player, the korvoQ7 library, the sound and headset readers, Hidrex's
+# watcher, the window-message layer, the input layer.
+set(KELM_THREAD_TESTS
+  tst_hideventreader tst_hidbus tst_input tst_kaptel tst_keystatenotifier tst_macrosoftplayer
+  tst_ketrel tst_korvoq7device tst_sonivexwaveplayer tst_plk8306fw tst_draskreader
+  tst_hidrexbuttons tst_winmsg)
+if(NOT TARGET kelm_thread_tests)
+  add_custom_target(kelm_thread_tests)
+endif()
 
 # Gives a test its share of the cores; kelm_add_test does it for its tests, fuzz/CMakeLists.txt
 # for its own.

@@ -205,7 +205,12 @@ bool Ketrel::hidGet(QString path, uint length, uchar *block)
     std::unique_ptr<HidHandle> handle = path.isEmpty() ? nullptr : HidBus::instance()->open(path);
     if (handle) {
         if (length != 0) {
-            QByteArray scratch(reinterpret_cast<const char *>(block), int(length));
+            // The event thread writes the blocks' mirror bytes under the mutex.
+            QByteArray scratch;
+            {
+                std::lock_guard l(blockMutex);
+                scratch = QByteArray(reinterpret_cast<const char *>(block), int(length));
+            }
             const int got = handle->getFeatureReport(scratch);
             if (got >= 0) {
                 std::lock_guard l(blockMutex);
