@@ -2,6 +2,7 @@
 #include "libs/korvoq7/ketrelstate.h"
 
 #include "platform/hid/hidbus.h"
+#include "platform/hid/hideventreader.h"
 #include "platform/hid/hidpacing.h"
 #include "platform/hid/hidreportdescriptor.h"
 
@@ -18,8 +19,7 @@ namespace KetrelState {
 std::recursive_mutex blockMutex;
 std::mutex callbackMutex;
 std::atomic<bool> hidBusy{false};
-std::atomic<bool> vendorCmdRunning{false};
-std::unique_ptr<QThread> vendorCmdThread;
+std::unique_ptr<HidEventReader> vendorCmdReader;
 std::atomic<int> twinkleCount{0};
 std::unique_ptr<QThread> twinkleThread;
 std::mutex twinkleMutex;
@@ -270,10 +270,7 @@ Ketrel::Ketrel()
     data1[0] = 4;
     data2[0] = 8;
     data3[0] = 6;
-    vendorCmdRunning = true;
-    vendorCmdThread.reset(QThread::create([this] { getVendorCmd(); }));
-    vendorCmdThread->setObjectName(QStringLiteral("korvoQ7 events"));
-    vendorCmdThread->start();
+    getVendorCmd();
     hidGet(dev1Path, Data1Length, data1);
     hidGet(dev2Path, Data2Length, data2);
     hidGet(dev3Path, Data3Length, data3);
@@ -292,11 +289,8 @@ Ketrel::~Ketrel()
         twinkleThread->wait();
         twinkleThread.reset();
     }
-    vendorCmdRunning = false;
-    if (vendorCmdThread) {
-        vendorCmdThread->wait();
-        vendorCmdThread.reset();
-    }
+    // Cancels the read it waits in and joins its thread.
+    vendorCmdReader.reset();
     // The next object must not reach this one's owner through a callback left behind.
     regVendorCmd(nullptr, nullptr);
     thisOBJ = nullptr;
