@@ -17,8 +17,9 @@ Q_LOGGING_CATEGORY(lcKaptel, "kelm.kaptel")
 
 namespace {
 
-// A read waits up to a second; closing cancels it, so the caller's window never waits for it.
-constexpr int readTimeoutMs = 1000;
+// A read waits until the headset reports; closing cancels it, so the caller's window never
+// waits for it and an idle headset costs no wake-up.
+constexpr int readTimeoutMs = -1;
 constexpr int readLength = 64;
 
 // Hands messages from the reader thread to the endpoint, on the endpoint's thread.
