@@ -5,6 +5,7 @@
 #include "app/hintfile.h"
 #include "app/msgbox.h"
 #include "app/osd.h"
+#include "app/transparentwindow.h"
 #include "app/widget.h"
 #include "framework/folderlisting.h"
 #include "framework/hiddevice.h"
@@ -78,8 +79,7 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
     CM108B::instance()->setSettingsWindow(headsetHost.get());
 
     move(mainWindow->x(), mainWindow->y() - mainWindowOffset);
-    setStyleSheet(QStringLiteral("background:transparent;"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    TransparentWindow::prepare(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("KELM"));
 
@@ -110,8 +110,12 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
 
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "index", 0);
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "items", languageNames);
-    qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "index",
-                               settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt());
+    const int language = settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt();
+    qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "index", language);
+    // The hint line speaks the stored language from the start, not only after a pick.
+    const QString hintFile = hintFileName(language);
+    if (!hintFile.isEmpty())
+        loadHintFile(ProgramFolder::filePath(hintFile));
     qmlView->setObjectProperty(QStringLiteral("ddlKeyboardKeymap"), "index",
                                settings->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
     qmlView->setObjectProperty(QStringLiteral("chbAutoSaveWhenKelmExit"), "isChecked",
@@ -130,6 +134,11 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
     const QString skin = mainWindow->appDir + QStringLiteral("/skin/settings/");
     if (QDir(skin).exists())
         qmlView->setObjectProperty(QString(), "skinPath", skin);
+
+    QStringList modelNames;
+    for (const DeviceTableEntry &row : std::as_const(mainWindow->deviceTable))
+        modelNames.append(row.modelName);
+    qmlView->setObjectProperty(QStringLiteral("console"), "modelNames", modelNames);
 
     const QList<FoundDevice> found = mainWindow->foundDevices;
     for (const FoundDevice &device : found) {
@@ -325,7 +334,6 @@ void KELM::setExplainLanguage(int index)
     }
     mainWindow->translator = new QTranslator(mainWindow);
 
-    QString hintFile;
     if (index >= 0 && index < mainWindow->hints.size()) {
         const QVariantMap entry = mainWindow->hints.at(index).toMap();
         if (entry.value(QStringLiteral("code")).toInt() == chineseLanguageCode) {
@@ -333,8 +341,8 @@ void KELM::setExplainLanguage(int index)
                 qCDebug(lcShell) << "no translation kelm_zh";
             QCoreApplication::installTranslator(mainWindow->translator);
         }
-        hintFile = entry.value(QStringLiteral("file")).toString();
     }
+    const QString hintFile = hintFileName(index);
     loadHintFile(hintFile.isEmpty() ? QString() : ProgramFolder::filePath(hintFile));
 
     emit languageChanged();
@@ -357,6 +365,13 @@ void KELM::setKeyboardKeymap(int index)
             window->setKeyMap(index);
     }
     mainWindow->setHostsKeyMap(index);
+}
+
+QString KELM::hintFileName(int index) const
+{
+    if (index < 0 || index >= mainWindow->hints.size())
+        return QString();
+    return mainWindow->hints.at(index).toMap().value(QStringLiteral("file")).toString();
 }
 
 QString KELM::hint(QString key)
@@ -482,6 +497,13 @@ void KELM::hideDevices()
             window->hide();
     }
     mainWindow->hideHostWindows();
+}
+
+void KELM::showDeviceList()
+{
+    hideDevices();
+    raise();
+    activateWindow();
 }
 
 void KELM::showDevice(int did, QString path)

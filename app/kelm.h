@@ -3,6 +3,7 @@
 #include "framework/hiddeviceui.h"
 
 #include <QMap>
+#include <QSet>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -44,10 +45,12 @@ public:
     // installation.
     Q_INVOKABLE void closeDevice(int did);
 
-    // The hint table's text for key, or key itself.
-    QString hintText(QString key) const;
+    // The hint table's text for key, or key itself. Device windows ask for it by name.
+    Q_INVOKABLE QString hintText(QString key) const;
     // Replaces the hint table by the file's entries (none for an empty or unreadable file).
     void loadHintFile(QString path);
+    // The hint file of a language of the list, empty for an index outside it.
+    QString hintFileName(int index) const;
     bool removeDirectory(QString path);
     // Hands a sound file to the main window's music player.
     void playMusic(QString file);
@@ -86,6 +89,8 @@ public slots:
     void setPositionButtons(int index);
     void setFontSizeOptions(int index);
     void hideDevices();
+    // The device list in front: the device windows step aside and this window takes the focus.
+    void showDeviceList();
     void showDevice(int did, QString path);
     void openUrl(QString url);
     QString getKelmVersion();
@@ -131,6 +136,12 @@ public slots:
     void checkOnlineVersion();
     QString takeFirmwareVersion(int deviceType);
     int takeQrsUpdate(int deviceType);
+    // Why no version will come from the takes above (see DeviceShell); empty while one may.
+    QString onlineVersionEnd() const;
+    QString firmwareCheckEnd(int deviceType) const;
+    QString packCheckEnd(int deviceType) const;
+    // Lists that failed or named nothing are fetched anew by the next take.
+    void askOnlineAgain();
     void downloadQrs(int deviceType);
     void downloadFirmware(int deviceType);
     // Fetches the library (or driver) of a device-table row the user agreed to download.
@@ -158,6 +169,8 @@ private:
     void finishUpdateFile(Download *reply);
     void downloadFailed(Download *reply);
     void cancelProgramUpdate(const QString &why);
+    // The reason a download failed, in the user's words.
+    static QString failureText(const Download *reply);
 
     Download *versionReply = nullptr;
     Download *updateCheckReply = nullptr;
@@ -176,4 +189,14 @@ private:
     QStringList firmwareFiles;
     QList<int> packVersions;
     QStringList packFiles;
+    // Why a list could not be fetched; while set, the takes do not ask for it again.
+    QString versionFailure;
+    QString firmwareListFailure;
+    QString packListFailure;
+    // Fetched and not asked again since: a device it names nothing for gets no fresh fetch.
+    bool firmwareListFresh = false;
+    bool packListFresh = false;
+    // The devices whose entry of the current lists was handed out.
+    QSet<int> firmwareTaken;
+    QSet<int> packTaken;
 };

@@ -17,6 +17,8 @@ int main(int argc, char *argv[])
 {
     if (const int answered = CommandLine::answerEarly(argc, argv); answered >= 0)
         return answered;
+    if (const int rejected = CommandLine::rejectUnknownEarly(argc, argv); rejected >= 0)
+        return rejected;
     auto check = std::make_unique<CheckRunningCondition>();
     QApplication app(argc, argv);
     if (const int rejected = CommandLine::rejectUnknown(QApplication::arguments()); rejected >= 0)

@@ -1,6 +1,7 @@
 #include "app/msgbox.h"
 
 #include "app/kelm.h"
+#include "app/transparentwindow.h"
 #include "framework/qmlview.h"
 
 #include <QDir>
@@ -27,8 +28,7 @@ int presetAnswer = -1;
 
 void prepare(QDialog *box)
 {
-    box->setStyleSheet(QStringLiteral("background:transparent;"));
-    box->setAttribute(Qt::WA_TranslucentBackground);
+    TransparentWindow::prepare(box);
     box->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 }
 

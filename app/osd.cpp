@@ -1,5 +1,6 @@
 #include "app/osd.h"
 
+#include "app/transparentwindow.h"
 #include "app/widget.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
@@ -43,8 +44,7 @@ int stored(const char *key, int fallback)
 OSD::OSD(Widget *parent) : QWidget(parent), mainWindow(parent)
 {
     fitToNotices = fitOverride.value_or(!Desktop::blendsTranslucentWindows());
-    setStyleSheet(QStringLiteral("background:transparent;"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    TransparentWindow::prepare(this);
     setWindowFlags(osdFlags);
 
     qmlView = new QmlView(this);

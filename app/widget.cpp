@@ -7,6 +7,7 @@
 #include "app/permissionnotice.h"
 #include "app/scriptvalues.h"
 #include "app/tesmodll.h"
+#include "app/transparentwindow.h"
 #include "app/updatescripts.h"
 #include "app/widgetdeviceshell.h"
 #include "framework/keystatenotifier.h"
@@ -73,8 +74,7 @@ bool Widget::isPlainFileName(const QString &name)
 Widget::Widget(QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(QStringLiteral("KELM"));
-    setStyleSheet(QStringLiteral("background:transparent;"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    TransparentWindow::prepare(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
     // No Windows here: device code that asks gets the numbers of a current system.
@@ -145,7 +145,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     keyStateNotifier = KeyStateNotifier::instance();
 
     actionOpen = new QAction(tr("&Open"), this);
-    connect(actionOpen, &QAction::triggered, this, &Widget::funcOpen);
+    connect(actionOpen, &QAction::triggered, this, &Widget::openFromTray);
     actionMinimize = new QAction(tr("Mi&nimize"), this);
     connect(actionMinimize, &QAction::triggered, this, &Widget::funcMinimize);
     actionQuit = new QAction(tr("&Quit"), this);
@@ -538,10 +538,12 @@ void Widget::checkDriver(int did)
         const int answer = settingsWindow->msgBox()->showMsg(
             6, tr("%1's driver is not installed. Do you want to download Driver Installer?").arg(model), tr("Yes"),
             tr("No"), QString(), 0);
-        if (answer == 0)
+        // Declining keeps the headset on the list: it may work without the kit. Accepting asks
+        // for the firmware list anew, had it failed before.
+        if (answer == 0) {
+            settingsWindow->askOnlineAgain();
             QTimer::singleShot(500, CM108B::instance(), &CM108B::slot_Online_Load_Update);
-        else
-            settingsWindow->closeDevice(28);
+        }
     }
 }
 

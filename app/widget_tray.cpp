@@ -44,6 +44,17 @@ void Widget::funcOpen()
     settingsWindowState = 2;
 }
 
+void Widget::openFromTray()
+{
+    if (settingsWindow && settingsWindow->isBoxShown())
+        return;
+    // Asked while the window is open, the user wants the device list the device windows cover.
+    const bool wasOpen = settingsWindow && settingsWindow->isVisible() && !minimised;
+    funcOpen();
+    if (wasOpen && settingsWindow)
+        settingsWindow->showDeviceList();
+}
+
 void Widget::funcMinimize()
 {
     if (!settingsWindow || settingsWindow->isBoxShown())
@@ -258,7 +269,7 @@ void Widget::trayIconClicked(QSystemTrayIcon::ActivationReason reason)
     if (settingsWindow && settingsWindow->isBoxShown())
         return;
     if (reason == QSystemTrayIcon::DoubleClick)
-        funcOpen();
+        openFromTray();
 }
 
 void Widget::changeEvent(QEvent *event)

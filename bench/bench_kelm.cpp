@@ -8,9 +8,12 @@
 //   bench_kelm [seconds per CPU sample, default 30]
 //   bench_kelm <seconds> --idle <product id> <family> [<product id> <family>...]
 //        idle cost with one simulated device of each family named, all at once, window closed
+//   bench_kelm <seconds> --window <product id> <family>
+//        the same with the device's window open and no download host (offline checks)
 // With KELM_BENCH_FLOOR (scripts/bench) each whole-program figure is shown beside the floor's.
 
 #include "app/devicefamilies.h"
+#include "app/kelm.h"
 #include "bench/benchmeasure.h"
 #include "app/widget.h"
 #include "devices/drask/drask.h"
@@ -101,8 +104,9 @@ double keyLatencyMs(Widget &widget, int presses)
 }
 
 // The idle program with one simulated device of each family named attached at once and the
-// window closed.
-int familyIdle(const QList<QPair<quint16, QByteArray>> &families, int sampleSeconds, ShownWatch &watch)
+// window closed, or with the (first) device's own window open in the settings window.
+int familyIdle(const QList<QPair<quint16, QByteArray>> &families, int sampleSeconds, ShownWatch &watch,
+               bool windowOpen)
 {
     std::vector<std::unique_ptr<SimDevice>> devices;
     QByteArray names;
@@ -125,6 +129,17 @@ int familyIdle(const QList<QPair<quint16, QByteArray>> &families, int sampleSeco
             std::fprintf(stderr, "bench_kelm: of %s only %lld were taken up\n", names.constData(),
                          static_cast<long long>(widget.devices.size()));
             result = 1;
+        } else if (windowOpen && (widget.foundDevices.isEmpty() || !widget.settingsWindow)) {
+            std::fprintf(stderr, "bench_kelm: the simulated %s is not on the device list\n", names.constData());
+            result = 1;
+        } else if (windowOpen) {
+            widget.settingsWindow->showDevice(widget.foundDevices.first().did, widget.foundDevices.first().hidPath);
+            // The program's own version check starts 4 s after start; the sample covers it.
+            runFor(3000);
+            const IdleCost cost = idleCost(sampleSeconds);
+            std::printf("%s window open, no network: %.3f %% of one core, %.1f wake-ups per second over %d s "
+                        "(target < 5 wake-ups)\n",
+                        names.constData(), cost.percent, cost.wakeUpsPerSecond, sampleSeconds);
         } else {
             widget.funcMinimize();
             runFor(3000);
@@ -169,11 +184,12 @@ int main(int argc, char *argv[])
     if (!QFile::exists(folder.filePath(QStringLiteral("gravin.qrs"))))
         folder.write(QStringLiteral("gravin.qrs"), "pack");
     registerDeviceFamilies();
-    if (argc > 4 && qstrcmp(argv[2], "--idle") == 0) {
+    const bool windowOpen = argc > 4 && qstrcmp(argv[2], "--window") == 0;
+    if (argc > 4 && (qstrcmp(argv[2], "--idle") == 0 || windowOpen)) {
         QList<QPair<quint16, QByteArray>> families;
         for (int i = 3; i + 1 < argc; i += 2)
             families.append({quint16(QByteArray(argv[i]).toUInt(nullptr, 16)), QByteArray(argv[i + 1])});
-        return familyIdle(families, sampleSeconds, watch);
+        return familyIdle(families, sampleSeconds, watch, windowOpen);
     }
 
     SimBusScope scope;

@@ -75,7 +75,7 @@ foreach(t IN LISTS KELM_TARGETS)
     list(APPEND KELM_PACK_FILES ${KELM_BIN_DIR}/${CMAKE_MATCH_1}.qrs)
   endif()
 endforeach()
-install(FILES ${KELM_PACK_FILES} ${KELM_BIN_DIR}/devices.ini ${KELM_BIN_DIR}/hints.js
+install(FILES ${KELM_PACK_FILES} ${KELM_BIN_DIR}/devices.ini ${KELM_BIN_DIR}/hints.js ${KELM_HINT_FILES}
         DESTINATION ${KELM_DATA_DIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/platform/udev/70-kelm.rules DESTINATION ${KELM_UDEV_RULES_DIR})

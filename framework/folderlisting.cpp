@@ -86,6 +86,9 @@ std::optional<Listing> list(const QString &path, const QString &dirName, const Q
     const QStringList files = dir.entryList(QDir::Files, QDir::Name);
     for (const QString &file : files)
         result.files << (showFileExtension ? file : file.section(QLatin1Char('.'), 0, 0));
+    // Up from a folder of the program folder would be the program folder itself, never shown.
+    if (QDir::cleanPath(parentOf(folder)) == QDir::cleanPath(programFolder))
+        result.dirs.removeAll(QStringLiteral(".."));
     std::sort(result.dirs.begin(), result.dirs.end());
     std::sort(result.files.begin(), result.files.end());
     return result;

@@ -44,7 +44,9 @@ QString ProgramFolder::path()
         return overridePath;
     if (defaultPath.isEmpty()) {
         const QString executableFolder = QCoreApplication::applicationDirPath();
-        if (writable(executableFolder)) {
+        // An installed program (its data folder beside, as the install lays it out) keeps the
+        // user's files in the user's folder even when its own is writable, as it is for root.
+        if (dataPath().isEmpty() && writable(executableFolder)) {
             defaultPath = executableFolder;
         } else {
             defaultPath = userFolder();

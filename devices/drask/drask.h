@@ -1,9 +1,11 @@
 #pragma once
 
 #include "devices/drask/draskcommands.h"
+#include "devices/drask/draskcursor.h"
 #include "devices/drask/draskmodels.h"
 #include "framework/hiddevice.h"
 #include "platform/hid/hideventreader.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -42,7 +44,7 @@ class QNetworkAccessManager;
 class QSettings;
 class QTimer;
 class AudioPlayer;
-class TimerNotifier;
+class KeyTimers;
 
 // One key or mouse-button change seen by the key polling while the device records.
 struct RecordedKeyEvent
@@ -52,6 +54,10 @@ struct RecordedKeyEvent
     qint64 time = 0; // ms since 1970-01-01 UTC
     QPoint cursorPos;
 };
+
+// Recorded events as macro text lines: option > 0 a fixed delay, 0 the recorded delays, < 0
+// none; mouse buttons get a cursor line before them unless ignoreMouse.
+QStringList recordedMacroLines(QList<RecordedKeyEvent> events, int option, bool ignoreMouse, bool dropLast);
 
 // One connected Drask-family mouse: its names and folders, its settings file, one DraskProfile
 // per profile, the command transport and the event reader.
@@ -187,9 +193,12 @@ public:
     };
     std::optional<EncodedMacro> encodeMacroFile(const QString &filePath) const;
     // The codec's output fitted to the model's macro slot.
-    EncodedMacro fitMacro(Macro::Drask &codec) const;
+    EncodedMacro fitMacro(Macro::Drask &codec) const { return fitMacro(codec, sizes().macroSlotBytes); }
+    // The same for a slot of that many bytes (other families with this macro coding).
+    static EncodedMacro fitMacro(Macro::Drask &codec, int slotSize);
     // Asks whether a cut macro may go into the mouse; true for one that fits.
-    bool acceptCutMacro(const EncodedMacro &macro) const;
+    bool acceptCutMacro(const EncodedMacro &macro) const { return acceptCutMacro(macro, sizes().macroSlotBytes); }
+    static bool acceptCutMacro(const EncodedMacro &macro, int slotSize);
     // Decodes a device macro into a macro text file; the send-texts of the decoded macro, or
     // nothing when it could not be written.
     std::optional<QStringList> decodeMacroToFile(const QByteArray &block, const QString &filePath) const;
@@ -280,7 +289,6 @@ public slots:
 private slots:
     void OnVendorCmd(uint value);
     void slotTimerOTFLed();
-    void musicFinished();
 
 private:
     HidHandle *openCommandInterface();
@@ -312,10 +320,7 @@ private:
     bool backupStampIsSignature() const;
     // Counters read afresh by model group; the bytes read so far when the read broke off.
     PartialRead readGroupStatistics();
-    void onCursorEvent(bool isY, quint8 a, quint8 b);
     void onKeyEvent(quint8 mask);
-    void playKeySound(int key);
-    void cancelTimerNotifiers();
     // Calls a slot of the device window when there is one and it has the slot.
     void callWindow(const char *slot, const QVariant &argument = QVariant());
     // The saved definitions go back into the mouse; true when the mouse then holds them.
@@ -359,10 +364,9 @@ private:
 
     QMap<uint, QString> functionNames;
 
-    std::array<TimerNotifier *, 8> timerNotifiers{};
-    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
-    int cursorX = INT_MAX;
-    int cursorY = INT_MAX;
+    KeyTimers *keyTimers = nullptr;
+    KeySoundPlayers keySoundPlayers;
+    DraskCursorMove cursorMove;
     quint8 lastKeyMask = 0;
     QElapsedTimer keyPressTimer;
     quint8 nextTextMacro = 0;

@@ -57,9 +57,8 @@ quint8 macroModeByte(int mode, bool oldFirmware)
 
 } // namespace
 
-Drask::EncodedMacro Drask::fitMacro(Macro::Drask &codec) const
+Drask::EncodedMacro Drask::fitMacro(Macro::Drask &codec, int slotSize)
 {
-    const int slotSize = sizes().macroSlotBytes;
     uint length = DraskProfile::MacroSlotSize;
     const uchar *encoded = codec.output(&length);
     int content = 2;
@@ -91,13 +90,13 @@ Drask::EncodedMacro Drask::fitMacro(Macro::Drask &codec) const
     return fitted;
 }
 
-bool Drask::acceptCutMacro(const EncodedMacro &macro) const
+bool Drask::acceptCutMacro(const EncodedMacro &macro, int slotSize)
 {
     if (!macro.cut)
         return true;
     const QString question =
         tr("The macro length exceeds %1 maximum, the last few actions will not execute. Do you want to continue?")
-            .arg(macro.content * 100 / sizes().macroSlotBytes);
+            .arg(macro.content * 100 / slotSize);
     return DeviceShell::instance()->showMessage(6, question, tr("Yes"), tr("No")) == 0;
 }
 
@@ -127,7 +126,11 @@ QStringList Drask::stopMacroRecording(int option, bool ignoreMouse, bool dropLas
 
 QStringList Drask::macroRecordLines(int option, bool ignoreMouse, bool dropLast) const
 {
-    QList<RecordedKeyEvent> events = recordedEvents;
+    return recordedMacroLines(recordedEvents, option, ignoreMouse, dropLast);
+}
+
+QStringList recordedMacroLines(QList<RecordedKeyEvent> events, int option, bool ignoreMouse, bool dropLast)
+{
     if (dropLast && !events.isEmpty())
         events.removeLast();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/drask/draskmodels.h"
+#include "framework/devicewindow/pointersettings.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -166,6 +167,8 @@ private:
     void takeDpiValueFromFile(int level, uint value);
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue) const;
+    QVariant pointerValue(PointerSettings::Setting setting) const;
+    void setPointerValue(PointerSettings::Setting setting, const QVariant &value);
     void store(const QString &suffix, const QVariant &value);
     void syncSettings();
     void normaliseKeyBlock();
@@ -177,8 +180,6 @@ private:
     const DraskModels::Model &model() const;
     // Reads the mouse's X/Y table into the image.
     void takeDpiTableXY();
-    QString notifierFile(int k, int item) const;
-    bool isNotifierFileOn(int k, int fileItem, int onItem);
 
     Drask *owner;
     quint8 profileNumber;

@@ -17,16 +17,6 @@
 
 namespace {
 
-bool isDeveloperMode()
-{
-    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
-}
-
-QString packPath(const QString &key)
-{
-    return ProgramFolder::filePath(key + QStringLiteral(".qrs"));
-}
-
 } // namespace
 
 QString DraskUI::qmlKeyOf(quint16 productId)
@@ -45,7 +35,7 @@ int DraskUI::keyboardCategoryOf(quint16 productId)
 }
 
 DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), pid(productId)
+    : MousePageWindow(parent, dev), pid(productId)
 {
     keyboardCat = keyboardCategoryOf(pid);
     key = qmlKeyOf(pid);
@@ -55,51 +45,21 @@ DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
     setGeometry(0, 0, 1024, 690);
     keyFunctionTable = keyFunctionTableOf(pid);
 
-    qmlView = new QmlView(this);
-    qmlView->setGeometry(0, 0, 1024, 690);
-    QUrl source;
-    if (isDeveloperMode()) {
-        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/drask/") + key + QStringLiteral(".qml")));
-    } else {
-        // A missing pack leaves the view empty; every later step then finds nothing.
-        QResource::registerResource(packPath(key));
-        source = QUrl(QStringLiteral("qrc:/drask/") + key + QStringLiteral(".qml"));
-    }
-    qmlView->load(source, QStringLiteral("DraskWidget"), this);
-
-    FilePanes::Config panesConfig;
+    PageSetup setup;
+    setup.packFolder = QStringLiteral("drask");
+    setup.packKey = key;
     if (Drask *d = drask()) {
-        panesConfig.modelName = d->modelName();
-        panesConfig.settings = d->settings();
+        setup.modelName = d->modelName();
+        setup.settings = d->settings();
+        setup.soundSettingsFolder = d->settingsFolder();
+        setup.macroFolder = d->macroFolder();
+        setup.soundFolder = d->soundFolder();
+        setup.timerFolder = d->timerFolder();
+        setup.profileFiles = ProfileFiles{d->profileFolder(), d->shortName(), true};
     }
-    panesConfig.translationContext = "DraskUI";
-    panesConfig.findObject = [this](const QString &name) { return qmlView->findObject(name); };
-    panesConfig.dialogParent = this;
-    panes = new FilePanes(panesConfig, this);
-    SoundEditor::Config editorConfig;
-    if (Drask *d = drask())
-        editorConfig.settingsFolder = d->settingsFolder();
-    editorConfig.findObject = panesConfig.findObject;
-    soundEditor = new SoundEditor(editorConfig, this);
-    // A sound file is let go of by the editor before it is removed.
-    panes->setSoundEditor(soundEditor);
-    // Keys that played a renamed or removed macro follow it.
-    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
-        if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
-            d->renameMacroReferences(from, to);
-    });
-    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
-        if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
-            d->resetMacroKeys(path);
-    });
+    setup.translationContext = "DraskUI";
+    buildPage(setup);
 
-    if (kelmWindow) {
-        int backgroundIndex = 0;
-        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
-            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-    }
-
-    pointFileBrowsers();
     sendProfileNames();
     showCurrentProfile();
 
@@ -123,9 +83,19 @@ DraskUI::~DraskUI()
         d->windowClosed(this);
     delete qmlView;
     qmlView = nullptr;
-    // Tested again: a window opened outside developer mode keeps its pack until now.
-    if (!isDeveloperMode())
-        QResource::unregisterResource(packPath(key));
+}
+
+// Keys that played a renamed or removed macro follow it.
+void DraskUI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)
+{
+    if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
+        d->renameMacroReferences(from, to);
+}
+
+void DraskUI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
+{
+    if (Drask *d = drask(); d && kind == FilePanes::MacroFile)
+        d->resetMacroKeys(path);
 }
 
 Drask *DraskUI::drask() const
@@ -147,17 +117,6 @@ DraskProfile *DraskUI::profileAt(int profileNo) const
     return d->profiles().at(profileNo);
 }
 
-void DraskUI::pointFileBrowsers()
-{
-    if (Drask *d = drask())
-        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
-}
-
-void DraskUI::sendProfileNames()
-{
-    sendProfileNamesOf(drask());
-}
-
 void DraskUI::showCurrentProfile()
 {
     if (Drask *d = drask()) {
@@ -167,33 +126,10 @@ void DraskUI::showCurrentProfile()
     }
 }
 
-void DraskUI::refreshProfileMenu()
-{
-    qmlView->call(QStringLiteral("menu"), "refreshProfile");
-}
-
 int DraskUI::deviceType()
 {
     const DraskModels::Model *model = DraskModels::find(pid);
     return model ? model->deviceId : -1;
-}
-
-void DraskUI::setLanguage(int languageIndex)
-{
-    emit languageChanged();
-    qmlView->callRoot("setLanguage", {uint(languageIndex)});
-    sendProfileNames();
-}
-
-void DraskUI::setBackgrounds(QStringList backgrounds)
-{
-    if (backgrounds.size() >= 2)
-        qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
-}
-
-void DraskUI::setBackgroundIndex(int backgroundIndex)
-{
-    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
 }
 
 // --- versions and updates: the settings window holds the online versions ---
@@ -211,29 +147,7 @@ void DraskUI::autoCheckFWVersion()
 
 void DraskUI::autoCheckQrsVersion()
 {
-    const int online = DeviceShell::instance()->takeQrsUpdate(deviceType());
-    if (online == 0) {
-        QTimer::singleShot(50, this, &DraskUI::autoCheckQrsVersion);
-        return;
-    }
-    checkQrsVersion(online);
-}
-
-void DraskUI::checkQrsVersion(int onlineVersion)
-{
-    if (qmlView->objectProperty(QString(), "version").toInt() == onlineVersion)
-        return;
-    DeviceShell *shell = DeviceShell::instance();
-    if (shell->isBoxShown()) {
-        // The version was taken already: keep it for the next attempt.
-        QTimer::singleShot(50, this, [this, onlineVersion] { checkQrsVersion(onlineVersion); });
-        return;
-    }
-    const QString name = drask() ? drask()->displayName() : QString();
-    const int answer = shell->showMessage(6, tr("A new version of %1 is available. Do you want to update now?").arg(name),
-                                          tr("Yes"), tr("No"), QString());
-    if (answer != 1)
-        updateQrs();
+    startPackCheck(drask() ? drask()->displayName() : QString());
 }
 
 void DraskUI::updateQrs()
@@ -258,18 +172,6 @@ void DraskUI::writeMuscleMemory()
 {
     if (Drask *d = drask())
         d->slotTimerStorageSpaceData();
-}
-
-uint DraskUI::getMeasurementScaleCurrentIndex()
-{
-    Drask *d = drask();
-    return d ? d->measurementScaleCurrentIndex() : 0;
-}
-
-void DraskUI::setMeasurementScaleCurrentIndex(uint index)
-{
-    if (Drask *d = drask())
-        d->setMeasurementScaleCurrentIndex(index);
 }
 
 QVariantList DraskUI::getAgonixSettings()
@@ -321,4 +223,19 @@ void DraskUI::logoutAgonixPage()
 void DraskUI::stopStatisticsPolling()
 {
     qmlView->setObjectProperty(QStringLiteral("timerMuscleMemory"), "running", false);
+}
+
+uint DraskUI::getMeasurementScaleCurrentIndex()
+{
+    return measurementScaleIndex();
+}
+
+void DraskUI::setMeasurementScaleCurrentIndex(uint index)
+{
+    setMeasurementScaleIndex(index);
+}
+
+void DraskUI::refreshProfileMenu()
+{
+    DevicePageWindow::refreshProfileMenu();
 }

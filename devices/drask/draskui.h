@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/mousepagewindow.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -17,7 +17,7 @@ class QmlView;
 
 // The device window of the Drask-family mice: hosts the model's QML page and publishes itself
 // to it as "DraskWidget". Everything the page does with the mouse goes through these slots.
-class DraskUI : public DevicePageWindow
+class DraskUI : public MousePageWindow
 {
     Q_OBJECT
 public:
@@ -26,9 +26,6 @@ public:
 
     // HIDDeviceUI
     int deviceType() override;
-    void setLanguage(int languageIndex) override;
-    void setBackgrounds(QStringList backgrounds) override;
-    void setBackgroundIndex(int backgroundIndex) override;
 
     quint16 productId() const { return pid; }
     QString qmlKey() const { return key; }
@@ -47,18 +44,11 @@ public:
     // "dpiStageCount" and "dpiValues", the stage values the model can code, ascending.
     Q_INVOKABLE QVariantMap pageFacts() const;
 
-    // The page's file dialogs, replaceable in tests. An empty result means cancelled.
-    enum class FileDialog { Open, Save };
-    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start,
-                                const QString &filter);
-
 public slots:
-    // The firmware and interface-pack checks: the page starts them, they run again through
-    // single-shot timers until they can decide. Public, as the page calls them by name.
+    // The firmware and interface-pack checks: the page starts them, they wait (bounded) until
+    // they can decide. Public, as the page calls them by name.
     void autoCheckFWVersion();
     void autoCheckQrsVersion();
-    // The pack check once the online pack version is known.
-    void checkQrsVersion(int onlineVersion);
 
     // Versions and updates.
     void updateFW();
@@ -68,13 +58,8 @@ public slots:
     // Profiles and hot keys.
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString profileLoad(uchar profileNo);
-    QString profileSave(uchar profileNo);
-    bool profileRename(uchar profileNo, QString from, QString to);
     QString getProfileHotKey(int profileNo);
     QString setProfileHotKey(int profileNo, QString hotKey);
-    QString getProfileMatch(int profileNo, int matchAPId);
-    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
     void selectKey(int key);
     void setCurrentProfile(int profileNo);
     bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
@@ -86,49 +71,25 @@ public slots:
     bool isMouseLButtonClickedGlobally() override;
     bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
 
-    // Pointer, DPI and lighting, all on the current profile.
-    uint getCursorSpeed();
-    void setCursorSpeed(uint speed);
-    bool getAcceleration();
-    void setAcceleration(bool on);
-    uint getDoubleClickSpeed();
-    void setDoubleClickSpeed(uint speed);
-    uint getVerticalScrollLines();
-    void setVerticalScrollLines(uint lines);
+    // DPI and lighting, all on the current profile.
     uint getDPILevel();
     void setDPILevel(uint level);
     uint getDPILevelValue(uint level);
     void setDPILevelValue(uint level, uint dpiValue);
-    uint getPollingRate();
-    void setPollingRate(uint index);
-    uint getLiftOffSetting();
-    void setLiftOffSetting(uint level);
-    bool getLiftOffSettingEnabled();
-    void setLiftOffSettingEnabled(bool on);
     uint getDPILevelValueX(uint level);
     uint getDPILevelValueY(uint level);
     void setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY);
-    uint getStraightPathCorrection();
-    void setStraightPathCorrection(uint level);
+    // The Drask takes only the indexes its code tables have a row for.
+    void setPollingRate(uint index) override;
+    void setLiftOffSetting(uint level) override;
+    void setStraightPathCorrection(uint level) override;
     void setLedMode(int mode);
     void setLedColor(int r, int g, int b);
     int getLedMode();
     uint getLedColor();
 
-    // Keys, notifiers and hints.
-    uint getKeyState(uint keyId);
-    QVariantList getNotifier(uint keyId);
-    void setNotifier(uint keyId, QVariantList items);
-    int askKeyDisable();
-    int askTimerDisable();
-    bool isTimerNotifier(uint keyId);
-    bool macroRecordStart();
-    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
-    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    // Macros.
     void applyMacros();
-    QString hint(QString key);
-    void startSettingProfileHotKey();
-    void endSettingProfileHotKey();
 
     // Usage statistics and the statistics service.
     QVariantList muscleMemory();
@@ -150,27 +111,32 @@ public slots:
 
     bool isMacroModified();
 
-    // The device's calls: show the active profile, and read the current profile again.
-    void refreshProfileMenu();
+    // The device calls it by name among the window's slots.
+    void refreshProfileMenu() override;
+
+protected:
+    void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
+    void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    std::unique_ptr<PointerProfile> pointerProfile() const override;
+    int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
+    int currentProfileNumber() const override;
+    bool importProfileFile(int profileNo, const QString &path) override;
+    bool exportProfileFile(int profileNo, const QString &path) override;
 
 private:
     Drask *drask() const;
     DraskProfile *currentProfile() const;
     DraskProfile *profileAt(int profileNo) const;
-    void pointFileBrowsers();
-    void sendProfileNames();
     void showCurrentProfile();
-    void sendLeftButtonCount();
-    int askQuestion(int type);
 
     // What the device side gives for key names, profile files, macro keys and recording.
     QString keyCombinationText(quint32 definition) const;
     bool importProfile(DraskProfile *profile, const QString &path);
     bool exportProfile(DraskProfile *profile, const QString &path);
     bool assignMacro(DraskProfile *profile, int key, const QString &macroFile, int mode, int arg1);
-    bool startRecording();
-    QStringList stopRecording(int option, bool ignoreMouse);
-    QStringList recordedLines(int option, bool ignoreMouse);
     bool deviceMacroModified();
     QVariantList statisticsValues();
 

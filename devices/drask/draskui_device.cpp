@@ -33,17 +33,13 @@ bool DraskUI::startRecording()
     return d && d->startMacroRecording();
 }
 
-QStringList DraskUI::stopRecording(int option, bool ignoreMouse)
-{
-    // The last event is the click that stopped the recording.
-    Drask *d = drask();
-    return d ? d->stopMacroRecording(option, ignoreMouse, true) : QStringList();
-}
-
-QStringList DraskUI::recordedLines(int option, bool ignoreMouse)
+QStringList DraskUI::recordedLines(int option, bool ignoreMouse, bool stop)
 {
     Drask *d = drask();
-    return d ? d->macroRecordLines(option, ignoreMouse, false) : QStringList();
+    if (!d)
+        return {};
+    // The last event of a stopped recording is the click that stopped it.
+    return stop ? d->stopMacroRecording(option, ignoreMouse, true) : d->macroRecordLines(option, ignoreMouse, false);
 }
 
 bool DraskUI::deviceMacroModified()

@@ -17,7 +17,6 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -81,6 +80,40 @@ QMap<quint32, int> DraskUI::keyFunctionTableOf(quint16 productId)
 
 // --- profiles ---
 
+std::unique_ptr<PageProfile> DraskUI::pageProfile(int profileNo) const
+{
+    return PageProfileOf<DraskProfile, &DraskProfile::isDefaultKeyDefinition>::of(
+        profileNo < 0 ? currentProfile() : profileAt(profileNo));
+}
+
+int DraskUI::pageKeyCount() const
+{
+    return UserKeys;
+}
+
+std::unique_ptr<PointerProfile> DraskUI::pointerProfile() const
+{
+    return PointerProfileOf<DraskProfile>::of(currentProfile());
+}
+
+int DraskUI::currentProfileNumber() const
+{
+    Drask *d = drask();
+    return d ? int(d->currentProfileIndex()) : -1;
+}
+
+bool DraskUI::importProfileFile(int profileNo, const QString &path)
+{
+    DraskProfile *p = profileAt(profileNo);
+    return p && importProfile(p, path);
+}
+
+bool DraskUI::exportProfileFile(int profileNo, const QString &path)
+{
+    DraskProfile *p = profileAt(profileNo);
+    return p && exportProfile(p, path);
+}
+
 void DraskUI::applyProfile() {}
 
 void DraskUI::setCurrentProfile(int profileNo)
@@ -103,57 +136,6 @@ void DraskUI::profileReset(uchar profileNo)
         refreshProfileMenu();
 }
 
-QString DraskUI::askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter)
-{
-    if (kind == FileDialog::Open)
-        return QFileDialog::getOpenFileName(this, caption, start, filter);
-    return QFileDialog::getSaveFileName(this, caption, start, filter);
-}
-
-QString DraskUI::profileLoad(uchar profileNo)
-{
-    Drask *d = drask();
-    DraskProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), d->profileFolder(),
-                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QFileInfo info(file);
-    // A refused file changed nothing; the page must not show it as loaded.
-    if (!importProfile(p, info.absoluteFilePath()))
-        return QString();
-    if (p->isActive())
-        refreshProfileMenu();
-    return info.fileName().section(QLatin1Char('.'), 0, 0);
-}
-
-QString DraskUI::profileSave(uchar profileNo)
-{
-    Drask *d = drask();
-    DraskProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    QString name = p->name();
-    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral(" "));
-    const QString file = askFileName(FileDialog::Save, tr("Export Profile"), d->profileFolder() + QLatin1Char('/') + name,
-                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QString path = QFileInfo(file).absoluteFilePath();
-    return exportProfile(p, path) ? path : QString();
-}
-
-bool DraskUI::profileRename(uchar profileNo, QString, QString to)
-{
-    DraskProfile *p = profileAt(profileNo);
-    if (!p || to.isEmpty())
-        return false;
-    p->setName(to);
-    return true;
-}
-
 QString DraskUI::getProfileHotKey(int profileNo)
 {
     DraskProfile *p = profileAt(profileNo);
@@ -166,45 +148,7 @@ QString DraskUI::setProfileHotKey(int profileNo, QString hotKey)
     return p ? p->setHotKey(hotKey) : QString();
 }
 
-QString DraskUI::getProfileMatch(int profileNo, int matchAPId)
-{
-    DraskProfile *p = profileAt(profileNo);
-    return p ? p->matchApplication(matchAPId) : QString();
-}
-
-QString DraskUI::setProfileMatch(int profileNo, int matchAPId, QString fileName)
-{
-    DraskProfile *p = profileAt(profileNo);
-    if (p && matchAPId >= 0 && matchAPId < 3)
-        p->setMatchApplication(quint8(matchAPId), fileName);
-    return fileName;
-}
-
-void DraskUI::startSettingProfileHotKey()
-{
-    DeviceShell::instance()->clearGlobalShortcuts();
-}
-
-void DraskUI::endSettingProfileHotKey()
-{
-    DeviceShell::instance()->registerGlobalShortcuts();
-}
-
 // --- keys ---
-
-void DraskUI::sendLeftButtonCount()
-{
-    DraskProfile *p = currentProfile();
-    if (!p)
-        return;
-    int count = 0;
-    for (quint8 k = 0; k < UserKeys; ++k) {
-        if (p->isLeftClickKey(k))
-            ++count;
-    }
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setLBtnCount", {count});
-    qmlView->call(QStringLiteral("pageMouseFunction"), "setLBtnCount", {count});
-}
 
 void DraskUI::selectKey(int key)
 {
@@ -329,68 +273,6 @@ bool DraskUI::isMouseLButtonClickedGlobally()
     return input && input->sample().downOrToggled(VirtualKey::LButton);
 }
 
-uint DraskUI::getKeyState(uint keyId)
-{
-    DraskProfile *p = currentProfile();
-    if (!p || keyId >= uint(UserKeys))
-        return 0;
-    uint state = 0;
-    if (!p->isDefaultKeyDefinition(keyId))
-        state |= 1;
-    if (p->hasNotifier(keyId))
-        state |= 2;
-    return state;
-}
-
-// --- notifiers and hints ---
-
-QVariantList DraskUI::getNotifier(uint keyId)
-{
-    DraskProfile *p = currentProfile();
-    return p && keyId < uint(UserKeys) ? p->notifier(int(keyId)) : QVariantList();
-}
-
-void DraskUI::setNotifier(uint keyId, QVariantList items)
-{
-    DraskProfile *p = currentProfile();
-    if (p && keyId < uint(UserKeys))
-        p->setNotifier(int(keyId), items);
-}
-
-bool DraskUI::isTimerNotifier(uint keyId)
-{
-    DraskProfile *p = currentProfile();
-    return p && keyId < uint(UserKeys) && p->isTimerNotifierOn(int(keyId));
-}
-
-int DraskUI::askQuestion(int type)
-{
-    // Four empty texts: the page gives the question its words.
-    return DeviceShell::instance()->showMessage(type, QString(), QString(), QString(), QString(), 0);
-}
-
-int DraskUI::askKeyDisable()
-{
-    return askQuestion(2);
-}
-
-int DraskUI::askTimerDisable()
-{
-    return askQuestion(5);
-}
-
-QString DraskUI::hint(QString hintKey)
-{
-    QString text = hintKey;
-    if (kelmWindow) {
-        QString found;
-        if (QMetaObject::invokeMethod(kelmWindow, "hintText", Q_RETURN_ARG(QString, found), Q_ARG(QString, hintKey)))
-            text = found;
-    }
-    qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
-    return text;
-}
-
 // --- macros ---
 
 bool DraskUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
@@ -402,21 +284,6 @@ bool DraskUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
     if (!result)
         refreshProfileMenu();
     return result;
-}
-
-bool DraskUI::macroRecordStart()
-{
-    return startRecording();
-}
-
-QStringList DraskUI::macroRecordStop(int option, bool ignoreMouse)
-{
-    return stopRecording(option, ignoreMouse);
-}
-
-QStringList DraskUI::parseMacroRecords(int option, bool ignoreMouse)
-{
-    return recordedLines(option, ignoreMouse);
 }
 
 void DraskUI::applyMacros()

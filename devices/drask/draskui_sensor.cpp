@@ -55,54 +55,6 @@ QVariantMap DraskUI::pageFacts() const
     return facts;
 }
 
-uint DraskUI::getCursorSpeed()
-{
-    DraskProfile *p = currentProfile();
-    return p ? uint(p->cursorSpeed()) : 0;
-}
-
-void DraskUI::setCursorSpeed(uint speed)
-{
-    if (DraskProfile *p = currentProfile())
-        p->setCursorSpeed(speed);
-}
-
-bool DraskUI::getAcceleration()
-{
-    DraskProfile *p = currentProfile();
-    return p && p->acceleration();
-}
-
-void DraskUI::setAcceleration(bool on)
-{
-    if (DraskProfile *p = currentProfile())
-        p->setAcceleration(on);
-}
-
-uint DraskUI::getDoubleClickSpeed()
-{
-    DraskProfile *p = currentProfile();
-    return p ? uint(p->doubleClickSpeed()) : 0;
-}
-
-void DraskUI::setDoubleClickSpeed(uint speed)
-{
-    if (DraskProfile *p = currentProfile())
-        p->setDoubleClickSpeed(speed);
-}
-
-uint DraskUI::getVerticalScrollLines()
-{
-    DraskProfile *p = currentProfile();
-    return p ? uint(p->verticalScrollLines()) : 0;
-}
-
-void DraskUI::setVerticalScrollLines(uint lines)
-{
-    if (DraskProfile *p = currentProfile())
-        p->setVerticalScrollLines(lines);
-}
-
 uint DraskUI::getDPILevel()
 {
     DraskProfile *p = currentProfile();
@@ -128,12 +80,6 @@ void DraskUI::setDPILevelValue(uint level, uint dpiValue)
         p->setDpiValue(int(level), dpiValue);
 }
 
-uint DraskUI::getPollingRate()
-{
-    DraskProfile *p = currentProfile();
-    return p ? uint(p->pollingRate()) : 0;
-}
-
 void DraskUI::setPollingRate(uint index)
 {
     DraskProfile *p = currentProfile();
@@ -141,29 +87,11 @@ void DraskUI::setPollingRate(uint index)
         p->setPollingRate(int(index));
 }
 
-uint DraskUI::getLiftOffSetting()
-{
-    DraskProfile *p = currentProfile();
-    return p ? uint(p->liftOffSetting()) : 0;
-}
-
 void DraskUI::setLiftOffSetting(uint level)
 {
     DraskProfile *p = currentProfile();
     if (p && DraskProfile::liftOffCode(int(qMin<uint>(level, 255))) >= 0)
         p->setLiftOffSetting(int(level));
-}
-
-bool DraskUI::getLiftOffSettingEnabled()
-{
-    DraskProfile *p = currentProfile();
-    return p && p->liftOffSettingEnabled();
-}
-
-void DraskUI::setLiftOffSettingEnabled(bool on)
-{
-    if (DraskProfile *p = currentProfile())
-        p->setLiftOffSettingEnabled(on);
 }
 
 uint DraskUI::getDPILevelValueX(uint level)
@@ -183,12 +111,6 @@ void DraskUI::setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY)
     DraskProfile *p = currentProfile();
     if (p && level < uint(DraskProfile::DpiLevels))
         p->setDpiValueXY(int(level), dpiValueX, dpiValueY);
-}
-
-uint DraskUI::getStraightPathCorrection()
-{
-    DraskProfile *p = currentProfile();
-    return p ? uint(p->straightPathCorrection()) : 0;
 }
 
 void DraskUI::setStraightPathCorrection(uint level)

@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvoq7models.h"
 #include "framework/hiddevice.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QList>
 #include <QLoggingCategory>
@@ -113,6 +114,8 @@ public:
     QString keySummaryText() const;
     // Macro keys 0..7 over all profiles.
     int macroKeyCount() const;
+    // Called after the file was renamed or removed: the keys playing it follow the new name, or
+    // get their factory function back.
     void renameMacroFile(const QString &oldPath, const QString &newPath);
     void resetKeysUsingMacro(const QString &path);
     // Writes again every macro slot whose bound file now reads differently; true when each
@@ -141,10 +144,10 @@ signals:
 
 private slots:
     void OnVendorCmd(uint event);
-    void musicFinished();
 
 private:
     class FirmwareSteps;
+    QList<std::pair<KorvoRGBQ7Profile *, int>> keysPlaying(const QString &path);
     friend void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context);
     void applyPointerSettings();
     // What the mouse got of each bound macro file, so that edits to the file can be told.
@@ -175,7 +178,7 @@ private:
     QMap<uint, QString> functionNames;
 
     std::array<TimerNotifier *, TimerSlots> timers{};
-    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    KeySoundPlayers keySoundPlayers;
     QList<KorvoRecordedKeyEvent> recordedKeyEvents;
     QMap<QString, QByteArray> sentMacros;
     qint64 lastKeyDown = -1;

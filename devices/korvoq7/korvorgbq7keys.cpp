@@ -344,33 +344,46 @@ int KorvoRGBQ7::macroKeyCount() const
     return n;
 }
 
+// The pane has moved or removed the file already, so the library no longer decodes its keys as
+// macros: keys are picked by their macro record and the file their arguments name.
+QList<std::pair<KorvoRGBQ7Profile *, int>> KorvoRGBQ7::keysPlaying(const QString &path)
+{
+    QList<std::pair<KorvoRGBQ7Profile *, int>> keys;
+    const QString folder = ProgramFolder::path();
+    const QString file = QDir::cleanPath(QDir(folder).absoluteFilePath(path));
+    for (KorvoRGBQ7Profile *p : std::as_const(profileList)) {
+        uchar records[40] = {};
+        if (ketrel)
+            ketrel->hidGetKeymatrix(p->index(), records);
+        for (int k = 0; k < UserKeys; ++k) {
+            const QStringList args = p->keyArguments(k);
+            if ((records[4 * k] & 0xF0) != 0x90 || args.isEmpty())
+                continue;
+            if (QDir::cleanPath(QDir(folder).absoluteFilePath(args.first())) == file)
+                keys.append({p, k});
+        }
+    }
+    return keys;
+}
+
 void KorvoRGBQ7::renameMacroFile(const QString &oldPath, const QString &newPath)
 {
     const QString folder = ProgramFolder::path();
-    for (KorvoRGBQ7Profile *p : std::as_const(profileList)) {
-        for (int k = 0; k < UserKeys; ++k) {
-            QStringList args;
-            if (p->keyDefinition(k, &args)[0] != 0x09 || args.isEmpty())
-                continue;
-            if (QDir::cleanPath(folder + QLatin1Char('/') + args.first()) != QDir::cleanPath(oldPath))
-                continue;
-            args[0] = QDir(folder).relativeFilePath(newPath);
-            p->setKeyArguments(k, args);
-        }
+    const auto keys = keysPlaying(oldPath);
+    if (ketrel)
+        ketrel->renameMacroBinding(QDir(folder).absoluteFilePath(oldPath), QDir(folder).absoluteFilePath(newPath));
+    for (const auto &[p, k] : keys) {
+        QStringList args = p->keyArguments(k);
+        args[0] = QDir(folder).relativeFilePath(QDir(folder).absoluteFilePath(newPath));
+        p->setKeyArguments(k, args);
     }
 }
 
 void KorvoRGBQ7::resetKeysUsingMacro(const QString &path)
 {
-    const QString folder = ProgramFolder::path();
-    for (KorvoRGBQ7Profile *p : std::as_const(profileList)) {
-        for (int k = 0; k < UserKeys; ++k) {
-            QStringList args;
-            if (p->keyDefinition(k, &args)[0] != 0x09 || args.isEmpty())
-                continue;
-            if (QDir::cleanPath(folder + QLatin1Char('/') + args.first()) == QDir::cleanPath(path))
-                p->resetKeyDefinition(k);
-        }
+    for (const auto &[p, k] : keysPlaying(path)) {
+        p->resetKeyDefinition(k);
+        p->setKeyArguments(k, {});
     }
 }
 

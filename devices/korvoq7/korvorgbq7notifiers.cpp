@@ -101,24 +101,7 @@ void KorvoRGBQ7::onKeyEvent(uchar key, bool released)
 
 void KorvoRGBQ7::playKeySound(int key)
 {
-    std::unique_ptr<AudioPlayer> &player = keySoundPlayers[key];
-    if (!player) {
-        player = AudioPlayer::create();
-        connect(player.get(), &AudioPlayer::finished, this, &KorvoRGBQ7::musicFinished);
-    }
-    player->stop();
-    player->clear();
-    player->setSource(currentProfile()->soundNotifierFile(key));
-    player->play();
-}
-
-void KorvoRGBQ7::musicFinished()
-{
-    // Stopping and clearing let go of the file, so it can be renamed or replaced.
-    if (auto *player = qobject_cast<AudioPlayer *>(sender())) {
-        player->stop();
-        player->clear();
-    }
+    keySoundPlayers.play(key, currentProfile()->soundNotifierFile(key));
 }
 
 QVariantList KorvoRGBQ7::parseTimerFile(const QString &fileName) const

@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvorgbq7.h"
 #include "framework/deviceshell.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "libs/korvoq7/ketrel.h"
 
@@ -46,7 +47,6 @@ KorvoRGBQ7Profile::KorvoRGBQ7Profile(KorvoRGBQ7 *owner, uchar index)
     : QObject(owner), owner(owner), profileIndex(index)
 {
     readFromDevice();
-    setHotKey(hotKey());
 }
 
 bool KorvoRGBQ7Profile::isCurrent() const
@@ -112,75 +112,37 @@ QString KorvoRGBQ7Profile::hotKey() const
 
 QString KorvoRGBQ7Profile::setHotKey(const QString &text)
 {
-    DeviceShell *shell = DeviceShell::instance();
-    QString stored;
-    if (text.isEmpty()) {
-        store(QStringLiteral("hotkey"), QString());
-        sync();
-    } else {
-        const QString normalised = shell->registrableHotKey(text);
-        bool taken = false;
-        for (const KorvoRGBQ7Profile *other : owner->profiles()) {
-            if (other != this && other->hotKey() == normalised)
-                taken = true;
-        }
-        if (!taken) {
-            store(QStringLiteral("hotkey"), normalised);
-            sync();
-            stored = normalised;
-        }
+    QStringList others;
+    for (const KorvoRGBQ7Profile *other : owner->profiles()) {
+        if (other != this)
+            others << other->hotKey();
     }
-    shell->registerGlobalShortcuts();
-    return stored;
+    return ProfileHotKey::assign(text, others, [this](const QString &key) {
+        store(QStringLiteral("hotkey"), key);
+        sync();
+    });
 }
 
-int KorvoRGBQ7Profile::cursorSpeed() const
+QVariant KorvoRGBQ7Profile::pointerValue(PointerSettings::Setting setting) const
 {
-    return value(QStringLiteral("cursorSpeed"), 5).toInt();
+    return value(PointerSettings::key(setting), PointerSettings::fallback(setting));
 }
 
-void KorvoRGBQ7Profile::setCursorSpeed(int v)
-{
-    if (isCurrent())
-        DeviceShell::instance()->setMouseSpeed(v);
-    store(QStringLiteral("cursorSpeed"), uint(v));
-}
-
-bool KorvoRGBQ7Profile::acceleration() const
-{
-    return value(QStringLiteral("acceleration"), false).toBool();
-}
-
-void KorvoRGBQ7Profile::setAcceleration(bool v)
+void KorvoRGBQ7Profile::setPointerValue(PointerSettings::Setting setting, const QVariant &v)
 {
     if (isCurrent())
-        DeviceShell::instance()->setPointerPrecision(v);
-    store(QStringLiteral("acceleration"), v);
+        PointerSettings::apply(setting, v);
+    store(PointerSettings::key(setting), v);
 }
 
-int KorvoRGBQ7Profile::doubleClickSpeed() const
-{
-    return value(QStringLiteral("doubleClickSpeed"), 5).toInt();
-}
-
-void KorvoRGBQ7Profile::setDoubleClickSpeed(int v)
-{
-    if (isCurrent())
-        DeviceShell::instance()->setDoubleClickSpeed(v);
-    store(QStringLiteral("doubleClickSpeed"), uint(v));
-}
-
-int KorvoRGBQ7Profile::verticalScrollLines() const
-{
-    return value(QStringLiteral("verticalScrollLines"), 2).toInt();
-}
-
-void KorvoRGBQ7Profile::setVerticalScrollLines(int v)
-{
-    if (isCurrent())
-        DeviceShell::instance()->setWheelScrollLines(v);
-    store(QStringLiteral("verticalScrollLines"), uint(v));
-}
+int KorvoRGBQ7Profile::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }
+bool KorvoRGBQ7Profile::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
+int KorvoRGBQ7Profile::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toInt(); }
+int KorvoRGBQ7Profile::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toInt(); }
+void KorvoRGBQ7Profile::setCursorSpeed(int v) { setPointerValue(PointerSettings::CursorSpeed, uint(v)); }
+void KorvoRGBQ7Profile::setAcceleration(bool v) { setPointerValue(PointerSettings::Acceleration, v); }
+void KorvoRGBQ7Profile::setDoubleClickSpeed(int v) { setPointerValue(PointerSettings::DoubleClickSpeed, uint(v)); }
+void KorvoRGBQ7Profile::setVerticalScrollLines(int v) { setPointerValue(PointerSettings::WheelLines, uint(v)); }
 
 int KorvoRGBQ7Profile::pollingRate() const
 {
@@ -189,8 +151,13 @@ int KorvoRGBQ7Profile::pollingRate() const
 
 void KorvoRGBQ7Profile::setPollingRate(int rate)
 {
-    if (Ketrel *k = owner->library())
-        k->hidSetReportRate(profileIndex, uchar(rate));
+    if (Ketrel *k = owner->library()) {
+        const uchar before = k->hidGetReportRate(profileIndex);
+        if (!k->hidSetReportRate(profileIndex, uchar(rate))) {
+            k->hidSetReportRate(profileIndex, before);
+            return;
+        }
+    }
     store(QStringLiteral("pollingRate"), uint(rate));
 }
 
@@ -254,8 +221,15 @@ void KorvoRGBQ7Profile::setDPIValue(uint stage, uint dpi)
 {
     if (stage > cache.stageLimit)
         return;
-    if (Ketrel *k = owner->library())
-        k->hidSetDPISetting(profileIndex, uchar(stage), dpi, false);
+    if (Ketrel *k = owner->library()) {
+        uint before = 0;
+        bool flag = false;
+        k->hidGetDPISetting(profileIndex, uchar(stage), before, flag);
+        if (!k->hidSetDPISetting(profileIndex, uchar(stage), dpi, false)) {
+            k->hidSetDPISetting(profileIndex, uchar(stage), before, flag);
+            return;
+        }
+    }
     store(QStringLiteral("dpi") + QString::number(stage), dpi);
 }
 
@@ -390,7 +364,9 @@ uchar KorvoRGBQ7Profile::dpiStage()
 uchar KorvoRGBQ7Profile::setDPIStage(uchar stage)
 {
     if (Ketrel *k = owner->library()) {
-        k->hidSetDPIStage(profileIndex, stage);
+        const uchar before = k->hidGetDPIStage(profileIndex);
+        if (!k->hidSetDPIStage(profileIndex, stage))
+            k->hidSetDPIStage(profileIndex, before);
         cache.dpiStage = k->hidGetDPIStage(profileIndex);
     }
     return cache.dpiStage;
@@ -411,7 +387,9 @@ void KorvoRGBQ7Profile::setLedModel(quint32 model)
     Ketrel *k = owner->library();
     if (!k)
         return;
-    k->hidSetLED(profileIndex, uchar(model), uchar(model >> 8), uchar(model >> 16), (model >> 24) != 0);
+    const std::array<uchar, 4> before = ledModel();
+    if (!k->hidSetLED(profileIndex, uchar(model), uchar(model >> 8), uchar(model >> 16), (model >> 24) != 0))
+        k->hidSetLED(profileIndex, before[0], before[1], before[2], before[3] != 0);
     ledModel();
 }
 
@@ -428,11 +406,16 @@ void KorvoRGBQ7Profile::setLedColor(uchar i, quint32 rgb)
 {
     if (i > 6)
         return;
+    std::array<uchar, 21> before = cache.colours;
     cache.colours[3 * i] = uchar(rgb);
     cache.colours[3 * i + 1] = uchar(rgb >> 8);
     cache.colours[3 * i + 2] = uchar(rgb >> 16);
     if (Ketrel *k = owner->library()) {
-        k->hidSetLEDColor(profileIndex, cache.colours.data());
+        k->hidGetLEDColor(profileIndex, before.data());
+        // The library keeps what it sent even when the mouse refused it: put back what the mouse
+        // holds, so that the refused colour does not show as applied.
+        if (!k->hidSetLEDColor(profileIndex, cache.colours.data()))
+            k->hidSetLEDColor(profileIndex, before.data());
         k->hidGetLEDColor(profileIndex, cache.colours.data());
     }
 }
@@ -466,7 +449,9 @@ bool KorvoRGBQ7Profile::ledPower()
 bool KorvoRGBQ7Profile::setLedPower(bool on)
 {
     if (Ketrel *k = owner->library()) {
-        k->hidSetLEDPower(profileIndex, on);
+        const bool before = k->hidGetLEDPower(profileIndex);
+        if (!k->hidSetLEDPower(profileIndex, on))
+            k->hidSetLEDPower(profileIndex, before);
         cache.ledPower = k->hidGetLEDPower(profileIndex);
     }
     return cache.ledPower;
@@ -482,7 +467,9 @@ uchar KorvoRGBQ7Profile::dpisLedSpeed()
 uchar KorvoRGBQ7Profile::setDPIsLedSpeed(uchar speed)
 {
     if (Ketrel *k = owner->library()) {
-        k->hidSetDPIsLED(profileIndex, speed);
+        const uchar before = k->hidGetDPIsLED(profileIndex);
+        if (!k->hidSetDPIsLED(profileIndex, speed))
+            k->hidSetDPIsLED(profileIndex, before);
         cache.dpiLedSpeed = k->hidGetDPIsLED(profileIndex);
     }
     return cache.dpiLedSpeed;
@@ -498,9 +485,12 @@ void KorvoRGBQ7Profile::setDPIsLedColorIndex(uchar stage, uchar colour)
 {
     if (stage > 7 || colour > 7)
         return;
+    std::array<uchar, 8> before = cache.dpiLedColours;
     cache.dpiLedColours[stage] = colour;
     if (Ketrel *k = owner->library()) {
-        k->hidSetDPIsLEDColor(profileIndex, cache.dpiLedColours.data());
+        k->hidGetDPIsLEDColor(profileIndex, before.data());
+        if (!k->hidSetDPIsLEDColor(profileIndex, cache.dpiLedColours.data()))
+            k->hidSetDPIsLEDColor(profileIndex, before.data());
         owner->readDPIsLEDColors(profileIndex, cache.dpiLedColours.data());
     }
 }
@@ -514,7 +504,9 @@ bool KorvoRGBQ7Profile::dpisLedPower()
 bool KorvoRGBQ7Profile::setDPIsLedPower(bool on)
 {
     if (Ketrel *k = owner->library()) {
-        k->hidSetDPIsLEDPower(profileIndex, on);
+        const bool before = k->hidGetDPIsLEDPower(profileIndex);
+        if (!k->hidSetDPIsLEDPower(profileIndex, on))
+            k->hidSetDPIsLEDPower(profileIndex, before);
         cache.dpiLedPower = owner->readDPIsLEDPower(profileIndex);
     }
     return cache.dpiLedPower;
@@ -629,6 +621,14 @@ KorvoRGBQ7Profile::KeyDefinition KorvoRGBQ7Profile::setKeyDefinition(int key, co
         owner->readKeyMatrix(profileIndex, cache.keyRecords.data());
         if (arguments)
             setKeyArguments(key, *arguments);
+    } else if (Ketrel *k = owner->library()) {
+        // A refused send leaves the library's copy changed: it gets the records the mouse holds.
+        std::array<uchar, 40> copy{};
+        k->hidGetKeymatrix(profileIndex, copy.data());
+        if (copy != cache.keyRecords) {
+            copy = cache.keyRecords;
+            k->hidSetKeymatrix(profileIndex, copy.data());
+        }
     }
     return keyDefinition(key);
 }

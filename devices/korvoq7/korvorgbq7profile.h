@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/devicewindow/pointersettings.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -150,6 +152,8 @@ private:
 
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue) const;
+    QVariant pointerValue(PointerSettings::Setting setting) const;
+    void setPointerValue(PointerSettings::Setting setting, const QVariant &value);
     void store(const QString &suffix, const QVariant &value);
     void sync();
     bool isNotifierFileOn(int k, int fileItem, int onItem);

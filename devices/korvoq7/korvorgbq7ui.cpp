@@ -17,22 +17,11 @@
 namespace {
 
 const QString LightingPage = QStringLiteral("pageMouseLuminance");
-const QString MeasurementScaleKey = QStringLiteral("Paths/measurementScaleCurrentIndex");
-
-bool isDeveloperMode()
-{
-    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
-}
-
-QString packPath(const QString &name)
-{
-    return ProgramFolder::filePath(name + QStringLiteral(".qrs"));
-}
 
 } // namespace
 
 KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), pid(productId)
+    : MousePageWindow(parent, dev), pid(productId)
 {
     KorvoRGBQ7 *d = korvo();
     const KorvoQ7Model *row = korvoQ7Model(productId);
@@ -42,50 +31,21 @@ KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
     setGeometry(0, 0, 1024, 690);
     definitionMap = initKeyDefinitionMap();
 
-    qmlView = new QmlView(this);
-    qmlView->setGeometry(0, 0, 1024, 690);
-    QUrl source;
-    if (isDeveloperMode()) {
-        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/drask/") + qrs + QStringLiteral(".qml")));
-    } else {
-        // A missing pack leaves the view empty; every later step then finds nothing.
-        QResource::registerResource(packPath(qrs));
-        source = QUrl(QStringLiteral("qrc:/drask/") + qrs + QStringLiteral(".qml"));
-    }
-    qmlView->load(source, QStringLiteral("DraskWidget"), this);
-
-    FilePanes::Config panesConfig;
+    PageSetup setup;
+    setup.packFolder = QStringLiteral("drask");
+    setup.packKey = qrs;
     if (d) {
-        panesConfig.modelName = d->modelName();
-        panesConfig.settings = d->settings();
+        setup.modelName = d->modelName();
+        setup.settings = d->settings();
+        setup.soundSettingsFolder = d->settingsPath();
+        setup.macroFolder = d->macroFolder();
+        setup.soundFolder = d->soundFolder();
+        setup.timerFolder = d->timerFolder();
+        setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), true};
     }
-    panesConfig.translationContext = "KorvoRGBQ7UI";
-    panesConfig.findObject = [this](const QString &name) { return qmlView->findObject(name); };
-    panesConfig.dialogParent = this;
-    panes = new FilePanes(panesConfig, this);
-    SoundEditor::Config editorConfig;
-    if (d)
-        editorConfig.settingsFolder = d->settingsPath();
-    editorConfig.findObject = panesConfig.findObject;
-    soundEditor = new SoundEditor(editorConfig, this);
-    panes->setSoundEditor(soundEditor);
-    // Keys that play a renamed or removed macro follow it.
-    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
-        if (KorvoRGBQ7 *k = korvo(); k && kind == FilePanes::MacroFile)
-            k->renameMacroFile(from, to);
-    });
-    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
-        if (KorvoRGBQ7 *k = korvo(); k && kind == FilePanes::MacroFile)
-            k->resetKeysUsingMacro(path);
-    });
+    setup.translationContext = "KorvoRGBQ7UI";
+    buildPage(setup);
 
-    if (kelmWindow) {
-        int backgroundIndex = 0;
-        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
-            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-    }
-
-    pointFileBrowsers();
     sendProfileNames();
     if (d) {
         const QVariantList current{d->currentProfileIndex()};
@@ -115,8 +75,19 @@ KorvoRGBQ7UI::~KorvoRGBQ7UI()
         d->windowClosed(this);
     delete qmlView;
     qmlView = nullptr;
-    if (!isDeveloperMode())
-        QResource::unregisterResource(packPath(qrs));
+}
+
+// Keys that play a renamed or removed macro follow it.
+void KorvoRGBQ7UI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)
+{
+    if (KorvoRGBQ7 *k = korvo(); k && kind == FilePanes::MacroFile)
+        k->renameMacroFile(from, to);
+}
+
+void KorvoRGBQ7UI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
+{
+    if (KorvoRGBQ7 *k = korvo(); k && kind == FilePanes::MacroFile)
+        k->resetKeysUsingMacro(path);
 }
 
 void KorvoRGBQ7UI::deviceGone()
@@ -141,39 +112,10 @@ KorvoRGBQ7Profile *KorvoRGBQ7UI::profileAt(int profileNo) const
     return d ? d->profileAt(profileNo) : nullptr;
 }
 
-void KorvoRGBQ7UI::pointFileBrowsers()
-{
-    if (KorvoRGBQ7 *d = korvo())
-        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
-}
-
-void KorvoRGBQ7UI::sendProfileNames()
-{
-    sendProfileNamesOf(korvo());
-}
-
 int KorvoRGBQ7UI::deviceType()
 {
     const KorvoQ7Model *model = korvoQ7Model(korvo() ? korvo()->productId() : pid);
     return model ? model->deviceId : -1;
-}
-
-void KorvoRGBQ7UI::setLanguage(int languageIndex)
-{
-    emit languageChanged();
-    qmlView->callRoot("setLanguage", {uint(languageIndex)});
-    sendProfileNames();
-}
-
-void KorvoRGBQ7UI::setBackgrounds(QStringList backgrounds)
-{
-    if (backgrounds.size() >= 2)
-        qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
-}
-
-void KorvoRGBQ7UI::setBackgroundIndex(int backgroundIndex)
-{
-    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
 }
 
 QVariantMap KorvoRGBQ7UI::pageFacts() const
@@ -191,16 +133,6 @@ QVariantMap KorvoRGBQ7UI::pageFacts() const
 }
 
 // --- calls of the device ---
-
-void KorvoRGBQ7UI::setMenuCurrentProfile(int index)
-{
-    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {index});
-}
-
-void KorvoRGBQ7UI::refreshProfileMenu()
-{
-    qmlView->call(QStringLiteral("menu"), "refreshProfile");
-}
 
 void KorvoRGBQ7UI::saveLedColor()
 {
@@ -237,19 +169,7 @@ void KorvoRGBQ7UI::autoCheckFWVersion()
 
 void KorvoRGBQ7UI::autoCheckQrsVersion()
 {
-    DeviceShell *shell = DeviceShell::instance();
-    const int online = shell->takeQrsUpdate(deviceType());
-    if (online == 0) {
-        QTimer::singleShot(50, this, &KorvoRGBQ7UI::autoCheckQrsVersion);
-        return;
-    }
-    if (qmlView->objectProperty(QString(), "version").toInt() == online)
-        return;
-    const QString name = korvo() ? korvo()->displayName() : QString();
-    const int answer = shell->showMessage(6, tr("A new version of %1 is available. Do you want to update now?").arg(name),
-                                          tr("Yes"), tr("No"), QString());
-    if (answer != 1)
-        updateQrs();
+    startPackCheck(korvo() ? korvo()->displayName() : QString());
 }
 
 void KorvoRGBQ7UI::updateQrs()
@@ -258,54 +178,6 @@ void KorvoRGBQ7UI::updateQrs()
 }
 
 // --- pointer and DPI, all on the current profile ---
-
-uint KorvoRGBQ7UI::getCursorSpeed()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->cursorSpeed()) : 0;
-}
-
-void KorvoRGBQ7UI::setCursorSpeed(uint speed)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setCursorSpeed(int(speed));
-}
-
-bool KorvoRGBQ7UI::getAcceleration()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p && p->acceleration();
-}
-
-void KorvoRGBQ7UI::setAcceleration(bool on)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setAcceleration(on);
-}
-
-uint KorvoRGBQ7UI::getDoubleClickSpeed()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->doubleClickSpeed()) : 0;
-}
-
-void KorvoRGBQ7UI::setDoubleClickSpeed(uint speed)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setDoubleClickSpeed(int(speed));
-}
-
-uint KorvoRGBQ7UI::getVerticalScrollLines()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->verticalScrollLines()) : 0;
-}
-
-void KorvoRGBQ7UI::setVerticalScrollLines(uint lines)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setVerticalScrollLines(int(lines));
-}
 
 uint KorvoRGBQ7UI::getDPILevel()
 {
@@ -329,68 +201,6 @@ void KorvoRGBQ7UI::setDPILevelValue(uint level, uint dpiValue)
 {
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setDPIValue(level, dpiValue);
-}
-
-uint KorvoRGBQ7UI::getPollingRate()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->pollingRate()) : 0;
-}
-
-void KorvoRGBQ7UI::setPollingRate(uint rate)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setPollingRate(int(rate));
-}
-
-uint KorvoRGBQ7UI::getLiftOffSetting()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->liftOffSetting()) : 0;
-}
-
-void KorvoRGBQ7UI::setLiftOffSetting(uint level)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setLiftOffSetting(int(level));
-}
-
-bool KorvoRGBQ7UI::getLiftOffSettingEnabled()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p && p->liftOffSettingEnabled();
-}
-
-void KorvoRGBQ7UI::setLiftOffSettingEnabled(bool on)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setLiftOffSettingEnabled(on);
-}
-
-uint KorvoRGBQ7UI::getStraightPathCorrection()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p ? uint(p->straightPathCorrection()) : 0;
-}
-
-void KorvoRGBQ7UI::setStraightPathCorrection(uint level)
-{
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->setStraightPathCorrection(int(level));
-}
-
-uint KorvoRGBQ7UI::getMeasurementScaleCurrentIndex()
-{
-    KorvoRGBQ7 *d = korvo();
-    return d ? d->settings()->value(MeasurementScaleKey, 0).toUInt() : 0;
-}
-
-void KorvoRGBQ7UI::setMeasurementScaleCurrentIndex(uint index)
-{
-    if (KorvoRGBQ7 *d = korvo()) {
-        d->settings()->setValue(MeasurementScaleKey, index);
-        d->settings()->sync();
-    }
 }
 
 // --- lighting and DPI LEDs ---
@@ -510,4 +320,14 @@ void KorvoRGBQ7UI::setDPIsLedPowerEnabled(bool bEnable)
 {
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setDPIsLedPower(bEnable);
+}
+
+uint KorvoRGBQ7UI::getMeasurementScaleCurrentIndex()
+{
+    return measurementScaleIndex();
+}
+
+void KorvoRGBQ7UI::setMeasurementScaleCurrentIndex(uint index)
+{
+    setMeasurementScaleIndex(index);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/mousepagewindow.h"
 
 #include <QMap>
 #include <QPoint>
@@ -17,7 +17,7 @@ class QmlView;
 
 // The window of the Korvo Q7 RGB mouse: hosts the page "qrc:/drask/KorvoQ7.qml" and publishes
 // itself to it as "DraskWidget". The slots forward to the device or its current profile.
-class KorvoRGBQ7UI : public DevicePageWindow
+class KorvoRGBQ7UI : public MousePageWindow
 {
     Q_OBJECT
 public:
@@ -29,22 +29,13 @@ public:
 
     // HIDDeviceUI
     int deviceType() override;
-    void setLanguage(int languageIndex) override;
-    void setBackgrounds(QStringList backgrounds) override;
-    void setBackgroundIndex(int backgroundIndex) override;
 
     QString qrsName() const { return qrs; }
     // Key-definition code -> category << 8 | index.
     const QMap<uint, int> &keyDefinitionMap() const { return definitionMap; }
     static QMap<uint, int> initKeyDefinitionMap();
 
-    // The page's file dialogs, replaceable in tests. An empty result means cancelled.
-    enum class FileDialog { Open, Save };
-    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter);
-
     // Called by the device.
-    void setMenuCurrentProfile(int index);
-    void refreshProfileMenu();
     void saveLedColor();
     void onKeyPress(int key);
     void reloadLogo();
@@ -65,13 +56,8 @@ public slots:
 
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString profileLoad(uchar profileNo);
-    QString profileSave(uchar profileNo);
-    bool profileRename(uchar profileNo, QString from, QString to);
     QString getProfileHotKey(int profileNo);
     QString setProfileHotKey(int profileNo, QString hotKey);
-    QString getProfileMatch(int profileNo, int matchAPId);
-    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
     void selectKey(int keyId);
     void setCurrentProfile(int profileNo);
     bool setKeyDefinition(int keyId, int category, int index = 0, QVariantList arguments = QVariantList());
@@ -83,26 +69,10 @@ public slots:
 
     QVariantList loadTimer(QString fileName) override;
 
-    uint getCursorSpeed();
-    void setCursorSpeed(uint speed);
-    bool getAcceleration();
-    void setAcceleration(bool on);
-    uint getDoubleClickSpeed();
-    void setDoubleClickSpeed(uint speed);
-    uint getVerticalScrollLines();
-    void setVerticalScrollLines(uint lines);
     uint getDPILevel();
     void setDPILevel(uint level);
     uint getDPILevelValue(uint level);
     void setDPILevelValue(uint level, uint dpiValue);
-    uint getPollingRate();
-    void setPollingRate(uint rate);
-    uint getLiftOffSetting();
-    void setLiftOffSetting(uint level);
-    bool getLiftOffSettingEnabled();
-    void setLiftOffSettingEnabled(bool on);
-    uint getStraightPathCorrection();
-    void setStraightPathCorrection(uint level);
 
     // Lighting and DPI LEDs of the current profile.
     QVariantList getLedModel();
@@ -124,32 +94,30 @@ public slots:
     bool getDPIsLedPowerEnabled();
     void setDPIsLedPowerEnabled(bool bEnable);
 
-    uint getKeyState(uint keyId);
-    QVariantList getNotifier(uint keyId);
-    void setNotifier(uint keyId, QVariantList items);
-    int askKeyDisable();
-    int askTimerDisable();
-    bool isTimerNotifier(uint keyId);
-    bool macroRecordStart();
-    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
-    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    void startSettingProfileHotKey() override;
+    void endSettingProfileHotKey() override;
     void applyMacros();
-    QString hint(QString key);
-    void startSettingProfileHotKey();
-    void endSettingProfileHotKey();
+
     uint getMeasurementScaleCurrentIndex();
     void setMeasurementScaleCurrentIndex(uint index);
-
     bool isMacroModified();
+
+protected:
+    void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
+    void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    std::unique_ptr<PointerProfile> pointerProfile() const override;
+    int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
+    int currentProfileNumber() const override;
+    bool importProfileFile(int profileNo, const QString &path) override;
+    bool exportProfileFile(int profileNo, const QString &path) override;
 
 private:
     KorvoRGBQ7 *korvo() const;
     KorvoRGBQ7Profile *currentProfile() const;
     KorvoRGBQ7Profile *profileAt(int profileNo) const;
-    void pointFileBrowsers();
-    void sendProfileNames();
-    void sendLeftButtonCount();
-    int askQuestion(int type);
 
     quint16 pid;
     QString qrs;

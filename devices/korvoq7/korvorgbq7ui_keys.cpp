@@ -11,9 +11,7 @@
 #include "platform/input/desktopinput.h"
 
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace {
 
@@ -59,14 +57,41 @@ QMap<uint, int> KorvoRGBQ7UI::initKeyDefinitionMap()
     return map;
 }
 
-QString KorvoRGBQ7UI::askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter)
+// --- profiles ---
+
+std::unique_ptr<PageProfile> KorvoRGBQ7UI::pageProfile(int profileNo) const
 {
-    if (kind == FileDialog::Open)
-        return QFileDialog::getOpenFileName(this, caption, start, filter);
-    return QFileDialog::getSaveFileName(this, caption, start, filter);
+    return PageProfileOf<KorvoRGBQ7Profile, &KorvoRGBQ7Profile::isDefaultKeyDefinition>::of(
+        profileNo < 0 ? currentProfile() : profileAt(profileNo));
 }
 
-// --- profiles ---
+int KorvoRGBQ7UI::pageKeyCount() const
+{
+    return UserKeys;
+}
+
+std::unique_ptr<PointerProfile> KorvoRGBQ7UI::pointerProfile() const
+{
+    return PointerProfileOf<KorvoRGBQ7Profile>::of(currentProfile());
+}
+
+int KorvoRGBQ7UI::currentProfileNumber() const
+{
+    KorvoRGBQ7 *d = korvo();
+    return d ? d->currentProfileIndex() : -1;
+}
+
+bool KorvoRGBQ7UI::importProfileFile(int profileNo, const QString &path)
+{
+    KorvoRGBQ7Profile *p = profileAt(profileNo);
+    return p && p->importProfile(path);
+}
+
+bool KorvoRGBQ7UI::exportProfileFile(int profileNo, const QString &path)
+{
+    KorvoRGBQ7Profile *p = profileAt(profileNo);
+    return p && p->exportProfile(path);
+}
 
 void KorvoRGBQ7UI::applyProfile() {}
 
@@ -86,50 +111,6 @@ void KorvoRGBQ7UI::profileReset(uchar profileNo)
         refreshProfileMenu();
 }
 
-QString KorvoRGBQ7UI::profileLoad(uchar profileNo)
-{
-    KorvoRGBQ7 *d = korvo();
-    KorvoRGBQ7Profile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), d->profilePath(),
-                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QFileInfo info(file);
-    // A refused file changed nothing; the page must not show it as loaded.
-    if (!p->importProfile(info.absoluteFilePath()))
-        return QString();
-    if (p->isCurrent())
-        refreshProfileMenu();
-    return info.fileName().section(QLatin1Char('.'), 0, 0);
-}
-
-QString KorvoRGBQ7UI::profileSave(uchar profileNo)
-{
-    KorvoRGBQ7 *d = korvo();
-    KorvoRGBQ7Profile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    QString name = p->name();
-    name.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral(" "));
-    const QString file = askFileName(FileDialog::Save, tr("Export Profile"), d->profilePath() + QLatin1Char('/') + name,
-                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QString path = QFileInfo(file).absoluteFilePath();
-    return p->exportProfile(path) ? path : QString();
-}
-
-bool KorvoRGBQ7UI::profileRename(uchar profileNo, QString, QString to)
-{
-    KorvoRGBQ7Profile *p = profileAt(profileNo);
-    if (!p || to.isEmpty())
-        return false;
-    p->setName(to);
-    return true;
-}
-
 QString KorvoRGBQ7UI::getProfileHotKey(int profileNo)
 {
     KorvoRGBQ7Profile *p = profileAt(profileNo);
@@ -142,19 +123,7 @@ QString KorvoRGBQ7UI::setProfileHotKey(int profileNo, QString hotKey)
     return p ? p->setHotKey(hotKey) : QString();
 }
 
-QString KorvoRGBQ7UI::getProfileMatch(int profileNo, int matchAPId)
-{
-    KorvoRGBQ7Profile *p = profileAt(profileNo);
-    return p ? p->matchApplication(matchAPId) : QString();
-}
-
-QString KorvoRGBQ7UI::setProfileMatch(int profileNo, int matchAPId, QString fileName)
-{
-    if (KorvoRGBQ7Profile *p = profileAt(profileNo))
-        p->setMatchApplication(matchAPId, fileName);
-    return fileName;
-}
-
+// The library keeps the profile hot keys itself: it, not the desktop's registry, pauses them.
 void KorvoRGBQ7UI::startSettingProfileHotKey()
 {
     if (KorvoRGBQ7 *d = korvo())
@@ -168,20 +137,6 @@ void KorvoRGBQ7UI::endSettingProfileHotKey()
 }
 
 // --- keys ---
-
-void KorvoRGBQ7UI::sendLeftButtonCount()
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    if (!p)
-        return;
-    uint count = 0;
-    for (int k = 0; k < UserKeys; ++k) {
-        if (p->isLeftClickKey(k))
-            ++count;
-    }
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setLBtnCount", {count});
-    qmlView->call(QStringLiteral("pageMouseFunction"), "setLBtnCount", {count});
-}
 
 void KorvoRGBQ7UI::selectKey(int keyId)
 {
@@ -272,70 +227,12 @@ QString KorvoRGBQ7UI::getMacroKeyString(int modifiers, int key)
     return Macro::draskKeyName(uchar((qtKeyToHidUsage(modifiers, key) >> 8) & 0xFF));
 }
 
-uint KorvoRGBQ7UI::getKeyState(uint keyId)
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    if (!p || keyId >= uint(UserKeys))
-        return 0;
-    uint state = p->isDefaultKeyDefinition(int(keyId)) ? 0 : 1;
-    if (p->hasNotifier(int(keyId)))
-        state |= 2;
-    return state;
-}
-
-// --- notifiers and hints ---
-
-QVariantList KorvoRGBQ7UI::getNotifier(uint keyId)
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p && keyId < uint(UserKeys) ? p->notifier(int(keyId)) : QVariantList();
-}
-
-void KorvoRGBQ7UI::setNotifier(uint keyId, QVariantList items)
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    if (p && keyId < uint(UserKeys))
-        p->setNotifier(int(keyId), items);
-}
-
-bool KorvoRGBQ7UI::isTimerNotifier(uint keyId)
-{
-    KorvoRGBQ7Profile *p = currentProfile();
-    return p && keyId < uint(UserKeys) && p->isTimerNotifierOn(int(keyId));
-}
+// --- timers ---
 
 QVariantList KorvoRGBQ7UI::loadTimer(QString fileName)
 {
     KorvoRGBQ7 *d = korvo();
     return d ? d->parseTimerFile(fileName) : panes->loadTimer(fileName);
-}
-
-int KorvoRGBQ7UI::askQuestion(int type)
-{
-    // Empty texts: the page gives the question its words.
-    return DeviceShell::instance()->showMessage(type, QString(), QString(), QString(), QString(), 0);
-}
-
-int KorvoRGBQ7UI::askKeyDisable()
-{
-    return askQuestion(2);
-}
-
-int KorvoRGBQ7UI::askTimerDisable()
-{
-    return askQuestion(5);
-}
-
-QString KorvoRGBQ7UI::hint(QString hintKey)
-{
-    QString text = hintKey;
-    if (kelmWindow) {
-        QString found;
-        if (QMetaObject::invokeMethod(kelmWindow, "hintText", Q_RETURN_ARG(QString, found), Q_ARG(QString, hintKey)))
-            text = found;
-    }
-    qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
-    return text;
 }
 
 // --- macros ---
@@ -357,22 +254,18 @@ bool KorvoRGBQ7UI::setMacroKey(int keyId, QString macroFile, int mode, int arg1)
     return result;
 }
 
-bool KorvoRGBQ7UI::macroRecordStart()
+bool KorvoRGBQ7UI::startRecording()
 {
     KorvoRGBQ7 *d = korvo();
     return d && d->startMacroRecording();
 }
 
-QStringList KorvoRGBQ7UI::macroRecordStop(int option, bool ignoreMouse)
+QStringList KorvoRGBQ7UI::recordedLines(int option, bool ignoreMouse, bool stop)
 {
     KorvoRGBQ7 *d = korvo();
-    return d ? d->stopMacroRecording(option, ignoreMouse, true) : QStringList();
-}
-
-QStringList KorvoRGBQ7UI::parseMacroRecords(int option, bool ignoreMouse)
-{
-    KorvoRGBQ7 *d = korvo();
-    return d ? d->macroRecordLines(option, ignoreMouse, false) : QStringList();
+    if (!d)
+        return {};
+    return stop ? d->stopMacroRecording(option, ignoreMouse, true) : d->macroRecordLines(option, ignoreMouse, false);
 }
 
 void KorvoRGBQ7UI::applyMacros()

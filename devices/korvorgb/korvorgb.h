@@ -3,6 +3,7 @@
 #include "devices/korvorgb/korvorgbcommands.h"
 #include "devices/korvorgb/korvorgbmodels.h"
 #include "framework/hiddevice.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -168,7 +169,6 @@ signals:
 private slots:
     void OnVendorCmd(uint value);
     void slotTimerOTFLed();
-    void musicFinished();
 
 private:
     class FirmwareSteps;
@@ -201,7 +201,7 @@ private:
     std::unique_ptr<Keyboard::EventReader> reader;
 
     std::array<TimerNotifier *, KeyCount> timerNotifiers{};
-    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    KeySoundPlayers keySoundPlayers;
     QElapsedTimer keyMaskClock;
     quint8 previousKeyMask = 0;
     quint8 textMacro = 0;

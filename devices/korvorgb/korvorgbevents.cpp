@@ -170,24 +170,7 @@ void KorvoRGB::onKeyMask(quint8 mask)
 
 void KorvoRGB::playKeySound(int key)
 {
-    std::unique_ptr<AudioPlayer> &player = keySoundPlayers[key];
-    if (!player) {
-        player = AudioPlayer::create();
-        connect(player.get(), &AudioPlayer::finished, this, &KorvoRGB::musicFinished);
-    }
-    player->stop();
-    player->clear();
-    player->setSource(currentProfile()->soundNotifierFile(quint8(key)));
-    player->play();
-}
-
-void KorvoRGB::musicFinished()
-{
-    // Stopping and clearing release the sound file, so it can be renamed or replaced.
-    if (auto *player = qobject_cast<AudioPlayer *>(sender())) {
-        player->stop();
-        player->clear();
-    }
+    keySoundPlayers.play(key, currentProfile()->soundNotifierFile(quint8(key)));
 }
 
 // --- timer notifiers ---

@@ -1,4 +1,5 @@
 // Key assignments and macro memory: key k of profile p plays device macro block 8p + 1 + k.
+#include "devices/drask/drask.h"
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 #include "framework/deviceshell.h"
@@ -38,11 +39,11 @@ int comparedLength(const QByteArray &encoded)
     return int(qMin<uint>(Macro::draskMacroLength(records, C::BlockSize - 2) + 2, C::BlockSize));
 }
 
+// What a block holds of a macro: one longer than the block keeps the whole commands that fit,
+// with room for the end record.
 QByteArray encodeBlock(Macro::Drask &codec)
 {
-    uint length = C::BlockSize;
-    const uchar *bytes = codec.output(&length);
-    return QByteArray(reinterpret_cast<const char *>(bytes), int(length));
+    return Drask::fitMacro(codec, C::BlockSize).block.left(C::BlockSize);
 }
 
 // True when the file's macro matches the block.
@@ -92,15 +93,10 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
         Macro::Drask codec(owner->moveForms(), repeat);
         if (!codec.load(absoluteInProgram(file)))
             return false;
-        const QByteArray encoded = encodeBlock(codec);
-        if (encoded.size() > BlockSize) {
-            const QString text = tr("The macro length exceeds %1 maximum, the last few actions will not execute. "
-                                    "Do you want to continue?")
-                                     .arg(encoded.size() * 100 / BlockSize);
-            if (DeviceShell::instance()->showMessage(6, text, tr("Yes"), tr("No"), QString()) != 0)
-                return false;
-        }
-        owner->writeBlock(C::writeMacro(block), encoded.left(BlockSize));
+        const Drask::EncodedMacro fitted = Drask::fitMacro(codec, BlockSize);
+        if (!Drask::acceptCutMacro(fitted, BlockSize))
+            return false;
+        owner->writeBlock(C::writeMacro(block), fitted.block.left(BlockSize));
         setKeyDefinition(quint8(k), record, &arguments);
         setMacroTexts(block, codec.getSendStrings());
     }
@@ -112,9 +108,11 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
 void KorvoRGBProfile::writeToDevice(bool defaultLighting)
 {
     owner->sendCommand(C::selectDpiStage(profileIndex, dpiStage));
-    const QByteArray block = C::fixedKeyBlock(keyBlock());
-    std::copy(block.cbegin(), block.cend(), keys.begin());
-    owner->writeBlock(C::writeKeys(profileIndex), block);
+    if (loadKeys()) {
+        const QByteArray block = C::fixedKeyBlock(keyBlock());
+        std::copy(block.cbegin(), block.cend(), keys.begin());
+        owner->writeBlock(C::writeKeys(profileIndex), block);
+    }
     for (int i = 0; i < MacroBlocks; ++i)
         owner->writeBlock(C::writeMacro(quint8(firstMacroBlock() + i)), bytes(macros[size_t(i)]));
     if (defaultLighting) {

@@ -2,8 +2,8 @@
 
 #include "devices/korvorgb/korvorgb.h"
 #include "framework/deviceshell.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
-#include "platform/shortcut/globalshortcut.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,10 @@ KorvoRGBProfile::KorvoRGBProfile(KorvoRGB *device, quint8 index)
     : QObject(device), owner(device), profileIndex(index)
 {
     readFromDevice();
-    setHotKey(hotKey());
+    // The stored hot key stays as it is, whether the desktop lets it be grabbed now or not: the
+    // main window registers it and marks one it cannot have.
+    store(QStringLiteral("hotkey"), hotKey());
+    flush();
 }
 
 bool KorvoRGBProfile::isCurrent() const
@@ -93,36 +96,15 @@ QString KorvoRGBProfile::hotKey() const
 
 QString KorvoRGBProfile::setHotKey(const QString &keySequence)
 {
-    DeviceShell *shell = DeviceShell::instance();
-    QString result;
-    if (keySequence.isEmpty()) {
-        store(QStringLiteral("hotkey"), QString());
-        flush();
-    } else {
-        result = shell->registrableHotKey(keySequence);
-        if (!result.isEmpty()) {
-            GlobalShortcut probe;
-            if (probe.setShortcut(QKeySequence(result, QKeySequence::PortableText)))
-                result = probe.shortcut().toString(QKeySequence::PortableText);
-            else
-                result.clear();
-            probe.setShortcut(QKeySequence());
-        }
-        bool taken = false;
-        for (int i = 0; i < KorvoRGB::ProfileCount && !taken; ++i) {
-            if (i != profileIndex)
-                taken = owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString()
-                    == result;
-        }
-        if (taken) {
-            result.clear();
-        } else {
-            store(QStringLiteral("hotkey"), result);
-            flush();
-        }
+    QStringList others;
+    for (int i = 0; i < KorvoRGB::ProfileCount; ++i) {
+        if (i != profileIndex)
+            others << owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
     }
-    shell->registerGlobalShortcuts();
-    return result;
+    return ProfileHotKey::assign(keySequence, others, [this](const QString &key) {
+        store(QStringLiteral("hotkey"), key);
+        flush();
+    });
 }
 
 QStringList KorvoRGBProfile::keyArguments(quint8 k) const
@@ -165,38 +147,26 @@ void KorvoRGBProfile::setMacroTexts(quint8 m, const QStringList &texts)
         store(QStringLiteral("macro%1_%2").arg(m).arg(i), texts.at(i));
 }
 
-int KorvoRGBProfile::cursorSpeed() const { return value(QStringLiteral("cursorSpeed"), 5).toInt(); }
-bool KorvoRGBProfile::acceleration() const { return value(QStringLiteral("acceleration"), false).toBool(); }
-int KorvoRGBProfile::doubleClickSpeed() const { return value(QStringLiteral("doubleClickSpeed"), 5).toInt(); }
-int KorvoRGBProfile::verticalScrollLines() const { return value(QStringLiteral("verticalScrollLines"), 2).toInt(); }
-
-void KorvoRGBProfile::setCursorSpeed(uint speed)
+QVariant KorvoRGBProfile::pointerValue(PointerSettings::Setting setting) const
 {
-    if (isCurrent())
-        DeviceShell::instance()->setMouseSpeed(int(speed));
-    store(QStringLiteral("cursorSpeed"), speed);
+    return value(PointerSettings::key(setting), PointerSettings::fallback(setting));
 }
 
-void KorvoRGBProfile::setAcceleration(bool on)
+void KorvoRGBProfile::setPointerValue(PointerSettings::Setting setting, const QVariant &v)
 {
     if (isCurrent())
-        DeviceShell::instance()->setPointerPrecision(on);
-    store(QStringLiteral("acceleration"), on);
+        PointerSettings::apply(setting, v);
+    store(PointerSettings::key(setting), v);
 }
 
-void KorvoRGBProfile::setDoubleClickSpeed(uint speed)
-{
-    if (isCurrent())
-        DeviceShell::instance()->setDoubleClickSpeed(int(speed));
-    store(QStringLiteral("doubleClickSpeed"), speed);
-}
-
-void KorvoRGBProfile::setVerticalScrollLines(uint lines)
-{
-    if (isCurrent())
-        DeviceShell::instance()->setWheelScrollLines(int(lines));
-    store(QStringLiteral("verticalScrollLines"), lines);
-}
+int KorvoRGBProfile::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }
+bool KorvoRGBProfile::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
+int KorvoRGBProfile::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toInt(); }
+int KorvoRGBProfile::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toInt(); }
+void KorvoRGBProfile::setCursorSpeed(uint speed) { setPointerValue(PointerSettings::CursorSpeed, speed); }
+void KorvoRGBProfile::setAcceleration(bool on) { setPointerValue(PointerSettings::Acceleration, on); }
+void KorvoRGBProfile::setDoubleClickSpeed(uint speed) { setPointerValue(PointerSettings::DoubleClickSpeed, speed); }
+void KorvoRGBProfile::setVerticalScrollLines(uint lines) { setPointerValue(PointerSettings::WheelLines, lines); }
 
 int KorvoRGBProfile::pollingRate() const { return value(QStringLiteral("pollingRate"), 3).toInt(); }
 
@@ -341,7 +311,7 @@ void KorvoRGBProfile::readFromDevice()
     if (owner->readBlock(C::readLighting(profileIndex), lighting.data()))
         refreshMirrors();
     dpiStage = quint8(owner->queryDpiStage(profileIndex));
-    owner->readBlock(C::readKeys(profileIndex), keys.data());
+    keysLoaded = owner->readBlock(C::readKeys(profileIndex), keys.data());
     for (int i = 0; i < MacroBlocks; ++i)
         owner->readBlock(C::readMacro(quint8(firstMacroBlock() + i)), macros[size_t(i)].data());
     owner->closeCommandInterface();
@@ -366,8 +336,25 @@ void KorvoRGBProfile::setDPILevel(uint stage)
     selectStageInMouse(quint8(stage));
 }
 
+bool KorvoRGBProfile::loadKeys()
+{
+    if (!keysLoaded) {
+        Block read{};
+        keysLoaded = owner->readBlock(C::readKeys(profileIndex), read.data());
+        if (keysLoaded)
+            keys = read;
+        else
+            qCWarning(lcKorvoRGB) << "profile" << profileIndex << ": key block not loaded, nothing written";
+    }
+    return keysLoaded;
+}
+
 bool KorvoRGBProfile::writeKeyBlock()
 {
+    if (!loadKeys()) {
+        owner->closeCommandInterface();
+        return false;
+    }
     const QByteArray block = C::fixedKeyBlock(keyBlock());
     std::copy(block.cbegin(), block.cend(), keys.begin());
     const bool written = owner->writeBlock(C::writeKeys(profileIndex), block);
@@ -378,6 +365,10 @@ bool KorvoRGBProfile::writeKeyBlock()
 
 bool KorvoRGBProfile::setKeyDefinition(quint8 k, const std::array<quint8, 4> &definition, const QStringList *arguments)
 {
+    if (!loadKeys()) {
+        owner->closeCommandInterface();
+        return false;
+    }
     if (k < KorvoRGB::KeyCount)
         std::copy(definition.cbegin(), definition.cend(), keys.begin() + k * C::KeyEntrySize);
     const bool taken = writeKeyBlock();
@@ -388,12 +379,20 @@ bool KorvoRGBProfile::setKeyDefinition(quint8 k, const std::array<quint8, 4> &de
 
 void KorvoRGBProfile::keepKeyDefinition(quint8 k, const std::array<quint8, 4> &definition)
 {
+    if (!loadKeys()) {
+        owner->closeCommandInterface();
+        return;
+    }
     if (k < KorvoRGB::KeyCount)
         std::copy(definition.cbegin(), definition.cend(), keys.begin() + k * C::KeyEntrySize);
 }
 
 void KorvoRGBProfile::restoreDefaultKey(quint8 k)
 {
+    if (!loadKeys()) {
+        owner->closeCommandInterface();
+        return;
+    }
     if (const auto factory = C::factoryKey(k))
         std::copy(factory->cbegin(), factory->cend(), keys.begin() + k * C::KeyEntrySize);
     writeKeyBlock();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/korvorgb/korvorgbcommands.h"
+#include "framework/devicewindow/pointersettings.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -140,6 +141,8 @@ private:
     void applyFileContent(const FileContent &content);
     QString key(const QString &name) const;
     QVariant value(const QString &name, const QVariant &defaultValue = QVariant()) const;
+    QVariant pointerValue(PointerSettings::Setting setting) const;
+    void setPointerValue(PointerSettings::Setting setting, const QVariant &value);
     void store(const QString &name, const QVariant &v);
     void flush();
     bool readLighting();
@@ -147,6 +150,9 @@ private:
     void refreshMirrors();
     void setPalette(const QByteArray &palette, bool preset);
     bool writeKeyBlock();
+    // The key block is read again when an earlier read failed; false while it cannot be read,
+    // and then nothing of the copy may be written.
+    bool loadKeys();
     void selectStageInMouse(quint8 stage);
     QString notifierFile(quint8 k, int item) const;
     bool isNotifierFileOn(quint8 k, int fileItem, int onItem);
@@ -161,5 +167,6 @@ private:
     quint8 dpiStage = 0;
     quint8 stageCount = KorvoRGBCommands::DpiStages;
     Block keys{};
+    bool keysLoaded = false;
     std::array<Block, MacroBlocks> macros{};
 };

@@ -99,6 +99,12 @@ struct KorvoRGBProfile::FileContent
 
 bool KorvoRGBProfile::exportToFile(const QString &path)
 {
+    // A key block that could not be read is not exported as zeros.
+    if (!loadKeys()) {
+        owner->closeCommandInterface();
+        qCWarning(lcKorvoRGB) << "not exported, the key block cannot be read:" << path;
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lcKorvoRGB) << "cannot write" << path;
@@ -121,8 +127,14 @@ bool KorvoRGBProfile::exportToFile(const QString &path)
     out << hotKey();
     out << qint8(cursorSpeed()) << qint8(acceleration() ? 1 : 0) << qint8(doubleClickSpeed())
         << qint8(verticalScrollLines());
-    dpiStage = quint8(owner->queryDpiStage(profileIndex));
+    // A mouse that does not answer leaves the stage the profile holds.
+    if (const int stage = owner->queryDpiStage(profileIndex); stage >= 0)
+        dpiStage = quint8(stage);
     owner->closeCommandInterface();
+    if (dpiStage >= stageCount) {
+        qCWarning(lcKorvoRGB) << "not exported, no DPI stage known:" << path;
+        return false;
+    }
     out << qint8(dpiStage);
     out << qint8(pollingRate()) << qint8(liftOffSetting()) << liftOffSettingEnabled();
     for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
@@ -206,6 +218,14 @@ void KorvoRGBProfile::applyFileContent(const FileContent &c)
     ledModel = c.ledModel;
     ledColours = c.colours;
     keys = c.keys;
+    keysLoaded = true;
+    // The file's macro keys name the blocks of the profile it was exported from; the blocks come
+    // in that profile's order, so they are this profile's blocks in the same places.
+    for (int k = 0; k < KorvoRGB::KeyCount; ++k) {
+        quint8 *entry = keys.data() + k * C::KeyEntrySize;
+        if (entry[0] == 0x09 && entry[2] != 0)
+            entry[2] = quint8(firstMacroBlock() + (entry[2] - 1) % MacroBlocks);
+    }
     macros = c.macros;
     for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
         setKeyArguments(k, c.keyArguments[k]);

@@ -4,6 +4,7 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
@@ -22,22 +23,11 @@ constexpr int ForcedUpdateAskMs = 1000;
 constexpr int OnlinePollMs = 500;
 constexpr int UpdaterStartMs = 50;
 constexpr int CloseForUpdaterMs = 1000;
-constexpr int RetryMs = 50;
-
-bool isDeveloperMode()
-{
-    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
-}
-
-QString packPath(const QString &name)
-{
-    return ProgramFolder::filePath(name + QStringLiteral(".qrs"));
-}
 
 } // namespace
 
 KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), pid(productId)
+    : MousePageWindow(parent, dev), pid(productId)
 {
     KorvoRGB *d = korvo();
     if (const KorvoRGBModel *model = korvoRGBModel(d ? d->productId() : pid)) {
@@ -47,50 +37,21 @@ KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
     setGeometry(0, 0, 1024, 690);
     definitionMap = initKeyDefinitionMap(d ? d->productId() : pid);
 
-    FilePanes::Config panesConfig;
+    PageSetup setup;
+    setup.packFolder = QStringLiteral("drask");
+    setup.packKey = qrs;
     if (d) {
-        panesConfig.modelName = d->modelName();
-        panesConfig.settings = d->settings();
+        setup.modelName = d->modelName();
+        setup.settings = d->settings();
+        setup.soundSettingsFolder = d->settingsPath();
+        setup.macroFolder = d->macroFolder();
+        setup.soundFolder = d->soundFolder();
+        setup.timerFolder = d->timerFolder();
+        setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName()};
     }
-    panesConfig.translationContext = "KorvoRGBUI";
-    panesConfig.findObject = [this](const QString &name) { return qmlView ? qmlView->findObject(name) : nullptr; };
-    panesConfig.dialogParent = this;
-    panes = new FilePanes(panesConfig, this);
-    SoundEditor::Config editorConfig;
-    if (d)
-        editorConfig.settingsFolder = d->settingsPath();
-    editorConfig.findObject = panesConfig.findObject;
-    soundEditor = new SoundEditor(editorConfig, this);
-    panes->setSoundEditor(soundEditor);
-    // Keys that play a renamed or removed macro follow it.
-    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
-        if (KorvoRGB *k = korvo(); k && kind == FilePanes::MacroFile)
-            k->renameMacroFile(from, to);
-    });
-    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
-        if (KorvoRGB *k = korvo(); k && kind == FilePanes::MacroFile)
-            k->forgetMacroFile(path);
-    });
+    setup.translationContext = "KorvoRGBUI";
+    buildPage(setup);
 
-    qmlView = new QmlView(this);
-    qmlView->setGeometry(0, 0, 1024, 690);
-    QUrl source;
-    if (isDeveloperMode()) {
-        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/drask/") + qrs + QStringLiteral(".qml")));
-    } else {
-        // A missing pack leaves the view empty; every later step then finds nothing.
-        QResource::registerResource(packPath(qrs));
-        source = QUrl(QStringLiteral("qrc:/drask/") + qrs + QStringLiteral(".qml"));
-    }
-    qmlView->load(source, QStringLiteral("DraskWidget"), this);
-
-    if (kelmWindow) {
-        int backgroundIndex = 0;
-        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
-            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-    }
-
-    pointFileBrowsers();
     sendProfileNames();
     if (d) {
         const QVariantList current{int(d->currentProfileIndex())};
@@ -123,8 +84,19 @@ KorvoRGBUI::~KorvoRGBUI()
     panes = nullptr;
     delete qmlView;
     qmlView = nullptr;
-    if (!isDeveloperMode())
-        QResource::unregisterResource(packPath(qrs));
+}
+
+// Keys that play a renamed or removed macro follow it.
+void KorvoRGBUI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)
+{
+    if (KorvoRGB *k = korvo(); k && kind == FilePanes::MacroFile)
+        k->renameMacroFile(from, to);
+}
+
+void KorvoRGBUI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
+{
+    if (KorvoRGB *k = korvo(); k && kind == FilePanes::MacroFile)
+        k->forgetMacroFile(path);
 }
 
 KorvoRGB *KorvoRGBUI::korvo() const
@@ -144,40 +116,10 @@ KorvoRGBProfile *KorvoRGBUI::profileAt(int profileNo) const
     return d ? d->profile(profileNo) : nullptr;
 }
 
-void KorvoRGBUI::pointFileBrowsers()
-{
-    if (KorvoRGB *d = korvo())
-        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
-}
-
-void KorvoRGBUI::sendProfileNames()
-{
-    sendProfileNamesOf(korvo());
-}
-
 int KorvoRGBUI::deviceType()
 {
     const KorvoRGBModel *model = korvoRGBModel(korvo() ? korvo()->productId() : pid);
     return model ? model->deviceId : -1;
-}
-
-void KorvoRGBUI::setLanguage(int languageIndex)
-{
-    emit languageChanged();
-    qmlView->callRoot("setLanguage", {uint(languageIndex)});
-    sendProfileNames();
-}
-
-void KorvoRGBUI::setBackgrounds(QStringList backgrounds)
-{
-    // A shorter list names no background of this window.
-    if (backgrounds.size() >= 2)
-        qmlView->setObjectProperty(QString(), "background", backgrounds.at(1));
-}
-
-void KorvoRGBUI::setBackgroundIndex(int backgroundIndex)
-{
-    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
 }
 
 QVariantMap KorvoRGBUI::pageFacts() const
@@ -195,16 +137,6 @@ QVariantMap KorvoRGBUI::pageFacts() const
 }
 
 // --- calls of the device ---
-
-void KorvoRGBUI::setMenuCurrentProfile(int index)
-{
-    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {index});
-}
-
-void KorvoRGBUI::refreshProfileMenu()
-{
-    qmlView->call(QStringLiteral("menu"), "refreshProfile");
-}
 
 void KorvoRGBUI::saveLedColor()
 {
@@ -256,20 +188,12 @@ void KorvoRGBUI::slotIsNeedReset()
 
 void KorvoRGBUI::slot_Online_Load_Update()
 {
-    DeviceShell *shell = DeviceShell::instance();
-    if (onlineFirmwareKnown) {
-        shell->downloadFirmware(deviceType());
-        return;
-    }
-    if (!shell->takeFirmwareVersion(deviceType()).isEmpty())
-        onlineFirmwareKnown = true;
-    QTimer::singleShot(OnlinePollMs, this, &KorvoRGBUI::slot_Online_Load_Update);
+    VersionCheck::startForcedDownload(this, QStringLiteral("KORVO R7 RGB"), OnlinePollMs);
 }
 
 void KorvoRGBUI::slot_Wait_Kill()
 {
-    // Closing the device deletes this window.
-    DeviceShell::instance()->closeDevice(deviceType());
+    closeDevice();
 }
 
 void KorvoRGBUI::updateFW()
@@ -285,23 +209,7 @@ void KorvoRGBUI::autoCheckFWVersion()
 
 void KorvoRGBUI::autoCheckQrsVersion()
 {
-    DeviceShell *shell = DeviceShell::instance();
-    const int online = shell->takeQrsUpdate(deviceType());
-    if (online == 0) {
-        QTimer::singleShot(RetryMs, this, &KorvoRGBUI::autoCheckQrsVersion);
-        return;
-    }
-    if (qmlView->objectProperty(QString(), "version").toInt() == online)
-        return;
-    if (shell->isBoxShown()) {
-        QTimer::singleShot(RetryMs, this, &KorvoRGBUI::autoCheckQrsVersion);
-        return;
-    }
-    const QString name = korvo() ? korvo()->displayName() : QString();
-    const int answer = shell->showMessage(6, tr("A new version of %1 is available. Do you want to update now?").arg(name),
-                                          tr("Yes"), tr("No"), QString(), 0);
-    if (answer != 1)
-        updateQrs();
+    startPackCheck(korvo() ? korvo()->displayName() : QString());
 }
 
 void KorvoRGBUI::updateQrs()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/mousepagewindow.h"
 
 #include <QMap>
 #include <QString>
@@ -15,7 +15,7 @@ class QmlView;
 
 // The window of the Korvo R7 RGB mouse: hosts the page "qrc:/drask/korvoRGB.qml" and publishes
 // itself to it as "DraskWidget". The slots forward to the device or its current profile.
-class KorvoRGBUI : public DevicePageWindow
+class KorvoRGBUI : public MousePageWindow
 {
     Q_OBJECT
     // Set once the mouse asked for its firmware update; the device then lets the settings
@@ -29,9 +29,6 @@ public:
 
     // HIDDeviceUI
     int deviceType() override;
-    void setLanguage(int languageIndex) override;
-    void setBackgrounds(QStringList backgrounds) override;
-    void setBackgroundIndex(int backgroundIndex) override;
 
     QString qrsName() const { return qrs; }
     int keyTextCategory() const { return keyTextCat; }
@@ -40,13 +37,7 @@ public:
     const QMap<uint, int> &keyDefinitionMap() const { return definitionMap; }
     static QMap<uint, int> initKeyDefinitionMap(quint16 productId);
 
-    // The page's file dialogs, replaceable in tests. An empty result means cancelled.
-    enum class FileDialog { Open, Save };
-    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter);
-
     // Called by the device.
-    Q_INVOKABLE void setMenuCurrentProfile(int index);
-    Q_INVOKABLE void refreshProfileMenu();
     Q_INVOKABLE void saveLedColor();
     Q_INVOKABLE void onKeyPress(int key);
     // Downloads the window's pack; the window is then built anew with it.
@@ -70,13 +61,8 @@ public slots:
     // Profiles.
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString profileLoad(uchar profileNo);
-    QString profileSave(uchar profileNo);
-    bool profileRename(uchar profileNo, QString from, QString to);
     QString getProfileHotKey(int profileNo);
     QString setProfileHotKey(int profileNo, QString hotKey);
-    QString getProfileMatch(int profileNo, int matchAPId);
-    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
     void selectKey(int key);
     void setCurrentProfile(int profileNo);
 
@@ -87,27 +73,11 @@ public slots:
     QString getMacroKeyString(int modifiers, int key);
     bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
 
-    // Pointer and sensor settings of the current profile.
-    uint getCursorSpeed();
-    void setCursorSpeed(uint speed);
-    bool getAcceleration();
-    void setAcceleration(bool on);
-    uint getDoubleClickSpeed();
-    void setDoubleClickSpeed(uint speed);
-    uint getVerticalScrollLines();
-    void setVerticalScrollLines(uint lines);
+    // DPI stages of the current profile.
     uint getDPILevel();
     void setDPILevel(uint level);
     uint getDPILevelValue(uint level);
     void setDPILevelValue(uint level, uint dpiValue);
-    uint getPollingRate();
-    void setPollingRate(uint rate);
-    uint getLiftOffSetting();
-    void setLiftOffSetting(uint level);
-    bool getLiftOffSettingEnabled();
-    void setLiftOffSettingEnabled(bool on);
-    uint getStraightPathCorrection();
-    void setStraightPathCorrection(uint level);
 
     // Lighting of the current profile.
     QVariantList getLedModel();
@@ -126,35 +96,30 @@ public slots:
     bool getIsUsingCustomizedColor();
     void setIsUsingCustomizedColor(bool bIsUsingCustomizedColor);
 
-    // Key states, notifiers, recording.
-    uint getKeyState(uint keyId);
-    QVariantList getNotifier(uint keyId);
-    void setNotifier(uint keyId, QVariantList items);
-    int askKeyDisable();
-    int askTimerDisable();
-    bool isTimerNotifier(uint keyId);
-    bool macroRecordStart();
-    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
-    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    // Macros.
     void applyMacros();
-    QString hint(QString key);
-    void startSettingProfileHotKey();
-    void endSettingProfileHotKey();
+
     uint getMeasurementScaleCurrentIndex();
     void setMeasurementScaleCurrentIndex(uint index);
-
     bool isMacroModified();
+
+protected:
+    void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
+    void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    std::unique_ptr<PointerProfile> pointerProfile() const override;
+    int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
+    int currentProfileNumber() const override;
+    bool importProfileFile(int profileNo, const QString &path) override;
+    bool exportProfileFile(int profileNo, const QString &path) override;
 
 private:
     KorvoRGB *korvo() const;
     KorvoRGBProfile *currentProfile() const;
     KorvoRGBProfile *profileAt(int profileNo) const;
-    void pointFileBrowsers();
-    void sendProfileNames();
-    void sendLeftButtonCount();
-    int askQuestion(int type);
 
-    bool onlineFirmwareKnown = false;
     bool forcedUpdate = false;
     bool checksStarted = false;
     quint16 pid;

@@ -67,20 +67,6 @@ QMap<uint, int> KorvoRGBUI::initKeyDefinitionMap(quint16 productId)
 
 // --- keys ---
 
-void KorvoRGBUI::sendLeftButtonCount()
-{
-    KorvoRGBProfile *p = currentProfile();
-    if (!p)
-        return;
-    uint count = 0;
-    for (int k = 0; k < KeyCount; ++k) {
-        if (p->isLeftClickKey(quint8(k)))
-            ++count;
-    }
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setLBtnCount", {count});
-    qmlView->call(QStringLiteral("pageMouseFunction"), "setLBtnCount", {count});
-}
-
 void KorvoRGBUI::selectKey(int key)
 {
     KorvoRGB *d = korvo();
@@ -191,17 +177,6 @@ QString KorvoRGBUI::getMacroKeyString(int modifiers, int key)
     return Macro::draskKeyName(uchar((qtKeyToHidUsage(modifiers, key) >> 8) & 0xFF));
 }
 
-uint KorvoRGBUI::getKeyState(uint keyId)
-{
-    KorvoRGBProfile *p = currentProfile();
-    if (!p || keyId >= uint(KeyCount))
-        return 0;
-    uint state = p->isDefaultKey(keyId) ? 0 : 1;
-    if (p->hasNotifier(quint8(keyId)))
-        state |= 2;
-    return state;
-}
-
 // --- macros ---
 
 bool KorvoRGBUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
@@ -213,23 +188,19 @@ bool KorvoRGBUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
     return result;
 }
 
-bool KorvoRGBUI::macroRecordStart()
+bool KorvoRGBUI::startRecording()
 {
     KorvoRGB *d = korvo();
     return d && d->startMacroRecording();
 }
 
-QStringList KorvoRGBUI::macroRecordStop(int option, bool ignoreMouse)
-{
-    // The last event is the click that stopped the recording.
-    KorvoRGB *d = korvo();
-    return d ? d->stopMacroRecording(option, ignoreMouse, true) : QStringList();
-}
-
-QStringList KorvoRGBUI::parseMacroRecords(int option, bool ignoreMouse)
+QStringList KorvoRGBUI::recordedLines(int option, bool ignoreMouse, bool stop)
 {
     KorvoRGB *d = korvo();
-    return d ? d->macroRecordsToText(option, ignoreMouse, false) : QStringList();
+    if (!d)
+        return {};
+    // The last event of a stopped recording is the click that stopped it.
+    return stop ? d->stopMacroRecording(option, ignoreMouse, true) : d->macroRecordsToText(option, ignoreMouse, false);
 }
 
 void KorvoRGBUI::applyMacros()
@@ -242,63 +213,4 @@ bool KorvoRGBUI::isMacroModified()
 {
     KorvoRGB *d = korvo();
     return d && d->isMacroModified();
-}
-
-// --- notifiers, hints, hot keys ---
-
-QVariantList KorvoRGBUI::getNotifier(uint keyId)
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p && keyId < uint(KeyCount) ? p->notifier(quint8(keyId)) : QVariantList();
-}
-
-void KorvoRGBUI::setNotifier(uint keyId, QVariantList items)
-{
-    KorvoRGBProfile *p = currentProfile();
-    if (p && keyId < uint(KeyCount))
-        p->setNotifier(quint8(keyId), items);
-}
-
-bool KorvoRGBUI::isTimerNotifier(uint keyId)
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p && keyId < uint(KeyCount) && p->isTimerNotifierOn(quint8(keyId));
-}
-
-int KorvoRGBUI::askQuestion(int type)
-{
-    // Empty texts: the page gives the question its words.
-    return DeviceShell::instance()->showMessage(type, QString(), QString(), QString(), QString(), 0);
-}
-
-int KorvoRGBUI::askKeyDisable()
-{
-    return askQuestion(2);
-}
-
-int KorvoRGBUI::askTimerDisable()
-{
-    return askQuestion(5);
-}
-
-QString KorvoRGBUI::hint(QString key)
-{
-    QString text = key;
-    if (kelmWindow) {
-        QString found;
-        if (QMetaObject::invokeMethod(kelmWindow, "hintText", Q_RETURN_ARG(QString, found), Q_ARG(QString, key)))
-            text = found;
-    }
-    qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
-    return text;
-}
-
-void KorvoRGBUI::startSettingProfileHotKey()
-{
-    DeviceShell::instance()->clearGlobalShortcuts();
-}
-
-void KorvoRGBUI::endSettingProfileHotKey()
-{
-    DeviceShell::instance()->registerGlobalShortcuts();
 }

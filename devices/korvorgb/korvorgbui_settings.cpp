@@ -4,13 +4,10 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QSettings>
 
 namespace {
 
-const QString MeasurementScaleKey = QStringLiteral("Paths/measurementScaleCurrentIndex");
 namespace C = KorvoRGBCommands;
 
 QVariantList toList(const quint8 *bytes, int count)
@@ -23,14 +20,41 @@ QVariantList toList(const quint8 *bytes, int count)
 
 } // namespace
 
-QString KorvoRGBUI::askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter)
+// --- profiles ---
+
+std::unique_ptr<PageProfile> KorvoRGBUI::pageProfile(int profileNo) const
 {
-    if (kind == FileDialog::Open)
-        return QFileDialog::getOpenFileName(this, caption, start, filter);
-    return QFileDialog::getSaveFileName(this, caption, start, filter);
+    return PageProfileOf<KorvoRGBProfile, &KorvoRGBProfile::isDefaultKey>::of(profileNo < 0 ? currentProfile()
+                                                                                              : profileAt(profileNo));
 }
 
-// --- profiles ---
+int KorvoRGBUI::pageKeyCount() const
+{
+    return KorvoRGB::KeyCount;
+}
+
+std::unique_ptr<PointerProfile> KorvoRGBUI::pointerProfile() const
+{
+    return PointerProfileOf<KorvoRGBProfile>::of(currentProfile());
+}
+
+int KorvoRGBUI::currentProfileNumber() const
+{
+    KorvoRGB *d = korvo();
+    return d ? int(d->currentProfileIndex()) : -1;
+}
+
+bool KorvoRGBUI::importProfileFile(int profileNo, const QString &path)
+{
+    KorvoRGBProfile *p = profileAt(profileNo);
+    return p && p->importFromFile(path);
+}
+
+bool KorvoRGBUI::exportProfileFile(int profileNo, const QString &path)
+{
+    KorvoRGBProfile *p = profileAt(profileNo);
+    return p && p->exportToFile(path);
+}
 
 void KorvoRGBUI::applyProfile() {}
 
@@ -51,52 +75,6 @@ void KorvoRGBUI::profileReset(uchar profileNo)
         refreshProfileMenu();
 }
 
-QString KorvoRGBUI::profileLoad(uchar profileNo)
-{
-    KorvoRGB *d = korvo();
-    KorvoRGBProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), d->profilePath(),
-                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QFileInfo info(file);
-    // A refused file changed nothing; the page must not show it as loaded.
-    if (!p->importFromFile(info.absoluteFilePath()))
-        return QString();
-    if (p->isCurrent())
-        refreshProfileMenu();
-    return info.completeBaseName();
-}
-
-QString KorvoRGBUI::profileSave(uchar profileNo)
-{
-    KorvoRGB *d = korvo();
-    KorvoRGBProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    QString name = p->name();
-    for (const QChar c : QStringLiteral("\\/:*?\"<>|"))
-        name.replace(c, QLatin1Char(' '));
-    const QString file = askFileName(FileDialog::Save, tr("Export Profile"), d->profilePath() + QLatin1Char('/') + name,
-                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QString path = QFileInfo(file).absoluteFilePath();
-    // A file that was not written must not be shown as saved.
-    return p->exportToFile(path) ? path : QString();
-}
-
-bool KorvoRGBUI::profileRename(uchar profileNo, QString, QString to)
-{
-    KorvoRGBProfile *p = profileAt(profileNo);
-    if (!p || to.isEmpty())
-        return false;
-    p->setName(to);
-    return true;
-}
-
 QString KorvoRGBUI::getProfileHotKey(int profileNo)
 {
     KorvoRGBProfile *p = profileAt(profileNo);
@@ -109,68 +87,7 @@ QString KorvoRGBUI::setProfileHotKey(int profileNo, QString hotKey)
     return p ? p->setHotKey(hotKey) : QString();
 }
 
-QString KorvoRGBUI::getProfileMatch(int profileNo, int matchAPId)
-{
-    KorvoRGBProfile *p = profileAt(profileNo);
-    return p ? p->matchApplication(matchAPId) : QString();
-}
-
-QString KorvoRGBUI::setProfileMatch(int profileNo, int matchAPId, QString fileName)
-{
-    if (KorvoRGBProfile *p = profileAt(profileNo))
-        p->setMatchApplication(matchAPId, fileName);
-    return fileName;
-}
-
 // --- pointer and sensor, all on the current profile ---
-
-uint KorvoRGBUI::getCursorSpeed()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->cursorSpeed()) : 0;
-}
-
-void KorvoRGBUI::setCursorSpeed(uint speed)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setCursorSpeed(speed);
-}
-
-bool KorvoRGBUI::getAcceleration()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p && p->acceleration();
-}
-
-void KorvoRGBUI::setAcceleration(bool on)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setAcceleration(on);
-}
-
-uint KorvoRGBUI::getDoubleClickSpeed()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->doubleClickSpeed()) : 0;
-}
-
-void KorvoRGBUI::setDoubleClickSpeed(uint speed)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setDoubleClickSpeed(speed);
-}
-
-uint KorvoRGBUI::getVerticalScrollLines()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->verticalScrollLines()) : 0;
-}
-
-void KorvoRGBUI::setVerticalScrollLines(uint lines)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setVerticalScrollLines(lines);
-}
 
 uint KorvoRGBUI::getDPILevel()
 {
@@ -194,69 +111,6 @@ void KorvoRGBUI::setDPILevelValue(uint level, uint dpiValue)
 {
     if (KorvoRGBProfile *p = currentProfile())
         p->setDPILevelValue(level, int(dpiValue));
-}
-
-uint KorvoRGBUI::getPollingRate()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->pollingRate()) : 0;
-}
-
-void KorvoRGBUI::setPollingRate(uint rate)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setPollingRate(rate);
-}
-
-uint KorvoRGBUI::getLiftOffSetting()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->liftOffSetting()) : 0;
-}
-
-void KorvoRGBUI::setLiftOffSetting(uint level)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setLiftOffSetting(level);
-}
-
-bool KorvoRGBUI::getLiftOffSettingEnabled()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p && p->liftOffSettingEnabled();
-}
-
-void KorvoRGBUI::setLiftOffSettingEnabled(bool on)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setLiftOffSettingEnabled(on);
-}
-
-uint KorvoRGBUI::getStraightPathCorrection()
-{
-    KorvoRGBProfile *p = currentProfile();
-    return p ? uint(p->straightPathCorrection()) : 0;
-}
-
-void KorvoRGBUI::setStraightPathCorrection(uint level)
-{
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setStraightPathCorrection(level);
-}
-
-uint KorvoRGBUI::getMeasurementScaleCurrentIndex()
-{
-    KorvoRGB *d = korvo();
-    return d && d->settings() ? d->settings()->value(MeasurementScaleKey, 0).toUInt() : 0;
-}
-
-void KorvoRGBUI::setMeasurementScaleCurrentIndex(uint index)
-{
-    KorvoRGB *d = korvo();
-    if (d && d->settings()) {
-        d->settings()->setValue(MeasurementScaleKey, index);
-        d->settings()->sync();
-    }
 }
 
 // --- lighting of the current profile ---
@@ -372,4 +226,14 @@ void KorvoRGBUI::setIsUsingCustomizedColor(bool bIsUsingCustomizedColor)
 {
     if (KorvoRGBProfile *p = currentProfile())
         p->setIsUsingCustomizedColor(bIsUsingCustomizedColor);
+}
+
+uint KorvoRGBUI::getMeasurementScaleCurrentIndex()
+{
+    return measurementScaleIndex();
+}
+
+void KorvoRGBUI::setMeasurementScaleCurrentIndex(uint index)
+{
+    setMeasurementScaleIndex(index);
 }

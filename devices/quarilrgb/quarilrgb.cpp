@@ -16,6 +16,7 @@
 #include "framework/timernotifier.h"
 #include "libs/plk8306fw/plk8306fw.h"
 #include "platform/hid/hidpacing.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -43,6 +44,7 @@ QuarilRGB::QuarilRGB(quint32 id, QObject *parent)
     keyStates.fill(0xFF);
     functionNames = QuarilRGBKeys::keyFunctionNames(DeviceShell::instance()->windowsMajorVersion());
     otfTimeout = new QTimer(this);
+    keySounds = new KeySoundPlayers(this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
@@ -443,6 +445,7 @@ void QuarilRGB::onProfileChanged()
     callWindow("setMenuCurrentProfile", current);
     qDeleteAll(keyTimers);
     keyTimers.clear();
+    keySounds->clear();
 }
 
 int QuarilRGB::profileForApplication(const QString &fileName) const
@@ -579,7 +582,7 @@ void QuarilRGB::onKeyStates(quint8 column, quint8 states)
         if (!p)
             continue;
         if (p->isSoundNotifierOn(k) && p->soundNotifierOption(k) == 0)
-            DeviceShell::instance()->playMusic(p->soundNotifierFile(k));
+            keySounds->play(k, p->soundNotifierFile(k));
         if (p->isTimerNotifierOn(k))
             startKeyTimer(k);
     }
@@ -613,6 +616,19 @@ void QuarilRGB::onSoftwareFunction(quint8 kind, quint8 key)
             } else {
                 shell->openUrl(QStringLiteral("file:///") + args.first());
             }
+        }
+    }
+    // Restart, the players, the blueprint and the settings window only for a key of the current
+    // profile that holds the function: any other report asking for them is not the user's.
+    if (kind == 0 && key >= 251) {
+        const quint32 function = 0x0A1A0000u | key;
+        QuarilRGBProfile *p = currentProfile();
+        bool held = false;
+        for (int k = 0; p && k < keyCount() && !held; ++k)
+            held = p->keyCode(k) == function;
+        if (!held) {
+            qCDebug(lcQuarilRGB) << "function" << key << "asked without a key holding it - ignored";
+            return;
         }
     }
     switch (uint(kind) << 8 | key) {

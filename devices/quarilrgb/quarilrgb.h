@@ -19,6 +19,7 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcQuarilRGB)
 
+class KeySoundPlayers;
 class QSettings;
 class QTimer;
 class QuarilRGBProfile;
@@ -100,6 +101,8 @@ public:
 
     // The open window, null when none. A window sets itself here.
     HIDDeviceUI *deviceWindow() const { return window.data(); }
+    // The players of the keys' notice sounds.
+    KeySoundPlayers *keySoundPlayers() const { return keySounds; }
     void setWindow(HIDDeviceUI *w) { window = w; }
 
     // --- transport ---
@@ -207,6 +210,7 @@ private:
     QList<QuarilRGBProfile *> profileList;
     QMap<uint, QString> functionNames;
     QMap<int, TimerNotifier *> keyTimers;
+    KeySoundPlayers *keySounds = nullptr;
     std::unique_ptr<Keyboard::MacroMemory> memory;
     QList<QuarilRGBRecordedEvent> recordedEvents;
     int otfState = 0;

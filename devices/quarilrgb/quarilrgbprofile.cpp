@@ -554,6 +554,19 @@ bool QuarilRGBProfile::readFile(const QString &path)
         return false;
     }
 
+    // What the profile holds, to go back to when the keyboard refuses the file.
+    const auto imageBefore = image;
+    QList<QStringList> argumentsBefore;
+    QList<QVariantList> notifiersBefore;
+    for (int k = 0; k < owner->keyCount(); ++k) {
+        argumentsBefore << keyArguments(uchar(k));
+        notifiersBefore << notifier(uint(k));
+    }
+    QStringList matchesBefore;
+    for (int i = 0; i < 3; ++i)
+        matchesBefore << matchApplication(uchar(i));
+    bool refused = false;
+
     // Keys keep their blocks until their own record is applied, so that no block another key
     // still plays is written over.
     std::copy(newImage.begin(), newImage.begin() + KeyTableOffset, image.begin());
@@ -577,8 +590,10 @@ bool QuarilRGBProfile::readFile(const QString &path)
             continue;
         }
         Keyboard::Session session(owner->transport());
-        if (!memory.writeRaw(target, key.blocks, used))
+        if (!memory.writeRaw(target, key.blocks, used)) {
+            refused = true;
             continue;
+        }
         key.definition[2] = uchar(target);
         std::copy(key.definition.begin(), key.definition.end(), entry);
         setKeyArguments(uchar(k), key.arguments);
@@ -588,6 +603,19 @@ bool QuarilRGBProfile::readFile(const QString &path)
     for (int k = 0; k < owner->keyCount(); ++k)
         setNotifier(uchar(k), notifiers.at(k));
     file.close();
-    applyToKeyboard();
+    if (!applyToKeyboard() || refused) {
+        qCWarning(lcQuarilRGB) << "profile" << number << ": the keyboard refused the profile file" << path;
+        image = imageBefore;
+        for (int k = 0; k < owner->keyCount(); ++k) {
+            setKeyArguments(uchar(k), argumentsBefore.at(k));
+            setNotifier(uchar(k), notifiersBefore.at(k));
+        }
+        for (int i = 0; i < 3; ++i)
+            setMatchApplication(uchar(i), matchesBefore.at(i));
+        // As far as the keyboard takes it, it gets back what it held.
+        applyToKeyboard();
+        DeviceShell::instance()->showMessage(6, tr("The profile could not be written to the keyboard."));
+        return false;
+    }
     return true;
 }

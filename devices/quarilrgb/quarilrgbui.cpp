@@ -9,10 +9,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QResource>
 #include <QSettings>
 #include <QTimer>
@@ -21,11 +19,6 @@
 namespace {
 
 constexpr int FirstCheckMs = 1000;
-
-bool isDeveloperMode()
-{
-    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
-}
 
 // Keys that the keyboard has but that no key usage places; the pages line them up apart.
 struct ExtraKey
@@ -45,51 +38,21 @@ QuarilRGBUI::QuarilRGBUI(quint32 id, QWidget *parent, HIDDevice *dev)
     keyDefinitionTable = buildKeyDefinitionTable(DeviceShell::instance()->windowsMajorVersion());
 
     QuarilRGB *d = quaril();
-    SoundEditor::Config editorConfig;
-    if (d)
-        editorConfig.settingsFolder = d->settingsFolder();
-    editorConfig.findObject = [this](const QString &name) { return qmlView ? qmlView->findObject(name) : nullptr; };
-    soundEditor = new SoundEditor(editorConfig, this);
-
-    qmlView = new QmlView(this);
-    qmlView->setGeometry(0, 0, 1024, 690);
-    QUrl source;
-    if (isDeveloperMode()) {
-        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/tolm/") + qmlName + QStringLiteral(".qml")));
-    } else {
-        // A missing pack leaves the view empty; every later step then finds nothing.
-        QResource::registerResource(ProgramFolder::filePath(qmlName + QStringLiteral(".qrs")));
-        source = QUrl(QStringLiteral("qrc:/tolm/") + qmlName + QStringLiteral(".qml"));
-    }
-    qmlView->load(source, QStringLiteral("DraskWidget"), this);
-
-    FilePanes::Config panesConfig;
+    PageSetup setup;
+    setup.packFolder = QStringLiteral("tolm");
+    setup.packKey = qmlName;
     if (d) {
-        panesConfig.modelName = d->modelName();
-        panesConfig.settings = d->settings();
+        setup.modelName = d->modelName();
+        setup.settings = d->settings();
+        setup.soundSettingsFolder = d->settingsFolder();
+        setup.macroFolder = d->macroFolder();
+        setup.soundFolder = d->soundFolder();
+        setup.timerFolder = d->timerFolder();
+        setup.profileFiles = ProfileFiles{d->profileFolder(), d->profileFileExtension()};
     }
-    panesConfig.translationContext = "QuarilRGBUI";
-    panesConfig.findObject = editorConfig.findObject;
-    panesConfig.dialogParent = this;
-    panes = new FilePanes(panesConfig, this);
-    panes->setSoundEditor(soundEditor);
-    // Keys that play a renamed or removed macro file follow it.
-    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
-        if (QuarilRGB *q = quaril(); q && kind == FilePanes::MacroFile)
-            q->macroFileRenamed(from, to);
-    });
-    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
-        if (QuarilRGB *q = quaril(); q && kind == FilePanes::MacroFile)
-            q->macroFileRemoved(path);
-    });
+    setup.translationContext = "QuarilRGBUI";
+    buildPage(setup);
 
-    if (kelmWindow) {
-        int backgroundIndex = 0;
-        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
-            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-    }
-
-    pointFileBrowsers();
     sendProfileNames();
     if (d)
         qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {int(d->currentProfileNumber())});
@@ -114,9 +77,19 @@ QuarilRGBUI::~QuarilRGBUI()
     panes->setSoundEditor(nullptr);
     delete qmlView;
     qmlView = nullptr;
-    // Tested again: the developer file may have come or gone while the window was open.
-    if (!isDeveloperMode())
-        QResource::unregisterResource(ProgramFolder::filePath(qmlName + QStringLiteral(".qrs")));
+}
+
+// Keys that play a renamed or removed macro file follow it.
+void QuarilRGBUI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)
+{
+    if (QuarilRGB *q = quaril(); q && kind == FilePanes::MacroFile)
+        q->macroFileRenamed(from, to);
+}
+
+void QuarilRGBUI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
+{
+    if (QuarilRGB *q = quaril(); q && kind == FilePanes::MacroFile)
+        q->macroFileRemoved(path);
 }
 
 QuarilRGB *QuarilRGBUI::quaril() const
@@ -140,17 +113,6 @@ QString QuarilRGBUI::modelName() const
 {
     QuarilRGB *d = quaril();
     return d ? d->modelName() : QStringLiteral("QUARIL RGB");
-}
-
-void QuarilRGBUI::pointFileBrowsers()
-{
-    if (QuarilRGB *d = quaril())
-        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroFolder(), d->soundFolder(), d->timerFolder());
-}
-
-void QuarilRGBUI::sendProfileNames()
-{
-    sendProfileNamesOf(quaril());
 }
 
 QVariantMap QuarilRGBUI::pageFacts() const
@@ -207,11 +169,6 @@ void QuarilRGBUI::setKeyMap(int keyMapIndex)
     qmlView->setObjectProperty(QString(), "keyMap", keyMapIndex);
 }
 
-void QuarilRGBUI::setBackgroundIndex(int backgroundIndex)
-{
-    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-}
-
 // --- what the device calls on the page ---
 
 void QuarilRGBUI::applyLedPage()
@@ -231,7 +188,7 @@ void QuarilRGBUI::reloadLedPage()
 
 void QuarilRGBUI::setMenuCurrentProfile(int index)
 {
-    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {index});
+    DevicePageWindow::setMenuCurrentProfile(index);
     qCDebug(lcQuarilRGB) << "setUICurrentProfile ->" << getLedColor();
 }
 
@@ -244,24 +201,56 @@ void QuarilRGBUI::updateMacroSpaceUsage()
                                tr("%1% of macro space is used.").arg(share));
 }
 
-void QuarilRGBUI::refreshProfileMenu()
-{
-    qmlView->call(QStringLiteral("menu"), "refreshProfile");
-}
-
-QString QuarilRGBUI::askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter)
-{
-    if (kind == FileDialog::Open)
-        return QFileDialog::getOpenFileName(this, caption, start, filter);
-    return QFileDialog::getSaveFileName(this, caption, start, filter);
-}
-
 void QuarilRGBUI::showWarning(const QString &title, const QString &text)
 {
     QMessageBox::warning(this, title, text, QMessageBox::Ok);
 }
 
 // --- profiles ---
+
+std::unique_ptr<PageProfile> QuarilRGBUI::pageProfile(int profileNo) const
+{
+    return PageProfileOf<QuarilRGBProfile, &QuarilRGBProfile::isKeyDefault>::of(profileNo < 0 ? currentProfile()
+                                                                                              : profileAt(profileNo));
+}
+
+int QuarilRGBUI::pageKeyCount() const
+{
+    QuarilRGB *d = quaril();
+    return d ? d->keyCount() : 0;
+}
+
+uint QuarilRGBUI::keyStateMarks(int key)
+{
+    // The Quaril marks the keys changed since the keyboard last took them.
+    QuarilRGBProfile *p = currentProfile();
+    return p && p->isKeyChanged(key) ? 4 : 0;
+}
+
+bool QuarilRGBUI::importProfileFile(int profileNo, const QString &path)
+{
+    QuarilRGBProfile *p = profileAt(profileNo);
+    return p && p->readFile(path);
+}
+
+bool QuarilRGBUI::exportProfileFile(int profileNo, const QString &path)
+{
+    QuarilRGBProfile *p = profileAt(profileNo);
+    return p && p->writeFile(path);
+}
+
+// The macro space in use follows every changed profile.
+void QuarilRGBUI::profileChanged(int profileNo)
+{
+    updateMacroSpaceUsage();
+    DevicePageWindow::profileChanged(profileNo);
+}
+
+int QuarilRGBUI::currentProfileNumber() const
+{
+    QuarilRGB *d = quaril();
+    return d ? int(d->currentProfileNumber()) : -1;
+}
 
 void QuarilRGBUI::applyProfile() {}
 
@@ -278,77 +267,5 @@ void QuarilRGBUI::profileReset(uchar profileNo)
     if (!p)
         return;
     p->reset();
-    updateMacroSpaceUsage();
-    if (profileNo == quaril()->currentProfileNumber())
-        refreshProfileMenu();
-}
-
-QString QuarilRGBUI::profileLoad(uchar profileNo)
-{
-    QuarilRGB *d = quaril();
-    QuarilRGBProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), d->profileFolder(),
-                                     tr("Profiles (*.") + d->profileFileExtension() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QFileInfo info(file);
-    if (!p->readFile(info.absoluteFilePath()))
-        return QString();
-    updateMacroSpaceUsage();
-    if (profileNo == d->currentProfileNumber())
-        refreshProfileMenu();
-    return info.completeBaseName();
-}
-
-QString QuarilRGBUI::profileSave(uchar profileNo)
-{
-    QuarilRGB *d = quaril();
-    QuarilRGBProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    QString name = p->name();
-    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
-    name.replace(unsafe, QStringLiteral(" "));
-    const QString file = askFileName(FileDialog::Save, tr("Export Profile"), d->profileFolder() + QLatin1Char('/') + name,
-                                     tr("Profiles (*.") + d->profileFileExtension() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QString path = QFileInfo(file).absoluteFilePath();
-    // A file that was not written is not shown as saved.
-    return p->writeFile(path) ? path : QString();
-}
-
-bool QuarilRGBUI::profileRename(uchar profileNo, QString, QString to)
-{
-    QuarilRGBProfile *p = profileAt(profileNo);
-    if (!p || to.isEmpty())
-        return false;
-    p->setName(to);
-    return true;
-}
-
-QString QuarilRGBUI::getProfileMatch(int profileNo, int matchAPId)
-{
-    QuarilRGBProfile *p = profileAt(profileNo);
-    return p && matchAPId >= 0 && matchAPId <= 0xFF ? p->matchApplication(uchar(matchAPId)) : QString();
-}
-
-QString QuarilRGBUI::setProfileMatch(int profileNo, int matchAPId, QString fileName)
-{
-    QuarilRGBProfile *p = profileAt(profileNo);
-    if (p && matchAPId >= 0 && matchAPId <= 0xFF)
-        p->setMatchApplication(uchar(matchAPId), fileName);
-    return fileName;
-}
-
-void QuarilRGBUI::startSettingProfileHotKey()
-{
-    DeviceShell::instance()->clearGlobalShortcuts();
-}
-
-void QuarilRGBUI::endSettingProfileHotKey()
-{
-    DeviceShell::instance()->registerGlobalShortcuts();
+    profileChanged(profileNo);
 }

@@ -35,7 +35,6 @@ public:
     int deviceType() override;
     void setLanguage(int languageIndex) override;
     void setKeyMap(int keyMapIndex) override;
-    void setBackgroundIndex(int backgroundIndex) override;
 
     quint32 deviceId() const { return vidPid; }
     bool isFirmwareUpdateRunning() const { return firmwareUpdateRunning; }
@@ -54,14 +53,10 @@ public:
     Q_INVOKABLE void applyLedPage();
     Q_INVOKABLE void pressLedPageKey(int key);
     Q_INVOKABLE void reloadLedPage();
-    Q_INVOKABLE void setMenuCurrentProfile(int index);
+    void setMenuCurrentProfile(int index) override;
     Q_INVOKABLE void updateMacroSpaceUsage();
-    Q_INVOKABLE void refreshProfileMenu();
 
-    // The page's file dialogs and warnings, replaceable in tests. An empty name means cancelled.
-    enum class FileDialog { Open, Save };
-    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start,
-                                const QString &filter);
+    // The page's warnings, replaceable in tests.
     virtual void showWarning(const QString &title, const QString &text);
 
 private slots:
@@ -78,11 +73,6 @@ public slots:
     void applyProfile();
     void profileReset(uchar profileNo);
     void pictureReset(int pictureindex);
-    QString profileLoad(uchar profileNo);
-    QString profileSave(uchar profileNo);
-    bool profileRename(uchar profileNo, QString from, QString to);
-    QString getProfileMatch(int profileNo, int matchAPId);
-    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
 
     // Keys.
     void selectKey(int key);
@@ -105,23 +95,8 @@ public slots:
     void setUserPicture(int index, QList<QVariant> listData);
     void saveUserPictureToFile(QList<QVariant> listData);
 
-    // Key states and notifiers.
-    uint getKeyState(uint keyId);
-    QVariantList getNotifier(uint keyId);
-    void setNotifier(uint keyId, QVariantList values);
-    int askKeyDisable();
-    int askTimerDisable();
-    bool isTimerNotifier(uint keyId);
-
-    // Recording and the macro memory.
-    bool macroRecordStart();
-    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
-    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    // The macro memory.
     void applyMacros();
-
-    QString hint(QString key);
-    void startSettingProfileHotKey();
-    void endSettingProfileHotKey();
 
     bool isMacroModified();
 
@@ -131,21 +106,30 @@ public slots:
     void set_Consecutive(bool isConsecutiveChanged);
     bool get_Consecutive();
 
+protected:
+    void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
+    void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
+    uint keyStateMarks(int key) override;
+    bool importProfileFile(int profileNo, const QString &path) override;
+    bool exportProfileFile(int profileNo, const QString &path) override;
+    void profileChanged(int profileNo) override;
+    int currentProfileNumber() const override;
+
 private:
     QuarilRGB *quaril() const;
     QuarilRGBProfile *currentProfile() const;
     QuarilRGBProfile *profileAt(int profileNo) const;
     QString modelName() const;
-    void pointFileBrowsers();
-    void sendProfileNames();
     // A picture file's 512 values, or nothing after the warning.
     std::optional<QVariantList> readPictureFile(const QString &file);
     void showPicture(const QByteArray &picture);
-    void checkFirmware(QString online);
 
     quint32 vidPid;
     bool firmwareUpdateRunning = false;
-    bool onlineFirmwareFound = false;
     QString qmlName; // the model's pack key
     QMap<uint, int> keyDefinitionTable;
 };

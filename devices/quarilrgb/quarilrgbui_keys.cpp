@@ -175,75 +175,21 @@ void QuarilRGBUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
         refreshProfileMenu();
 }
 
-uint QuarilRGBUI::getKeyState(uint keyId)
-{
-    QuarilRGBProfile *p = currentProfile();
-    QuarilRGB *d = quaril();
-    if (!p || !d || keyId >= uint(d->keyCount()))
-        return 0;
-    const int k = int(keyId);
-    uint state = 0;
-    if (!p->isKeyDefault(keyId))
-        state |= 1;
-    if (p->hasNotifier(k))
-        state |= 2;
-    if (p->isKeyChanged(k))
-        state |= 4;
-    return state;
-}
-
-// --- notifiers ---
-
-QVariantList QuarilRGBUI::getNotifier(uint keyId)
-{
-    QuarilRGBProfile *p = currentProfile();
-    QuarilRGB *d = quaril();
-    return p && keyId < uint(d->keyCount()) ? p->notifier(keyId) : QVariantList();
-}
-
-void QuarilRGBUI::setNotifier(uint keyId, QVariantList values)
-{
-    QuarilRGBProfile *p = currentProfile();
-    if (p && keyId < uint(quaril()->keyCount()))
-        p->setNotifier(uchar(keyId), values);
-}
-
-bool QuarilRGBUI::isTimerNotifier(uint keyId)
-{
-    QuarilRGBProfile *p = currentProfile();
-    return p && keyId < uint(quaril()->keyCount()) && p->isTimerNotifierOn(int(keyId));
-}
-
-int QuarilRGBUI::askKeyDisable()
-{
-    // Empty texts: the message box words these questions itself.
-    return DeviceShell::instance()->showMessage(2, QString(), QString(), QString(), QString(), 0);
-}
-
-int QuarilRGBUI::askTimerDisable()
-{
-    return DeviceShell::instance()->showMessage(5, QString(), QString(), QString(), QString(), 0);
-}
-
 // --- recording and the macro memory ---
 
-bool QuarilRGBUI::macroRecordStart()
+bool QuarilRGBUI::startRecording()
 {
     QuarilRGB *d = quaril();
     return d && d->macroRecordStart();
 }
 
-QStringList QuarilRGBUI::macroRecordStop(int option, bool ignoreMouse)
-{
-    // The last event is the click that stopped the recording.
-    QuarilRGB *d = quaril();
-    return d ? d->stopRecordingAsText(option, ignoreMouse, true) : QStringList();
-}
-
-QStringList QuarilRGBUI::parseMacroRecords(int option, bool ignoreMouse)
+QStringList QuarilRGBUI::recordedLines(int option, bool ignoreMouse, bool stop)
 {
     QuarilRGB *d = quaril();
-    return d ? d->recordedMacroText(option, ignoreMouse, false) : QStringList();
+    if (!d)
+        return {};
+    // The last event of a stopped recording is the click that stopped it.
+    return stop ? d->stopRecordingAsText(option, ignoreMouse, true) : d->recordedMacroText(option, ignoreMouse, false);
 }
 
 void QuarilRGBUI::applyMacros()
@@ -257,16 +203,4 @@ bool QuarilRGBUI::isMacroModified()
 {
     QuarilRGB *d = quaril();
     return d && d->isMacroModified();
-}
-
-QString QuarilRGBUI::hint(QString key)
-{
-    QString text = key;
-    if (kelmWindow) {
-        QString found;
-        if (QMetaObject::invokeMethod(kelmWindow, "hintText", Q_RETURN_ARG(QString, found), Q_ARG(QString, key)))
-            text = found;
-    }
-    qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
-    return text;
 }

@@ -75,7 +75,12 @@ Tolm::Tolm(quint32 id, QObject *parent)
         Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
     eventPath = found.eventPath;
     transport = std::make_unique<Keyboard::Transport>(found.commandPath, &TolmCommands::checkByte);
-    transport->setOpenFailedHandler([this] { firmwareVersionText.clear(); });
+    transport->setOpenFailedHandler([this] {
+        firmwareVersionText.clear();
+        // The statistics page stops asking a keyboard that cannot be reached.
+        if (window)
+            QMetaObject::invokeMethod(window.data(), "stopMuscleMemoryTimer");
+    });
     // No hid_exit here: other devices' readers may still hold the library.
     if (!modelRow || found.commandPath.isEmpty()) {
         qCWarning(lcTolm) << "no command interface for" << Qt::hex << vidPid;

@@ -3,6 +3,7 @@
 #include "devices/tolm/tolmmodels.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -256,7 +257,6 @@ signals:
 
 private slots:
     void slotVendorCmd(uint value);
-    void slotMusicFinished();
     void slotUpdateStatistics();
     void slotTimerOTFLed();
 
@@ -315,7 +315,7 @@ private:
     QList<TolmRecordedEvent> recordedEvents;
 
     std::map<uint, TimerNotifier *> keyTimers;
-    std::map<int, std::unique_ptr<AudioPlayer>> keySoundPlayers;
+    KeySoundPlayers keySoundPlayers;
     QMap<uchar, QPoint> positions;
     int otfStage = 0;
     QStringList otfLines;

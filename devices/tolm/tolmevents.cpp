@@ -191,24 +191,7 @@ void Tolm::handleKeyBits(quint8 byteIndex, quint8 bits)
 
 void Tolm::playKeySound(int key)
 {
-    std::unique_ptr<AudioPlayer> &player = keySoundPlayers[key];
-    if (!player) {
-        player = AudioPlayer::create();
-        connect(player.get(), &AudioPlayer::finished, this, &Tolm::slotMusicFinished);
-    }
-    player->stop();
-    player->clear();
-    player->setSource(currentProfile()->soundNotifierFile(key));
-    player->play();
-}
-
-void Tolm::slotMusicFinished()
-{
-    // Stopping and clearing let the sound file be renamed or replaced.
-    if (auto *player = qobject_cast<AudioPlayer *>(sender())) {
-        player->stop();
-        player->clear();
-    }
+    keySoundPlayers.play(key, currentProfile()->soundNotifierFile(key));
 }
 
 // --- profile activation and key timers ---

@@ -108,7 +108,7 @@ public:
     int timerNotifierOption(int k) const;
     bool isSoundNotifierOn(int k);
     bool isTimerNotifierOn(int k);
-    bool hasNotice(int key);
+    bool hasNotifier(int key);
 
     // --- answers about the device's bytes ---
     uint ledColor() const;

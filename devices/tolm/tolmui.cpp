@@ -3,6 +3,7 @@
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
@@ -17,12 +18,6 @@
 
 namespace {
 
-constexpr int RetryMs = 50;
-
-bool isDeveloperMode()
-{
-    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
-}
 
 // The sound editor's browser reads a key of its own that nothing writes, so it always starts
 // in the sound folder.
@@ -37,52 +32,21 @@ TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
     keyFunctionCodes = buildKeyFunctionCodes();
 
     Tolm *d = tolm();
-    SoundEditor::Config editorConfig;
-    if (d)
-        editorConfig.settingsFolder = d->settingsPath();
-    editorConfig.findObject = [this](const QString &name) { return qmlView ? qmlView->findObject(name) : nullptr; };
-    soundEditor = new SoundEditor(editorConfig, this);
-
-    qmlView = new QmlView(this);
-    qmlView->setGeometry(0, 0, 1024, 690);
-    QUrl source;
-    if (isDeveloperMode()) {
-        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/tolm/") + qmlName + QStringLiteral(".qml")));
-    } else {
-        // A missing pack leaves the view empty; every later step then finds nothing.
-        QResource::registerResource(ProgramFolder::filePath(qmlName + QStringLiteral(".qrs")));
-        source = QUrl(QStringLiteral("qrc:/tolm/") + qmlName + QStringLiteral(".qml"));
-    }
-    qmlView->load(source, QStringLiteral("DraskWidget"), this);
-
-    FilePanes::Config panesConfig;
+    PageSetup setup;
+    setup.packFolder = QStringLiteral("tolm");
+    setup.packKey = qmlName;
     if (d) {
-        panesConfig.modelName = d->modelName();
-        panesConfig.settings = d->settings();
+        setup.modelName = d->modelName();
+        setup.settings = d->settings();
+        setup.soundSettingsFolder = d->settingsPath();
+        setup.macroFolder = d->macroPath();
+        setup.soundFolder = d->soundFolderName();
+        setup.timerFolder = d->timerFolderName();
+        setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), true};
     }
-    panesConfig.translationContext = "TolmUI";
-    panesConfig.findObject = editorConfig.findObject;
-    panesConfig.dialogParent = this;
-    panes = new FilePanes(panesConfig, this);
-    panes->setSoundEditor(soundEditor);
-    // Keys that play a renamed or removed macro file follow it; sound files are named by the
-    // notices, which test their files when they are next used.
-    connect(panes, &FilePanes::fileRenamed, this, [this](FilePanes::FileKind kind, const QString &from, const QString &to) {
-        if (kind == FilePanes::MacroFile || kind == FilePanes::SoundFile)
-            renameMacroReferences(from, to);
-    });
-    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
-        if (kind == FilePanes::MacroFile)
-            resetMacroKeys(path);
-    });
+    setup.translationContext = "TolmUI";
+    buildPage(setup);
 
-    if (kelmWindow) {
-        int backgroundIndex = 0;
-        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
-            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-    }
-
-    pointFileBrowsers();
     qmlView->call(QStringLiteral("menu"), "setMuscleMemoryEnabled",
                   {!d || d->firmwareVersion() != QLatin1String("1.20")});
     sendProfileNames();
@@ -109,9 +73,20 @@ TolmUI::~TolmUI()
     panes->setSoundEditor(nullptr);
     delete qmlView;
     qmlView = nullptr;
-    // Tested again: the developer file may have come or gone while the window was open.
-    if (!isDeveloperMode())
-        QResource::unregisterResource(ProgramFolder::filePath(qmlName + QStringLiteral(".qrs")));
+}
+
+// Keys that play a renamed or removed macro file follow it; the Tolm's notices name sound files
+// too, and test them when they are next used.
+void TolmUI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)
+{
+    if (kind == FilePanes::MacroFile || kind == FilePanes::SoundFile)
+        renameMacroReferences(from, to);
+}
+
+void TolmUI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
+{
+    if (kind == FilePanes::MacroFile)
+        resetMacroKeys(path);
 }
 
 Tolm *TolmUI::tolm() const
@@ -137,17 +112,6 @@ QString TolmUI::modelWord() const
 {
     const TolmModel *model = tolmModelOf(vidPid);
     return model ? QString::fromLatin1(model->displayName) : QString();
-}
-
-void TolmUI::pointFileBrowsers()
-{
-    if (Tolm *d = tolm())
-        DevicePageWindow::pointFileBrowsers(d->settings(), d->macroPath(), d->soundFolderName(), d->timerFolderName());
-}
-
-void TolmUI::sendProfileNames()
-{
-    sendProfileNamesOf(tolm());
 }
 
 int TolmUI::usedDefineKeyCount() const
@@ -211,11 +175,6 @@ void TolmUI::setKeyMap(int keyMapIndex)
     qmlView->setObjectProperty(QString(), "keyMap", keyMapIndex);
 }
 
-void TolmUI::setBackgroundIndex(int backgroundIndex)
-{
-    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
-}
-
 // --- what the device and the slots call on the page ---
 
 void TolmUI::refreshMacroUsed()
@@ -248,16 +207,6 @@ bool TolmUI::isLedPageModified()
     return qmlView->objectProperty(QStringLiteral("pageKeyboardLuminance"), "isModified").toBool();
 }
 
-void TolmUI::setMenuCurrentProfile(int n)
-{
-    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {n});
-}
-
-void TolmUI::refreshProfileMenu()
-{
-    qmlView->call(QStringLiteral("menu"), "refreshProfile");
-}
-
 // --- versions and firmware ---
 
 void TolmUI::updateFW()
@@ -272,36 +221,7 @@ void TolmUI::updateFW()
 
 void TolmUI::autoCheckFWVersion()
 {
-    checkFirmware(QString());
-}
-
-// online: a version taken already; the settings window answers each one only once, so a retry
-// while a box is shown keeps it.
-void TolmUI::checkFirmware(QString online)
-{
-    DeviceShell *shell = DeviceShell::instance();
-    const QString name = modelWord();
-    const QString current = getFWVersion();
-    if (current.isEmpty()) {
-        shell->showMessage(6, tr("%1 is disconnected. Please unplug %1 and plug it in to start.").arg(name),
-                           QString(), QString(), QString(), 0);
-        return;
-    }
-    if (online.isEmpty())
-        online = checkFWVersion();
-    if (!online.isEmpty()) {
-        if (online == current)
-            return;
-        if (!shell->isBoxShown()) {
-            const int answer = shell->showMessage(
-                6, tr("A new firmware version of %1 is available. Do you want to update now?").arg(name), tr("Yes"),
-                tr("No"), QString(), 1);
-            if (answer != 1)
-                updateFW();
-            return;
-        }
-    }
-    QTimer::singleShot(RetryMs, this, [this, online] { checkFirmware(online); });
+    VersionCheck::startFirmwareCheck(this, modelWord(), [this] { updateFW(); });
 }
 
 void TolmUI::slot_Wait_Kill()

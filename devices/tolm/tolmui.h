@@ -28,7 +28,6 @@ public:
     int deviceType() override;
     void setLanguage(int languageIndex) override;
     void setKeyMap(int keyMapIndex) override;
-    void setBackgroundIndex(int backgroundIndex) override;
 
     quint32 deviceId() const { return vidPid; }
     static constexpr int MacroCategory = 2;
@@ -50,14 +49,8 @@ public:
     Q_INVOKABLE void stopMuscleMemoryTimer();
     Q_INVOKABLE void applyLedPage();
     Q_INVOKABLE bool isLedPageModified();
-    Q_INVOKABLE void setMenuCurrentProfile(int n);
-    Q_INVOKABLE void refreshProfileMenu();
 
-    // The page's profile file dialogs and the USB warning, replaceable in tests. An empty
-    // file name means cancelled.
-    enum class FileDialog { Open, Save };
-    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start,
-                                const QString &filter);
+    // The USB warning, replaceable in tests.
     virtual void showWarning(const QString &text, const QString &caption);
 
 private slots:
@@ -70,13 +63,8 @@ public slots:
     // Profiles.
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString profileLoad(uchar profileNo);
-    QString profileSave(uchar profileNo);
-    bool profileRename(uchar profileNo, QString from, QString to);
     QString getProfileHotKey(int profileNo);
     QString setProfileHotKey(int profileNo, QString hotKey);
-    QString getProfileMatch(int profileNo, int matchAPId);
-    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
 
     // Keys.
     void selectKey(int key);
@@ -89,39 +77,24 @@ public slots:
     QString getMacroKeyString(int modifiers, int key);
     void setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
 
-    // Lighting and key states.
+    // Lighting.
     void setLedModeSpeed(int type, int option);
     void setLedColor(int r, int g, int b);
     int getLedMode();
     int getLedOption();
     uint getLedColor();
     uint getProfileLedColor(uint profileIndex);
-    uint getKeyState(uint keyId);
 
-    // Notifiers.
-    QVariantList getNotifier(uint keyId);
-    void setNotifier(uint keyId, QVariantList values);
-    int askKeyDisable();
-    int askTimerDisable();
-    bool isTimerNotifier(uint keyId);
-
-    // Recording and the macro memory.
-    bool macroRecordStart();
-    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
-    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+    // The macro memory.
     void applyMacros();
-
-    QString hint(QString key);
-    void startSettingProfileHotKey();
-    void endSettingProfileHotKey();
 
     // Key statistics.
     QVariantList muscleMemory();
     void resetStats();
     void writeMuscleMemory();
+
     uint getMeasurementScaleCurrentIndex();
     void setMeasurementScaleCurrentIndex(uint index);
-
     // Functions the page lists but the keyboard carries out itself.
     void quickLaunch(uint index, uint keyid);
     void mediaControls(uint index, uint keyid);
@@ -138,17 +111,25 @@ public slots:
 
     bool isMacroModified();
 
+protected:
+    void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
+    void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
+    uint keyStateMarks(int key) override;
+    bool importProfileFile(int profileNo, const QString &path) override;
+    bool exportProfileFile(int profileNo, const QString &path) override;
+    void profileChanged(int profileNo) override;
+
 private:
     Tolm *tolm() const;
     TolmProfile *currentProfile() const;
     TolmProfile *profileAt(int profileNo) const;
     QString modelWord() const;
-    void pointFileBrowsers();
-    void sendProfileNames();
     void refreshCounters();
-    void refreshAfterProfileChange(uchar profileNo);
     int usedDefineKeyCount() const;
-    void checkFirmware(QString online);
 
     // The device's macro memory, statistics and profile files.
     int usedMacroBlockCount();
@@ -156,9 +137,6 @@ private:
     bool assignMacro(TolmProfile *profile, int key, const QString &macroFile, int mode, int arg1);
     void renameMacroReferences(const QString &from, const QString &to);
     void resetMacroKeys(const QString &path);
-    bool startRecording();
-    QStringList stopRecording(int option, bool ignoreMouse);
-    QStringList recordedLines(int option, bool ignoreMouse);
     void writeDeviceMacros();
     bool importProfile(TolmProfile *profile, const QString &path);
     bool exportProfile(TolmProfile *profile, const QString &path);

@@ -41,17 +41,13 @@ bool TolmUI::startRecording()
     return d && d->macroRecordStart();
 }
 
-QStringList TolmUI::stopRecording(int option, bool ignoreMouse)
-{
-    // The last event is the click that stopped the recording.
-    Tolm *d = tolm();
-    return d ? d->macroRecordStop(option, ignoreMouse, true) : QStringList();
-}
-
-QStringList TolmUI::recordedLines(int option, bool ignoreMouse)
+QStringList TolmUI::recordedLines(int option, bool ignoreMouse, bool stop)
 {
     Tolm *d = tolm();
-    return d ? d->parseMacroRecords(option, ignoreMouse, false) : QStringList();
+    if (!d)
+        return {};
+    // The last event of a stopped recording is the click that stopped it.
+    return stop ? d->macroRecordStop(option, ignoreMouse, true) : d->parseMacroRecords(option, ignoreMouse, false);
 }
 
 void TolmUI::writeDeviceMacros()

@@ -226,22 +226,6 @@ uint TolmUI::getProfileLedColor(uint profileIndex)
     return p ? p->ledColor() : 0;
 }
 
-uint TolmUI::getKeyState(uint keyId)
-{
-    TolmProfile *p = currentProfile();
-    if (!p || keyId >= uint(KeyCount))
-        return 0;
-    const int k = int(keyId);
-    uint state = 0;
-    if (!p->isDefaultKey(k))
-        state |= 1;
-    if (p->isSoundNotifierOn(k) || p->isTimerNotifierOn(k))
-        state |= 2;
-    if (p->isDefineKey(k))
-        state |= 4;
-    return state;
-}
-
 // The keyboard carries these out itself; the page only waits as it always did.
 void TolmUI::quickLaunch(uint, uint)
 {

@@ -8,16 +8,45 @@
 #include "framework/deviceshell.h"
 #include "framework/qmlview.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
 
 // --- profiles ---
 
+std::unique_ptr<PageProfile> TolmUI::pageProfile(int profileNo) const
+{
+    return PageProfileOf<TolmProfile, &TolmProfile::isDefaultKey>::of(profileNo < 0 ? currentProfile()
+                                                                                    : profileAt(profileNo));
+}
+
+int TolmUI::pageKeyCount() const
+{
+    return TolmKeys::KeyTableEntries;
+}
+
+uint TolmUI::keyStateMarks(int key)
+{
+    // The Tolm marks its define keys too.
+    TolmProfile *p = currentProfile();
+    return p && p->isDefineKey(key) ? 4 : 0;
+}
+
+bool TolmUI::importProfileFile(int profileNo, const QString &path)
+{
+    TolmProfile *p = profileAt(profileNo);
+    return p && importProfile(p, path);
+}
+
+bool TolmUI::exportProfileFile(int profileNo, const QString &path)
+{
+    TolmProfile *p = profileAt(profileNo);
+    return p && exportProfile(p, path);
+}
+
 void TolmUI::applyProfile() {}
 
-void TolmUI::refreshAfterProfileChange(uchar profileNo)
+// The Tolm's usage counters follow every changed profile.
+void TolmUI::profileChanged(int profileNo)
 {
     refreshCounters();
     Tolm *d = tolm();
@@ -31,58 +60,7 @@ void TolmUI::profileReset(uchar profileNo)
     if (!p)
         return;
     p->reset();
-    refreshAfterProfileChange(profileNo);
-}
-
-QString TolmUI::askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter)
-{
-    if (kind == FileDialog::Open)
-        return QFileDialog::getOpenFileName(this, caption, start, filter);
-    return QFileDialog::getSaveFileName(this, caption, start, filter);
-}
-
-QString TolmUI::profileLoad(uchar profileNo)
-{
-    Tolm *d = tolm();
-    TolmProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), d->profilePath(),
-                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QFileInfo info(file);
-    if (!importProfile(p, info.absoluteFilePath()))
-        return QString();
-    refreshAfterProfileChange(profileNo);
-    return info.fileName().section(QLatin1Char('.'), 0, 0);
-}
-
-QString TolmUI::profileSave(uchar profileNo)
-{
-    Tolm *d = tolm();
-    TolmProfile *p = profileAt(profileNo);
-    if (!d || !p)
-        return QString();
-    QString name = p->name();
-    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
-    name.replace(unsafe, QStringLiteral(" "));
-    const QString file = askFileName(FileDialog::Save, tr("Export Profile"), d->profilePath() + QLatin1Char('/') + name,
-                                     tr("Profiles (*.") + d->shortName() + QLatin1Char(')'));
-    if (file.isEmpty())
-        return QString();
-    const QString path = QFileInfo(file).absoluteFilePath();
-    // A file that was not written is not shown as saved.
-    return exportProfile(p, path) ? path : QString();
-}
-
-bool TolmUI::profileRename(uchar profileNo, QString, QString to)
-{
-    TolmProfile *p = profileAt(profileNo);
-    if (!p || to.isEmpty())
-        return false;
-    p->setName(to);
-    return true;
+    profileChanged(profileNo);
 }
 
 QString TolmUI::getProfileHotKey(int profileNo)
@@ -95,30 +73,6 @@ QString TolmUI::setProfileHotKey(int profileNo, QString hotKey)
 {
     TolmProfile *p = profileAt(profileNo);
     return p ? p->setHotKey(hotKey) : QString();
-}
-
-QString TolmUI::getProfileMatch(int profileNo, int matchAPId)
-{
-    TolmProfile *p = profileAt(profileNo);
-    return p && matchAPId >= 0 && matchAPId < 3 ? p->matchApplication(uchar(matchAPId)) : QString();
-}
-
-QString TolmUI::setProfileMatch(int profileNo, int matchAPId, QString fileName)
-{
-    TolmProfile *p = profileAt(profileNo);
-    if (p && matchAPId >= 0 && matchAPId < 3)
-        p->setMatchApplication(uchar(matchAPId), fileName);
-    return fileName;
-}
-
-void TolmUI::startSettingProfileHotKey()
-{
-    DeviceShell::instance()->clearGlobalShortcuts();
-}
-
-void TolmUI::endSettingProfileHotKey()
-{
-    DeviceShell::instance()->registerGlobalShortcuts();
 }
 
 // --- macros ---
@@ -134,21 +88,6 @@ void TolmUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
         refreshProfileMenu();
 }
 
-bool TolmUI::macroRecordStart()
-{
-    return startRecording();
-}
-
-QStringList TolmUI::macroRecordStop(int option, bool ignoreMouse)
-{
-    return stopRecording(option, ignoreMouse);
-}
-
-QStringList TolmUI::parseMacroRecords(int option, bool ignoreMouse)
-{
-    return recordedLines(option, ignoreMouse);
-}
-
 void TolmUI::applyMacros()
 {
     writeDeviceMacros();
@@ -161,47 +100,6 @@ bool TolmUI::isMacroModified()
 }
 
 // --- notifiers and hints ---
-
-QVariantList TolmUI::getNotifier(uint keyId)
-{
-    TolmProfile *p = currentProfile();
-    return p ? p->notifier(keyId) : QVariantList();
-}
-
-void TolmUI::setNotifier(uint keyId, QVariantList values)
-{
-    if (TolmProfile *p = currentProfile())
-        p->setNotifier(keyId, values);
-}
-
-bool TolmUI::isTimerNotifier(uint keyId)
-{
-    TolmProfile *p = currentProfile();
-    return p && keyId < uint(TolmKeys::KeyTableEntries) && p->isTimerNotifierOn(int(keyId));
-}
-
-int TolmUI::askKeyDisable()
-{
-    // Empty texts: the message box words these questions itself.
-    return DeviceShell::instance()->showMessage(2, QString(), QString(), QString(), QString(), 0);
-}
-
-int TolmUI::askTimerDisable()
-{
-    return DeviceShell::instance()->showMessage(5, QString(), QString(), QString(), QString(), 0);
-}
-
-QString TolmUI::hint(QString key)
-{
-    QString text = key;
-    if (kelmWindow) {
-        QString found;
-        if (QMetaObject::invokeMethod(kelmWindow, "hintText", Q_RETURN_ARG(QString, found), Q_ARG(QString, key)))
-            text = found;
-    }
-    qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
-    return text;
-}
 
 // --- key statistics ---
 
@@ -217,18 +115,6 @@ void TolmUI::resetStats()
 
 void TolmUI::writeMuscleMemory() {}
 
-uint TolmUI::getMeasurementScaleCurrentIndex()
-{
-    Tolm *d = tolm();
-    return d ? d->settings()->value(QStringLiteral("Paths/measurementScaleCurrentIndex"), 0).toUInt() : 0;
-}
-
-void TolmUI::setMeasurementScaleCurrentIndex(uint index)
-{
-    if (Tolm *d = tolm())
-        d->settings()->setValue(QStringLiteral("Paths/measurementScaleCurrentIndex"), index);
-}
-
 int TolmUI::getMuscleMemoryKeyMode()
 {
     Tolm *d = tolm();
@@ -239,4 +125,14 @@ void TolmUI::setMuscleMemoryKeyMode(int mode)
 {
     if (Tolm *d = tolm())
         d->settings()->setValue(QStringLiteral("MuscleMemory/KeyMode"), mode);
+}
+
+uint TolmUI::getMeasurementScaleCurrentIndex()
+{
+    return measurementScaleIndex();
+}
+
+void TolmUI::setMeasurementScaleCurrentIndex(uint index)
+{
+    setMeasurementScaleIndex(index);
 }

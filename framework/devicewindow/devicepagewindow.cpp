@@ -1,14 +1,25 @@
 #include "framework/devicewindow/devicepagewindow.h"
 
+#include "framework/devicewindow/filedialogs.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/userfolders.h"
+#include "framework/devicewindow/versioncheck.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "platform/shortcut/globalshortcut.h"
 #include "platform/input/desktopinput.h"
 
 #include <QCursor>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QMetaObject>
+#include <QRegularExpression>
+#include <QResource>
 #include <QSettings>
+#include <QUrl>
 
 namespace {
 
@@ -35,13 +46,71 @@ DevicePageWindow::DevicePageWindow(QWidget *parent, HIDDevice *device)
 {
 }
 
-DevicePageWindow::~DevicePageWindow() = default;
+DevicePageWindow::~DevicePageWindow()
+{
+    // Tested again, as the developer file may have come or gone while the window was open.
+    if (!packFile.isEmpty() && !isDeveloperMode())
+        QResource::unregisterResource(packFile);
+}
+
+bool DevicePageWindow::isDeveloperMode()
+{
+    return QFile::exists(ProgramFolder::filePath(QStringLiteral("__dev__.ini")));
+}
+
+void DevicePageWindow::buildPage(const PageSetup &setup)
+{
+    pageProfileFiles = setup.profileFiles;
+    pageSettings = setup.settings;
+    FilePanes::Config panesConfig;
+    panesConfig.modelName = setup.modelName;
+    panesConfig.settings = setup.settings;
+    panesConfig.translationContext = setup.translationContext;
+    panesConfig.findObject = [this](const QString &name) { return qmlView ? qmlView->findObject(name) : nullptr; };
+    panesConfig.dialogParent = this;
+    panes = new FilePanes(panesConfig, this);
+    SoundEditor::Config editorConfig;
+    editorConfig.settingsFolder = setup.soundSettingsFolder;
+    editorConfig.findObject = panesConfig.findObject;
+    soundEditor = new SoundEditor(editorConfig, this);
+    // A sound file is let go of by the editor before it is removed.
+    panes->setSoundEditor(soundEditor);
+    connect(panes, &FilePanes::fileRenamed, this, &DevicePageWindow::pageFileRenamed);
+    connect(panes, &FilePanes::fileRemoved, this, &DevicePageWindow::pageFileRemoved);
+
+    qmlView = new QmlView(this);
+    qmlView->setGeometry(0, 0, 1024, 690);
+    const QString page = setup.packFolder + QLatin1Char('/') + setup.packKey + QStringLiteral(".qml");
+    packFile = ProgramFolder::filePath(setup.packKey + QStringLiteral(".qrs"));
+    QUrl source;
+    if (isDeveloperMode()) {
+        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/") + page));
+    } else {
+        QResource::registerResource(packFile);
+        source = QUrl(QStringLiteral("qrc:/") + page);
+    }
+    qmlView->load(source, QStringLiteral("DraskWidget"), this);
+
+    if (kelmWindow) {
+        int backgroundIndex = 0;
+        if (QMetaObject::invokeMethod(kelmWindow, "getBackground", Q_RETURN_ARG(int, backgroundIndex)))
+            qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
+    }
+    pointFileBrowsers(setup);
+}
+
+void DevicePageWindow::pageFileRenamed(FilePanes::FileKind, const QString &, const QString &) {}
+
+void DevicePageWindow::pageFileRemoved(FilePanes::FileKind, const QString &) {}
 
 QString DevicePageWindow::checkKelmVersion()
 {
     QString version;
-    if (kelmWindow)
+    if (kelmWindow) {
+        if (!kelmVersionCheckEnd().isEmpty())
+            DeviceShell::instance()->askOnlineAgain();
         QMetaObject::invokeMethod(kelmWindow, "takeOnlineVersion", Q_RETURN_ARG(QString, version));
+    }
     return version;
 }
 
@@ -55,7 +124,63 @@ bool DevicePageWindow::updateKelm()
 
 QString DevicePageWindow::checkFWVersion()
 {
-    return DeviceShell::instance()->takeFirmwareVersion(deviceType());
+    DeviceShell *shell = DeviceShell::instance();
+    if (!shell->firmwareCheckEnd(deviceType()).isEmpty())
+        shell->askOnlineAgain();
+    return shell->takeFirmwareVersion(deviceType());
+}
+
+QString DevicePageWindow::kelmVersionCheckEnd()
+{
+    QString ended;
+    if (kelmWindow)
+        QMetaObject::invokeMethod(kelmWindow, "onlineVersionEnd", Q_RETURN_ARG(QString, ended));
+    return ended;
+}
+
+QString DevicePageWindow::firmwareCheckEnd()
+{
+    return DeviceShell::instance()->firmwareCheckEnd(deviceType());
+}
+
+void DevicePageWindow::startPackCheck(const QString &displayName)
+{
+    VersionCheck::startPackCheck(this, displayName,
+                                 [this] { return qmlView->objectProperty(QString(), "version").toInt(); });
+}
+
+QString DevicePageWindow::hotKeyText(int modifiers, int key, quint32 nativeScanCode)
+{
+    // Some keys have no name with a modifier held (Ctrl+Pause is Break): the key itself counts.
+    if ((key == 0 || key == Qt::Key_unknown) && nativeScanCode)
+        key = ShortcutBackend::instance()->keyOfScanCode(nativeScanCode);
+    switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_AltGr:
+    case Qt::Key_unknown:
+    case 0:
+        return QString();
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers kept = Qt::KeyboardModifiers(modifiers)
+        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier);
+    return QKeySequence(QKeyCombination(kept, Qt::Key(key))).toString(QKeySequence::PortableText);
+}
+
+QString DevicePageWindow::hotKeyRefusal()
+{
+    return ProfileHotKey::lastRefusal();
+}
+
+QString DevicePageWindow::hotKeyNotice(QString keySequence)
+{
+    return keySequence.isEmpty() ? QString() : DeviceShell::instance()->hotKeyNotice(keySequence);
 }
 
 QPoint DevicePageWindow::getCursorPos()
@@ -69,9 +194,9 @@ bool DevicePageWindow::isMouseLButtonClickedGlobally()
     return input && input->sample().down.test(VirtualKey::LButton);
 }
 
-void DevicePageWindow::pointFileBrowsers(const QSettings *settings, const QString &macroFolder,
-                                         const QString &soundFolder, const QString &timerFolder)
+void DevicePageWindow::pointFileBrowsers(const PageSetup &setup)
 {
+    const QSettings *settings = setup.settings;
     if (!settings)
         return;
     for (const BrowserRow &row : Browsers) {
@@ -80,27 +205,287 @@ void DevicePageWindow::pointFileBrowsers(const QSettings *settings, const QStrin
             continue;
         QString fallback;
         switch (row.folder) {
-        case BrowserRow::Macro: fallback = macroFolder; break;
-        case BrowserRow::Sound: fallback = soundFolder; break;
-        case BrowserRow::Timer: fallback = timerFolder; break;
+        case BrowserRow::Macro: fallback = setup.macroFolder; break;
+        case BrowserRow::Sound: fallback = setup.soundFolder; break;
+        case BrowserRow::Timer: fallback = setup.timerFolder; break;
         }
         // The sound editor's browser has its own key.
         const QString key = object == QLatin1String("fbSoundFileEdit") ? QStringLiteral("Paths/fbSoundFileEditPath")
                                                                          : QStringLiteral("Paths/") + object;
-        const QString path = ProgramFolder::path() + QLatin1Char('/') + settings->value(key, fallback).toString();
+        QString path = ProgramFolder::path() + QLatin1Char('/') + settings->value(key, fallback).toString();
         if (!QDir(path).exists())
             QDir().mkdir(path);
+        // A kept folder outside the program's folders gives the pane its own one back.
+        if (!UserFolders::holdsFolder(path)) {
+            path = ProgramFolder::path() + QLatin1Char('/') + fallback;
+            if (!QDir(path).exists())
+                QDir().mkdir(path);
+        }
         qmlView->setObjectProperty(object, "path", path);
         qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
         qmlView->call(object, "refresh");
     }
 }
 
-void DevicePageWindow::sendProfileNames(const QStringList &names)
+void DevicePageWindow::sendProfileNames()
 {
-    for (int i = 0; i < names.size(); ++i) {
-        const QVariantList args{i, names.at(i)};
+    for (int i = 0;; ++i) {
+        const std::unique_ptr<PageProfile> p = pageProfile(i);
+        if (!p)
+            break;
+        const QVariantList args{i, p->name()};
         qmlView->call(QStringLiteral("menu"), "setProfileName", args);
         qmlView->call(QStringLiteral("menu2"), "setProfileName", args);
     }
+}
+
+void DevicePageWindow::setBackgroundIndex(int backgroundIndex)
+{
+    qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
+}
+
+QString DevicePageWindow::askFileName(FileDialog kind, const QString &caption, const QString &start,
+                                      const QString &filter)
+{
+    FileDialogs *dialogs = FileDialogs::instance();
+    if (kind == FileDialog::Open)
+        return dialogs->openFile(this, caption, start, filter);
+    return dialogs->saveFile(this, caption, start, filter);
+}
+
+void DevicePageWindow::setMenuCurrentProfile(int index)
+{
+    qmlView->call(QStringLiteral("menu"), "setCurrentProfile", {index});
+}
+
+void DevicePageWindow::refreshProfileMenu()
+{
+    qmlView->call(QStringLiteral("menu"), "refreshProfile");
+}
+
+// --- profile hooks a family's window fills in ---
+
+std::unique_ptr<PageProfile> DevicePageWindow::pageProfile(int) const
+{
+    return nullptr;
+}
+
+int DevicePageWindow::pageKeyCount() const
+{
+    return 0;
+}
+
+uint DevicePageWindow::keyStateMarks(int)
+{
+    return 0;
+}
+
+bool DevicePageWindow::importProfileFile(int, const QString &)
+{
+    return false;
+}
+
+bool DevicePageWindow::exportProfileFile(int, const QString &)
+{
+    return false;
+}
+
+void DevicePageWindow::profileChanged(int profileNo)
+{
+    if (profileNo == currentProfileNumber())
+        refreshProfileMenu();
+}
+
+int DevicePageWindow::currentProfileNumber() const
+{
+    return -1;
+}
+
+// --- profiles ---
+
+QString DevicePageWindow::profileLoad(uchar profileNo)
+{
+    const ProfileFiles &files = pageProfileFiles;
+    if (!pageProfile(profileNo) || files.extension.isEmpty())
+        return QString();
+    // The dialog starts in the folder, so it is there.
+    QDir().mkpath(files.folder);
+    const QString file = askFileName(FileDialog::Open, tr("Load Profile"), files.folder,
+                                     tr("Profiles (*.") + files.extension + QLatin1Char(')'));
+    if (file.isEmpty())
+        return QString();
+    const QFileInfo info(file);
+    // A refused file changed nothing; the page must not show it as loaded.
+    if (!importProfileFile(profileNo, info.absoluteFilePath()))
+        return QString();
+    profileChanged(profileNo);
+    return files.nameToFirstDot ? info.fileName().section(QLatin1Char('.'), 0, 0) : info.completeBaseName();
+}
+
+QString DevicePageWindow::profileSave(uchar profileNo)
+{
+    const ProfileFiles &files = pageProfileFiles;
+    const std::unique_ptr<PageProfile> p = pageProfile(profileNo);
+    if (!p || files.extension.isEmpty())
+        return QString();
+    QDir().mkpath(files.folder);
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
+    QString name = p->name();
+    name.replace(unsafe, QStringLiteral(" "));
+    // With the extension, so that Load lists the file and takes it.
+    const QString file = askFileName(FileDialog::Save, tr("Export Profile"),
+                                     files.folder + QLatin1Char('/') + name + QLatin1Char('.') + files.extension,
+                                     tr("Profiles (*.") + files.extension + QLatin1Char(')'));
+    if (file.isEmpty())
+        return QString();
+    QString path = QFileInfo(file).absoluteFilePath();
+    // A name typed without an extension gets the family's, as the save dialog's filter says.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + files.extension;
+    // A file that was not written must not be shown as saved.
+    return exportProfileFile(profileNo, path) ? path : QString();
+}
+
+bool DevicePageWindow::profileRename(uchar profileNo, QString, QString to)
+{
+    const std::unique_ptr<PageProfile> p = pageProfile(profileNo);
+    if (!p || to.isEmpty())
+        return false;
+    p->setName(to);
+    return true;
+}
+
+QString DevicePageWindow::getProfileMatch(int profileNo, int matchAPId)
+{
+    const std::unique_ptr<PageProfile> p = profileNo >= 0 ? pageProfile(profileNo) : nullptr;
+    return p && matchAPId >= 0 && matchAPId < MatchCount ? p->matchApplication(matchAPId) : QString();
+}
+
+QString DevicePageWindow::setProfileMatch(int profileNo, int matchAPId, QString fileName)
+{
+    const std::unique_ptr<PageProfile> p = profileNo >= 0 ? pageProfile(profileNo) : nullptr;
+    if (p && matchAPId >= 0 && matchAPId < MatchCount)
+        p->setMatchApplication(matchAPId, fileName);
+    return fileName;
+}
+
+// --- keys and notifiers of the current profile ---
+
+uint DevicePageWindow::getKeyState(uint keyId)
+{
+    const std::unique_ptr<PageProfile> p = pageProfile(-1);
+    if (!p || keyId >= uint(pageKeyCount()))
+        return 0;
+    const int key = int(keyId);
+    uint state = 0;
+    if (!p->isDefaultKey(key))
+        state |= 1;
+    if (p->hasNotifier(key))
+        state |= 2;
+    return state | keyStateMarks(key);
+}
+
+QVariantList DevicePageWindow::getNotifier(uint keyId)
+{
+    const std::unique_ptr<PageProfile> p = pageProfile(-1);
+    return p && keyId < uint(pageKeyCount()) ? p->notifier(int(keyId)) : QVariantList();
+}
+
+void DevicePageWindow::setNotifier(uint keyId, QVariantList items)
+{
+    const std::unique_ptr<PageProfile> p = pageProfile(-1);
+    if (p && keyId < uint(pageKeyCount()))
+        p->setNotifier(int(keyId), items);
+}
+
+bool DevicePageWindow::isTimerNotifier(uint keyId)
+{
+    const std::unique_ptr<PageProfile> p = pageProfile(-1);
+    return p && keyId < uint(pageKeyCount()) && p->isTimerNotifierOn(int(keyId));
+}
+
+uint DevicePageWindow::measurementScaleIndex() const
+{
+    const QSettings *settings = pageSettings;
+    return settings ? settings->value(QStringLiteral("Paths/measurementScaleCurrentIndex"), 0).toUInt() : 0;
+}
+
+void DevicePageWindow::setMeasurementScaleIndex(uint index)
+{
+    if (QSettings *settings = pageSettings) {
+        settings->setValue(QStringLiteral("Paths/measurementScaleCurrentIndex"), index);
+        settings->sync();
+    }
+}
+
+// --- recording ---
+
+bool DevicePageWindow::startRecording()
+{
+    return false;
+}
+
+QStringList DevicePageWindow::recordedLines(int, bool, bool)
+{
+    return {};
+}
+
+bool DevicePageWindow::macroRecordStart()
+{
+    return startRecording();
+}
+
+QStringList DevicePageWindow::macroRecordStop(int option, bool ignoreMouse)
+{
+    return recordedLines(option, ignoreMouse, true);
+}
+
+QStringList DevicePageWindow::parseMacroRecords(int option, bool ignoreMouse)
+{
+    return recordedLines(option, ignoreMouse, false);
+}
+
+// --- questions, hints, hot keys ---
+
+int DevicePageWindow::askQuestion(int type)
+{
+    // Empty texts: the page gives the question its words.
+    return DeviceShell::instance()->showMessage(type, QString(), QString(), QString(), QString(), 0);
+}
+
+int DevicePageWindow::askKeyDisable()
+{
+    return askQuestion(2);
+}
+
+int DevicePageWindow::askTimerDisable()
+{
+    return askQuestion(5);
+}
+
+QString DevicePageWindow::hint(QString key)
+{
+    QString text = key;
+    if (kelmWindow) {
+        QString found;
+        if (QMetaObject::invokeMethod(kelmWindow, "hintText", Q_RETURN_ARG(QString, found), Q_ARG(QString, key)))
+            text = found;
+    }
+    qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
+    return text;
+}
+
+void DevicePageWindow::startSettingProfileHotKey()
+{
+    DeviceShell::instance()->clearGlobalShortcuts();
+}
+
+void DevicePageWindow::endSettingProfileHotKey()
+{
+    DeviceShell::instance()->registerGlobalShortcuts();
+}
+
+void DevicePageWindow::closeDevice()
+{
+    DeviceShell::instance()->closeDevice(deviceType());
 }

@@ -1,20 +1,26 @@
 #pragma once
 
 #include "framework/devicewindow/filepanes.h"
+#include "framework/devicewindow/pageprofile.h"
 #include "framework/devicewindow/soundeditor.h"
 #include "framework/hiddeviceui.h"
 
 #include <QPoint>
+#include <QPointer>
+#include <QSettings>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 class QmlView;
-class QSettings;
 
 // A device window that hosts a QML page: the slots every such page calls alike (files and
-// folders, timers, the sound editor, notices, the program's version and update) live here once.
+// folders, timers, the sound editor, notices, the program's version and update, profile files,
+// matches and notifiers, hints and questions) live here once; a family's window gives its
+// profiles through pageProfile() and keeps only what its device does differently.
 // The window builds qmlView, panes and soundEditor in its constructor.
 class DevicePageWindow : public HIDDeviceUI
 {
@@ -26,7 +32,48 @@ public:
     QmlView *view() const { return qmlView; }
     SoundEditor *editor() const { return soundEditor; }
 
+    // HIDDeviceUI
+    void setBackgroundIndex(int backgroundIndex) override;
+
+    // The page's file dialogs, replaceable in tests. An empty result means cancelled.
+    enum class FileDialog { Open, Save };
+    virtual QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter);
+
+    // The device's and the slots' calls: the profile menu shows profile index, or reads the
+    // current profile again.
+    Q_INVOKABLE virtual void setMenuCurrentProfile(int index);
+    Q_INVOKABLE virtual void refreshProfileMenu();
+
 public slots:
+    // Profile files, in the profile folder with the family's extension: Export proposes the
+    // profile's name with it, Load lists what has it. A file refused or not written gives "".
+    QString profileLoad(uchar profileNo);
+    QString profileSave(uchar profileNo);
+    bool profileRename(uchar profileNo, QString from, QString to);
+    // The page offers MatchCount program matches a profile.
+    QString getProfileMatch(int profileNo, int matchAPId);
+    QString setProfileMatch(int profileNo, int matchAPId, QString fileName);
+
+    // Keys of the current profile: bit 0 not the factory function, bit 1 a notifier; a family
+    // adds its own marks (keyStateMarks).
+    uint getKeyState(uint keyId);
+    QVariantList getNotifier(uint keyId);
+    void setNotifier(uint keyId, QVariantList items);
+    bool isTimerNotifier(uint keyId);
+
+    // Recording a macro: its lines so far, or, on the stop, all but the click that stopped it.
+    bool macroRecordStart();
+    QStringList macroRecordStop(int option = 0, bool ignoreMouse = false);
+    QStringList parseMacroRecords(int option = 0, bool ignoreMouse = false);
+
+    // The page words these questions itself; the answer is the message box's.
+    int askKeyDisable();
+    int askTimerDisable();
+    QString hint(QString key);
+    // Profile hot keys do not fire while the page takes a new one.
+    virtual void startSettingProfileHotKey();
+    virtual void endSettingProfileHotKey();
+
     // The sound page.
     void setEditingSoundFile(QString file) { soundEditor->setEditingSoundFile(file); }
     void setEditingSoundFileRecording() { soundEditor->setEditingSoundFileRecording(); }
@@ -80,35 +127,112 @@ public slots:
     virtual QVariantList loadTimer(QString fileName) { return panes->loadTimer(fileName); }
     void setTimerData(QString fileName, int index, QVariant data) { panes->setTimerData(fileName, index, data); }
 
-    // The settings window holds the online versions; each is handed out once.
+    // The settings window holds the online versions; each is handed out once. Asked by the
+    // user: a list that failed or named nothing before is fetched anew.
     QString checkKelmVersion();
     bool updateKelm();
     QString checkFWVersion();
+    // Why no newest version will come for the checks above (the list failed, or names nothing
+    // for this device); empty while one may still come.
+    QString kelmVersionCheckEnd();
+    QString firmwareCheckEnd();
+
+    // The profile hot-key field: the text a key press stores (portable form, keypad keys
+    // included; "" for a modifier alone), why the last hot key set stored nothing, and why a
+    // stored one is not registered now.
+    QString hotKeyText(int modifiers, int key, quint32 nativeScanCode = 0);
+    QString hotKeyRefusal();
+    QString hotKeyNotice(QString keySequence);
 
     // The macro editor's point picker.
     QPoint getCursorPos();
     virtual bool isMouseLButtonClickedGlobally();
 
 protected:
-    // Points the page's file browsers at their folders: the one the settings name under
-    // "Paths/<browser>", else the device's folder of that kind; a missing folder is made.
-    void pointFileBrowsers(const QSettings *settings, const QString &macroFolder, const QString &soundFolder,
-                           const QString &timerFolder);
-    // The profile names on the page's profile menus ("menu", and "menu2" where the page has it).
-    void sendProfileNames(const QStringList &names);
-    // The same for a device's profiles; nothing without a device.
-    template <typename Device>
-    void sendProfileNamesOf(const Device *d)
+    // The automatic interface-pack check against the page's "version" (VersionCheck).
+    void startPackCheck(const QString &displayName);
+
+    static constexpr int MatchCount = 3;
+
+    // Where the device's profile files live and how they end.
+    struct ProfileFiles
     {
-        QStringList names;
-        if (d) {
-            for (const auto *profile : d->profiles())
-                names << profile->name();
-        }
-        sendProfileNames(names);
-    }
+        QString folder;
+        // Without the dot.
+        QString extension;
+        // The name a loaded file gives the page: up to its first dot (else without the extension).
+        bool nameToFirstDot = false;
+    };
+
+    // What a family's window builds its page from.
+    struct PageSetup
+    {
+        // The page's folder in the developer tree and in the pack ("drask", "tolm") and its name,
+        // which is also the pack file's.
+        QString packFolder;
+        QString packKey;
+        // For the file panes, the sound editor and the slots that keep page settings.
+        QString modelName;
+        QSettings *settings = nullptr;
+        QString soundSettingsFolder;
+        const char *translationContext = nullptr;
+        // Where the file browsers start when the settings name no folder of their own.
+        QString macroFolder;
+        QString soundFolder;
+        QString timerFolder;
+        ProfileFiles profileFiles;
+    };
+    // Builds the file panes, the sound editor and the view with the page, the page published as
+    // "DraskWidget"; shows the settings window's background and points the file browsers. With
+    // "__dev__.ini" in the program folder the page comes from the developer tree, else from the
+    // pack, which the window lets go of when it closes. A missing pack leaves the view empty.
+    void buildPage(const PageSetup &setup);
+    static bool isDeveloperMode();
+    // The panes renamed or removed a file: keys that play it follow.
+    virtual void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to);
+    virtual void pageFileRemoved(FilePanes::FileKind kind, const QString &path);
+
+    // A profile of the device, the current one for -1; nothing without one.
+    virtual std::unique_ptr<PageProfile> pageProfile(int profileNo) const;
+    // Keys the page numbers 0..pageKeyCount()-1.
+    virtual int pageKeyCount() const;
+    // The marks a family's page shows beside bits 0 and 1 of getKeyState.
+    virtual uint keyStateMarks(int key);
+
+    // Reads or writes one profile's file; false when refused or not written.
+    virtual bool importProfileFile(int profileNo, const QString &path);
+    virtual bool exportProfileFile(int profileNo, const QString &path);
+    // The device's macro recorder: starts, or gives the recorded lines (ending the recording
+    // on stop).
+    virtual bool startRecording();
+    virtual QStringList recordedLines(int option, bool ignoreMouse, bool stop);
+    // After a profile changed under the page: the current one reads itself again.
+    virtual void profileChanged(int profileNo);
+    virtual int currentProfileNumber() const;
+
+    // The statistics pages' measurement scale, kept in the device's settings file.
+    uint measurementScaleIndex() const;
+    void setMeasurementScaleIndex(uint index);
+
+    // A question of the given type with the page's words.
+    int askQuestion(int type);
+    // Closing the device deletes this window.
+    void closeDevice();
+
+    // The profile names on the page's profile menus ("menu", and "menu2" where the page has it).
+    void sendProfileNames();
 
     QmlView *qmlView = nullptr;
     FilePanes *panes = nullptr;
     SoundEditor *soundEditor = nullptr;
+
+private:
+    // Points the page's file browsers at their folders: the one the settings name under
+    // "Paths/<browser>", else the device's folder of that kind; a missing folder is made.
+    void pointFileBrowsers(const PageSetup &setup);
+
+    QString packFile;
+    ProfileFiles pageProfileFiles;
+    // Goes with the device.
+    QPointer<QSettings> pageSettings;
 };

@@ -23,6 +23,11 @@ QString FileDialogs::openFile(QWidget *parent, const QString &caption, const QSt
     return QDir::fromNativeSeparators(QFileDialog::getOpenFileName(parent, caption, folder, filter));
 }
 
+QString FileDialogs::saveFile(QWidget *parent, const QString &caption, const QString &start, const QString &filter)
+{
+    return QDir::fromNativeSeparators(QFileDialog::getSaveFileName(parent, caption, start, filter));
+}
+
 QString FileDialogs::chooseFolder(QWidget *parent, const QString &caption, const QString &folder)
 {
     return QDir::fromNativeSeparators(QFileDialog::getExistingDirectory(parent, caption, folder,

@@ -18,6 +18,8 @@ public:
 
     // The chosen file, "" when cancelled.
     virtual QString openFile(QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+    // The file to write, "" when cancelled; start is the proposed file.
+    virtual QString saveFile(QWidget *parent, const QString &caption, const QString &start, const QString &filter);
     // The chosen folder, "" when cancelled.
     virtual QString chooseFolder(QWidget *parent, const QString &caption, const QString &folder);
 };

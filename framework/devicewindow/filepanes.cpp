@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <climits>
@@ -210,18 +211,42 @@ void FilePanes::showFolder(const QString &objectName, const QString &path, const
             shown += QLatin1Char('/');
         shown += listing->dirName;
     }
+    // A pane never leaves the program's folders, neither up nor through a chosen folder.
+    if (!UserFolders::holdsFolder(shown)) {
+        qCWarning(lcDeviceWindow) << "folder outside the program's folders refused:" << shown;
+        return;
+    }
     // Kept for the next window of the device; written on every call, synced with the file.
-    if (config.settings)
-        config.settings->setValue(QStringLiteral("Paths/") + objectName,
-                                  QDir(ProgramFolder::path()).relativeFilePath(shown));
+    if (config.settings) {
+        const QString relative = QDir(ProgramFolder::path()).relativeFilePath(shown);
+        config.settings->setValue(QStringLiteral("Paths/") + objectName, relative);
+        // The sound editor's pane starts from a key of its own.
+        if (objectName == QLatin1String("fbSoundFileEdit"))
+            config.settings->setValue(QStringLiteral("Paths/fbSoundFileEditPath"), relative);
+    }
     QObject *pane = config.findObject && !objectName.isEmpty() ? config.findObject(objectName) : nullptr;
     if (!pane)
         return;
     pane->setProperty("path", listing->path);
     pane->setProperty("dirName", listing->dirName);
+    shownPanes.insert(objectName, {listing->path, listing->dirName, nameFilters, showFileExtension, listing->dirs,
+                                   listing->files});
     if (shownDirs && shownFiles && *shownDirs == listing->dirs && *shownFiles == listing->files)
         return;
     invokeByName(pane, "setItems", {QVariant(listing->dirs), QVariant(listing->files)}, nullptr);
+}
+
+void FilePanes::relistPanes()
+{
+    const QHash<QString, ShownPane> panes = shownPanes;
+    for (auto it = panes.cbegin(); it != panes.cend(); ++it) {
+        const ShownPane &p = it.value();
+        // A pane whose folder went away is moved on by its page, not here.
+        const QString folder = p.dirName == QLatin1String(".") ? p.path : p.path + QLatin1Char('/') + p.dirName;
+        if (!QFileInfo(folder).isDir())
+            continue;
+        showFolder(it.key(), p.path, p.dirName, p.nameFilters, p.showFileExtension, &p.dirs, &p.files);
+    }
 }
 
 // ---- folders
@@ -246,6 +271,7 @@ QString FilePanes::newFolderName(QString absolutePath)
 
 bool FilePanes::createFolder(QString absolutePath)
 {
+    const auto relist = qScopeGuard([this] { relistPanes(); });
     if (QFileInfo(absolutePath).isDir())
         return false;
     const QString folder = UserFolders::confine(absolutePath, UserFolders::all(), true);
@@ -263,6 +289,7 @@ bool FilePanes::createFolder(QString absolutePath)
 
 bool FilePanes::renameFolder(QString absolutePathFrom, QString absolutePathTo)
 {
+    const auto relist = qScopeGuard([this] { relistPanes(); });
     const QString from = UserFolders::confine(absolutePathFrom, UserFolders::all());
     const QString to = UserFolders::confine(absolutePathTo, UserFolders::all());
     // A rename stays in its folder: a new name holding "/" would move the folder elsewhere.
@@ -279,6 +306,7 @@ bool FilePanes::renameFolder(QString absolutePathFrom, QString absolutePathTo)
 
 void FilePanes::rmdir(QString absolutePath)
 {
+    const auto relist = qScopeGuard([this] { relistPanes(); });
     const QString folder = UserFolders::confine(absolutePath, UserFolders::all());
     const QFileInfo info(folder);
     if (folder.isEmpty() || !info.isDir()) {
@@ -294,6 +322,7 @@ void FilePanes::rmdir(QString absolutePath)
 
 QString FilePanes::duplicateFile(QString absolutePath)
 {
+    const auto relist = qScopeGuard([this] { relistPanes(); });
     const QString source = UserFolders::confineTarget(absolutePath, UserFolders::all());
     if (source.isEmpty() || !QFileInfo(source).isFile()) {
         qCWarning(lcDeviceWindow) << "copy refused:" << absolutePath;
@@ -316,6 +345,7 @@ QString FilePanes::duplicateFile(QString absolutePath)
 
 void FilePanes::rmFile(QString absolutePath)
 {
+    const auto relist = qScopeGuard([this] { relistPanes(); });
     if (DeviceShell::instance()->isMusicPlaying(absolutePath))
         return;
     const QString file = UserFolders::confine(absolutePath, UserFolders::all());
@@ -366,6 +396,7 @@ QString FilePanes::createSoundFile(QString absolutePath)
 
 QString FilePanes::createFile(FileKind kind, const QString &absolutePath)
 {
+    const auto relist = qScopeGuard([this] { relistPanes(); });
     if (QFileInfo(absolutePath).baseName().isEmpty()) {
         fileMessage();
         return QString();
@@ -420,6 +451,7 @@ QString FilePanes::renameSoundFile(QString absolutePathFrom, QString absolutePat
 
 QString FilePanes::renameFile(FileKind kind, const QString &from, const QString &to)
 {
+    const auto relist = qScopeGuard([this] { relistPanes(); });
     if (QFileInfo(to).baseName().isEmpty()) {
         fileMessage();
         return QString();
@@ -460,6 +492,7 @@ QStringList FilePanes::loadMacro(QString fileName)
 
 int FilePanes::syncMacro(QString fileName, QStringList cmds)
 {
+    const auto relist = qScopeGuard([this] { relistPanes(); });
     const QString file = UserFolders::confineTarget(fileName, {UserFolders::macro()});
     if (file.isEmpty()) {
         qCWarning(lcDeviceWindow) << "macro file refused:" << fileName;
@@ -481,6 +514,7 @@ QVariantList FilePanes::loadTimer(QString fileName)
 
 void FilePanes::setTimerData(QString fileName, int index, QVariant data)
 {
+    const auto relist = qScopeGuard([this] { relistPanes(); });
     const QString file = UserFolders::confineTarget(fileName, {UserFolders::timer()});
     if (file.isEmpty()) {
         qCWarning(lcDeviceWindow) << "timer file refused:" << fileName;

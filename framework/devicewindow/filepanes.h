@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
@@ -116,7 +117,22 @@ private:
                     const QVariantList &nameFilters, bool showFileExtension, const QStringList *shownDirs,
                     const QStringList *shownFiles);
 
+    // Lists every shown pane again: a file written through one pane shows in the others at once.
+    void relistPanes();
+
+    // What each pane of the page shows, by object name.
+    struct ShownPane
+    {
+        QString path;
+        QString dirName;
+        QVariantList nameFilters;
+        bool showFileExtension = true;
+        QStringList dirs;
+        QStringList files;
+    };
+
     Config config;
+    QHash<QString, ShownPane> shownPanes;
     QPointer<SoundEditor> soundEditor;
     int noticeId = 0;
 };

@@ -54,6 +54,12 @@ QStringList UserFolders::all()
     return {macro(), sound(), timer(), profile()};
 }
 
+bool UserFolders::holdsFolder(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return !canonical.isEmpty() && QFileInfo(canonical).isDir() && isWithin(canonical, canonicalFolders(all()));
+}
+
 bool UserFolders::isPlainPath(const QString &path)
 {
     if (!path.startsWith(QLatin1Char('/')) || !QDir::isAbsolutePath(path))

@@ -13,6 +13,9 @@ QString sound();
 QString timer();
 QString profile();
 
+// Whether an existing folder is one of the folders or lies in one, by canonical path.
+bool holdsFolder(const QString &folder);
+
 // An absolute path with no empty, "." or ".." part.
 bool isPlainPath(const QString &path);
 

@@ -43,10 +43,33 @@ QSettings &fwConfig()
     return *config;
 }
 
+namespace {
+
+QString dataBase()
+{
+    return dataFolder.isEmpty() ? QDir::currentPath() : dataFolder;
+}
+
+} // namespace
+
 QString macroFolder()
 {
-    const QString base = dataFolder.isEmpty() ? QDir::currentPath() : dataFolder;
-    return base + QStringLiteral("/Macro/Korvo Q7 RGB/");
+    return dataBase() + QStringLiteral("/Macro/Korvo Q7 RGB/");
+}
+
+QString bindingName(const QString &file)
+{
+    if (file.isEmpty())
+        return file;
+    const QDir base(dataBase());
+    const QString absolute = QDir::cleanPath(base.absoluteFilePath(file));
+    const QString relative = base.relativeFilePath(absolute);
+    return relative.startsWith(QLatin1String("../")) || relative == QLatin1String("..") ? absolute : relative;
+}
+
+QString bindingPath(const QString &name)
+{
+    return name.isEmpty() ? name : QDir::cleanPath(QDir(dataBase()).absoluteFilePath(name));
 }
 
 void saveUsedMacros()
@@ -129,6 +152,22 @@ constexpr std::array<uchar, 1025> makeData3Default()
 const std::array<uchar, 252> Ketrel::fw_Data1_DEFAULT = makeData1Default();
 const std::array<uchar, 211> Ketrel::fw_Data2_DEFAULT = makeData2Default();
 const std::array<uchar, 1025> Ketrel::fw_Data3_DEFAULT = makeData3Default();
+
+bool Ketrel::renameMacroBinding(const QString &oldFile, const QString &newFile)
+{
+    initMaps();
+    const QString from = bindingName(oldFile);
+    bool renamed = false;
+    for (QString &name : usedMacros) {
+        if (!name.isEmpty() && bindingName(name) == from) {
+            name = bindingName(newFile);
+            renamed = true;
+        }
+    }
+    if (renamed)
+        saveUsedMacros();
+    return renamed;
+}
 
 void Ketrel::setDataFolder(const QString &folder)
 {

@@ -62,6 +62,8 @@ public:
     QList<QVariant> setKeyAssignment(uchar profile, uchar key, uchar type, QVariant a = QVariant(),
                                      QVariant b = QVariant(), QVariant c = QVariant());
     bool compareAHKs(QVariant file1, QVariant file2, bool &equal);
+    // A bound macro file was renamed: the slots it fills follow it. True when one did.
+    bool renameMacroBinding(const QString &oldFile, const QString &newFile);
 
     void regVendorCmd(VendorCmdCallback callback, void *context);
     void hidLedTwinkle(uchar count);

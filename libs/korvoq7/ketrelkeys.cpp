@@ -162,7 +162,7 @@ bool Ketrel::getKeyAssignment(uchar profile, uchar key, uchar &type, QList<QVari
         break;
     case 0x90: {
         const int slot = macroSlotOf(rec);
-        const QString name = slot >= 0 ? usedMacros.value(slot) : QString();
+        const QString name = slot >= 0 ? bindingPath(usedMacros.value(slot)) : QString();
         if (!name.isEmpty() && QFileInfo::exists(name)) {
             type = 9;
             values = {name, uint(slotHeader[0]) * 256 + slotHeader[1]};
@@ -226,10 +226,10 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
     case 7: last = av < std::size(Type7Bytes) ? Type7Bytes[av] : 0; break;
     case 8: w = av < std::size(Type8Bytes) ? Type8Bytes[av] : 0; break;
     case 9: {
-        const QString file = a.toString();
+        const QString file = bindingName(a.toString());
         int slot = -1;
         for (int s = 0; s < MacroSlots && slot < 0; ++s) {
-            if (!usedMacros.at(s).isEmpty() && usedMacros.at(s) == file)
+            if (!usedMacros.at(s).isEmpty() && bindingName(usedMacros.at(s)) == file)
                 slot = s;
         }
         if (slot < 0) {
@@ -243,7 +243,7 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
             saveUsedMacros();
         }
         int overflow = 0;
-        if (!hidSetMacro(uchar(slot), file, b.toUInt(), overflow)) {
+        if (!hidSetMacro(uchar(slot), bindingPath(file), b.toUInt(), overflow)) {
             releaseMacroSlot(slot, rec);
             return result;
         }

@@ -217,7 +217,7 @@ void Ketrel::refreshMacroMapping()
 
     // Keys of slots whose file is gone play nothing any more.
     for (int s = 0; s < MacroSlots; ++s) {
-        const QString name = usedMacros.at(s);
+        const QString name = bindingPath(usedMacros.at(s));
         if (name.isEmpty() || QFileInfo::exists(name))
             continue;
         for (int p = 0; p < Profiles; ++p) {
@@ -240,7 +240,7 @@ void Ketrel::refreshMacroMapping()
     }
 
     for (int s : std::as_const(usedSlots)) {
-        const QString name = usedMacros.at(s);
+        const QString name = bindingPath(usedMacros.at(s));
         QByteArray encoded;
         if (!name.isEmpty() && QFileInfo::exists(name) && encodeMacroFile(name, encoded)) {
             encoded = encoded.leftJustified(MacroSlotLength, '\0', true);
@@ -254,7 +254,7 @@ void Ketrel::refreshMacroMapping()
                                           .arg(QDateTime::currentSecsSinceEpoch())
                                           .arg(s);
         hidGetMacro(uchar(s), file);
-        usedMacros[s] = file;
+        usedMacros[s] = bindingName(file);
     }
     saveUsedMacros();
 }

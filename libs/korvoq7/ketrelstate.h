@@ -50,6 +50,10 @@ extern QStringList usedMacros;
 QSettings &fwConfig();
 QString macroFolder();
 void saveUsedMacros();
+// Bindings name their files relative to the data folder, so that moving the folder keeps them;
+// an absolute name (older settings files hold them) still reads.
+QString bindingName(const QString &file);
+QString bindingPath(const QString &name);
 
 // Macro codec (file <-> slot bytes).
 bool encodeMacroFile(const QString &file, QByteArray &out);

@@ -36,9 +36,10 @@ Rectangle {
         files = newFiles
     }
 
+    // A folder of the list, or ".." for the one above, seen from the shown folder.
     function go(name) {
         if (host && path !== "")
-            host.setDir(paneName, path, name, nameFilters, showFileExtension)
+            host.setDir(paneName, folder, name, nameFilters, showFileExtension)
     }
 
     function refresh() {
@@ -58,12 +59,15 @@ Rectangle {
         if (startFolder !== "")
             host.setDir(paneName, startFolder, ".", nameFilters, showFileExtension)
         else
-            go(dirName)
+            host.setDir(paneName, path, dirName, nameFilters, showFileExtension)
     }
     // Later, so that a window setting "path" and then "dirName" is not cut short.
     onHostChanged: Qt.callLater(start)
     onPathChanged: Qt.callLater(start)
     onStartFolderChanged: Qt.callLater(start)
+
+    // A pane coming into view shows what its folder holds now, not what it held when it hid.
+    onVisibleChanged: if (visible) refresh()
 
     Timer {
         interval: browser.refreshInterval

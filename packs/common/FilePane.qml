@@ -17,6 +17,7 @@ ColumnLayout {
     property alias showFileExtension: browser.showFileExtension
     property alias currentFile: browser.currentFile
     readonly property string folder: browser.folder
+    readonly property var files: browser.files
     // The chosen file's absolute path, "" when none.
     readonly property string currentPath: currentFile === "" ? "" : folder + "/" + currentFile
     property string message: ""
@@ -37,6 +38,11 @@ ColumnLayout {
     function choose(fileName) {
         currentFile = fileName
         fileChosen(currentPath)
+    }
+    // What the dialogs call the pane's files.
+    function kindName() {
+        return kind === "macro" ? qsTr("Macros") : kind === "sound" ? qsTr("Sounds") : kind === "timer" ? qsTr("Timers")
+                                                                                                         : qsTr("Files")
     }
     function explorerType() {
         return kind === "macro" ? 1 : kind === "sound" ? 2 : kind === "timer" ? 3 : 0
@@ -136,7 +142,7 @@ ColumnLayout {
     function chooseElsewhere() {
         if (!host)
             return
-        var filter = nameFilters.length > 0 ? qsTr("Files") + " (" + nameFilters.join(" ") + ")" : ""
+        var filter = nameFilters.length > 0 ? kindName() + " (" + nameFilters.join(" ") + ")" : ""
         var file = host.chooseFile(filter)
         if (file === "")
             return

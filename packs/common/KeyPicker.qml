@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import "hintkeys.js" as HintKeys
 
 // Assigning functions to a device's keys by category: a picture of the device to choose the
 // key, the categories and their functions, a typed key combination, a program, site or folder
@@ -164,7 +165,7 @@ Item {
                         cbFunction.currentIndex = 0
                         var e = picker.entry()
                         if (picker.host && e)
-                            picker.host.hint("KeyCategory" + e.category)
+                            picker.host.hint(HintKeys.categoryKey(e.name))
                     }
                 }
 

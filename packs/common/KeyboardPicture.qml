@@ -103,9 +103,13 @@ Item {
                 // The picture's place already says which block a key is in.
                 text: modelData.name.replace(" (Keypad)", "").replace("(Keypad)", "")
                 font.pixelSize: Math.max(7, picture.unit * 0.26)
+                // Names break between words only; a word too long for its cap is drawn smaller.
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 6
+                maximumLineCount: 2
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                wrapMode: Text.WrapAnywhere
+                wrapMode: Text.WordWrap
                 elide: Text.ElideRight
                 color: parent.lit !== undefined ? (Qt.color(parent.lit).hslLightness > 0.55 ? "black" : "white")
                                                 : parent.chosen ? pal.highlightedText : pal.buttonText

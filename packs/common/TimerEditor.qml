@@ -37,7 +37,7 @@ Item {
         chbNotice.checked = v[noticeOn]
         tfNotice.text = v[noticeText]
         cbPosition.currentIndex = Math.max(0, Math.min(8, Number(v[noticePosition])))
-        sbFontSize.value = v[noticeFontSize]
+        cbFontSize.currentIndex = Math.max(0, Math.min(3, Number(v[noticeFontSize])))
         sbLeadMinutes.value = v[leadMinutes]; sbLeadSeconds.value = v[leadSeconds]
         loading = false
     }
@@ -49,6 +49,9 @@ Item {
 
     component TimerNumber: SpinBox {
         editable: true
+        Layout.fillWidth: true
+        Layout.preferredWidth: 96
+        Layout.minimumWidth: 80
     }
 
     RowLayout {
@@ -58,6 +61,7 @@ Item {
 
         ColumnLayout {
             Layout.preferredWidth: 300
+            Layout.fillWidth: false
             Layout.fillHeight: true
             Label { text: qsTr("Timers"); font.pixelSize: 20; font.bold: true }
             FilePane {
@@ -75,9 +79,12 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The page's controls share the width left to it, never more.
+            Layout.preferredWidth: 0
             Label { text: timers.currentFile !== "" ? timers.currentFile : qsTr("No timer file chosen"); elide: Text.ElideMiddle; Layout.fillWidth: true }
             GridLayout {
                 columns: 4
+                Layout.fillWidth: true
                 Label { text: qsTr("Days") }
                 Label { text: qsTr("Hours") }
                 Label { text: qsTr("Minutes") }
@@ -128,25 +135,40 @@ Item {
                 Button {
                     objectName: "btnShowTimerNotice"
                     text: qsTr("Show")
-                    onClicked: if (timers.host) timers.host.addOsd(tfNotice.text, cbPosition.currentIndex, sbFontSize.value)
+                    onClicked: if (timers.host) timers.host.addOsd(tfNotice.text, cbPosition.currentIndex, cbFontSize.currentIndex)
                 }
             }
             GridLayout {
-                columns: 4
+                columns: 3
+                Layout.fillWidth: true
                 Label { text: qsTr("Position") }
                 ComboBox {
                     id: cbPosition
                     objectName: "cbTimerNoticePosition"
+                    Layout.columnSpan: 2
+                    Layout.fillWidth: true
                     enabled: timers.currentFile !== ""
                     model: [qsTr("Top left"), qsTr("Top"), qsTr("Top right"), qsTr("Left"), qsTr("Centre"),
                             qsTr("Right"), qsTr("Bottom left"), qsTr("Bottom"), qsTr("Bottom right")]
                     onActivated: function (i) { timers.set(timers.noticePosition, i) }
                 }
                 Label { text: qsTr("Font size") }
-                TimerNumber { id: sbFontSize; objectName: "sbTimerFontSize"; enabled: timers.currentFile !== ""; onValueModified: timers.set(timers.noticeFontSize, value); from: 6; to: 200 }
-                Label { text: qsTr("Notice before the alarm (min, s)") }
+                // The notice's font size is one of the on-screen notice's four sizes.
+                ComboBox {
+                    id: cbFontSize
+                    objectName: "cbTimerFontSize"
+                    Layout.columnSpan: 2
+                    Layout.fillWidth: true
+                    enabled: timers.currentFile !== ""
+                    model: [qsTr("Small"), qsTr("Medium"), qsTr("Large"), qsTr("Extra large")]
+                    onActivated: function (i) { timers.set(timers.noticeFontSize, i) }
+                }
+                Label { text: qsTr("Notice before the alarm"); wrapMode: Text.WordWrap; Layout.maximumWidth: 160 }
                 TimerNumber { id: sbLeadMinutes; objectName: "sbTimerLeadMinutes"; enabled: timers.currentFile !== ""; onValueModified: timers.set(timers.leadMinutes, value); to: 59 }
                 TimerNumber { id: sbLeadSeconds; objectName: "sbTimerLeadSeconds"; enabled: timers.currentFile !== ""; onValueModified: timers.set(timers.leadSeconds, value); to: 59 }
+                Item { width: 1 }
+                Label { text: qsTr("min") }
+                Label { text: qsTr("s") }
             }
             Item { Layout.fillHeight: true }
         }

@@ -8,6 +8,8 @@ Rectangle {
     property int currentIndex: -1
     // Why a connected device is missing from the list, with the command that mends it.
     property string permissionNotice: ""
+    // The model name of each row of the device table, by device id.
+    property var modelNames: []
     readonly property bool ready: typeof wSettings !== "undefined" && wSettings !== null
     function lang() { return ready ? wSettings.emptyString : "" }
     color: pal.base
@@ -59,6 +61,12 @@ Rectangle {
         }
     }
 
+    // What the list calls a device: its model, or its kind when the table names none.
+    function entryText(type, did) {
+        var name = did >= 0 && did < modelNames.length ? modelNames[did] : ""
+        return name !== "" ? name : typeName(type)
+    }
+
     Label {
         id: heading
         anchors.left: parent.left
@@ -105,8 +113,9 @@ Rectangle {
         clip: true
         model: entries
         delegate: ItemDelegate {
+            objectName: "deviceEntry"
             width: ListView.view.width
-            text: list.typeName(model.type) + "  #" + model.did
+            text: list.entryText(model.type, model.did)
             highlighted: index === list.currentIndex
             onClicked: {
                 list.currentIndex = index

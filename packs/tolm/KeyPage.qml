@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import "functions.js" as Functions
 import "../common"
+import "../common/hintkeys.js" as HintKeys
 
 // Assigning functions to the keyboard's keys: the keyboard to choose a key on, the categories
 // and their functions, a typed key combination, a program, site or folder to launch, or a
@@ -161,7 +162,7 @@ Item {
                         cbFunction.currentIndex = 0
                         var e = page.entry()
                         if (page.host && e)
-                            page.host.hint("KeyCategory" + e.category)
+                            page.host.hint(HintKeys.categoryKey(e.name))
                     }
                 }
 

@@ -203,10 +203,12 @@ bool SimKorvoQ7::onFeatureReport(int interfaceIndex, const QByteArray &data)
                   .arg(id).arg(data.size()).arg(shape->length));
         return false;
     }
-    const qint64 now = protocol.elapsedNs() / 1000000;
+    const qint64 now = protocol.elapsedNs();
     const auto me = std::this_thread::get_id();
-    if (lastSet.contains(me) && now - lastSet.value(me) < 30)
-        protocol.error(QStringLiteral("feature report %1 only %2 ms after the last one").arg(id).arg(now - lastSet.value(me)));
+    if (lastSet.contains(me) && now - lastSet.value(me) < PauseNs)
+        protocol.error(QStringLiteral("feature report %1 only %2 ms after the last one")
+                           .arg(id)
+                           .arg(double(now - lastSet.value(me)) / 1e6, 0, 'f', 1));
     lastSet.insert(me, now);
     if (refuseWrites)
         return false;
@@ -216,6 +218,15 @@ bool SimKorvoQ7::onFeatureReport(int interfaceIndex, const QByteArray &data)
     blocks.insert(id, stored);
     sets[id] += 1;
     return true;
+}
+
+bool SimKorvoQ7::onOutputReport(int interfaceIndex, const QByteArray &data)
+{
+    // The mouse takes its blocks as feature reports only.
+    protocol.error(QStringLiteral("output report %1 on interface %2")
+                       .arg(data.isEmpty() ? -1 : int(quint8(data.at(0))))
+                       .arg(interfaceIndex));
+    return false;
 }
 
 std::optional<QByteArray> SimKorvoQ7::featureReport(int interfaceIndex, quint8 reportId, int length)

@@ -47,6 +47,7 @@ public:
 
 protected:
     bool onFeatureReport(int interfaceIndex, const QByteArray &data) override;
+    bool onOutputReport(int interfaceIndex, const QByteArray &data) override;
     std::optional<QByteArray> featureReport(int interfaceIndex, quint8 reportId, int length) override;
 
 private:
@@ -54,7 +55,8 @@ private:
     mutable std::recursive_mutex stateMutex;
     QHash<quint8, QByteArray> blocks;
     QHash<quint8, int> sets;
-    // When each thread last sent a block: the mouse needs 32 ms after every one.
+    // When each thread last sent a block (ns): the mouse needs 32 ms after every one.
+    static constexpr qint64 PauseNs = 32'000'000;
     QHash<std::thread::id, qint64> lastSet;
     bool refuseWrites = false;
     quint16 release = 0;

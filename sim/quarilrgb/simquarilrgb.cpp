@@ -314,8 +314,11 @@ bool SimQuarilRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
     case 0x08: model = QByteArray() + data.at(3) + data.at(4) + data.at(5) + data.at(7); break;
     case 0x14: rgb = data.mid(4, 3); break;
     case 0x13:
+        // The keyboard empties its macro memory; its key tables and pictures stay as they are
+        // until the program writes the defaults back.
         ++resetCount;
-        loadFactoryState();
+        for (QByteArray &m : macros)
+            m = QByteArray(MacroBlockBytes, '\0');
         active = 0;
         break;
     default: break;

@@ -449,6 +449,23 @@ void SimTolm::answerRead(quint8 command, const QByteArray &request)
     }
 }
 
+void SimTolm::onRead(int interfaceIndex, int maxLength, int)
+{
+    if (interfaceIndex != CommandInterface)
+        return;
+    // Data comes in 64-byte chunks, and each chunk read wants 2 ms before the next read or report.
+    const qint64 now = protocol.elapsedNs();
+    if (maxLength != ChunkBytes)
+        error(QStringLiteral("chunk read of %1 bytes, %2 asked").arg(maxLength).arg(ChunkBytes));
+    checkPause(now);
+    // A read that finds no chunk (the end of a broken block) takes nothing and asks no pause.
+    if (chunksQueued == 0)
+        return;
+    --chunksQueued;
+    lastReportNs = now;
+    requiredPauseNs = ReadPauseNs;
+}
+
 void SimTolm::queueData(quint8 command, const QByteArray &data)
 {
     int drop = -1;
@@ -461,6 +478,7 @@ void SimTolm::queueData(quint8 command, const QByteArray &data)
         if (chunk == drop)
             continue;
         queueInput(CommandInterface, data.mid(offset, ChunkBytes).leftJustified(ChunkBytes, '\0'));
+        ++chunksQueued;
     }
 }
 

@@ -95,6 +95,7 @@ protected:
     bool onFeatureReport(int interfaceIndex, const QByteArray &data) override;
     std::optional<QByteArray> featureReport(int interfaceIndex, quint8 reportId, int length) override;
     bool onOutputReport(int interfaceIndex, const QByteArray &data) override;
+    void onRead(int interfaceIndex, int maxLength, int timeoutMs) override;
 
 private:
     struct Tag {};
@@ -133,6 +134,7 @@ private:
     QByteArray lastRequest;
 
     qint64 lastReportNs = -1;
+    int chunksQueued = 0; // chunks of the command interface not read yet
     qint64 requiredPauseNs = 0;
     SimProtocolLog protocol;
     mutable std::mutex logMutex; // the test's controls: dropped chunks, refused commands

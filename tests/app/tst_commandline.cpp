@@ -28,6 +28,10 @@ void TestCommandLine::optionsEndWithoutStarting_data()
     QTest::newRow("help after unknown") << QStringList{"--bogus", "--help"} << 0 << "Usage: Kelm" << "^$";
     QTest::newRow("unknown option") << QStringList{"--bogus"} << 2 << "^$" << "unknown option '--bogus'";
     QTest::newRow("stray argument") << QStringList{"profile.ini"} << 2 << "^$" << "unknown option 'profile.ini'";
+    QTest::newRow("unknown after Qt's own") << QStringList{"-platform", "offscreen", "--bogus"} << 2 << "^$"
+                                            << "unknown option '--bogus'";
+    QTest::newRow("Qt's value is no option") << QStringList{"-style", "--bogus", "-x"} << 2 << "^$"
+                                             << "unknown option '-x'";
 }
 
 void TestCommandLine::optionsEndWithoutStarting()
@@ -47,12 +51,10 @@ void TestCommandLine::optionsEndWithoutStarting()
     QProcess kelm;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("KELM_INSTANCE_NAME"), instance);
-    // --help and --version need no display at all; the unknown option is told after Qt took
-    // its own options, on the offscreen platform.
-    if (exitCode == 0) {
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    }
+    // None of them needs a display: without one, on the platform that needs one.
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     kelm.setProcessEnvironment(env);
     kelm.start(builtProgramFolder() + QStringLiteral("/Kelm"), arguments);
     QVERIFY(kelm.waitForFinished(30000));

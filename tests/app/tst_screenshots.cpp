@@ -6,10 +6,46 @@
 #include "tests/app/boxanswers.h"
 #include "tests/app/shellfixture.h"
 #include "tests/kit/screenshot.h"
+#include "tests/kit/xdisplaytools.h"
+#include "tests/kit/xvfbserver.h"
 
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QHash>
 #include <QImage>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+// How many pixels of the part of the picture stand out from its commonest colour by a clear
+// step of brightness: the glyphs of the texts drawn on that background.
+int pixelsStandingOut(const QImage &picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y) | 0xff000000u];
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const int backgroundGrey = qGray(background);
+    int standing = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (qAbs(qGray(it.key()) - backgroundGrey) >= 96)
+            standing += it.value();
+    }
+    return standing;
+}
+
+} // namespace
 
 class TestScreenshots : public QObject
 {
@@ -18,6 +54,7 @@ private slots:
     void settingsWindow();
     void messageBox();
     void onScreenNotice();
+    void fileDialogOfADeviceWindowIsReadable();
 };
 
 void TestScreenshots::settingsWindow()
@@ -62,6 +99,77 @@ void TestScreenshots::onScreenNotice()
     QVERIFY(Screenshot::keep(shot, QStringLiteral("osd.png")));
     const QString blank = Screenshot::whyBlank(shot, 5, 995);
     QVERIFY2(blank.isEmpty(), qPrintable(blank));
+}
+
+// A device window is a child of the settings window, which is see-through: the file dialog it
+// opens must still draw its own background behind its texts. Shown on an X server under a
+// window manager, in a child of this program that runs on that server.
+void TestScreenshots::fileDialogOfADeviceWindowIsReadable()
+{
+    const QString display = qEnvironmentVariable("KELM_TEST_DIALOG_DISPLAY");
+    if (display.isEmpty()) {
+        for (const char *needed : {"Xvfb", "openbox"}) {
+            if (XDisplayTools::tool(needed).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(needed))));
+        }
+        XvfbServer xvfb;
+        QString error;
+        QVERIFY2(xvfb.start(&error), qPrintable(error));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(xvfb.displayName()));
+        QProcess manager;
+        manager.setProcessEnvironment(env);
+        manager.start(XDisplayTools::tool("openbox"), {});
+        QVERIFY(manager.waitForStarted());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORMTHEME"), QString());
+        env.insert(QStringLiteral("KELM_TEST_DIALOG_DISPLAY"), QString::fromLatin1(xvfb.displayName()));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("tst_screenshots"), QStringLiteral("fileDialogOfADeviceWindowIsReadable")});
+        QVERIFY(child.waitForFinished(120000));
+        XDisplayTools::stop(manager);
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        return;
+    }
+
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("Profile/Evening match.drask"), "[Profile]\n"));
+    Widget &w = f.start();
+    QWidget deviceWindow(w.settingsWindow, Qt::Window);
+    deviceWindow.setGeometry(100, 100, 500, 400);
+    deviceWindow.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&deviceWindow));
+
+    QFileDialog dialog(&deviceWindow, QStringLiteral("Load Profile"), f.folder.filePath(QStringLiteral("Profile")),
+                       QStringLiteral("DRASK profiles (*.drask)"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setGeometry(150, 150, 640, 420);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QAbstractItemView *files = nullptr;
+    for (QAbstractItemView *view : dialog.findChildren<QAbstractItemView *>()) {
+        if (view->isVisible() && view->model() && view->width() > 200)
+            files = view;
+    }
+    QVERIFY(files);
+    QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) > 0);
+
+    QWidget *area = files->viewport();
+    const QRect onScreen(area->mapToGlobal(QPoint(0, 0)), area->size());
+    QImage shot;
+    int standing = 0;
+    // The window manager and the dialog's first paint come in their own time.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = XDisplayTools::screen(display), standing = pixelsStandingOut(shot.copy(onScreen)), standing >= 40),
+        10000);
+    QVERIFY(Screenshot::keep(shot, QStringLiteral("filedialog.png")));
+    // The dialog's own labels and buttons too, not only its list.
+    const QRect whole(dialog.mapToGlobal(QPoint(0, 0)), dialog.size());
+    QVERIFY2(pixelsStandingOut(shot.copy(whole)) >= 400, qPrintable(QString::number(pixelsStandingOut(shot.copy(whole)))));
 }
 
 QTEST_MAIN(TestScreenshots)

@@ -2,6 +2,7 @@
 #include "app/hintfile.h"
 #include "app/kelm.h"
 #include "app/msgbox.h"
+#include "app/scriptvalues.h"
 #include "app/osd.h"
 #include "app/widget.h"
 #include "framework/hiddevice.h"
@@ -19,7 +20,12 @@
 #include "tests/app/shellfixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QJSEngine>
+#include <QRawFont>
+#include <QRegularExpression>
 #include <QResource>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -129,6 +135,71 @@ int consoleCount(KELM *window)
     return window->view()->call(QStringLiteral("console"), "count").toInt();
 }
 
+// The hint keys the pages of the packs ask for: literal keys of hint calls, the drop-downs of
+// the settings page (their object name is their hint key) and the key of every key-assignment
+// category of every family, made the way the pages make it.
+QStringList hintKeysOfThePages(QString *error)
+{
+    const QString packs = sourceFolder() + QStringLiteral("/packs");
+    QSet<QString> keys;
+    const QRegularExpression literalCall(QStringLiteral(R"re(\.hint\(\s*"([^"]+)"\s*\))re"));
+    const QRegularExpression dropdown(QStringLiteral(R"re(Dropdown\s*\{[^}]*?objectName:\s*"([^"]+)")re"));
+    QDirIterator qml(packs, {QStringLiteral("*.qml")}, QDir::Files, QDirIterator::Subdirectories);
+    while (qml.hasNext()) {
+        QFile file(qml.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpression *pattern : {&literalCall, &dropdown}) {
+            auto it = pattern->globalMatch(text);
+            while (it.hasNext())
+                keys.insert(it.next().captured(1));
+        }
+    }
+
+    const auto script = [&](const QString &relative) {
+        QFile file(packs + QLatin1Char('/') + relative);
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read ") + relative;
+            return QString();
+        }
+        return QString::fromUtf8(file.readAll()).remove(QStringLiteral(".pragma library"));
+    };
+    QJSEngine engine;
+    engine.evaluate(QStringLiteral("function QT_TRANSLATE_NOOP(context, text) { return text }"));
+    const QJSValue made = engine.evaluate(script(QStringLiteral("common/hintkeys.js")));
+    const QJSValue categoryKey = engine.globalObject().property(QStringLiteral("categoryKey"));
+    if (made.isError() || !categoryKey.isCallable()) {
+        *error = QStringLiteral("no categoryKey in hintkeys.js");
+        return {};
+    }
+    // Each family's categories, with the arguments that make its longest lists.
+    const struct { const char *file; const char *call; } families[] = {
+        {"drask/models.js", "categories({isCeldor: true, profileCount: 6, aimDpiValues: [400]})"},
+        {"drask/models.js", "categories({isCeldor: false, profileCount: 6, aimDpiValues: [400]})"},
+        {"korvorgb/pack/korvorgb/models.js", "categories()"},
+        {"korvoq7/pack/models.js", "categories()"},
+        {"tolm/functions.js", "categories(10)"},
+        {"quarilrgb/pack/quaril/functions.js", "categories()"},
+    };
+    for (const auto &family : families) {
+        QJSEngine own;
+        own.evaluate(QStringLiteral("function QT_TRANSLATE_NOOP(context, text) { return text }"));
+        own.evaluate(script(QLatin1String(family.file)));
+        const QJSValue list = own.evaluate(QLatin1String(family.call));
+        const int length = list.property(QStringLiteral("length")).toInt();
+        if (list.isError() || length == 0) {
+            *error = QStringLiteral("no categories from %1: %2").arg(QLatin1String(family.file), list.toString());
+            return {};
+        }
+        for (int i = 0; i < length; ++i)
+            keys.insert(categoryKey.call({QJSValue(list.property(i).property(QStringLiteral("name")).toString())}).toString());
+    }
+    QStringList sorted(keys.begin(), keys.end());
+    sorted.sort();
+    return sorted;
+}
+
 } // namespace
 
 class TestSettingsWindow : public QObject
@@ -153,6 +224,10 @@ private slots:
     void languageChangeReachesEveryWindow();
     void keymapAndBackgroundsReachEveryWindow();
     void unknownLanguageEmptiesHints();
+    void storedLanguageSpeaksFromTheStart();
+    void everyHintKeyOfThePagesHasAText_data();
+    void everyHintKeyOfThePagesHasAText();
+    void everyListedLanguageHasAFont();
     void pluggedDeviceIsListedAndOpensOnce();
     void devicesFoundBeforeWindowAreListed();
     void headsetObjectsPublished_data();
@@ -432,8 +507,8 @@ void TestSettingsWindow::languageChangeReachesEveryWindow()
     window->showDevice(3, QStringLiteral("sim/lang/0"));
     HIDDeviceUI *deviceWindow = window->deviceWindow(3);
     QVERIFY(deviceWindow);
-    // No hint file until a language is picked.
-    QCOMPARE(window->hintText(QStringLiteral("tip")), QStringLiteral("tip"));
+    // The stored language's hints from the start (the system's language is not Chinese here).
+    QCOMPARE(window->hintText(QStringLiteral("tip")), QStringLiteral("Pick a language"));
 
     QSignalSpy settingsSpy(window, &KELM::languageChanged);
     QSignalSpy osdSpy(w.osd, &OSD::languageChanged);
@@ -488,6 +563,88 @@ void TestSettingsWindow::keymapAndBackgroundsReachEveryWindow()
     f.bus.bus().unplug(mouse.get());
 }
 
+void TestSettingsWindow::storedLanguageSpeaksFromTheStart()
+{
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("hints.js"),
+                           "var hints = [{name: 'English', code: 31, file: 'en.txt', isAlignRight: false},"
+                           " {name: 'Deutsch', code: 42, file: 'de.txt', isAlignRight: false}];"));
+    QVERIFY(f.folder.write(QStringLiteral("en.txt"), "tip,Pick\n"));
+    QVERIFY(f.folder.write(QStringLiteral("de.txt"), "tip,Wähle\n"));
+    QVERIFY(f.folder.write(QStringLiteral("Settings/settings.ini"), "[ddlExplainLanguage]\nindex=1\n"));
+    Widget &w = f.start();
+    QCOMPARE(w.settingsWindow->hintText(QStringLiteral("tip")), QStringLiteral("Wähle"));
+    // Device windows ask for hints by the method's name.
+    QString found;
+    QVERIFY(QMetaObject::invokeMethod(w.settingsWindow, "hintText", Q_RETURN_ARG(QString, found),
+                                      Q_ARG(QString, QStringLiteral("tip"))));
+    QCOMPARE(found, QStringLiteral("Wähle"));
+}
+
+void TestSettingsWindow::everyHintKeyOfThePagesHasAText_data()
+{
+    QTest::addColumn<QString>("file");
+    const QVariantList languages =
+        scriptFileGlobals(builtProgramFolder() + QStringLiteral("/hints.js"), {QStringLiteral("hints")})
+            .value(QStringLiteral("hints"))
+            .toList();
+    QVERIFY(languages.size() >= 2);
+    for (const QVariant &language : languages) {
+        const QString file = language.toMap().value(QStringLiteral("file")).toString();
+        QTest::newRow(qPrintable(file)) << file;
+    }
+}
+
+void TestSettingsWindow::everyHintKeyOfThePagesHasAText()
+{
+    QFETCH(QString, file);
+    QString error;
+    const QStringList keys = hintKeysOfThePages(&error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // The category hints and the settings page's own.
+    QVERIFY(keys.contains(QStringLiteral("ddlExplainLanguage")));
+    QVERIFY(keys.contains(QStringLiteral("KeyCategoryMedia")));
+    const QMap<QString, QString> table = HintFile::read(builtProgramFolder() + QLatin1Char('/') + file);
+    QStringList missing;
+    for (const QString &key : keys) {
+        const QString text = table.value(key).trimmed();
+        if (text.isEmpty() || text == key)
+            missing << key;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(file + QStringLiteral(" lacks: ") + missing.join(QStringLiteral(", "))));
+}
+
+void TestSettingsWindow::everyListedLanguageHasAFont()
+{
+    const QVariantList languages =
+        scriptFileGlobals(sourceFolder() + QStringLiteral("/packs/hints.js"), {QStringLiteral("hints")})
+            .value(QStringLiteral("hints"))
+            .toList();
+    QVERIFY(!languages.isEmpty());
+    const QStringList families = QFontDatabase::families();
+    QStringList boxes;
+    for (const QVariant &language : languages) {
+        const QString name = language.toMap().value(QStringLiteral("name")).toString();
+        bool drawn = false;
+        for (const QString &family : families) {
+            const QRawFont font = QRawFont::fromFont(QFont(family));
+            bool all = font.isValid();
+            for (const uint c : name.toUcs4()) {
+                if (!all)
+                    break;
+                all = font.supportsCharacter(c);
+            }
+            if (all) {
+                drawn = true;
+                break;
+            }
+        }
+        if (!drawn)
+            boxes << name;
+    }
+    QVERIFY2(boxes.isEmpty(), qPrintable(QStringLiteral("no installed font draws: ") + boxes.join(QStringLiteral(", "))));
+}
+
 void TestSettingsWindow::unknownLanguageEmptiesHints()
 {
     ShellFixture f;
@@ -516,6 +673,12 @@ void TestSettingsWindow::pluggedDeviceIsListedAndOpensOnce()
     QTRY_COMPARE_WITH_TIMEOUT(consoleCount(window), 1, 10000);
     QCOMPARE(window->view()->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), 3);
     QCOMPARE(window->view()->call(QStringLiteral("console"), "getCurrentDevicePath").toString(), QStringLiteral("sim/m/0"));
+    // The list names the model, not the kind and the table row.
+    QList<QQuickItem *> entries;
+    // The list makes its rows when it lays itself out.
+    QTRY_COMPARE((entries = itemsNamed(window->view()->rootObject(), QStringLiteral("deviceEntry"))).size(), 1);
+    QVERIFY(!w.deviceTable.at(3).modelName.isEmpty());
+    QCOMPARE(entries.first()->property("text").toString(), w.deviceTable.at(3).modelName);
 
     const QString elsewhere = QDir::tempPath();
     QDir::setCurrent(elsewhere);

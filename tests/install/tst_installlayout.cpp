@@ -53,6 +53,7 @@ class TestInstallLayout : public QObject
 private slots:
     void modaliasesMatchTheDeviceTable();
     void readOnlyInstallStartsForAUser();
+    void writableInstallKeepsItsDataForTheUser();
 };
 
 void TestInstallLayout::modaliasesMatchTheDeviceTable()
@@ -137,6 +138,42 @@ void TestInstallLayout::readOnlyInstallStartsForAUser()
     const QString err = QString::fromLocal8Bit(kelm.readAllStandardError());
     QVERIFY2(!err.contains(QStringLiteral("cannot load the pack")), qPrintable(err));
     QVERIFY2(!err.contains(QStringLiteral("No such file")), qPrintable(err));
+    QCOMPARE(filesBelow(prefix), installed);
+}
+
+// Started by a user who may write the install's bin folder (root, as with sudo), the installed
+// program still keeps its data in that user's data folder, never beside itself.
+void TestInstallLayout::writableInstallKeepsItsDataForTheUser()
+{
+    QTemporaryDir top(QStringLiteral("/tmp/kelm-writable-XXXXXX"));
+    QVERIFY(top.isValid());
+    const QString prefix = top.filePath(QStringLiteral("usr"));
+    QVERIFY(succeeds(QStringLiteral("cp"), {"-a", staged(QString()), prefix}));
+    QVERIFY(succeeds(QStringLiteral("chmod"), {"-R", "u+w", prefix}));
+    const QStringList installed = filesBelow(prefix);
+    const QString home = top.filePath(QStringLiteral("home"));
+    const QString runtime = top.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KELM_INSTANCE_NAME"),
+               QStringLiteral("kelm-writable-%1").arg(QCoreApplication::applicationPid()));
+    QProcess kelm;
+    kelm.setProcessEnvironment(env);
+    kelm.setWorkingDirectory(QStringLiteral("/"));
+    kelm.start(prefix + QStringLiteral("/bin/Kelm"), {});
+    QVERIFY(kelm.waitForStarted());
+    const QString user = home + QStringLiteral("/.local/share/kelm");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(user + QStringLiteral("/Settings/settings.ini")), 20000);
+    for (const char *folder : {"Macro", "Timer", "Sound", "Profile"})
+        QVERIFY2(QFileInfo(user + QLatin1Char('/') + QLatin1String(folder)).isDir(), folder);
+    kelm.terminate();
+    QVERIFY(kelm.waitForFinished(10000));
     QCOMPARE(filesBelow(prefix), installed);
 }
 

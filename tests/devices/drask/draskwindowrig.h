@@ -5,6 +5,7 @@
 #include "devices/drask/draskui.h"
 #include "framework/qmlview.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/profiledialogs.h"
 
 #include <QFile>
 #include <QPointer>
@@ -41,18 +42,7 @@ public slots:
 };
 
 // A window whose file dialogs answer from the test.
-class TestWindow : public DraskUI
-{
-public:
-    using DraskUI::DraskUI;
-    QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter) override
-    {
-        asked << QStringLiteral("%1|%2|%3|%4").arg(kind == FileDialog::Open ? "open" : "save", caption, start, filter);
-        return answer;
-    }
-    QStringList asked;
-    QString answer;
-};
+using TestWindow = AnsweringWindow<DraskUI>;
 
 // A mouse with its device object and a window on the model's built pack (or on a page of the
 // test's own in developer mode).

@@ -222,6 +222,11 @@ void TestDraskProfileFile::badFilesChangeNothing_data()
     QTest::newRow("group C layout named as a Drask file") << "groupC";
     QTest::newRow("list count beyond the file") << "count";
     QTest::newRow("unknown variant type") << "variant";
+    QTest::newRow("DPI level past the table") << "level-8";
+    QTest::newRow("negative DPI level") << "level-255";
+    QTest::newRow("DPI level past the level count") << "level-count";
+    QTest::newRow("DPI level count past the table") << "count-9";
+    QTest::newRow("mouse's DPI level past the table") << "mouse-level-8";
     QTest::newRow("other model's extension") << "extension";
     QTest::newRow("missing file") << "missing";
 }
@@ -255,6 +260,19 @@ void TestDraskProfileFile::badFilesChangeNothing()
         bytes = groupC;
     else if (change == QLatin1String("count"))
         bytes.replace(ListsOffset, 4, hexBytes("7f ff ff ff"));
+    else if (change == QLatin1String("level-count")) {
+        QVERIFY(quint8(bytes.at(2)) > 0);
+        bytes[1] = bytes.at(2);
+    } else if (change.startsWith(QLatin1String("level-")))
+        bytes[1] = char(change.mid(6).toInt());
+    else if (change == QLatin1String("count-9"))
+        bytes[2] = 9;
+    if (change == QLatin1String("mouse-level-8")) {
+        // Field 18 stands five bytes before the first notifier list (7 items, the first a bool).
+        const int at = bytes.indexOf(be32(7) + be32(1), ListsOffset);
+        QVERIFY(at > ListsOffset);
+        bytes[at - 5] = 8;
+    }
     if (change == QLatin1String("variant")) {
         // The first notifier list: 7 items, the first a bool.
         const int at = bytes.indexOf(be32(7) + be32(1), ListsOffset);

@@ -104,6 +104,7 @@ private slots:
     void selectKeyOfMacroKeys();
     void keyboardKeys();
     void profileSlots();
+    void exportWithTheProposedNameIsListedByLoad();
     void statisticsSlotsReachTheDevice();
     void hintAndKeyState();
     void leftButtonKeyState_data();
@@ -214,8 +215,8 @@ void TestDraskUI::browserFoldersAreMadeOneLevel()
     QVERIFY(QDir(w.rig.folder.filePath(QStringLiteral("Macro/race"))).exists());
     QCOMPARE(shownFolder(w.find("fbKAMacro")), w.rig.folder.filePath(QStringLiteral("Macro/race")));
     QVERIFY(!QDir(w.rig.folder.filePath(QStringLiteral("nothing"))).exists());
-    // A folder that cannot be made: the pane walks up to the nearest folder that exists.
-    QCOMPARE(shownFolder(w.find("fbNASound")), w.rig.folder.path());
+    // A folder that cannot be made, outside the program's folders: the pane shows its own folder.
+    QCOMPARE(shownFolder(w.find("fbNASound")), w.rig.folder.filePath(QStringLiteral("Sound")));
 }
 
 void TestDraskUI::packStaysWhileDeveloperModeWasSwitchedOn()
@@ -602,6 +603,27 @@ void TestDraskUI::statisticsSlotsReachTheDevice()
     QCOMPARE(ui.getAgonixSettings().mid(0, 2), (QVariantList{true, false}));
 }
 
+// The road a user takes: Export with the name the dialog proposes, then Load into another
+// profile; the Load dialog lists the file, and a name typed without extension gets the model's.
+void TestDraskUI::exportWithTheProposedNameIsListedByLoad()
+{
+    WindowRig w(0xB401);
+    TestWindow &ui = *w.window;
+    w.rig.profile(1)->setName(QStringLiteral("Tour"));
+    w.rig.profile(1)->setMatchApplication(0, QStringLiteral("game.exe"));
+    const QString exported = ProfileDialogs::exportWithProposedName(ui, ui, 1);
+    QCOMPARE(exported, w.rig.device->profileFolder() + QStringLiteral("/Tour.mk0"));
+    QVERIFY(QFile::exists(exported));
+    QCOMPARE(ProfileDialogs::loadDialogListing(ui, ui, 2), QStringList{QStringLiteral("Tour.mk0")});
+    ui.answer = exported;
+    QCOMPARE(ui.profileLoad(2), QStringLiteral("Tour"));
+    QCOMPARE(w.rig.profile(2)->matchApplication(0), QStringLiteral("game.exe"));
+
+    ui.answer = w.rig.device->profileFolder() + QStringLiteral("/typed");
+    QCOMPARE(ui.profileSave(1), w.rig.device->profileFolder() + QStringLiteral("/typed.mk0"));
+    QCOMPARE(ProfileDialogs::loadDialogListing(ui, ui, 2), (QStringList{QStringLiteral("Tour.mk0"), QStringLiteral("typed.mk0")}));
+}
+
 void TestDraskUI::profileSlots()
 {
     WindowRig w(0xB401);
@@ -609,7 +631,7 @@ void TestDraskUI::profileSlots()
     w.rig.profile(1)->setName(QStringLiteral("a/b:c"));
     ui.answer.clear();
     QCOMPARE(ui.profileSave(1), QString());
-    QCOMPARE(ui.asked.last(), QStringLiteral("save|Export Profile|%1/a b c|Profiles (*.mk0)").arg(w.rig.device->profileFolder()));
+    QCOMPARE(ui.asked.last(), QStringLiteral("save|Export Profile|%1/a b c.mk0|Profiles (*.mk0)").arg(w.rig.device->profileFolder()));
 
     ui.answer = w.rig.folder.filePath(QStringLiteral("tour.mk0"));
     QCOMPARE(ui.profileSave(1), ui.answer);

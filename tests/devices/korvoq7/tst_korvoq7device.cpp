@@ -3,6 +3,7 @@
 #include "devices/korvoq7/korvoq7models.h"
 #include "platform/process/processlauncher.h"
 #include "tests/kit/firmwarecases.h"
+#include "tests/kit/standin.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -20,11 +21,9 @@ QByteArray report(int profile, int stage, int keyByte = 0, int f1 = 0, int f2 = 
     return QByteArray(bytes, 7);
 }
 
-struct LauncherScope
+struct LauncherScope : StandInScope<ProcessLauncher, RecordingProcessLauncher>
 {
-    LauncherScope() { ProcessLauncher::setInstance(&launcher); }
-    ~LauncherScope() { ProcessLauncher::setInstance(nullptr); }
-    RecordingProcessLauncher launcher;
+    RecordingProcessLauncher &launcher = standIn;
 };
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "tests/devices/korvoq7/korvoq7rig.h"
 
+#include "framework/programfolder.h"
 #include "framework/timerfile.h"
 #include "framework/timernotifier.h"
 
 #include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QStringEncoder>
 #include <QTimer>
 
@@ -22,6 +25,29 @@ void fire(QTimer *timer)
     timer->stop();
     const char *slot = timer->objectName() == QLatin1String("alarmTimer") ? "slotAlarm" : "slotOsd";
     QVERIFY(QMetaObject::invokeMethod(timer->parent(), slot));
+}
+
+// Quit and start again: the library reads its bindings anew from its settings file.
+void restart(KorvoQ7Rig &rig)
+{
+    rig.device.reset();
+    Ketrel::setDataFolder(QString());
+    rig.device = std::make_unique<KorvoRGBQ7>(SimKorvoQ7::ProductId);
+}
+
+// The record of a key of a profile as the mouse holds it.
+QByteArray mouseRecord(const KorvoQ7Rig &rig, int profile, int key)
+{
+    return rig.sim->block(8).mid(1 + 40 * profile + 4 * key, 4);
+}
+
+// A macro file of that name in the program folder, played by key 3 of profile 1.
+KeyDefinition bindMacroToKey3(KorvoQ7Rig &rig, const QString &name)
+{
+    if (!rig.folder.write(name, utf16(QStringLiteral("Send {a down}\r\nSend {a up}\r\n")))
+        || !rig.profile(0)->setMacroKey(3, rig.folder.filePath(name), 0, 0))
+        return {};
+    return rig.profile(0)->keyDefinition(3);
 }
 
 QTimer *timerOf(KorvoRGBQ7 &device, int slot, const char *name)
@@ -57,6 +83,8 @@ private slots:
     void macroKeysAreCountedOverAllProfiles();
     void editedMacroFileReachesTheMouse();
     void renamedMacroFileFollows();
+    void bindingsSurviveAMovedProgramFolder();
+    void absoluteBindingOfAnOlderFileStillReads();
 
     void parseTimerFile_data();
     void parseTimerFile();
@@ -237,12 +265,22 @@ void TestKorvoQ7Keys::macroKeysAreCountedOverAllProfiles()
     KorvoQ7Rig rig;
     QVERIFY(rig.folder.write(QStringLiteral("Macro/Korvo Q7 RGB/m.ahk"), utf16(QStringLiteral("Send {b down}\r\n"))));
     const QString file = rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/m.ahk"));
+    const QByteArray factoryRecord = mouseRecord(rig, 4, 6);
     QVERIFY(rig.profile(1)->setMacroKey(2, file, 0, 0));
     QVERIFY(rig.profile(4)->setMacroKey(6, file, 0, 0));
     QCOMPARE(rig.device->macroKeyCount(), 2);
+    // The pane removes the file first and tells the device afterwards.
+    QVERIFY(QFile::remove(file));
     rig.device->resetKeysUsingMacro(file);
     QCOMPARE(rig.device->macroKeyCount(), 0);
     QCOMPARE(rig.profile(4)->keyDefinition(6), KorvoRGBQ7Profile::factoryDefinition(6));
+    QCOMPARE(rig.profile(1)->keyDefinition(2), KorvoRGBQ7Profile::factoryDefinition(2));
+    QCOMPARE(mouseRecord(rig, 4, 6).toHex(' '), factoryRecord.toHex(' '));
+    QVERIFY(rig.profile(4)->keyArguments(6).isEmpty());
+    restart(rig);
+    QCOMPARE(rig.profile(4)->keyDefinition(6), KorvoRGBQ7Profile::factoryDefinition(6));
+    QCOMPARE(rig.profile(1)->keyDefinition(2), KorvoRGBQ7Profile::factoryDefinition(2));
+    QCOMPARE(mouseRecord(rig, 4, 6).toHex(' '), factoryRecord.toHex(' '));
 }
 
 void TestKorvoQ7Keys::editedMacroFileReachesTheMouse()
@@ -266,9 +304,74 @@ void TestKorvoQ7Keys::renamedMacroFileFollows()
     KorvoQ7Rig rig;
     QVERIFY(rig.folder.write(QStringLiteral("Macro/Korvo Q7 RGB/a.ahk"), utf16(QStringLiteral("Send {a down}\r\n"))));
     QVERIFY(rig.profile(0)->setMacroKey(3, rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/a.ahk")), 0, 0));
+    QVERIFY(rig.profile(2)->setMacroKey(4, rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/a.ahk")), 0, 0));
+    const KeyDefinition bound = rig.profile(0)->keyDefinition(3);
+    const QByteArray record = mouseRecord(rig, 0, 3);
+    QCOMPARE(bound[0], uchar(0x09));
+    // The pane renames the file first and tells the device afterwards.
+    QVERIFY(QFile::rename(rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/a.ahk")),
+                          rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/b.ahk"))));
     rig.device->renameMacroFile(rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/a.ahk")),
                                 rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/b.ahk")));
     QCOMPARE(rig.profile(0)->keyArguments(3), QStringList{QStringLiteral("Macro/Korvo Q7 RGB/b.ahk")});
+    QCOMPARE(rig.profile(2)->keyArguments(4), QStringList{QStringLiteral("Macro/Korvo Q7 RGB/b.ahk")});
+    QCOMPARE(rig.profile(0)->keyDefinition(3), bound);
+    QCOMPARE(rig.device->macroKeyCount(), 2);
+    QCOMPARE(rig.device->functionText(KorvoRGBQ7Profile::code(bound), 3), QStringLiteral("Macro: b"));
+    restart(rig);
+    QCOMPARE(rig.profile(0)->keyDefinition(3), bound);
+    QCOMPARE(rig.profile(2)->keyDefinition(4)[0], uchar(0x09));
+    QCOMPARE(mouseRecord(rig, 0, 3).toHex(' '), record.toHex(' '));
+    QCOMPARE(rig.profile(0)->keyArguments(3), QStringList{QStringLiteral("Macro/Korvo Q7 RGB/b.ahk")});
+}
+
+void TestKorvoQ7Keys::bindingsSurviveAMovedProgramFolder()
+{
+    KorvoQ7Rig rig;
+    const QString name = QStringLiteral("Macro/Korvo Q7 RGB/m.ahk");
+    const KeyDefinition bound = bindMacroToKey3(rig, name);
+    QCOMPARE(bound[0], uchar(0x09));
+    const QByteArray record = mouseRecord(rig, 0, 3);
+    rig.device.reset();
+
+    const QString moved = rig.folder.path() + QStringLiteral("-moved");
+    QVERIFY(QDir().rename(rig.folder.path(), moved));
+    ProgramFolder::setPath(moved);
+    Ketrel::setDataFolder(QString());
+    rig.device = std::make_unique<KorvoRGBQ7>(SimKorvoQ7::ProductId);
+    const KeyDefinition afterMove = rig.profile(0)->keyDefinition(3);
+    const QByteArray recordAfterMove = mouseRecord(rig, 0, 3);
+    rig.device.reset();
+    Ketrel::setDataFolder(QString());
+    ProgramFolder::setPath(rig.folder.path());
+    QVERIFY(QDir().rename(moved, rig.folder.path()));
+
+    QCOMPARE(afterMove, bound);
+    QCOMPARE(recordAfterMove.toHex(' '), record.toHex(' '));
+    rig.device = std::make_unique<KorvoRGBQ7>(SimKorvoQ7::ProductId);
+}
+
+void TestKorvoQ7Keys::absoluteBindingOfAnOlderFileStillReads()
+{
+    KorvoQ7Rig rig;
+    const QString name = QStringLiteral("Macro/Korvo Q7 RGB/m.ahk");
+    const KeyDefinition bound = bindMacroToKey3(rig, name);
+    QCOMPARE(bound[0], uchar(0x09));
+    rig.device.reset();
+    Ketrel::setDataFolder(QString());
+    {
+        // Older settings files name the bound files by their absolute paths.
+        QSettings config(rig.folder.filePath(QStringLiteral("Profile/Korvo Q7 RGB/fwConfig.bin")), QSettings::IniFormat);
+        QStringList bindings = config.value(QStringLiteral("globle/usedMacro")).toStringList();
+        QCOMPARE(bindings.value(0), name);
+        bindings[0] = rig.folder.filePath(name);
+        config.setValue(QStringLiteral("globle/usedMacro"), bindings);
+    }
+    rig.device = std::make_unique<KorvoRGBQ7>(SimKorvoQ7::ProductId);
+    QCOMPARE(rig.profile(0)->keyDefinition(3), bound);
+    // Binding the same file again finds its slot under either name.
+    QVERIFY(rig.profile(1)->setMacroKey(5, rig.folder.filePath(name), 0, 0));
+    QCOMPARE(mouseRecord(rig, 1, 5).at(1), mouseRecord(rig, 0, 3).at(1));
 }
 
 void TestKorvoQ7Keys::parseTimerFile_data()

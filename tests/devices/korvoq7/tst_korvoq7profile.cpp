@@ -19,6 +19,8 @@ private slots:
     void dpiValuesAboveTheStageLimitStayInTheSettings();
     void lightingSettersReadBack();
     void outOfRangeColourAndStageChangeNothing();
+    void refusedChangeDoesNotShowAsApplied_data();
+    void refusedChangeDoesNotShowAsApplied();
     void writeToDeviceSendCounts_data();
     void writeToDeviceSendCounts();
     void resetRestoresFactoryValues();
@@ -128,6 +130,75 @@ void TestKorvoQ7Profile::outOfRangeColourAndStageChangeNothing()
     p->setDPIsLedColorIndex(8, 1);
     p->setDPIsLedColorIndex(1, 8);
     QCOMPARE(rig.data1Sets(), sent);
+}
+
+void TestKorvoQ7Profile::refusedChangeDoesNotShowAsApplied_data()
+{
+    QTest::addColumn<QString>("setter");
+    for (const char *name : {"colour", "effect", "lighting power", "DPI light speed", "DPI light colour",
+                             "DPI light power", "DPI stage", "DPI value", "polling rate", "key"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// A change the mouse refused (unplugged in the middle) reads back as what the mouse still holds.
+void TestKorvoQ7Profile::refusedChangeDoesNotShowAsApplied()
+{
+    QFETCH(QString, setter);
+    KorvoQ7Rig rig;
+    KorvoRGBQ7Profile *p = rig.profile(1);
+    auto shown = [&]() -> QVariant {
+        if (setter == QLatin1String("colour")) {
+            const auto c = p->ledColor(2);
+            return QByteArray(reinterpret_cast<const char *>(c.data()), 3).toHex();
+        }
+        if (setter == QLatin1String("effect")) {
+            const auto m = p->ledModel();
+            return QByteArray(reinterpret_cast<const char *>(m.data()), 4).toHex();
+        }
+        if (setter == QLatin1String("lighting power"))
+            return p->ledPower();
+        if (setter == QLatin1String("DPI light speed"))
+            return p->dpisLedSpeed();
+        if (setter == QLatin1String("DPI light colour"))
+            return p->dpisLedColorIndex(2);
+        if (setter == QLatin1String("DPI light power"))
+            return p->dpisLedPower();
+        if (setter == QLatin1String("DPI stage"))
+            return p->dpiStage();
+        if (setter == QLatin1String("DPI value"))
+            return p->dpiValue(2);
+        if (setter == QLatin1String("key"))
+            return KorvoRGBQ7Profile::code(p->keyDefinition(3));
+        return p->pollingRate();
+    };
+    const QVariant before = shown();
+    const QByteArray mouseBefore = rig.sim->block(4);
+    const QByteArray keysBefore = rig.sim->block(8);
+    rig.sim->setRefuseWrites(true);
+    if (setter == QLatin1String("colour"))
+        p->setLedColor(2, 0x102030);
+    else if (setter == QLatin1String("effect"))
+        p->setLedModel(0x01040502);
+    else if (setter == QLatin1String("lighting power"))
+        p->setLedPower(!before.toBool());
+    else if (setter == QLatin1String("DPI light speed"))
+        p->setDPIsLedSpeed(uchar(before.toUInt() == 1 ? 2 : 1));
+    else if (setter == QLatin1String("DPI light colour"))
+        p->setDPIsLedColorIndex(2, uchar(before.toUInt() == 5 ? 6 : 5));
+    else if (setter == QLatin1String("DPI light power"))
+        p->setDPIsLedPower(!before.toBool());
+    else if (setter == QLatin1String("DPI stage"))
+        p->setDPIStage(uchar(before.toUInt() == 3 ? 4 : 3));
+    else if (setter == QLatin1String("DPI value"))
+        p->setDPIValue(2, before.toUInt() > 4000 ? 1000 : 6000);
+    else if (setter == QLatin1String("key"))
+        p->setKeyDefinition(3, KorvoRGBQ7Profile::definitionOf(0x07000100u), nullptr, QString());
+    else
+        p->setPollingRate(before.toInt() == 1 ? 2 : 1);
+    QCOMPARE(shown(), before);
+    QCOMPARE(rig.sim->block(4), mouseBefore);
+    QCOMPARE(rig.sim->block(8), keysBefore);
+    rig.sim->setRefuseWrites(false);
 }
 
 void TestKorvoQ7Profile::writeToDeviceSendCounts_data()

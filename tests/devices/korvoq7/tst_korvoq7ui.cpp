@@ -1,8 +1,10 @@
 #include "tests/devices/korvoq7/korvoq7rig.h"
 
 #include "devices/korvoq7/korvorgbq7ui.h"
+#include "framework/deviceshell.h"
 #include "framework/qmlview.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/profiledialogs.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/slotcoverage.h"
 
@@ -38,9 +40,11 @@ private slots:
     void keyMapRoundTrip();
     void macroKeyIsShownFromItsArguments();
     void macroLimitRefusesAndRefreshes();
+    void exportWithTheProposedNameIsListedByLoad();
     void closingTheWindowClearsTheDevicesPointer();
     void screenshotIsNotBlank();
     void everyPageSlotIsCalledByAPage();
+    void packQuestionWaitsForAFreeBox();
 
 private:
     struct Window
@@ -67,10 +71,53 @@ private:
     };
 };
 
+namespace {
+
+// The settings window as the pack check sees it: a box that is open or not, and one pack
+// version to hand out.
+struct PackShell : DeviceShell
+{
+    PackShell() { DeviceShell::install(this); }
+    ~PackShell() override { DeviceShell::install(nullptr); }
+    bool isBoxShown() override { return boxShown; }
+    int takeQrsUpdate(int) override
+    {
+        ++takes;
+        return std::exchange(online, 0);
+    }
+    int showMessage(int, const QString &text, const QString &, const QString &, const QString &, int) override
+    {
+        messages << text;
+        return 1;
+    }
+    bool boxShown = false;
+    int online = 0;
+    int takes = 0;
+    QStringList messages;
+};
+
+} // namespace
+
 void TestKorvoQ7UI::initTestCase()
 {
     // The pages' shared components come from the basic pack, as in the program.
     QVERIFY(QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs")));
+}
+
+// Export with the proposed name, then Load into another profile: the Load dialog lists the file.
+void TestKorvoQ7UI::exportWithTheProposedNameIsListedByLoad()
+{
+    AnsweringDialogs dialogs;
+    Window w;
+    KorvoRGBQ7Profile *from = w.rig.device->profileAt(1);
+    from->setName(QStringLiteral("Tour"));
+    from->setMatchApplication(0, QStringLiteral("game.exe"));
+    const QString exported = ProfileDialogs::exportWithProposedName(*w.window, dialogs, 1);
+    QCOMPARE(exported, w.rig.device->profilePath() + QStringLiteral("/Tour.") + w.rig.device->shortName());
+    QCOMPARE(ProfileDialogs::loadDialogListing(*w.window, dialogs, 2), QStringList{QFileInfo(exported).fileName()});
+    dialogs.answer = exported;
+    QCOMPARE(w.window->profileLoad(2), QStringLiteral("Tour"));
+    QCOMPARE(w.rig.device->profileAt(2)->matchApplication(0), QStringLiteral("game.exe"));
 }
 
 void TestKorvoQ7UI::constructionShowsTheCurrentProfile()
@@ -269,6 +316,23 @@ void TestKorvoQ7UI::everyPageSlotIsCalledByAPage()
     QVERIFY2(notPublic.isEmpty(), qPrintable(notPublic.join(QStringLiteral(", "))));
     const QStringList missing = SlotCoverage::unreachedSlots(KorvoRGBQ7UI::staticMetaObject, sources);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+}
+
+// The question waits while another box is open, with the version it took, like the other
+// windows' pack checks.
+void TestKorvoQ7UI::packQuestionWaitsForAFreeBox()
+{
+    Window w;
+    PackShell shell;
+    shell.boxShown = true;
+    shell.online = w.window->view()->rootObject()->property("version").toInt() + 1;
+    QVERIFY(QMetaObject::invokeMethod(w.window, "autoCheckQrsVersion"));
+    QTest::qWait(200);
+    QCOMPARE(shell.messages, QStringList());
+    shell.boxShown = false;
+    QTRY_COMPARE(shell.messages.size(), 1);
+    QVERIFY(shell.messages.first().startsWith(QLatin1String("A new version of ")));
+    QCOMPARE(shell.takes, 1);
 }
 
 QTEST_MAIN(TestKorvoQ7UI)

@@ -5,6 +5,7 @@
 #include "devices/korvorgb/korvorgbui.h"
 #include "framework/qmlview.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/profiledialogs.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -91,18 +92,7 @@ public slots:
 };
 
 // A window whose profile dialogs answer from the test.
-class TestKorvoWindow : public KorvoRGBUI
-{
-public:
-    using KorvoRGBUI::KorvoRGBUI;
-    QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter) override
-    {
-        asked << QStringLiteral("%1|%2|%3|%4").arg(kind == FileDialog::Open ? "open" : "save", caption, start, filter);
-        return answer;
-    }
-    QStringList asked;
-    QString answer;
-};
+using TestKorvoWindow = AnsweringWindow<KorvoRGBUI>;
 
 // The mouse with its device object and a window on the built pack or, given a page, on that
 // page in developer mode. beforeWindow runs once the device exists.

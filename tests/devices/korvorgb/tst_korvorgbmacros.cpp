@@ -102,16 +102,27 @@ void TestKorvoRGBMacros::builtInMacros()
 void TestKorvoRGBMacros::tooLongAsks_data()
 {
     QTest::addColumn<int>("answer");
-    QTest::newRow("No changes nothing") << 1;
-    QTest::newRow("Yes keeps the first 128 bytes") << 0;
+    QTest::addColumn<QStringList>("lines");
+    // The longest start of the file that fits the block with room for the end record.
+    QTest::addColumn<QStringList>("fitting");
+    // A relative move is 6 bytes, a key 2: after the first key a straight cut at byte 128 would
+    // end inside the sixteenth move.
+    QStringList moves{QStringLiteral("Send {b down}")};
+    for (int i = 0; i < 30; ++i)
+        moves << QStringLiteral("MouseMove, 5, 5, 0, R") << QStringLiteral("Send {a down}");
+    QTest::newRow("No changes nothing") << 1 << presses(40) << QStringList();
+    QTest::newRow("Yes keeps the whole commands that fit") << 0 << presses(40) << presses(31);
+    QTest::newRow("Yes never ends inside a command") << 0 << moves << moves.mid(0, 31);
 }
 
 void TestKorvoRGBMacros::tooLongAsks()
 {
     QFETCH(int, answer);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, fitting);
     KorvoRig rig;
     rig.shell.answer = answer;
-    QVERIFY(rig.folder.write(QLatin1String(MacroFolder) + QStringLiteral("long.ahk"), macroFile(presses(40))));
+    QVERIFY(rig.folder.write(QLatin1String(MacroFolder) + QStringLiteral("long.ahk"), macroFile(lines)));
     KorvoRGBProfile *p = rig.profile(0);
     p->setMacroTexts(2, {QStringLiteral("old")});
     const QByteArray keysBefore = rig.sim->keyBlock(0);
@@ -130,7 +141,17 @@ void TestKorvoRGBMacros::tooLongAsks()
     } else {
         QVERIFY(taken);
         QCOMPARE(rig.sim->keyEntry(0, 1), 0x09000200u);
-        QVERIFY(rig.sim->macroBlock(2).at(127) != 0);
+        // The start that fits goes in without a question and gives the same block.
+        QVERIFY(rig.folder.write(QLatin1String(MacroFolder) + QStringLiteral("fits.ahk"), macroFile(fitting)));
+        QVERIFY(p->setMacroKey(2, rig.folder.filePath(QLatin1String(MacroFolder) + QStringLiteral("fits.ahk")), 0, 0));
+        QCOMPARE(rig.shell.messages.size(), 1);
+        QCOMPARE(rig.sim->macroBlock(2).toHex(' '), rig.sim->macroBlock(3).toHex(' '));
+        QVERIFY(rig.sim->macroBlock(2).endsWith(QByteArray(2, '\0')));
+        // Apply sees the file as the block has it, and cuts it the same way.
+        QVERIFY(!rig.device->isMacroModified());
+        const QByteArray cut = rig.sim->macroBlock(2);
+        rig.device->applyMacros();
+        QCOMPARE(rig.sim->macroBlock(2).toHex(' '), cut.toHex(' '));
     }
 }
 

@@ -1,7 +1,9 @@
 #include "tests/devices/korvorgb/korvorgbrig.h"
 
 #include "platform/shortcut/globalshortcut.h"
+#include "tests/kit/standin.h"
 
+#include <QFile>
 #include <QSettings>
 
 namespace C = KorvoRGBCommands;
@@ -28,6 +30,8 @@ private slots:
     void logoModes();
     void palettes();
     void keyWrites();
+    void failedKeyBlockReadIsNeverWritten_data();
+    void failedKeyBlockReadIsNeverWritten();
     void failedOpenStopsEveryCommand();
     void applicationsAndHotKeys();
 };
@@ -316,6 +320,40 @@ void TestKorvoRGBProfile::keyWrites()
     QVERIFY(!p->isDefaultKey(2));
 }
 
+void TestKorvoRGBProfile::failedKeyBlockReadIsNeverWritten_data()
+{
+    QTest::addColumn<int>("laterFailures");
+    QTest::newRow("the start's read failed") << 0;
+    QTest::newRow("the block stays unreadable") << 2;
+}
+
+// A key block the program could not read is read again before a key of it is written, and
+// never written as the zeros of the failed read.
+void TestKorvoRGBProfile::failedKeyBlockReadIsNeverWritten()
+{
+    QFETCH(int, laterFailures);
+    // The first key-block read at start is profile 1's.
+    KorvoRig rig([](SimKorvoRGB &m) { m.dropHalf(0x8D); });
+    for (int i = 0; i < laterFailures; ++i)
+        rig.sim->dropHalf(0x8D);
+    const QByteArray factory = rig.sim->keyBlock(0);
+    QCOMPARE(rig.sim->keyEntry(0, 0), 0x0100F000u);
+    KorvoRGBProfile *p = rig.profile(0);
+    const bool taken = p->setKeyDefinition(3, {0x03, 0x00, 0xCD, 0x00});
+    QCOMPARE(rig.sim->keyEntry(0, 0), 0x0100F000u);
+    QCOMPARE(rig.sim->keyEntry(0, 1), 0x0100F100u);
+    if (laterFailures == 0) {
+        QVERIFY(taken);
+        QCOMPARE(rig.sim->keyEntry(0, 3), 0x0300CD00u);
+    } else {
+        QVERIFY(!taken);
+        QCOMPARE(rig.sim->keyBlock(0).toHex(' '), factory.toHex(' '));
+        // Nor does an export carry the zeros.
+        QVERIFY(!p->exportToFile(rig.folder.filePath(QStringLiteral("p.mv0"))));
+        QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("p.mv0"))));
+    }
+}
+
 void TestKorvoRGBProfile::failedOpenStopsEveryCommand()
 {
     KorvoRig rig;
@@ -333,11 +371,9 @@ void TestKorvoRGBProfile::failedOpenStopsEveryCommand()
 
 void TestKorvoRGBProfile::applicationsAndHotKeys()
 {
-    struct ShortcutScope
+    struct : StandInScope<ShortcutBackend, ScriptedShortcutBackend>
     {
-        ShortcutScope() { ShortcutBackend::setInstance(&backend); }
-        ~ShortcutScope() { ShortcutBackend::setInstance(nullptr); }
-        ScriptedShortcutBackend backend;
+        ScriptedShortcutBackend &backend = standIn;
     } shortcuts;
     KorvoRig rig;
     rig.profile(3)->setMatchApplication(1, QStringLiteral("game"));
@@ -361,6 +397,16 @@ void TestKorvoRGBProfile::applicationsAndHotKeys()
     // A combination the desktop refuses gives "".
     shortcuts.backend.setTaken({QKeySequence(QStringLiteral("Ctrl+F7"))});
     QCOMPARE(rig.profile(1)->setHotKey(QStringLiteral("Ctrl+F7")), QString());
+
+    // A stored key another program holds when the mouse is taken up again stays stored, even
+    // with every other profile holding a key.
+    QCOMPARE(rig.profile(1)->setHotKey(QStringLiteral("Ctrl+F8")), QStringLiteral("Ctrl+F8"));
+    QCOMPARE(rig.profile(2)->setHotKey(QStringLiteral("Ctrl+F2")), QStringLiteral("Ctrl+F2"));
+    QCOMPARE(rig.profile(4)->setHotKey(QStringLiteral("Ctrl+F4")), QStringLiteral("Ctrl+F4"));
+    shortcuts.backend.setTaken({QKeySequence(QStringLiteral("Ctrl+F8"))});
+    rig.device.reset();
+    rig.device = std::make_unique<KorvoRGB>(0xB50A);
+    QCOMPARE(rig.profile(1)->hotKey(), QStringLiteral("Ctrl+F8"));
 }
 
 QTEST_MAIN(TestKorvoRGBProfile)

@@ -1,8 +1,11 @@
 #include "tests/devices/korvorgb/korvorgbrig.h"
 
+#include "framework/macro.h"
+
 #include <QDataStream>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 
 namespace C = KorvoRGBCommands;
 
@@ -16,6 +19,8 @@ private slots:
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
     void resetGivesFactoryValues();
+    void importedMacrosGetBlocksOfTheirOwnProfile();
+    void exportWithoutAStageAnswerKeepsTheStoredStage();
 };
 
 void TestKorvoRGBProfileFile::exportLayout()
@@ -208,5 +213,55 @@ void TestKorvoRGBProfileFile::resetGivesFactoryValues()
     QVERIFY(rig.sim->commands().contains(C::selectDpiStage(2, 0)));
 }
 
+void TestKorvoRGBProfileFile::importedMacrosGetBlocksOfTheirOwnProfile()
+{
+    KorvoRig rig;
+    const QString folder = rig.folder.filePath(QStringLiteral("Macro/Korvo R7 RGB/"));
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/Korvo R7 RGB/a.ahk"),
+                             Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Send {a up}")})));
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/Korvo R7 RGB/b.ahk"),
+                             Macro::encodeMacroText({QStringLiteral("Send {b down}"), QStringLiteral("Send {b up}")})));
+    QVERIFY(rig.profile(0)->setMacroKey(3, folder + QStringLiteral("a"), 0, 0));
+    const QByteArray a = rig.sim->macroBlock(4);
+    const QString path = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(rig.profile(0)->exportToFile(path));
+
+    QVERIFY(rig.profile(2)->importFromFile(path));
+    // Profile 3 plays its own block 8 * 2 + 1 + 3, which holds the macro.
+    QCOMPARE(rig.sim->keyEntry(2, 3), 0x09001400u);
+    QCOMPARE(rig.sim->macroBlock(20).toHex(' '), a.toHex(' '));
+    QCOMPARE(rig.profile(2)->keyArguments(3), QStringList{QStringLiteral("Macro/Korvo R7 RGB/a.ahk")});
+
+    // The source profile's macro is its own: a change there and Apply leave it as set.
+    QVERIFY(rig.profile(0)->setMacroKey(3, folder + QStringLiteral("b"), 0, 0));
+    const QByteArray b = rig.sim->macroBlock(4);
+    QVERIFY(b != a);
+    QVERIFY(!rig.device->isMacroModified());
+    rig.device->applyMacros();
+    QCOMPARE(rig.sim->macroBlock(4).toHex(' '), b.toHex(' '));
+    QCOMPARE(rig.sim->macroBlock(20).toHex(' '), a.toHex(' '));
+}
+
+void TestKorvoRGBProfileFile::exportWithoutAStageAnswerKeepsTheStoredStage()
+{
+    QTemporaryDir outside;
+    const QString path = outside.filePath(QStringLiteral("p.mv0"));
+    {
+        KorvoRig rig;
+        rig.profile(1)->setDPILevel(2);
+        QCOMPARE(rig.sim->dpiStage(1), 2);
+        // The mouse answers nothing from here on.
+        rig.scope.bus().refuseOpen(rig.sim.get());
+        QVERIFY(rig.profile(1)->exportToFile(path));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(KorvoRGBProfile::isSoundProfileFile(file.readAll()));
+    KorvoRig other;
+    QVERIFY(other.profile(3)->importFromFile(path));
+    QCOMPARE(other.sim->dpiStage(3), 2);
+}
+
 QTEST_MAIN(TestKorvoRGBProfileFile)
+
 #include "tst_korvorgbprofilefile.moc"

@@ -4,6 +4,7 @@
 #include "framework/macrodrask.h"
 #include "tests/devices/korvorgb/korvorgbfakes.h"
 #include "platform/shortcut/globalshortcut.h"
+#include "tests/kit/standin.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,7 @@ private slots:
     void dpiValues_data();
     void dpiValues();
     void profileFiles();
+    void exportWithTheProposedNameIsListedByLoad();
     void profileNamesAndHotKeys();
     void twoNoticesLeaveTheSecond();
     void selectKey_data();
@@ -244,7 +246,7 @@ void TestKorvoRGBUI::profileFiles()
     w.window->answer = target;
     QCOMPARE(w.window->profileSave(1), target);
     QCOMPARE(w.window->asked.last(),
-             QStringLiteral("save|Export Profile|%1|Profiles (*.mv0)").arg(w.rig.folder.filePath(QStringLiteral("Profile/Korvo R7 RGB/a b c"))));
+             QStringLiteral("save|Export Profile|%1|Profiles (*.mv0)").arg(w.rig.folder.filePath(QStringLiteral("Profile/Korvo R7 RGB/a b c.mv0"))));
     QVERIFY(QFile::exists(target));
 
     const int names = pageLog(w).size();
@@ -258,13 +260,26 @@ void TestKorvoRGBUI::profileFiles()
     QCOMPARE(w.window->profileSave(0), QString());
 }
 
+// Export with the proposed name, then Load into another profile: the Load dialog lists the file.
+void TestKorvoRGBUI::exportWithTheProposedNameIsListedByLoad()
+{
+    KorvoWindowRig w(StubPage);
+    w.profile(1)->setName(QStringLiteral("Tour"));
+    w.profile(1)->setMatchApplication(0, QStringLiteral("game.exe"));
+    const QString folder = w.rig.folder.filePath(QStringLiteral("Profile/Korvo R7 RGB"));
+    const QString exported = ProfileDialogs::exportWithProposedName(*w.window, *w.window, 1);
+    QCOMPARE(exported, folder + QStringLiteral("/Tour.mv0"));
+    QCOMPARE(ProfileDialogs::loadDialogListing(*w.window, *w.window, 2), QStringList{QStringLiteral("Tour.mv0")});
+    w.window->answer = exported;
+    QCOMPARE(w.window->profileLoad(2), QStringLiteral("Tour"));
+    QCOMPARE(w.profile(2)->matchApplication(0), QStringLiteral("game.exe"));
+}
+
 void TestKorvoRGBUI::profileNamesAndHotKeys()
 {
-    struct ShortcutScope
+    struct : StandInScope<ShortcutBackend, ScriptedShortcutBackend>
     {
-        ShortcutScope() { ShortcutBackend::setInstance(&backend); }
-        ~ShortcutScope() { ShortcutBackend::setInstance(nullptr); }
-        ScriptedShortcutBackend backend;
+        ScriptedShortcutBackend &backend = standIn;
     } shortcuts;
     KorvoWindowRig w(StubPage);
     QVERIFY(!w.window->profileRename(2, QStringLiteral("old"), QString()));

@@ -42,6 +42,7 @@ public:
         calls << QStringLiteral("takeFirmwareVersion %1").arg(deviceType);
         return std::exchange(onlineFirmware, QString());
     }
+    QString firmwareCheckEnd(int) override { return firmwareEnd; }
     void downloadFirmware(int deviceType) override { calls << QStringLiteral("download %1").arg(deviceType); }
     void closeDevice(int deviceId) override
     {
@@ -54,6 +55,9 @@ public:
     int windowsMajorVersion() override { return windowsMajor; }
     void openUrl(const QString &url) override { calls << QStringLiteral("url ") + url; }
     void restartComputer() override { calls << QStringLiteral("restart"); }
+    void launchMediaPlayer() override { calls << QStringLiteral("media player"); }
+    void launchSkype() override { calls << QStringLiteral("phone"); }
+    void toggleSettingsWindow() override { calls << QStringLiteral("settings window"); }
     void playMusic(const QString &file) override { calls << QStringLiteral("play ") + file; }
     quintptr settingsWindowId() override { return windowId; }
 
@@ -66,6 +70,8 @@ public:
     std::function<void()> onMessage;
     std::function<void()> onClose;
     QString onlineFirmware;
+    // Why the settings window will give no firmware version ("" while one may come).
+    QString firmwareEnd;
     bool boxShown = false;
     int windowsMajor = 10;
 };

@@ -5,6 +5,7 @@
 #include "devices/quarilrgb/quarilrgbui.h"
 #include "framework/qmlview.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/profiledialogs.h"
 
 #include <QPointer>
 #include <QQuickItem>
@@ -25,22 +26,19 @@ public:
 
 public slots:
     int getBackground() { return background; }
-    QString hintText(QString key) { return key == QLatin1String("KeyCategory6") ? QStringLiteral("Media keys") : key; }
+    QString hintText(QString key)
+    {
+        return key == QLatin1String("KeyCategory6") || key == QLatin1String("KeyCategoryMedia") ? QStringLiteral("Media keys")
+                                                                                               : key;
+    }
 };
 
 // A window whose file dialogs and warnings answer from the test.
-class TestQuarilWindow : public QuarilRGBUI
+class TestQuarilWindow : public AnsweringWindow<QuarilRGBUI>
 {
 public:
-    using QuarilRGBUI::QuarilRGBUI;
-    QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter) override
-    {
-        asked << QStringLiteral("%1|%2|%3|%4").arg(kind == FileDialog::Open ? "open" : "save", caption, start, filter);
-        return answer;
-    }
+    using AnsweringWindow::AnsweringWindow;
     void showWarning(const QString &title, const QString &text) override { warnings << title + QLatin1Char('|') + text; }
-    QStringList asked;
-    QString answer;
     QStringList warnings;
 };
 

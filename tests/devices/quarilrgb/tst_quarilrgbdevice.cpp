@@ -5,11 +5,14 @@
 #include "framework/hiddeviceui.h"
 #include "platform/process/processlauncher.h"
 #include "tests/kit/firmwarecases.h"
+#include "platform/sound/audioplayer.h"
+#include "platform/sound/keysoundplayers.h"
 #include "tests/kit/xvfbserver.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTimer>
@@ -32,6 +35,31 @@ public:
     void setLanguage(int) override {}
 };
 
+// A player that writes what it is asked to do into a log.
+class LoggingPlayer : public AudioPlayer
+{
+public:
+    explicit LoggingPlayer(QStringList *log) : log(log) {}
+    void setSource(const QString &path) override { file = path; }
+    QString source() const override { return file; }
+    void play() override
+    {
+        playing = !file.isEmpty();
+        if (playing)
+            *log << QStringLiteral("play ") + file;
+    }
+    void stop() override { playing = false; }
+    void clear() override
+    {
+        playing = false;
+        file.clear();
+    }
+    bool isStopped() const override { return !playing; }
+    QStringList *log;
+    QString file;
+    bool playing = false;
+};
+
 } // namespace
 
 // The device object's life: construction, events, profile switches, on-the-fly recording and
@@ -48,6 +76,8 @@ private slots:
     void profileEvents();
     void keyStateEvents();
     void softwareFunctionEvents();
+    void programFunctionsOnlyForAKeyHoldingThem_data();
+    void programFunctionsOnlyForAKeyHoldingThem();
     void otfRecordingSavesToG1();
     void otfTimeoutStopsTheRecording();
     void otfAnswerAfterTheRecordingEnded();
@@ -166,6 +196,13 @@ void TestQuarilRGBDevice::profileEvents()
 
 void TestQuarilRGBDevice::keyStateEvents()
 {
+    QStringList played;
+    int made = 0;
+    AudioPlayer::setFactory([&] {
+        ++made;
+        return std::unique_ptr<AudioPlayer>(new LoggingPlayer(&played));
+    });
+    const auto systemPlayers = qScopeGuard([] { AudioPlayer::setFactory({}); });
     QuarilRig rig;
     const QString sound = rig.folder.filePath(QStringLiteral("Sound/click.wav"));
     QVERIFY(rig.folder.write(QStringLiteral("Sound/click.wav"), "RIFF"));
@@ -173,21 +210,38 @@ void TestQuarilRGBDevice::keyStateEvents()
     rig.profile(0)->setNotifier(19, {true, sound, 0, false, false, QString(), 0});
 
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203FBu));
-    QCOMPARE(rig.shell.calls, QStringList{QStringLiteral("play ") + sound});
+    QCOMPARE(played, QStringList{QStringLiteral("play ") + sound});
     QCOMPARE(rig.device->keyStateByte(3), quint8(0xFB));
     // The same state again fires nothing.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203FBu));
-    QCOMPARE(rig.shell.calls.size(), 1);
+    QCOMPARE(played.size(), 1);
     // Bits 6 and 7 never fire.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x0402033Fu));
-    QCOMPARE(rig.shell.calls.size(), 1);
+    QCOMPARE(played.size(), 1);
     // Key 20 goes up again; key 19 stays down.
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203C2u));
-    QCOMPARE(rig.shell.calls.size(), 2);
-    // Columns beyond the keyboard's 21 are dropped.
+    QCOMPARE(played.size(), 2);
+    // Columns beyond the keyboard's 21 are dropped: the keys a column 21 would hold play nothing.
+    for (uchar k = 126; k < 132; ++k)
+        rig.profile(0)->setNotifier(k, {true, sound, 0, false, false, QString(), 0});
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04021500u));
     QCOMPARE(rig.device->keyStateByte(21), quint8(0));
-    QCOMPARE(rig.shell.calls.size(), 2);
+    QCOMPARE(played.size(), 2);
+    // The notice sounds are the keys' own, never the shell's music.
+    QVERIFY(rig.shell.calls.filter(QStringLiteral("play ")).isEmpty());
+
+    // Both sounds were key 20's, on its one player; another press starts it again on that player.
+    QCOMPARE(made, 1);
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203C6u));
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x040203C2u));
+    QCOMPARE(played.size(), 3);
+    QCOMPARE(made, 1);
+    AudioPlayer *key20 = rig.device->keySoundPlayers()->player(20);
+    QVERIFY(key20);
+    QCOMPARE(key20->source(), sound);
+    // A sound that played to its end lets go of its file.
+    emit key20->finished();
+    QVERIFY(key20->source().isEmpty());
 }
 
 void TestQuarilRGBDevice::softwareFunctionEvents()
@@ -195,11 +249,37 @@ void TestQuarilRGBDevice::softwareFunctionEvents()
     QuarilRig rig;
     rig.profile(0)->setKeyArguments(9, {QStringLiteral("https://example.org")});
     rig.profile(0)->setKeyArguments(10, {QStringLiteral("/tmp/tool")});
+    rig.profile(0)->setKey(30, 0x0A1A00FB);
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x041A0209u));
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x041A010Au));
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x041A00FBu));
     QCOMPARE(rig.shell.calls, (QStringList{QStringLiteral("url https://example.org"),
                                           QStringLiteral("url file:////tmp/tool"), QStringLiteral("restart")}));
+}
+
+void TestQuarilRGBDevice::programFunctionsOnlyForAKeyHoldingThem_data()
+{
+    QTest::addColumn<uint>("event");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("restart") << 0x041A00FBu << QStringLiteral("restart");
+    QTest::newRow("media player") << 0x041A00FCu << QStringLiteral("media player");
+    QTest::newRow("phone") << 0x041A00FDu << QStringLiteral("phone");
+    QTest::newRow("settings window") << 0x041A00FFu << QStringLiteral("settings window");
+}
+
+void TestQuarilRGBDevice::programFunctionsOnlyForAKeyHoldingThem()
+{
+    QFETCH(uint, event);
+    QFETCH(QString, call);
+    QuarilRig rig([](SimQuarilRGB &sim) { sim.setCurrentProfile(1); });
+    const quint32 function = 0x0A1A0000u | (event & 0xFFu);
+    // Another profile's key does not count.
+    rig.profile(0)->setKey(30, function);
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, event));
+    QCOMPARE(rig.shell.calls, QStringList());
+    rig.profile(1)->setKey(31, function);
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, event));
+    QCOMPARE(rig.shell.calls, QStringList{call});
 }
 
 void TestQuarilRGBDevice::otfRecordingSavesToG1()

@@ -242,7 +242,11 @@ void TestQuarilRGBProfile::builtInPictures()
 
 void TestQuarilRGBProfile::keyboardReset()
 {
-    QuarilRig rig([](SimQuarilRGB &sim) { sim.setKeyEntry(2, 8, 0x00001400); });
+    // Every profile holds a changed key, so that a key table the reset does not write shows.
+    QuarilRig rig([](SimQuarilRGB &sim) {
+        for (int p = 0; p < 6; ++p)
+            sim.setKeyEntry(p, 8, 0x00001400);
+    });
     QVERIFY(rig.folder.write(QStringLiteral("Sound/a.wav"), "RIFF"));
     rig.profile(1)->setNotifier(9, {true, rig.folder.filePath(QStringLiteral("Sound/a.wav")), 0, false, false, QString(), 0});
     rig.profile(1)->setKeyArguments(9, {QStringLiteral("kept")});

@@ -14,6 +14,7 @@ private slots:
     void importKeepsOtherKeysMacros();
     void refusedFiles_data();
     void refusedFiles();
+    void importTheKeyboardRefusedChangesNothing();
 };
 
 void TestQuarilRGBProfileFile::plainProfileFileLayout()
@@ -150,6 +151,29 @@ void TestQuarilRGBProfileFile::refusedFiles()
     QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|The file is not compatible.|||")});
     QCOMPARE(rig.sim->commands(), QList<QByteArray>());
     QCOMPARE(rig.profile(4)->keyCode(8), 0x00000400u);
+}
+
+void TestQuarilRGBProfileFile::importTheKeyboardRefusedChangesNothing()
+{
+    QuarilRig rig;
+    QuarilRGBProfile *from = rig.profile(2);
+    QuarilRGBProfile *to = rig.profile(5);
+    const QStringList args{QStringLiteral("arg")};
+    from->setKey(8, 0x00001400, &args);
+    from->setMatchApplication(1, QStringLiteral("game.exe"));
+    const QString path = rig.folder.filePath(QStringLiteral("Profile/QUARIL RGB/p2.kq0"));
+    from->writeFile(path);
+
+    const uint keyBefore = to->keyCode(8);
+    const quint32 entryBefore = rig.sim->keyEntry(5, 8);
+    rig.sim->refuseCommand(KeyTable);
+    QVERIFY(!to->readFile(path));
+    QCOMPARE(to->keyCode(8), keyBefore);
+    QCOMPARE(to->keyArguments(8), QStringList());
+    QCOMPARE(to->matchApplication(1), QString());
+    QCOMPARE(rig.sim->keyEntry(5, 8), entryBefore);
+    QCOMPARE(rig.shell.messages.size(), 1);
+    QVERIFY2(rig.shell.messages.first().startsWith(QStringLiteral("6|")), qPrintable(rig.shell.messages.first()));
 }
 
 QTEST_MAIN(TestQuarilRGBProfileFile)

@@ -119,6 +119,7 @@ private slots:
     void profileResetRefreshesTheMenuOnlyForTheCurrentProfile_data();
     void profileResetRefreshesTheMenuOnlyForTheCurrentProfile();
     void profileExportAndImport();
+    void exportWithTheProposedNameIsListedByLoad();
     void profileSaveThatCannotBeWrittenIsNotShownAsSaved();
     void profileDialogsCancelled();
 
@@ -583,6 +584,20 @@ void TestQuarilRGBUI::profileResetRefreshesTheMenuOnlyForTheCurrentProfile()
     QCOMPARE(w.sim().keyEntry(profile, TabKey) == QuarilRGBKeys::defaultDefinition(TabKey), refreshed);
 }
 
+// Export with the proposed name, then Load into another profile: the Load dialog lists the file.
+void TestQuarilRGBUI::exportWithTheProposedNameIsListedByLoad()
+{
+    QuarilWindowRig w(StubPage);
+    w.profile(2)->setName(QStringLiteral("Work"));
+    w.profile(2)->setMatchApplication(0, QStringLiteral("game.exe"));
+    const QString exported = ProfileDialogs::exportWithProposedName(*w.window, *w.window, 2);
+    QCOMPARE(exported, w.rig.folder.filePath(QStringLiteral("Profile/QUARIL RGB/Work.kq0")));
+    QCOMPARE(ProfileDialogs::loadDialogListing(*w.window, *w.window, 4), QStringList{QStringLiteral("Work.kq0")});
+    w.window->answer = exported;
+    QCOMPARE(w.window->profileLoad(4), QStringLiteral("Work"));
+    QCOMPARE(w.profile(4)->matchApplication(0), QStringLiteral("game.exe"));
+}
+
 void TestQuarilRGBUI::profileExportAndImport()
 {
     QuarilWindowRig w(StubPage, [](SimQuarilRGB &sim) { sim.setKeyEntry(2, TabKey, 0x0300CD00); });
@@ -592,7 +607,7 @@ void TestQuarilRGBUI::profileExportAndImport()
     w.window->answer = file;
     QCOMPARE(w.window->profileSave(2), file);
     QCOMPARE(w.window->asked.last(),
-             QStringLiteral("save|Export Profile|%1/a b c|Profiles (*.kq0)").arg(w.rig.folder.filePath(QStringLiteral("Profile/QUARIL RGB"))));
+             QStringLiteral("save|Export Profile|%1/a b c.kq0|Profiles (*.kq0)").arg(w.rig.folder.filePath(QStringLiteral("Profile/QUARIL RGB"))));
     QVERIFY(QFile::exists(file));
 
     w.clearPageCalls();

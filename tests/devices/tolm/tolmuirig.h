@@ -5,6 +5,7 @@
 #include "devices/tolm/tolmui.h"
 #include "framework/qmlview.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/profiledialogs.h"
 
 #include <QFile>
 #include <QPointer>
@@ -64,18 +65,11 @@ public slots:
 };
 
 // A window whose profile dialogs and warning answer from the test.
-class TestTolmWindow : public TolmUI
+class TestTolmWindow : public AnsweringWindow<TolmUI>
 {
 public:
-    using TolmUI::TolmUI;
-    QString askFileName(FileDialog kind, const QString &caption, const QString &start, const QString &filter) override
-    {
-        asked << QStringLiteral("%1|%2|%3|%4").arg(kind == FileDialog::Open ? "open" : "save", caption, start, filter);
-        return answer;
-    }
+    using AnsweringWindow::AnsweringWindow;
     void showWarning(const QString &text, const QString &caption) override { warnings << caption + QLatin1Char('|') + text; }
-    QStringList asked;
-    QString answer;
     QStringList warnings;
 };
 

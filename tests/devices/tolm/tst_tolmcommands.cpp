@@ -1,4 +1,6 @@
 #include "devices/keyboard/keyboardtransport.h"
+#include "platform/hid/hidbus.h"
+#include "platform/hid/hidpacing.h"
 #include "devices/tolm/tolmcommands.h"
 #include "tests/devices/tolm/tolmrig.h"
 
@@ -29,6 +31,8 @@ private slots:
     void travelMinimum();
     void droppedChunkFailsAndWritesNothing_data();
     void droppedChunkFailsAndWritesNothing();
+    void simulatedKeyboardChecksChunkReads_data();
+    void simulatedKeyboardChecksChunkReads();
     void failedOpenIsFinal();
     void noCommandInterfaceLeavesAnInertObject();
     void eventsReachTheGuiThread();
@@ -343,6 +347,50 @@ void TestTolmCommands::eventsReachTheGuiThread()
     rig.sim->sendEvent(hexBytes("04 0B 00 01"));
     QTRY_COMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toUInt(), 0x040B0001u);
+}
+
+void TestTolmCommands::simulatedKeyboardChecksChunkReads_data()
+{
+    QTest::addColumn<int>("chunkLength");
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<bool>("fault");
+    QTest::newRow("64-byte chunks 2 ms apart") << 64 << 2 << false;
+    QTest::newRow("no pause after a chunk") << 64 << 0 << true;
+    QTest::newRow("1 ms after a chunk") << 64 << 1 << true;
+    QTest::newRow("65-byte chunk asked") << 65 << 2 << true;
+}
+
+// The key table read by hand, as the transport does it: each fault is one the simulated
+// keyboard records.
+void TestTolmCommands::simulatedKeyboardChecksChunkReads()
+{
+    QFETCH(int, chunkLength);
+    QFETCH(int, pauseMs);
+    QFETCH(bool, fault);
+    SimBusScope scope;
+    SimTolm sim(0xB409);
+    scope.bus().plug(&sim);
+    const QList<HidDeviceInfo> interfaces = HidBus::instance()->enumerate(0, 0xB409);
+    QVERIFY(interfaces.size() > SimTolm::CommandInterface);
+    std::unique_ptr<HidHandle> handle = HidBus::instance()->open(interfaces.at(SimTolm::CommandInterface).path);
+    QVERIFY(handle);
+    // The pauses are counted on the clock the simulated keyboard reads, not slept.
+    HidPacing::setSkipping(true);
+    QCOMPARE(handle->sendFeatureReport(TolmCommands::readKeyTable()), 9);
+    HidPacing::pause(2);
+    QByteArray reply(9, '\0');
+    QVERIFY(handle->getFeatureReport(reply) > 0);
+    for (int offset = 0; offset < 640; offset += 64) {
+        QByteArray chunk;
+        QVERIFY(handle->read(chunk, chunkLength, 100) > 0);
+        HidPacing::pause(pauseMs);
+    }
+    HidPacing::pause(2);
+    QCOMPARE(handle->sendFeatureReport(TolmCommands::readColours()), 9);
+    HidPacing::setSkipping(false);
+    handle->close();
+    scope.bus().unplug(&sim);
+    QVERIFY2(sim.protocolErrors().isEmpty() != fault, qPrintable(sim.protocolErrors().join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestTolmCommands)

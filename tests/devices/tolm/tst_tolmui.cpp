@@ -85,6 +85,7 @@ private slots:
     void constructionFillsThePage();
     void muscleMemoryFollowsTheFirmware_data();
     void muscleMemoryFollowsTheFirmware();
+    void unreachableKeyboardStopsTheStatisticsTimer();
     void deviceType_data();
     void deviceType();
 
@@ -116,6 +117,7 @@ private slots:
     // Profiles.
     void profileLoadIntoAnotherProfile();
     void profileSaveSuggestsAPlainName();
+    void exportWithTheProposedNameIsListedByLoad();
     void profileDialogsCancelled();
     void profileRename();
     void profileMatchesAndHotKeys();
@@ -129,6 +131,29 @@ private slots:
     void autoCheckWaitsWhileABoxIsShown();
     void usbFaultClosesTheDeviceAndWarns();
 };
+
+void TestTolmUI::unreachableKeyboardStopsTheStatisticsTimer()
+{
+    WindowShell shell;
+    TolmRig rig;
+    static const bool basicPack = QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs"));
+    Q_UNUSED(basicPack);
+    rig.folder.write(QStringLiteral("__dev__.ini"), QByteArray());
+    rig.folder.write(QStringLiteral("qml/tolm/tolm.qml"), StubPage);
+    FakeSettingsWindow kelm;
+    // The window the device makes, as the settings window has it made.
+    QPointer<HIDDeviceUI> window = rig.device->createUI(&kelm);
+    QVERIFY(window);
+    auto *view = window->findChild<QmlView *>();
+    QVERIFY(view);
+    QObject *timer = PageDriver::findDeep(view->rootObject(), QStringLiteral("timerMuscleMemory"));
+    QVERIFY(timer && timer->property("running").toBool());
+    rig.scope.bus().refuseOpen(rig.sim.get());
+    QCOMPARE(rig.device->readFirmwareVersion(), QString());
+    QTRY_VERIFY(!timer->property("running").toBool());
+    rig.scope.bus().refuseOpen(rig.sim.get(), false);
+    delete window.data();
+}
 
 void TestTolmUI::constructionFillsThePage()
 {
@@ -504,8 +529,22 @@ void TestTolmUI::profileSaveSuggestsAPlainName()
     const QString saved = w.window->profileSave(3);
     // The chosen path comes back only when the file was written.
     QCOMPARE(saved.isEmpty() ? QString() : saved, QFile::exists(w.window->answer) ? w.window->answer : QString());
-    QCOMPARE(w.window->asked, QStringList{QStringLiteral("save|Export Profile|%1/Profile/TOLM/Work Play 2|Profiles (*.kt1)")
+    QCOMPARE(w.window->asked, QStringList{QStringLiteral("save|Export Profile|%1/Profile/TOLM/Work Play 2.kt1|Profiles (*.kt1)")
                                               .arg(w.rig.folder.path())});
+}
+
+// Export with the proposed name, then Load into another profile: the Load dialog lists the file.
+void TestTolmUI::exportWithTheProposedNameIsListedByLoad()
+{
+    TolmWindowRig w(StubPage);
+    w.profile(3)->setName(QStringLiteral("Work"));
+    w.profile(3)->setMatchApplication(0, QStringLiteral("game.exe"));
+    const QString exported = ProfileDialogs::exportWithProposedName(*w.window, *w.window, 3);
+    QCOMPARE(exported, w.rig.folder.filePath(QStringLiteral("Profile/TOLM/Work.kt1")));
+    QCOMPARE(ProfileDialogs::loadDialogListing(*w.window, *w.window, 1), QStringList{QStringLiteral("Work.kt1")});
+    w.window->answer = exported;
+    QCOMPARE(w.window->profileLoad(1), QStringLiteral("Work"));
+    QCOMPARE(w.profile(1)->matchApplication(0), QStringLiteral("game.exe"));
 }
 
 void TestTolmUI::profileDialogsCancelled()

@@ -579,6 +579,23 @@ void TestFilePanes::panesRememberTheirFolder()
     QCOMPARE(settings->value(QStringLiteral("Paths/fbMacro")).toString(), QStringLiteral("Macro/DRASK/race"));
     QCOMPARE(pane.items.size(), 1);
 
+    // Nor anything above it, nor a folder elsewhere: the pane keeps what it shows.
+    panes->setDir(QStringLiteral("fbMacro"), ProgramFolder::path(), QStringLiteral(".."), filters, false);
+    panes->setDir(QStringLiteral("fbMacro"), QDir::rootPath(), QStringLiteral("."), filters, false);
+    QCOMPARE(settings->value(QStringLiteral("Paths/fbMacro")).toString(), QStringLiteral("Macro/DRASK/race"));
+    QCOMPARE(pane.property("path").toString(), folder(QStringLiteral("Macro/DRASK")));
+    QCOMPARE(pane.items.size(), 1);
+
+    // A file written through the program reaches the pane that shows its folder at once.
+    QVERIFY(!panes->createMacroFile(race + QStringLiteral("/c.ahk")).isEmpty());
+    QCOMPARE(pane.items.size(), 2);
+    QCOMPARE(pane.items.at(1).second, (QStringList{"a", "b", "c"}));
+
+    // The sound editor's pane is kept under the key its window starts it from.
+    QVERIFY(QDir().mkpath(folder(QStringLiteral("Sound/clips"))));
+    panes->setDir(QStringLiteral("fbSoundFileEdit"), folder(QStringLiteral("Sound")), QStringLiteral("clips"), {}, true);
+    QCOMPARE(settings->value(QStringLiteral("Paths/fbSoundFileEditPath")).toString(), QStringLiteral("Sound/clips"));
+
     // A page without the pane still has its folder kept.
     panes->setDir(QStringLiteral("fbSound"), folder(QStringLiteral("Sound")), QStringLiteral("."), {}, true);
     QCOMPARE(settings->value(QStringLiteral("Paths/fbSound")).toString(), QStringLiteral("Sound"));

@@ -1,4 +1,6 @@
 #include "libs/korvoq7/ketrel.h"
+#include "platform/hid/hidbus.h"
+#include "platform/hid/hidpacing.h"
 #include "platform/hid/hidreportdescriptor.h"
 #include "sim/korvoq7/simkorvoq7.h"
 #include "sim/simbus.h"
@@ -116,6 +118,8 @@ private slots:
     void ownerReplacedWhileEventsArrive();
     void ledTwinkle_data();
     void ledTwinkle();
+    void simulatedMouseRecordsProtocolFaults_data();
+    void simulatedMouseRecordsProtocolFaults();
 
 private:
     std::unique_ptr<TempProgramFolder> folder;
@@ -642,7 +646,7 @@ void TestKetrel::vendorEvents_data()
     QTest::addColumn<QList<QList<unsigned char>>>("events");
     using E = QList<QList<unsigned char>>;
     // The factory state: profile 1, stage 2 of 6, lighting and DPI LEDs on.
-    QTest::newRow("profile 2") << QByteArray::fromHex("12030000000000") << E{ev({1, 1, 0, 0})};
+    QTest::newRow("profile 2, stage 3") << QByteArray::fromHex("12030000000000") << E{ev({1, 1, 0, 0}), ev({4, 2, 1, 0})};
     QTest::newRow("key before the rest") << QByteArray::fromHex("11020083000001") << E{ev({5, 2, 1, 0}), ev({0, 0, 0, 1})};
     QTest::newRow("lighting off") << QByteArray::fromHex("81020000000000") << E{ev({2, 0, 0, 0})};
     QTest::newRow("DPI LEDs off") << QByteArray::fromHex("41020000000000") << E{ev({3, 0, 0, 0})};
@@ -661,12 +665,20 @@ void TestKetrel::vendorEvents()
     k.regVendorCmd(&EventLog::callback, &log);
     mouse->sendEvent(report);
     mouse->sendEvent(report); // the same report again changes nothing but keys and functions
-    mouse->sendEvent(QByteArray::fromHex("11020000000000"));
-    QTRY_VERIFY(log.taken().size() >= events.size());
-    QTest::qWait(100);
-    QList<QList<unsigned char>> seen = log.taken();
-    const QList<QList<unsigned char>> firstReport = seen.mid(0, events.size());
-    QCOMPARE(firstReport, events);
+    // The same state with function bytes of its own: its one event ends the list.
+    QByteArray marker = report;
+    marker[3] = 0;
+    marker.replace(4, 3, QByteArray::fromHex("7e7e7e"));
+    mouse->sendEvent(marker);
+    const QList<unsigned char> last = ev({0, 0x7E, 0x7E, 0x7E});
+    QTRY_VERIFY(log.taken().contains(last));
+    QList<QList<unsigned char>> expected = events;
+    for (const QList<unsigned char> &e : std::as_const(events)) {
+        if (e.at(0) == 0 || e.at(0) == 5)
+            expected << e;
+    }
+    expected << last;
+    QCOMPARE(log.taken(), expected);
     for (Qt::HANDLE t : std::as_const(log.threads))
         QVERIFY(t != QThread::currentThreadId());
     k.regVendorCmd(nullptr, nullptr);
@@ -772,4 +784,43 @@ void TestKetrel::ledTwinkle()
 }
 
 QTEST_GUILESS_MAIN(TestKetrel)
+void TestKetrel::simulatedMouseRecordsProtocolFaults_data()
+{
+    QTest::addColumn<int>("pauseMs");
+    QTest::addColumn<bool>("outputReport");
+    QTest::addColumn<bool>("fault");
+    QTest::newRow("no pause") << 0 << false << true;
+    QTest::newRow("30 ms pause") << 30 << false << true;
+    QTest::newRow("32 ms pause") << 32 << false << false;
+    QTest::newRow("output report") << 32 << true << true;
+}
+
+// The simulated mouse holds a library to the protocol: each fault sent here on purpose is one
+// it records.
+void TestKetrel::simulatedMouseRecordsProtocolFaults()
+{
+    QFETCH(int, pauseMs);
+    QFETCH(bool, outputReport);
+    QFETCH(bool, fault);
+    SimKorvoQ7 sim;
+    scope->bus().plug(&sim);
+    const QList<HidDeviceInfo> interfaces = HidBus::instance()->enumerate(SimKorvoQ7::VendorId, SimKorvoQ7::ProductId);
+    QVERIFY(interfaces.size() > SimKorvoQ7::SettingsInterface);
+    std::unique_ptr<HidHandle> settings = HidBus::instance()->open(interfaces.at(SimKorvoQ7::SettingsInterface).path);
+    QVERIFY(settings);
+    const QByteArray block = sim.block(4);
+    QCOMPARE(settings->sendFeatureReport(block), int(block.size()));
+    // The pause is counted on the clock the simulated mouse reads, not slept.
+    HidPacing::setSkipping(true);
+    HidPacing::pause(pauseMs);
+    HidPacing::setSkipping(false);
+    if (outputReport)
+        settings->write(block);
+    else
+        settings->sendFeatureReport(block);
+    settings->close();
+    scope->bus().unplug(&sim);
+    QCOMPARE(!sim.protocolErrors().isEmpty(), fault);
+}
+
 #include "tst_ketrel.moc"

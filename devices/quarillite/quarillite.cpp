@@ -1,0 +1,422 @@
+#include "devices/quarillite/quarillite.h"
+
+#include "devices/keyboard/keyboardtransport.h"
+#include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitelink.h"
+#include "devices/quarillite/quarilliteprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/invokebyname.h"
+#include "framework/programfolder.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcQuarilLite, "kelm.quarillite")
+
+using namespace QuarilLiteCommands;
+
+namespace {
+
+constexpr int StatisticsUpdateDelayMs = 500;
+constexpr int ResetReadAttempts = 3;
+constexpr int EntrySize = 4;
+// The factory places of the Fn and right Windows keys.
+const char FnDefinition[] = "\x0E\x00\x00\x00";
+const char RightWinDefinition[] = "\x0E\x01\x12\x00";
+
+} // namespace
+
+QuarilLite::QuarilLite(quint32 id, QObject *parent)
+    : HIDDevice(parent), vidPid(id), modelRow(quarilLiteModel(quint16(id))), keys(KeyTableSize, '\0'),
+      colours(ColourTableSize, '\0')
+{
+    if (modelRow) {
+        // Every folder lives in the program folder, whatever the current folder is.
+        for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolderName()),
+                                      ProgramFolder::filePath(soundFolderName()), ProgramFolder::filePath(macroPath())})
+            QDir().mkpath(folder);
+        settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName()
+                                                       + QStringLiteral(".ini"),
+                                                   QSettings::IniFormat);
+    }
+
+    const Keyboard::Interfaces found =
+        Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
+    commandLink = std::make_unique<QuarilLiteLink>(modelRow ? found.commandPath : QString());
+    commandLink->setOpenFailedHandler([this] {
+        firmwareVersionText.clear();
+        if (window)
+            invokeByName(window.data(), "stopMuscleMemoryTimer", {});
+    });
+    // No hid_exit here: other devices and their readers still use the library.
+    if (!commandLink->isAvailable()) {
+        qCWarning(lcQuarilLite) << "no command interface for" << Qt::hex << vidPid;
+        return;
+    }
+    eventPath = found.eventPath;
+
+    readKeyboardState();
+    for (int n = 0; n < profileCount(); ++n)
+        profileList.append(new QuarilLiteProfile(this, quint8(n)));
+    restoreBackup();
+
+    connect(this, &QuarilLite::vendorCmd, this, &QuarilLite::slotVendorCmd, Qt::QueuedConnection);
+    reader = std::make_unique<Keyboard::EventReader>(eventPath, EventReportSize, EventReportId,
+                                                     [this](const QByteArray &report) {
+                                                         if (const auto code = eventCode(report))
+                                                             emit vendorCmd(*code);
+                                                     });
+
+    if (QuarilLiteProfile *p = currentProfile())
+        DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
+    ready = true;
+    closeCommandInterface();
+}
+
+QuarilLite::~QuarilLite()
+{
+    stopRecording();
+    // The reader goes first: it emits into this object.
+    reader.reset();
+    closeCommandInterface();
+    settingsFile.reset();
+    qDeleteAll(profileList);
+    profileList.clear();
+}
+
+void QuarilLite::readKeyboardState()
+{
+    // The interface stays open into the first profile's reads, which close it.
+    const auto version = commandLink->query(QuarilLiteCommands::readFirmwareVersion());
+    firmwareVersionText = version ? firmwareText(*version) : QString();
+    if (const auto reply = commandLink->query(readActiveProfile())) {
+        if (const auto index = profileIndexOf(*reply))
+            currentIndex = *index;
+    }
+    if (const auto table = commandLink->read(QuarilLiteCommands::readKeyTable(), KeyTableSize)) {
+        keys = *table;
+        keyTableLoaded = true;
+    } else {
+        qCWarning(lcQuarilLite) << "the key table did not come whole; it is not written until it does";
+    }
+    if (const auto block = commandLink->read(readStatisticsBlock(), StatisticsBlockSize))
+        stats.setBlock(*block);
+    // The option bytes are the keyboard's own; without them nothing is written over them.
+    if (const auto reply = commandLink->query(QuarilLiteCommands::readOptions()))
+        commandLink->send(startOptions(QuarilLiteCommands::options(*reply)[0]));
+}
+
+std::optional<quint8> QuarilLite::profileIndexOf(const QByteArray &reply) const
+{
+    const quint8 index = replyByte(reply, Reply::Profile);
+    if (index >= profileCount()) {
+        qCWarning(lcQuarilLite) << "keyboard reports profile" << index << "- kept profile" << currentIndex + 1;
+        return std::nullopt;
+    }
+    return index;
+}
+
+// --- names and folders ---
+
+QString QuarilLite::modelName() const
+{
+    return modelRow ? QLatin1String(modelRow->modelName) : QString();
+}
+
+QString QuarilLite::profileExtension() const
+{
+    return modelRow ? QLatin1String(modelRow->profileExtension) : QString();
+}
+
+int QuarilLite::profileCount() const
+{
+    return modelRow ? modelRow->profiles : 0;
+}
+
+int QuarilLite::keyCount() const
+{
+    return modelRow ? modelRow->keyCount : 0;
+}
+
+QString QuarilLite::settingsPath() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Settings/") + modelName());
+}
+
+QString QuarilLite::profilePath() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Profile/") + modelName());
+}
+
+QString QuarilLite::macroPath() const
+{
+    return QStringLiteral("Macro/") + modelName();
+}
+
+bool QuarilLite::hasCommandInterface() const
+{
+    return commandLink->isAvailable();
+}
+
+bool QuarilLite::isReadingEvents() const
+{
+    return reader && reader->isRunning();
+}
+
+void QuarilLite::closeCommandInterface()
+{
+    commandLink->close();
+}
+
+QuarilLiteProfile *QuarilLite::currentProfile() const
+{
+    return profile(currentIndex);
+}
+
+QuarilLiteProfile *QuarilLite::profile(int n) const
+{
+    return n >= 0 && n < profileList.size() ? profileList.at(n) : nullptr;
+}
+
+// --- HIDDevice ---
+
+bool QuarilLite::isModified()
+{
+    QVariant modified;
+    return window && invokeByName(window.data(), "isLedPageModified", {}, &modified) && modified.toBool();
+}
+
+void QuarilLite::applyChanges()
+{
+    if (window)
+        invokeByName(window.data(), "applyLedPage", {});
+}
+
+QString QuarilLite::firmwareVersion()
+{
+    return firmwareVersionText;
+}
+
+HIDDeviceUI *QuarilLite::createUI(QWidget *)
+{
+    // This keyboard has no window yet; the settings window then opens none.
+    qCInfo(lcQuarilLite) << "no window for" << modelName();
+    return nullptr;
+}
+
+void QuarilLite::switchProfileByApplication(QString application)
+{
+    const int index = profileIndexByApplication(application);
+    if (index >= 0)
+        setCurrentProfile(index);
+}
+
+int QuarilLite::profileIndexByApplication(const QString &application) const
+{
+    if (application.isEmpty())
+        return -1;
+    for (QuarilLiteProfile *p : profileList) {
+        for (quint8 i = 0; i < QuarilLiteProfile::MatchEntries; ++i) {
+            if (p->matchApplication(i) == application)
+                return p->number();
+        }
+    }
+    return -1;
+}
+
+void QuarilLite::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
+{
+    // This keyboard starts no recording yet, so the main window never calls this.
+    Q_UNUSED(msVirtualKeyCode)
+    Q_UNUSED(isKeyDown)
+    Q_UNUSED(time)
+    Q_UNUSED(cursorPos)
+}
+
+void QuarilLite::retranslate() {}
+
+void QuarilLite::switchProfileByHotKey(QString hotKey)
+{
+    if (hotKey.isEmpty())
+        return;
+    for (QuarilLiteProfile *p : std::as_const(profileList)) {
+        if (p->hotKey() == hotKey) {
+            setCurrentProfile(p->number());
+            return;
+        }
+    }
+}
+
+QStringList QuarilLite::profileHotKeys()
+{
+    QStringList list;
+    for (QuarilLiteProfile *p : std::as_const(profileList)) {
+        const QString key = p->hotKey();
+        if (!key.isEmpty())
+            list.append(key);
+    }
+    return list;
+}
+
+// --- profile change ---
+
+void QuarilLite::setCurrentProfile(int index)
+{
+    if (index < 0 || index >= profileList.size()) {
+        qCWarning(lcQuarilLite) << "no profile" << index;
+        return;
+    }
+    if (index == currentIndex)
+        return;
+    Keyboard::Session session(commandLink->transport());
+    commandLink->send(selectProfile(quint8(index)));
+    if (const auto reply = commandLink->query(readActiveProfile())) {
+        if (const auto reported = profileIndexOf(*reply))
+            currentIndex = *reported;
+    }
+    announceProfileChange();
+}
+
+void QuarilLite::announceProfileChange()
+{
+    if (QuarilLiteProfile *p = currentProfile())
+        DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
+    if (window)
+        invokeByName(window.data(), "setMenuCurrentProfile", {int(currentIndex)});
+}
+
+// --- keyboard data ---
+
+bool QuarilLite::setKeyTable(const QByteArray &table)
+{
+    // Zeros that were never read would disable every key.
+    if (!keyTableLoaded || table.size() != KeyTableSize)
+        return false;
+    if (!commandLink->write(QuarilLiteCommands::writeKeyTable(), table))
+        return false;
+    keys = table;
+    return true;
+}
+
+bool QuarilLite::swapFnRightWin()
+{
+    QByteArray table = keys;
+    const QByteArray fn = table.mid(FnEntry * EntrySize, EntrySize);
+    table.replace(FnEntry * EntrySize, EntrySize, table.mid(RightWinEntry * EntrySize, EntrySize));
+    table.replace(RightWinEntry * EntrySize, EntrySize, fn);
+    Keyboard::Session session(commandLink->transport());
+    return setKeyTable(table);
+}
+
+bool QuarilLite::isFnRightWinDefault() const
+{
+    return keys.mid(FnEntry * EntrySize, EntrySize) == QByteArray(FnDefinition, EntrySize)
+        && keys.mid(RightWinEntry * EntrySize, EntrySize) == QByteArray(RightWinDefinition, EntrySize);
+}
+
+void QuarilLite::setProfileColour(int profile, quint8 red, quint8 green, quint8 blue)
+{
+    if (profile < 0 || 3 * profile + 3 > colours.size())
+        return;
+    colours[3 * profile] = char(red);
+    colours[3 * profile + 1] = char(green);
+    colours[3 * profile + 2] = char(blue);
+}
+
+std::optional<std::array<quint8, 3>> QuarilLite::readOptions()
+{
+    const auto reply = commandLink->query(QuarilLiteCommands::readOptions());
+    if (!reply)
+        return std::nullopt;
+    return QuarilLiteCommands::options(*reply);
+}
+
+bool QuarilLite::writeOptions(quint8 first, quint8 second, quint8 lightFeedback)
+{
+    return commandLink->send(QuarilLiteCommands::writeOptions(first, second, lightFeedback));
+}
+
+quint8 QuarilLite::readKeyboardMode()
+{
+    const auto reply = commandLink->query(QuarilLiteCommands::readKeyboardMode());
+    return reply ? replyByte(*reply, Reply::KeyboardMode) : 0;
+}
+
+bool QuarilLite::writeKeyboardMode(quint8 mode)
+{
+    return commandLink->send(QuarilLiteCommands::writeKeyboardMode(mode));
+}
+
+// --- events ---
+
+void QuarilLite::slotVendorCmd(uint value)
+{
+    // The keyboard's events take effect with the event handling of this family; until then
+    // they are only logged.
+    qCDebug(lcQuarilLite) << "event" << Qt::hex << value;
+}
+
+// --- key press statistics ---
+
+std::optional<quint32> QuarilLite::readPressCount(quint8 code, int attempts)
+{
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        if (const auto reply = commandLink->query(readKeyPressCount(code)))
+            return quint32(QuarilLiteCommands::pressCount(*reply));
+        qCDebug(lcQuarilLite) << "hidReadKeyPressTimes false";
+    }
+    return std::nullopt;
+}
+
+void QuarilLite::slotUpdateStatistics()
+{
+    updateStatistics();
+}
+
+void QuarilLite::updateStatistics()
+{
+    if (stats.isTyping())
+        return;
+    Keyboard::Session session(commandLink->transport());
+    for (quint8 code : stats.keysToRead())
+        stats.setCounter(code, readPressCount(code, 1));
+    stats.clearPending();
+    if (const auto reply = commandLink->query(readKeyboardStatistics()))
+        stats.setKeyboardBytes(keyboardStatistics(*reply));
+}
+
+QVariantList QuarilLite::statisticsList()
+{
+    const QVariantList list = stats.list();
+    QTimer::singleShot(StatisticsUpdateDelayMs, this, &QuarilLite::slotUpdateStatistics);
+    return list;
+}
+
+bool QuarilLite::resetKeyStatistics()
+{
+    Keyboard::Session session(commandLink->transport());
+    for (quint8 code : KeyPressStatistics::mainKeys() + KeyPressStatistics::extraKeys()) {
+        const std::optional<quint32> count = readPressCount(code, ResetReadAttempts);
+        stats.setCounter(code, count);
+        if (!count) {
+            qCWarning(lcQuarilLite) << "the counter of key" << Qt::hex << code << "cannot be read; no reset";
+            return false;
+        }
+    }
+    stats.markReset();
+    return commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block());
+}
+
+void registerQuarilLiteClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::QuarilLite, QuarilLiteModels,
+                                 [](const QuarilLiteModel &m) { return quint32(QuarilLiteVendorId) << 16 | m.productId; });
+}
+
+void registerQuarilLiteFamily()
+{
+    registerQuarilLiteClassRows();
+    HIDDevice::registerFamily(DeviceFamily::QuarilLite,
+                              [](quint32 vidPid) -> HIDDevice * { return new QuarilLite(vidPid); });
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "devices/quarillite/quarillitemodels.h"
+#include "devices/quarillite/quarillitestatistics.h"
+#include "framework/hiddevice.h"
+#include "framework/hiddeviceui.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <array>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcQuarilLite)
+
+class QSettings;
+class QuarilLiteLink;
+class QuarilLiteProfile;
+
+namespace Keyboard {
+class EventReader;
+} // namespace Keyboard
+
+// One connected Quaril Lite keyboard (or its Vorpex KAV edition): the state read at start
+// (firmware version, active profile, the key table, the statistics block), its six profiles,
+// its settings file, the command link and the event reader.
+class QuarilLite : public HIDDevice
+{
+    Q_OBJECT
+public:
+    static constexpr int KeyTableEntries = 160;
+    static constexpr int FnEntry = 74;
+    static constexpr int RightWinEntry = 138;
+
+    // vidPid = vendor id << 16 | product id.
+    explicit QuarilLite(quint32 vidPid, QObject *parent = nullptr);
+    ~QuarilLite() override;
+
+    // HIDDevice
+    bool isModified() override;
+    void applyChanges() override;
+    void updateFirmware(QString filePath) override;
+    QString firmwareVersion() override;
+    HIDDeviceUI *createUI(QWidget *parent) override;
+    void switchProfileByApplication(QString application) override;
+    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
+    void retranslate() override;
+    void switchProfileByHotKey(QString hotKey) override;
+    QStringList profileHotKeys() override;
+
+    quint32 deviceId() const { return vidPid; }
+    quint16 productId() const { return quint16(vidPid); }
+    // Null for a product id outside the family table.
+    const QuarilLiteModel *model() const { return modelRow; }
+    QString modelName() const;
+    QString profileExtension() const;
+    int profileCount() const;
+    int keyCount() const;
+    // Absolute.
+    QString settingsPath() const;
+    QString profilePath() const;
+    // Relative to the program folder.
+    QString macroPath() const;
+    QString soundFolderName() const { return QStringLiteral("Sound"); }
+    QString timerFolderName() const { return QStringLiteral("Timer"); }
+    QSettings *settings() const { return settingsFile.get(); }
+
+    bool hasCommandInterface() const;
+    // Set once the constructor has read the keyboard.
+    bool isReady() const { return ready; }
+    // The event reader runs (it ends by itself when the keyboard goes).
+    bool isReadingEvents() const;
+    QuarilLiteLink &link() { return *commandLink; }
+    void closeCommandInterface();
+
+    const QList<QuarilLiteProfile *> &profiles() const { return profileList; }
+    quint8 currentProfileIndex() const { return currentIndex; }
+    // Null when there are no profiles.
+    QuarilLiteProfile *currentProfile() const;
+    QuarilLiteProfile *profile(int n) const;
+
+    // --- profile change ---
+    // Makes the keyboard use another profile; the index the keyboard then reports wins, when it
+    // names a profile. Nothing happens for the profile already current.
+    void setCurrentProfile(int index);
+    // The profile notice and the window's profile menu.
+    void announceProfileChange();
+    // The first profile one of whose application matches is the name; -1 for none or "".
+    int profileIndexByApplication(const QString &application) const;
+    void applyProfile() {}
+
+    // --- keyboard data ---
+    // 160 entries of 4 bytes; zeros until read.
+    QByteArray keyTable() const { return keys; }
+    // Whether the key table came whole from the keyboard: before that it is never written.
+    bool isKeyTableLoaded() const { return keyTableLoaded; }
+    // Replaces the key table and writes it; false (nothing changed) before it was loaded or
+    // for a table of another size.
+    bool setKeyTable(const QByteArray &table);
+    // Exchanges the Fn and right Windows entries and writes the table; closes the interface.
+    bool swapFnRightWin();
+    // Fn and right Windows where the factory table has them.
+    bool isFnRightWinDefault() const;
+    QByteArray colourTable() const { return colours; }
+    void setProfileColour(int profile, quint8 red, quint8 green, quint8 blue);
+    // The three option bytes; nothing when the read failed.
+    std::optional<std::array<quint8, 3>> readOptions();
+    bool writeOptions(quint8 first, quint8 second, quint8 lightFeedback);
+    // 0 when the read failed.
+    quint8 readKeyboardMode();
+    bool writeKeyboardMode(quint8 mode);
+
+    // --- key press statistics ---
+    KeyPressStatistics &statistics() { return stats; }
+    const KeyPressStatistics &statistics() const { return stats; }
+    // The figures of the statistics page; asks for an update 500 ms later.
+    QVariantList statisticsList();
+    // Reads every counter and makes the totals the new reset point in the keyboard. False,
+    // with nothing written, when a counter could not be read.
+    bool resetKeyStatistics();
+    // Reads the pending and unknown counters and the keyboard's statistics bytes.
+    void updateStatistics();
+
+    // --- firmware update ---
+    QString updaterFolder() const;
+    // The files a firmware update keeps the settings in until the keyboard is back.
+    QString backupFile() const;
+    QString backupProfileFile(int n) const;
+
+signals:
+    void vendorCmd(uint value);
+
+private slots:
+    void slotVendorCmd(uint value);
+    void slotUpdateStatistics();
+
+private:
+    class FirmwareSteps;
+    void readKeyboardState();
+    // The profile's export file for the firmware-update backup.
+    bool writeProfileBackup(const QuarilLiteProfile &profile, const QString &file);
+    void restoreBackup();
+    // The read counter of a key, retried up to attempts times; nothing when all failed.
+    std::optional<quint32> readPressCount(quint8 code, int attempts);
+    // A profile index the keyboard reported, or nothing for one outside the profiles.
+    std::optional<quint8> profileIndexOf(const QByteArray &reply) const;
+
+    quint32 vidPid;
+    const QuarilLiteModel *modelRow;
+    std::unique_ptr<QSettings> settingsFile;
+    std::unique_ptr<QuarilLiteLink> commandLink;
+    std::unique_ptr<Keyboard::EventReader> reader;
+    QPointer<HIDDeviceUI> window;
+    QList<QuarilLiteProfile *> profileList;
+    QString eventPath;
+    QString firmwareVersionText;
+    quint8 currentIndex = 0;
+    QByteArray keys;
+    bool keyTableLoaded = false;
+    QByteArray colours;
+    KeyPressStatistics stats;
+    bool ready = false;
+};
+
+// The family's rows of the device class table, from its model table.
+void registerQuarilLiteClassRows();
+// Makes the device factory build QuarilLite objects for the family's device ids.
+void registerQuarilLiteFamily();

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "devices/keyboard/keyboardtransport.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// The Quaril Lite wire format: every command packet the program sends and every reply value it
+// reads, as bytes. No I/O here; the device sends what these functions build over the keyboard
+// transport. Every packet comes with its check byte; the transport computes it again and gets
+// the same.
+namespace QuarilLiteCommands {
+
+constexpr quint16 CommandUsagePage = 0xFF01;
+constexpr quint16 EventUsagePage = 0xFF00;
+constexpr int EventReportSize = 4;
+constexpr quint8 EventReportId = 4;
+constexpr quint8 ReadFlag = 0x80;
+
+enum Command : quint8 {
+    FirmwareVersion = 0x00, // read only (0x80)
+    ActiveProfile = 0x01,
+    Options = 0x02,
+    ProfileOptionA = 0x05,
+    ProfileOptionB = 0x06,
+    LedMode = 0x07,
+    KeyboardMode = 0x08,
+    LedEffect = 0x0A,
+    ColourTable = 0x0B,     // write only
+    KeyTable = 0x0C,
+    DefineKeys = 0x0D,
+    SecondKeys = 0x0E,
+    MacroBlock = 0x10,
+    StatisticsBlock = 0x12,
+    KeyPressCount = 0x13,   // read only (0x93)
+    KeyboardStatistics = 0x14, // read only (0x94)
+};
+
+constexpr quint8 readOf(quint8 command) { return quint8(command | ReadFlag); }
+
+// Block sizes in bytes.
+constexpr int ColourTableSize = 30;
+constexpr int KeyTableSize = 640;
+constexpr int DefineKeysSize = 128;
+constexpr int SecondKeysSize = 256;
+constexpr int MacroBlockSize = 128;
+constexpr int StatisticsBlockSize = 64;
+constexpr int KeyboardStatisticsSize = 5;
+
+// 1 ms after every written report, 2 ms after a read's command and after each chunk read.
+Keyboard::Timing timing();
+
+// The sum of bytes 1 to 7 modulo 256, exclusive-or 0xAA; bytes 0 and 8 take no part.
+quint8 checkByte(const QByteArray &packet);
+
+// A 9-byte packet: report id 0, the command, arguments at bytes 2-7, the check byte.
+QByteArray packet(quint8 command, quint8 b2 = 0, quint8 b3 = 0, quint8 b4 = 0, quint8 b5 = 0, quint8 b6 = 0,
+                  quint8 b7 = 0);
+
+// Commands without data.
+QByteArray selectProfile(quint8 profile);
+QByteArray writeOptions(quint8 first, quint8 second, quint8 lightFeedback);
+QByteArray writeProfileOptionA(quint8 profile, quint8 value);
+QByteArray writeProfileOptionB(quint8 profile, quint8 value); // the value goes in byte 4
+QByteArray writeLedMode(quint8 profile, quint8 mode, quint8 option, quint8 option2);
+QByteArray writeKeyboardMode(quint8 mode);
+QByteArray writeLedEffect(quint8 a1, quint8 a2, quint8 a3, quint8 a4, quint8 a5, quint8 a6);
+
+// The light-feedback values of writeOptions.
+constexpr quint8 LightFeedbackOn = 13;
+constexpr quint8 LightFeedbackOff = 9;
+// What the program writes at start: the keyboard's first option byte with these bits, then
+// fixed values, light feedback off.
+constexpr quint8 StartOptionBits = 0x09;
+constexpr quint8 StartSecondOption = 0x92;
+QByteArray startOptions(quint8 replyFirstOption);
+
+// The LED effects the program shows.
+QByteArray showColour(quint8 red, quint8 green, quint8 blue);
+QByteArray recordingStarts();
+QByteArray recordingAwaitsKey();
+QByteArray recordingTick(bool awaitingKey);
+QByteArray recordingEnds();
+
+// Queries without data.
+QByteArray readFirmwareVersion();
+QByteArray readActiveProfile();
+QByteArray readOptions();
+QByteArray readProfileOptionA(quint8 profile);
+QByteArray readProfileOptionB(quint8 profile);
+QByteArray readLedMode(quint8 profile);
+QByteArray readKeyboardMode();
+QByteArray readKeyPressCount(quint8 key);
+QByteArray readKeyboardStatistics();
+
+// Commands with a data block. Byte 4 gives the length in 64-byte reports, except for the colour
+// table and the statistics block, which give it in bytes.
+QByteArray writeColourTable();
+QByteArray writeKeyTable();
+QByteArray readKeyTable();
+QByteArray writeDefineKeys(quint8 profile);
+QByteArray readDefineKeys(quint8 profile);
+QByteArray writeSecondKeys(quint8 profile);
+QByteArray readSecondKeys(quint8 profile);
+QByteArray writeMacroBlock(quint8 block);
+QByteArray readMacroBlock(quint8 block);
+QByteArray writeStatisticsBlock();
+QByteArray readStatisticsBlock();
+
+// Where reply values stand in the 9-byte reply.
+struct Reply
+{
+    static constexpr int VersionMajor = 2;
+    static constexpr int VersionMinor = 3;
+    static constexpr int Profile = 2;
+    static constexpr int Options = 2;        // three bytes
+    static constexpr int ProfileOption = 3;  // both 0x85 and 0x86
+    static constexpr int LedMode = 4;        // mode, option, option 2
+    static constexpr int KeyboardMode = 2;
+    static constexpr int PressCount = 4;     // 24 bits, least significant byte first
+    static constexpr int KeyboardStatistics = 3; // five bytes
+};
+
+// Reply readers; each reads only what the reply holds (a byte beyond it reads as 0).
+quint8 replyByte(const QByteArray &reply, int offset);
+// "1.20": the major byte in hexadecimal without padding (lower case), a point, the minor byte
+// in two upper-case hexadecimal digits.
+QString firmwareText(const QByteArray &reply);
+std::array<quint8, 3> options(const QByteArray &reply);
+std::array<quint8, 3> ledMode(const QByteArray &reply);
+int pressCount(const QByteArray &reply);
+QByteArray keyboardStatistics(const QByteArray &reply);
+
+// The event code 0x04xxyyzz of a 4-byte event report; nothing for another size or report id.
+std::optional<quint32> eventCode(const QByteArray &report);
+
+} // namespace QuarilLiteCommands

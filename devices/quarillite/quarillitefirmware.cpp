@@ -1,0 +1,133 @@
+// The settings a firmware update clears from the keyboard: saved before it, restored by the
+// next device object.
+#include "devices/quarillite/quarillite.h"
+
+#include "devices/keyboard/keyboardtransport.h"
+#include "devices/quarillite/quarillitebackup.h"
+#include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitelink.h"
+#include "devices/quarillite/quarilliteprofile.h"
+#include "framework/firmwareupdate.h"
+#include "framework/programfolder.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+
+namespace QuarilLiteBackup {
+
+QByteArray encode(const QByteArray &statisticsBlock)
+{
+    const QByteArray block =
+        statisticsBlock.left(KeyPressStatistics::Block::Size).leftJustified(KeyPressStatistics::Block::Size, '\0');
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    out.setVersion(QDataStream::Qt_4_6);
+    out << qint8(0) << Signature;
+    out.writeRawData(block.constData(), int(block.size()));
+    return bytes;
+}
+
+std::optional<QByteArray> decode(const QByteArray &file)
+{
+    if (file.size() != FileSize)
+        return std::nullopt;
+    QDataStream in(file);
+    in.setVersion(QDataStream::Qt_4_6);
+    qint8 marker = 0;
+    qint64 signature = 0;
+    in >> marker >> signature;
+    QByteArray block(KeyPressStatistics::Block::Size, '\0');
+    if (in.readRawData(block.data(), int(block.size())) != block.size() || in.status() != QDataStream::Ok
+        || signature != Signature)
+        return std::nullopt;
+    return block;
+}
+
+} // namespace QuarilLiteBackup
+
+QString QuarilLite::updaterFolder() const
+{
+    return ProgramFolder::filePath(QStringLiteral("FWUpdater/") + modelName());
+}
+
+QString QuarilLite::backupFile() const
+{
+    return settingsPath() + QStringLiteral("/backup.bin");
+}
+
+QString QuarilLite::backupProfileFile(int n) const
+{
+    return settingsPath() + QStringLiteral("/backupProfile%1.").arg(n) + profileExtension();
+}
+
+// The backup: every profile's export file, then backup.bin with the statistics block, which
+// the next device object takes as the sign that a backup is there to restore.
+class QuarilLite::FirmwareSteps : public FirmwareUpdate
+{
+public:
+    explicit FirmwareSteps(QuarilLite &device) : d(device) {}
+
+protected:
+    QString deviceName() const override
+    {
+        return d.modelRow ? QLatin1String(d.modelRow->firmwareName) : d.modelName();
+    }
+    QString updaterFolder() const override { return d.updaterFolder(); }
+    QString updaterName(const QString &archiveName) const override { return FirmwareUpdate::exeOf(archiveName); }
+    void releaseDevice() override { d.closeCommandInterface(); }
+    bool writeBackup() override
+    {
+        for (QuarilLiteProfile *p : std::as_const(d.profileList)) {
+            const bool saved = saveBackup(d.backupProfileFile(p->number() + 1),
+                                          [this, p](const QString &file) { return d.writeProfileBackup(*p, file); });
+            d.closeCommandInterface();
+            if (!saved)
+                return false;
+        }
+        return saveBackup(d.backupFile(), QuarilLiteBackup::encode(d.stats.block()));
+    }
+
+private:
+    QuarilLite &d;
+};
+
+void QuarilLite::updateFirmware(QString filePath)
+{
+    FirmwareSteps(*this).fromArchive(filePath);
+}
+
+bool QuarilLite::writeProfileBackup(const QuarilLiteProfile &profile, const QString &file)
+{
+    // The update clears the profiles, and only their export files bring them back; this
+    // keyboard does not write them yet, so no update starts and nothing is lost.
+    qCWarning(lcQuarilLite) << "profile" << profile.number() + 1 << "cannot be saved to" << file;
+    return false;
+}
+
+void QuarilLite::restoreBackup()
+{
+    QFile file(backupFile());
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcQuarilLite) << "cannot read" << backupFile();
+        return;
+    }
+    const std::optional<QByteArray> block = QuarilLiteBackup::decode(file.read(QuarilLiteBackup::FileSize + 1));
+    file.close();
+    if (!block) {
+        qCInfo(lcQuarilLite) << "backup.bin is not a backup of this program - left as it is";
+        return;
+    }
+    stats.setBlock(*block);
+    Keyboard::Session session(commandLink->transport());
+    // Kept for the next start when the keyboard did not take it.
+    if (!commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block())) {
+        qCWarning(lcQuarilLite) << "the statistics of the backup could not be written; the backup is kept";
+        return;
+    }
+    QFile::remove(backupFile());
+}

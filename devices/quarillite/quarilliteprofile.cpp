@@ -1,0 +1,123 @@
+#include "devices/quarillite/quarilliteprofile.h"
+
+#include "devices/keyboard/keyboardtransport.h"
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitelink.h"
+#include "platform/hid/hidpacing.h"
+
+#include <QSettings>
+
+using namespace QuarilLiteCommands;
+
+namespace {
+
+// The keyboard takes the colour table before it shows a colour.
+constexpr int ColourPauseMs = 32;
+
+} // namespace
+
+QuarilLiteProfile::QuarilLiteProfile(QuarilLite *device, quint8 n) : QObject(device), owner(device), profileNo(n)
+{
+    loadFromDevice();
+}
+
+uint QuarilLiteProfile::ledColor() const
+{
+    const QByteArray colour = owner->colourTable().mid(3 * profileNo, 3);
+    if (colour.size() != 3)
+        return 0;
+    return uint(quint8(colour.at(0))) << 16 | uint(quint8(colour.at(1))) << 8 | uint(quint8(colour.at(2)));
+}
+
+void QuarilLiteProfile::loadFromDevice()
+{
+    QuarilLiteLink &link = owner->link();
+    Keyboard::Session session(link.transport());
+    if (const auto reply = link.query(readProfileOptionA(profileNo)))
+        optionAByte = replyByte(*reply, Reply::ProfileOption);
+    if (const auto reply = link.query(readProfileOptionB(profileNo)))
+        optionBByte = replyByte(*reply, Reply::ProfileOption);
+    if (const auto reply = link.query(readLedMode(profileNo))) {
+        const auto bytes = QuarilLiteCommands::ledMode(*reply);
+        std::copy(bytes.begin(), bytes.end(), led);
+    }
+    if (const auto block = link.read(readDefineKeys(profileNo), DefineKeysSize)) {
+        defineKeys = *block;
+        defineKeysLoaded = true;
+    }
+    if (const auto block = link.read(readSecondKeys(profileNo), SecondKeysSize)) {
+        secondKeys = *block;
+        secondKeysLoaded = true;
+    }
+}
+
+bool QuarilLiteProfile::saveToDevice()
+{
+    QuarilLiteLink &link = owner->link();
+    Keyboard::Session session(link.transport());
+    bool saved = link.send(writeProfileOptionA(profileNo, optionAByte));
+    saved = link.send(writeProfileOptionB(profileNo, optionBByte)) && saved;
+    saved = link.send(writeLedMode(profileNo, led[0], led[1], led[2])) && saved;
+    // A block the keyboard never gave would go back as zeros: every key disabled.
+    saved = defineKeysLoaded && link.write(writeDefineKeys(profileNo), defineKeys) && saved;
+    saved = secondKeysLoaded && link.write(writeSecondKeys(profileNo), secondKeys) && saved;
+    return saved;
+}
+
+bool QuarilLiteProfile::setLedModeSpeed(quint8 mode, quint8 option, quint8 option2)
+{
+    led[0] = mode;
+    led[1] = option;
+    led[2] = option2;
+    QuarilLiteLink &link = owner->link();
+    Keyboard::Session session(link.transport());
+    return link.send(writeLedMode(profileNo, mode, option, option2));
+}
+
+bool QuarilLiteProfile::setLedColor(quint8 red, quint8 green, quint8 blue)
+{
+    owner->setProfileColour(profileNo, red, green, blue);
+    QuarilLiteLink &link = owner->link();
+    Keyboard::Session session(link.transport());
+    const bool written = link.write(writeColourTable(), owner->colourTable());
+    HidPacing::pause(ColourPauseMs);
+    return link.send(showColour(red, green, blue)) && written;
+}
+
+QString QuarilLiteProfile::key(const QString &name) const
+{
+    return QStringLiteral("Profile%1/").arg(profileNo) + name;
+}
+
+QString QuarilLiteProfile::name() const
+{
+    return owner->settings()->value(key(QStringLiteral("name")), tr("Profile") + QStringLiteral(" %1").arg(profileNo + 1))
+        .toString();
+}
+
+void QuarilLiteProfile::setName(const QString &name)
+{
+    owner->settings()->setValue(key(QStringLiteral("name")), name);
+    owner->settings()->sync();
+}
+
+QString QuarilLiteProfile::matchApplication(quint8 matchAPId) const
+{
+    if (matchAPId >= MatchEntries)
+        return QString();
+    return owner->settings()->value(key(QStringLiteral("matchAP%1").arg(matchAPId))).toString();
+}
+
+void QuarilLiteProfile::setMatchApplication(quint8 matchAPId, const QString &fileName)
+{
+    if (matchAPId >= MatchEntries)
+        return;
+    owner->settings()->setValue(key(QStringLiteral("matchAP%1").arg(matchAPId)), fileName);
+    owner->settings()->sync();
+}
+
+QString QuarilLiteProfile::hotKey() const
+{
+    return owner->settings()->value(key(QStringLiteral("hotkey"))).toString();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+// What the profile slots every device page shares need of one of the device's profiles. A
+// family's window hands its profiles out through PageProfileOf.
+class PageProfile
+{
+public:
+    virtual ~PageProfile() = default;
+
+    virtual QString name() const = 0;
+    virtual void setName(const QString &name) = 0;
+    virtual QString matchApplication(int i) const = 0;
+    virtual void setMatchApplication(int i, const QString &fileName) = 0;
+
+    // Keys are numbered as the page numbers them; the window has checked the range.
+    virtual QVariantList notifier(int key) const = 0;
+    virtual void setNotifier(int key, const QVariantList &items) = 0;
+    virtual bool isTimerNotifierOn(int key) = 0;
+    virtual bool hasNotifier(int key) = 0;
+    virtual bool isDefaultKey(int key) = 0;
+};
+
+// A family's profile class as a PageProfile. The families name the factory-key test each their
+// own way, so the window names it: PageProfileOf<DraskProfile, &DraskProfile::isDefaultKeyDefinition>.
+template <class Profile, auto IsDefaultKey>
+class PageProfileOf final : public PageProfile
+{
+public:
+    explicit PageProfileOf(Profile *profile)
+        : p(profile)
+    {
+    }
+    // Nothing for no profile.
+    static std::unique_ptr<PageProfile> of(Profile *profile)
+    {
+        return profile ? std::make_unique<PageProfileOf>(profile) : nullptr;
+    }
+
+    QString name() const override { return p->name(); }
+    void setName(const QString &name) override { p->setName(name); }
+    QString matchApplication(int i) const override { return p->matchApplication(i); }
+    void setMatchApplication(int i, const QString &fileName) override { p->setMatchApplication(i, fileName); }
+    QVariantList notifier(int key) const override { return p->notifier(key); }
+    void setNotifier(int key, const QVariantList &items) override { p->setNotifier(key, items); }
+    bool isTimerNotifierOn(int key) override { return p->isTimerNotifierOn(key); }
+    bool hasNotifier(int key) override { return p->hasNotifier(key); }
+    bool isDefaultKey(int key) override { return (p->*IsDefaultKey)(key); }
+
+private:
+    Profile *p;
+};

@@ -1,0 +1,73 @@
+// What a Quaril Lite keyboard hands the program at start and in its statistics: any active
+// profile, option bytes, key table, profile blocks, statistics block and press counters, and a
+// read that breaks off anywhere. The device must stay within its tables and never write back
+// what it did not read whole.
+
+#include "fuzz/fuzztarget.h"
+
+#include "tests/devices/quarillite/quarilliterig.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr quint8 ReadCommands[] = {0x8C, 0x8D, 0x8E, 0x92};
+
+QByteArray take(const uint8_t *data, size_t size, size_t &at, int length)
+{
+    QByteArray bytes(length, '\0');
+    for (int i = 0; i < length && size; ++i)
+        bytes[i] = char(data[(at + size_t(i)) % size]);
+    at += size_t(length);
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 8)
+        return 0;
+    fuzzApplication();
+    size_t at = 8;
+    QuarilLiteRig rig(QuarilLiteModels[data[0] % std::size(QuarilLiteModels)].productId,
+                      [&](SimQuarilLite &sim) {
+                          sim.setActiveProfile(data[1]);
+                          sim.setOptionBytes(QByteArray(reinterpret_cast<const char *>(data) + 2, 3));
+                          sim.setFirmwareVersion(data[5], data[6]);
+                          if (data[7] & 0x80)
+                              sim.shortenChunk(ReadCommands[data[7] % std::size(ReadCommands)], data[7] >> 4 & 3);
+                          sim.setKeyTable(take(data, size, at, 640));
+                          sim.setStatisticsBlock(take(data, size, at, 64));
+                          for (int p = 0; p < SimQuarilLite::Profiles; ++p) {
+                              sim.profile(p).defineKeys = take(data, size, at, 128);
+                              sim.profile(p).secondKeys = take(data, size, at, 256);
+                          }
+                          for (int code = 0; code < 256; ++code)
+                              sim.setPressCount(quint8(code), int(data[(at + size_t(code)) % size]) << (code % 17));
+                      });
+    QuarilLite &d = *rig.device;
+    fuzzCheck(d.currentProfileIndex() < 6 && d.currentProfile(), "the current profile is one of six");
+    if (!d.isKeyTableLoaded())
+        fuzzCheck(!rig.sim->commandCodes().contains(0x0C), "an unread key table is never written");
+    d.updateStatistics();
+    const QVariantList list = d.statisticsList();
+    fuzzCheck(list.size() == KeyPressStatistics::ListSize, "the page gets every figure");
+    if (list.at(7).isValid())
+        fuzzCheck(list.at(10).toULongLong() <= list.at(7).toULongLong(), "presses since the reset stay below all");
+    d.switchProfileByApplication(QStringLiteral("x"));
+    d.setCurrentProfile(data[1] % 8);
+    fuzzCheck(d.currentProfileIndex() < 6, "a profile change stays within the profiles");
+    fuzzCheck(rig.sim->protocolErrors().isEmpty(), "the keyboard accepts every report");
+    return 0;
+}
+
+QList<QByteArray> kelmFuzzSeeds()
+{
+    return {
+        fuzzHex("00 00 40 00 0d 01 20 00 00 00 00 00"),
+        fuzzHex("03 07 ff ff ff 0a 05 80 01 02 03 04"),
+        fuzzHex("02 ff 00 00 00 00 00 91 ff ff ff ff"),
+        fuzzHex("01 05 11 22 33 01 21 b3 0e 03 05 00 0e 01 12 00"),
+    };
+}

@@ -1,0 +1,455 @@
+#include "sim/quarillite/simquarillite.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> liteSerial{1};
+
+constexpr quint16 LiteVendorId = 0x1B80;
+constexpr int LitePacketBytes = 9;
+constexpr int LiteOutputBytes = 65;
+constexpr int LiteChunkBytes = 64;
+constexpr int ShortChunkBytes = 10;
+constexpr qint64 LiteMs = 1000000;
+constexpr qint64 LiteWritePauseNs = 1 * LiteMs;
+constexpr qint64 LiteReadPauseNs = 2 * LiteMs;
+// The keyboard takes a new colour table before it can show a colour.
+constexpr qint64 ColourTablePauseNs = 32 * LiteMs;
+
+// Every command the keyboard knows: the argument bytes (2-7) it may carry, the fixed byte 4 of
+// a block write, the bytes of data that follow it (written, or read for a read command), and
+// whether byte 2 names a profile or byte 3 a macro block.
+struct LiteCommandRow
+{
+    quint8 code;
+    quint8 argumentMask; // bit i: byte 2 + i may be non-zero
+    int fixedByte4;      // -1: none
+    int dataBytes;
+    bool profiled;
+    bool macroBlock;
+};
+
+constexpr LiteCommandRow LiteCommands[] = {
+    {0x01, 0x01, -1, 0, true, false},     {0x02, 0x07, -1, 0, false, false},
+    {0x05, 0x03, -1, 0, true, false},     {0x06, 0x05, -1, 0, true, false},
+    {0x07, 0x1D, -1, 0, true, false},     {0x08, 0x01, -1, 0, false, false},
+    {0x0A, 0x3F, -1, 0, false, false},    {0x0B, 0x00, 0x1E, 30, false, false},
+    {0x0C, 0x00, 0x0A, 640, false, false}, {0x0D, 0x01, 0x02, 128, true, false},
+    {0x0E, 0x01, 0x04, 256, true, false}, {0x10, 0x02, 0x02, 128, false, true},
+    {0x12, 0x00, 0x40, 64, false, false}, {0x80, 0x00, -1, 0, false, false},
+    {0x81, 0x00, -1, 0, false, false},    {0x82, 0x00, -1, 0, false, false},
+    {0x85, 0x01, -1, 0, true, false},     {0x86, 0x01, -1, 0, true, false},
+    {0x87, 0x01, -1, 0, true, false},     {0x88, 0x00, -1, 0, false, false},
+    {0x8C, 0x00, -1, 640, false, false},  {0x8D, 0x01, -1, 128, true, false},
+    {0x8E, 0x01, -1, 256, true, false},   {0x90, 0x02, -1, 128, false, true},
+    {0x92, 0x00, -1, 64, false, false},   {0x93, 0x02, -1, 0, false, false},
+    {0x94, 0x00, -1, 0, false, false},
+};
+
+const LiteCommandRow *rowOf(quint8 code)
+{
+    for (const LiteCommandRow &r : LiteCommands) {
+        if (r.code == code)
+            return &r;
+    }
+    return nullptr;
+}
+
+quint8 byteOf(const QByteArray &data, int i)
+{
+    return i >= 0 && i < data.size() ? quint8(data.at(i)) : 0;
+}
+
+QString hexOf(quint8 v)
+{
+    return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0'));
+}
+
+QList<SimInterface> liteInterfaces(quint16 productId, bool withCommand)
+{
+    const QString base =
+        QStringLiteral("simquarillite-%1-%2").arg(productId, 4, 16, QLatin1Char('0')).arg(liteSerial++);
+    QList<SimInterface> list;
+    if (withCommand)
+        list.append({base + QStringLiteral("/cmd"), LiteVendorId, productId, 1, 0xFF01, 1});
+    list.append({base + QStringLiteral("/evt"), LiteVendorId, productId, 2, 0xFF00, 1});
+    // The keyboard's boot interface, which the program leaves alone.
+    list.append({base + QStringLiteral("/kbd"), LiteVendorId, productId, 0, 0x0001, 6});
+    return list;
+}
+
+// A factory key table: key k sends usage k + 4, Fn and right Windows at their places.
+QByteArray factoryKeyTable()
+{
+    QByteArray table(640, '\0');
+    for (int k = 0; k < 144; ++k)
+        table[k * 4 + 2] = char(k + 4);
+    table.replace(74 * 4, 4, QByteArray::fromHex("0e000000"));
+    table.replace(138 * 4, 4, QByteArray::fromHex("0e011200"));
+    return table;
+}
+
+} // namespace
+
+SimQuarilLite::SimQuarilLite(quint16 productId) : SimDevice(liteInterfaces(productId, true)), pid(productId)
+{
+    loadFactoryState();
+}
+
+SimQuarilLite::SimQuarilLite(quint16 productId, Tag) : SimDevice(liteInterfaces(productId, false)), pid(productId)
+{
+    loadFactoryState();
+}
+
+SimQuarilLite *SimQuarilLite::withoutCommandInterface(quint16 productId)
+{
+    return new SimQuarilLite(productId, Tag{});
+}
+
+void SimQuarilLite::loadFactoryState()
+{
+    keys = factoryKeyTable();
+    for (int p = 0; p < Profiles; ++p) {
+        profiles[size_t(p)].defineKeys = QByteArray(128, char(0x10 + p));
+        profiles[size_t(p)].secondKeys = QByteArray(256, char(0x20 + p));
+        colours[3 * p] = char(0xFF);
+    }
+    for (QByteArray &m : macros)
+        m = QByteArray(128, '\0');
+    pressCounts.fill(0);
+}
+
+void SimQuarilLite::setFirmwareVersion(quint8 major, quint8 minor)
+{
+    versionMajor = major;
+    versionMinor = minor;
+}
+
+QByteArray SimQuarilLite::macroBlock(int block) const
+{
+    return block >= 0 && block < MacroBlocks ? macros[size_t(block)] : QByteArray();
+}
+
+void SimQuarilLite::setMacroBlock(int block, const QByteArray &bytes)
+{
+    if (block >= 0 && block < MacroBlocks)
+        macros[size_t(block)] = bytes.left(128).leftJustified(128, '\0');
+}
+
+void SimQuarilLite::setPressCount(quint8 key, int count)
+{
+    pressCounts[key] = count & 0xFFFFFF;
+}
+
+QList<QByteArray> SimQuarilLite::ledEffects() const
+{
+    std::lock_guard<std::mutex> l(logMutex);
+    return effects;
+}
+
+void SimQuarilLite::shortenChunk(quint8 readCommand, int chunk)
+{
+    std::lock_guard<std::mutex> l(logMutex);
+    shortened.insert(readCommand, chunk);
+}
+
+void SimQuarilLite::refuseCommand(quint8 command, int times)
+{
+    std::lock_guard<std::mutex> l(logMutex);
+    refused.insert(command, times);
+}
+
+void SimQuarilLite::sendEvent(const QByteArray &report)
+{
+    queueInput(hasCommandInterface() ? EventInterface : 0, report);
+}
+
+QList<quint8> SimQuarilLite::commandCodes() const
+{
+    QList<quint8> codes;
+    for (const QByteArray &c : commands())
+        codes.append(byteOf(c, 1));
+    return codes;
+}
+
+QList<QByteArray> SimQuarilLite::outputReports() const
+{
+    QList<QByteArray> list;
+    for (const TimedReport &r : protocol.reports()) {
+        if (r.kind == SimReport::Output)
+            list.append(r.data);
+    }
+    return list;
+}
+
+int SimQuarilLite::chunksSent() const
+{
+    std::lock_guard<std::mutex> l(logMutex);
+    return chunks;
+}
+
+void SimQuarilLite::clearLog()
+{
+    protocol.clear();
+    clearReceived();
+    std::lock_guard<std::mutex> l(logMutex);
+    effects.clear();
+    chunks = 0;
+}
+
+void SimQuarilLite::paced(qint64 now, qint64 nextPauseNs)
+{
+    if (lastReportNs >= 0 && now - lastReportNs < requiredPauseNs)
+        error(QStringLiteral("pause of %1 us, %2 us needed").arg((now - lastReportNs) / 1000).arg(requiredPauseNs / 1000));
+    lastReportNs = now;
+    requiredPauseNs = nextPauseNs;
+}
+
+bool SimQuarilLite::checkPacket(const QByteArray &data)
+{
+    if (data.size() != LitePacketBytes) {
+        error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
+        return false;
+    }
+    if (byteOf(data, 0) != 0)
+        error(QStringLiteral("report id %1").arg(byteOf(data, 0)));
+    uint sum = 0;
+    for (int i = 1; i <= 7; ++i)
+        sum += byteOf(data, i);
+    const quint8 command = byteOf(data, 1);
+    if (quint8((sum & 0xFF) ^ 0xAA) != byteOf(data, 8)) {
+        error(QStringLiteral("check byte %1 of command %2").arg(hexOf(byteOf(data, 8)), hexOf(command)));
+        return false;
+    }
+    const LiteCommandRow *row = rowOf(command);
+    if (!row) {
+        error(QStringLiteral("unknown command %1").arg(hexOf(command)));
+        return false;
+    }
+    for (int i = 0; i < 6; ++i) {
+        const int b = 2 + i;
+        if (b == 4 && row->fixedByte4 >= 0) {
+            if (byteOf(data, 4) != row->fixedByte4)
+                error(QStringLiteral("command %1 byte 4 is %2").arg(hexOf(command), hexOf(byteOf(data, 4))));
+        } else if (!((row->argumentMask >> i) & 1) && byteOf(data, b) != 0) {
+            error(QStringLiteral("command %1 byte %2 is %3").arg(hexOf(command)).arg(b).arg(hexOf(byteOf(data, b))));
+        }
+    }
+    if (row->profiled && byteOf(data, 2) >= Profiles) {
+        error(QStringLiteral("command %1 for profile %2").arg(hexOf(command)).arg(byteOf(data, 2)));
+        return false;
+    }
+    if (row->macroBlock && byteOf(data, 3) >= MacroBlocks) {
+        error(QStringLiteral("command %1 for macro block %2").arg(hexOf(command)).arg(byteOf(data, 3)));
+        return false;
+    }
+    return true;
+}
+
+bool SimQuarilLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
+{
+    const qint64 now = protocol.elapsedNs();
+    protocol.record(SimReport::FeatureSet, interfaceIndex, data);
+    if (interfaceIndex != CommandInterface || !hasCommandInterface()) {
+        error(QStringLiteral("feature report on interface %1").arg(interfaceIndex));
+        return false;
+    }
+    const quint8 command = byteOf(data, 1);
+    paced(now, command & 0x80 ? LiteReadPauseNs : LiteWritePauseNs);
+    if (!pendingWrite.isEmpty()) {
+        error(QStringLiteral("command %1 before the data of %2").arg(hexOf(command), hexOf(byteOf(pendingWrite, 1))));
+        pendingWrite.clear();
+    }
+    if (chunksOwed > 0 || !pendingRead.isEmpty()) {
+        error(QStringLiteral("command %1 before the reply or data of %2").arg(hexOf(command), hexOf(byteOf(pendingRead, 1))));
+        pendingRead.clear();
+        chunksOwed = 0;
+    }
+    if (!checkPacket(data))
+        return false;
+    {
+        std::lock_guard<std::mutex> l(logMutex);
+        if (refused.value(command) > 0) {
+            if (--refused[command] == 0)
+                refused.remove(command);
+            return false;
+        }
+    }
+    if (command & 0x80) {
+        pendingRead = data;
+        return true;
+    }
+    apply(command, data);
+    if (rowOf(command)->dataBytes > 0) {
+        pendingWrite = data;
+        expectBytes = rowOf(command)->dataBytes;
+        writeData.clear();
+    }
+    return true;
+}
+
+void SimQuarilLite::apply(quint8 command, const QByteArray &data)
+{
+    Profile &p = profiles[size_t(qMin<int>(byteOf(data, 2), Profiles - 1))];
+    switch (command) {
+    case 0x01: active = byteOf(data, 2); break;
+    case 0x02: options = data.mid(2, 3); break;
+    case 0x05: p.optionA = byteOf(data, 3); break;
+    case 0x06: p.optionB = byteOf(data, 4); break;
+    case 0x07: p.led = {byteOf(data, 4), byteOf(data, 5), byteOf(data, 6)}; break;
+    case 0x08: mode = byteOf(data, 2); break;
+    case 0x0A: {
+        std::lock_guard<std::mutex> l(logMutex);
+        effects.append(data.mid(2, 6));
+        break;
+    }
+    default: break;
+    }
+}
+
+QByteArray SimQuarilLite::reply(const QByteArray &request) const
+{
+    QByteArray r(LitePacketBytes, '\0');
+    const quint8 command = byteOf(request, 1);
+    r[1] = char(command);
+    const Profile &p = profiles[size_t(qMin<int>(byteOf(request, 2), Profiles - 1))];
+    switch (command) {
+    case 0x80:
+        r[2] = char(versionMajor);
+        r[3] = char(versionMinor);
+        break;
+    case 0x81: r[2] = char(active); break;
+    case 0x82: r.replace(2, 3, options); break;
+    case 0x85: r[3] = char(p.optionA); break;
+    case 0x86: r[3] = char(p.optionB); break;
+    case 0x87:
+        for (int i = 0; i < 3; ++i)
+            r[4 + i] = char(p.led[size_t(i)]);
+        break;
+    case 0x88: r[2] = char(mode); break;
+    case 0x93: {
+        const int count = pressCounts[byteOf(request, 3)];
+        r[4] = char(count);
+        r[5] = char(count >> 8);
+        r[6] = char(count >> 16);
+        break;
+    }
+    case 0x94: r.replace(3, 5, keyboardStats); break;
+    default: break;
+    }
+    return r;
+}
+
+QByteArray SimQuarilLite::dataOf(const QByteArray &request) const
+{
+    const Profile &p = profiles[size_t(qMin<int>(byteOf(request, 2), Profiles - 1))];
+    switch (byteOf(request, 1)) {
+    case 0x8C: return keys;
+    case 0x8D: return p.defineKeys;
+    case 0x8E: return p.secondKeys;
+    case 0x90: return macros[size_t(qMin<int>(byteOf(request, 3), MacroBlocks - 1))];
+    case 0x92: return stats;
+    default: return QByteArray();
+    }
+}
+
+std::optional<QByteArray> SimQuarilLite::featureReport(int interfaceIndex, quint8 reportId, int length)
+{
+    const qint64 now = protocol.elapsedNs();
+    protocol.record(SimReport::FeatureGet, interfaceIndex, QByteArray(1, char(reportId)));
+    if (interfaceIndex != CommandInterface) {
+        error(QStringLiteral("reply asked on interface %1").arg(interfaceIndex));
+        return std::nullopt;
+    }
+    // The first chunk follows the reply at once.
+    paced(now, 0);
+    if (reportId != 0)
+        error(QStringLiteral("reply asked with report id %1").arg(reportId));
+    if (length < LitePacketBytes)
+        error(QStringLiteral("reply buffer of %1 bytes").arg(length));
+    if (pendingRead.isEmpty()) {
+        error(QStringLiteral("reply asked without a read command"));
+        return std::nullopt;
+    }
+    const QByteArray request = pendingRead;
+    pendingRead.clear();
+    const QByteArray data = dataOf(request);
+    int shortAt = -1;
+    {
+        std::lock_guard<std::mutex> l(logMutex);
+        if (shortened.contains(byteOf(request, 1)) && !data.isEmpty())
+            shortAt = shortened.take(byteOf(request, 1));
+    }
+    // A keyboard that breaks off a block sends nothing after the broken chunk.
+    for (int offset = 0, chunk = 0; offset < data.size(); offset += LiteChunkBytes, ++chunk) {
+        const bool broken = chunk == shortAt;
+        queueInput(CommandInterface, data.mid(offset, broken ? ShortChunkBytes : LiteChunkBytes));
+        ++chunksOwed;
+        if (broken)
+            break;
+    }
+    return reply(request);
+}
+
+void SimQuarilLite::onRead(int interfaceIndex, int, int timeoutMs)
+{
+    if (interfaceIndex != CommandInterface || !hasCommandInterface())
+        return;
+    if (chunksOwed == 0) {
+        // Emptying what is left after a broken block asks with no wait; anything else waits
+        // for data the keyboard never sends.
+        if (timeoutMs != 0)
+            error(QStringLiteral("data read without a read command that sends data"));
+        return;
+    }
+    paced(protocol.elapsedNs(), LiteReadPauseNs);
+    --chunksOwed;
+    std::lock_guard<std::mutex> l(logMutex);
+    ++chunks;
+}
+
+bool SimQuarilLite::onOutputReport(int interfaceIndex, const QByteArray &data)
+{
+    const qint64 now = protocol.elapsedNs();
+    protocol.record(SimReport::Output, interfaceIndex, data);
+    if (interfaceIndex != CommandInterface || !hasCommandInterface()) {
+        error(QStringLiteral("output report on interface %1").arg(interfaceIndex));
+        return false;
+    }
+    paced(now, LiteWritePauseNs);
+    if (pendingWrite.isEmpty()) {
+        error(QStringLiteral("output report without a block command"));
+        return false;
+    }
+    if (data.size() != LiteOutputBytes || byteOf(data, 0) != 0) {
+        error(QStringLiteral("output report of %1 bytes, report id %2").arg(data.size()).arg(byteOf(data, 0)));
+        pendingWrite.clear();
+        return false;
+    }
+    writeData += data.mid(1);
+    if (writeData.size() < expectBytes)
+        return true;
+    if (writeData.mid(expectBytes).count('\0') != writeData.size() - expectBytes)
+        error(QStringLiteral("block of %1 carries bytes past its end").arg(hexOf(byteOf(pendingWrite, 1))));
+    store(pendingWrite, writeData.left(expectBytes));
+    if (byteOf(pendingWrite, 1) == 0x0B)
+        requiredPauseNs = ColourTablePauseNs;
+    pendingWrite.clear();
+    writeData.clear();
+    return true;
+}
+
+void SimQuarilLite::store(const QByteArray &request, const QByteArray &block)
+{
+    Profile &p = profiles[size_t(qMin<int>(byteOf(request, 2), Profiles - 1))];
+    switch (byteOf(request, 1)) {
+    case 0x0B: colours = block; break;
+    case 0x0C: keys = block; break;
+    case 0x0D: p.defineKeys = block; break;
+    case 0x0E: p.secondKeys = block; break;
+    case 0x10: macros[size_t(qMin<int>(byteOf(request, 3), MacroBlocks - 1))] = block; break;
+    case 0x12: stats = block; break;
+    default: break;
+    }
+}

@@ -1,0 +1,364 @@
+#include "app/devicefamilies.h"
+#include "app/hintfile.h"
+#include "app/kelm.h"
+#include "app/widget.h"
+#include "framework/devicewindow/filedialogs.h"
+#include "framework/hiddevice.h"
+#include "framework/hiddeviceui.h"
+#include "framework/qmlview.h"
+#include "sim/simcatalogue.h"
+#include "tests/kit/pagedriver.h"
+#include "tests/kit/screenshot.h"
+#include "tests/kit/testkit.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QPointer>
+#include <QQuickItem>
+#include <QScopeGuard>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A shell on one simulated device with that device's window open.
+struct OpenWindow
+{
+    explicit OpenWindow(quint16 productId) : simulated({productId})
+    {
+        folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs", "tolm.qrs", "korvoRGB.qrs",
+                          "KorvoQ7.qrs", "quarilRGB.qrs", "hints.js", "hints_en.txt"});
+        shell = std::make_unique<Widget>();
+    }
+    bool open()
+    {
+        if (!QTest::qWaitFor([&] { return !shell->foundDevices.isEmpty(); }, 10000))
+            return false;
+        found = shell->foundDevices.first();
+        shell->settingsWindow->showDevice(found.did, found.hidPath);
+        window = shell->settingsWindow->deviceWindow(found.did);
+        view = window ? window->findChild<QmlView *>() : nullptr;
+        return view && view->rootObject();
+    }
+    QObject *find(const char *name) const { return PageDriver::findDeep(view->rootObject(), QLatin1String(name)); }
+    QStringList files(const char *pane) const
+    {
+        QObject *o = find(pane);
+        return o ? o->property("files").toStringList() : QStringList{QStringLiteral("<no %1>").arg(QLatin1String(pane))};
+    }
+
+    TempProgramFolder folder;
+    SimulatedDevices simulated;
+    std::unique_ptr<Widget> shell;
+    FoundDevice found;
+    QPointer<HIDDeviceUI> window;
+    QmlView *view = nullptr;
+};
+
+
+// Dialogs that answer nothing and keep the filters they were asked with.
+class FilterLog : public FileDialogs
+{
+public:
+    QString openFile(QWidget *, const QString &, const QString &, const QString &filter) override
+    {
+        filters << filter;
+        return QString();
+    }
+    QString chooseFolder(QWidget *, const QString &, const QString &) override { return QString(); }
+    QStringList filters;
+};
+
+// Rows of one product id per family, by family name.
+void addFamilies(const QList<std::pair<const char *, int>> &families)
+{
+    QTest::addColumn<int>("productId");
+    for (const auto &[name, productId] : families)
+        QTest::newRow(name) << productId;
+}
+
+} // namespace
+
+// What every family's device window offers in the shell, on a simulated device of each.
+class TestDeviceWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void windowLeadsBackToTheList_data();
+    void windowLeadsBackToTheList();
+    void panesShowWhatIsInTheirFolderNow_data();
+    void panesShowWhatIsInTheirFolderNow();
+    void keyCapsKeepTheirWordsWhole_data();
+    void keyCapsKeepTheirWordsWhole();
+    void timersPageFitsTheWindow_data();
+    void timersPageFitsTheWindow();
+    void resetToDefaultsAsksFirst();
+    void hintLineSaysWhatACategoryDoes_data();
+    void hintLineSaysWhatACategoryDoes();
+};
+
+namespace {
+
+// Visible controls of the item and below that reach outside the rectangle (scene coordinates).
+void outside(QQuickItem *item, const QRectF &area, QStringList *found)
+{
+    if (!item || !item->isVisible() || item->opacity() == 0)
+        return;
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const bool control = item->inherits("QQuickControl") || item->inherits("QQuickText");
+    if (control && r.width() > 0 && r.height() > 0 && !area.adjusted(-1, -1, 1, 1).contains(r)) {
+        const QString name = !item->objectName().isEmpty() ? item->objectName() : item->property("text").toString();
+        found->append(QStringLiteral("%1 '%2' at %3,%4 %5x%6")
+                          .arg(QLatin1String(item->metaObject()->className()), name)
+                          .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()));
+        return;
+    }
+    if (item->clip())
+        return;
+    for (QQuickItem *child : item->childItems())
+        outside(child, area, found);
+}
+
+} // namespace
+
+
+void TestDeviceWindows::initTestCase()
+{
+    registerDeviceFamilies();
+}
+
+void TestDeviceWindows::cleanupTestCase()
+{
+    for (DeviceFamily family : {DeviceFamily::Drask, DeviceFamily::TolmLite, DeviceFamily::Tolm,
+                                DeviceFamily::QuarilLite, DeviceFamily::VellinLite, DeviceFamily::QuarilRGB,
+                                DeviceFamily::QuarilR7RGB, DeviceFamily::QuarilN5, DeviceFamily::KorvoRGB,
+                                DeviceFamily::KorvoRGBQ7})
+        HIDDevice::unregisterFamily(family);
+}
+
+void TestDeviceWindows::windowLeadsBackToTheList_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500}});
+}
+
+void TestDeviceWindows::windowLeadsBackToTheList()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    KELM *settings = w.shell->settingsWindow;
+    HIDDeviceUI *window = w.window;
+    QmlView *view = w.view;
+    const FoundDevice found = w.found;
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    auto *back = qobject_cast<QQuickItem *>(PageDriver::findDeep(view->rootObject(), QStringLiteral("btnDeviceList")));
+    QVERIFY2(back, "no control back to the device list");
+    QVERIFY(back->isVisible());
+    QVERIFY(Screenshot::keep(view->grabFramebuffer(), QStringLiteral("devicewindow-%1.png").arg(productId, 4, 16)));
+    const QRectF onPage = back->mapRectToScene(back->boundingRect());
+    QVERIFY2(QRectF(0, 0, view->width(), view->height()).contains(onPage),
+             qPrintable(QStringLiteral("the control lies outside the page at %1,%2").arg(onPage.x()).arg(onPage.y())));
+    PageDriver::clickItem(view, back, QStringLiteral("btnDeviceList"));
+    QTRY_VERIFY(!window->isVisible());
+    QVERIFY(settings->isVisible());
+
+    // Picking the device again brings its window back; the tray's Open then shows the list.
+    settings->showDevice(found.did, found.hidPath);
+    QVERIFY(window->isVisible());
+    QAction *open = w.shell->trayContextMenu()->actions().value(0);
+    QVERIFY(open);
+    open->trigger();
+    QVERIFY(!window->isVisible());
+    QVERIFY(settings->isVisible());
+}
+
+void TestDeviceWindows::panesShowWhatIsInTheirFolderNow_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}});
+}
+
+// A macro made on the Macros page is in the Keys page's list, a timer made on the Timers page in
+// the Notices page's, without a step up and back; and "(up)" never leaves the pane's folder.
+void TestDeviceWindows::panesShowWhatIsInTheirFolderNow()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    QObject *keyPane = w.find("fbKAMacro");
+    QVERIFY(keyPane);
+    const QString keyFolder = keyPane->property("folder").toString();
+    QVERIFY2(keyFolder.startsWith(w.folder.path() + QStringLiteral("/Macro")), qPrintable(keyFolder));
+
+    PageDriver::showTab(w, 1);
+    PageDriver::click(w.find("btnNewMacro"), "btnNewMacro");
+    const QString made = w.find("fbMMMacro")->property("currentFile").toString();
+    QVERIFY(!made.isEmpty());
+    PageDriver::showTab(w, 0);
+    QObject *category = w.find("cbCategory");
+    PageDriver::activate(category, "cbCategory", PageDriver::indexOfText(category, "Macro"));
+    QVERIFY(keyPane->property("visible").toBool());
+    QVERIFY2(w.files("fbKAMacro").contains(made), qPrintable(w.files("fbKAMacro").join(',')));
+
+    // A file written through the program shows at once in a pane already in view.
+    QString second;
+    QVERIFY(QMetaObject::invokeMethod(w.window, "createMacroFile", Q_RETURN_ARG(QString, second),
+                                      Q_ARG(QString, keyFolder + QStringLiteral("/Second.ahk"))));
+    QCOMPARE(second, QStringLiteral("Second.ahk"));
+    QVERIFY2(w.files("fbKAMacro").contains(second), qPrintable(w.files("fbKAMacro").join(',')));
+
+    // The same for a timer and the Notices page's list.
+    w.find("pageTimers")->setProperty("visible", true);
+    PageDriver::click(w.find("fbTSTimerNew"), "fbTSTimerNew");
+    const QString timer = w.find("fbTSTimer")->property("currentFile").toString();
+    QVERIFY(!timer.isEmpty());
+    w.find("pageNotices")->setProperty("visible", true);
+    QObject *timers = w.find("fbNATimer");
+    QVERIFY(timers && timers->property("visible").toBool());
+    QVERIFY2(w.files("fbNATimer").contains(timer), qPrintable(w.files("fbNATimer").join(',')));
+
+    // Up from the program's Timer folder there is nothing to show, and no "(up)" is offered.
+    const QString timerFolder = QDir(w.folder.filePath(QStringLiteral("Timer"))).canonicalPath();
+    QMetaObject::invokeMethod(w.window, "setDir", Q_ARG(QString, QStringLiteral("fbNATimer")),
+                              Q_ARG(QString, timerFolder), Q_ARG(QString, QStringLiteral("..")),
+                              Q_ARG(QVariantList, {QStringLiteral("*.ini")}), Q_ARG(bool, true));
+    const QString shown = QDir(timers->property("folder").toString()).canonicalPath();
+    QVERIFY2(shown == timerFolder || shown.startsWith(timerFolder + QLatin1Char('/')), qPrintable(shown));
+    QVERIFY(w.files("fbNATimer").contains(timer));
+    QObject *browser = nullptr;
+    for (QObject *child : timers->children()) {
+        if (child->property("paneName").toString() == QLatin1String("fbNATimer"))
+            browser = child;
+    }
+    QVERIFY(browser);
+    if (shown == timerFolder)
+        QVERIFY(!browser->property("dirs").toStringList().contains(QStringLiteral("..")));
+
+    // A pane's file dialog names the files it looks for.
+    FilterLog dialogs;
+    FileDialogs::setInstance(&dialogs);
+    const auto systemDialogs = qScopeGuard([] { FileDialogs::setInstance(nullptr); });
+    PageDriver::click(w.find("fbNATimerChooseFile"), "fbNATimerChooseFile");
+    PageDriver::click(w.find("fbKAMacroChooseFile"), "fbKAMacroChooseFile");
+    QCOMPARE(dialogs.filters, (QStringList{QStringLiteral("Timers (*.ini)"), QStringLiteral("Macros (*.ahk)")}));
+}
+
+void TestDeviceWindows::keyCapsKeepTheirWordsWhole_data()
+{
+    addFamilies({{"Tolm", 0xB409}, {"Quaril RGB", 0xB500}});
+}
+
+// A key's name is drawn whole on its cap: broken between words only, never inside one, and
+// never wider than the cap.
+void TestDeviceWindows::keyCapsKeepTheirWordsWhole()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    QStringList broken;
+    int caps = 0;
+    for (int index = 0; index < 200; ++index) {
+        auto *cap = qobject_cast<QQuickItem *>(
+            PageDriver::findDeep(w.view->rootObject(), QStringLiteral("key%1").arg(index)));
+        if (!cap || !cap->isVisible())
+            continue;
+        for (QQuickItem *child : cap->childItems()) {
+            const QString text = child->property("text").toString();
+            if (text.isEmpty() || !child->property("lineCount").isValid())
+                continue;
+            ++caps;
+            const int words = int(text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+            const int lines = child->property("lineCount").toInt();
+            const qreal width = child->property("contentWidth").toReal();
+            if (lines > words || width > child->width() + 1)
+                broken << QStringLiteral("%1 (%2 lines, %3 of %4 px)").arg(text).arg(lines).arg(width).arg(child->width());
+        }
+    }
+    QVERIFY(caps > 50);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; "))));
+}
+
+void TestDeviceWindows::timersPageFitsTheWindow_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}});
+}
+
+// Every control of the Timers page lies inside the window, with a timer chosen; a new timer's
+// notice font size is the first of the notice sizes and shows as that.
+void TestDeviceWindows::timersPageFitsTheWindow()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    auto *page = qobject_cast<QQuickItem *>(w.find("pageTimers"));
+    QVERIFY(page);
+    page->setVisible(true);
+    PageDriver::click(w.find("fbTSTimerNew"), "fbTSTimerNew");
+    QVERIFY(!w.find("fbTSTimer")->property("currentFile").toString().isEmpty());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    QVERIFY(Screenshot::keep(w.view->grabFramebuffer(), QStringLiteral("timers-%1.png").arg(productId, 4, 16)));
+    QStringList found;
+    outside(page, QRectF(0, 0, w.view->width(), w.view->height()), &found);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    QCOMPARE(w.find("cbTimerFontSize")->property("currentIndex").toInt(), 0);
+}
+
+// A profile's reset loses its settings: it happens only when the user says so a second time.
+void TestDeviceWindows::resetToDefaultsAsksFirst()
+{
+    OpenWindow w{quint16(0xB401)};
+    QVERIFY(w.open());
+    const auto match = [&] {
+        QString program;
+        QMetaObject::invokeMethod(w.window, "getProfileMatch", Q_RETURN_ARG(QString, program), Q_ARG(int, 0),
+                                  Q_ARG(int, 0));
+        return program;
+    };
+    QString stored;
+    QVERIFY(QMetaObject::invokeMethod(w.window, "setProfileMatch", Q_RETURN_ARG(QString, stored), Q_ARG(int, 0),
+                                      Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("/usr/bin/game"))));
+    QVERIFY(!match().isEmpty());
+
+    QObject *question = w.find("resetQuestion");
+    QVERIFY(question && !question->property("visible").toBool());
+    PageDriver::click(w.find("btnResetProfile"), "btnResetProfile");
+    QVERIFY(question->property("visible").toBool());
+    QVERIFY(!match().isEmpty());
+    PageDriver::click(w.find("btnResetProfileNo"), "btnResetProfileNo");
+    QVERIFY(!question->property("visible").toBool());
+    QVERIFY(!match().isEmpty());
+
+    PageDriver::click(w.find("btnResetProfile"), "btnResetProfile");
+    PageDriver::click(w.find("btnResetProfileYes"), "btnResetProfileYes");
+    QVERIFY(!question->property("visible").toBool());
+    QVERIFY(match().isEmpty());
+}
+
+void TestDeviceWindows::hintLineSaysWhatACategoryDoes_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500}});
+}
+
+// Picking a key category puts the English words of the hint file in the window's hint line.
+void TestDeviceWindows::hintLineSaysWhatACategoryDoes()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    QObject *category = w.find("cbCategory");
+    PageDriver::activate(category, "cbCategory", PageDriver::indexOfText(category, "Macro"));
+    QObject *hintLine = w.find("txtHint");
+    QVERIFY(hintLine);
+    const QString text = HintFile::read(w.folder.filePath(QStringLiteral("hints_en.txt")))
+                             .value(QStringLiteral("KeyCategoryMacro"));
+    QVERIFY(!text.isEmpty());
+    QCOMPARE(hintLine->property("text").toString(), text);
+}
+
+QTEST_MAIN(TestDeviceWindows)
+#include "tst_devicewindows.moc"

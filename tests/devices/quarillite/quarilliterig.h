@@ -1,0 +1,75 @@
+#pragma once
+
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarilliteprofile.h"
+#include "framework/deviceshell.h"
+#include "sim/quarillite/simquarillite.h"
+#include "sim/simbus.h"
+#include "tests/kit/testkit.h"
+
+#include <QStringList>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// Records what the keyboard's code asks of the main window.
+class QuarilLiteShell : public DeviceShell
+{
+public:
+    QuarilLiteShell() { DeviceShell::install(this); }
+    ~QuarilLiteShell() override { DeviceShell::install(nullptr); }
+
+    void notifyProfileChange(const QString &text, int index) override
+    {
+        calls << QStringLiteral("profile %1 %2").arg(text).arg(index);
+    }
+    int showMessage(int type, const QString &text, const QString &b0, const QString &b1, const QString &b2,
+                    int) override
+    {
+        messages << QStringLiteral("%1|%2|%3|%4|%5").arg(type).arg(text, b0, b1, b2);
+        return 0;
+    }
+    void registerGlobalShortcuts() override {}
+
+    QStringList calls;
+    QStringList messages;
+};
+
+// A program folder, the simulated bus and one simulated Quaril Lite with its device object.
+struct QuarilLiteRig
+{
+    explicit QuarilLiteRig(quint16 productId = 0xB40E, const std::function<void(SimQuarilLite &)> &prepare = {})
+        : sim(std::make_unique<SimQuarilLite>(productId))
+    {
+        if (prepare)
+            prepare(*sim);
+        scope.bus().plug(sim.get());
+        device = std::make_unique<QuarilLite>(0x1B800000u | productId);
+    }
+    // Whatever the test checked, the keyboard must have accepted every report.
+    ~QuarilLiteRig()
+    {
+        device.reset();
+        scope.bus().unplug(sim.get());
+        QCOMPARE(sim->protocolErrors(), QStringList());
+    }
+
+    QuarilLiteProfile *profile(int n) const { return device->profiles().at(n); }
+    // A new device object on the same keyboard and program folder, as after a replug.
+    void reconstruct()
+    {
+        device.reset();
+        device = std::make_unique<QuarilLite>(0x1B800000u | sim->productId());
+    }
+
+    TempProgramFolder folder;
+    QuarilLiteShell shell;
+    SimBusScope scope;
+    std::unique_ptr<SimQuarilLite> sim;
+    std::unique_ptr<QuarilLite> device;
+};
+
+// The keyboard must have accepted every report so far.
+#define QUARILLITE_VERIFY_PROTOCOL(rig) QCOMPARE((rig).sim->protocolErrors(), QStringList())

@@ -1,0 +1,442 @@
+#include "devices/quarillite/quarillitebackup.h"
+#include "devices/quarillite/quarillitelink.h"
+#include "tests/devices/quarillite/quarilliterig.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace QuarilLiteCommands;
+
+// Construction, the keyboard data and the device operations of the Quaril Lite against the
+// simulated keyboard.
+class TestQuarilLiteDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void construction_data();
+    void construction();
+    void withoutCommandInterface();
+    void commandInterfaceThatDoesNotOpen();
+    void secondConstructionFindsItsFolders();
+    void profileIndexOutsideTheProfiles();
+    void brokenKeyTableIsNeverWritten();
+    void brokenProfileBlocksAreNeverWritten();
+    void profileReadsAndSave();
+    void swapFnRightWinTwice();
+    void ledColour();
+    void profileByApplication_data();
+    void profileByApplication();
+    void hotKeys();
+    void profileChange();
+    void events();
+    void readerEndsWhenTheKeyboardGoes();
+    void destroyedWhileTheReaderWaits();
+    void backupRestoredAtTheNextStart();
+    void foreignBackupLeftAlone();
+};
+
+void TestQuarilLiteDevice::construction_data()
+{
+    QTest::addColumn<quint16>("productId");
+    QTest::addColumn<QString>("model");
+    QTest::addColumn<QString>("extension");
+    for (const QuarilLiteModel &m : QuarilLiteModels)
+        QTest::addRow("%04X", m.productId) << m.productId << QString::fromLatin1(m.modelName)
+                                           << QString::fromLatin1(m.profileExtension);
+}
+
+void TestQuarilLiteDevice::construction()
+{
+    QFETCH(quint16, productId);
+    QFETCH(QString, model);
+    QFETCH(QString, extension);
+    const QList<QString> expectedModels = {"Vorpex_KAV", "Vorpex_KAV", "QuarilLite", "QuarilLite"};
+    QVERIFY(expectedModels.contains(model));
+    QCOMPARE(extension, productId == 0xB4F8 || productId == 0xB4F9 ? QStringLiteral("kq0") : QStringLiteral("kq1"));
+
+    QuarilLiteRig rig(productId, [](SimQuarilLite &sim) {
+        sim.setActiveProfile(2);
+        sim.setOptionBytes(hexBytes("40 11 0D"));
+        sim.setFirmwareVersion(1, 0x20);
+    });
+    QuarilLite &d = *rig.device;
+    QCOMPARE(d.modelName(), model);
+    QCOMPARE(d.profileExtension(), extension);
+    QVERIFY(d.isReady());
+    QCOMPARE(d.firmwareVersion(), QStringLiteral("1.20"));
+    QCOMPARE(d.currentProfileIndex(), quint8(2));
+    QVERIFY(d.isKeyTableLoaded());
+    QCOMPARE(d.keyTable(), rig.sim->keyTable());
+    QCOMPARE(d.profiles().size(), 6);
+
+    // In this order: firmware, active profile, key table, statistics, options, then every
+    // profile's five reads.
+    QList<quint8> expected = {0x80, 0x81, 0x8C, 0x92, 0x82, 0x02};
+    for (int p = 0; p < 6; ++p)
+        expected += {0x85, 0x86, 0x87, 0x8D, 0x8E};
+    QCOMPARE(rig.sim->commandCodes(), expected);
+    // Light feedback off, the keyboard's first option byte with 0x09.
+    QCOMPARE(rig.sim->commands().at(5).toHex(' '), hexBytes("00 02 49 92 09 00 00 00 4C").toHex(' '));
+    for (int p = 0; p < 6; ++p)
+        QCOMPARE(rig.sim->commands().at(6 + 5 * p).at(2), char(p));
+    QCOMPARE(rig.sim->chunksSent(), 10 + 1 + 6 * (2 + 4));
+    QCOMPARE(rig.shell.calls, QStringList{QStringLiteral("profile Profile 3 2")});
+    QVERIFY(d.isReadingEvents());
+    QVERIFY(!d.link().transport()->isOpen());
+
+    for (const QString &folder : {QStringLiteral("Settings/") + model, QStringLiteral("Profile/") + model,
+                                  QStringLiteral("Timer"), QStringLiteral("Sound"), QStringLiteral("Macro/") + model})
+        QVERIFY2(QFileInfo(rig.folder.filePath(folder)).isDir(), qPrintable(folder));
+    QCOMPARE(QFileInfo(d.settings()->fileName()).absoluteFilePath(),
+             QFileInfo(rig.folder.filePath(QStringLiteral("Settings/%1/%1.ini").arg(model))).absoluteFilePath());
+}
+
+void TestQuarilLiteDevice::withoutCommandInterface()
+{
+    TempProgramFolder folder;
+    QuarilLiteShell shell;
+    SimBusScope scope;
+    std::unique_ptr<SimQuarilLite> lone(SimQuarilLite::withoutCommandInterface(0xB407));
+    SimQuarilLite other(0xB40E);
+    scope.bus().plug(lone.get());
+    scope.bus().plug(&other);
+    {
+        QuarilLite d(0x1B80B407);
+        QVERIFY(!d.hasCommandInterface());
+        QVERIFY(!d.isReady());
+        QVERIFY(d.profiles().isEmpty());
+        QVERIFY(!d.currentProfile());
+        QVERIFY(!d.isReadingEvents());
+        QCOMPARE(d.firmwareVersion(), QString());
+        QVERIFY(d.statisticsList().size() == KeyPressStatistics::ListSize);
+        QVERIFY(!d.resetKeyStatistics());
+        QVERIFY(!d.swapFnRightWin());
+        d.setCurrentProfile(1);
+        d.switchProfileByApplication(QStringLiteral("x"));
+        QVERIFY(QFileInfo(folder.filePath(QStringLiteral("Settings/QuarilLite"))).isDir());
+        QCOMPARE(shell.calls, QStringList());
+        // The library is not ended: another keyboard goes on working.
+        QuarilLite second(0x1B80B40E);
+        QVERIFY(second.isReady());
+        QCOMPARE(second.firmwareVersion(), QStringLiteral("1.20"));
+    }
+    QCOMPARE(lone->received().size(), 0);
+    scope.bus().unplug(lone.get());
+    scope.bus().unplug(&other);
+    QCOMPARE(other.protocolErrors(), QStringList());
+}
+
+void TestQuarilLiteDevice::commandInterfaceThatDoesNotOpen()
+{
+    TempProgramFolder folder;
+    QuarilLiteShell shell;
+    SimBusScope scope;
+    SimQuarilLite sim(0xB4F8);
+    scope.bus().plug(&sim);
+    scope.bus().refuseOpen(&sim);
+    {
+        QuarilLite d(0x1B80B4F8);
+        // Tried once; every later command fails at once.
+        QCOMPARE(d.link().openCount(), 1);
+        QVERIFY(!d.hasCommandInterface());
+        QCOMPARE(d.firmwareVersion(), QString());
+        QVERIFY(!d.isKeyTableLoaded());
+        for (QuarilLiteProfile *p : d.profiles()) {
+            QVERIFY(!p->keyBlocksLoaded());
+            QVERIFY(!p->saveToDevice());
+        }
+        QVERIFY(!d.swapFnRightWin());
+        QVERIFY(!d.resetKeyStatistics());
+        d.setCurrentProfile(2);
+        QCOMPARE(d.link().openCount(), 1);
+    }
+    QCOMPARE(sim.received().size(), 0);
+    scope.bus().unplug(&sim);
+}
+
+void TestQuarilLiteDevice::secondConstructionFindsItsFolders()
+{
+    QuarilLiteRig rig(0xB4F9);
+    rig.profile(1)->setName(QStringLiteral("Games"));
+    const QStringList before = QDir(rig.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    rig.reconstruct();
+    QCOMPARE(QDir(rig.folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(rig.profile(1)->name(), QStringLiteral("Games"));
+    QCOMPARE(rig.profile(2)->name(), QStringLiteral("Profile 3"));
+}
+
+void TestQuarilLiteDevice::profileIndexOutsideTheProfiles()
+{
+    QuarilLiteRig rig(0xB40E, [](SimQuarilLite &sim) { sim.setActiveProfile(7); });
+    QCOMPARE(rig.device->currentProfileIndex(), quint8(0));
+    QVERIFY(rig.device->currentProfile());
+    QCOMPARE(rig.shell.calls, QStringList{QStringLiteral("profile Profile 1 0")});
+
+    // A change the keyboard answers with a profile it does not have keeps the last good one.
+    rig.device->setCurrentProfile(3);
+    QCOMPARE(rig.device->currentProfileIndex(), quint8(3));
+    rig.sim->refuseCommand(0x01);
+    rig.sim->setActiveProfile(200);
+    rig.device->setCurrentProfile(4);
+    QCOMPARE(rig.device->currentProfileIndex(), quint8(3));
+    // Numbers from the window outside the profiles send nothing.
+    rig.sim->clearLog();
+    rig.device->setCurrentProfile(6);
+    rig.device->setCurrentProfile(-1);
+    QCOMPARE(rig.sim->commandCodes(), QList<quint8>());
+}
+
+void TestQuarilLiteDevice::brokenKeyTableIsNeverWritten()
+{
+    QuarilLiteRig rig(0xB40E, [](SimQuarilLite &sim) { sim.shortenChunk(0x8C, 3); });
+    const QByteArray keyboard = rig.sim->keyTable();
+    QVERIFY(!rig.device->isKeyTableLoaded());
+    QCOMPARE(rig.device->keyTable(), QByteArray(KeyTableSize, '\0'));
+    // The start goes on.
+    QVERIFY(rig.device->isReady());
+    QCOMPARE(rig.device->profiles().size(), 6);
+    rig.sim->clearLog();
+    QVERIFY(!rig.device->swapFnRightWin());
+    QVERIFY(!rig.device->setKeyTable(QByteArray(KeyTableSize, char(1))));
+    QVERIFY(!rig.sim->commandCodes().contains(0x0C));
+    QVERIFY(rig.sim->outputReports().isEmpty());
+    QCOMPARE(rig.sim->keyTable(), keyboard);
+}
+
+void TestQuarilLiteDevice::brokenProfileBlocksAreNeverWritten()
+{
+    QuarilLiteRig rig(0xB40E, [](SimQuarilLite &sim) { sim.shortenChunk(0x8E, 1); });
+    // The first profile's second block broke off; the others came whole.
+    QVERIFY(!rig.profile(0)->keyBlocksLoaded());
+    QVERIFY(rig.profile(1)->keyBlocksLoaded());
+    QCOMPARE(rig.profile(0)->secondKeyBlock(), QByteArray(256, '\0'));
+    QCOMPARE(rig.profile(0)->defineKeyBlock(), rig.sim->profile(0).defineKeys);
+    rig.sim->clearLog();
+    QVERIFY(!rig.profile(0)->saveToDevice());
+    QVERIFY(!rig.sim->commandCodes().contains(0x0E));
+    QCOMPARE(rig.sim->profile(0).secondKeys, QByteArray(256, char(0x20)));
+}
+
+void TestQuarilLiteDevice::profileReadsAndSave()
+{
+    QuarilLiteRig rig(0xB40E, [](SimQuarilLite &sim) {
+        sim.profile(4).optionA = 0x11;
+        sim.profile(4).optionB = 0x22;
+        sim.profile(4).led = {7, 8, 9};
+    });
+    QuarilLiteProfile *p = rig.profile(4);
+    QCOMPARE(p->optionA(), quint8(0x11));
+    QCOMPARE(p->optionB(), quint8(0x22));
+    QCOMPARE(p->ledMode(), quint8(7));
+    QCOMPARE(p->ledOption(), quint8(8));
+    QCOMPARE(p->ledOption2(), quint8(9));
+    QCOMPARE(p->defineKeyBlock(), QByteArray(128, char(0x14)));
+    QCOMPARE(p->secondKeyBlock(), QByteArray(256, char(0x24)));
+
+    rig.sim->profile(4) = SimQuarilLite::Profile();
+    rig.sim->clearLog();
+    QVERIFY(p->saveToDevice());
+    QCOMPARE(rig.sim->commandCodes(), (QList<quint8>{0x05, 0x06, 0x07, 0x0D, 0x0E}));
+    QCOMPARE(rig.sim->commands().at(1).toHex(' '), writeProfileOptionB(4, 0x22).toHex(' '));
+    QCOMPARE(rig.sim->profile(4).optionB, quint8(0x22));
+    QCOMPARE(rig.sim->profile(4).led, (std::array<quint8, 3>{{7, 8, 9}}));
+    QCOMPARE(rig.sim->profile(4).secondKeys, QByteArray(256, char(0x24)));
+    QVERIFY(!rig.device->link().transport()->isOpen());
+
+    QVERIFY(p->setLedModeSpeed(3, 2, 1));
+    QCOMPARE(rig.sim->profile(4).led, (std::array<quint8, 3>{{3, 2, 1}}));
+    QCOMPARE(p->ledMode(), quint8(3));
+}
+
+void TestQuarilLiteDevice::swapFnRightWinTwice()
+{
+    QuarilLiteRig rig;
+    const QByteArray factory = rig.sim->keyTable();
+    QVERIFY(rig.device->isFnRightWinDefault());
+    rig.sim->clearLog();
+    QVERIFY(rig.device->swapFnRightWin());
+    QVERIFY(!rig.device->isFnRightWinDefault());
+    QCOMPARE(rig.sim->keyTable().mid(74 * 4, 4), hexBytes("0e011200"));
+    QCOMPARE(rig.sim->keyTable().mid(138 * 4, 4), hexBytes("0e000000"));
+    QVERIFY(rig.device->swapFnRightWin());
+    QVERIFY(rig.device->isFnRightWinDefault());
+    QCOMPARE(rig.sim->keyTable(), factory);
+    QCOMPARE(rig.sim->commandCodes(), (QList<quint8>{0x0C, 0x0C}));
+    QCOMPARE(rig.sim->outputReports().size(), 20);
+    QVERIFY(!rig.device->link().transport()->isOpen());
+
+    // A table the keyboard did not take is not kept.
+    rig.sim->refuseCommand(0x0C);
+    QVERIFY(!rig.device->swapFnRightWin());
+    QVERIFY(rig.device->isFnRightWinDefault());
+}
+
+void TestQuarilLiteDevice::ledColour()
+{
+    QuarilLiteRig rig;
+    rig.sim->clearLog();
+    QVERIFY(rig.profile(2)->setLedColor(0x12, 0x34, 0x56));
+    QCOMPARE(rig.profile(2)->ledColor(), 0x123456u);
+    QCOMPARE(rig.sim->commandCodes(), (QList<quint8>{0x0B, 0x0A}));
+    QCOMPARE(rig.sim->colourTable().mid(6, 3), hexBytes("123456"));
+    QCOMPARE(rig.sim->outputReports().size(), 1);
+    QCOMPARE(rig.sim->ledEffects(), QList<QByteArray>{hexBytes("00 08 01 12 34 56")});
+    // The keyboard checks the 32 ms between the table and the colour (protocol errors).
+    QVERIFY(!rig.device->link().transport()->isOpen());
+}
+
+void TestQuarilLiteDevice::profileByApplication_data()
+{
+    QTest::addColumn<QString>("application");
+    QTest::addColumn<int>("index");
+    QTest::newRow("empty name never switches") << QString() << -1;
+    QTest::newRow("lower profile wins") << "game.exe" << 1;
+    QTest::newRow("third entry") << "editor" << 4;
+    QTest::newRow("case matters") << "GAME.EXE" << -1;
+    QTest::newRow("no match") << "other" << -1;
+}
+
+void TestQuarilLiteDevice::profileByApplication()
+{
+    QFETCH(QString, application);
+    QFETCH(int, index);
+    QuarilLiteRig rig;
+    rig.profile(1)->setMatchApplication(1, QStringLiteral("game.exe"));
+    rig.profile(3)->setMatchApplication(0, QStringLiteral("game.exe"));
+    rig.profile(4)->setMatchApplication(2, QStringLiteral("editor"));
+    QCOMPARE(rig.device->profileIndexByApplication(application), index);
+    rig.shell.calls.clear();
+    rig.device->switchProfileByApplication(application);
+    QCOMPARE(rig.device->currentProfileIndex(), quint8(qMax(index, 0)));
+    QCOMPARE(rig.shell.calls.size(), index > 0 ? 1 : 0);
+}
+
+void TestQuarilLiteDevice::hotKeys()
+{
+    QuarilLiteRig rig;
+    rig.device->settings()->setValue(QStringLiteral("Profile2/hotkey"), QStringLiteral("Ctrl+F2"));
+    rig.device->settings()->setValue(QStringLiteral("Profile5/hotkey"), QStringLiteral("Ctrl+F5"));
+    QCOMPARE(rig.device->profileHotKeys(), (QStringList{QStringLiteral("Ctrl+F2"), QStringLiteral("Ctrl+F5")}));
+    rig.device->switchProfileByHotKey(QStringLiteral("Ctrl+F5"));
+    QCOMPARE(rig.device->currentProfileIndex(), quint8(5));
+    rig.device->switchProfileByHotKey(QString());
+    rig.device->switchProfileByHotKey(QStringLiteral("Ctrl+F9"));
+    QCOMPARE(rig.device->currentProfileIndex(), quint8(5));
+}
+
+void TestQuarilLiteDevice::profileChange()
+{
+    QuarilLiteRig rig;
+    rig.shell.calls.clear();
+    rig.sim->clearLog();
+    rig.device->setCurrentProfile(0);
+    QCOMPARE(rig.sim->commandCodes(), QList<quint8>());
+    QCOMPARE(rig.shell.calls, QStringList());
+
+    rig.profile(3)->setName(QStringLiteral("Work"));
+    rig.device->setCurrentProfile(3);
+    QCOMPARE(rig.sim->commandCodes(), (QList<quint8>{0x01, 0x81}));
+    QCOMPARE(rig.sim->commands().at(0).toHex(' '), selectProfile(3).toHex(' '));
+    QCOMPARE(rig.sim->activeProfile(), quint8(3));
+    QCOMPARE(rig.device->currentProfileIndex(), quint8(3));
+    QCOMPARE(rig.shell.calls, QStringList{QStringLiteral("profile Work 3")});
+    QVERIFY(!rig.device->link().transport()->isOpen());
+
+    // The keyboard's answer wins: a refused change leaves it where it was.
+    rig.sim->refuseCommand(0x01);
+    rig.device->setCurrentProfile(5);
+    QCOMPARE(rig.device->currentProfileIndex(), quint8(3));
+}
+
+void TestQuarilLiteDevice::events()
+{
+    QuarilLiteRig rig;
+    QSignalSpy spy(rig.device.get(), &QuarilLite::vendorCmd);
+    rig.sim->sendEvent(hexBytes("06 00 02 01"));
+    rig.sim->sendEvent(hexBytes("04 00 02"));
+    rig.sim->sendEvent(hexBytes("04 00 02 01"));
+    rig.sim->sendEvent(hexBytes("04 05 00 09"));
+    QTRY_COMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0).at(0).toUInt(), 0x04000201u);
+    QCOMPARE(spy.at(1).at(0).toUInt(), 0x04050009u);
+}
+
+void TestQuarilLiteDevice::readerEndsWhenTheKeyboardGoes()
+{
+    QuarilLiteRig rig;
+    QVERIFY(rig.device->isReadingEvents());
+    rig.scope.bus().unplug(rig.sim.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.device->isReadingEvents(), 2000);
+    // Commands of the gone keyboard fail.
+    QVERIFY(!rig.device->swapFnRightWin());
+    rig.scope.bus().plug(rig.sim.get());
+}
+
+void TestQuarilLiteDevice::destroyedWhileTheReaderWaits()
+{
+    QuarilLiteRig rig;
+    QTRY_VERIFY(rig.sim->readsWaiting() > 0);
+    // An event on its way when the device goes is never delivered to it.
+    rig.sim->sendEvent(hexBytes("04 00 02 01"));
+    QElapsedTimer clock;
+    clock.start();
+    rig.device.reset();
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QCoreApplication::processEvents();
+    rig.device = std::make_unique<QuarilLite>(0x1B80B40E);
+}
+
+void TestQuarilLiteDevice::backupRestoredAtTheNextStart()
+{
+    QByteArray block(64, '\0');
+    for (int i = 0; i < 64; ++i)
+        block[i] = char(0xC0 + i);
+    QuarilLiteRig rig(0xB4F8);
+    const QString backup = rig.folder.filePath(QStringLiteral("Settings/Vorpex_KAV/backup.bin"));
+    QCOMPARE(rig.device->backupFile(), backup);
+    const QByteArray file = QuarilLiteBackup::encode(block);
+    QCOMPARE(file.toHex(' '), (hexBytes("00 3A 9B 08 81 EC BC 4D D9") + block).toHex(' '));
+    QVERIFY(rig.folder.write(QStringLiteral("Settings/Vorpex_KAV/backup.bin"), file));
+
+    // The update cleared the keyboard.
+    rig.sim->setStatisticsBlock(QByteArray(64, '\0'));
+    rig.device.reset();
+    rig.sim->clearLog();
+    rig.reconstruct();
+    QCOMPARE(rig.sim->statisticsBlock(), block);
+    QCOMPARE(rig.device->statistics().block(), block);
+    QVERIFY(rig.sim->commandCodes().contains(0x12));
+    QVERIFY(!QFile::exists(backup));
+}
+
+void TestQuarilLiteDevice::foreignBackupLeftAlone()
+{
+    QuarilLiteRig rig;
+    QByteArray foreign = QuarilLiteBackup::encode(QByteArray(64, char(1)));
+    foreign[8] = char(foreign.at(8) ^ 1);
+    const QString backup = rig.device->backupFile();
+    QVERIFY(rig.folder.write(QStringLiteral("Settings/QuarilLite/backup.bin"), foreign));
+    rig.sim->clearLog();
+    rig.reconstruct();
+    QVERIFY(!rig.sim->commandCodes().contains(0x12));
+    QCOMPARE(fileOrMissing(backup), foreign);
+    QCOMPARE(rig.sim->statisticsBlock(), QByteArray(64, '\0'));
+
+    // A statistics block the keyboard refused keeps the backup for the next start.
+    QVERIFY(rig.folder.write(QStringLiteral("Settings/QuarilLite/backup.bin"),
+                             QuarilLiteBackup::encode(QByteArray(64, char(2)))));
+    rig.device.reset();
+    rig.sim->refuseCommand(0x12);
+    rig.reconstruct();
+    QVERIFY(QFile::exists(backup));
+    rig.reconstruct();
+    QVERIFY(!QFile::exists(backup));
+    QCOMPARE(rig.sim->statisticsBlock(), QByteArray(64, char(2)));
+}
+
+QTEST_MAIN(TestQuarilLiteDevice)
+#include "tst_quarillitedevice.moc"
