@@ -1,5 +1,7 @@
 #include "devices/quarillite/quarillite.h"
 
+#include "devices/keyboard/keyboardmacrolayouts.h"
+#include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarillitelink.h"
@@ -41,6 +43,20 @@ QuarilLite::QuarilLite(quint32 id, QObject *parent)
                                                    QSettings::IniFormat);
     }
 
+    memory = std::make_unique<Keyboard::MacroMemory>(
+        Keyboard::MacroLayouts::withBlocks(Keyboard::MacroLayouts::quarilLite(), modelRow ? modelRow->macroBlocks : 0),
+        [this](int block, uchar *into) {
+            const auto bytes = commandLink->read(readMacroBlock(quint8(block)), MacroBlockSize);
+            closeCommandInterface();
+            if (bytes)
+                std::copy(bytes->cbegin(), bytes->cend(), into);
+            return bytes.has_value();
+        },
+        [this](int block, const uchar *data) {
+            return commandLink->write(writeMacroBlock(quint8(block)),
+                                      QByteArray(reinterpret_cast<const char *>(data), MacroBlockSize));
+        });
+
     const Keyboard::Interfaces found =
         Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
     commandLink = std::make_unique<QuarilLiteLink>(modelRow ? found.commandPath : QString());
@@ -60,6 +76,7 @@ QuarilLite::QuarilLite(quint32 id, QObject *parent)
     for (int n = 0; n < profileCount(); ++n)
         profileList.append(new QuarilLiteProfile(this, quint8(n)));
     restoreBackup();
+    usedMacroBlocks();
 
     connect(this, &QuarilLite::vendorCmd, this, &QuarilLite::slotVendorCmd, Qt::QueuedConnection);
     reader = std::make_unique<Keyboard::EventReader>(eventPath, EventReportSize, EventReportId,
@@ -184,13 +201,15 @@ QuarilLiteProfile *QuarilLite::profile(int n) const
 bool QuarilLite::isModified()
 {
     QVariant modified;
-    return window && invokeByName(window.data(), "isLedPageModified", {}, &modified) && modified.toBool();
+    return (window && invokeByName(window.data(), "isLedPageModified", {}, &modified) && modified.toBool())
+        || isMacroModified();
 }
 
 void QuarilLite::applyChanges()
 {
     if (window)
         invokeByName(window.data(), "applyLedPage", {});
+    applyMacros();
 }
 
 QString QuarilLite::firmwareVersion()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QuarilLite;
 
@@ -46,15 +47,50 @@ public:
     // the command interface.
     bool setLedColor(quint8 red, quint8 green, quint8 blue);
 
+    // --- key definitions ---
+    // The key's 4 bytes in this profile, found through the key table (the second layer of a
+    // two-layer key when asked); arguments receives the key's argument strings. Four zero bytes
+    // for a key or a reference outside the tables.
+    const uchar *keyDefinition(int key, QStringList *arguments = nullptr, bool secondLayer = false);
+    // Gives the key the definition in this profile and writes only the table that changed; the
+    // arguments are stored when given. Returns where the key's definition now lives; null, with
+    // nothing changed or written, when the key cannot take it (canTakeDefinition).
+    const uchar *setKeyDefinition(uchar key, const uchar *definition, const QStringList *arguments = nullptr,
+                                  bool secondLayer = false);
+    // A key whose definition changes in one profile only needs a free define key, and the
+    // tables it lives in must have come whole from the keyboard.
+    bool canTakeDefinition(uchar key, const uchar *definition, bool secondLayer = false) const;
+    // What the user is told when a key cannot take its own definition.
+    static QString defineKeysFullText();
+
+    // --- macros ---
+    // Writes a macro file (or "ZoomIn", "ZoomOut", "KelmDownload") into the keyboard's macro
+    // memory and gives the key its definition. mode 1 repeats arg1 times, 2 and 3 are the
+    // other play modes. False, with a message and the key as it was, when the file cannot be
+    // read, the memory is full or the key cannot take the definition.
+    bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0, bool isDoubleKey = false);
+
     // Settings of the profile's group "Profile<n>".
     QString name() const;
     void setName(const QString &name);
     QString matchApplication(quint8 matchAPId) const;
     void setMatchApplication(quint8 matchAPId, const QString &fileName);
     QString hotKey() const;
+    QStringList keyArguments(uchar k) const;
+    void setKeyArguments(uchar k, const QStringList &arguments);
+    QStringList macroTexts(uchar m) const;
+    // Text i modulo the count; "" with none.
+    QString macroText(uchar m, uchar i) const;
+    void setMacroTexts(uchar m, const QStringList &texts);
 
 private:
+    friend class QuarilLite;
     QString key(const QString &name) const;
+    QStringList readList(const QString &prefix) const;
+    void writeList(const QString &prefix, const QStringList &list);
+    uchar *entry(int table, int index);
+    bool writeDefineKeyBlock();
+    bool writeSecondKeyBlock();
 
     QuarilLite *owner;
     quint8 profileNo;

@@ -4,6 +4,7 @@
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/macro.h"
 #include "sim/quarillite/simquarillite.h"
 #include "sim/simbus.h"
 #include "tests/kit/testkit.h"
@@ -73,3 +74,35 @@ struct QuarilLiteRig
 
 // The keyboard must have accepted every report so far.
 #define QUARILLITE_VERIFY_PROTOCOL(rig) QCOMPARE((rig).sim->protocolErrors(), QStringList())
+
+// A macro text file below the program folder; returns its absolute path.
+inline QString writeMacroFile(const TempProgramFolder &folder, const QString &name, const QStringList &lines)
+{
+    const QString relative = QStringLiteral("Macro/QuarilLite/") + name;
+    if (!folder.write(relative, Macro::encodeMacroText(lines)))
+        return QString();
+    return folder.filePath(relative);
+}
+
+// n key records of two bytes each ("a" down and up by turns).
+inline QStringList twoByteRecords(int n)
+{
+    QStringList lines;
+    for (int i = 0; i < n; ++i)
+        lines << (i % 2 ? QStringLiteral("Send {a up}") : QStringLiteral("Send {a down}"));
+    return lines;
+}
+
+// Every define key in use: keys 40-71 name define keys 0-31, which differ between profiles 0
+// and 1.
+inline void useEveryDefineKey(SimQuarilLite &sim)
+{
+    QByteArray keys = sim.keyTable();
+    for (int d = 0; d < 32; ++d) {
+        keys.replace((40 + d) * 4, 4, QByteArray::fromHex("0e030000"));
+        keys[(40 + d) * 4 + 2] = char(d);
+        sim.profile(0).defineKeys.replace(d * 4, 4, QByteArray::fromHex("00000400"));
+        sim.profile(1).defineKeys.replace(d * 4, 4, QByteArray::fromHex("00000500"));
+    }
+    sim.setKeyTable(keys);
+}

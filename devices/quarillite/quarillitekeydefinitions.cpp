@@ -1,0 +1,211 @@
+// A key's definition in a profile: the one key table, the profile's define keys and its
+// two-layer entries, and the writes that keep the keyboard in step.
+#include "devices/keyboard/keyboardkeytables.h"
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitelink.h"
+#include "devices/quarillite/quarilliteprofile.h"
+
+#include <QSettings>
+
+#include <cstring>
+
+using namespace Keyboard::KeyTables;
+
+namespace {
+
+constexpr int MaxListCount = 1000;
+const uchar NoDefinition[DefinitionSize] = {0, 0, 0, 0};
+
+} // namespace
+
+// --- QuarilLite ---
+
+const Shape &QuarilLite::keyShape()
+{
+    static const Shape shape{KeyTableEntries, QuarilLiteProfile::DefineKeysSize / DefinitionSize,
+                             QuarilLiteProfile::SecondKeysSize / DefinitionSize, 32};
+    return shape;
+}
+
+uchar *QuarilLite::keyEntry(int key)
+{
+    return key >= 0 && key < KeyTableEntries ? reinterpret_cast<uchar *>(keys.data()) + key * DefinitionSize
+                                             : nullptr;
+}
+
+bool QuarilLite::writeKeyTable()
+{
+    const bool written = commandLink->write(QuarilLiteCommands::writeKeyTable(), keys);
+    closeCommandInterface();
+    return written;
+}
+
+QList<int> QuarilLite::usedDefineKeys() const
+{
+    return Keyboard::KeyTables::usedDefineKeys(keyShape(), reinterpret_cast<const uchar *>(keys.constData()));
+}
+
+// --- QuarilLiteProfile ---
+
+uchar *QuarilLiteProfile::entry(int table, int index)
+{
+    switch (table) {
+    case Place::KeyTable: return owner->keyEntry(index);
+    case Place::DefineKeys: return reinterpret_cast<uchar *>(defineKeys.data()) + index * DefinitionSize;
+    case Place::LayerEntries: return reinterpret_cast<uchar *>(secondKeys.data()) + index * DefinitionSize;
+    default: return nullptr;
+    }
+}
+
+const uchar *QuarilLiteProfile::keyDefinition(int key, QStringList *arguments, bool secondLayer)
+{
+    if (arguments)
+        *arguments = key >= 0 && key < QuarilLite::KeyTableEntries ? keyArguments(uchar(key)) : QStringList();
+    const Place place = locate(QuarilLite::keyShape(), reinterpret_cast<const uchar *>(owner->keys.constData()),
+                               key, secondLayer);
+    if (const uchar *e = entry(place.table, place.index))
+        return e;
+    qCWarning(lcQuarilLite) << "key" << key << "has no definition in the tables";
+    return NoDefinition;
+}
+
+bool QuarilLiteProfile::canTakeDefinition(uchar key, const uchar *definition, bool secondLayer) const
+{
+    const uchar *table = reinterpret_cast<const uchar *>(owner->keys.constData());
+    const Place place = locate(QuarilLite::keyShape(), table, key, secondLayer);
+    if (place.table == Place::Invalid || !owner->isKeyTableLoaded())
+        return false;
+    if (std::memcmp(table + key * DefinitionSize, definition, DefinitionSize) == 0)
+        return true;
+    switch (place.table) {
+    case Place::DefineKeys: return defineKeysLoaded;
+    case Place::LayerEntries: return secondKeysLoaded;
+    default: break;
+    }
+    // A key that leaves the shared table writes every profile's define keys.
+    for (const QuarilLiteProfile *p : owner->profiles())
+        if (!p->defineKeysLoaded)
+            return false;
+    return owner->usedDefineKeys().size() < QuarilLite::keyShape().defineKeys;
+}
+
+QString QuarilLiteProfile::defineKeysFullText()
+{
+    return tr("All %1 define keys are in use: the key keeps its definition.").arg(QuarilLite::keyShape().defineKeys);
+}
+
+bool QuarilLiteProfile::writeDefineKeyBlock()
+{
+    const bool written = owner->link().write(QuarilLiteCommands::writeDefineKeys(profileNo), defineKeys);
+    owner->closeCommandInterface();
+    return written;
+}
+
+bool QuarilLiteProfile::writeSecondKeyBlock()
+{
+    const bool written = owner->link().write(QuarilLiteCommands::writeSecondKeys(profileNo), secondKeys);
+    owner->closeCommandInterface();
+    return written;
+}
+
+const uchar *QuarilLiteProfile::setKeyDefinition(uchar key, const uchar *definition, const QStringList *arguments,
+                                                 bool secondLayer)
+{
+    if (!canTakeDefinition(key, definition, secondLayer)) {
+        qCDebug(lcQuarilLite) << "key" << key << "keeps its definition: Define Key full ALERT!!!!!!";
+        return nullptr;
+    }
+    const Shape &shape = QuarilLite::keyShape();
+    uchar *e = owner->keyEntry(key);
+    const Place place = locate(shape, e - key * DefinitionSize, key, secondLayer);
+    const uchar *result = e;
+    if (std::memcmp(e, definition, DefinitionSize) == 0) {
+        // Nothing changes.
+    } else if (place.table == Place::DefineKeys) {
+        uchar *slot = entry(place.table, place.index);
+        result = slot;
+        if (std::memcmp(slot, definition, DefinitionSize) != 0) {
+            std::memcpy(slot, definition, DefinitionSize);
+            bool common = true;
+            for (QuarilLiteProfile *p : owner->profiles())
+                common = common && std::memcmp(p->entry(place.table, place.index), definition, DefinitionSize) == 0;
+            if (common) {
+                // Every profile does the same again: the key leaves its define key.
+                std::memcpy(e, definition, DefinitionSize);
+                result = e;
+                owner->writeKeyTable();
+            } else {
+                writeDefineKeyBlock();
+            }
+        }
+    } else if (place.table == Place::LayerEntries) {
+        uchar *layer = entry(place.table, place.index);
+        std::memcpy(layer, definition, DefinitionSize);
+        result = entry(place.table, place.index - (secondLayer ? shape.secondLayerOffset : 0));
+        writeSecondKeyBlock();
+    } else {
+        // A key of the shared table becomes a define key, so the other profiles keep what it did.
+        const int d = freeDefineKey(shape, owner->usedDefineKeys());
+        uchar present[DefinitionSize];
+        std::memcpy(present, e, DefinitionSize);
+        for (QuarilLiteProfile *p : owner->profiles()) {
+            std::memcpy(p->entry(Place::DefineKeys, d), p == this ? definition : present, DefinitionSize);
+            p->writeDefineKeyBlock();
+        }
+        const uchar reference[DefinitionSize] = {ReferenceKind, DefineKeyReference, uchar(d), 0};
+        std::memcpy(e, reference, DefinitionSize);
+        owner->writeKeyTable();
+        result = entry(Place::DefineKeys, d);
+    }
+    if (arguments)
+        setKeyArguments(key, *arguments);
+    return result;
+}
+
+// --- argument and text lists ---
+
+QStringList QuarilLiteProfile::readList(const QString &prefix) const
+{
+    const int count = qBound(0, owner->settings()->value(key(prefix + QStringLiteral("count")), 0).toInt(), MaxListCount);
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(owner->settings()->value(key(prefix + QLatin1Char('_') + QString::number(i))).toString());
+    return list;
+}
+
+void QuarilLiteProfile::writeList(const QString &prefix, const QStringList &list)
+{
+    QSettings *s = owner->settings();
+    s->setValue(key(prefix + QStringLiteral("count")), int(list.size()));
+    for (int i = 0; i < list.size(); ++i)
+        s->setValue(key(prefix + QLatin1Char('_') + QString::number(i)), list.at(i));
+    s->sync();
+}
+
+QStringList QuarilLiteProfile::keyArguments(uchar k) const
+{
+    return readList(QStringLiteral("key") + QString::number(k));
+}
+
+void QuarilLiteProfile::setKeyArguments(uchar k, const QStringList &arguments)
+{
+    writeList(QStringLiteral("key") + QString::number(k), arguments);
+}
+
+QStringList QuarilLiteProfile::macroTexts(uchar m) const
+{
+    return readList(QStringLiteral("macro") + QString::number(m));
+}
+
+QString QuarilLiteProfile::macroText(uchar m, uchar i) const
+{
+    qCDebug(lcQuarilLite) << "macro text" << profileNo << m << i;
+    const QStringList texts = macroTexts(m);
+    return texts.isEmpty() ? QString() : texts.at(i % texts.size());
+}
+
+void QuarilLiteProfile::setMacroTexts(uchar m, const QStringList &texts)
+{
+    writeList(QStringLiteral("macro") + QString::number(m), texts);
+}
