@@ -181,7 +181,7 @@ private:
     bool writeKeyTable();
     void readKeyboardState();
     // The profile's export file for the firmware-update backup.
-    bool writeProfileBackup(const QuarilLiteProfile &profile, const QString &file);
+    bool writeProfileBackup(QuarilLiteProfile &profile, const QString &file);
     void restoreBackup();
     // The read counter of a key, retried up to attempts times; nothing when all failed.
     std::optional<quint32> readPressCount(quint8 code, int attempts);

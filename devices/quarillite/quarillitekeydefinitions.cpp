@@ -1,6 +1,7 @@
 // A key's definition in a profile: the one key table, the profile's define keys and its
 // two-layer entries, and the writes that keep the keyboard in step.
 #include "devices/keyboard/keyboardkeytables.h"
+#include "devices/keyboard/keyboardprofilesettings.h"
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarillitelink.h"
@@ -14,7 +15,6 @@ using namespace Keyboard::KeyTables;
 
 namespace {
 
-constexpr int MaxListCount = 1000;
 const uchar NoDefinition[DefinitionSize] = {0, 0, 0, 0};
 
 } // namespace
@@ -165,37 +165,20 @@ const uchar *QuarilLiteProfile::setKeyDefinition(uchar key, const uchar *definit
 
 // --- argument and text lists ---
 
-QStringList QuarilLiteProfile::readList(const QString &prefix) const
-{
-    const int count = qBound(0, owner->settings()->value(key(prefix + QStringLiteral("count")), 0).toInt(), MaxListCount);
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list.append(owner->settings()->value(key(prefix + QLatin1Char('_') + QString::number(i))).toString());
-    return list;
-}
-
-void QuarilLiteProfile::writeList(const QString &prefix, const QStringList &list)
-{
-    QSettings *s = owner->settings();
-    s->setValue(key(prefix + QStringLiteral("count")), int(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        s->setValue(key(prefix + QLatin1Char('_') + QString::number(i)), list.at(i));
-    s->sync();
-}
-
 QStringList QuarilLiteProfile::keyArguments(uchar k) const
 {
-    return readList(QStringLiteral("key") + QString::number(k));
+    return Keyboard::ProfileSettings::readList(*owner->settings(), key(QStringLiteral("key") + QString::number(k)));
 }
 
 void QuarilLiteProfile::setKeyArguments(uchar k, const QStringList &arguments)
 {
-    writeList(QStringLiteral("key") + QString::number(k), arguments);
+    Keyboard::ProfileSettings::writeList(*owner->settings(), key(QStringLiteral("key") + QString::number(k)), arguments);
+    owner->settings()->sync();
 }
 
 QStringList QuarilLiteProfile::macroTexts(uchar m) const
 {
-    return readList(QStringLiteral("macro") + QString::number(m));
+    return Keyboard::ProfileSettings::readList(*owner->settings(), key(QStringLiteral("macro") + QString::number(m)));
 }
 
 QString QuarilLiteProfile::macroText(uchar m, uchar i) const
@@ -207,5 +190,63 @@ QString QuarilLiteProfile::macroText(uchar m, uchar i) const
 
 void QuarilLiteProfile::setMacroTexts(uchar m, const QStringList &texts)
 {
-    writeList(QStringLiteral("macro") + QString::number(m), texts);
+    Keyboard::ProfileSettings::writeList(*owner->settings(), key(QStringLiteral("macro") + QString::number(m)), texts);
+    owner->settings()->sync();
+}
+
+// --- notices and hot key ---
+
+QString QuarilLiteProfile::notifierBase(int k) const
+{
+    return key(QStringLiteral("key%1_notifier").arg(k));
+}
+
+QString QuarilLiteProfile::setHotKey(const QString &keySequence)
+{
+    return Keyboard::ProfileSettings::setHotKey(*owner->settings(), owner->profileCount(), profileNo, keySequence);
+}
+
+QVariantList QuarilLiteProfile::notifier(uint k) const
+{
+    return Keyboard::ProfileSettings::notifier(*owner->settings(), notifierBase(int(k)), owner->appDirPath());
+}
+
+void QuarilLiteProfile::setNotifier(uint k, const QVariantList &values)
+{
+    Keyboard::ProfileSettings::setNotifier(*owner->settings(), notifierBase(int(k)), owner->appDirPath(), values);
+    owner->settings()->sync();
+}
+
+bool QuarilLiteProfile::isSoundNotifierOn(int k)
+{
+    return Keyboard::ProfileSettings::isNotifierOn(*owner->settings(), notifierBase(k), owner->appDirPath(),
+                                                   Keyboard::ProfileSettings::SoundFileItem, 0);
+}
+
+bool QuarilLiteProfile::isTimerNotifierOn(int k)
+{
+    return Keyboard::ProfileSettings::isNotifierOn(*owner->settings(), notifierBase(k), owner->appDirPath(),
+                                                   Keyboard::ProfileSettings::TimerFileItem, 4);
+}
+
+QString QuarilLiteProfile::soundNotifierFile(int k) const
+{
+    return Keyboard::ProfileSettings::notifierFile(*owner->settings(), notifierBase(k), owner->appDirPath(),
+                                                   Keyboard::ProfileSettings::SoundFileItem);
+}
+
+QString QuarilLiteProfile::timerNotifierFile(int k) const
+{
+    return Keyboard::ProfileSettings::notifierFile(*owner->settings(), notifierBase(k), owner->appDirPath(),
+                                                   Keyboard::ProfileSettings::TimerFileItem);
+}
+
+int QuarilLiteProfile::soundNotifierOption(int k) const
+{
+    return owner->settings()->value(notifierBase(k) + QLatin1Char('2'), 0).toInt();
+}
+
+int QuarilLiteProfile::timerNotifierOption(int k) const
+{
+    return owner->settings()->value(notifierBase(k) + QLatin1Char('6'), 0).toInt();
 }

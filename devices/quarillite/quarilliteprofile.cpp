@@ -10,6 +10,8 @@
 
 using namespace QuarilLiteCommands;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The keyboard takes the colour table before it shows a colour.
@@ -106,7 +108,8 @@ QString QuarilLiteProfile::matchApplication(quint8 matchAPId) const
 {
     if (matchAPId >= MatchEntries)
         return QString();
-    return owner->settings()->value(key(QStringLiteral("matchAP%1").arg(matchAPId))).toString();
+    // Stored or not, no application is the same empty text, so a profile file reads the same.
+    return owner->settings()->value(key(QStringLiteral("matchAP%1").arg(matchAPId)), QString(u""_s)).toString();
 }
 
 void QuarilLiteProfile::setMatchApplication(quint8 matchAPId, const QString &fileName)
@@ -119,5 +122,5 @@ void QuarilLiteProfile::setMatchApplication(quint8 matchAPId, const QString &fil
 
 QString QuarilLiteProfile::hotKey() const
 {
-    return owner->settings()->value(key(QStringLiteral("hotkey"))).toString();
+    return owner->settings()->value(key(QStringLiteral("hotkey")), QString(u""_s)).toString();
 }

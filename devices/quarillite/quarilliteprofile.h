@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
+class QIODevice;
 class QuarilLite;
 
 // One of the six profiles of a Quaril Lite keyboard: its share of the keyboard's data (two
@@ -70,12 +72,32 @@ public:
     // read, the memory is full or the key cannot take the definition.
     bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0, bool isDoubleKey = false);
 
+    // --- profile file ---
+    // The profile with its key definitions, macros, matches, hot key and notices; false when
+    // the file cannot be written.
+    bool exportToFile(const QString &fileName);
+    // Takes a whole profile file over and writes the profile to the keyboard. A file that is not
+    // one (another version, cut short, damaged) is refused with a message and changes nothing.
+    bool importFromFile(const QString &fileName);
+    bool importFromFile(QIODevice &file);
+
     // Settings of the profile's group "Profile<n>".
     QString name() const;
     void setName(const QString &name);
     QString matchApplication(quint8 matchAPId) const;
     void setMatchApplication(quint8 matchAPId, const QString &fileName);
     QString hotKey() const;
+    // The hot key in force afterwards: "" when another profile of the keyboard holds it.
+    QString setHotKey(const QString &keySequence);
+    // Seven values: sound on, sound file, sound option, timer, timer on, timer file, timer option.
+    QVariantList notifier(uint k) const;
+    void setNotifier(uint k, const QVariantList &values);
+    bool isSoundNotifierOn(int k);
+    bool isTimerNotifierOn(int k);
+    QString soundNotifierFile(int k) const;
+    QString timerNotifierFile(int k) const;
+    int soundNotifierOption(int k) const;
+    int timerNotifierOption(int k) const;
     QStringList keyArguments(uchar k) const;
     void setKeyArguments(uchar k, const QStringList &arguments);
     QStringList macroTexts(uchar m) const;
@@ -86,8 +108,7 @@ public:
 private:
     friend class QuarilLite;
     QString key(const QString &name) const;
-    QStringList readList(const QString &prefix) const;
-    void writeList(const QString &prefix, const QStringList &list);
+    QString notifierBase(int k) const;
     uchar *entry(int table, int index);
     bool writeDefineKeyBlock();
     bool writeSecondKeyBlock();
