@@ -1,5 +1,9 @@
 #include "devices/keyboard/keyboardkeytables.h"
 
+#include "devices/keyboard/keyboardmacromemory.h"
+
+#include <cstring>
+
 namespace Keyboard::KeyTables {
 
 bool isReference(const uchar *entry, quint8 subKind)
@@ -66,6 +70,33 @@ QList<int> macroFirstBlocks(const Shape &shape, const uchar *keyTable, const QLi
         }
     }
     return list;
+}
+
+bool isCommonDefineKey(const QList<const uchar *> &defineKeyBlocks, int d, MacroMemory &memory)
+{
+    if (d < 0 || defineKeyBlocks.isEmpty())
+        return false;
+    const uchar *first = defineKeyBlocks.first() + d * DefinitionSize;
+    bool same = true;
+    for (int i = 1; i < defineKeyBlocks.size() && same; ++i)
+        same = std::memcmp(first, defineKeyBlocks.at(i) + d * DefinitionSize, DefinitionSize) == 0;
+    if (same)
+        return true;
+    if (first[0] != MacroKind)
+        return false;
+    const auto macroOf = [&memory](const uchar *e, QByteArray *macro) {
+        return memory.isBlock(e[2]) && memory.assemble(e[2], macro) == MacroMemory::Assembly::Whole;
+    };
+    QByteArray macro0;
+    if (!macroOf(first, &macro0))
+        return false;
+    for (int i = 1; i < defineKeyBlocks.size(); ++i) {
+        const uchar *other = defineKeyBlocks.at(i) + d * DefinitionSize;
+        QByteArray macro;
+        if (other[0] != first[0] || other[1] != first[1] || !macroOf(other, &macro) || macro != macro0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace Keyboard::KeyTables

@@ -7,6 +7,10 @@
 // 4-byte definition, or a reference into the profile's define keys (each profile its own
 // definition of that key) or into the profile's two-layer entries (first layer at m, second at
 // m + the layer offset). What the families share of reading and allocating them is here.
+namespace Keyboard {
+class MacroMemory;
+}
+
 namespace Keyboard::KeyTables {
 
 constexpr int DefinitionSize = 4;
@@ -51,5 +55,9 @@ struct ProfileBlocks
 // at or beyond blockCount are left out.
 QList<int> macroFirstBlocks(const Shape &shape, const uchar *keyTable, const QList<ProfileBlocks> &profiles,
                             int blockCount);
+
+// Whether define key d holds the same function in every profile's define keys: the same four
+// bytes, or macros of the same play mode whose chains hold the same macro in other blocks.
+bool isCommonDefineKey(const QList<const uchar *> &defineKeyBlocks, int d, MacroMemory &memory);
 
 } // namespace Keyboard::KeyTables

@@ -77,6 +77,7 @@ QuarilLite::QuarilLite(quint32 id, QObject *parent)
         profileList.append(new QuarilLiteProfile(this, quint8(n)));
     restoreBackup();
     usedMacroBlocks();
+    foldCommonDefineKeys();
 
     connect(this, &QuarilLite::vendorCmd, this, &QuarilLite::slotVendorCmd, Qt::QueuedConnection);
     reader = std::make_unique<Keyboard::EventReader>(eventPath, EventReportSize, EventReportId,

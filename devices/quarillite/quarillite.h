@@ -124,6 +124,12 @@ public:
     bool writeKeyboardMode(quint8 mode);
 
     // --- key definitions and macro memory ---
+    // The text of a key or key combination.
+    QString keyText(uint code) const;
+    // The text of any definition of key keyNumber, as the profile summary shows it.
+    QString keyFunctionText(uint code, int keyNumber);
+    // The macro key name of a Windows virtual-key code; "" for a code without one.
+    static QString recordedKeyName(uint msVirtualKeyCode);
     static const Keyboard::KeyTables::Shape &keyShape();
     // d of every key-table entry that names define key d.
     QList<int> usedDefineKeys() const;
@@ -178,6 +184,8 @@ private:
     friend class QuarilLiteProfile;
     class FirmwareSteps;
     uchar *keyEntry(int key);
+    // Define keys that every profile gives the same function go back into the key table.
+    void foldCommonDefineKeys();
     bool writeKeyTable();
     void readKeyboardState();
     // The profile's export file for the firmware-update backup.

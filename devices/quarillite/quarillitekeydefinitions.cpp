@@ -1,12 +1,19 @@
 // A key's definition in a profile: the one key table, the profile's define keys and its
 // two-layer entries, and the writes that keep the keyboard in step.
+#include "devices/keyboard/keyboardkeynames.h"
 #include "devices/keyboard/keyboardkeytables.h"
+#include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardprofilesettings.h"
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitekeys.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
 
+#include "framework/keynames.h"
+#include "framework/macro.h"
+
+#include <QFileInfo>
 #include <QSettings>
 
 #include <cstring>
@@ -127,10 +134,10 @@ const uchar *QuarilLiteProfile::setKeyDefinition(uchar key, const uchar *definit
         result = slot;
         if (std::memcmp(slot, definition, DefinitionSize) != 0) {
             std::memcpy(slot, definition, DefinitionSize);
-            bool common = true;
+            QList<const uchar *> blocks;
             for (QuarilLiteProfile *p : owner->profiles())
-                common = common && std::memcmp(p->entry(place.table, place.index), definition, DefinitionSize) == 0;
-            if (common) {
+                blocks.append(p->entry(Place::DefineKeys, 0));
+            if (isCommonDefineKey(blocks, place.index, owner->macroMemory())) {
                 // Every profile does the same again: the key leaves its define key.
                 std::memcpy(e, definition, DefinitionSize);
                 result = e;
@@ -249,4 +256,122 @@ int QuarilLiteProfile::soundNotifierOption(int k) const
 int QuarilLiteProfile::timerNotifierOption(int k) const
 {
     return owner->settings()->value(notifierBase(k) + QLatin1Char('6'), 0).toInt();
+}
+
+// --- delivered definitions ---
+
+namespace {
+
+// The delivered definition of a key table entry, followed into the delivered define keys and
+// second-key entries; nothing for an index outside them.
+std::optional<quint32> deliveredDefinition(quint32 entry, bool secondLayer)
+{
+    if (entry >> 16 == 0x0E03) {
+        if (((entry >> 8) & 0xFF) >= uint(QuarilLiteKeys::DefineKeyCount))
+            return std::nullopt;
+        entry = QuarilLiteKeys::DefaultDefineKey;
+    }
+    if (entry >> 16 == 0x0E01) {
+        const uint m = ((entry >> 8) & 0xFF) + (secondLayer ? 32 : 0);
+        if (m >= uint(QuarilLiteKeys::SecondKeyEntries))
+            return std::nullopt;
+        entry = QuarilLiteKeys::defaultSecondKeys[m];
+    } else if (secondLayer) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+} // namespace
+
+const uchar *QuarilLiteProfile::resetKeyDefinition(uint keyNumber)
+{
+    const bool secondLayer = keyNumber >= uint(QuarilLite::KeyTableEntries);
+    const uint k = secondLayer ? keyNumber - QuarilLite::KeyTableEntries : keyNumber;
+    if (k >= uint(QuarilLite::KeyTableEntries))
+        return nullptr;
+    const auto delivered = deliveredDefinition(QuarilLiteKeys::defaultKeyTable[k], secondLayer);
+    if (!delivered)
+        return nullptr;
+    uchar bytes[DefinitionSize];
+    QuarilLiteKeys::store(*delivered, bytes);
+    return setKeyDefinition(uchar(k), bytes, nullptr, secondLayer);
+}
+
+bool QuarilLiteProfile::isDefaultDefinition(uint key)
+{
+    if (key >= uint(QuarilLite::KeyTableEntries))
+        return false;
+    const auto delivered = deliveredDefinition(QuarilLiteKeys::defaultKeyTable[key], false);
+    return delivered && QuarilLiteKeys::value(keyDefinition(int(key))) == *delivered;
+}
+
+// --- QuarilLite: start-up and texts ---
+
+void QuarilLite::foldCommonDefineKeys()
+{
+    if (!keyTableLoaded)
+        return;
+    QList<const uchar *> blocks;
+    for (const QuarilLiteProfile *p : std::as_const(profileList)) {
+        if (!p->defineKeysLoaded)
+            return;
+        blocks.append(reinterpret_cast<const uchar *>(p->defineKeys.constData()));
+    }
+    bool changed = false;
+    for (int k = 0; k < KeyTableEntries; ++k) {
+        uchar *e = keyEntry(k);
+        if (isReference(e, DefineKeyReference) && e[2] < keyShape().defineKeys
+            && isCommonDefineKey(blocks, e[2], *memory)) {
+            std::memcpy(e, blocks.first() + e[2] * DefinitionSize, DefinitionSize);
+            changed = true;
+        }
+    }
+    if (changed)
+        writeKeyTable();
+}
+
+QString QuarilLite::keyText(uint code) const
+{
+    return QuarilLiteKeys::keyText(code);
+}
+
+QString QuarilLite::keyFunctionText(uint code, int keyNumber)
+{
+    if (code >= 0x0D000100 && code <= 0x0DFFFFFF)
+        code &= ~0xFFu;
+    const QString named = Keyboard::KeyNames::functionNames("QuarilLite", 0x0F020000).value(code);
+    if (!named.isEmpty())
+        return named;
+    if (code == 0)
+        return tr("Disable");
+    if (code <= 0x00FFFFFF)
+        return keyText(code);
+    if (code >> 24 == MacroKind) {
+        const int block = int((code >> 8) & 0xFF);
+        if (!memory->isBlock(block) || !memory->load(block))
+            return tr("Macro");
+        const uchar *first = memory->block(block);
+        if (Macro::isZoomInMacro(first))
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom In");
+        if (Macro::isZoomOutMacro(first))
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom Out");
+        if (Macro::isDownloadMacro(first))
+            return tr("KELM Download");
+        const QuarilLiteProfile *p = currentProfile();
+        const QStringList arguments =
+            p && keyNumber >= 0 && keyNumber < KeyTableEntries ? p->keyArguments(uchar(keyNumber)) : QStringList();
+        if (arguments.isEmpty())
+            return tr("Macro");
+        return tr("Macro") + QStringLiteral(": ") + QFileInfo(arguments.first()).baseName();
+    }
+    return tr("Disable");
+}
+
+QString QuarilLite::recordedKeyName(uint msVirtualKeyCode)
+{
+    // The extra key of ISO layouts.
+    if (msVirtualKeyCode == 0xE2)
+        return QStringLiteral("Europe2");
+    return macroKeyName(msVirtualKeyCode);
 }

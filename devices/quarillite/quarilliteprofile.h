@@ -62,6 +62,11 @@ public:
     // A key whose definition changes in one profile only needs a free define key, and the
     // tables it lives in must have come whole from the keyboard.
     bool canTakeDefinition(uchar key, const uchar *definition, bool secondLayer = false) const;
+    // The key's definition as delivered, again: 0-159 the first layer, 160-319 the second layer
+    // of key - 160. Null when that is no two-layer key or the key cannot take it.
+    const uchar *resetKeyDefinition(uint keyNumber);
+    // The key's definition is its delivered one.
+    bool isDefaultDefinition(uint key);
     // What the user is told when a key cannot take its own definition.
     static QString defineKeysFullText();
 
