@@ -2,6 +2,7 @@
 
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/macro.h"
