@@ -81,15 +81,10 @@ QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyReco
                 && (!device.isMacroBlockShared(c[2], &profile, k)
                     || (n == 1 && memory.load(c[2])
                         && std::memcmp(memory.block(c[2]), r.blocks.first().constData(), size_t(memory.layout().blockSize)) == 0));
-            if (reuse && memory.load(c[2])) {
-                // The key's old chain is free for its new macro: while the blocks in use are
-                // gathered, its first block holds a macro that ends at once.
-                uchar *own = memory.block(c[2]);
-                const QByteArray kept = memory.blockBytes(c[2]);
-                std::fill(own, own + memory.layout().blockSize, uchar(0));
-                own[0] = own[1] = 0xFF;
-                used = device.usedMacroBlocks();
-                std::copy(kept.cbegin(), kept.cend(), own);
+            if (reuse) {
+                // The key's own first block does not count; its present chain does, so the new
+                // chain never overwrites what the keyboard plays until the key is stored.
+                used = device.usedMacroBlocksRereading(c[2]);
                 used.removeAll(c[2]);
             } else {
                 used = device.usedMacroBlocks();

@@ -102,9 +102,15 @@ void TestQuarilLiteProfileFile::roundTripByteForByte()
     const QByteArray first = exported(rig, 2);
     // Header, five profile bytes, the colour, then key 0's definition.
     QCOMPARE(first.left(6), hexBytes("01 00 00 05 02 01"));
-    // Taken back into its own profile: nothing changes.
+    // Taken back into its own profile: the key keeps its first block and its macro; the chain
+    // goes to blocks beside the one the keyboard played until then.
+    QByteArray before, after;
+    QCOMPARE(rig.device->macroMemory().assemble(99, &before), Keyboard::MacroMemory::Assembly::Whole);
     QVERIFY(import(rig, 2, first));
-    COMPARE_FILES(exported(rig, 2), first);
+    QCOMPARE(rig.profile(2)->keyDefinition(MacroKey)[2], uchar(99));
+    QCOMPARE(rig.device->macroMemory().assemble(99, &after), Keyboard::MacroMemory::Assembly::Whole);
+    QCOMPARE(after, before);
+    QCOMPARE(rig.device->usedMacroBlocks(), (QList<int>{99, 97}));
 
     // Another keyboard of the model as delivered, in the same program folder (the notices'
     // files are absolute paths in the file) with the profile's settings gone.
