@@ -87,38 +87,19 @@ QList<int> QuarilLite::usedMacroBlocks()
     const QList<int> first =
         macroFirstBlocks(keyShape(), reinterpret_cast<const uchar *>(keys.constData()), blocks, macroBlockCount());
     qCDebug(lcQuarilLite) << "macros: " << first;
-    for (int b : first) {
-        if (memory->isLoaded(b) || !memory->load(b))
-            continue;
-        if (Macro::isLegacyDownloadMacro(memory->block(b))) {
-            uchar current[MacroBlockSize] = {};
-            std::memcpy(current, memory->block(b), MacroBlockSize);
-            Macro::downloadMacro(current, MacroBlockSize);
-            memory->store(b, current);
-            closeCommandInterface();
-        }
-    }
+    if (memory->loadFirstBlocks(first))
+        closeCommandInterface();
     return memory->usedBlocks(first);
 }
 
 QList<int> QuarilLite::usedMacroBlocksRereading(int block)
 {
-    const QByteArray kept = memory->blockBytes(block);
-    memory->forget(block);
-    const QList<int> used = usedMacroBlocks();
-    if (uchar *cached = memory->block(block))
-        std::copy(kept.cbegin(), kept.cend(), cached);
-    return used;
+    return memory->usedRereading(block, [this] { return usedMacroBlocks(); });
 }
 
 int QuarilLite::freeMacroBlock(const QList<int> &used) const
 {
-    const int n = memory->freeBlock(used);
-    if (n < 0)
-        qCDebug(lcQuarilLite) << "Macro Key full ALERT!!!!!!";
-    else if (n < memory->layout().recordingBlocks)
-        qCDebug(lcQuarilLite) << "Macro Index OTF Key conflict ALERT!!!!!!";
-    return n;
+    return memory->chooseFreeBlock(used, lcQuarilLite());
 }
 
 bool QuarilLite::isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key)
@@ -142,18 +123,9 @@ bool QuarilLite::isMacroBlockShared(int block, const QuarilLiteProfile *owner, i
 
 bool QuarilLite::writeMacroChain(Macro::Tolm &codec, int first, const QList<int> &used)
 {
-    uint whole = 0;
-    codec.output(&whole); // fills in the move an empty macro is given
-    if (!memory->fits(codec))
-        return false;
-    const QList<int> breaks = memory->plan(codec, true);
-    if (!memory->hasRoom(first, used, int(breaks.size())))
-        return false;
-    QList<int> taken = used;
-    // A failed block write leaves the copy as the keyboard has it; the key still gets its macro.
-    memory->write(first, codec, codec.repeatCount, breaks, taken);
+    const bool written = memory->writeMacro(codec, first, used);
     closeCommandInterface();
-    return true;
+    return written;
 }
 
 bool QuarilLite::isMacroModified()
