@@ -6,6 +6,8 @@
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
+#include "devices/tolmlite/tolmlite.h"
+#include "devices/vellinlite/vellinlite.h"
 #include "framework/hiddevice.h"
 
 namespace {
@@ -16,8 +18,6 @@ namespace {
 void registerPendingFamilies()
 {
     using F = DeviceFamily;
-    HIDDevice::registerClassRows(F::TolmLite, {{18, F::TolmLite, 0x0C457603}});
-    HIDDevice::registerClassRows(F::VellinLite, {{26, F::VellinLite, 0xB40F}});
     HIDDevice::registerClassRows(F::QuarilR7RGB, {{29, F::QuarilR7RGB, 0x1B80B506},
                                                   {37, F::QuarilR7RGB, 0x1B80B510}});
     HIDDevice::registerClassRows(F::QuarilN5, {{31, F::QuarilN5, 0x1B80B507},
@@ -33,9 +33,11 @@ void registerDeviceClassRows()
     registerPendingFamilies();
     registerDraskClassRows();
     registerTolmClassRows();
+    registerTolmLiteClassRows();
     registerKorvoRGBClassRows();
     registerKorvoRGBQ7ClassRows();
     registerQuarilRGBClassRows();
+    registerVellinLiteClassRows();
     registerQuarilLiteClassRows();
 }
 
@@ -44,9 +46,11 @@ void registerDeviceFamilies()
     registerPendingFamilies();
     registerDraskFamily();
     registerTolmFamily();
+    registerTolmLiteFamily();
     registerKorvoRGBFamily();
     registerKorvoRGBQ7Family();
     registerQuarilRGBFamily();
+    registerVellinLiteFamily();
     registerQuarilLiteFamily();
 }
 
@@ -57,12 +61,16 @@ QMap<int, FamilyModel> familyModels()
         models.insert(m.deviceId, {m.productId, DraskModels::text(m.displayName)});
     for (const TolmModel &m : tolmModels())
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
+    for (const TolmLiteModel &m : TolmLiteModels)
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
     for (const KorvoRGBModel &m : KorvoRGBModels)
         models.insert(m.deviceId, {m.productId, korvoText(m.displayName)});
     for (const KorvoQ7Model &m : KorvoQ7Models)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.tableName)});
     for (const QuarilRGBModel &m : QuarilRGBModels)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.modelName)});
+    for (const VellinLiteModels::Model &m : VellinLiteModels::all())
+        models.insert(m.deviceId, {m.productId, VellinLiteModels::text(m.tableName)});
     for (const QuarilLiteModel &m : QuarilLiteModels)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
     return models;

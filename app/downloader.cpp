@@ -111,16 +111,18 @@ void Download::abort()
     }
     if (transfer)
         transfer->cancel = true;
-    end(QByteArray(), tr("The download was aborted."));
+    end(QByteArray(), tr("The download was aborted."), Failure::Aborted);
 }
 
-void Download::end(const QByteArray &data, const QString &error)
+void Download::end(const QByteArray &data, const QString &error, Failure failure, int status)
 {
     if (ended)
         return;
     ended = true;
     body = data;
     errorText = error;
+    why = error.isEmpty() ? Failure::None : failure;
+    statusCode = status;
     if (failed())
         qCWarning(lcDownload).noquote() << "download of" << address.toString() << "failed:" << errorText;
     else
@@ -161,7 +163,8 @@ Download *Downloader::get(const QUrl &url)
     } else {
         // Ends from the event loop, so the caller can record the download first.
         QTimer::singleShot(0, download, [download] {
-            download->end(QByteArray(), Download::tr("Addresses of this kind cannot be downloaded."));
+            download->end(QByteArray(), Download::tr("Addresses of this kind cannot be downloaded."),
+                          Download::Failure::Address);
         });
     }
     return download;
@@ -177,18 +180,26 @@ void Downloader::startHttp(Download *download, const QUrl &url)
     connect(reply, &QNetworkReply::finished, download, [download, reply] {
         const QByteArray body = reply->readAll();
         QString error;
+        Download::Failure failure = Download::Failure::None;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (reply->error() != QNetworkReply::NoError) {
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             error = status ? Download::tr("The server answered %1.").arg(status)
                            : Download::tr("The transfer failed (network error %1).").arg(int(reply->error()));
+            // A host that answered refused; one that never answered was not reached.
+            failure = status ? Download::Failure::Refused
+                : reply->error() == QNetworkReply::OperationCanceledError ? Download::Failure::Aborted
+                : reply->error() == QNetworkReply::ConnectionRefusedError ? Download::Failure::Refused
+                                                                           : Download::Failure::Network;
         } else {
             const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (length.isValid() && length.toLongLong() != body.size())
+            if (length.isValid() && length.toLongLong() != body.size()) {
                 error = Download::tr("The file did not arrive whole.");
+                failure = Download::Failure::Incomplete;
+            }
         }
         download->reply = nullptr;
         reply->deleteLater();
-        download->end(body, error);
+        download->end(body, error, failure, status);
     });
 }
 
@@ -230,6 +241,14 @@ void Downloader::startFtp(Download *download, const QUrl &url)
             ? QString()
             : Download::tr("The transfer failed (%1).").arg(QString::fromUtf8(curl_easy_strerror(code)));
         QByteArray body = std::move(context.body);
-        QMetaObject::invokeMethod(target, [target, body, error] { target->end(body, error); }, Qt::QueuedConnection);
+        // The server's own refusals (login, missing file) against a host that was not reached.
+        const bool refused = code == CURLE_LOGIN_DENIED || code == CURLE_REMOTE_FILE_NOT_FOUND
+            || code == CURLE_REMOTE_ACCESS_DENIED || code == CURLE_FTP_COULDNT_RETR_FILE;
+        const Download::Failure failure = code == CURLE_OK ? Download::Failure::None
+            : code == CURLE_PARTIAL_FILE                   ? Download::Failure::Incomplete
+            : refused                                      ? Download::Failure::Refused
+                                                           : Download::Failure::Network;
+        QMetaObject::invokeMethod(
+            target, [target, body, error, failure] { target->end(body, error, failure); }, Qt::QueuedConnection);
     });
 }

@@ -23,8 +23,14 @@ public:
     // The address without account name or password, fit for a log.
     QUrl url() const { return address; }
     bool isFinished() const { return ended; }
+    // Why a transfer failed, as far as a user can act on it.
+    enum class Failure { None, Address, Network, Refused, Incomplete, Aborted };
+
     // True when the transfer failed, was aborted or did not arrive whole.
     bool failed() const { return !errorText.isEmpty(); }
+    Failure failure() const { return why; }
+    // The host's status for a refused request, 0 for the others.
+    int status() const { return statusCode; }
     QString errorString() const { return errorText; }
     // The whole body once finished.
     QByteArray readAll() const { return body; }
@@ -37,11 +43,13 @@ signals:
 private:
     friend class Downloader;
     explicit Download(const QUrl &url, QObject *parent);
-    void end(const QByteArray &data, const QString &error);
+    void end(const QByteArray &data, const QString &error, Failure failure = Failure::None, int status = 0);
 
     QUrl address;
     QByteArray body;
     QString errorText;
+    Failure why = Failure::None;
+    int statusCode = 0;
     bool ended = false;
     QPointer<QNetworkReply> reply;
     std::unique_ptr<FtpTransfer> transfer;

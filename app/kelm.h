@@ -3,6 +3,7 @@
 #include "framework/hiddeviceui.h"
 
 #include <QMap>
+#include <QSet>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -135,6 +136,12 @@ public slots:
     void checkOnlineVersion();
     QString takeFirmwareVersion(int deviceType);
     int takeQrsUpdate(int deviceType);
+    // Why no version will come from the takes above (see DeviceShell); empty while one may.
+    QString onlineVersionEnd() const;
+    QString firmwareCheckEnd(int deviceType) const;
+    QString packCheckEnd(int deviceType) const;
+    // Lists that failed or named nothing are fetched anew by the next take.
+    void askOnlineAgain();
     void downloadQrs(int deviceType);
     void downloadFirmware(int deviceType);
     // Fetches the library (or driver) of a device-table row the user agreed to download.
@@ -162,6 +169,8 @@ private:
     void finishUpdateFile(Download *reply);
     void downloadFailed(Download *reply);
     void cancelProgramUpdate(const QString &why);
+    // The reason a download failed, in the user's words.
+    static QString failureText(const Download *reply);
 
     Download *versionReply = nullptr;
     Download *updateCheckReply = nullptr;
@@ -180,4 +189,14 @@ private:
     QStringList firmwareFiles;
     QList<int> packVersions;
     QStringList packFiles;
+    // Why a list could not be fetched; while set, the takes do not ask for it again.
+    QString versionFailure;
+    QString firmwareListFailure;
+    QString packListFailure;
+    // Fetched and not asked again since: a device it names nothing for gets no fresh fetch.
+    bool firmwareListFresh = false;
+    bool packListFresh = false;
+    // The devices whose entry of the current lists was handed out.
+    QSet<int> firmwareTaken;
+    QSet<int> packTaken;
 };

@@ -10,6 +10,7 @@
 #include "app/updatescripts.h"
 #include "app/widget.h"
 #include "framework/hiddevice.h"
+#include "framework/devicewindow/versioncheck.h"
 #include "framework/hiddeviceui.h"
 #include "framework/qmlview.h"
 
@@ -139,14 +140,47 @@ void KELM::namFinished(Download *reply)
         reply->deleteLater();
 }
 
+QString KELM::failureText(const Download *reply)
+{
+    switch (reply->failure()) {
+    case Download::Failure::Address:
+        return tr("The download failed. No download host is set for it, or its address cannot be fetched.");
+    case Download::Failure::Refused:
+        return reply->status() ? tr("The download failed. The download host refused it (it answered %1).")
+                                     .arg(reply->status())
+                               : tr("The download failed. The download host refused the connection.");
+    case Download::Failure::Incomplete:
+        return tr("The download failed. The file did not arrive whole; please try again.");
+    case Download::Failure::Aborted:
+        return tr("The download was cancelled.");
+    case Download::Failure::Network:
+    case Download::Failure::None:
+        break;
+    }
+    return tr("The download failed. Please check the network connection and try again.");
+}
+
 void KELM::downloadFailed(Download *reply)
 {
-    // The background lists stay as they are: the same list is not asked for again while the
-    // window lives, and the automatic checks find nothing.
-    if (reply == versionReply || reply == firmwareListReply || reply == packListReply)
+    // A background list that failed is not asked for again until a check is asked for anew:
+    // the automatic checks end on it instead of polling.
+    QString *listFailure = reply == versionReply        ? &versionFailure
+                           : reply == firmwareListReply ? &firmwareListFailure
+                           : reply == packListReply     ? &packListFailure
+                                                        : nullptr;
+    if (listFailure) {
+        *listFailure = failureText(reply);
+        if (reply == versionReply)
+            versionReply = nullptr;
+        else if (reply == firmwareListReply)
+            firmwareListReply = nullptr;
+        else
+            packListReply = nullptr;
+        reply->deleteLater();
         return;
+    }
 
-    const QString failedText = tr("The download failed. Please check the network connection and try again.");
+    const QString failedText = failureText(reply);
     if (reply == updateCheckReply) {
         updateCheckReply = nullptr;
         reply->deleteLater();
@@ -188,35 +222,51 @@ QString KELM::takeOnlineVersion()
         onlineVersion.clear();
         return version;
     }
-    if (!versionReply)
+    if (!versionReply && versionFailure.isEmpty())
         versionReply = get(updateBaseAddress() + QStringLiteral("index.qs"));
     return QString();
+}
+
+QString KELM::onlineVersionEnd() const
+{
+    return onlineVersion.isEmpty() && !versionReply ? versionFailure : QString();
 }
 
 void KELM::readVersion(Download *reply)
 {
     onlineVersion = UpdateScripts::readIndex(QString::fromUtf8(reply->readAll())).version;
+    // A script without a version would be fetched again by every take.
+    if (onlineVersion.isEmpty())
+        versionFailure = tr("The version list gives no version.");
     reply->deleteLater();
     versionReply = nullptr;
 }
 
 void KELM::autoCheckKelmVersion()
 {
-    const QString version = takeOnlineVersion();
-    if (version.isEmpty()) {
-        QTimer::singleShot(autoCheckRetryMs, this, &KELM::autoCheckKelmVersion);
-        return;
-    }
+    versionFailure.clear();
+    VersionCheck::Steps steps;
+    steps.take = [this] {
+        const QString version = takeOnlineVersion();
+        const QString why = version.isEmpty() ? onlineVersionEnd() : QString();
+        return VersionCheck::Answer{version.isEmpty() ? (why.isEmpty() ? VersionCheck::Answer::Pending
+                                                                       : VersionCheck::Answer::Ended)
+                                                      : VersionCheck::Answer::Found,
+                                    version, why};
+    };
     // Any difference counts as new.
-    if (version == mainWindow->indexScriptVersion())
-        return;
-    if (isBoxShown()) {
-        QTimer::singleShot(autoCheckRetryMs, this, &KELM::autoCheckKelmVersion);
-        return;
-    }
-    messageBox->showMsg(6, tr("A new version of KELM is available. Please go to Update/Support tab to update Kelm."),
-                        QString(), QString(), QString(), 0);
-    QTimer::singleShot(deviceCheckDelayMs, mainWindow, &Widget::checkDevices);
+    steps.isNewer = [this](const QString &version) { return version != mainWindow->indexScriptVersion(); };
+    steps.boxShown = [this] { return isBoxShown(); };
+    steps.offer = [this](const QString &) {
+        // The box runs its own loop; the window may be gone when it returns.
+        const QPointer<KELM> self(this);
+        Widget *main = mainWindow;
+        messageBox->showMsg(6, tr("A new version of KELM is available. Please go to Update/Support tab to update Kelm."),
+                            QString(), QString(), QString(), 0);
+        if (self)
+            QTimer::singleShot(deviceCheckDelayMs, main, &Widget::checkDevices);
+    };
+    VersionCheck::on(this, QStringLiteral("programCheck"))->start(std::move(steps), autoCheckRetryMs);
 }
 
 // ---- the program update
@@ -238,8 +288,11 @@ void KELM::runUpdateCheck(Download *reply)
     reply->deleteLater();
     updateCheckReply = nullptr;
     const UpdateScripts::IndexScript local = UpdateScripts::localIndex();
-    if (online.version == local.version)
+    const QString upToDate = tr("No newer version of KELM is available.");
+    if (online.version == local.version) {
+        messageBox->showMsg(6, upToDate, QString(), QString(), QString(), 0);
         return;
+    }
 
     const QString appDir = mainWindow->appDir;
     QStringList downloads;
@@ -282,8 +335,10 @@ void KELM::runUpdateCheck(Download *reply)
         updateFolder = QUuid::createUuid().toString();
     } while (QFileInfo::exists(appDir + QLatin1Char('/') + updateFolder));
     QDir(appDir).mkdir(updateFolder);
-    if (downloads.isEmpty())
+    if (downloads.isEmpty()) {
+        messageBox->showMsg(6, upToDate, QString(), QString(), QString(), 0);
         return;
+    }
 
     downloads.append(QStringLiteral("update.exe"));
     const QString base = updateBaseAddress();
@@ -354,16 +409,48 @@ void KELM::cancelProgramUpdate(const QString &why)
 
 // ---- firmware
 
+namespace {
+
+// Why a list names nothing for a device: fetched, not asked again since, and the device's
+// entry neither there nor handed out.
+QString missingEntry(bool fresh, bool hasEntry, bool taken)
+{
+    return fresh && !hasEntry && !taken ? KELM::tr("The version list names nothing for this device.") : QString();
+}
+
+} // namespace
+
 QString KELM::takeFirmwareVersion(int deviceType)
 {
     if (deviceType >= 0 && deviceType < firmwareVersions.size() && !firmwareVersions.at(deviceType).isEmpty()) {
         const QString version = firmwareVersions.at(deviceType);
         firmwareVersions[deviceType].clear();
+        firmwareTaken.insert(deviceType);
         return version;
     }
-    if (!firmwareListReply)
+    if (!firmwareListReply && firmwareCheckEnd(deviceType).isEmpty())
         firmwareListReply = get(firmwareBaseAddress() + QStringLiteral("fw.qs"));
     return QString();
+}
+
+QString KELM::firmwareCheckEnd(int deviceType) const
+{
+    const bool hasEntry =
+        deviceType >= 0 && deviceType < firmwareVersions.size() && !firmwareVersions.at(deviceType).isEmpty();
+    if (hasEntry || firmwareListReply)
+        return QString();
+    if (!firmwareListFailure.isEmpty())
+        return firmwareListFailure;
+    return missingEntry(firmwareListFresh, hasEntry, firmwareTaken.contains(deviceType));
+}
+
+void KELM::askOnlineAgain()
+{
+    versionFailure.clear();
+    firmwareListFailure.clear();
+    packListFailure.clear();
+    firmwareListFresh = false;
+    packListFresh = false;
 }
 
 void KELM::readFirmwareList(Download *reply)
@@ -371,6 +458,8 @@ void KELM::readFirmwareList(Download *reply)
     const UpdateScripts::FirmwareList list = UpdateScripts::readFirmwareList(QString::fromUtf8(reply->readAll()));
     firmwareVersions = list.versions;
     firmwareFiles = list.files;
+    firmwareTaken.clear();
+    firmwareListFresh = true;
     reply->deleteLater();
     firmwareListReply = nullptr;
 }
@@ -483,9 +572,18 @@ void KELM::exeUpdater_PLX7264(QString fwFileName)
     if (!Widget::isPlainFileName(fwFileName))
         return;
     const QString archive = mainWindow->appDir + QLatin1Char('/') + fwFileName;
-    if (!Archive::extractAll(archive, mainWindow->appDir))
-        qCWarning(lcUpdates) << "the driver kit was not unpacked";
+    // A folder of its own, emptied first: a kit never lands on the program's files, and an
+    // earlier kit's files do not mix with this one's.
+    const QString kits = CM108B::driverKitFolder(mainWindow->appDir);
+    mainWindow->removeDirectory(kits);
+    const bool unpacked = QDir().mkpath(kits) && Archive::extractAll(archive, kits);
     QFile::remove(archive);
+    if (!unpacked) {
+        qCWarning(lcUpdates) << "the driver kit was not unpacked";
+        messageBox->showMsg(6, tr("The driver kit could not be unpacked into %1.").arg(QDir::toNativeSeparators(kits)),
+                            QString(), QString(), QString(), 0);
+        return;
+    }
     CM108B::instance()->installDriver(fwFileName);
 }
 
@@ -544,11 +642,22 @@ int KELM::takeQrsUpdate(int deviceType)
     if (deviceType >= 0 && deviceType < packVersions.size() && packVersions.at(deviceType) != 0) {
         const int version = packVersions.at(deviceType);
         packVersions[deviceType] = 0;
+        packTaken.insert(deviceType);
         return version;
     }
-    if (!packListReply)
+    if (!packListReply && packCheckEnd(deviceType).isEmpty())
         packListReply = get(updateBaseAddress() + QStringLiteral("lib.qs"));
     return 0;
+}
+
+QString KELM::packCheckEnd(int deviceType) const
+{
+    const bool hasEntry = deviceType >= 0 && deviceType < packVersions.size() && packVersions.at(deviceType) != 0;
+    if (hasEntry || packListReply)
+        return QString();
+    if (!packListFailure.isEmpty())
+        return packListFailure;
+    return missingEntry(packListFresh, hasEntry, packTaken.contains(deviceType));
 }
 
 void KELM::readPackList(Download *reply)
@@ -556,6 +665,8 @@ void KELM::readPackList(Download *reply)
     const UpdateScripts::PackList list = UpdateScripts::readPackList(QString::fromUtf8(reply->readAll()));
     packVersions = list.versions;
     packFiles = list.files;
+    packTaken.clear();
+    packListFresh = true;
     reply->deleteLater();
     packListReply = nullptr;
 }

@@ -4,6 +4,8 @@
 #include "app/msgbox.h"
 #include "app/widget.h"
 
+#include <QSettings>
+
 QString KelmHeadsetHost::kelmPath()
 {
     return settingsWindow->getKelmPath();
@@ -12,6 +14,11 @@ QString KelmHeadsetHost::kelmPath()
 QString KelmHeadsetHost::takeFirmwareVersion(int deviceType)
 {
     return settingsWindow->takeFirmwareVersion(deviceType);
+}
+
+QString KelmHeadsetHost::firmwareCheckEnd(int deviceType)
+{
+    return settingsWindow->firmwareCheckEnd(deviceType);
 }
 
 void KelmHeadsetHost::downloadFirmware(int deviceType)
@@ -38,4 +45,11 @@ void KelmHeadsetHost::restartComputer()
 MessageEndpoint *KelmHeadsetHost::messageWindow()
 {
     return mainWindow->messageEndpoint();
+}
+
+QString KelmHeadsetHost::driverStoreFolder()
+{
+    return mainWindow && mainWindow->settings
+               ? mainWindow->settings->value(QStringLiteral("Paths/driverStore")).toString()
+               : QString();
 }

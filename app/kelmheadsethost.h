@@ -13,12 +13,15 @@ public:
 
     QString kelmPath() override;
     QString takeFirmwareVersion(int deviceType) override;
+    QString firmwareCheckEnd(int deviceType) override;
     void downloadFirmware(int deviceType) override;
     void closeDevice(int did) override;
     int showMsg(int type, const QString &text, const QString &button0, const QString &button1,
                 const QString &button2) override;
     void restartComputer() override;
     MessageEndpoint *messageWindow() override;
+    // The setting "Paths/driverStore".
+    QString driverStoreFolder() override;
 
 private:
     KELM *settingsWindow;

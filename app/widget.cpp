@@ -532,10 +532,12 @@ void Widget::checkDriver(int did)
         const int answer = settingsWindow->msgBox()->showMsg(
             6, tr("%1's driver is not installed. Do you want to download Driver Installer?").arg(model), tr("Yes"),
             tr("No"), QString(), 0);
-        if (answer == 0)
+        // Declining keeps the headset on the list: it may work without the kit. Accepting asks
+        // for the firmware list anew, had it failed before.
+        if (answer == 0) {
+            settingsWindow->askOnlineAgain();
             QTimer::singleShot(500, CM108B::instance(), &CM108B::slot_Online_Load_Update);
-        else
-            settingsWindow->closeDevice(28);
+        }
     }
 }
 

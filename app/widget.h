@@ -85,6 +85,8 @@ public:
 
     // Profile hot keys: one system-wide shortcut per distinct hot-key text of all devices.
     void registerGlobalShortcuts();
+    // Why a stored hot key was not registered at the last registration; empty when it was.
+    QString hotKeyNotice(const QString &text) const { return unregisteredHotKeys.value(text); }
     void clearGlobalShortcuts();
     int shortcutCount() const { return int(shortcuts.size()); }
 
@@ -228,6 +230,9 @@ private:
     std::unique_ptr<QThread> keyPoller;
     KeyStateNotifier *keyStateNotifier = nullptr;
     QList<GlobalShortcut *> shortcuts;
+    // The stored hot keys the desktop refused at the last registration, with the reason; they
+    // stay stored and are tried again at the next one.
+    QMap<QString, QString> unregisteredHotKeys;
     MessageEndpoint *endpoint = nullptr;
     QPointer<QObject> noticeDisplay;
     // The one buffer string answers point to; valid until the next answer.

@@ -42,14 +42,18 @@ void Widget::registerGlobalShortcuts()
         }
     }
     clearGlobalShortcuts();
+    unregisteredHotKeys.clear();
     for (const QString &text : std::as_const(texts)) {
         auto *shortcut = new GlobalShortcut(this);
         if (shortcut->setShortcut(QKeySequence(text, QKeySequence::PortableText))) {
             connect(shortcut, &GlobalShortcut::activated, this, &Widget::shortcutCallBack);
             shortcuts.append(shortcut);
         } else {
-            qCDebug(lcShell) << "hot key not available:" << text;
+            // Kept stored: the profile shows why it does not work, and the next registration
+            // tries it again.
             delete shortcut;
+            unregisteredHotKeys.insert(text, tryHotKey(text).refusal);
+            qCDebug(lcShell) << "hot key not available:" << text << unregisteredHotKeys.value(text);
         }
     }
 }

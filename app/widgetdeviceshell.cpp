@@ -71,6 +71,24 @@ void WidgetDeviceShell::downloadQrs(int deviceType)
         kelm->downloadQrs(deviceType);
 }
 
+QString WidgetDeviceShell::firmwareCheckEnd(int deviceType)
+{
+    KELM *kelm = widget->settingsWindow;
+    return kelm ? kelm->firmwareCheckEnd(deviceType) : KELM::tr("The settings window is closed.");
+}
+
+QString WidgetDeviceShell::packCheckEnd(int deviceType)
+{
+    KELM *kelm = widget->settingsWindow;
+    return kelm ? kelm->packCheckEnd(deviceType) : KELM::tr("The settings window is closed.");
+}
+
+void WidgetDeviceShell::askOnlineAgain()
+{
+    if (KELM *kelm = widget->settingsWindow)
+        kelm->askOnlineAgain();
+}
+
 void WidgetDeviceShell::openUrl(const QString &url)
 {
     widget->openUrl(url);
@@ -119,6 +137,11 @@ void WidgetDeviceShell::setWheelScrollLines(int level)
 void WidgetDeviceShell::registerGlobalShortcuts()
 {
     widget->registerGlobalShortcuts();
+}
+
+QString WidgetDeviceShell::hotKeyNotice(const QString &keySequence)
+{
+    return widget->hotKeyNotice(keySequence);
 }
 
 void WidgetDeviceShell::playMusic(const QString &fileName)

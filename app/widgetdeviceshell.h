@@ -22,6 +22,9 @@ public:
     void closeDevice(int deviceType) override;
     int takeQrsUpdate(int deviceType) override;
     void downloadQrs(int deviceType) override;
+    QString firmwareCheckEnd(int deviceType) override;
+    QString packCheckEnd(int deviceType) override;
+    void askOnlineAgain() override;
     void openUrl(const QString &url) override;
     void restartComputer() override;
     void launchMediaPlayer() override;
@@ -32,6 +35,7 @@ public:
     void setDoubleClickSpeed(int level) override;
     void setWheelScrollLines(int level) override;
     void registerGlobalShortcuts() override;
+    QString hotKeyNotice(const QString &keySequence) override;
     void playMusic(const QString &fileName) override;
     bool isMusicPlaying(const QString &fileName) override;
     uchar microphoneVolume() override;

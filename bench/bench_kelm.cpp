@@ -8,8 +8,11 @@
 //   bench_kelm [seconds per CPU sample, default 30]
 //   bench_kelm <seconds> --idle <product id> <family>   idle cost with one simulated device of
 //                                                        the family, settings window closed
+//   bench_kelm <seconds> --window <product id> <family> the same with the device's window open
+//                                                        and no download host (offline checks)
 
 #include "app/devicefamilies.h"
+#include "app/kelm.h"
 #include "app/widget.h"
 #include "devices/drask/drask.h"
 #include "framework/qmlview.h"
@@ -181,8 +184,9 @@ double keyLatencyMs(Widget &widget, int presses)
     return times[times.size() / 2];
 }
 
-// The idle program with one simulated device of a family attached and the window closed.
-int familyIdle(quint16 productId, const char *family, int sampleSeconds, ShownWatch &watch)
+// The idle program with one simulated device of a family attached and the window closed, or
+// with the device's own window open in the settings window.
+int familyIdle(quint16 productId, const char *family, int sampleSeconds, ShownWatch &watch, bool windowOpen)
 {
     std::unique_ptr<SimDevice> device = SimCatalogue::make(productId);
     if (!device) {
@@ -197,8 +201,17 @@ int familyIdle(quint16 productId, const char *family, int sampleSeconds, ShownWa
         if (!waitFor([&] { return watch.shownAt >= 0 && !widget.devices.isEmpty(); }, 20000)) {
             std::fprintf(stderr, "bench_kelm: the simulated %s was not taken up\n", family);
             result = 1;
+        } else if (windowOpen && (widget.foundDevices.isEmpty() || !widget.settingsWindow)) {
+            std::fprintf(stderr, "bench_kelm: the simulated %s is not on the device list\n", family);
+            result = 1;
         } else {
-            widget.funcMinimize();
+            if (windowOpen) {
+                const int did = widget.foundDevices.first().did;
+                widget.settingsWindow->showDevice(did, widget.foundDevices.first().hidPath);
+                // The program's own version check starts 4 s after start; the sample covers it.
+            } else {
+                widget.funcMinimize();
+            }
             runFor(3000);
             const double cpu = cpuSeconds();
             const long switches = wakeUps();
@@ -206,10 +219,16 @@ int familyIdle(quint16 productId, const char *family, int sampleSeconds, ShownWa
             wall.start();
             runFor(sampleSeconds * 1000);
             const double seconds = wall.elapsed() / 1000.0;
-            std::printf("idle with a simulated %s (%04X), window closed: %.3f %% of one core, %.1f wake-ups "
-                        "per second over %d s (targets < 0.03 %%, < 5)\n",
-                        family, productId, percentOfOneCore(cpuSeconds() - cpu, seconds),
-                        (wakeUps() - switches) / seconds, sampleSeconds);
+            if (windowOpen)
+                std::printf("%s window open, no network: %.3f %% of one core, %.1f wake-ups per second over %d s "
+                            "(target < 5 wake-ups)\n",
+                            family, percentOfOneCore(cpuSeconds() - cpu, seconds), (wakeUps() - switches) / seconds,
+                            sampleSeconds);
+            else
+                std::printf("idle with a simulated %s (%04X), window closed: %.3f %% of one core, %.1f wake-ups "
+                            "per second over %d s (targets < 0.03 %%, < 5)\n",
+                            family, productId, percentOfOneCore(cpuSeconds() - cpu, seconds),
+                            (wakeUps() - switches) / seconds, sampleSeconds);
         }
         scope.bus().unplug(device.get());
         waitFor([&] { return widget.devices.isEmpty(); }, 10000);
@@ -243,8 +262,9 @@ int main(int argc, char *argv[])
     if (!QFile::exists(folder.filePath(QStringLiteral("gravin.qrs"))))
         folder.write(QStringLiteral("gravin.qrs"), "pack");
     registerDeviceFamilies();
-    if (argc > 4 && qstrcmp(argv[2], "--idle") == 0)
-        return familyIdle(quint16(QByteArray(argv[3]).toUInt(nullptr, 16)), argv[4], sampleSeconds, watch);
+    if (argc > 4 && (qstrcmp(argv[2], "--idle") == 0 || qstrcmp(argv[2], "--window") == 0))
+        return familyIdle(quint16(QByteArray(argv[3]).toUInt(nullptr, 16)), argv[4], sampleSeconds, watch,
+                          qstrcmp(argv[2], "--window") == 0);
 
     SimBusScope scope;
     SimDrask gravin(0xB404);

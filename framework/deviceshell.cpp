@@ -1,7 +1,5 @@
 #include "framework/deviceshell.h"
 
-#include <QKeySequence>
-
 namespace {
 DeviceShell defaultShell;
 DeviceShell *installedShell = nullptr;
@@ -37,6 +35,15 @@ int DeviceShell::takeQrsUpdate(int)
     return 0;
 }
 void DeviceShell::downloadQrs(int) {}
+QString DeviceShell::firmwareCheckEnd(int)
+{
+    return QString();
+}
+QString DeviceShell::packCheckEnd(int)
+{
+    return QString();
+}
+void DeviceShell::askOnlineAgain() {}
 void DeviceShell::openUrl(const QString &) {}
 void DeviceShell::restartComputer() {}
 void DeviceShell::launchMediaPlayer() {}
@@ -59,12 +66,9 @@ uchar DeviceShell::microphoneVolume()
 }
 void DeviceShell::setMicrophoneVolume(uchar) {}
 
-QString DeviceShell::registrableHotKey(const QString &keySequence)
+QString DeviceShell::hotKeyNotice(const QString &)
 {
-    const QKeySequence sequence(keySequence, QKeySequence::PortableText);
-    if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown)
-        return QString();
-    return sequence.toString(QKeySequence::PortableText);
+    return QString();
 }
 
 DeviceShell *DeviceShell::instance()

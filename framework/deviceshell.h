@@ -39,6 +39,13 @@ public:
     // Asks the settings window to download the interface pack of a device type and to build
     // the device's window anew with it.
     virtual void downloadQrs(int deviceType);
+    // Why no firmware (pack) version of a device type will come from the take above: the list
+    // could not be fetched, or it names nothing for the device. Empty while one may still
+    // come. The lists are not fetched again for the automatic checks until askOnlineAgain().
+    virtual QString firmwareCheckEnd(int deviceType);
+    virtual QString packCheckEnd(int deviceType);
+    // A new check was asked for: lists that failed or named nothing are fetched anew.
+    virtual void askOnlineAgain();
 
     // Program actions a device button can ask for. openUrl hands a web page, or a "file:" URL
     // for a folder, to the desktop's default handler.
@@ -55,10 +62,9 @@ public:
     virtual void setDoubleClickSpeed(int level);
     virtual void setWheelScrollLines(int level);
 
-    // The sequence in QKeySequence::PortableText form as it would be registered as a global
-    // shortcut, or "" when it cannot be registered. The default normalises the text without
-    // registering anything.
-    virtual QString registrableHotKey(const QString &keySequence);
+    // Why a stored hot key is not registered now (another program took it before us); empty
+    // while it is registered or when it is not known.
+    virtual QString hotKeyNotice(const QString &keySequence);
     // Rebuilds the global shortcuts from every device's profile hot keys.
     virtual void registerGlobalShortcuts();
     // Removes every global shortcut, so that typing a hot key in a page switches nothing.

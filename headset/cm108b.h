@@ -49,6 +49,9 @@ public:
 
     // Whether the driver package is in the system's driver store.
     bool isDriverPackagePresent();
+    // The folder driver kits are unpacked into, apart from the program's own files; each kit
+    // has a folder of its archive's name there.
+    static QString driverKitFolder(const QString &programFolder);
     // Runs the installer script of the unpacked kit fileName (an archive name) and watches it.
     void installDriver(QString fileName);
 

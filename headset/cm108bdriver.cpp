@@ -35,14 +35,27 @@ enum InstallerResult { Failed = 0, Succeeded = 1, UnsupportedSystem = 2 };
 
 } // namespace
 
+QString CM108B::driverKitFolder(const QString &programFolder)
+{
+    return programFolder + QStringLiteral("/DriverKit");
+}
+
 bool CM108B::isDriverPackagePresent()
 {
-    const std::optional<QString> system = SystemFolders::instance()->systemDirectory();
-    if (!system) {
-        qCDebug(lcHeadset) << "GetSystemDirectory Failed";
-        return false;
+    SystemFolders *folders = SystemFolders::instance();
+    // Where the kernel drives the headset's audio interface, no kit is needed.
+    if (folders->isUsbAudioDriven(headsetVendorId, headsetProductId))
+        return true;
+    QString storeFolder = settingsWindow ? settingsWindow->driverStoreFolder() : QString();
+    if (storeFolder.isEmpty()) {
+        const std::optional<QString> system = folders->systemDirectory();
+        if (!system) {
+            qCDebug(lcHeadset) << "GetSystemDirectory Failed";
+            return false;
+        }
+        storeFolder = *system + QStringLiteral("/DriverStore/FileRepository/");
     }
-    const QDir store(*system + QStringLiteral("/DriverStore/FileRepository/"));
+    const QDir store(storeFolder);
     if (!store.exists())
         return false;
     return !store.entryList({QString::fromLatin1(driverPackagePattern)},
@@ -58,8 +71,14 @@ void CM108B::slot_Online_Load_Update()
         settingsWindow->downloadFirmware(driverDownloadType);
         return;
     }
-    if (!settingsWindow->takeFirmwareVersion(driverDownloadType).isEmpty())
+    if (!settingsWindow->takeFirmwareVersion(driverDownloadType).isEmpty()) {
         driverVersionKnown = true;
+    } else if (const QString why = settingsWindow->firmwareCheckEnd(driverDownloadType); !why.isEmpty()) {
+        // Asked for by the user: the answer that no kit will come is theirs too.
+        settingsWindow->showMsg(messageBoxType, tr("The driver kit cannot be downloaded. %1").arg(why), QString(),
+                                QString(), QString());
+        return;
+    }
     QTimer::singleShot(versionPollMs, this, &CM108B::slot_Online_Load_Update);
 }
 
@@ -72,13 +91,25 @@ void CM108B::installDriver(QString fileName)
     if (baseName.isEmpty() || baseName.contains(QLatin1Char('/')) || baseName.contains(QLatin1Char('\\')) ||
         baseName == QLatin1String(".") || baseName == QLatin1String(".."))
         return;
-    const QString folder = settingsWindow->kelmPath() + QLatin1Char('/') + baseName + QLatin1Char('/');
+    const QString folder = driverKitFolder(settingsWindow->kelmPath()) + QLatin1Char('/') + baseName + QLatin1Char('/');
     const QString script = folder + QLatin1String(installerScript);
-    if (!QFile::exists(script))
+    if (!QFile::exists(script)) {
+        qCDebug(lcHeadset) << "the driver kit holds no installer:" << script;
+        settingsWindow->showMsg(messageBoxType,
+                                tr("The driver kit holds no installer (%1 is missing). The kit is in %2.")
+                                    .arg(QLatin1String(installerScript), QDir::toNativeSeparators(folder)),
+                                QString(), QString(), QString());
         return;
+    }
     installer = WatchedStarter::instance()->start(script, QDir::toNativeSeparators(folder));
-    if (!installer)
+    if (!installer) {
         qCDebug(lcHeadset) << "the driver installer did not start:" << script;
+        settingsWindow->showMsg(messageBoxType,
+                                tr("The driver installer could not be started on this system. The kit is in %1.")
+                                    .arg(QDir::toNativeSeparators(folder)),
+                                QString(), QString(), QString());
+        return;
+    }
     QTimer::singleShot(installerPollMs, this, &CM108B::slot_Wait_Kill);
 }
 

@@ -14,6 +14,9 @@ public:
     virtual QString kelmPath() = 0;
     // The online version of a download, once; empty while it is not known.
     virtual QString takeFirmwareVersion(int deviceType) = 0;
+    // Why no version will come from takeFirmwareVersion (the list failed or names nothing for
+    // the device); empty while one may.
+    virtual QString firmwareCheckEnd(int) { return QString(); }
     virtual void downloadFirmware(int deviceType) = 0;
     virtual void closeDevice(int did) = 0;
     // A message box: the text and up to three button captions; the index of the button chosen.
@@ -22,4 +25,6 @@ public:
     virtual void restartComputer() = 0;
     // The window the headset library posts its notices to.
     virtual MessageEndpoint *messageWindow() = 0;
+    // A driver-store folder the settings name in place of the system's; empty for none.
+    virtual QString driverStoreFolder() { return QString(); }
 };

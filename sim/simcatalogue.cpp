@@ -8,6 +8,8 @@
 #include "sim/quarilrgb/simquarilrgb.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
+#include "sim/tolmlite/simtolmlite.h"
+#include "sim/vellinlite/simvellinlite.h"
 
 #include <QRegularExpression>
 
@@ -33,10 +35,12 @@ const QList<Family> &families()
     static const QList<Family> list{
         {{0xB401, 0xB404, 0xB405, 0xB406, 0xB407, 0xB408, 0xB40A, 0xB40B, 0xB40C, 0xB40D}, makeDevice<SimDrask>},
         {{0xB409, 0xB410}, makeDevice<SimTolm>},
+        {{SimTolmLite::ProductId}, makeDevice<SimTolmLite>},
         {{0xB50A}, makeDevice<SimKorvoRGB>},
         {{0xB500}, makeDevice<SimQuarilRGB>},
         {{0xB4FB, 0xB4FA}, SimCm108ahHeadset::fromEnvironment},
         {{0xB50D}, makeDevice<SimKorvoQ7>},
+        {{0xB40F}, makeDevice<SimVellinLite>},
         // 0xB407 is also a mouse above; that id starts the mouse.
         {{0xB4F8, 0xB4F9, 0xB407, 0xB40E}, makeDevice<SimQuarilLite>},
     };

@@ -8,6 +8,7 @@
 #include "framework/macrodrask.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "framework/keytimers.h"
 #include "framework/timernotifier.h"
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hidpacing.h"
@@ -54,8 +55,7 @@ Drask::Drask(quint16 productId, QObject *parent)
     network = new QNetworkAccessManager(this);
     connect(network, &QNetworkAccessManager::finished, this, &Drask::namAgonixFinished);
     connect(network, &QNetworkAccessManager::sslErrors, this, &Drask::namAgonixSslErrors);
-    for (TimerNotifier *&notifier : timerNotifiers)
-        notifier = new TimerNotifier(this);
+    keyTimers = new KeyTimers(DraskProfile::UserKeyCount, this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
@@ -125,7 +125,7 @@ Drask::~Drask()
     storageTimer->stop();
     otfLedTimer->stop();
     stopEventReader();
-    cancelTimerNotifiers();
+    keyTimers->stopAll();
     keySoundPlayers.clear();
     qDeleteAll(profileList);
     profileList.clear();
@@ -315,7 +315,7 @@ void Drask::activateCurrentProfile()
     }
     DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
     callWindow("setCurrentProfile", int(currentIndex));
-    cancelTimerNotifiers();
+    keyTimers->stopAll();
 }
 
 void Drask::setWindow(HIDDeviceUI *deviceWindow)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/drask/draskcommands.h"
+#include "devices/drask/draskcursor.h"
 #include "devices/drask/draskmodels.h"
 #include "framework/hiddevice.h"
 #include "platform/hid/hideventreader.h"
@@ -43,7 +44,7 @@ class QNetworkAccessManager;
 class QSettings;
 class QTimer;
 class AudioPlayer;
-class TimerNotifier;
+class KeyTimers;
 
 // One key or mouse-button change seen by the key polling while the device records.
 struct RecordedKeyEvent
@@ -53,6 +54,10 @@ struct RecordedKeyEvent
     qint64 time = 0; // ms since 1970-01-01 UTC
     QPoint cursorPos;
 };
+
+// Recorded events as macro text lines: option > 0 a fixed delay, 0 the recorded delays, < 0
+// none; mouse buttons get a cursor line before them unless ignoreMouse.
+QStringList recordedMacroLines(QList<RecordedKeyEvent> events, int option, bool ignoreMouse, bool dropLast);
 
 // One connected Drask-family mouse: its names and folders, its settings file, one DraskProfile
 // per profile, the command transport and the event reader.
@@ -315,10 +320,7 @@ private:
     bool backupStampIsSignature() const;
     // Counters read afresh by model group; the bytes read so far when the read broke off.
     PartialRead readGroupStatistics();
-    void onCursorEvent(bool isY, quint8 a, quint8 b);
     void onKeyEvent(quint8 mask);
-    void playKeySound(int key);
-    void cancelTimerNotifiers();
     // Calls a slot of the device window when there is one and it has the slot.
     void callWindow(const char *slot, const QVariant &argument = QVariant());
     // The saved definitions go back into the mouse; true when the mouse then holds them.
@@ -362,10 +364,9 @@ private:
 
     QMap<uint, QString> functionNames;
 
-    std::array<TimerNotifier *, 8> timerNotifiers{};
+    KeyTimers *keyTimers = nullptr;
     KeySoundPlayers keySoundPlayers;
-    int cursorX = INT_MAX;
-    int cursorY = INT_MAX;
+    DraskCursorMove cursorMove;
     quint8 lastKeyMask = 0;
     QElapsedTimer keyPressTimer;
     quint8 nextTextMacro = 0;

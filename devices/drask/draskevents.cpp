@@ -6,7 +6,7 @@
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/osdnotices.h"
-#include "framework/timernotifier.h"
+#include "framework/keytimers.h"
 #include "platform/input/desktopinput.h"
 #include "platform/sound/audioplayer.h"
 
@@ -42,13 +42,6 @@ int doubleClickTime()
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QGuiApplication::styleHints()->mouseDoubleClickInterval();
     return 500;
-}
-
-// Bits 8-14 of the value are bits 1-7 of a, bits 0-7 are b, bit 15 repeats bit 7 of a.
-int cursorValue(quint8 a, quint8 b)
-{
-    const quint16 v = quint16(((a & 0xFE) << 7) | b | ((a & 0x80) << 8));
-    return int(qint16(v));
 }
 
 } // namespace
@@ -122,7 +115,7 @@ void Drask::OnVendorCmd(uint value)
         break;
     case CursorXEvent:
     case CursorYEvent:
-        onCursorEvent(e == CursorYEvent, a, b);
+        cursorMove.take(e == CursorYEvent, a, b);
         break;
     case TypeTextEvent: {
         const QString text = profile->macroText(nextTextMacro, nextTextIndex);
@@ -145,24 +138,6 @@ void Drask::OnVendorCmd(uint value)
     default:
         break;
     }
-}
-
-void Drask::onCursorEvent(bool isY, quint8 a, quint8 b)
-{
-    if (isY && !(a & 0x01))
-        return;
-    (isY ? cursorY : cursorX) = cursorValue(a, b);
-    if (cursorX == INT_MAX || cursorY == INT_MAX)
-        return;
-    const bool xRelative = cursorX & 1;
-    const bool yRelative = cursorY & 1;
-    DesktopInput *input = DesktopInput::instance();
-    if (xRelative && yRelative)
-        input->moveCursorBy((cursorX & ~1) / 2, (cursorY & ~1) / 2);
-    else if (!xRelative && !yRelative)
-        input->moveCursorTo(QPoint(cursorX / 2, cursorY / 2));
-    cursorX = INT_MAX;
-    cursorY = INT_MAX;
 }
 
 void Drask::onKeyEvent(quint8 mask)
@@ -210,54 +185,27 @@ void Drask::onKeyEvent(quint8 mask)
             continue;
         profile = currentProfile();
         if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
-            playKeySound(k);
+            keySoundPlayers.play(k, profile->soundNotifierFile(k));
         if (profile->isTimerNotifierOn(k))
             startTimerNotifier(k);
     }
     lastKeyMask = mask;
 }
 
-void Drask::playKeySound(int key)
-{
-    keySoundPlayers.play(key, currentProfile()->soundNotifierFile(key));
-}
-
 bool Drask::startTimerNotifier(int key)
 {
     DraskProfile *profile = currentProfile();
-    if (key < 0 || key >= int(timerNotifiers.size()) || !profile)
-        return false;
-    TimerNotifier *notifier = timerNotifiers[size_t(key)];
-    if (OsdNotices *osd = OsdNotices::instance())
-        osd->removeOsd(notifier->osdId());
-    notifier->setFileName(profile->timerNotifierFile(key));
-    notifier->setMode(profile->timerNotifierOption(key));
-    notifier->start();
-    return notifier->isActive();
+    return profile && keyTimers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
 }
 
 bool Drask::stopTimerNotifier(int key)
 {
-    if (key < 0 || key >= int(timerNotifiers.size()))
-        return false;
-    TimerNotifier *notifier = timerNotifiers[size_t(key)];
-    if (!notifier->isActive() || (notifier->mode() != 1 && notifier->mode() != 2))
-        return false;
-    notifier->stop();
-    return true;
+    return keyTimers->stopRepeating(key);
 }
 
 bool Drask::isTimerNotifierRunning(int key) const
 {
-    return key >= 0 && key < int(timerNotifiers.size()) && timerNotifiers[size_t(key)]->isActive();
-}
-
-void Drask::cancelTimerNotifiers()
-{
-    for (TimerNotifier *notifier : timerNotifiers) {
-        if (notifier)
-            notifier->stop();
-    }
+    return keyTimers->isRunning(key);
 }
 
 QString Drask::keySummaryText() const

@@ -11,7 +11,7 @@ namespace DraskFirmwareCheck {
 void updateFW(HIDDeviceUI *window);
 
 // Offers the update when the settings window knows a firmware version other than the mouse's;
-// retries every 50 ms while the version list is being fetched or a box is shown.
+// waits, bounded, while the version list is being fetched or a box is shown (VersionCheck).
 void autoCheckFWVersion(HIDDeviceUI *window, const QString &displayName);
 
 } // namespace DraskFirmwareCheck

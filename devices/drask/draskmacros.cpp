@@ -126,7 +126,11 @@ QStringList Drask::stopMacroRecording(int option, bool ignoreMouse, bool dropLas
 
 QStringList Drask::macroRecordLines(int option, bool ignoreMouse, bool dropLast) const
 {
-    QList<RecordedKeyEvent> events = recordedEvents;
+    return recordedMacroLines(recordedEvents, option, ignoreMouse, dropLast);
+}
+
+QStringList recordedMacroLines(QList<RecordedKeyEvent> events, int option, bool ignoreMouse, bool dropLast)
+{
     if (dropLast && !events.isEmpty())
         events.removeLast();
 

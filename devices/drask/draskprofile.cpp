@@ -1,11 +1,13 @@
 #include "devices/drask/draskprofile.h"
 
+#include "devices/drask/drasknotifiers.h"
+
 #include "devices/drask/drask.h"
 #include "devices/drask/draskkeys.h"
 #include "framework/deviceshell.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidpacing.h"
-#include "platform/shortcut/globalshortcut.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,42 +162,16 @@ QString DraskProfile::hotKey() const
 
 QString DraskProfile::setHotKey(const QString &keySequence)
 {
-    DeviceShell *shell = DeviceShell::instance();
-    QString result;
-    if (keySequence.isEmpty()) {
-        store(QStringLiteral("/hotkey"), QString());
-        syncSettings();
-    } else {
-        result = shell->registrableHotKey(keySequence);
-        if (!result.isEmpty()) {
-            // Only what the desktop lets us grab will ever switch the profile; a combination
-            // another program holds is refused.
-            GlobalShortcut probe;
-            if (probe.setShortcut(QKeySequence(result, QKeySequence::PortableText)))
-                result = probe.shortcut().toString(QKeySequence::PortableText);
-            else
-                result.clear();
-            probe.setShortcut(QKeySequence());
-        }
-        const int count = owner->modelName().isEmpty() ? 0 : owner->profileCount();
-        bool taken = false;
-        for (int i = 0; i < count && !taken; ++i) {
-            if (i == profileNumber)
-                continue;
-            const QString other = owner->settings()
-                                      ->value(QStringLiteral("Profile%1/hotkey").arg(i), QString())
-                                      .toString();
-            taken = other == result;
-        }
-        if (taken) {
-            result.clear();
-        } else {
-            store(QStringLiteral("/hotkey"), result);
-            syncSettings();
-        }
+    QStringList others;
+    const int count = owner->modelName().isEmpty() ? 0 : owner->profileCount();
+    for (int i = 0; i < count; ++i) {
+        if (i != profileNumber)
+            others << owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
     }
-    shell->registerGlobalShortcuts();
-    return result;
+    return ProfileHotKey::assign(keySequence, others, [this](const QString &key) {
+        store(QStringLiteral("/hotkey"), key);
+        syncSettings();
+    });
 }
 
 QVariant DraskProfile::pointerValue(PointerSettings::Setting setting) const
@@ -539,73 +515,17 @@ QString DraskProfile::macroText(quint8 m, quint8 i) const
 
 // --- notifiers ---
 
-namespace {
-
-const QVariant NotifierDefaults[] = {false, QString(), 0, false, false, QString(), 0};
-constexpr int NotifierItems = 7;
-constexpr int SoundFileItem = 1;
-constexpr int TimerFileItem = 5;
-
-QString notifierSuffix(int k, int item)
-{
-    return QStringLiteral("/key%1_notifier%2").arg(k).arg(item);
-}
-
-} // namespace
-
-QVariantList DraskProfile::notifier(int k) const
-{
-    QVariantList items;
-    const QString folder = ProgramFolder::path();
-    for (int i = 0; i < NotifierItems; ++i) {
-        QVariant item = value(notifierSuffix(k, i), NotifierDefaults[i]);
-        if (i == SoundFileItem || i == TimerFileItem) {
-            const QString file = folder + QLatin1Char('/') + item.toString();
-            item = QFile::exists(file) ? file : folder + QLatin1Char('/');
-        }
-        items.append(item);
-    }
-    return items;
-}
-
+QVariantList DraskProfile::notifier(int k) const { return DraskNotifiers::read(*owner->settings(), key(QString()), k); }
 void DraskProfile::setNotifier(int k, const QVariantList &items)
 {
-    const QDir folder(ProgramFolder::path());
-    for (int i = 0; i < items.size() && i < NotifierItems; ++i) {
-        if (i == SoundFileItem || i == TimerFileItem) {
-            // A folder is what notifier() gives for "no file".
-            const QString text = items.at(i).toString();
-            const bool noFile = text.isEmpty() || QFileInfo(text).isDir() || text.endsWith(QLatin1Char('/'));
-            store(notifierSuffix(k, i), noFile ? QString() : folder.relativeFilePath(text));
-        } else {
-            store(notifierSuffix(k, i), items.at(i));
-        }
-    }
+    DraskNotifiers::write(*owner->settings(), key(QString()), k, items);
 }
-
-QString DraskProfile::notifierFile(int k, int item) const
-{
-    return ProgramFolder::path() + QLatin1Char('/') + value(notifierSuffix(k, item), QString()).toString();
-}
-
-QString DraskProfile::soundNotifierFile(int k) const { return notifierFile(k, SoundFileItem); }
-QString DraskProfile::timerNotifierFile(int k) const { return notifierFile(k, TimerFileItem); }
-int DraskProfile::soundNotifierOption(int k) const { return value(notifierSuffix(k, 2), 0).toInt(); }
-int DraskProfile::timerNotifierOption(int k) const { return value(notifierSuffix(k, 6), 0).toInt(); }
-
-bool DraskProfile::isNotifierFileOn(int k, int fileItem, int onItem)
-{
-    if (value(notifierSuffix(k, fileItem), QString()).toString().isEmpty())
-        return false;
-    if (!QFile::exists(notifierFile(k, fileItem))) {
-        store(notifierSuffix(k, fileItem), QString());
-        return false;
-    }
-    return value(notifierSuffix(k, onItem), false).toBool();
-}
-
-bool DraskProfile::isSoundNotifierOn(int k) { return isNotifierFileOn(k, SoundFileItem, 0); }
-bool DraskProfile::isTimerNotifierOn(int k) { return isNotifierFileOn(k, TimerFileItem, 4); }
+QString DraskProfile::soundNotifierFile(int k) const { return DraskNotifiers::soundFile(*owner->settings(), key(QString()), k); }
+QString DraskProfile::timerNotifierFile(int k) const { return DraskNotifiers::timerFile(*owner->settings(), key(QString()), k); }
+int DraskProfile::soundNotifierOption(int k) const { return DraskNotifiers::soundOption(*owner->settings(), key(QString()), k); }
+int DraskProfile::timerNotifierOption(int k) const { return DraskNotifiers::timerOption(*owner->settings(), key(QString()), k); }
+bool DraskProfile::isSoundNotifierOn(int k) { return DraskNotifiers::isSoundOn(*owner->settings(), key(QString()), k); }
+bool DraskProfile::isTimerNotifierOn(int k) { return DraskNotifiers::isTimerOn(*owner->settings(), key(QString()), k); }
 bool DraskProfile::hasNotifier(uint k) { return isSoundNotifierOn(int(k)) || isTimerNotifierOn(int(k)); }
 
 // --- factory settings ---

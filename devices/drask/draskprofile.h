@@ -180,8 +180,6 @@ private:
     const DraskModels::Model &model() const;
     // Reads the mouse's X/Y table into the image.
     void takeDpiTableXY();
-    QString notifierFile(int k, int item) const;
-    bool isNotifierFileOn(int k, int fileItem, int onItem);
 
     Drask *owner;
     quint8 profileNumber;

@@ -147,29 +147,7 @@ void DraskUI::autoCheckFWVersion()
 
 void DraskUI::autoCheckQrsVersion()
 {
-    const int online = DeviceShell::instance()->takeQrsUpdate(deviceType());
-    if (online == 0) {
-        QTimer::singleShot(50, this, &DraskUI::autoCheckQrsVersion);
-        return;
-    }
-    checkQrsVersion(online);
-}
-
-void DraskUI::checkQrsVersion(int onlineVersion)
-{
-    if (qmlView->objectProperty(QString(), "version").toInt() == onlineVersion)
-        return;
-    DeviceShell *shell = DeviceShell::instance();
-    if (shell->isBoxShown()) {
-        // The version was taken already: keep it for the next attempt.
-        QTimer::singleShot(50, this, [this, onlineVersion] { checkQrsVersion(onlineVersion); });
-        return;
-    }
-    const QString name = drask() ? drask()->displayName() : QString();
-    const int answer = shell->showMessage(6, tr("A new version of %1 is available. Do you want to update now?").arg(name),
-                                          tr("Yes"), tr("No"), QString());
-    if (answer != 1)
-        updateQrs();
+    startPackCheck(drask() ? drask()->displayName() : QString());
 }
 
 void DraskUI::updateQrs()

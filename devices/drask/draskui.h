@@ -45,12 +45,10 @@ public:
     Q_INVOKABLE QVariantMap pageFacts() const;
 
 public slots:
-    // The firmware and interface-pack checks: the page starts them, they run again through
-    // single-shot timers until they can decide. Public, as the page calls them by name.
+    // The firmware and interface-pack checks: the page starts them, they wait (bounded) until
+    // they can decide. Public, as the page calls them by name.
     void autoCheckFWVersion();
     void autoCheckQrsVersion();
-    // The pack check once the online pack version is known.
-    void checkQrsVersion(int onlineVersion);
 
     // Versions and updates.
     void updateFW();

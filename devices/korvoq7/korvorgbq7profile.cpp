@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvorgbq7.h"
 #include "framework/deviceshell.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "libs/korvoq7/ketrel.h"
 
@@ -46,7 +47,6 @@ KorvoRGBQ7Profile::KorvoRGBQ7Profile(KorvoRGBQ7 *owner, uchar index)
     : QObject(owner), owner(owner), profileIndex(index)
 {
     readFromDevice();
-    setHotKey(hotKey());
 }
 
 bool KorvoRGBQ7Profile::isCurrent() const
@@ -112,26 +112,15 @@ QString KorvoRGBQ7Profile::hotKey() const
 
 QString KorvoRGBQ7Profile::setHotKey(const QString &text)
 {
-    DeviceShell *shell = DeviceShell::instance();
-    QString stored;
-    if (text.isEmpty()) {
-        store(QStringLiteral("hotkey"), QString());
-        sync();
-    } else {
-        const QString normalised = shell->registrableHotKey(text);
-        bool taken = false;
-        for (const KorvoRGBQ7Profile *other : owner->profiles()) {
-            if (other != this && other->hotKey() == normalised)
-                taken = true;
-        }
-        if (!taken) {
-            store(QStringLiteral("hotkey"), normalised);
-            sync();
-            stored = normalised;
-        }
+    QStringList others;
+    for (const KorvoRGBQ7Profile *other : owner->profiles()) {
+        if (other != this)
+            others << other->hotKey();
     }
-    shell->registerGlobalShortcuts();
-    return stored;
+    return ProfileHotKey::assign(text, others, [this](const QString &key) {
+        store(QStringLiteral("hotkey"), key);
+        sync();
+    });
 }
 
 QVariant KorvoRGBQ7Profile::pointerValue(PointerSettings::Setting setting) const

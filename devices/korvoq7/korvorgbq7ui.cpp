@@ -169,19 +169,7 @@ void KorvoRGBQ7UI::autoCheckFWVersion()
 
 void KorvoRGBQ7UI::autoCheckQrsVersion()
 {
-    DeviceShell *shell = DeviceShell::instance();
-    const int online = shell->takeQrsUpdate(deviceType());
-    if (online == 0) {
-        QTimer::singleShot(50, this, &KorvoRGBQ7UI::autoCheckQrsVersion);
-        return;
-    }
-    if (qmlView->objectProperty(QString(), "version").toInt() == online)
-        return;
-    const QString name = korvo() ? korvo()->displayName() : QString();
-    const int answer = shell->showMessage(6, tr("A new version of %1 is available. Do you want to update now?").arg(name),
-                                          tr("Yes"), tr("No"), QString());
-    if (answer != 1)
-        updateQrs();
+    startPackCheck(korvo() ? korvo()->displayName() : QString());
 }
 
 void KorvoRGBQ7UI::updateQrs()

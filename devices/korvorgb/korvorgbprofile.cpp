@@ -2,8 +2,8 @@
 
 #include "devices/korvorgb/korvorgb.h"
 #include "framework/deviceshell.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
-#include "platform/shortcut/globalshortcut.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,10 @@ KorvoRGBProfile::KorvoRGBProfile(KorvoRGB *device, quint8 index)
     : QObject(device), owner(device), profileIndex(index)
 {
     readFromDevice();
-    setHotKey(hotKey());
+    // The stored hot key stays as it is, whether the desktop lets it be grabbed now or not: the
+    // main window registers it and marks one it cannot have.
+    store(QStringLiteral("hotkey"), hotKey());
+    flush();
 }
 
 bool KorvoRGBProfile::isCurrent() const
@@ -93,36 +96,15 @@ QString KorvoRGBProfile::hotKey() const
 
 QString KorvoRGBProfile::setHotKey(const QString &keySequence)
 {
-    DeviceShell *shell = DeviceShell::instance();
-    QString result;
-    if (keySequence.isEmpty()) {
-        store(QStringLiteral("hotkey"), QString());
-        flush();
-    } else {
-        result = shell->registrableHotKey(keySequence);
-        if (!result.isEmpty()) {
-            GlobalShortcut probe;
-            if (probe.setShortcut(QKeySequence(result, QKeySequence::PortableText)))
-                result = probe.shortcut().toString(QKeySequence::PortableText);
-            else
-                result.clear();
-            probe.setShortcut(QKeySequence());
-        }
-        bool taken = false;
-        for (int i = 0; i < KorvoRGB::ProfileCount && !taken; ++i) {
-            if (i != profileIndex)
-                taken = owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString()
-                    == result;
-        }
-        if (taken) {
-            result.clear();
-        } else {
-            store(QStringLiteral("hotkey"), result);
-            flush();
-        }
+    QStringList others;
+    for (int i = 0; i < KorvoRGB::ProfileCount; ++i) {
+        if (i != profileIndex)
+            others << owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
     }
-    shell->registerGlobalShortcuts();
-    return result;
+    return ProfileHotKey::assign(keySequence, others, [this](const QString &key) {
+        store(QStringLiteral("hotkey"), key);
+        flush();
+    });
 }
 
 QStringList KorvoRGBProfile::keyArguments(quint8 k) const

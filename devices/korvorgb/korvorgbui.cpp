@@ -4,6 +4,7 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
@@ -22,7 +23,6 @@ constexpr int ForcedUpdateAskMs = 1000;
 constexpr int OnlinePollMs = 500;
 constexpr int UpdaterStartMs = 50;
 constexpr int CloseForUpdaterMs = 1000;
-constexpr int RetryMs = 50;
 
 } // namespace
 
@@ -188,14 +188,7 @@ void KorvoRGBUI::slotIsNeedReset()
 
 void KorvoRGBUI::slot_Online_Load_Update()
 {
-    DeviceShell *shell = DeviceShell::instance();
-    if (onlineFirmwareKnown) {
-        shell->downloadFirmware(deviceType());
-        return;
-    }
-    if (!shell->takeFirmwareVersion(deviceType()).isEmpty())
-        onlineFirmwareKnown = true;
-    QTimer::singleShot(OnlinePollMs, this, &KorvoRGBUI::slot_Online_Load_Update);
+    VersionCheck::startForcedDownload(this, QStringLiteral("KORVO R7 RGB"), OnlinePollMs);
 }
 
 void KorvoRGBUI::slot_Wait_Kill()
@@ -216,23 +209,7 @@ void KorvoRGBUI::autoCheckFWVersion()
 
 void KorvoRGBUI::autoCheckQrsVersion()
 {
-    DeviceShell *shell = DeviceShell::instance();
-    const int online = shell->takeQrsUpdate(deviceType());
-    if (online == 0) {
-        QTimer::singleShot(RetryMs, this, &KorvoRGBUI::autoCheckQrsVersion);
-        return;
-    }
-    if (qmlView->objectProperty(QString(), "version").toInt() == online)
-        return;
-    if (shell->isBoxShown()) {
-        QTimer::singleShot(RetryMs, this, &KorvoRGBUI::autoCheckQrsVersion);
-        return;
-    }
-    const QString name = korvo() ? korvo()->displayName() : QString();
-    const int answer = shell->showMessage(6, tr("A new version of %1 is available. Do you want to update now?").arg(name),
-                                          tr("Yes"), tr("No"), QString(), 0);
-    if (answer != 1)
-        updateQrs();
+    startPackCheck(korvo() ? korvo()->displayName() : QString());
 }
 
 void KorvoRGBUI::updateQrs()

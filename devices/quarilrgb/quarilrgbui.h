@@ -127,11 +127,9 @@ private:
     // A picture file's 512 values, or nothing after the warning.
     std::optional<QVariantList> readPictureFile(const QString &file);
     void showPicture(const QByteArray &picture);
-    void checkFirmware(QString online);
 
     quint32 vidPid;
     bool firmwareUpdateRunning = false;
-    bool onlineFirmwareFound = false;
     QString qmlName; // the model's pack key
     QMap<uint, int> keyDefinitionTable;
 };

@@ -6,6 +6,7 @@
 
 #include "devices/quarilrgb/quarilrgb.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
 
 #include <QFile>
@@ -17,7 +18,6 @@ constexpr int AskAgainMs = 1000;
 constexpr int HandOverMs = 1000;
 constexpr int FirstPollMs = 50;
 constexpr int PollMs = 500;
-constexpr int RetryMs = 50;
 
 bool needsForcedUpdate(const QString &version)
 {
@@ -67,14 +67,9 @@ void QuarilRGBUI::slotIsNeedReset()
 
 void QuarilRGBUI::slot_Online_Load_Update()
 {
-    DeviceShell *shell = DeviceShell::instance();
-    if (onlineFirmwareFound) {
-        shell->downloadFirmware(deviceType());
-        return;
-    }
-    if (!shell->takeFirmwareVersion(deviceType()).isEmpty())
-        onlineFirmwareFound = true;
-    QTimer::singleShot(PollMs, this, &QuarilRGBUI::slot_Online_Load_Update);
+    const QuarilRGB *d = quaril();
+    VersionCheck::startForcedDownload(this, d && d->model() ? QString::fromLatin1(d->model()->messageWord) : modelName(),
+                                      PollMs);
 }
 
 void QuarilRGBUI::slot_Wait_Kill()
@@ -84,38 +79,10 @@ void QuarilRGBUI::slot_Wait_Kill()
 
 void QuarilRGBUI::autoCheckFWVersion()
 {
-    checkFirmware(QString());
-}
-
-// online: a version taken already; the settings window answers each one only once, so a retry
-// while a box is shown keeps it.
-void QuarilRGBUI::checkFirmware(QString online)
-{
     // The forced update takes the online version itself; it must not be taken from it here.
     if (firmwareUpdateRunning || needsForcedUpdate(getFWVersion()))
         return;
-    DeviceShell *shell = DeviceShell::instance();
     const QuarilRGBModel *model = quarilRGBModelOf(vidPid);
     const QString name = model ? QString::fromLatin1(model->messageWord) : QString();
-    const QString current = getFWVersion();
-    if (current.isEmpty()) {
-        shell->showMessage(6, tr("%1 is disconnected. Please unplug %1 and plug it in to start.").arg(name),
-                           QString(), QString(), QString(), 0);
-        return;
-    }
-    if (online.isEmpty())
-        online = checkFWVersion();
-    if (!online.isEmpty()) {
-        if (online == current)
-            return;
-        if (!shell->isBoxShown()) {
-            const int answer = shell->showMessage(
-                6, tr("A new firmware version of %1 is available. Do you want to update now?").arg(name), tr("Yes"),
-                tr("No"), QString(), 1);
-            if (answer != 1)
-                updateFW();
-            return;
-        }
-    }
-    QTimer::singleShot(RetryMs, this, [this, online] { checkFirmware(online); });
+    VersionCheck::startFirmwareCheck(this, name, [this] { updateFW(); });
 }

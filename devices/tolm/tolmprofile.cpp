@@ -4,6 +4,7 @@
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmkeys.h"
 #include "framework/deviceshell.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidpacing.h"
 
@@ -204,28 +205,15 @@ QString TolmProfile::hotKey() const
 
 QString TolmProfile::setHotKey(const QString &keySequence)
 {
-    DeviceShell *shell = DeviceShell::instance();
-    QString result;
-    if (keySequence.isEmpty()) {
-        store(QStringLiteral("hotkey"), QString());
-        sync();
-    } else {
-        result = shell->registrableHotKey(keySequence);
-        bool taken = false;
-        for (int i = 0; i < owner->profileCount() && !taken; ++i) {
-            if (i != profileNumber)
-                taken = owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString()
-                    == result;
-        }
-        if (taken) {
-            result.clear();
-        } else {
-            store(QStringLiteral("hotkey"), result);
-            sync();
-        }
+    QStringList others;
+    for (int i = 0; i < owner->profileCount(); ++i) {
+        if (i != profileNumber)
+            others << owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
     }
-    shell->registerGlobalShortcuts();
-    return result;
+    return ProfileHotKey::assign(keySequence, others, [this](const QString &key) {
+        store(QStringLiteral("hotkey"), key);
+        sync();
+    });
 }
 
 QStringList TolmProfile::readList(const QString &prefix) const

@@ -3,6 +3,7 @@
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int RetryMs = 50;
 
 // The sound editor's browser reads a key of its own that nothing writes, so it always starts
 // in the sound folder.
@@ -221,36 +221,7 @@ void TolmUI::updateFW()
 
 void TolmUI::autoCheckFWVersion()
 {
-    checkFirmware(QString());
-}
-
-// online: a version taken already; the settings window answers each one only once, so a retry
-// while a box is shown keeps it.
-void TolmUI::checkFirmware(QString online)
-{
-    DeviceShell *shell = DeviceShell::instance();
-    const QString name = modelWord();
-    const QString current = getFWVersion();
-    if (current.isEmpty()) {
-        shell->showMessage(6, tr("%1 is disconnected. Please unplug %1 and plug it in to start.").arg(name),
-                           QString(), QString(), QString(), 0);
-        return;
-    }
-    if (online.isEmpty())
-        online = checkFWVersion();
-    if (!online.isEmpty()) {
-        if (online == current)
-            return;
-        if (!shell->isBoxShown()) {
-            const int answer = shell->showMessage(
-                6, tr("A new firmware version of %1 is available. Do you want to update now?").arg(name), tr("Yes"),
-                tr("No"), QString(), 1);
-            if (answer != 1)
-                updateFW();
-            return;
-        }
-    }
-    QTimer::singleShot(RetryMs, this, [this, online] { checkFirmware(online); });
+    VersionCheck::startFirmwareCheck(this, modelWord(), [this] { updateFW(); });
 }
 
 void TolmUI::slot_Wait_Kill()

@@ -130,7 +130,6 @@ private:
     QString modelWord() const;
     void refreshCounters();
     int usedDefineKeyCount() const;
-    void checkFirmware(QString online);
 
     // The device's macro memory, statistics and profile files.
     int usedMacroBlockCount();

@@ -3,14 +3,18 @@
 #include "framework/devicewindow/filedialogs.h"
 #include "framework/deviceshell.h"
 #include "framework/devicewindow/userfolders.h"
+#include "framework/devicewindow/versioncheck.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "platform/shortcut/globalshortcut.h"
 #include "platform/input/desktopinput.h"
 
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMetaObject>
 #include <QRegularExpression>
 #include <QResource>
@@ -102,8 +106,11 @@ void DevicePageWindow::pageFileRemoved(FilePanes::FileKind, const QString &) {}
 QString DevicePageWindow::checkKelmVersion()
 {
     QString version;
-    if (kelmWindow)
+    if (kelmWindow) {
+        if (!kelmVersionCheckEnd().isEmpty())
+            DeviceShell::instance()->askOnlineAgain();
         QMetaObject::invokeMethod(kelmWindow, "takeOnlineVersion", Q_RETURN_ARG(QString, version));
+    }
     return version;
 }
 
@@ -117,7 +124,63 @@ bool DevicePageWindow::updateKelm()
 
 QString DevicePageWindow::checkFWVersion()
 {
-    return DeviceShell::instance()->takeFirmwareVersion(deviceType());
+    DeviceShell *shell = DeviceShell::instance();
+    if (!shell->firmwareCheckEnd(deviceType()).isEmpty())
+        shell->askOnlineAgain();
+    return shell->takeFirmwareVersion(deviceType());
+}
+
+QString DevicePageWindow::kelmVersionCheckEnd()
+{
+    QString ended;
+    if (kelmWindow)
+        QMetaObject::invokeMethod(kelmWindow, "onlineVersionEnd", Q_RETURN_ARG(QString, ended));
+    return ended;
+}
+
+QString DevicePageWindow::firmwareCheckEnd()
+{
+    return DeviceShell::instance()->firmwareCheckEnd(deviceType());
+}
+
+void DevicePageWindow::startPackCheck(const QString &displayName)
+{
+    VersionCheck::startPackCheck(this, displayName,
+                                 [this] { return qmlView->objectProperty(QString(), "version").toInt(); });
+}
+
+QString DevicePageWindow::hotKeyText(int modifiers, int key, quint32 nativeScanCode)
+{
+    // Some keys have no name with a modifier held (Ctrl+Pause is Break): the key itself counts.
+    if ((key == 0 || key == Qt::Key_unknown) && nativeScanCode)
+        key = ShortcutBackend::instance()->keyOfScanCode(nativeScanCode);
+    switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_AltGr:
+    case Qt::Key_unknown:
+    case 0:
+        return QString();
+    default:
+        break;
+    }
+    const Qt::KeyboardModifiers kept = Qt::KeyboardModifiers(modifiers)
+        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier);
+    return QKeySequence(QKeyCombination(kept, Qt::Key(key))).toString(QKeySequence::PortableText);
+}
+
+QString DevicePageWindow::hotKeyRefusal()
+{
+    return ProfileHotKey::lastRefusal();
+}
+
+QString DevicePageWindow::hotKeyNotice(QString keySequence)
+{
+    return keySequence.isEmpty() ? QString() : DeviceShell::instance()->hotKeyNotice(keySequence);
 }
 
 QPoint DevicePageWindow::getCursorPos()

@@ -127,16 +127,31 @@ public slots:
     virtual QVariantList loadTimer(QString fileName) { return panes->loadTimer(fileName); }
     void setTimerData(QString fileName, int index, QVariant data) { panes->setTimerData(fileName, index, data); }
 
-    // The settings window holds the online versions; each is handed out once.
+    // The settings window holds the online versions; each is handed out once. Asked by the
+    // user: a list that failed or named nothing before is fetched anew.
     QString checkKelmVersion();
     bool updateKelm();
     QString checkFWVersion();
+    // Why no newest version will come for the checks above (the list failed, or names nothing
+    // for this device); empty while one may still come.
+    QString kelmVersionCheckEnd();
+    QString firmwareCheckEnd();
+
+    // The profile hot-key field: the text a key press stores (portable form, keypad keys
+    // included; "" for a modifier alone), why the last hot key set stored nothing, and why a
+    // stored one is not registered now.
+    QString hotKeyText(int modifiers, int key, quint32 nativeScanCode = 0);
+    QString hotKeyRefusal();
+    QString hotKeyNotice(QString keySequence);
 
     // The macro editor's point picker.
     QPoint getCursorPos();
     virtual bool isMouseLButtonClickedGlobally();
 
 protected:
+    // The automatic interface-pack check against the page's "version" (VersionCheck).
+    void startPackCheck(const QString &displayName);
+
     static constexpr int MatchCount = 3;
 
     // Where the device's profile files live and how they end.

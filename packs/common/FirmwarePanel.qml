@@ -10,6 +10,9 @@ Item {
     property var host: null
     property string newestFirmware: ""
     property string newestProgram: ""
+    // Why a newest version is not known, once the answer is that none will come.
+    property string firmwareWhy: ""
+    property string programWhy: ""
     property bool checksStarted: false
 
     function startChecks() {
@@ -34,12 +37,53 @@ Item {
         if (!host)
             return
         load()
+        firmwareWhy = ""
+        programWhy = ""
         var fw = host.checkFWVersion()
         if (fw !== "")
             newestFirmware = fw
         var program = host.checkKelmVersion()
         if (program !== "")
             newestProgram = program
+        answers.tries = 0
+        answers.restart()
+    }
+
+    // The lists asked for above arrive later: looked at a few times, never asked for again.
+    Timer {
+        id: answers
+        property int tries: 0
+        interval: 300
+        repeat: true
+        onTriggered: {
+            if (!panel.host || ++tries > 20) {
+                stop()
+                return
+            }
+            var waiting = false
+            if (panel.newestFirmware === "" && panel.firmwareWhy === "") {
+                panel.firmwareWhy = panel.host.firmwareCheckEnd()
+                if (panel.firmwareWhy === "") {
+                    var fw = panel.host.checkFWVersion()
+                    if (fw !== "")
+                        panel.newestFirmware = fw
+                    else
+                        waiting = true
+                }
+            }
+            if (panel.newestProgram === "" && panel.programWhy === "") {
+                panel.programWhy = panel.host.kelmVersionCheckEnd()
+                if (panel.programWhy === "") {
+                    var program = panel.host.checkKelmVersion()
+                    if (program !== "")
+                        panel.newestProgram = program
+                    else
+                        waiting = true
+                }
+            }
+            if (!waiting)
+                stop()
+        }
     }
 
     onHostChanged: if (host) Qt.callLater(startChecks)
@@ -62,7 +106,7 @@ Item {
         Item { width: 1 }
 
         Label { text: qsTr("Newest firmware") }
-        Label { objectName: "txtNewestFirmware"; text: panel.newestFirmware !== "" ? panel.newestFirmware : qsTr("not known yet"); font.bold: true }
+        Label { objectName: "txtNewestFirmware"; text: panel.newestFirmware !== "" ? panel.newestFirmware : panel.firmwareWhy !== "" ? panel.firmwareWhy : qsTr("not known yet"); font.bold: true; wrapMode: Text.Wrap }
         Button {
             objectName: "btnUpdateFirmware"
             text: qsTr("Update firmware")
@@ -70,7 +114,7 @@ Item {
         }
 
         Label { text: qsTr("Newest program") }
-        Label { objectName: "txtNewestProgram"; text: panel.newestProgram !== "" ? panel.newestProgram : qsTr("not known yet"); font.bold: true }
+        Label { objectName: "txtNewestProgram"; text: panel.newestProgram !== "" ? panel.newestProgram : panel.programWhy !== "" ? panel.programWhy : qsTr("not known yet"); font.bold: true; wrapMode: Text.Wrap }
         Button {
             objectName: "btnUpdateProgram"
             text: qsTr("Check for a program update")

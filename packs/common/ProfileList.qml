@@ -54,9 +54,16 @@ Pane {
     function loadDetails() {
         if (!host)
             return
-        if (hasHotKeys)
-            tfHotKey.text = host.getProfileHotKey(currentProfile)
         hotKeyMessage = ""
+        if (hasHotKeys) {
+            tfHotKey.text = host.getProfileHotKey(currentProfile)
+            // A stored key the desktop refused at start stays stored; the page says why.
+            if (typeof host.hotKeyNotice === "function" && tfHotKey.text !== "") {
+                var notice = host.hotKeyNotice(tfHotKey.text)
+                if (notice !== "")
+                    hotKeyMessage = qsTr("%1 is not registered: %2").arg(tfHotKey.text).arg(notice)
+            }
+        }
         for (var i = 0; i < matchCount; ++i) {
             var field = matches.itemAt(i)
             if (field)
@@ -80,7 +87,8 @@ Pane {
             return false
         var accepted = host.setProfileHotKey(currentProfile, text)
         if (text !== "" && accepted === "") {
-            hotKeyMessage = qsTr("This hot key is already used or cannot be registered.")
+            var why = typeof host.hotKeyRefusal === "function" ? host.hotKeyRefusal() : ""
+            hotKeyMessage = qsTr("This hot key is already used or cannot be registered.") + (why !== "" ? " " + why : "")
             tfHotKey.text = host.getProfileHotKey(currentProfile)
             return false
         }
@@ -163,14 +171,20 @@ Pane {
                 event.accepted = true
                 if (!menu.host)
                     return
-                if (event.key === Qt.Key_Backspace || event.key === Qt.Key_Delete) {
+                // Backspace or Delete alone clears; with a modifier they are a hot key.
+                var modifiers = event.modifiers & (Qt.ShiftModifier | Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+                if ((event.key === Qt.Key_Backspace || event.key === Qt.Key_Delete) && modifiers === 0) {
                     menu.setHotKey("")
                     return
                 }
-                var t = menu.host.getKeyboardKeysString(event.modifiers, event.key)
+                // The text the hot key is stored and registered as, in the parser's own form.
+                var t = typeof menu.host.hotKeyText === "function"
+                        ? menu.host.hotKeyText(event.modifiers, event.key, event.nativeScanCode)
+                        : menu.host.getKeyboardKeysString(event.modifiers, event.key)
                 if (t === "" || event.key === Qt.Key_Control || event.key === Qt.Key_Shift
                         || event.key === Qt.Key_Alt || event.key === Qt.Key_Meta)
                     return
+                tfHotKey.text = t
                 menu.setHotKey(t)
             }
         }

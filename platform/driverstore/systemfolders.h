@@ -4,7 +4,8 @@
 
 #include <optional>
 
-// Where the system keeps its own files, the driver store among them.
+// Where the system keeps its own files, the driver store among them, and what it says of the
+// drivers bound to USB interfaces.
 class SystemFolders
 {
 public:
@@ -17,6 +18,12 @@ public:
     // The system directory, whose "DriverStore/FileRepository" holds the installed driver
     // packages; nothing where the system has none.
     virtual std::optional<QString> systemDirectory() = 0;
+    // The root of the kernel's device tree ("/sys").
+    virtual QString sysfsRoot() { return QStringLiteral("/sys"); }
+
+    // True when the kernel's USB-audio driver is bound to an audio interface of the USB device
+    // with these ids, as the device tree under sysfsRoot() shows it.
+    bool isUsbAudioDriven(quint16 vendorId, quint16 productId);
 };
 
 // Linux keeps no driver packages of that kind: there is no such directory.
@@ -26,13 +33,21 @@ public:
     std::optional<QString> systemDirectory() override { return std::nullopt; }
 };
 
-// A directory a test chose.
+// A directory a test chose, and a device tree of its own.
 class FixedSystemFolders : public SystemFolders
 {
 public:
-    explicit FixedSystemFolders(QString directory) : directory(std::move(directory)) {}
-    std::optional<QString> systemDirectory() override { return directory; }
+    explicit FixedSystemFolders(QString directory, QString sysfs = QStringLiteral("/nonexistent-sysfs"))
+        : directory(std::move(directory)), sysfs(std::move(sysfs))
+    {
+    }
+    std::optional<QString> systemDirectory() override
+    {
+        return directory.isEmpty() ? std::nullopt : std::optional<QString>(directory);
+    }
+    QString sysfsRoot() override { return sysfs; }
 
 private:
     QString directory;
+    QString sysfs;
 };

@@ -5,6 +5,9 @@
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
+#include <QCoreApplication>
+
+#include <X11/XF86keysym.h>
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -18,6 +21,35 @@ ShortcutBackend *installedShortcuts = nullptr;
 // Caps Lock and Num Lock must not stop a shortcut.
 constexpr unsigned int lockVariants[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 constexpr unsigned int usedModifiers = ShiftMask | ControlMask | Mod1Mask | Mod4Mask;
+
+// A key of the numeric keypad, as Qt names it with the keypad modifier (Num Lock on or off).
+KeySym keypadKeysymOf(int key)
+{
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return XK_KP_0 + (key - Qt::Key_0);
+    switch (key) {
+    case Qt::Key_Insert: return XK_KP_0;
+    case Qt::Key_End: return XK_KP_1;
+    case Qt::Key_Down: return XK_KP_2;
+    case Qt::Key_PageDown: return XK_KP_3;
+    case Qt::Key_Left: return XK_KP_4;
+    case Qt::Key_Clear: return XK_KP_5;
+    case Qt::Key_Right: return XK_KP_6;
+    case Qt::Key_Home: return XK_KP_7;
+    case Qt::Key_Up: return XK_KP_8;
+    case Qt::Key_PageUp: return XK_KP_9;
+    case Qt::Key_Delete:
+    case Qt::Key_Period:
+    case Qt::Key_Comma: return XK_KP_Decimal;
+    case Qt::Key_Asterisk: return XK_KP_Multiply;
+    case Qt::Key_Plus: return XK_KP_Add;
+    case Qt::Key_Minus: return XK_KP_Subtract;
+    case Qt::Key_Slash: return XK_KP_Divide;
+    case Qt::Key_Enter:
+    case Qt::Key_Return: return XK_KP_Enter;
+    default: return NoSymbol;
+    }
+}
 
 KeySym keysymOf(int key)
 {
@@ -44,6 +76,24 @@ KeySym keysymOf(int key)
     case Qt::Key_PageUp: return XK_Page_Up;
     case Qt::Key_PageDown: return XK_Page_Down;
     case Qt::Key_Space: return XK_space;
+    case Qt::Key_SysReq: return XK_Sys_Req;
+    case Qt::Key_ScrollLock: return XK_Scroll_Lock;
+    case Qt::Key_Menu: return XK_Menu;
+    case Qt::Key_Clear: return XK_Clear;
+    // Media keys, where the keyboard map has them.
+    case Qt::Key_VolumeDown: return XF86XK_AudioLowerVolume;
+    case Qt::Key_VolumeUp: return XF86XK_AudioRaiseVolume;
+    case Qt::Key_VolumeMute: return XF86XK_AudioMute;
+    case Qt::Key_MediaPlay: return XF86XK_AudioPlay;
+    case Qt::Key_MediaTogglePlayPause: return XF86XK_AudioPlay;
+    case Qt::Key_MediaStop: return XF86XK_AudioStop;
+    case Qt::Key_MediaPrevious: return XF86XK_AudioPrev;
+    case Qt::Key_MediaNext: return XF86XK_AudioNext;
+    case Qt::Key_MediaPause: return XF86XK_AudioPause;
+    case Qt::Key_LaunchMail: return XF86XK_Mail;
+    case Qt::Key_HomePage: return XF86XK_HomePage;
+    case Qt::Key_Search: return XF86XK_Search;
+    case Qt::Key_Calculator: return XF86XK_Calculator;
     default: break;
     }
     // Latin-1 keysyms are the characters themselves.
@@ -96,7 +146,8 @@ bool GlobalShortcut::setShortcut(const QKeySequence &sequence)
 
 bool ScriptedShortcutBackend::grab(const QKeySequence &sequence)
 {
-    if (taken.contains(sequence) || held.contains(sequence))
+    refusal = taken.contains(sequence) ? Refusal::Taken : held.contains(sequence) ? Refusal::HeldHere : Refusal::Accepted;
+    if (refusal != Refusal::Accepted)
         return false;
     held.append(sequence);
     history.append(sequence);
@@ -144,7 +195,8 @@ bool X11ShortcutBackend::open()
 bool X11ShortcutBackend::combination(const QKeySequence &sequence, int *keycode, unsigned int *modifiers) const
 {
     const QKeyCombination combination = sequence[0];
-    const KeySym symbol = keysymOf(combination.key());
+    const KeySym symbol = combination.keyboardModifiers() & Qt::KeypadModifier ? keypadKeysymOf(combination.key())
+                                                                               : keysymOf(combination.key());
     if (symbol == NoSymbol)
         return false;
     *keycode = XKeysymToKeycode(display, symbol);
@@ -167,18 +219,22 @@ void X11ShortcutBackend::ungrab(int keycode, unsigned int modifiers)
 
 bool X11ShortcutBackend::grab(const QKeySequence &sequence)
 {
+    refusal = Refusal::NoDesktop;
     if (!open())
         return false;
     int keycode = 0;
     unsigned int modifiers = 0;
+    refusal = Refusal::NoKey;
     if (!combination(sequence, &keycode, &modifiers)) {
         qCInfo(lcShortcut) << "no key for" << sequence.toString(QKeySequence::PortableText);
         return false;
     }
+    refusal = Refusal::HeldHere;
     for (const Grab &held : std::as_const(grabs)) {
         if (held.keycode == keycode && held.modifiers == modifiers)
             return false;
     }
+    refusal = Refusal::Taken;
     const Window root = DefaultRootWindow(display);
     X11::ErrorTrap trap(display);
     for (unsigned int variant : lockVariants)
@@ -190,6 +246,7 @@ bool X11ShortcutBackend::grab(const QKeySequence &sequence)
         return false;
     }
     grabs.append({sequence, keycode, modifiers});
+    refusal = Refusal::Accepted;
     return true;
 }
 
@@ -202,6 +259,25 @@ void X11ShortcutBackend::release(const QKeySequence &sequence)
             return;
         }
     }
+}
+
+int X11ShortcutBackend::keyOfScanCode(quint32 scanCode)
+{
+    if (scanCode < 8 || scanCode > 255 || !open())
+        return 0;
+    const KeySym symbol = XkbKeycodeToKeysym(display, KeyCode(scanCode), 0, 0);
+    if (symbol == NoSymbol)
+        return 0;
+    // The keys a hot key can have: the printable ones and Qt's function-key range.
+    for (int key = 0x21; key < 0x100; ++key) {
+        if (keysymOf(key) == symbol)
+            return key;
+    }
+    for (int key = Qt::Key_Escape; key < Qt::Key_Escape + 0x200; ++key) {
+        if (keysymOf(key) == symbol)
+            return key;
+    }
+    return 0;
 }
 
 void X11ShortcutBackend::readEvents()
@@ -220,4 +296,48 @@ void X11ShortcutBackend::readEvents()
             }
         }
     }
+}
+
+namespace {
+
+QString hotKeyText(const char *text)
+{
+    return QCoreApplication::translate("HotKey", text);
+}
+
+} // namespace
+
+HotKeyTrial tryHotKey(const QString &text)
+{
+    HotKeyTrial trial;
+    const QKeySequence sequence(text, QKeySequence::PortableText);
+    if (sequence.isEmpty() || sequence[0].key() == Qt::Key_unknown || sequence.count() != 1) {
+        trial.refusal = hotKeyText("\"%1\" is not one key combination.").arg(text);
+        return trial;
+    }
+    const QString key = sequence.toString(QKeySequence::PortableText);
+    ShortcutBackend *backend = ShortcutBackend::instance();
+    if (backend->grab(sequence)) {
+        backend->release(sequence);
+        trial.key = key;
+        return trial;
+    }
+    switch (backend->lastRefusal()) {
+    case ShortcutBackend::Refusal::HeldHere:
+        // Another profile of ours holds it: the device decides whether two may share it.
+        trial.key = key;
+        return trial;
+    case ShortcutBackend::Refusal::NoDesktop:
+        trial.refusal = hotKeyText("The desktop offers no global hot keys, so %1 cannot be registered.").arg(key);
+        break;
+    case ShortcutBackend::Refusal::NoKey:
+        trial.refusal = hotKeyText("The keyboard map has no key for %1.").arg(key);
+        break;
+    case ShortcutBackend::Refusal::Taken:
+    case ShortcutBackend::Refusal::Accepted:
+        trial.refusal = hotKeyText("Another program holds %1 as its hot key.").arg(key);
+        break;
+    }
+    trial.refusedByDesktop = true;
+    return trial;
 }

@@ -3,6 +3,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QObject>
+#include <QString>
 
 class QSocketNotifier;
 
@@ -16,17 +17,43 @@ public:
     // The caller keeps ownership and uninstalls (null) before deleting it.
     static void setInstance(ShortcutBackend *backend);
 
+    // Why the last grab failed.
+    enum class Refusal { Accepted, NoDesktop, NoKey, Taken, HeldHere };
+
     // False when the combination is taken by another program, cannot be parsed or the desktop
     // has no global shortcuts; one key combination per sequence.
     virtual bool grab(const QKeySequence &sequence) = 0;
     virtual void release(const QKeySequence &sequence) = 0;
+    Refusal lastRefusal() const { return refusal; }
+    // The key a scan code gives without modifiers, for a key the toolkit does not name with
+    // them held (Ctrl+Pause gives Break); 0 when unknown.
+    virtual int keyOfScanCode(quint32) { return 0; }
 
 signals:
     void activated(const QKeySequence &sequence);
 
 protected:
     using QObject::QObject;
+    Refusal refusal = Refusal::Accepted;
 };
+
+// A hot-key text tried against the desktop: the text as it is stored and registered, or why
+// it cannot be.
+struct HotKeyTrial
+{
+    // Portable text; empty when refused.
+    QString key;
+    // In the user's words; empty when accepted.
+    QString refusal;
+    // The desktop would not let it be grabbed (taken by another program, no such key).
+    bool refusedByDesktop = false;
+    bool accepted() const { return !key.isEmpty(); }
+};
+
+// Parses text (portable form, case-insensitive), grabs the combination for a moment and lets it
+// go. A combination this program holds already counts as registrable. Every profile hot key is
+// tried here before it is stored.
+HotKeyTrial tryHotKey(const QString &text);
 
 // One system-wide shortcut.
 class GlobalShortcut : public QObject
@@ -81,6 +108,7 @@ public:
 
     bool grab(const QKeySequence &sequence) override;
     void release(const QKeySequence &sequence) override;
+    int keyOfScanCode(quint32 scanCode) override;
 
 private:
     struct Grab

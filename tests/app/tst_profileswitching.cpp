@@ -77,6 +77,7 @@ private slots:
     void hotKeysRegisterOncePerDistinctText();
     void hotKeyReachesEveryDevice();
     void clearedHotKeysAreReleased();
+    void hotKeyTakenAtRegistrationIsMarked();
     void keyHeldAtStartIsReportedAtTheFirstSweep();
     void lastStopRecordingEndsPolling_data();
     void lastStopRecordingEndsPolling();
@@ -203,6 +204,22 @@ void TestProfileSwitching::clearedHotKeysAreReleased()
     QVERIFY(shortcuts.grabbed().isEmpty());
     QVERIFY(!shortcuts.trigger(QKeySequence(QStringLiteral("Shift+F9"), QKeySequence::PortableText)));
     QVERIFY(calls.isEmpty());
+}
+
+// A stored key another program holds is not grabbed; the device keeps it, the page can say
+// why, and the next registration tries it again.
+void TestProfileSwitching::hotKeyTakenAtRegistrationIsMarked()
+{
+    addDevice(3, {"Shift+F9", "Shift+F10"});
+    shortcuts.setTaken({QKeySequence(QStringLiteral("Shift+F10"))});
+    widget->registerGlobalShortcuts();
+    QCOMPARE(shortcuts.grabbed(), QList<QKeySequence>{QKeySequence(QStringLiteral("Shift+F9"))});
+    QVERIFY(widget->hotKeyNotice(QStringLiteral("Shift+F9")).isEmpty());
+    QCOMPARE(widget->hotKeyNotice(QStringLiteral("Shift+F10")), QStringLiteral("Another program holds Shift+F10 as its hot key."));
+    shortcuts.setTaken({});
+    widget->registerGlobalShortcuts();
+    QCOMPARE(shortcuts.grabbed().size(), 2);
+    QVERIFY(widget->hotKeyNotice(QStringLiteral("Shift+F10")).isEmpty());
 }
 
 void TestProfileSwitching::keyHeldAtStartIsReportedAtTheFirstSweep()

@@ -230,6 +230,8 @@ private slots:
     void modelUpdaterIsUnpackedAndStarted();
     void headsetDriverChain_data();
     void headsetDriverChain();
+    void headsetDriverOffer_data();
+    void headsetDriverOffer();
     void packReplacementRebuildsWindow();
 };
 
@@ -706,12 +708,59 @@ void TestUpdates::headsetDriverChain()
     // The user opens the headset's row and agrees to the download.
     w.checkDriver(28);
     QTRY_COMPARE_WITH_TIMEOUT(installer.started.size(), 1, 20000);
-    QCOMPARE(installer.started.at(0), f.folder.filePath(QStringLiteral("cm108bDriverKit/cm108bIns.bat")));
+    // Unpacked into a folder of its own, never among the program's files.
+    QCOMPARE(installer.started.at(0), f.folder.filePath(QStringLiteral("DriverKit/cm108bDriverKit/cm108bIns.bat")));
+    QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("cm108bDriverKit"))));
     QCOMPARE(messagesContaining("driver is not installed. Do you want to download Driver Installer?"), 1);
     QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("cm108bDriverKit.zip"))));
     QTRY_COMPARE_WITH_TIMEOUT(messagesContaining(qPrintable(message)), 1, 10000);
     QVERIFY(!QFile::exists(installer.resultFile));
     QCOMPARE(f.server.count("/fw/cm108bDriverKit.zip"), 1);
+}
+
+void TestUpdates::headsetDriverOffer_data()
+{
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("USB-audio driver bound: no offer") << true << 1;
+    QTest::newRow("unbound: offered, No keeps the headset") << false << 1;
+}
+
+// On a system whose kernel drives the headset's audio interface the Windows kit is not
+// offered; where it is offered, declining leaves the headset on the device list.
+void TestUpdates::headsetDriverOffer()
+{
+    QFETCH(bool, bound);
+    QFETCH(int, answer);
+    UpdateFixture f;
+    QTemporaryDir sysfs;
+    const QString device = sysfs.filePath(QStringLiteral("bus/usb/devices/3-1"));
+    const QString audio = sysfs.filePath(QStringLiteral("bus/usb/devices/3-1:1.1"));
+    const QString driver = sysfs.filePath(QStringLiteral("bus/usb/drivers/snd-usb-audio"));
+    QVERIFY(QDir().mkpath(device) && QDir().mkpath(audio) && QDir().mkpath(driver));
+    const auto write = [](const QString &path, const QByteArray &value) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(value) == value.size();
+    };
+    QVERIFY(write(device + QStringLiteral("/idVendor"), "1b80\n"));
+    QVERIFY(write(device + QStringLiteral("/idProduct"), "b4fa\n"));
+    QVERIFY(write(audio + QStringLiteral("/bInterfaceClass"), "01\n"));
+    if (bound)
+        QVERIFY(QFile::link(driver, audio + QStringLiteral("/driver")));
+    // No driver store, as on Linux.
+    FixedSystemFolders folders(QString(), sysfs.path());
+    SystemFolders::setInstance(&folders);
+    const auto restore = qScopeGuard([] { SystemFolders::setInstance(nullptr); });
+    MsgBox::setAnswer(answer);
+    Widget &w = f.start();
+    w.foundDevices.append(FoundDevice{28, 0, QStringLiteral("sim/cm108b/0")});
+
+    w.checkDriver(28);
+    QCOMPARE(messagesContaining("driver is not installed. Do you want to download Driver Installer?"), bound ? 0 : 1);
+    QTest::qWait(700);
+    QCOMPARE(f.server.count("/fw/fw.qs"), 0);
+    QCOMPARE(w.foundDevices.size(), 1);
+    QCOMPARE(w.foundDevices.first().did, 28);
 }
 
 // ---- interface packs

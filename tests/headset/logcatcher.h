@@ -4,11 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-// Collects the headset objects' log lines (category "kelm.headset") while it lives.
+// Collects the log lines of one category (the headset objects' by default) while it lives.
 class LogCatcher
 {
 public:
-    LogCatcher()
+    explicit LogCatcher(const char *category = "kelm.headset") : category(category)
     {
         current = this;
         previous = qInstallMessageHandler(&LogCatcher::handle);
@@ -25,11 +25,12 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
     {
-        if (current && context.category && QByteArray(context.category) == "kelm.headset")
+        if (current && context.category && QByteArray(context.category) == current->category)
             current->lines.append(text);
         else if (current && current->previous)
             current->previous(type, context, text);
     }
     static inline LogCatcher *current = nullptr;
     QtMessageHandler previous = nullptr;
+    QByteArray category;
 };

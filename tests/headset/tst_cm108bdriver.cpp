@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,7 +101,7 @@ struct DriverRig
         WatchedStarter::setInstance(nullptr);
         SystemFolders::setInstance(nullptr);
     }
-    QString kitFolder() const { return dir.path() + QStringLiteral("/cm108bDriverKit/"); }
+    QString kitFolder() const { return dir.path() + QStringLiteral("/DriverKit/cm108bDriverKit/"); }
     void makeScript()
     {
         QDir().mkpath(kitFolder());
@@ -127,7 +128,11 @@ private slots:
     void driverStore_data();
     void driverStore();
     void noSystemDirectory();
+    void usbAudioDriver_data();
+    void usbAudioDriver();
+    void driverStoreSetting();
     void versionPollThenDownload();
+    void versionListThatFailedEndsThePoll();
     void installerStartsFromKitFolder();
     void installerMissingOrRefused();
     void installerLookedAtUntilItEnds();
@@ -183,6 +188,87 @@ void TestCm108bDriver::noSystemDirectory()
     QCOMPARE(rig.chip->isDriverPackagePresent(), false);
 }
 
+// A device tree of the kind the kernel shows: the headset at 1-2 with its audio interfaces,
+// each bound to the driver named (none when empty).
+struct FakeSysfs
+{
+    QTemporaryDir dir;
+    void addDevice(const QString &name, const char *vendor, const char *product)
+    {
+        write(name + QStringLiteral("/idVendor"), vendor);
+        write(name + QStringLiteral("/idProduct"), product);
+    }
+    void addInterface(const QString &name, const char *interfaceClass, const QString &driver)
+    {
+        write(name + QStringLiteral("/bInterfaceClass"), interfaceClass);
+        if (driver.isEmpty())
+            return;
+        const QString drivers = dir.filePath(QStringLiteral("bus/usb/drivers/") + driver);
+        QVERIFY(QDir().mkpath(drivers));
+        QVERIFY(QFile::link(drivers, devices() + name + QStringLiteral("/driver")));
+    }
+    QString devices() const { return dir.filePath(QStringLiteral("bus/usb/devices/")); }
+    void write(const QString &name, const char *value)
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(devices() + name).absolutePath()));
+        QFile f(devices() + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(value);
+        f.write("\n");
+    }
+};
+
+void TestCm108bDriver::usbAudioDriver_data()
+{
+    QTest::addColumn<QByteArray>("product");
+    QTest::addColumn<QString>("streamingDriver");
+    QTest::addColumn<QString>("hidDriver");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("audio interface bound to snd-usb-audio") << QByteArray("b4fa") << "snd-usb-audio" << "usbhid" << true;
+    QTest::newRow("audio interface unbound") << QByteArray("b4fa") << QString() << "usbhid" << false;
+    QTest::newRow("only the HID interface driven") << QByteArray("b4fa") << QString() << "snd-usb-audio" << false;
+    QTest::newRow("another device driven") << QByteArray("b4fb") << "snd-usb-audio" << "usbhid" << false;
+}
+
+// With no driver store on the system, the kernel's own answer counts.
+void TestCm108bDriver::usbAudioDriver()
+{
+    QFETCH(QByteArray, product);
+    QFETCH(QString, streamingDriver);
+    QFETCH(QString, hidDriver);
+    QFETCH(bool, present);
+    DriverRig rig;
+    FakeSysfs sysfs;
+    sysfs.addDevice(QStringLiteral("1-2"), "1b80", product.constData());
+    sysfs.addInterface(QStringLiteral("1-2:1.0"), "01", streamingDriver);
+    // The HID interface (class 03) may be driven by anything: it does not play sound.
+    sysfs.addInterface(QStringLiteral("1-2:1.3"), "03", hidDriver);
+    FixedSystemFolders system(QString(), sysfs.dir.path());
+    SystemFolders::setInstance(&system);
+    QCOMPARE(rig.chip->isDriverPackagePresent(), present);
+}
+
+void TestCm108bDriver::driverStoreSetting()
+{
+    struct StoreHost : FakeHost
+    {
+        QString store;
+        QString driverStoreFolder() override { return store; }
+    };
+    DriverRig rig;
+    StoreHost host;
+    host.folder = rig.dir.path();
+    rig.chip->setSettingsWindow(&host);
+    NoSystemFolders none;
+    SystemFolders::setInstance(&none);
+    host.store = rig.dir.filePath(QStringLiteral("store"));
+    QVERIFY(QDir().mkpath(host.store + QStringLiteral("/brellic_mavik.inf_amd64_1")));
+    QCOMPARE(rig.chip->isDriverPackagePresent(), true);
+    host.store = rig.dir.filePath(QStringLiteral("elsewhere"));
+    QCOMPARE(rig.chip->isDriverPackagePresent(), false);
+    rig.chip->setSettingsWindow(&rig.host);
+}
+
 void TestCm108bDriver::versionPollThenDownload()
 {
     DriverRig rig;
@@ -201,6 +287,28 @@ void TestCm108bDriver::versionPollThenDownload()
     QCOMPARE(rig.host.downloads, (QList<int>{28, 28}));
 }
 
+void TestCm108bDriver::versionListThatFailedEndsThePoll()
+{
+    struct OfflineHost : FakeHost
+    {
+        QString firmwareCheckEnd(int) override { return QStringLiteral("The download host was not reached."); }
+    };
+    DriverRig rig;
+    OfflineHost host;
+    host.folder = rig.dir.path();
+    rig.chip->setSettingsWindow(&host);
+    rig.chip->slot_Online_Load_Update();
+    QCOMPARE(host.versionAsks, QList<int>{28});
+    QCOMPARE(host.boxes.size(), 1);
+    QCOMPARE(host.boxes.at(0).text,
+             QStringLiteral("The driver kit cannot be downloaded. The download host was not reached."));
+    // Nothing was scheduled again.
+    QTest::qWait(700);
+    QCOMPARE(host.versionAsks.size(), 1);
+    QVERIFY(host.downloads.isEmpty());
+    rig.chip->setSettingsWindow(&rig.host);
+}
+
 void TestCm108bDriver::installerStartsFromKitFolder()
 {
     DriverRig rig;
@@ -215,6 +323,11 @@ void TestCm108bDriver::installerMissingOrRefused()
     DriverRig rig;
     rig.chip->installDriver(QStringLiteral("cm108bDriverKit.zip"));
     QVERIFY(rig.starter.files.isEmpty());
+    // A kit without its installer is reported, with where the kit is.
+    QCOMPARE(rig.host.boxes.size(), 1);
+    QVERIFY(rig.host.boxes.at(0).text.contains(QLatin1String("holds no installer")));
+    QVERIFY(rig.host.boxes.at(0).text.contains(rig.kitFolder()));
+    rig.host.boxes.clear();
     // A kit name that would leave the program folder is not followed.
     rig.makeScript();
     rig.chip->installDriver(QStringLiteral("../cm108bDriverKit.zip"));
@@ -225,9 +338,14 @@ void TestCm108bDriver::installerMissingOrRefused()
     rig.writeResult("1\r\n");
     rig.chip->installDriver(QStringLiteral("cm108bDriverKit.zip"));
     QCOMPARE(rig.starter.files.size(), 1);
+    // An installer the system cannot start is reported, and nothing is closed.
+    QCOMPARE(rig.host.boxes.size(), 1);
+    QCOMPARE(rig.host.boxes.at(0).text,
+             QStringLiteral("The driver installer could not be started on this system. The kit is in %1.")
+                 .arg(rig.kitFolder()));
     rig.chip->slot_Wait_Kill();
     QVERIFY(rig.host.closed.isEmpty());
-    QVERIFY(rig.host.boxes.isEmpty());
+    QCOMPARE(rig.host.boxes.size(), 1);
     QVERIFY(rig.resultExists());
 }
 

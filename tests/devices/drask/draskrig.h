@@ -4,11 +4,13 @@
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/osdnotices.h"
+#include "framework/timerfile.h"
 #include "platform/input/scriptedinput.h"
 #include "platform/shortcut/globalshortcut.h"
 #include "platform/sound/audioplayer.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simbus.h"
+#include "tests/kit/shortcutscope.h"
 #include "tests/kit/testkit.h"
 #include "tests/kit/standin.h"
 
@@ -19,12 +21,6 @@
 
 #include <functional>
 #include <memory>
-
-// Global shortcuts for the time of a test: what the hot-key check may grab.
-struct ShortcutScope : StandInScope<ShortcutBackend, ScriptedShortcutBackend>
-{
-    ScriptedShortcutBackend &backend = standIn;
-};
 
 // A program folder, the simulated bus and one simulated mouse of a model with its device object.
 struct DraskRig
@@ -186,4 +182,26 @@ inline void deliverEvent(DraskRig &rig, quint8 code, quint8 a, quint8 b)
 inline QByteArray hex(const char *text)
 {
     return hexBytes(text);
+}
+
+// A timer file of a countdown with its notice lead, its alarm sound and a sound file for keys.
+inline QString writeTimerFile(const TempProgramFolder &folder, int seconds, int leadSeconds, bool notice)
+{
+    QVariantList values = TimerFile::defaults();
+    values[TimerFile::Days] = 0;
+    values[TimerFile::Hours] = 0;
+    values[TimerFile::Minutes] = 0;
+    values[TimerFile::Seconds] = seconds;
+    values[TimerFile::SoundOn] = true;
+    values[TimerFile::SoundFile] = QStringLiteral("alarm.wav");
+    values[TimerFile::NoticeOn] = notice;
+    values[TimerFile::NoticeText] = QStringLiteral("Time is up");
+    values[TimerFile::NoticePosition] = 3;
+    values[TimerFile::NoticeFontSize] = 20;
+    values[TimerFile::LeadMinutes] = 0;
+    values[TimerFile::LeadSeconds] = leadSeconds;
+    const QString file = folder.filePath(QStringLiteral("Timer/t%1.txt").arg(seconds));
+    TimerFile::write(file, values);
+    folder.write(QStringLiteral("Sound/beep.wav"), "RIFF");
+    return file;
 }

@@ -241,27 +241,6 @@ void TestDraskEvents::keySummaryOfTheDrask()
 namespace {
 
 // A timer file: countdown in seconds, a notice for the last lead seconds, a sound.
-QString writeTimerFile(const TempProgramFolder &folder, int seconds, int leadSeconds, bool notice)
-{
-    QVariantList values = TimerFile::defaults();
-    values[TimerFile::Days] = 0;
-    values[TimerFile::Hours] = 0;
-    values[TimerFile::Minutes] = 0;
-    values[TimerFile::Seconds] = seconds;
-    values[TimerFile::SoundOn] = true;
-    values[TimerFile::SoundFile] = QStringLiteral("alarm.wav");
-    values[TimerFile::NoticeOn] = notice;
-    values[TimerFile::NoticeText] = QStringLiteral("Time is up");
-    values[TimerFile::NoticePosition] = 3;
-    values[TimerFile::NoticeFontSize] = 20;
-    values[TimerFile::LeadMinutes] = 0;
-    values[TimerFile::LeadSeconds] = leadSeconds;
-    const QString file = folder.filePath(QStringLiteral("Timer/t%1.txt").arg(seconds));
-    TimerFile::write(file, values);
-    folder.write(QStringLiteral("Sound/beep.wav"), "RIFF");
-    return file;
-}
-
 void setKeyNotifiers(DraskProfile *p, int k, const TempProgramFolder &folder, const QString &timerFile, int timerMode)
 {
     p->setNotifier(k, {true, folder.filePath(QStringLiteral("Sound/beep.wav")), 0, false, true, timerFile, timerMode});

@@ -8,8 +8,8 @@
 namespace {
 
 // Public slots the device (by name) and the window itself call, not the pages.
-const char *const DeviceCalls[] = {"checkQrsVersion",  "updateQrs",           "updateAgonixPage",
-                                   "logoutAgonixPage", "stopStatisticsPolling", "refreshProfileMenu"};
+const char *const DeviceCalls[] = {"updateQrs", "updateAgonixPage", "logoutAgonixPage", "stopStatisticsPolling",
+                                   "refreshProfileMenu"};
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "tests/devices/korvoq7/korvoq7rig.h"
 
 #include "devices/korvoq7/korvorgbq7ui.h"
+#include "framework/deviceshell.h"
 #include "framework/qmlview.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/profiledialogs.h"
@@ -43,6 +44,7 @@ private slots:
     void closingTheWindowClearsTheDevicesPointer();
     void screenshotIsNotBlank();
     void everyPageSlotIsCalledByAPage();
+    void packQuestionWaitsForAFreeBox();
 
 private:
     struct Window
@@ -68,6 +70,33 @@ private:
         QPointer<KorvoRGBQ7UI> window;
     };
 };
+
+namespace {
+
+// The settings window as the pack check sees it: a box that is open or not, and one pack
+// version to hand out.
+struct PackShell : DeviceShell
+{
+    PackShell() { DeviceShell::install(this); }
+    ~PackShell() override { DeviceShell::install(nullptr); }
+    bool isBoxShown() override { return boxShown; }
+    int takeQrsUpdate(int) override
+    {
+        ++takes;
+        return std::exchange(online, 0);
+    }
+    int showMessage(int, const QString &text, const QString &, const QString &, const QString &, int) override
+    {
+        messages << text;
+        return 1;
+    }
+    bool boxShown = false;
+    int online = 0;
+    int takes = 0;
+    QStringList messages;
+};
+
+} // namespace
 
 void TestKorvoQ7UI::initTestCase()
 {
@@ -287,6 +316,23 @@ void TestKorvoQ7UI::everyPageSlotIsCalledByAPage()
     QVERIFY2(notPublic.isEmpty(), qPrintable(notPublic.join(QStringLiteral(", "))));
     const QStringList missing = SlotCoverage::unreachedSlots(KorvoRGBQ7UI::staticMetaObject, sources);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral(", "))));
+}
+
+// The question waits while another box is open, with the version it took, like the other
+// windows' pack checks.
+void TestKorvoQ7UI::packQuestionWaitsForAFreeBox()
+{
+    Window w;
+    PackShell shell;
+    shell.boxShown = true;
+    shell.online = w.window->view()->rootObject()->property("version").toInt() + 1;
+    QVERIFY(QMetaObject::invokeMethod(w.window, "autoCheckQrsVersion"));
+    QTest::qWait(200);
+    QCOMPARE(shell.messages, QStringList());
+    shell.boxShown = false;
+    QTRY_COMPARE(shell.messages.size(), 1);
+    QVERIFY(shell.messages.first().startsWith(QLatin1String("A new version of ")));
+    QCOMPARE(shell.takes, 1);
 }
 
 QTEST_MAIN(TestKorvoQ7UI)

@@ -397,6 +397,16 @@ void TestKorvoRGBProfile::applicationsAndHotKeys()
     // A combination the desktop refuses gives "".
     shortcuts.backend.setTaken({QKeySequence(QStringLiteral("Ctrl+F7"))});
     QCOMPARE(rig.profile(1)->setHotKey(QStringLiteral("Ctrl+F7")), QString());
+
+    // A stored key another program holds when the mouse is taken up again stays stored, even
+    // with every other profile holding a key.
+    QCOMPARE(rig.profile(1)->setHotKey(QStringLiteral("Ctrl+F8")), QStringLiteral("Ctrl+F8"));
+    QCOMPARE(rig.profile(2)->setHotKey(QStringLiteral("Ctrl+F2")), QStringLiteral("Ctrl+F2"));
+    QCOMPARE(rig.profile(4)->setHotKey(QStringLiteral("Ctrl+F4")), QStringLiteral("Ctrl+F4"));
+    shortcuts.backend.setTaken({QKeySequence(QStringLiteral("Ctrl+F8"))});
+    rig.device.reset();
+    rig.device = std::make_unique<KorvoRGB>(0xB50A);
+    QCOMPARE(rig.profile(1)->hotKey(), QStringLiteral("Ctrl+F8"));
 }
 
 QTEST_MAIN(TestKorvoRGBProfile)

@@ -9,6 +9,7 @@
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
 #include "tests/kit/macrofiles.h"
+#include "tests/kit/shortcutscope.h"
 #include "tests/kit/testkit.h"
 
 #include <QCoreApplication>
@@ -37,10 +38,6 @@ public:
         messages << QStringLiteral("%1|%2|%3|%4|%5").arg(type).arg(text, b0, b1, b2);
         return 0;
     }
-    QString registrableHotKey(const QString &keySequence) override
-    {
-        return refused.contains(keySequence) ? QString() : DeviceShell::registrableHotKey(keySequence);
-    }
     void registerGlobalShortcuts() override { calls << QStringLiteral("shortcuts"); }
     void notifyVolumeChange(bool up) override { calls << QStringLiteral("volume %1").arg(up ? "up" : "down"); }
     void openUrl(const QString &url) override { calls << QStringLiteral("open ") + url; }
@@ -51,7 +48,8 @@ public:
 
     QStringList calls;
     QStringList messages;
-    QStringList refused;
+    // What the hot-key check may grab.
+    ShortcutScope shortcuts;
 };
 
 // A macro text file below the program folder; returns its absolute path.

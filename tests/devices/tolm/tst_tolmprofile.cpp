@@ -115,7 +115,7 @@ void TestTolmProfile::hotKeys()
     QCOMPARE(rig.profile(2)->setHotKey(QStringLiteral("Ctrl+Alt+1")), QString());
     QCOMPARE(rig.profile(2)->hotKey(), QString());
     // The system refuses it.
-    rig.shell.refused << QStringLiteral("Ctrl+F5");
+    rig.shell.shortcuts.backend.setTaken({QKeySequence(QStringLiteral("Ctrl+F5"))});
     QCOMPARE(rig.profile(2)->setHotKey(QStringLiteral("Ctrl+F5")), QString());
     QCOMPARE(rig.device->profileHotKeys(), QStringList{QStringLiteral("Ctrl+Alt+1")});
     QCOMPARE(rig.profile(1)->setHotKey(QString()), QString());

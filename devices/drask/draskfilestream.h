@@ -1,0 +1,176 @@
+#pragma once
+
+#include "framework/boundedlists.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDataStream>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+// The stream of the Drask design's profile files (the Drask family's and the Vellin Lite's):
+// the pinned stream version, the notifier items in their types, and a reader that trusts no
+// count of the file.
+namespace DraskFileStream {
+
+
+// Pinned so that files stay byte-compatible with the ones users already have.
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_4_6;
+
+// Variant type ids of the stream (the same in Qt 4 and Qt 6).
+enum VariantType : quint32 {
+    Invalid = 0,
+    Bool = 1,
+    Int = 2,
+    UInt = 3,
+    LongLong = 4,
+    ULongLong = 5,
+    Double = 6,
+    String = 10,
+};
+
+// Notifier items in the types the settings mean, so that a file does not depend on whether a
+// value came from the settings file or from its default.
+inline QVariant typedNotifierItem(int item, const QVariant &value)
+{
+    switch (item) {
+    case 0:
+    case 3:
+    case 4:
+        return value.toBool();
+    case 1:
+    case 5:
+        return value.toString();
+    default:
+        return value.toInt();
+    }
+}
+
+// Reads what a file holds without trusting any count in it.
+class FileReader
+{
+public:
+    explicit FileReader(const QByteArray &data) : buffer(const_cast<QByteArray *>(&data)), in(&buffer)
+    {
+        buffer.open(QIODevice::ReadOnly);
+        in.setVersion(StreamVersion);
+    }
+
+    bool ok() const { return in.status() == QDataStream::Ok && !failed; }
+    bool atEnd() const { return buffer.atEnd(); }
+    qint64 remaining() const { return buffer.size() - buffer.pos(); }
+
+    qint8 int8()
+    {
+        qint8 v = 0;
+        in >> v;
+        return v;
+    }
+    qint16 int16()
+    {
+        qint16 v = 0;
+        in >> v;
+        return v;
+    }
+    bool boolean()
+    {
+        bool v = false;
+        in >> v;
+        return v;
+    }
+    QByteArray raw(int n)
+    {
+        QByteArray bytes(n, '\0');
+        if (in.readRawData(bytes.data(), n) != n)
+            failed = true;
+        return bytes;
+    }
+    QString string()
+    {
+        // The stream takes memory for a text's whole length before it finds the file shorter.
+        QString s;
+        readBoundedText(in, s);
+        return s;
+    }
+    QStringList stringList()
+    {
+        const quint32 n = count(4);
+        QStringList list;
+        for (quint32 i = 0; i < n && ok(); ++i)
+            list.append(string());
+        return list;
+    }
+    QVariantList variantList()
+    {
+        // A variant takes at least its type and its null flag.
+        const quint32 n = count(5);
+        QVariantList list;
+        for (quint32 i = 0; i < n && ok(); ++i)
+            list.append(variant());
+        return list;
+    }
+
+private:
+    quint32 count(int leastBytesPerItem)
+    {
+        quint32 n = 0;
+        in >> n;
+        if (!ok() || qint64(n) * leastBytesPerItem > remaining()) {
+            failed = true;
+            return 0;
+        }
+        return n;
+    }
+    QVariant variant()
+    {
+        quint32 type = 0;
+        qint8 isNull = 0;
+        in >> type >> isNull;
+        switch (type) {
+        case Invalid:
+            string(); // the old stream form writes an empty text after an invalid variant
+            return QVariant();
+        case Bool:
+            return boolean();
+        case Int: {
+            qint32 v = 0;
+            in >> v;
+            return v;
+        }
+        case UInt: {
+            quint32 v = 0;
+            in >> v;
+            return v;
+        }
+        case LongLong: {
+            qint64 v = 0;
+            in >> v;
+            return v;
+        }
+        case ULongLong: {
+            quint64 v = 0;
+            in >> v;
+            return v;
+        }
+        case Double: {
+            double v = 0;
+            in >> v;
+            return v;
+        }
+        case String:
+            return string();
+        default:
+            // Nothing this program writes; a file holding it is not one of ours.
+            failed = true;
+            return QVariant();
+        }
+    }
+
+    QBuffer buffer;
+    QDataStream in;
+    bool failed = false;
+};
+
+} // namespace DraskFileStream

@@ -1,0 +1,426 @@
+#include "devices/vellinlite/vellinlite.h"
+
+#include "devices/vellinlite/vellinliteprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/hiddeviceui.h"
+#include "framework/osdnotices.h"
+#include "framework/programfolder.h"
+#include "framework/keytimers.h"
+#include "platform/hid/hidbus.h"
+#include "platform/hid/hideventreader.h"
+#include "platform/hid/hidpacing.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSettings>
+#include <QTimer>
+
+Q_LOGGING_CATEGORY(lcVellinLite, "kelm.vellinlite")
+
+using namespace VellinLiteCommands;
+
+namespace {
+
+constexpr int StartPauseMs = 100;
+
+std::function<QDateTime()> &clockFunction()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+} // namespace
+
+void VellinLite::setClock(std::function<QDateTime()> clock)
+{
+    clockFunction() = std::move(clock);
+}
+
+QDateTime VellinLite::now()
+{
+    return clockFunction() ? clockFunction()() : QDateTime::currentDateTime();
+}
+
+VellinLite::VellinLite(quint16 productId, QObject *parent)
+    : HIDDevice(parent), pid(productId), model(VellinLiteModels::modelOf(productId))
+{
+    buildKeyFunctionNames();
+    otfLedTimer = new QTimer(this);
+    keyTimers = new KeyTimers(VellinLiteProfile::UserKeyCount, this);
+
+    // Every folder lives in the program folder, whatever the current folder is.
+    for (const QString &folder : {settingsFolder(), profilePath(), ProgramFolder::filePath(timerFolder()),
+                                  ProgramFolder::filePath(soundFolder()), ProgramFolder::filePath(macroFolder())})
+        QDir().mkpath(folder);
+    settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
+                                               QSettings::IniFormat);
+
+    findInterfaces();
+    // No hid_exit here: other devices' readers may still hold the library.
+    if (!transport->hasInterface()) {
+        qCWarning(lcVellinLite) << "no command interface for product" << Qt::hex << pid;
+        return;
+    }
+
+    {
+        const VellinLiteTransport::Scope scope(*transport);
+        HidPacing::pause(StartPauseMs);
+        firmwareVersionText = readFirmwareVersion();
+        if (const std::optional<quint8> reported = readCurrentProfile())
+            currentNo = quint8(qMin<int>(*reported, model.profileCount - 1));
+        if (const std::optional<SensorFlags> flags = readSensorFlags())
+            transport->send(writeSensorOptionsRequest(flags->flags, SensorValueAtStart));
+    }
+    for (int n = 0; n < model.profileCount; ++n)
+        profileList.append(new VellinLiteProfile(this, quint8(n)));
+
+    restorePendingOTFKeys();
+    reconcileMacros();
+
+    connect(this, &VellinLite::vendorCmd, this, &VellinLite::OnVendorCmd, Qt::QueuedConnection);
+    if (!eventPath.isEmpty()) {
+        // Emitted on the reader's thread; the queued connection brings it to the GUI thread.
+        reader = std::make_unique<HidEventReader>(QStringLiteral("VellinLite events"), eventPath, EventReportSize,
+                                                  [this](const QByteArray &report) {
+                                                      if (const std::optional<uint> v = eventValue(report))
+                                                          emit vendorCmd(*v);
+                                                  });
+    }
+    connect(otfLedTimer, &QTimer::timeout, this, &VellinLite::slotTimerOTFLed);
+
+    {
+        const VellinLiteTransport::Scope scope(*transport);
+        applyPointerSettings();
+    }
+    DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), currentNo);
+}
+
+VellinLite::~VellinLite()
+{
+    // An unfinished on-the-fly recording must not leave the buttons disabled in the mouse; what
+    // cannot be written now is restored at the next start.
+    if (otfState != 0)
+        cancelOTFRecording();
+    stopRecording();
+    otfLedTimer->stop();
+    reader.reset();
+    keyTimers->stopAll();
+    keySoundPlayers.clear();
+    if (transport)
+        transport->close();
+    qDeleteAll(profileList);
+    profileList.clear();
+    settingsFile.reset();
+}
+
+void VellinLite::findInterfaces()
+{
+    QString commandPath;
+    // The last match wins, as with several collections of one mouse.
+    for (const HidDeviceInfo &info : HidBus::instance()->enumerate(VendorId, pid)) {
+        if (info.usage != InterfaceUsage)
+            continue;
+        if (info.usagePage == CommandUsagePage)
+            commandPath = info.path;
+        else if (info.usagePage == EventUsagePage)
+            eventPath = info.path;
+    }
+    transport = std::make_unique<VellinLiteTransport>(commandPath, [this] { firmwareVersionText.clear(); });
+}
+
+QString VellinLite::settingsFolder() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Settings/") + modelName());
+}
+
+QString VellinLite::profilePath() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Profile/") + modelName());
+}
+
+QString VellinLite::macroFolder() const
+{
+    return QStringLiteral("Macro/") + modelName();
+}
+
+VellinLiteProfile *VellinLite::currentProfile() const
+{
+    return profile(currentNo);
+}
+
+// --- HIDDevice ---
+
+bool VellinLite::isModified()
+{
+    return isMacroModified();
+}
+
+void VellinLite::applyChanges()
+{
+    applyMacros();
+}
+
+QString VellinLite::firmwareVersion()
+{
+    return firmwareVersionText;
+}
+
+HIDDeviceUI *VellinLite::createUI(QWidget *parent)
+{
+    Q_UNUSED(parent)
+    // Its profiles follow the mouse's own buttons and events all the same.
+    DeviceShell::instance()->showMessage(
+        6, tr("The settings window of the %1 is not available in this version. Its profiles, keys and macros "
+              "keep working.")
+               .arg(displayName()));
+    return nullptr;
+}
+
+int VellinLite::profileIndexForApplication(const QString &exe) const
+{
+    if (exe.isEmpty())
+        return -1;
+    for (VellinLiteProfile *p : profileList) {
+        for (int i = 0; i < 3; ++i) {
+            if (p->matchApplication(i) == exe)
+                return p->number();
+        }
+    }
+    return -1;
+}
+
+void VellinLite::switchProfileByApplication(QString fileName)
+{
+    const int i = profileIndexForApplication(fileName);
+    if (i >= 0)
+        setCurrentProfile(quint8(i));
+}
+
+void VellinLite::retranslate()
+{
+    buildKeyFunctionNames();
+}
+
+void VellinLite::switchProfileByHotKey(QString keySequence)
+{
+    if (keySequence.isEmpty())
+        return;
+    for (VellinLiteProfile *p : std::as_const(profileList)) {
+        if (p->hotKey() == keySequence) {
+            setCurrentProfile(p->number());
+            return;
+        }
+    }
+}
+
+QStringList VellinLite::profileHotKeys()
+{
+    QStringList keys;
+    for (VellinLiteProfile *p : std::as_const(profileList)) {
+        const QString k = p->hotKey();
+        if (!k.isEmpty())
+            keys.append(k);
+    }
+    return keys;
+}
+
+// --- profiles ---
+
+void VellinLite::setCurrentProfile(quint8 n)
+{
+    if (n == currentNo || n >= profileList.size())
+        return;
+    const VellinLiteTransport::Scope scope(*transport);
+    transport->send(writeActiveProfileRequest(n));
+    // The mouse's answer wins; without one the profile asked for is taken.
+    const std::optional<quint8> reported = readCurrentProfile();
+    currentNo = quint8(qMin<int>(reported.value_or(n), int(profileList.size()) - 1));
+    activateCurrentProfile();
+}
+
+void VellinLite::applyPointerSettings()
+{
+    VellinLiteProfile *p = currentProfile();
+    if (!p)
+        return;
+    p->setCursorSpeed(p->cursorSpeed());
+    p->setAcceleration(p->acceleration());
+    p->setDoubleClickSpeed(p->doubleClickSpeed());
+    p->setVerticalScrollLines(p->verticalScrollLines());
+    p->setPollingRate(p->pollingRate());
+    p->setLiftOffSetting(p->liftOffSetting());
+    p->setLiftOffSettingEnabled(p->liftOffSettingEnabled());
+}
+
+void VellinLite::activateCurrentProfile()
+{
+    VellinLiteProfile *p = currentProfile();
+    if (!p)
+        return;
+    {
+        const VellinLiteTransport::Scope scope(*transport);
+        applyPointerSettings();
+    }
+    DeviceShell::instance()->notifyProfileChange(p->name(), currentNo);
+    keyTimers->stopAll();
+}
+
+// --- commands ---
+
+void VellinLite::closeCommandInterface()
+{
+    transport->close();
+}
+
+QString VellinLite::readFirmwareVersion()
+{
+    const std::optional<QByteArray> reply = transport->exchange(readFirmwareVersionRequest());
+    return reply ? VellinLiteCommands::firmwareVersionText(*reply) : QString();
+}
+
+std::optional<quint8> VellinLite::readCurrentProfile()
+{
+    const std::optional<QByteArray> reply = transport->exchange(readActiveProfileRequest());
+    if (!reply)
+        return std::nullopt;
+    return byteAt(*reply, ReplyOffsets::Profile);
+}
+
+std::optional<VellinLite::SensorFlags> VellinLite::readSensorFlags()
+{
+    const std::optional<QByteArray> reply = transport->exchange(readSensorOptionsRequest());
+    if (!reply)
+        return std::nullopt;
+    return SensorFlags{byteAt(*reply, ReplyOffsets::SensorFlags), byteAt(*reply, ReplyOffsets::SensorSecond)};
+}
+
+std::optional<int> VellinLite::readDPILevel(quint8 profile)
+{
+    const std::optional<QByteArray> reply = transport->exchange(readDpiLevelRequest(profile));
+    if (!reply)
+        return std::nullopt;
+    const int level = dpiLevelOf(*reply);
+    if (level < 0 || level >= VellinLiteProfile::DpiLevels) {
+        qCWarning(lcVellinLite) << "mouse reports DPI level" << level << "- ignored";
+        return std::nullopt;
+    }
+    return level;
+}
+
+std::optional<QByteArray> VellinLite::readLedColor(quint8 profile)
+{
+    const std::optional<QByteArray> reply = transport->exchange(readLedColorRequest(profile));
+    return reply ? std::optional<QByteArray>(tripleOf(*reply)) : std::nullopt;
+}
+
+std::optional<QByteArray> VellinLite::readLedMode(quint8 profile)
+{
+    const std::optional<QByteArray> reply = transport->exchange(readLedModeRequest(profile));
+    return reply ? std::optional<QByteArray>(tripleOf(*reply)) : std::nullopt;
+}
+
+bool VellinLite::writeLedMode(quint8 profile, const QByteArray &mode)
+{
+    return transport->send(writeLedModeRequest(profile, mode));
+}
+
+bool VellinLite::writeLedColor(quint8 profile, const QByteArray &rgb)
+{
+    return transport->send(writeLedColorRequest(profile, rgb));
+}
+
+bool VellinLite::writeDpiLevel(quint8 profile, int level)
+{
+    return transport->send(writeDpiLevelRequest(profile, quint8(level)));
+}
+
+std::optional<QByteArray> VellinLite::readSensorBlock(quint8 profile)
+{
+    return transport->readBlocks(readSensorBlockRequest(profile), sensorBlockRead());
+}
+
+std::optional<VellinLite::DpiTable> VellinLite::readDPITable(quint8 profile)
+{
+    QByteArray reply;
+    const std::optional<QByteArray> codes = transport->readBlocks(readDpiTableRequest(profile), dpiTableRead(), &reply);
+    if (!codes)
+        return std::nullopt;
+    return DpiTable{byteAt(reply, ReplyOffsets::DpiCount), *codes};
+}
+
+bool VellinLite::writeDPITable(quint8 profile, quint8 count, const QByteArray &codes)
+{
+    return transport->writeReport(writeDpiTableRequest(profile, count),
+                                  dpiTableReport(codes.left(DpiTableSize).leftJustified(DpiTableSize, '\0')));
+}
+
+std::optional<QByteArray> VellinLite::readKeyBlock(quint8 profile)
+{
+    return transport->readBlocks(readKeyBlockRequest(profile), keyBlockRead());
+}
+
+bool VellinLite::writeKeyBlock(quint8 profile, const QByteArray &keys)
+{
+    return transport->writeBlocks(writeKeyBlockRequest(profile), normalisedKeyBlock(keys), KeyBlockSize);
+}
+
+std::optional<QByteArray> VellinLite::readMacroBlock(quint8 index)
+{
+    if (index >= MacroBlocks)
+        return std::nullopt;
+    return transport->readBlocks(readMacroBlockRequest(index), macroBlockRead());
+}
+
+bool VellinLite::writeMacroBlock(quint8 index, const QByteArray &block)
+{
+    if (index >= MacroBlocks)
+        return false;
+    return transport->writeBlocks(writeMacroBlockRequest(index), block, MacroBlockSize);
+}
+
+bool VellinLite::writePollingRate(quint8 value)
+{
+    const VellinLiteTransport::Scope scope(*transport);
+    return transport->send(writePollingRateRequest(value));
+}
+
+bool VellinLite::writeLiftOff(quint8 value)
+{
+    const VellinLiteTransport::Scope scope(*transport);
+    return transport->send(writeLiftOffSettingRequest(value));
+}
+
+bool VellinLite::writeLiftOffEnabled(bool on)
+{
+    const VellinLiteTransport::Scope scope(*transport);
+    const std::optional<SensorFlags> read = readSensorFlags();
+    if (!read)
+        return false;
+    const quint8 flags = on ? quint8(read->flags | LiftOffEnabledFlag) : quint8(read->flags & ~LiftOffEnabledFlag);
+    return transport->send(writeSensorOptionsRequest(flags, read->second));
+}
+
+bool VellinLite::writeStraightPath(quint8 value)
+{
+    const VellinLiteTransport::Scope scope(*transport);
+    return transport->send(writeStraightPathCorrectionRequest(value));
+}
+
+bool VellinLite::sendLedPattern(LedPattern pattern)
+{
+    const VellinLiteTransport::Scope scope(*transport);
+    return transport->send(ledPatternRequest(pattern));
+}
+
+void registerVellinLiteClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::VellinLite, VellinLiteModels::all(),
+                                 [](const VellinLiteModels::Model &m) { return m.productId; });
+}
+
+void registerVellinLiteFamily()
+{
+    registerVellinLiteClassRows();
+    HIDDevice::registerFamily(DeviceFamily::VellinLite,
+                              [](quint32 productId) -> HIDDevice * { return new VellinLite(quint16(productId)); });
+}

@@ -1,0 +1,219 @@
+#pragma once
+
+#include "devices/drask/drask.h"
+#include "devices/drask/draskcursor.h"
+#include "devices/vellinlite/vellinlitecommands.h"
+#include "devices/vellinlite/vellinlitemodels.h"
+#include "devices/vellinlite/vellinlitetransport.h"
+#include "framework/hiddevice.h"
+#include "platform/sound/keysoundplayers.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QList>
+#include <QLoggingCategory>
+#include <QMap>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <climits>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+Q_DECLARE_LOGGING_CATEGORY(lcVellinLite)
+
+class HidEventReader;
+class HIDDeviceUI;
+class QSettings;
+class QTimer;
+class KeyTimers;
+class VellinLiteProfile;
+
+// The Vellin Lite mouse: a mouse of the Drask design with its own command set, six profiles and
+// one set of six 128-byte macro blocks for the whole mouse.
+class VellinLite : public HIDDevice
+{
+    Q_OBJECT
+public:
+    explicit VellinLite(quint16 productId, QObject *parent = nullptr);
+    ~VellinLite() override;
+
+    // HIDDevice
+    bool isModified() override;
+    void applyChanges() override;
+    void updateFirmware(QString filePath) override;
+    QString firmwareVersion() override;
+    // Null: the mouse has no window yet; the user is told so.
+    HIDDeviceUI *createUI(QWidget *parent) override;
+    void switchProfileByApplication(QString fileName) override;
+    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
+    void retranslate() override;
+    void switchProfileByHotKey(QString keySequence) override;
+    QStringList profileHotKeys() override;
+
+    const VellinLiteModels::Model &modelRow() const { return model; }
+    quint16 productId() const { return pid; }
+    QString shortName() const { return VellinLiteModels::text(model.shortName); }
+    QString modelName() const { return VellinLiteModels::text(model.modelName); }
+    QString displayName() const { return VellinLiteModels::text(model.displayName); }
+    // Absolute.
+    QString settingsFolder() const;
+    QString profilePath() const;
+    // Relative to the program folder.
+    QString macroFolder() const;
+    QString soundFolder() const { return QStringLiteral("Sound"); }
+    QString timerFolder() const { return QStringLiteral("Timer"); }
+    QSettings *settings() const { return settingsFile.get(); }
+    bool hasCommandInterface() const { return transport && transport->hasInterface(); }
+
+    // Empty when the mouse had no command interface at construction.
+    const QList<VellinLiteProfile *> &profiles() const { return profileList; }
+    quint8 currentProfileNo() const { return currentNo; }
+    // Null when there are no profiles.
+    VellinLiteProfile *currentProfile() const;
+    VellinLiteProfile *profile(int n) const { return n >= 0 && n < profileList.size() ? profileList.at(n) : nullptr; }
+    int profileIndexForApplication(const QString &exe) const;
+    void setCurrentProfile(quint8 n);
+    void activateCurrentProfile();
+
+    // --- commands; each leaves the interface open for the operation that called it ---
+    VellinLiteTransport &commands() { return *transport; }
+    void closeCommandInterface();
+    QString readFirmwareVersion();
+    std::optional<quint8> readCurrentProfile();
+    struct SensorFlags
+    {
+        quint8 flags = 0;
+        quint8 second = 0;
+    };
+    std::optional<SensorFlags> readSensorFlags();
+    std::optional<int> readDPILevel(quint8 profile);
+    std::optional<QByteArray> readLedColor(quint8 profile);
+    std::optional<QByteArray> readLedMode(quint8 profile);
+    bool writeLedMode(quint8 profile, const QByteArray &mode);
+    std::optional<QByteArray> readSensorBlock(quint8 profile);
+    struct DpiTable
+    {
+        quint8 count = 0;
+        QByteArray codes;
+    };
+    std::optional<DpiTable> readDPITable(quint8 profile);
+    bool writeDPITable(quint8 profile, quint8 count, const QByteArray &codes);
+    std::optional<QByteArray> readKeyBlock(quint8 profile);
+    bool writeKeyBlock(quint8 profile, const QByteArray &keys);
+    std::optional<QByteArray> readMacroBlock(quint8 index);
+    bool writeMacroBlock(quint8 index, const QByteArray &block);
+    bool writeDpiLevel(quint8 profile, int level);
+    bool writeLedColor(quint8 profile, const QByteArray &rgb);
+    // These four close the interface themselves.
+    bool writePollingRate(quint8 value);
+    bool writeLiftOff(quint8 value);
+    bool writeLiftOffEnabled(bool on);
+    bool writeStraightPath(quint8 value);
+    bool sendLedPattern(VellinLiteCommands::LedPattern pattern);
+
+    // --- macro block pool, one for the whole mouse ---
+    // Blocks (0-5) named by a macro key of any profile, leaving out one key of one profile.
+    std::array<bool, 6> blocksInUse(int exceptProfile = -1, int exceptKey = -1) const;
+    // Every profile's copy of the block follows what the mouse now holds.
+    void shareMacroBlock(int index, const QByteArray &block);
+    QString macroSpaceFullText() const;
+    // The codec's encoding of a macro file fitted to a block; nothing when it cannot be loaded.
+    std::optional<Drask::EncodedMacro> encodeMacroFile(const QString &filePath, int repeatCount = 1) const;
+    Drask::EncodedMacro fitMacro(Macro::Drask &codec) const;
+    // Asks whether a cut macro may go into the mouse; true for one that fits. Without the
+    // settings window nothing is asked and the macro is cut.
+    bool acceptCutMacro(const Drask::EncodedMacro &macro) const;
+    static bool isBuiltInMacro(const QByteArray &block);
+    void applyMacros();
+    bool isMacroModified();
+    void renameMacroReferences(const QString &absolutePathFrom, const QString &absolutePathTo);
+    void removeMacroReferences(const QString &absolutePath);
+
+    // --- recording ---
+    bool startMacroRecording();
+    QStringList stopMacroRecording(int option, bool ignoreMouse, bool dropLast);
+    QStringList parseMacroRecords(int option, bool ignoreMouse, bool dropLast) const;
+
+    // --- key functions ---
+    void buildKeyFunctionNames();
+    const QMap<uint, QString> &keyFunctionNames() const { return functionNames; }
+    QString keyFunctionName(quint32 definition, int key) const;
+
+    // --- events ---
+    QString keySummaryText() const;
+    bool startTimerNotifier(int key);
+    bool stopTimerNotifier(int key);
+    bool isTimerNotifierRunning(int key) const;
+
+    // --- on-the-fly recording: 0 idle, 1 recording, 2 waiting for the key that gets it ---
+    int otfRecordingState() const { return otfState; }
+    void beginOTFRecording();
+    void awaitOTFTargetKey();
+    bool assignOTFMacro(int key);
+    void cancelOTFRecording();
+
+    // --- firmware update ---
+    // Absolute: program folder + "/FWUpdater/" + model name.
+    QString updaterFolder() const;
+    // Absolute: settings folder + "/backupProfile" + n + "." + short name, n = 1 to 6.
+    QString backupPath(int n) const;
+
+    // Clock of the time-stamped file names; tests set a fixed one.
+    static void setClock(std::function<QDateTime()> clock);
+    static QDateTime now();
+
+signals:
+    void vendorCmd(uint value);
+
+private slots:
+    void OnVendorCmd(uint value);
+    void slotTimerOTFLed();
+
+private:
+    class FirmwareSteps;
+    void findInterfaces();
+    void reconcileMacros();
+    void applyPointerSettings();
+    void onKeyMask(quint8 mask);
+    // The saved definitions go back into the profile that lent them; true when the mouse then
+    // holds them (or there is nothing to restore).
+    bool restoreOTFKeys();
+    void restorePendingOTFKeys();
+    QString timeStampedName(const QString &prefix) const;
+
+    quint16 pid;
+    const VellinLiteModels::Model &model;
+    std::unique_ptr<QSettings> settingsFile;
+    QList<VellinLiteProfile *> profileList;
+    QString firmwareVersionText;
+    quint8 currentNo = 0;
+    QString eventPath;
+    std::unique_ptr<VellinLiteTransport> transport;
+    std::unique_ptr<HidEventReader> reader;
+
+    QMap<uint, QString> functionNames;
+    KeyTimers *keyTimers = nullptr;
+    KeySoundPlayers keySoundPlayers;
+    DraskCursorMove pendingCursor;
+    QElapsedTimer keyPressTimer;
+    quint8 previousKeyMask = 0;
+    quint8 textSlot = 0;
+    quint8 textIndex = 0;
+
+    QList<RecordedKeyEvent> recordedEvents;
+    QTimer *otfLedTimer = nullptr;
+    int otfState = 0;
+    quint8 otfKey = 0;
+    QStringList otfMacroLines;
+};
+
+// Its rows of the device class table, from its model table.
+void registerVellinLiteClassRows();
+// Makes the device factory build VellinLite objects for its device ids.
+void registerVellinLiteFamily();

@@ -1,0 +1,184 @@
+// What the mouse reports on its event interface, and the key notifiers its buttons start.
+#include "devices/vellinlite/vellinlite.h"
+
+#include "devices/drask/draskkeys.h"
+#include "devices/vellinlite/vellinliteprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/osdnotices.h"
+#include "framework/keytimers.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QStyleHints>
+#include <QUrl>
+
+using namespace VellinLiteCommands;
+
+namespace {
+
+int doubleClickTime()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    return 500;
+}
+
+} // namespace
+
+void VellinLite::OnVendorCmd(uint value)
+{
+    const quint8 b1 = quint8((value >> 16) & 0xFF);
+    const quint8 b2 = quint8((value >> 8) & 0xFF);
+    const quint8 b3 = quint8(value & 0xFF);
+    VellinLiteProfile *profile = currentProfile();
+    if (!profile)
+        return;
+    DeviceShell *shell = DeviceShell::instance();
+
+    switch (b1) {
+    case KeyFunctionEvent:
+        if (b2 >= 1 && b2 <= 4) {
+            const QStringList arguments = profile->keyArguments(b3);
+            if (!arguments.isEmpty()) {
+                const QString &first = arguments.first();
+                shell->openUrl(b2 == 2 ? first : QUrl::fromLocalFile(first).toString());
+            }
+        } else if (b2 == 0) {
+            switch (b3) {
+            case 0xFB: shell->restartComputer(); break;
+            case 0xFC: shell->launchMediaPlayer(); break;
+            case 0xFD: shell->launchSkype(); break;
+            case 0xFE:
+                if (OsdNotices *osd = OsdNotices::instance())
+                    osd->showBluePrint(keySummaryText());
+                break;
+            case 0xFF: shell->toggleSettingsWindow(); break;
+            default: break; // 0xFA: the key mask drives the on-the-fly recording
+            }
+        }
+        break;
+    case ConsumerEvent:
+        if (b2 == 0xE9)
+            shell->notifyVolumeChange(true);
+        else if (b2 == 0xEA)
+            shell->notifyVolumeChange(false);
+        break;
+    case DpiLevelEvent: {
+        if (b3 < 1 || b3 > VellinLiteProfile::DpiLevels) {
+            qCDebug(lcVellinLite) << "DPI level event" << b3 << "outside the table - ignored";
+            break;
+        }
+        const int level = b3 - 1;
+        const uint dpi = profile->dpiLevelValue(level);
+        if (profile->dpiLevelField() == level)
+            break;
+        profile->setDpiLevelFromMouse(quint8(level));
+        shell->notifyDpiChange(int(dpi), level);
+        break;
+    }
+    case ProfileEvent: {
+        const quint8 n = quint8(qMin<int>(b3, int(profileList.size()) - 1));
+        if (n == currentNo)
+            break;
+        currentNo = n;
+        activateCurrentProfile();
+        break;
+    }
+    case SelectTextEvent:
+        textSlot = b3;
+        textIndex = 0;
+        break;
+    case CursorXEvent:
+    case CursorYEvent:
+        pendingCursor.take(b1 == CursorYEvent, b2, b3);
+        break;
+    case NextTextEvent: {
+        const QString text = profile->macroText(textSlot, textIndex);
+        ++textIndex;
+        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            app->clipboard()->setText(text, QClipboard::Clipboard);
+        break;
+    }
+    case KeyMaskEvent:
+        if (b2 != 0)
+            onKeyMask(b2);
+        break;
+    default:
+        break;
+    }
+}
+
+void VellinLite::onKeyMask(quint8 mask)
+{
+    const bool quick = keyPressTimer.isValid() && keyPressTimer.elapsed() <= doubleClickTime();
+    keyPressTimer.restart();
+
+    for (int k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
+        if (!(mask & (1u << k)))
+            continue;
+        VellinLiteProfile *profile = currentProfile();
+        if (!profile)
+            return;
+        const uint d = DraskKeys::definitionNumber(profile->keyDefinition(k));
+        if (d == DraskKeys::OnTheFlyRecord) {
+            switch (otfState) {
+            case 0:
+                otfKey = quint8(k);
+                beginOTFRecording();
+                break;
+            case 1:
+                awaitOTFTargetKey();
+                break;
+            default:
+                cancelOTFRecording();
+                break;
+            }
+        } else if (otfState == 2) {
+            if (d == DraskKeys::LeftClick)
+                cancelOTFRecording();
+            else
+                assignOTFMacro(k);
+        }
+
+        if (quick && (previousKeyMask & (1u << k)) && stopTimerNotifier(k))
+            continue;
+        profile = currentProfile();
+        if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
+            keySoundPlayers.play(k, profile->soundNotifierFile(k));
+        if (profile->isTimerNotifierOn(k))
+            startTimerNotifier(k);
+    }
+    previousKeyMask = mask;
+}
+
+bool VellinLite::startTimerNotifier(int key)
+{
+    VellinLiteProfile *profile = currentProfile();
+    return profile && keyTimers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
+}
+
+bool VellinLite::stopTimerNotifier(int key)
+{
+    return keyTimers->stopRepeating(key);
+}
+
+bool VellinLite::isTimerNotifierRunning(int key) const
+{
+    return keyTimers->isRunning(key);
+}
+
+QString VellinLite::keySummaryText() const
+{
+    VellinLiteProfile *profile = currentProfile();
+    if (!profile)
+        return QString();
+    auto name = [&](int k) { return keyFunctionName(DraskKeys::definitionNumber(profile->keyDefinition(k)), k); };
+    QString text = QStringLiteral("Profile ") + QString::number(currentNo + 1) + QStringLiteral(": ") + profile->name()
+        + QStringLiteral("\n\n");
+    text += tr("Left") + QStringLiteral(":\n    ") + name(0);
+    text += QStringLiteral("\n\n") + tr("Right") + QStringLiteral(":\n    ") + name(1);
+    text += QStringLiteral("\n\n") + tr("Middle") + QStringLiteral(":\n    ") + name(2);
+    for (const DraskModels::SideKey &side : model.sideKeys)
+        text += QStringLiteral("\n\n") + QLatin1String(side.label) + QStringLiteral(":\n    ") + name(side.key);
+    return text;
+}

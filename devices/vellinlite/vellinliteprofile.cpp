@@ -1,0 +1,651 @@
+#include "devices/vellinlite/vellinliteprofile.h"
+
+#include "devices/drask/draskkeys.h"
+#include "devices/drask/drasknotifiers.h"
+#include "devices/vellinlite/vellinlite.h"
+#include "framework/deviceshell.h"
+#include "framework/profilehotkey.h"
+#include "framework/programfolder.h"
+#include "platform/hid/hidpacing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+using namespace VellinLiteCommands;
+
+namespace {
+
+constexpr int StepPauseMs = 16;
+
+// The LED modes the mouse may hold; any other is repaired at start.
+const QByteArray KnownLedModes[] = {QByteArray::fromHex("000000"), QByteArray::fromHex("010501"),
+                                    QByteArray::fromHex("010a01"), QByteArray::fromHex("020301"),
+                                    QByteArray::fromHex("010a03")};
+
+// Nothing stored for a level: these pairs of level and code show their marketed value.
+struct ShownDpi
+{
+    int level;
+    quint8 code;
+    uint dpi;
+};
+constexpr ShownDpi FactoryDpiValues[] = {{0, 0x02, 800}, {1, 0x03, 1200}, {2, 0x04, 1600}, {3, 0x06, 2000}, {4, 0x25, 3500}};
+constexpr uint ResetDpiValues[VellinLiteProfile::DpiValueLevels] = {800, 1200, 1600, 2000, 3500};
+
+
+} // namespace
+
+VellinLiteProfile::VellinLiteProfile(VellinLite *owner, quint8 number)
+    : QObject(owner), device(owner), profileNo(number)
+{
+    readFromDevice();
+    bool known = false;
+    for (const QByteArray &mode : KnownLedModes)
+        known = known || ledMode() == mode;
+    if (!known)
+        resetLedToDefault();
+    setHotKey(hotKey());
+}
+
+bool VellinLiteProfile::isActive() const
+{
+    return device->currentProfileNo() == profileNo;
+}
+
+// --- settings ---
+
+QString VellinLiteProfile::key(const QString &suffix) const
+{
+    return QStringLiteral("Profile%1").arg(profileNo) + suffix;
+}
+
+QVariant VellinLiteProfile::value(const QString &suffix, const QVariant &defaultValue) const
+{
+    return device->settings()->value(key(suffix), defaultValue);
+}
+
+void VellinLiteProfile::store(const QString &suffix, const QVariant &v)
+{
+    device->settings()->setValue(key(suffix), v);
+}
+
+QString VellinLiteProfile::name() const
+{
+    return value(QStringLiteral("/name"), tr("Profile") + QLatin1Char(' ') + QString::number(profileNo + 1)).toString();
+}
+
+void VellinLiteProfile::setName(const QString &name)
+{
+    store(QStringLiteral("/name"), name);
+    device->settings()->sync();
+}
+
+QString VellinLiteProfile::hotKey() const
+{
+    return value(QStringLiteral("/hotkey"), QString()).toString();
+}
+
+QString VellinLiteProfile::setHotKey(const QString &hotKey)
+{
+    QStringList others;
+    for (int i = 0; i < device->modelRow().profileCount; ++i) {
+        if (i != profileNo)
+            others << device->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
+    }
+    return ProfileHotKey::assign(hotKey, others, [this](const QString &key) {
+        store(QStringLiteral("/hotkey"), key);
+        device->settings()->sync();
+    });
+}
+
+QString VellinLiteProfile::matchApplication(int i) const
+{
+    return value(QStringLiteral("/matchAP%1").arg(i), QString()).toString();
+}
+
+void VellinLiteProfile::setMatchApplication(int i, const QString &fileName)
+{
+    store(QStringLiteral("/matchAP%1").arg(i), fileName);
+    device->settings()->sync();
+}
+
+uint VellinLiteProfile::cursorSpeed() const { return value(QStringLiteral("/cursorSpeed"), 5).toUInt(); }
+bool VellinLiteProfile::acceleration() const { return value(QStringLiteral("/acceleration"), false).toBool(); }
+uint VellinLiteProfile::doubleClickSpeed() const { return value(QStringLiteral("/doubleClickSpeed"), 5).toUInt(); }
+uint VellinLiteProfile::verticalScrollLines() const { return value(QStringLiteral("/verticalScrollLines"), 2).toUInt(); }
+uint VellinLiteProfile::pollingRate() const { return value(QStringLiteral("/pollingRate"), 3).toUInt(); }
+uint VellinLiteProfile::liftOffSetting() const { return value(QStringLiteral("/liftOffSetting"), 5).toUInt(); }
+bool VellinLiteProfile::liftOffSettingEnabled() const
+{
+    return value(QStringLiteral("/liftOffSettingEnalbed"), false).toBool();
+}
+uint VellinLiteProfile::straightPathCorrection() const
+{
+    return value(QStringLiteral("/straightPathCorrection"), 0).toUInt();
+}
+
+void VellinLiteProfile::setCursorSpeed(uint v)
+{
+    store(QStringLiteral("/cursorSpeed"), v);
+    if (isActive())
+        DeviceShell::instance()->setMouseSpeed(int(v));
+}
+
+void VellinLiteProfile::setAcceleration(bool on)
+{
+    store(QStringLiteral("/acceleration"), on);
+    if (isActive())
+        DeviceShell::instance()->setPointerPrecision(on);
+}
+
+void VellinLiteProfile::setDoubleClickSpeed(uint v)
+{
+    store(QStringLiteral("/doubleClickSpeed"), v);
+    if (isActive())
+        DeviceShell::instance()->setDoubleClickSpeed(int(v));
+}
+
+void VellinLiteProfile::setVerticalScrollLines(uint v)
+{
+    store(QStringLiteral("/verticalScrollLines"), v);
+    if (isActive())
+        DeviceShell::instance()->setWheelScrollLines(int(v));
+}
+
+int VellinLiteProfile::pollingRateCode(uint index)
+{
+    static constexpr int codes[] = {8, 4, 2, 1};
+    return index < std::size(codes) ? codes[index] : -1;
+}
+
+int VellinLiteProfile::liftOffCode(uint index)
+{
+    static constexpr int codes[] = {6, 8, 10, 12, 14, 16, 20, 24, 28, 31};
+    return index < std::size(codes) ? codes[index] : -1;
+}
+
+int VellinLiteProfile::straightPathCode(uint index)
+{
+    if (index == 0)
+        return 0x06;
+    return index <= 9 ? int(0x86 + index) : -1;
+}
+
+void VellinLiteProfile::setPollingRate(uint index)
+{
+    if (isActive()) {
+        const int code = pollingRateCode(index);
+        if (code < 0)
+            return;
+        device->writePollingRate(quint8(code));
+    }
+    store(QStringLiteral("/pollingRate"), index);
+}
+
+void VellinLiteProfile::setLiftOffSetting(uint index)
+{
+    if (isActive()) {
+        const int code = liftOffCode(index);
+        if (code < 0)
+            return;
+        device->writeLiftOff(quint8(code));
+    }
+    store(QStringLiteral("/liftOffSetting"), index);
+}
+
+void VellinLiteProfile::setLiftOffSettingEnabled(bool on)
+{
+    store(QStringLiteral("/liftOffSettingEnalbed"), on);
+    if (isActive())
+        device->writeLiftOffEnabled(on);
+}
+
+void VellinLiteProfile::setStraightPathCorrection(uint index)
+{
+    if (isActive()) {
+        const int code = straightPathCode(index);
+        if (code < 0)
+            return;
+        device->writeStraightPath(quint8(code));
+    }
+    store(QStringLiteral("/straightPathCorrection"), index);
+}
+
+// --- image ---
+
+QByteArray VellinLiteProfile::image() const
+{
+    return QByteArray(reinterpret_cast<const char *>(imageBytes.data()), Image::Size);
+}
+
+QByteArray VellinLiteProfile::macroBlock(int index) const
+{
+    if (index < 0 || index >= MacroBlocks)
+        return QByteArray(MacroBlockSize, '\0');
+    return QByteArray(reinterpret_cast<const char *>(macroBlocks[size_t(index)].data()), MacroBlockSize);
+}
+
+QByteArray VellinLiteProfile::ledColor() const { return image().mid(Image::LedColor, 3); }
+QByteArray VellinLiteProfile::ledMode() const { return image().mid(Image::LedMode, 3); }
+
+QByteArray VellinLiteProfile::keyDefinition(int k, QStringList *arguments) const
+{
+    if (arguments)
+        *arguments = keyArguments(k);
+    if (k < 0 || k >= KeyCount)
+        return QByteArray(4, '\0');
+    return image().mid(Image::Keys + 4 * k, 4);
+}
+
+QByteArray VellinLiteProfile::factoryKeyDefinition(int k) const
+{
+    if (k < 0 || k >= int(std::size(device->modelRow().factoryKeys)))
+        return {};
+    return DraskKeys::definitionBytes(device->modelRow().factoryKeys[k]);
+}
+
+bool VellinLiteProfile::isDefaultKeyDefinition(uint k) const
+{
+    const QByteArray factory = factoryKeyDefinition(int(k));
+    return !factory.isEmpty() && keyDefinition(int(k)) == factory;
+}
+
+int VellinLiteProfile::macroRepeatCount(quint8 slot) const
+{
+    if (slot >= MacroBlocks)
+        return 0;
+    return macroBlocks[slot][0] * 256 + macroBlocks[slot][1];
+}
+
+int VellinLiteProfile::macroBlockOfKey(int k) const
+{
+    const QByteArray d = keyDefinition(k);
+    if (quint8(d.at(0)) != DraskKeys::MacroKey)
+        return -1;
+    const int block = quint8(d.at(2));
+    return block >= 1 && block <= MacroBlocks ? block - 1 : -1;
+}
+
+uint VellinLiteProfile::codeToDpi(quint8 code) { return VellinLiteCommands::codeToDpi(code); }
+quint8 VellinLiteProfile::dpiToCode(uint dpi) { return VellinLiteCommands::dpiToCode(dpi); }
+
+uint VellinLiteProfile::dpiLevelValue(int level)
+{
+    if (level < 0 || level >= DpiLevels)
+        return 0;
+    const QString suffix = QStringLiteral("/dpi%1").arg(level);
+    const uint stored = value(suffix, 0).toUInt();
+    const quint8 code = imageBytes[size_t(Image::DpiCodesX + level)];
+    if (stored == 0)
+        return shownDpi(level, code);
+    if (dpiToCode(stored) == code)
+        return stored;
+    const uint fromMouse = codeToDpi(code);
+    store(suffix, fromMouse);
+    return fromMouse;
+}
+
+uint VellinLiteProfile::shownDpi(int level, quint8 code)
+{
+    for (const ShownDpi &shown : FactoryDpiValues) {
+        if (shown.level == level && shown.code == code)
+            return shown.dpi;
+    }
+    return codeToDpi(code);
+}
+
+void VellinLiteProfile::takeDpiValueFromFile(int level, uint v)
+{
+    const QString suffix = QStringLiteral("/dpi%1").arg(level);
+    quint8 &code = imageBytes[size_t(Image::DpiCodesX + level)];
+    if (shownDpi(level, code) == v) {
+        device->settings()->remove(key(suffix));
+        return;
+    }
+    if (dpiToCode(v) != code)
+        code = dpiToCode(v);
+    store(suffix, v);
+}
+
+// --- key arguments, macro texts, notifiers ---
+
+QStringList VellinLiteProfile::keyArguments(int k) const
+{
+    QStringList list;
+    const int count = value(QStringLiteral("/key%1count").arg(k), 0).toInt();
+    for (int i = 0; i < count && i < 64; ++i)
+        list << value(QStringLiteral("/key%1_%2").arg(k).arg(i), QString()).toString();
+    return list;
+}
+
+void VellinLiteProfile::setKeyArguments(int k, const QStringList &arguments)
+{
+    store(QStringLiteral("/key%1count").arg(k), int(arguments.size()));
+    for (int i = 0; i < arguments.size(); ++i)
+        store(QStringLiteral("/key%1_%2").arg(k).arg(i), arguments.at(i));
+}
+
+QStringList VellinLiteProfile::macroTexts(int m) const
+{
+    QStringList list;
+    const int count = value(QStringLiteral("/macro%1count").arg(m), 0).toInt();
+    for (int i = 0; i < count && i < 256; ++i)
+        list << value(QStringLiteral("/macro%1_%2").arg(m).arg(i), QString()).toString();
+    return list;
+}
+
+void VellinLiteProfile::setMacroTexts(int m, const QStringList &texts)
+{
+    store(QStringLiteral("/macro%1count").arg(m), int(texts.size()));
+    for (int i = 0; i < texts.size(); ++i)
+        store(QStringLiteral("/macro%1_%2").arg(m).arg(i), texts.at(i));
+}
+
+QString VellinLiteProfile::macroText(quint8 slot, quint8 index) const
+{
+    const int count = value(QStringLiteral("/macro%1count").arg(slot), 0).toInt();
+    if (count <= 0)
+        return QString();
+    return value(QStringLiteral("/macro%1_%2").arg(slot).arg(index % count), QString()).toString();
+}
+
+QVariantList VellinLiteProfile::notifier(int k) const { return DraskNotifiers::read(*device->settings(), key(QString()), k); }
+void VellinLiteProfile::setNotifier(int k, const QVariantList &items)
+{
+    DraskNotifiers::write(*device->settings(), key(QString()), k, items);
+}
+QString VellinLiteProfile::soundNotifierFile(int k) const { return DraskNotifiers::soundFile(*device->settings(), key(QString()), k); }
+QString VellinLiteProfile::timerNotifierFile(int k) const { return DraskNotifiers::timerFile(*device->settings(), key(QString()), k); }
+int VellinLiteProfile::soundNotifierOption(int k) const { return DraskNotifiers::soundOption(*device->settings(), key(QString()), k); }
+int VellinLiteProfile::timerNotifierOption(int k) const { return DraskNotifiers::timerOption(*device->settings(), key(QString()), k); }
+bool VellinLiteProfile::isSoundNotifierOn(int k) { return DraskNotifiers::isSoundOn(*device->settings(), key(QString()), k); }
+bool VellinLiteProfile::isTimerNotifierOn(int k) { return DraskNotifiers::isTimerOn(*device->settings(), key(QString()), k); }
+
+// --- sync with the mouse ---
+
+void VellinLiteProfile::takeKeyBlock(const std::optional<QByteArray> &keys)
+{
+    if (!keys || keys->size() != KeyBlockSize)
+        return;
+    std::copy(keys->cbegin(), keys->cend(), imageBytes.begin() + Image::Keys);
+    keysLoaded = true;
+}
+
+bool VellinLiteProfile::readFromDevice()
+{
+    const VellinLiteTransport::Scope scope(device->commands());
+    bool complete = true;
+    auto take = [&](int offset, const std::optional<QByteArray> &bytes, int size) {
+        if (!bytes || bytes->size() < size) {
+            complete = false;
+            return;
+        }
+        std::copy(bytes->cbegin(), bytes->cbegin() + size, imageBytes.begin() + offset);
+    };
+    const std::optional<int> level = device->readDPILevel(profileNo);
+    if (level)
+        imageBytes[Image::DpiLevel] = quint8(*level);
+    else
+        complete = false;
+    take(Image::LedColor, device->readLedColor(profileNo), 3);
+    take(Image::LedMode, device->readLedMode(profileNo), 3);
+    take(Image::ProfileBlock, device->readSensorBlock(profileNo), SensorBlockSize);
+    if (const std::optional<VellinLite::DpiTable> table = device->readDPITable(profileNo)) {
+        imageBytes[Image::DpiCount] = table->count;
+        take(Image::DpiCodesX, table->codes, DpiTableSize);
+    } else {
+        complete = false;
+    }
+    const std::optional<QByteArray> keys = device->readKeyBlock(profileNo);
+    takeKeyBlock(keys);
+    complete = complete && keys;
+    for (int m = 0; m < MacroBlocks; ++m) {
+        const std::optional<QByteArray> block = device->readMacroBlock(quint8(m));
+        if (block && block->size() == MacroBlockSize)
+            takeMacroBlock(m, *block);
+        else
+            complete = false;
+    }
+    return complete;
+}
+
+void VellinLiteProfile::takeMacroBlock(int index, const QByteArray &block)
+{
+    if (index < 0 || index >= MacroBlocks)
+        return;
+    auto &copy = macroBlocks[size_t(index)];
+    copy.fill(0);
+    std::copy_n(block.cbegin(), qMin<int>(int(block.size()), MacroBlockSize), copy.begin());
+}
+
+void VellinLiteProfile::takeLedMode(const QByteArray &mode)
+{
+    if (mode.size() == 3)
+        std::copy(mode.cbegin(), mode.cend(), imageBytes.begin() + Image::LedMode);
+}
+
+bool VellinLiteProfile::writeKeyBlock(bool readBack)
+{
+    if (!keysLoaded) {
+        takeKeyBlock(device->readKeyBlock(profileNo));
+        if (!keysLoaded) {
+            qCWarning(lcVellinLite) << "key block of profile" << profileNo << "never read - not written";
+            return false;
+        }
+    }
+    const QByteArray keys = normalisedKeyBlock(image().mid(Image::Keys, KeyBlockSize));
+    std::copy(keys.cbegin(), keys.cend(), imageBytes.begin() + Image::Keys);
+    const bool written = device->writeKeyBlock(profileNo, keys);
+    if (readBack)
+        takeKeyBlock(device->readKeyBlock(profileNo));
+    return written;
+}
+
+bool VellinLiteProfile::writeMacroBlock(int index, const QByteArray &block)
+{
+    if (!device->writeMacroBlock(quint8(index), block))
+        return false;
+    const std::optional<QByteArray> back = device->readMacroBlock(quint8(index));
+    device->shareMacroBlock(index, back ? *back : block);
+    return true;
+}
+
+void VellinLiteProfile::writeToDevice()
+{
+    const VellinLiteTransport::Scope scope(device->commands());
+    const QByteArray img = image();
+    device->writeDpiLevel(profileNo, imageBytes[Image::DpiLevel]);
+    HidPacing::pause(StepPauseMs);
+    device->writeLedColor(profileNo, img.mid(Image::LedColor, 3));
+    HidPacing::pause(StepPauseMs);
+    device->writeLedMode(profileNo, img.mid(Image::LedMode, 3));
+    HidPacing::pause(StepPauseMs);
+    device->writeDPITable(profileNo, imageBytes[Image::DpiCount], img.mid(Image::DpiCodesX, DpiTableSize));
+    HidPacing::pause(StepPauseMs);
+    writeKeyBlock(false);
+    HidPacing::pause(StepPauseMs);
+    // The blocks are the mouse's, not the profile's: only those this profile's keys name and
+    // no other profile's key names go out, so another profile's macro is never replaced.
+    const std::array<bool, MacroBlocks> others = device->blocksInUse(profileNo);
+    for (int k = 0; k < UserKeyCount; ++k) {
+        const int m = macroBlockOfKey(k);
+        if (m >= 0 && !others[size_t(m)])
+            device->writeMacroBlock(quint8(m), macroBlock(m));
+    }
+    HidPacing::pause(StepPauseMs);
+}
+
+int VellinLiteProfile::dpiLevel()
+{
+    const VellinLiteTransport::Scope scope(device->commands());
+    if (const std::optional<int> level = device->readDPILevel(profileNo))
+        imageBytes[Image::DpiLevel] = quint8(*level);
+    return imageBytes[Image::DpiLevel];
+}
+
+int VellinLiteProfile::setDPILevel(int level)
+{
+    const VellinLiteTransport::Scope scope(device->commands());
+    device->writeDpiLevel(profileNo, level);
+    if (const std::optional<int> read = device->readDPILevel(profileNo))
+        imageBytes[Image::DpiLevel] = quint8(*read);
+    return imageBytes[Image::DpiLevel];
+}
+
+QByteArray VellinLiteProfile::setLedColor(const QByteArray &rgb)
+{
+    const VellinLiteTransport::Scope scope(device->commands());
+    device->writeLedColor(profileNo, rgb);
+    if (const std::optional<QByteArray> read = device->readLedColor(profileNo))
+        std::copy(read->cbegin(), read->cend(), imageBytes.begin() + Image::LedColor);
+    return ledColor();
+}
+
+void VellinLiteProfile::setLedMode(const QByteArray &mode, bool allProfiles)
+{
+    if (!allProfiles) {
+        const VellinLiteTransport::Scope scope(device->commands());
+        device->writeLedMode(profileNo, mode);
+        if (const std::optional<QByteArray> read = device->readLedMode(profileNo))
+            takeLedMode(*read);
+        return;
+    }
+    for (int q = 0; q < device->modelRow().profileCount; ++q) {
+        const VellinLiteTransport::Scope scope(device->commands());
+        device->writeLedMode(quint8(q), mode);
+        const std::optional<QByteArray> read = device->readLedMode(quint8(q));
+        // During construction only the earlier profiles exist.
+        VellinLiteProfile *target = q == profileNo ? this : device->profile(q);
+        if (read && target)
+            target->takeLedMode(*read);
+    }
+}
+
+QByteArray VellinLiteProfile::setKeyDefinition(quint8 key, const QByteArray &definition, const QStringList *arguments)
+{
+    if (key >= KeyCount || definition.size() != 4)
+        return keyDefinition(key);
+    {
+        const VellinLiteTransport::Scope scope(device->commands());
+        if (!keysLoaded)
+            takeKeyBlock(device->readKeyBlock(profileNo));
+        if (keysLoaded) {
+            std::copy(definition.cbegin(), definition.cend(), imageBytes.begin() + Image::Keys + 4 * key);
+            writeKeyBlock();
+        }
+    }
+    if (arguments)
+        setKeyArguments(key, *arguments);
+    return keyDefinition(key);
+}
+
+QByteArray VellinLiteProfile::resetKeyDefinition(quint8 key)
+{
+    const QByteArray factory = factoryKeyDefinition(key);
+    return setKeyDefinition(key, factory.isEmpty() ? keyDefinition(key) : factory);
+}
+
+bool VellinLiteProfile::setUserKeyDefinitions(const QByteArray &keys)
+{
+    if (keys.size() != UserKeyCount * 4)
+        return false;
+    const VellinLiteTransport::Scope scope(device->commands());
+    if (!keysLoaded)
+        takeKeyBlock(device->readKeyBlock(profileNo));
+    if (!keysLoaded)
+        return false;
+    std::copy(keys.cbegin(), keys.cend(), imageBytes.begin() + Image::Keys);
+    return writeKeyBlock() && image().mid(Image::Keys, keys.size()) == keys;
+}
+
+std::optional<QByteArray> VellinLiteProfile::refreshDpiTable()
+{
+    const std::optional<VellinLite::DpiTable> table = device->readDPITable(profileNo);
+    if (!table)
+        return std::nullopt;
+    imageBytes[Image::DpiCount] = table->count;
+    std::copy(table->codes.cbegin(), table->codes.cend(), imageBytes.begin() + Image::DpiCodesX);
+    return table->codes;
+}
+
+void VellinLiteProfile::setDPILevelValue(int level, uint v)
+{
+    if (level < 0 || level >= DpiLevels)
+        return;
+    {
+        const VellinLiteTransport::Scope scope(device->commands());
+        refreshDpiTable();
+        imageBytes[size_t(Image::DpiCodesX + level)] = dpiToCode(v);
+        device->writeDPITable(profileNo, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize));
+    }
+    store(QStringLiteral("/dpi%1").arg(level), v);
+}
+
+uint VellinLiteProfile::dpiLevelValueX(int level)
+{
+    if (level < 0 || level >= DpiLevels)
+        return 0;
+    const VellinLiteTransport::Scope scope(device->commands());
+    refreshDpiTable();
+    return codeToDpi(imageBytes[size_t(Image::DpiCodesX + level)]);
+}
+
+uint VellinLiteProfile::dpiLevelValueY(int level)
+{
+    if (level < 0 || level >= DpiLevels)
+        return 0;
+    const VellinLiteTransport::Scope scope(device->commands());
+    refreshDpiTable();
+    return codeToDpi(imageBytes[size_t(Image::DpiCodesY + level)]);
+}
+
+void VellinLiteProfile::setDPILevelValue2(int level, uint x, uint y)
+{
+    if (level < 0 || level >= DpiLevels)
+        return;
+    const VellinLiteTransport::Scope scope(device->commands());
+    refreshDpiTable();
+    imageBytes[size_t(Image::DpiCodesX + level)] = dpiToCode(x);
+    imageBytes[size_t(Image::DpiCodesY + level)] = dpiToCode(y);
+    device->writeDPITable(profileNo, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize));
+}
+
+void VellinLiteProfile::resetLedToDefault()
+{
+    setLedMode(QByteArray::fromHex("010a03"), true);
+    const quint32 c = device->modelRow().factoryColours[profileNo % 6];
+    QByteArray rgb(3, '\0');
+    rgb[0] = char((c >> 16) & 0xFF);
+    rgb[1] = char((c >> 8) & 0xFF);
+    rgb[2] = char(c & 0xFF);
+    setLedColor(rgb);
+}
+
+void VellinLiteProfile::reset()
+{
+    writeToDevice();
+    for (quint8 k = 0; k < UserKeyCount; ++k)
+        resetKeyDefinition(k);
+    for (int i = 0; i < 3; ++i)
+        setMatchApplication(i, QString());
+    setHotKey(QString());
+    setCursorSpeed(5);
+    setAcceleration(false);
+    setDoubleClickSpeed(5);
+    setVerticalScrollLines(2);
+    setDPILevel(1);
+    if (isActive())
+        device->writePollingRate(1);
+    store(QStringLiteral("/pollingRate"), 3);
+    if (isActive())
+        device->writeLiftOff(16);
+    store(QStringLiteral("/liftOffSetting"), 5);
+    setLiftOffSettingEnabled(false);
+    for (int k = 0; k < UserKeyCount; ++k)
+        setNotifier(k, {false, QString(), 0, false, false, QString(), 0});
+    for (int level = 0; level < DpiValueLevels; ++level)
+        setDPILevelValue(level, ResetDpiValues[level]);
+    resetLedToDefault();
+}

@@ -1,0 +1,167 @@
+#pragma once
+
+#include "devices/drask/draskprofile.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <array>
+#include <optional>
+
+class VellinLite;
+
+// One of the six profiles of a Vellin Lite: its image as the mouse holds it, its copy of the
+// mouse's six macro blocks, and its group ("Profile" + number) of the model's settings file.
+// Every setter writes its settings key; only the profile active in the mouse also reaches the
+// mouse or the computer's pointer settings.
+class VellinLiteProfile : public QObject
+{
+    Q_OBJECT
+public:
+    // The 112-byte image has the Drask design's layout (the export file carries it raw).
+    using Image = DraskProfile::Image;
+    static constexpr int KeyCount = 16;
+    static constexpr int UserKeyCount = 8;
+    static constexpr int DpiLevels = 8;
+    static constexpr int DpiValueLevels = 5;
+    static constexpr int MacroBlocks = 6;
+    static constexpr int MacroBlockSize = 128;
+    static constexpr int NotifierItems = 7;
+
+    // Reads the profile from the mouse and repairs an LED mode the mouse should not hold.
+    VellinLiteProfile(VellinLite *device, quint8 number);
+
+    quint8 number() const { return profileNo; }
+    bool isActive() const;
+
+    QString name() const;
+    void setName(const QString &name);
+    QString hotKey() const;
+    // The hot key in force afterwards: "" when refused or held by another profile.
+    QString setHotKey(const QString &hotKey);
+    QString matchApplication(int i) const;
+    void setMatchApplication(int i, const QString &fileName);
+
+    uint cursorSpeed() const;
+    bool acceleration() const;
+    uint doubleClickSpeed() const;
+    uint verticalScrollLines() const;
+    uint pollingRate() const;
+    uint liftOffSetting() const;
+    bool liftOffSettingEnabled() const;
+    uint straightPathCorrection() const;
+    void setCursorSpeed(uint value);
+    void setAcceleration(bool on);
+    void setDoubleClickSpeed(uint value);
+    void setVerticalScrollLines(uint value);
+    void setPollingRate(uint index);
+    void setLiftOffSetting(uint index);
+    void setLiftOffSettingEnabled(bool on);
+    void setStraightPathCorrection(uint index);
+    // Values the mouse takes for a stored index; -1 outside the table.
+    static int pollingRateCode(uint index);
+    static int liftOffCode(uint index);
+    static int straightPathCode(uint index);
+
+    QByteArray image() const;
+    QByteArray macroBlock(int index) const;
+    QByteArray ledColor() const;
+    QByteArray ledMode() const;
+    quint8 dpiLevelField() const { return imageBytes[Image::DpiLevel]; }
+    // The mouse changed its level itself: only the image follows.
+    void setDpiLevelFromMouse(quint8 level) { imageBytes[Image::DpiLevel] = level; }
+    // The 4 bytes of key k (0-15); arguments, when given, receive keyArguments(k).
+    QByteArray keyDefinition(int k, QStringList *arguments = nullptr) const;
+    bool isDefaultKeyDefinition(uint k) const;
+    int macroRepeatCount(quint8 slot) const;
+    // The macro block (0-5) key k names, or -1 when it holds no macro or names no block.
+    int macroBlockOfKey(int k) const;
+    QByteArray factoryKeyDefinition(int k) const;
+
+    static uint codeToDpi(quint8 code);
+    static quint8 dpiToCode(uint dpi);
+    uint dpiLevelValue(int level);
+
+    QStringList keyArguments(int k) const;
+    void setKeyArguments(int k, const QStringList &arguments);
+    QStringList macroTexts(int m) const;
+    void setMacroTexts(int m, const QStringList &texts);
+    QString macroText(quint8 slot, quint8 index) const;
+
+    QVariantList notifier(int k) const;
+    void setNotifier(int k, const QVariantList &items);
+    QString soundNotifierFile(int k) const;
+    QString timerNotifierFile(int k) const;
+    int soundNotifierOption(int k) const;
+    int timerNotifierOption(int k) const;
+    bool isSoundNotifierOn(int k);
+    bool isTimerNotifierOn(int k);
+
+    // --- sync with the mouse; each operation closes the command interface at its end ---
+    // True when every part came back; a part that did not keeps what the image held.
+    bool readFromDevice();
+    void writeToDevice();
+    int dpiLevel();
+    int setDPILevel(int level);
+    QByteArray setLedColor(const QByteArray &rgb);
+    void setLedMode(const QByteArray &mode, bool allProfiles = false);
+    QByteArray setKeyDefinition(quint8 key, const QByteArray &definition, const QStringList *arguments = nullptr);
+    QByteArray resetKeyDefinition(quint8 key);
+    // Keys 0-7 at once (32 bytes); true when the mouse then holds them.
+    bool setUserKeyDefinitions(const QByteArray &keys);
+    void setDPILevelValue(int level, uint value);
+    uint dpiLevelValueX(int level);
+    uint dpiLevelValueY(int level);
+    void setDPILevelValue2(int level, uint x, uint y);
+    void resetLedToDefault();
+    // What the device's all-profile LED write read back for this profile.
+    void takeLedMode(const QByteArray &mode);
+    // The mouse's block changed (this profile or another wrote it): the copy follows.
+    void takeMacroBlock(int index, const QByteArray &block);
+
+    void reset();
+
+    // --- profile files ("mv0") ---
+    // Writes the file whole or not at all; false when it could not be written.
+    bool exportProfile(const QString &fileName);
+    // Reads and checks the whole file first; only a complete file whose macros find room in the
+    // mouse changes the profile, its settings and the mouse. A refusal is reported.
+    bool importProfile(const QString &fileName);
+    bool importProfileData(const QByteArray &data);
+    // The file's bytes, as exportProfile writes them.
+    QByteArray exportData();
+
+    // --- macros ---
+    // A macro file (or "ZoomIn", "ZoomOut", "KelmDownload") on key k in a block of the mouse's
+    // pool that no other key names.
+    bool setMacroKey(int key, const QString &macroFile, int mode, int arg1);
+    // Copies bytes 2-127 of an encoding into block index and writes it when anything
+    // differed; true when it was written.
+    bool updateMacroBlock(int index, const QByteArray &encoded);
+
+private:
+    struct FileContent;
+    bool writeKeyBlock(bool readBack = true);
+    bool writeMacroBlock(int index, const QByteArray &block);
+    QString key(const QString &suffix) const;
+    QVariant value(const QString &suffix, const QVariant &defaultValue) const;
+    void store(const QString &suffix, const QVariant &value);
+    void takeKeyBlock(const std::optional<QByteArray> &keys);
+    std::optional<QByteArray> refreshDpiTable();
+    // What a level shows for a code while nothing is stored.
+    static uint shownDpi(int level, quint8 code);
+    // A DPI value of a profile file: the level's code follows it only where the two disagree.
+    void takeDpiValueFromFile(int level, uint value);
+    void applyFileContent(const FileContent &content);
+
+    VellinLite *device;
+    quint8 profileNo;
+    std::array<quint8, Image::Size> imageBytes{};
+    std::array<std::array<quint8, MacroBlockSize>, MacroBlocks> macroBlocks{};
+    // False until the mouse has given its key block: a block never read is never written back.
+    bool keysLoaded = false;
+};

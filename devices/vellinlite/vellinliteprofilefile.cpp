@@ -1,0 +1,236 @@
+// The profile export file ("mv0"): a QDataStream of the image, the six macro blocks and the
+// profile's settings.
+#include "devices/vellinlite/vellinliteprofile.h"
+
+#include "devices/drask/draskfilestream.h"
+#include "devices/drask/draskkeys.h"
+#include "devices/vellinlite/vellinlite.h"
+#include "framework/deviceshell.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using DraskFileStream::FileReader;
+using DraskFileStream::StreamVersion;
+using DraskFileStream::typedNotifierItem;
+
+namespace {
+
+constexpr int Applications = 3;
+
+} // namespace
+
+struct VellinLiteProfile::FileContent
+{
+    QByteArray image;  // 112 bytes
+    QByteArray blocks; // 6 x 128 bytes
+    QStringList keyArguments[UserKeyCount];
+    QStringList macroTexts[MacroBlocks];
+    QString applications[Applications];
+    QString hotKey;
+    qint8 cursorSpeed = 0;
+    qint8 acceleration = 0;
+    qint8 doubleClickSpeed = 0;
+    qint8 scrollLines = 0;
+    qint8 dpiLevel = 0;
+    qint8 pollingRate = 0;
+    qint8 liftOff = 0;
+    bool liftOffEnabled = false;
+    qint8 straightPath = 0;
+    QVariantList notifiers[UserKeyCount];
+    qint16 dpiValues[DpiValueLevels] = {};
+};
+
+QByteArray VellinLiteProfile::exportData()
+{
+    // The level the mouse holds now; 0 when it cannot be reached.
+    {
+        const VellinLiteTransport::Scope scope(device->commands());
+        const std::optional<int> level = device->readDPILevel(profileNo);
+        imageBytes[Image::DpiLevel] = level ? quint8(*level) : 0;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    out.setVersion(StreamVersion);
+    const QByteArray img = image();
+    out << qint8(0) << qint8(img.at(Image::DpiLevel)) << qint8(img.at(Image::DpiCount));
+    out.writeRawData(img.constData() + Image::LedColor, Image::Size - Image::LedColor);
+    for (int m = 0; m < MacroBlocks; ++m)
+        out.writeRawData(macroBlock(m).constData(), MacroBlockSize);
+    for (int k = 0; k < UserKeyCount; ++k)
+        out << keyArguments(k);
+    for (int m = 1; m <= MacroBlocks; ++m)
+        out << macroTexts(m);
+    for (int i = 0; i < Applications; ++i)
+        out << matchApplication(i);
+    out << hotKey();
+    out << qint8(cursorSpeed()) << qint8(acceleration() ? 1 : 0) << qint8(doubleClickSpeed())
+        << qint8(verticalScrollLines()) << qint8(img.at(Image::DpiLevel)) << qint8(pollingRate())
+        << qint8(liftOffSetting()) << liftOffSettingEnabled() << qint8(straightPathCorrection());
+    for (int k = 0; k < UserKeyCount; ++k) {
+        const QVariantList items = notifier(k);
+        QVariantList typed;
+        for (int i = 0; i < items.size(); ++i)
+            typed.append(typedNotifierItem(i, items.at(i)));
+        out << typed;
+    }
+    for (int level = 0; level < DpiValueLevels; ++level)
+        out << qint16(dpiLevelValue(level));
+    return bytes;
+}
+
+bool VellinLiteProfile::exportProfile(const QString &fileName)
+{
+    const QByteArray bytes = exportData();
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qCWarning(lcVellinLite) << "cannot write" << fileName;
+        return false;
+    }
+    return true;
+}
+
+bool VellinLiteProfile::importProfile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        DeviceShell::instance()->showMessage(6, tr("%1 cannot be opened.").arg(QFileInfo(fileName).fileName()));
+        return false;
+    }
+    // A profile file is about 1.2 kB; anything far larger is not one.
+    const QByteArray data = file.read(1 << 20);
+    return importProfileData(data);
+}
+
+bool VellinLiteProfile::importProfileData(const QByteArray &data)
+{
+    auto refuse = [](const QString &text, const char *why) {
+        qCWarning(lcVellinLite) << "profile file refused:" << why;
+        DeviceShell::instance()->showMessage(6, text);
+        return false;
+    };
+    const QString damaged = tr("The file is not compatible.");
+
+    FileReader in(data);
+    FileContent c;
+    in.int8(); // format byte
+    QByteArray img(Image::Size, '\0');
+    img[Image::DpiLevel] = char(in.int8());
+    img[Image::DpiCount] = char(in.int8());
+    img.replace(Image::LedColor, Image::Size - Image::LedColor, in.raw(Image::Size - Image::LedColor));
+    c.image = img;
+    c.blocks = in.raw(MacroBlocks * MacroBlockSize);
+    for (QStringList &list : c.keyArguments)
+        list = in.stringList();
+    for (QStringList &list : c.macroTexts)
+        list = in.stringList();
+    for (QString &s : c.applications)
+        s = in.string();
+    c.hotKey = in.string();
+    c.cursorSpeed = in.int8();
+    c.acceleration = in.int8();
+    c.doubleClickSpeed = in.int8();
+    c.scrollLines = in.int8();
+    c.dpiLevel = in.int8();
+    c.pollingRate = in.int8();
+    c.liftOff = in.int8();
+    c.liftOffEnabled = in.boolean();
+    c.straightPath = in.int8();
+    for (QVariantList &list : c.notifiers)
+        list = in.variantList();
+    for (qint16 &v : c.dpiValues)
+        v = in.int16();
+    if (!in.ok())
+        return refuse(damaged, "truncated or damaged");
+    if (!in.atEnd())
+        return refuse(damaged, "longer than the layout");
+    for (const QVariantList &list : c.notifiers) {
+        if (list.size() > NotifierItems)
+            return refuse(damaged, "notifier list too long");
+    }
+
+    // The file's macro keys get blocks of the mouse's pool that no other profile uses; the
+    // file's block numbers only tell which of its keys share a macro.
+    const std::array<bool, MacroBlocks> others = device->blocksInUse(profileNo);
+    std::array<int, MacroBlocks> target;
+    target.fill(-1);
+    std::array<bool, MacroBlocks> taken = others;
+    for (int k = 0; k < UserKeyCount; ++k) {
+        const int at = Image::Keys + 4 * k;
+        if (quint8(c.image.at(at)) != DraskKeys::MacroKey)
+            continue;
+        const int b = int(quint8(c.image.at(at + 2))) - 1;
+        if (b < 0 || b >= MacroBlocks) {
+            // Names no block: the key is imported disabled.
+            c.image.replace(at, 4, QByteArray(4, '\0'));
+            continue;
+        }
+        if (target[size_t(b)] < 0) {
+            int free = !taken[size_t(b)] ? b : -1;
+            for (int m = 0; m < MacroBlocks && free < 0; ++m) {
+                if (!taken[size_t(m)])
+                    free = m;
+            }
+            if (free < 0)
+                return refuse(device->macroSpaceFullText(), "no free macro block for the file's macros");
+            taken[size_t(free)] = true;
+            target[size_t(b)] = free;
+        }
+        c.image[at + 2] = char(target[size_t(b)] + 1);
+    }
+    // Blocks the file's macros go to, with their contents and texts.
+    QByteArray blocks = QByteArray(reinterpret_cast<const char *>(macroBlocks.data()), MacroBlocks * MacroBlockSize);
+    QStringList texts[MacroBlocks];
+    for (int m = 0; m < MacroBlocks; ++m)
+        texts[m] = macroTexts(m + 1);
+    for (int b = 0; b < MacroBlocks; ++b) {
+        const int t = target[size_t(b)];
+        if (t < 0)
+            continue;
+        blocks.replace(t * MacroBlockSize, MacroBlockSize, c.blocks.mid(b * MacroBlockSize, MacroBlockSize));
+        texts[t] = c.macroTexts[b];
+    }
+    c.blocks = blocks;
+    for (int m = 0; m < MacroBlocks; ++m)
+        c.macroTexts[m] = texts[m];
+    applyFileContent(c);
+    return true;
+}
+
+void VellinLiteProfile::applyFileContent(const FileContent &c)
+{
+    std::copy(c.image.cbegin(), c.image.cend(), imageBytes.begin());
+    for (int m = 0; m < MacroBlocks; ++m)
+        takeMacroBlock(m, c.blocks.mid(m * MacroBlockSize, MacroBlockSize));
+    for (int k = 0; k < UserKeyCount; ++k)
+        setKeyArguments(k, c.keyArguments[k]);
+    for (int m = 0; m < MacroBlocks; ++m)
+        setMacroTexts(m + 1, c.macroTexts[m]);
+    for (int i = 0; i < Applications; ++i)
+        setMatchApplication(i, c.applications[i]);
+    setHotKey(c.hotKey);
+    setCursorSpeed(uint(quint8(c.cursorSpeed)));
+    setAcceleration(c.acceleration != 0);
+    setDoubleClickSpeed(uint(quint8(c.doubleClickSpeed)));
+    setVerticalScrollLines(uint(quint8(c.scrollLines)));
+    setDPILevel(c.dpiLevel);
+    setPollingRate(uint(quint8(c.pollingRate)));
+    setLiftOffSetting(uint(quint8(c.liftOff)));
+    setLiftOffSettingEnabled(c.liftOffEnabled);
+    setStraightPathCorrection(uint(quint8(c.straightPath)));
+    for (int k = 0; k < UserKeyCount; ++k)
+        setNotifier(k, c.notifiers[k]);
+    // The file's DPI table goes to the mouse whole with the image; a level's code changes only
+    // where its value says otherwise, so that a file imports as it was exported.
+    for (int level = 0; level < DpiValueLevels; ++level)
+        takeDpiValueFromFile(level, uint(quint16(c.dpiValues[level])));
+    device->settings()->sync();
+    // The key block the file brings goes out whole even when none was read from the mouse.
+    keysLoaded = true;
+    writeToDevice();
+}

@@ -1,0 +1,47 @@
+#include "framework/keytimers.h"
+
+#include "framework/osdnotices.h"
+#include "framework/timernotifier.h"
+
+KeyTimers::KeyTimers(int keys, QObject *parent) : QObject(parent)
+{
+    for (int k = 0; k < keys; ++k)
+        timers.push_back(new TimerNotifier(this));
+}
+
+KeyTimers::~KeyTimers() = default;
+
+bool KeyTimers::start(int key, const QString &timerFile, int mode)
+{
+    if (key < 0 || key >= int(timers.size()))
+        return false;
+    TimerNotifier *notifier = timers[size_t(key)];
+    if (OsdNotices *osd = OsdNotices::instance())
+        osd->removeOsd(notifier->osdId());
+    notifier->setFileName(timerFile);
+    notifier->setMode(mode);
+    notifier->start();
+    return notifier->isActive();
+}
+
+bool KeyTimers::stopRepeating(int key)
+{
+    if (key < 0 || key >= int(timers.size()))
+        return false;
+    TimerNotifier *notifier = timers[size_t(key)];
+    if (!notifier->isActive() || (notifier->mode() != 1 && notifier->mode() != 2))
+        return false;
+    notifier->stop();
+    return true;
+}
+
+bool KeyTimers::isRunning(int key) const
+{
+    return key >= 0 && key < int(timers.size()) && timers[size_t(key)]->isActive();
+}
+
+void KeyTimers::stopAll()
+{
+    for (TimerNotifier *notifier : timers)
+        notifier->stop();
+}

@@ -1,0 +1,210 @@
+#include "vellinliterig.h"
+
+#include <QSettings>
+
+class TestVellinLiteProfile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void newProfileDefaults();
+    void dpiLevelValue_data();
+    void dpiLevelValue();
+    void indexedSettingsOutsideTheTable_data();
+    void indexedSettingsOutsideTheTable();
+    void macroTextsRepeatInTurn();
+    void hotKeyHeldByAnotherProfile();
+    void exportImportRoundTripByteForByte();
+    void damagedFileIsRefused_data();
+    void damagedFileIsRefused();
+    void resetKeepsNameAndArguments();
+    void unknownLedModeIsRepaired();
+};
+
+void TestVellinLiteProfile::newProfileDefaults()
+{
+    VellinShell shell;
+    VellinRig rig;
+    for (int n = 0; n < 6; ++n) {
+        VellinLiteProfile *p = rig.profile(n);
+        QCOMPARE(p->name(), QStringLiteral("Profile %1").arg(n + 1));
+        QCOMPARE(p->cursorSpeed(), 5u);
+        QCOMPARE(p->doubleClickSpeed(), 5u);
+        QCOMPARE(p->verticalScrollLines(), 2u);
+        QCOMPARE(p->pollingRate(), 3u);
+        QCOMPARE(p->liftOffSetting(), 5u);
+        QVERIFY(!p->liftOffSettingEnabled());
+        QCOMPARE(p->straightPathCorrection(), 0u);
+        QCOMPARE(p->hotKey(), QString());
+        QVERIFY(!p->isDefaultKeyDefinition(6));
+        QVERIFY(p->isDefaultKeyDefinition(5));
+    }
+}
+
+void TestVellinLiteProfile::dpiLevelValue_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("storedAfter");
+    QTest::newRow("level 1 code 03, nothing stored") << 1 << 0x03 << 0 << 1200 << 0;
+    QTest::newRow("level 1 code 04, nothing stored") << 1 << 0x04 << 0 << 1500 << 0;
+    QTest::newRow("1600 stored, code 04") << 2 << 0x04 << 1600 << 1600 << 1600;
+    QTest::newRow("1200 stored, code 02: the mouse wins") << 2 << 0x02 << 1200 << 1000 << 1000;
+}
+
+void TestVellinLiteProfile::dpiLevelValue()
+{
+    QFETCH(int, level);
+    QFETCH(int, code);
+    QFETCH(int, stored);
+    QFETCH(int, value);
+    QFETCH(int, storedAfter);
+    VellinShell shell;
+    VellinRig rig([&](SimVellinLite &sim) { sim.profile(0).dpiCodes[level] = char(code); });
+    const QString key = QStringLiteral("Profile0/dpi%1").arg(level);
+    if (stored)
+        rig.device->settings()->setValue(key, stored);
+    QCOMPARE(int(rig.profile(0)->dpiLevelValue(level)), value);
+    QCOMPARE(rig.device->settings()->value(key, 0).toInt(), storedAfter);
+}
+
+void TestVellinLiteProfile::indexedSettingsOutsideTheTable_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("active profile: nothing at all") << 0 << 3;
+    QTest::newRow("other profile: stored as given") << 2 << 5;
+}
+
+void TestVellinLiteProfile::indexedSettingsOutsideTheTable()
+{
+    QFETCH(int, profile);
+    QFETCH(int, stored);
+    VellinShell shell;
+    VellinRig rig;
+    rig.sim->clearLog();
+    rig.profile(profile)->setPollingRate(5);
+    QCOMPARE(int(rig.profile(profile)->pollingRate()), stored);
+    QVERIFY(rig.sim->commands().isEmpty());
+    rig.profile(0)->setPollingRate(1);
+    QCOMPARE(rig.sim->pollingRate(), 4);
+}
+
+void TestVellinLiteProfile::macroTextsRepeatInTurn()
+{
+    VellinShell shell;
+    VellinRig rig;
+    rig.profile(0)->setMacroTexts(2, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QCOMPARE(rig.profile(0)->macroText(2, 7), QStringLiteral("b"));
+    QCOMPARE(rig.profile(0)->macroText(3, 0), QString());
+}
+
+void TestVellinLiteProfile::hotKeyHeldByAnotherProfile()
+{
+    VellinShell shell;
+    VellinRig rig;
+    rig.device->settings()->setValue(QStringLiteral("Profile3/hotkey"), QStringLiteral("Ctrl+F7"));
+    rig.device->settings()->setValue(QStringLiteral("Profile1/hotkey"), QStringLiteral("Ctrl+F9"));
+    QCOMPARE(rig.profile(1)->setHotKey(QStringLiteral("Ctrl+F7")), QString());
+    QCOMPARE(rig.profile(1)->hotKey(), QStringLiteral("Ctrl+F9"));
+    QCOMPARE(rig.profile(1)->setHotKey(QString()), QString());
+    QCOMPARE(rig.profile(1)->hotKey(), QString());
+}
+
+void TestVellinLiteProfile::exportImportRoundTripByteForByte()
+{
+    VellinShell shell;
+    VellinRig rig;
+    VellinLiteProfile *p = rig.profile(2);
+    const QString macro = rig.macroFile(QStringLiteral("typed.ahk"), {QStringLiteral("Send {a down}"), QStringLiteral("Send {a up}")});
+    QVERIFY(p->setMacroKey(6, macro, 2, 0));
+    p->setKeyDefinition(7, hex("06 00 02 07"), new QStringList{QStringLiteral("https://example.org")});
+    p->setStraightPathCorrection(4);
+    p->setCursorSpeed(8);
+    p->setMatchApplication(1, QStringLiteral("game.exe"));
+    p->setNotifier(3, {true, QString(), 1, false, true, QString(), 2});
+    p->setLedColor(hex("10 20 30"));
+    p->setDPILevelValue(2, 1800);
+    const QByteArray first = p->exportData();
+    QVERIFY(first.size() > 112 + 768);
+
+    // Into another mouse's program: the file alone carries the profile.
+    const QString file = rig.folder.filePath(QStringLiteral("Profile/VELLINLITE/p3.mv0"));
+    QVERIFY(p->exportProfile(file));
+    QCOMPARE(fileOrMissing(file), first);
+    p->setStraightPathCorrection(0);
+    p->setCursorSpeed(1);
+    p->resetKeyDefinition(6);
+    p->setLedColor(hex("00 00 00"));
+    QVERIFY(p->importProfile(file));
+    QCOMPARE(p->exportData().toHex(' '), first.toHex(' '));
+    QCOMPARE(rig.sim->profile(2).ledColor, hex("10 20 30"));
+    QCOMPARE(rig.sim->profile(2).keys.mid(24, 4), p->keyDefinition(6));
+}
+
+void TestVellinLiteProfile::damagedFileIsRefused_data()
+{
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<QByteArray>("tail");
+    QTest::newRow("cut inside the image") << 50 << QByteArray();
+    QTest::newRow("cut inside the macro blocks") << 500 << QByteArray();
+    QTest::newRow("cut before the DPI values") << -4 << QByteArray();
+    QTest::newRow("a byte too many") << 0 << QByteArray(1, '\0');
+    QTest::newRow("a key list claiming 2^31 entries") << 884 << hex("7F FF FF FF");
+}
+
+void TestVellinLiteProfile::damagedFileIsRefused()
+{
+    QFETCH(int, cut);
+    QFETCH(QByteArray, tail);
+    VellinShell shell;
+    VellinRig rig;
+    VellinLiteProfile *p = rig.profile(1);
+    const QByteArray good = p->exportData();
+    QByteArray bad = cut > 0 ? good.left(cut) : cut < 0 ? good.left(good.size() + cut) : good;
+    bad += tail;
+    rig.sim->clearLog();
+    QSettings before(rig.settingsFile(), QSettings::IniFormat);
+    const QStringList keysBefore = before.allKeys();
+    const QByteArray image = p->image();
+    QVERIFY(!p->importProfileData(bad));
+    QCOMPARE(p->image(), image);
+    QVERIFY(rig.sim->commands().isEmpty());
+    QCOMPARE(shell.messages.size(), 1);
+    QVERIFY(shell.messages.first().contains(QStringLiteral("not compatible")));
+    QSettings after(rig.settingsFile(), QSettings::IniFormat);
+    QCOMPARE(after.allKeys(), keysBefore);
+}
+
+void TestVellinLiteProfile::resetKeepsNameAndArguments()
+{
+    VellinShell shell;
+    VellinRig rig;
+    VellinLiteProfile *p = rig.profile(0);
+    p->setName(QStringLiteral("Mine"));
+    p->setStraightPathCorrection(3);
+    p->setKeyArguments(4, {QStringLiteral("x")});
+    p->setKeyDefinition(4, hex("07 00 01 00"));
+    p->setCursorSpeed(9);
+    p->reset();
+    QCOMPARE(p->name(), QStringLiteral("Mine"));
+    QCOMPARE(p->straightPathCorrection(), 3u);
+    QCOMPARE(p->keyArguments(4), QStringList{QStringLiteral("x")});
+    QCOMPARE(p->keyDefinition(4), hex("01 00 F3 00"));
+    QCOMPARE(p->cursorSpeed(), 5u);
+    QCOMPARE(int(p->dpiLevelField()), 1);
+    QCOMPARE(int(p->dpiLevelValue(4)), 3500);
+    QCOMPARE(rig.sim->profile(0).ledColor, hex("FF 00 00"));
+}
+
+void TestVellinLiteProfile::unknownLedModeIsRepaired()
+{
+    VellinShell shell;
+    VellinRig rig([](SimVellinLite &sim) { sim.profile(4).ledMode = hex("07 07 07"); });
+    QCOMPARE(rig.profile(4)->ledMode(), hex("01 0A 03"));
+    QCOMPARE(rig.sim->profile(4).ledColor, hex("00 42 FF"));
+}
+
+QTEST_MAIN(TestVellinLiteProfile)
+#include "tst_vellinliteprofile.moc"
