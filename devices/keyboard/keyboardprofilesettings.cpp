@@ -1,6 +1,6 @@
 #include "devices/keyboard/keyboardprofilesettings.h"
 
-#include "framework/deviceshell.h"
+#include "framework/profilehotkey.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,21 +91,15 @@ QString notifierFile(const QSettings &settings, const QString &base, const QStri
 
 QString setHotKey(QSettings &settings, int profileCount, int number, const QString &keySequence)
 {
-    DeviceShell *shell = DeviceShell::instance();
-    QString result;
-    if (!keySequence.isEmpty()) {
-        result = shell->registrableHotKey(keySequence);
-        for (int i = 0; i < profileCount; ++i) {
-            if (i != number && settings.value(hotKeyOf(i), QString()).toString() == result)
-                result.clear();
-        }
+    QStringList others;
+    for (int i = 0; i < profileCount; ++i) {
+        if (i != number)
+            others << settings.value(hotKeyOf(i), QString()).toString();
     }
-    if (keySequence.isEmpty() || !result.isEmpty()) {
-        settings.setValue(hotKeyOf(number), result);
+    return ProfileHotKey::assign(keySequence, others, [&settings, number](const QString &key) {
+        settings.setValue(hotKeyOf(number), key);
         settings.sync();
-    }
-    shell->registerGlobalShortcuts();
-    return result;
+    });
 }
 
 } // namespace Keyboard::ProfileSettings

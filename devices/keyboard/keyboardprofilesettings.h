@@ -27,8 +27,7 @@ void setNotifier(QSettings &settings, const QString &base, const QString &appDir
 bool isNotifierOn(QSettings &settings, const QString &base, const QString &appDir, int fileItem, int enableItem);
 QString notifierFile(const QSettings &settings, const QString &base, const QString &appDir, int fileItem);
 
-// Stores the registrable form of the key sequence as profile number's hot key and registers the
-// shortcuts again; "" is stored and returned when another of the profiles holds it.
+// Profile number's hot key on the shared hot-key road, against the other profiles' keys.
 QString setHotKey(QSettings &settings, int profileCount, int number, const QString &keySequence);
 
 } // namespace Keyboard::ProfileSettings

@@ -92,6 +92,13 @@ QString QuarilLiteProfile::key(const QString &name) const
     return QStringLiteral("Profile%1/").arg(profileNo) + name;
 }
 
+QString QuarilLiteProfile::text(const QString &name) const
+{
+    // Stored or not, no text is the same empty text, so a profile file reads the same.
+    const QString value = owner->settings()->value(key(name)).toString();
+    return value.isNull() ? QString(u""_s) : value;
+}
+
 QString QuarilLiteProfile::name() const
 {
     return owner->settings()->value(key(QStringLiteral("name")), tr("Profile") + QStringLiteral(" %1").arg(profileNo + 1))
@@ -108,8 +115,7 @@ QString QuarilLiteProfile::matchApplication(quint8 matchAPId) const
 {
     if (matchAPId >= MatchEntries)
         return QString();
-    // Stored or not, no application is the same empty text, so a profile file reads the same.
-    return owner->settings()->value(key(QStringLiteral("matchAP%1").arg(matchAPId)), QString(u""_s)).toString();
+    return text(QStringLiteral("matchAP%1").arg(matchAPId));
 }
 
 void QuarilLiteProfile::setMatchApplication(quint8 matchAPId, const QString &fileName)
@@ -122,5 +128,5 @@ void QuarilLiteProfile::setMatchApplication(quint8 matchAPId, const QString &fil
 
 QString QuarilLiteProfile::hotKey() const
 {
-    return owner->settings()->value(key(QStringLiteral("hotkey")), QString(u""_s)).toString();
+    return text(QStringLiteral("hotkey"));
 }

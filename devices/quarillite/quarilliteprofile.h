@@ -114,6 +114,7 @@ private:
     friend class QuarilLite;
     QString key(const QString &name) const;
     QString notifierBase(int k) const;
+    QString text(const QString &name) const;
     uchar *entry(int table, int index);
     bool writeDefineKeyBlock();
     bool writeSecondKeyBlock();

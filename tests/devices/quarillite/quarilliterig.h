@@ -9,6 +9,7 @@
 #include "sim/quarillite/simquarillite.h"
 #include "sim/simbus.h"
 #include "tests/kit/macrofiles.h"
+#include "tests/kit/shortcutscope.h"
 #include "tests/kit/testkit.h"
 
 #include <QStringList>
@@ -38,6 +39,8 @@ public:
 
     QStringList calls;
     QStringList messages;
+    // What the hot-key check may grab.
+    ShortcutScope shortcuts;
 };
 
 // A program folder, the simulated bus and one simulated Quaril Lite with its device object.

@@ -120,6 +120,9 @@ void TestQuarilLiteProfileFile::roundTripByteForByte()
     QVERIFY(import(rig, 2, first));
     QVERIFY(rig.shell.messages.isEmpty());
     QCOMPARE(rig.sim->profile(2).led, (std::array<quint8, 3>{{5, 2, 1}}));
+    QCOMPARE(rig.profile(2)->hotKey(), QStringLiteral("Ctrl+Alt+P"));
+    QCOMPARE(rig.profile(2)->matchApplication(1), QStringLiteral("game.exe"));
+    QCOMPARE(rig.profile(2)->keyArguments(OtherKey), QStringList{QStringLiteral("x")});
     QCOMPARE(rig.profile(0)->keyDefinition(OtherKey)[0], uchar(0x00)); // the other profiles keep theirs
     COMPARE_FILES(exported(rig, 2), first);
     // What the keyboard holds now reads back the same.
