@@ -3,6 +3,7 @@
 #include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardtransport.h"
+#include "devices/keyboard/keyboardvendorevents.h"
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
@@ -372,9 +373,46 @@ bool QuarilLite::writeKeyboardMode(quint8 mode)
 
 void QuarilLite::slotVendorCmd(uint value)
 {
-    // The keyboard's events take effect with the event handling of this family; until then
-    // they are only logged.
-    qCDebug(lcQuarilLite) << "event" << Qt::hex << value;
+    qCDebug(lcQuarilLite) << "slotVendor  Cmd:" << Qt::hex << value;
+    using namespace Keyboard::VendorEvents;
+    const quint8 type = quint8(value >> 16);
+    const quint8 b2 = quint8(value >> 8);
+    const quint8 b3 = quint8(value);
+    QuarilLiteProfile *profile = currentProfile();
+    if (!profile)
+        return;
+    switch (type) {
+    case KeyFunction:
+        // No profile summary yet: the blueprint function shows nothing.
+        carryOutKeyFunction(b2, b3, b2 >= 1 && b2 <= 4 ? profile->keyArguments(b3) : QStringList(), {});
+        break;
+    case Volume:
+        notifyVolume(b2);
+        break;
+    case ProfileChange: {
+        // An index beyond the profiles selects the last one; nothing is sent back.
+        const quint8 n = quint8(qMin(int(b3), profileCount() - 1));
+        if (n != currentIndex) {
+            currentIndex = n;
+            announceProfileChange();
+        }
+        break;
+    }
+    case LedModeChange:
+        profile->setLedModeInMemory(b3);
+        break;
+    case SendTextMacro:
+        textMacro = b3;
+        textIndex = 0;
+        break;
+    case SendText:
+        putOnClipboard(profile->macroText(textMacro, textIndex));
+        ++textIndex;
+        break;
+    default:
+        // Key groups (statistics, key notices, on-the-fly recording) are not handled yet.
+        break;
+    }
 }
 
 // --- key press statistics ---

@@ -211,6 +211,9 @@ private:
     bool keyTableLoaded = false;
     QByteArray colours;
     KeyPressStatistics stats;
+    // The send-text macro the keyboard plays and its next text.
+    quint8 textMacro = 0;
+    quint8 textIndex = 0;
     bool ready = false;
 };
 

@@ -43,6 +43,8 @@ public:
     // Option bytes, LED bytes and both key blocks; blocks never read are not written. True when
     // everything was written. Closes the command interface.
     bool saveToDevice();
+    // The keyboard changed the mode itself; nothing is sent.
+    void setLedModeInMemory(quint8 mode) { led[0] = mode; }
     // Stores the LED bytes and writes them; closes the command interface.
     bool setLedModeSpeed(quint8 mode, quint8 option, quint8 option2);
     // Stores the colour in the device's table, writes the table and shows the colour; closes

@@ -36,6 +36,12 @@ public:
         return 0;
     }
     void registerGlobalShortcuts() override {}
+    void notifyVolumeChange(bool up) override { calls << QStringLiteral("volume %1").arg(up ? "up" : "down"); }
+    void openUrl(const QString &url) override { calls << QStringLiteral("open ") + url; }
+    void restartComputer() override { calls << QStringLiteral("restart"); }
+    void launchMediaPlayer() override { calls << QStringLiteral("media player"); }
+    void launchSkype() override { calls << QStringLiteral("phone"); }
+    void toggleSettingsWindow() override { calls << QStringLiteral("toggle"); }
 
     QStringList calls;
     QStringList messages;
