@@ -2,6 +2,9 @@
 
 #include "devices/keyboard/keyboardtransport.h"
 #include "framework/macro.h"
+#include "framework/macrotolm.h"
+
+#include <QLoggingCategory>
 
 #include <algorithm>
 
@@ -372,6 +375,55 @@ bool MacroMemory::writeRaw(int first, const QList<QByteArray> &blocks, QList<int
         target = next;
     }
     return ok;
+}
+
+int MacroMemory::chooseFreeBlock(const QList<int> &used, const QLoggingCategory &log) const
+{
+    const int n = freeBlock(used);
+    if (n < 0)
+        qCDebug(log) << "Macro Key full ALERT!!!!!!";
+    else if (n < shape.recordingBlocks)
+        qCDebug(log) << "Macro Index OTF Key conflict ALERT!!!!!!";
+    return n;
+}
+
+QList<int> MacroMemory::usedRereading(int n, const std::function<QList<int>()> &gather)
+{
+    const QByteArray kept = blockBytes(n);
+    forget(n);
+    const QList<int> used = gather();
+    if (uchar *cached = block(n))
+        std::copy(kept.cbegin(), kept.cend(), cached);
+    return used;
+}
+
+bool MacroMemory::loadFirstBlocks(const QList<int> &firstBlocks)
+{
+    bool wrote = false;
+    for (int first : firstBlocks) {
+        if (isLoaded(first) || !load(first) || !Macro::isLegacyDownloadMacro(block(first)))
+            continue;
+        std::vector<uchar> current(block(first), block(first) + shape.blockSize);
+        Macro::downloadMacro(current.data(), uint(shape.blockSize));
+        store(first, current.data());
+        wrote = true;
+    }
+    return wrote;
+}
+
+bool MacroMemory::writeMacro(Macro::Tolm &codec, int first, const QList<int> &used)
+{
+    uint whole = 0;
+    codec.output(&whole); // fills in the move an empty macro is given
+    if (!fits(codec))
+        return false;
+    const QList<int> breaks = plan(codec, true);
+    if (!hasRoom(first, used, int(breaks.size())))
+        return false;
+    QList<int> taken = used;
+    // A failed block write leaves the copy as the keyboard has it; the key still gets its macro.
+    write(first, codec, codec.repeatCount, breaks, taken);
+    return true;
 }
 
 } // namespace Keyboard

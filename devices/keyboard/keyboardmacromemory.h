@@ -8,8 +8,11 @@
 #include <memory>
 #include <vector>
 
+class QLoggingCategory;
+
 namespace Macro {
 class Cmds;
+class Tolm;
 }
 
 // The macro memory of the keyboards that play macros themselves: a number of equal blocks; a
@@ -108,6 +111,15 @@ public:
     void followRecords(const uchar *records, int length, QList<int> &used, bool *readFailed = nullptr);
     // The highest block that is not in used, or -1.
     int freeBlock(const QList<int> &used) const;
+    // The same, saying in the log when the memory is full or the block is one the keyboard's
+    // own recordings may take.
+    int chooseFreeBlock(const QList<int> &used, const QLoggingCategory &log) const;
+    // What gather finds in use while block n counts as not read: its present chain is read
+    // again from the keyboard. The copy of block n is left as it was.
+    QList<int> usedRereading(int n, const std::function<QList<int>()> &gather);
+    // Reads the first blocks not yet read; an old download macro among them is replaced by
+    // the current one in the keyboard. True when a block was written.
+    bool loadFirstBlocks(const QList<int> &firstBlocks);
 
     enum class Assembly { Whole, Malformed, Unreadable };
     // The macro from block first: the header, then every record of the chain and the end pair.
@@ -130,6 +142,9 @@ public:
     // needs, each closed by its pair; used gets every block written. False, with nothing
     // written, when the blocks are not there; false when a write failed.
     bool write(int first, const Macro::Cmds &macro, int repeatCount, const QList<int> &breaks, QList<int> &used);
+    // Writes a macro file's commands from block first on, beside the blocks in used; false,
+    // with nothing written, when they do not fit.
+    bool writeMacro(Macro::Tolm &codec, int first, const QList<int> &used);
     // Writes raw blocks (each blockSize bytes, as a profile file carries them) from block first
     // on: each continuation pair is pointed at a free block of this memory, so another macro's
     // blocks are never overwritten. False when a free block is missing or a write failed.

@@ -1,6 +1,9 @@
 #include "devices/quarillite/quarillite.h"
 
+#include "devices/keyboard/keyboardmacrolayouts.h"
+#include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardtransport.h"
+#include "devices/keyboard/keyboardvendorevents.h"
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
@@ -41,6 +44,20 @@ QuarilLite::QuarilLite(quint32 id, QObject *parent)
                                                    QSettings::IniFormat);
     }
 
+    memory = std::make_unique<Keyboard::MacroMemory>(
+        Keyboard::MacroLayouts::withBlocks(Keyboard::MacroLayouts::quarilLite(), modelRow ? modelRow->macroBlocks : 0),
+        [this](int block, uchar *into) {
+            const auto bytes = commandLink->read(readMacroBlock(quint8(block)), MacroBlockSize);
+            closeCommandInterface();
+            if (bytes)
+                std::copy(bytes->cbegin(), bytes->cend(), into);
+            return bytes.has_value();
+        },
+        [this](int block, const uchar *data) {
+            return commandLink->write(writeMacroBlock(quint8(block)),
+                                      QByteArray(reinterpret_cast<const char *>(data), MacroBlockSize));
+        });
+
     const Keyboard::Interfaces found =
         Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
     commandLink = std::make_unique<QuarilLiteLink>(modelRow ? found.commandPath : QString());
@@ -60,6 +77,8 @@ QuarilLite::QuarilLite(quint32 id, QObject *parent)
     for (int n = 0; n < profileCount(); ++n)
         profileList.append(new QuarilLiteProfile(this, quint8(n)));
     restoreBackup();
+    usedMacroBlocks();
+    foldCommonDefineKeys();
 
     connect(this, &QuarilLite::vendorCmd, this, &QuarilLite::slotVendorCmd, Qt::QueuedConnection);
     reader = std::make_unique<Keyboard::EventReader>(eventPath, EventReportSize, EventReportId,
@@ -184,13 +203,15 @@ QuarilLiteProfile *QuarilLite::profile(int n) const
 bool QuarilLite::isModified()
 {
     QVariant modified;
-    return window && invokeByName(window.data(), "isLedPageModified", {}, &modified) && modified.toBool();
+    return (window && invokeByName(window.data(), "isLedPageModified", {}, &modified) && modified.toBool())
+        || isMacroModified();
 }
 
 void QuarilLite::applyChanges()
 {
     if (window)
         invokeByName(window.data(), "applyLedPage", {});
+    applyMacros();
 }
 
 QString QuarilLite::firmwareVersion()
@@ -352,9 +373,46 @@ bool QuarilLite::writeKeyboardMode(quint8 mode)
 
 void QuarilLite::slotVendorCmd(uint value)
 {
-    // The keyboard's events take effect with the event handling of this family; until then
-    // they are only logged.
-    qCDebug(lcQuarilLite) << "event" << Qt::hex << value;
+    qCDebug(lcQuarilLite) << "slotVendor  Cmd:" << Qt::hex << value;
+    using namespace Keyboard::VendorEvents;
+    const quint8 type = quint8(value >> 16);
+    const quint8 b2 = quint8(value >> 8);
+    const quint8 b3 = quint8(value);
+    QuarilLiteProfile *profile = currentProfile();
+    if (!profile)
+        return;
+    switch (type) {
+    case KeyFunction:
+        // No profile summary yet: the blueprint function shows nothing.
+        carryOutKeyFunction(b2, b3, b2 >= 1 && b2 <= 4 ? profile->keyArguments(b3) : QStringList(), {});
+        break;
+    case Volume:
+        notifyVolume(b2);
+        break;
+    case ProfileChange: {
+        // An index beyond the profiles selects the last one; nothing is sent back.
+        const quint8 n = quint8(qMin(int(b3), profileCount() - 1));
+        if (n != currentIndex) {
+            currentIndex = n;
+            announceProfileChange();
+        }
+        break;
+    }
+    case LedModeChange:
+        profile->setLedModeInMemory(b3);
+        break;
+    case SendTextMacro:
+        textMacro = b3;
+        textIndex = 0;
+        break;
+    case SendText:
+        putOnClipboard(profile->macroText(textMacro, textIndex));
+        ++textIndex;
+        break;
+    default:
+        // Key groups (statistics, key notices, on-the-fly recording) are not handled yet.
+        break;
+    }
 }
 
 // --- key press statistics ---

@@ -25,7 +25,14 @@ class QuarilLiteProfile;
 
 namespace Keyboard {
 class EventReader;
+class MacroMemory;
+namespace KeyTables {
+struct Shape;
+}
 } // namespace Keyboard
+namespace Macro {
+class Tolm;
+}
 
 // One connected Quaril Lite keyboard (or its Vorpex KAV edition): the state read at start
 // (firmware version, active profile, the key table, the statistics block), its six profiles,
@@ -116,6 +123,39 @@ public:
     quint8 readKeyboardMode();
     bool writeKeyboardMode(quint8 mode);
 
+    // --- key definitions and macro memory ---
+    // The text of a key or key combination.
+    QString keyText(uint code) const;
+    // The text of any definition of key keyNumber, as the profile summary shows it.
+    QString keyFunctionText(uint code, int keyNumber);
+    // The macro key name of a Windows virtual-key code; "" for a code without one.
+    static QString recordedKeyName(uint msVirtualKeyCode);
+    static const Keyboard::KeyTables::Shape &keyShape();
+    // d of every key-table entry that names define key d.
+    QList<int> usedDefineKeys() const;
+    // Where the program keeps its files; macro files are named relative to it.
+    QString appDirPath() const;
+    Keyboard::MacroMemory &macroMemory() { return *memory; }
+    int macroBlockCount() const;
+    // The header's repeat count of a first block; 0 outside the memory.
+    int macroRepeatCount(int block) const;
+    // Every block a macro of any profile occupies, first blocks first; blocks not yet read are
+    // read on the way.
+    QList<int> usedMacroBlocks();
+    // The same with block's own present chain read again from the keyboard; its copy stays.
+    QList<int> usedMacroBlocksRereading(int block);
+    // The highest free block, or -1.
+    int freeMacroBlock(const QList<int> &used) const;
+    // Whether another key or profile than (owner, key) plays the macro starting in block.
+    bool isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key);
+    // Writes the codec's macro from block first on, chain blocks outside used; false, with
+    // nothing written, when the blocks are not there.
+    bool writeMacroChain(Macro::Tolm &codec, int first, const QList<int> &used);
+    // Some macro key's file encodes differently from the keyboard's macro.
+    bool isMacroModified();
+    // Writes again every macro whose file changed; a one-block macro only when a byte differs.
+    void applyMacros();
+
     // --- key press statistics ---
     KeyPressStatistics &statistics() { return stats; }
     const KeyPressStatistics &statistics() const { return stats; }
@@ -141,10 +181,15 @@ private slots:
     void slotUpdateStatistics();
 
 private:
+    friend class QuarilLiteProfile;
     class FirmwareSteps;
+    uchar *keyEntry(int key);
+    // Define keys that every profile gives the same function go back into the key table.
+    void foldCommonDefineKeys();
+    bool writeKeyTable();
     void readKeyboardState();
     // The profile's export file for the firmware-update backup.
-    bool writeProfileBackup(const QuarilLiteProfile &profile, const QString &file);
+    bool writeProfileBackup(QuarilLiteProfile &profile, const QString &file);
     void restoreBackup();
     // The read counter of a key, retried up to attempts times; nothing when all failed.
     std::optional<quint32> readPressCount(quint8 code, int attempts);
@@ -156,6 +201,7 @@ private:
     std::unique_ptr<QSettings> settingsFile;
     std::unique_ptr<QuarilLiteLink> commandLink;
     std::unique_ptr<Keyboard::EventReader> reader;
+    std::unique_ptr<Keyboard::MacroMemory> memory;
     QPointer<HIDDeviceUI> window;
     QList<QuarilLiteProfile *> profileList;
     QString eventPath;
@@ -165,6 +211,9 @@ private:
     bool keyTableLoaded = false;
     QByteArray colours;
     KeyPressStatistics stats;
+    // The send-text macro the keyboard plays and its next text.
+    quint8 textMacro = 0;
+    quint8 textIndex = 0;
     bool ready = false;
 };
 

@@ -99,12 +99,10 @@ void QuarilLite::updateFirmware(QString filePath)
     FirmwareSteps(*this).fromArchive(filePath);
 }
 
-bool QuarilLite::writeProfileBackup(const QuarilLiteProfile &profile, const QString &file)
+bool QuarilLite::writeProfileBackup(QuarilLiteProfile &profile, const QString &file)
 {
-    // The update clears the profiles, and only their export files bring them back; this
-    // keyboard does not write them yet, so no update starts and nothing is lost.
-    qCWarning(lcQuarilLite) << "profile" << profile.number() + 1 << "cannot be saved to" << file;
-    return false;
+    // The update clears the profiles; only their export files bring them back.
+    return profile.exportToFile(file);
 }
 
 void QuarilLite::restoreBackup()
@@ -121,6 +119,15 @@ void QuarilLite::restoreBackup()
     if (!block) {
         qCInfo(lcQuarilLite) << "backup.bin is not a backup of this program - left as it is";
         return;
+    }
+    for (int n = 1; n <= profileList.size(); ++n) {
+        const QString path = backupProfileFile(n);
+        if (!QFile::exists(path))
+            continue;
+        // A file that was not taken over whole stays for the next try.
+        if (profileList.at(n - 1)->importFromFile(path))
+            QFile::remove(path);
+        closeCommandInterface();
     }
     stats.setBlock(*block);
     Keyboard::Session session(commandLink->transport());

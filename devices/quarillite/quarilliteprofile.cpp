@@ -10,6 +10,8 @@
 
 using namespace QuarilLiteCommands;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The keyboard takes the colour table before it shows a colour.
@@ -90,6 +92,13 @@ QString QuarilLiteProfile::key(const QString &name) const
     return QStringLiteral("Profile%1/").arg(profileNo) + name;
 }
 
+QString QuarilLiteProfile::text(const QString &name) const
+{
+    // Stored or not, no text is the same empty text, so a profile file reads the same.
+    const QString value = owner->settings()->value(key(name)).toString();
+    return value.isNull() ? QString(u""_s) : value;
+}
+
 QString QuarilLiteProfile::name() const
 {
     return owner->settings()->value(key(QStringLiteral("name")), tr("Profile") + QStringLiteral(" %1").arg(profileNo + 1))
@@ -106,7 +115,7 @@ QString QuarilLiteProfile::matchApplication(quint8 matchAPId) const
 {
     if (matchAPId >= MatchEntries)
         return QString();
-    return owner->settings()->value(key(QStringLiteral("matchAP%1").arg(matchAPId))).toString();
+    return text(QStringLiteral("matchAP%1").arg(matchAPId));
 }
 
 void QuarilLiteProfile::setMatchApplication(quint8 matchAPId, const QString &fileName)
@@ -119,5 +128,5 @@ void QuarilLiteProfile::setMatchApplication(quint8 matchAPId, const QString &fil
 
 QString QuarilLiteProfile::hotKey() const
 {
-    return owner->settings()->value(key(QStringLiteral("hotkey"))).toString();
+    return text(QStringLiteral("hotkey"));
 }

@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
+class QIODevice;
 class QuarilLite;
 
 // One of the six profiles of a Quaril Lite keyboard: its share of the keyboard's data (two
@@ -40,11 +43,50 @@ public:
     // Option bytes, LED bytes and both key blocks; blocks never read are not written. True when
     // everything was written. Closes the command interface.
     bool saveToDevice();
+    // The keyboard changed the mode itself; nothing is sent.
+    void setLedModeInMemory(quint8 mode) { led[0] = mode; }
     // Stores the LED bytes and writes them; closes the command interface.
     bool setLedModeSpeed(quint8 mode, quint8 option, quint8 option2);
     // Stores the colour in the device's table, writes the table and shows the colour; closes
     // the command interface.
     bool setLedColor(quint8 red, quint8 green, quint8 blue);
+
+    // --- key definitions ---
+    // The key's 4 bytes in this profile, found through the key table (the second layer of a
+    // two-layer key when asked); arguments receives the key's argument strings. Four zero bytes
+    // for a key or a reference outside the tables.
+    const uchar *keyDefinition(int key, QStringList *arguments = nullptr, bool secondLayer = false);
+    // Gives the key the definition in this profile and writes only the table that changed; the
+    // arguments are stored when given. Returns where the key's definition now lives; null, with
+    // nothing changed or written, when the key cannot take it (canTakeDefinition).
+    const uchar *setKeyDefinition(uchar key, const uchar *definition, const QStringList *arguments = nullptr,
+                                  bool secondLayer = false);
+    // A key whose definition changes in one profile only needs a free define key, and the
+    // tables it lives in must have come whole from the keyboard.
+    bool canTakeDefinition(uchar key, const uchar *definition, bool secondLayer = false) const;
+    // The key's definition as delivered, again: 0-159 the first layer, 160-319 the second layer
+    // of key - 160. Null when that is no two-layer key or the key cannot take it.
+    const uchar *resetKeyDefinition(uint keyNumber);
+    // The key's definition is its delivered one.
+    bool isDefaultDefinition(uint key);
+    // What the user is told when a key cannot take its own definition.
+    static QString defineKeysFullText();
+
+    // --- macros ---
+    // Writes a macro file (or "ZoomIn", "ZoomOut", "KelmDownload") into the keyboard's macro
+    // memory and gives the key its definition. mode 1 repeats arg1 times, 2 and 3 are the
+    // other play modes. False, with a message and the key as it was, when the file cannot be
+    // read, the memory is full or the key cannot take the definition.
+    bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0, bool isDoubleKey = false);
+
+    // --- profile file ---
+    // The profile with its key definitions, macros, matches, hot key and notices; false when
+    // the file cannot be written.
+    bool exportToFile(const QString &fileName);
+    // Takes a whole profile file over and writes the profile to the keyboard. A file that is not
+    // one (another version, cut short, damaged) is refused with a message and changes nothing.
+    bool importFromFile(const QString &fileName);
+    bool importFromFile(QIODevice &file);
 
     // Settings of the profile's group "Profile<n>".
     QString name() const;
@@ -52,9 +94,32 @@ public:
     QString matchApplication(quint8 matchAPId) const;
     void setMatchApplication(quint8 matchAPId, const QString &fileName);
     QString hotKey() const;
+    // The hot key in force afterwards: "" when another profile of the keyboard holds it.
+    QString setHotKey(const QString &keySequence);
+    // Seven values: sound on, sound file, sound option, timer, timer on, timer file, timer option.
+    QVariantList notifier(uint k) const;
+    void setNotifier(uint k, const QVariantList &values);
+    bool isSoundNotifierOn(int k);
+    bool isTimerNotifierOn(int k);
+    QString soundNotifierFile(int k) const;
+    QString timerNotifierFile(int k) const;
+    int soundNotifierOption(int k) const;
+    int timerNotifierOption(int k) const;
+    QStringList keyArguments(uchar k) const;
+    void setKeyArguments(uchar k, const QStringList &arguments);
+    QStringList macroTexts(uchar m) const;
+    // Text i modulo the count; "" with none.
+    QString macroText(uchar m, uchar i) const;
+    void setMacroTexts(uchar m, const QStringList &texts);
 
 private:
+    friend class QuarilLite;
     QString key(const QString &name) const;
+    QString notifierBase(int k) const;
+    QString text(const QString &name) const;
+    uchar *entry(int table, int index);
+    bool writeDefineKeyBlock();
+    bool writeSecondKeyBlock();
 
     QuarilLite *owner;
     quint8 profileNo;

@@ -2,6 +2,8 @@
 // countdowns and sounds its keys start, and on-the-fly recording.
 #include "devices/tolm/tolm.h"
 
+#include "devices/keyboard/keyboardvendorevents.h"
+
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
@@ -69,30 +71,12 @@ void Tolm::slotVendorCmd(uint code)
         return;
 
     switch (g) {
-    case KeyFunctionEvent: {
-        if (b2 >= 1 && b2 <= 4) {
-            const QStringList arguments = profile->keyArguments(b3);
-            if (!arguments.isEmpty())
-                shell->openUrl(b2 == 2 ? arguments.first() : QStringLiteral("file:///") + arguments.first());
-        }
-        switch (v) {
-        case 251: shell->restartComputer(); break;
-        case 252: shell->launchMediaPlayer(); break;
-        case 253: shell->launchSkype(); break;
-        case 254:
-            if (OsdNotices *osd = OsdNotices::instance())
-                osd->showBluePrint(blueprintText());
-            break;
-        case 255: shell->toggleSettingsWindow(); break;
-        default: break;
-        }
+    case KeyFunctionEvent:
+        Keyboard::VendorEvents::carryOutKeyFunction(b2, b3, b2 >= 1 && b2 <= 4 ? profile->keyArguments(b3) : QStringList(),
+                                                    [this] { return blueprintText(); });
         break;
-    }
     case MediaEvent:
-        if (b2 == 0xE9)
-            shell->notifyVolumeChange(true);
-        else if (b2 == 0xEA)
-            shell->notifyVolumeChange(false);
+        Keyboard::VendorEvents::notifyVolume(b2);
         break;
     case ProfileEvent: {
         const quint8 n = b3 < profileCount() ? b3 : quint8(profileCount() - 1);
@@ -124,10 +108,8 @@ void Tolm::slotVendorCmd(uint code)
             travelMinimum = b3;
         break;
     case SendTextEvent: {
-        const QString text = profile->macroText(sendTextMacro, sendTextIndex);
+        Keyboard::VendorEvents::putOnClipboard(profile->macroText(sendTextMacro, sendTextIndex));
         ++sendTextIndex;
-        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            app->clipboard()->setText(text, QClipboard::Clipboard);
         break;
     }
     case KeyBitsEvent:

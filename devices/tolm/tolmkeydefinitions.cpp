@@ -1,5 +1,6 @@
 #include "devices/tolm/tolm.h"
 
+#include "devices/keyboard/keyboardkeytables.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmkeys.h"
@@ -263,31 +264,12 @@ QList<int> Tolm::usedDefineKeys() const
 
 bool Tolm::allProfilesAgree(uchar defineKey) const
 {
-    if (defineKey >= DefineKeyCount || profileList.isEmpty())
+    if (defineKey >= DefineKeyCount)
         return false;
-    const uchar *first = profileList.first()->defineKeys() + defineKey * DefinitionSize;
-    bool same = true;
-    for (int i = 1; i < profileList.size() && same; ++i)
-        same = std::memcmp(first, profileList.at(i)->defineKeys() + defineKey * DefinitionSize, DefinitionSize) == 0;
-    if (same)
-        return true;
-    if (first[0] != MacroKind)
-        return false;
-    // Macros in different blocks agree when their chains hold the same macro.
-    Keyboard::MacroMemory &macros = *memory;
-    const auto macroOf = [&macros](const uchar *d, QByteArray *macro) {
-        return macros.isBlock(d[2]) && macros.assemble(d[2], macro) == Keyboard::MacroMemory::Assembly::Whole;
-    };
-    QByteArray macro0;
-    if (!macroOf(first, &macro0))
-        return false;
-    for (int i = 1; i < profileList.size(); ++i) {
-        const uchar *other = profileList.at(i)->defineKeys() + defineKey * DefinitionSize;
-        QByteArray macro;
-        if (other[0] != first[0] || other[1] != first[1] || !macroOf(other, &macro) || macro != macro0)
-            return false;
-    }
-    return true;
+    QList<const uchar *> blocks;
+    for (const TolmProfile *p : std::as_const(profileList))
+        blocks.append(p->defineKeys());
+    return Keyboard::KeyTables::isCommonDefineKey(blocks, defineKey, *memory);
 }
 
 Tolm::Normalised Tolm::normaliseKeyTables()

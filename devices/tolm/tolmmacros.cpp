@@ -137,37 +137,19 @@ QList<int> Tolm::usedMacroBlocks()
     }
     qCDebug(lcTolm) << "macros: " << list;
 
-    for (int first : std::as_const(list)) {
-        if (memory->isLoaded(first) || !memory->load(first))
-            continue;
-        if (Macro::isLegacyDownloadMacro(memory->block(first))) {
-            uchar current[MacroBlockSize] = {};
-            Macro::downloadMacro(current, MacroBlockSize);
-            memory->store(first, current);
-            closeCommandInterface();
-        }
-    }
+    if (memory->loadFirstBlocks(list))
+        closeCommandInterface();
     return memory->usedBlocks(list);
 }
 
 QList<int> Tolm::usedMacroBlocksRereading(int block)
 {
-    const QByteArray kept = memory->blockBytes(block);
-    memory->forget(block);
-    const QList<int> used = usedMacroBlocks();
-    if (uchar *cached = memory->block(block))
-        std::copy(kept.cbegin(), kept.cend(), cached);
-    return used;
+    return memory->usedRereading(block, [this] { return usedMacroBlocks(); });
 }
 
 int Tolm::freeMacroBlock(const QList<int> &used) const
 {
-    const int n = memory->freeBlock(used);
-    if (n < 0)
-        qCDebug(lcTolm) << "Macro Key full ALERT!!!!!!";
-    else if (n < memory->layout().recordingBlocks)
-        qCDebug(lcTolm) << "Macro Index OTF Key conflict ALERT!!!!!!";
-    return n;
+    return memory->chooseFreeBlock(used, lcTolm());
 }
 
 void Tolm::readMacroChain(uchar firstBlock, QByteArray &macro)
@@ -205,11 +187,8 @@ std::optional<QList<int>> Tolm::planMacroChain(Macro::Tolm &codec) const
 
 bool Tolm::writeMacroChain(Macro::Tolm &codec, int firstBlock, QList<int> used)
 {
-    const auto breaks = planMacroChain(codec);
-    if (!breaks || !memory->hasRoom(firstBlock, used, int(breaks->size())))
+    if (!memory->writeMacro(codec, firstBlock, used))
         return false;
-    // A failed block write leaves the copy as the keyboard has it; the key still gets its macro.
-    memory->write(firstBlock, codec, codec.repeatCount, *breaks, used);
     closeCommandInterface();
     return true;
 }

@@ -2,10 +2,14 @@
 
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/macro.h"
 #include "sim/quarillite/simquarillite.h"
 #include "sim/simbus.h"
+#include "tests/kit/macrofiles.h"
+#include "tests/kit/shortcutscope.h"
 #include "tests/kit/testkit.h"
 
 #include <QStringList>
@@ -32,9 +36,17 @@ public:
         return 0;
     }
     void registerGlobalShortcuts() override {}
+    void notifyVolumeChange(bool up) override { calls << QStringLiteral("volume %1").arg(up ? "up" : "down"); }
+    void openUrl(const QString &url) override { calls << QStringLiteral("open ") + url; }
+    void restartComputer() override { calls << QStringLiteral("restart"); }
+    void launchMediaPlayer() override { calls << QStringLiteral("media player"); }
+    void launchSkype() override { calls << QStringLiteral("phone"); }
+    void toggleSettingsWindow() override { calls << QStringLiteral("toggle"); }
 
     QStringList calls;
     QStringList messages;
+    // What the hot-key check may grab.
+    ShortcutScope shortcuts;
 };
 
 // A program folder, the simulated bus and one simulated Quaril Lite with its device object.
@@ -73,3 +85,25 @@ struct QuarilLiteRig
 
 // The keyboard must have accepted every report so far.
 #define QUARILLITE_VERIFY_PROTOCOL(rig) QCOMPARE((rig).sim->protocolErrors(), QStringList())
+
+// A macro text file below the program folder; returns its absolute path.
+inline QString writeMacroFile(const TempProgramFolder &folder, const QString &name, const QStringList &lines)
+{
+    return MacroFiles::write(folder, QStringLiteral("Macro/QuarilLite"), name, lines);
+}
+
+using MacroFiles::twoByteRecords;
+
+// Every define key in use: keys 40-71 name define keys 0-31, which differ between profiles 0
+// and 1.
+inline void useEveryDefineKey(SimQuarilLite &sim)
+{
+    QByteArray keys = sim.keyTable();
+    for (int d = 0; d < 32; ++d) {
+        keys.replace((40 + d) * 4, 4, QByteArray::fromHex("0e030000"));
+        keys[(40 + d) * 4 + 2] = char(d);
+        sim.profile(0).defineKeys.replace(d * 4, 4, QByteArray::fromHex("00000400"));
+        sim.profile(1).defineKeys.replace(d * 4, 4, QByteArray::fromHex("00000500"));
+    }
+    sim.setKeyTable(keys);
+}

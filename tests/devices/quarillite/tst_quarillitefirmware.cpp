@@ -5,18 +5,18 @@
 #include <QDir>
 #include <QFile>
 
-// A firmware update on the shared road: the Quaril Lite starts none while it cannot save its
-// profiles, since the update clears them; every failure tells the user and leaves no backup.
+// A firmware update on the shared road: the Quaril Lite saves its profiles first, since the
+// update clears them; every failure tells the user and leaves no backup.
 class TestQuarilLiteFirmware : public QObject
 {
     Q_OBJECT
 private slots:
-    void noUpdateWithoutTheProfiles();
+    void updateStartsWithTheProfilesSaved();
     void failedUpdateTellsTheUser_data();
     void failedUpdateTellsTheUser();
 };
 
-void TestQuarilLiteFirmware::noUpdateWithoutTheProfiles()
+void TestQuarilLiteFirmware::updateStartsWithTheProfilesSaved()
 {
     QuarilLiteRig rig(0xB4F9);
     FirmwareCases::Launcher launcher;
@@ -24,13 +24,13 @@ void TestQuarilLiteFirmware::noUpdateWithoutTheProfiles()
     QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("fw_102.exe"), "#!/bin/sh\n"}}));
     rig.sim->clearLog();
     rig.device->updateFirmware(QStringLiteral("fw_102.zip"));
-    QVERIFY(launcher.starts.isEmpty());
-    QVERIFY2(FirmwareCases::told(rig.shell.messages, QStringLiteral("could not be saved")),
-             qPrintable(rig.shell.messages.join(QLatin1Char('\n'))));
-    QVERIFY(rig.shell.messages.first().contains(QLatin1String("Vorpex_KAV")));
-    // Unpacked where the road puts updaters, and no backup for a later start to restore.
+    QCOMPARE(launcher.starts.size(), 1);
+    // Unpacked where the road puts updaters, every profile saved for the next start.
     QVERIFY(QFile::exists(rig.folder.filePath(QStringLiteral("FWUpdater/Vorpex_KAV/fw_102.exe"))));
-    QCOMPARE(FirmwareCases::backupsLeft(rig.device->settingsPath()), QStringList());
+    for (int n = 1; n <= 6; ++n)
+        QVERIFY(QFile::exists(rig.device->backupProfileFile(n)));
+    QVERIFY(rig.device->backupProfileFile(1).endsWith(QLatin1String(".kq0")));
+    QVERIFY(QFile::exists(rig.device->backupFile()));
     QVERIFY(!rig.device->link().transport()->isOpen());
     // The keyboard is left as it was.
     for (quint8 code : rig.sim->commandCodes())
@@ -51,10 +51,8 @@ void TestQuarilLiteFirmware::failedUpdateTellsTheUser()
     const QString words = FirmwareCases::prepare(failure, download, QStringLiteral("FW_1.21.exe"),
                                                  rig.device->backupProfileFile(1), launcher);
     rig.device->updateFirmware(download);
-    QVERIFY(launcher.starts.isEmpty());
-    QVERIFY2(FirmwareCases::told(rig.shell.messages, failure == FirmwareCases::UpdaterDoesNotStart
-                                                         ? QStringLiteral("could not be saved")
-                                                         : words),
+    QCOMPARE(launcher.starts.size(), failure == FirmwareCases::UpdaterDoesNotStart ? 1 : 0);
+    QVERIFY2(FirmwareCases::told(rig.shell.messages, words),
              qPrintable(rig.shell.messages.join(QLatin1Char('\n'))));
     QCOMPARE(FirmwareCases::backupsLeft(rig.device->settingsPath()).filter(QStringLiteral(".bin")), QStringList());
     QVERIFY(rig.device->isReady());

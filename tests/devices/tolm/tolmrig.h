@@ -8,6 +8,7 @@
 #include "framework/macro.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
+#include "tests/kit/macrofiles.h"
 #include "tests/kit/shortcutscope.h"
 #include "tests/kit/testkit.h"
 
@@ -54,20 +55,10 @@ public:
 // A macro text file below the program folder; returns its absolute path.
 inline QString writeMacroFile(const TempProgramFolder &folder, const QString &name, const QStringList &lines)
 {
-    const QString relative = QStringLiteral("Macro/TOLM/") + name;
-    if (!folder.write(relative, Macro::encodeMacroText(lines)))
-        return QString();
-    return folder.filePath(relative);
+    return MacroFiles::write(folder, QStringLiteral("Macro/TOLM"), name, lines);
 }
 
-// n key records of two bytes each ("a" down and up by turns).
-inline QStringList twoByteRecords(int n)
-{
-    QStringList lines;
-    for (int i = 0; i < n; ++i)
-        lines << (i % 2 ? QStringLiteral("Send {a up}") : QStringLiteral("Send {a down}"));
-    return lines;
-}
+using MacroFiles::twoByteRecords;
 
 // Every define key in use: keys 40-71 name define keys 0-31, which differ between profiles 0
 // and 1 (so that the start does not fold them back into the key table).

@@ -1,0 +1,121 @@
+#include "devices/keyboard/keyboardprofilefile.h"
+
+#include "framework/boundedlists.h"
+
+#include <QBuffer>
+#include <QDataStream>
+
+namespace Keyboard::ProfileFile {
+
+namespace {
+
+// More items than any list of a profile file holds.
+constexpr quint32 MostListItems = 4096;
+// No key needs more notice values; a larger count comes from a damaged file.
+constexpr qint32 MaxNoticeValues = 64;
+
+bool readRaw(QDataStream &in, uchar *into, int length)
+{
+    return in.readRawData(reinterpret_cast<char *>(into), length) == length;
+}
+
+bool readBlock(QDataStream &in, const Shape &shape, QList<QByteArray> &blocks)
+{
+    QByteArray block(shape.blockSize, '\0');
+    if (!readRaw(in, reinterpret_cast<uchar *>(block.data()), shape.blockSize))
+        return false;
+    blocks.append(block);
+    return true;
+}
+
+} // namespace
+
+std::optional<Contents> read(QIODevice &file, const Shape &shape)
+{
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_4_6);
+    Contents f;
+    in >> f.version;
+    if (in.status() != QDataStream::Ok || (f.version != 0 && f.version != 1))
+        return std::nullopt;
+    f.profileBytes = QByteArray(shape.profileBytes, '\0');
+    if (!readRaw(in, reinterpret_cast<uchar *>(f.profileBytes.data()), shape.profileBytes)
+        || !readRaw(in, f.colour.data(), 3))
+        return std::nullopt;
+    for (int k = 0; k < shape.keyCount; ++k) {
+        KeyRecord r;
+        if (!readRaw(in, r.definition.data(), int(r.definition.size())))
+            return std::nullopt;
+        readBoundedList(in, r.arguments, MostListItems);
+        if (r.isMacro()) {
+            if (f.version == 1) {
+                qint32 n = 0;
+                readBoundedList(in, r.texts, MostListItems);
+                in >> n;
+                if (n < 0 || n > shape.blockCount)
+                    return std::nullopt;
+                for (qint32 i = 0; i < n; ++i)
+                    if (!readBlock(in, shape, r.blocks))
+                        return std::nullopt;
+            } else {
+                if (!readBlock(in, shape, r.blocks))
+                    return std::nullopt;
+                readBoundedList(in, r.texts, MostListItems);
+            }
+        }
+        if (in.status() != QDataStream::Ok)
+            return std::nullopt;
+        f.keys.append(r);
+    }
+    for (QString &m : f.matches)
+        in >> m;
+    in >> f.hotKey;
+    for (int k = 0; k < shape.keyCount; ++k) {
+        qint32 count = 0;
+        in >> count;
+        if (count < 0 || count > MaxNoticeValues)
+            return std::nullopt;
+        QVariantList values;
+        for (qint32 i = 0; i < count; ++i) {
+            QVariant v;
+            in >> v;
+            values.append(v);
+        }
+        f.notices.append(values);
+    }
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return f;
+}
+
+QByteArray write(const Contents &f)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    out.setVersion(QDataStream::Qt_4_6);
+    out << qint8(1);
+    out.writeRawData(f.profileBytes.constData(), int(f.profileBytes.size()));
+    out.writeRawData(reinterpret_cast<const char *>(f.colour.data()), 3);
+    for (const KeyRecord &r : f.keys) {
+        out.writeRawData(reinterpret_cast<const char *>(r.definition.data()), int(r.definition.size()));
+        out << r.arguments;
+        if (!r.isMacro())
+            continue;
+        out << r.texts << qint32(r.blocks.size());
+        for (const QByteArray &b : r.blocks)
+            out.writeRawData(b.constData(), int(b.size()));
+    }
+    for (const QString &m : f.matches)
+        out << m;
+    out << f.hotKey;
+    for (const QVariantList &values : f.notices) {
+        out << qint32(values.size());
+        for (const QVariant &v : values)
+            out << v;
+    }
+    return bytes;
+}
+
+} // namespace Keyboard::ProfileFile

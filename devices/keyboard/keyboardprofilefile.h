@@ -1,0 +1,123 @@
+#pragma once
+
+#include "devices/keyboard/keyboardmacromemory.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <array>
+#include <cstring>
+#include <optional>
+
+class QIODevice;
+
+// The profile export file of the keyboards with one key table and chained macro blocks, as a
+// Qt 4 data stream: version, the profile's bytes, its colour, a record per key (definition,
+// arguments and, for a macro key, its texts and blocks), the application matches, the hot key
+// and the notices of every key. The families differ in how many profile bytes there are.
+namespace Keyboard::ProfileFile {
+
+constexpr int MatchEntries = 3;
+constexpr quint8 MacroKind = 0x0B;
+
+struct KeyRecord
+{
+    std::array<uchar, 4> definition{};
+    QStringList arguments;
+    QStringList texts;
+    QList<QByteArray> blocks;
+    bool isMacro() const { return definition[0] == MacroKind; }
+};
+
+struct Contents
+{
+    qint8 version = 1;
+    QByteArray profileBytes;
+    std::array<uchar, 3> colour{};
+    QList<KeyRecord> keys;
+    QString matches[MatchEntries];
+    QString hotKey;
+    QList<QVariantList> notices;
+};
+
+struct Shape
+{
+    int profileBytes = 4;
+    int keyCount = 144;
+    int blockCount = 100;
+    int blockSize = 128;
+};
+
+// The whole file or nothing: version 0 or 1, read to its last notice.
+std::optional<Contents> read(QIODevice &file, const Shape &shape);
+// Version 1.
+QByteArray write(const Contents &contents);
+
+// Takes the key records into a profile: definitions through the profile's own rule, macros
+// into free blocks of the device's memory (a key's own block again unless another key plays
+// it), never over another key's or profile's blocks. A key with too little macro space keeps
+// what it had. Returns the keys that kept their definition because it could not be stored.
+template <class Device, class Profile>
+QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyRecord> &keys)
+{
+    MacroMemory &memory = device.macroMemory();
+    const int blockCount = device.macroBlockCount();
+    QList<int> kept;
+    for (int k = 0; k < keys.size(); ++k) {
+        const KeyRecord &r = keys.at(k);
+        std::array<uchar, 4> c{};
+        std::memcpy(c.data(), profile.keyDefinition(k), c.size());
+        std::array<uchar, 4> def = r.definition;
+        const int n = int(r.blocks.size());
+        QList<int> used;
+        if (r.isMacro()) {
+            if (n == 0)
+                continue;
+            const bool ownBlock = c[0] == MacroKind && c[2] < blockCount;
+            const bool reuse = ownBlock
+                && (!device.isMacroBlockShared(c[2], &profile, k)
+                    || (n == 1 && memory.load(c[2])
+                        && std::memcmp(memory.block(c[2]), r.blocks.first().constData(), size_t(memory.layout().blockSize)) == 0));
+            if (reuse) {
+                // The key's own first block does not count; its present chain does, so the new
+                // chain never overwrites what the keyboard plays until the key is stored.
+                used = device.usedMacroBlocksRereading(c[2]);
+                used.removeAll(c[2]);
+            } else {
+                used = device.usedMacroBlocks();
+            }
+            if (used.size() + n > blockCount)
+                continue;
+            const int t = reuse ? c[2] : device.freeMacroBlock(used);
+            if (t < 0)
+                continue;
+            def[2] = uchar(t);
+        }
+        if (def != c && !profile.canTakeDefinition(uchar(k), def.data())) {
+            kept << k;
+            continue;
+        }
+        if (def != c)
+            profile.setKeyDefinition(uchar(k), def.data());
+        profile.setKeyArguments(uchar(k), r.arguments);
+        if (!r.isMacro())
+            continue;
+        const int t = def[2];
+        profile.setMacroTexts(uchar(t), r.texts);
+        if (n == 1) {
+            const uchar *bytes = reinterpret_cast<const uchar *>(r.blocks.first().constData());
+            if (!memory.load(t) || std::memcmp(memory.block(t), bytes, size_t(memory.layout().blockSize)) != 0)
+                memory.store(t, bytes);
+            continue;
+        }
+        // Each link points at a free block here; the chain ends with the blocks the file has.
+        memory.writeRaw(t, r.blocks, used);
+    }
+    device.closeCommandInterface();
+    return kept;
+}
+
+} // namespace Keyboard::ProfileFile

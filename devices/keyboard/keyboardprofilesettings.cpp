@@ -1,0 +1,105 @@
+#include "devices/keyboard/keyboardprofilesettings.h"
+
+#include "framework/profilehotkey.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace Keyboard::ProfileSettings {
+
+namespace {
+
+// More strings than any key or macro holds; a count beyond it comes from a damaged file.
+constexpr int MaxListCount = 4096;
+
+QString item(const QString &base, int i)
+{
+    return base + QString::number(i);
+}
+
+QString hotKeyOf(int profile)
+{
+    return QStringLiteral("Profile%1/hotkey").arg(profile);
+}
+
+} // namespace
+
+QStringList readList(const QSettings &settings, const QString &prefix)
+{
+    const int count = qBound(0, settings.value(prefix + QStringLiteral("count"), 0).toInt(), MaxListCount);
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(settings.value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
+    return list;
+}
+
+void writeList(QSettings &settings, const QString &prefix, const QStringList &list)
+{
+    settings.setValue(prefix + QStringLiteral("count"), int(list.size()));
+    for (int i = 0; i < list.size(); ++i)
+        settings.setValue(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
+}
+
+QVariantList notifier(const QSettings &settings, const QString &base, const QString &appDir)
+{
+    const QString app = appDir + QLatin1Char('/');
+    QVariantList list{settings.value(item(base, 0), false).toBool(),
+                      app + settings.value(item(base, 1), QString()).toString(),
+                      settings.value(item(base, 2), 0).toInt(),
+                      settings.value(item(base, 3), false).toBool(),
+                      settings.value(item(base, 4), false).toBool(),
+                      app + settings.value(item(base, 5), QString()).toString(),
+                      settings.value(item(base, 6), 0).toInt()};
+    for (int i : {SoundFileItem, TimerFileItem}) {
+        if (!QFileInfo::exists(list.at(i).toString()))
+            list[i] = app;
+    }
+    return list;
+}
+
+void setNotifier(QSettings &settings, const QString &base, const QString &appDir, const QVariantList &values)
+{
+    const QDir app(appDir);
+    for (int i = 0; i < values.size() && i < NotifierValues; ++i) {
+        if (i == SoundFileItem || i == TimerFileItem) {
+            const QString path = values.at(i).toString();
+            // The program folder itself is what notifier() gives for "no file".
+            const QString relative = path.isEmpty() ? QString() : app.relativeFilePath(path);
+            settings.setValue(item(base, i), relative == QLatin1String(".") ? QString() : relative);
+        } else {
+            settings.setValue(item(base, i), values.at(i));
+        }
+    }
+}
+
+bool isNotifierOn(QSettings &settings, const QString &base, const QString &appDir, int fileItem, int enableItem)
+{
+    const QString stored = settings.value(item(base, fileItem), QString()).toString();
+    if (stored.isEmpty())
+        return false;
+    if (QFileInfo::exists(appDir + QLatin1Char('/') + stored))
+        return settings.value(item(base, enableItem), false).toBool();
+    settings.setValue(item(base, fileItem), QString());
+    return false;
+}
+
+QString notifierFile(const QSettings &settings, const QString &base, const QString &appDir, int fileItem)
+{
+    return appDir + QLatin1Char('/') + settings.value(item(base, fileItem), QString()).toString();
+}
+
+QString setHotKey(QSettings &settings, int profileCount, int number, const QString &keySequence)
+{
+    QStringList others;
+    for (int i = 0; i < profileCount; ++i) {
+        if (i != number)
+            others << settings.value(hotKeyOf(i), QString()).toString();
+    }
+    return ProfileHotKey::assign(keySequence, others, [&settings, number](const QString &key) {
+        settings.setValue(hotKeyOf(number), key);
+        settings.sync();
+    });
+}
+
+} // namespace Keyboard::ProfileSettings

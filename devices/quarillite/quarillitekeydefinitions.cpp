@@ -1,0 +1,377 @@
+// A key's definition in a profile: the one key table, the profile's define keys and its
+// two-layer entries, and the writes that keep the keyboard in step.
+#include "devices/keyboard/keyboardkeynames.h"
+#include "devices/keyboard/keyboardkeytables.h"
+#include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/keyboard/keyboardprofilesettings.h"
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitekeys.h"
+#include "devices/quarillite/quarillitelink.h"
+#include "devices/quarillite/quarilliteprofile.h"
+
+#include "framework/keynames.h"
+#include "framework/macro.h"
+
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cstring>
+
+using namespace Keyboard::KeyTables;
+
+namespace {
+
+const uchar NoDefinition[DefinitionSize] = {0, 0, 0, 0};
+
+} // namespace
+
+// --- QuarilLite ---
+
+const Shape &QuarilLite::keyShape()
+{
+    static const Shape shape{KeyTableEntries, QuarilLiteProfile::DefineKeysSize / DefinitionSize,
+                             QuarilLiteProfile::SecondKeysSize / DefinitionSize, 32};
+    return shape;
+}
+
+uchar *QuarilLite::keyEntry(int key)
+{
+    return key >= 0 && key < KeyTableEntries ? reinterpret_cast<uchar *>(keys.data()) + key * DefinitionSize
+                                             : nullptr;
+}
+
+bool QuarilLite::writeKeyTable()
+{
+    const bool written = commandLink->write(QuarilLiteCommands::writeKeyTable(), keys);
+    closeCommandInterface();
+    return written;
+}
+
+QList<int> QuarilLite::usedDefineKeys() const
+{
+    return Keyboard::KeyTables::usedDefineKeys(keyShape(), reinterpret_cast<const uchar *>(keys.constData()));
+}
+
+// --- QuarilLiteProfile ---
+
+uchar *QuarilLiteProfile::entry(int table, int index)
+{
+    switch (table) {
+    case Place::KeyTable: return owner->keyEntry(index);
+    case Place::DefineKeys: return reinterpret_cast<uchar *>(defineKeys.data()) + index * DefinitionSize;
+    case Place::LayerEntries: return reinterpret_cast<uchar *>(secondKeys.data()) + index * DefinitionSize;
+    default: return nullptr;
+    }
+}
+
+const uchar *QuarilLiteProfile::keyDefinition(int key, QStringList *arguments, bool secondLayer)
+{
+    if (arguments)
+        *arguments = key >= 0 && key < QuarilLite::KeyTableEntries ? keyArguments(uchar(key)) : QStringList();
+    const Place place = locate(QuarilLite::keyShape(), reinterpret_cast<const uchar *>(owner->keys.constData()),
+                               key, secondLayer);
+    if (const uchar *e = entry(place.table, place.index))
+        return e;
+    qCWarning(lcQuarilLite) << "key" << key << "has no definition in the tables";
+    return NoDefinition;
+}
+
+bool QuarilLiteProfile::canTakeDefinition(uchar key, const uchar *definition, bool secondLayer) const
+{
+    const uchar *table = reinterpret_cast<const uchar *>(owner->keys.constData());
+    const Place place = locate(QuarilLite::keyShape(), table, key, secondLayer);
+    if (place.table == Place::Invalid || !owner->isKeyTableLoaded())
+        return false;
+    if (std::memcmp(table + key * DefinitionSize, definition, DefinitionSize) == 0)
+        return true;
+    switch (place.table) {
+    case Place::DefineKeys: return defineKeysLoaded;
+    case Place::LayerEntries: return secondKeysLoaded;
+    default: break;
+    }
+    // A key that leaves the shared table writes every profile's define keys.
+    for (const QuarilLiteProfile *p : owner->profiles())
+        if (!p->defineKeysLoaded)
+            return false;
+    return owner->usedDefineKeys().size() < QuarilLite::keyShape().defineKeys;
+}
+
+QString QuarilLiteProfile::defineKeysFullText()
+{
+    return tr("All %1 define keys are in use: the key keeps its definition.").arg(QuarilLite::keyShape().defineKeys);
+}
+
+bool QuarilLiteProfile::writeDefineKeyBlock()
+{
+    const bool written = owner->link().write(QuarilLiteCommands::writeDefineKeys(profileNo), defineKeys);
+    owner->closeCommandInterface();
+    return written;
+}
+
+bool QuarilLiteProfile::writeSecondKeyBlock()
+{
+    const bool written = owner->link().write(QuarilLiteCommands::writeSecondKeys(profileNo), secondKeys);
+    owner->closeCommandInterface();
+    return written;
+}
+
+const uchar *QuarilLiteProfile::setKeyDefinition(uchar key, const uchar *definition, const QStringList *arguments,
+                                                 bool secondLayer)
+{
+    if (!canTakeDefinition(key, definition, secondLayer)) {
+        qCDebug(lcQuarilLite) << "key" << key << "keeps its definition: Define Key full ALERT!!!!!!";
+        return nullptr;
+    }
+    const Shape &shape = QuarilLite::keyShape();
+    uchar *e = owner->keyEntry(key);
+    const Place place = locate(shape, e - key * DefinitionSize, key, secondLayer);
+    const uchar *result = e;
+    if (std::memcmp(e, definition, DefinitionSize) == 0) {
+        // Nothing changes.
+    } else if (place.table == Place::DefineKeys) {
+        uchar *slot = entry(place.table, place.index);
+        result = slot;
+        if (std::memcmp(slot, definition, DefinitionSize) != 0) {
+            std::memcpy(slot, definition, DefinitionSize);
+            QList<const uchar *> blocks;
+            for (QuarilLiteProfile *p : owner->profiles())
+                blocks.append(p->entry(Place::DefineKeys, 0));
+            if (isCommonDefineKey(blocks, place.index, owner->macroMemory())) {
+                // Every profile does the same again: the key leaves its define key.
+                std::memcpy(e, definition, DefinitionSize);
+                result = e;
+                owner->writeKeyTable();
+            } else {
+                writeDefineKeyBlock();
+            }
+        }
+    } else if (place.table == Place::LayerEntries) {
+        uchar *layer = entry(place.table, place.index);
+        std::memcpy(layer, definition, DefinitionSize);
+        result = entry(place.table, place.index - (secondLayer ? shape.secondLayerOffset : 0));
+        writeSecondKeyBlock();
+    } else {
+        // A key of the shared table becomes a define key, so the other profiles keep what it did.
+        const int d = freeDefineKey(shape, owner->usedDefineKeys());
+        uchar present[DefinitionSize];
+        std::memcpy(present, e, DefinitionSize);
+        for (QuarilLiteProfile *p : owner->profiles()) {
+            std::memcpy(p->entry(Place::DefineKeys, d), p == this ? definition : present, DefinitionSize);
+            p->writeDefineKeyBlock();
+        }
+        const uchar reference[DefinitionSize] = {ReferenceKind, DefineKeyReference, uchar(d), 0};
+        std::memcpy(e, reference, DefinitionSize);
+        owner->writeKeyTable();
+        result = entry(Place::DefineKeys, d);
+    }
+    if (arguments)
+        setKeyArguments(key, *arguments);
+    return result;
+}
+
+// --- argument and text lists ---
+
+QStringList QuarilLiteProfile::keyArguments(uchar k) const
+{
+    return Keyboard::ProfileSettings::readList(*owner->settings(), key(QStringLiteral("key") + QString::number(k)));
+}
+
+void QuarilLiteProfile::setKeyArguments(uchar k, const QStringList &arguments)
+{
+    Keyboard::ProfileSettings::writeList(*owner->settings(), key(QStringLiteral("key") + QString::number(k)), arguments);
+    owner->settings()->sync();
+}
+
+QStringList QuarilLiteProfile::macroTexts(uchar m) const
+{
+    return Keyboard::ProfileSettings::readList(*owner->settings(), key(QStringLiteral("macro") + QString::number(m)));
+}
+
+QString QuarilLiteProfile::macroText(uchar m, uchar i) const
+{
+    qCDebug(lcQuarilLite) << "macro text" << profileNo << m << i;
+    const QStringList texts = macroTexts(m);
+    return texts.isEmpty() ? QString() : texts.at(i % texts.size());
+}
+
+void QuarilLiteProfile::setMacroTexts(uchar m, const QStringList &texts)
+{
+    Keyboard::ProfileSettings::writeList(*owner->settings(), key(QStringLiteral("macro") + QString::number(m)), texts);
+    owner->settings()->sync();
+}
+
+// --- notices and hot key ---
+
+QString QuarilLiteProfile::notifierBase(int k) const
+{
+    return key(QStringLiteral("key%1_notifier").arg(k));
+}
+
+QString QuarilLiteProfile::setHotKey(const QString &keySequence)
+{
+    return Keyboard::ProfileSettings::setHotKey(*owner->settings(), owner->profileCount(), profileNo, keySequence);
+}
+
+QVariantList QuarilLiteProfile::notifier(uint k) const
+{
+    return Keyboard::ProfileSettings::notifier(*owner->settings(), notifierBase(int(k)), owner->appDirPath());
+}
+
+void QuarilLiteProfile::setNotifier(uint k, const QVariantList &values)
+{
+    Keyboard::ProfileSettings::setNotifier(*owner->settings(), notifierBase(int(k)), owner->appDirPath(), values);
+    owner->settings()->sync();
+}
+
+bool QuarilLiteProfile::isSoundNotifierOn(int k)
+{
+    return Keyboard::ProfileSettings::isNotifierOn(*owner->settings(), notifierBase(k), owner->appDirPath(),
+                                                   Keyboard::ProfileSettings::SoundFileItem, 0);
+}
+
+bool QuarilLiteProfile::isTimerNotifierOn(int k)
+{
+    return Keyboard::ProfileSettings::isNotifierOn(*owner->settings(), notifierBase(k), owner->appDirPath(),
+                                                   Keyboard::ProfileSettings::TimerFileItem, 4);
+}
+
+QString QuarilLiteProfile::soundNotifierFile(int k) const
+{
+    return Keyboard::ProfileSettings::notifierFile(*owner->settings(), notifierBase(k), owner->appDirPath(),
+                                                   Keyboard::ProfileSettings::SoundFileItem);
+}
+
+QString QuarilLiteProfile::timerNotifierFile(int k) const
+{
+    return Keyboard::ProfileSettings::notifierFile(*owner->settings(), notifierBase(k), owner->appDirPath(),
+                                                   Keyboard::ProfileSettings::TimerFileItem);
+}
+
+int QuarilLiteProfile::soundNotifierOption(int k) const
+{
+    return owner->settings()->value(notifierBase(k) + QLatin1Char('2'), 0).toInt();
+}
+
+int QuarilLiteProfile::timerNotifierOption(int k) const
+{
+    return owner->settings()->value(notifierBase(k) + QLatin1Char('6'), 0).toInt();
+}
+
+// --- delivered definitions ---
+
+namespace {
+
+// The delivered definition of a key table entry, followed into the delivered define keys and
+// second-key entries; nothing for an index outside them.
+std::optional<quint32> deliveredDefinition(quint32 entry, bool secondLayer)
+{
+    if (entry >> 16 == 0x0E03) {
+        if (((entry >> 8) & 0xFF) >= uint(QuarilLiteKeys::DefineKeyCount))
+            return std::nullopt;
+        entry = QuarilLiteKeys::DefaultDefineKey;
+    }
+    if (entry >> 16 == 0x0E01) {
+        const uint m = ((entry >> 8) & 0xFF) + (secondLayer ? 32 : 0);
+        if (m >= uint(QuarilLiteKeys::SecondKeyEntries))
+            return std::nullopt;
+        entry = QuarilLiteKeys::defaultSecondKeys[m];
+    } else if (secondLayer) {
+        return std::nullopt;
+    }
+    return entry;
+}
+
+} // namespace
+
+const uchar *QuarilLiteProfile::resetKeyDefinition(uint keyNumber)
+{
+    const bool secondLayer = keyNumber >= uint(QuarilLite::KeyTableEntries);
+    const uint k = secondLayer ? keyNumber - QuarilLite::KeyTableEntries : keyNumber;
+    if (k >= uint(QuarilLite::KeyTableEntries))
+        return nullptr;
+    const auto delivered = deliveredDefinition(QuarilLiteKeys::defaultKeyTable[k], secondLayer);
+    if (!delivered)
+        return nullptr;
+    uchar bytes[DefinitionSize];
+    QuarilLiteKeys::store(*delivered, bytes);
+    return setKeyDefinition(uchar(k), bytes, nullptr, secondLayer);
+}
+
+bool QuarilLiteProfile::isDefaultDefinition(uint key)
+{
+    if (key >= uint(QuarilLite::KeyTableEntries))
+        return false;
+    const auto delivered = deliveredDefinition(QuarilLiteKeys::defaultKeyTable[key], false);
+    return delivered && QuarilLiteKeys::value(keyDefinition(int(key))) == *delivered;
+}
+
+// --- QuarilLite: start-up and texts ---
+
+void QuarilLite::foldCommonDefineKeys()
+{
+    if (!keyTableLoaded)
+        return;
+    QList<const uchar *> blocks;
+    for (const QuarilLiteProfile *p : std::as_const(profileList)) {
+        if (!p->defineKeysLoaded)
+            return;
+        blocks.append(reinterpret_cast<const uchar *>(p->defineKeys.constData()));
+    }
+    bool changed = false;
+    for (int k = 0; k < KeyTableEntries; ++k) {
+        uchar *e = keyEntry(k);
+        if (isReference(e, DefineKeyReference) && e[2] < keyShape().defineKeys
+            && isCommonDefineKey(blocks, e[2], *memory)) {
+            std::memcpy(e, blocks.first() + e[2] * DefinitionSize, DefinitionSize);
+            changed = true;
+        }
+    }
+    if (changed)
+        writeKeyTable();
+}
+
+QString QuarilLite::keyText(uint code) const
+{
+    return QuarilLiteKeys::keyText(code);
+}
+
+QString QuarilLite::keyFunctionText(uint code, int keyNumber)
+{
+    if (code >= 0x0D000100 && code <= 0x0DFFFFFF)
+        code &= ~0xFFu;
+    const QString named = Keyboard::KeyNames::functionNames("QuarilLite", 0x0F020000).value(code);
+    if (!named.isEmpty())
+        return named;
+    if (code == 0)
+        return tr("Disable");
+    if (code <= 0x00FFFFFF)
+        return keyText(code);
+    if (code >> 24 == MacroKind) {
+        const int block = int((code >> 8) & 0xFF);
+        if (!memory->isBlock(block) || !memory->load(block))
+            return tr("Macro");
+        const uchar *first = memory->block(block);
+        if (Macro::isZoomInMacro(first))
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom In");
+        if (Macro::isZoomOutMacro(first))
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom Out");
+        if (Macro::isDownloadMacro(first))
+            return tr("KELM Download");
+        const QuarilLiteProfile *p = currentProfile();
+        const QStringList arguments =
+            p && keyNumber >= 0 && keyNumber < KeyTableEntries ? p->keyArguments(uchar(keyNumber)) : QStringList();
+        if (arguments.isEmpty())
+            return tr("Macro");
+        return tr("Macro") + QStringLiteral(": ") + QFileInfo(arguments.first()).baseName();
+    }
+    return tr("Disable");
+}
+
+QString QuarilLite::recordedKeyName(uint msVirtualKeyCode)
+{
+    // The extra key of ISO layouts.
+    if (msVirtualKeyCode == 0xE2)
+        return QStringLiteral("Europe2");
+    return macroKeyName(msVirtualKeyCode);
+}

@@ -1,0 +1,264 @@
+// The keyboard's macro memory (chains of 128-byte blocks on the shared keyboard engine) and the
+// macro files the keys are assigned.
+#include "devices/keyboard/keyboardkeytables.h"
+#include "devices/keyboard/keyboardmacrolayouts.h"
+#include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitelink.h"
+#include "devices/quarillite/quarilliteprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/macrotolm.h"
+#include "framework/programfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstring>
+
+using namespace Keyboard::KeyTables;
+using QuarilLiteCommands::MacroBlockSize;
+
+namespace {
+
+constexpr int HeaderSize = 2;
+
+const QString ZoomIn = QStringLiteral("ZoomIn");
+const QString ZoomOut = QStringLiteral("ZoomOut");
+const QString KelmDownload = QStringLiteral("KelmDownload");
+
+bool isBuiltIn(const QString &name)
+{
+    return name == ZoomIn || name == ZoomOut || name == KelmDownload;
+}
+
+bool isBuiltInBlock(const uchar *block)
+{
+    return Macro::isZoomInMacro(block) || Macro::isZoomOutMacro(block) || Macro::isDownloadMacro(block);
+}
+
+quint8 playModeByte(int mode)
+{
+    switch (mode) {
+    case 2: return 0x81;
+    case 3: return 0x02;
+    default: return 0x80;
+    }
+}
+
+// The codec's commands up to their end record against a macro assembled from the keyboard; the
+// repeat count and the end record take no part.
+bool sameRecords(Macro::Tolm &codec, const QByteArray &device)
+{
+    uint length = 0;
+    const uchar *encoded = codec.output(&length);
+    const uint encodedLength = Macro::tolmMacroLength(encoded + HeaderSize, length - HeaderSize) + HeaderSize;
+    if (encodedLength != uint(device.size()))
+        return false;
+    return encodedLength < HeaderSize + 2
+        || std::memcmp(encoded + HeaderSize, device.constData() + HeaderSize, encodedLength - HeaderSize - 2) == 0;
+}
+
+} // namespace
+
+// --- QuarilLite ---
+
+QString QuarilLite::appDirPath() const
+{
+    return ProgramFolder::path();
+}
+
+int QuarilLite::macroBlockCount() const
+{
+    return memory->layout().blockCount;
+}
+
+int QuarilLite::macroRepeatCount(int block) const
+{
+    return memory->repeatCount(block);
+}
+
+QList<int> QuarilLite::usedMacroBlocks()
+{
+    QList<ProfileBlocks> blocks;
+    for (const QuarilLiteProfile *p : std::as_const(profileList))
+        blocks.append(ProfileBlocks{reinterpret_cast<const uchar *>(p->defineKeys.constData()),
+                       reinterpret_cast<const uchar *>(p->secondKeys.constData())});
+    const QList<int> first =
+        macroFirstBlocks(keyShape(), reinterpret_cast<const uchar *>(keys.constData()), blocks, macroBlockCount());
+    qCDebug(lcQuarilLite) << "macros: " << first;
+    if (memory->loadFirstBlocks(first))
+        closeCommandInterface();
+    return memory->usedBlocks(first);
+}
+
+QList<int> QuarilLite::usedMacroBlocksRereading(int block)
+{
+    return memory->usedRereading(block, [this] { return usedMacroBlocks(); });
+}
+
+int QuarilLite::freeMacroBlock(const QList<int> &used) const
+{
+    return memory->chooseFreeBlock(used, lcQuarilLite());
+}
+
+bool QuarilLite::isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key)
+{
+    for (QuarilLiteProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < KeyTableEntries; ++k) {
+            for (bool second : {false, true}) {
+                if (p == owner && k == key)
+                    continue;
+                const Place place = locate(keyShape(), reinterpret_cast<const uchar *>(keys.constData()), k, second);
+                if (second && place.table != Place::LayerEntries)
+                    continue;
+                const uchar *d = p->entry(place.table, place.index);
+                if (d && d[0] == MacroKind && d[2] == block)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool QuarilLite::writeMacroChain(Macro::Tolm &codec, int first, const QList<int> &used)
+{
+    const bool written = memory->writeMacro(codec, first, used);
+    closeCommandInterface();
+    return written;
+}
+
+bool QuarilLite::isMacroModified()
+{
+    for (QuarilLiteProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < KeyTableEntries; ++k) {
+            QStringList arguments;
+            const uchar *d = p->keyDefinition(k, &arguments);
+            if (d[0] != MacroKind || d[2] >= macroBlockCount() || arguments.isEmpty())
+                continue;
+            memory->load(d[2]);
+            if (isBuiltInBlock(memory->block(d[2])))
+                continue;
+            const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
+            Macro::Tolm codec(firmwareVersionText, vidPid, 1);
+            if (!QFileInfo::exists(file) || !codec.load(file))
+                continue;
+            QByteArray device;
+            memory->assemble(d[2], &device);
+            if (!sameRecords(codec, device)) {
+                closeCommandInterface();
+                return true;
+            }
+        }
+    }
+    closeCommandInterface();
+    return false;
+}
+
+void QuarilLite::applyMacros()
+{
+    qCDebug(lcQuarilLite) << "applyMacros";
+    for (QuarilLiteProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < keyCount(); ++k) {
+            QStringList arguments;
+            const uchar *d = p->keyDefinition(k, &arguments);
+            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn || arguments.first() == ZoomOut)
+                continue;
+            const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
+            const int first = d[2];
+            if (!QFileInfo::exists(file) || !memory->isBlock(first))
+                continue;
+            memory->load(first);
+            const int repeat = memory->repeatCount(first);
+            Macro::Tolm codec(firmwareVersionText, vidPid, repeat == 0 ? 1 : repeat);
+            if (!codec.load(file))
+                continue;
+            uint length = 0;
+            const uchar *encoded = codec.output(&length);
+            if (!memory->fits(codec))
+                continue;
+            if (!memory->plan(codec, true).isEmpty()) {
+                if (writeMacroChain(codec, first, usedMacroBlocksRereading(first)))
+                    p->setMacroTexts(uchar(first), codec.getSendStrings());
+                continue;
+            }
+            // One block: only bytes that differ are taken, and only a changed block is written.
+            uchar bytes[MacroBlockSize];
+            std::memcpy(bytes, memory->block(first), MacroBlockSize);
+            bool differs = false;
+            for (int i = HeaderSize; i < MacroBlockSize; ++i) {
+                const uchar wanted = uint(i) < length ? encoded[i] : 0;
+                differs = differs || bytes[i] != wanted;
+                bytes[i] = wanted;
+            }
+            if (differs)
+                memory->store(first, bytes);
+            p->setMacroTexts(uchar(first), codec.getSendStrings());
+        }
+    }
+    closeCommandInterface();
+}
+
+// --- QuarilLiteProfile ---
+
+bool QuarilLiteProfile::setMacroKey(int key, QString macroFile, int mode, int arg1, bool isDoubleKey)
+{
+    qCDebug(lcQuarilLite) << "setMacroKey: " << key << QLatin1Char('"') + macroFile + QLatin1Char('"') << mode << arg1
+                          << isDoubleKey;
+    if (key < 0 || key >= QuarilLite::KeyTableEntries)
+        return false;
+    const bool builtIn = isBuiltIn(macroFile);
+    if (!builtIn && QFileInfo(macroFile).suffix() != QLatin1String("ahk"))
+        macroFile += QStringLiteral(".ahk");
+
+    DeviceShell *shell = DeviceShell::instance();
+    const QString noSpace = tr("Macro space is not enough.");
+    const uchar *current = keyDefinition(key, nullptr, isDoubleKey);
+    // A block that another profile or key also plays is left to it: the key gets its own.
+    const int first = current[0] == MacroKind && owner->macroMemory().isBlock(current[2])
+            && !owner->isMacroBlockShared(current[2], this, key)
+        ? current[2]
+        : owner->freeMacroBlock(owner->usedMacroBlocks());
+    if (first < 0) {
+        shell->showMessage(6, noSpace);
+        return false;
+    }
+
+    const uchar definition[DefinitionSize] = {MacroKind, playModeByte(mode), uchar(first), 0};
+    // Checked before any block is written: blocks for a key that keeps its old definition would
+    // be taken from every other macro for nothing.
+    if (!canTakeDefinition(uchar(key), definition, isDoubleKey)) {
+        shell->showMessage(6, defineKeysFullText());
+        return false;
+    }
+    const QDir app(owner->appDirPath());
+    const QStringList arguments{builtIn ? macroFile : app.relativeFilePath(macroFile)};
+    Keyboard::MacroMemory &memory = owner->macroMemory();
+
+    if (builtIn) {
+        uchar block[MacroBlockSize] = {};
+        if (macroFile == ZoomIn)
+            Macro::zoomInMacro(block);
+        else if (macroFile == ZoomOut)
+            Macro::zoomOutMacro(block);
+        else
+            Macro::downloadMacro(block, MacroBlockSize);
+        memory.store(first, block);
+    } else {
+        // What other keys use is counted from the keyboard's copy of this block.
+        const QList<int> used = owner->usedMacroBlocksRereading(first);
+        Macro::Tolm codec(owner->firmwareVersion(), owner->deviceId(), mode == 1 ? arg1 : 0);
+        if (!codec.load(app.filePath(arguments.first()))) {
+            shell->showMessage(6, tr("Macro file is not compatible."));
+            return false;
+        }
+        if (!owner->writeMacroChain(codec, first, used)) {
+            shell->showMessage(6, noSpace);
+            return false;
+        }
+        setMacroTexts(uchar(first), codec.getSendStrings());
+    }
+    const bool stored = setKeyDefinition(uchar(key), definition, &arguments, isDoubleKey) != nullptr;
+    owner->closeCommandInterface();
+    return stored;
+}

@@ -1,0 +1,106 @@
+// The Quaril Lite's vendor events from its simulated keyboard: what the program carries out,
+// the profile and lighting the keyboard changed itself, and the texts of send-text macros.
+#include "quarilliterig.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+class TestQuarilLiteEvents : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keyFunctionsAndVolume_data();
+    void keyFunctionsAndVolume();
+    void keyboardChangesItsProfile_data();
+    void keyboardChangesItsProfile();
+    void ledModeChangedOnTheKeyboard();
+    void sendTextMacroFillsTheClipboard();
+};
+
+void TestQuarilLiteEvents::keyFunctionsAndVolume_data()
+{
+    QTest::addColumn<QByteArray>("event");
+    QTest::addColumn<QString>("call"); // "" for nothing
+    QTest::newRow("website of key 12") << hexBytes("04 00 02 0c") << "open https://example.org";
+    QTest::newRow("file of key 12") << hexBytes("04 00 01 0c") << "open file:///https://example.org";
+    QTest::newRow("a launch key without arguments") << hexBytes("04 00 03 0d") << "";
+    QTest::newRow("restart") << hexBytes("04 00 00 fb") << "restart";
+    QTest::newRow("media player") << hexBytes("04 00 00 fc") << "media player";
+    QTest::newRow("phone") << hexBytes("04 00 00 fd") << "phone";
+    QTest::newRow("the settings window") << hexBytes("04 00 00 ff") << "toggle";
+    QTest::newRow("volume up") << hexBytes("04 03 e9 00") << "volume up";
+    QTest::newRow("volume down") << hexBytes("04 03 ea 00") << "volume down";
+    QTest::newRow("another volume byte") << hexBytes("04 03 e2 00") << "";
+}
+
+void TestQuarilLiteEvents::keyFunctionsAndVolume()
+{
+    QFETCH(QByteArray, event);
+    QFETCH(QString, call);
+    QuarilLiteRig rig;
+    rig.device->currentProfile()->setKeyArguments(12, {QStringLiteral("https://example.org")});
+    rig.shell.calls.clear();
+    QSignalSpy spy(rig.device.get(), &QuarilLite::vendorCmd);
+    rig.sim->sendEvent(event);
+    // An event after it marks when this one has been handled.
+    rig.sim->sendEvent(hexBytes("04 06 00 07"));
+    QTRY_COMPARE(spy.count(), 2);
+    QTRY_COMPARE(rig.device->currentProfile()->ledMode(), quint8(7));
+    QCOMPARE(rig.shell.calls, call.isEmpty() ? QStringList() : QStringList{call});
+}
+
+void TestQuarilLiteEvents::keyboardChangesItsProfile_data()
+{
+    QTest::addColumn<QByteArray>("event");
+    QTest::addColumn<int>("profile");
+    QTest::newRow("profile 4") << hexBytes("04 05 00 03") << 3;
+    QTest::newRow("beyond the last profile") << hexBytes("04 05 00 09") << 5;
+    QTest::newRow("the current one") << hexBytes("04 05 00 00") << 0;
+}
+
+void TestQuarilLiteEvents::keyboardChangesItsProfile()
+{
+    QFETCH(QByteArray, event);
+    QFETCH(int, profile);
+    QuarilLiteRig rig;
+    rig.shell.calls.clear();
+    rig.sim->clearLog();
+    rig.sim->sendEvent(event);
+    rig.sim->sendEvent(hexBytes("04 06 00 07"));
+    QTRY_COMPARE(rig.device->profile(profile)->ledMode(), quint8(7));
+    QCOMPARE(int(rig.device->currentProfileIndex()), profile);
+    QCOMPARE(rig.shell.calls.filter(QStringLiteral("profile ")).size(), profile == 0 ? 0 : 1);
+    // Nothing goes back to the keyboard.
+    QCOMPARE(rig.sim->commandCodes(), QList<quint8>{});
+}
+
+void TestQuarilLiteEvents::ledModeChangedOnTheKeyboard()
+{
+    QuarilLiteRig rig;
+    rig.sim->clearLog();
+    rig.sim->sendEvent(hexBytes("04 06 00 04"));
+    QTRY_COMPARE(rig.device->currentProfile()->ledMode(), quint8(4));
+    QCOMPARE(rig.sim->commandCodes(), QList<quint8>{});
+}
+
+void TestQuarilLiteEvents::sendTextMacroFillsTheClipboard()
+{
+    QuarilLiteRig rig;
+    rig.device->currentProfile()->setMacroTexts(9, {QStringLiteral("one"), QStringLiteral("two")});
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QStringList seen;
+    connect(clipboard, &QClipboard::dataChanged, this, [&] {
+        if (!clipboard->text().isEmpty())
+            seen << clipboard->text();
+    });
+    rig.sim->sendEvent(hexBytes("04 0b 00 09"));
+    for (int i = 0; i < 3; ++i)
+        rig.sim->sendEvent(hexBytes("04 10 00 00"));
+    rig.sim->sendEvent(hexBytes("04 0b ff 09"));
+    QTRY_COMPARE(seen, (QStringList{"one", "two", "one"}));
+    QCOMPARE(clipboard->text(), QStringLiteral("one"));
+}
+
+QTEST_MAIN(TestQuarilLiteEvents)
+#include "tst_quarilliteevents.moc"

@@ -1,0 +1,319 @@
+// Key definitions and macros of a Quaril Lite against its simulated keyboard: where a changed
+// key's definition goes, what is written for it, and how a macro file reaches the keyboard's
+// macro memory and stays in step with its file.
+#include "devices/keyboard/keyboardmacromemory.h"
+#include "quarilliterig.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int PlainKey = 10;    // 00 00 0E 00 in the simulated key table
+constexpr int OtherKey = 20;
+constexpr int TwoLayerKey = 138; // 0E 01 12 00
+
+QByteArray definition(QuarilLiteProfile *p, int key, bool secondLayer = false)
+{
+    return QByteArray(reinterpret_cast<const char *>(p->keyDefinition(key, nullptr, secondLayer)), 4);
+}
+
+QList<quint8> codes(const SimQuarilLite &sim)
+{
+    return sim.commandCodes();
+}
+
+int macroWrites(const SimQuarilLite &sim)
+{
+    return int(sim.commandCodes().count(QuarilLiteCommands::MacroBlock));
+}
+
+// The records of the macro starting in block first, as the keyboard holds it: header skipped,
+// [n FC] followed to byte 0 of block n, up to the end record (two-byte records only).
+QByteArray chainOnKeyboard(const SimQuarilLite &sim, int first, QList<int> *blocks = nullptr)
+{
+    QByteArray records;
+    int block = first, pos = 2;
+    for (int guard = 0; guard < 100; ++guard) {
+        const QByteArray b = sim.macroBlock(block);
+        if (blocks)
+            blocks->append(block);
+        for (; pos + 1 < 128; pos += 2) {
+            if (quint8(b.at(pos + 1)) == 0xFC)
+                break;
+            if (b.at(pos + 1) == 0)
+                return records;
+            records += b.mid(pos, 2);
+        }
+        if (pos + 1 >= 128)
+            return records;
+        block = quint8(b.at(pos));
+        pos = 0;
+    }
+    return QByteArray("loop");
+}
+
+QByteArray records(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += i % 2 ? hexBytes("81 04") : hexBytes("01 04");
+    return bytes;
+}
+
+} // namespace
+
+class TestQuarilLiteMacros : public QObject
+{
+    Q_OBJECT
+private slots:
+    void changedKeyGoesWhereItBelongs_data();
+    void changedKeyGoesWhereItBelongs();
+    void keyEqualInEveryProfileLeavesItsDefineKey();
+    void everyDefineKeyInUseRefusesTheKey();
+    void macroFileReachesTheKeyboardAsAChain_data();
+    void macroFileReachesTheKeyboardAsAChain();
+    void playModes_data();
+    void playModes();
+    void newChainLeavesOtherMacrosAlone();
+    void tooLongMacroIsRefused();
+    void applyWritesOnlyWhatChanged();
+    void applyRewritesAChainedMacro();
+    void builtInMacro();
+};
+
+void TestQuarilLiteMacros::changedKeyGoesWhereItBelongs_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("secondLayer");
+    QTest::addColumn<QList<quint8>>("sent");
+    QTest::addColumn<QByteArray>("keyTableEntry");
+    QTest::addColumn<QList<int>>("defineKeysUsed");
+
+    const QList<quint8> allocation{0x0D, 0x0D, 0x0D, 0x0D, 0x0D, 0x0D, 0x0C};
+    QTest::newRow("a shared key takes the highest define key")
+        << PlainKey << 2 << hexBytes("00 01 14 00") << false << allocation << hexBytes("0e 03 1f 00") << QList<int>{31};
+    QTest::newRow("the same definition sends nothing")
+        << PlainKey << 2 << hexBytes("00 00 0e 00") << false << QList<quint8>{} << hexBytes("00 00 0e 00") << QList<int>{};
+    QTest::newRow("a two-layer key's second layer")
+        << TwoLayerKey << 0 << hexBytes("00 00 29 00") << true << QList<quint8>{0x0E} << hexBytes("0e 01 12 00")
+        << QList<int>{};
+    QTest::newRow("a two-layer key's first layer")
+        << TwoLayerKey << 4 << hexBytes("00 00 29 00") << false << QList<quint8>{0x0E} << hexBytes("0e 01 12 00")
+        << QList<int>{};
+}
+
+void TestQuarilLiteMacros::changedKeyGoesWhereItBelongs()
+{
+    QFETCH(int, key);
+    QFETCH(int, profile);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, secondLayer);
+    QFETCH(QList<quint8>, sent);
+    QFETCH(QByteArray, keyTableEntry);
+    QFETCH(QList<int>, defineKeysUsed);
+    QuarilLiteRig rig;
+    QList<QByteArray> before;
+    for (int p = 0; p < 6; ++p)
+        before << definition(rig.profile(p), key, secondLayer);
+    const QStringList arguments{QStringLiteral("arg")};
+    rig.sim->clearLog();
+    QVERIFY(rig.profile(profile)->setKeyDefinition(uchar(key), reinterpret_cast<const uchar *>(value.constData()),
+                                                   &arguments, secondLayer));
+    QCOMPARE(codes(*rig.sim), sent);
+    QCOMPARE(rig.sim->keyTable().mid(key * 4, 4), keyTableEntry);
+    QCOMPARE(rig.device->keyTable(), rig.sim->keyTable());
+    QCOMPARE(rig.device->usedDefineKeys(), defineKeysUsed);
+    QCOMPARE(rig.profile(profile)->keyArguments(uchar(key)), arguments);
+    for (int p = 0; p < 6; ++p) {
+        QCOMPARE(definition(rig.profile(p), key, secondLayer), p == profile ? value : before.at(p));
+        QCOMPARE(rig.sim->profile(p).defineKeys, rig.profile(p)->defineKeyBlock());
+        QCOMPARE(rig.sim->profile(p).secondKeys, rig.profile(p)->secondKeyBlock());
+    }
+    if (secondLayer) // the first layer stays
+        QCOMPARE(definition(rig.profile(profile), key), QByteArray(4, char(0x20 + profile)));
+}
+
+void TestQuarilLiteMacros::keyEqualInEveryProfileLeavesItsDefineKey()
+{
+    QuarilLiteRig rig;
+    const QByteArray changed = hexBytes("00 01 14 00"), original = hexBytes("00 00 0e 00");
+    QVERIFY(rig.profile(2)->setKeyDefinition(PlainKey, reinterpret_cast<const uchar *>(changed.constData())));
+    QVERIFY(rig.profile(3)->setKeyDefinition(OtherKey, reinterpret_cast<const uchar *>(changed.constData())));
+    QCOMPARE(rig.device->usedDefineKeys(), (QList<int>{31, 30}));
+    rig.sim->clearLog();
+    QVERIFY(rig.profile(2)->setKeyDefinition(PlainKey, reinterpret_cast<const uchar *>(original.constData())));
+    QCOMPARE(codes(*rig.sim), QList<quint8>{0x0C});
+    QCOMPARE(rig.sim->keyTable().mid(PlainKey * 4, 4), original);
+    QCOMPARE(rig.device->usedDefineKeys(), QList<int>{30});
+    // The freed define key is the next one handed out.
+    QVERIFY(rig.profile(1)->setKeyDefinition(40, reinterpret_cast<const uchar *>(changed.constData())));
+    QCOMPARE(rig.device->usedDefineKeys(), (QList<int>{30, 31}));
+}
+
+void TestQuarilLiteMacros::everyDefineKeyInUseRefusesTheKey()
+{
+    QuarilLiteRig rig(0xB40E, useEveryDefineKey);
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(4));
+    const QByteArray table = rig.sim->keyTable();
+    const QByteArray changed = hexBytes("00 01 14 00");
+    rig.sim->clearLog();
+    QVERIFY(!rig.profile(0)->setKeyDefinition(PlainKey, reinterpret_cast<const uchar *>(changed.constData())));
+    QVERIFY(!rig.profile(0)->setMacroKey(PlainKey, file));
+    QCOMPARE(codes(*rig.sim), QList<quint8>{});
+    QCOMPARE(rig.sim->keyTable(), table);
+    QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|") + QuarilLiteProfile::defineKeysFullText() + "|||"});
+    QCOMPARE(definition(rig.profile(0), PlainKey), hexBytes("00 00 0e 00"));
+    QVERIFY(rig.profile(0)->keyArguments(PlainKey).isEmpty());
+}
+
+void TestQuarilLiteMacros::macroFileReachesTheKeyboardAsAChain_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QList<int>>("blocks");
+    QTest::newRow("61 records fill one block") << 61 << QList<int>{99};
+    QTest::newRow("the 62nd moves on") << 62 << QList<int>{99, 98};
+    QTest::newRow("three blocks") << 61 + 63 << QList<int>{99, 98, 97};
+}
+
+void TestQuarilLiteMacros::macroFileReachesTheKeyboardAsAChain()
+{
+    QFETCH(int, records);
+    QFETCH(QList<int>, blocks);
+    QuarilLiteRig rig;
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(records));
+    rig.sim->clearLog();
+    QVERIFY(rig.profile(1)->setMacroKey(PlainKey, file));
+    QCOMPARE(macroWrites(*rig.sim), blocks.size());
+    QCOMPARE(definition(rig.profile(1), PlainKey), hexBytes("0b 80 63 00"));
+    QCOMPARE(definition(rig.profile(0), PlainKey), hexBytes("00 00 0e 00"));
+    QCOMPARE(rig.profile(1)->keyArguments(PlainKey), QStringList{QStringLiteral("Macro/QuarilLite/m.ahk")});
+    QList<int> chain;
+    QCOMPARE(chainOnKeyboard(*rig.sim, 99, &chain), ::records(records));
+    QCOMPARE(chain, blocks);
+    QCOMPARE(rig.device->usedMacroBlocks(), blocks);
+    QVERIFY(!rig.device->isMacroModified());
+    // A new device object reads the same macro back from the keyboard.
+    rig.reconstruct();
+    QCOMPARE(rig.device->usedMacroBlocks(), blocks);
+    QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilLiteMacros::playModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("arg1");
+    QTest::addColumn<QByteArray>("keyDefinition");
+    QTest::addColumn<QByteArray>("repeat");
+    QTest::newRow("mode 0") << 0 << 7 << hexBytes("0b 80 63 00") << hexBytes("00 00");
+    QTest::newRow("mode 1 repeats arg1 times") << 1 << 5 << hexBytes("0b 80 63 00") << hexBytes("00 05");
+    QTest::newRow("mode 2") << 2 << 5 << hexBytes("0b 81 63 00") << hexBytes("00 00");
+    QTest::newRow("mode 3") << 3 << 5 << hexBytes("0b 02 63 00") << hexBytes("00 00");
+}
+
+void TestQuarilLiteMacros::playModes()
+{
+    QFETCH(int, mode);
+    QFETCH(int, arg1);
+    QFETCH(QByteArray, keyDefinition);
+    QFETCH(QByteArray, repeat);
+    QuarilLiteRig rig;
+    // ".ahk" is added to a name without it.
+    QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(2));
+    file.chop(4);
+    QVERIFY(rig.profile(0)->setMacroKey(PlainKey, file, mode, arg1));
+    QCOMPARE(rig.profile(0)->keyArguments(PlainKey), QStringList{QStringLiteral("Macro/QuarilLite/m.ahk")});
+    QCOMPARE(definition(rig.profile(0), PlainKey), keyDefinition);
+    QCOMPARE(rig.sim->macroBlock(99).left(2), repeat);
+    QCOMPARE(rig.device->macroRepeatCount(99), int(quint8(repeat.at(1))));
+}
+
+void TestQuarilLiteMacros::newChainLeavesOtherMacrosAlone()
+{
+    QuarilLiteRig rig;
+    QVERIFY(rig.profile(0)->setMacroKey(PlainKey, writeMacroFile(rig.folder, QStringLiteral("long.ahk"),
+                                                                 twoByteRecords(140))));
+    QVERIFY(rig.profile(0)->setMacroKey(OtherKey, writeMacroFile(rig.folder, QStringLiteral("short.ahk"),
+                                                                 twoByteRecords(4))));
+    QCOMPARE(definition(rig.profile(0), OtherKey), hexBytes("0b 80 60 00"));
+    const QByteArray other = rig.sim->macroBlock(96);
+    // The long macro is assigned again with more records: its head block is kept, its chain
+    // blocks never take the other key's block.
+    QVERIFY(rig.profile(0)->setMacroKey(PlainKey, writeMacroFile(rig.folder, QStringLiteral("longer.ahk"),
+                                                                 twoByteRecords(200))));
+    QCOMPARE(definition(rig.profile(0), PlainKey), hexBytes("0b 80 63 00"));
+    QList<int> chain;
+    QCOMPARE(chainOnKeyboard(*rig.sim, 99, &chain), records(200));
+    QVERIFY(!chain.contains(96));
+    QCOMPARE(rig.sim->macroBlock(96), other);
+    QCOMPARE(chainOnKeyboard(*rig.sim, 96), records(4));
+}
+
+void TestQuarilLiteMacros::tooLongMacroIsRefused()
+{
+    QuarilLiteRig rig;
+    rig.sim->clearLog();
+    QVERIFY(!rig.profile(0)->setMacroKey(PlainKey, writeMacroFile(rig.folder, QStringLiteral("huge.ahk"),
+                                                                  twoByteRecords(100 * 63))));
+    QCOMPARE(macroWrites(*rig.sim), 0);
+    QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|Macro space is not enough.|||")});
+    QCOMPARE(definition(rig.profile(0), PlainKey), hexBytes("00 00 0e 00"));
+
+    rig.shell.messages.clear();
+    QVERIFY(!rig.profile(0)->setMacroKey(PlainKey, rig.folder.filePath(QStringLiteral("Macro/QuarilLite/none.ahk"))));
+    QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|Macro file is not compatible.|||")});
+    QCOMPARE(macroWrites(*rig.sim), 0);
+}
+
+void TestQuarilLiteMacros::applyWritesOnlyWhatChanged()
+{
+    QuarilLiteRig rig;
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(4));
+    QVERIFY(rig.profile(0)->setMacroKey(PlainKey, file, 1, 3));
+    rig.sim->clearLog();
+    rig.device->applyMacros();
+    QCOMPARE(macroWrites(*rig.sim), 0);
+    QVERIFY(!rig.device->isModified());
+
+    writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(6));
+    QVERIFY(rig.device->isModified());
+    rig.device->applyChanges();
+    QCOMPARE(macroWrites(*rig.sim), 1);
+    QCOMPARE(chainOnKeyboard(*rig.sim, 99), records(6));
+    QCOMPARE(rig.sim->macroBlock(99).left(2), hexBytes("00 03")); // the repeat count stays
+    QVERIFY(!rig.device->isMacroModified());
+    // The key definition is not written again.
+    QVERIFY(!rig.sim->commandCodes().contains(QuarilLiteCommands::DefineKeys));
+}
+
+void TestQuarilLiteMacros::applyRewritesAChainedMacro()
+{
+    QuarilLiteRig rig;
+    QVERIFY(rig.profile(0)->setMacroKey(PlainKey, writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(100))));
+    QVERIFY(rig.profile(0)->setMacroKey(OtherKey, writeMacroFile(rig.folder, QStringLiteral("o.ahk"), twoByteRecords(2))));
+    writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(130));
+    QVERIFY(rig.device->isMacroModified());
+    rig.device->applyMacros();
+    QList<int> chain;
+    QCOMPARE(chainOnKeyboard(*rig.sim, 99, &chain), records(130));
+    QCOMPARE(chain.size(), 3);
+    QCOMPARE(chainOnKeyboard(*rig.sim, 97), records(2));
+    QVERIFY(!chain.contains(97));
+    QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilLiteMacros::builtInMacro()
+{
+    QuarilLiteRig rig;
+    QVERIFY(rig.profile(0)->setMacroKey(PlainKey, QStringLiteral("ZoomIn")));
+    QCOMPARE(rig.profile(0)->keyArguments(PlainKey), QStringList{QStringLiteral("ZoomIn")});
+    QCOMPARE(rig.sim->macroBlock(99), Macro::zoomInMacroBytes().leftJustified(128, '\0'));
+    rig.sim->clearLog();
+    rig.device->applyMacros();
+    QCOMPARE(macroWrites(*rig.sim), 0);
+    QVERIFY(!rig.device->isMacroModified());
+}
+
+QTEST_MAIN(TestQuarilLiteMacros)
+#include "tst_quarillitemacros.moc"

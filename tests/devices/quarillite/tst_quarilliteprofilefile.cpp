@@ -1,0 +1,233 @@
+// The Quaril Lite profile file against the simulated keyboard: what one profile writes is what
+// another keyboard takes back, a file that is not whole changes nothing, and an import takes
+// its macros into free blocks only.
+#include "devices/keyboard/keyboardmacromemory.h"
+#include "quarilliterig.h"
+
+#include "tests/kit/firmwarecases.h"
+
+#include <QBuffer>
+#include <QFile>
+
+namespace {
+
+constexpr int MacroKey = 10;
+constexpr int OtherKey = 20;
+
+// A profile with something of everything the file carries: profile bytes, a changed key, a
+// macro of two blocks with its texts, a match, a hot key and a notice.
+void fill(QuarilLiteRig &rig, int p)
+{
+    QuarilLiteProfile *profile = rig.profile(p);
+    QVERIFY(profile->setLedModeSpeed(5, 2, 1));
+    QVERIFY(profile->setMacroKey(MacroKey, writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(80))));
+    profile->setMacroTexts(rig.profile(p)->keyDefinition(MacroKey)[2], {QStringLiteral("hello")});
+    const QByteArray ctrlQ = hexBytes("00 01 14 00");
+    const QStringList arguments{QStringLiteral("x")};
+    QVERIFY(profile->setKeyDefinition(OtherKey, reinterpret_cast<const uchar *>(ctrlQ.constData()), &arguments));
+    profile->setMatchApplication(1, QStringLiteral("game.exe"));
+    profile->setHotKey(QStringLiteral("Ctrl+Alt+P"));
+    rig.folder.write(QStringLiteral("Sound/beep.wav"), "RIFF");
+    profile->setNotifier(OtherKey, {true, rig.folder.filePath(QStringLiteral("Sound/beep.wav")), 2, false, false,
+                                    QString(), 0});
+}
+
+QByteArray exported(QuarilLiteRig &rig, int p)
+{
+    const QString file = rig.folder.filePath(QStringLiteral("out.") + rig.device->profileExtension());
+    if (!rig.profile(p)->exportToFile(file))
+        return QByteArray();
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool import(QuarilLiteRig &rig, int p, const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return rig.profile(p)->importFromFile(buffer);
+}
+
+// Byte-for-byte equality, shown at the first difference.
+#define COMPARE_FILES(actual, expected)                                                                   \
+    do {                                                                                                  \
+        const QByteArray a_ = (actual), e_ = (expected);                                                  \
+        int i_ = 0;                                                                                       \
+        while (i_ < a_.size() && i_ < e_.size() && a_.at(i_) == e_.at(i_))                               \
+            ++i_;                                                                                         \
+        QCOMPARE(QString::number(i_) + ": " + a_.mid(i_, 24).toHex(' '), QString::number(i_) + ": " + e_.mid(i_, 24).toHex(' ')); \
+    } while (false)
+
+// The keyboard is replaced by one as delivered; the program folder stays.
+void swapKeyboard(QuarilLiteRig &rig)
+{
+    rig.scope.bus().unplug(rig.sim.get());
+    rig.device.reset();
+    QUARILLITE_VERIFY_PROTOCOL(rig);
+    rig.sim = std::make_unique<SimQuarilLite>(rig.sim->productId());
+    rig.scope.bus().plug(rig.sim.get());
+    rig.reconstruct();
+}
+
+} // namespace
+
+class TestQuarilLiteProfileFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundTripByteForByte_data();
+    void roundTripByteForByte();
+    void fileNotWholeChangesNothing_data();
+    void fileNotWholeChangesNothing();
+    void importTakesFreeBlocksOnly();
+    void firmwareUpdateKeepsTheProfiles();
+};
+
+void TestQuarilLiteProfileFile::roundTripByteForByte_data()
+{
+    QTest::addColumn<quint16>("productId");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("Vorpex KAV") << quint16(0xB4F8) << QStringLiteral("kq0");
+    QTest::newRow("Quaril Lite") << quint16(0xB40E) << QStringLiteral("kq1");
+}
+
+void TestQuarilLiteProfileFile::roundTripByteForByte()
+{
+    QFETCH(quint16, productId);
+    QFETCH(QString, extension);
+    QuarilLiteRig rig(productId);
+    QCOMPARE(rig.device->profileExtension(), extension);
+    fill(rig, 2);
+    const QByteArray first = exported(rig, 2);
+    // Header, five profile bytes, the colour, then key 0's definition.
+    QCOMPARE(first.left(6), hexBytes("01 00 00 05 02 01"));
+    // Taken back into its own profile: the key keeps its first block and its macro; the chain
+    // goes to blocks beside the one the keyboard played until then.
+    QByteArray before, after;
+    QCOMPARE(rig.device->macroMemory().assemble(99, &before), Keyboard::MacroMemory::Assembly::Whole);
+    QVERIFY(import(rig, 2, first));
+    QCOMPARE(rig.profile(2)->keyDefinition(MacroKey)[2], uchar(99));
+    QCOMPARE(rig.device->macroMemory().assemble(99, &after), Keyboard::MacroMemory::Assembly::Whole);
+    QCOMPARE(after, before);
+    QCOMPARE(rig.device->usedMacroBlocks(), (QList<int>{99, 97}));
+
+    // Another keyboard of the model as delivered, in the same program folder (the notices'
+    // files are absolute paths in the file) with the profile's settings gone.
+    swapKeyboard(rig);
+    rig.device->settings()->remove(QStringLiteral("Profile2"));
+    QVERIFY(exported(rig, 2) != first);
+    QVERIFY(import(rig, 2, first));
+    QVERIFY(rig.shell.messages.isEmpty());
+    QCOMPARE(rig.sim->profile(2).led, (std::array<quint8, 3>{{5, 2, 1}}));
+    QCOMPARE(rig.profile(2)->hotKey(), QStringLiteral("Ctrl+Alt+P"));
+    QCOMPARE(rig.profile(2)->matchApplication(1), QStringLiteral("game.exe"));
+    QCOMPARE(rig.profile(2)->keyArguments(OtherKey), QStringList{QStringLiteral("x")});
+    QCOMPARE(rig.profile(0)->keyDefinition(OtherKey)[0], uchar(0x00)); // the other profiles keep theirs
+    COMPARE_FILES(exported(rig, 2), first);
+    // What the keyboard holds now reads back the same.
+    rig.reconstruct();
+    COMPARE_FILES(exported(rig, 2), first);
+}
+
+void TestQuarilLiteProfileFile::fileNotWholeChangesNothing_data()
+{
+    QTest::addColumn<int>("cut");       // bytes kept of a good file; -1 for the foreign bytes
+    QTest::addColumn<QByteArray>("foreign");
+    QTest::newRow("empty") << 0 << QByteArray();
+    QTest::newRow("version only") << 1 << QByteArray();
+    QTest::newRow("cut in the key records") << 300 << QByteArray();
+    QTest::newRow("cut in a macro block") << -2 << QByteArray();
+    QTest::newRow("last byte missing") << -3 << QByteArray();
+    QTest::newRow("version 2") << -1 << hexBytes("02 00 00 00 00 00 00 00 00");
+    QTest::newRow("text") << -1 << QByteArray("[Profile0]\nname=x\n");
+}
+
+void TestQuarilLiteProfileFile::fileNotWholeChangesNothing()
+{
+    QFETCH(int, cut);
+    QFETCH(QByteArray, foreign);
+    QuarilLiteRig rig;
+    fill(rig, 1);
+    QByteArray bytes = exported(rig, 1);
+    if (cut == -1)
+        bytes = foreign;
+    else if (cut == -2)
+        bytes.truncate(bytes.indexOf(rig.sim->macroBlock(99).left(8)) + 64);
+    else if (cut == -3)
+        bytes.chop(1);
+    else
+        bytes.truncate(cut);
+
+    const QStringList arguments = rig.profile(3)->keyArguments(OtherKey);
+    const QString match = rig.profile(3)->matchApplication(1);
+    const QByteArray keys = rig.sim->keyTable();
+    QList<QByteArray> blocks;
+    for (int b = 0; b < 100; ++b)
+        blocks << rig.sim->macroBlock(b);
+    rig.sim->clearLog();
+    QVERIFY(!import(rig, 3, bytes));
+    QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|The file is not compatible.|||")});
+    for (quint8 code : rig.sim->commandCodes())
+        QVERIFY2(code & 0x80, qPrintable(QString::number(code, 16)));
+    QCOMPARE(rig.sim->keyTable(), keys);
+    for (int b = 0; b < 100; ++b)
+        QCOMPARE(rig.sim->macroBlock(b), blocks.at(b));
+    QCOMPARE(rig.profile(3)->keyArguments(OtherKey), arguments);
+    QCOMPARE(rig.profile(3)->matchApplication(1), match);
+    QCOMPARE(rig.profile(3)->ledMode(), rig.sim->profile(3).led[0]);
+}
+
+void TestQuarilLiteProfileFile::importTakesFreeBlocksOnly()
+{
+    QByteArray file;
+    {
+        QuarilLiteRig source;
+        fill(source, 0);
+        file = exported(source, 0);
+    }
+    QuarilLiteRig rig;
+    // Blocks 99 and 98 hold another profile's macro, 97 another key's of the same profile.
+    QVERIFY(rig.profile(1)->setMacroKey(OtherKey + 1, writeMacroFile(rig.folder, QStringLiteral("a.ahk"), twoByteRecords(70))));
+    QVERIFY(rig.profile(5)->setMacroKey(OtherKey + 2, writeMacroFile(rig.folder, QStringLiteral("b.ahk"), twoByteRecords(4))));
+    QList<QByteArray> before;
+    for (int b : {99, 98, 97})
+        before << rig.sim->macroBlock(b);
+    QVERIFY(import(rig, 5, file));
+    const int first = rig.profile(5)->keyDefinition(MacroKey)[2];
+    QVERIFY2(first < 97, qPrintable(QString::number(first)));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(rig.sim->macroBlock(99 - i), before.at(i));
+    QByteArray macro;
+    QCOMPARE(rig.device->macroMemory().assemble(first, &macro), Keyboard::MacroMemory::Assembly::Whole);
+    QCOMPARE(macro.size(), 2 + 80 * 2 + 2);
+    QVERIFY(!rig.device->macroMemory().usedBlocks({first}).contains(97));
+    QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilLiteProfileFile::firmwareUpdateKeepsTheProfiles()
+{
+    QuarilLiteRig rig;
+    fill(rig, 2);
+    const QByteArray profile = exported(rig, 2);
+    FirmwareCases::Launcher launcher;
+    const QString download = rig.folder.filePath(QStringLiteral("FW_1.21.zip"));
+    QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("FW_1.21.exe"), "#!/bin/sh\n"}}));
+    rig.device->updateFirmware(download);
+    QCOMPARE(launcher.starts.size(), 1);
+    QFile backup(rig.device->backupProfileFile(3));
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll(), profile);
+    backup.close();
+
+    // The keyboard comes back as delivered.
+    swapKeyboard(rig);
+    QCOMPARE(rig.sim->profile(2).led, (std::array<quint8, 3>{{5, 2, 1}}));
+    QCOMPARE(exported(rig, 2), profile);
+    for (int n = 1; n <= 6; ++n)
+        QVERIFY(!QFile::exists(rig.device->backupProfileFile(n)));
+    QVERIFY(!QFile::exists(rig.device->backupFile()));
+}
+
+QTEST_MAIN(TestQuarilLiteProfileFile)
+#include "tst_quarilliteprofilefile.moc"
