@@ -29,7 +29,7 @@ struct OpenWindow
     explicit OpenWindow(quint16 productId) : simulated({productId})
     {
         folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs", "tolm.qrs", "korvoRGB.qrs",
-                          "KorvoQ7.qrs", "quarilRGB.qrs", "hints.js", "hints_en.txt"});
+                          "KorvoQ7.qrs", "quarilRGB.qrs", "vellinlite.qrs", "hints.js", "hints_en.txt"});
         shell = std::make_unique<Widget>();
     }
     bool open()
@@ -142,7 +142,8 @@ void TestDeviceWindows::cleanupTestCase()
 
 void TestDeviceWindows::windowLeadsBackToTheList_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
+                 {"Vellin Lite", 0xB40F}});
 }
 
 void TestDeviceWindows::windowLeadsBackToTheList()
@@ -179,7 +180,7 @@ void TestDeviceWindows::windowLeadsBackToTheList()
 
 void TestDeviceWindows::panesShowWhatIsInTheirFolderNow_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}});
 }
 
 // A macro made on the Macros page is in the Keys page's list, a timer made on the Timers page in
@@ -285,7 +286,7 @@ void TestDeviceWindows::keyCapsKeepTheirWordsWhole()
 
 void TestDeviceWindows::timersPageFitsTheWindow_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}});
 }
 
 // Every control of the Timers page lies inside the window, with a timer chosen; a new timer's
@@ -341,7 +342,8 @@ void TestDeviceWindows::resetToDefaultsAsksFirst()
 
 void TestDeviceWindows::hintLineSaysWhatACategoryDoes_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
+                 {"Vellin Lite", 0xB40F}});
 }
 
 // Picking a key category puts the English words of the hint file in the window's hint line.
