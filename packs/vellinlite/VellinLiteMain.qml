@@ -160,6 +160,9 @@ Rectangle {
                 ColourPicker {
                     id: pageMouseLuminance
                     objectName: "pageMouseLuminance"
+                    // Mode 4 is the factory lighting, set on every profile at once.
+                    modes: [qsTr("Off"), qsTr("Breathing, fast"), qsTr("Breathing, slow"), qsTr("Always on"),
+                            qsTr("Factory lighting (all profiles)")]
                     anchors.fill: parent
                     host: root.host
                     visible: false
