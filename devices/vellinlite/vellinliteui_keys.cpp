@@ -6,26 +6,18 @@
 #include "devices/drask/draskkeys.h"
 #include "devices/vellinlite/vellinlite.h"
 #include "devices/vellinlite/vellinliteprofile.h"
-#include "framework/macro.h"
 #include "framework/macrodrask.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "framework/qtkeyhid.h"
 #include "platform/input/desktopinput.h"
 
-#include <QFileInfo>
 
 namespace {
 
-constexpr quint32 DownloadFunction = 0x0C000072;
 using DraskKeys::definitionBytes;
 using DraskKeys::definitionNumber;
-
-// A launch function (06 00 n k, n 1-4) carries the number of its key in byte 3.
-bool isLaunchFunction(quint32 n)
-{
-    return (n >> 24) == 0x06 && ((n >> 16) & 0xFF) == 0 && ((n >> 8) & 0xFF) != 0;
-}
+using DraskKeys::DownloadFunction;
 
 } // namespace
 
@@ -140,59 +132,12 @@ void VellinLiteUI::selectKey(int key)
         return;
     QStringList arguments;
     const QByteArray bytes = p->keyDefinition(key, &arguments);
-    if (bytes.size() < 4)
-        return;
-    const quint32 definition = definitionNumber(bytes);
-    const quint32 lookup = isLaunchFunction(definition) ? (definition & 0xFFFFFF00) : definition;
-    const quint8 b0 = quint8(bytes.at(0));
-    const quint8 b1 = quint8(bytes.at(1));
-    const quint8 b2 = quint8(bytes.at(2));
-
-    int category = 1;
-    int index = 0;
-    const int block = int(b2) - 1;
-    if (keyFunctions.contains(lookup)) {
-        const int value = keyFunctions.value(lookup);
-        category = value / 256;
-        index = value % 256;
-    } else if (b0 == DraskKeys::MacroKey && block >= 0 && block < VellinLiteProfile::MacroBlocks) {
-        category = MacroCategory;
-        const QByteArray slot = p->macroBlock(block);
-        const auto *data = reinterpret_cast<const uchar *>(slot.constData());
-        const bool download = Drask::isDownloadMacro(slot);
-        if (arguments.isEmpty() && !download)
-            arguments.append(QString());
-        if (Macro::isZoomInMacro(data)) {
-            arguments[0] = QStringLiteral("ZoomIn");
-        } else if (Macro::isZoomOutMacro(data)) {
-            arguments[0] = QStringLiteral("ZoomOut");
-        } else if (download) {
-            const int value = keyFunctions.value(DownloadFunction);
-            category = value / 256;
-            index = value % 256;
-        } else {
-            const QFileInfo file(ProgramFolder::filePath(arguments.first()));
-            arguments[0] = file.baseName();
-            arguments.append(file.absolutePath());
-            if (b1 != 0x00 && b1 != 0x80) {
-                arguments.append(QString::number((b1 & 0x7F) + 1));
-            } else {
-                const int repeat = p->macroRepeatCount(quint8(block));
-                if (repeat != 0)
-                    arguments << QStringLiteral("1") << QString::number(repeat);
-                else
-                    arguments << QStringLiteral("0");
-            }
-        }
-    } else {
-        const QString text = DraskKeys::keyCombinationText(definition);
-        if (!text.isEmpty()) {
-            category = KeyboardCategory;
-            arguments = QStringList{text};
-        }
-    }
-
-    const QVariantList args{category, index, arguments};
+    // The mouse-wide blocks: every profile holds the same copy.
+    const DraskKeys::PageFunction shown = DraskKeys::pageFunction(
+        bytes, arguments, keyFunctions, MacroCategory, KeyboardCategory,
+        [p](int block) { return block >= 0 && block < VellinLiteProfile::MacroBlocks ? p->macroBlock(block) : QByteArray(); },
+        [p](int block) { return block < 0 ? 0 : p->macroRepeatCount(quint8(block)); });
+    const QVariantList args{shown.category, shown.index, shown.arguments};
     qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition", args);
     qmlView->call(QStringLiteral("pageMouseFunction"), "setKeyDefinition", args);
     sendLeftButtonCount();
@@ -208,18 +153,14 @@ bool VellinLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
         p->resetKeyDefinition(quint8(key));
         selectKey(key);
     }
-    const QList<quint32> found = keyFunctions.keys(category * 256 + index);
-    if (found.size() == 1) {
-        quint32 definition = found.first();
-        if (definition == DownloadFunction) {
+    if (const std::optional<uint> definition = DraskKeys::pageDefinition(keyFunctions, category, index, key)) {
+        if (*definition == DraskKeys::DownloadFunction) {
             result = p->setMacroKey(key, QStringLiteral("KelmDownload"), 0, 0);
         } else {
-            if (isLaunchFunction(definition))
-                definition = (definition & 0xFFFFFF00) | quint32(key);
             QStringList texts;
             for (const QVariant &a : std::as_const(arguments))
                 texts.append(a.toString());
-            p->setKeyDefinition(quint8(key), definitionBytes(definition), &texts);
+            p->setKeyDefinition(quint8(key), definitionBytes(*definition), &texts);
         }
     }
     sendLeftButtonCount();
