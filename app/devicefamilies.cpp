@@ -6,6 +6,7 @@
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
+#include "devices/tolmlite/tolmlite.h"
 #include "devices/vellinlite/vellinlite.h"
 #include "framework/hiddevice.h"
 
@@ -17,7 +18,6 @@ namespace {
 void registerPendingFamilies()
 {
     using F = DeviceFamily;
-    HIDDevice::registerClassRows(F::TolmLite, {{18, F::TolmLite, 0x0C457603}});
     HIDDevice::registerClassRows(F::QuarilR7RGB, {{29, F::QuarilR7RGB, 0x1B80B506},
                                                   {37, F::QuarilR7RGB, 0x1B80B510}});
     HIDDevice::registerClassRows(F::QuarilN5, {{31, F::QuarilN5, 0x1B80B507},
@@ -33,6 +33,7 @@ void registerDeviceClassRows()
     registerPendingFamilies();
     registerDraskClassRows();
     registerTolmClassRows();
+    registerTolmLiteClassRows();
     registerKorvoRGBClassRows();
     registerKorvoRGBQ7ClassRows();
     registerQuarilRGBClassRows();
@@ -45,6 +46,7 @@ void registerDeviceFamilies()
     registerPendingFamilies();
     registerDraskFamily();
     registerTolmFamily();
+    registerTolmLiteFamily();
     registerKorvoRGBFamily();
     registerKorvoRGBQ7Family();
     registerQuarilRGBFamily();
@@ -58,6 +60,8 @@ QMap<int, FamilyModel> familyModels()
     for (const DraskModels::Model &m : DraskModels::all())
         models.insert(m.deviceId, {m.productId, DraskModels::text(m.displayName)});
     for (const TolmModel &m : tolmModels())
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
+    for (const TolmLiteModel &m : TolmLiteModels)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
     for (const KorvoRGBModel &m : KorvoRGBModels)
         models.insert(m.deviceId, {m.productId, korvoText(m.displayName)});

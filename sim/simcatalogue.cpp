@@ -8,6 +8,7 @@
 #include "sim/quarilrgb/simquarilrgb.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
+#include "sim/tolmlite/simtolmlite.h"
 #include "sim/vellinlite/simvellinlite.h"
 
 #include <QRegularExpression>
@@ -34,6 +35,7 @@ const QList<Family> &families()
     static const QList<Family> list{
         {{0xB401, 0xB404, 0xB405, 0xB406, 0xB407, 0xB408, 0xB40A, 0xB40B, 0xB40C, 0xB40D}, makeDevice<SimDrask>},
         {{0xB409, 0xB410}, makeDevice<SimTolm>},
+        {{SimTolmLite::ProductId}, makeDevice<SimTolmLite>},
         {{0xB50A}, makeDevice<SimKorvoRGB>},
         {{0xB500}, makeDevice<SimQuarilRGB>},
         {{0xB4FB, 0xB4FA}, SimCm108ahHeadset::fromEnvironment},

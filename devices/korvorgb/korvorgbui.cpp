@@ -4,6 +4,7 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
@@ -187,14 +188,7 @@ void KorvoRGBUI::slotIsNeedReset()
 
 void KorvoRGBUI::slot_Online_Load_Update()
 {
-    DeviceShell *shell = DeviceShell::instance();
-    if (onlineFirmwareKnown) {
-        shell->downloadFirmware(deviceType());
-        return;
-    }
-    if (!shell->takeFirmwareVersion(deviceType()).isEmpty())
-        onlineFirmwareKnown = true;
-    QTimer::singleShot(OnlinePollMs, this, &KorvoRGBUI::slot_Online_Load_Update);
+    VersionCheck::startForcedDownload(this, QStringLiteral("KORVO R7 RGB"), OnlinePollMs);
 }
 
 void KorvoRGBUI::slot_Wait_Kill()

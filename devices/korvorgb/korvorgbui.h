@@ -120,7 +120,6 @@ private:
     KorvoRGBProfile *currentProfile() const;
     KorvoRGBProfile *profileAt(int profileNo) const;
 
-    bool onlineFirmwareKnown = false;
     bool forcedUpdate = false;
     bool checksStarted = false;
     quint16 pid;

@@ -130,7 +130,6 @@ private:
 
     quint32 vidPid;
     bool firmwareUpdateRunning = false;
-    bool onlineFirmwareFound = false;
     QString qmlName; // the model's pack key
     QMap<uint, int> keyDefinitionTable;
 };

@@ -67,14 +67,9 @@ void QuarilRGBUI::slotIsNeedReset()
 
 void QuarilRGBUI::slot_Online_Load_Update()
 {
-    DeviceShell *shell = DeviceShell::instance();
-    if (onlineFirmwareFound) {
-        shell->downloadFirmware(deviceType());
-        return;
-    }
-    if (!shell->takeFirmwareVersion(deviceType()).isEmpty())
-        onlineFirmwareFound = true;
-    QTimer::singleShot(PollMs, this, &QuarilRGBUI::slot_Online_Load_Update);
+    const QuarilRGB *d = quaril();
+    VersionCheck::startForcedDownload(this, d && d->model() ? QString::fromLatin1(d->model()->messageWord) : modelName(),
+                                      PollMs);
 }
 
 void QuarilRGBUI::slot_Wait_Kill()

@@ -87,6 +87,11 @@ void VersionCheck::stop(const QString &why)
     running = false;
     reason = why;
     qCDebug(lcVersionCheck).noquote() << objectName() << "ended:" << why;
+    // As with the offer, the owner may be gone once the callback returns.
+    if (steps.ended) {
+        const std::function<void(const QString &)> ended = steps.ended;
+        ended(why);
+    }
 }
 
 void VersionCheck::again()
@@ -178,4 +183,26 @@ void VersionCheck::startPackCheck(HIDDeviceUI *window, const QString &displayNam
             shell->downloadQrs(type);
     };
     on(window, QStringLiteral("packCheck"))->start(std::move(steps), 50);
+}
+
+void VersionCheck::startForcedDownload(HIDDeviceUI *window, const QString &displayName, int pollMs)
+{
+    if (!window)
+        return;
+    const QPointer<HIDDeviceUI> guarded(window);
+    const int type = window->deviceType();
+    Steps steps;
+    steps.take = [type] { return firmwareAnswer(type); };
+    // The forced update takes whatever version the list names.
+    steps.isNewer = [](const QString &) { return true; };
+    steps.boxShown = [] { return false; };
+    steps.offer = [type](const QString &) { DeviceShell::instance()->downloadFirmware(type); };
+    steps.ended = [guarded, displayName](const QString &why) {
+        if (!guarded)
+            return;
+        DeviceShell::instance()->showMessage(
+            6, windowText(guarded, "The firmware of %1 could not be downloaded: %2").arg(displayName, why), QString(),
+            QString(), QString(), 0);
+    };
+    on(window, QStringLiteral("forcedFirmware"))->start(std::move(steps), pollMs);
 }

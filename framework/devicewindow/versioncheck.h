@@ -32,6 +32,8 @@ public:
         std::function<bool(const QString &)> isNewer;
         std::function<bool()> boxShown;
         std::function<void(const QString &)> offer;
+        // Told why a run ended without an offer; may be empty.
+        std::function<void(const QString &)> ended;
     };
 
     static constexpr int MaxDelayMs = 1000;
@@ -61,6 +63,10 @@ public:
     // The automatic interface-pack check: the same against the pack version pageVersion()
     // gives, ending in the settings window's download of the window's pack.
     static void startPackCheck(HIDDeviceUI *window, const QString &displayName, std::function<int()> pageVersion);
+    // The forced update's wait for the online firmware: polls from pollMs on until the settings
+    // window knows a version, then starts its download; a list that failed, or one that never
+    // comes, ends the wait with a message naming displayName.
+    static void startForcedDownload(HIDDeviceUI *window, const QString &displayName, int pollMs);
 
 private:
     explicit VersionCheck(QObject *owner);

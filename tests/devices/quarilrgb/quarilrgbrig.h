@@ -42,6 +42,7 @@ public:
         calls << QStringLiteral("takeFirmwareVersion %1").arg(deviceType);
         return std::exchange(onlineFirmware, QString());
     }
+    QString firmwareCheckEnd(int) override { return firmwareEnd; }
     void downloadFirmware(int deviceType) override { calls << QStringLiteral("download %1").arg(deviceType); }
     void closeDevice(int deviceId) override
     {
@@ -69,6 +70,8 @@ public:
     std::function<void()> onMessage;
     std::function<void()> onClose;
     QString onlineFirmware;
+    // Why the settings window will give no firmware version ("" while one may come).
+    QString firmwareEnd;
     bool boxShown = false;
     int windowsMajor = 10;
 };

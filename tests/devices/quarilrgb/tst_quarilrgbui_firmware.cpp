@@ -42,6 +42,7 @@ private slots:
     void forcedUpdateWithAForeignUpdaterKeepsTheKeyboard();
     void forcedUpdateWithoutUpdaterDownloadsIt();
     void forcedUpdateAsksUntilAnswered();
+    void forcedUpdateWithoutAListEndsAndSaysWhy();
     void offerOfANewerFirmware_data();
     void offerOfANewerFirmware();
     void offerWaitsWhileABoxIsShown();
@@ -142,6 +143,22 @@ void TestQuarilRGBFirmwarePrompt::forcedUpdateWithoutUpdaterDownloadsIt()
     QCOMPARE(w.shell().calls.count(QStringLiteral("download 27")), 1);
     QCOMPARE(scope.launcher.starts.size(), 0);
     QVERIFY(!w.window->isEnabled());
+}
+
+void TestQuarilRGBFirmwarePrompt::forcedUpdateWithoutAListEndsAndSaysWhy()
+{
+    LauncherScope scope;
+    QuarilWindowRig w(FirmwareStubPage, [](SimQuarilRGB &sim) { sim.setFirmwareVersion(1, 0); });
+    QTRY_COMPARE_WITH_TIMEOUT(w.shell().messages, QStringList{Question}, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(w.shell().calls.contains(QStringLiteral("takeFirmwareVersion 27")), 5000);
+    // The firmware list fails: the wait ends with the reason, and nothing more is asked.
+    w.shell().firmwareEnd = QStringLiteral("The firmware list could not be downloaded.");
+    QTRY_COMPARE_WITH_TIMEOUT(w.shell().messages.size(), 2, 5000);
+    QVERIFY(w.shell().messages.last().contains(QStringLiteral("could not be downloaded: The firmware list")));
+    const qsizetype asked = w.shell().calls.count(QStringLiteral("takeFirmwareVersion 27"));
+    QTest::qWait(1500);
+    QCOMPARE(w.shell().calls.count(QStringLiteral("takeFirmwareVersion 27")), asked);
+    QVERIFY(!w.shell().calls.contains(QStringLiteral("download 27")));
 }
 
 void TestQuarilRGBFirmwarePrompt::forcedUpdateAsksUntilAnswered()

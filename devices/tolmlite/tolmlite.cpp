@@ -1,0 +1,521 @@
+#include "devices/tolmlite/tolmlite.h"
+
+#include "devices/tolmlite/tolmliteprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/keynames.h"
+#include "framework/keystatenotifier.h"
+#include "framework/macrosoftplayer.h"
+#include "framework/programfolder.h"
+#include "framework/keytimers.h"
+#include "platform/sound/audioplayer.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QSettings>
+
+#include <limits>
+
+Q_LOGGING_CATEGORY(lcTolmLite, "kelm.tolmlite")
+
+namespace {
+
+constexpr int DoublePressMs = 200;
+// How long after its end a macro's own key changes may still come in through the key states.
+constexpr qint64 EchoSettleMs = 250;
+// The virtual key of the keys that have none: the poller never reports it.
+constexpr uint NoVirtualKey = 0x07;
+
+std::function<qint64()> &doublePressClock()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+// Which Windows virtual keys playing a macro file sends: its key forms with their modifiers,
+// and Ctrl+V for each text.
+class EchoKeyCollector : public Macro::CmdFactory
+{
+public:
+    QSet<uint> keys;
+
+    Macro::Cmd *newSleep(int) override { return nullptr; }
+    Macro::Cmd *newMouseMove(int, int, bool) override { return nullptr; }
+    Macro::Cmd *newSend(QString keyName, int, int modifiers) override
+    {
+        add(Macro::softPlayerVirtualKey(keyName));
+        if (modifiers & Macro::Alt)
+            add(0x12);
+        if (modifiers & Macro::Shift)
+            add(0x10);
+        if (modifiers & Macro::Ctrl)
+            add(0x11);
+        return nullptr;
+    }
+    Macro::Cmd *newSendText(QString) override
+    {
+        add(0x11);
+        add(0x56);
+        return nullptr;
+    }
+
+private:
+    void add(uint vk)
+    {
+        // The generic modifier codes are played as the left key; either side may come back.
+        switch (vk) {
+        case 0x10: keys << 0xA0 << 0xA1; break;
+        case 0x11: keys << 0xA2 << 0xA3; break;
+        case 0x12: keys << 0xA4 << 0xA5; break;
+        case 0: break;
+        default: keys << vk; break;
+        }
+    }
+};
+
+QSet<uint> keysTypedBy(const QString &fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    EchoKeyCollector collector;
+    for (const QString &line : Macro::decodeMacroText(file.readAll()))
+        delete Macro::commandFromLine(line, collector);
+    return collector.keys;
+}
+
+int macroRepeat(int mode, const QStringList &arguments)
+{
+    switch (mode) {
+    case 0: return 1;
+    case 1: return qMax(0, arguments.value(2).toInt());
+    case 2:
+    case 3: return -1;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+TolmLite::TolmLite(quint32 id, QObject *parent)
+    : HIDDevice(parent), vidPid(id), modelRow(tolmLiteModelOf(id))
+{
+    buildKeyIndexMap();
+    for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolderName()),
+                                  ProgramFolder::filePath(soundFolderName()), ProgramFolder::filePath(macroPath())})
+        QDir().mkpath(folder);
+    settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
+                                               QSettings::IniFormat);
+    for (int n = 0; n < profileCount(); ++n)
+        profileList.append(new TolmLiteProfile(this, uchar(n)));
+    if (TolmLiteProfile *p = currentProfile())
+        DeviceShell::instance()->notifyProfileChange(p->name(), currentProfileIndex());
+    doublePressTimer.start();
+    keyTimers = new KeyTimers(int(keyIndexMap.size() ? keyIndexMap.last() + 1 : 0), this);
+
+    macroPlayer = new MacroSoftPlayer(this);
+    connect(macroPlayer, &MacroSoftPlayer::clipboard, this, &TolmLite::slotClipboard);
+    connect(macroPlayer, &MacroSoftPlayer::finished, this, &TolmLite::slotMacroFinished, Qt::QueuedConnection);
+
+    KeyStateNotifier *keys = KeyStateNotifier::instance();
+    connect(keys, &KeyStateNotifier::keyStateChanged, this, &TolmLite::slotKeyStateChanged);
+    keys->start();
+}
+
+TolmLite::~TolmLite()
+{
+    pending.reset();
+    macroPlayer->stop();
+    // Its destructor waits for a running playback.
+    delete macroPlayer;
+    macroPlayer = nullptr;
+    delete keyTimers;
+    keyTimers = nullptr;
+    soundPlayers.clear();
+    qDeleteAll(profileList);
+    profileList.clear();
+    settingsFile.reset();
+}
+
+// --- names and folders ---
+
+QString TolmLite::modelName() const
+{
+    return modelRow ? QString::fromLatin1(modelRow->modelName) : QString();
+}
+
+QString TolmLite::shortName() const
+{
+    return modelRow ? QString::fromLatin1(modelRow->shortName) : QString();
+}
+
+int TolmLite::keyCount() const
+{
+    return modelRow ? modelRow->keyCount : 0;
+}
+
+int TolmLite::profileCount() const
+{
+    return modelRow ? modelRow->profiles : 0;
+}
+
+QString TolmLite::appDirPath() const
+{
+    return ProgramFolder::path();
+}
+
+QString TolmLite::settingsPath() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Settings/") + modelName());
+}
+
+QString TolmLite::profilePath() const
+{
+    return ProgramFolder::filePath(QStringLiteral("Profile/") + modelName());
+}
+
+QString TolmLite::macroPath() const
+{
+    return QStringLiteral("Macro/") + modelName();
+}
+
+void TolmLite::buildKeyIndexMap()
+{
+    // Windows virtual keys in key-index order; NoVirtualKey marks the keys that have none.
+    static constexpr uint codes[] = {
+        0x1B, 0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76, 0x77, 0x78, 0x79, 0x7A, 0x7B, 0x2C, 0x91, 0x13,
+        0x07, 0x07, 0x07, 0xC0, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x39, 0x30, 0xBD, 0xBB,
+        0x08, 0x09, 0x51, 0x57, 0x45, 0x52, 0x54, 0x59, 0x55, 0x49, 0x4F, 0x50, 0xDB, 0xDD, 0xDC, 0x14,
+        0x41, 0x53, 0x44, 0x46, 0x47, 0x48, 0x4A, 0x4B, 0x4C, 0xBA, 0xDE, 0x0D, 0xA0, 0x5A, 0x58, 0x43,
+        0x56, 0x42, 0x4E, 0x4D, 0xBC, 0xBE, 0xBF, 0xA1, 0xA2, 0x5B, 0xA4, 0x20, 0xA5, 0x07, 0x07, 0xA3,
+        0x07, 0x07, 0x07, 0x07, 0x07, 0x07, 0x2D, 0x24, 0x21, 0x2E, 0x23, 0x22, 0x25, 0x28, 0x27, 0x26,
+        0x90, 0x6F, 0x6A, 0x6D, 0x67, 0x68, 0x69, 0x6B, 0x64, 0x65, 0x66, 0x61, 0x62, 0x63, 0x60, 0x6E,
+    };
+    static_assert(std::size(codes) == 112);
+    static_assert(codes[85] == NoVirtualKey);
+    // Each key without a virtual key replaces the one before, so 0x07 ends on key 85.
+    for (int key = 0; key < int(std::size(codes)); ++key)
+        keyIndexMap.insert(codes[key], key);
+}
+
+// --- profiles ---
+
+TolmLiteProfile *TolmLite::profile(int n) const
+{
+    return n >= 0 && n < profileList.size() ? profileList.at(n) : nullptr;
+}
+
+quint8 TolmLite::currentProfileIndex() const
+{
+    const quint8 stored = quint8(settingsFile->value(QStringLiteral("Common/currentProfile"), 0).toInt());
+    return stored < profileList.size() ? stored : 0;
+}
+
+TolmLiteProfile *TolmLite::currentProfile() const
+{
+    return profile(currentProfileIndex());
+}
+
+void TolmLite::setCurrentProfile(int index)
+{
+    const quint8 number = quint8(index);
+    if (number == currentProfileIndex() || number >= profileList.size())
+        return;
+    settingsFile->setValue(QStringLiteral("Common/currentProfile"), int(number));
+    applyCurrentProfile();
+}
+
+void TolmLite::applyCurrentProfile()
+{
+    const quint8 index = currentProfileIndex();
+    DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), index);
+    if (window)
+        QMetaObject::invokeMethod(window.data(), "setMenuCurrentProfile", Q_ARG(int, index));
+    keyTimers->stopAll();
+    pending.reset();
+    macroPlayer->stop();
+}
+
+int TolmLite::profileIndexForApplication(const QString &fileName) const
+{
+    if (fileName.isEmpty())
+        return -1;
+    for (TolmLiteProfile *p : profileList) {
+        for (int i = 0; i < 3; ++i) {
+            if (p->matchAP(i) == fileName)
+                return p->number();
+        }
+    }
+    return -1;
+}
+
+HIDDeviceUI *TolmLite::createUI(QWidget *parent)
+{
+    Q_UNUSED(parent)
+    // No window yet: the keys go on playing what their profiles hold.
+    DeviceShell::instance()->showMessage(
+        6, tr("The settings window of the %1 is not available in this version. Its macros, key sounds and key "
+              "timers keep working.")
+               .arg(modelRow ? QString::fromLatin1(modelRow->displayName) : QString()));
+    return nullptr;
+}
+
+void TolmLite::switchProfileByApplication(QString fileName)
+{
+    const int index = profileIndexForApplication(fileName);
+    if (index >= 0)
+        setCurrentProfile(index);
+}
+
+void TolmLite::switchProfileByHotKey(QString keySequence)
+{
+    if (keySequence.isEmpty())
+        return;
+    for (TolmLiteProfile *p : std::as_const(profileList)) {
+        if (p->hotKey() == keySequence) {
+            setCurrentProfile(p->number());
+            return;
+        }
+    }
+}
+
+QStringList TolmLite::profileHotKeys()
+{
+    QStringList keys;
+    for (TolmLiteProfile *p : std::as_const(profileList)) {
+        const QString k = p->hotKey();
+        if (!k.isEmpty())
+            keys.append(k);
+    }
+    return keys;
+}
+
+// --- recording ---
+
+void TolmLite::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
+{
+    recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
+}
+
+bool TolmLite::startMacroRecording()
+{
+    if (isRecording())
+        return false;
+    recordedEvents.clear();
+    startRecording();
+    return true;
+}
+
+QStringList TolmLite::stopMacroRecording(int delay, bool skipMouseButtons, bool dropLast)
+{
+    stopRecording();
+    return recordedMacroText(delay, skipMouseButtons, dropLast);
+}
+
+QStringList TolmLite::recordedMacroText(int delay, bool skipMouseButtons, bool dropLast)
+{
+    if (dropLast && !recordedEvents.isEmpty())
+        recordedEvents.removeLast();
+    QStringList lines;
+    const TolmLiteRecordedEvent *previous = nullptr;
+    bool firstButton = true;
+    QPoint lastMouse;
+    for (const TolmLiteRecordedEvent &e : std::as_const(recordedEvents)) {
+        const QString name = macroKeyName(e.msVirtualKeyCode);
+        if (name.isEmpty())
+            continue;
+        const uint vk = e.msVirtualKeyCode;
+        if (vk == 1 || vk == 2 || vk == 4 || vk == 5 || vk == 6) {
+            if (skipMouseButtons)
+                continue;
+            if (firstButton) {
+                lines << QStringLiteral("MouseMove, %1, %2").arg(e.cursorPos.x()).arg(e.cursorPos.y());
+                firstButton = false;
+            } else if (e.cursorPos != lastMouse) {
+                lines << QStringLiteral("MouseMove, %1, %2, 0, R")
+                             .arg(e.cursorPos.x() - lastMouse.x())
+                             .arg(e.cursorPos.y() - lastMouse.y());
+            }
+            lastMouse = e.cursorPos;
+        }
+        if (previous) {
+            if (delay > 0)
+                lines << QStringLiteral("Sleep, %1").arg(delay);
+            else if (delay == 0)
+                lines << QStringLiteral("Sleep, %1").arg(e.time - previous->time);
+        }
+        previous = &e;
+        lines << QStringLiteral("Send {%1 %2}").arg(name, e.isKeyDown ? QStringLiteral("down") : QStringLiteral("up"));
+    }
+    return lines;
+}
+
+// --- the key engine ---
+
+void TolmLite::setDoublePressClock(std::function<qint64()> clock)
+{
+    doublePressClock() = std::move(clock);
+}
+
+qint64 TolmLite::doublePressElapsed() const
+{
+    if (doublePressClock())
+        return doublePressClock()() - lastKeyDownAt;
+    return doublePressTimer.elapsed();
+}
+
+void TolmLite::slotKeyStateChanged(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
+{
+    Q_UNUSED(cursorPos)
+    const auto it = keyIndexMap.constFind(msVirtualKeyCode);
+    if (it == keyIndexMap.constEnd())
+        return;
+    const int key = it.value();
+    TolmLiteProfile *p = currentProfile();
+    if (!p)
+        return;
+    QStringList arguments;
+    if (p->keyFunction(key, &arguments) == TolmLiteProfile::MacroFunction)
+        handleMacroKey(key, isKeyDown, isOwnEcho(msVirtualKeyCode, time) ? -1 : time, arguments);
+    if (!isKeyDown)
+        return;
+
+    const bool doublePress = doublePressElapsed() <= DoublePressMs;
+    doublePressTimer.restart();
+    if (doublePressClock())
+        lastKeyDownAt = doublePressClock()();
+    if (doublePress && key == lastKeyIndex && cancelKeyTimerNotifier(key))
+        return;
+    if (p->isSoundNotifierOn(key) && p->soundNotifierOption(key) == 0)
+        playKeySound(key);
+    if (p->isTimerNotifierOn(key))
+        startKeyTimerNotifier(key);
+    lastKeyIndex = quint8(key);
+}
+
+// time is -1 for a change the macro player typed itself: it may stop a macro but starts none,
+// or a macro that types its own trigger key would run for ever.
+void TolmLite::handleMacroKey(int key, bool isKeyDown, qint64 time, const QStringList &arguments)
+{
+    const QString file = appDirPath() + QLatin1Char('/') + arguments.value(0);
+    const int mode = arguments.value(1).toInt();
+    const int runningKey = pending ? pending->key : playingKey;
+    const int runningMode = pending ? pending->mode : playingMode;
+    if ((macroPlayer->isPlaying() || pending) && key == runningKey) {
+        if (runningMode == 3 && !isKeyDown) {
+            pending.reset();
+            macroPlayer->stop();
+            return;
+        }
+        if (runningMode >= 0 && runningMode <= 2) {
+            if (isKeyDown) {
+                pending.reset();
+                macroPlayer->stop();
+            }
+            return;
+        }
+    }
+    if (!isKeyDown || time < 0 || arguments.isEmpty() || !QFileInfo(file).isFile())
+        return;
+    const MacroStart start{key, mode, file};
+    if (macroPlayer->isPlaying()) {
+        // Started from the player's finished(): a press that comes in meanwhile replaces it.
+        pending = start;
+        macroPlayer->stop();
+        return;
+    }
+    startMacro(start);
+}
+
+void TolmLite::startMacro(const MacroStart &start)
+{
+    TolmLiteProfile *p = currentProfile();
+    QStringList arguments;
+    if (p)
+        p->keyFunction(start.key, &arguments);
+    playingKey = start.key;
+    playingMode = start.mode;
+    echoKeys = keysTypedBy(start.file);
+    echoFrom = QDateTime::currentMSecsSinceEpoch();
+    echoUntil = std::numeric_limits<qint64>::max();
+    macroPlayer->play(start.file, macroRepeat(start.mode, arguments));
+}
+
+void TolmLite::slotMacroFinished()
+{
+    // A finished() of an earlier playback may come in after a new one has started.
+    if (macroPlayer->isPlaying())
+        return;
+    echoUntil = QDateTime::currentMSecsSinceEpoch() + EchoSettleMs;
+    if (!pending)
+        return;
+    const MacroStart start = *pending;
+    pending.reset();
+    startMacro(start);
+}
+
+bool TolmLite::isOwnEcho(uint msVirtualKeyCode, qint64 time) const
+{
+    return echoKeys.contains(msVirtualKeyCode) && time >= echoFrom && time <= echoUntil;
+}
+
+void TolmLite::slotClipboard(QString str, quint64 id)
+{
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        clipboard->setText(str, QClipboard::Clipboard);
+    macroPlayer->setClipboardReady(id);
+}
+
+void TolmLite::playKeySound(int key)
+{
+    std::unique_ptr<AudioPlayer> &player = soundPlayers[uint(key)];
+    if (!player) {
+        player = AudioPlayer::create();
+        connect(player.get(), &AudioPlayer::finished, this, &TolmLite::slotMusicFinished);
+    }
+    player->stop();
+    player->clear();
+    player->setSource(currentProfile()->soundNotifierFile(key));
+    player->play();
+}
+
+void TolmLite::slotMusicFinished()
+{
+    if (auto *player = qobject_cast<AudioPlayer *>(sender())) {
+        player->stop();
+        player->clear();
+    }
+}
+
+void TolmLite::startKeyTimerNotifier(int key)
+{
+    if (TolmLiteProfile *p = currentProfile())
+        keyTimers->start(key, p->timerNotifierFile(key), p->timerNotifierOption(key));
+}
+
+bool TolmLite::cancelKeyTimerNotifier(int key)
+{
+    return keyTimers->stopRepeating(key);
+}
+
+bool TolmLite::isKeyTimerRunning(int key) const
+{
+    return keyTimers->isRunning(key);
+}
+
+// --- the family ---
+
+void registerTolmLiteClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::TolmLite, TolmLiteModels,
+                                 [](const TolmLiteModel &m) { return tolmLiteVidPid(m); });
+}
+
+void registerTolmLiteFamily()
+{
+    registerTolmLiteClassRows();
+    HIDDevice::registerFamily(DeviceFamily::TolmLite, [](quint32 vidPid) -> HIDDevice * { return new TolmLite(vidPid); });
+}
