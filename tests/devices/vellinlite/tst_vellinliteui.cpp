@@ -1,5 +1,7 @@
 #include "vellinlitewindowrig.h"
 
+#include "devices/drask/draskkeys.h"
+#include "framework/programfolder.h"
 #include "tests/kit/profiledialogs.h"
 #include "tests/kit/screenshot.h"
 
@@ -18,6 +20,8 @@ private slots:
     void windowGoesWithTheSettingsWindow();
     void keyShownAsThePageNamesIt_data();
     void keyShownAsThePageNamesIt();
+    void pageFunctionOfADefinition_data();
+    void pageFunctionOfADefinition();
     void assignedFunctionReachesTheMouse_data();
     void assignedFunctionReachesTheMouse();
     void factoryFunctionComesBack();
@@ -97,6 +101,42 @@ void TestVellinLiteUI::keyShownAsThePageNamesIt()
     QCOMPARE(shownFunction(w), shown);
     // Showing changes nothing in the mouse.
     QCOMPARE(w.simKey(0, 5), definition);
+}
+
+void TestVellinLiteUI::pageFunctionOfADefinition_data()
+{
+    QTest::addColumn<QByteArray>("definition");
+    QTest::addColumn<int>("repeatCount");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("arguments");
+    const QString folder = ProgramFolder::filePath(QStringLiteral("Macro/VELLINLITE"));
+    QTest::newRow("macro repeated 5 times") << QByteArray::fromHex("09800100") << 5 << 2 << 0
+                                            << QStringList{"Fire", folder, "1", "5"};
+    QTest::newRow("macro once") << QByteArray::fromHex("09800100") << 0 << 2 << 0 << QStringList{"Fire", folder, "0"};
+    QTest::newRow("macro mode 81") << QByteArray::fromHex("09810100") << 5 << 2 << 0 << QStringList{"Fire", folder, "2"};
+    QTest::newRow("macro mode 02") << QByteArray::fromHex("09020100") << 5 << 2 << 0 << QStringList{"Fire", folder, "3"};
+    QTest::newRow("launch keeps its texts") << QByteArray::fromHex("06000205") << 0 << 8 << 1
+                                            << QStringList{"Macro/VELLINLITE/Fire.mcr"};
+    QTest::newRow("key combination") << QByteArray::fromHex("00010400") << 0 << 7 << 0 << QStringList{"Ctrl+A"};
+    QTest::newRow("unknown") << QByteArray::fromHex("0b000000") << 0 << 1 << 0 << QStringList{"Macro/VELLINLITE/Fire.mcr"};
+}
+
+// The macro's file and repeat mode as the key page takes them.
+void TestVellinLiteUI::pageFunctionOfADefinition()
+{
+    QFETCH(QByteArray, definition);
+    QFETCH(int, repeatCount);
+    QFETCH(int, category);
+    QFETCH(int, index);
+    QFETCH(QStringList, arguments);
+    const DraskKeys::PageFunction shown = DraskKeys::pageFunction(
+        definition, {QStringLiteral("Macro/VELLINLITE/Fire.mcr")}, VellinLiteUI::keyFunctionTable(),
+        VellinLiteUI::MacroCategory, VellinLiteUI::KeyboardCategory, [](int) { return QByteArray(128, '\0'); },
+        [&](int block) { return block == 0 ? repeatCount : -1; });
+    QCOMPARE(shown.category, category);
+    QCOMPARE(shown.index, index);
+    QCOMPARE(shown.arguments, arguments);
 }
 
 void TestVellinLiteUI::assignedFunctionReachesTheMouse_data()
