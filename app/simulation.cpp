@@ -14,13 +14,19 @@ Q_DECLARE_LOGGING_CATEGORY(lcShell)
 std::unique_ptr<SimulatedDevices> startSimulation()
 {
     QString list = qEnvironmentVariable("KELM_SIMULATE");
-    if (list.isEmpty()) {
-        const QString devIni = ProgramFolder::filePath(QStringLiteral("__dev__.ini"));
-        if (QFile::exists(devIni))
-            list = QSettings(devIni, QSettings::IniFormat).value(QStringLiteral("simulate")).toString();
-    }
+    const QString devIni = ProgramFolder::filePath(QStringLiteral("__dev__.ini"));
+    const bool hasDevIni = QFile::exists(devIni);
+    if (list.isEmpty() && hasDevIni)
+        list = QSettings(devIni, QSettings::IniFormat).value(QStringLiteral("simulate")).toString();
     if (list.trimmed().isEmpty())
         return nullptr;
+    // The simulated devices remember what they were told between runs, in the data folder,
+    // unless the run starts them from the factory state.
+    if (qEnvironmentVariableIsEmpty("KELM_SIMULATE_STATE"))
+        qputenv("KELM_SIMULATE_STATE", QFile::encodeName(ProgramFolder::path() + QStringLiteral("/Simulated")));
+    if (qEnvironmentVariableIsEmpty("KELM_SIMULATE_FRESH") && hasDevIni
+        && QSettings(devIni, QSettings::IniFormat).value(QStringLiteral("simulateFresh")).toBool())
+        qputenv("KELM_SIMULATE_FRESH", "1");
 
     QStringList invalid;
     const QList<quint16> ids = SimCatalogue::parseProductIds(list, &invalid);

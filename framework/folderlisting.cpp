@@ -49,12 +49,15 @@ std::optional<Listing> list(const QString &path, const QString &dirName, const Q
                             bool showFileExtension, const QString &programFolder)
 {
     QString folder;
-    if (dirName == QLatin1String("."))
+    if (dirName == QLatin1String(".")) {
         folder = path;
-    else if (dirName == QLatin1String(".."))
-        folder = path + QStringLiteral("/..");
-    else
+    } else if (dirName == QLatin1String("..")) {
+        // Up only to a folder that exists; the root has no folder above it.
+        const QString parent = parentOf(QDir::cleanPath(path));
+        folder = !parent.isEmpty() && isFolder(parent) ? parent : path;
+    } else {
         folder = path + QLatin1Char('/') + dirName;
+    }
     if (folder.isEmpty())
         return std::nullopt;
     folder = normalised(folder);
@@ -72,9 +75,8 @@ std::optional<Listing> list(const QString &path, const QString &dirName, const Q
     Listing result;
     const QString name = nameOf(folder);
     if (name.isEmpty()) {
-        // The root has no name of its own.
+        // The root has no name of its own: the browser shows the root itself, with no name.
         result.path = folder;
-        result.dirName = QStringLiteral(".");
     } else {
         result.path = parentOf(folder);
         result.dirName = name;

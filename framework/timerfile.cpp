@@ -70,11 +70,23 @@ QString oneLine(const QString &text)
     return text.left(end);
 }
 
+// A notice keeps all its words on its one line: each line break becomes a blank.
+QString joinedLines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
 QString valueText(const QVariantList &values, TimerFile::Value v)
 {
     const QVariant &value = values.at(v);
     if (isBool(v))
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v == TimerFile::NoticeText)
+        return wellFormedText(joinedLines(value.toString()));
+    // The sound path stops at a line break, so it cannot add lines either.
     if (isText(v))
         return wellFormedText(oneLine(value.toString()));
     return QString::number(value.toInt());

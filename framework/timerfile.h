@@ -33,7 +33,8 @@ QVariantList defaults();
 QVariantList read(const QString &fileName);
 
 // The file's bytes for these values (byte-order mark, 16 lines, CR LF). The sound file is written
-// as given; texts end at their first line break, so no text can add lines of its own.
+// as given, up to its first line break; a line break in the notice text is written as a blank.
+// No text can add lines of its own.
 QByteArray encode(const QVariantList &values);
 // Writes encode(values) whole or not at all.
 bool write(const QString &fileName, const QVariantList &values);

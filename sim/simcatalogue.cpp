@@ -11,6 +11,7 @@
 #include "sim/tolmlite/simtolmlite.h"
 #include "sim/vellinlite/simvellinlite.h"
 
+#include <QMap>
 #include <QRegularExpression>
 
 namespace {
@@ -86,6 +87,7 @@ QList<quint16> SimCatalogue::parseProductIds(const QString &text, QStringList *i
 SimulatedDevices::SimulatedDevices(const QList<quint16> &productIds, QList<quint16> *unknown)
     : simBus(std::make_unique<SimBus>())
 {
+    QMap<quint16, int> seen;
     for (quint16 id : productIds) {
         std::unique_ptr<SimDevice> device = SimCatalogue::make(id);
         if (!device) {
@@ -93,8 +95,25 @@ SimulatedDevices::SimulatedDevices(const QList<quint16> &productIds, QList<quint
                 unknown->append(id);
             continue;
         }
+        const int nth = ++seen[id];
+        QString name = QString::number(id, 16).toUpper();
+        if (nth > 1)
+            name += QLatin1Char('-') + QString::number(nth);
+        SimDevice *plain = device.get();
+        auto keeper = std::make_unique<SimStateKeeper>(name, [plain] { return plain->memory(); });
+        if (const std::optional<SimMemory> memory = keeper->load()) {
+            if (!device->restoreMemory(*memory)) {
+                keeper->refused();
+                device = SimCatalogue::make(id);
+                plain = device.get();
+                keeper = std::make_unique<SimStateKeeper>(name, [plain] { return plain->memory(); });
+            }
+        }
+        SimStateKeeper *k = keeper.get();
+        device->setChangeListener([k] { k->changed(); });
         simBus->plug(device.get());
         simDevices.push_back(std::move(device));
+        keepers.push_back(std::move(keeper));
     }
     HidBus::setInstance(simBus.get());
 }
@@ -102,6 +121,10 @@ SimulatedDevices::SimulatedDevices(const QList<quint16> &productIds, QList<quint
 SimulatedDevices::~SimulatedDevices()
 {
     HidBus::setInstance(nullptr);
-    for (const std::unique_ptr<SimDevice> &d : simDevices)
+    for (const std::unique_ptr<SimDevice> &d : simDevices) {
         simBus->unplug(d.get());
+        d->setChangeListener(nullptr);
+    }
+    for (const std::unique_ptr<SimStateKeeper> &k : keepers)
+        k->flush();
 }

@@ -24,8 +24,12 @@ QList<quint16> parseProductIds(const QString &text, QStringList *invalid = nullp
 
 } // namespace SimCatalogue
 
+class SimStateKeeper;
+
 // A simulated bus with devices plugged in, installed as the program's HID bus for as long as
-// it lives.
+// it lives. When the run keeps state files (SimStateFile::folder()), each device starts with the
+// memory its file holds ("<product id>.state", "<product id>-2.state" for a second one of the
+// model) and the file follows its changes; the last changes are written when this ends.
 class SimulatedDevices
 {
 public:
@@ -41,4 +45,5 @@ public:
 private:
     std::unique_ptr<SimBus> simBus;
     std::vector<std::unique_ptr<SimDevice>> simDevices;
+    std::vector<std::unique_ptr<SimStateKeeper>> keepers;
 };

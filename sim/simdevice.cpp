@@ -96,7 +96,9 @@ int SimDevice::handleSendFeature(int interfaceIndex, const QByteArray &data)
     if (!countReport() || data.isEmpty())
         return -1;
     log.append({interfaceIndex, SimReport::FeatureSet, data});
-    return onFeatureReport(interfaceIndex, data) ? int(data.size()) : -1;
+    const bool ok = onFeatureReport(interfaceIndex, data);
+    noteChange();
+    return ok ? int(data.size()) : -1;
 }
 
 int SimDevice::handleGetFeature(int interfaceIndex, QByteArray &data)
@@ -118,7 +120,9 @@ int SimDevice::handleWrite(int interfaceIndex, const QByteArray &data)
     if (!countReport() || data.isEmpty())
         return -1;
     log.append({interfaceIndex, SimReport::Output, data});
-    return onOutputReport(interfaceIndex, data) ? int(data.size()) : -1;
+    const bool ok = onOutputReport(interfaceIndex, data);
+    noteChange();
+    return ok ? int(data.size()) : -1;
 }
 
 void SimDevice::onRead(int, int, int) {}
@@ -198,4 +202,28 @@ bool SimDevice::onOutputReport(int, const QByteArray &)
 QByteArray SimDevice::reportDescriptor(int) const
 {
     return {};
+}
+
+SimMemory SimDevice::memory() const
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    return saveMemory();
+}
+
+bool SimDevice::restoreMemory(const SimMemory &memory)
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    return loadMemory(memory);
+}
+
+void SimDevice::setChangeListener(std::function<void()> listener)
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    changeListener = std::move(listener);
+}
+
+void SimDevice::noteChange()
+{
+    if (changeListener)
+        changeListener();
 }

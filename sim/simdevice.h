@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/simstatefile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QReadWriteLock>
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -88,6 +91,15 @@ public:
 
     std::shared_ptr<SimDeviceAnchor> deviceAnchor() const { return anchor; }
 
+    // What the device keeps while unplugged (key tables, profiles, macros, lighting, options,
+    // statistics) as named sections, and taking it back. restoreMemory returns false when the
+    // sections do not fit the device; then it may hold part of them and is to be made anew.
+    SimMemory memory() const;
+    bool restoreMemory(const SimMemory &memory);
+    // Called after every report the device handled, with its lock held (the state file's
+    // keeper: the memory may have changed).
+    void setChangeListener(std::function<void()> listener);
+
     // The device's release number and an interface's report descriptor, as enumeration and
     // the descriptor reader report them.
     virtual quint16 releaseNumber() const { return 0; }
@@ -103,11 +115,15 @@ protected:
     virtual bool onOutputReport(int interfaceIndex, const QByteArray &data);
     // A read is about to wait for an input report: the caller's length and time-out.
     virtual void onRead(int interfaceIndex, int maxLength, int timeoutMs);
+    // A family's own (de)serialisation of its memory; a device that keeps nothing has none.
+    virtual SimMemory saveMemory() const { return {}; }
+    virtual bool loadMemory(const SimMemory &memory) { return memory.isEmpty(); }
 
 private:
     friend class SimBus;
     bool countReport(); // false when the device is (now) unplugged
     void setPlugged(bool plugged);
+    void noteChange();
 
     QList<SimInterface> ifaces;
     mutable std::recursive_mutex mutex;
@@ -120,5 +136,6 @@ private:
     bool readsFail = false;
     bool plugged = false;
     SimBus *bus = nullptr;
+    std::function<void()> changeListener;
     std::shared_ptr<SimDeviceAnchor> anchor;
 };

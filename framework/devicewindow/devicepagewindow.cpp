@@ -213,7 +213,8 @@ void DevicePageWindow::pointFileBrowsers(const PageSetup &setup)
         const QString key = object == QLatin1String("fbSoundFileEdit") ? QStringLiteral("Paths/fbSoundFileEditPath")
                                                                          : QStringLiteral("Paths/") + object;
         QString path = ProgramFolder::path() + QLatin1Char('/') + settings->value(key, fallback).toString();
-        if (!QDir(path).exists())
+        // Only a folder among the program's folders is made.
+        if (!QDir(path).exists() && !UserFolders::confine(path, UserFolders::all(), true).isEmpty())
             QDir().mkdir(path);
         // A kept folder outside the program's folders gives the pane its own one back.
         if (!UserFolders::holdsFolder(path)) {

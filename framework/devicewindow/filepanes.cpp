@@ -336,8 +336,10 @@ QString FilePanes::duplicateFile(QString absolutePath)
     QString name = word + QLatin1Char('.') + suffix;
     for (int n = 2; taken(name); ++n)
         name = word + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").") + suffix;
+    // A copy that did not come about is told, never handed to the page as made.
     if (!QFile::copy(source, folder + QLatin1Char('/') + name)) {
         qCWarning(lcDeviceWindow) << "copy failed:" << absolutePath << name;
+        fileMessage();
         return QString();
     }
     return name;

@@ -214,8 +214,9 @@ bool SoundEditor::saveEditingSoundFile(QString file)
     if (file.isEmpty() || !QFileInfo::exists(file) || !QFileInfo::exists(recordingFile())
         || DeviceShell::instance()->isMusicPlaying(file))
         return false;
-    const QString target = UserFolders::confine(file, {UserFolders::sound()});
-    if (target.isEmpty() || (QFileInfo(target).isDir() && !QFileInfo(target).isSymLink())) {
+    // A link counts by where it points, so no save writes through it out of the sound folder.
+    const QString target = UserFolders::confineTarget(file, {UserFolders::sound()});
+    if (target.isEmpty() || QFileInfo(target).isDir()) {
         qCWarning(lcDeviceWindow) << "sound file refused:" << file;
         return false;
     }

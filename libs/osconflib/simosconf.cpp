@@ -1,5 +1,7 @@
 #include "libs/osconflib/simosconf.h"
 
+#include <QtEndian>
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -105,7 +107,64 @@ SimOsConfDriver::SimOsConfDriver()
     if (!simulated.contains("cm108b") && !simulated.contains("b4fa")) {
         render.clear();
         capture.clear();
+    } else {
+        keepState(QStringLiteral("cm108b"));
     }
+}
+
+SimOsConfDriver::~SimOsConfDriver()
+{
+    flushState();
+}
+
+void SimOsConfDriver::keepState(const QString &name)
+{
+    const auto snapshot = [this] {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        SimMemory m;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m[QStringLiteral("value:") + it.key()] = simMemoryNumber(it.value());
+        for (int c = 0; c < 2; ++c) {
+            QByteArray bytes(sizeof(float), '\0');
+            std::memcpy(bytes.data(), &channelLoudness[c], sizeof(float));
+            m[QStringLiteral("loudness%1").arg(c)] = bytes;
+        }
+        return m;
+    };
+    auto k = std::make_unique<SimStateKeeper>(name, snapshot);
+    if (const std::optional<SimMemory> memory = k->load()) {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        QMap<QString, int> taken;
+        float loud[2] = {1.0f, 1.0f};
+        bool fits = true;
+        for (auto it = memory->cbegin(); fits && it != memory->cend(); ++it) {
+            if (it.key().startsWith(QLatin1String("value:")) && it->size() == 4) {
+                taken.insert(it.key().mid(6), qint32(qFromLittleEndian<quint32>(it->constData())));
+            } else if ((it.key() == QLatin1String("loudness0") || it.key() == QLatin1String("loudness1"))
+                       && it->size() == int(sizeof(float))) {
+                float v = 0;
+                std::memcpy(&v, it->constData(), sizeof v);
+                fits = v >= 0.0f && v <= 1.0f;
+                loud[it.key().endsWith(QLatin1Char('1')) ? 1 : 0] = v;
+            } else {
+                fits = false;
+            }
+        }
+        if (fits) {
+            values = taken;
+            channelLoudness[0] = loud[0];
+            channelLoudness[1] = loud[1];
+        } else {
+            k->refused();
+        }
+    }
+    keeper = std::move(k);
+}
+
+void SimOsConfDriver::flushState()
+{
+    if (keeper)
+        keeper->flush();
 }
 
 void SimOsConfDriver::reset()
@@ -293,6 +352,8 @@ int SimOsConfDriver::propertyControl(ConfLibDevice device, const char16_t *name,
     else
         result = answer(device, call.name, output, input, set, call);
     call.ok = result == 0;
+    if (call.ok && set == 1 && keeper)
+        keeper->changed();
     log.push_back(call);
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "libs/osconflib/osconflib.h"
+#include "sim/simstatefile.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -31,6 +32,13 @@ public:
     };
 
     static SimOsConfDriver &instance();
+    ~SimOsConfDriver();
+
+    // Keeps the properties in the run's state file of that name (see SimStateKeeper): takes them
+    // from the file, and the file follows every change. The driver does so on its own when the
+    // run simulates the headset.
+    void keepState(const QString &name);
+    void flushState();
 
     // Back to one playback (type 1, flag 1) and one recording device, fresh properties. Until
     // then the driver has devices only when KELM_SIMULATE names "cm108b" or B4FA.
@@ -91,4 +99,5 @@ private:
     int uninitCount = 0;
     bool listBuilt = false;
     ConfLibNotify routine = nullptr;
+    std::unique_ptr<SimStateKeeper> keeper; // last: goes before the fields it reads
 };

@@ -54,6 +54,18 @@ Item {
         return rects
     }
 
+    // Notices at one position stand one after the other, the newer further from the edge, so a
+    // newer one never covers an older one.
+    function stackOffset(index, position) {
+        var offset = 0
+        for (var i = 0; i < index && i < noticeItems.count; ++i) {
+            var item = noticeItems.itemAt(i)
+            if (item && item.position === position)
+                offset += item.height + 8
+        }
+        return offset
+    }
+
     function tellWindow() {
         if (typeof wOSD !== "undefined" && wOSD)
             wOSD.noticesChanged()
@@ -88,7 +100,9 @@ Item {
             radius: 12
             color: "#c0202020"
             x: column === 0 ? 40 : column === 1 ? (root.width - width) / 2 : root.width - width - 40
-            y: row === 0 ? 40 : row === 1 ? (root.height - height) / 2 : root.height - height - 80
+            readonly property real stacked: { noticeItems.count; return root.stackOffset(index, position) }
+            y: (row === 0 ? 40 : row === 1 ? (root.height - height) / 2 : root.height - height - 80)
+               + (row === 2 ? -stacked : stacked)
 
             Text {
                 id: label

@@ -226,7 +226,7 @@ ColumnLayout {
         Button {
             id: okButton
             objectName: pane.objectName + "RenameOk"
-            text: qsTr("OK")
+            text: qsTr("Ok")
             onClicked: {
                 pane.message = pane.renameTo(nameField.text) ? "" : qsTr("This name cannot be used.")
                 nameRow.visible = pane.message !== ""

@@ -29,6 +29,12 @@ Item {
         rbMode2.checked = mode === 2
     }
 
+    // The name a chosen file is shown by, or what says none is chosen.
+    function fileName(path, none) {
+        var name = String(path === undefined || path === null ? "" : path).replace(/.*\//, "")
+        return name === "" ? none : name
+    }
+
     function mode() { return rbMode2.checked ? 2 : rbMode1.checked ? 1 : 0 }
 
     function store() {
@@ -85,7 +91,7 @@ Item {
         }
         RowLayout {
             CheckBox { id: chbSound; objectName: "chbSoundNotice"; text: qsTr("Play a sound"); onToggled: notices.store() }
-            Label { text: String(notices.items[1]).replace(/.*\//, ""); elide: Text.ElideLeft; Layout.fillWidth: true }
+            Label { text: notices.fileName(notices.items[1], qsTr("No sound chosen")); elide: Text.ElideMiddle; Layout.fillWidth: true }
             ToolButton {
                 objectName: "btnPlayNoticeSound"
                 text: qsTr("Play")
@@ -99,7 +105,7 @@ Item {
                 text: qsTr("Start a timer")
                 onToggled: { var on = checked; notices.setTimerOn(on) }
             }
-            Label { text: String(notices.items[5]).replace(/.*\//, ""); elide: Text.ElideLeft; Layout.fillWidth: true }
+            Label { text: notices.fileName(notices.items[5], qsTr("No timer chosen")); elide: Text.ElideMiddle; Layout.fillWidth: true }
         }
         FilePane {
             id: soundPane

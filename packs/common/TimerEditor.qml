@@ -33,7 +33,7 @@ Item {
         loading = true
         sbDays.value = v[days]; sbHours.value = v[hours]; sbMinutes.value = v[minutes]; sbSeconds.value = v[seconds]
         chbAlarm.checked = v[soundOn]
-        txtAlarm.text = v[soundFile]
+        txtAlarm.path = v[soundFile]
         chbNotice.checked = v[noticeOn]
         tfNotice.text = v[noticeText]
         cbPosition.currentIndex = Math.max(0, Math.min(8, Number(v[noticePosition])))
@@ -102,7 +102,14 @@ Item {
                     enabled: timers.currentFile !== ""
                     onToggled: timers.set(timers.soundOn, checked)
                 }
-                Label { id: txtAlarm; objectName: "txtTimerAlarm"; elide: Text.ElideLeft; Layout.fillWidth: true }
+                Label {
+                    id: txtAlarm
+                    objectName: "txtTimerAlarm"
+                    property string path: ""
+                    text: path === "" ? qsTr("No sound chosen") : path.replace(/.*\//, "")
+                    elide: Text.ElideMiddle
+                    Layout.fillWidth: true
+                }
             }
             FilePane {
                 id: alarmPane
@@ -113,7 +120,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 150
                 onFileChosen: function (absolutePath) {
-                    txtAlarm.text = absolutePath
+                    txtAlarm.path = absolutePath
                     timers.set(timers.soundFile, absolutePath)
                 }
             }

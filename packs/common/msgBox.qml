@@ -50,11 +50,11 @@ Rectangle {
         switch (type) {
         case 0: return [qsTr("Save"), qsTr("Don't save"), qsTr("Cancel")]
         case 1: case 2: case 5: return [qsTr("Yes"), qsTr("No"), ""]
-        case 3: case 4: return [qsTr("OK"), "", ""]
+        case 3: case 4: return [qsTr("Ok"), "", ""]
         default:
             // A notice without buttons still needs a way to close it.
             if (buttonTexts[0] === "" && buttonTexts[1] === "" && buttonTexts[2] === "")
-                return [qsTr("OK"), "", ""]
+                return [qsTr("Ok"), "", ""]
             return buttonTexts
         }
     }

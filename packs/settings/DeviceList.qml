@@ -111,6 +111,7 @@ Rectangle {
         anchors.bottom: parent.bottom
         anchors.margins: 6
         clip: true
+        visible: entries.count > 0
         model: entries
         delegate: ItemDelegate {
             objectName: "deviceEntry"

@@ -44,6 +44,19 @@ Column {
     function headObject() { return typeof VSpeakerHead !== "undefined" ? VSpeakerHead : null }
     // Gains cross the chip object as 16.16 fixed-point dB.
     readonly property int one: 65536
+    readonly property int gainRange: isB ? 18 : 14
+    // Speaker configurations by their codes.
+    function speakerConfigurationName(code) {
+        switch (code) {
+        case 1: return qsTr("Headphones")
+        case 3: return qsTr("Quad")
+        case 4: return qsTr("Stereo")
+        case 5: return qsTr("Surround")
+        case 6: return qsTr("5.1")
+        case 7: return qsTr("7.1")
+        }
+        return String(code)
+    }
 
     Item {
         id: cm108ah
@@ -99,22 +112,22 @@ Column {
         }
     }
 
-    Label {
+                Label {
         text: page.lang() + (page.chip < 0 ? qsTr("No headset is connected.")
                                          : page.chip === 0 ? qsTr("Headset with the CM108AH chip")
                                                            : qsTr("Headset with the CM108B chip"))
         font.pixelSize: 18
         font.bold: true
     }
-    Label {
+                Label {
         visible: page.chip >= 0
         text: page.lang() + qsTr("Virtual speakers: %1").arg(page.speakers)
     }
-    Label {
+                Label {
         visible: page.chip >= 0 && !page.available
         text: page.lang() + qsTr("The headset's effects cannot be reached.")
     }
-    Label {
+                Label {
         visible: page.chip === 0
         text: page.chipInfo
     }
@@ -171,29 +184,37 @@ Column {
                 checked: page.hs && page.isB ? page.hs.envState !== 0 : false
                 onToggled: page.hs.envState = checked ? 1 : 0
             }
-            Label { text: page.lang() + qsTr("Environment") }
-            // The CM108AH chip has environments 0 to 27 and 28 for none; the CM108B switches its
-            // environment on and off apart.
-            SpinBox {
-                objectName: "sbEnvMode"
-                readonly property int off: 28
-                from: 0; to: page.isB ? 26 : off
-                value: {
-                    if (!page.hs)
-                        return 0
-                    var mode = page.hs.envMode
-                    return !page.isB && page.hs.envState === 0 ? off : mode
+            // A label and its value wrap together.
+            Row {
+                spacing: 6
+                Label { text: page.lang() + qsTr("Environment"); anchors.verticalCenter: parent.verticalCenter }
+                // The CM108AH chip has environments 0 to 27 and 28 for none; the CM108B switches its
+                // environment on and off apart.
+                SpinBox {
+                    objectName: "sbEnvMode"
+                    readonly property int off: 28
+                    from: 0; to: page.isB ? 26 : off
+                    value: {
+                        if (!page.hs)
+                            return 0
+                        var mode = page.hs.envMode
+                        return !page.isB && page.hs.envState === 0 ? off : mode
+                    }
+                    textFromValue: function(v) { return !page.isB && v === off ? qsTr("Off") : String(v) }
+                    valueFromText: function(t) { return !page.isB && t === qsTr("Off") ? off : Number.fromLocaleString(Qt.locale(), t) }
+                    onValueModified: page.hs.envMode = value
                 }
-                textFromValue: function(v) { return !page.isB && v === off ? qsTr("Off") : String(v) }
-                valueFromText: function(t) { return !page.isB && t === qsTr("Off") ? off : Number.fromLocaleString(Qt.locale(), t) }
-                onValueModified: page.hs.envMode = value
             }
-            Label { text: page.lang() + qsTr("Room size") }
-            SpinBox {
-                objectName: "sbRoomSize"
-                from: 0; to: 100
-                value: page.hs ? page.hs.roomSize : 0
-                onValueModified: page.hs.roomSize = value
+            // A label and its value wrap together.
+            Row {
+                spacing: 6
+                Label { text: page.lang() + qsTr("Room size"); anchors.verticalCenter: parent.verticalCenter }
+                SpinBox {
+                    objectName: "sbRoomSize"
+                    from: 0; to: 100
+                    value: page.hs ? page.hs.roomSize : 0
+                    onValueModified: page.hs.roomSize = value
+                }
             }
         }
 
@@ -244,13 +265,30 @@ Column {
             }
             Repeater {
                 model: 10
-                delegate: Slider {
-                    objectName: "slEqBand" + index
-                    orientation: Qt.Vertical
-                    height: 120
-                    from: -12; to: 12; stepSize: 1
-                    value: index < bands.gains.length ? bands.gains[index] / page.one : 0
-                    onMoved: page.hs.eqGain = bands.gainsWith(index, value)
+                delegate: Column {
+                    spacing: 2
+                    // Each band's gain in dB above it, its number below.
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        font.pixelSize: 11
+                        text: qsTr("%1 dB").arg(Math.round(band.value))
+                    }
+                    Slider {
+                        id: band
+                        objectName: "slEqBand" + index
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        orientation: Qt.Vertical
+                        height: 120
+                        // The presets reach 14 dB on the CM108AH, 18 dB on the CM108B.
+                        from: -page.gainRange; to: page.gainRange; stepSize: 1
+                        value: index < bands.gains.length ? bands.gains[index] / page.one : 0
+                        onMoved: page.hs.eqGain = bands.gainsWith(index, value)
+                    }
+                    Label {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        font.pixelSize: 11
+                        text: page.lang() + qsTr("Band %1").arg(index + 1)
+                    }
                 }
             }
         }
@@ -295,8 +333,11 @@ Column {
                 text: page.lang() + qsTr("Use default")
                 onClicked: page.hs.eqGain = page.presets.defaultGains
             }
+            // The saved curve the sliders show. A Flow places its items itself: no anchors here.
             Label {
-                anchors.verticalCenter: parent.verticalCenter
+                height: userModeName.height
+                verticalAlignment: Text.AlignVCenter
+                visible: text !== ""
                 text: {
                     if (!page.presets || !page.hs) return ""
                     var i = page.presets.indexOfGains(bands.gains)
@@ -316,19 +357,24 @@ Column {
                 checked: page.hs && !page.isB ? page.hs.karaokeState : false
                 onToggled: page.hs.karaokeState = checked
             }
-            Switch {
-                objectName: "swMicEffect"
+            // A switch and its level wrap together.
+            Row {
+                spacing: 6
                 visible: !page.isB
-                text: page.lang() + qsTr("Microphone effect")
-                checked: page.hs && !page.isB ? page.hs.karaokeMicEffectState : false
-                onToggled: page.hs.karaokeMicEffectState = checked
-            }
-            SpinBox {
-                objectName: "sbMicEffectMode"
-                visible: !page.isB
-                from: 0; to: 10
-                value: page.hs && !page.isB ? page.hs.karaokeMicEffectMode : 0
-                onValueModified: page.hs.karaokeMicEffectMode = value
+                Switch {
+                    objectName: "swMicEffect"
+                    visible: !page.isB
+                    text: page.lang() + qsTr("Microphone effect")
+                    checked: page.hs && !page.isB ? page.hs.karaokeMicEffectState : false
+                    onToggled: page.hs.karaokeMicEffectState = checked
+                }
+                SpinBox {
+                    objectName: "sbMicEffectMode"
+                    visible: !page.isB
+                    from: 0; to: 10
+                    value: page.hs && !page.isB ? page.hs.karaokeMicEffectMode : 0
+                    onValueModified: page.hs.karaokeMicEffectMode = value
+                }
             }
             Switch {
                 objectName: "swMicEcho"
@@ -344,43 +390,59 @@ Column {
                 checked: page.hs && page.isB ? page.hs.karaokeMagicVoiceState : false
                 onToggled: page.hs.karaokeMagicVoiceState = checked
             }
-            Label { text: page.lang() + qsTr("Echo level") }
-            SpinBox {
-                objectName: "sbMicEchoLevel"
-                from: 0; to: 100
-                value: page.hs ? page.hs.micEchoLevel : 0
-                onValueModified: page.hs.micEchoLevel = value
+            // A label and its value wrap together.
+            Row {
+                spacing: 6
+                Label { text: page.lang() + qsTr("Echo level"); anchors.verticalCenter: parent.verticalCenter }
+                SpinBox {
+                    objectName: "sbMicEchoLevel"
+                    from: 0; to: 100
+                    value: page.hs ? page.hs.micEchoLevel : 0
+                    onValueModified: page.hs.micEchoLevel = value
+                }
             }
-            Label { text: page.lang() + qsTr("Voice") }
-            SpinBox {
-                objectName: "sbMagicVoiceMode"
-                from: 0; to: 10
-                value: page.hs ? page.hs.magicVoiceMode : 0
-                onValueModified: page.hs.magicVoiceMode = value
+            // A label and its value wrap together.
+            Row {
+                spacing: 6
+                Label { text: page.lang() + qsTr("Voice"); anchors.verticalCenter: parent.verticalCenter }
+                SpinBox {
+                    objectName: "sbMagicVoiceMode"
+                    from: 0; to: 10
+                    value: page.hs ? page.hs.magicVoiceMode : 0
+                    onValueModified: page.hs.magicVoiceMode = value
+                }
             }
-            Switch {
-                objectName: "swKeyShift"
-                text: page.lang() + qsTr("Key shift")
-                checked: page.hs ? page.hs.keyShiftState : false
-                onToggled: page.hs.keyShiftState = checked
+            // A switch and its level wrap together.
+            Row {
+                spacing: 6
+                Switch {
+                    objectName: "swKeyShift"
+                    text: page.lang() + qsTr("Key shift")
+                    checked: page.hs ? page.hs.keyShiftState : false
+                    onToggled: page.hs.keyShiftState = checked
+                }
+                SpinBox {
+                    objectName: "sbKeyShiftLevel"
+                    from: -12; to: 12
+                    value: page.hs ? page.hs.keyShiftLevel : 0
+                    onValueModified: page.hs.keyShiftLevel = value
+                }
             }
-            SpinBox {
-                objectName: "sbKeyShiftLevel"
-                from: -12; to: 12
-                value: page.hs ? page.hs.keyShiftLevel : 0
-                onValueModified: page.hs.keyShiftLevel = value
-            }
-            Switch {
-                objectName: "swVocalCancel"
-                text: page.lang() + qsTr("Vocal cancellation")
-                checked: page.hs ? page.hs.vocalCancellationState : false
-                onToggled: page.hs.vocalCancellationState = checked
-            }
-            SpinBox {
-                objectName: "sbVocalCancelLevel"
-                from: 0; to: 100
-                value: page.hs ? page.hs.vocalCancellationLevel : 0
-                onValueModified: page.hs.vocalCancellationLevel = value
+            // A switch and its level wrap together.
+            Row {
+                spacing: 6
+                Switch {
+                    objectName: "swVocalCancel"
+                    text: page.lang() + qsTr("Vocal cancellation")
+                    checked: page.hs ? page.hs.vocalCancellationState : false
+                    onToggled: page.hs.vocalCancellationState = checked
+                }
+                SpinBox {
+                    objectName: "sbVocalCancelLevel"
+                    from: 0; to: 100
+                    value: page.hs ? page.hs.vocalCancellationLevel : 0
+                    onValueModified: page.hs.vocalCancellationLevel = value
+                }
             }
         }
 
@@ -388,7 +450,7 @@ Column {
         Row {
             visible: !page.isB
             spacing: 12
-            Label { text: page.lang() + qsTr("S/PDIF output"); anchors.verticalCenter: parent.verticalCenter }
+            Label { text: page.lang() + qsTr("S/PDIF output mode"); anchors.verticalCenter: parent.verticalCenter }
             ComboBox {
                 objectName: "cbSpdif"
                 readonly property var modes: page.hs && !page.isB ? page.hs.spdifs : []
@@ -396,11 +458,11 @@ Column {
                 currentIndex: page.hs && !page.isB ? modes.indexOf(page.hs.spdif) : -1
                 onActivated: function(i) { page.hs.spdif = modes[i] }
             }
-            Label { text: page.lang() + qsTr("Speakers"); anchors.verticalCenter: parent.verticalCenter }
+            Label { text: page.lang() + qsTr("Speaker configuration"); anchors.verticalCenter: parent.verticalCenter }
             ComboBox {
                 objectName: "cbSpeakerChannel"
                 readonly property var codes: page.hs && !page.isB ? page.hs.speakerChannels : []
-                model: codes
+                model: { page.lang(); return codes.map(function(code) { return page.speakerConfigurationName(code) }) }
                 currentIndex: page.hs && !page.isB ? codes.indexOf(page.hs.speakerChannel) : -1
                 onActivated: function(i) { page.hs.speakerChannel = codes[i] }
             }
@@ -430,20 +492,36 @@ Column {
             width: parent.width
             spacing: 6
             readonly property var levels: page.hs ? page.hs.speakerLoudness : []
-            Label { text: page.lang() + qsTr("Loudness") }
+            Label {
+                width: parent.width
+                text: page.lang() + (page.isB ? qsTr("Loudness of each channel (0 to 100)") : qsTr("Loudness of each speaker (dB)"))
+            }
             Repeater {
                 model: page.isB ? 2 : 8
-                delegate: SpinBox {
-                    objectName: "sbLoudness" + index
-                    width: 110
-                    from: page.isB ? 0 : -40
-                    to: page.isB ? 100 : 12
-                    value: index < loudness.levels.length ? loudness.levels[index] : 0
-                    onValueModified: {
-                        var list = []
-                        for (var i = 0; i < (page.isB ? 2 : 8); ++i)
-                            list.push(i === index ? value : (i < loudness.levels.length ? loudness.levels[i] : 0))
-                        page.hs.speakerLoudness = list
+                delegate: Row {
+                    spacing: 6
+                    Label {
+                        width: 110
+                        anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
+                        // The CM108AH's speakers by id; the CM108B's two channels.
+                        text: page.lang() + (page.isB ? [qsTr("Left"), qsTr("Right")][index]
+                                                      : [qsTr("Left"), qsTr("Right"), qsTr("Centre"), qsTr("Subwoofer"),
+                                                         qsTr("Left surround"), qsTr("Right surround"), qsTr("Left back"),
+                                                         qsTr("Right back")][index])
+                    }
+                    SpinBox {
+                        objectName: "sbLoudness" + index
+                        width: 110
+                        from: page.isB ? 0 : -40
+                        to: page.isB ? 100 : 12
+                        value: index < loudness.levels.length ? loudness.levels[index] : 0
+                        onValueModified: {
+                            var list = []
+                            for (var i = 0; i < (page.isB ? 2 : 8); ++i)
+                                list.push(i === index ? value : (i < loudness.levels.length ? loudness.levels[i] : 0))
+                            page.hs.speakerLoudness = list
+                        }
                     }
                 }
             }

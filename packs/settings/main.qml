@@ -141,7 +141,9 @@ Rectangle {
                 NoticeOption { objectName: "cnoSensitivityChange"; label: root.lang() + qsTr("Sensitivity change") }
                 NoticeOption { objectName: "cnoVolumeChange"; label: root.lang() + qsTr("Volume change") }
 
-                Row {
+                // Wraps a choice that does not fit beside the others onto the next line.
+                Flow {
+                    width: parent.width
                     spacing: 32
                     Choices {
                         objectName: "osdcoButtons"
@@ -171,8 +173,15 @@ Rectangle {
                 }
             }
 
-            HeadsetPage {
-                id: headset
+            // The headset page is taller than the window: it scrolls.
+            ScrollView {
+                id: headsetScroller
+                clip: true
+                contentWidth: availableWidth
+                HeadsetPage {
+                    id: headset
+                    width: headsetScroller.availableWidth
+                }
             }
 
             // The sound files beside the program.

@@ -133,6 +133,7 @@ Item {
             objectName: "keyboardPicture"
             Layout.fillWidth: true
             Layout.preferredHeight: 240
+            Layout.minimumHeight: 240
             keys: page.keys
             marks: page.marks
             onKeyClicked: function (index) { page.selectCurrentKey() }
@@ -143,125 +144,134 @@ Item {
             Layout.fillHeight: true
             spacing: 16
 
-            GridLayout {
-                Layout.alignment: Qt.AlignTop
-                columns: 2
-                columnSpacing: 12
-                rowSpacing: 4
+            // The choices scroll when they are taller than the room below the picture, so the
+            // picture stays where the user clicks keys.
+            ScrollView {
+                Layout.fillHeight: true
+                Layout.preferredWidth: choiceGrid.implicitWidth + 12 // and room for the scroll bar
+                contentWidth: choiceGrid.implicitWidth
+                contentHeight: choiceGrid.implicitHeight
+                clip: true
+                GridLayout {
+                    id: choiceGrid
+                    columns: 2
+                    columnSpacing: 12
+                    rowSpacing: 4
 
-                Label { text: qsTr("Now") }
-                Label { objectName: "txtKeyFunction"; text: page.currentKey >= 0 ? page.currentText : qsTr("Click a key"); font.bold: true }
+                    Label { text: qsTr("Now") }
+                    Label { objectName: "txtKeyFunction"; text: page.currentKey >= 0 ? page.currentText : qsTr("Click a key"); font.bold: true }
 
-                Label { text: qsTr("Category") }
-                ComboBox {
-                    id: cbCategory
-                    objectName: "cbCategory"
-                    Layout.preferredWidth: 240
-                    model: page.categories.map(function (c) { return page.tr(c.name) })
-                    onActivated: {
-                        cbFunction.currentIndex = 0
-                        var e = page.entry()
-                        if (page.host && e)
-                            page.host.hint(HintKeys.categoryKey(e.name))
-                    }
-                }
-
-                Label { text: qsTr("Function"); visible: cbFunction.visible }
-                ComboBox {
-                    id: cbFunction
-                    objectName: "cbFunction"
-                    Layout.preferredWidth: 240
-                    visible: page.kind() === "function" || page.kind() === "launch"
-                    model: page.entry() ? page.entry().functions.map(function (f) { return page.tr(f) }) : []
-                }
-
-                Label { text: qsTr("Program, site or folder"); visible: launchRow.visible }
-                RowLayout {
-                    id: launchRow
-                    visible: page.kind() === "launch"
-                    TextField { id: tfArgument; objectName: "tfArgument"; Layout.preferredWidth: 160 }
-                    ToolButton {
-                        objectName: "btnTryWebsite"
-                        visible: cbFunction.currentIndex === 1 && tfArgument.text !== ""
-                        text: qsTr("Open")
-                        onClicked: if (page.host) page.host.openUrl(tfArgument.text)
-                    }
-                    ToolButton {
-                        objectName: "btnChooseLaunchFile"
-                        text: qsTr("File...")
-                        onClicked: { if (page.host) { var f = page.host.chooseFile(""); if (f !== "") tfArgument.text = f } }
-                    }
-                    ToolButton {
-                        objectName: "btnChooseLaunchFolder"
-                        text: qsTr("Folder...")
-                        onClicked: { if (page.host) { var d = page.host.chooseDir(); if (d !== "") tfArgument.text = d } }
-                    }
-                }
-
-                Label { text: qsTr("Press the keys"); visible: tfKeyboardKeys.visible }
-                TextField {
-                    id: tfKeyboardKeys
-                    objectName: "tfKeyboardKeys"
-                    Layout.preferredWidth: 240
-                    visible: page.kind() === "keyboard"
-                    readOnly: true
-                    placeholderText: qsTr("Type a key combination")
-                    Keys.onPressed: function (event) {
-                        event.accepted = true
-                        if (!page.host || page.currentKey < 0)
-                            return
-                        var t = page.host.setKeyboardKeys(page.currentKey, event.modifiers, event.key)
-                        if (t !== "")
-                            text = t
-                        page.refreshMarks()
-                    }
-                }
-
-                Label { text: qsTr("Macro"); visible: cbMacroSource.visible }
-                ComboBox {
-                    id: cbMacroSource
-                    objectName: "cbMacroSource"
-                    visible: page.kind() === "macro"
-                    Layout.preferredWidth: 240
-                    model: [qsTr("Macro file"), qsTr("Zoom in"), qsTr("Zoom out")]
-                }
-                Label { text: qsTr("Play"); visible: cbMacroMode.visible }
-                RowLayout {
-                    visible: page.kind() === "macro"
+                    Label { text: qsTr("Category") }
                     ComboBox {
-                        id: cbMacroMode
-                        objectName: "cbMacroMode"
-                        Layout.preferredWidth: 150
-                        model: [qsTr("Once"), qsTr("Repeat"), qsTr("While held"), qsTr("Toggle")]
+                        id: cbCategory
+                        objectName: "cbCategory"
+                        Layout.preferredWidth: 240
+                        model: page.categories.map(function (c) { return page.tr(c.name) })
+                        onActivated: {
+                            cbFunction.currentIndex = 0
+                            var e = page.entry()
+                            if (page.host && e)
+                                page.host.hint(HintKeys.categoryKey(e.name))
+                        }
                     }
-                    SpinBox {
-                        id: sbRepeat
-                        objectName: "sbRepeat"
-                        from: 1
-                        to: 255
-                        value: 1
-                        enabled: cbMacroMode.currentIndex === 1
-                    }
-                }
 
-                Item { width: 1 }
-                RowLayout {
-                    spacing: 8
-                    Button {
-                        objectName: "btnAssign"
-                        text: qsTr("Assign")
-                        enabled: page.kind() !== "keyboard" && page.currentKey >= 0
-                        onClicked: page.assign()
+                    Label { text: qsTr("Function"); visible: cbFunction.visible }
+                    ComboBox {
+                        id: cbFunction
+                        objectName: "cbFunction"
+                        Layout.preferredWidth: 240
+                        visible: page.kind() === "function" || page.kind() === "launch"
+                        model: page.entry() ? page.entry().functions.map(function (f) { return page.tr(f) }) : []
                     }
-                    Button {
-                        objectName: "btnKeyDefault"
-                        text: qsTr("Default")
-                        enabled: page.currentKey >= 0
-                        onClicked: {
-                            if (!page.host)
+
+                    Label { text: qsTr("Program, site or folder"); visible: launchRow.visible }
+                    RowLayout {
+                        id: launchRow
+                        visible: page.kind() === "launch"
+                        TextField { id: tfArgument; objectName: "tfArgument"; Layout.preferredWidth: 160 }
+                        ToolButton {
+                            objectName: "btnTryWebsite"
+                            visible: cbFunction.currentIndex === 1 && tfArgument.text !== ""
+                            text: qsTr("Open")
+                            onClicked: if (page.host) page.host.openUrl(tfArgument.text)
+                        }
+                        ToolButton {
+                            objectName: "btnChooseLaunchFile"
+                            text: qsTr("File...")
+                            onClicked: { if (page.host) { var f = page.host.chooseFile(""); if (f !== "") tfArgument.text = f } }
+                        }
+                        ToolButton {
+                            objectName: "btnChooseLaunchFolder"
+                            text: qsTr("Folder...")
+                            onClicked: { if (page.host) { var d = page.host.chooseDir(); if (d !== "") tfArgument.text = d } }
+                        }
+                    }
+
+                    Label { text: qsTr("Press the keys"); visible: tfKeyboardKeys.visible }
+                    TextField {
+                        id: tfKeyboardKeys
+                        objectName: "tfKeyboardKeys"
+                        Layout.preferredWidth: 240
+                        visible: page.kind() === "keyboard"
+                        readOnly: true
+                        placeholderText: qsTr("Type a key combination")
+                        Keys.onPressed: function (event) {
+                            event.accepted = true
+                            if (!page.host || page.currentKey < 0)
                                 return
-                            page.host.setKeyDefinition(page.currentKey, 0)
+                            var t = page.host.setKeyboardKeys(page.currentKey, event.modifiers, event.key)
+                            if (t !== "")
+                                text = t
                             page.refreshMarks()
+                        }
+                    }
+
+                    Label { text: qsTr("Macro"); visible: cbMacroSource.visible }
+                    ComboBox {
+                        id: cbMacroSource
+                        objectName: "cbMacroSource"
+                        visible: page.kind() === "macro"
+                        Layout.preferredWidth: 240
+                        model: [qsTr("Macro file"), qsTr("Zoom in"), qsTr("Zoom out")]
+                    }
+                    Label { text: qsTr("Play"); visible: cbMacroMode.visible }
+                    RowLayout {
+                        visible: page.kind() === "macro"
+                        ComboBox {
+                            id: cbMacroMode
+                            objectName: "cbMacroMode"
+                            Layout.preferredWidth: 150
+                            model: [qsTr("Once"), qsTr("Repeat"), qsTr("While held"), qsTr("Toggle")]
+                        }
+                        SpinBox {
+                            id: sbRepeat
+                            objectName: "sbRepeat"
+                            from: 1
+                            to: 255
+                            value: 1
+                            enabled: cbMacroMode.currentIndex === 1
+                        }
+                    }
+
+                    Item { width: 1 }
+                    RowLayout {
+                        spacing: 8
+                        Button {
+                            objectName: "btnAssign"
+                            text: qsTr("Assign")
+                            enabled: page.kind() !== "keyboard" && page.currentKey >= 0
+                            onClicked: page.assign()
+                        }
+                        Button {
+                            objectName: "btnKeyDefault"
+                            text: qsTr("Default")
+                            enabled: page.currentKey >= 0
+                            onClicked: {
+                                if (!page.host)
+                                    return
+                                page.host.setKeyDefinition(page.currentKey, 0)
+                                page.refreshMarks()
+                            }
                         }
                     }
                 }
@@ -276,6 +286,7 @@ Item {
                 nameFilters: ["*.ahk"]
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.minimumHeight: 0
             }
             Item { Layout.fillWidth: true; visible: !macroPane.visible }
         }

@@ -46,12 +46,12 @@ Item {
         Label { text: qsTr("Keyboard"); font.pixelSize: 20; font.bold: true }
         RowLayout {
             spacing: 12
-            Label { text: qsTr("Keyboard mode") }
+            Label { text: qsTr("Keyboard mode (the keyboard starts again when it changes)") }
             ComboBox {
                 id: cbKeyboardMode
                 objectName: "cbKeyboardMode"
                 Layout.preferredWidth: 200
-                model: [qsTr("Mode 1"), qsTr("Mode 2")]
+                model: [qsTr("First mode"), qsTr("Second mode")]
                 onActivated: function (index) {
                     if (!options.host)
                         return

@@ -207,9 +207,10 @@ Rectangle {
                     host: root.host
                     hasService: false
                     visible: false
-                    labels: [qsTr("Shortest key travel"), qsTr("Keyboard counter 4"), qsTr("Keyboard counter 5"),
+                    // The keyboard's own counts and travel units: the keyboard gives them, nothing says more of them.
+                    labels: [qsTr("Shortest key travel (keyboard units)"), qsTr("Keyboard's own count A"), qsTr("Keyboard's own count B"),
                              qsTr("Most keys held at once"), qsTr("Longest finger travel"), qsTr("Typing effort"),
-                             qsTr("Keyboard counter 7"), qsTr("Key presses"), qsTr("Key presses on the main keys"),
+                             qsTr("Keyboard's own count C"), qsTr("Key presses"), qsTr("Key presses on the main keys"),
                              qsTr("Key presses on the extra keys"), qsTr("Key presses since reset"),
                              qsTr("Main keys since reset"), qsTr("Extra keys since reset")]
                     onVisibleChanged: if (visible) root.pageShown(this)
@@ -237,7 +238,10 @@ Rectangle {
                 objectName: "txtHint"
                 Layout.fillWidth: true
                 Layout.margins: 8
+                elide: Text.ElideRight
                 text: ""
+                // The line keeps its room while it has nothing to say, so the page does not move.
+                opacity: text === "" ? 0 : 1
             }
         }
     }

@@ -72,8 +72,10 @@ KsDriver *KsDriver::instance()
     static const bool plugged = [] {
         // By name, or by the product id of the CM108AH headset on the simulated HID bus.
         const QByteArray simulated = qgetenv("KELM_SIMULATE").toLower();
-        if (simulated.contains("cm108ah") || simulated.contains("b4fb"))
+        if (simulated.contains("cm108ah") || simulated.contains("b4fb")) {
             system.addDevice(SimCm108ahDriver::defaultPath);
+            system.keepState(QStringLiteral("cm108ah"));
+        }
         return true;
     }();
     (void)plugged;

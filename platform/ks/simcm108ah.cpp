@@ -1,5 +1,7 @@
 #include "platform/ks/simcm108ah.h"
 
+#include <QtEndian>
+
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -128,7 +130,84 @@ private:
 };
 
 SimCm108ahDriver::SimCm108ahDriver() : speakerCodes{1, 3, 4, 5, 6, 7} {}
-SimCm108ahDriver::~SimCm108ahDriver() = default;
+SimCm108ahDriver::~SimCm108ahDriver()
+{
+    flushState();
+}
+
+void SimCm108ahDriver::keepState(const QString &name)
+{
+    const auto snapshot = [this] {
+        std::lock_guard guard(lock);
+        SimMemory m;
+        for (size_t n = 0; n < order.size(); ++n) {
+            const Device &d = *devices.at(order[n]);
+            if (d.foreign)
+                continue;
+            for (const auto &[id, value] : d.plain)
+                m[QStringLiteral("%1.plain%2").arg(n).arg(id)] = value;
+            for (const auto &[at, value] : d.items)
+                m[QStringLiteral("%1.item%2.%3.%4").arg(n).arg(std::get<0>(at)).arg(std::get<1>(at)).arg(std::get<2>(at))] = value;
+            for (const auto &[id, sel] : d.selection)
+                m[QStringLiteral("%1.selection%2").arg(n).arg(id)] = simMemoryNumber(sel.first) + simMemoryNumber(sel.second);
+        }
+        return m;
+    };
+    auto k = std::make_unique<SimStateKeeper>(name, snapshot);
+    if (const std::optional<SimMemory> memory = k->load()) {
+        std::lock_guard guard(lock);
+        // Every section must name a property of a present headset, at its size.
+        std::map<std::string, Device> taken;
+        bool fits = true;
+        for (auto it = memory->cbegin(); fits && it != memory->cend(); ++it) {
+            const QStringList parts = it.key().split(QLatin1Char('.'));
+            bool ok = false;
+            const size_t n = parts.value(0).toUInt(&ok);
+            if (!ok || n >= order.size() || devices.at(order[n])->foreign || parts.size() < 2) {
+                fits = false;
+                break;
+            }
+            Device &d = taken.try_emplace(order[n], *devices.at(order[n])).first->second;
+            const QString what = parts.at(1);
+            if (what.startsWith(QLatin1String("plain")) && parts.size() == 2) {
+                const uint32_t id = what.mid(5).toUInt(&ok);
+                auto p = d.plain.find(id);
+                fits = ok && p != d.plain.end() && p->second.size() == it->size();
+                if (fits)
+                    p->second = *it;
+            } else if (what.startsWith(QLatin1String("item")) && parts.size() == 4) {
+                bool a = false, b = false;
+                const auto at = std::make_tuple(what.mid(4).toUInt(&ok), parts.at(2).toUInt(&a), parts.at(3).toUInt(&b));
+                auto p = d.items.find(at);
+                fits = ok && a && b && p != d.items.end() && p->second.size() == it->size();
+                if (fits)
+                    p->second = *it;
+            } else if (what.startsWith(QLatin1String("selection")) && parts.size() == 2 && it->size() == 8) {
+                const uint32_t id = what.mid(9).toUInt(&ok);
+                const uint32_t item = qFromLittleEndian<quint32>(it->constData());
+                const uint32_t sub = qFromLittleEndian<quint32>(it->constData() + 4);
+                fits = ok && d.items.count({id, item, sub});
+                if (fits)
+                    d.selection[id] = {item, sub};
+            } else {
+                fits = false;
+            }
+        }
+        if (fits) {
+            for (auto &[path, d] : taken)
+                *devices.at(path) = std::move(d);
+        } else {
+            k->refused();
+        }
+    }
+    keeper = std::move(k);
+}
+
+void SimCm108ahDriver::flushState()
+{
+    if (keeper)
+        keeper->flush();
+}
 
 void SimCm108ahDriver::addDevice(const std::string &path)
 {
@@ -335,6 +414,8 @@ bool SimCm108ahDriver::handle(const std::string &path, const uint8_t *header, ui
     if (!data)
         error(QStringLiteral("property %1 without a buffer").arg(h->id));
     r.answered = QByteArray(static_cast<const char *>(data), data ? int(size) : 0);
+    if (r.ok && keeper && h->flags == KsPropertyTypeSet)
+        keeper->changed();
     log.push_back(r);
     return r.ok;
 }

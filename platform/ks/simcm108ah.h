@@ -2,6 +2,8 @@
 
 #include "platform/ks/ks.h"
 
+#include "sim/simstatefile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,12 @@ public:
     void setProperty(const std::string &path, uint32_t id, const QByteArray &value);
     QByteArray item(const std::string &path, uint32_t id, uint32_t item, uint32_t sub = 0) const;
     void setItem(const std::string &path, uint32_t id, uint32_t item, const QByteArray &record, uint32_t sub = 0);
+    // Keeps the effects of the headsets present now in the run's state file of that name (see
+    // SimStateKeeper): takes them from the file, and the file follows every change.
+    void keepState(const QString &name);
+    // Writes the state file now (the program's end).
+    void flushState();
+
     // Speaker configurations the capability property accepts.
     void setSupportedSpeakers(const std::vector<uint32_t> &codes);
 
@@ -83,4 +91,5 @@ private:
     std::vector<uint32_t> speakerCodes;
     bool enumerationFails = false;
     int openCount = 0;
+    std::unique_ptr<SimStateKeeper> keeper; // last: goes before the fields it reads
 };

@@ -494,3 +494,74 @@ void SimDrask::finishTransfer()
     expect = Expect::Nothing;
     received.clear();
 }
+
+SimMemory SimDrask::saveMemory() const
+{
+    SimMemory m;
+    for (int p = 0; p < Profiles; ++p) {
+        const Profile &pr = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        m[at + QStringLiteral("dpi")] = QByteArray(1, char(pr.dpiLevel)) + char(pr.dpiCount) + pr.dpiCodes;
+        m[at + QStringLiteral("led")] = pr.ledColor + pr.ledMode;
+        m[at + QStringLiteral("block")] = pr.profileBlock;
+        m[at + QStringLiteral("keys")] = pr.keys;
+        for (size_t i = 0; i < pr.macros.size(); ++i)
+            m[at + QStringLiteral("macro%1").arg(i)] = pr.macros[i];
+    }
+    m[QStringLiteral("active")] = QByteArray(1, char(active));
+    m[QStringLiteral("firmware")] = simMemoryFields({versionMajor, versionMinor});
+    for (auto it = storage.cbegin(); it != storage.cend(); ++it)
+        m[QStringLiteral("storage%1").arg(it.key())] = it.value();
+    m[QStringLiteral("statistics")] = stats;
+    m[QStringLiteral("stamp")] = stamp;
+    m[QStringLiteral("sensor")] = simMemoryFields({sensor[0], sensor[1]});
+    m[QStringLiteral("rate")] = simMemoryNumber(rate);
+    m[QStringLiteral("liftOff")] = simMemoryNumber(liftOff);
+    m[QStringLiteral("straightPath")] = simMemoryNumber(straightPath);
+    return m;
+}
+
+bool SimDrask::loadMemory(const SimMemory &memory)
+{
+    SimMemoryReader r(memory);
+    for (int p = 0; p < Profiles; ++p) {
+        Profile &pr = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        QByteArray dpi(18, '\0');
+        r.bytes(at + QStringLiteral("dpi"), dpi);
+        pr.dpiLevel = quint8(dpi.at(0));
+        pr.dpiCount = quint8(dpi.at(1));
+        pr.dpiCodes = dpi.mid(2);
+        QByteArray led(6, '\0');
+        r.bytes(at + QStringLiteral("led"), led);
+        pr.ledColor = led.left(3);
+        pr.ledMode = led.mid(3);
+        r.bytes(at + QStringLiteral("block"), pr.profileBlock);
+        r.bytes(at + QStringLiteral("keys"), pr.keys);
+        for (size_t i = 0; i < pr.macros.size(); ++i)
+            r.bytes(at + QStringLiteral("macro%1").arg(i), pr.macros[i], 256);
+    }
+    r.number(QStringLiteral("active"), active, 0, Profiles - 1);
+    r.fields(QStringLiteral("firmware"), {&versionMajor, &versionMinor});
+    storage.clear();
+    for (auto it = memory.cbegin(); it != memory.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("storage")))
+            continue;
+        bool ok = false;
+        const int block = it.key().mid(7).toInt(&ok);
+        if (!ok || block < 0 || block > 0xFF || it.value().size() != 64)
+            return false;
+        storage.insert(block, it.value());
+    }
+    r.bytes(QStringLiteral("statistics"), stats);
+    r.bytes(QStringLiteral("stamp"), stamp);
+    r.fields(QStringLiteral("sensor"), {&sensor[0], &sensor[1]});
+    r.number(QStringLiteral("rate"), rate, -1, 0xFF);
+    r.number(QStringLiteral("liftOff"), liftOff, -1, 0xFF);
+    r.number(QStringLiteral("straightPath"), straightPath, -1, 0xFF);
+    for (const Profile &pr : profiles) {
+        if (pr.dpiCount < 1 || pr.dpiCount > 8 || pr.dpiLevel < 1 || pr.dpiLevel > pr.dpiCount)
+            return false;
+    }
+    return r.ok();
+}

@@ -244,3 +244,26 @@ std::optional<QByteArray> SimKorvoQ7::featureReport(int interfaceIndex, quint8 r
     }
     return blocks.value(reportId);
 }
+
+SimMemory SimKorvoQ7::saveMemory() const
+{
+    std::lock_guard<std::recursive_mutex> guard(stateMutex);
+    SimMemory m;
+    for (quint8 id : {quint8(4), quint8(8), quint8(6)})
+        m[QStringLiteral("block%1").arg(id)] = blocks.value(id);
+    return m;
+}
+
+bool SimKorvoQ7::loadMemory(const SimMemory &memory)
+{
+    std::lock_guard<std::recursive_mutex> guard(stateMutex);
+    SimMemoryReader r(memory);
+    for (quint8 id : {quint8(4), quint8(8), quint8(6)}) {
+        QByteArray block = blocks.value(id);
+        r.bytes(QStringLiteral("block%1").arg(id), block, block.size());
+        if (r.ok() && !block.isEmpty() && block.at(0) != char(id))
+            return false;
+        blocks.insert(id, block);
+    }
+    return r.ok();
+}

@@ -49,6 +49,8 @@ protected:
     bool onFeatureReport(int interfaceIndex, const QByteArray &data) override;
     bool onOutputReport(int interfaceIndex, const QByteArray &data) override;
     std::optional<QByteArray> featureReport(int interfaceIndex, quint8 reportId, int length) override;
+    SimMemory saveMemory() const override;
+    bool loadMemory(const SimMemory &memory) override;
 
 private:
 

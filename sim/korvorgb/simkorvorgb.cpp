@@ -488,3 +488,39 @@ void SimKorvoRGB::applyWrite()
     pendingWrite.clear();
     received.clear();
 }
+
+SimMemory SimKorvoRGB::saveMemory() const
+{
+    SimMemory m;
+    for (int p = 0; p < Profiles; ++p) {
+        const ProfileState &st = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        m[at + QStringLiteral("lighting")] = st.lighting;
+        m[at + QStringLiteral("keys")] = st.keys;
+        m[at + QStringLiteral("stage")] = simMemoryNumber(st.stage);
+        m[at + QStringLiteral("polling")] = simMemoryNumber(st.polling);
+    }
+    m[QStringLiteral("macros")] = simMemoryJoin(macros);
+    m[QStringLiteral("profile")] = QByteArray(1, char(profile));
+    m[QStringLiteral("flags")] = QByteArray(1, char(flagByte));
+    m[QStringLiteral("firmware")] = simMemoryFields({major, minor});
+    return m;
+}
+
+bool SimKorvoRGB::loadMemory(const SimMemory &memory)
+{
+    SimMemoryReader r(memory);
+    for (int p = 0; p < Profiles; ++p) {
+        ProfileState &st = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        r.bytes(at + QStringLiteral("lighting"), st.lighting, BlockBytes);
+        r.bytes(at + QStringLiteral("keys"), st.keys, BlockBytes);
+        r.number(at + QStringLiteral("stage"), st.stage, 0, 0xFF);
+        r.number(at + QStringLiteral("polling"), st.polling, 0, 0xFF);
+    }
+    r.blocks(QStringLiteral("macros"), macros, BlockBytes);
+    r.number(QStringLiteral("profile"), profile, 0, 0xFF);
+    r.number(QStringLiteral("flags"), flagByte, 0, 0xFF);
+    r.fields(QStringLiteral("firmware"), {&major, &minor});
+    return r.ok();
+}

@@ -465,3 +465,37 @@ void SimQuarilRGB::finishWrite()
     pendingWrite.clear();
     received.clear();
 }
+
+SimMemory SimQuarilRGB::saveMemory() const
+{
+    SimMemory m;
+    for (int p = 0; p < Profiles; ++p)
+        m[QStringLiteral("keys%1").arg(p)] = tables[size_t(p)];
+    for (int i = 0; i < Pictures; ++i)
+        m[QStringLiteral("picture%1").arg(i)] = pictures[size_t(i)];
+    m[QStringLiteral("macros")] = simMemoryJoin(macros);
+    m[QStringLiteral("active")] = QByteArray(1, char(active));
+    m[QStringLiteral("options")] = optionBytes;
+    m[QStringLiteral("model")] = model;
+    m[QStringLiteral("rgb")] = rgb;
+    m[QStringLiteral("otf")] = otf;
+    m[QStringLiteral("firmware")] = simMemoryFields({versionMajor, versionMinor});
+    return m;
+}
+
+bool SimQuarilRGB::loadMemory(const SimMemory &memory)
+{
+    SimMemoryReader r(memory);
+    for (int p = 0; p < Profiles; ++p)
+        r.bytes(QStringLiteral("keys%1").arg(p), tables[size_t(p)], TableBytes);
+    for (int i = 0; i < Pictures; ++i)
+        r.bytes(QStringLiteral("picture%1").arg(i), pictures[size_t(i)], TableBytes);
+    r.blocks(QStringLiteral("macros"), macros, MacroBlockBytes);
+    r.number(QStringLiteral("active"), active, 0, Profiles - 1);
+    r.bytes(QStringLiteral("options"), optionBytes, 4);
+    r.bytes(QStringLiteral("model"), model, 4);
+    r.bytes(QStringLiteral("rgb"), rgb, 3);
+    r.bytes(QStringLiteral("otf"), otf, 2);
+    r.fields(QStringLiteral("firmware"), {&versionMajor, &versionMinor});
+    return r.ok();
+}

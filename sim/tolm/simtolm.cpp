@@ -1,5 +1,7 @@
 #include "sim/tolm/simtolm.h"
 
+#include <QtEndian>
+
 #include <atomic>
 
 namespace {
@@ -527,4 +529,60 @@ void SimTolm::finishWrite()
     }
     pendingWrite.clear();
     received.clear();
+}
+
+SimMemory SimTolm::saveMemory() const
+{
+    SimMemory m;
+    for (int p = 0; p < Profiles; ++p) {
+        const Profile &pr = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        m[at + QStringLiteral("values")] = simMemoryFields({pr.value05, pr.value06, pr.ledMode, pr.ledOption});
+        m[at + QStringLiteral("defineKeys")] = pr.defineKeys;
+        m[at + QStringLiteral("profileKeys")] = pr.profileKeys;
+    }
+    m[QStringLiteral("active")] = QByteArray(1, char(active));
+    m[QStringLiteral("mode")] = QByteArray(1, char(mode));
+    m[QStringLiteral("firmware")] = simMemoryFields({versionMajor, versionMinor});
+    m[QStringLiteral("options")] = options;
+    m[QStringLiteral("colours")] = colourBlock;
+    m[QStringLiteral("keys")] = keys;
+    m[QStringLiteral("travel")] = travel;
+    m[QStringLiteral("statistics")] = stats;
+    m[QStringLiteral("counter")] = counterBytes;
+    QByteArray presses;
+    for (int count : pressCounts)
+        presses += simMemoryNumber(count);
+    m[QStringLiteral("presses")] = presses;
+    m[QStringLiteral("macros")] = simMemoryJoin(macros);
+    return m;
+}
+
+bool SimTolm::loadMemory(const SimMemory &memory)
+{
+    SimMemoryReader r(memory);
+    for (int p = 0; p < Profiles; ++p) {
+        Profile &pr = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        r.fields(at + QStringLiteral("values"), {&pr.value05, &pr.value06, &pr.ledMode, &pr.ledOption});
+        r.bytes(at + QStringLiteral("defineKeys"), pr.defineKeys, 128);
+        r.bytes(at + QStringLiteral("profileKeys"), pr.profileKeys, 256);
+    }
+    r.number(QStringLiteral("active"), active, 0, Profiles - 1);
+    r.number(QStringLiteral("mode"), mode, 0, 0xFF);
+    r.fields(QStringLiteral("firmware"), {&versionMajor, &versionMinor});
+    r.bytes(QStringLiteral("options"), options, 3);
+    r.bytes(QStringLiteral("colours"), colourBlock, 30);
+    r.bytes(QStringLiteral("keys"), keys, 640);
+    r.bytes(QStringLiteral("travel"), travel, 256);
+    r.bytes(QStringLiteral("statistics"), stats, 64);
+    r.bytes(QStringLiteral("counter"), counterBytes, 5);
+    QByteArray presses;
+    r.bytes(QStringLiteral("presses"), presses, qsizetype(pressCounts.size()) * 4);
+    r.blocks(QStringLiteral("macros"), macros, 128);
+    if (!r.ok())
+        return false;
+    for (size_t u = 0; u < pressCounts.size(); ++u)
+        pressCounts[u] = int(qFromLittleEndian<qint32>(presses.constData() + u * 4));
+    return true;
 }

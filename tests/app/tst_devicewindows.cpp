@@ -1,4 +1,5 @@
 #include "app/devicefamilies.h"
+#include "tests/app/openwindow.h"
 #include "app/hintfile.h"
 #include "app/kelm.h"
 #include "app/widget.h"
@@ -6,7 +7,6 @@
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
 #include "framework/qmlview.h"
-#include "sim/simcatalogue.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/testkit.h"
@@ -22,41 +22,6 @@
 #include <memory>
 
 namespace {
-
-// A shell on one simulated device with that device's window open.
-struct OpenWindow
-{
-    explicit OpenWindow(quint16 productId) : simulated({productId})
-    {
-        folder.copyBuilt({"basic.qrs", "index.qrs", "kelm.qrs", "drask.qrs", "tolm.qrs", "korvoRGB.qrs",
-                          "KorvoQ7.qrs", "quarilRGB.qrs", "vellinlite.qrs", "hints.js", "hints_en.txt"});
-        shell = std::make_unique<Widget>();
-    }
-    bool open()
-    {
-        if (!QTest::qWaitFor([&] { return !shell->foundDevices.isEmpty(); }, 10000))
-            return false;
-        found = shell->foundDevices.first();
-        shell->settingsWindow->showDevice(found.did, found.hidPath);
-        window = shell->settingsWindow->deviceWindow(found.did);
-        view = window ? window->findChild<QmlView *>() : nullptr;
-        return view && view->rootObject();
-    }
-    QObject *find(const char *name) const { return PageDriver::findDeep(view->rootObject(), QLatin1String(name)); }
-    QStringList files(const char *pane) const
-    {
-        QObject *o = find(pane);
-        return o ? o->property("files").toStringList() : QStringList{QStringLiteral("<no %1>").arg(QLatin1String(pane))};
-    }
-
-    TempProgramFolder folder;
-    SimulatedDevices simulated;
-    std::unique_ptr<Widget> shell;
-    FoundDevice found;
-    QPointer<HIDDeviceUI> window;
-    QmlView *view = nullptr;
-};
-
 
 // Dialogs that answer nothing and keep the filters they were asked with.
 class FilterLog : public FileDialogs
@@ -133,11 +98,7 @@ void TestDeviceWindows::initTestCase()
 
 void TestDeviceWindows::cleanupTestCase()
 {
-    for (DeviceFamily family : {DeviceFamily::Drask, DeviceFamily::TolmLite, DeviceFamily::Tolm,
-                                DeviceFamily::QuarilLite, DeviceFamily::VellinLite, DeviceFamily::QuarilRGB,
-                                DeviceFamily::QuarilR7RGB, DeviceFamily::QuarilN5, DeviceFamily::KorvoRGB,
-                                DeviceFamily::KorvoRGBQ7})
-        HIDDevice::unregisterFamily(family);
+    forgetDeviceFamilies();
 }
 
 void TestDeviceWindows::windowLeadsBackToTheList_data()

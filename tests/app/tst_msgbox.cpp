@@ -39,13 +39,13 @@ void TestMsgBox::showMsgReturnsPressedButton_data()
     QTest::newRow("0 cancel") << 0 << "" << none << 2 << QStringList({"Save", "Don't save", "Cancel"});
     QTest::newRow("1 library question, no") << 1 << "" << none << 1 << QStringList({"Yes", "No"});
     QTest::newRow("2 key disable, yes") << 2 << "" << none << 0 << QStringList({"Yes", "No"});
-    QTest::newRow("3 library text") << 3 << "From the library" << none << 0 << QStringList({"OK"});
-    QTest::newRow("4 identical devices") << 4 << "" << none << 0 << QStringList({"OK"});
+    QTest::newRow("3 library text") << 3 << "From the library" << none << 0 << QStringList({"Ok"});
+    QTest::newRow("4 identical devices") << 4 << "" << none << 0 << QStringList({"Ok"});
     QTest::newRow("5 timer disable, no") << 5 << "" << none << 1 << QStringList({"Yes", "No"});
     QTest::newRow("6 second of two buttons") << 6 << "Go on?" << QStringList({"Yes", "No", ""}) << 1
                                              << QStringList({"Yes", "No"});
     QTest::newRow("6 third of three") << 6 << "Pick" << QStringList({"A", "B", "C"}) << 2 << QStringList({"A", "B", "C"});
-    QTest::newRow("6 notice without buttons can be closed") << 6 << "Done." << none << 0 << QStringList({"OK"});
+    QTest::newRow("6 notice without buttons can be closed") << 6 << "Done." << none << 0 << QStringList({"Ok"});
 }
 
 void TestMsgBox::showMsgReturnsPressedButton()

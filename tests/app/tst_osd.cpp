@@ -60,6 +60,8 @@ private slots:
     void fixedKinds_data();
     void fixedKinds();
     void noticeIdsRemoveTheirNotice();
+    void noticesAtOnePlaceDoNotCoverEachOther_data();
+    void noticesAtOnePlaceDoNotCoverEachOther();
     void bluePrintTakesStoredLook();
     void pressLeavesHole();
     void windowCoversScreen();
@@ -178,6 +180,38 @@ void TestOsd::noticeIdsRemoveTheirNotice()
     // The page ends a notice when its time is up.
     osd.showText(QStringLiteral("short"), 4, 0, 50, -1);
     QTRY_COMPARE(notices(osd).size(), 1);
+}
+
+void TestOsd::noticesAtOnePlaceDoNotCoverEachOther_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::newRow("top left") << 0;
+    QTest::newRow("centre") << 4;
+    QTest::newRow("bottom right") << 8;
+}
+
+// The settings window's sample shows the profile and a text at once, as a profile change
+// with a notice of its own does: each stays readable, and inside the screen.
+void TestOsd::noticesAtOnePlaceDoNotCoverEachOther()
+{
+    QFETCH(int, position);
+    TempProgramFolder folder;
+    OSD osd(nullptr);
+    osd.showTextWithResult(QStringLiteral("Profile 1"), position, 1, 60000, -1);
+    osd.showTextWithResult(QStringLiteral("This is how notices look."), position, 1, 60000, -1);
+    osd.showTextWithResult(QStringLiteral("Third"), position, 0, 60000, -1);
+    QQuickItem *root = osd.view()->rootObject();
+    const QList<QQuickItem *> items = itemsNamed(root, QStringLiteral("osdNotice"));
+    QCOMPARE(items.size(), 3);
+    const QRectF screen(0, 0, root->width(), root->height());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QRectF a = items.at(i)->mapRectToScene(QRectF(0, 0, items.at(i)->width(), items.at(i)->height()));
+        QVERIFY2(screen.contains(a), qPrintable(QStringLiteral("notice %1 leaves the screen").arg(i)));
+        for (qsizetype j = i + 1; j < items.size(); ++j) {
+            const QRectF b = items.at(j)->mapRectToScene(QRectF(0, 0, items.at(j)->width(), items.at(j)->height()));
+            QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("notices %1 and %2 overlap").arg(i).arg(j)));
+        }
+    }
 }
 
 void TestOsd::bluePrintTakesStoredLook()

@@ -45,6 +45,8 @@ private slots:
     void choosesFolder_data();
     void choosesFolder();
     void refusesProgramFolder();
+    void rootHasNoName_data();
+    void rootHasNoName();
     void walkEndsOnUnshortenablePath();
     void listsSortedAndFiltered();
     void browserGetsFolderAndLists();
@@ -118,6 +120,23 @@ void TestFolderListing::refusesProgramFolder()
     QVERIFY(!FolderListing::list(program + QStringLiteral("/Macro"), QStringLiteral(".."), {}, true, program));
 }
 
+void TestFolderListing::rootHasNoName_data()
+{
+    QTest::addColumn<QString>("dirName");
+    QTest::newRow("the root itself") << ".";
+    QTest::newRow("up from the root") << "..";
+}
+
+void TestFolderListing::rootHasNoName()
+{
+    QFETCH(QString, dirName);
+    const auto listing = FolderListing::list(QDir::rootPath(), dirName, {}, true, program);
+    QVERIFY(listing);
+    QCOMPARE(listing->path, QDir::rootPath());
+    QVERIFY(listing->dirName.isEmpty());
+    QVERIFY(listing->dirs.contains(QStringLiteral(".")));
+}
+
 void TestFolderListing::walkEndsOnUnshortenablePath()
 {
     QVERIFY(!FolderListing::list(QStringLiteral("nowhere-at-all"), QStringLiteral("."), {}, true, program));
@@ -127,21 +146,23 @@ void TestFolderListing::walkEndsOnUnshortenablePath()
 void TestFolderListing::listsSortedAndFiltered()
 {
     const QString dir = root + QStringLiteral("/a/e");
-    for (const char *file : {"x.ahk", "y.ahk", "Z.ahk", "a.b.ahk", "note.txt", ".hidden.ahk"})
+    for (const char *file : {"x.ahk", "y.ahk", "Z.ahk", "a.b.ahk", "note.txt", ".hidden.ahk", "W.AHK"})
         QVERIFY(touch(dir + QLatin1Char('/') + QLatin1String(file)));
     QVERIFY(QDir().mkpath(dir + QStringLiteral("/sub")));
     QVERIFY(QDir().mkpath(dir + QStringLiteral("/Big")));
     QVERIFY(QDir().mkpath(dir + QStringLiteral("/.secret")));
+    QVERIFY(QDir().mkpath(dir + QStringLiteral("/-x")));
 
     const auto shown = FolderListing::list(dir, QStringLiteral("."), {QStringLiteral("*.ahk")}, false, program);
     QVERIFY(shown);
-    QCOMPARE(shown->files, QStringList({"Z", "a", "x", "y"}));
-    QCOMPARE(shown->dirs, QStringList({".", "..", "Big", "sub"}));
+    // Patterns ignore letter case; the order is by character code.
+    QCOMPARE(shown->files, QStringList({"W", "Z", "a", "x", "y"}));
+    QCOMPARE(shown->dirs, QStringList({"-x", ".", "..", "Big", "sub"}));
 
     const auto withExtensions = FolderListing::list(dir, QStringLiteral("."), {QStringLiteral("*.ahk"), QStringLiteral("*.txt")},
                                                     true, program);
     QVERIFY(withExtensions);
-    QCOMPARE(withExtensions->files, QStringList({"Z.ahk", "a.b.ahk", "note.txt", "x.ahk", "y.ahk"}));
+    QCOMPARE(withExtensions->files, QStringList({"W.AHK", "Z.ahk", "a.b.ahk", "note.txt", "x.ahk", "y.ahk"}));
 }
 
 void TestFolderListing::browserGetsFolderAndLists()

@@ -107,10 +107,14 @@ private slots:
     void reader();
     void missingFileReadsAsDefaults();
 
+    void setTimerDataWritesSixteenLines_data();
+    void setTimerDataWritesSixteenLines();
     void setValueKeepsTheOtherLines();
     void setSoundFileStoresItRelative_data();
     void setSoundFileStoresItRelative();
     void lineBreakInTextAddsNoKeys();
+    void lineBreakInNoticeKeepsItsWords_data();
+    void lineBreakInNoticeKeepsItsWords();
     void unpairedSurrogateWritesWellFormedText();
     void indexOutsideTheListWritesNothing_data();
     void indexOutsideTheListWritesNothing();
@@ -274,6 +278,47 @@ void TestTimerNotifier::missingFileReadsAsDefaults()
     QCOMPARE(TimerNotifier::parseTimerFile(folder->filePath(QStringLiteral("Timer/none.ini"))), defaults);
 }
 
+void TestTimerNotifier::setTimerDataWritesSixteenLines_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<QString>("after");
+
+    const QString defaultsWith30 = QStringLiteral(
+        "[Countdown]\r\nday=0\r\nhour=0\r\nmin=0\r\nsec=30\r\n[Sound]\r\nenable=false\r\nfile=\r\n"
+        "[OSD]\r\nenable=false\r\nmessage=\r\nposition=4\r\nfontSize=0\r\n[Alert]\r\nmin=0\r\nsec=5\r\n");
+    QTest::newRow("empty file, 30 seconds") << QString("") << 3 << QVariant(30) << defaultsWith30;
+    QTest::newRow("missing file, 30 seconds") << QString() << 3 << QVariant(30) << defaultsWith30;
+    QTest::newRow("other lines are dropped")
+        << QString("; note\r\n[Extra]\r\nkey=1\r\n[Countdown]\r\nsec=12\r\nweeks=2\r\n") << 3 << QVariant(30)
+        << defaultsWith30;
+    QTest::newRow("message with a line break stays on its line")
+        << QString("") << 7 << QVariant(QStringLiteral("Tea\nready"))
+        << QString(defaultsWith30).replace("sec=30", "sec=10").replace("message=", "message=Tea ready");
+    // The page may hand a switch over as a number; it is kept as the switch it means.
+    QTest::newRow("switch given as a number") << QString("") << 6 << QVariant(1)
+                                              << QString(defaultsWith30).replace("sec=30", "sec=10").replace(
+                                                     "[OSD]\r\nenable=false", "[OSD]\r\nenable=true");
+    QTest::newRow("number given as text") << QString("") << 3 << QVariant(QStringLiteral("30")) << defaultsWith30;
+    QTest::newRow("sound in the Timer folder goes through ..")
+        << QString("") << 5 << QVariant(QStringLiteral("$Program/Timer/a.wav"))
+        << QString(defaultsWith30).replace("sec=30", "sec=10").replace("file=", "file=../Timer/a.wav");
+}
+
+void TestTimerNotifier::setTimerDataWritesSixteenLines()
+{
+    QFETCH(QString, before);
+    QFETCH(int, index);
+    QFETCH(QVariant, data);
+    QFETCH(QString, after);
+    const QString file = timerFile(before);
+    if (data.toString().startsWith(QLatin1String("$Program/")))
+        data = folder->filePath(data.toString().mid(9));
+    QVERIFY(TimerFile::setTimerData(file, index, data));
+    QCOMPARE(folder->read(QStringLiteral("Timer/key.ini")), utf16le(qPrintable(after)));
+}
+
 void TestTimerNotifier::setValueKeepsTheOtherLines()
 {
     const QString file = timerFile();
@@ -318,11 +363,38 @@ void TestTimerNotifier::lineBreakInTextAddsNoKeys()
     QVERIFY(TimerFile::setTimerData(file, TimerFile::NoticeText, QStringLiteral("Tea\r\n[Countdown]\r\nsec=1")));
     QVERIFY(TimerFile::setTimerData(file, TimerFile::SoundFile, QStringLiteral("a.wav\n[OSD]\nposition=9")));
     const QVariantList values = TimerNotifier::parseTimerFile(file);
-    QCOMPARE(values.at(TimerFile::NoticeText).toString(), QStringLiteral("Tea"));
+    QCOMPARE(values.at(TimerFile::NoticeText).toString(), QStringLiteral("Tea [Countdown] sec=1"));
     QCOMPARE(values.at(TimerFile::Seconds).toInt(), 10);
     QCOMPARE(values.at(TimerFile::NoticePosition).toInt(), 4);
     QCOMPARE(values.at(TimerFile::SoundFile).toString(), soundPath(QStringLiteral("a.wav")));
     QCOMPARE(folder->read(QStringLiteral("Timer/key.ini")).count(utf16le("\r\n").mid(2)), 16);
+}
+
+void TestTimerNotifier::lineBreakInNoticeKeepsItsWords_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("line feed") << "Tea\nis ready" << "Tea is ready";
+    QTest::newRow("carriage return and line feed") << "Tea\r\nis ready" << "Tea is ready";
+    QTest::newRow("carriage return alone") << "Tea\ris ready" << "Tea is ready";
+    QTest::newRow("empty line between") << "Tea\r\n\r\nready" << "Tea  ready";
+    QTest::newRow("break at the end") << "Tea\n" << "Tea ";
+}
+
+void TestTimerNotifier::lineBreakInNoticeKeepsItsWords()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, readBack);
+    const QString file = timerFile(QString(""));
+    QVERIFY(TimerFile::setTimerData(file, TimerFile::NoticeText, message));
+    QCOMPARE(TimerNotifier::parseTimerFile(file).at(TimerFile::NoticeText).toString(), readBack);
+    // Still the sixteen lines, and the notice's line is the eleventh.
+    QStringDecoder decoder(QStringConverter::Utf16LE);
+    const QString text = decoder.decode(folder->read(QStringLiteral("Timer/key.ini")));
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.size(), 17);
+    QVERIFY(lines.last().isEmpty());
+    QCOMPARE(lines.at(10), QStringLiteral("message=") + readBack);
 }
 
 void TestTimerNotifier::unpairedSurrogateWritesWellFormedText()

@@ -159,6 +159,7 @@ Rectangle {
                     objectName: "pageMouseLuminance"
                     anchors.fill: parent
                     host: root.host
+                    stageCount: root.facts.dpiStageCount || 6
                     onVisibleChanged: if (visible) root.pageShown(this)
                 }
                 NoticeOptions {
@@ -200,7 +201,10 @@ Rectangle {
                 objectName: "txtHint"
                 Layout.fillWidth: true
                 Layout.margins: 8
+                elide: Text.ElideRight
                 text: ""
+                // The line keeps its room while it has nothing to say, so the page does not move.
+                opacity: text === "" ? 0 : 1
             }
         }
     }

@@ -10,6 +10,7 @@ Item {
     property var host: null
     property int currentColour: 0
     property int lastKey: -1
+    property int stageCount: 6
     readonly property var effects: [qsTr("Off"), qsTr("Static"), qsTr("Breathing"), qsTr("Colour cycle"),
                                     qsTr("Wave"), qsTr("Reactive"), qsTr("Flash"), qsTr("Ripple"), qsTr("Neon"),
                                     qsTr("Spectrum")]
@@ -85,8 +86,13 @@ Item {
                 ComboBox { id: cbSpeed; objectName: "cbSpeed"; Layout.preferredWidth: 220; model: [qsTr("Slow"), qsTr("Medium"), qsTr("Fast")]; onActivated: page.sendModel() }
                 Label { text: qsTr("Light level") }
                 Slider { id: sliderLight; objectName: "sliderLight"; from: 0; to: 9; stepSize: 1; Layout.preferredWidth: 220; onMoved: page.sendModel() }
-                Label { text: qsTr("Option") }
-                CheckBox { id: chbOption; objectName: "chbOption"; onToggled: page.sendModel() }
+                Label { text: qsTr("Effect variant") }
+                CheckBox {
+                    id: chbOption
+                    objectName: "chbOption"
+                    text: qsTr("Run the effect in its second way")
+                    onToggled: page.sendModel()
+                }
             }
 
             Label { text: qsTr("Colours"); font.pixelSize: 16; font.bold: true }
@@ -175,7 +181,8 @@ Item {
                 spacing: 6
                 Repeater {
                     id: stageColours
-                    model: 8
+                    // One colour for each DPI stage the mouse has.
+                    model: page.stageCount
                     delegate: ColumnLayout {
                         property alias colourIndex: cbStage.currentIndex
                         Label { text: qsTr("Stage %1").arg(index + 1) }

@@ -76,7 +76,7 @@ Item {
                 rowSpacing: 6
                 Label { text: qsTr("Pointer speed") }
                 Slider { id: sliderCursorSpeed; objectName: "sliderCursorSpeed"; from: 1; to: 10; stepSize: 1; onMoved: if (page.host) page.host.setCursorSpeed(value) }
-                Label { text: qsTr("Enhance pointer precision") }
+                Label { text: qsTr("Enhanced pointer precision") }
                 CheckBox { id: chbAcceleration; objectName: "chbAcceleration"; onToggled: if (page.host) page.host.setAcceleration(checked) }
                 Label { text: qsTr("Double-click speed") }
                 Slider { id: sliderDoubleClickSpeed; objectName: "sliderDoubleClickSpeed"; from: 1; to: 10; stepSize: 1; onMoved: if (page.host) page.host.setDoubleClickSpeed(value) }

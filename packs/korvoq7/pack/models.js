@@ -12,7 +12,7 @@ function categories() {
         f(QT_TRANSLATE_NOOP("KeyFunctions", "Disable"), 1, "disable", ["Disable"]),
         f(QT_TRANSLATE_NOOP("KeyFunctions", "Macro"), 2, "macro", []),
         f(QT_TRANSLATE_NOOP("KeyFunctions", "Profile"), 3, "function",
-          [QT_TRANSLATE_NOOP("KeyFunctions", "No Profile Function"), QT_TRANSLATE_NOOP("KeyFunctions", "Profile Up"),
+          [QT_TRANSLATE_NOOP("KeyFunctions", "No profile change"), QT_TRANSLATE_NOOP("KeyFunctions", "Profile Up"),
            QT_TRANSLATE_NOOP("KeyFunctions", "Profile Down")]),
         f(QT_TRANSLATE_NOOP("KeyFunctions", "Profile Cycle"), 13, "function",
           [QT_TRANSLATE_NOOP("KeyFunctions", "Profile Cycle")]),

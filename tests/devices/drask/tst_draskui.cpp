@@ -211,12 +211,16 @@ void TestDraskUI::browserFoldersAreMadeOneLevel()
     WindowRig w(0xB401, [](DraskRig &r) {
         r.device->settings()->setValue(QStringLiteral("Paths/fbKAMacro"), QStringLiteral("Macro/race"));
         r.device->settings()->setValue(QStringLiteral("Paths/fbNASound"), QStringLiteral("nothing/below"));
+        r.device->settings()->setValue(QStringLiteral("Paths/fbNATimer"), QStringLiteral("elsewhere"));
     });
     QVERIFY(QDir(w.rig.folder.filePath(QStringLiteral("Macro/race"))).exists());
     QCOMPARE(shownFolder(w.find("fbKAMacro")), w.rig.folder.filePath(QStringLiteral("Macro/race")));
     QVERIFY(!QDir(w.rig.folder.filePath(QStringLiteral("nothing"))).exists());
     // A folder that cannot be made, outside the program's folders: the pane shows its own folder.
     QCOMPARE(shownFolder(w.find("fbNASound")), w.rig.folder.filePath(QStringLiteral("Sound")));
+    // One that could be made, but not among the program's folders, is not made.
+    QVERIFY(!QFileInfo::exists(w.rig.folder.filePath(QStringLiteral("elsewhere"))));
+    QCOMPARE(shownFolder(w.find("fbNATimer")), w.rig.folder.filePath(QStringLiteral("Timer")));
 }
 
 void TestDraskUI::packStaysWhileDeveloperModeWasSwitchedOn()

@@ -63,7 +63,7 @@ void TestVellinLiteMacros::fileNameGetsItsSuffix()
     QFETCH(QString, stored);
     VellinShell shell;
     VellinRig rig;
-    rig.folder.write(stored, QByteArray("\xff\xfeS\0e\0n\0d\0 \0{\0a\0}\0", 22));
+    rig.folder.write(stored, QByteArray("\xff\xfeS\0e\0n\0d\0 \0{\0a\0}\0", 18));
     QVERIFY(rig.profile(0)->setMacroKey(6, rig.folder.filePath(QStringLiteral("Macro/VELLINLITE/") + name), 0, 0));
     QCOMPARE(rig.profile(0)->keyArguments(6), QStringList{stored});
 }

@@ -119,7 +119,8 @@ void TestVellinLiteProfile::exportImportRoundTripByteForByte()
     VellinLiteProfile *p = rig.profile(2);
     const QString macro = rig.macroFile(QStringLiteral("typed.ahk"), {QStringLiteral("Send {a down}"), QStringLiteral("Send {a up}")});
     QVERIFY(p->setMacroKey(6, macro, 2, 0));
-    p->setKeyDefinition(7, hex("06 00 02 07"), new QStringList{QStringLiteral("https://example.org")});
+    const QStringList address{QStringLiteral("https://example.org")};
+    p->setKeyDefinition(7, hex("06 00 02 07"), &address);
     p->setStraightPathCorrection(4);
     p->setCursorSpeed(8);
     p->setMatchApplication(1, QStringLiteral("game.exe"));

@@ -232,6 +232,12 @@ void TestFilePanes::duplicateFile_data()
     QTest::newRow("first copy") << QStringList{"x.ahk"} << "x.ahk" << "x - Copy.ahk";
     QTest::newRow("copy beside a copy") << QStringList{"x.wav", "x - Copy.wav"} << "x.wav" << "x - Copy (2).wav";
     QTest::newRow("middle of a dotted name dropped") << QStringList{"a.b.ahk"} << "a.b.ahk" << "a - Copy.ahk";
+    QTest::newRow("name without a dot ends in a dot") << QStringList{"notes"} << "notes" << "notes - Copy.";
+    QTest::newRow("copy name taken by a folder") << QStringList{"x.ahk", "d:x - Copy.ahk"} << "x.ahk"
+                                                 << "x - Copy (2).ahk";
+    // The copy's name is longer than a file system takes: no copy, and the page is told.
+    const QString longBase(245, QLatin1Char('n'));
+    QTest::newRow("copy that cannot be made") << QStringList{longBase + ".ahk"} << longBase + ".ahk" << "";
 }
 
 void TestFilePanes::duplicateFile()
@@ -242,7 +248,13 @@ void TestFilePanes::duplicateFile()
     const QString dir = folder(QStringLiteral("Macro/DRASK"));
     makeEntries(dir, entries);
     QCOMPARE(call("duplicateFile", dir + QLatin1Char('/') + file), expected);
+    if (expected.isEmpty()) {
+        QCOMPARE(shell->messages, QStringList{fileMessage});
+        QCOMPARE(QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), entries.size());
+        return;
+    }
     QCOMPARE(fileOrMissing(dir + QLatin1Char('/') + expected), file.toUtf8());
+    QCOMPARE(shell->messages, QStringList());
 }
 
 void TestFilePanes::createFile_data()
@@ -444,6 +456,14 @@ void TestFilePanes::folders()
     // The user folders themselves stay.
     panes->rmdir(folder(QStringLiteral("Macro")));
     QVERIFY(QFileInfo(macro).isDir());
+
+    // A file of the proposed name is no folder, so the folder cannot be made there.
+    shell->messages.clear();
+    makeEntries(macro, {"New folder"});
+    QCOMPARE(panes->newFolderName(macro), QStringLiteral("New folder"));
+    QVERIFY(!panes->createFolder(macro + QStringLiteral("/New folder")));
+    QCOMPARE(shell->messages, QStringList{folderMessage});
+    QCOMPARE(fileOrMissing(macro + QStringLiteral("/New folder")), QByteArray("New folder"));
 }
 
 void TestFilePanes::removeFolderKeepsLinkedFolders()

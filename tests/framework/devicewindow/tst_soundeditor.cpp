@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
@@ -166,6 +168,8 @@ private slots:
     void saveRefused_data();
     void saveRefused();
     void failedSaveKeepsOldFile();
+    void saveAcrossFileSystems();
+    void saveNeverWritesThroughALinkOut();
     void microphoneVolume();
     void systemCaptureFailsCleanly();
 
@@ -403,9 +407,14 @@ void TestSoundEditor::saveReplacesTarget()
     const QByteArray samples = tone(4410, 1);
     capture->push(samples);
     editor->stopRecordingSound();
+    const QByteArray take = fileOrMissing(editor->recordingFile());
+    QCOMPARE(take.mid(44), samples);
 
     QVERIFY(editor->saveEditingSoundFile(target));
-    QCOMPARE(fileOrMissing(target).mid(44), samples);
+    // The take took the file's place whole; nothing else was left in the folder.
+    QCOMPARE(fileOrMissing(target), take);
+    QCOMPARE(QDir(folder(QStringLiteral("Sound"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{"alarm.wav"});
     QVERIFY(!QFile::exists(editor->recordingFile()));
     QCOMPARE(player->source(), target);
     QCOMPARE(saveButton->property("enabled2").toBool(), false);
@@ -455,6 +464,52 @@ void TestSoundEditor::failedSaveKeepsOldFile()
     QCOMPARE(failed.size(), 1);
     QCOMPARE(fileOrMissing(target), QByteArray("old sound"));
     QCOMPARE(player->source(), target);
+}
+
+// The sound folder on another file system than the settings folder: the take cannot be renamed
+// across, so it is written beside the target under a temporary name and put in its place.
+void TestSoundEditor::saveAcrossFileSystems()
+{
+    QTemporaryDir elsewhere(QStringLiteral("/dev/shm/kelm-sound-XXXXXX"));
+    if (!elsewhere.isValid() || QStorageInfo(elsewhere.path()).device() == QStorageInfo(program->path()).device())
+        QSKIP("no second file system to save across");
+    QVERIFY(QDir(folder(QStringLiteral("Sound"))).removeRecursively());
+    QVERIFY(QFile::link(elsewhere.path(), folder(QStringLiteral("Sound"))));
+    const QString target = folder(QStringLiteral("Sound/alarm.wav"));
+    QVERIFY(program->write(QStringLiteral("Sound/alarm.wav"), "old sound"));
+    editor->startRecordingSound();
+    capture->push(tone(2000, 1));
+    editor->stopRecordingSound();
+    const QByteArray take = fileOrMissing(editor->recordingFile());
+
+    QVERIFY(editor->saveEditingSoundFile(target));
+    QCOMPARE(fileOrMissing(target), take);
+    QVERIFY(!QFile::exists(editor->recordingFile()));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+             QStringList{"alarm.wav"});
+}
+
+// A sound file that is a link counts by where it points: never a file outside the sound folder.
+void TestSoundEditor::saveNeverWritesThroughALinkOut()
+{
+    QTemporaryDir outside;
+    QVERIFY(outside.isValid());
+    const QString precious = outside.filePath(QStringLiteral("precious.wav"));
+    QFile file(precious);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("precious");
+    file.close();
+    const QString link = folder(QStringLiteral("Sound/alarm.wav"));
+    QVERIFY(QFile::link(precious, link));
+    editor->startRecordingSound();
+    capture->push(tone(100, 1));
+    editor->stopRecordingSound();
+
+    QVERIFY(!editor->saveEditingSoundFile(link));
+    QCOMPARE(fileOrMissing(precious), QByteArray("precious"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(QFile::exists(editor->recordingFile()));
+    QCOMPARE(saveButton->property("enabled2").toBool(), true);
 }
 
 void TestSoundEditor::microphoneVolume()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/devicefamilies.h"
+#include "app/kelm.h"
+#include "app/widget.h"
+#include "framework/hiddevice.h"
+#include "framework/hiddeviceui.h"
+#include "framework/qmlview.h"
+#include "sim/simcatalogue.h"
+#include "tests/kit/pagedriver.h"
+#include "tests/kit/testkit.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTest>
+
+#include <memory>
+
+// A shell on one simulated device with that device's window open.
+struct OpenWindow
+{
+    explicit OpenWindow(quint16 productId) : simulated({productId})
+    {
+        // Every built pack, so each model finds its own, and the hint files of the languages.
+        folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")}));
+        shell = std::make_unique<Widget>();
+    }
+    bool open()
+    {
+        if (!QTest::qWaitFor([&] { return !shell->foundDevices.isEmpty(); }, 10000))
+            return false;
+        found = shell->foundDevices.first();
+        shell->settingsWindow->showDevice(found.did, found.hidPath);
+        window = shell->settingsWindow->deviceWindow(found.did);
+        view = window ? window->findChild<QmlView *>() : nullptr;
+        return view && view->rootObject();
+    }
+    QObject *find(const char *name) const { return PageDriver::findDeep(view->rootObject(), QLatin1String(name)); }
+    QStringList files(const char *pane) const
+    {
+        QObject *o = find(pane);
+        return o ? o->property("files").toStringList() : QStringList{QStringLiteral("<no %1>").arg(QLatin1String(pane))};
+    }
+
+    TempProgramFolder folder;
+    SimulatedDevices simulated;
+    std::unique_ptr<Widget> shell;
+    FoundDevice found;
+    QPointer<HIDDeviceUI> window;
+    QmlView *view = nullptr;
+};
+
+
+
+// Undoes registerDeviceFamilies(), so the next test program starts without them.
+inline void forgetDeviceFamilies()
+{
+    for (DeviceFamily family : {DeviceFamily::Drask, DeviceFamily::TolmLite, DeviceFamily::Tolm,
+                                DeviceFamily::QuarilLite, DeviceFamily::VellinLite, DeviceFamily::QuarilRGB,
+                                DeviceFamily::QuarilR7RGB, DeviceFamily::QuarilN5, DeviceFamily::KorvoRGB,
+                                DeviceFamily::KorvoRGBQ7})
+        HIDDevice::unregisterFamily(family);
+}

@@ -1,0 +1,387 @@
+#include "app/devicefamilies.h"
+#include "app/hintfile.h"
+#include "framework/hiddevice.h"
+#include "platform/ks/simcm108ah.h"
+#include "tests/app/openwindow.h"
+#include "tests/app/shellfixture.h"
+#include "tests/kit/pagewalk.h"
+#include "tests/kit/screenshot.h"
+
+#include <QFile>
+#include <QQmlError>
+#include <QTemporaryDir>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QRegularExpression>
+
+namespace {
+
+// The languages a page is walked in: English and the one the packs carry a translation for,
+// by their index in the language list.
+const struct { const char *name; int index; } languages[] = {{"English", 0}, {"Chinese", 5}};
+
+// Findings the walk meets today and lets pass, each with the reason it still stands. A
+// finding not in this list fails; an entry no walk meets any more fails too, so the list only
+// shrinks.
+struct Known
+{
+    QRegularExpression pattern;
+    const char *why;
+};
+const QList<Known> &knownFindings()
+{
+    static const QList<Known> known = {
+        {QRegularExpression(QStringLiteral(R"(^overlap: vsField/vsSpeaker\d/Label .* and vsField/vsSpeaker\d/Label .*\[CM108AH)"),
+                            QRegularExpression::DotMatchesEverythingOption),
+         "the pad draws each speaker where the chip reports it; the simulated CM108AH reports every speaker at "
+         "the listener's place"},
+    };
+    return known;
+}
+QSet<int> knownMet;
+
+// Fails with every finding not among the known ones; lists the known ones met.
+void judge(const QStringList &findings)
+{
+    QStringList failing;
+    for (const QString &finding : findings) {
+        bool known = false;
+        for (qsizetype i = 0; i < knownFindings().size(); ++i) {
+            if (knownFindings().at(i).pattern.match(finding).hasMatch()) {
+                known = true;
+                knownMet.insert(int(i));
+                qInfo("known (%s): %s", knownFindings().at(i).why, qPrintable(finding));
+            }
+        }
+        if (!known)
+            failing << finding;
+    }
+    failing.removeDuplicates();
+    // Each on a line of its own: a failure message is cut short.
+    for (const QString &finding : std::as_const(failing))
+        qWarning("%s", qPrintable(finding));
+    QVERIFY2(failing.isEmpty(), qPrintable(QStringLiteral("%1 findings, the first: %2").arg(failing.size()).arg(failing.value(0))));
+}
+
+// The words no page should show: every object name of the window and every hint key.
+QSet<QString> namesOf(QObject *root, const QString &hintFile)
+{
+    QSet<QString> words = PageWalk::objectNames(root);
+    const auto hints = HintFile::read(hintFile);
+    for (auto it = hints.begin(); it != hints.end(); ++it)
+        words.insert(it.key());
+    return words;
+}
+
+QQuickItem *item(QObject *object)
+{
+    return qobject_cast<QQuickItem *>(object);
+}
+
+QRectF windowRect(QmlView *view)
+{
+    return QRectF(0, 0, view->width(), view->height());
+}
+
+// One page in view: the page itself, and the whole window around it.
+QStringList lookAt(QmlView *view, QQuickItem *page, const QSet<QString> &words, const PageWalk::Place &place)
+{
+    view->grabFramebuffer(); // lays the page out as it is drawn
+    QStringList found = PageWalk::look(page, windowRect(view), words, place);
+    for (const QString &f : PageWalk::look(view->rootObject(), windowRect(view), words, place)) {
+        if (!found.contains(f))
+            found << f;
+    }
+    return found;
+}
+
+QQuickItem *firstOfType(QQuickItem *item, const char *type)
+{
+    if (!item)
+        return nullptr;
+    if (item->inherits(type))
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = firstOfType(child, type))
+            return found;
+    }
+    return nullptr;
+}
+
+void addLanguageRows(const QList<std::pair<const char *, int>> &subjects)
+{
+    QTest::addColumn<int>("subject");
+    QTest::addColumn<int>("language");
+    for (const auto &[name, subject] : subjects) {
+        for (const auto &language : languages)
+            QTest::addRow("%s %s", name, language.name) << subject << language.index;
+    }
+}
+
+QString languageName(int index)
+{
+    for (const auto &language : languages) {
+        if (language.index == index)
+            return QLatin1String(language.name);
+    }
+    return QString::number(index);
+}
+
+// The settings window shown, with its tab bar and the pages it switches.
+struct SettingsWindow
+{
+    ShellFixture f;
+    KELM *window = nullptr;
+    QmlView *view = nullptr;
+    QQuickItem *tabs = nullptr;
+    QQuickItem *stack = nullptr;
+    QSet<QString> words;
+
+    bool open(int headsetRow, int language)
+    {
+        if (!f.folder.copyBuilt({QStringLiteral("hints_en.txt"), QStringLiteral("hints_zh.txt")}))
+            return false;
+        window = f.start().settingsWindow;
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window))
+            return false;
+        if (headsetRow >= 0)
+            window->addDevice(2, headsetRow, QStringLiteral("sim/h/0"));
+        window->setExplainLanguage(language);
+        view = window->view();
+        words = namesOf(view->rootObject(), f.folder.filePath(QStringLiteral("hints_en.txt")));
+        tabs = firstOfType(view->rootObject(), "QQuickTabBar");
+        stack = firstOfType(view->rootObject(), "QQuickStackLayout");
+        return tabs && stack;
+    }
+    QQuickItem *show(int tab)
+    {
+        tabs->setProperty("currentIndex", tab);
+        view->grabFramebuffer();
+        return stack->childItems().value(tab);
+    }
+};
+
+} // namespace
+
+// Every page of every window, as a user meets it: inside its window, no control over another,
+// and words on it, never names.
+class TestPageWalk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void walkSeesWhatAUserSees();
+    void devicePagesFit_data();
+    void devicePagesFit();
+    void settingsPagesFit_data();
+    void settingsPagesFit();
+    void headsetPageFits_data();
+    void headsetPageFits();
+};
+
+void TestPageWalk::initTestCase()
+{
+    registerDeviceFamilies();
+}
+
+void TestPageWalk::cleanupTestCase()
+{
+    forgetDeviceFamilies();
+    // Only when every row ran does a known finding no walk met show it is mended.
+    if (QTest::currentDataTag() == nullptr && !QTest::currentTestFailed()) {
+        QStringList stale;
+        for (qsizetype i = 0; i < knownFindings().size(); ++i) {
+            if (!knownMet.contains(int(i)))
+                stale << knownFindings().at(i).pattern.pattern();
+        }
+        if (!knownMet.isEmpty() || knownFindings().isEmpty())
+            QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("mended, drop from the known findings: ") + stale.join(QStringLiteral("; "))));
+    }
+}
+
+// The walk on a page made with one fault of each kind, and with what is no fault: a list
+// scrolled past its end, a label inside its button, a hidden control, a page in a layout.
+void TestPageWalk::walkSeesWhatAUserSees()
+{
+    QTemporaryDir dir;
+    QFile page(dir.filePath(QStringLiteral("fixture.qml")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import QtQuick.Layouts
+        Item {
+            width: 400; height: 300
+            Button { objectName: "first"; x: 10; y: 10; width: 100; height: 30; text: "Save" }
+            Button { objectName: "second"; x: 60; y: 20; width: 100; height: 30; text: "Load" }
+            Label { objectName: "cut"; x: 350; y: 100; text: "A label too long for the window" }
+            Label { objectName: "named"; x: 10; y: 200; text: "named" }
+            Label { objectName: "blank"; x: 10; y: 230; width: 80; text: "" }
+            Label { x: 10; y: 260; text: "KeyCategoryMacro" }
+            Button { x: 60; y: 20; width: 100; height: 30; text: "Hidden"; visible: false }
+            ListView {
+                x: 200; y: 150; width: 150; height: 60; clip: true
+                model: 20
+                delegate: ItemDelegate { width: 150; height: 30; text: "Row " + index }
+            }
+            ColumnLayout {
+                x: 200; y: 220; width: 150
+                Button { text: "One" }
+                Button { text: "Two" }
+            }
+        }
+    )");
+    page.close();
+    QQuickWidget view;
+    view.resize(400, 300);
+    view.setSource(QUrl::fromLocalFile(page.fileName()));
+    QQuickItem *root = view.rootObject();
+    QVERIFY2(root, qPrintable(view.errors().value(0).toString()));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.grabFramebuffer();
+    QSet<QString> words = PageWalk::objectNames(root);
+    words.insert(QStringLiteral("KeyCategoryMacro"));
+    QStringList found = PageWalk::look(root, QRectF(0, 0, 400, 300), words, {QStringLiteral("fixture"), QStringLiteral("English")});
+    for (QString &f : found)
+        f = f.section(QLatin1Char(' '), 0, 1);
+    found.sort();
+    QCOMPARE(found, (QStringList{QStringLiteral("empty label:"), QStringLiteral("name for"), QStringLiteral("name for"),
+                                 QStringLiteral("outside: cut"), QStringLiteral("overlap: first")}));
+}
+
+void TestPageWalk::devicePagesFit_data()
+{
+    // Each family, each model with a pack of its own.
+    addLanguageRows({{"Drask", 0xB401}, {"Gravin", 0xB404}, {"Celdor", 0xB405}, {"Drask Laser", 0xB406},
+                     {"Celdor Laser", 0xB407}, {"Gravin Laser", 0xB408}, {"Vellin", 0xB40A}, {"Vellin Laser", 0xB40B},
+                     {"Sablo", 0xB40C}, {"Sablo Laser", 0xB40D}, {"Tolm", 0xB409}, {"Tolm 2", 0xB410},
+                     {"Korvo R7 RGB", 0xB50A}, {"Korvo Q7 RGB", 0xB50D}, {"Quaril RGB", 0xB500}});
+}
+
+void TestPageWalk::devicePagesFit()
+{
+    QFETCH(int, subject);
+    QFETCH(int, language);
+    OpenWindow w{quint16(subject)};
+    QVERIFY(w.open());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    w.shell->settingsWindow->setExplainLanguage(language);
+    const QSet<QString> words = namesOf(w.view->rootObject(), w.folder.filePath(QStringLiteral("hints_en.txt")));
+    const QString spoken = languageName(language);
+    const QVariantList pages = w.view->rootObject()->property("pages").toList();
+    QVERIFY(pages.size() >= 5);
+    QObject *tabs = w.find("tabs");
+    QVERIFY(tabs);
+
+    QStringList found;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        tabs->setProperty("currentIndex", int(i));
+        QQuickItem *page = item(pages.at(i).value<QObject *>());
+        QVERIFY(page && page->isVisible());
+        found << lookAt(w.view, page, words, {page->objectName(), spoken});
+        Screenshot::keep(w.view->grabFramebuffer(),
+                         QStringLiteral("walk-%1-%2-%3.png").arg(subject, 4, 16).arg(language).arg(page->objectName()));
+    }
+
+    // The pages again with something made on them: a macro, a timer.
+    for (const auto &[pageName, button] : {std::pair{"pageMacroManagement", "btnNewMacro"}, std::pair{"pageTimers", "fbTSTimerNew"}}) {
+        QQuickItem *page = item(w.find(pageName));
+        QVERIFY2(page, pageName);
+        page->setVisible(true);
+        PageDriver::click(w.find(button), button);
+        found << lookAt(w.view, page, words, {QStringLiteral("%1 after %2").arg(QLatin1String(pageName), QLatin1String(button)), spoken});
+    }
+
+    // The key page in each category: the picture the user clicks keys on stays where it is.
+    tabs->setProperty("currentIndex", 0);
+    QQuickItem *keys = item(pages.at(0).value<QObject *>());
+    QObject *category = w.find("cbCategory");
+    QVERIFY(category);
+    QQuickItem *picture = item(PageDriver::findDeep(keys, QStringLiteral("keyboardPicture")));
+    if (!picture)
+        picture = item(PageDriver::findDeep(keys, QStringLiteral("buttonPicture")));
+    QVERIFY(picture);
+    w.view->grabFramebuffer();
+    const QPointF pictureAt = picture->mapToScene(QPointF(0, 0));
+    const int count = category->property("count").toInt();
+    QVERIFY(count > 2);
+    for (int c = 0; c < count; ++c) {
+        PageDriver::activate(category, "cbCategory", c);
+        const QString state = QStringLiteral("%1 category %2").arg(keys->objectName(), category->property("displayText").toString());
+        found << lookAt(w.view, keys, words, {state, spoken});
+        const QPointF at = picture->mapToScene(QPointF(0, 0));
+        if ((at - pictureAt).manhattanLength() > 1)
+            found << QStringLiteral("moves: %1 from %2,%3 to %4,%5 [%6, %7]")
+                         .arg(PageWalk::path(picture)).arg(pictureAt.x()).arg(pictureAt.y()).arg(at.x()).arg(at.y())
+                         .arg(state, spoken);
+    }
+    judge(found);
+}
+
+void TestPageWalk::settingsPagesFit_data()
+{
+    addLanguageRows({{"settings", 0}});
+}
+
+void TestPageWalk::settingsPagesFit()
+{
+    QFETCH(int, language);
+    SettingsWindow w;
+    QVERIFY(w.open(-1, language));
+    const int count = w.tabs->property("count").toInt();
+    QVERIFY(count >= 4);
+    QStringList found;
+    for (int i = 0; i < count; ++i) {
+        QQuickItem *page = w.show(i);
+        QVERIFY(page);
+        const QString name = QStringLiteral("settings tab %1").arg(i);
+        found << lookAt(w.view, page, w.words, {name, languageName(language)});
+        Screenshot::keep(w.view->grabFramebuffer(), QStringLiteral("walk-settings-%1-%2.png").arg(language).arg(i));
+    }
+    judge(found);
+}
+
+void TestPageWalk::headsetPageFits_data()
+{
+    addLanguageRows({{"CM108AH", 30}, {"CM108B", 28}});
+}
+
+// The headset page of each chip, with each saved curve chosen in turn.
+void TestPageWalk::headsetPageFits()
+{
+    QFETCH(int, subject);
+    QFETCH(int, language);
+    SimCm108ahDriver driver;
+    driver.addDevice(SimCm108ahDriver::defaultPath);
+    KsDriver::setInstance(&driver);
+    const auto noDriver = qScopeGuard([] { KsDriver::setInstance(nullptr); });
+    SettingsWindow w;
+    QVERIFY(w.open(subject, language));
+    QQuickItem *page = w.show(2);
+    QVERIFY(page);
+    QmlView *view = w.view;
+    const QSet<QString> &words = w.words;
+    const QString chip = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
+    QStringList found = lookAt(view, page, words, {chip, languageName(language)});
+    Screenshot::keep(view->grabFramebuffer(), QStringLiteral("walk-headset-%1-%2.png").arg(chip).arg(language));
+
+    // A saved curve chosen moves nothing over anything.
+    QObject *curves = PageDriver::findDeep(page, QStringLiteral("cbUserModes"));
+    QVERIFY(curves);
+    PageDriver::findDeep(page, QStringLiteral("tfUserModeName"))->setProperty("text", QStringLiteral("Evening"));
+    PageDriver::click(PageDriver::findDeep(page, QStringLiteral("btnSaveUserMode")), "btnSaveUserMode");
+    QVERIFY(curves->property("count").toInt() > 0);
+    const int count = curves->property("count").toInt();
+    for (int c = 0; c < count; ++c) {
+        PageDriver::activate(curves, "cbUserModes", c);
+        found << lookAt(view, page, words, {QStringLiteral("%1 curve %2").arg(chip).arg(c), languageName(language)});
+    }
+    Screenshot::keep(view->grabFramebuffer(), QStringLiteral("walk-headset-%1-%2-curve.png").arg(chip).arg(language));
+    judge(found);
+}
+
+QTEST_MAIN(TestPageWalk)
+#include "tst_pagewalk.moc"

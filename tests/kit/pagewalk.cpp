@@ -1,0 +1,187 @@
+#include "tests/kit/pagewalk.h"
+
+#include <QQuickItem>
+
+namespace PageWalk {
+
+namespace {
+
+// What a user works with or reads; everything else only holds or decorates them.
+bool isControl(const QQuickItem *item)
+{
+    for (const char *type : {"QQuickAbstractButton", "QQuickComboBox", "QQuickSlider", "QQuickRangeSlider",
+                             "QQuickSpinBox", "QQuickTextInput", "QQuickTextEdit", "QQuickDial", "QQuickProgressBar",
+                             "QQuickTumbler", "QQuickText"}) {
+        if (item->inherits(type))
+            return true;
+    }
+    return false;
+}
+
+QString typeName(const QObject *object)
+{
+    QString name = QLatin1String(object->metaObject()->className());
+    const qsizetype cut = name.indexOf(QLatin1String("_QML"));
+    if (cut > 0)
+        name.truncate(cut);
+    if (name.startsWith(QLatin1String("QQuick")))
+        name.remove(0, 6);
+    return name;
+}
+
+// The words a user reads on the control.
+QString shownText(const QQuickItem *item)
+{
+    if (item->inherits("QQuickComboBox"))
+        return item->property("displayText").toString();
+    if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+        return QString();
+    return item->property("text").toString();
+}
+
+// A text's painted area; a control's whole rectangle.
+QRectF sceneRect(QQuickItem *item)
+{
+    const QRectF local = item->inherits("QQuickText") ? item->boundingRect()
+                                                      : QRectF(0, 0, item->width(), item->height());
+    return item->mapRectToScene(local);
+}
+
+// Which way the content an item lies in scrolls; it may reach out of its room only that way.
+struct Scrolls
+{
+    bool across = false;
+    bool down = false;
+};
+
+bool reaches(const QRectF &area, const QRectF &r, Scrolls scrolls)
+{
+    return (!scrolls.across && (r.left() < area.left() - 1 || r.right() > area.right() + 1))
+           || (!scrolls.down && (r.top() < area.top() - 1 || r.bottom() > area.bottom() + 1));
+}
+
+QString where(const QRectF &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(qRound(r.x())).arg(qRound(r.y())).arg(qRound(r.width())).arg(qRound(r.height()));
+}
+
+struct Box
+{
+    QQuickItem *item;
+    QRectF rect;
+    const QQuickItem *scroller; // the scrolling content it moves with, or null
+};
+
+struct Walk
+{
+    const QSet<QString> &words;
+    QString suffix;
+    QStringList found;
+    QList<Box> boxes;
+
+    void add(const QString &kind, QQuickItem *item, const QString &detail)
+    {
+        found << QStringLiteral("%1: %2 %3 %4").arg(kind, path(item), detail, suffix);
+    }
+
+    void visit(QQuickItem *item, QRectF area, const QQuickItem *scroller, Scrolls scrolls = {})
+    {
+        if (!item->isVisible() || item->opacity() == 0)
+            return;
+        const bool control = isControl(item);
+        const bool text = item->inherits("QQuickText");
+        const QString words = control ? shownText(item) : QString();
+        if (text && words.trimmed().isEmpty() && item->width() > 0) {
+            add(QStringLiteral("empty label"), item, where(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))));
+            return;
+        }
+        if (!words.isEmpty() && this->words.contains(words.trimmed()))
+            add(QStringLiteral("name for a text"), item, QString());
+
+        const QRectF r = sceneRect(item);
+        const bool sized = r.width() > 0 && r.height() > 0;
+        if (sized && (control || item->inherits("QQuickFlickable")) && reaches(area, r, scrolls)) {
+            add(QStringLiteral("outside"), item, QStringLiteral("at %1, room %2").arg(where(r), where(area)));
+            return;
+        }
+        if (sized && (control || item->inherits("QQuickFlickable")))
+            boxes << Box{item, r, scroller};
+        if (control)
+            return;
+        const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const bool flickable = item->inherits("QQuickFlickable");
+        if (item->clip() || flickable)
+            area &= own;
+        QQuickItem *content = flickable ? item->property("contentItem").value<QQuickItem *>() : nullptr;
+        // A flickable's content scrolls only the ways it is larger than the flickable.
+        Scrolls inner = scrolls;
+        if (flickable && item->property("interactive").toBool()) {
+            inner.across = inner.across || item->property("contentWidth").toReal() > item->width() + 1;
+            inner.down = inner.down || item->property("contentHeight").toReal() > item->height() + 1;
+        }
+        for (QQuickItem *child : item->childItems())
+            visit(child, area, child == content ? child : scroller, child == content ? inner : scrolls);
+    }
+
+    void overlaps()
+    {
+        for (qsizetype i = 0; i < boxes.size(); ++i) {
+            for (qsizetype j = i + 1; j < boxes.size(); ++j) {
+                const Box &a = boxes.at(i);
+                const Box &b = boxes.at(j);
+                // A scrolling list and what it holds, or contents that move against each other.
+                if (a.scroller != b.scroller || a.item->isAncestorOf(b.item) || b.item->isAncestorOf(a.item))
+                    continue;
+                const QRectF common = a.rect & b.rect;
+                if (common.width() > 2 && common.height() > 2)
+                    found << QStringLiteral("overlap: %1 and %2 at %3 %4").arg(path(a.item), path(b.item), where(common), suffix);
+            }
+        }
+    }
+};
+
+} // namespace
+
+QStringList look(QQuickItem *page, const QRectF &window, const QSet<QString> &words, const Place &place)
+{
+    Walk walk{words, QStringLiteral("[%1, %2]").arg(place.page, place.language), {}, {}};
+    if (!page)
+        return {QStringLiteral("no page ") + walk.suffix};
+    const QRectF area = window & page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
+    walk.visit(page, area, nullptr);
+    walk.overlaps();
+    return walk.found;
+}
+
+QSet<QString> objectNames(QObject *root)
+{
+    QSet<QString> names;
+    if (!root)
+        return names;
+    if (!root->objectName().isEmpty())
+        names.insert(root->objectName());
+    for (QObject *child : root->children())
+        names.unite(objectNames(child));
+    if (auto *item = qobject_cast<QQuickItem *>(root)) {
+        for (QQuickItem *child : item->childItems()) {
+            if (child->parent() != root)
+                names.unite(objectNames(child));
+        }
+    }
+    return names;
+}
+
+QString path(QQuickItem *item)
+{
+    QStringList parts;
+    const QString text = shownText(item).left(40);
+    parts << (item->objectName().isEmpty() ? typeName(item) : item->objectName())
+                 + (text.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(text));
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->objectName().isEmpty())
+            parts.prepend(up->objectName());
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+} // namespace PageWalk
