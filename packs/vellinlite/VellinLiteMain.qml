@@ -207,7 +207,10 @@ Rectangle {
                 objectName: "txtHint"
                 Layout.fillWidth: true
                 Layout.margins: 8
+                elide: Text.ElideRight
                 text: ""
+                // The line keeps its room while it has nothing to say, so the page does not move.
+                opacity: text === "" ? 0 : 1
             }
         }
     }
