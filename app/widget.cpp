@@ -12,6 +12,7 @@
 #include "app/widgetdeviceshell.h"
 #include "framework/keystatenotifier.h"
 #include "framework/programfolder.h"
+#include "platform/foreground/foregroundapp.h"
 #include "platform/sound/audioplayer.h"
 #include "platform/hid/hidbus.h"
 #include "platform/memory/freedmemory.h"
@@ -96,7 +97,12 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     connect(applyTimer, &QTimer::timeout, this, &Widget::applyTimerCallBack);
     foregroundTimer = new QTimer(this);
     connect(foregroundTimer, &QTimer::timeout, this, &Widget::checkForegroundWindowFileName);
-    foregroundTimer->start(foregroundIntervalMs);
+    // Where the desktop tells of a new foreground program nothing has to ask; elsewhere the
+    // timer asks twice a second.
+    if (ForegroundApp::instance()->watch(this, [this] { checkForegroundWindowFileName(); }))
+        QTimer::singleShot(0, this, &Widget::checkForegroundWindowFileName);
+    else
+        foregroundTimer->start(foregroundIntervalMs);
     translator = new QTranslator(this);
 
     for (const char *folder : {"/Settings", "/Macro", "/Timer", "/Sound", "/Profile"}) {

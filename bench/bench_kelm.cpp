@@ -1,121 +1,45 @@
-// Start-up, resident memory and idle cost of the whole program with one simulated mouse:
-// the time from process start to the settings window shown, VmRSS after the settings window
-// was closed, CPU time and wake-ups (voluntary context switches of every thread) over a sample
-// with the window closed, then while the mouse records a macro (key polling running), and the
+// Start-up, resident memory and idle cost of the whole program: the time from process start to
+// the settings window shown; VmRSS, CPU time and wake-ups (voluntary context switches of every
+// thread) over a sample with the settings window open and no device, then with one simulated
+// mouse and the window closed, then while the mouse records a macro (key polling running); the
 // time from a key pressed through XTest to the recording device. Prints one line per figure
 // with its target.
 //
 //   bench_kelm [seconds per CPU sample, default 30]
-//   bench_kelm <seconds> --idle <product id> <family>   idle cost with one simulated device of
-//                                                        the family, settings window closed
-//   bench_kelm <seconds> --window <product id> <family> the same with the device's window open
-//                                                        and no download host (offline checks)
+//   bench_kelm <seconds> --idle <product id> <family> [<product id> <family>...]
+//        idle cost with one simulated device of each family named, all at once, window closed
+//   bench_kelm <seconds> --window <product id> <family>
+//        the same with the device's window open and no download host (offline checks)
+// With KELM_BENCH_FLOOR (scripts/bench) each whole-program figure is shown beside the floor's.
 
 #include "app/devicefamilies.h"
 #include "app/kelm.h"
+#include "bench/benchmeasure.h"
 #include "app/widget.h"
 #include "devices/drask/drask.h"
 #include "framework/qmlview.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simcatalogue.h"
 #include "sim/simbus.h"
-#include "sim/tolm/simtolm.h"
 #include "tests/kit/testkit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QEventLoop>
-#include <QFile>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
-#include <functional>
 #include <vector>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace {
 
-// Seconds since boot at which this process started (/proc/self/stat field 22).
-double processStartSeconds()
-{
-    QFile stat(QStringLiteral("/proc/self/stat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray text = stat.readAll();
-    // Fields after the command name, which is in parentheses and may hold spaces.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    return fields.size() > 19 ? fields.at(19).toDouble() / double(sysconf(_SC_CLK_TCK)) : -1;
-}
-
-double bootSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_BOOTTIME, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// Voluntary context switches of the whole process, ended threads included: each is a wake-up.
-long wakeUps()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_nvcsw;
-}
-
-// A line of /proc/self/status in kB ("VmRSS", "RssAnon", "RssFile").
-long statusKb(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray prefix = QByteArray(key) + ':';
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(prefix))
-            return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-long residentKb()
-{
-    return statusKb("VmRSS");
-}
-
-// Runs the event loop as the program does, sleeping while nothing happens.
-void runFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitFor(const std::function<bool()> &condition, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition() && t.elapsed() < ms)
-        runFor(20);
-    return condition();
-}
+using namespace BenchMeasure;
 
 // Notes the first time the settings window is shown.
 class ShownWatch : public QObject
@@ -129,11 +53,6 @@ public:
         return false;
     }
 };
-
-double percentOfOneCore(double cpu, double wall)
-{
-    return wall > 0 ? 100.0 * cpu / wall : -1;
-}
 
 double nowMs()
 {
@@ -184,53 +103,56 @@ double keyLatencyMs(Widget &widget, int presses)
     return times[times.size() / 2];
 }
 
-// The idle program with one simulated device of a family attached and the window closed, or
-// with the device's own window open in the settings window.
-int familyIdle(quint16 productId, const char *family, int sampleSeconds, ShownWatch &watch, bool windowOpen)
+// The idle program with one simulated device of each family named attached at once and the
+// window closed, or with the (first) device's own window open in the settings window.
+int familyIdle(const QList<QPair<quint16, QByteArray>> &families, int sampleSeconds, ShownWatch &watch,
+               bool windowOpen)
 {
-    std::unique_ptr<SimDevice> device = SimCatalogue::make(productId);
-    if (!device) {
-        std::fprintf(stderr, "bench_kelm: no simulated device for %04X\n", productId);
-        return 1;
+    std::vector<std::unique_ptr<SimDevice>> devices;
+    QByteArray names;
+    for (const auto &[productId, family] : families) {
+        devices.push_back(SimCatalogue::make(productId));
+        if (!devices.back()) {
+            std::fprintf(stderr, "bench_kelm: no simulated device for %04X\n", productId);
+            return 1;
+        }
+        names += (names.isEmpty() ? "" : ", ") + family + QByteArray(" (") + QByteArray::number(productId, 16).toUpper() + ')';
     }
     SimBusScope scope;
-    scope.bus().plug(device.get());
+    for (const auto &device : devices)
+        scope.bus().plug(device.get());
     int result = 0;
     {
         Widget widget;
-        if (!waitFor([&] { return watch.shownAt >= 0 && !widget.devices.isEmpty(); }, 20000)) {
-            std::fprintf(stderr, "bench_kelm: the simulated %s was not taken up\n", family);
+        const qsizetype wanted = qsizetype(devices.size());
+        if (!waitFor([&] { return watch.shownAt >= 0 && widget.devices.size() >= wanted; }, 20000)) {
+            std::fprintf(stderr, "bench_kelm: of %s only %lld were taken up\n", names.constData(),
+                         static_cast<long long>(widget.devices.size()));
             result = 1;
         } else if (windowOpen && (widget.foundDevices.isEmpty() || !widget.settingsWindow)) {
-            std::fprintf(stderr, "bench_kelm: the simulated %s is not on the device list\n", family);
+            std::fprintf(stderr, "bench_kelm: the simulated %s is not on the device list\n", names.constData());
             result = 1;
-        } else {
-            if (windowOpen) {
-                const int did = widget.foundDevices.first().did;
-                widget.settingsWindow->showDevice(did, widget.foundDevices.first().hidPath);
-                // The program's own version check starts 4 s after start; the sample covers it.
-            } else {
-                widget.funcMinimize();
-            }
+        } else if (windowOpen) {
+            widget.settingsWindow->showDevice(widget.foundDevices.first().did, widget.foundDevices.first().hidPath);
+            // The program's own version check starts 4 s after start; the sample covers it.
             runFor(3000);
-            const double cpu = cpuSeconds();
-            const long switches = wakeUps();
-            QElapsedTimer wall;
-            wall.start();
-            runFor(sampleSeconds * 1000);
-            const double seconds = wall.elapsed() / 1000.0;
-            if (windowOpen)
-                std::printf("%s window open, no network: %.3f %% of one core, %.1f wake-ups per second over %d s "
-                            "(target < 5 wake-ups)\n",
-                            family, percentOfOneCore(cpuSeconds() - cpu, seconds), (wakeUps() - switches) / seconds,
-                            sampleSeconds);
-            else
-                std::printf("idle with a simulated %s (%04X), window closed: %.3f %% of one core, %.1f wake-ups "
-                            "per second over %d s (targets < 0.03 %%, < 5)\n",
-                            family, productId, percentOfOneCore(cpuSeconds() - cpu, seconds),
-                            (wakeUps() - switches) / seconds, sampleSeconds);
+            const IdleCost cost = idleCost(sampleSeconds);
+            std::printf("%s window open, no network: %.3f %% of one core, %.1f wake-ups per second over %d s "
+                        "(target < 5 wake-ups)\n",
+                        names.constData(), cost.percent, cost.wakeUpsPerSecond, sampleSeconds);
+        } else {
+            widget.funcMinimize();
+            runFor(3000);
+            const IdleCost cost = idleCost(sampleSeconds);
+            std::printf("idle with %s %s, window closed: %.3f %% of one core%s, %.1f wake-ups per second%s over %d s "
+                        "(targets < 0.02 %%, < 2)\n",
+                        devices.size() == 1 ? "a simulated" : "every family attached:", names.constData(),
+                        cost.percent, besideFloor(cost.percent, "cpu_closed", "%.3f %%").c_str(),
+                        cost.wakeUpsPerSecond, besideFloor(cost.wakeUpsPerSecond, "wake_closed", "%.1f").c_str(),
+                        sampleSeconds);
         }
-        scope.bus().unplug(device.get());
+        for (const auto &device : devices)
+            scope.bus().unplug(device.get());
         waitFor([&] { return widget.devices.isEmpty(); }, 10000);
     }
     return result;
@@ -262,13 +184,16 @@ int main(int argc, char *argv[])
     if (!QFile::exists(folder.filePath(QStringLiteral("gravin.qrs"))))
         folder.write(QStringLiteral("gravin.qrs"), "pack");
     registerDeviceFamilies();
-    if (argc > 4 && (qstrcmp(argv[2], "--idle") == 0 || qstrcmp(argv[2], "--window") == 0))
-        return familyIdle(quint16(QByteArray(argv[3]).toUInt(nullptr, 16)), argv[4], sampleSeconds, watch,
-                          qstrcmp(argv[2], "--window") == 0);
+    const bool windowOpen = argc > 4 && qstrcmp(argv[2], "--window") == 0;
+    if (argc > 4 && (qstrcmp(argv[2], "--idle") == 0 || windowOpen)) {
+        QList<QPair<quint16, QByteArray>> families;
+        for (int i = 3; i + 1 < argc; i += 2)
+            families.append({quint16(QByteArray(argv[i]).toUInt(nullptr, 16)), QByteArray(argv[i + 1])});
+        return familyIdle(families, sampleSeconds, watch, windowOpen);
+    }
 
     SimBusScope scope;
     SimDrask gravin(0xB404);
-    scope.bus().plug(&gravin);
 
     int result = 0;
     {
@@ -277,42 +202,50 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "bench_kelm: the settings window was not shown\n");
             return 1;
         }
+        const double startUpMs = (watch.shownAt - started) * 1000;
+        std::printf("start-up to settings window: %.0f ms%s (target < 1000 ms)\n", startUpMs,
+                    besideFloor(startUpMs, "startup_ms", "%.0f ms").c_str());
+
+        // The settings window open and no device.
+        runFor(3000);
+        const double openMb = residentKb() / 1024.0;
+        std::printf("resident memory, settings window open: %.1f MB%s (target < 1.2x the floor)\n", openMb,
+                    besideFloor(openMb, "rss_open_mb", "%.1f MB").c_str());
+        const IdleCost open = idleCost(sampleSeconds);
+        std::printf("idle, settings window open, no device: %.3f %% of one core%s, %.1f wake-ups per second%s over %d s "
+                    "(target < 0.01 %%)\n",
+                    open.percent, besideFloor(open.percent, "cpu_open", "%.3f %%").c_str(), open.wakeUpsPerSecond,
+                    besideFloor(open.wakeUpsPerSecond, "wake_open", "%.1f").c_str(), sampleSeconds);
+
+        scope.bus().plug(&gravin);
         if (!waitFor([&] { return widget.devices.contains(4); }, 20000)) {
             std::fprintf(stderr, "bench_kelm: the simulated mouse was not taken up\n");
             return 1;
         }
-        std::printf("start-up to settings window: %.0f ms (target < 1000 ms)\n", (watch.shownAt - started) * 1000);
-
         widget.funcMinimize();
         runFor(3000);
-        std::printf("resident memory, settings window closed: %.1f MB (target < 90 MB)\n", residentKb() / 1024.0);
+        const double closedMb = residentKb() / 1024.0;
+        std::printf("resident memory, settings window closed, one mouse: %.1f MB%s (target < 90 MB)\n", closedMb,
+                    besideFloor(closedMb, "rss_closed_mb", "%.1f MB").c_str());
         // Heap and the program's own pages apart from the mapped libraries, which the system
         // shares with every other program that uses them.
         std::printf("  of which heap and other private pages: %.1f MB, mapped files: %.1f MB\n",
                     statusKb("RssAnon") / 1024.0, statusKb("RssFile") / 1024.0);
 
-        double cpu = cpuSeconds();
-        long switches = wakeUps();
-        QElapsedTimer wall;
-        wall.start();
-        runFor(sampleSeconds * 1000);
-        double seconds = wall.elapsed() / 1000.0;
-        std::printf("idle CPU, settings window closed: %.3f %% of one core over %d s (target < 0.03 %%)\n",
-                    percentOfOneCore(cpuSeconds() - cpu, seconds), sampleSeconds);
-        std::printf("idle wake-ups, settings window closed: %.1f per second (target < 5)\n",
-                    (wakeUps() - switches) / seconds);
+        const IdleCost closed = idleCost(sampleSeconds);
+        std::printf("idle, settings window closed, one mouse: %.3f %% of one core%s, %.1f wake-ups per second%s over %d s "
+                    "(targets < 0.03 %%, < 5)\n",
+                    closed.percent, besideFloor(closed.percent, "cpu_closed", "%.3f %%").c_str(),
+                    closed.wakeUpsPerSecond, besideFloor(closed.wakeUpsPerSecond, "wake_closed", "%.1f").c_str(),
+                    sampleSeconds);
 
         auto *mouse = qobject_cast<Drask *>(widget.devices.value(4));
         if (mouse && mouse->startMacroRecording()) {
             runFor(500);
-            cpu = cpuSeconds();
-            switches = wakeUps();
-            wall.restart();
-            runFor(sampleSeconds * 1000);
-            seconds = wall.elapsed() / 1000.0;
-            std::printf("CPU while recording a macro (key polling): %.3f %% of one core over %d s (target < 0.5 %%)\n",
-                        percentOfOneCore(cpuSeconds() - cpu, seconds), sampleSeconds);
-            std::printf("wake-ups while recording a macro: %.1f per second\n", (wakeUps() - switches) / seconds);
+            const IdleCost recording = idleCost(sampleSeconds);
+            std::printf("while recording a macro (key polling): %.3f %% of one core, %.1f wake-ups per second over %d s "
+                        "(target < 0.5 %%)\n",
+                        recording.percent, recording.wakeUpsPerSecond, sampleSeconds);
             const double latency = keyLatencyMs(widget, 21);
             if (latency >= 0)
                 std::printf("key press to recordKeyState while recording (XTest): %.2f ms median (target < 2 ms)\n", latency);
@@ -325,27 +258,6 @@ int main(int argc, char *argv[])
         }
         scope.bus().unplug(&gravin);
         waitFor([&] { return !widget.devices.contains(4); }, 10000);
-
-        // A Tolm keyboard adds only its event reader, which waits for the keyboard.
-        SimTolm keyboard(0xB409);
-        scope.bus().plug(&keyboard);
-        if (waitFor([&] { return widget.devices.contains(19); }, 20000)) {
-            runFor(2000);
-            cpu = cpuSeconds();
-            switches = wakeUps();
-            wall.restart();
-            runFor(sampleSeconds * 1000);
-            seconds = wall.elapsed() / 1000.0;
-            std::printf("idle CPU with a Tolm keyboard: %.3f %% of one core over %d s (target < 0.03 %%)\n",
-                        percentOfOneCore(cpuSeconds() - cpu, seconds), sampleSeconds);
-            std::printf("idle wake-ups with a Tolm keyboard: %.1f per second (target < 5)\n",
-                        (wakeUps() - switches) / seconds);
-        } else {
-            std::fprintf(stderr, "bench_kelm: the simulated Tolm keyboard was not taken up\n");
-            result = 1;
-        }
-        scope.bus().unplug(&keyboard);
-        waitFor([&] { return !widget.devices.contains(19); }, 10000);
     }
     HIDDevice::unregisterFamily(DeviceFamily::Drask);
     return result;

@@ -39,6 +39,10 @@ function(kelm_add_test src)
   if(T_DEPENDS)
     add_dependencies(${program} ${T_DEPENDS})
   endif()
+  if(name IN_LIST KELM_THREAD_TESTS)
+    set_property(TEST ${name} APPEND PROPERTY LABELS threads)
+    add_dependencies(kelm_thread_tests ${program})
+  endif()
 endfunction()
 
 # A test's classes are declared in its source and in rig headers of its folder, which it includes
@@ -117,6 +121,20 @@ set(KELM_WAITING_TESTS_UNSANITIZED tst_kelmsimulated tst_settingswindow)
 # of an earlier one, starts them first so they do not end the run alone.
 set(KELM_LONG_TESTS tst_kelmsimulated=55 tst_devicedetection=50 fuzz_updatescripts=30 tst_ketrel=29
   tst_korvoq7keys=21 tst_korvoq7ui=20 tst_settingswindow=17 tst_draskcommands=17 tst_updates=16)
+
+# The tests of code that starts threads, which the ThreadSanitizer build runs (label "threads";
+# target kelm_thread_tests builds their programs and nothing else): the event readers and the
+# simulated bus, the key-state poller, the korvoQ7 library and its device, the sound player,
+# the headset reader and Hidrex's watcher of it. Tests that start other programs are not
+# among them: clang 14's ThreadSanitizer fails its own check when Qt starts a process (its
+# clone() from a threaded program), so the soft player's, the input layer's and the window-
+# message layer's tests, which start an X server or a second program, cannot run under it.
+set(KELM_THREAD_TESTS
+  tst_hideventreader tst_hidbus tst_kaptel tst_keystatenotifier tst_ketrel tst_korvoq7device
+  tst_sonivexwaveplayer tst_draskreader tst_hidrexbuttons)
+if(NOT TARGET kelm_thread_tests)
+  add_custom_target(kelm_thread_tests)
+endif()
 
 # Gives a test its share of the cores; kelm_add_test does it for its tests, fuzz/CMakeLists.txt
 # for its own.

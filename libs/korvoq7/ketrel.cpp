@@ -2,6 +2,7 @@
 #include "libs/korvoq7/ketrelstate.h"
 
 #include "platform/hid/hidbus.h"
+#include "platform/hid/hideventreader.h"
 #include "platform/hid/hidpacing.h"
 #include "platform/hid/hidreportdescriptor.h"
 
@@ -18,8 +19,7 @@ namespace KetrelState {
 std::recursive_mutex blockMutex;
 std::mutex callbackMutex;
 std::atomic<bool> hidBusy{false};
-std::atomic<bool> vendorCmdRunning{false};
-std::unique_ptr<QThread> vendorCmdThread;
+std::unique_ptr<HidEventReader> vendorCmdReader;
 std::atomic<int> twinkleCount{0};
 std::unique_ptr<QThread> twinkleThread;
 std::mutex twinkleMutex;
@@ -244,7 +244,12 @@ bool Ketrel::hidGet(QString path, uint length, uchar *block)
     std::unique_ptr<HidHandle> handle = path.isEmpty() ? nullptr : HidBus::instance()->open(path);
     if (handle) {
         if (length != 0) {
-            QByteArray scratch(reinterpret_cast<const char *>(block), int(length));
+            // The event thread writes the blocks' mirror bytes under the mutex.
+            QByteArray scratch;
+            {
+                std::lock_guard l(blockMutex);
+                scratch = QByteArray(reinterpret_cast<const char *>(block), int(length));
+            }
             const int got = handle->getFeatureReport(scratch);
             if (got >= 0) {
                 std::lock_guard l(blockMutex);
@@ -304,10 +309,7 @@ Ketrel::Ketrel()
     data1[0] = 4;
     data2[0] = 8;
     data3[0] = 6;
-    vendorCmdRunning = true;
-    vendorCmdThread.reset(QThread::create([this] { getVendorCmd(); }));
-    vendorCmdThread->setObjectName(QStringLiteral("korvoQ7 events"));
-    vendorCmdThread->start();
+    getVendorCmd();
     hidGet(dev1Path, Data1Length, data1);
     hidGet(dev2Path, Data2Length, data2);
     hidGet(dev3Path, Data3Length, data3);
@@ -326,11 +328,8 @@ Ketrel::~Ketrel()
         twinkleThread->wait();
         twinkleThread.reset();
     }
-    vendorCmdRunning = false;
-    if (vendorCmdThread) {
-        vendorCmdThread->wait();
-        vendorCmdThread.reset();
-    }
+    // Cancels the read it waits in and joins its thread.
+    vendorCmdReader.reset();
     // The next object must not reach this one's owner through a callback left behind.
     regVendorCmd(nullptr, nullptr);
     thisOBJ = nullptr;

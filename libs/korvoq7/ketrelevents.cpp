@@ -1,9 +1,7 @@
 #include "libs/korvoq7/ketrel.h"
 #include "libs/korvoq7/ketrelstate.h"
 
-#include "platform/hid/hidbus.h"
-
-#include <QElapsedTimer>
+#include "platform/hid/hideventreader.h"
 
 #include <cstring>
 
@@ -14,10 +12,8 @@ namespace {
 Ketrel::VendorCmdCallback vendorCmdCallback = nullptr;
 void *vendorCmdContext = nullptr;
 
-// A read waits this long at the most; the loop looks at its run flag between reads, so the
-// owner's destructor waits no longer than one slice.
-constexpr int ReadWindowMs = 2000;
-constexpr int ReadSliceMs = 250;
+// Input report 7 with its id.
+constexpr int EventReportLength = 8;
 
 } // namespace
 
@@ -64,41 +60,25 @@ QList<QList<unsigned char>> KetrelState::decodeVendorReport(const uchar *bytes, 
     return events;
 }
 
+// Starts the event reader: one read at a time, which waits until the mouse reports or the
+// reader is stopped (the destructor), on the reader's thread.
 void Ketrel::getVendorCmd()
 {
-    while (vendorCmdRunning) {
-        if (dev4Path.isEmpty())
-            return;
-        std::unique_ptr<HidHandle> handle = HidBus::instance()->open(dev4Path);
-        if (!handle) {
-            vendorCmdRunning = false;
-            return;
-        }
-        QByteArray report;
-        int got = 0;
-        QElapsedTimer waited;
-        waited.start();
-        while (vendorCmdRunning && got == 0 && waited.elapsed() < ReadWindowMs)
-            got = handle->read(report, 8, ReadSliceMs);
-        handle->close();
-        if (got < 0) {
-            // The mouse is gone: the event thread ends, as a failed open would end it.
-            vendorCmdRunning = false;
-            return;
-        }
-        if (got != 8 || report.size() != 8 || report.at(0) != 7)
-            continue;
-        QList<QList<unsigned char>> events;
-        {
-            std::lock_guard l(blockMutex);
-            events = decodeVendorReport(reinterpret_cast<const uchar *>(report.constData()) + 1, data1, data2);
-        }
-        std::lock_guard l(callbackMutex);
-        for (const QList<unsigned char> &event : std::as_const(events)) {
-            if (vendorCmdCallback)
-                vendorCmdCallback(event, vendorCmdContext);
-        }
-    }
+    vendorCmdReader = std::make_unique<HidEventReader>(
+        QStringLiteral("korvoQ7 events"), dev4Path, EventReportLength, [this](const QByteArray &report) {
+            if (report.size() != EventReportLength || report.at(0) != 7)
+                return;
+            QList<QList<unsigned char>> events;
+            {
+                std::lock_guard l(blockMutex);
+                events = decodeVendorReport(reinterpret_cast<const uchar *>(report.constData()) + 1, data1, data2);
+            }
+            std::lock_guard l(callbackMutex);
+            for (const QList<unsigned char> &event : std::as_const(events)) {
+                if (vendorCmdCallback)
+                    vendorCmdCallback(event, vendorCmdContext);
+            }
+        });
 }
 
 void Ketrel::hidLedTwinkle(uchar count)

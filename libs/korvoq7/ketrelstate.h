@@ -15,6 +15,8 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcKorvoQ7)
 
+class HidEventReader;
+
 namespace KetrelState {
 
 constexpr quint16 VendorId = 0x1B80;
@@ -34,8 +36,7 @@ extern std::recursive_mutex blockMutex;
 extern std::mutex callbackMutex;
 
 extern std::atomic<bool> hidBusy;
-extern std::atomic<bool> vendorCmdRunning;
-extern std::unique_ptr<QThread> vendorCmdThread;
+extern std::unique_ptr<HidEventReader> vendorCmdReader;
 
 extern std::atomic<int> twinkleCount;
 extern std::unique_ptr<QThread> twinkleThread;

@@ -3,6 +3,7 @@
 #include "platform/x11/x11display.h"
 
 #include <QFileInfo>
+#include <QSocketNotifier>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -49,11 +50,12 @@ X11ForegroundApp::X11ForegroundApp(const QByteArray &displayName) : name(display
 
 X11ForegroundApp::~X11ForegroundApp()
 {
+    notifier.reset();
     if (display)
         XCloseDisplay(display);
 }
 
-QString X11ForegroundApp::fileName()
+bool X11ForegroundApp::connect()
 {
     if (!tried) {
         tried = true;
@@ -63,13 +65,48 @@ QString X11ForegroundApp::fileName()
             pidAtom = XInternAtom(display, "_NET_WM_PID", False);
             // The window manager announces every activation on the root window.
             XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
+            XFlush(display);
         }
     }
-    if (!display)
+    return display != nullptr;
+}
+
+QString X11ForegroundApp::fileName()
+{
+    if (!connect())
         return QString();
     if (changedSinceLastLook() || stale)
         lookUp();
+    // The look-up's round trips may have read events into Xlib's queue, where the socket
+    // no longer shows them.
+    if (notifier && XEventsQueued(display, QueuedAlready) > 0)
+        QMetaObject::invokeMethod(notifier.get(), [this] { eventsArrived(); }, Qt::QueuedConnection);
     return cached;
+}
+
+bool X11ForegroundApp::watch(QObject *context, std::function<void()> onChange)
+{
+    if (!context || !connect())
+        return false;
+    changed = std::move(onChange);
+    notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, context, [this] { eventsArrived(); });
+    QObject::connect(context, &QObject::destroyed, notifier.get(), [this] {
+        changed = nullptr;
+        notifier->setEnabled(false);
+    });
+    return true;
+}
+
+// Something arrived on the connection: only a new active window, or a new process id of the
+// active one, is worth a look-up.
+void X11ForegroundApp::eventsArrived()
+{
+    if (changedSinceLastLook()) {
+        stale = true;
+        if (changed)
+            changed();
+    }
 }
 
 bool X11ForegroundApp::changedSinceLastLook()

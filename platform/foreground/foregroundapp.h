@@ -3,6 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
+class QObject;
+class QSocketNotifier;
+
 // The program in the foreground: the file name of the active window's process image.
 class ForegroundApp
 {
@@ -15,6 +21,15 @@ public:
     virtual ~ForegroundApp() = default;
     // File name with extension, empty when it cannot be read (no desktop, another user's process).
     virtual QString fileName() = 0;
+    // Calls onChange on this (the GUI) thread whenever the foreground program may have
+    // changed, for as long as context lives; a later watch replaces it. False when changes
+    // cannot be followed, and the caller has to look by itself from time to time.
+    virtual bool watch(QObject *context, std::function<void()> onChange)
+    {
+        (void)context;
+        (void)onChange;
+        return false;
+    }
 };
 
 // A foreground program that tests set by hand.
@@ -30,7 +45,8 @@ private:
 
 // _NET_ACTIVE_WINDOW -> _NET_WM_PID -> /proc/PID/exe, looked up again only when the root
 // window reports a new active window (or the active window a new process id); in between the
-// answer is the one found last. Used from one thread.
+// answer is the one found last. watch() follows those PropertyNotify events as they arrive on
+// the connection, so nothing has to ask in between. Used from one thread.
 class X11ForegroundApp : public ForegroundApp
 {
 public:
@@ -38,12 +54,15 @@ public:
     explicit X11ForegroundApp(const QByteArray &displayName = QByteArray());
     ~X11ForegroundApp() override;
     QString fileName() override;
+    bool watch(QObject *context, std::function<void()> onChange) override;
     // Look-ups of the active window's program so far.
     int lookUps() const { return lookUpCount; }
 
 private:
+    bool connect();
     bool changedSinceLastLook();
     void lookUp();
+    void eventsArrived();
 
     struct _XDisplay *display = nullptr;
     QByteArray name;
@@ -54,4 +73,6 @@ private:
     unsigned long activeWindow = 0;
     QString cached;
     int lookUpCount = 0;
+    std::unique_ptr<QSocketNotifier> notifier;
+    std::function<void()> changed;
 };

@@ -49,7 +49,7 @@ void HidEventReader::run(HidBus *bus, const QString &path, int maxLength)
     int retryMs = 0;
     while (handle && keepGoing()) {
         QByteArray report;
-        const int n = handle->read(report, maxLength, SliceMs);
+        const int n = handle->read(report, maxLength, -1);
         if (n < 0) {
             // Gone or refused: one more open decides whether the reader goes on. An interface
             // that opens but keeps failing its reads is retried ever more slowly.

@@ -31,8 +31,8 @@ public:
     void stop();
     bool isRunning() const;
 
-    // How long one read waits while nothing arrives, and the retry pauses after failed reads.
-    static constexpr int SliceMs = 1000;
+    // The retry pauses after failed reads. A read waits until a report comes or stop()
+    // cancels it: an idle device costs no wake-up.
     static constexpr int RetryFirstMs = 20;
     static constexpr int RetryMostMs = 1000;
 

@@ -105,7 +105,9 @@ void ScriptedInput::setCursor(QPoint position)
 QList<InjectedInput> ScriptedInput::injected() const
 {
     std::lock_guard<std::mutex> lock(mutex);
-    return log;
+    // A copy of its own: a shared one would let the next sendKey's append reuse the buffer
+    // that the caller's copy is still letting go of on its own thread.
+    return QList<InjectedInput>(log.cbegin(), log.cend());
 }
 
 void ScriptedInput::clearInjected()

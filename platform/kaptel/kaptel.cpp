@@ -17,8 +17,9 @@ Q_LOGGING_CATEGORY(lcKaptel, "kelm.kaptel")
 
 namespace {
 
-// A read waits up to a second; closing cancels it, so the caller's window never waits for it.
-constexpr int readTimeoutMs = 1000;
+// A read waits until the headset reports; closing cancels it, so the caller's window never
+// waits for it and an idle headset costs no wake-up.
+constexpr int readTimeoutMs = -1;
 constexpr int readLength = 64;
 
 // Hands messages from the reader thread to the endpoint, on the endpoint's thread.
@@ -55,9 +56,20 @@ public:
     }
 
     std::atomic<bool> stopping{false};
+    // Set as the last thing the thread does. QThread::wait() ends on a lock inside Qt that
+    // ThreadSanitizer cannot see; reading this after it makes the reader's end visible to it
+    // before the owner frees what the reader used.
+    std::atomic<bool> ended{false};
 
 protected:
     void run() override
+    {
+        readUntilStopped();
+        ended.store(true, std::memory_order_release);
+    }
+
+private:
+    void readUntilStopped()
     {
         std::optional<KaptelReport::Input> last;
         QByteArray report;
@@ -81,7 +93,6 @@ protected:
         }
     }
 
-private:
     std::shared_ptr<HidHandle> handle;
     Poster *target;
     std::array<quint32, 9> numbers;
@@ -122,6 +133,8 @@ void closeHeadset(Session &s)
         do
             s.handle->cancelRead();
         while (!s.reader->wait(20));
+        while (!s.reader->ended.load(std::memory_order_acquire)) {
+        }
         s.reader.reset();
     }
     if (s.handle) {

@@ -465,6 +465,28 @@ void TestProfileSwitching::activeWindowSwitchesOnceAndIsLookedUpOnce()
     QCOMPARE(calls, (QStringList{self, QStringLiteral("3:app ")}));
     QCOMPARE(desktop.lookUps(), 3);
 
+    // Watched, the activations arrive without anyone asking, one call for each; a property
+    // of the root window that names no activation calls nothing.
+    {
+        QObject context;
+        int announced = 0;
+        QVERIFY(desktop.watch(&context, [&] {
+            ++announced;
+            widget->checkForegroundWindowFileName();
+        }));
+        const long value = 1;
+        XChangeProperty(x, root, XInternAtom(x, "KELM_UNRELATED", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(&value), 1);
+        activate(ours);
+        QTRY_COMPARE(announced, 1);
+        QCOMPARE(calls, (QStringList{self, QStringLiteral("3:app "), self}));
+        QCOMPARE(desktop.lookUps(), 4);
+        activate(anonymous);
+        QTRY_COMPARE(announced, 2);
+        QCOMPARE(calls, (QStringList{self, QStringLiteral("3:app "), self, QStringLiteral("3:app ")}));
+        QCOMPARE(desktop.lookUps(), 5);
+    }
+
     ForegroundApp::setInstance(&foreground);
     XCloseDisplay(x);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -53,3 +54,21 @@ QByteArray hexBytes(const char *text);
 
 // A file's bytes, or "<missing>" when it cannot be read, so a comparison names the absent file.
 QByteArray fileOrMissing(const QString &path);
+
+// Counts a signal where the test reads it. A signal emitted on another thread (an event
+// reader's, a library's event thread) is counted through this thread's event loop, after
+// what the emitter's own earlier queued connections do with it; QSignalSpy would write its
+// list on the emitting thread while the test reads it.
+class QueuedSignalCount : public QObject
+{
+public:
+    template <typename Sender, typename Signal>
+    QueuedSignalCount(const Sender *sender, Signal signal)
+    {
+        connect(sender, signal, this, [this] { ++seen; }, Qt::QueuedConnection);
+    }
+    int count() const { return seen; }
+
+private:
+    int seen = 0;
+};

@@ -30,6 +30,29 @@ struct Received
     }
 };
 
+// Notes the time-out of every read asked of it, from the reader's thread.
+class TimedDevice : public SimDevice
+{
+public:
+    TimedDevice() : SimDevice(oneEventInterface()) {}
+    QList<int> timeouts()
+    {
+        QMutexLocker l(&timeoutMutex);
+        return QList<int>(asked.cbegin(), asked.cend());
+    }
+
+protected:
+    void onRead(int, int, int timeoutMs) override
+    {
+        QMutexLocker l(&timeoutMutex);
+        asked.append(timeoutMs);
+    }
+
+private:
+    QMutex timeoutMutex;
+    QList<int> asked;
+};
+
 } // namespace
 
 class TestHidEventReader : public QObject
@@ -38,6 +61,7 @@ class TestHidEventReader : public QObject
 private slots:
     void cancelEndsABlockedRead();
     void reportsArriveInOrder();
+    void anIdleReaderWaitsInOneRead();
     void stopEndsAReaderThatWaitsForEver();
     void failingReadsAreRetriedUntilTheDeviceGoes();
 };
@@ -82,8 +106,28 @@ void TestHidEventReader::reportsArriveInOrder()
     QCOMPARE(got.all(), (QList<QByteArray>{sent.at(0), sent.at(1), QByteArray::fromHex("04000000")}));
 }
 
-// The reader waits a whole slice per read; stopping must not wait for it (a slice of "for ever"
-// would hang here without the cancel).
+// While nothing comes the reader waits in one read, with no time-out to wake it; each report
+// ends a read and the next one waits again.
+void TestHidEventReader::anIdleReaderWaitsInOneRead()
+{
+    SimBus bus;
+    TimedDevice device;
+    bus.plug(&device);
+    Received got;
+    HidEventReader reader(&bus, QStringLiteral("test events"), QStringLiteral("sim-ev/0"), 4,
+                          [&got](const QByteArray &r) { got.add(r); });
+    QTRY_COMPARE(device.readsWaiting(), 1);
+    QCOMPARE(device.timeouts(), QList<int>{-1});
+    device.queueInput(0, QByteArray::fromHex("04010203"));
+    QTRY_COMPARE(got.all().size(), 1);
+    QTRY_COMPARE(device.readsWaiting(), 1);
+    QCOMPARE(device.timeouts(), (QList<int>{-1, -1}));
+    reader.stop();
+    QVERIFY(!reader.isRunning());
+}
+
+// The reader waits for ever per read; stopping must not wait for it (it would hang here
+// without the cancel).
 void TestHidEventReader::stopEndsAReaderThatWaitsForEver()
 {
     SimBus bus;

@@ -171,11 +171,10 @@ struct ScriptedDesktop
 // Sends an event from the simulated mouse and waits until the device has handled it.
 inline void deliverEvent(DraskRig &rig, quint8 code, quint8 a, quint8 b)
 {
-    QSignalSpy spy(rig.device.get(), &Drask::vendorCmd);
+    QueuedSignalCount events(rig.device.get(), &Drask::vendorCmd);
     rig.sim->sendEvent(code, a, b);
-    QTRY_COMPARE(spy.count(), 1);
-    // The handler's queued call was posted before the spy saw the signal.
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(events.count(), 1);
+    // The handler's queued call ran before the count's.
 }
 
 // A byte string from its hex digits, spaces allowed.

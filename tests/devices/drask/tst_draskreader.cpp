@@ -30,10 +30,9 @@ void TestDraskReader::secondMouseEventsArriveWhileThePoolIsBusy()
 
     deliverEvent(rig, 8, 0, 2);
     QCOMPARE(int(rig.device->currentProfileIndex()), 2);
-    QSignalSpy spy(secondDevice.get(), &Drask::vendorCmd);
+    QueuedSignalCount events(secondDevice.get(), &Drask::vendorCmd);
     second.sendEvent(8, 0, 1);
-    QTRY_COMPARE(spy.count(), 1);
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(events.count(), 1);
     QCOMPARE(int(secondDevice->currentProfileIndex()), 1);
 
     secondDevice.reset();
@@ -64,9 +63,9 @@ void TestDraskReader::refusedReadsAreRetriedEverMoreSlowly()
     // Once reads work again, events arrive again.
     rig.sim->setReadsFail(false);
     RecordingShell shell;
-    QSignalSpy spy(rig.device.get(), &Drask::vendorCmd);
+    QueuedSignalCount events(rig.device.get(), &Drask::vendorCmd);
     rig.sim->sendEvent(8, 0, 3);
-    QTRY_VERIFY_WITH_TIMEOUT(spy.count() == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(events.count() == 1, 5000);
 }
 
 QTEST_MAIN(TestDraskReader)

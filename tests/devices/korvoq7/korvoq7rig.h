@@ -52,10 +52,10 @@ struct KorvoQ7Rig
     // Sends input report 7 and waits until the device handled what the library made of it.
     void sendReport(const QByteArray &sevenBytes, int events = 1)
     {
-        QSignalSpy spy(device.get(), &KorvoRGBQ7::vendorCmd);
+        // Counted after the device's own queued handling of each event.
+        QueuedSignalCount seen(device.get(), &KorvoRGBQ7::vendorCmd);
         sim->sendEvent(sevenBytes);
-        QTRY_COMPARE(spy.count(), events);
-        QCoreApplication::processEvents();
+        QTRY_COMPARE(seen.count(), events);
     }
 
     TempProgramFolder folder;

@@ -62,7 +62,9 @@ struct EventLog
     QList<QList<unsigned char>> taken()
     {
         QMutexLocker l(&mutex);
-        return events;
+        // A copy of its own: a shared one would let the callback's next append reuse the
+        // buffer that this thread's copy is still letting go of.
+        return QList<QList<unsigned char>>(events.cbegin(), events.cend());
     }
 };
 

@@ -1,0 +1,19 @@
+import QtQuick
+
+// A small page: a title, a line of text and a button-like rectangle.
+Rectangle {
+    width: 480
+    height: 320
+    color: "#202428"
+    Column {
+        anchors.centerIn: parent
+        spacing: 12
+        Text { text: "Floor"; color: "white"; font.pixelSize: 24 }
+        Text { text: "A bare Qt Quick page beside a tray icon."; color: "#c0c4c8" }
+        Rectangle {
+            width: 120; height: 32; radius: 4; color: area.pressed ? "#4080c0" : "#306090"
+            Text { anchors.centerIn: parent; text: "Button"; color: "white" }
+            MouseArea { id: area; anchors.fill: parent }
+        }
+    }
+}
