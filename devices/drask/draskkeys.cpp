@@ -1,8 +1,12 @@
 #include "devices/drask/draskkeys.h"
 
+#include "devices/drask/drask.h"
 #include "devices/drask/draskmodels.h"
+#include "framework/macro.h"
+#include "framework/programfolder.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QList>
 
 namespace DraskKeys {
@@ -191,6 +195,82 @@ QMap<uint, QString> functionNames(quint16 productId)
     add(0x06, 0x00, 0x00, 0xFF, tr("Call KELM"));
     add(0x0C, 0x00, 0x00, 0x72, tr("KELM Download"));
     return names;
+}
+
+PageFunction pageFunction(const QByteArray &definition, QStringList arguments, const QMap<quint32, int> &table,
+                          int macroCategory, int keyboardCategory, const std::function<QByteArray(int)> &macroBlock,
+                          const std::function<int(int)> &repeatCount)
+{
+    PageFunction shown;
+    if (definition.size() < 4)
+        return shown;
+    const uint number = definitionNumber(definition);
+    // The table holds launch functions without their key number.
+    const uint lookup = isLaunchFunction(number) ? (number & 0xFFFFFF00) : number;
+    const quint8 b0 = quint8(definition.at(0));
+    const quint8 b1 = quint8(definition.at(1));
+    const int block = int(quint8(definition.at(2))) - 1;
+    if (table.contains(lookup)) {
+        const int value = table.value(lookup);
+        shown.category = value / 256;
+        shown.index = value % 256;
+        shown.arguments = arguments;
+        return shown;
+    }
+    if (b0 == MacroKey) {
+        shown.category = macroCategory;
+        const QByteArray slot = macroBlock(block);
+        const auto *data = reinterpret_cast<const uchar *>(slot.constData());
+        const bool builtIn = slot.size() >= int(Macro::BuiltInBlockSize);
+        if (builtIn && Drask::isDownloadMacro(slot)) {
+            const int value = table.value(DownloadFunction);
+            shown.category = value / 256;
+            shown.index = value % 256;
+            shown.arguments = arguments;
+            return shown;
+        }
+        if (arguments.isEmpty())
+            arguments.append(QString());
+        if (builtIn && Macro::isZoomInMacro(data)) {
+            arguments[0] = QStringLiteral("ZoomIn");
+        } else if (builtIn && Macro::isZoomOutMacro(data)) {
+            arguments[0] = QStringLiteral("ZoomOut");
+        } else {
+            const QFileInfo file(ProgramFolder::filePath(arguments.first()));
+            arguments[0] = file.baseName();
+            arguments.append(file.absolutePath());
+            if (b1 != 0x00 && b1 != 0x80) {
+                arguments.append(QString::number((b1 & 0x7F) + 1));
+            } else {
+                const int repeat = repeatCount(block);
+                if (repeat != 0)
+                    arguments << QStringLiteral("1") << QString::number(repeat);
+                else
+                    arguments << QStringLiteral("0");
+            }
+        }
+        shown.arguments = arguments;
+        return shown;
+    }
+    const QString text = keyCombinationText(number);
+    if (!text.isEmpty()) {
+        shown.category = keyboardCategory;
+        shown.arguments = QStringList{text};
+    } else {
+        shown.arguments = arguments;
+    }
+    return shown;
+}
+
+std::optional<uint> pageDefinition(const QMap<quint32, int> &table, int category, int index, int key)
+{
+    const QList<quint32> found = table.keys(category * 256 + index);
+    if (found.size() != 1)
+        return std::nullopt;
+    uint definition = found.first();
+    if (isLaunchFunction(definition))
+        definition = (definition & 0xFFFFFF00) | (uint(key) & 0xFF);
+    return definition;
 }
 
 } // namespace DraskKeys

@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
 
 // Drask-family key definitions: 4 bytes b0 b1 b2 b3, b0 the kind. As one number they read
 // b0 << 24 | b1 << 16 | b2 << 8 | b3.
@@ -33,6 +37,32 @@ enum Kind : quint8 {
 constexpr uint NoFunction = 0;
 constexpr uint LeftClick = definitionNumber(0x01, 0x00, 0xF0, 0x00);
 constexpr uint OnTheFlyRecord = definitionNumber(0x06, 0x00, 0x00, 0xFA);
+// The page's download function; a key gets it as the download macro.
+constexpr uint DownloadFunction = definitionNumber(0x0C, 0x00, 0x00, 0x72);
+
+// A launch function (06 00 n k, n not 0) carries the number of its key in byte 3.
+constexpr bool isLaunchFunction(uint n)
+{
+    return (n >> 24) == 0x06 && ((n >> 16) & 0xFF) == 0 && ((n >> 8) & 0xFF) != 0;
+}
+
+// What a key page shows of a key: the category and index of its function among the page's
+// (the table maps definitions to category * 256 + index) and the argument texts.
+struct PageFunction
+{
+    int category = 1;
+    int index = 0;
+    QStringList arguments;
+};
+// A macro key names its device macro block by number (from 1): macroBlock gives that block (empty
+// when there is none) and repeatCount its repeat count. Macro files are named relative to the
+// program folder.
+PageFunction pageFunction(const QByteArray &definition, QStringList arguments, const QMap<quint32, int> &table,
+                          int macroCategory, int keyboardCategory, const std::function<QByteArray(int)> &macroBlock,
+                          const std::function<int(int)> &repeatCount);
+// The definition a page's category and index give the key (a launch function with the key's
+// number); nothing for a pair the table lacks.
+std::optional<uint> pageDefinition(const QMap<quint32, int> &table, int category, int index, int key);
 
 // The short name of a HID keyboard usage in key-combination texts (not translated), "" when
 // the usage has none.

@@ -25,16 +25,10 @@
 
 namespace {
 
-constexpr quint32 DownloadFunction = 0x0C000072;
 constexpr int UserKeys = DraskProfile::UserKeyCount;
 using DraskKeys::definitionBytes;
 using DraskKeys::definitionNumber;
-
-// A launch function (06 00 n k, n 1-4) carries the number of its key in byte 3.
-bool isLaunchFunction(quint32 n)
-{
-    return (n >> 24) == 0x06 && ((n >> 16) & 0xFF) == 0 && ((n >> 8) & 0xFF) != 0;
-}
+using DraskKeys::DownloadFunction;
 
 void addCategory(QMap<quint32, int> &table, int category, std::initializer_list<quint32> definitions)
 {
@@ -157,60 +151,10 @@ void DraskUI::selectKey(int key)
         return;
     QStringList arguments;
     const QByteArray bytes = p->keyDefinition(key, &arguments);
-    const quint32 definition = definitionNumber(bytes);
-    const quint32 lookup = isLaunchFunction(definition) ? (definition & 0xFFFFFF00) : definition;
-    const quint8 b0 = quint8(bytes.at(0));
-    const quint8 b1 = quint8(bytes.at(1));
-    const quint8 b2 = quint8(bytes.at(2));
-
-    int category = 1;
-    int index = 0;
-    if (keyFunctionTable.contains(lookup)) {
-        const int value = keyFunctionTable.value(lookup);
-        category = value / 256;
-        index = value % 256;
-    } else if (b0 == 0x09) {
-        category = MacroCategory;
-        const QByteArray slot = p->macroSlot(b2 - 1);
-        const auto *block = reinterpret_cast<const uchar *>(slot.constData());
-        const bool builtIn = slot.size() >= int(Macro::BuiltInBlockSize);
-        if (builtIn && Macro::isZoomInMacro(block)) {
-            if (arguments.isEmpty())
-                arguments.append(QString());
-            arguments[0] = QStringLiteral("ZoomIn");
-        } else if (builtIn && Macro::isZoomOutMacro(block)) {
-            if (arguments.isEmpty())
-                arguments.append(QString());
-            arguments[0] = QStringLiteral("ZoomOut");
-        } else if (builtIn && Drask::isDownloadMacro(slot)) {
-            const int value = keyFunctionTable.value(DownloadFunction);
-            category = value / 256;
-            index = value % 256;
-        } else {
-            if (arguments.isEmpty())
-                arguments.append(QString());
-            const QFileInfo file(ProgramFolder::filePath(arguments.first()));
-            arguments[0] = file.baseName();
-            arguments.append(file.absolutePath());
-            if (b1 != 0x00 && b1 != 0x80) {
-                arguments.append(QString::number((b1 & 0x7F) + 1));
-            } else {
-                const int repeat = p->macroRepeatCount(quint8(b2 - 1));
-                if (repeat != 0)
-                    arguments << QStringLiteral("1") << QString::number(repeat);
-                else
-                    arguments << QStringLiteral("0");
-            }
-        }
-    } else {
-        const QString text = keyCombinationText(definition);
-        if (!text.isEmpty()) {
-            category = keyboardCat;
-            arguments = QStringList{text};
-        }
-    }
-
-    const QVariantList args{category, index, arguments};
+    const DraskKeys::PageFunction shown = DraskKeys::pageFunction(
+        bytes, arguments, keyFunctionTable, MacroCategory, keyboardCat, [p](int slot) { return p->macroSlot(slot); },
+        [p](int slot) { return slot < 0 ? 0 : p->macroRepeatCount(quint8(slot)); });
+    const QVariantList args{shown.category, shown.index, shown.arguments};
     qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition", args);
     qmlView->call(QStringLiteral("pageMouseFunction"), "setKeyDefinition", args);
     sendLeftButtonCount();
@@ -227,18 +171,14 @@ bool DraskUI::setKeyDefinition(int key, int category, int index, QVariantList ar
         p->resetKeyDefinition(quint8(key));
         selectKey(key);
     }
-    const QList<quint32> found = keyFunctionTable.keys(category * 256 + index);
-    if (found.size() == 1) {
-        quint32 definition = found.first();
-        if (definition == DownloadFunction) {
+    if (const std::optional<uint> definition = DraskKeys::pageDefinition(keyFunctionTable, category, index, key)) {
+        if (*definition == DownloadFunction) {
             result = assignMacro(p, key, QStringLiteral("KelmDownload"), 0, 0);
         } else {
-            if (isLaunchFunction(definition))
-                definition = (definition & 0xFFFFFF00) | quint32(key);
             QStringList texts;
             for (const QVariant &a : std::as_const(arguments))
                 texts.append(a.toString());
-            p->setKeyDefinition(quint8(key), definitionBytes(definition), &texts);
+            p->setKeyDefinition(quint8(key), definitionBytes(*definition), &texts);
         }
     }
     sendLeftButtonCount();

@@ -2,6 +2,7 @@
 
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/deviceshell.h"
+#include "devices/vellinlite/vellinliteui.h"
 #include "framework/hiddeviceui.h"
 #include "framework/osdnotices.h"
 #include "framework/programfolder.h"
@@ -152,11 +153,13 @@ VellinLiteProfile *VellinLite::currentProfile() const
 
 bool VellinLite::isModified()
 {
-    return isMacroModified();
+    return isMacroModified() || (window && window->isLedPageModified());
 }
 
 void VellinLite::applyChanges()
 {
+    if (window)
+        window->applyLedColor();
     applyMacros();
 }
 
@@ -167,13 +170,13 @@ QString VellinLite::firmwareVersion()
 
 HIDDeviceUI *VellinLite::createUI(QWidget *parent)
 {
-    Q_UNUSED(parent)
-    // Its profiles follow the mouse's own buttons and events all the same.
-    DeviceShell::instance()->showMessage(
-        6, tr("The settings window of the %1 is not available in this version. Its profiles, keys and macros "
-              "keep working.")
-               .arg(displayName()));
-    return nullptr;
+    window = new VellinLiteUI(pid, parent, this);
+    return window.data();
+}
+
+VellinLiteUI *VellinLite::deviceWindow() const
+{
+    return window.data();
 }
 
 int VellinLite::profileIndexForApplication(const QString &exe) const
@@ -263,6 +266,8 @@ void VellinLite::activateCurrentProfile()
     }
     DeviceShell::instance()->notifyProfileChange(p->name(), currentNo);
     keyTimers->stopAll();
+    if (window)
+        window->setMenuCurrentProfile(currentNo);
 }
 
 // --- commands ---

@@ -33,6 +33,7 @@ class QSettings;
 class QTimer;
 class KeyTimers;
 class VellinLiteProfile;
+class VellinLiteUI;
 
 // The Vellin Lite mouse: a mouse of the Drask design with its own command set, six profiles and
 // one set of six 128-byte macro blocks for the whole mouse.
@@ -48,8 +49,9 @@ public:
     void applyChanges() override;
     void updateFirmware(QString filePath) override;
     QString firmwareVersion() override;
-    // Null: the mouse has no window yet; the user is told so.
     HIDDeviceUI *createUI(QWidget *parent) override;
+    // The open window, null when none (it goes with the settings window).
+    VellinLiteUI *deviceWindow() const;
     void switchProfileByApplication(QString fileName) override;
     void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
     void retranslate() override;
@@ -196,6 +198,7 @@ private:
     QString eventPath;
     std::unique_ptr<VellinLiteTransport> transport;
     std::unique_ptr<HidEventReader> reader;
+    QPointer<VellinLiteUI> window;
 
     QMap<uint, QString> functionNames;
     KeyTimers *keyTimers = nullptr;

@@ -100,6 +100,9 @@ public:
     int timerNotifierOption(int k) const;
     bool isSoundNotifierOn(int k);
     bool isTimerNotifierOn(int k);
+    // A sound or timer notifier of key k is on.
+    bool hasNotifier(int k) { return isSoundNotifierOn(k) || isTimerNotifierOn(k); }
+    bool isLeftClickKey(int k) const { return keyDefinition(k) == QByteArray::fromHex("0100f000"); }
 
     // --- sync with the mouse; each operation closes the command interface at its end ---
     // True when every part came back; a part that did not keeps what the image held.

@@ -103,7 +103,8 @@ void TestDeviceWindows::cleanupTestCase()
 
 void TestDeviceWindows::windowLeadsBackToTheList_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
+                 {"Vellin Lite", 0xB40F}});
 }
 
 void TestDeviceWindows::windowLeadsBackToTheList()
@@ -140,7 +141,7 @@ void TestDeviceWindows::windowLeadsBackToTheList()
 
 void TestDeviceWindows::panesShowWhatIsInTheirFolderNow_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}});
 }
 
 // A macro made on the Macros page is in the Keys page's list, a timer made on the Timers page in
@@ -246,7 +247,7 @@ void TestDeviceWindows::keyCapsKeepTheirWordsWhole()
 
 void TestDeviceWindows::timersPageFitsTheWindow_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}});
 }
 
 // Every control of the Timers page lies inside the window, with a timer chosen; a new timer's
@@ -302,7 +303,8 @@ void TestDeviceWindows::resetToDefaultsAsksFirst()
 
 void TestDeviceWindows::hintLineSaysWhatACategoryDoes_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
+                 {"Vellin Lite", 0xB40F}});
 }
 
 // Picking a key category puts the English words of the hint file in the window's hint line.

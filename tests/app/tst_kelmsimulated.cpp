@@ -81,6 +81,7 @@ void TestKelmSimulated::draskWindowFromTheDeviceList_data()
     QTest::newRow("VELLIN LASER") << "B40B" << "vellinL";
     QTest::newRow("SABLO") << "B40C" << "sablo";
     QTest::newRow("SABLO LASER") << "B40D" << "sabloL";
+    QTest::newRow("VELLINLITE") << "B40F" << "vellinlite";
     // The Tolm keyboard's window opens the same way.
     QTest::newRow("TOLM") << "B409" << "tolm";
     QTest::newRow("Korvo Q7 RGB") << "B50D" << "KorvoQ7";

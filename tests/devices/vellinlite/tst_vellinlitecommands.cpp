@@ -1,5 +1,7 @@
 #include "vellinliterig.h"
 
+#include "devices/vellinlite/vellinliteui.h"
+
 #include "devices/vellinlite/vellinlitecommands.h"
 
 using namespace VellinLiteCommands;
@@ -362,8 +364,16 @@ void TestVellinLiteCommands::noCommandInterfaceStaysInert()
     device.switchProfileByApplication(QStringLiteral("game.exe"));
     QVERIFY(!device.isModified());
     device.applyChanges();
-    QCOMPARE(device.createUI(nullptr), nullptr);
-    QCOMPARE(shell.messages.size(), 1);
+    // The window opens all the same; its profile slots find nothing to work on.
+    std::unique_ptr<HIDDeviceUI> window(device.createUI(nullptr));
+    QVERIFY(window);
+    auto *ui = qobject_cast<VellinLiteUI *>(window.get());
+    QVERIFY(ui);
+    QCOMPARE(ui->getKeyState(0), 0u);
+    QVERIFY(!ui->setKeyDefinition(0, 6, 0));
+    QCOMPARE(ui->profileSave(0), QString());
+    QCOMPARE(ui->getLedMode(), -1);
+    QVERIFY(shell.messages.isEmpty());
 }
 
 void TestVellinLiteCommands::sameProfileSendsNothing()

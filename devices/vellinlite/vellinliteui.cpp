@@ -1,0 +1,265 @@
+#include "devices/vellinlite/vellinliteui.h"
+
+#include "devices/drask/draskfirmwarecheck.h"
+#include "devices/vellinlite/vellinlite.h"
+#include "devices/vellinlite/vellinliteprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+
+#include <QDir>
+
+#include <set>
+
+VellinLiteUI::VellinLiteUI(quint16 productId, QWidget *parent, HIDDevice *dev)
+    : MousePageWindow(parent, dev), pid(productId), keyFunctions(keyFunctionTable())
+{
+    setGeometry(0, 0, 1024, 690);
+
+    PageSetup setup;
+    setup.packFolder = QStringLiteral("drask");
+    setup.packKey = QStringLiteral("vellinlite");
+    if (VellinLite *d = vellin()) {
+        setup.modelName = d->modelName();
+        setup.settings = d->settings();
+        setup.soundSettingsFolder = d->settingsFolder();
+        setup.macroFolder = d->macroFolder();
+        setup.soundFolder = d->soundFolder();
+        setup.timerFolder = d->timerFolder();
+        setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), false};
+    }
+    setup.translationContext = "VellinLiteUI";
+    buildPage(setup);
+
+    sendProfileNames();
+    showCurrentProfile();
+
+    const bool hasMouseFunction = qmlView->findObject(QStringLiteral("pageMouseFunction")) != nullptr;
+    qmlView->call(QStringLiteral("pageMouseLuminance"), "load");
+    if (hasMouseFunction) {
+        qmlView->call(QStringLiteral("pageMouseFunction"), "load");
+        qmlView->setObjectProperty(QStringLiteral("pageMouseFunction"), "visible", true);
+    } else {
+        qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
+    }
+    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", isMacroModified());
+
+    const QString skinPath = ProgramFolder::path() + QStringLiteral("/skin/vellinlite/");
+    if (QDir(skinPath).exists())
+        qmlView->setObjectProperty(QString(), "skinPath", skinPath);
+}
+
+VellinLiteUI::~VellinLiteUI()
+{
+    delete qmlView;
+    qmlView = nullptr;
+}
+
+int VellinLiteUI::deviceType()
+{
+    const VellinLiteModels::Model *model = VellinLiteModels::find(pid);
+    return model ? model->deviceId : -1;
+}
+
+VellinLite *VellinLiteUI::vellin() const
+{
+    return qobject_cast<VellinLite *>(device.data());
+}
+
+VellinLiteProfile *VellinLiteUI::currentProfile() const
+{
+    VellinLite *d = vellin();
+    return d ? d->currentProfile() : nullptr;
+}
+
+VellinLiteProfile *VellinLiteUI::profileAt(int profileNo) const
+{
+    VellinLite *d = vellin();
+    return d ? d->profile(profileNo) : nullptr;
+}
+
+void VellinLiteUI::showCurrentProfile()
+{
+    if (VellinLite *d = vellin(); d && !d->profiles().isEmpty())
+        setMenuCurrentProfile(d->currentProfileNo());
+}
+
+QVariantMap VellinLiteUI::pageFacts() const
+{
+    QVariantMap facts;
+    VellinLite *d = vellin();
+    facts.insert(QStringLiteral("displayName"), d ? d->displayName() : QString());
+    facts.insert(QStringLiteral("profileCount"), 6);
+    facts.insert(QStringLiteral("aimDpiValues"), QVariantList{200, 400, 800, 1600, 3500});
+    facts.insert(QStringLiteral("dpiStageCount"), VellinLiteProfile::DpiValueLevels);
+    // The values the mouse's DPI codes stand for, ascending and each once.
+    std::set<uint> codable;
+    for (int code = 0; code < 256; ++code)
+        codable.insert(VellinLiteProfile::codeToDpi(quint8(code)));
+    QVariantList values;
+    for (uint dpi : codable)
+        values.append(dpi);
+    facts.insert(QStringLiteral("dpiValues"), values);
+    return facts;
+}
+
+void VellinLiteUI::applyLedColor()
+{
+    qmlView->call(QStringLiteral("pageMouseLuminance"), "applyLedColor");
+}
+
+bool VellinLiteUI::isLedPageModified()
+{
+    return qmlView->objectProperty(QStringLiteral("pageMouseLuminance"), "isModified").toBool();
+}
+
+// Keys that played a renamed or removed macro follow it.
+void VellinLiteUI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)
+{
+    if (VellinLite *d = vellin(); d && kind == FilePanes::MacroFile)
+        d->renameMacroReferences(from, to);
+}
+
+void VellinLiteUI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
+{
+    if (VellinLite *d = vellin(); d && kind == FilePanes::MacroFile)
+        d->removeMacroReferences(path);
+}
+
+// --- versions and updates ---
+
+void VellinLiteUI::updateFW()
+{
+    DraskFirmwareCheck::updateFW(this);
+}
+
+void VellinLiteUI::autoCheckFWVersion()
+{
+    if (VellinLite *d = vellin())
+        DraskFirmwareCheck::autoCheckFWVersion(this, d->displayName());
+}
+
+void VellinLiteUI::autoCheckQrsVersion()
+{
+    startPackCheck(vellin() ? vellin()->displayName() : QString());
+}
+
+uint VellinLiteUI::getMeasurementScaleCurrentIndex()
+{
+    return measurementScaleIndex();
+}
+
+void VellinLiteUI::setMeasurementScaleCurrentIndex(uint index)
+{
+    setMeasurementScaleIndex(index);
+}
+
+// --- DPI and lighting ---
+
+uint VellinLiteUI::getDPILevel()
+{
+    VellinLiteProfile *p = currentProfile();
+    return p ? uint(p->dpiLevel()) : 0;
+}
+
+void VellinLiteUI::setDPILevel(uint level)
+{
+    if (VellinLiteProfile *p = currentProfile())
+        p->setDPILevel(int(qMin<uint>(level, uint(VellinLiteProfile::DpiLevels))));
+}
+
+uint VellinLiteUI::getDPILevelValue(uint level)
+{
+    VellinLiteProfile *p = currentProfile();
+    return p && level < uint(VellinLiteProfile::DpiLevels) ? p->dpiLevelValue(int(level)) : 0;
+}
+
+void VellinLiteUI::setDPILevelValue(uint level, uint dpiValue)
+{
+    VellinLiteProfile *p = currentProfile();
+    if (p && level < uint(VellinLiteProfile::DpiLevels))
+        p->setDPILevelValue(int(level), dpiValue);
+}
+
+uint VellinLiteUI::getDPILevelValueX(uint level)
+{
+    VellinLiteProfile *p = currentProfile();
+    return p && level < uint(VellinLiteProfile::DpiLevels) ? p->dpiLevelValueX(int(level)) : 0;
+}
+
+uint VellinLiteUI::getDPILevelValueY(uint level)
+{
+    VellinLiteProfile *p = currentProfile();
+    return p && level < uint(VellinLiteProfile::DpiLevels) ? p->dpiLevelValueY(int(level)) : 0;
+}
+
+void VellinLiteUI::setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY)
+{
+    VellinLiteProfile *p = currentProfile();
+    if (p && level < uint(VellinLiteProfile::DpiLevels))
+        p->setDPILevelValue2(int(level), dpiValueX, dpiValueY);
+}
+
+namespace {
+
+// The page's LED modes; 4 and 99 go to every profile.
+struct LedModeRow
+{
+    int mode;
+    const char *bytes;
+    bool allProfiles;
+};
+constexpr LedModeRow LedModes[] = {{0, "000000", false}, {1, "010501", false}, {2, "010a01", false},
+                                   {3, "020301", false}, {4, "010a03", true},  {99, "010a01", true}};
+
+} // namespace
+
+void VellinLiteUI::setLedMode(int mode)
+{
+    VellinLiteProfile *p = currentProfile();
+    if (!p)
+        return;
+    for (const LedModeRow &row : LedModes) {
+        if (row.mode == mode) {
+            p->setLedMode(QByteArray::fromHex(row.bytes), row.allProfiles);
+            return;
+        }
+    }
+}
+
+int VellinLiteUI::getLedMode()
+{
+    VellinLiteProfile *p = currentProfile();
+    if (!p)
+        return -1;
+    const QByteArray bytes = p->ledMode();
+    // Mode 99 writes the bytes of mode 2, which is what they read back as.
+    for (const LedModeRow &row : LedModes) {
+        if (row.mode != 99 && QByteArray::fromHex(row.bytes) == bytes)
+            return row.mode;
+    }
+    return -1;
+}
+
+void VellinLiteUI::setLedColor(int r, int g, int b)
+{
+    VellinLiteProfile *p = currentProfile();
+    if (!p)
+        return;
+    QByteArray rgb(3, '\0');
+    rgb[0] = char(r & 0xFF);
+    rgb[1] = char(g & 0xFF);
+    rgb[2] = char(b & 0xFF);
+    p->setLedColor(rgb);
+}
+
+uint VellinLiteUI::getLedColor()
+{
+    VellinLiteProfile *p = currentProfile();
+    if (!p)
+        return 0;
+    const QByteArray c = p->ledColor();
+    if (c.size() < 3)
+        return 0;
+    return (uint(quint8(c.at(0))) << 16) | (uint(quint8(c.at(1))) << 8) | uint(quint8(c.at(2)));
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "framework/devicewindow/mousepagewindow.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+class VellinLite;
+class VellinLiteProfile;
+
+// The device window of a Vellin Lite: hosts the "vellinlite" page and publishes itself to it as
+// "DraskWidget". Everything the page does with the mouse goes through these slots; the files,
+// notices, sound editor and pointer settings are the shared windows'.
+class VellinLiteUI : public MousePageWindow
+{
+    Q_OBJECT
+public:
+    VellinLiteUI(quint16 productId, QWidget *parent, HIDDevice *device);
+    ~VellinLiteUI() override;
+
+    // HIDDeviceUI
+    int deviceType() override;
+
+    // The device applies the colour the lighting page holds with its unsaved changes.
+    void applyLedColor();
+    bool isLedPageModified();
+
+    static constexpr int MacroCategory = 2;
+    static constexpr int KeyboardCategory = 7;
+    // The page functions: 32-bit definition -> category * 256 + index.
+    static QMap<quint32, int> keyFunctionTable();
+
+    // What the pages need to know of the mouse (profile count, Aim DPI values, DPI stages).
+    Q_INVOKABLE QVariantMap pageFacts() const;
+
+public slots:
+    // The firmware page starts these checks by name; they wait, bounded, until they can decide.
+    void autoCheckFWVersion();
+    void autoCheckQrsVersion();
+    void updateFW();
+
+    // Profiles and hot keys.
+    void applyProfile();
+    void profileReset(uchar profileNo);
+    QString getProfileHotKey(int profileNo);
+    QString setProfileHotKey(int profileNo, QString hotKey);
+    void setCurrentProfile(int profileNo);
+
+    // Keys, all on the current profile.
+    void selectKey(int key);
+    bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
+    QString getKeyboardKeysString(int modifiers, int key);
+    QString setKeyboardKeys(int keyId, int modifiers, int key);
+    QString getMacroKeyString(int modifiers, int key);
+    bool isMouseLButtonClickedGlobally() override;
+    bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
+    void applyMacros();
+    bool isMacroModified();
+
+    // DPI and lighting of the current profile.
+    uint getDPILevel();
+    void setDPILevel(uint level);
+    uint getDPILevelValue(uint level);
+    void setDPILevelValue(uint level, uint dpiValue);
+    uint getDPILevelValueX(uint level);
+    uint getDPILevelValueY(uint level);
+    void setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY);
+    void setLedMode(int mode);
+    void setLedColor(int r, int g, int b);
+    int getLedMode();
+    uint getLedColor();
+
+    uint getMeasurementScaleCurrentIndex();
+    void setMeasurementScaleCurrentIndex(uint index);
+
+protected:
+    void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
+    void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    std::unique_ptr<PointerProfile> pointerProfile() const override;
+    int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
+    int currentProfileNumber() const override;
+    bool importProfileFile(int profileNo, const QString &path) override;
+    bool exportProfileFile(int profileNo, const QString &path) override;
+
+private:
+    VellinLite *vellin() const;
+    VellinLiteProfile *currentProfile() const;
+    VellinLiteProfile *profileAt(int profileNo) const;
+    void showCurrentProfile();
+    // Keys 0-15 of the profile; the page's own counts cover 0-7.
+    static bool isKey(int key) { return key >= 0 && key < 16; }
+
+    quint16 pid;
+    QMap<quint32, int> keyFunctions;
+};

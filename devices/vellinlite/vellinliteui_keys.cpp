@@ -1,0 +1,234 @@
+// Profile, key and macro slots of the Vellin Lite window.
+
+#include "devices/vellinlite/vellinliteui.h"
+
+#include "devices/drask/drask.h"
+#include "devices/drask/draskkeys.h"
+#include "devices/vellinlite/vellinlite.h"
+#include "devices/vellinlite/vellinliteprofile.h"
+#include "framework/macrodrask.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "framework/qtkeyhid.h"
+#include "platform/input/desktopinput.h"
+
+
+namespace {
+
+using DraskKeys::definitionBytes;
+using DraskKeys::definitionNumber;
+using DraskKeys::DownloadFunction;
+
+} // namespace
+
+QMap<quint32, int> VellinLiteUI::keyFunctionTable()
+{
+    static const std::initializer_list<quint32> groups[] = {
+        {},
+        {0x00000000},
+        {},
+        {0x08000300, 0x08000200, 0x08000100, 0x08000400, 0x08000401, 0x08000402, 0x08000403, 0x08000404, 0x08000405},
+        {0x07000300, 0x07000100, 0x07000200},
+        {0x0D020000, 0x0D020100, 0x0D021400, 0x0D020400, 0x0D022500},
+        {0x0100F000, 0x0100F100, 0x0100F200, 0x0AF01802, 0x0AF01803, 0x0100F400, 0x0100F300, 0x0100F700, 0x0100F800,
+         0x0100F500, 0x0100F600},
+        {},
+        {0x06000100, 0x06000200, 0x06000300},
+        {0x060000FC, 0x06000400, 0x0300CD00, 0x0300B700, 0x0300B600, 0x0300B500, 0x0300E900, 0x0300EA00, 0x0300E200},
+        {0x0000E300, 0x00080700, 0x03009201, 0x00080900, 0x00081500, 0x03009401, 0x00085700, 0x00085600, 0x02000100,
+         0x060000FB, 0x02000200},
+        {0x00011300, 0x00003E00, 0x00023E00, 0x00042B00, 0x00052B00, 0x00004B00, 0x00004E00},
+        {0x060000FD, 0x00044B00, 0x00044E00},
+        {0x060000FA},
+        {0x060000FE},
+        {0x060000FF},
+        {DownloadFunction},
+    };
+    QMap<quint32, int> table;
+    for (int group = 0; group < int(std::size(groups)); ++group) {
+        int item = 0;
+        for (quint32 d : groups[group])
+            table.insert(d, group * 256 + item++);
+    }
+    return table;
+}
+
+// --- profiles ---
+
+std::unique_ptr<PageProfile> VellinLiteUI::pageProfile(int profileNo) const
+{
+    return PageProfileOf<VellinLiteProfile, &VellinLiteProfile::isDefaultKeyDefinition>::of(
+        profileNo < 0 ? currentProfile() : profileAt(profileNo));
+}
+
+int VellinLiteUI::pageKeyCount() const
+{
+    return VellinLiteProfile::KeyCount;
+}
+
+std::unique_ptr<PointerProfile> VellinLiteUI::pointerProfile() const
+{
+    return PointerProfileOf<VellinLiteProfile>::of(currentProfile());
+}
+
+int VellinLiteUI::currentProfileNumber() const
+{
+    VellinLite *d = vellin();
+    return d && !d->profiles().isEmpty() ? int(d->currentProfileNo()) : -1;
+}
+
+bool VellinLiteUI::importProfileFile(int profileNo, const QString &path)
+{
+    VellinLiteProfile *p = profileAt(profileNo);
+    return p && p->importProfile(path);
+}
+
+bool VellinLiteUI::exportProfileFile(int profileNo, const QString &path)
+{
+    VellinLiteProfile *p = profileAt(profileNo);
+    return p && p->exportProfile(path);
+}
+
+void VellinLiteUI::applyProfile() {}
+
+void VellinLiteUI::setCurrentProfile(int profileNo)
+{
+    VellinLite *d = vellin();
+    if (!d || profileNo < 0 || profileNo >= d->profiles().size())
+        return;
+    d->setCurrentProfile(quint8(profileNo));
+    // The menus show what the mouse took.
+    showCurrentProfile();
+}
+
+void VellinLiteUI::profileReset(uchar profileNo)
+{
+    VellinLiteProfile *p = profileAt(profileNo);
+    if (!p)
+        return;
+    p->reset();
+    if (p->isActive())
+        refreshProfileMenu();
+}
+
+QString VellinLiteUI::getProfileHotKey(int profileNo)
+{
+    VellinLiteProfile *p = profileAt(profileNo);
+    return p ? p->hotKey() : QString();
+}
+
+QString VellinLiteUI::setProfileHotKey(int profileNo, QString hotKey)
+{
+    VellinLiteProfile *p = profileAt(profileNo);
+    return p ? p->setHotKey(hotKey) : QString();
+}
+
+// --- keys ---
+
+void VellinLiteUI::selectKey(int key)
+{
+    VellinLiteProfile *p = currentProfile();
+    if (!p || !isKey(key))
+        return;
+    QStringList arguments;
+    const QByteArray bytes = p->keyDefinition(key, &arguments);
+    // The mouse-wide blocks: every profile holds the same copy.
+    const DraskKeys::PageFunction shown = DraskKeys::pageFunction(
+        bytes, arguments, keyFunctions, MacroCategory, KeyboardCategory,
+        [p](int block) { return block >= 0 && block < VellinLiteProfile::MacroBlocks ? p->macroBlock(block) : QByteArray(); },
+        [p](int block) { return block < 0 ? 0 : p->macroRepeatCount(quint8(block)); });
+    const QVariantList args{shown.category, shown.index, shown.arguments};
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition", args);
+    qmlView->call(QStringLiteral("pageMouseFunction"), "setKeyDefinition", args);
+    sendLeftButtonCount();
+}
+
+bool VellinLiteUI::setKeyDefinition(int key, int category, int index, QVariantList arguments)
+{
+    VellinLiteProfile *p = currentProfile();
+    if (!p || !isKey(key))
+        return false;
+    bool result = true;
+    if (category == 0) {
+        p->resetKeyDefinition(quint8(key));
+        selectKey(key);
+    }
+    if (const std::optional<uint> definition = DraskKeys::pageDefinition(keyFunctions, category, index, key)) {
+        if (*definition == DraskKeys::DownloadFunction) {
+            result = p->setMacroKey(key, QStringLiteral("KelmDownload"), 0, 0);
+        } else {
+            QStringList texts;
+            for (const QVariant &a : std::as_const(arguments))
+                texts.append(a.toString());
+            p->setKeyDefinition(quint8(key), definitionBytes(*definition), &texts);
+        }
+    }
+    sendLeftButtonCount();
+    return result;
+}
+
+QString VellinLiteUI::setKeyboardKeys(int keyId, int modifiers, int key)
+{
+    VellinLiteProfile *p = currentProfile();
+    const quint32 d = qtKeyToHidUsage(modifiers, key);
+    if (!p || d == 0 || !isKey(keyId))
+        return QString();
+    const QByteArray stored = p->setKeyDefinition(quint8(keyId), definitionBytes(d));
+    return DraskKeys::keyCombinationText(definitionNumber(stored));
+}
+
+QString VellinLiteUI::getKeyboardKeysString(int modifiers, int key)
+{
+    return DraskKeys::keyCombinationText(qtKeyToHidUsage(modifiers, key));
+}
+
+QString VellinLiteUI::getMacroKeyString(int modifiers, int key)
+{
+    return Macro::draskKeyName(uchar((qtKeyToHidUsage(modifiers, key) >> 8) & 0xFF));
+}
+
+bool VellinLiteUI::isMouseLButtonClickedGlobally()
+{
+    DesktopInput *input = DesktopInput::instance();
+    return input && input->sample().downOrToggled(VirtualKey::LButton);
+}
+
+// --- macros ---
+
+bool VellinLiteUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
+{
+    VellinLiteProfile *p = currentProfile();
+    if (!p || !isKey(key))
+        return false;
+    const bool result = p->setMacroKey(key, macroFile, mode, arg1);
+    if (!result)
+        refreshProfileMenu();
+    return result;
+}
+
+void VellinLiteUI::applyMacros()
+{
+    if (VellinLite *d = vellin())
+        d->applyMacros();
+}
+
+bool VellinLiteUI::isMacroModified()
+{
+    VellinLite *d = vellin();
+    return d && d->isMacroModified();
+}
+
+bool VellinLiteUI::startRecording()
+{
+    VellinLite *d = vellin();
+    return d && d->startMacroRecording();
+}
+
+QStringList VellinLiteUI::recordedLines(int option, bool ignoreMouse, bool stop)
+{
+    VellinLite *d = vellin();
+    if (!d)
+        return {};
+    // The last event of a stopped recording is the click that stopped it.
+    return stop ? d->stopMacroRecording(option, ignoreMouse, true) : d->parseMacroRecords(option, ignoreMouse, false);
+}

@@ -1,0 +1,5 @@
+import QtQuick
+
+// The Vellin Lite's window page.
+VellinLiteMain {
+}

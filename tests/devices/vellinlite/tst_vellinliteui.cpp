@@ -1,0 +1,333 @@
+#include "vellinlitewindowrig.h"
+
+#include "devices/drask/draskkeys.h"
+#include "framework/programfolder.h"
+#include "tests/kit/profiledialogs.h"
+#include "tests/kit/screenshot.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+using PageDriver::showTab;
+
+// The Vellin Lite window on a simulated mouse: what the page shows of a key and what reaches the
+// mouse when the page assigns one, the LED modes, profile files and the window's life.
+class TestVellinLiteUI : public QObject
+{
+    Q_OBJECT
+private slots:
+    void windowOpensOnTheMousesPage();
+    void windowGoesWithTheSettingsWindow();
+    void keyShownAsThePageNamesIt_data();
+    void keyShownAsThePageNamesIt();
+    void pageFunctionOfADefinition_data();
+    void pageFunctionOfADefinition();
+    void assignedFunctionReachesTheMouse_data();
+    void assignedFunctionReachesTheMouse();
+    void factoryFunctionComesBack();
+    void launchKeyKeepsItsNumberWhenAnotherKeyChanges();
+    void keyCombinationTyped();
+    void keysOutsideTheMouseAreRefused();
+    void ledModes_data();
+    void ledModes();
+    void ledColourReadBack();
+    void ledPageColourAppliedWithTheUnsavedChanges();
+    void profileFileNames();
+    void backgroundsAndDeviceType();
+    void everyPageDrawsSomething();
+
+private:
+    static QString shownFunction(VellinWindowRig &w)
+    {
+        return w.find("pageKeyAssignments")->property("currentText").toString();
+    }
+};
+
+void TestVellinLiteUI::windowOpensOnTheMousesPage()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    QVERIFY(w.window);
+    QCOMPARE(w.rig.device->deviceWindow(), w.window.data());
+    QVERIFY(w.view()->rootObject());
+    QCOMPARE(w.window->geometry(), QRect(0, 0, 1024, 690));
+    QVERIFY(w.find("pageKeyAssignments")->property("visible").toBool());
+    // The timer pane shows the program's "Timer" folder, made when missing.
+    QObject *pane = w.find("fbNATimer");
+    const QString dirName = pane->property("dirName").toString();
+    QCOMPARE(pane->property("path").toString() + (dirName == QLatin1String(".") ? QString() : QLatin1Char('/') + dirName),
+             w.rig.folder.filePath(QStringLiteral("Timer")));
+    QVERIFY(QDir(w.rig.folder.filePath(QStringLiteral("Timer"))).exists());
+    // The mouse's six profiles on both menus, the active one chosen.
+    QCOMPARE(w.find("menu2")->property("count").toInt(), 6);
+    QCOMPARE(w.find("menu2")->property("currentIndex").toInt(), int(w.rig.device->currentProfileNo()));
+    QVERIFY(w.view()->rootObject()->property("skinPath").toString().isEmpty());
+}
+
+void TestVellinLiteUI::windowGoesWithTheSettingsWindow()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    QVERIFY(w.window);
+    delete w.kelm.data();
+    QVERIFY(!w.window);
+    QVERIFY(!w.rig.device->deviceWindow());
+    // The device still works without it, and the next opening makes a new window.
+    QVERIFY(!w.rig.device->isModified());
+    QWidget kelm;
+    QVERIFY(w.rig.device->createUI(&kelm));
+}
+
+void TestVellinLiteUI::keyShownAsThePageNamesIt_data()
+{
+    QTest::addColumn<QByteArray>("definition");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("left click") << QByteArray::fromHex("0100f000") << "Left Click";
+    QTest::newRow("launch 2 of key 5") << QByteArray::fromHex("06000205") << "Website";
+    QTest::newRow("aim dpi 1600") << QByteArray::fromHex("0d020400") << "Aim DPI: 1600";
+    QTest::newRow("profile 3") << QByteArray::fromHex("08000402") << "Profile 3";
+    QTest::newRow("download") << QByteArray::fromHex("0c000072") << "KELM Download";
+    QTest::newRow("ctrl+a") << QByteArray::fromHex("00010400") << "Keyboard: Ctrl+A";
+    QTest::newRow("unknown") << QByteArray::fromHex("0b000000") << "Disable";
+}
+
+void TestVellinLiteUI::keyShownAsThePageNamesIt()
+{
+    QFETCH(QByteArray, definition);
+    QFETCH(QString, shown);
+    RecordingShell shell;
+    VellinWindowRig w([&](SimVellinLite &sim) { sim.profile(0).keys.replace(20, 4, definition); });
+    w.window->selectKey(5);
+    QCOMPARE(shownFunction(w), shown);
+    // Showing changes nothing in the mouse.
+    QCOMPARE(w.simKey(0, 5), definition);
+}
+
+void TestVellinLiteUI::pageFunctionOfADefinition_data()
+{
+    QTest::addColumn<QByteArray>("definition");
+    QTest::addColumn<int>("repeatCount");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QStringList>("arguments");
+    const QString folder = ProgramFolder::filePath(QStringLiteral("Macro/VELLINLITE"));
+    QTest::newRow("macro repeated 5 times") << QByteArray::fromHex("09800100") << 5 << 2 << 0
+                                            << QStringList{"Fire", folder, "1", "5"};
+    QTest::newRow("macro once") << QByteArray::fromHex("09800100") << 0 << 2 << 0 << QStringList{"Fire", folder, "0"};
+    QTest::newRow("macro mode 81") << QByteArray::fromHex("09810100") << 5 << 2 << 0 << QStringList{"Fire", folder, "2"};
+    QTest::newRow("macro mode 02") << QByteArray::fromHex("09020100") << 5 << 2 << 0 << QStringList{"Fire", folder, "3"};
+    QTest::newRow("launch keeps its texts") << QByteArray::fromHex("06000205") << 0 << 8 << 1
+                                            << QStringList{"Macro/VELLINLITE/Fire.mcr"};
+    QTest::newRow("key combination") << QByteArray::fromHex("00010400") << 0 << 7 << 0 << QStringList{"Ctrl+A"};
+    QTest::newRow("unknown") << QByteArray::fromHex("0b000000") << 0 << 1 << 0 << QStringList{"Macro/VELLINLITE/Fire.mcr"};
+}
+
+// The macro's file and repeat mode as the key page takes them.
+void TestVellinLiteUI::pageFunctionOfADefinition()
+{
+    QFETCH(QByteArray, definition);
+    QFETCH(int, repeatCount);
+    QFETCH(int, category);
+    QFETCH(int, index);
+    QFETCH(QStringList, arguments);
+    const DraskKeys::PageFunction shown = DraskKeys::pageFunction(
+        definition, {QStringLiteral("Macro/VELLINLITE/Fire.mcr")}, VellinLiteUI::keyFunctionTable(),
+        VellinLiteUI::MacroCategory, VellinLiteUI::KeyboardCategory, [](int) { return QByteArray(128, '\0'); },
+        [&](int block) { return block == 0 ? repeatCount : -1; });
+    QCOMPARE(shown.category, category);
+    QCOMPARE(shown.index, index);
+    QCOMPARE(shown.arguments, arguments);
+}
+
+void TestVellinLiteUI::assignedFunctionReachesTheMouse_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("category");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<int>("leftClickKeys");
+    QTest::newRow("website on key 5") << 5 << 8 << 1 << QByteArray::fromHex("06000205") << 1;
+    QTest::newRow("left click on key 3") << 3 << 6 << 0 << QByteArray::fromHex("0100f000") << 2;
+    QTest::newRow("mute on key 6") << 6 << 9 << 8 << QByteArray::fromHex("0300e200") << 1;
+    // The page builds macros and key combinations itself: nothing is assigned.
+    QTest::newRow("macro group") << 2 << 2 << 0 << QByteArray::fromHex("0100f200") << 1;
+    QTest::newRow("keyboard group") << 2 << 7 << 0 << QByteArray::fromHex("0100f200") << 1;
+    QTest::newRow("no such item") << 2 << 6 << 11 << QByteArray::fromHex("0100f200") << 1;
+}
+
+void TestVellinLiteUI::assignedFunctionReachesTheMouse()
+{
+    QFETCH(int, key);
+    QFETCH(int, category);
+    QFETCH(int, index);
+    QFETCH(QByteArray, stored);
+    QFETCH(int, leftClickKeys);
+    RecordingShell shell;
+    VellinWindowRig w;
+    QVERIFY(w.window->setKeyDefinition(key, category, index, {QStringLiteral("https://example.org")}));
+    QCOMPARE(w.simKey(0, key), stored);
+    QCOMPARE(w.find("pageKeyAssignments")->property("lBtnCount").toInt(), leftClickKeys);
+}
+
+void TestVellinLiteUI::factoryFunctionComesBack()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    const QByteArray factory = w.simKey(0, 1);
+    QVERIFY(w.window->setKeyDefinition(1, 9, 8));
+    QVERIFY(w.simKey(0, 1) != factory);
+    QVERIFY(w.window->getKeyState(1) & 1);
+    QVERIFY(w.window->setKeyDefinition(1, 0));
+    QCOMPARE(w.simKey(0, 1), factory);
+    QCOMPARE(w.window->getKeyState(1), 0u);
+    QCOMPARE(shownFunction(w), QStringLiteral("Right Click"));
+}
+
+void TestVellinLiteUI::launchKeyKeepsItsNumberWhenAnotherKeyChanges()
+{
+    RecordingShell shell;
+    VellinWindowRig w([](SimVellinLite &sim) { sim.profile(0).keys.replace(20, 4, QByteArray::fromHex("06000205")); });
+    w.window->selectKey(5);
+    QVERIFY(w.window->setKeyDefinition(4, 9, 2));
+    QCOMPARE(w.simKey(0, 5), QByteArray::fromHex("06000205"));
+    QCOMPARE(w.simKey(0, 4), QByteArray::fromHex("0300cd00"));
+}
+
+void TestVellinLiteUI::keyCombinationTyped()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    QCOMPARE(w.window->setKeyboardKeys(2, Qt::ControlModifier, Qt::Key_A), QStringLiteral("Ctrl+A"));
+    QCOMPARE(w.simKey(0, 2), QByteArray::fromHex("00010400"));
+    QCOMPARE(w.window->getKeyboardKeysString(Qt::ControlModifier, Qt::Key_A), QStringLiteral("Ctrl+A"));
+    // A modifier alone names no key: nothing is stored.
+    QCOMPARE(w.window->setKeyboardKeys(3, 0, Qt::Key_unknown), QString());
+    QCOMPARE(w.simKey(0, 3), QByteArray::fromHex("0100f400"));
+}
+
+void TestVellinLiteUI::keysOutsideTheMouseAreRefused()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    const QList<QByteArray> before = w.sim().commands();
+    QVERIFY(!w.window->setKeyDefinition(16, 6, 0));
+    QVERIFY(!w.window->setKeyDefinition(-1, 6, 0));
+    QCOMPARE(w.window->setKeyboardKeys(16, Qt::ControlModifier, Qt::Key_A), QString());
+    QVERIFY(!w.window->setMacroKey(16, QStringLiteral("ZoomIn")));
+    w.window->selectKey(16);
+    QCOMPARE(w.sim().commands(), before);
+}
+
+void TestVellinLiteUI::ledModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("current");
+    QTest::addColumn<QByteArray>("inactive");
+    QTest::addColumn<int>("shown");
+    const QByteArray simDefault = QByteArray::fromHex("010a03");
+    QTest::newRow("off") << 0 << QByteArray::fromHex("000000") << simDefault << 0;
+    QTest::newRow("breathing") << 3 << QByteArray::fromHex("020301") << simDefault << 3;
+    QTest::newRow("4 on every profile") << 4 << QByteArray::fromHex("010a03") << QByteArray::fromHex("010a03") << 4;
+    QTest::newRow("99 on every profile") << 99 << QByteArray::fromHex("010a01") << QByteArray::fromHex("010a01") << 2;
+    QTest::newRow("5 is none") << 5 << simDefault << simDefault << 4;
+    QTest::newRow("negative is none") << -1 << simDefault << simDefault << 4;
+}
+
+void TestVellinLiteUI::ledModes()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, current);
+    QFETCH(QByteArray, inactive);
+    QFETCH(int, shown);
+    RecordingShell shell;
+    VellinWindowRig w([](SimVellinLite &sim) {
+        for (int p = 0; p < SimVellinLite::Profiles; ++p)
+            sim.profile(p).ledMode = QByteArray::fromHex("010a03");
+    });
+    const int writesBefore = w.sim().commands().size();
+    w.window->setLedMode(mode);
+    QCOMPARE(w.sim().profile(0).ledMode, current);
+    QCOMPARE(w.sim().profile(4).ledMode, inactive);
+    QCOMPARE(w.window->getLedMode(), shown);
+    if (mode == 5 || mode < 0)
+        QCOMPARE(w.sim().commands().size(), writesBefore);
+}
+
+void TestVellinLiteUI::ledColourReadBack()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    w.window->setLedColor(255, 85, 0);
+    QCOMPARE(w.sim().profile(0).ledColor, QByteArray::fromHex("ff5500"));
+    QCOMPARE(w.window->getLedColor(), 255u * 65536 + 85 * 256);
+}
+
+void TestVellinLiteUI::ledPageColourAppliedWithTheUnsavedChanges()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    QObject *picker = w.find("pageMouseLuminance");
+    QVERIFY(!w.rig.device->isModified());
+    w.find("sliderRed")->setProperty("value", 10);
+    picker->setProperty("isModified", true);
+    QVERIFY(w.window->isLedPageModified());
+    QVERIFY(w.rig.device->isModified());
+    w.rig.device->applyChanges();
+    QVERIFY(!w.window->isLedPageModified());
+    QCOMPARE(quint8(w.sim().profile(0).ledColor.at(0)), quint8(10));
+}
+
+void TestVellinLiteUI::profileFileNames()
+{
+    RecordingShell shell;
+    AnsweringDialogs dialogs;
+    VellinWindowRig w;
+    w.rig.profile(1)->setName(QStringLiteral("Fast/Game:2"));
+    QCOMPARE(w.window->profileSave(1), QString());
+    QCOMPARE(dialogs.asked.size(), 1);
+    QVERIFY2(dialogs.asked.first().contains(QStringLiteral("/Profile/VELLINLITE/Fast Game 2.mv0|Profiles (*.mv0)")),
+             qPrintable(dialogs.asked.first()));
+    // Cancelled: nothing changes.
+    const QByteArray image = w.rig.profile(1)->image();
+    QCOMPARE(w.window->profileLoad(1), QString());
+    QCOMPARE(w.rig.profile(1)->image(), image);
+    // Out of range: no question.
+    QCOMPARE(w.window->profileSave(6), QString());
+    QCOMPARE(dialogs.asked.size(), 2);
+}
+
+void TestVellinLiteUI::backgroundsAndDeviceType()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    QCOMPARE(w.window->deviceType(), 26);
+    QObject *root = w.view()->rootObject();
+    w.window->setBackgrounds({QStringLiteral("a.png"), QStringLiteral("b.png")});
+    QCOMPARE(root->property("background").toString(), QStringLiteral("b.png"));
+    w.window->setBackgrounds({QStringLiteral("c.png")});
+    QCOMPARE(root->property("background").toString(), QStringLiteral("b.png"));
+    w.window->setBackgroundIndex(4);
+    QCOMPARE(root->property("backgroundIndex").toInt(), 4);
+}
+
+void TestVellinLiteUI::everyPageDrawsSomething()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    w.kelm->show();
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.kelm.data()));
+    const char *pages[] = {"keys", "macros", "performance", "lighting", "notices", "timers", "sounds", "firmware"};
+    for (int i = 0; i < int(std::size(pages)); ++i) {
+        showTab(w, i);
+        QTest::qWait(50);
+        const QImage shot = w.view()->grabFramebuffer();
+        QCOMPARE(shot.size(), QSize(1024, 690));
+        const QString blank = Screenshot::whyBlank(shot);
+        QVERIFY2(blank.isEmpty(), qPrintable(QLatin1String(pages[i]) + QStringLiteral(": ") + blank));
+        QVERIFY(Screenshot::keep(shot, QStringLiteral("vellinlite-%1.png").arg(QLatin1String(pages[i]))));
+    }
+}
+
+QTEST_MAIN(TestVellinLiteUI)
+#include "tst_vellinliteui.moc"
