@@ -5,6 +5,7 @@
 #include "framework/keynames.h"
 #include "framework/keystatenotifier.h"
 #include "framework/macrosoftplayer.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/keytimers.h"
 #include "platform/sound/audioplayer.h"
@@ -272,25 +273,13 @@ void TolmLite::switchProfileByApplication(QString fileName)
 
 void TolmLite::switchProfileByHotKey(QString keySequence)
 {
-    if (keySequence.isEmpty())
-        return;
-    for (TolmLiteProfile *p : std::as_const(profileList)) {
-        if (p->hotKey() == keySequence) {
-            setCurrentProfile(p->number());
-            return;
-        }
-    }
+    if (TolmLiteProfile *p = ProfileHotKey::holder(profileList, keySequence))
+        setCurrentProfile(p->number());
 }
 
 QStringList TolmLite::profileHotKeys()
 {
-    QStringList keys;
-    for (TolmLiteProfile *p : std::as_const(profileList)) {
-        const QString k = p->hotKey();
-        if (!k.isEmpty())
-            keys.append(k);
-    }
-    return keys;
+    return ProfileHotKey::keysOf(profileList);
 }
 
 // --- recording ---
