@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -17,5 +18,31 @@ QString assign(const QString &text, const QStringList &otherProfilesKeys,
 
 // Why the last assign() stored nothing; empty after one that stored.
 QString lastRefusal();
+
+// The first profile whose hot key is keySequence; null for "" or a key no profile holds.
+template <class Profile>
+Profile *holder(const QList<Profile *> &profiles, const QString &keySequence)
+{
+    if (keySequence.isEmpty())
+        return nullptr;
+    for (Profile *p : profiles) {
+        if (p->hotKey() == keySequence)
+            return p;
+    }
+    return nullptr;
+}
+
+// The hot keys the profiles hold, in profile order, without empty ones.
+template <class Profile>
+QStringList keysOf(const QList<Profile *> &profiles)
+{
+    QStringList keys;
+    for (Profile *p : profiles) {
+        const QString k = p->hotKey();
+        if (!k.isEmpty())
+            keys.append(k);
+    }
+    return keys;
+}
 
 } // namespace ProfileHotKey

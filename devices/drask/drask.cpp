@@ -6,6 +6,7 @@
 #include "framework/hiddeviceui.h"
 #include "framework/macro.h"
 #include "framework/macrodrask.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "framework/keytimers.h"
@@ -247,25 +248,13 @@ void Drask::retranslate()
 
 void Drask::switchProfileByHotKey(QString keySequence)
 {
-    if (keySequence.isEmpty())
-        return;
-    for (DraskProfile *p : std::as_const(profileList)) {
-        if (p->hotKey() == keySequence) {
-            selectProfile(p->number());
-            return;
-        }
-    }
+    if (DraskProfile *p = ProfileHotKey::holder(profileList, keySequence))
+        selectProfile(p->number());
 }
 
 QStringList Drask::profileHotKeys()
 {
-    QStringList keys;
-    for (DraskProfile *p : std::as_const(profileList)) {
-        const QString k = p->hotKey();
-        if (!k.isEmpty())
-            keys.append(k);
-    }
-    return keys;
+    return ProfileHotKey::keysOf(profileList);
 }
 
 // --- profiles ---

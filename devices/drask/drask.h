@@ -4,6 +4,7 @@
 #include "devices/drask/draskcursor.h"
 #include "devices/drask/draskmodels.h"
 #include "framework/hiddevice.h"
+#include "framework/recordedkeyevent.h"
 #include "platform/hid/hideventreader.h"
 #include "platform/sound/keysoundplayers.h"
 
@@ -45,19 +46,6 @@ class QSettings;
 class QTimer;
 class AudioPlayer;
 class KeyTimers;
-
-// One key or mouse-button change seen by the key polling while the device records.
-struct RecordedKeyEvent
-{
-    uint msVirtualKeyCode = 0;
-    bool isKeyDown = false;
-    qint64 time = 0; // ms since 1970-01-01 UTC
-    QPoint cursorPos;
-};
-
-// Recorded events as macro text lines: option > 0 a fixed delay, 0 the recorded delays, < 0
-// none; mouse buttons get a cursor line before them unless ignoreMouse.
-QStringList recordedMacroLines(QList<RecordedKeyEvent> events, int option, bool ignoreMouse, bool dropLast);
 
 // One connected Drask-family mouse: its names and folders, its settings file, one DraskProfile
 // per profile, the command transport and the event reader.

@@ -30,11 +30,6 @@ constexpr int EndRecordBytes = 2;
 // Where the definitions the on-the-fly recording disabled wait until they are back in the mouse.
 const QString PendingGroup = QStringLiteral("OnTheFlyPending");
 
-bool isMouseButton(uint vk)
-{
-    return vk == 1 || vk == 2 || vk == 4 || vk == 5 || vk == 6;
-}
-
 bool isBuiltInName(const QString &name)
 {
     return name == QLatin1String("ZoomIn") || name == QLatin1String("ZoomOut") || name == QLatin1String("KelmDownload");
@@ -127,45 +122,6 @@ QStringList Drask::stopMacroRecording(int option, bool ignoreMouse, bool dropLas
 QStringList Drask::macroRecordLines(int option, bool ignoreMouse, bool dropLast) const
 {
     return recordedMacroLines(recordedEvents, option, ignoreMouse, dropLast);
-}
-
-QStringList recordedMacroLines(QList<RecordedKeyEvent> events, int option, bool ignoreMouse, bool dropLast)
-{
-    if (dropLast && !events.isEmpty())
-        events.removeLast();
-
-    QStringList lines;
-    bool firstButton = true;
-    QPoint lastButtonPos;
-    bool haveLine = false;
-    qint64 lastLineTime = 0;
-    for (const RecordedKeyEvent &e : std::as_const(events)) {
-        const QString name = macroKeyName(e.msVirtualKeyCode);
-        if (name.isEmpty())
-            continue;
-        if (isMouseButton(e.msVirtualKeyCode)) {
-            if (ignoreMouse)
-                continue;
-            if (firstButton) {
-                lines << QStringLiteral("MouseMove, %1, %2").arg(e.cursorPos.x()).arg(e.cursorPos.y());
-            } else if (e.cursorPos != lastButtonPos) {
-                const QPoint d = e.cursorPos - lastButtonPos;
-                lines << QStringLiteral("MouseMove, %1, %2, 0, R").arg(d.x()).arg(d.y());
-            }
-            firstButton = false;
-            lastButtonPos = e.cursorPos;
-        }
-        if (haveLine) {
-            if (option > 0)
-                lines << QStringLiteral("Sleep, %1").arg(option);
-            else if (option == 0)
-                lines << QStringLiteral("Sleep, %1").arg(e.time - lastLineTime);
-        }
-        lines << QStringLiteral("Send {%1 %2}").arg(name, e.isKeyDown ? QStringLiteral("down") : QStringLiteral("up"));
-        haveLine = true;
-        lastLineTime = e.time;
-    }
-    return lines;
 }
 
 // --- macro files into the mouse ---

@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvoq7models.h"
 #include "framework/hiddevice.h"
+#include "framework/recordedkeyevent.h"
 #include "platform/sound/keysoundplayers.h"
 
 #include <QList>
@@ -27,16 +28,6 @@ class KorvoRGBQ7Profile;
 class KorvoRGBQ7UI;
 class QSettings;
 class TimerNotifier;
-
-// One key or mouse-button change seen by the key polling while the device records.
-struct KorvoRecordedKeyEvent
-{
-    uint virtualKey = 0;
-    bool down = false;
-    qint64 time = 0;
-    int x = 0;
-    int y = 0;
-};
 
 // The Korvo Q7 RGB mouse. It has no HID code of its own: every read and write goes through the
 // one Ketrel object of the korvoQ7 library, whose event thread hands the mouse's events over
@@ -179,7 +170,7 @@ private:
 
     std::array<TimerNotifier *, TimerSlots> timers{};
     KeySoundPlayers keySoundPlayers;
-    QList<KorvoRecordedKeyEvent> recordedKeyEvents;
+    QList<RecordedKeyEvent> recordedKeyEvents;
     QMap<QString, QByteArray> sentMacros;
     qint64 lastKeyDown = -1;
     int lastKey = 0;

@@ -150,7 +150,7 @@ void KorvoRGBQ7::stopAllTimers()
 
 void KorvoRGBQ7::recordKeyState(uint virtualKey, bool down, qint64 time, QPoint cursorPos)
 {
-    recordedKeyEvents.append({virtualKey, down, time, cursorPos.x(), cursorPos.y()});
+    recordedKeyEvents.append({virtualKey, down, time, cursorPos});
 }
 
 bool KorvoRGBQ7::startMacroRecording()
@@ -170,38 +170,8 @@ QStringList KorvoRGBQ7::stopMacroRecording(int delay, bool skipMouseButtons, boo
 
 QStringList KorvoRGBQ7::macroRecordLines(int delay, bool skipMouseButtons, bool dropLast)
 {
+    // Dropping the last event also takes it out of the recording here.
     if (dropLast && !recordedKeyEvents.isEmpty())
         recordedKeyEvents.removeLast();
-    QStringList lines;
-    bool havePosition = false;
-    int x = 0, y = 0;
-    bool haveEarlier = false;
-    qint64 earlier = 0;
-    for (const KorvoRecordedKeyEvent &e : std::as_const(recordedKeyEvents)) {
-        const QString name = macroKeyName(e.virtualKey);
-        if (name.isEmpty())
-            continue;
-        const bool button = e.virtualKey == 1 || e.virtualKey == 2 || (e.virtualKey >= 4 && e.virtualKey <= 6);
-        if (button) {
-            if (skipMouseButtons)
-                continue;
-            if (!havePosition)
-                lines.append(QStringLiteral("MouseMove, %1, %2").arg(e.x).arg(e.y));
-            else if (e.x != x || e.y != y)
-                lines.append(QStringLiteral("MouseMove, %1, %2, 0, R").arg(e.x - x).arg(e.y - y));
-            havePosition = true;
-            x = e.x;
-            y = e.y;
-        }
-        if (haveEarlier) {
-            if (delay > 0)
-                lines.append(QStringLiteral("Sleep, %1").arg(delay));
-            else if (delay == 0)
-                lines.append(QStringLiteral("Sleep, %1").arg(e.time - earlier));
-        }
-        lines.append(QStringLiteral("Send {") + name + (e.down ? QStringLiteral(" down}") : QStringLiteral(" up}")));
-        haveEarlier = true;
-        earlier = e.time;
-    }
-    return lines;
+    return recordedMacroLines(recordedKeyEvents, delay, skipMouseButtons, false);
 }

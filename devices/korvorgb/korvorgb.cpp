@@ -7,6 +7,7 @@
 #include "framework/hiddeviceui.h"
 #include "framework/invokebyname.h"
 #include "framework/osdnotices.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "framework/timernotifier.h"
@@ -297,25 +298,13 @@ void KorvoRGB::retranslate()
 
 void KorvoRGB::switchProfileByHotKey(QString keySequence)
 {
-    if (keySequence.isEmpty())
-        return;
-    for (KorvoRGBProfile *p : std::as_const(profileList)) {
-        if (p->hotKey() == keySequence) {
-            switchProfile(p->index());
-            return;
-        }
-    }
+    if (KorvoRGBProfile *p = ProfileHotKey::holder(profileList, keySequence))
+        switchProfile(p->index());
 }
 
 QStringList KorvoRGB::profileHotKeys()
 {
-    QStringList keys;
-    for (KorvoRGBProfile *p : std::as_const(profileList)) {
-        const QString k = p->hotKey();
-        if (!k.isEmpty())
-            keys.append(k);
-    }
-    return keys;
+    return ProfileHotKey::keysOf(profileList);
 }
 
 void KorvoRGB::switchProfile(quint8 index)

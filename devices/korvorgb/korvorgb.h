@@ -3,6 +3,7 @@
 #include "devices/korvorgb/korvorgbcommands.h"
 #include "devices/korvorgb/korvorgbmodels.h"
 #include "framework/hiddevice.h"
+#include "framework/recordedkeyevent.h"
 #include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
@@ -34,15 +35,6 @@ namespace Keyboard {
 class Transport;
 class EventReader;
 } // namespace Keyboard
-
-// One key or mouse-button change seen by the key polling while the device records.
-struct KorvoRecordedEvent
-{
-    uint msVirtualKeyCode = 0;
-    bool isKeyDown = false;
-    qint64 time = 0;
-    QPoint cursorPos;
-};
 
 // One connected Korvo R7 RGB mouse: its state read at start, five profiles, its settings file,
 // the command transport and the event reader.
@@ -140,7 +132,7 @@ public:
     QStringList macroRecordsToText(int delay, bool skipMouseButtons, bool dropLast);
     bool startMacroRecording();
     QStringList stopMacroRecording(int delay, bool skipMouseButtons, bool dropLast);
-    QList<KorvoRecordedEvent> recordedKeyEvents() const { return recordedEvents; }
+    QList<RecordedKeyEvent> recordedKeyEvents() const { return recordedEvents; }
 
     // --- on-the-fly recording: 0 idle, 1 recording, 2 waiting for the key that gets it ---
     int otfRecordingStage() const { return otfStage; }
@@ -207,7 +199,7 @@ private:
     quint8 textMacro = 0;
     quint8 textLine = 0;
 
-    QList<KorvoRecordedEvent> recordedEvents;
+    QList<RecordedKeyEvent> recordedEvents;
     QTimer *otfLedTimer = nullptr;
     int otfStage = 0;
     QStringList otfLines;

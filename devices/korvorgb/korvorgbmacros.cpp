@@ -253,41 +253,8 @@ void KorvoRGB::forgetMacroFile(const QString &path)
 
 QStringList KorvoRGB::macroRecordsToText(int delay, bool skipMouseButtons, bool dropLast)
 {
+    // Dropping the last event also takes it out of the recording here.
     if (dropLast && !recordedEvents.isEmpty())
         recordedEvents.removeLast();
-    QStringList lines;
-    bool wroteEvent = false;
-    bool hadButton = false;
-    QPoint previous;
-    qint64 previousTime = 0;
-    for (const KorvoRecordedEvent &e : std::as_const(recordedEvents)) {
-        const QString name = ::macroKeyName(e.msVirtualKeyCode);
-        if (name.isEmpty())
-            continue;
-        const uint vk = e.msVirtualKeyCode;
-        const bool isButton = vk == 1 || vk == 2 || vk == 4 || vk == 5 || vk == 6;
-        if (isButton) {
-            if (skipMouseButtons)
-                continue;
-            if (!hadButton) {
-                lines << QStringLiteral("MouseMove, %1, %2").arg(e.cursorPos.x()).arg(e.cursorPos.y());
-            } else if (e.cursorPos != previous) {
-                lines << QStringLiteral("MouseMove, %1, %2, 0, R")
-                             .arg(e.cursorPos.x() - previous.x())
-                             .arg(e.cursorPos.y() - previous.y());
-            }
-            hadButton = true;
-            previous = e.cursorPos;
-        }
-        if (wroteEvent) {
-            if (delay > 0)
-                lines << QStringLiteral("Sleep, %1").arg(delay);
-            else if (delay == 0)
-                lines << QStringLiteral("Sleep, %1").arg(e.time - previousTime);
-        }
-        lines << QStringLiteral("Send {%1 %2}").arg(name, e.isKeyDown ? QStringLiteral("down") : QStringLiteral("up"));
-        wroteEvent = true;
-        previousTime = e.time;
-    }
-    return lines;
+    return recordedMacroLines(recordedEvents, delay, skipMouseButtons, false);
 }

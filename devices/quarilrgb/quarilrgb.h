@@ -3,6 +3,7 @@
 #include "devices/quarilrgb/quarilrgbmodels.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
+#include "framework/recordedkeyevent.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,15 +35,6 @@ class MacroMemory;
 namespace Macro {
 class QuarilRGB;
 }
-
-// One key or mouse-button change seen by the key polling while the device records.
-struct QuarilRGBRecordedEvent
-{
-    uint msVirtualKeyCode = 0;
-    bool isKeyDown = false;
-    qint64 time = 0;
-    QPoint cursorPos;
-};
 
 // One connected Quaril RGB keyboard: the state read at start (firmware, current profile), its
 // six profiles, the copy of its macro memory, its settings file, the command transport, the
@@ -167,7 +159,7 @@ public:
     bool macroRecordStart();
     QStringList recordedMacroText(int option, bool ignoreMouse, bool dropLast);
     QStringList stopRecordingAsText(int option, bool ignoreMouse, bool dropLast);
-    QList<QuarilRGBRecordedEvent> recordedKeyEvents() const { return recordedEvents; }
+    QList<RecordedKeyEvent> recordedKeyEvents() const { return recordedEvents; }
 
     // Installs the hook that relabels the firmware updater's window, for the settings window;
     // the device removes it when it goes. True when it is in place.
@@ -212,7 +204,7 @@ private:
     QMap<int, TimerNotifier *> keyTimers;
     KeySoundPlayers *keySounds = nullptr;
     std::unique_ptr<Keyboard::MacroMemory> memory;
-    QList<QuarilRGBRecordedEvent> recordedEvents;
+    QList<RecordedKeyEvent> recordedEvents;
     int otfState = 0;
     QStringList recordedMacroLines;
     QTimer *otfTimeout = nullptr;

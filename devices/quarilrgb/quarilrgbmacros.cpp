@@ -24,11 +24,6 @@ bool holdsBuiltInMacro(const uchar *block)
     return Macro::isZoomInMacro(block) || Macro::isZoomOutMacro(block) || Macro::isDownloadMacro(block);
 }
 
-bool isMouseButton(uint vk)
-{
-    return vk == 1 || vk == 2 || vk == 4 || vk == 5 || vk == 6;
-}
-
 QByteArray encoded(Macro::QuarilRGB &codec)
 {
     uint length = 0;
@@ -287,41 +282,10 @@ bool QuarilRGB::macroRecordStart()
 
 QStringList QuarilRGB::recordedMacroText(int option, bool ignoreMouse, bool dropLast)
 {
+    // Dropping the last event also takes it out of the recording here.
     if (dropLast && !recordedEvents.isEmpty())
         recordedEvents.removeLast();
-    QStringList lines;
-    bool firstMouse = true;
-    QPoint lastMouse;
-    qint64 lastKeyTime = 0;
-    bool anyKeyLine = false;
-    for (const QuarilRGBRecordedEvent &e : std::as_const(recordedEvents)) {
-        const QString name = ::macroKeyName(e.msVirtualKeyCode);
-        if (name.isEmpty())
-            continue;
-        if (isMouseButton(e.msVirtualKeyCode)) {
-            if (ignoreMouse)
-                continue;
-            if (firstMouse) {
-                lines << QStringLiteral("MouseMove, %1, %2").arg(e.cursorPos.x()).arg(e.cursorPos.y());
-                firstMouse = false;
-            } else if (e.cursorPos != lastMouse) {
-                lines << QStringLiteral("MouseMove, %1, %2, 0, R")
-                             .arg(e.cursorPos.x() - lastMouse.x())
-                             .arg(e.cursorPos.y() - lastMouse.y());
-            }
-            lastMouse = e.cursorPos;
-        }
-        if (anyKeyLine) {
-            if (option > 0)
-                lines << QStringLiteral("Sleep, %1").arg(option);
-            else if (option == 0)
-                lines << QStringLiteral("Sleep, %1").arg(e.time - lastKeyTime);
-        }
-        lines << QStringLiteral("Send {") + name + (e.isKeyDown ? QStringLiteral(" down}") : QStringLiteral(" up}"));
-        lastKeyTime = e.time;
-        anyKeyLine = true;
-    }
-    return lines;
+    return ::recordedMacroLines(recordedEvents, option, ignoreMouse, false);
 }
 
 QStringList QuarilRGB::stopRecordingAsText(int option, bool ignoreMouse, bool dropLast)

@@ -99,14 +99,19 @@ QString QuarilRGBProfile::key(const QString &suffix) const
     return QStringLiteral("Profile") + QString::number(number) + QLatin1Char('/') + suffix;
 }
 
+ProfileSettings QuarilRGBProfile::group() const
+{
+    return ProfileSettings(owner->settings(), key(QString()), owner->appDirPath());
+}
+
 QVariant QuarilRGBProfile::value(const QString &suffix, const QVariant &defaultValue) const
 {
-    return owner->settings()->value(key(suffix), defaultValue);
+    return group().value(suffix, defaultValue);
 }
 
 void QuarilRGBProfile::store(const QString &suffix, const QVariant &v)
 {
-    owner->settings()->setValue(key(suffix), v);
+    group().store(suffix, v);
 }
 
 QString QuarilRGBProfile::name() const
@@ -180,6 +185,7 @@ QVariantList QuarilRGBProfile::notifier(uint k) const
     return items;
 }
 
+// The Quaril RGB stores every item given and the program folder as ".", unlike ProfileSettings.
 void QuarilRGBProfile::setNotifier(uchar k, const QVariantList &items)
 {
     const QDir folder(owner->appDirPath());
@@ -195,24 +201,25 @@ void QuarilRGBProfile::setNotifier(uchar k, const QVariantList &items)
 
 QString QuarilRGBProfile::soundNotifierFile(int k) const
 {
-    return owner->appDirPath() + QLatin1Char('/') + value(QStringLiteral("key%1_notifier1").arg(k), QString()).toString();
+    return group().notifierFile(k, ProfileSettings::SoundFileItem);
 }
 
 QString QuarilRGBProfile::timerNotifierFile(int k) const
 {
-    return owner->appDirPath() + QLatin1Char('/') + value(QStringLiteral("key%1_notifier5").arg(k), QString()).toString();
+    return group().notifierFile(k, ProfileSettings::TimerFileItem);
 }
 
 int QuarilRGBProfile::soundNotifierOption(int k) const
 {
-    return value(QStringLiteral("key%1_notifier2").arg(k), 0).toInt();
+    return group().notifierOption(k, ProfileSettings::SoundOptionItem);
 }
 
 int QuarilRGBProfile::timerNotifierOption(int k) const
 {
-    return value(QStringLiteral("key%1_notifier6").arg(k), 0).toInt();
+    return group().notifierOption(k, ProfileSettings::TimerOptionItem);
 }
 
+// The Quaril RGB wants a file here, where ProfileSettings takes any existing path.
 bool QuarilRGBProfile::isNotifierOn(int k, int fileItem, int enableItem)
 {
     const QString fileKey = QStringLiteral("key%1_notifier%2").arg(k).arg(fileItem);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/profilesettings.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -91,6 +93,7 @@ private:
     static constexpr int ColourOffset = 4;
     static constexpr int KeyTableOffset = 7;
     QString key(const QString &suffix) const;
+    ProfileSettings group() const;
     QVariant value(const QString &suffix, const QVariant &defaultValue = QVariant()) const;
     void store(const QString &suffix, const QVariant &v);
     bool writeKeyTable();

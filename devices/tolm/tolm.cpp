@@ -11,6 +11,7 @@
 #include "framework/invokebyname.h"
 #include "framework/keynames.h"
 #include "framework/macrotolm.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/timernotifier.h"
 #include "platform/sound/audioplayer.h"
@@ -361,25 +362,13 @@ void Tolm::retranslate()
 
 void Tolm::switchProfileByHotKey(QString keySequence)
 {
-    if (keySequence.isEmpty())
-        return;
-    for (TolmProfile *p : std::as_const(profileList)) {
-        if (p->hotKey() == keySequence) {
-            selectProfile(p->number());
-            return;
-        }
-    }
+    if (TolmProfile *p = ProfileHotKey::holder(profileList, keySequence))
+        selectProfile(p->number());
 }
 
 QStringList Tolm::profileHotKeys()
 {
-    QStringList keys;
-    for (TolmProfile *p : std::as_const(profileList)) {
-        const QString k = p->hotKey();
-        if (!k.isEmpty())
-            keys.append(k);
-    }
-    return keys;
+    return ProfileHotKey::keysOf(profileList);
 }
 
 void Tolm::setClock(std::function<QDateTime()> clock)

@@ -3,6 +3,7 @@
 #include "devices/tolm/tolmmodels.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
+#include "framework/recordedkeyevent.h"
 #include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
@@ -40,15 +41,6 @@ class MacroMemory;
 namespace Macro {
 class Tolm;
 } // namespace Macro
-
-// One key or mouse-button change seen by the key polling while the device records.
-struct TolmRecordedEvent
-{
-    uint msVirtualKeyCode = 0;
-    bool isKeyDown = false;
-    qint64 time = 0;
-    QPoint cursorPos;
-};
 
 // One connected Tolm keyboard: the state read at start (active profile, keyboard mode, profile
 // colours, the key table, statistics), its ten profiles, its settings file, the command
@@ -250,7 +242,7 @@ public:
     // The internal consistency alert for an index beyond its table.
     void alert(int line) const;
 
-    QList<TolmRecordedEvent> recordedKeyEvents() const { return recordedEvents; }
+    QList<RecordedKeyEvent> recordedKeyEvents() const { return recordedEvents; }
 
 signals:
     void vendorCmd(uint value);
@@ -312,7 +304,7 @@ private:
     std::array<int, PressCounters> pressCounts{};
     QString firmwareVersionText;
     QString eventPath;
-    QList<TolmRecordedEvent> recordedEvents;
+    QList<RecordedKeyEvent> recordedEvents;
 
     std::map<uint, TimerNotifier *> keyTimers;
     KeySoundPlayers keySoundPlayers;

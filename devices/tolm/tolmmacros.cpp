@@ -486,43 +486,8 @@ bool Tolm::macroRecordStart()
 
 QStringList Tolm::parseMacroRecords(int option, bool ignoreMouse, bool dropLast)
 {
-    QList<TolmRecordedEvent> events = recordedEvents;
-    if (dropLast && !events.isEmpty())
-        events.removeLast();
-    QStringList lines;
-    bool emitted = false;
-    bool mouseSeen = false;
-    qint64 lastTime = 0;
-    QPoint lastMouse;
-    for (const TolmRecordedEvent &e : std::as_const(events)) {
-        const QString name = macroKeyName(e.msVirtualKeyCode);
-        if (name.isEmpty())
-            continue;
-        const uint vk = e.msVirtualKeyCode;
-        const bool mouse = vk == 1 || vk == 2 || vk == 4 || vk == 5 || vk == 6;
-        if (mouse && ignoreMouse)
-            continue;
-        if (mouse) {
-            if (!mouseSeen) {
-                lines << QStringLiteral("MouseMove, %1, %2").arg(e.cursorPos.x()).arg(e.cursorPos.y());
-            } else if (e.cursorPos != lastMouse) {
-                const QPoint d = e.cursorPos - lastMouse;
-                lines << QStringLiteral("MouseMove, %1, %2, 0, R").arg(d.x()).arg(d.y());
-            }
-            mouseSeen = true;
-            lastMouse = e.cursorPos;
-        }
-        if (emitted) {
-            if (option > 0)
-                lines << QStringLiteral("Sleep, %1").arg(option);
-            else if (option == 0)
-                lines << QStringLiteral("Sleep, %1").arg(e.time - lastTime);
-        }
-        lines << QStringLiteral("Send {%1 %2}").arg(name, e.isKeyDown ? QStringLiteral("down") : QStringLiteral("up"));
-        emitted = true;
-        lastTime = e.time;
-    }
-    return lines;
+    // The Tolm names its extra Europe key itself.
+    return recordedMacroLines(recordedEvents, option, ignoreMouse, dropLast, &Tolm::macroKeyName);
 }
 
 QStringList Tolm::macroRecordStop(int option, bool ignoreMouse, bool dropLast)

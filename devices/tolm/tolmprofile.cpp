@@ -9,7 +9,6 @@
 #include "platform/hid/hidpacing.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -21,10 +20,8 @@ namespace {
 constexpr int ColourPauseMs = 32;
 constexpr uchar FactoryLedMode = 3;
 constexpr int MatchEntries = 3;
-constexpr int NotifierValues = 7;
-// Items of a key's notice list that are paths, stored relative to the program folder.
-constexpr int SoundFileItem = 1;
-constexpr int TimerFileItem = 5;
+constexpr int SoundFileItem = ProfileSettings::SoundFileItem;
+constexpr int TimerFileItem = ProfileSettings::TimerFileItem;
 // More strings than any key or macro holds; a count beyond it comes from a damaged file.
 constexpr int MaxListCount = 4096;
 
@@ -159,14 +156,19 @@ QString TolmProfile::key(const QString &suffix) const
     return settingsGroup + suffix;
 }
 
+ProfileSettings TolmProfile::group() const
+{
+    return ProfileSettings(owner->settings(), settingsGroup, owner->appDirPath());
+}
+
 QVariant TolmProfile::value(const QString &suffix, const QVariant &defaultValue) const
 {
-    return owner->settings()->value(key(suffix), defaultValue);
+    return group().value(suffix, defaultValue);
 }
 
 void TolmProfile::store(const QString &suffix, const QVariant &v)
 {
-    owner->settings()->setValue(key(suffix), v);
+    group().store(suffix, v);
 }
 
 void TolmProfile::sync()
@@ -218,18 +220,12 @@ QString TolmProfile::setHotKey(const QString &keySequence)
 
 QStringList TolmProfile::readList(const QString &prefix) const
 {
-    const int count = qBound(0, value(prefix + QStringLiteral("count"), 0).toInt(), MaxListCount);
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list.append(value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
-    return list;
+    return group().readList(prefix, MaxListCount);
 }
 
 void TolmProfile::writeList(const QString &prefix, const QStringList &list)
 {
-    store(prefix + QStringLiteral("count"), int(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        store(prefix + QStringLiteral("_%1").arg(i), list.at(i));
+    group().writeList(prefix, list);
 }
 
 QString TolmProfile::macroText(uchar m, uchar i) const
@@ -270,6 +266,7 @@ void TolmProfile::setKeyArguments(uchar k, const QStringList &args)
     writeList(QStringLiteral("key%1").arg(k), args);
 }
 
+// The Tolm gives each value converted to its type; the Tolm Lite gives them as stored.
 QVariantList TolmProfile::notifier(uint k) const
 {
     const QString base = QStringLiteral("key%1_notifier").arg(k);
@@ -290,60 +287,37 @@ QVariantList TolmProfile::notifier(uint k) const
 
 void TolmProfile::setNotifier(uint k, const QVariantList &values)
 {
-    const QString base = QStringLiteral("key%1_notifier").arg(k);
-    const QDir app(owner->appDirPath());
-    for (int i = 0; i < values.size() && i < NotifierValues; ++i) {
-        if (i == SoundFileItem || i == TimerFileItem) {
-            const QString path = values.at(i).toString();
-            // The program folder itself is what notifier() gives for "no file".
-            const QString relative = path.isEmpty() ? QString() : app.relativeFilePath(path);
-            store(base + QString::number(i), relative == QLatin1String(".") ? QString() : relative);
-        } else {
-            store(base + QString::number(i), values.at(i));
-        }
-    }
+    group().setNotifier(int(k), values);
 }
 
 QString TolmProfile::soundNotifierFile(int k) const
 {
-    return owner->appDirPath() + QLatin1Char('/') + value(QStringLiteral("key%1_notifier1").arg(k), QString()).toString();
+    return group().notifierFile(k, SoundFileItem);
 }
 
 QString TolmProfile::timerNotifierFile(int k) const
 {
-    return owner->appDirPath() + QLatin1Char('/') + value(QStringLiteral("key%1_notifier5").arg(k), QString()).toString();
+    return group().notifierFile(k, TimerFileItem);
 }
 
 int TolmProfile::soundNotifierOption(int k) const
 {
-    return value(QStringLiteral("key%1_notifier2").arg(k), 0).toInt();
+    return group().notifierOption(k, ProfileSettings::SoundOptionItem);
 }
 
 int TolmProfile::timerNotifierOption(int k) const
 {
-    return value(QStringLiteral("key%1_notifier6").arg(k), 0).toInt();
-}
-
-bool TolmProfile::isNotifierOn(int k, int fileItem, int enableItem)
-{
-    const QString fileKey = QStringLiteral("key%1_notifier%2").arg(k).arg(fileItem);
-    const QString stored = value(fileKey, QString()).toString();
-    if (stored.isEmpty())
-        return false;
-    if (QFileInfo::exists(owner->appDirPath() + QLatin1Char('/') + stored))
-        return value(QStringLiteral("key%1_notifier%2").arg(k).arg(enableItem), false).toBool();
-    store(fileKey, QString());
-    return false;
+    return group().notifierOption(k, ProfileSettings::TimerOptionItem);
 }
 
 bool TolmProfile::isSoundNotifierOn(int k)
 {
-    return isNotifierOn(k, SoundFileItem, 0);
+    return group().isNotifierOn(k, SoundFileItem, ProfileSettings::SoundOnItem);
 }
 
 bool TolmProfile::isTimerNotifierOn(int k)
 {
-    return isNotifierOn(k, TimerFileItem, 4);
+    return group().isNotifierOn(k, TimerFileItem, ProfileSettings::TimerOnItem);
 }
 
 bool TolmProfile::hasNotifier(int key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/profilesettings.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -122,7 +124,7 @@ private:
     void sync();
     QStringList readList(const QString &prefix) const;
     void writeList(const QString &prefix, const QStringList &list);
-    bool isNotifierOn(int k, int fileItem, int enableItem);
+    ProfileSettings group() const;
     void writeDefineKeys();
     void writeProfileKeyTable();
 

@@ -5,6 +5,7 @@
 #include "framework/keynames.h"
 #include "framework/keystatenotifier.h"
 #include "framework/macrosoftplayer.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/keytimers.h"
 #include "platform/sound/audioplayer.h"
@@ -272,25 +273,13 @@ void TolmLite::switchProfileByApplication(QString fileName)
 
 void TolmLite::switchProfileByHotKey(QString keySequence)
 {
-    if (keySequence.isEmpty())
-        return;
-    for (TolmLiteProfile *p : std::as_const(profileList)) {
-        if (p->hotKey() == keySequence) {
-            setCurrentProfile(p->number());
-            return;
-        }
-    }
+    if (TolmLiteProfile *p = ProfileHotKey::holder(profileList, keySequence))
+        setCurrentProfile(p->number());
 }
 
 QStringList TolmLite::profileHotKeys()
 {
-    QStringList keys;
-    for (TolmLiteProfile *p : std::as_const(profileList)) {
-        const QString k = p->hotKey();
-        if (!k.isEmpty())
-            keys.append(k);
-    }
-    return keys;
+    return ProfileHotKey::keysOf(profileList);
 }
 
 // --- recording ---
@@ -317,40 +306,10 @@ QStringList TolmLite::stopMacroRecording(int delay, bool skipMouseButtons, bool 
 
 QStringList TolmLite::recordedMacroText(int delay, bool skipMouseButtons, bool dropLast)
 {
+    // Dropping the last event also takes it out of the recording here.
     if (dropLast && !recordedEvents.isEmpty())
         recordedEvents.removeLast();
-    QStringList lines;
-    const TolmLiteRecordedEvent *previous = nullptr;
-    bool firstButton = true;
-    QPoint lastMouse;
-    for (const TolmLiteRecordedEvent &e : std::as_const(recordedEvents)) {
-        const QString name = macroKeyName(e.msVirtualKeyCode);
-        if (name.isEmpty())
-            continue;
-        const uint vk = e.msVirtualKeyCode;
-        if (vk == 1 || vk == 2 || vk == 4 || vk == 5 || vk == 6) {
-            if (skipMouseButtons)
-                continue;
-            if (firstButton) {
-                lines << QStringLiteral("MouseMove, %1, %2").arg(e.cursorPos.x()).arg(e.cursorPos.y());
-                firstButton = false;
-            } else if (e.cursorPos != lastMouse) {
-                lines << QStringLiteral("MouseMove, %1, %2, 0, R")
-                             .arg(e.cursorPos.x() - lastMouse.x())
-                             .arg(e.cursorPos.y() - lastMouse.y());
-            }
-            lastMouse = e.cursorPos;
-        }
-        if (previous) {
-            if (delay > 0)
-                lines << QStringLiteral("Sleep, %1").arg(delay);
-            else if (delay == 0)
-                lines << QStringLiteral("Sleep, %1").arg(e.time - previous->time);
-        }
-        previous = &e;
-        lines << QStringLiteral("Send {%1 %2}").arg(name, e.isKeyDown ? QStringLiteral("down") : QStringLiteral("up"));
-    }
-    return lines;
+    return recordedMacroLines(recordedEvents, delay, skipMouseButtons, false);
 }
 
 // --- the key engine ---

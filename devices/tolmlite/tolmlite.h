@@ -3,6 +3,7 @@
 #include "devices/tolmlite/tolmlitemodels.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
+#include "framework/recordedkeyevent.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -27,15 +28,6 @@ class MacroSoftPlayer;
 class QSettings;
 class KeyTimers;
 class TolmLiteProfile;
-
-// One key or mouse-button change seen by the key polling while the device records.
-struct TolmLiteRecordedEvent
-{
-    uint msVirtualKeyCode = 0;
-    bool isKeyDown = false;
-    qint64 time = 0;
-    QPoint cursorPos;
-};
 
 // The Tolm Lite keyboard. It has no configuration protocol: its HID interfaces are never opened.
 // Everything the user sets up for it (macros on keys, key sounds, key timers, six profiles) is
@@ -97,7 +89,7 @@ public:
     QStringList stopMacroRecording(int delay, bool skipMouseButtons, bool dropLast);
     // delay > 0: that sleep between events; 0: the measured time; < 0: no sleeps.
     QStringList recordedMacroText(int delay, bool skipMouseButtons, bool dropLast);
-    const QList<TolmLiteRecordedEvent> &recordedKeyEvents() const { return recordedEvents; }
+    const QList<RecordedKeyEvent> &recordedKeyEvents() const { return recordedEvents; }
     // The keyboard keeps no key statistics.
     QVariantList muscleMemory() const { return {}; }
 
@@ -161,7 +153,7 @@ private:
     qint64 echoFrom = 0;
     qint64 echoUntil = 0;
     QMap<uint, int> keyIndexMap;
-    QList<TolmLiteRecordedEvent> recordedEvents;
+    QList<RecordedKeyEvent> recordedEvents;
     QElapsedTimer doublePressTimer;
     qint64 lastKeyDownAt = 0;
     quint8 lastKeyIndex = 0;

@@ -3,6 +3,7 @@
 #include "devices/tolmlite/tolmlite.h"
 #include "framework/boundedlists.h"
 #include "framework/profilehotkey.h"
+#include "framework/profilesettings.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -17,9 +18,8 @@
 namespace {
 
 constexpr int MatchEntries = 3;
-// Items of a key's notifier list that are paths, stored relative to the program folder.
-constexpr int SoundFileItem = 1;
-constexpr int TimerFileItem = 5;
+constexpr int SoundFileItem = ProfileSettings::SoundFileItem;
+constexpr int TimerFileItem = ProfileSettings::TimerFileItem;
 // More texts than any key holds; a larger count comes from a damaged settings file or profile file.
 constexpr int MaxArguments = 64;
 // The files stay exchangeable with those of the keyboard's first program.
@@ -28,11 +28,6 @@ constexpr QDataStream::Version StreamVersion = QDataStream::Qt_4_8;
 QString keyPrefix(int key)
 {
     return QStringLiteral("key") + QString::number(key);
-}
-
-QString notifierKey(int key, int item)
-{
-    return keyPrefix(key) + QStringLiteral("_notifier") + QString::number(item);
 }
 
 } // namespace
@@ -49,14 +44,19 @@ QString TolmLiteProfile::key(const QString &suffix) const
     return settingsGroup + suffix;
 }
 
+ProfileSettings TolmLiteProfile::group() const
+{
+    return ProfileSettings(owner->settings(), settingsGroup, owner->appDirPath());
+}
+
 QVariant TolmLiteProfile::value(const QString &suffix, const QVariant &defaultValue) const
 {
-    return owner->settings()->value(key(suffix), defaultValue);
+    return group().value(suffix, defaultValue);
 }
 
 void TolmLiteProfile::store(const QString &suffix, const QVariant &v)
 {
-    owner->settings()->setValue(key(suffix), v);
+    group().store(suffix, v);
 }
 
 QString TolmLiteProfile::name() const
@@ -124,20 +124,12 @@ void TolmLiteProfile::setKeyDefinition(int key, uchar function, const QStringLis
 
 QStringList TolmLiteProfile::keyArguments(int key) const
 {
-    const QString prefix = keyPrefix(key);
-    const int count = qBound(0, value(prefix + QStringLiteral("count"), 0).toInt(), MaxArguments);
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list.append(value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
-    return list;
+    return group().readList(keyPrefix(key), MaxArguments);
 }
 
 void TolmLiteProfile::setKeyArguments(int key, const QStringList &list)
 {
-    const QString prefix = keyPrefix(key);
-    store(prefix + QStringLiteral("count"), int(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        store(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
+    group().writeList(keyPrefix(key), list);
 }
 
 bool TolmLiteProfile::setMacroKey(int key, QString file, uint mode, int count)
@@ -162,7 +154,7 @@ QVariantList TolmLiteProfile::notifier(int key) const
     const QVariant defaults[NotifierValues] = {false, QString(), 0, false, false, QString(), 0};
     QVariantList list;
     for (int i = 0; i < NotifierValues; ++i)
-        list.append(value(notifierKey(key, i), defaults[i]));
+        list.append(value(ProfileSettings::notifierKey(key, i), defaults[i]));
     for (int item : {SoundFileItem, TimerFileItem}) {
         const QString path = app + list.at(item).toString();
         list[item] = QFileInfo::exists(path) ? path : app;
@@ -172,59 +164,37 @@ QVariantList TolmLiteProfile::notifier(int key) const
 
 void TolmLiteProfile::setNotifier(int key, const QVariantList &values)
 {
-    const QDir app(owner->appDirPath());
-    for (int i = 0; i < values.size() && i < NotifierValues; ++i) {
-        if (i == SoundFileItem || i == TimerFileItem) {
-            const QString path = values.at(i).toString();
-            // The program folder itself is what notifier() gives for "no file".
-            const QString relative = path.isEmpty() ? QString() : app.relativeFilePath(path);
-            store(notifierKey(key, i), relative == QLatin1String(".") ? QString() : relative);
-        } else {
-            store(notifierKey(key, i), values.at(i));
-        }
-    }
+    group().setNotifier(key, values);
 }
 
 QString TolmLiteProfile::soundNotifierFile(int key) const
 {
-    return owner->appDirPath() + QLatin1Char('/') + value(notifierKey(key, SoundFileItem), QString()).toString();
+    return group().notifierFile(key, SoundFileItem);
 }
 
 QString TolmLiteProfile::timerNotifierFile(int key) const
 {
-    return owner->appDirPath() + QLatin1Char('/') + value(notifierKey(key, TimerFileItem), QString()).toString();
+    return group().notifierFile(key, TimerFileItem);
 }
 
 int TolmLiteProfile::soundNotifierOption(int key) const
 {
-    return value(notifierKey(key, 2), 0).toInt();
+    return group().notifierOption(key, ProfileSettings::SoundOptionItem);
 }
 
 int TolmLiteProfile::timerNotifierOption(int key) const
 {
-    return value(notifierKey(key, 6), 0).toInt();
-}
-
-bool TolmLiteProfile::isNotifierOn(int key, int fileItem, int enableItem)
-{
-    const QString stored = value(notifierKey(key, fileItem), QString()).toString();
-    if (stored.isEmpty())
-        return false;
-    if (!QFileInfo::exists(owner->appDirPath() + QLatin1Char('/') + stored)) {
-        store(notifierKey(key, fileItem), QString());
-        return false;
-    }
-    return value(notifierKey(key, enableItem), false).toBool();
+    return group().notifierOption(key, ProfileSettings::TimerOptionItem);
 }
 
 bool TolmLiteProfile::isSoundNotifierOn(int key)
 {
-    return isNotifierOn(key, SoundFileItem, 0);
+    return group().isNotifierOn(key, SoundFileItem, ProfileSettings::SoundOnItem);
 }
 
 bool TolmLiteProfile::isTimerNotifierOn(int key)
 {
-    return isNotifierOn(key, TimerFileItem, 4);
+    return group().isNotifierOn(key, TimerFileItem, ProfileSettings::TimerOnItem);
 }
 
 bool TolmLiteProfile::hasNotifier(int key)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/profilesettings.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,7 +18,7 @@ class TolmLiteProfile : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int NotifierValues = 7;
+    static constexpr int NotifierValues = ProfileSettings::NotifierValues;
     enum KeyFunction : uchar { NoFunction = 0, MacroFunction = 1 };
 
     TolmLiteProfile(TolmLite *device, uchar profileNo);
@@ -73,9 +75,9 @@ public:
 
 private:
     QString key(const QString &suffix) const;
+    ProfileSettings group() const;
     QVariant value(const QString &suffix, const QVariant &defaultValue = QVariant()) const;
     void store(const QString &suffix, const QVariant &v);
-    bool isNotifierOn(int key, int fileItem, int enableItem);
 
     TolmLite *owner;
     uchar profileNumber;

@@ -1,0 +1,78 @@
+#include "framework/profilesettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+ProfileSettings::ProfileSettings(QSettings *settings, QString group, QString appDirPath)
+    : settings(settings), group(std::move(group)), appDir(std::move(appDirPath))
+{
+}
+
+QVariant ProfileSettings::value(const QString &suffix, const QVariant &defaultValue) const
+{
+    return settings->value(group + suffix, defaultValue);
+}
+
+void ProfileSettings::store(const QString &suffix, const QVariant &v) const
+{
+    settings->setValue(group + suffix, v);
+}
+
+QStringList ProfileSettings::readList(const QString &prefix, int maxCount) const
+{
+    const int count = qBound(0, value(prefix + QStringLiteral("count"), 0).toInt(), maxCount);
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list.append(value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
+    return list;
+}
+
+void ProfileSettings::writeList(const QString &prefix, const QStringList &list) const
+{
+    store(prefix + QStringLiteral("count"), int(list.size()));
+    for (int i = 0; i < list.size(); ++i)
+        store(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
+}
+
+QString ProfileSettings::notifierKey(int key, int item)
+{
+    return QStringLiteral("key") + QString::number(key) + QStringLiteral("_notifier") + QString::number(item);
+}
+
+void ProfileSettings::setNotifier(int key, const QVariantList &values) const
+{
+    const QDir app(appDir);
+    for (int i = 0; i < values.size() && i < NotifierValues; ++i) {
+        if (i == SoundFileItem || i == TimerFileItem) {
+            const QString path = values.at(i).toString();
+            // The program folder itself is what a notifier list gives for "no file".
+            const QString relative = path.isEmpty() ? QString() : app.relativeFilePath(path);
+            store(notifierKey(key, i), relative == QLatin1String(".") ? QString() : relative);
+        } else {
+            store(notifierKey(key, i), values.at(i));
+        }
+    }
+}
+
+QString ProfileSettings::notifierFile(int key, int fileItem) const
+{
+    return appDir + QLatin1Char('/') + value(notifierKey(key, fileItem), QString()).toString();
+}
+
+int ProfileSettings::notifierOption(int key, int optionItem) const
+{
+    return value(notifierKey(key, optionItem), 0).toInt();
+}
+
+bool ProfileSettings::isNotifierOn(int key, int fileItem, int enableItem) const
+{
+    const QString stored = value(notifierKey(key, fileItem), QString()).toString();
+    if (stored.isEmpty())
+        return false;
+    if (!QFileInfo::exists(appDir + QLatin1Char('/') + stored)) {
+        store(notifierKey(key, fileItem), QString());
+        return false;
+    }
+    return value(notifierKey(key, enableItem), false).toBool();
+}

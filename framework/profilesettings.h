@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+class QSettings;
+
+// A profile's group ("Profile<n>/") of a device's settings file, read and written on each
+// access: its values, lists stored as "<prefix>count" and "<prefix>_<i>", and the key notifiers
+// "key<k>_notifier<i>" (sound on, sound file, sound option, flag, timer on, timer file, timer
+// mode; the files relative to the program folder).
+class ProfileSettings
+{
+public:
+    static constexpr int NotifierValues = 7;
+    static constexpr int SoundOnItem = 0;
+    static constexpr int SoundFileItem = 1;
+    static constexpr int SoundOptionItem = 2;
+    static constexpr int TimerOnItem = 4;
+    static constexpr int TimerFileItem = 5;
+    static constexpr int TimerOptionItem = 6;
+
+    ProfileSettings(QSettings *settings, QString group, QString appDirPath);
+
+    QVariant value(const QString &suffix, const QVariant &defaultValue = QVariant()) const;
+    void store(const QString &suffix, const QVariant &v) const;
+    // A stored count beyond maxCount comes from a damaged file and is cut to it.
+    QStringList readList(const QString &prefix, int maxCount) const;
+    // Texts of a former longer list stay in the file beyond the new count.
+    void writeList(const QString &prefix, const QStringList &list) const;
+
+    static QString notifierKey(int key, int item);
+    // Values beyond NotifierValues are ignored; a file path is stored relative to the program
+    // folder, the program folder itself as "no file".
+    void setNotifier(int key, const QVariantList &values) const;
+    // The stored file as an absolute path (the program folder for none).
+    QString notifierFile(int key, int fileItem) const;
+    int notifierOption(int key, int optionItem) const;
+    // A file that no longer exists is forgotten here and counts as off.
+    bool isNotifierOn(int key, int fileItem, int enableItem) const;
+
+private:
+    QSettings *settings;
+    QString group;
+    QString appDir;
+};
