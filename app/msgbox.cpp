@@ -85,7 +85,7 @@ void MsgBox::setHeight(int h)
 void MsgBox::present(const Question &question)
 {
     qmlView->callRoot("showMsg", {question.type, question.msg, question.btn0, question.btn1, question.btn2,
-                                  question.gotoUrl});
+                                  question.gotoUrl, question.title});
 }
 
 QList<MsgBox::Call> &MsgBox::history()
@@ -106,16 +106,16 @@ void MsgBox::clearAnswer()
     presetAnswer = -1;
 }
 
-int MsgBox::showMsg(int type, QString msg, QString btn0, QString btn1, QString btn2, int gotoUrl)
+int MsgBox::showMsg(int type, QString msg, QString btn0, QString btn1, QString btn2, int gotoUrl, QString title)
 {
-    history().append({type, msg, btn0, btn1, btn2, gotoUrl});
+    history().append({type, msg, btn0, btn1, btn2, gotoUrl, title});
     if (answerAtOnce) {
         qCDebug(lcMsgBox) << "answered at once:" << type << msg;
         return presetAnswer >= 0 ? presetAnswer : (type == 0 ? 0 : 1);
     }
     bool called = false;
-    Question question{type, msg, btn0, btn1, btn2, gotoUrl};
-    qmlView->callRoot("showMsg", {type, msg, btn0, btn1, btn2, gotoUrl}, &called);
+    Question question{type, msg, btn0, btn1, btn2, gotoUrl, title};
+    qmlView->callRoot("showMsg", {type, msg, btn0, btn1, btn2, gotoUrl, title}, &called);
     if (!called) {
         // Nobody could close a box without its page.
         qCWarning(lcMsgBox) << "message box page missing; question of type" << type << "not asked";

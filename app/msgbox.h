@@ -33,6 +33,7 @@ public:
         QString button2;
         QString button3;
         int gotoUrl;
+        QString title;
     };
     static QList<Call> &history();
     // From the first call on, questions are answered at once without showing the box: with
@@ -49,9 +50,9 @@ public slots:
     // Sizes the box for a content height h, centred in the settings window's 1024 x 768 area.
     void setHeight(int h);
     // Blocks the caller in a local event loop until the page ends the box; other events run
-    // meanwhile. -1 when no page can answer.
+    // meanwhile. -1 when no page can answer. An empty title leaves the type's own.
     int showMsg(int type, QString msg = QString(), QString btn0 = QString(), QString btn1 = QString(),
-                QString btn2 = QString(), int gotoUrl = 0);
+                QString btn2 = QString(), int gotoUrl = 0, QString title = QString());
     void setAutoSaveWhenKelmExit(bool isChecked);
 
     // The page ends a question through these.
@@ -68,6 +69,7 @@ private:
         QString btn1;
         QString btn2;
         int gotoUrl;
+        QString title;
         int result = -1;
         QEventLoop *loop = nullptr;
     };

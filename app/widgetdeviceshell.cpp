@@ -27,6 +27,15 @@ int WidgetDeviceShell::showMessage(int type, const QString &text, const QString 
     return box ? box->showMsg(type, text, button0, button1, button2, gotoUrl) : -1;
 }
 
+int WidgetDeviceShell::showTitledMessage(const QString &title, int type, const QString &text,
+                                         const QString &button0, const QString &button1, const QString &button2,
+                                         int gotoUrl)
+{
+    KELM *kelm = widget->settingsWindow;
+    MsgBox *box = kelm ? kelm->msgBox() : nullptr;
+    return box ? box->showMsg(type, text, button0, button1, button2, gotoUrl, title) : -1;
+}
+
 bool WidgetDeviceShell::isBoxShown()
 {
     KELM *kelm = widget->settingsWindow;

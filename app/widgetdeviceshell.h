@@ -15,6 +15,8 @@ public:
     void notifyVolumeChange(bool up) override;
     int showMessage(int type, const QString &text, const QString &button0, const QString &button1,
                     const QString &button2, int gotoUrl) override;
+    int showTitledMessage(const QString &title, int type, const QString &text, const QString &button0,
+                          const QString &button1, const QString &button2, int gotoUrl) override;
     bool isBoxShown() override;
     QString takeFirmwareVersion(int deviceType) override;
     void downloadFirmware(int deviceType) override;

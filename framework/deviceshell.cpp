@@ -8,6 +8,12 @@ DeviceShell *installedShell = nullptr;
 void DeviceShell::notifyProfileChange(const QString &, int) {}
 void DeviceShell::notifyDpiChange(int, int) {}
 void DeviceShell::notifyVolumeChange(bool) {}
+int DeviceShell::showTitledMessage(const QString &, int type, const QString &text, const QString &button0,
+                                   const QString &button1, const QString &button2, int gotoUrl)
+{
+    return showMessage(type, text, button0, button1, button2, gotoUrl);
+}
+
 int DeviceShell::showMessage(int, const QString &, const QString &, const QString &, const QString &, int)
 {
     return -1;

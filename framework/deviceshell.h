@@ -22,6 +22,11 @@ public:
     virtual int showMessage(int type, const QString &text, const QString &button0 = QString(),
                             const QString &button1 = QString(), const QString &button2 = QString(),
                             int gotoUrl = 0);
+    // The same with a title of the caller's own in place of the type's; the default shell
+    // drops the title.
+    virtual int showTitledMessage(const QString &title, int type, const QString &text,
+                                  const QString &button0 = QString(), const QString &button1 = QString(),
+                                  const QString &button2 = QString(), int gotoUrl = 0);
 
     // True while the settings window shows its message box or its progress box.
     virtual bool isBoxShown();

@@ -669,8 +669,8 @@ void QuarilRGB::stopOtfRecording()
 
 bool QuarilRGB::askOtfMacroTarget()
 {
-    const int answer = DeviceShell::instance()->showMessage(
-        6, QStringLiteral("<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to <G2>\n<Cancel>:\tExit without saving"),
+    const int answer = DeviceShell::instance()->showTitledMessage(
+        QStringLiteral("KELM - OTF Macro recording"), 6, QStringLiteral("<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to <G2>\n<Cancel>:\tExit without saving"),
         tr("Yes"), tr("No"), tr("Cancel"));
     // Events and the time-out handled while the question was open may have ended the recording.
     if (otfState != 2 || recordedMacroLines.isEmpty()) {

@@ -1,5 +1,7 @@
 #include "framework/devicewindow/devicepagewindow.h"
 
+#include "framework/keynames.h"
+
 #include "framework/devicewindow/filedialogs.h"
 #include "framework/deviceshell.h"
 #include "framework/devicewindow/userfolders.h"
@@ -20,6 +22,8 @@
 #include <QResource>
 #include <QSettings>
 #include <QUrl>
+
+#include <utility>
 
 namespace {
 
@@ -145,8 +149,23 @@ QString DevicePageWindow::firmwareCheckEnd()
 
 void DevicePageWindow::startPackCheck(const QString &displayName)
 {
-    VersionCheck::startPackCheck(this, displayName,
-                                 [this] { return qmlView->objectProperty(QString(), "version").toInt(); });
+    const bool asked = std::exchange(packCheckAsked, false);
+    VersionCheck::startPackCheck(
+        this, displayName, [this] { return qmlView->objectProperty(QString(), "version").toInt(); },
+        [window = QPointer<DevicePageWindow>(this), asked](const QString &why) {
+            // The automatic check at start keeps quiet; the user's own gets an answer.
+            if (asked && window)
+                window->tell(why.isEmpty() ? tr("No new pages are available.") : why);
+        });
+}
+
+void DevicePageWindow::checkForNewPages()
+{
+    packCheckAsked = true;
+    if (!QMetaObject::invokeMethod(this, "autoCheckQrsVersion")) {
+        packCheckAsked = false;
+        tell(tr("This device has no pages to update."));
+    }
 }
 
 QString DevicePageWindow::hotKeyText(int modifiers, int key, quint32 nativeScanCode)
@@ -344,7 +363,12 @@ QString DevicePageWindow::profileSave(uchar profileNo)
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + files.extension;
     // A file that was not written must not be shown as saved.
-    return exportProfileFile(profileNo, path) ? path : QString();
+    if (!exportProfileFile(profileNo, path)) {
+        tell(tr("The profile was not exported: %1 could not be written.").arg(QFileInfo(path).fileName()));
+        return QString();
+    }
+    tell(tr("Profile exported to %1.").arg(QFileInfo(path).fileName()));
+    return path;
 }
 
 bool DevicePageWindow::profileRename(uchar profileNo, QString, QString to)
@@ -438,12 +462,43 @@ bool DevicePageWindow::macroRecordStart()
 
 QStringList DevicePageWindow::macroRecordStop(int option, bool ignoreMouse)
 {
-    return recordedLines(option, ignoreMouse, true);
+    QStringList lines = recordedLines(option, ignoreMouse, true);
+    // The recorder drops the last event; when the release of the click on the stop button came
+    // in before the stop, its press is left over at the end, without a release and at wherever
+    // the recorder last saw the pointer. It is not the user's.
+    const QString press = QStringLiteral("Send {%1 down}").arg(KEY_LBUTTON);
+    if (!lines.isEmpty() && lines.last() == press) {
+        lines.removeLast();
+        if (!lines.isEmpty() && lines.last().startsWith(QLatin1String("Sleep, ")))
+            lines.removeLast();
+        if (!lines.isEmpty() && lines.last().startsWith(QLatin1String("MouseMove, ")))
+            lines.removeLast();
+    }
+    return lines;
 }
 
 QStringList DevicePageWindow::parseMacroRecords(int option, bool ignoreMouse)
 {
     return recordedLines(option, ignoreMouse, false);
+}
+
+// --- answers ---
+
+void DevicePageWindow::tell(QString text)
+{
+    if (text.isEmpty())
+        return;
+    lastAnswer = text;
+    panes->addOsd(text);
+    emit answered(text);
+}
+
+bool DevicePageWindow::startRecordingSound()
+{
+    if (soundEditor->startRecordingSound())
+        return true;
+    tell(tr("Recording did not start: no microphone was found."));
+    return false;
 }
 
 // --- questions, hints, hot keys ---

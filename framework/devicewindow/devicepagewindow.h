@@ -31,6 +31,8 @@ public:
 
     QmlView *view() const { return qmlView; }
     SoundEditor *editor() const { return soundEditor; }
+    // The last answer told (tell).
+    QString lastTold() const { return lastAnswer; }
 
     // HIDDeviceUI
     void setBackgroundIndex(int backgroundIndex) override;
@@ -80,12 +82,17 @@ public slots:
     void playEditingSoundFile(float percent = -1) { soundEditor->playEditingSoundFile(percent); }
     void stopEditingSoundFile() { soundEditor->stopEditingSoundFile(); }
     void restartEditingSoundFile() { soundEditor->restartEditingSoundFile(); }
-    void startRecordingSound() { soundEditor->startRecordingSound(); }
+    // False, told in words, when no recording started.
+    bool startRecordingSound();
     // Both tell the page whether the take was written or kept.
     bool stopRecordingSound() { return soundEditor->stopRecordingSound(); }
     bool saveEditingSoundFile(QString file) { return soundEditor->saveEditingSoundFile(file); }
     uchar getMicVolumeLevel() { return soundEditor->getMicVolumeLevel(); }
     void setMicVolumeLevel(uchar level) { soundEditor->setMicVolumeLevel(level); }
+
+    // How an action the user started ended, in words: shown as the on-screen notice and sent
+    // to the page (answered). Every page action that has no result of its own says it here.
+    void tell(QString text);
 
     // Files, folders, sounds and notices.
     void playSound(QString path) { panes->playSound(path); }
@@ -135,6 +142,8 @@ public slots:
     // Why no newest version will come for the checks above (the list failed, or names nothing
     // for this device); empty while one may still come.
     QString kelmVersionCheckEnd();
+    // The page's "Check for new pages": the family's pack check, its end told on the page.
+    void checkForNewPages();
     QString firmwareCheckEnd();
 
     // The profile hot-key field: the text a key press stores (portable form, keypad keys
@@ -147,6 +156,9 @@ public slots:
     // The macro editor's point picker.
     QPoint getCursorPos();
     virtual bool isMouseLButtonClickedGlobally();
+
+signals:
+    void answered(const QString &text);
 
 protected:
     // The automatic interface-pack check against the page's "version" (VersionCheck).
@@ -232,6 +244,9 @@ private:
     void pointFileBrowsers(const PageSetup &setup);
 
     QString packFile;
+    QString lastAnswer;
+    // The next pack check was asked for by the user.
+    bool packCheckAsked = false;
     ProfileFiles pageProfileFiles;
     // Goes with the device.
     QPointer<QSettings> pageSettings;

@@ -163,7 +163,7 @@ void SoundEditor::editingSoundtick(qint64 time)
 
 // ---- recording
 
-void SoundEditor::startRecordingSound()
+bool SoundEditor::startRecordingSound()
 {
     editingPlayer->stop();
     dropCapture();
@@ -177,9 +177,13 @@ void SoundEditor::startRecordingSound()
 
     recordBuffer.close();
     recordBuffer.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    // Without a microphone the take stays empty; stopping writes a sound without samples.
-    if (!capture->start(&recordBuffer))
-        qCWarning(lcDeviceWindow) << "recording could not start";
+    if (!capture->start(&recordBuffer)) {
+        qCWarning(lcDeviceWindow) << "recording could not start: no audio input";
+        dropCapture();
+        recordBuffer.close();
+        return false;
+    }
+    return true;
 }
 
 void SoundEditor::recordingSoundNotifiy()

@@ -48,7 +48,8 @@ public slots:
     void stopEditingSoundFile();
     void restartEditingSoundFile();
 
-    void startRecordingSound();
+    // False when the microphone could not be opened; the editor is then not recording.
+    bool startRecordingSound();
     // False when the take could not be written.
     bool stopRecordingSound();
     // Replaces file with the take in one step. False when refused or when it failed.

@@ -161,7 +161,8 @@ void VersionCheck::startFirmwareCheck(HIDDeviceUI *window, const QString &displa
     on(window, QStringLiteral("firmwareCheck"))->start(std::move(steps), 50);
 }
 
-void VersionCheck::startPackCheck(HIDDeviceUI *window, const QString &displayName, std::function<int()> pageVersion)
+void VersionCheck::startPackCheck(HIDDeviceUI *window, const QString &displayName, std::function<int()> pageVersion,
+                                  std::function<void(const QString &)> ended)
 {
     if (!window)
         return;
@@ -182,6 +183,7 @@ void VersionCheck::startPackCheck(HIDDeviceUI *window, const QString &displayNam
         if (answer != 1 && guarded)
             shell->downloadQrs(type);
     };
+    steps.ended = std::move(ended);
     on(window, QStringLiteral("packCheck"))->start(std::move(steps), 50);
 }
 

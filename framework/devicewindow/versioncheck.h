@@ -61,8 +61,10 @@ public:
     // user is asked and update() runs unless they decline. The texts are the window's own.
     static void startFirmwareCheck(HIDDeviceUI *window, const QString &displayName, std::function<void()> update);
     // The automatic interface-pack check: the same against the pack version pageVersion()
-    // gives, ending in the settings window's download of the window's pack.
-    static void startPackCheck(HIDDeviceUI *window, const QString &displayName, std::function<int()> pageVersion);
+    // gives, ending in the settings window's download of the window's pack; ended hears why a
+    // run offered nothing.
+    static void startPackCheck(HIDDeviceUI *window, const QString &displayName, std::function<int()> pageVersion,
+                               std::function<void(const QString &)> ended = {});
     // The forced update's wait for the online firmware: polls from pollMs on until the settings
     // window knows a version, then starts its download; a list that failed, or one that never
     // comes, ends the wait with a message naming displayName.

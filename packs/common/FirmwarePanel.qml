@@ -128,7 +128,7 @@ Item {
             visible: panel.host !== null && typeof panel.host.autoCheckQrsVersion === "function"
             objectName: "btnCheckPack"
             text: qsTr("Check for new pages")
-            onClicked: if (panel.host) panel.host.autoCheckQrsVersion()
+            onClicked: if (panel.host) panel.host.checkForNewPages()
         }
 
         Button {

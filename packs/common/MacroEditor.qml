@@ -39,6 +39,7 @@ Item {
             return false
         var ok = host.syncMacro(currentFile, lines()) === 0
         isModified = host.isMacroModified()
+        host.tell(ok ? qsTr("Macro saved.") : qsTr("The macro could not be saved: its file could not be written."))
         return ok
     }
 
@@ -47,9 +48,16 @@ Item {
         return cbRecordOption.currentIndex === 0 ? 0 : cbRecordOption.currentIndex === 1 ? sbPause.value : -1
     }
 
+    // The text before recording, back when the recording gave nothing.
+    property string textBeforeRecording: ""
+
     function startRecording() {
-        if (host && !recording)
-            recording = host.macroRecordStart()
+        if (!host || recording)
+            return
+        textBeforeRecording = taMacro.text
+        recording = host.macroRecordStart()
+        if (!recording)
+            host.tell(qsTr("Recording did not start."))
     }
 
     function stopRecording() {
@@ -58,8 +66,7 @@ Item {
         var recorded = chbIgnoreMouse.checked ? host.macroRecordStop(editor.recordOption(), true)
                                               : host.macroRecordStop(editor.recordOption())
         recording = false
-        if (recorded.length > 0)
-            taMacro.text = recorded.join("\n")
+        taMacro.text = recorded.length > 0 ? recorded.join("\n") : textBeforeRecording
     }
 
     function writeToDevice() {
@@ -67,6 +74,52 @@ Item {
             return
         host.applyMacros()
         isModified = host.isMacroModified()
+        host.tell(isModified ? qsTr("Some macros could not be written: the device did not take them.")
+                             : qsTr("Macros written to the device."))
+    }
+
+    // A key typed into "Add key": with Alt, Shift, Ctrl or Win held it is one command that
+    // presses the combination; a modifier alone counts when it is let go without a key.
+    property int lonelyModifier: 0
+    function isModifierKey(key) {
+        return key === Qt.Key_Control || key === Qt.Key_Shift || key === Qt.Key_Alt || key === Qt.Key_Meta
+               || key === Qt.Key_AltGr
+    }
+    function modifierPrefix(modifiers) {
+        return ((modifiers & Qt.AltModifier) ? "!" : "") + ((modifiers & Qt.ShiftModifier) ? "+" : "")
+               + ((modifiers & Qt.ControlModifier) ? "^" : "") + ((modifiers & Qt.MetaModifier) ? "#" : "")
+    }
+    function addKeyLines(name) {
+        addLine("Send {" + name + " down}")
+        addLine("Sleep, 50")
+        addLine("Send {" + name + " up}")
+    }
+    function keyTyped(modifiers, key) {
+        if (!host)
+            return ""
+        if (isModifierKey(key)) {
+            lonelyModifier = key
+            return ""
+        }
+        lonelyModifier = 0
+        var name = host.getMacroKeyString(modifiers, key)
+        if (name === "")
+            return ""
+        var prefix = modifierPrefix(modifiers)
+        if (prefix === "")
+            addKeyLines(name)
+        else
+            addLine("Send " + prefix + "{" + name + " 1}")
+        return prefix + name
+    }
+    function keyReleased(modifiers, key) {
+        if (!host || key !== lonelyModifier)
+            return ""
+        lonelyModifier = 0
+        var name = host.getMacroKeyString(modifiers, key)
+        if (name !== "")
+            addKeyLines(name)
+        return name
     }
 
     // While recording, the lines so far are shown as they come.
@@ -79,8 +132,9 @@ Item {
             if (!editor.host)
                 return
             var so_far = chbIgnoreMouse.checked ? editor.host.parseMacroRecords(editor.recordOption(), true)
-                                                : editor.host.parseMacroRecords()
-            txtRecorded.text = so_far.length + " " + qsTr("lines recorded")
+                                                : editor.host.parseMacroRecords(editor.recordOption())
+            taMacro.text = so_far.join("\n")
+            txtRecorded.text = qsTr("%1 lines recorded").arg(so_far.length)
         }
     }
 
@@ -143,7 +197,14 @@ Item {
             Layout.fillHeight: true
             RowLayout {
                 Label { text: editor.currentFile !== "" ? editor.currentFile : qsTr("No macro file chosen"); elide: Text.ElideMiddle; Layout.fillWidth: true }
+                Label { id: txtRecorded; objectName: "txtRecorded"; visible: editor.recording }
                 Button { objectName: "btnNewMacro"; text: qsTr("New macro"); onClicked: editor.newMacro() }
+                Button {
+                    objectName: "btnSaveMacro"
+                    text: qsTr("Save")
+                    enabled: editor.currentFile !== ""
+                    onClicked: editor.save()
+                }
             }
             ScrollView {
                 Layout.fillWidth: true
@@ -165,15 +226,15 @@ Item {
                     placeholderText: qsTr("press a key")
                     Keys.onPressed: function (event) {
                         event.accepted = true
-                        if (!editor.host)
-                            return
-                        var name = editor.host.getMacroKeyString(event.modifiers, event.key)
-                        if (name === "")
-                            return
-                        text = name
-                        editor.addLine("Send {" + name + " down}")
-                        editor.addLine("Sleep, 50")
-                        editor.addLine("Send {" + name + " up}")
+                        var shown = editor.keyTyped(event.modifiers, event.key)
+                        if (shown !== "")
+                            text = shown
+                    }
+                    Keys.onReleased: function (event) {
+                        event.accepted = true
+                        var shown = editor.keyReleased(event.modifiers, event.key)
+                        if (shown !== "")
+                            text = shown
                     }
                 }
                 Button {
@@ -197,14 +258,7 @@ Item {
                 }
                 SpinBox { id: sbPause; objectName: "sbPause"; visible: cbRecordOption.currentIndex === 1; from: 1; to: 10000; value: 50 }
                 CheckBox { id: chbIgnoreMouse; objectName: "chbIgnoreMouse"; text: qsTr("Keys only") }
-                Label { id: txtRecorded; visible: editor.recording }
                 Item { Layout.fillWidth: true }
-                Button {
-                    objectName: "btnSaveMacro"
-                    text: qsTr("Save")
-                    enabled: editor.currentFile !== ""
-                    onClicked: editor.save()
-                }
             }
         }
     }

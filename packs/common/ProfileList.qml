@@ -273,6 +273,7 @@ Pane {
                             return
                         menu.host.profileReset(menu.currentProfile)
                         menu.refreshProfile()
+                        menu.host.tell(qsTr("%1 is back to its defaults.").arg(names.count > menu.currentProfile ? names.get(menu.currentProfile).name : qsTr("The profile")))
                     }
                 }
                 Button {

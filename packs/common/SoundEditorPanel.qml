@@ -21,8 +21,8 @@ Item {
         if (!host || recording)
             return
         host.stopEditingSoundFile()
-        host.startRecordingSound()
-        recording = true
+        // Without a microphone nothing records; the window says why.
+        recording = host.startRecordingSound()
     }
 
     function stopRecording() {

@@ -16,6 +16,8 @@ Rectangle {
     property string message: ""
     property var buttonTexts: ["", "", ""]
     property int gotoUrl: 0
+    // A caller's own title; empty for the type's.
+    property string customTitle: ""
 
     readonly property bool ready: typeof wMsgBox !== "undefined" && wMsgBox !== null
     function lang() { return ready ? wMsgBox.emptyString : "" }
@@ -24,6 +26,8 @@ Rectangle {
 
     readonly property string title: {
         lang()
+        if (customTitle !== "")
+            return customTitle
         switch (type) {
         case 0: return qsTr("Unsaved changes")
         case 4: return qsTr("Two identical devices")
@@ -59,7 +63,8 @@ Rectangle {
         }
     }
 
-    function showMsg(type, msg, btn0, btn1, btn2, gotoUrl) {
+    function showMsg(type, msg, btn0, btn1, btn2, gotoUrl, title) {
+        root.customTitle = title !== undefined && title !== null ? title : ""
         root.type = type
         root.message = msg
         root.buttonTexts = [btn0, btn1, btn2]

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -33,7 +34,9 @@ public:
         return QString();
     }
     QString chooseFolder(QWidget *, const QString &, const QString &) override { return QString(); }
+    QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return saveAs; }
     QStringList filters;
+    QString saveAs;
 };
 
 // Rows of one product id per family, by family name.
@@ -64,6 +67,10 @@ private slots:
     void resetToDefaultsAsksFirst();
     void hintLineSaysWhatACategoryDoes_data();
     void hintLineSaysWhatACategoryDoes();
+    void actionsSayHowTheyEnded_data();
+    void actionsSayHowTheyEnded();
+    void addKeyKeepsACombination();
+    void macroButtonsStayOnScreenWhileRecording();
 };
 
 namespace {
@@ -321,6 +328,113 @@ void TestDeviceWindows::hintLineSaysWhatACategoryDoes()
                              .value(QStringLiteral("KeyCategoryMacro"));
     QVERIFY(!text.isEmpty());
     QCOMPARE(hintLine->property("text").toString(), text);
+}
+
+void TestDeviceWindows::actionsSayHowTheyEnded_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500}});
+}
+
+// Saving a macro, writing the macros, exporting a profile (written or not) and a reset each end
+// with words on the page.
+void TestDeviceWindows::actionsSayHowTheyEnded()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    QSignalSpy told(w.window, SIGNAL(answered(QString)));
+    QVERIFY(told.isValid());
+    const auto last = [&] { return told.isEmpty() ? QString() : told.last().value(0).toString(); };
+
+    PageDriver::click(w.find("btnNewMacro"), "btnNewMacro");
+    PageDriver::click(w.find("btnSaveMacro"), "btnSaveMacro");
+    QCOMPARE(last(), QStringLiteral("Macro saved."));
+    PageDriver::click(w.find("btnApplyMacros"), "btnApplyMacros");
+    QCOMPARE(last(), QStringLiteral("Macros written to the device."));
+
+    FilterLog dialogs;
+    FileDialogs::setInstance(&dialogs);
+    const auto systemDialogs = qScopeGuard([] { FileDialogs::setInstance(nullptr); });
+    dialogs.saveAs = w.folder.filePath(QStringLiteral("exported"));
+    PageDriver::click(w.find("btnSaveProfile"), "btnSaveProfile");
+    QVERIFY2(last().startsWith(QLatin1String("Profile exported to exported.")), qPrintable(last()));
+    dialogs.saveAs = w.folder.filePath(QStringLiteral("missing/folder/exported"));
+    PageDriver::click(w.find("btnSaveProfile"), "btnSaveProfile");
+    QVERIFY2(last().startsWith(QLatin1String("The profile was not exported")), qPrintable(last()));
+
+    told.clear();
+    PageDriver::click(w.find("btnResetProfile"), "btnResetProfile");
+    QVERIFY(told.isEmpty());
+    PageDriver::click(w.find("btnResetProfileYes"), "btnResetProfileYes");
+    QVERIFY2(last().endsWith(QLatin1String("is back to its defaults.")), qPrintable(last()));
+}
+
+// Ctrl+V typed into "Add key" stays one command; a modifier let go alone is a key of its own.
+void TestDeviceWindows::addKeyKeepsACombination()
+{
+    OpenWindow w{quint16(0xB401)};
+    QVERIFY(w.open());
+    PageDriver::showTab(w, 1);
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    auto *field = qobject_cast<QQuickItem *>(w.find("tfMacroKey"));
+    QObject *text = w.find("taMacro");
+    QVERIFY(field && text);
+    // The field's key handlers hand each press and release to the editor.
+    QObject *editor = field->parentItem();
+    while (editor && editor->metaObject()->indexOfMethod("keyTyped(QVariant,QVariant)") < 0)
+        editor = editor->parent();
+    QVERIFY(editor);
+    const auto press = [&](int modifiers, int key) {
+        QVariant shown;
+        QVERIFY(QMetaObject::invokeMethod(editor, "keyTyped", Q_RETURN_ARG(QVariant, shown), Q_ARG(QVariant, modifiers),
+                                          Q_ARG(QVariant, key)));
+    };
+    const auto release = [&](int modifiers, int key) {
+        QVariant shown;
+        QVERIFY(QMetaObject::invokeMethod(editor, "keyReleased", Q_RETURN_ARG(QVariant, shown),
+                                          Q_ARG(QVariant, modifiers), Q_ARG(QVariant, key)));
+    };
+    text->setProperty("text", QString());
+    press(int(Qt::ControlModifier), Qt::Key_Control);
+    press(int(Qt::ControlModifier), Qt::Key_V);
+    release(int(Qt::ControlModifier), Qt::Key_V);
+    release(0, Qt::Key_Control);
+    const QStringList lines = text->property("text").toString().split(u'\n');
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().startsWith(QLatin1String("Send ^{")) && lines.first().endsWith(QLatin1String(" 1}")),
+             qPrintable(lines.first()));
+
+    text->setProperty("text", QString());
+    press(int(Qt::ShiftModifier), Qt::Key_Shift);
+    release(0, Qt::Key_Shift);
+    const QStringList alone = text->property("text").toString().split(u'\n');
+    QCOMPARE(alone.size(), 3);
+    QVERIFY2(alone.first().endsWith(QLatin1String(" down}")) && alone.last().endsWith(QLatin1String(" up}")),
+             qPrintable(alone.join(u'|')));
+}
+
+// Recording shows its lines as they come and keeps Save and New macro inside the window.
+void TestDeviceWindows::macroButtonsStayOnScreenWhileRecording()
+{
+    OpenWindow w{quint16(0xB401)};
+    QVERIFY(w.open());
+    PageDriver::showTab(w, 1);
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    PageDriver::click(w.find("btnNewMacro"), "btnNewMacro");
+    PageDriver::click(w.find("btnRecordMacro"), "btnRecordMacro");
+    QObject *recorded = w.find("txtRecorded");
+    QVERIFY(recorded);
+    QTRY_VERIFY(recorded->property("visible").toBool());
+    QTRY_VERIFY(recorded->property("text").toString().startsWith(QLatin1String("0 lines")));
+    const QRectF page(0, 0, w.view->width(), w.view->height());
+    for (const char *name : {"btnSaveMacro", "btnNewMacro", "btnRecordMacro"}) {
+        auto *button = qobject_cast<QQuickItem *>(w.find(name));
+        QVERIFY(button && button->isVisible());
+        const QRectF r = button->mapRectToScene(button->boundingRect());
+        QVERIFY2(page.contains(r), qPrintable(QStringLiteral("%1 at %2,%3").arg(QLatin1String(name)).arg(r.x()).arg(r.y())));
+    }
+    PageDriver::click(w.find("btnRecordMacro"), "btnRecordMacro");
+    QTRY_VERIFY(!recorded->property("visible").toBool());
 }
 
 QTEST_MAIN(TestDeviceWindows)

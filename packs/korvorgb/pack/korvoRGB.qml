@@ -107,7 +107,12 @@ Rectangle {
                 Button {
                     objectName: "btnApplyProfile"
                     text: qsTr("Apply")
-                    onClicked: if (root.host) { root.host.applyProfile(); root.host.applyMacros() }
+                    onClicked: if (root.host) {
+                        root.host.applyProfile()
+                        root.host.applyMacros()
+                        root.host.tell(root.host.isMacroModified() ? qsTr("Some macros could not be written: the device did not take them.")
+                                                                   : qsTr("Settings written to the device."))
+                    }
                 }
             }
 

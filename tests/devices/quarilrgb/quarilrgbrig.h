@@ -36,6 +36,12 @@ public:
             onMessage();
         return answers.isEmpty() ? answer : answers.takeFirst();
     }
+    int showTitledMessage(const QString &title, int type, const QString &text, const QString &b0,
+                          const QString &b1, const QString &b2, int gotoUrl) override
+    {
+        titles << title;
+        return showMessage(type, text, b0, b1, b2, gotoUrl);
+    }
     bool isBoxShown() override { return boxShown; }
     QString takeFirmwareVersion(int deviceType) override
     {
@@ -63,6 +69,8 @@ public:
 
     QStringList calls;
     QStringList messages;
+    // The titles of questions asked with one.
+    QStringList titles;
     int answer = 0;
     // Answers taken first, in order; then answer.
     QList<int> answers;

@@ -298,6 +298,7 @@ void TestQuarilRGBDevice::otfRecordingSavesToG1()
     QVERIFY(!rig.device->isRecording());
     QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0000"));
     QCOMPARE(rig.shell.messages.size(), 1);
+    QCOMPARE(rig.shell.titles, QStringList{QStringLiteral("KELM - OTF Macro recording")});
 
     const QStringList args = rig.profile(0)->keyArguments(QuarilRGB::OtfKeyG1);
     QCOMPARE(args.size(), 1);

@@ -482,6 +482,14 @@ void TestQuarilRGBUI::recording()
     w.device().recordKeyState(0x01, true, 400, {});
     QCOMPARE(w.window->macroRecordStop(0, true), (QStringList{"Send {a down}", "Sleep, 50", "Send {a up}"}));
     QVERIFY(!w.device().isRecording());
+    // Nor when its release came in before the stop: the press is left out with its pause and
+    // pointer move.
+    QVERIFY(w.window->macroRecordStart());
+    w.device().recordKeyState(0x41, true, 100, {});
+    w.device().recordKeyState(0x41, false, 150, {});
+    w.device().recordKeyState(0x01, true, 400, QPoint(640, 512));
+    w.device().recordKeyState(0x01, false, 450, QPoint(640, 512));
+    QCOMPARE(w.window->macroRecordStop(0, false), (QStringList{"Send {a down}", "Sleep, 50", "Send {a up}"}));
     // A new recording starts empty.
     QVERIFY(w.window->macroRecordStart());
     QCOMPARE(w.window->parseMacroRecords(), QStringList());

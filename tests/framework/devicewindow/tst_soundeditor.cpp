@@ -290,9 +290,11 @@ void TestSoundEditor::recordingWithoutMicrophone()
     offer.opens = false;
     nextCapture = &offer;
     QVERIFY(program->write(QStringLiteral("Settings/DRASK/soundTemp.raw"), "old"));
-    editor->startRecordingSound();
+    // The page learns that nothing records and stays as it was.
+    QVERIFY(!editor->startRecordingSound());
+    QVERIFY(!editor->isRecording());
     QVERIFY(!QFile::exists(folder(QStringLiteral("Settings/DRASK/soundTemp.raw"))));
-    capture->push(tone(100, 1));
+    // A stop asked for all the same writes a sound without samples.
     QVERIFY(editor->stopRecordingSound());
     const QByteArray file = fileOrMissing(editor->recordingFile());
     QCOMPARE(file.size(), qsizetype(44));
