@@ -4,6 +4,7 @@
 #include "devices/drask/drasknotifiers.h"
 #include "devices/vellinlite/vellinlite.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/pointersettings.h"
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidpacing.h"
@@ -111,10 +112,22 @@ void VellinLiteProfile::setMatchApplication(int i, const QString &fileName)
     device->settings()->sync();
 }
 
-uint VellinLiteProfile::cursorSpeed() const { return value(QStringLiteral("/cursorSpeed"), 5).toUInt(); }
-bool VellinLiteProfile::acceleration() const { return value(QStringLiteral("/acceleration"), false).toBool(); }
-uint VellinLiteProfile::doubleClickSpeed() const { return value(QStringLiteral("/doubleClickSpeed"), 5).toUInt(); }
-uint VellinLiteProfile::verticalScrollLines() const { return value(QStringLiteral("/verticalScrollLines"), 2).toUInt(); }
+QVariant VellinLiteProfile::pointerSetting(PointerSettings::Setting setting) const
+{
+    return value(QLatin1Char('/') + PointerSettings::key(setting), PointerSettings::fallback(setting));
+}
+
+void VellinLiteProfile::setPointerSetting(PointerSettings::Setting setting, const QVariant &v)
+{
+    store(QLatin1Char('/') + PointerSettings::key(setting), v);
+    if (isActive())
+        PointerSettings::apply(setting, v);
+}
+
+uint VellinLiteProfile::cursorSpeed() const { return pointerSetting(PointerSettings::CursorSpeed).toUInt(); }
+bool VellinLiteProfile::acceleration() const { return pointerSetting(PointerSettings::Acceleration).toBool(); }
+uint VellinLiteProfile::doubleClickSpeed() const { return pointerSetting(PointerSettings::DoubleClickSpeed).toUInt(); }
+uint VellinLiteProfile::verticalScrollLines() const { return pointerSetting(PointerSettings::WheelLines).toUInt(); }
 uint VellinLiteProfile::pollingRate() const { return value(QStringLiteral("/pollingRate"), 3).toUInt(); }
 uint VellinLiteProfile::liftOffSetting() const { return value(QStringLiteral("/liftOffSetting"), 5).toUInt(); }
 bool VellinLiteProfile::liftOffSettingEnabled() const
@@ -128,30 +141,22 @@ uint VellinLiteProfile::straightPathCorrection() const
 
 void VellinLiteProfile::setCursorSpeed(uint v)
 {
-    store(QStringLiteral("/cursorSpeed"), v);
-    if (isActive())
-        DeviceShell::instance()->setMouseSpeed(int(v));
+    setPointerSetting(PointerSettings::CursorSpeed, v);
 }
 
 void VellinLiteProfile::setAcceleration(bool on)
 {
-    store(QStringLiteral("/acceleration"), on);
-    if (isActive())
-        DeviceShell::instance()->setPointerPrecision(on);
+    setPointerSetting(PointerSettings::Acceleration, on);
 }
 
 void VellinLiteProfile::setDoubleClickSpeed(uint v)
 {
-    store(QStringLiteral("/doubleClickSpeed"), v);
-    if (isActive())
-        DeviceShell::instance()->setDoubleClickSpeed(int(v));
+    setPointerSetting(PointerSettings::DoubleClickSpeed, v);
 }
 
 void VellinLiteProfile::setVerticalScrollLines(uint v)
 {
-    store(QStringLiteral("/verticalScrollLines"), v);
-    if (isActive())
-        DeviceShell::instance()->setWheelScrollLines(int(v));
+    setPointerSetting(PointerSettings::WheelLines, v);
 }
 
 int VellinLiteProfile::pollingRateCode(uint index)

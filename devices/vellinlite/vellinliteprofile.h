@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/devicewindow/pointersettings.h"
+
 #include "devices/drask/draskprofile.h"
 
 #include <QByteArray>
@@ -152,6 +154,9 @@ private:
     bool writeMacroBlock(int index, const QByteArray &block);
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue) const;
+    // The desktop pointer settings, kept and applied as every mouse profile keeps them.
+    QVariant pointerSetting(PointerSettings::Setting setting) const;
+    void setPointerSetting(PointerSettings::Setting setting, const QVariant &v);
     void store(const QString &suffix, const QVariant &value);
     void takeKeyBlock(const std::optional<QByteArray> &keys);
     std::optional<QByteArray> refreshDpiTable();
