@@ -242,6 +242,32 @@ const uchar *Cmds::output(uint *length)
     return reinterpret_cast<const uchar *>(buffer.constData());
 }
 
+const uchar *Cmds::outputBlock(uint *length, uint headerSize, uint blockSize, int repeatCount)
+{
+    buffer = QByteArray(int(headerSize), '\0');
+    buffer.reserve(int(blockSize));
+    Cmds::output(length);
+    buffer[0] = char((repeatCount >> 8) & 0xFF);
+    buffer[1] = char(repeatCount & 0xFF);
+    if (uint(buffer.size()) < blockSize)
+        buffer.append(qsizetype(blockSize) - buffer.size(), '\0');
+    *length = uint(buffer.size());
+    return reinterpret_cast<const uchar *>(buffer.constData());
+}
+
+QStringList Cmds::keysWithoutCode(bool (*hasNoCode)(const CmdSend *send)) const
+{
+    QStringList names;
+    for (const Cmd *cmd : std::as_const(commands)) {
+        const auto *send = qobject_cast<const CmdSend *>(cmd);
+        if (send && hasNoCode(send) && !names.contains(send->keyName))
+            names << send->keyName;
+    }
+    if (!names.isEmpty())
+        qCWarning(lcMacro) << "keys without a device key code left out:" << names;
+    return names;
+}
+
 bool Cmds::load(const QString &fileName)
 {
     QFile file(fileName);

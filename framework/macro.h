@@ -138,6 +138,12 @@ public:
     QList<Cmd *> commands;
 
 protected:
+    // One device block: a header of headerSize zero bytes whose first two hold the repeat count
+    // big-endian, every command's bytes, zero-filled up to blockSize (a longer macro stays whole).
+    const uchar *outputBlock(uint *length, uint headerSize, uint blockSize, int repeatCount);
+    // The key names of the key commands the codec has no code for, each once; logged as left out.
+    QStringList keysWithoutCode(bool (*hasNoCode)(const CmdSend *send)) const;
+
     // Made by the subclass constructor, deleted by the subclass destructor.
     CmdFactory *factory = nullptr;
     QByteArray buffer;

@@ -392,23 +392,8 @@ const uchar *Drask::output(uint *length)
     if (commands.isEmpty())
         append(factory->newMouseMove(0, 0, true));
 
-    skipped.clear();
-    for (const Cmd *cmd : std::as_const(commands)) {
-        const auto *send = qobject_cast<const CmdSend *>(cmd);
-        if (send && !send->isText() && draskKeyCode(send->keyName) == 0 && !skipped.contains(send->keyName))
-            skipped << send->keyName;
-    }
-    if (!skipped.isEmpty())
-        qCWarning(lcMacro) << "keys without a mouse key code left out:" << skipped;
-
-    buffer = QByteArray(2, '\0');
-    Cmds::output(length);
-    buffer[0] = char((repeatCount >> 8) & 0xFF);
-    buffer[1] = char(repeatCount & 0xFF);
-    if (uint(buffer.size()) < blockSize)
-        buffer.append(QByteArray(int(blockSize) - int(buffer.size()), '\0'));
-    *length = uint(buffer.size());
-    return reinterpret_cast<const uchar *>(buffer.constData());
+    skipped = keysWithoutCode([](const CmdSend *send) { return !send->isText() && draskKeyCode(send->keyName) == 0; });
+    return outputBlock(length, 2, blockSize, repeatCount);
 }
 
 void Drask::parse(const uchar *data, uint length)

@@ -138,24 +138,10 @@ QuarilRGB::~QuarilRGB()
 
 const uchar *QuarilRGB::output(uint *length)
 {
-    skipped.clear();
-    for (const Cmd *cmd : std::as_const(commands)) {
-        const auto *send = qobject_cast<const CmdSend *>(cmd);
-        if (send && (send->mode == KeyDown || send->mode == KeyUp) && quarilRGBKeyCode(send->keyName) == 0
-            && !skipped.contains(send->keyName))
-            skipped << send->keyName;
-    }
-    if (!skipped.isEmpty())
-        qCWarning(lcMacro) << "keys without a keyboard key code left out:" << skipped;
-
-    buffer = QByteArray(int(HeaderSize), '\0');
-    Cmds::output(length);
-    buffer[0] = char((repeatCount >> 8) & 0xFF);
-    buffer[1] = char(repeatCount & 0xFF);
-    if (uint(buffer.size()) < QuarilRGBBlockSize)
-        buffer.append(QByteArray(int(QuarilRGBBlockSize) - int(buffer.size()), '\0'));
-    *length = uint(buffer.size());
-    return reinterpret_cast<const uchar *>(buffer.constData());
+    skipped = keysWithoutCode([](const CmdSend *send) {
+        return (send->mode == KeyDown || send->mode == KeyUp) && quarilRGBKeyCode(send->keyName) == 0;
+    });
+    return outputBlock(length, HeaderSize, QuarilRGBBlockSize, repeatCount);
 }
 
 void QuarilRGB::parse(const uchar *data, uint length)

@@ -146,26 +146,8 @@ const uchar *Tolm::output(uint *length)
     if (commands.isEmpty())
         append(factory->newMouseMove(0, 0, true));
 
-    skipped.clear();
-    for (const Cmd *cmd : std::as_const(commands)) {
-        const auto *send = qobject_cast<const CmdSend *>(cmd);
-        if (send && !send->isText() && tolmKeyCode(send->keyName) == 0 && !skipped.contains(send->keyName))
-            skipped << send->keyName;
-    }
-    if (!skipped.isEmpty())
-        qCWarning(lcMacro) << "keys without a keyboard key code left out:" << skipped;
-
-    // Room for a whole block from the start: the records were appended into a buffer that grew
-    // from the header's two bytes, and the zero filling came as a block of its own.
-    buffer = QByteArray(int(HeaderSize), '\0');
-    buffer.reserve(TolmBlockSize);
-    Cmds::output(length);
-    buffer[0] = char((repeatCount >> 8) & 0xFF);
-    buffer[1] = char(repeatCount & 0xFF);
-    if (uint(buffer.size()) < TolmBlockSize)
-        buffer.append(qsizetype(TolmBlockSize) - buffer.size(), '\0');
-    *length = uint(buffer.size());
-    return reinterpret_cast<const uchar *>(buffer.constData());
+    skipped = keysWithoutCode([](const CmdSend *send) { return !send->isText() && tolmKeyCode(send->keyName) == 0; });
+    return outputBlock(length, HeaderSize, TolmBlockSize, repeatCount);
 }
 
 void Tolm::parse(const uchar *data, uint length)
