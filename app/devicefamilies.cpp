@@ -4,6 +4,7 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvoq7/korvorgbq7.h"
 #include "devices/quarillite/quarillite.h"
+#include "devices/quarilr7rgb/quarilr7rgb.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolmlite/tolmlite.h"
@@ -18,8 +19,6 @@ namespace {
 void registerPendingFamilies()
 {
     using F = DeviceFamily;
-    HIDDevice::registerClassRows(F::QuarilR7RGB, {{29, F::QuarilR7RGB, 0x1B80B506},
-                                                  {37, F::QuarilR7RGB, 0x1B80B510}});
     HIDDevice::registerClassRows(F::QuarilN5, {{31, F::QuarilN5, 0x1B80B507},
                                                {32, F::QuarilN5, 0x1B80B508},
                                                {34, F::QuarilN5, 0x1B80B50E},
@@ -37,6 +36,7 @@ void registerDeviceClassRows()
     registerKorvoRGBClassRows();
     registerKorvoRGBQ7ClassRows();
     registerQuarilRGBClassRows();
+    registerQuarilR7RGBClassRows();
     registerVellinLiteClassRows();
     registerQuarilLiteClassRows();
 }
@@ -50,6 +50,7 @@ void registerDeviceFamilies()
     registerKorvoRGBFamily();
     registerKorvoRGBQ7Family();
     registerQuarilRGBFamily();
+    registerQuarilR7RGBFamily();
     registerVellinLiteFamily();
     registerQuarilLiteFamily();
 }
@@ -69,6 +70,8 @@ QMap<int, FamilyModel> familyModels()
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.tableName)});
     for (const QuarilRGBModel &m : QuarilRGBModels)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.modelName)});
+    for (const QuarilRGBModel &m : QuarilR7RGBModels)
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
     for (const VellinLiteModels::Model &m : VellinLiteModels::all())
         models.insert(m.deviceId, {m.productId, VellinLiteModels::text(m.tableName)});
     for (const QuarilLiteModel &m : QuarilLiteModels)

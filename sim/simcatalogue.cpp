@@ -5,6 +5,7 @@
 #include "sim/korvorgb/simkorvorgb.h"
 #include "sim/korvoq7/simkorvoq7.h"
 #include "sim/quarillite/simquarillite.h"
+#include "sim/quarilr7rgb/simquarilr7rgb.h"
 #include "sim/quarilrgb/simquarilrgb.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
@@ -39,6 +40,7 @@ const QList<Family> &families()
         {{SimTolmLite::ProductId}, makeDevice<SimTolmLite>},
         {{0xB50A}, makeDevice<SimKorvoRGB>},
         {{0xB500}, makeDevice<SimQuarilRGB>},
+        {{SimQuarilR7RGB::R7ProductId, SimQuarilR7RGB::Kav2ProductId}, makeDevice<SimQuarilR7RGB>},
         {{0xB4FB, 0xB4FA}, SimCm108ahHeadset::fromEnvironment},
         {{0xB50D}, makeDevice<SimKorvoQ7>},
         {{0xB40F}, makeDevice<SimVellinLite>},

@@ -38,8 +38,23 @@ constexpr int OtfQuestionTimeoutMs = 60000;
 
 } // namespace
 
-QuarilRGB::QuarilRGB(quint32 id, QObject *parent)
-    : HIDDevice(parent), vidPid(id), modelRow(quarilRGBModel(quint16(id)))
+const QuarilRGBEdition &quarilRGBEdition()
+{
+    static const QuarilRGBEdition edition{DeviceFamily::QuarilRGB,
+                                          QuarilRGBModels,
+                                          std::size(QuarilRGBModels),
+                                          &QuarilRGBCommands::checkByte,
+                                          &QuarilRGBCommands::writeLedModel,
+                                          "quarilRGB",
+                                          1752,
+                                          2269};
+    return edition;
+}
+
+QuarilRGB::QuarilRGB(quint32 id, QObject *parent) : QuarilRGB(quarilRGBEdition(), id, parent) {}
+
+QuarilRGB::QuarilRGB(const QuarilRGBEdition &edition, quint32 id, QObject *parent)
+    : HIDDevice(parent), kind(edition), vidPid(id), modelRow(edition.modelOf(id))
 {
     keyStates.fill(0xFF);
     functionNames = QuarilRGBKeys::keyFunctionNames(DeviceShell::instance()->windowsMajorVersion());
@@ -58,7 +73,7 @@ QuarilRGB::QuarilRGB(quint32 id, QObject *parent)
         Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
     eventPath = found.eventPath;
     commandTransport = std::make_unique<Keyboard::Transport>(modelRow ? found.commandPath : QString(),
-                                                             &QuarilRGBCommands::checkByte, QuarilRGBCommands::timing());
+                                                             kind.checkByte, QuarilRGBCommands::timing());
     commandTransport->setOpenFailedHandler([this] { firmwareVersionText.clear(); });
 
     static_assert(Keyboard::MacroLayouts::quarilRGB().blockSize == MacroBlockSize
@@ -130,7 +145,7 @@ QuarilRGB::~QuarilRGB()
 
 QString QuarilRGB::modelName() const
 {
-    return modelRow ? QLatin1String(modelRow->modelName) : QStringLiteral("QUARIL RGB");
+    return QLatin1String((modelRow ? modelRow : kind.models)->modelName);
 }
 
 int QuarilRGB::keyCount() const
@@ -195,8 +210,9 @@ quint8 QuarilRGB::keyStateByte(int column) const
 
 void QuarilRGB::alert(int check) const
 {
-    qCWarning(lcQuarilRGB) << "ALERT!!!!!! quarilRGB" << check;
-    DeviceShell::instance()->showMessage(6, QStringLiteral("alert quarilRGB %1").arg(check));
+    const QString source = QLatin1String(kind.alertSource);
+    qCWarning(lcQuarilRGB) << "ALERT!!!!!!" << source << check;
+    DeviceShell::instance()->showMessage(6, QStringLiteral("alert %1 %2").arg(source).arg(check));
 }
 
 bool QuarilRGB::callWindow(const char *method, int argument)
@@ -502,7 +518,7 @@ QString QuarilRGB::keyDefinitionText(uint code, int k)
         return QuarilRGBKeys::keyboardKeyText(code);
     if (b0 == MacroKind) {
         if (b2 >= macroBlockCount()) {
-            alert(1752);
+            alert(kind.macroTextCheck);
             return tr("Macro");
         }
         const uchar *block = memory->block(b2);

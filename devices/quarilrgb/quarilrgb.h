@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/quarilrgb/quarilrgbedition.h"
 #include "devices/quarilrgb/quarilrgbmodels.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
@@ -52,6 +53,13 @@ public:
     // vidPid = vendor id << 16 | product id.
     explicit QuarilRGB(quint32 vidPid, QObject *parent = nullptr);
     ~QuarilRGB() override;
+
+    const QuarilRGBEdition &edition() const { return kind; }
+    // The LED model command with the edition's check byte.
+    QByteArray ledModelPacket(quint8 effect, quint8 speed, quint8 light, quint8 direction) const
+    {
+        return kind.ledModelPacket(effect, speed, light, direction);
+    }
 
     // HIDDevice
     bool isModified() override;
@@ -183,6 +191,10 @@ public:
 signals:
     void vendorCmd(uint value);
 
+protected:
+    // A device of another edition of the design.
+    QuarilRGB(const QuarilRGBEdition &edition, quint32 vidPid, QObject *parent);
+
 private slots:
     void slotVendorCmd(uint value);
     void slotTimerOTFLed();
@@ -195,6 +207,7 @@ private:
     bool compareMacro(QuarilRGBProfile *p, int k, const QByteArray &assembled, bool logDifferences);
     bool callWindow(const char *method, int argument = -1);
 
+    const QuarilRGBEdition &kind;
     quint32 vidPid;
     const QuarilRGBModel *modelRow;
     std::unique_ptr<QSettings> settingsFile;

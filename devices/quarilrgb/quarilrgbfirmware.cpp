@@ -62,7 +62,7 @@ void QuarilRGB::updateFirmware(QString filePath)
 {
     // The forced update hands the keyboard to the updater, but only to one that runs.
     if (FirmwareSteps(*this).fromArchive(filePath) && window && window->property("firmwareUpdateRunning").toBool())
-        DeviceShell::instance()->closeDevice(modelRow ? modelRow->deviceId : 27);
+        DeviceShell::instance()->closeDevice((modelRow ? modelRow : kind.models)->deviceId);
 }
 
 bool QuarilRGB::startUnpackedUpdater()

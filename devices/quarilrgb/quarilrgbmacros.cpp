@@ -111,7 +111,7 @@ void QuarilRGB::applyMacros()
                 continue;
             const int block = d[2];
             if (!memory->isBlock(block)) {
-                alert(2269);
+                alert(kind.applyCheck);
                 continue;
             }
             memory->load(block);
@@ -119,7 +119,9 @@ void QuarilRGB::applyMacros()
             std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(repeat);
             if (!codec->load(path))
                 continue;
-            const QList<int> breaks = memory->plan(*codec, true);
+            // The rule of assigning: a macro that fits one block there stays in one block, and
+            // every block it takes still ends in its end record.
+            const QList<int> breaks = memory->plan(*codec, false);
             if (breaks.isEmpty()) {
                 QByteArray bytes = encoded(*codec).leftJustified(QuarilRGBCommands::MacroBlockSize, '\0', true);
                 uchar *copy = memory->block(block);

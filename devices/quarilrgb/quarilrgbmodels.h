@@ -16,12 +16,13 @@ struct QuarilRGBModel
     int macroBlocks;
     int pictures;
     const char *messageWord; // what the firmware messages call the keyboard
+    const char *displayName; // the device list's name
 };
 
 inline constexpr quint16 QuarilRGBVendorId = 0x1B80;
 
 inline constexpr QuarilRGBModel QuarilRGBModels[] = {
-    {0xB500, 27, "QUARIL RGB", "quarilRGB", "kq0", "PLK8306FWV2.02.exe", 6, 126, 35, 5, "QuarilRGB"},
+    {0xB500, 27, "QUARIL RGB", "quarilRGB", "kq0", "PLK8306FWV2.02.exe", 6, 126, 35, 5, "QuarilRGB", "QUARIL RGB"},
 };
 
 // Null for a product id outside the family.

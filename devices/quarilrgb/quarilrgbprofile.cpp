@@ -55,7 +55,7 @@ bool QuarilRGBProfile::loadFromKeyboard()
 bool QuarilRGBProfile::applyToKeyboard()
 {
     Keyboard::Session session(owner->transport());
-    bool ok = owner->sendCommand(writeLedModel(image[0], image[1], image[2], image[3]));
+    bool ok = owner->sendCommand(owner->ledModelPacket(image[0], image[1], image[2], image[3]));
     ok = owner->sendCommand(writeColour(image[4], image[5], image[6])) && ok;
     return writeKeyTable() && ok;
 }
@@ -70,7 +70,7 @@ void QuarilRGBProfile::readLedModel(uchar out[4])
 bool QuarilRGBProfile::sendLedModel(uint model)
 {
     Keyboard::Session session(owner->transport());
-    return owner->sendCommand(writeLedModel(uchar(model), uchar(model >> 8), uchar(model >> 16), uchar(model >> 24)));
+    return owner->sendCommand(owner->ledModelPacket(uchar(model), uchar(model >> 8), uchar(model >> 16), uchar(model >> 24)));
 }
 
 void QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue)
@@ -326,7 +326,7 @@ void QuarilRGBProfile::reset()
         owner->sendCommand(QuarilRGBCommands::writeKeyTable(number), QuarilRGBKeys::defaultKeyTable().data(),
                            KeyTableSize);
         HidPacing::pause(ResetPauseMs);
-        owner->sendCommand(writeLedModel(mode, 5, 3, 1));
+        owner->sendCommand(owner->ledModelPacket(mode, 5, 3, 1));
         HidPacing::pause(ResetPauseMs);
         owner->sendCommand(writeColour(0xFF, 0, 0));
         HidPacing::pause(ResetPauseMs);

@@ -77,14 +77,23 @@ SimQuarilRGB::SimQuarilRGB(quint16 productId) : SimDevice(quarilInterfaces(produ
     loadFactoryState();
 }
 
-SimQuarilRGB::SimQuarilRGB(quint16 productId, Tag) : SimDevice(quarilInterfaces(productId, false))
+SimQuarilRGB::SimQuarilRGB(quint16 productId, bool withCommandInterface)
+    : SimDevice(quarilInterfaces(productId, withCommandInterface))
 {
     loadFactoryState();
 }
 
 SimQuarilRGB *SimQuarilRGB::withoutCommandInterface()
 {
-    return new SimQuarilRGB(0xB500, Tag{});
+    return new SimQuarilRGB(0xB500, false);
+}
+
+quint8 SimQuarilRGB::checkByteOf(const QByteArray &packet) const
+{
+    uint sum = 0;
+    for (int i = 1; i <= 7; ++i)
+        sum += byteAt(packet, i);
+    return quint8(0xFF - (sum & 0xFF));
 }
 
 QByteArray SimQuarilRGB::factoryKeyTable()
@@ -242,11 +251,8 @@ bool SimQuarilRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
     }
     if (byteAt(data, 0) != 0)
         error(QStringLiteral("report id %1").arg(byteAt(data, 0)));
-    uint sum = 0;
-    for (int i = 1; i <= 7; ++i)
-        sum += byteAt(data, i);
     const quint8 command = byteAt(data, 1);
-    if (quint8(0xFF - (sum & 0xFF)) != byteAt(data, 8)) {
+    if (checkByteOf(data) != byteAt(data, 8)) {
         error(QStringLiteral("check byte %1 of command %2").arg(hex2(byteAt(data, 8)), hex2(command)));
         return false;
     }

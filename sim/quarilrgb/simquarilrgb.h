@@ -77,6 +77,11 @@ public:
     QStringList protocolErrors() const { return protocol.errors(); }
 
 protected:
+    // A keyboard of this design with another product id, with or without its command interface.
+    SimQuarilRGB(quint16 productId, bool withCommandInterface);
+    // The check byte the keyboard wants for a command packet.
+    virtual quint8 checkByteOf(const QByteArray &packet) const;
+
     bool onFeatureReport(int interfaceIndex, const QByteArray &data) override;
     std::optional<QByteArray> featureReport(int interfaceIndex, quint8 reportId, int length) override;
     bool onOutputReport(int interfaceIndex, const QByteArray &data) override;
@@ -85,8 +90,6 @@ protected:
     bool loadMemory(const SimMemory &memory) override;
 
 private:
-    struct Tag {};
-    SimQuarilRGB(quint16 productId, Tag);
     void loadFactoryState();
     void error(const QString &text) { protocol.error(text); }
     void paced(qint64 now, qint64 nextPauseNs);

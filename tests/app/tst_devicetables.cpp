@@ -3,6 +3,7 @@
 #include "devices/drask/draskmodels.h"
 #include "devices/korvoq7/korvoq7models.h"
 #include "devices/korvorgb/korvorgbmodels.h"
+#include "devices/quarilr7rgb/quarilr7rgbmodels.h"
 #include "devices/quarilrgb/quarilrgbmodels.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmmodels.h"
@@ -57,7 +58,8 @@ struct Places
 };
 
 const QList<DeviceFamily> TabledFamilies{DeviceFamily::Drask, DeviceFamily::Tolm, DeviceFamily::KorvoRGB,
-                                         DeviceFamily::KorvoRGBQ7, DeviceFamily::QuarilRGB};
+                                         DeviceFamily::KorvoRGBQ7, DeviceFamily::QuarilRGB,
+                                         DeviceFamily::QuarilR7RGB};
 
 QString pack(const char *key)
 {
@@ -82,6 +84,9 @@ QList<ModelRow> modelTables()
     for (const QuarilRGBModel &m : QuarilRGBModels)
         rows.append({DeviceFamily::QuarilRGB, m.deviceId, QuarilRGBVendorId, m.productId, pack(m.packKey),
                      QLatin1String(m.modelName), quint32(QuarilRGBVendorId) << 16 | m.productId});
+    for (const QuarilRGBModel &m : QuarilR7RGBModels)
+        rows.append({DeviceFamily::QuarilR7RGB, m.deviceId, QuarilRGBVendorId, m.productId, pack(m.packKey),
+                     QLatin1String(m.displayName), quint32(QuarilRGBVendorId) << 16 | m.productId});
     return rows;
 }
 
@@ -246,7 +251,8 @@ void TestDeviceTables::placesAgree_data()
     {
         const char *family;
         int deviceId;
-    } models[] = {{"drask", 7}, {"tolm", 20}, {"korvo r7", 33}, {"korvo q7", 36}, {"quaril rgb", 27}};
+    } models[] = {{"drask", 7}, {"tolm", 20}, {"korvo r7", 33}, {"korvo q7", 36}, {"quaril rgb", 27},
+                   {"quaril r7 rgb", 29}, {"kav 2 rgb", 37}};
     for (const auto &m : models) {
         QTest::addRow("%s: removed from its model table", m.family)
             << m.deviceId << "table" << "in devices.ini without a device class";

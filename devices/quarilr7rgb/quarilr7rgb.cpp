@@ -1,0 +1,39 @@
+#include "devices/quarilr7rgb/quarilr7rgb.h"
+
+#include "devices/quarilr7rgb/quarilr7rgbcommands.h"
+
+#include <iterator>
+
+const QuarilRGBEdition &quarilR7RGBEdition()
+{
+    static const QuarilRGBEdition edition{DeviceFamily::QuarilR7RGB,
+                                          QuarilR7RGBModels,
+                                          std::size(QuarilR7RGBModels),
+                                          &QuarilR7RGBCommands::checkByte,
+                                          &QuarilR7RGBCommands::writeLedModel,
+                                          "quarilR7RGB",
+                                          1769,
+                                          2287};
+    return edition;
+}
+
+QuarilR7RGB::QuarilR7RGB(quint32 vidPid, QObject *parent) : QuarilRGB(quarilR7RGBEdition(), vidPid, parent) {}
+
+HIDDeviceUI *QuarilR7RGB::createUI(QWidget *)
+{
+    return nullptr;
+}
+
+void registerQuarilR7RGBClassRows()
+{
+    HIDDevice::registerClassRows(DeviceFamily::QuarilR7RGB, QuarilR7RGBModels, [](const QuarilRGBModel &m) {
+        return quint32(QuarilRGBVendorId) << 16 | m.productId;
+    });
+}
+
+void registerQuarilR7RGBFamily()
+{
+    registerQuarilR7RGBClassRows();
+    HIDDevice::registerFamily(DeviceFamily::QuarilR7RGB,
+                              [](quint32 vidPid) -> HIDDevice * { return new QuarilR7RGB(vidPid); });
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "devices/keyboard/keyboardtransport.h"
+#include "devices/quarilrgb/quarilrgbmodels.h"
+#include "framework/hiddevice.h"
+
+#include <QByteArray>
+
+#include <cstddef>
+
+// What sets one edition of the Quaril RGB keyboard design apart from the other: its models,
+// the check byte its commands carry, and the name and numbers its internal checks report with.
+// Everything else of the device, profile and macro code is one body for both editions.
+struct QuarilRGBEdition
+{
+    DeviceFamily family;
+    const QuarilRGBModel *models;
+    std::size_t modelCount;
+    Keyboard::CheckByteRule checkByte;
+    QByteArray (*ledModelPacket)(quint8 effect, quint8 speed, quint8 light, quint8 direction);
+    const char *alertSource;
+    int macroTextCheck; // a macro block beyond the memory in a key's text
+    int applyCheck;     // a macro block beyond the memory when macros are applied
+
+    // Null for a vendor and product id outside the edition.
+    const QuarilRGBModel *modelOf(quint32 vidPid) const
+    {
+        if (vidPid >> 16 != QuarilRGBVendorId)
+            return nullptr;
+        for (std::size_t i = 0; i < modelCount; ++i) {
+            if (models[i].productId == quint16(vidPid))
+                return &models[i];
+        }
+        return nullptr;
+    }
+};
+
+// The Quaril RGB keyboard's own edition.
+const QuarilRGBEdition &quarilRGBEdition();

@@ -1,0 +1,374 @@
+#include "tests/devices/quarilr7rgb/quarilr7rgbrig.h"
+
+#include "framework/hiddeviceui.h"
+#include "libs/plk8306fw/plk8306fw.h"
+#include "platform/process/processlauncher.h"
+#include "tests/kit/firmwarecases.h"
+#include "tests/kit/xvfbserver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+using namespace QuarilRGBCommands;
+
+namespace {
+
+const QString R7Updater = QStringLiteral("PLK8306FWV2.02.exe");
+
+// A settings window in the forced-update state of the first firmware versions.
+class R7UpdateWindow : public HIDDeviceUI
+{
+public:
+    R7UpdateWindow(HIDDevice *device, int type) : HIDDeviceUI(nullptr, device), type(type)
+    {
+        setProperty("firmwareUpdateRunning", true);
+    }
+    int deviceType() override { return type; }
+    void setLanguage(int) override {}
+    int type;
+};
+
+// Notes at each start whether the updater hook was already held then.
+class HookWatchingLauncher : public FirmwareCases::Launcher
+{
+public:
+    bool startDetachedIn(const QString &program, const QStringList &arguments, const QString &folder) override
+    {
+        // Another caller is refused while the device's hook is in place.
+        hookHeldAtStart << (InstallHook(0x700001) == 0);
+        if (!hookHeldAtStart.last())
+            UnInstallHook(0x700001);
+        return FirmwareCases::Launcher::startDetachedIn(program, arguments, folder);
+    }
+    QList<bool> hookHeldAtStart;
+};
+
+} // namespace
+
+// The R7 device object: its two models, construction against the simulated keyboard, profile
+// switching, on-the-fly recording, the start-up macro check and the firmware update.
+class TestQuarilR7RGBDevice : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void models_data();
+    void models();
+    void construction_data();
+    void construction();
+    void oldFirmwareLeavesTheMacroMemory();
+    void profileByApplication();
+    void keyboardReportsAnUnknownProfile();
+    void otfTimeoutEndsTheRecording();
+    void malformedMacroNeverWipesProfiles();
+    void failedFirmwareUpdateTellsTheUser_data();
+    void failedFirmwareUpdateTellsTheUser();
+    void firmwareUpdateBacksUpAndStartsTheUpdater();
+    void eachEditionUpdatesItsOwnKeyboard();
+    void hookInstalledBeforeTheUpdaterAndRemovedWithTheDevice();
+};
+
+void TestQuarilR7RGBDevice::initTestCase()
+{
+    registerQuarilR7RGBFamily();
+}
+
+void TestQuarilR7RGBDevice::models_data()
+{
+    QTest::addColumn<uint>("vidPid");
+    QTest::addColumn<int>("deviceId");
+    QTest::addColumn<QString>("modelName");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("pack");
+    QTest::addRow("R7") << 0x1B80B506u << 29 << QStringLiteral("QUARIL RGB R7") << QStringLiteral("kq0")
+                        << QStringLiteral("quarilR7RGB");
+    QTest::addRow("KAV 2") << 0x1B80B510u << 37 << QStringLiteral("KAV2 RGB") << QStringLiteral("kq1")
+                           << QStringLiteral("quarilR7RGBOEM");
+}
+
+void TestQuarilR7RGBDevice::models()
+{
+    QFETCH(uint, vidPid);
+    QFETCH(int, deviceId);
+    QFETCH(QString, modelName);
+    QFETCH(QString, extension);
+    QFETCH(QString, pack);
+    const QuarilRGBModel *m = quarilR7RGBModelOf(vidPid);
+    QVERIFY(m);
+    QCOMPARE(m, quarilR7RGBEdition().modelOf(vidPid));
+    QCOMPARE(m->deviceId, deviceId);
+    QCOMPARE(QLatin1String(m->modelName), modelName);
+    QCOMPARE(QLatin1String(m->profileExtension), extension);
+    QCOMPARE(QLatin1String(m->packKey), pack);
+    QCOMPARE(HIDDevice::deviceIdOf(DeviceFamily::QuarilR7RGB, vidPid), deviceId);
+    // The other edition's keyboard and another vendor are not this edition's.
+    QVERIFY(!quarilR7RGBModelOf(0x1B80B500u));
+    QVERIFY(!quarilRGBEdition().modelOf(vidPid));
+    QVERIFY(!quarilR7RGBModelOf(0x1B81B506u));
+}
+
+void TestQuarilR7RGBDevice::construction_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<QString>("settingsFile");
+    QTest::addRow("R7") << 0xB506 << QStringLiteral("Settings/QUARIL RGB R7/QUARIL RGB R7.ini");
+    QTest::addRow("KAV 2") << 0xB510 << QStringLiteral("Settings/KAV2 RGB/KAV2 RGB.ini");
+}
+
+// The command log of a construction, for both product ids, against the strict keyboard.
+void TestQuarilR7RGBDevice::construction()
+{
+    QFETCH(int, productId);
+    QFETCH(QString, settingsFile);
+    R7Rig rig(quint16(productId), [](SimQuarilR7RGB &sim) {
+        sim.setCurrentProfile(4);
+        sim.setKeyEntry(2, 8, 0x00001400);
+    });
+    QList<QByteArray> expected{readFirmwareVersion(), readCurrentProfile()};
+    for (quint8 p = 0; p < 6; ++p)
+        expected << readLedModel() << readColour() << readKeyTable(p);
+    QCOMPARE(rig.sim->commands(), expected);
+    QCOMPARE(rig.device->firmwareVersion(), QStringLiteral("3.05"));
+    QCOMPARE(rig.device->currentProfileNumber(), quint8(4));
+    QCOMPARE(rig.device->profiles().size(), 6);
+    QCOMPARE(rig.profile(2)->keyCode(8), 0x00001400u);
+    QCOMPARE(rig.profile(1)->keyCode(8), 0x00000400u);
+    QVERIFY(rig.device->isReading());
+    QVERIFY(!rig.device->transport()->isOpen());
+    QCOMPARE(rig.device->createUI(nullptr), nullptr);
+    rig.profile(0)->setName(QStringLiteral("Mine"));
+    rig.device->settings()->sync();
+    QVERIFY(QFile::exists(rig.folder.filePath(settingsFile)));
+    for (const QString &made : {rig.modelFolder("Profile"), rig.modelFolder("Macro"), QStringLiteral("Timer"),
+                                QStringLiteral("Sound")})
+        QVERIFY2(QDir(rig.folder.filePath(made)).exists(), qPrintable(made));
+}
+
+void TestQuarilR7RGBDevice::oldFirmwareLeavesTheMacroMemory()
+{
+    R7Rig rig([](SimQuarilR7RGB &sim) {
+        sim.setFirmwareVersion(2, 0);
+        sim.setKeyEntry(0, 10, 0x04012200);
+    });
+    QVERIFY(!rig.sim->commandCodes().contains(0x91));
+    R7Rig newer([](SimQuarilR7RGB &sim) { sim.setKeyEntry(0, 10, 0x04012200); });
+    QVERIFY(newer.sim->commandCodes().contains(0x91));
+}
+
+void TestQuarilR7RGBDevice::profileByApplication()
+{
+    R7Rig rig;
+    rig.profile(3)->setName(QStringLiteral("Racing"));
+    rig.profile(3)->setMatchApplication(1, QStringLiteral("game.exe"));
+    rig.profile(5)->setMatchApplication(0, QStringLiteral("game.exe"));
+    rig.sim->clearLog();
+    rig.device->switchProfileByApplication(QStringLiteral("GAME.exe"));
+    rig.device->switchProfileByApplication(QString());
+    QCOMPARE(rig.sim->commands(), QList<QByteArray>());
+    rig.device->switchProfileByApplication(QStringLiteral("game.exe"));
+    QCOMPARE(rig.sim->commands(), (QList<QByteArray>{QByteArray::fromHex("0002030000000000fa"),
+                                                     QByteArray::fromHex("00820000000000007d")}));
+    QCOMPARE(rig.sim->currentProfile(), quint8(3));
+    QCOMPARE(rig.device->currentProfileNumber(), quint8(3));
+    QCOMPARE(rig.shell.calls, QStringList{QStringLiteral("profile Racing 3")});
+}
+
+// A profile number beyond the six, at start, after a switch and in an event, is never used to
+// find a profile.
+void TestQuarilR7RGBDevice::keyboardReportsAnUnknownProfile()
+{
+    R7Rig rig([](SimQuarilR7RGB &sim) { sim.setCurrentProfile(7); });
+    QVERIFY(rig.device->currentProfileNumber() < 6);
+    QVERIFY(rig.device->currentProfile());
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04000900u));
+    QCOMPARE(rig.device->currentProfileNumber(), quint8(5));
+}
+
+void TestQuarilR7RGBDevice::otfTimeoutEndsTheRecording()
+{
+    R7Rig rig;
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QCOMPARE(rig.device->otfStep(), 1);
+    QVERIFY(rig.device->isRecording());
+    QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0202"));
+    QCOMPARE(rig.device->otfTimer()->interval(), 125000);
+    QVERIFY(rig.device->otfTimer()->isActive());
+    // What the time-out runs when 125 s pass without a second press.
+    QMetaObject::invokeMethod(rig.device->otfTimer(), "timeout");
+    QCOMPARE(rig.device->otfStep(), 0);
+    QVERIFY(!rig.device->isRecording());
+    QVERIFY(!rig.device->otfTimer()->isActive());
+    QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0000"));
+    QVERIFY(QDir(rig.folder.filePath(rig.modelFolder("Macro"))).isEmpty());
+    // The next press starts a new recording.
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QCOMPARE(rig.device->otfStep(), 1);
+    QVERIFY(rig.device->isRecording());
+}
+
+// A keyboard macro without its end record: the user is asked, and "Keep" leaves every profile,
+// key table and notifier as it was.
+void TestQuarilR7RGBDevice::malformedMacroNeverWipesProfiles()
+{
+    R7Rig rig(
+        [](SimQuarilR7RGB &sim) {
+            sim.setKeyEntry(0, 4, 0x04011E00);
+            sim.setKeyEntry(3, 8, 0x00001400);
+            // Records to the block's end, no end record, no chain.
+            sim.setMacroBlock(30, QByteArray::fromHex("0001") + QByteArray::fromHex("0104").repeated(95));
+        },
+        false);
+    const QString sound = rig.folder.filePath(QStringLiteral("Sound/a.wav"));
+    QVERIFY(rig.folder.write(QStringLiteral("Sound/a.wav"), "RIFF"));
+    {
+        QSettings ini(rig.folder.filePath(QStringLiteral("Settings/QUARIL RGB R7/QUARIL RGB R7.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Profile2/key9_notifier0"), true);
+        ini.setValue(QStringLiteral("Profile2/key9_notifier1"), QStringLiteral("Sound/a.wav"));
+    }
+    QList<QByteArray> tables;
+    for (int p = 0; p < 6; ++p)
+        tables << rig.sim->keyTable(p);
+    rig.shell.answer = 1;
+    rig.make();
+    QCOMPARE(rig.shell.messages.size(), 1);
+    QVERIFY(rig.shell.messages.first().startsWith(QLatin1String("6|")));
+    QCOMPARE(rig.sim->resets(), 0);
+    for (int p = 0; p < 6; ++p)
+        QCOMPARE(rig.sim->keyTable(p), tables.at(p));
+    QVERIFY(rig.profile(2)->isSoundNotifierOn(9));
+    QCOMPARE(rig.profile(2)->soundNotifierFile(9), sound);
+    QCOMPARE(rig.profile(3)->keyCode(8), 0x00001400u);
+}
+
+void TestQuarilR7RGBDevice::failedFirmwareUpdateTellsTheUser_data()
+{
+    FirmwareCases::addRows();
+}
+
+// On the shared road: every failure is told, the keyboard stays with the program and no backup
+// is left behind.
+void TestQuarilR7RGBDevice::failedFirmwareUpdateTellsTheUser()
+{
+    QFETCH(int, failure);
+    FirmwareCases::Launcher launcher;
+    R7Rig rig(SimQuarilR7RGB::Kav2ProductId, [](SimQuarilR7RGB &sim) { sim.setFirmwareVersion(2, 0); });
+    R7UpdateWindow window(rig.device.get(), 37);
+    rig.device->setWindow(&window);
+    const QString settings = rig.device->settingsFolder();
+    const QString download = rig.folder.filePath(QStringLiteral("fw.zip"));
+    const QString words = FirmwareCases::prepare(failure, download, R7Updater,
+                                                 settings + QStringLiteral("/backupProfile3.kq1"), launcher);
+    rig.device->updateFirmware(download);
+    QVERIFY2(FirmwareCases::told(rig.shell.messages, words), qPrintable(rig.shell.messages.join(u'\n')));
+    QVERIFY(rig.shell.messages.first().contains(QLatin1String("KAV2 RGB")));
+    QCOMPARE(rig.shell.calls.filter(QStringLiteral("close")), QStringList());
+    QCOMPARE(launcher.starts.size(), failure == FirmwareCases::UpdaterDoesNotStart ? 1 : 0);
+    QCOMPARE(FirmwareCases::backupsLeft(settings), QStringList());
+    rig.device->setWindow(nullptr);
+}
+
+void TestQuarilR7RGBDevice::firmwareUpdateBacksUpAndStartsTheUpdater()
+{
+    FirmwareCases::Launcher launcher;
+    R7Rig rig;
+    const QString updaterFolder = rig.folder.filePath(rig.modelFolder("FWUpdater"));
+    const QString archive = rig.folder.filePath(QStringLiteral("download/fw.zip"));
+    QVERIFY(FirmwareCases::makeZip(archive, {{R7Updater, "new"}}));
+    QTest::ignoreMessage(QtWarningMsg, "InstallHook Fail");
+    rig.device->updateFirmware(archive);
+    QCOMPARE(rig.folder.read(rig.modelFolder("Settings") + QStringLiteral("/backup.bin")),
+             QByteArray::fromHex("003A9B0881ECBC4DD9"));
+    for (int i = 1; i <= 6; ++i)
+        QVERIFY(QFile::exists(rig.folder.filePath(rig.modelFolder("Settings") + QStringLiteral("/backupProfile%1.kq0").arg(i))));
+    QCOMPARE(launcher.starts.size(), 1);
+    QCOMPARE(launcher.starts.first().program, updaterFolder + QLatin1Char('/') + R7Updater);
+    QVERIFY(!QFile::exists(archive));
+    QCOMPARE(rig.shell.messages, QStringList());
+    // No window asked for the keyboard to be handed over.
+    QCOMPARE(rig.shell.calls.filter(QStringLiteral("close")), QStringList());
+}
+
+// Both keyboards attached: each forced update unpacks into its own model's folder, backs up its
+// own settings and hands over its own device.
+void TestQuarilR7RGBDevice::eachEditionUpdatesItsOwnKeyboard()
+{
+    FirmwareCases::Launcher launcher;
+    TempProgramFolder folder;
+    QuarilShell shell;
+    SimBusScope scope;
+    SimQuarilR7RGB r7(SimQuarilR7RGB::R7ProductId);
+    SimQuarilR7RGB kav(SimQuarilR7RGB::Kav2ProductId);
+    r7.setFirmwareVersion(2, 0);
+    kav.setFirmwareVersion(2, 0);
+    scope.bus().plug(&r7);
+    scope.bus().plug(&kav);
+    {
+        QuarilR7RGB first(0x1B80B506u);
+        QuarilR7RGB second(0x1B80B510u);
+        QVERIFY(first.hasCommandInterface() && second.hasCommandInterface());
+        R7UpdateWindow firstWindow(&first, 29);
+        R7UpdateWindow secondWindow(&second, 37);
+        first.setWindow(&firstWindow);
+        second.setWindow(&secondWindow);
+        const struct
+        {
+            QuarilR7RGB *device;
+            const char *model;
+            const char *closed;
+        } cases[] = {{&second, "KAV2 RGB", "close 37"}, {&first, "QUARIL RGB R7", "close 29"}};
+        for (const auto &c : cases) {
+            shell.calls.clear();
+            const QString archive = folder.filePath(QStringLiteral("fw.zip"));
+            QVERIFY(FirmwareCases::makeZip(archive, {{R7Updater, c.model}}));
+            QTest::ignoreMessage(QtWarningMsg, "InstallHook Fail");
+            c.device->updateFirmware(archive);
+            QCOMPARE(shell.calls.filter(QStringLiteral("close")), QStringList{QLatin1String(c.closed)});
+            QCOMPARE(launcher.starts.last().program,
+                     folder.filePath(QStringLiteral("FWUpdater/") + QLatin1String(c.model) + QLatin1Char('/') + R7Updater));
+            QCOMPARE(folder.read(QStringLiteral("FWUpdater/") + QLatin1String(c.model) + QLatin1Char('/') + R7Updater),
+                     QByteArray(c.model));
+        }
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Settings/KAV2 RGB/backupProfile1.kq1"))));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Settings/QUARIL RGB R7/backupProfile1.kq0"))));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("Settings/QUARIL RGB R7/backupProfile1.kq1"))));
+        first.setWindow(nullptr);
+        second.setWindow(nullptr);
+    }
+    scope.bus().unplug(&r7);
+    scope.bus().unplug(&kav);
+    QCOMPARE(r7.protocolErrors(), QStringList());
+    QCOMPARE(kav.protocolErrors(), QStringList());
+}
+
+void TestQuarilR7RGBDevice::hookInstalledBeforeTheUpdaterAndRemovedWithTheDevice()
+{
+    if (!XvfbServer::missingReason().isEmpty())
+        QSKIP(qPrintable(XvfbServer::missingReason()));
+    XvfbServer xvfb;
+    QString error;
+    QVERIFY2(xvfb.start(&error), qPrintable(error));
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", xvfb.displayName());
+    HookWatchingLauncher launcher;
+    {
+        R7Rig rig;
+        rig.shell.windowId = 0x400001;
+        // Nothing holds the hook before the update.
+        QCOMPARE(InstallHook(0x700001), 1);
+        QVERIFY(UnInstallHook(0x700001) != 0);
+        QVERIFY(FirmwareCases::makeZip(rig.folder.filePath(QStringLiteral("fw.zip")), {{R7Updater, "x"}}));
+        rig.device->updateFirmware(rig.folder.filePath(QStringLiteral("fw.zip")));
+        QCOMPARE(launcher.hookHeldAtStart, QList<bool>{true});
+        // The settings window was made anew with another id; the hook still goes with the device.
+        rig.shell.windowId = 0x600001;
+        QCOMPARE(InstallHook(0x500001), 0);
+    }
+    QCOMPARE(InstallHook(0x500001), 1);
+    QVERIFY(UnInstallHook(0x500001) != 0);
+    qputenv("DISPLAY", display);
+    xvfb.stop();
+}
+
+QTEST_MAIN(TestQuarilR7RGBDevice)
+#include "tst_quarilr7rgbdevice.moc"

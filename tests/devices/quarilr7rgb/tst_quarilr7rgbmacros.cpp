@@ -1,0 +1,194 @@
+#include "tests/devices/quarilr7rgb/quarilr7rgbrig.h"
+
+#include "framework/macro.h"
+
+#include <QDir>
+
+using namespace QuarilRGBCommands;
+
+namespace {
+
+// n key presses, then the extra lines.
+QStringList pressLines(int presses, const QStringList &extra = {})
+{
+    QStringList lines;
+    for (int i = 0; i < presses; ++i)
+        lines << QStringLiteral("Send {a down}") << QStringLiteral("Send {a up}");
+    return lines + extra;
+}
+
+// The macro as a device made afresh reads it out of the keyboard.
+Keyboard::MacroMemory::Assembly keyboardMacro(R7Rig &rig, int head, QByteArray *assembled)
+{
+    rig.make();
+    return rig.device->macroMemory().assemble(head, assembled);
+}
+
+} // namespace
+
+// Macros in the R7's 192-byte blocks: assigning, applying, and profile files that carry them.
+class TestQuarilR7RGBMacros : public QObject
+{
+    Q_OBJECT
+private slots:
+    void assignedBlocks_data();
+    void assignedBlocks();
+    void appliedMacroEndsInItsEndRecord_data();
+    void appliedMacroEndsInItsEndRecord();
+    void profileFileRoundTrip_data();
+    void profileFileRoundTrip();
+    void importNeverOverwritesAnotherKeysBlocks();
+};
+
+void TestQuarilR7RGBMacros::assignedBlocks_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("arg");
+    QTest::addColumn<uint>("definition");
+    QTest::addColumn<QByteArray>("repeat");
+    QTest::addColumn<QList<int>>("chain");
+    QTest::addColumn<QByteArray>("headTail"); // bytes 188-191 of the head block
+    // Two 2-byte records a press: 47 presses are 188 bytes, the end record at 190-191.
+    QTest::addRow("188 bytes, one block") << pressLines(47) << 0 << 3 << 0x04012200u << QByteArray::fromHex("0003")
+                                          << QList<int>{34} << QByteArray::fromHex("81040000");
+    QTest::addRow("192 bytes chain on") << pressLines(48) << 0 << 1 << 0x04012200u << QByteArray::fromHex("0001")
+                                        << QList<int>{34, 33} << QByteArray::fromHex("810421fc");
+    // A delay that would end at byte 192 goes to the next block, which ends in the end record.
+    QTest::addRow("delay past 190") << pressLines(46, {QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 100")})
+                                    << 0 << 1 << 0x04012200u << QByteArray::fromHex("0001")
+                                    << QList<int>{34, 33} << QByteArray::fromHex("21fc0000");
+    QTest::addRow("mode 1 plays without a count") << pressLines(2) << 1 << 5 << 0x04022200u
+                                                  << QByteArray::fromHex("0000") << QList<int>{34}
+                                                  << QByteArray::fromHex("00000000");
+}
+
+void TestQuarilR7RGBMacros::assignedBlocks()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(int, mode);
+    QFETCH(int, arg);
+    QFETCH(uint, definition);
+    QFETCH(QByteArray, repeat);
+    QFETCH(QList<int>, chain);
+    QFETCH(QByteArray, headTail);
+    R7Rig rig;
+    QVERIFY(rig.folder.write(rig.modelFolder("Macro") + QStringLiteral("/m.ahk"), Macro::encodeMacroText(lines)));
+    QVERIFY(rig.profile(1)->setMacroKey(20, rig.folder.filePath(rig.modelFolder("Macro") + QStringLiteral("/m")), mode, arg));
+    QCOMPARE(rig.sim->keyEntry(1, 20), definition);
+    QCOMPARE(rig.profile(1)->keyArguments(20), QStringList{rig.modelFolder("Macro") + QStringLiteral("/m.ahk")});
+    const QByteArray head = rig.sim->macroBlock(34);
+    QCOMPARE(head.left(2), repeat);
+    QCOMPARE(head.mid(188, 4), headTail);
+    QCOMPARE(rig.device->chainOf(34), chain);
+    // What the keyboard holds is one whole macro: every block chained, the last with its end.
+    QByteArray assembled;
+    QCOMPARE(keyboardMacro(rig, 34, &assembled), Keyboard::MacroMemory::Assembly::Whole);
+    QVERIFY(assembled.endsWith(QByteArray(2, '\0')));
+    QCOMPARE(rig.sim->resets(), 0);
+    QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilR7RGBMacros::appliedMacroEndsInItsEndRecord_data()
+{
+    QTest::addColumn<QStringList>("edited");
+    QTest::addColumn<int>("blocks");
+    QTest::addRow("188 bytes stay in one block") << pressLines(47) << 1;
+    QTest::addRow("a delay ending at 192 chains on")
+        << pressLines(46, {QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 100")}) << 2;
+}
+
+// An edited file written by apply: the next start finds a whole macro and resets nothing.
+void TestQuarilR7RGBMacros::appliedMacroEndsInItsEndRecord()
+{
+    QFETCH(QStringList, edited);
+    QFETCH(int, blocks);
+    R7Rig rig;
+    const QString file = rig.modelFolder("Macro") + QStringLiteral("/e.ahk");
+    QVERIFY(rig.folder.write(file, Macro::encodeMacroText(pressLines(1))));
+    QVERIFY(rig.profile(0)->setMacroKey(8, rig.folder.filePath(file), 0, 2));
+    QVERIFY(rig.folder.write(file, Macro::encodeMacroText(edited)));
+    QVERIFY(rig.device->isMacroModified());
+    rig.device->applyChanges();
+    QCOMPARE(rig.device->chainOf(34).size(), blocks);
+    QCOMPARE(rig.sim->macroBlock(34).left(2), QByteArray::fromHex("0002"));
+    QByteArray assembled;
+    QCOMPARE(keyboardMacro(rig, 34, &assembled), Keyboard::MacroMemory::Assembly::Whole);
+    QVERIFY(assembled.endsWith(QByteArray(2, '\0')));
+    QVERIFY(!rig.device->isMacroModified());
+    QCOMPARE(rig.shell.messages, QStringList());
+    QCOMPARE(rig.sim->resets(), 0);
+}
+
+void TestQuarilR7RGBMacros::profileFileRoundTrip_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<QString>("extension");
+    QTest::addRow("R7") << 0xB506 << QStringLiteral("kq0");
+    QTest::addRow("KAV 2") << 0xB510 << QStringLiteral("kq1");
+}
+
+void TestQuarilR7RGBMacros::profileFileRoundTrip()
+{
+    QFETCH(int, productId);
+    QFETCH(QString, extension);
+    R7Rig rig{quint16(productId)};
+    QCOMPARE(rig.device->profileFileExtension(), extension);
+    QuarilRGBProfile *from = rig.profile(1);
+    const QStringList args{QStringLiteral("https://example.org")};
+    from->setKey(9, 0x0A1A0209, &args);
+    from->setMatchApplication(2, QStringLiteral("game.exe"));
+    QVERIFY(rig.folder.write(QStringLiteral("Sound/s.wav"), "RIFF"));
+    from->setNotifier(30, {true, rig.folder.filePath(QStringLiteral("Sound/s.wav")), 0, false, false, QString(), 2});
+    const QString macro = rig.modelFolder("Macro") + QStringLiteral("/m.ahk");
+    QVERIFY(rig.folder.write(macro, Macro::encodeMacroText(pressLines(70))));
+    QVERIFY(from->setMacroKey(40, rig.folder.filePath(macro), 0, 4));
+    const QString path = rig.folder.filePath(rig.modelFolder("Profile") + QStringLiteral("/p.") + extension);
+    QVERIFY(from->writeFile(path));
+
+    QuarilRGBProfile *to = rig.profile(4);
+    QVERIFY(to->readFile(path));
+    QCOMPARE(to->keyCode(9), 0x0A1A0209u);
+    QCOMPARE(to->keyArguments(9), args);
+    QCOMPARE(to->matchApplication(2), QStringLiteral("game.exe"));
+    QVERIFY(to->isSoundNotifierOn(30));
+    QCOMPARE(to->timerNotifierOption(30), 2);
+    QCOMPARE(to->keyArguments(40), QStringList{macro});
+    const int head = int(rig.sim->keyEntry(4, 40) >> 8 & 0xFF);
+    QVERIFY(!rig.device->chainOf(34).contains(head));
+    QByteArray original, imported;
+    QCOMPARE(rig.device->macroMemory().assemble(34, &original), Keyboard::MacroMemory::Assembly::Whole);
+    QCOMPARE(rig.device->macroMemory().assemble(head, &imported), Keyboard::MacroMemory::Assembly::Whole);
+    QCOMPARE(imported, original);
+    QCOMPARE(rig.sim->keyTable(4), QByteArray(reinterpret_cast<const char *>(to->keyTable()), 512));
+}
+
+// A file whose macro names a block that another profile's key now uses: that key's macro stays
+// as it is, and the imported one gets blocks of its own.
+void TestQuarilR7RGBMacros::importNeverOverwritesAnotherKeysBlocks()
+{
+    R7Rig rig;
+    const QString a = rig.modelFolder("Macro") + QStringLiteral("/a.ahk");
+    const QString b = rig.modelFolder("Macro") + QStringLiteral("/b.ahk");
+    QVERIFY(rig.folder.write(a, Macro::encodeMacroText(pressLines(3))));
+    QVERIFY(rig.folder.write(b, Macro::encodeMacroText(pressLines(5, {QStringLiteral("Sleep, 50")}))));
+    QVERIFY(rig.profile(0)->setMacroKey(20, rig.folder.filePath(a), 0, 1));
+    const QString path = rig.folder.filePath(QStringLiteral("p0.kq0"));
+    QVERIFY(rig.profile(0)->writeFile(path));
+    // Block 34 goes free, and profile 2's key 50 takes it.
+    rig.profile(0)->resetKey(20);
+    QVERIFY(rig.profile(2)->setMacroKey(50, rig.folder.filePath(b), 0, 1));
+    QCOMPARE(rig.sim->keyEntry(2, 50) >> 8 & 0xFF, 34u);
+    const QByteArray blockB = rig.sim->macroBlock(34);
+
+    QVERIFY(rig.profile(5)->readFile(path));
+    QCOMPARE(rig.sim->macroBlock(34), blockB);
+    QCOMPARE(rig.sim->keyEntry(2, 50) >> 8 & 0xFF, 34u);
+    const int imported = int(rig.sim->keyEntry(5, 20) >> 8 & 0xFF);
+    QCOMPARE(rig.sim->keyEntry(5, 20) >> 24, 0x04u);
+    QVERIFY(imported != 34);
+    QVERIFY(!rig.device->isMacroModified());
+}
+
+QTEST_MAIN(TestQuarilR7RGBMacros)
+#include "tst_quarilr7rgbmacros.moc"
