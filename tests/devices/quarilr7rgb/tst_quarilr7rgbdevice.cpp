@@ -60,6 +60,8 @@ private slots:
     void oldFirmwareLeavesTheMacroMemory();
     void profileByApplication();
     void keyboardReportsAnUnknownProfile();
+    void keyFunctionText_data();
+    void keyFunctionText();
     void otfTimeoutEndsTheRecording();
     void malformedMacroNeverWipesProfiles();
     void failedFirmwareUpdateTellsTheUser_data();
@@ -183,6 +185,40 @@ void TestQuarilR7RGBDevice::keyboardReportsAnUnknownProfile()
     QVERIFY(rig.device->currentProfile());
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04000900u));
     QCOMPARE(rig.device->currentProfileNumber(), quint8(5));
+}
+
+void TestQuarilR7RGBDevice::keyFunctionText_data()
+{
+    QTest::addColumn<uint>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    // A launch function keeps the key that holds its target in b3.
+    QTest::addRow("launch of key 12") << 0x0A1A010Cu << QStringLiteral("Launch: Run Application or File") << QString();
+    QTest::addRow("launch") << 0x0A1A0100u << QStringLiteral("Launch: Run Application or File") << QString();
+    // The fixed program functions have b2 = 0: their b3 is the function, never cleared.
+    QTest::addRow("call KELM") << 0x0A1A00FFu << QStringLiteral("Call KELM") << QString();
+    QTest::addRow("restart") << 0x0A1A00FBu << QStringLiteral("Win: Restart") << QString();
+    QTest::addRow("blueprint") << 0x0A1A00FEu << QStringLiteral("Blueprint") << QString();
+    QTest::addRow("media player") << 0x0A1A00FCu << QStringLiteral("Media: Open Media Player") << QString();
+    QTest::addRow("play") << 0x0300CD00u << QStringLiteral("Media: Play/Pause") << QString();
+    QTest::addRow("search on 10") << 0x00E31600u << QStringLiteral("Win: Search") << QString();
+    QTest::addRow("stand-by") << 0x01000200u << QStringLiteral("Win: Standby") << QString();
+    // Functions of the Quaril Lite this keyboard does not have.
+    for (uint lite : {0x0D000100u, 0x0F000000u, 0x0D0000FDu, 0x0F020000u})
+        QTest::addRow("lite %08x", lite) << lite << QStringLiteral("Disable") << QString();
+    QTest::addRow("nothing") << 0u << QStringLiteral("Disable") << QString();
+    QTest::addRow("macro beyond the memory") << 0x04012300u << QStringLiteral("Macro")
+                                             << QStringLiteral("6|alert quarilR7RGB 1769|||");
+}
+
+void TestQuarilR7RGBDevice::keyFunctionText()
+{
+    QFETCH(uint, code);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    R7Rig rig;
+    QCOMPARE(rig.device->keyDefinitionText(code, 12), text);
+    QCOMPARE(rig.shell.messages, message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestQuarilR7RGBDevice::otfTimeoutEndsTheRecording()

@@ -1,0 +1,104 @@
+// What a Quaril R7 RGB keyboard hands the program at start: its firmware and profile replies, six
+// key tables and 35 macro blocks of any content. The device reads them all, follows every chain
+// inside the memory, sends only what the keyboard accepts and never resets it unasked; then a
+// profile file of any content is read whole before it changes anything.
+
+#include "fuzz/fuzztarget.h"
+
+#include "devices/quarilr7rgb/quarilr7rgb.h"
+#include "devices/quarilrgb/quarilrgbprofile.h"
+#include "sim/quarilr7rgb/simquarilr7rgb.h"
+#include "tests/devices/quarilrgb/quarilrgbrig.h"
+
+namespace {
+
+struct R7FuzzScope
+{
+    TempProgramFolder folder;
+    QuarilShell shell;
+    SimBusScope bus;
+};
+
+R7FuzzScope &scope()
+{
+    fuzzApplication();
+    static R7FuzzScope *s = new R7FuzzScope;
+    s->shell.calls.clear();
+    s->shell.messages.clear();
+    // "Keep" to the damaged-memory question.
+    s->shell.answer = 1;
+    return *s;
+}
+
+QByteArray slice(const uint8_t *data, size_t size, size_t from, int length)
+{
+    QByteArray bytes(length, '\0');
+    for (int i = 0; i < length && size; ++i)
+        bytes[i] = char(data[(from + size_t(i)) % size]);
+    return bytes;
+}
+
+void keyboardState(SimQuarilR7RGB &sim, const uint8_t *data, size_t size)
+{
+    sim.setFirmwareVersion(data[0] & 0x0F, data[1]);
+    sim.setCurrentProfile(data[2]);
+    size_t at = 3;
+    for (int p = 0; p < SimQuarilRGB::Profiles; ++p, at += 61) {
+        QByteArray table = SimQuarilR7RGB::factoryKeyTable();
+        // A few keys from the input, macro keys among them.
+        const QByteArray keys = slice(data, size, at, 64);
+        for (int i = 0; i + 3 < keys.size(); i += 4) {
+            const int k = quint8(keys.at(i)) % 128;
+            table[k * 4] = char(quint8(keys.at(i + 1)) % 2 ? 0x04 : keys.at(i + 1));
+            table[k * 4 + 1] = keys.at(i + 2);
+            table[k * 4 + 2] = keys.at(i + 3);
+        }
+        sim.setKeyTable(p, table);
+    }
+    for (int b = 0; b < SimQuarilRGB::MacroBlocks; ++b)
+        sim.setMacroBlock(b, slice(data, size, at + size_t(b) * 7, SimQuarilRGB::MacroBlockBytes));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 4)
+        return 0;
+    R7FuzzScope &s = scope();
+    SimQuarilR7RGB sim(data[3] % 2 ? SimQuarilR7RGB::Kav2ProductId : SimQuarilR7RGB::R7ProductId);
+    keyboardState(sim, data, size);
+    s.bus.bus().plug(&sim);
+    {
+        QuarilR7RGB device(quint32(QuarilRGBVendorId) << 16 | sim.interfaces().first().productId);
+        fuzzCheck(device.currentProfileNumber() < 6, "the current profile is one of six");
+        QuarilRGBProfile *p = device.profile(data[0] % 6);
+        fuzzCheck(p != nullptr, "every profile is there");
+        for (int k = 0; k < device.keyCount(); ++k)
+            (void)device.keyDefinitionText(p->keyCode(k), k);
+        (void)device.profileSummaryText();
+        (void)device.isMacroModified();
+
+        QByteArray file(reinterpret_cast<const char *>(data), int(size));
+        file[0] = 1; // past the format byte
+        const QString path = fuzzFile(QStringLiteral("profile.kq0"), reinterpret_cast<const uint8_t *>(file.constData()),
+                                      size_t(file.size()));
+        const QByteArray before(reinterpret_cast<const char *>(p->keyTable()), QuarilRGBProfile::KeyTableSize);
+        if (!p->readFile(path))
+            fuzzCheck(before == QByteArray(reinterpret_cast<const char *>(p->keyTable()), QuarilRGBProfile::KeyTableSize),
+                      "a refused file changes nothing");
+    }
+    s.bus.bus().unplug(&sim);
+    fuzzCheck(sim.resets() == 0, "the keyboard is never reset unasked");
+    fuzzCheck(sim.protocolErrors().isEmpty(), "the keyboard accepts every report");
+    return 0;
+}
+
+QList<QByteArray> kelmFuzzSeeds()
+{
+    return {
+        fuzzHex("03 05 02 00 0a 04 01 22"),
+        fuzzHex("02 00 07 01 14 04 01 22 00 01 01 04 81 04 00 00"),
+        fuzzHex("03 05 00 00 1e 05 01 21 00 01 01 04 21 fc") + QByteArray(184, '\x04') + fuzzHex("81 04 00 00"),
+    };
+}
