@@ -685,9 +685,13 @@ void QuarilRGB::stopOtfRecording()
 
 bool QuarilRGB::askOtfMacroTarget()
 {
+    const QPointer<QuarilRGB> self(this);
     const int answer = DeviceShell::instance()->showTitledMessage(
         QStringLiteral("KELM - OTF Macro recording"), 6, QStringLiteral("<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to <G2>\n<Cancel>:\tExit without saving"),
         tr("Yes"), tr("No"), tr("Cancel"));
+    // The keyboard may have gone while the question was open: nothing of it is left to save to.
+    if (!self)
+        return false;
     // Events and the time-out handled while the question was open may have ended the recording.
     if (otfState != 2 || recordedMacroLines.isEmpty()) {
         if (otfState != 0)

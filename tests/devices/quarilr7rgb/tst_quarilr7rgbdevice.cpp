@@ -3,6 +3,7 @@
 #include "framework/hiddeviceui.h"
 #include "libs/plk8306fw/plk8306fw.h"
 #include "platform/process/processlauncher.h"
+#include "sim/simcatalogue.h"
 #include "tests/kit/firmwarecases.h"
 #include "tests/kit/xvfbserver.h"
 
@@ -63,6 +64,7 @@ private slots:
     void keyFunctionText_data();
     void keyFunctionText();
     void otfTimeoutEndsTheRecording();
+    void otfQuestionOutlivedByTheDevice();
     void malformedMacroNeverWipesProfiles();
     void failedFirmwareUpdateTellsTheUser_data();
     void failedFirmwareUpdateTellsTheUser();
@@ -104,6 +106,9 @@ void TestQuarilR7RGBDevice::models()
     QCOMPARE(QLatin1String(m->profileExtension), extension);
     QCOMPARE(QLatin1String(m->packKey), pack);
     QCOMPARE(HIDDevice::deviceIdOf(DeviceFamily::QuarilR7RGB, vidPid), deviceId);
+    // KELM_SIMULATE finds its simulated keyboard.
+    const std::unique_ptr<SimDevice> simulated = SimCatalogue::make(m->productId);
+    QVERIFY(dynamic_cast<SimQuarilR7RGB *>(simulated.get()));
     // The other edition's keyboard and another vendor are not this edition's.
     QVERIFY(!quarilR7RGBModelOf(0x1B80B500u));
     QVERIFY(!quarilRGBEdition().modelOf(vidPid));
@@ -241,6 +246,24 @@ void TestQuarilR7RGBDevice::otfTimeoutEndsTheRecording()
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
     QCOMPARE(rig.device->otfStep(), 1);
     QVERIFY(rig.device->isRecording());
+}
+
+// The keyboard unplugged while the on-the-fly question is open: the answer finds nothing to act on.
+void TestQuarilR7RGBDevice::otfQuestionOutlivedByTheDevice()
+{
+    R7Rig rig;
+    const quint32 before = rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1);
+    QuarilR7RGB *device = rig.device.get();
+    QMetaObject::invokeMethod(device, "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    device->recordKeyState(0x41, true, 0, {});
+    device->recordKeyState(0x41, false, 40, {});
+    rig.shell.answer = 0;
+    rig.shell.onMessage = [&] { rig.device.reset(); };
+    QMetaObject::invokeMethod(device, "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QVERIFY(!rig.device);
+    QCOMPARE(rig.shell.titles, QStringList{QStringLiteral("KELM - OTF Macro recording")});
+    QCOMPARE(rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1), before);
+    QVERIFY(QDir(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB R7"))).isEmpty());
 }
 
 // A keyboard macro without its end record: the user is asked, and "Keep" leaves every profile,
