@@ -1,6 +1,7 @@
 #include "tests/devices/quarilr7rgb/quarilr7rgbrig.h"
 
 #include "framework/hiddeviceui.h"
+#include "framework/macro.h"
 #include "libs/plk8306fw/plk8306fw.h"
 #include "platform/process/processlauncher.h"
 #include "sim/simcatalogue.h"
@@ -64,6 +65,8 @@ private slots:
     void keyFunctionText_data();
     void keyFunctionText();
     void otfTimeoutEndsTheRecording();
+    void otfRecordingSavesToTheChosenKey_data();
+    void otfRecordingSavesToTheChosenKey();
     void otfQuestionOutlivedByTheDevice();
     void malformedMacroNeverWipesProfiles();
     void failedFirmwareUpdateTellsTheUser_data();
@@ -246,6 +249,46 @@ void TestQuarilR7RGBDevice::otfTimeoutEndsTheRecording()
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
     QCOMPARE(rig.device->otfStep(), 1);
     QVERIFY(rig.device->isRecording());
+}
+
+void TestQuarilR7RGBDevice::otfRecordingSavesToTheChosenKey_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("key");
+    QTest::addRow("R7, yes: G1") << 0xB506 << 0 << int(QuarilRGB::OtfKeyG1);
+    QTest::addRow("KAV 2, no: G2") << 0xB510 << 1 << int(QuarilRGB::OtfKeyG2);
+}
+
+// Two presses of the record key and an answer: the recording becomes a macro file of the
+// model's and the chosen key of the current profile plays it once.
+void TestQuarilR7RGBDevice::otfRecordingSavesToTheChosenKey()
+{
+    QFETCH(int, productId);
+    QFETCH(int, answer);
+    QFETCH(int, key);
+    R7Rig rig(quint16(productId), [](SimQuarilR7RGB &sim) { sim.setCurrentProfile(2); });
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    rig.device->recordKeyState(0x42, true, 0, {});
+    rig.device->recordKeyState(0x42, false, 70, {});
+    rig.shell.answer = answer;
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QCOMPARE(rig.device->otfStep(), 0);
+    QVERIFY(!rig.device->isRecording());
+    QVERIFY(!rig.device->otfTimer()->isActive());
+    QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0000"));
+    const QStringList args = rig.profile(2)->keyArguments(uchar(key));
+    QCOMPARE(args.size(), 1);
+    QVERIFY2(args.first().startsWith(rig.modelFolder("Macro") + QStringLiteral("/OTF_")), qPrintable(args.first()));
+    QCOMPARE(rig.folder.read(args.first()),
+             Macro::encodeMacroText({QStringLiteral("Send {b down}"), QStringLiteral("Sleep, 70"), QStringLiteral("Send {b up}")}));
+    // Mode 0, played once.
+    QCOMPARE(rig.sim->keyEntry(2, key), 0x04012200u);
+    QCOMPARE(rig.sim->macroBlock(34).left(2), QByteArray::fromHex("0001"));
+    QVERIFY(rig.profile(0)->keyArguments(uchar(key)).isEmpty());
+    // A third press starts again.
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QCOMPARE(rig.device->otfStep(), 1);
 }
 
 // The keyboard unplugged while the on-the-fly question is open: the answer finds nothing to act on.
