@@ -9,6 +9,7 @@
 #include "tests/kit/xvfbserver.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTimer>
 
@@ -62,6 +63,8 @@ private slots:
     void oldFirmwareLeavesTheMacroMemory();
     void profileByApplication();
     void keyboardReportsAnUnknownProfile();
+    void keyboardEvents_data();
+    void keyboardEvents();
     void keyFunctionText_data();
     void keyFunctionText();
     void otfTimeoutEndsTheRecording();
@@ -193,6 +196,45 @@ void TestQuarilR7RGBDevice::keyboardReportsAnUnknownProfile()
     QVERIFY(rig.device->currentProfile());
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04000900u));
     QCOMPARE(rig.device->currentProfileNumber(), quint8(5));
+}
+
+void TestQuarilR7RGBDevice::keyboardEvents_data()
+{
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("profile");
+    QTest::addRow("the current profile again") << QByteArray::fromHex("04000300") << QStringList() << 3;
+    QTest::addRow("profile 9 is the last") << QByteArray::fromHex("04000900")
+                                           << QStringList{QStringLiteral("profile Profile 6 5")} << 5;
+    QTest::addRow("call KELM") << QByteArray::fromHex("041a00ff") << QStringList{QStringLiteral("settings window")} << 3;
+    QTest::addRow("restart without a key holding it") << QByteArray::fromHex("041a00fb") << QStringList() << 3;
+    QTest::addRow("run key 32's file") << QByteArray::fromHex("041a0120")
+                                      << QStringList{QStringLiteral("url file:///Tools/run.sh")} << 3;
+    QTest::addRow("website of key 32") << QByteArray::fromHex("041a0220")
+                                      << QStringList{QStringLiteral("url Tools/run.sh")} << 3;
+    QTest::addRow("unknown event") << QByteArray::fromHex("04090102") << QStringList() << 3;
+}
+
+// Reports of the keyboard through the reader to their handling on the GUI thread.
+void TestQuarilR7RGBDevice::keyboardEvents()
+{
+    QFETCH(QByteArray, report);
+    QFETCH(QStringList, calls);
+    QFETCH(int, profile);
+    R7Rig rig([](SimQuarilR7RGB &sim) {
+        sim.setCurrentProfile(3);
+        sim.setKeyEntry(3, 40, 0x0A1A00FF);
+        sim.setKeyEntry(3, 32, 0x0A1A0120);
+    });
+    rig.profile(3)->setKeyArguments(32, {QStringLiteral("Tools/run.sh")});
+    QSignalSpy spy(rig.device.get(), &QuarilRGB::vendorCmd);
+    rig.sim->sendEvent(report);
+    QTRY_COMPARE(spy.size(), 1);
+    // The handler runs queued, after the signal.
+    QTRY_COMPARE(rig.shell.calls, calls);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.shell.calls, calls);
+    QCOMPARE(int(rig.device->currentProfileNumber()), profile);
 }
 
 void TestQuarilR7RGBDevice::keyFunctionText_data()
