@@ -70,7 +70,8 @@ void QuarilRGBProfile::readLedModel(uchar out[4])
 bool QuarilRGBProfile::sendLedModel(uint model)
 {
     Keyboard::Session session(owner->transport());
-    return owner->sendCommand(owner->ledModelPacket(uchar(model), uchar(model >> 8), uchar(model >> 16), uchar(model >> 24)));
+    return owner->sendCommand(
+        owner->ledModelPacket(uchar(model), uchar(model >> 8), uchar(model >> 16), uchar(model >> 24)));
 }
 
 void QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue)
