@@ -115,6 +115,8 @@ Rectangle {
                     objectName: "pageMacroManagement"
                     anchors.fill: parent
                     host: root.host
+                    // The keys play the files themselves.
+                    writesToDevice: false
                     visible: false
                     onVisibleChanged: if (visible) root.pageShown(this)
                 }

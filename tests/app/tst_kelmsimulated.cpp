@@ -87,6 +87,8 @@ void TestKelmSimulated::draskWindowFromTheDeviceList_data()
     QTest::newRow("Korvo Q7 RGB") << "B50D" << "KorvoQ7";
     QTest::newRow("KORVORGB") << "B50A" << "korvoRGB";
     QTest::newRow("QUARIL RGB") << "B500" << "quarilRGB";
+    // A keyboard without a configuration protocol: its window edits what the computer does with its keys.
+    QTest::newRow("TOLM Essential") << "7603" << "tolmEssential";
 }
 
 void TestKelmSimulated::draskWindowFromTheDeviceList()
