@@ -167,7 +167,15 @@ int TolmLiteUI::currentProfileNumber() const
 bool TolmLiteUI::importProfileFile(int profileNo, const QString &path)
 {
     TolmLiteProfile *p = profileAt(profileNo);
-    return p && p->importProfile(path);
+    if (!p)
+        return false;
+    // The profile says nothing of a file it refuses; the user learns it was not taken.
+    if (!p->importProfile(path)) {
+        tell(tr("%1 was not loaded: it is not a whole profile of this keyboard. Nothing was changed.")
+                 .arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    return true;
 }
 
 bool TolmLiteUI::exportProfileFile(int profileNo, const QString &path)

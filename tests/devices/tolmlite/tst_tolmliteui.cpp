@@ -401,6 +401,7 @@ void TestTolmLiteUI::profileFilesThroughTheDialogs()
     w.dialogs.answer = exported;
     w.clearCalls();
     QCOMPARE(w.window->profileLoad(3), QStringLiteral("Games"));
+    QCOMPARE(w.window->lastTold(), QStringLiteral("Profile loaded from Games.kt0."));
     QCOMPARE(w.dialogs.asked.last(), QStringLiteral("open|Load Profile|%1|Profiles (*.kt0)").arg(folder));
     QCOMPARE(w.device->profile(3)->keyArguments(KeyIndexA), QStringList({"Macro/TOLMEssential/Combo.ahk", "1", "2"}));
     QCOMPARE(int(w.device->profile(3)->keyFunction(KeyIndexA)), 1);
@@ -418,6 +419,8 @@ void TestTolmLiteUI::damagedProfileFileLoadsNothing()
     w.dialogs.answer = w.rig.folder.filePath(QStringLiteral("Profile/TOLMEssential/Broken.kt0"));
     QCOMPARE(w.window->profileLoad(0), QString());
     QCOMPARE(w.rig.settingsSnapshot(), before);
+    QCOMPARE(w.window->lastTold(),
+             QStringLiteral("Broken.kt0 was not loaded: it is not a whole profile of this keyboard. Nothing was changed."));
 }
 
 void TestTolmLiteUI::profileDialogsCancelled()
