@@ -1,17 +1,10 @@
-#include "tolmliterig.h"
+#include "tolmlitewindowrig.h"
 
-#include "devices/tolmlite/tolmliteui.h"
 #include "framework/programfolder.h"
-#include "framework/qmlview.h"
-#include "tests/kit/pagedriver.h"
-#include "tests/kit/profiledialogs.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPointer>
-#include <QQuickItem>
 #include <QTest>
-#include <QWidget>
 
 namespace {
 
@@ -55,48 +48,6 @@ Item {
 }
 )";
 
-// Stands in for the settings window: what the device window asks of it.
-class FakeSettingsWindow : public QWidget
-{
-    Q_OBJECT
-public slots:
-    int getBackground() { return 3; }
-};
-
-// The keyboard with a window on the stub page, made by the device as the settings window has it
-// made; for an id outside the family, made directly.
-struct WindowRig
-{
-    explicit WindowRig(const std::function<void(TolmLiteRig &)> &prepare = {}, quint32 windowId = TolmLiteRig::VidPid)
-    {
-        rig.folder.write(QStringLiteral("__dev__.ini"), QByteArray());
-        rig.folder.write(QStringLiteral("qml/tolmLite/tolmEssential.qml"), StubPage);
-        rig.folder.write(QStringLiteral("qml/tolmLite/.qml"), StubPage);
-        if (prepare)
-            prepare(rig);
-        device = rig.make();
-        if (windowId == TolmLiteRig::VidPid)
-            window = qobject_cast<TolmLiteUI *>(device->createUI(&kelm));
-        else
-            window = new TolmLiteUI(windowId, &kelm, device);
-    }
-    ~WindowRig() { delete window.data(); }
-
-    QStringList calls() const { return window->view()->rootObject()->property("calls").toStringList(); }
-    void clearCalls() const { window->view()->rootObject()->setProperty("calls", QStringList()); }
-    QObject *find(const char *name) const
-    {
-        return PageDriver::findDeep(window->view()->rootObject(), QString::fromLatin1(name));
-    }
-    TolmLiteProfile *current() const { return device->currentProfile(); }
-
-    TolmLiteRig rig;
-    AnsweringDialogs dialogs;
-    FakeSettingsWindow kelm;
-    TolmLite *device = nullptr;
-    QPointer<TolmLiteUI> window;
-};
-
 constexpr int KeyIndexA = 48;
 constexpr int KeyIndexF5 = 5;
 
@@ -138,7 +89,7 @@ private slots:
 
 void TestTolmLiteUI::constructionFillsThePage()
 {
-    WindowRig w([](TolmLiteRig &rig) {
+    TolmLiteWindowRig w(StubPage, [](TolmLiteRig &rig) {
         rig.folder.write(QStringLiteral("Settings/TOLMEssential/TOLMEssential.ini"),
                          "[Common]\ncurrentProfile=2\n[Profile4]\nname=Evening\n");
         rig.folder.write(QStringLiteral("Settings/settings.ini"), "[ddlKeyboardKeymap]\nindex=2\n");
@@ -171,7 +122,7 @@ void TestTolmLiteUI::constructionFillsThePage()
 
 void TestTolmLiteUI::paneFolderMissingIsMade()
 {
-    WindowRig w([](TolmLiteRig &rig) {
+    TolmLiteWindowRig w(StubPage, [](TolmLiteRig &rig) {
         rig.folder.write(QStringLiteral("Settings/TOLMEssential/TOLMEssential.ini"), "[Paths]\nfbNASound=Sound/Keys\n");
     });
     const QString folder = w.rig.folder.filePath(QStringLiteral("Sound/Keys"));
@@ -195,7 +146,7 @@ void TestTolmLiteUI::modelNameAndType()
     QFETCH(QString, name);
     QFETCH(int, type);
     QFETCH(QString, source);
-    WindowRig w({}, vidPid);
+    TolmLiteWindowRig w(StubPage, {}, vidPid);
     QCOMPARE(w.window->pageName(), name);
     QCOMPARE(w.window->deviceType(), type);
     QCOMPARE(w.window->view()->source(), QUrl::fromLocalFile(w.rig.folder.path() + source));
@@ -204,7 +155,7 @@ void TestTolmLiteUI::modelNameAndType()
 // The settings window has the device make its window; the device forgets it once it is gone.
 void TestTolmLiteUI::deviceMakesItsWindow()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     QPointer<HIDDeviceUI> made = w.window.data();
     QVERIFY(made);
     QCOMPARE(made->parentWidget(), &w.kelm);
@@ -218,7 +169,7 @@ void TestTolmLiteUI::deviceMakesItsWindow()
 
 void TestTolmLiteUI::languageSendsTheProfileNames()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     w.current()->setName(QStringLiteral("Work"));
     w.clearCalls();
     w.window->setLanguage(4);
@@ -253,7 +204,7 @@ void TestTolmLiteUI::pageKeysPlaceEveryKey()
     QFETCH(uint, virtualKey);
     QFETCH(int, usage);
     QFETCH(QString, name);
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     const QVariantList keys = w.window->pageKeys();
     // Every key with a virtual key, and each usage once.
     QCOMPARE(keys.size(), 101);
@@ -274,7 +225,7 @@ void TestTolmLiteUI::pageKeysPlaceEveryKey()
 
 void TestTolmLiteUI::macroKeyShownAsNameAndFolder()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
     const QString withoutSuffix = file.chopped(4);
     QVERIFY(w.window->setMacroKey(KeyIndexF5, withoutSuffix, 1, 3));
@@ -305,7 +256,7 @@ void TestTolmLiteUI::macroCounts()
     QFETCH(int, mode);
     QFETCH(int, arg1);
     QFETCH(QString, count);
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
     QVERIFY(w.window->setMacroKey(KeyIndexA, file, mode, arg1));
     QCOMPARE(w.current()->keyArguments(KeyIndexA), QStringList({"Macro/TOLMEssential/Combo.ahk", QString::number(mode), count}));
@@ -313,7 +264,7 @@ void TestTolmLiteUI::macroCounts()
 
 void TestTolmLiteUI::missingMacroFileChangesNothing()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     const auto before = w.rig.settingsSnapshot();
     QVERIFY(!w.window->setMacroKey(KeyIndexA, w.rig.folder.filePath(QStringLiteral("Macro/TOLMEssential/Gone"))));
     QVERIFY(!w.window->setMacroKey(KeyIndexA, w.rig.folder.filePath(QStringLiteral("Macro/TOLMEssential/Gone.ahk")), 1, 3));
@@ -324,7 +275,7 @@ void TestTolmLiteUI::missingMacroFileChangesNothing()
 // Any category gives the key back its own effect; the macro's texts stay for the page.
 void TestTolmLiteUI::defaultKeepsTheMacroText()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
     QVERIFY(w.window->setMacroKey(KeyIndexA, file, 2));
     QCOMPARE(w.window->getKeyState(KeyIndexA), 1u);
@@ -338,7 +289,7 @@ void TestTolmLiteUI::defaultKeepsTheMacroText()
 
 void TestTolmLiteUI::keyStateMarks()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
     QVERIFY(w.rig.folder.write(QStringLiteral("Sound/click.wav"), "RIFF"));
     const QString sound = w.rig.folder.filePath(QStringLiteral("Sound/click.wav"));
@@ -355,7 +306,7 @@ void TestTolmLiteUI::keyStateMarks()
 
 void TestTolmLiteUI::keysOutsideTheLayoutAreRefused()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
     const auto before = w.rig.settingsSnapshot();
     for (int key : {-1, TolmLite::LayoutKeyCount, 1000}) {
@@ -371,7 +322,7 @@ void TestTolmLiteUI::keysOutsideTheLayoutAreRefused()
 
 void TestTolmLiteUI::noStatisticsAndNothingToWrite()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     QCOMPARE(w.window->muscleMemory(), QVariantList());
     QVERIFY(!w.window->isMacroModified());
     const auto before = w.rig.settingsSnapshot();
@@ -386,7 +337,7 @@ void TestTolmLiteUI::noStatisticsAndNothingToWrite()
 
 void TestTolmLiteUI::profileFilesThroughTheDialogs()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
     QVERIFY(w.window->setMacroKey(KeyIndexA, file, 1, 2));
     w.current()->setName(QStringLiteral("Games"));
@@ -413,7 +364,7 @@ void TestTolmLiteUI::profileFilesThroughTheDialogs()
 
 void TestTolmLiteUI::damagedProfileFileLoadsNothing()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     QVERIFY(w.rig.folder.write(QStringLiteral("Profile/TOLMEssential/Broken.kt0"), QByteArray("\x00\x01\x02", 3)));
     const auto before = w.rig.settingsSnapshot();
     w.dialogs.answer = w.rig.folder.filePath(QStringLiteral("Profile/TOLMEssential/Broken.kt0"));
@@ -425,7 +376,7 @@ void TestTolmLiteUI::damagedProfileFileLoadsNothing()
 
 void TestTolmLiteUI::profileDialogsCancelled()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     const auto before = w.rig.settingsSnapshot();
     w.dialogs.answer.clear();
     QCOMPARE(w.window->profileLoad(0), QString());
@@ -437,7 +388,7 @@ void TestTolmLiteUI::profileDialogsCancelled()
 
 void TestTolmLiteUI::profileRenameNeedsAName()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     QVERIFY(!w.window->profileRename(2, QStringLiteral("Profile 3"), QString()));
     QCOMPARE(w.device->profile(2)->name(), QStringLiteral("Profile 3"));
     QVERIFY(w.window->profileRename(2, QString(), QStringLiteral("Night")));
@@ -447,7 +398,7 @@ void TestTolmLiteUI::profileRenameNeedsAName()
 
 void TestTolmLiteUI::sameProfileAgainDoesNothing()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     w.clearCalls();
     w.rig.shell.calls.clear();
     w.window->setCurrentProfile(0);
@@ -474,7 +425,7 @@ void TestTolmLiteUI::profileResetRefreshesTheCurrentOnly()
 {
     QFETCH(int, profileNo);
     QFETCH(bool, refreshed);
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
     QVERIFY(w.device->profile(profileNo)->setMacroKey(KeyIndexA, file, 0, 0));
     w.device->profile(profileNo)->setHotKey(QStringLiteral("Ctrl+Alt+F9"));
@@ -488,7 +439,7 @@ void TestTolmLiteUI::profileResetRefreshesTheCurrentOnly()
 // A macro file renamed or removed in the page's file browser: the keys of every profile follow.
 void TestTolmLiteUI::macroKeysFollowTheirFiles()
 {
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
     QVERIFY(w.window->setMacroKey(KeyIndexA, file));
     QVERIFY(w.device->profile(4)->setMacroKey(KeyIndexF5, file, 0, 0));
@@ -514,7 +465,7 @@ void TestTolmLiteUI::firmwareQuestion()
 {
     QFETCH(int, answer);
     QFETCH(bool, downloads);
-    WindowRig w;
+    TolmLiteWindowRig w(StubPage);
     w.rig.shell.calls.clear();
     w.rig.shell.answers = {answer};
     w.window->updateFW();
@@ -526,3 +477,4 @@ void TestTolmLiteUI::firmwareQuestion()
 
 QTEST_MAIN(TestTolmLiteUI)
 #include "tst_tolmliteui.moc"
+#include "moc_tolmlitewindowrig.cpp"
