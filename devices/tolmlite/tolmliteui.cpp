@@ -31,7 +31,7 @@ TolmLiteUI::TolmLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
         setup.macroFolder = d->macroPath();
         setup.soundFolder = d->soundFolderName();
         setup.timerFolder = d->timerFolderName();
-        setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), false};
+        setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), true};
     }
     setup.translationContext = "TolmLiteUI";
     buildPage(setup);

@@ -360,6 +360,11 @@ void TestTolmLiteUI::profileFilesThroughTheDialogs()
     QVERIFY(!w.calls().contains(QStringLiteral("refreshProfile")));
     QCOMPARE(w.window->profileLoad(0), QStringLiteral("Games"));
     QVERIFY(w.calls().contains(QStringLiteral("refreshProfile")));
+    // The page is given the name up to the file's first dot.
+    const QString dotted = folder + QStringLiteral("/Games.old.kt0");
+    QVERIFY(QFile::copy(exported, dotted));
+    w.dialogs.answer = dotted;
+    QCOMPARE(w.window->profileLoad(1), QStringLiteral("Games"));
 }
 
 void TestTolmLiteUI::damagedProfileFileLoadsNothing()
