@@ -22,6 +22,7 @@ TolmLiteUI::TolmLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
 
     TolmLite *d = tolmLite();
     PageSetup setup;
+    // The family's page folder, also for an id outside the table.
     setup.packFolder = QString::fromLatin1(TolmLiteModels[0].qrcFolder);
     setup.packKey = qmlName;
     if (d) {

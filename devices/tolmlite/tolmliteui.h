@@ -32,9 +32,6 @@ public:
     // The page's name, also its pack's: empty for an id outside the family.
     QString pageName() const { return qmlName; }
 
-    static constexpr int DefaultCategory = 0;
-    static constexpr int MacroCategory = 1;
-
     // What the page needs to know of the keyboard: "profileCount" and "displayName".
     Q_INVOKABLE QVariantMap pageFacts() const;
     // The keys the page draws, in key order: { index, usage, name }.
