@@ -1,4 +1,5 @@
 #include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarilliteui.h"
 
 #include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
@@ -219,11 +220,11 @@ QString QuarilLite::firmwareVersion()
     return firmwareVersionText;
 }
 
-HIDDeviceUI *QuarilLite::createUI(QWidget *)
+HIDDeviceUI *QuarilLite::createUI(QWidget *parent)
 {
-    // This keyboard has no window yet; the settings window then opens none.
-    qCInfo(lcQuarilLite) << "no window for" << modelName();
-    return nullptr;
+    auto *ui = new QuarilLiteUI(vidPid, parent, this);
+    window = ui;
+    return ui;
 }
 
 void QuarilLite::switchProfileByApplication(QString application)
@@ -248,11 +249,7 @@ int QuarilLite::profileIndexByApplication(const QString &application) const
 
 void QuarilLite::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
 {
-    // This keyboard starts no recording yet, so the main window never calls this.
-    Q_UNUSED(msVirtualKeyCode)
-    Q_UNUSED(isKeyDown)
-    Q_UNUSED(time)
-    Q_UNUSED(cursorPos)
+    recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
 }
 
 void QuarilLite::retranslate() {}

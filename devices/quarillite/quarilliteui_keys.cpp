@@ -1,0 +1,346 @@
+// Key assignment, lighting and keyboard slots of the Quaril Lite window.
+
+#include "devices/quarillite/quarilliteui.h"
+
+#include "devices/keyboard/keyboardkeytables.h"
+#include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarillitekeys.h"
+#include "devices/quarillite/quarilliteprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/macro.h"
+#include "framework/macrotolm.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "framework/qtkeyhid.h"
+
+#include <QFileInfo>
+#include <QSettings>
+#include <QThread>
+
+#include <climits>
+
+namespace {
+
+constexpr int KeyCount = QuarilLite::KeyTableEntries;
+constexpr int DefinitionSize = 4;
+
+// A program, site or folder launch (0D 00 n k, n not 0) carries its key's number in byte 3.
+bool carriesKeyNumber(quint32 d)
+{
+    return (d >> 24) == 0x0D && ((d >> 16) & 0xFF) == 0 && ((d >> 8) & 0xFF) != 0;
+}
+
+void addCategory(QMap<quint32, quint32> &table, quint32 category, std::initializer_list<quint32> definitions)
+{
+    quint32 index = 0;
+    for (quint32 d : definitions)
+        table.insert(d, category << 8 | index++);
+}
+
+// The page's category and index of a table value.
+std::pair<int, int> categoryOf(quint32 code)
+{
+    return {int((code >> 8) & 0xFF), int(code & 0xFF)};
+}
+
+// The macro key's file as the page lists it: its base name, its folder, then its play mode.
+QStringList macroKeyArguments(const QStringList &stored, uchar mode, int repeat)
+{
+    const QString name = stored.value(0);
+    const QFileInfo file(name.isEmpty() ? QString() : ProgramFolder::path() + QLatin1Char('/') + name);
+    QStringList arguments{file.baseName(), name.isEmpty() ? QString() : file.absolutePath()};
+    if (mode != 0x00 && mode != 0x80)
+        arguments << QString::number((mode & 0x7F) + 1);
+    else if (repeat != 0)
+        arguments << QStringLiteral("1") << QString::number(repeat);
+    else
+        arguments << QStringLiteral("0");
+    return arguments;
+}
+
+} // namespace
+
+QMap<quint32, quint32> QuarilLiteUI::buildKeyFunctionCodes()
+{
+    QMap<quint32, quint32> table;
+    addCategory(table, 1, {0x00000000});
+    addCategory(table, 3, {0x05000200, 0x05000100, 0x05000000, 0x05000300, 0x05000301, 0x05000302, 0x05000303,
+                           0x05000304, 0x05000305, 0x05000306, 0x05000307, 0x05000308, 0x05000309});
+    addCategory(table, 5, {0x0D000100, 0x0D000200, 0x0D000300});
+    addCategory(table, 6, {0x0D0000FC, 0x0D000400, 0x0300CD00, 0x0300B700, 0x0300B600, 0x0300B500, 0x0300E900,
+                           0x0300EA00, 0x0300E200});
+    addCategory(table, 7, {0x0000E300, 0x00080700, 0x03009201, 0x00080900, 0x00081500, 0x03009401, 0x0F000000,
+                           0x0F000100, 0x02000100, 0x0D0000FB, 0x02000200});
+    addCategory(table, 8, {0x0D0000FD, 0x00044B00, 0x00044E00});
+    addCategory(table, 9, {0x0F020000, 0x08000200});
+    addCategory(table, 10, {0x0D0000FE});
+    addCategory(table, 11, {0x0D0000FF});
+    addCategory(table, 12, {DownloadFunction});
+    return table;
+}
+
+void QuarilLiteUI::selectKey(int key, int isDoubleKey)
+{
+    QuarilLiteProfile *p = currentProfile();
+    QuarilLite *d = quaril();
+    if (!p || !d || key < 0 || key >= KeyCount || (isDoubleKey != 0 && isDoubleKey != 1))
+        return;
+    QStringList arguments;
+    const uchar *bytes = p->keyDefinition(key, &arguments, isDoubleKey == 1);
+    const quint32 definition = QuarilLiteKeys::value(bytes);
+    const quint32 lookup = carriesKeyNumber(definition) ? (definition & 0xFFFFFF00) : definition;
+    qCDebug(lcQuarilLite) << "keyCode" << Qt::hex << lookup;
+
+    int category = 1;
+    int index = 0;
+    if (keyFunctionCodes.contains(lookup)) {
+        std::tie(category, index) = categoryOf(keyFunctionCodes.value(lookup));
+    } else if (bytes[0] == Keyboard::KeyTables::MacroKind) {
+        Keyboard::MacroMemory &memory = d->macroMemory();
+        const int first = bytes[2];
+        memory.load(first);
+        const uchar *block = memory.block(first);
+        category = MacroCategory;
+        if (block && Macro::isZoomInMacro(block))
+            arguments = QStringList{QStringLiteral("ZoomIn")};
+        else if (block && Macro::isZoomOutMacro(block))
+            arguments = QStringList{QStringLiteral("ZoomOut")};
+        else if (block && Macro::isDownloadMacro(block))
+            std::tie(category, index) = categoryOf(keyFunctionCodes.value(DownloadFunction));
+        else
+            arguments = macroKeyArguments(arguments, bytes[1], d->macroRepeatCount(first));
+    } else {
+        const QString name = d->keyText(definition);
+        if (!name.isEmpty()) {
+            category = KeyTextCategory;
+            arguments = QStringList{name};
+        }
+    }
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition", {category, index, arguments});
+}
+
+void QuarilLiteUI::setCurrentProfile(int profileNo)
+{
+    QuarilLite *d = quaril();
+    if (d && d->profile(profileNo))
+        d->setCurrentProfile(profileNo);
+}
+
+bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantList arguments)
+{
+    QuarilLiteProfile *p = currentProfile();
+    // The page offers the keys and their second layers only.
+    if (!p || key < 0 || key >= 2 * SecondLayer)
+        return false;
+    const bool secondLayer = key >= SecondLayer;
+    const int k = secondLayer ? key - SecondLayer : key;
+    bool result = true;
+    if (category == 0) {
+        p->resetKeyDefinition(uint(key));
+        selectKey(k, secondLayer ? 1 : 0);
+    }
+    const QList<quint32> found = keyFunctionCodes.keys(quint32(category) * 256 + quint32(index));
+    if (found.size() == 1) {
+        quint32 definition = found.first();
+        if (definition == DownloadFunction) {
+            result = p->setMacroKey(k, QStringLiteral("KelmDownload"), 0, 0, secondLayer);
+        } else {
+            if (carriesKeyNumber(definition))
+                definition = (definition & 0xFFFFFF00) | (quint32(key) & 0xFF);
+            QStringList texts;
+            for (const QVariant &a : std::as_const(arguments))
+                texts.append(a.toString());
+            uchar bytes[DefinitionSize];
+            QuarilLiteKeys::store(definition, bytes);
+            // A key that cannot take it (no free define key, tables not read) is reported.
+            result = p->setKeyDefinition(uchar(k), bytes, &texts, secondLayer) != nullptr;
+        }
+    }
+    updateCounters();
+    return result;
+}
+
+QString QuarilLiteUI::getKeyboardKeysString(int modifiers, int key)
+{
+    QuarilLite *d = quaril();
+    return d ? d->keyText(qtKeyToHidUsage(modifiers, key)) : QString();
+}
+
+QString QuarilLiteUI::setKeyboardKeys(int keyId, int modifiers, int key)
+{
+    QuarilLiteProfile *p = currentProfile();
+    QuarilLite *d = quaril();
+    const quint32 v = qtKeyToHidUsage(modifiers, key);
+    if (!p || !d || v == 0 || keyId < 0 || keyId >= KeyCount)
+        return QString();
+    uchar bytes[DefinitionSize];
+    QuarilLiteKeys::store(v, bytes);
+    const uchar *stored = p->setKeyDefinition(uchar(keyId), bytes, nullptr);
+    updateCounters();
+    return stored ? d->keyText(QuarilLiteKeys::value(stored)) : QString();
+}
+
+QString QuarilLiteUI::getMacroKeyString(int modifiers, int key)
+{
+    const quint32 value = qtKeyToHidUsage(modifiers, key);
+    const QString text = Macro::tolmKeyName(uchar(value >> 8));
+    qCDebug(lcQuarilLite) << "MacroKeyString(" << Qt::hex << value << text;
+    return text;
+}
+
+void QuarilLiteUI::setMacroKey(int key, QString macroFile, int mode, int arg1, bool isDoubleKey)
+{
+    QuarilLiteProfile *p = currentProfile();
+    if (!p || key < 0 || key >= KeyCount)
+        return;
+    // The profile tells the user itself why it refused.
+    const bool accepted = p->setMacroKey(key, macroFile, mode, arg1, isDoubleKey);
+    updateCounters();
+    if (!accepted)
+        refreshProfileMenu();
+}
+
+void QuarilLiteUI::applyMacros()
+{
+    if (QuarilLite *d = quaril())
+        d->applyMacros();
+    updateMacroUsed();
+}
+
+bool QuarilLiteUI::isMacroModified()
+{
+    QuarilLite *d = quaril();
+    return d && d->isMacroModified();
+}
+
+// --- lighting ---
+
+void QuarilLiteUI::setLedModeSpeed(int type, int option, int option2)
+{
+    if (QuarilLiteProfile *p = currentProfile())
+        p->setLedModeSpeed(quint8(type), quint8(option), quint8(option2));
+}
+
+void QuarilLiteUI::setLightFeedback(int offOrOn)
+{
+    QuarilLite *d = quaril();
+    if (!d || (offOrOn != 0 && offOrOn != 1))
+        return;
+    // Options that could not be read are not written back as zeros.
+    if (const auto options = d->readOptions())
+        d->writeOptions((*options)[0], (*options)[1], offOrOn == 1 ? 13 : 9);
+    d->closeCommandInterface();
+}
+
+void QuarilLiteUI::setLedColor(int r, int g, int b)
+{
+    if (QuarilLiteProfile *p = currentProfile())
+        p->setLedColor(quint8(qBound(0, r, 255)), quint8(qBound(0, g, 255)), quint8(qBound(0, b, 255)));
+}
+
+int QuarilLiteUI::getLedMode()
+{
+    QuarilLiteProfile *p = currentProfile();
+    return p ? p->ledMode() : 0;
+}
+
+int QuarilLiteUI::getLedOption()
+{
+    QuarilLiteProfile *p = currentProfile();
+    return p ? p->ledOption() : 0;
+}
+
+int QuarilLiteUI::getLedOption2()
+{
+    QuarilLiteProfile *p = currentProfile();
+    return p ? p->ledOption2() : 0;
+}
+
+uint QuarilLiteUI::getLedColor()
+{
+    QuarilLiteProfile *p = currentProfile();
+    return p ? p->ledColor() : 0;
+}
+
+uint QuarilLiteUI::getProfileLedColor(uint profileIndex)
+{
+    QuarilLiteProfile *p = profileAt(int(qMin<uint>(profileIndex, INT_MAX)));
+    return p ? p->ledColor() : 0;
+}
+
+// The keyboard carries these out itself; the page only waits as it always did.
+void QuarilLiteUI::quickLaunch(uint, uint)
+{
+    QThread::msleep(16);
+}
+
+void QuarilLiteUI::mediaControls(uint, uint)
+{
+    QThread::msleep(16);
+}
+
+void QuarilLiteUI::winFunctions(uint, uint)
+{
+    QThread::msleep(16);
+}
+
+void QuarilLiteUI::prifileSwitch(uint, uint)
+{
+    QThread::msleep(16);
+}
+
+// --- keyboard mode, designated keys, Fn and right Windows ---
+
+uchar QuarilLiteUI::getKeyboardMode()
+{
+    QuarilLite *d = quaril();
+    if (!d)
+        return 0;
+    const quint8 mode = d->readKeyboardMode();
+    d->closeCommandInterface();
+    return mode;
+}
+
+void QuarilLiteUI::setKeyboardMode(uchar mode)
+{
+    QuarilLite *d = quaril();
+    if (!d || getKeyboardMode() == mode)
+        return;
+    const int answer = DeviceShell::instance()->showMessage(
+        6,
+        tr("This will require %1 to be unplug/replugged-in and may take several seconds. Do you want to continue?")
+            .arg(modelWord() == QLatin1String("QuarilLite") ? QStringLiteral("QUARILLite") : modelWord()),
+        tr("Yes"), tr("No"), QString(), 0);
+    if (answer == 1)
+        return;
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "iAmBusy");
+    d->writeKeyboardMode(mode);
+    d->closeCommandInterface();
+}
+
+bool QuarilLiteUI::getDesignateKey(int usbKeyCode)
+{
+    QuarilLite *d = quaril();
+    return d && d->settings()->value(QStringLiteral("DesignateKey/Key") + QString::number(usbKeyCode), false).toBool();
+}
+
+void QuarilLiteUI::setDesignateKey(int usbKeyCode, bool isSelected)
+{
+    if (QuarilLite *d = quaril())
+        d->settings()->setValue(QStringLiteral("DesignateKey/Key") + QString::number(usbKeyCode), isSelected);
+}
+
+void QuarilLiteUI::set_Fn_Rwin(bool isFnChanged)
+{
+    QuarilLite *d = quaril();
+    // Swapped already as asked: nothing is sent.
+    if (d && isFnChanged == d->isFnRightWinDefault())
+        d->swapFnRightWin();
+}
+
+bool QuarilLiteUI::get_Fn_Rwin()
+{
+    QuarilLite *d = quaril();
+    return d && !d->isFnRightWinDefault();
+}
