@@ -87,6 +87,10 @@ void TestKelmSimulated::draskWindowFromTheDeviceList_data()
     QTest::newRow("Korvo Q7 RGB") << "B50D" << "KorvoQ7";
     QTest::newRow("KORVORGB") << "B50A" << "korvoRGB";
     QTest::newRow("QUARIL RGB") << "B500" << "quarilRGB";
+    // Every Quaril Lite model; B407 is also a mouse's id, which the simulation starts for it.
+    QTest::newRow("Vorpex KAV B4F8") << "B4F8" << "quarilliteOEM";
+    QTest::newRow("Vorpex KAV B4F9") << "B4F9" << "quarilliteOEM";
+    QTest::newRow("QUARIL Lite B40E") << "B40E" << "quarillite";
 }
 
 void TestKelmSimulated::draskWindowFromTheDeviceList()

@@ -78,7 +78,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 Layout.margins: 8
-                Rectangle { width: 6; Layout.fillHeight: true; color: root.accent }
+                Rectangle { objectName: "editionMark"; Layout.preferredWidth: 6; Layout.preferredHeight: 26; color: root.accent }
                 Label { text: root.facts.displayName || "QUARIL Lite"; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
             }
