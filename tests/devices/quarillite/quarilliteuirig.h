@@ -36,6 +36,13 @@ inline QByteArray deliveredKeyTable()
     return table;
 }
 
+// The LED bytes (mode, option, option 2) the keyboard holds for profile p.
+inline QByteArray ledOf(SimQuarilLite &sim, int p)
+{
+    const auto &led = sim.profile(p).led;
+    return QByteArray(reinterpret_cast<const char *>(led.data()), int(led.size()));
+}
+
 // A simulated Quaril Lite with its delivered key table, its device object and a window on the
 // built pack of its edition.
 struct LiteWindowRig

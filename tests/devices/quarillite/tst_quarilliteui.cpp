@@ -40,12 +40,6 @@ QString pageText(LiteWindowRig &w)
     return w.find("pageKeyAssignments")->property("currentText").toString();
 }
 
-QByteArray ledOf(SimQuarilLite &sim, int p)
-{
-    const auto &led = sim.profile(p).led;
-    return QByteArray(reinterpret_cast<const char *>(led.data()), int(led.size()));
-}
-
 // The names the profile list shows.
 QStringList menuNames(LiteWindowRig &w)
 {
