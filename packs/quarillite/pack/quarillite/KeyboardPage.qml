@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import ".."
 
-// The keyboard's own settings: where Fn sits, then the keyboard mode and the designated keys of
-// the Tolm design.
+// The keyboard's own settings: the keyboard mode and the designated keys of the Tolm design,
+// and where Fn sits.
 Item {
     id: keyboardPage
     property var host: null
@@ -19,9 +19,9 @@ Item {
         id: cbFnRwin
         objectName: "cbFnRwin"
         anchors.left: parent.left
-        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         anchors.leftMargin: 12
-        anchors.topMargin: 8
+        anchors.bottomMargin: 12
         text: qsTr("Fn takes the place of the right Windows key")
         onToggled: {
             if (!keyboardPage.host)
@@ -36,8 +36,8 @@ Item {
         objectName: "pageKeyboardOptions"
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.top: cbFnRwin.bottom
-        anchors.bottom: parent.bottom
+        anchors.top: parent.top
+        anchors.bottom: cbFnRwin.top
         host: keyboardPage.host
         visible: keyboardPage.visible
     }
