@@ -25,6 +25,8 @@ namespace {
 constexpr int StatisticsUpdateDelayMs = 500;
 constexpr int ResetReadAttempts = 3;
 constexpr int EntrySize = 4;
+const QString ColourTableKey = QStringLiteral("Lighting/colourTable");
+
 // The factory places of the Fn and right Windows keys.
 const char FnDefinition[] = "\x0E\x00\x00\x00";
 const char RightWinDefinition[] = "\x0E\x01\x12\x00";
@@ -43,6 +45,11 @@ QuarilLite::QuarilLite(quint32 id, QObject *parent)
         settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName()
                                                        + QStringLiteral(".ini"),
                                                    QSettings::IniFormat);
+        // The keyboard cannot give its colour table back; the program keeps what it wrote, so
+        // that a colour set now does not write black over the other profiles' colours.
+        const QByteArray kept = QByteArray::fromHex(settingsFile->value(ColourTableKey).toByteArray());
+        if (kept.size() == colours.size())
+            colours = kept;
     }
 
     memory = std::make_unique<Keyboard::MacroMemory>(
@@ -340,6 +347,8 @@ void QuarilLite::setProfileColour(int profile, quint8 red, quint8 green, quint8 
     colours[3 * profile] = char(red);
     colours[3 * profile + 1] = char(green);
     colours[3 * profile + 2] = char(blue);
+    if (settingsFile)
+        settingsFile->setValue(ColourTableKey, QString::fromLatin1(colours.toHex()));
 }
 
 std::optional<std::array<quint8, 3>> QuarilLite::readOptions()

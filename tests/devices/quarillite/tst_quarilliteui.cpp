@@ -93,6 +93,7 @@ private slots:
     void lightFeedback_data();
     void lightFeedback();
     void lightingModeReachesTheKeyboard();
+    void profileColoursOutliveTheProgram();
 
     // Profiles.
     void profileSaveSuggestsAPlainName();
@@ -425,6 +426,19 @@ void TestQuarilLiteUI::lightingModeReachesTheKeyboard()
     w.window->setLedColor(300, 16, -4);
     QCOMPARE(w.window->getLedColor(), 0xFF1000u);
     QCOMPARE(w.window->getProfileLedColor(0), 0xFF1000u);
+}
+
+// The keyboard's colour table cannot be read: a colour set after a new start must not write
+// black over the colours the other profiles were given before.
+void TestQuarilLiteUI::profileColoursOutliveTheProgram()
+{
+    LiteWindowRig w;
+    w.window->setLedColor(0, 255, 0);
+    delete w.window.data();
+    w.rig.reconstruct();
+    QCOMPARE(w.rig.profile(0)->ledColor(), 0x00FF00u);
+    QVERIFY(w.rig.profile(1)->setLedColor(0, 0, 255));
+    QCOMPARE(w.sim().colourTable().left(6).toHex(), QByteArray("00ff000000ff"));
 }
 
 void TestQuarilLiteUI::profileSaveSuggestsAPlainName()
