@@ -3,7 +3,6 @@
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarillitekeys.h"
 #include "devices/quarillite/quarilliteprofile.h"
-#include "framework/deviceshell.h"
 #include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
@@ -12,7 +11,7 @@
 #include <QSettings>
 
 QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), vidPid(id)
+    : KeyboardPageWindow(parent, dev), vidPid(id)
 {
     const QuarilLiteModel *model = quarilLiteModel(quint16(id));
     // Another id in the family's vendor gets the Lite's own page.
@@ -142,44 +141,21 @@ void QuarilLiteUI::updateCounters()
 void QuarilLiteUI::updateMacroUsed()
 {
     QuarilLite *d = quaril();
-    const int blocks = d ? d->macroBlockCount() : 0;
-    const int share = blocks > 0 ? int(d->usedMacroBlocks().size()) * 100 / blocks : 0;
-    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "macroUsed",
-                               tr("%1% of macro space is used.").arg(share));
+    showMacroUsed(d ? int(d->usedMacroBlocks().size()) : 0, d ? d->macroBlockCount() : 0);
 }
 
 void QuarilLiteUI::updateDefineKeyUsed(int count)
 {
-    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "defineKeyUsed",
-                               tr("%1 of 32 define keys are used.").arg(count));
+    showDefineKeyUsed(count);
 }
 
-void QuarilLiteUI::stopMuscleMemoryTimer()
+QSettings *QuarilLiteUI::keyboardSettings() const
 {
-    qmlView->setObjectProperty(QStringLiteral("timerMuscleMemory"), "running", false);
-}
-
-void QuarilLiteUI::applyLedPage()
-{
-    qmlView->call(QStringLiteral("pageKeyboardLuminance"), "applyLedColor");
-}
-
-bool QuarilLiteUI::isLedPageModified()
-{
-    return qmlView->objectProperty(QStringLiteral("pageKeyboardLuminance"), "isModified").toBool();
+    QuarilLite *d = quaril();
+    return d ? d->settings() : nullptr;
 }
 
 // --- firmware ---
-
-void QuarilLiteUI::updateFW()
-{
-    DeviceShell *shell = DeviceShell::instance();
-    const int answer = shell->showMessage(
-        6, tr("Do not start updating firmware while any other devices are updating... devices may become disabled."),
-        tr("Ok"), tr("Cancel"), QString(), 0);
-    if (answer == 0)
-        shell->downloadFirmware(deviceType());
-}
 
 void QuarilLiteUI::autoCheckFWVersion()
 {

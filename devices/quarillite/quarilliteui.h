@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "devices/keyboard/keyboardpagewindow.h"
 
 #include <QMap>
 #include <QString>
@@ -14,15 +14,14 @@ class QuarilLiteProfile;
 
 // The window of the Quaril Lite keyboard and its Vorpex KAV edition: hosts the "quarillite" or
 // "quarilliteOEM" page and publishes itself to it as "DraskWidget". Everything the page does
-// with the keyboard goes through these slots; what every keyboard page does alike lives in
-// DevicePageWindow.
-class QuarilLiteUI : public DevicePageWindow
+// with the keyboard goes through these slots; what every keyboard of the Tolm design answers
+// alike lives in KeyboardPageWindow.
+class QuarilLiteUI : public KeyboardPageWindow
 {
     Q_OBJECT
 public:
     static constexpr int MacroCategory = 2;
     static constexpr int KeyTextCategory = 4;
-    static constexpr quint32 DownloadFunction = 0x0F000200;
     // Key numbers from here on address the second layer of key - SecondLayer.
     static constexpr int SecondLayer = 160;
 
@@ -49,16 +48,11 @@ public:
     // What the device and the slots call on the page.
     Q_INVOKABLE void updateMacroUsed();
     Q_INVOKABLE void updateDefineKeyUsed(int count);
-    Q_INVOKABLE void stopMuscleMemoryTimer();
-    Q_INVOKABLE void applyLedPage();
-    Q_INVOKABLE bool isLedPageModified();
 
 private slots:
     void autoCheckFWVersion();
 
 public slots:
-    void updateFW();
-
     // Keys.
     void selectKey(int key, int isDoubleKey = 0);
     void setCurrentProfile(int profileNo);
@@ -81,7 +75,6 @@ public slots:
     uint getProfileLedColor(uint profileIndex);
 
     // Profiles.
-    void applyProfile();
     void profileReset(uchar profileNo);
     QString getProfileHotKey(int profileNo);
     QString setProfileHotKey(int profileNo, QString hotKey);
@@ -89,27 +82,15 @@ public slots:
     // Key statistics.
     QVariantList muscleMemory();
     void resetStats();
-    void writeMuscleMemory();
-    uint getMeasurementScaleCurrentIndex();
-    void setMeasurementScaleCurrentIndex(uint index);
-    int getMuscleMemoryKeyMode();
-    void setMuscleMemoryKeyMode(int mode);
 
-    // Functions the page lists but the keyboard carries out itself.
-    void quickLaunch(uint index, uint keyid);
-    void mediaControls(uint index, uint keyid);
-    void winFunctions(uint index, uint keyid);
-    void prifileSwitch(uint index, uint keyId);
-
-    // Keyboard mode, designated keys, Fn and right Windows.
+    // Keyboard mode, Fn and right Windows.
     uchar getKeyboardMode();
     void setKeyboardMode(uchar mode);
-    bool getDesignateKey(int usbKeyCode);
-    void setDesignateKey(int usbKeyCode, bool isSelected);
     void set_Fn_Rwin(bool isFnChanged);
     bool get_Fn_Rwin();
 
 protected:
+    QSettings *keyboardSettings() const override;
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;

@@ -14,9 +14,7 @@
 #include "framework/qmlview.h"
 #include "framework/qtkeyhid.h"
 
-#include <QFileInfo>
 #include <QSettings>
-#include <QThread>
 
 #include <climits>
 
@@ -25,59 +23,12 @@ namespace {
 constexpr int KeyCount = QuarilLite::KeyTableEntries;
 constexpr int DefinitionSize = 4;
 
-// A program, site or folder launch (0D 00 n k, n not 0) carries its key's number in byte 3.
-bool carriesKeyNumber(quint32 d)
-{
-    return (d >> 24) == 0x0D && ((d >> 16) & 0xFF) == 0 && ((d >> 8) & 0xFF) != 0;
-}
-
-void addCategory(QMap<quint32, quint32> &table, quint32 category, std::initializer_list<quint32> definitions)
-{
-    quint32 index = 0;
-    for (quint32 d : definitions)
-        table.insert(d, category << 8 | index++);
-}
-
-// The page's category and index of a table value.
-std::pair<int, int> categoryOf(quint32 code)
-{
-    return {int((code >> 8) & 0xFF), int(code & 0xFF)};
-}
-
-// The macro key's file as the page lists it: its base name, its folder, then its play mode.
-QStringList macroKeyArguments(const QStringList &stored, uchar mode, int repeat)
-{
-    const QString name = stored.value(0);
-    const QFileInfo file(name.isEmpty() ? QString() : ProgramFolder::path() + QLatin1Char('/') + name);
-    QStringList arguments{file.baseName(), name.isEmpty() ? QString() : file.absolutePath()};
-    if (mode != 0x00 && mode != 0x80)
-        arguments << QString::number((mode & 0x7F) + 1);
-    else if (repeat != 0)
-        arguments << QStringLiteral("1") << QString::number(repeat);
-    else
-        arguments << QStringLiteral("0");
-    return arguments;
-}
-
 } // namespace
 
 QMap<quint32, quint32> QuarilLiteUI::buildKeyFunctionCodes()
 {
-    QMap<quint32, quint32> table;
-    addCategory(table, 1, {0x00000000});
-    addCategory(table, 3, {0x05000200, 0x05000100, 0x05000000, 0x05000300, 0x05000301, 0x05000302, 0x05000303,
-                           0x05000304, 0x05000305, 0x05000306, 0x05000307, 0x05000308, 0x05000309});
-    addCategory(table, 5, {0x0D000100, 0x0D000200, 0x0D000300});
-    addCategory(table, 6, {0x0D0000FC, 0x0D000400, 0x0300CD00, 0x0300B700, 0x0300B600, 0x0300B500, 0x0300E900,
-                           0x0300EA00, 0x0300E200});
-    addCategory(table, 7, {0x0000E300, 0x00080700, 0x03009201, 0x00080900, 0x00081500, 0x03009401, 0x0F000000,
-                           0x0F000100, 0x02000100, 0x0D0000FB, 0x02000200});
-    addCategory(table, 8, {0x0D0000FD, 0x00044B00, 0x00044E00});
-    addCategory(table, 9, {0x0F020000, 0x08000200});
-    addCategory(table, 10, {0x0D0000FE});
-    addCategory(table, 11, {0x0D0000FF});
-    addCategory(table, 12, {DownloadFunction});
-    return table;
+    // The Lite's own WASD exchange.
+    return functionTable(0x0F020000);
 }
 
 void QuarilLiteUI::selectKey(int key, int isDoubleKey)
@@ -269,28 +220,7 @@ uint QuarilLiteUI::getProfileLedColor(uint profileIndex)
     return p ? p->ledColor() : 0;
 }
 
-// The keyboard carries these out itself; the page only waits as it always did.
-void QuarilLiteUI::quickLaunch(uint, uint)
-{
-    QThread::msleep(16);
-}
-
-void QuarilLiteUI::mediaControls(uint, uint)
-{
-    QThread::msleep(16);
-}
-
-void QuarilLiteUI::winFunctions(uint, uint)
-{
-    QThread::msleep(16);
-}
-
-void QuarilLiteUI::prifileSwitch(uint, uint)
-{
-    QThread::msleep(16);
-}
-
-// --- keyboard mode, designated keys, Fn and right Windows ---
+// --- keyboard mode, Fn and right Windows ---
 
 uchar QuarilLiteUI::getKeyboardMode()
 {
@@ -317,18 +247,6 @@ void QuarilLiteUI::setKeyboardMode(uchar mode)
     qmlView->call(QStringLiteral("pageKeyAssignments"), "iAmBusy");
     d->writeKeyboardMode(mode);
     d->closeCommandInterface();
-}
-
-bool QuarilLiteUI::getDesignateKey(int usbKeyCode)
-{
-    QuarilLite *d = quaril();
-    return d && d->settings()->value(QStringLiteral("DesignateKey/Key") + QString::number(usbKeyCode), false).toBool();
-}
-
-void QuarilLiteUI::setDesignateKey(int usbKeyCode, bool isSelected)
-{
-    if (QuarilLite *d = quaril())
-        d->settings()->setValue(QStringLiteral("DesignateKey/Key") + QString::number(usbKeyCode), isSelected);
 }
 
 void QuarilLiteUI::set_Fn_Rwin(bool isFnChanged)

@@ -52,8 +52,6 @@ void QuarilLiteUI::profileChanged(int profileNo)
     DevicePageWindow::profileChanged(profileNo);
 }
 
-void QuarilLiteUI::applyProfile() {}
-
 void QuarilLiteUI::profileReset(uchar profileNo)
 {
     QuarilLiteProfile *p = profileAt(profileNo);
@@ -117,28 +115,4 @@ void QuarilLiteUI::resetStats()
     QuarilLite *d = quaril();
     if (d && !d->resetKeyStatistics())
         tell(tr("The key press counters could not be read; nothing was reset."));
-}
-
-void QuarilLiteUI::writeMuscleMemory() {}
-
-uint QuarilLiteUI::getMeasurementScaleCurrentIndex()
-{
-    return measurementScaleIndex();
-}
-
-void QuarilLiteUI::setMeasurementScaleCurrentIndex(uint index)
-{
-    setMeasurementScaleIndex(index);
-}
-
-int QuarilLiteUI::getMuscleMemoryKeyMode()
-{
-    QuarilLite *d = quaril();
-    return d ? d->settings()->value(QStringLiteral("MuscleMemory/KeyMode"), 0).toInt() : 0;
-}
-
-void QuarilLiteUI::setMuscleMemoryKeyMode(int mode)
-{
-    if (QuarilLite *d = quaril())
-        d->settings()->setValue(QStringLiteral("MuscleMemory/KeyMode"), mode);
 }
