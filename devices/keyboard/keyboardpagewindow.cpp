@@ -1,12 +1,16 @@
 #include "devices/keyboard/keyboardpagewindow.h"
 
+#include "devices/keyboard/keyboardkeytables.h"
 #include "framework/deviceshell.h"
+#include "framework/macro.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
 #include <QFileInfo>
 #include <QSettings>
 #include <QThread>
+
+#include <tuple>
 
 namespace {
 
@@ -63,6 +67,33 @@ QStringList KeyboardPageWindow::macroKeyArguments(const QStringList &stored, uch
     else
         arguments << QStringLiteral("0");
     return arguments;
+}
+
+KeyboardPageWindow::PageFunction KeyboardPageWindow::describe(const QMap<quint32, quint32> &table,
+                                                              quint32 definition, const QStringList &stored,
+                                                              const uchar *macroBlock, int repeat,
+                                                              const QString &keyText)
+{
+    PageFunction shown;
+    shown.arguments = stored;
+    const quint32 lookup = carriesKeyNumber(definition) ? (definition & 0xFFFFFF00) : definition;
+    if (table.contains(lookup)) {
+        std::tie(shown.category, shown.index) = categoryOf(table.value(lookup));
+    } else if ((definition >> 24) == Keyboard::KeyTables::MacroKind) {
+        shown.category = MacroCategory;
+        if (macroBlock && Macro::isZoomInMacro(macroBlock))
+            shown.arguments = QStringList{QStringLiteral("ZoomIn")};
+        else if (macroBlock && Macro::isZoomOutMacro(macroBlock))
+            shown.arguments = QStringList{QStringLiteral("ZoomOut")};
+        else if (macroBlock && Macro::isDownloadMacro(macroBlock))
+            std::tie(shown.category, shown.index) = categoryOf(table.value(DownloadFunction));
+        else
+            shown.arguments = macroKeyArguments(stored, uchar(definition >> 16), repeat);
+    } else if (!keyText.isEmpty()) {
+        shown.category = KeyTextCategory;
+        shown.arguments = QStringList{keyText};
+    }
+    return shown;
 }
 
 // --- what the device calls on the page ---

@@ -30,6 +30,21 @@ public:
     // for a play mode byte other than 0 and 0x80, else "1" and the repeat count, or "0".
     static QStringList macroKeyArguments(const QStringList &stored, uchar mode, int repeat);
 
+    static constexpr int MacroCategory = 2;
+    static constexpr int KeyTextCategory = 4;
+    // What the key page shows for a key's definition.
+    struct PageFunction
+    {
+        int category = 1;
+        int index = 0;
+        QStringList arguments;
+    };
+    // Through the family's function table; a macro key (kind 0x0B) by the first block of its
+    // macro (null when it cannot be read) and that block's repeat count; keyText is the
+    // keyboard's name of the definition as a key or key combination, "" for none.
+    static PageFunction describe(const QMap<quint32, quint32> &table, quint32 definition, const QStringList &stored,
+                                 const uchar *macroBlock, int repeat, const QString &keyText);
+
     // What the device calls on the page.
     Q_INVOKABLE void stopMuscleMemoryTimer();
     Q_INVOKABLE void applyLedPage();

@@ -20,8 +20,6 @@ class QuarilLiteUI : public KeyboardPageWindow
 {
     Q_OBJECT
 public:
-    static constexpr int MacroCategory = 2;
-    static constexpr int KeyTextCategory = 4;
     // Key numbers from here on address the second layer of key - SecondLayer.
     static constexpr int SecondLayer = 160;
 

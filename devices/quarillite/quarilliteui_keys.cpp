@@ -40,35 +40,14 @@ void QuarilLiteUI::selectKey(int key, int isDoubleKey)
     QStringList arguments;
     const uchar *bytes = p->keyDefinition(key, &arguments, isDoubleKey == 1);
     const quint32 definition = QuarilLiteKeys::value(bytes);
-    const quint32 lookup = carriesKeyNumber(definition) ? (definition & 0xFFFFFF00) : definition;
-    qCDebug(lcQuarilLite) << "keyCode" << Qt::hex << lookup;
-
-    int category = 1;
-    int index = 0;
-    if (keyFunctionCodes.contains(lookup)) {
-        std::tie(category, index) = categoryOf(keyFunctionCodes.value(lookup));
-    } else if (bytes[0] == Keyboard::KeyTables::MacroKind) {
-        Keyboard::MacroMemory &memory = d->macroMemory();
-        const int first = bytes[2];
-        memory.load(first);
-        const uchar *block = memory.block(first);
-        category = MacroCategory;
-        if (block && Macro::isZoomInMacro(block))
-            arguments = QStringList{QStringLiteral("ZoomIn")};
-        else if (block && Macro::isZoomOutMacro(block))
-            arguments = QStringList{QStringLiteral("ZoomOut")};
-        else if (block && Macro::isDownloadMacro(block))
-            std::tie(category, index) = categoryOf(keyFunctionCodes.value(DownloadFunction));
-        else
-            arguments = macroKeyArguments(arguments, bytes[1], d->macroRepeatCount(first));
-    } else {
-        const QString name = d->keyText(definition);
-        if (!name.isEmpty()) {
-            category = KeyTextCategory;
-            arguments = QStringList{name};
-        }
-    }
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition", {category, index, arguments});
+    qCDebug(lcQuarilLite) << "keyCode" << Qt::hex << (carriesKeyNumber(definition) ? (definition & 0xFFFFFF00) : definition);
+    const uchar *block = nullptr;
+    if (bytes[0] == Keyboard::KeyTables::MacroKind && d->macroMemory().load(bytes[2]))
+        block = d->macroMemory().block(bytes[2]);
+    const PageFunction shown = describe(keyFunctionCodes, definition, arguments, block,
+                                        block ? d->macroRepeatCount(bytes[2]) : 0, d->keyText(definition));
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition",
+                  {shown.category, shown.index, shown.arguments});
 }
 
 void QuarilLiteUI::setCurrentProfile(int profileNo)
