@@ -346,29 +346,35 @@ void TestQuarilLiteUI::keyStateBits()
 
 void TestQuarilLiteUI::keyboardMode_data()
 {
+    QTest::addColumn<quint16>("productId");
     QTest::addColumn<int>("requested");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("sent");
-    QTest::newRow("the present mode asks nothing") << 0 << 0 << false << false;
-    QTest::newRow("yes") << 1 << 0 << true << true;
-    QTest::newRow("no") << 1 << 1 << true << false;
+    QTest::addColumn<QString>("word");
+    QTest::newRow("the present mode asks nothing") << quint16(0xB40E) << 0 << 0 << false << false << "";
+    QTest::newRow("yes") << quint16(0xB40E) << 1 << 0 << true << true << "QUARILLite";
+    QTest::newRow("no") << quint16(0xB40E) << 1 << 1 << true << false << "QUARILLite";
+    QTest::newRow("yes, Vorpex KAV") << quint16(0xB4F9) << 1 << 0 << true << true << "Vorpex_KAV";
 }
 
 void TestQuarilLiteUI::keyboardMode()
 {
+    QFETCH(quint16, productId);
     QFETCH(int, requested);
     QFETCH(int, answer);
     QFETCH(bool, asked);
     QFETCH(bool, sent);
-    LiteWindowRig w;
+    QFETCH(QString, word);
+    LiteWindowRig w(productId);
     w.rig.shell.answers = {answer};
     w.window->setKeyboardMode(uchar(requested));
     QCOMPARE(w.rig.shell.messages.size(), asked ? 1 : 0);
     if (asked)
         QCOMPARE(w.rig.shell.messages.first(),
-                 QStringLiteral("6|This will require QUARILLite to be unplug/replugged-in and may take several "
-                                "seconds. Do you want to continue?|Yes|No|"));
+                 QStringLiteral("6|This will require %1 to be unplug/replugged-in and may take several "
+                                "seconds. Do you want to continue?|Yes|No|")
+                     .arg(word));
     QCOMPARE(commandCount(w.sim(), 0x08), sent ? 1 : 0);
     QCOMPARE(int(w.sim().keyboardMode()), sent ? requested : 0);
     QCOMPARE(w.window->getKeyboardMode(), uchar(sent ? requested : 0));
