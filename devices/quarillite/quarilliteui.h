@@ -106,6 +106,8 @@ private:
     QuarilLiteProfile *currentProfile() const;
     QuarilLiteProfile *profileAt(int profileNo) const;
     QString modelWord() const;
+    // The key's entry in the key table names a second layer (14, 1, n).
+    bool hasSecondLayer(int key) const;
     void updateCounters();
 
     quint32 vidPid;

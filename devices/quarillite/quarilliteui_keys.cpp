@@ -31,6 +31,14 @@ QMap<quint32, quint32> QuarilLiteUI::buildKeyFunctionCodes()
     return functionTable(0x0F020000);
 }
 
+bool QuarilLiteUI::hasSecondLayer(int key) const
+{
+    QuarilLite *d = quaril();
+    const QByteArray table = d ? d->keyTable() : QByteArray();
+    return key >= 0 && (key + 1) * 4 <= table.size() && quint8(table.at(key * 4)) == 0x0E
+        && quint8(table.at(key * 4 + 1)) == 0x01;
+}
+
 void QuarilLiteUI::selectKey(int key, int isDoubleKey)
 {
     QuarilLiteProfile *p = currentProfile();
@@ -65,6 +73,9 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
         return false;
     const bool secondLayer = key >= SecondLayer;
     const int k = secondLayer ? key - SecondLayer : key;
+    // A key without a second layer would take the definition on its own layer instead.
+    if (secondLayer && !hasSecondLayer(k))
+        return false;
     bool result = true;
     if (category == 0) {
         p->resetKeyDefinition(uint(key));
@@ -124,6 +135,10 @@ void QuarilLiteUI::setMacroKey(int key, QString macroFile, int mode, int arg1, b
     QuarilLiteProfile *p = currentProfile();
     if (!p || key < 0 || key >= KeyCount)
         return;
+    if (isDoubleKey && !hasSecondLayer(key)) {
+        tell(tr("This key has no second layer."));
+        return;
+    }
     // The profile tells the user itself why it refused.
     const bool accepted = p->setMacroKey(key, macroFile, mode, arg1, isDoubleKey);
     updateCounters();

@@ -78,6 +78,7 @@ private slots:
     void categoriesWithSlotsOfTheirOwnStoreNothing_data();
     void categoriesWithSlotsOfTheirOwnStoreNothing();
     void secondLayerTakesItsKeyNumber();
+    void keyWithoutASecondLayerTakesNothingThere();
     void categoryZeroRestoresTheDefault();
     void selectKeyShowsTheFunction_data();
     void selectKeyShowsTheFunction();
@@ -250,6 +251,23 @@ void TestQuarilLiteUI::secondLayerTakesItsKeyNumber()
     QCOMPARE(QString::number(profileDefinition(w.profile(0), TwoLayerKey, true), 16),
              QString::number(0x0D000100u | (QuarilLiteUI::SecondLayer + TwoLayerKey), 16));
     QCOMPARE(profileDefinition(w.profile(0), TwoLayerKey, false), first);
+}
+
+// Tab has one layer: a second-layer function must not land on its own layer.
+void TestQuarilLiteUI::keyWithoutASecondLayerTakesNothingThere()
+{
+    LiteWindowRig w;
+    const QByteArray table = w.sim().keyTable();
+    const QByteArray defineKeys = w.sim().profile(0).defineKeys;
+    QVERIFY(!w.window->setKeyDefinition(QuarilLiteUI::SecondLayer + TabKey, 6, 2));
+    const QString file = writeMacroFile(w.rig.folder, QStringLiteral("m.ahk"),
+                                        {QStringLiteral("Send {a down}"), QStringLiteral("Send {a up}")});
+    QSignalSpy told(w.window.data(), &QuarilLiteUI::answered);
+    w.window->setMacroKey(TabKey, file, 0, 0, true);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(w.sim().keyTable(), table);
+    QCOMPARE(w.sim().profile(0).defineKeys, defineKeys);
+    QCOMPARE(simDefinition(w.sim(), TabKey), 0x00002B00u);
 }
 
 void TestQuarilLiteUI::categoryZeroRestoresTheDefault()

@@ -33,6 +33,7 @@ class TestQuarilLitePages : public QObject
     Q_OBJECT
 private slots:
     void clickedKeyTakesTheChosenFunction();
+    void secondLayerFromThePage();
     void lightingModeSpeedAndBrightnessGoTogether();
     void lightFeedbackIsAnswered();
     void fnRightWinFromThePage();
@@ -57,6 +58,27 @@ void TestQuarilLitePages::clickedKeyTakesTheChosenFunction()
     QCOMPARE(w.find("pageKeyAssignments")->property("marks").toMap().value(QStringLiteral("9")).toUInt(), 5u);
     QCOMPARE(w.find("txtDefineKeyUsed")->property("text").toString(),
              QStringLiteral("%1 of 32 define keys are used.").arg(w.device().usedDefineKeys().size()));
+}
+
+void TestQuarilLitePages::secondLayerFromThePage()
+{
+    LiteWindowRig w;
+    show(w);
+    // Key 7 has a second layer.
+    QuarilLiteProfile *p = w.profile(w.sim().activeProfile());
+    const quint32 first = QuarilLiteKeys::value(p->keyDefinition(7));
+    clickItem(w, "key7");
+    activate(w, "cbLayer", 1);
+    QCOMPARE(w.find("pageKeyAssignments")->property("targetKey").toInt(), 167);
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Media"));
+    w.find("cbFunction")->setProperty("currentIndex", 2);
+    click(w, "btnAssign");
+    QCOMPARE(QuarilLiteKeys::value(p->keyDefinition(7, nullptr, true)), 0x0300CD00u);
+    QCOMPARE(QuarilLiteKeys::value(p->keyDefinition(7)), first);
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Play/Pause"));
+    // Back on the first layer the key shows its own function.
+    activate(w, "cbLayer", 0);
+    QVERIFY(w.find("txtKeyFunction")->property("text").toString() != QStringLiteral("Play/Pause"));
 }
 
 void TestQuarilLitePages::lightingModeSpeedAndBrightnessGoTogether()

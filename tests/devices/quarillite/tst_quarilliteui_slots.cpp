@@ -66,7 +66,7 @@ void TestQuarilLiteSlots::initTestCase()
 {
     const QString folder = builtProgramFolder();
     QVERIFY(QResource::registerResource(folder + QStringLiteral("/basic.qrs")));
-    for (const QString pack : {QStringLiteral("quarillite"), QStringLiteral("quarilliteOEM")}) {
+    for (const QString &pack : {QStringLiteral("quarillite"), QStringLiteral("quarilliteOEM")}) {
         QVERIFY(QResource::registerResource(folder + QLatin1Char('/') + pack + QStringLiteral(".qrs")));
         const QString page = QStringLiteral(":/tolm/") + pack + QStringLiteral(".qml");
         sources.insert(pack, SlotCoverage::pageSources(page));

@@ -81,6 +81,16 @@ Rectangle {
                 Rectangle { objectName: "editionMark"; Layout.preferredWidth: 6; Layout.preferredHeight: 26; color: root.accent }
                 Label { text: root.facts.displayName || "QUARIL Lite"; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
+                // Keys of two layers take a function on each.
+                Label { text: qsTr("Layer"); visible: cbLayer.visible }
+                ComboBox {
+                    id: cbLayer
+                    objectName: "cbLayer"
+                    visible: pageKeyAssignments.visible
+                    Layout.preferredWidth: 180
+                    model: [qsTr("First layer"), qsTr("Second layer")]
+                    onActivated: function (index) { pageKeyAssignments.keyLayer = index }
+                }
             }
 
             TabBar {
