@@ -1,4 +1,5 @@
 #include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarilliteui.h"
 
 #include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr int StatisticsUpdateDelayMs = 500;
 constexpr int ResetReadAttempts = 3;
 constexpr int EntrySize = 4;
+const QString ColourTableKey = QStringLiteral("Lighting/colourTable");
+
 // The factory places of the Fn and right Windows keys.
 const char FnDefinition[] = "\x0E\x00\x00\x00";
 const char RightWinDefinition[] = "\x0E\x01\x12\x00";
@@ -42,6 +45,11 @@ QuarilLite::QuarilLite(quint32 id, QObject *parent)
         settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName()
                                                        + QStringLiteral(".ini"),
                                                    QSettings::IniFormat);
+        // The keyboard cannot give its colour table back; the program keeps what it wrote, so
+        // that a colour set now does not write black over the other profiles' colours.
+        const QByteArray kept = QByteArray::fromHex(settingsFile->value(ColourTableKey).toByteArray());
+        if (kept.size() == colours.size())
+            colours = kept;
     }
 
     memory = std::make_unique<Keyboard::MacroMemory>(
@@ -219,11 +227,11 @@ QString QuarilLite::firmwareVersion()
     return firmwareVersionText;
 }
 
-HIDDeviceUI *QuarilLite::createUI(QWidget *)
+HIDDeviceUI *QuarilLite::createUI(QWidget *parent)
 {
-    // This keyboard has no window yet; the settings window then opens none.
-    qCInfo(lcQuarilLite) << "no window for" << modelName();
-    return nullptr;
+    auto *ui = new QuarilLiteUI(vidPid, parent, this);
+    window = ui;
+    return ui;
 }
 
 void QuarilLite::switchProfileByApplication(QString application)
@@ -248,11 +256,7 @@ int QuarilLite::profileIndexByApplication(const QString &application) const
 
 void QuarilLite::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
 {
-    // This keyboard starts no recording yet, so the main window never calls this.
-    Q_UNUSED(msVirtualKeyCode)
-    Q_UNUSED(isKeyDown)
-    Q_UNUSED(time)
-    Q_UNUSED(cursorPos)
+    recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
 }
 
 void QuarilLite::retranslate() {}
@@ -343,6 +347,8 @@ void QuarilLite::setProfileColour(int profile, quint8 red, quint8 green, quint8 
     colours[3 * profile] = char(red);
     colours[3 * profile + 1] = char(green);
     colours[3 * profile + 2] = char(blue);
+    if (settingsFile)
+        settingsFile->setValue(ColourTableKey, QString::fromLatin1(colours.toHex()));
 }
 
 std::optional<std::array<quint8, 3>> QuarilLite::readOptions()

@@ -4,6 +4,7 @@
 #include "devices/quarillite/quarillitestatistics.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
+#include "framework/recordedkeyevent.h"
 
 #include <QByteArray>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -155,6 +157,16 @@ public:
     bool isMacroModified();
     // Writes again every macro whose file changed; a one-block macro only when a byte differs.
     void applyMacros();
+    // Macro keys follow a renamed macro file; those of a removed one get their delivered
+    // definition. Closes the command interface.
+    void updateMacroFileReferences(const QString &absolutePathFrom, const QString &absolutePathTo);
+    void clearMacroFileReferences(const QString &absolutePath);
+
+    // --- the page's macro recorder ---
+    // False while a recording runs.
+    bool macroRecordStart();
+    // The recorded events as macro lines; stop ends the recording and drops its last event.
+    QStringList recordedMacro(int option, bool ignoreMouse, bool stop);
 
     // --- key press statistics ---
     KeyPressStatistics &statistics() { return stats; }
@@ -191,6 +203,8 @@ private:
     // The profile's export file for the firmware-update backup.
     bool writeProfileBackup(QuarilLiteProfile &profile, const QString &file);
     void restoreBackup();
+    void forEachMacroFileKey(const QString &absolutePath,
+                             const std::function<void(QuarilLiteProfile *, int, QStringList &)> &act);
     // The read counter of a key, retried up to attempts times; nothing when all failed.
     std::optional<quint32> readPressCount(quint8 code, int attempts);
     // A profile index the keyboard reported, or nothing for one outside the profiles.
@@ -211,6 +225,7 @@ private:
     bool keyTableLoaded = false;
     QByteArray colours;
     KeyPressStatistics stats;
+    QList<RecordedKeyEvent> recordedEvents;
     // The send-text macro the keyboard plays and its next text.
     quint8 textMacro = 0;
     quint8 textIndex = 0;

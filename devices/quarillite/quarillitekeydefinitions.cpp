@@ -298,6 +298,21 @@ const uchar *QuarilLiteProfile::resetKeyDefinition(uint keyNumber)
     return setKeyDefinition(uchar(k), bytes, nullptr, secondLayer);
 }
 
+bool QuarilLiteProfile::hasNotifier(uint key)
+{
+    // Both tests run, so that both stored file names are put right.
+    const bool sound = isSoundNotifierOn(int(key));
+    return isTimerNotifierOn(int(key)) || sound;
+}
+
+bool QuarilLiteProfile::isChangedDefineKey(uchar key)
+{
+    if (key >= QuarilLite::KeyTableEntries)
+        return false;
+    const uchar *entry = owner->keyEntry(key);
+    return entry[0] == 0x0E && entry[1] == 0x03 && !isDefaultDefinition(key);
+}
+
 bool QuarilLiteProfile::isDefaultDefinition(uint key)
 {
     if (key >= uint(QuarilLite::KeyTableEntries))

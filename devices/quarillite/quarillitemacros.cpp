@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <functional>
 
 using namespace Keyboard::KeyTables;
 using QuarilLiteCommands::MacroBlockSize;
@@ -261,4 +262,77 @@ bool QuarilLiteProfile::setMacroKey(int key, QString macroFile, int mode, int ar
     const bool stored = setKeyDefinition(uchar(key), definition, &arguments, isDoubleKey) != nullptr;
     owner->closeCommandInterface();
     return stored;
+}
+
+// --- macro files renamed or removed, the page's recorder, profile reset ---
+
+void QuarilLite::forEachMacroFileKey(const QString &absolutePath,
+                                     const std::function<void(QuarilLiteProfile *, int, QStringList &)> &act)
+{
+    for (QuarilLiteProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < keyCount(); ++k) {
+            QStringList arguments;
+            const uchar *d = p->keyDefinition(k, &arguments);
+            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn || arguments.first() == ZoomOut)
+                continue;
+            if (appDirPath() + QLatin1Char('/') + arguments.first() == absolutePath)
+                act(p, k, arguments);
+        }
+    }
+    closeCommandInterface();
+}
+
+void QuarilLite::updateMacroFileReferences(const QString &absolutePathFrom, const QString &absolutePathTo)
+{
+    const QString name = QDir(appDirPath()).relativeFilePath(absolutePathTo);
+    forEachMacroFileKey(absolutePathFrom, [&name](QuarilLiteProfile *p, int k, QStringList &arguments) {
+        arguments[0] = name;
+        p->setKeyArguments(uchar(k), arguments);
+    });
+}
+
+void QuarilLite::clearMacroFileReferences(const QString &absolutePath)
+{
+    forEachMacroFileKey(absolutePath,
+                        [](QuarilLiteProfile *p, int k, QStringList &) { p->resetKeyDefinition(uint(k)); });
+}
+
+bool QuarilLite::macroRecordStart()
+{
+    if (isRecording())
+        return false;
+    recordedEvents.clear();
+    startRecording();
+    return true;
+}
+
+QStringList QuarilLite::recordedMacro(int option, bool ignoreMouse, bool stop)
+{
+    if (stop) {
+        stopRecording();
+        // The last event of a stopped recording is the click that stopped it.
+        if (!recordedEvents.isEmpty())
+            recordedEvents.removeLast();
+    }
+    return recordedMacroLines(recordedEvents, option, ignoreMouse, false);
+}
+
+void QuarilLiteProfile::reset()
+{
+    saveToDevice();
+    for (int k = 0; k < owner->keyCount(); ++k) {
+        if (!isDefaultDefinition(uint(k)))
+            resetKeyDefinition(uint(k));
+    }
+    // The two keys with a second layer.
+    for (uint k : {251u, 197u})
+        resetKeyDefinition(k);
+    for (quint8 i = 0; i < MatchEntries; ++i)
+        setMatchApplication(i, QString());
+    setHotKey(QString());
+    const QVariantList cleared{false, QString(), 0, false, false, QString(), 0};
+    for (int k = 0; k < owner->keyCount(); ++k)
+        setNotifier(uint(k), cleared);
+    setLedModeSpeed(2, 0, 0);
+    owner->closeCommandInterface();
 }

@@ -69,6 +69,13 @@ public:
     const uchar *resetKeyDefinition(uint keyNumber);
     // The key's definition is its delivered one.
     bool isDefaultDefinition(uint key);
+    // The key plays a sound or starts a timer.
+    bool hasNotifier(uint key);
+    // The key lives in a define key and no longer has its delivered definition.
+    bool isChangedDefineKey(uchar key);
+    // Every key, match, hot key and notifier back to the delivered profile, the lighting to its
+    // default; the macro blocks stay as they are. Closes the command interface.
+    void reset();
     // What the user is told when a key cannot take its own definition.
     static QString defineKeysFullText();
 

@@ -25,7 +25,7 @@ namespace {
 } // namespace
 
 TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), vidPid(id),
+    : KeyboardPageWindow(parent, dev), vidPid(id),
       qmlName(QString::fromLatin1((tolmModelOf(id) ? tolmModelOf(id) : &TolmModels[0])->packKey))
 {
     setGeometry(0, 0, 1024, 690);
@@ -180,44 +180,21 @@ void TolmUI::setKeyMap(int keyMapIndex)
 void TolmUI::refreshMacroUsed()
 {
     Tolm *d = tolm();
-    const int blocks = d ? d->macroBlockCount() : 0;
-    const int share = blocks > 0 ? usedMacroBlockCount() * 100 / blocks : 0;
-    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "macroUsed",
-                               tr("%1% of macro space is used.").arg(share));
+    showMacroUsed(d ? usedMacroBlockCount() : 0, d ? d->macroBlockCount() : 0);
 }
 
 void TolmUI::refreshDefineKeyUsed(int count)
 {
-    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "defineKeyUsed",
-                               tr("%1 of 32 define keys are used.").arg(count));
+    showDefineKeyUsed(count);
 }
 
-void TolmUI::stopMuscleMemoryTimer()
+QSettings *TolmUI::keyboardSettings() const
 {
-    qmlView->setObjectProperty(QStringLiteral("timerMuscleMemory"), "running", false);
-}
-
-void TolmUI::applyLedPage()
-{
-    qmlView->call(QStringLiteral("pageKeyboardLuminance"), "applyLedColor");
-}
-
-bool TolmUI::isLedPageModified()
-{
-    return qmlView->objectProperty(QStringLiteral("pageKeyboardLuminance"), "isModified").toBool();
+    Tolm *d = tolm();
+    return d ? d->settings() : nullptr;
 }
 
 // --- versions and firmware ---
-
-void TolmUI::updateFW()
-{
-    DeviceShell *shell = DeviceShell::instance();
-    const int answer = shell->showMessage(
-        6, tr("Do not start updating firmware while any other devices are updating... devices may become disabled."),
-        tr("Ok"), tr("Cancel"), QString(), 0);
-    if (answer == 0)
-        shell->downloadFirmware(deviceType());
-}
 
 void TolmUI::autoCheckFWVersion()
 {

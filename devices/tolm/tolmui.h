@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "devices/keyboard/keyboardpagewindow.h"
 
 #include <QMap>
 #include <QPoint>
@@ -16,7 +16,7 @@ class TolmProfile;
 
 // The device window of the Tolm keyboard: hosts the "tolm" page and publishes itself to it as
 // "DraskWidget". Everything the page does with the keyboard goes through these slots.
-class TolmUI : public DevicePageWindow
+class TolmUI : public KeyboardPageWindow
 {
     Q_OBJECT
 public:
@@ -30,8 +30,6 @@ public:
     void setKeyMap(int keyMapIndex) override;
 
     quint32 deviceId() const { return vidPid; }
-    static constexpr int MacroCategory = 2;
-    static constexpr int KeyCategory = 4;
 
     // Device definition (byte 0 in the high byte) -> category << 8 | index.
     static QMap<quint32, quint32> buildKeyFunctionCodes();
@@ -46,9 +44,6 @@ public:
     // What the device and the slots call on the page.
     Q_INVOKABLE void refreshMacroUsed();
     Q_INVOKABLE void refreshDefineKeyUsed(int count);
-    Q_INVOKABLE void stopMuscleMemoryTimer();
-    Q_INVOKABLE void applyLedPage();
-    Q_INVOKABLE bool isLedPageModified();
 
     // The USB warning, replaceable in tests.
     virtual void showWarning(const QString &text, const QString &caption);
@@ -58,10 +53,7 @@ private slots:
     void slot_Wait_Kill();
 
 public slots:
-    void updateFW();
-
     // Profiles.
-    void applyProfile();
     void profileReset(uchar profileNo);
     QString getProfileHotKey(int profileNo);
     QString setProfileHotKey(int profileNo, QString hotKey);
@@ -91,27 +83,15 @@ public slots:
     // Key statistics.
     QVariantList muscleMemory();
     void resetStats();
-    void writeMuscleMemory();
 
-    uint getMeasurementScaleCurrentIndex();
-    void setMeasurementScaleCurrentIndex(uint index);
-    // Functions the page lists but the keyboard carries out itself.
-    void quickLaunch(uint index, uint keyid);
-    void mediaControls(uint index, uint keyid);
-    void winFunctions(uint index, uint keyid);
-    void prifileSwitch(uint index, uint keyId);
-
-    // Keyboard mode and designated keys.
+    // Keyboard mode.
     uchar getKeyboardMode();
     void setKeyboardMode(uchar mode);
-    bool getDesignateKey(int usbKeyCode);
-    void setDesignateKey(int usbKeyCode, bool isSelected);
-    int getMuscleMemoryKeyMode();
-    void setMuscleMemoryKeyMode(int mode);
 
     bool isMacroModified();
 
 protected:
+    QSettings *keyboardSettings() const override;
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;

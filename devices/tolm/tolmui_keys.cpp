@@ -22,41 +22,13 @@
 
 namespace {
 
-constexpr quint32 DownloadFunction = 0x0F000200;
 constexpr int KeyCount = TolmKeys::KeyTableEntries;
-
-// A program, site or folder launch (0D 00 n k, n not 0) carries its key's index in byte 3.
-bool carriesKeyIndex(quint32 d)
-{
-    return (d >> 24) == 0x0D && ((d >> 16) & 0xFF) == 0 && ((d >> 8) & 0xFF) != 0;
-}
-
-void addCategory(QMap<quint32, quint32> &table, quint32 category, std::initializer_list<quint32> definitions)
-{
-    quint32 index = 0;
-    for (quint32 d : definitions)
-        table.insert(d, category << 8 | index++);
-}
 
 } // namespace
 
 QMap<quint32, quint32> TolmUI::buildKeyFunctionCodes()
 {
-    QMap<quint32, quint32> table;
-    addCategory(table, 1, {0x00000000});
-    addCategory(table, 3, {0x05000200, 0x05000100, 0x05000000, 0x05000300, 0x05000301, 0x05000302, 0x05000303,
-                           0x05000304, 0x05000305, 0x05000306, 0x05000307, 0x05000308, 0x05000309});
-    addCategory(table, 5, {0x0D000100, 0x0D000200, 0x0D000300});
-    addCategory(table, 6, {0x0D0000FC, 0x0D000400, 0x0300CD00, 0x0300B700, 0x0300B600, 0x0300B500, 0x0300E900,
-                           0x0300EA00, 0x0300E200});
-    addCategory(table, 7, {0x0000E300, 0x00080700, 0x03009201, 0x00080900, 0x00081500, 0x03009401, 0x0F000000,
-                           0x0F000100, 0x02000100, 0x0D0000FB, 0x02000200});
-    addCategory(table, 8, {0x0D0000FD, 0x00044B00, 0x00044E00});
-    addCategory(table, 9, {0x07000000, 0x08000200});
-    addCategory(table, 10, {0x0D0000FE});
-    addCategory(table, 11, {0x0D0000FF});
-    addCategory(table, 12, {DownloadFunction});
-    return table;
+    return functionTable(0x07000000);
 }
 
 void TolmUI::selectKey(int key)
@@ -68,59 +40,12 @@ void TolmUI::selectKey(int key)
     QStringList arguments;
     const uchar *bytes = p->keyDefinition(key, &arguments);
     const quint32 definition = TolmKeys::value(bytes);
-    const quint32 lookup = carriesKeyIndex(definition) ? (definition & 0xFFFFFF00) : definition;
-    qCDebug(lcTolm) << "keyCode" << Qt::hex << lookup;
-
-    int category = 1;
-    int index = 0;
-    if (keyFunctionCodes.contains(lookup)) {
-        const quint32 code = keyFunctionCodes.value(lookup);
-        category = int((code >> 8) & 0xFF);
-        index = int(code & 0xFF);
-    } else if (bytes[0] == TolmKeys::MacroKind) {
-        const uchar *block = d->macroBlock(bytes[2]);
-        if (block && Macro::isZoomInMacro(block)) {
-            category = MacroCategory;
-            if (arguments.isEmpty())
-                arguments.append(QString());
-            arguments[0] = QStringLiteral("ZoomIn");
-        } else if (block && Macro::isZoomOutMacro(block)) {
-            category = MacroCategory;
-            if (arguments.isEmpty())
-                arguments.append(QString());
-            arguments[0] = QStringLiteral("ZoomOut");
-        } else if (block && Macro::isDownloadMacro(block)) {
-            const quint32 code = keyFunctionCodes.value(DownloadFunction);
-            category = int((code >> 8) & 0xFF);
-            index = int(code & 0xFF);
-        } else {
-            category = MacroCategory;
-            if (arguments.isEmpty())
-                arguments.append(QString());
-            else
-                arguments[0] = ProgramFolder::path() + QLatin1Char('/') + arguments.first();
-            const QFileInfo file(arguments.first());
-            arguments[0] = file.baseName();
-            arguments.append(file.absolutePath());
-            const uchar mode = bytes[1];
-            if (mode != 0x00 && mode != 0x80) {
-                arguments.append(QString::number((mode & 0x7F) + 1));
-            } else {
-                const int repeat = p->macroRepeatCount(bytes[2]);
-                if (repeat != 0)
-                    arguments << QStringLiteral("1") << QString::number(repeat);
-                else
-                    arguments << QStringLiteral("0");
-            }
-        }
-    } else {
-        const QString name = d->keyText(definition);
-        if (!name.isEmpty()) {
-            category = KeyCategory;
-            arguments = QStringList{name};
-        }
-    }
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition", {category, index, arguments});
+    qCDebug(lcTolm) << "keyCode" << Qt::hex << (carriesKeyNumber(definition) ? (definition & 0xFFFFFF00) : definition);
+    const uchar *block = bytes[0] == TolmKeys::MacroKind ? d->macroBlock(bytes[2]) : nullptr;
+    const PageFunction shown = describe(keyFunctionCodes, definition, arguments, block,
+                                        block ? p->macroRepeatCount(bytes[2]) : 0, d->keyText(definition));
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition",
+                  {shown.category, shown.index, shown.arguments});
 }
 
 void TolmUI::setCurrentProfile(int profileNo)
@@ -148,7 +73,7 @@ bool TolmUI::setKeyDefinition(int key, int category, int index, QVariantList arg
         if (definition == DownloadFunction) {
             result = assignMacro(p, key, QStringLiteral("KelmDownload"), 0, 0);
         } else {
-            if (carriesKeyIndex(definition))
+            if (carriesKeyNumber(definition))
                 definition = (definition & 0xFFFFFF00) | (quint32(key) & 0xFF);
             QStringList texts;
             for (const QVariant &a : std::as_const(arguments))
@@ -226,28 +151,7 @@ uint TolmUI::getProfileLedColor(uint profileIndex)
     return p ? p->ledColor() : 0;
 }
 
-// The keyboard carries these out itself; the page only waits as it always did.
-void TolmUI::quickLaunch(uint, uint)
-{
-    QThread::msleep(16);
-}
-
-void TolmUI::mediaControls(uint, uint)
-{
-    QThread::msleep(16);
-}
-
-void TolmUI::winFunctions(uint, uint)
-{
-    QThread::msleep(16);
-}
-
-void TolmUI::prifileSwitch(uint, uint)
-{
-    QThread::msleep(16);
-}
-
-// --- keyboard mode and designated keys ---
+// --- keyboard mode ---
 
 uchar TolmUI::getKeyboardMode()
 {
@@ -278,16 +182,4 @@ void TolmUI::setKeyboardMode(uchar mode)
         return;
     d->sendCommand(TolmCommands::setKeyboardMode(mode));
     d->closeCommandInterface();
-}
-
-bool TolmUI::getDesignateKey(int usbKeyCode)
-{
-    Tolm *d = tolm();
-    return d && d->settings()->value(QStringLiteral("DesignateKey/Key") + QString::number(usbKeyCode), false).toBool();
-}
-
-void TolmUI::setDesignateKey(int usbKeyCode, bool isSelected)
-{
-    if (Tolm *d = tolm())
-        d->settings()->setValue(QStringLiteral("DesignateKey/Key") + QString::number(usbKeyCode), isSelected);
 }

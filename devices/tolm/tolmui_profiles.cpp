@@ -43,8 +43,6 @@ bool TolmUI::exportProfileFile(int profileNo, const QString &path)
     return p && exportProfile(p, path);
 }
 
-void TolmUI::applyProfile() {}
-
 // The Tolm's usage counters follow every changed profile.
 void TolmUI::profileChanged(int profileNo)
 {
@@ -111,28 +109,4 @@ QVariantList TolmUI::muscleMemory()
 void TolmUI::resetStats()
 {
     resetStatistics();
-}
-
-void TolmUI::writeMuscleMemory() {}
-
-int TolmUI::getMuscleMemoryKeyMode()
-{
-    Tolm *d = tolm();
-    return d ? d->settings()->value(QStringLiteral("MuscleMemory/KeyMode"), 0).toInt() : 0;
-}
-
-void TolmUI::setMuscleMemoryKeyMode(int mode)
-{
-    if (Tolm *d = tolm())
-        d->settings()->setValue(QStringLiteral("MuscleMemory/KeyMode"), mode);
-}
-
-uint TolmUI::getMeasurementScaleCurrentIndex()
-{
-    return measurementScaleIndex();
-}
-
-void TolmUI::setMeasurementScaleCurrentIndex(uint index)
-{
-    setMeasurementScaleIndex(index);
 }

@@ -12,6 +12,9 @@ Item {
     // Devices whose modes run at a speed name the speeds here; the mode and speed then go to
     // the device together.
     property var options: []
+    // Devices with a second setting for each mode name its values here; all three go together.
+    property var options2: []
+    property string option2Label: qsTr("Brightness")
     readonly property var swatches: ["#ff0000", "#ff8000", "#ffff00", "#00ff00", "#00ffff", "#0000ff", "#8000ff", "#ff00ff", "#ffffff"]
 
     function load() {
@@ -21,6 +24,8 @@ Item {
         cbLedMode.currentIndex = mode >= 0 ? mode : 0
         if (options.length > 0)
             cbLedOption.currentIndex = host.getLedOption()
+        if (options2.length > 0)
+            cbLedOption2.currentIndex = host.getLedOption2()
         var colour = host.getLedColor()
         sliderRed.value = (colour >> 16) & 0xFF
         sliderGreen.value = (colour >> 8) & 0xFF
@@ -38,7 +43,9 @@ Item {
     function sendMode(mode, option) {
         if (!host)
             return
-        if (options.length > 0)
+        if (options2.length > 0)
+            host.setLedModeSpeed(mode, option, cbLedOption2.currentIndex)
+        else if (options.length > 0)
             host.setLedModeSpeed(mode, option)
         else
             host.setLedMode(mode)
@@ -80,6 +87,15 @@ Item {
                 Layout.preferredWidth: 160
                 model: picker.options
                 onActivated: function (index) { picker.sendMode(cbLedMode.currentIndex, index) }
+            }
+            Label { text: picker.option2Label; visible: cbLedOption2.visible }
+            ComboBox {
+                id: cbLedOption2
+                objectName: "cbLedOption2"
+                visible: picker.options2.length > 0
+                Layout.preferredWidth: 160
+                model: picker.options2
+                onActivated: picker.sendMode(cbLedMode.currentIndex, cbLedOption.currentIndex)
             }
         }
         Flow {

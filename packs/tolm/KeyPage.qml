@@ -20,6 +20,11 @@ Item {
     property string defineKeyUsed: ""
     property string currentText: ""
     property var marks: ({})
+    // Keyboards whose keys have a second layer show and set it while keyLayer is 1; the window
+    // numbers a second-layer key as the key plus secondLayerKeys.
+    property int keyLayer: 0
+    property int secondLayerKeys: 160
+    readonly property int targetKey: keyLayer === 1 && currentKey >= 0 ? currentKey + secondLayerKeys : currentKey
 
     function tr(text) { return qsTranslate("KeyFunctions", text) }
 
@@ -56,10 +61,15 @@ Item {
     }
 
     function selectCurrentKey() {
-        if (host && currentKey >= 0)
-            host.selectKey(currentKey)
+        if (host && currentKey >= 0) {
+            if (keyLayer === 1)
+                host.selectKey(currentKey, 1)
+            else
+                host.selectKey(currentKey)
+        }
         refreshMarks()
     }
+    onKeyLayerChanged: selectCurrentKey()
 
     function refreshMarks() {
         if (!host)
@@ -91,26 +101,27 @@ Item {
             // The question box answers 0 for "Yes".
             if (host.askKeyDisable() !== 0)
                 return false
-            ok = host.setKeyDefinition(currentKey, e.category)
+            ok = host.setKeyDefinition(targetKey, e.category)
         } else if (e.kind === "function") {
-            ok = host.setKeyDefinition(currentKey, e.category, cbFunction.currentIndex)
+            ok = host.setKeyDefinition(targetKey, e.category, cbFunction.currentIndex)
             tellWindow(e.category, cbFunction.currentIndex)
         } else if (e.kind === "launch") {
-            ok = host.setKeyDefinition(currentKey, e.category, cbFunction.currentIndex, [tfArgument.text])
+            ok = host.setKeyDefinition(targetKey, e.category, cbFunction.currentIndex, [tfArgument.text])
             tellWindow(e.category, cbFunction.currentIndex)
         } else if (e.kind === "macro") {
             var file = cbMacroSource.currentIndex === 1 ? "ZoomIn" : cbMacroSource.currentIndex === 2 ? "ZoomOut"
                                                                                                        : macroPane.currentPath
             if (file === "")
                 return false
-            if (cbMacroMode.currentIndex === 0)
+            if (keyLayer === 1)
+                host.setMacroKey(currentKey, file, cbMacroMode.currentIndex, sbRepeat.value, true)
+            else if (cbMacroMode.currentIndex === 0)
                 host.setMacroKey(currentKey, file)
             else
                 host.setMacroKey(currentKey, file, cbMacroMode.currentIndex, sbRepeat.value)
             ok = true
         }
-        host.selectKey(currentKey)
-        refreshMarks()
+        selectCurrentKey()
         return ok
     }
 
@@ -214,7 +225,9 @@ Item {
                         Layout.preferredWidth: 240
                         visible: page.kind() === "keyboard"
                         readOnly: true
-                        placeholderText: qsTr("Type a key combination")
+                        // A key combination goes on a key's own layer only.
+                        enabled: page.keyLayer === 0
+                        placeholderText: page.keyLayer === 0 ? qsTr("Type a key combination") : qsTr("Only on the first layer")
                         Keys.onPressed: function (event) {
                             event.accepted = true
                             if (!page.host || page.currentKey < 0)
@@ -269,7 +282,7 @@ Item {
                             onClicked: {
                                 if (!page.host)
                                     return
-                                page.host.setKeyDefinition(page.currentKey, 0)
+                                page.host.setKeyDefinition(page.targetKey, 0)
                                 page.refreshMarks()
                             }
                         }

@@ -1,4 +1,7 @@
 #include "sim/quarillite/simquarillite.h"
+#include "sim/simstatefile.h"
+
+#include <QtEndian>
 
 #include <atomic>
 
@@ -452,4 +455,60 @@ void SimQuarilLite::store(const QByteArray &request, const QByteArray &block)
     case 0x12: stats = block; break;
     default: break;
     }
+}
+
+// --- what the keyboard keeps while it is unplugged ---
+
+SimMemory SimQuarilLite::saveMemory() const
+{
+    SimMemory m;
+    for (int p = 0; p < Profiles; ++p) {
+        const Profile &pr = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        m[at + QStringLiteral("values")] = simMemoryFields({pr.optionA, pr.optionB, pr.led[0], pr.led[1], pr.led[2]});
+        m[at + QStringLiteral("defineKeys")] = pr.defineKeys;
+        m[at + QStringLiteral("secondKeys")] = pr.secondKeys;
+    }
+    m[QStringLiteral("active")] = QByteArray(1, char(active));
+    m[QStringLiteral("mode")] = QByteArray(1, char(mode));
+    m[QStringLiteral("firmware")] = simMemoryFields({versionMajor, versionMinor});
+    m[QStringLiteral("options")] = options;
+    m[QStringLiteral("keys")] = keys;
+    m[QStringLiteral("colours")] = colours;
+    m[QStringLiteral("statistics")] = stats;
+    m[QStringLiteral("keyboardStatistics")] = keyboardStats;
+    QByteArray presses;
+    for (int count : pressCounts)
+        presses += simMemoryNumber(count);
+    m[QStringLiteral("presses")] = presses;
+    m[QStringLiteral("macros")] = simMemoryJoin(macros);
+    return m;
+}
+
+bool SimQuarilLite::loadMemory(const SimMemory &memory)
+{
+    SimMemoryReader r(memory);
+    for (int p = 0; p < Profiles; ++p) {
+        Profile &pr = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        r.fields(at + QStringLiteral("values"), {&pr.optionA, &pr.optionB, &pr.led[0], &pr.led[1], &pr.led[2]});
+        r.bytes(at + QStringLiteral("defineKeys"), pr.defineKeys, 128);
+        r.bytes(at + QStringLiteral("secondKeys"), pr.secondKeys, 256);
+    }
+    r.number(QStringLiteral("active"), active, 0, Profiles - 1);
+    r.number(QStringLiteral("mode"), mode, 0, 0xFF);
+    r.fields(QStringLiteral("firmware"), {&versionMajor, &versionMinor});
+    r.bytes(QStringLiteral("options"), options, 3);
+    r.bytes(QStringLiteral("keys"), keys, 640);
+    r.bytes(QStringLiteral("colours"), colours, 30);
+    r.bytes(QStringLiteral("statistics"), stats, 64);
+    r.bytes(QStringLiteral("keyboardStatistics"), keyboardStats, 5);
+    QByteArray presses;
+    r.bytes(QStringLiteral("presses"), presses, qsizetype(pressCounts.size()) * 4);
+    r.blocks(QStringLiteral("macros"), macros, 128);
+    if (!r.ok())
+        return false;
+    for (size_t u = 0; u < pressCounts.size(); ++u)
+        pressCounts[u] = int(qFromLittleEndian<qint32>(presses.constData() + u * 4));
+    return true;
 }

@@ -94,6 +94,10 @@ void TestKelmSimulated::draskWindowFromTheDeviceList_data()
     QTest::newRow("QUARIL RGB") << "B500" << "quarilRGB";
     // A keyboard without a configuration protocol: its window edits what the computer does with its keys.
     QTest::newRow("TOLM Essential") << "7603" << "tolmEssential";
+    // Every Quaril Lite model; B407 is also a mouse's id, which the simulation starts for it.
+    QTest::newRow("Vorpex KAV B4F8") << "B4F8" << "quarilliteOEM";
+    QTest::newRow("Vorpex KAV B4F9") << "B4F9" << "quarilliteOEM";
+    QTest::newRow("QUARIL Lite B40E") << "B40E" << "quarillite";
 }
 
 void TestKelmSimulated::draskWindowFromTheDeviceList()

@@ -6,6 +6,9 @@
 #include "devices/korvoq7/korvorgbq7profile.h"
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarillitekeys.h"
+#include "devices/quarillite/quarilliteprofile.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/quarilrgb/quarilrgbprofile.h"
 #include "devices/tolm/tolm.h"
@@ -438,6 +441,36 @@ QMap<QString, FamilyCase> familyCases()
             QCOMPARE(p->keyCode(10), p->keyCode(11));
             checkMacro(p, 20, noted);
             QCOMPARE(QVariant(p->keyCode(20)), noted.value(QStringLiteral("macro key")));
+        }};
+    cases[QStringLiteral("Quaril Lite")] = {0xB40E, QStringLiteral("quarillite.qrs"),
+        [](QObject *device, QVariantMap &noted) {
+            auto *keyboard = qobject_cast<QuarilLite *>(device);
+            QuarilLiteProfile *p = keyboard->currentProfile();
+            changeProfileSettings(p, noted);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(p->setLedColor(0x00, 0xFF, 0x00));
+            QVERIFY(p->setLedModeSpeed(3, 1, 2));
+            uchar definition[4];
+            QuarilLiteKeys::store(0x0300CD00u, definition);
+            QVERIFY(p->setKeyDefinition(10, definition));
+            QVERIFY(keyboard->writeKeyboardMode(1));
+            keyboard->closeCommandInterface();
+            bindMacro(keyboard, p, 20, noted);
+            noted[QStringLiteral("macro key")] = QuarilLiteKeys::value(p->keyDefinition(20));
+        },
+        [](QObject *device, SimDevice *, const QVariantMap &noted) {
+            auto *keyboard = qobject_cast<QuarilLite *>(device);
+            QuarilLiteProfile *p = keyboard->currentProfile();
+            checkProfileSettings(p, noted);
+            QCOMPARE(p->ledColor(), 0x00FF00u);
+            QCOMPARE(int(p->ledMode()), 3);
+            QCOMPARE(int(p->ledOption2()), 2);
+            QCOMPARE(QuarilLiteKeys::value(p->keyDefinition(10)), 0x0300CD00u);
+            QCOMPARE(int(keyboard->readKeyboardMode()), 1);
+            keyboard->closeCommandInterface();
+            checkMacro(p, 20, noted);
+            QCOMPARE(QVariant(QuarilLiteKeys::value(p->keyDefinition(20))), noted.value(QStringLiteral("macro key")));
         }};
     return cases;
 }

@@ -41,7 +41,7 @@ void TestDraskSlots::initTestCase()
 void TestDraskSlots::tableSlotsArePublicSlotsOfTheWindow()
 {
     // The mouse's colour picker sets the mode alone and has no option.
-    const QStringList switchedOff{"getLedOption", "setLedModeSpeed"};
+    const QStringList switchedOff{"getLedOption", "getLedOption2", "setLedModeSpeed"};
     const QStringList missing = SlotCoverage::callsWithoutSlot(DraskUI::staticMetaObject, sources, switchedOff);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }

@@ -33,8 +33,14 @@ public:
                     int) override
     {
         messages << QStringLiteral("%1|%2|%3|%4|%5").arg(type).arg(text, b0, b1, b2);
-        return 0;
+        return answers.isEmpty() ? 0 : answers.takeFirst();
     }
+    QString takeFirmwareVersion(int deviceType) override
+    {
+        calls << QStringLiteral("takeFirmwareVersion %1").arg(deviceType);
+        return QString();
+    }
+    void downloadFirmware(int deviceType) override { calls << QStringLiteral("download %1").arg(deviceType); }
     void registerGlobalShortcuts() override {}
     void notifyVolumeChange(bool up) override { calls << QStringLiteral("volume %1").arg(up ? "up" : "down"); }
     void openUrl(const QString &url) override { calls << QStringLiteral("open ") + url; }
@@ -45,6 +51,8 @@ public:
 
     QStringList calls;
     QStringList messages;
+    // The message boxes' answers, in turn; 0 once none are left.
+    QList<int> answers;
     // What the hot-key check may grab.
     ShortcutScope shortcuts;
 };

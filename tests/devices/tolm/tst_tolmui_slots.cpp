@@ -57,8 +57,9 @@ void TestTolmSlots::initTestCase()
 // A page reaches only public slots; a renamed or hidden slot would make its calls fail silently.
 void TestTolmSlots::tableSlotsArePublicSlotsOfTheWindow()
 {
-    // The keyboard has no statistics service, and its colour picker sets mode and speed at once.
-    const QStringList switchedOff{"setLedMode",         "getAgonixSettings", "setAgonixRememberMe",
+    // The keyboard has no statistics service, and its colour picker sets mode and speed at once,
+    // with no second setting.
+    const QStringList switchedOff{"setLedMode",         "getLedOption2",     "getAgonixSettings", "setAgonixRememberMe",
                                   "setAgonixAutoLogin", "loginAgonix",       "logoutAgonix",
                                   "loginFailedAgonixPage"};
     const QStringList missing = SlotCoverage::callsWithoutSlot(TolmUI::staticMetaObject, sources, switchedOff);

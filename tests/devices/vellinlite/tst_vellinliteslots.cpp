@@ -33,7 +33,7 @@ void TestVellinLiteSlots::initTestCase()
 void TestVellinLiteSlots::pageCallsOnlyPublicSlotsOfTheWindow()
 {
     // The colour picker sets the mode alone and has no option on this mouse.
-    const QStringList switchedOff{"getLedOption", "setLedModeSpeed"};
+    const QStringList switchedOff{"getLedOption", "getLedOption2", "setLedModeSpeed"};
     const QStringList missing = SlotCoverage::callsWithoutSlot(VellinLiteUI::staticMetaObject, sources, switchedOff);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
 }

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "framework/devicewindow/devicepagewindow.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+
+// The window of a keyboard of the Tolm design (the Tolm, the Quaril Lite): what its pages call
+// that every such keyboard answers alike, and the key page's function table. A family's window
+// gives its settings file and keeps what its keyboard does differently.
+class KeyboardPageWindow : public DevicePageWindow
+{
+    Q_OBJECT
+public:
+    using DevicePageWindow::DevicePageWindow;
+
+    static constexpr quint32 DownloadFunction = 0x0F000200;
+    // Definition code (byte 0 in the high byte) -> category << 8 | index of the key page; the
+    // families differ only in the code of their WASD exchange.
+    static QMap<quint32, quint32> functionTable(quint32 wasdCode);
+    // A program, site or folder launch (0D 00 n k, n not 0) carries its key's number in byte 3.
+    static bool carriesKeyNumber(quint32 definition);
+    // The page's category (value >> 8) and index of a function table value.
+    static std::pair<int, int> categoryOf(quint32 value);
+    // A macro key as the page lists it: the file's base name and folder (stored is the key's
+    // arguments, the file relative to the program folder first), then its play mode: one value
+    // for a play mode byte other than 0 and 0x80, else "1" and the repeat count, or "0".
+    static QStringList macroKeyArguments(const QStringList &stored, uchar mode, int repeat);
+
+    static constexpr int MacroCategory = 2;
+    static constexpr int KeyTextCategory = 4;
+    // What the key page shows for a key's definition.
+    struct PageFunction
+    {
+        int category = 1;
+        int index = 0;
+        QStringList arguments;
+    };
+    // Through the family's function table; a macro key (kind 0x0B) by the first block of its
+    // macro (null when it cannot be read) and that block's repeat count; keyText is the
+    // keyboard's name of the definition as a key or key combination, "" for none.
+    static PageFunction describe(const QMap<quint32, quint32> &table, quint32 definition, const QStringList &stored,
+                                 const uchar *macroBlock, int repeat, const QString &keyText);
+
+    // What the device calls on the page.
+    Q_INVOKABLE void stopMuscleMemoryTimer();
+    Q_INVOKABLE void applyLedPage();
+    Q_INVOKABLE bool isLedPageModified();
+
+public slots:
+    void updateFW();
+    void applyProfile();
+
+    // Key statistics and the keys they count.
+    void writeMuscleMemory();
+    uint getMeasurementScaleCurrentIndex();
+    void setMeasurementScaleCurrentIndex(uint index);
+    int getMuscleMemoryKeyMode();
+    void setMuscleMemoryKeyMode(int mode);
+    bool getDesignateKey(int usbKeyCode);
+    void setDesignateKey(int usbKeyCode, bool isSelected);
+
+    // Functions the page lists but the keyboard carries out itself.
+    void quickLaunch(uint index, uint keyid);
+    void mediaControls(uint index, uint keyid);
+    void winFunctions(uint index, uint keyid);
+    void prifileSwitch(uint index, uint keyId);
+
+protected:
+    // The device's settings file; null without a device.
+    virtual QSettings *keyboardSettings() const = 0;
+    // The key page's usage texts.
+    void showMacroUsed(int usedBlocks, int blocks);
+    void showDefineKeyUsed(int count);
+};

@@ -1,0 +1,163 @@
+#include "devices/quarillite/quarilliteui.h"
+
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarillitekeys.h"
+#include "devices/quarillite/quarilliteprofile.h"
+#include "framework/devicewindow/versioncheck.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+
+#include <QDir>
+#include <QSettings>
+
+QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
+    : KeyboardPageWindow(parent, dev), vidPid(id)
+{
+    const QuarilLiteModel *model = quarilLiteModel(quint16(id));
+    // Another id in the family's vendor gets the Lite's own page.
+    qmlName = QString::fromLatin1(model && (id >> 16) == QuarilLiteVendorId ? model->packKey : "quarillite");
+    setGeometry(0, 0, 1024, 690);
+    keyFunctionCodes = buildKeyFunctionCodes();
+
+    QuarilLite *d = quaril();
+    PageSetup setup;
+    setup.packFolder = QStringLiteral("tolm");
+    setup.packKey = qmlName;
+    if (d) {
+        setup.modelName = d->modelName();
+        setup.settings = d->settings();
+        setup.soundSettingsFolder = d->settingsPath();
+        setup.macroFolder = d->macroPath();
+        setup.soundFolder = d->soundFolderName();
+        setup.timerFolder = d->timerFolderName();
+        setup.profileFiles = ProfileFiles{d->profilePath(), d->profileExtension(), false};
+    }
+    setup.translationContext = "QuarilLiteUI";
+    buildPage(setup);
+
+    sendProfileNames();
+    if (d)
+        setMenuCurrentProfile(d->currentProfileIndex());
+    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
+    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", d && d->isMacroModified());
+    updateCounters();
+    qmlView->setObjectProperty(QString(), "keyMap",
+                               ProgramFolder::settings()->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
+    const QString skin = ProgramFolder::path() + QStringLiteral("/skin/QuarilLite/");
+    if (QDir(skin).exists())
+        qmlView->setObjectProperty(QString(), "skinPath", skin);
+}
+
+QuarilLiteUI::~QuarilLiteUI()
+{
+    // The editor's player and recording go first, then the page.
+    delete soundEditor;
+    soundEditor = nullptr;
+    panes->setSoundEditor(nullptr);
+    delete qmlView;
+    qmlView = nullptr;
+}
+
+QuarilLite *QuarilLiteUI::quaril() const
+{
+    return qobject_cast<QuarilLite *>(device.data());
+}
+
+QuarilLiteProfile *QuarilLiteUI::currentProfile() const
+{
+    QuarilLite *d = quaril();
+    return d ? d->currentProfile() : nullptr;
+}
+
+QuarilLiteProfile *QuarilLiteUI::profileAt(int profileNo) const
+{
+    QuarilLite *d = quaril();
+    return d ? d->profile(profileNo) : nullptr;
+}
+
+QString QuarilLiteUI::modelWord() const
+{
+    const QuarilLiteModel *model = quarilLiteModel(quint16(vidPid));
+    return model && (vidPid >> 16) == QuarilLiteVendorId ? QString::fromLatin1(model->firmwareName) : QString();
+}
+
+QVariantMap QuarilLiteUI::pageFacts() const
+{
+    QVariantMap facts;
+    if (QuarilLite *d = quaril()) {
+        facts.insert(QStringLiteral("profileCount"), d->profileCount());
+        facts.insert(QStringLiteral("displayName"), d->model() ? QString::fromLatin1(d->model()->displayName) : QString());
+    }
+    return facts;
+}
+
+QVariantList QuarilLiteUI::pageKeys() const
+{
+    QVariantList keys;
+    if (!quaril())
+        return keys;
+    const QMap<uchar, QString> &names = QuarilLiteKeys::keyNames();
+    const QMap<uchar, uchar> &usages = QuarilLiteKeys::keyNumberUsages();
+    for (auto it = usages.cbegin(); it != usages.cend(); ++it) {
+        // A key without a usage has no name either: the page cannot offer it.
+        if (it.value() == 0 || !names.contains(it.value()))
+            continue;
+        keys.append(QVariantMap{{QStringLiteral("index"), int(it.key())},
+                                {QStringLiteral("usage"), int(it.value())},
+                                {QStringLiteral("name"), names.value(it.value())}});
+    }
+    return keys;
+}
+
+// --- HIDDeviceUI ---
+
+int QuarilLiteUI::deviceType()
+{
+    const QuarilLiteModel *model = quarilLiteModel(quint16(vidPid));
+    return model && (vidPid >> 16) == QuarilLiteVendorId ? model->deviceId : -1;
+}
+
+void QuarilLiteUI::setLanguage(int languageIndex)
+{
+    qmlView->callRoot("setLanguage", {uint(languageIndex)});
+    updateMacroUsed();
+    sendProfileNames();
+}
+
+void QuarilLiteUI::setKeyMap(int keyMapIndex)
+{
+    qmlView->setObjectProperty(QString(), "keyMap", keyMapIndex);
+}
+
+// --- what the device and the slots call on the page ---
+
+void QuarilLiteUI::updateCounters()
+{
+    updateMacroUsed();
+    QuarilLite *d = quaril();
+    updateDefineKeyUsed(d ? int(d->usedDefineKeys().size()) : 0);
+}
+
+void QuarilLiteUI::updateMacroUsed()
+{
+    QuarilLite *d = quaril();
+    showMacroUsed(d ? int(d->usedMacroBlocks().size()) : 0, d ? d->macroBlockCount() : 0);
+}
+
+void QuarilLiteUI::updateDefineKeyUsed(int count)
+{
+    showDefineKeyUsed(count);
+}
+
+QSettings *QuarilLiteUI::keyboardSettings() const
+{
+    QuarilLite *d = quaril();
+    return d ? d->settings() : nullptr;
+}
+
+// --- firmware ---
+
+void QuarilLiteUI::autoCheckFWVersion()
+{
+    VersionCheck::startFirmwareCheck(this, modelWord(), [this] { updateFW(); });
+}

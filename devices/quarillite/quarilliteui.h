@@ -1,0 +1,116 @@
+#pragma once
+
+#include "devices/keyboard/keyboardpagewindow.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+class QuarilLite;
+class QuarilLiteProfile;
+
+// The window of the Quaril Lite keyboard and its Vorpex KAV edition: hosts the "quarillite" or
+// "quarilliteOEM" page and publishes itself to it as "DraskWidget". Everything the page does
+// with the keyboard goes through these slots; what every keyboard of the Tolm design answers
+// alike lives in KeyboardPageWindow.
+class QuarilLiteUI : public KeyboardPageWindow
+{
+    Q_OBJECT
+public:
+    // Key numbers from here on address the second layer of key - SecondLayer.
+    static constexpr int SecondLayer = 160;
+
+    // vidPid = vendor id << 16 | product id.
+    QuarilLiteUI(quint32 vidPid, QWidget *parent, HIDDevice *device);
+    ~QuarilLiteUI() override;
+
+    // HIDDeviceUI
+    int deviceType() override;
+    void setLanguage(int languageIndex) override;
+    void setKeyMap(int keyMapIndex) override;
+
+    quint32 deviceId() const { return vidPid; }
+
+    // Definition code -> category << 8 | index of the key page.
+    static QMap<quint32, quint32> buildKeyFunctionCodes();
+    const QMap<quint32, quint32> &keyFunctions() const { return keyFunctionCodes; }
+
+    // What the pages need to know of the keyboard: "profileCount" and "displayName".
+    Q_INVOKABLE QVariantMap pageFacts() const;
+    // The keys the page draws, in key order: { index, usage, name }.
+    Q_INVOKABLE QVariantList pageKeys() const;
+
+    // What the device and the slots call on the page.
+    Q_INVOKABLE void updateMacroUsed();
+    Q_INVOKABLE void updateDefineKeyUsed(int count);
+
+private slots:
+    void autoCheckFWVersion();
+
+public slots:
+    // Keys.
+    void selectKey(int key, int isDoubleKey = 0);
+    void setCurrentProfile(int profileNo);
+    bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
+    QString getKeyboardKeysString(int modifiers, int key);
+    QString setKeyboardKeys(int keyId, int modifiers, int key);
+    QString getMacroKeyString(int modifiers, int key);
+    void setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0, bool isDoubleKey = false);
+    void applyMacros();
+    bool isMacroModified();
+
+    // Lighting.
+    void setLedModeSpeed(int type, int option, int option2);
+    void setLightFeedback(int offOrOn);
+    void setLedColor(int r, int g, int b);
+    int getLedMode();
+    int getLedOption();
+    int getLedOption2();
+    uint getLedColor();
+    uint getProfileLedColor(uint profileIndex);
+
+    // Profiles.
+    void profileReset(uchar profileNo);
+    QString getProfileHotKey(int profileNo);
+    QString setProfileHotKey(int profileNo, QString hotKey);
+
+    // Key statistics.
+    QVariantList muscleMemory();
+    void resetStats();
+
+    // Keyboard mode, Fn and right Windows.
+    uchar getKeyboardMode();
+    void setKeyboardMode(uchar mode);
+    void set_Fn_Rwin(bool isFnChanged);
+    bool get_Fn_Rwin();
+
+protected:
+    QSettings *keyboardSettings() const override;
+    void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
+    void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
+    int pageKeyCount() const override;
+    bool startRecording() override;
+    QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
+    uint keyStateMarks(int key) override;
+    bool importProfileFile(int profileNo, const QString &path) override;
+    bool exportProfileFile(int profileNo, const QString &path) override;
+    void profileChanged(int profileNo) override;
+    int currentProfileNumber() const override;
+
+private:
+    QuarilLite *quaril() const;
+    QuarilLiteProfile *currentProfile() const;
+    QuarilLiteProfile *profileAt(int profileNo) const;
+    QString modelWord() const;
+    // The key's entry in the key table names a second layer (14, 1, n).
+    bool hasSecondLayer(int key) const;
+    void updateCounters();
+
+    quint32 vidPid;
+    QString qmlName; // the model's pack key
+    QMap<quint32, quint32> keyFunctionCodes;
+};

@@ -1,0 +1,260 @@
+// Key assignment, lighting and keyboard slots of the Quaril Lite window.
+
+#include "devices/quarillite/quarilliteui.h"
+
+#include "devices/keyboard/keyboardkeytables.h"
+#include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarillitekeys.h"
+#include "devices/quarillite/quarilliteprofile.h"
+#include "framework/deviceshell.h"
+#include "framework/macro.h"
+#include "framework/macrotolm.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "framework/qtkeyhid.h"
+
+#include <QSettings>
+
+#include <climits>
+
+namespace {
+
+constexpr int KeyCount = QuarilLite::KeyTableEntries;
+constexpr int DefinitionSize = 4;
+
+} // namespace
+
+QMap<quint32, quint32> QuarilLiteUI::buildKeyFunctionCodes()
+{
+    // The Lite's own WASD exchange.
+    return functionTable(0x0F020000);
+}
+
+bool QuarilLiteUI::hasSecondLayer(int key) const
+{
+    QuarilLite *d = quaril();
+    const QByteArray table = d ? d->keyTable() : QByteArray();
+    return key >= 0 && (key + 1) * 4 <= table.size() && quint8(table.at(key * 4)) == 0x0E
+        && quint8(table.at(key * 4 + 1)) == 0x01;
+}
+
+void QuarilLiteUI::selectKey(int key, int isDoubleKey)
+{
+    QuarilLiteProfile *p = currentProfile();
+    QuarilLite *d = quaril();
+    if (!p || !d || key < 0 || key >= KeyCount || (isDoubleKey != 0 && isDoubleKey != 1))
+        return;
+    QStringList arguments;
+    const uchar *bytes = p->keyDefinition(key, &arguments, isDoubleKey == 1);
+    const quint32 definition = QuarilLiteKeys::value(bytes);
+    qCDebug(lcQuarilLite) << "keyCode" << Qt::hex << (carriesKeyNumber(definition) ? (definition & 0xFFFFFF00) : definition);
+    const uchar *block = nullptr;
+    if (bytes[0] == Keyboard::KeyTables::MacroKind && d->macroMemory().load(bytes[2]))
+        block = d->macroMemory().block(bytes[2]);
+    const PageFunction shown = describe(keyFunctionCodes, definition, arguments, block,
+                                        block ? d->macroRepeatCount(bytes[2]) : 0, d->keyText(definition));
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition",
+                  {shown.category, shown.index, shown.arguments});
+}
+
+void QuarilLiteUI::setCurrentProfile(int profileNo)
+{
+    QuarilLite *d = quaril();
+    if (d && d->profile(profileNo))
+        d->setCurrentProfile(profileNo);
+}
+
+bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantList arguments)
+{
+    QuarilLiteProfile *p = currentProfile();
+    // The page offers the keys and their second layers only.
+    if (!p || key < 0 || key >= 2 * SecondLayer)
+        return false;
+    const bool secondLayer = key >= SecondLayer;
+    const int k = secondLayer ? key - SecondLayer : key;
+    // A key without a second layer would take the definition on its own layer instead.
+    if (secondLayer && !hasSecondLayer(k))
+        return false;
+    bool result = true;
+    if (category == 0) {
+        p->resetKeyDefinition(uint(key));
+        selectKey(k, secondLayer ? 1 : 0);
+    }
+    const QList<quint32> found = keyFunctionCodes.keys(quint32(category) * 256 + quint32(index));
+    if (found.size() == 1) {
+        quint32 definition = found.first();
+        if (definition == DownloadFunction) {
+            result = p->setMacroKey(k, QStringLiteral("KelmDownload"), 0, 0, secondLayer);
+        } else {
+            if (carriesKeyNumber(definition))
+                definition = (definition & 0xFFFFFF00) | (quint32(key) & 0xFF);
+            QStringList texts;
+            for (const QVariant &a : std::as_const(arguments))
+                texts.append(a.toString());
+            uchar bytes[DefinitionSize];
+            QuarilLiteKeys::store(definition, bytes);
+            // A key that cannot take it (no free define key, tables not read) is reported.
+            result = p->setKeyDefinition(uchar(k), bytes, &texts, secondLayer) != nullptr;
+        }
+    }
+    updateCounters();
+    return result;
+}
+
+QString QuarilLiteUI::getKeyboardKeysString(int modifiers, int key)
+{
+    QuarilLite *d = quaril();
+    return d ? d->keyText(qtKeyToHidUsage(modifiers, key)) : QString();
+}
+
+QString QuarilLiteUI::setKeyboardKeys(int keyId, int modifiers, int key)
+{
+    QuarilLiteProfile *p = currentProfile();
+    QuarilLite *d = quaril();
+    const quint32 v = qtKeyToHidUsage(modifiers, key);
+    if (!p || !d || v == 0 || keyId < 0 || keyId >= KeyCount)
+        return QString();
+    uchar bytes[DefinitionSize];
+    QuarilLiteKeys::store(v, bytes);
+    const uchar *stored = p->setKeyDefinition(uchar(keyId), bytes, nullptr);
+    updateCounters();
+    return stored ? d->keyText(QuarilLiteKeys::value(stored)) : QString();
+}
+
+QString QuarilLiteUI::getMacroKeyString(int modifiers, int key)
+{
+    const quint32 value = qtKeyToHidUsage(modifiers, key);
+    const QString text = Macro::tolmKeyName(uchar(value >> 8));
+    qCDebug(lcQuarilLite) << "MacroKeyString(" << Qt::hex << value << text;
+    return text;
+}
+
+void QuarilLiteUI::setMacroKey(int key, QString macroFile, int mode, int arg1, bool isDoubleKey)
+{
+    QuarilLiteProfile *p = currentProfile();
+    if (!p || key < 0 || key >= KeyCount)
+        return;
+    if (isDoubleKey && !hasSecondLayer(key)) {
+        tell(tr("This key has no second layer."));
+        return;
+    }
+    // The profile tells the user itself why it refused.
+    const bool accepted = p->setMacroKey(key, macroFile, mode, arg1, isDoubleKey);
+    updateCounters();
+    if (!accepted)
+        refreshProfileMenu();
+}
+
+void QuarilLiteUI::applyMacros()
+{
+    if (QuarilLite *d = quaril())
+        d->applyMacros();
+    updateMacroUsed();
+}
+
+bool QuarilLiteUI::isMacroModified()
+{
+    QuarilLite *d = quaril();
+    return d && d->isMacroModified();
+}
+
+// --- lighting ---
+
+void QuarilLiteUI::setLedModeSpeed(int type, int option, int option2)
+{
+    if (QuarilLiteProfile *p = currentProfile())
+        p->setLedModeSpeed(quint8(type), quint8(option), quint8(option2));
+}
+
+void QuarilLiteUI::setLightFeedback(int offOrOn)
+{
+    QuarilLite *d = quaril();
+    if (!d || (offOrOn != 0 && offOrOn != 1))
+        return;
+    // Options that could not be read are not written back as zeros.
+    if (const auto options = d->readOptions())
+        d->writeOptions((*options)[0], (*options)[1], offOrOn == 1 ? 13 : 9);
+    d->closeCommandInterface();
+}
+
+void QuarilLiteUI::setLedColor(int r, int g, int b)
+{
+    if (QuarilLiteProfile *p = currentProfile())
+        p->setLedColor(quint8(qBound(0, r, 255)), quint8(qBound(0, g, 255)), quint8(qBound(0, b, 255)));
+}
+
+int QuarilLiteUI::getLedMode()
+{
+    QuarilLiteProfile *p = currentProfile();
+    return p ? p->ledMode() : 0;
+}
+
+int QuarilLiteUI::getLedOption()
+{
+    QuarilLiteProfile *p = currentProfile();
+    return p ? p->ledOption() : 0;
+}
+
+int QuarilLiteUI::getLedOption2()
+{
+    QuarilLiteProfile *p = currentProfile();
+    return p ? p->ledOption2() : 0;
+}
+
+uint QuarilLiteUI::getLedColor()
+{
+    QuarilLiteProfile *p = currentProfile();
+    return p ? p->ledColor() : 0;
+}
+
+uint QuarilLiteUI::getProfileLedColor(uint profileIndex)
+{
+    QuarilLiteProfile *p = profileAt(int(qMin<uint>(profileIndex, INT_MAX)));
+    return p ? p->ledColor() : 0;
+}
+
+// --- keyboard mode, Fn and right Windows ---
+
+uchar QuarilLiteUI::getKeyboardMode()
+{
+    QuarilLite *d = quaril();
+    if (!d)
+        return 0;
+    const quint8 mode = d->readKeyboardMode();
+    d->closeCommandInterface();
+    return mode;
+}
+
+void QuarilLiteUI::setKeyboardMode(uchar mode)
+{
+    QuarilLite *d = quaril();
+    if (!d || getKeyboardMode() == mode)
+        return;
+    // The question writes the Lite's name in capitals; the edition keeps its firmware name.
+    const QString word = modelWord() == QLatin1String("QuarilLite") ? QStringLiteral("QUARILLite") : modelWord();
+    const int answer = DeviceShell::instance()->showMessage(
+        6,
+        tr("This will require %1 to be unplug/replugged-in and may take several seconds. Do you want to continue?")
+            .arg(word),
+        tr("Yes"), tr("No"), QString(), 0);
+    if (answer == 1)
+        return;
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "iAmBusy");
+    d->writeKeyboardMode(mode);
+    d->closeCommandInterface();
+}
+
+void QuarilLiteUI::set_Fn_Rwin(bool isFnChanged)
+{
+    QuarilLite *d = quaril();
+    // Swapped already as asked: nothing is sent.
+    if (d && isFnChanged == d->isFnRightWinDefault())
+        d->swapFnRightWin();
+}
+
+bool QuarilLiteUI::get_Fn_Rwin()
+{
+    QuarilLite *d = quaril();
+    return d && !d->isFnRightWinDefault();
+}

@@ -1,0 +1,118 @@
+// Profile, file-pane, recording and statistics slots of the Quaril Lite window.
+
+#include "devices/quarillite/quarilliteui.h"
+
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarilliteprofile.h"
+#include "framework/qmlview.h"
+
+#include <QSettings>
+
+// --- profiles ---
+
+std::unique_ptr<PageProfile> QuarilLiteUI::pageProfile(int profileNo) const
+{
+    return PageProfileOf<QuarilLiteProfile, &QuarilLiteProfile::isDefaultDefinition>::of(
+        profileNo < 0 ? currentProfile() : profileAt(profileNo));
+}
+
+int QuarilLiteUI::pageKeyCount() const
+{
+    return QuarilLite::KeyTableEntries;
+}
+
+uint QuarilLiteUI::keyStateMarks(int key)
+{
+    QuarilLiteProfile *p = currentProfile();
+    return p && p->isChangedDefineKey(uchar(key)) ? 4 : 0;
+}
+
+bool QuarilLiteUI::importProfileFile(int profileNo, const QString &path)
+{
+    QuarilLiteProfile *p = profileAt(profileNo);
+    return p && p->importFromFile(path);
+}
+
+bool QuarilLiteUI::exportProfileFile(int profileNo, const QString &path)
+{
+    QuarilLiteProfile *p = profileAt(profileNo);
+    return p && p->exportToFile(path);
+}
+
+int QuarilLiteUI::currentProfileNumber() const
+{
+    QuarilLite *d = quaril();
+    return d ? d->currentProfileIndex() : -1;
+}
+
+// The usage texts follow every changed profile.
+void QuarilLiteUI::profileChanged(int profileNo)
+{
+    updateCounters();
+    DevicePageWindow::profileChanged(profileNo);
+}
+
+void QuarilLiteUI::profileReset(uchar profileNo)
+{
+    QuarilLiteProfile *p = profileAt(profileNo);
+    if (!p)
+        return;
+    p->reset();
+    profileChanged(profileNo);
+}
+
+QString QuarilLiteUI::getProfileHotKey(int profileNo)
+{
+    QuarilLiteProfile *p = profileAt(profileNo);
+    return p ? p->hotKey() : QString();
+}
+
+QString QuarilLiteUI::setProfileHotKey(int profileNo, QString hotKey)
+{
+    QuarilLiteProfile *p = profileAt(profileNo);
+    return p ? p->setHotKey(hotKey) : QString();
+}
+
+// --- files the panes renamed or removed, the recorder ---
+
+void QuarilLiteUI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)
+{
+    QuarilLite *d = quaril();
+    if (d && kind == FilePanes::MacroFile)
+        d->updateMacroFileReferences(from, to);
+}
+
+void QuarilLiteUI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
+{
+    QuarilLite *d = quaril();
+    if (d && kind == FilePanes::MacroFile)
+        d->clearMacroFileReferences(path);
+}
+
+bool QuarilLiteUI::startRecording()
+{
+    QuarilLite *d = quaril();
+    return d && d->macroRecordStart();
+}
+
+QStringList QuarilLiteUI::recordedLines(int option, bool ignoreMouse, bool stop)
+{
+    QuarilLite *d = quaril();
+    return d ? d->recordedMacro(option, ignoreMouse, stop) : QStringList();
+}
+
+// --- key statistics ---
+
+QVariantList QuarilLiteUI::muscleMemory()
+{
+    QuarilLite *d = quaril();
+    return d ? d->statisticsList() : QVariantList();
+}
+
+void QuarilLiteUI::resetStats()
+{
+    // A counter that cannot be read leaves the statistics as they were; the page is told.
+    QuarilLite *d = quaril();
+    if (d && !d->resetKeyStatistics())
+        tell(tr("The key press counters could not be read; nothing was reset."));
+}

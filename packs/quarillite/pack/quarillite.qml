@@ -1,0 +1,6 @@
+import "quarillite"
+
+// The Quaril Lite's page.
+LitePage {
+    accent: "#d04020"
+}

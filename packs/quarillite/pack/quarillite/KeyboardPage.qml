@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import ".."
+
+// The keyboard's own settings: the keyboard mode and the designated keys of the Tolm design,
+// and where Fn sits.
+Item {
+    id: keyboardPage
+    property var host: null
+
+    function load() {
+        if (host)
+            cbFnRwin.checked = host.get_Fn_Rwin()
+    }
+
+    onVisibleChanged: if (visible) load()
+
+    CheckBox {
+        id: cbFnRwin
+        objectName: "cbFnRwin"
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 12
+        anchors.bottomMargin: 12
+        text: qsTr("Fn takes the place of the right Windows key")
+        onToggled: {
+            if (!keyboardPage.host)
+                return
+            keyboardPage.host.set_Fn_Rwin(checked)
+            // The page shows what the keyboard has, whether or not the table was written.
+            checked = keyboardPage.host.get_Fn_Rwin()
+        }
+    }
+    OptionsPage {
+        id: options
+        objectName: "pageKeyboardOptions"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: cbFnRwin.top
+        host: keyboardPage.host
+        visible: keyboardPage.visible
+    }
+}

@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import "../../common"
+
+// The lighting of the current profile (mode, speed, brightness and colour), the profiles'
+// colours, and whether the keys light up when pressed.
+Item {
+    id: lighting
+    property var host: null
+    property int profileCount: 6
+    property int currentProfile: 0
+    property var profileColours: []
+    // What the user last set; the keyboard does not tell it.
+    property string feedbackState: ""
+
+    SystemPalette { id: pal }
+
+    function load() {
+        pageKeyboardLuminance.load()
+        loadProfileColours()
+    }
+
+    function loadProfileColours() {
+        if (!host)
+            return
+        var c = []
+        for (var i = 0; i < profileCount; ++i)
+            c.push(host.getProfileLedColor(i))
+        profileColours = c
+    }
+
+    ColourPicker {
+        id: pageKeyboardLuminance
+        objectName: "pageKeyboardLuminance"
+        anchors.fill: parent
+        host: lighting.host
+        modes: [qsTr("Off"), qsTr("Breathing"), qsTr("Wave"), qsTr("Always on")]
+        options: [qsTr("Fast"), qsTr("Medium"), qsTr("Slow")]
+        options2: [qsTr("Low"), qsTr("Medium"), qsTr("High")]
+        onIsModifiedChanged: if (!isModified) lighting.loadProfileColours()
+    }
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 12
+        spacing: 8
+
+        RowLayout {
+            spacing: 12
+            Label { text: qsTr("Keys light up when pressed") }
+            Button {
+                objectName: "btnLightFeedbackOn"
+                text: qsTr("On")
+                onClicked: {
+                    if (!lighting.host)
+                        return
+                    lighting.host.setLightFeedback(1)
+                    lighting.feedbackState = qsTr("Keys light up when pressed.")
+                }
+            }
+            Button {
+                objectName: "btnLightFeedbackOff"
+                text: qsTr("Off")
+                onClicked: {
+                    if (!lighting.host)
+                        return
+                    lighting.host.setLightFeedback(0)
+                    lighting.feedbackState = qsTr("Keys stay as they are when pressed.")
+                }
+            }
+            Label { objectName: "txtLightFeedback"; text: lighting.feedbackState; visible: text !== "" }
+        }
+        RowLayout {
+            spacing: 6
+            Label { text: qsTr("Profile colours") }
+            Repeater {
+                model: lighting.profileColours
+                delegate: Rectangle {
+                    objectName: "profileColour" + index
+                    width: 28; height: 20; radius: 3
+                    border.color: index === lighting.currentProfile ? pal.highlight : "#606060"
+                    border.width: index === lighting.currentProfile ? 3 : 1
+                    color: Qt.rgba(((modelData >> 16) & 0xFF) / 255, ((modelData >> 8) & 0xFF) / 255,
+                                   (modelData & 0xFF) / 255, 1)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,219 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import ".."
+import "../../common"
+
+// The Quaril Lite window's page: the profile list on the left and one page per subject on the
+// right. Each edition's page file makes it in the edition's colour.
+Rectangle {
+    id: root
+    property string skinPath: ""
+    property int backgroundIndex: 0
+    property int keyMap: 0
+    property int languageIndex: 0
+    property color accent: pal.highlight
+
+    // The window object and what it says about its keyboard.
+    property var host: typeof DraskWidget !== "undefined" ? DraskWidget : null
+    property var facts: host ? host.pageFacts() : ({})
+    readonly property int profileCount: facts.profileCount || 6
+
+    width: 1024
+    height: 690
+    color: pal.window
+
+    SystemPalette { id: pal }
+
+    function setLanguage(index) {
+        languageIndex = index
+    }
+
+    // Pages read the current profile again when they are shown or the profile changes.
+    function reloadPages() {
+        if (pageLighting.visible)
+            pageLighting.load()
+        if (pageKeyAssignments.visible)
+            pageKeyAssignments.selectCurrentKey()
+        if (pageNotices.visible)
+            pageNotices.load()
+    }
+
+    property var pages: [pageKeyAssignments, pageMacroManagement, pageLighting, pageNotices, pageTimers, pageSounds,
+                         pageStatistics, pageOptions, pageFirmware]
+
+    function pageShown(shown) {
+        for (var i = 0; i < pages.length; ++i) {
+            if (pages[i] === shown)
+                tabs.currentIndex = i
+            else if (pages[i].visible)
+                pages[i].visible = false
+        }
+    }
+
+    function showPage(index) {
+        if (pages[index] && !pages[index].visible)
+            pages[index].visible = true
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ProfileList {
+            id: menu
+            objectName: "menu"
+            host: root.host
+            Layout.fillHeight: true
+            Layout.preferredWidth: 220
+            profileCount: root.profileCount
+            onProfileChanged: root.reloadPages()
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 8
+                Rectangle { objectName: "editionMark"; Layout.preferredWidth: 6; Layout.preferredHeight: 26; color: root.accent }
+                Label { text: root.facts.displayName || "QUARIL Lite"; font.pixelSize: 22; font.bold: true }
+                Item { Layout.fillWidth: true }
+                // Keys of two layers take a function on each.
+                Label { text: qsTr("Layer"); visible: cbLayer.visible }
+                ComboBox {
+                    id: cbLayer
+                    objectName: "cbLayer"
+                    visible: pageKeyAssignments.visible
+                    Layout.preferredWidth: 180
+                    model: [qsTr("First layer"), qsTr("Second layer")]
+                    onActivated: function (index) { pageKeyAssignments.keyLayer = index }
+                }
+            }
+
+            TabBar {
+                id: tabs
+                objectName: "tabs"
+                Layout.fillWidth: true
+                TabButton { text: qsTr("Keys") }
+                TabButton { text: qsTr("Macros") }
+                TabButton { text: qsTr("Lighting") }
+                TabButton { text: qsTr("Notices") }
+                TabButton { text: qsTr("Timers") }
+                TabButton { text: qsTr("Sounds") }
+                TabButton { text: qsTr("Statistics") }
+                TabButton { text: qsTr("Keyboard") }
+                TabButton { text: qsTr("Firmware") }
+                onCurrentIndexChanged: root.showPage(currentIndex)
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                KeyPage {
+                    id: pageKeyAssignments
+                    objectName: "pageKeyAssignments"
+                    anchors.fill: parent
+                    host: root.host
+                    profileCount: root.profileCount
+                    visible: true
+                    onVisibleChanged: if (visible) { root.pageShown(this); selectCurrentKey() }
+                    // The keyboard starts again in its new mode: the page waits for it.
+                    function iAmBusy() {
+                        txtHint.text = qsTr("The keyboard is changing its mode; plug it in again if it does not come back.")
+                    }
+                }
+                MacroEditor {
+                    id: pageMacroManagement
+                    objectName: "pageMacroManagement"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+                LightingPage {
+                    id: pageLighting
+                    objectName: "pageLighting"
+                    anchors.fill: parent
+                    host: root.host
+                    profileCount: root.profileCount
+                    currentProfile: menu.currentProfile
+                    visible: false
+                    onVisibleChanged: if (visible) { root.pageShown(this); load() }
+                }
+                NoticeOptions {
+                    id: pageNotices
+                    objectName: "pageNotices"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    keyNames: pageKeyAssignments.keys.map(function (k) { return k.name })
+                    keyIds: pageKeyAssignments.keys.map(function (k) { return k.index })
+                    keyId: keyIds.length > 0 ? keyIds[0] : 0
+                    onVisibleChanged: if (visible) { root.pageShown(this); load() }
+                }
+                TimerEditor {
+                    id: pageTimers
+                    objectName: "pageTimers"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+                SoundEditorPanel {
+                    id: pageSounds
+                    objectName: "pageSounds"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+                StatisticsView {
+                    id: pageStatistics
+                    objectName: "pageStatistics"
+                    anchors.fill: parent
+                    host: root.host
+                    hasService: false
+                    visible: false
+                    // The keyboard's own counts and travel units: the keyboard gives them, nothing says more of them.
+                    labels: [qsTr("Shortest key travel (keyboard units)"), qsTr("Keyboard's own count A"), qsTr("Keyboard's own count B"),
+                             qsTr("Most keys held at once"), qsTr("Longest finger travel"), qsTr("Typing effort"),
+                             qsTr("Keyboard's own count C"), qsTr("Key presses"), qsTr("Key presses on the main keys"),
+                             qsTr("Key presses on the extra keys"), qsTr("Key presses since reset"),
+                             qsTr("Main keys since reset"), qsTr("Extra keys since reset")]
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+                KeyboardPage {
+                    id: pageOptions
+                    objectName: "pageOptions"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+                FirmwarePanel {
+                    id: pageFirmware
+                    objectName: "pageFirmware"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+            }
+
+            Label {
+                id: txtHint
+                objectName: "txtHint"
+                Layout.fillWidth: true
+                Layout.margins: 8
+                elide: Text.ElideRight
+                text: ""
+                // The line keeps its room while it has nothing to say, so the page does not move.
+                opacity: text === "" ? 0 : 1
+            }
+        }
+    }
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "quarilliterig.h"
+
+#include "devices/quarillite/quarillitekeys.h"
+#include "devices/quarillite/quarilliteui.h"
+#include "framework/qmlview.h"
+#include "tests/kit/pagedriver.h"
+#include "tests/kit/profiledialogs.h"
+
+#include <QPointer>
+#include <QQuickItem>
+#include <QResource>
+#include <QWidget>
+
+// Stands in for the settings window: what the device window asks of it.
+class LiteSettingsWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    int background = 2;
+
+public slots:
+    int getBackground() { return background; }
+    QString hintText(QString key) { return key; }
+};
+
+using TestLiteWindow = AnsweringWindow<QuarilLiteUI>;
+
+// The key table a keyboard is delivered with, as the program knows it.
+inline QByteArray deliveredKeyTable()
+{
+    QByteArray table(QuarilLite::KeyTableEntries * 4, '\0');
+    for (int k = 0; k < QuarilLite::KeyTableEntries; ++k)
+        QuarilLiteKeys::store(QuarilLiteKeys::defaultKeyTable[size_t(k)], reinterpret_cast<uchar *>(table.data()) + k * 4);
+    return table;
+}
+
+// The LED bytes (mode, option, option 2) the keyboard holds for profile p.
+inline QByteArray ledOf(SimQuarilLite &sim, int p)
+{
+    const auto &led = sim.profile(p).led;
+    return QByteArray(reinterpret_cast<const char *>(led.data()), int(led.size()));
+}
+
+// A simulated Quaril Lite with its delivered key table, its device object and a window on the
+// built pack of its edition.
+struct LiteWindowRig
+{
+    explicit LiteWindowRig(quint16 productId = 0xB40E, const std::function<void(SimQuarilLite &)> &prepare = {})
+        : rig(productId, [&prepare](SimQuarilLite &sim) {
+              sim.setKeyTable(deliveredKeyTable());
+              if (prepare)
+                  prepare(sim);
+          })
+    {
+        // The pages' shared components come from the basic pack, as in the program.
+        static const bool basicPack = QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs"));
+        Q_UNUSED(basicPack);
+        rig.folder.copyBuilt({QStringLiteral("quarillite.qrs"), QStringLiteral("quarilliteOEM.qrs")});
+        kelm.resize(1024, 690);
+        window = new TestLiteWindow(rig.device->deviceId(), &kelm, rig.device.get());
+    }
+    ~LiteWindowRig() { delete window.data(); }
+
+    QmlView *view() const { return window->view(); }
+    QObject *find(const char *name) const
+    {
+        QObject *found = PageDriver::findDeep(view()->rootObject(), QString::fromLatin1(name));
+        if (!found)
+            qWarning("no object %s", name);
+        return found;
+    }
+    SimQuarilLite &sim() { return *rig.sim; }
+    QuarilLite &device() { return *rig.device; }
+    QuarilLiteProfile *profile(int n) const { return rig.profile(n); }
+
+    QuarilLiteRig rig;
+    LiteSettingsWindow kelm;
+    QPointer<TestLiteWindow> window;
+};

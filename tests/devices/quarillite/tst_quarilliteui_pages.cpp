@@ -1,0 +1,176 @@
+#include "quarilliteuirig.h"
+
+#include "tests/kit/pagedriver.h"
+#include "tests/kit/screenshot.h"
+
+#include <QImage>
+#include <QTest>
+
+using PageDriver::activate;
+using PageDriver::click;
+using PageDriver::indexOfText;
+using PageDriver::showTab;
+
+namespace {
+
+void show(LiteWindowRig &w)
+{
+    w.kelm.show();
+    w.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.kelm));
+}
+
+void clickItem(LiteWindowRig &w, const char *name)
+{
+    PageDriver::clickItem(w.view(), qobject_cast<QQuickItem *>(w.find(name)), QLatin1String(name));
+}
+
+} // namespace
+
+// Drives the Quaril Lite window's pages as a user would and checks what reached the keyboard.
+class TestQuarilLitePages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void clickedKeyTakesTheChosenFunction();
+    void secondLayerFromThePage();
+    void lightingModeSpeedAndBrightnessGoTogether();
+    void lightFeedbackIsAnswered();
+    void fnRightWinFromThePage();
+    void keyboardModeAsksFirst();
+    void everyPageDrawsSomething_data();
+    void everyPageDrawsSomething();
+};
+
+void TestQuarilLitePages::clickedKeyTakesTheChosenFunction()
+{
+    LiteWindowRig w;
+    show(w);
+    clickItem(w, "key9");
+    QCOMPARE(w.find("keyboardPicture")->property("currentKey").toInt(), 9);
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Keyboard: Tab"));
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Media"));
+    w.find("cbFunction")->setProperty("currentIndex", 2);
+    click(w, "btnAssign");
+    QCOMPARE(w.profile(w.sim().activeProfile())->keyDefinition(9)[0], uchar(0x03));
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Play/Pause"));
+    // The key shows as changed, in a define key.
+    QCOMPARE(w.find("pageKeyAssignments")->property("marks").toMap().value(QStringLiteral("9")).toUInt(), 5u);
+    QCOMPARE(w.find("txtDefineKeyUsed")->property("text").toString(),
+             QStringLiteral("%1 of 32 define keys are used.").arg(w.device().usedDefineKeys().size()));
+}
+
+void TestQuarilLitePages::secondLayerFromThePage()
+{
+    LiteWindowRig w;
+    show(w);
+    // Key 7 has a second layer.
+    QuarilLiteProfile *p = w.profile(w.sim().activeProfile());
+    const quint32 first = QuarilLiteKeys::value(p->keyDefinition(7));
+    clickItem(w, "key7");
+    activate(w, "cbLayer", 1);
+    QCOMPARE(w.find("pageKeyAssignments")->property("targetKey").toInt(), 167);
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Media"));
+    w.find("cbFunction")->setProperty("currentIndex", 2);
+    click(w, "btnAssign");
+    QCOMPARE(QuarilLiteKeys::value(p->keyDefinition(7, nullptr, true)), 0x0300CD00u);
+    QCOMPARE(QuarilLiteKeys::value(p->keyDefinition(7)), first);
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Play/Pause"));
+    // Back on the first layer the key shows its own function.
+    activate(w, "cbLayer", 0);
+    QVERIFY(w.find("txtKeyFunction")->property("text").toString() != QStringLiteral("Play/Pause"));
+}
+
+void TestQuarilLitePages::lightingModeSpeedAndBrightnessGoTogether()
+{
+    LiteWindowRig w;
+    show(w);
+    showTab(w, 2);
+    QVERIFY(w.find("pageKeyboardLuminance")->property("visible").toBool());
+    activate(w, "cbLedOption2", 2);
+    activate(w, "cbLedOption", 1);
+    activate(w, "cbLedMode", 3);
+    QCOMPARE(ledOf(w.sim(), w.sim().activeProfile()).toHex(), QByteArray("030102"));
+    QCOMPARE(w.window->getLedOption2(), 2);
+    // Shown again, the page reads what the profile holds.
+    showTab(w, 0);
+    showTab(w, 2);
+    QCOMPARE(w.find("cbLedOption2")->property("currentIndex").toInt(), 2);
+    clickItem(w, "swatch3");
+    QVERIFY(w.window->isLedPageModified());
+    w.window->applyLedPage();
+    QVERIFY(!w.window->isLedPageModified());
+    QCOMPARE(w.window->getLedColor(), 0x00FF00u);
+}
+
+void TestQuarilLitePages::lightFeedbackIsAnswered()
+{
+    LiteWindowRig w;
+    show(w);
+    showTab(w, 2);
+    w.sim().setOptionBytes(QByteArray::fromHex("000000"));
+    clickItem(w, "btnLightFeedbackOn");
+    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(13));
+    QVERIFY(!w.find("txtLightFeedback")->property("text").toString().isEmpty());
+    clickItem(w, "btnLightFeedbackOff");
+    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
+}
+
+void TestQuarilLitePages::fnRightWinFromThePage()
+{
+    LiteWindowRig w;
+    show(w);
+    showTab(w, 7);
+    auto *box = qobject_cast<QQuickItem *>(w.find("cbFnRwin"));
+    QVERIFY(box && !box->property("checked").toBool());
+    // The page is laid out once it is shown.
+    QTRY_VERIFY(box->width() > 0 && box->mapToScene(QPointF()).y() > 0);
+    clickItem(w, "cbFnRwin");
+    QVERIFY(w.window->get_Fn_Rwin());
+    QVERIFY(box->property("checked").toBool());
+    QCOMPARE(w.sim().keyTable().mid(QuarilLite::RightWinEntry * 4, 4), QByteArray::fromHex("0e000000"));
+}
+
+void TestQuarilLitePages::keyboardModeAsksFirst()
+{
+    LiteWindowRig w;
+    w.rig.shell.answers = {0};
+    show(w);
+    showTab(w, 7);
+    activate(w, "cbKeyboardMode", 1);
+    QCOMPARE(w.rig.shell.messages.size(), 1);
+    QCOMPARE(int(w.sim().keyboardMode()), 1);
+    QCOMPARE(w.find("cbKeyboardMode")->property("currentIndex").toInt(), 1);
+    QVERIFY(!w.find("txtHint")->property("text").toString().isEmpty());
+}
+
+void TestQuarilLitePages::everyPageDrawsSomething_data()
+{
+    QTest::addColumn<quint16>("productId");
+    QTest::addColumn<QString>("edition");
+    QTest::newRow("Quaril Lite") << quint16(0xB40E) << "quarillite";
+    QTest::newRow("Vorpex KAV") << quint16(0xB4F8) << "quarilliteOEM";
+}
+
+// One picture per page; KELM_SCREENSHOTS names a folder to keep them in.
+void TestQuarilLitePages::everyPageDrawsSomething()
+{
+    QFETCH(quint16, productId);
+    QFETCH(QString, edition);
+    LiteWindowRig w(productId);
+    show(w);
+    const char *pages[] = {"keys", "macros", "lighting", "notices", "timers", "sounds", "statistics", "keyboard", "firmware"};
+    QCOMPARE(w.view()->rootObject()->property("pages").toList().size(), int(std::size(pages)));
+    for (int i = 0; i < int(std::size(pages)); ++i) {
+        showTab(w, i);
+        QTest::qWait(50);
+        const QImage shot = w.view()->grabFramebuffer();
+        QCOMPARE(shot.size(), QSize(1024, 690));
+        const QString blank = Screenshot::whyBlank(shot);
+        QVERIFY2(blank.isEmpty(), qPrintable(QLatin1String(pages[i]) + QStringLiteral(": ") + blank));
+        QVERIFY(Screenshot::keep(shot, QStringLiteral("%1-%2.png").arg(edition, QLatin1String(pages[i]))));
+    }
+}
+
+QTEST_MAIN(TestQuarilLitePages)
+#include "tst_quarilliteui_pages.moc"
