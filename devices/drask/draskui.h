@@ -58,8 +58,6 @@ public slots:
     // Profiles and hot keys.
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString getProfileHotKey(int profileNo);
-    QString setProfileHotKey(int profileNo, QString hotKey);
     void selectKey(int key);
     void setCurrentProfile(int profileNo);
     bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());

@@ -25,7 +25,7 @@ namespace {
 } // namespace
 
 TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), vidPid(id),
+    : HotKeyPageWindow(parent, dev), vidPid(id),
       qmlName(QString::fromLatin1((tolmModelOf(id) ? tolmModelOf(id) : &TolmModels[0])->packKey))
 {
     setGeometry(0, 0, 1024, 690);

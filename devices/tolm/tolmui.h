@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/hotkeypagewindow.h"
 
 #include <QMap>
 #include <QPoint>
@@ -16,7 +16,7 @@ class TolmProfile;
 
 // The device window of the Tolm keyboard: hosts the "tolm" page and publishes itself to it as
 // "DraskWidget". Everything the page does with the keyboard goes through these slots.
-class TolmUI : public DevicePageWindow
+class TolmUI : public HotKeyPageWindow
 {
     Q_OBJECT
 public:
@@ -63,8 +63,6 @@ public slots:
     // Profiles.
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString getProfileHotKey(int profileNo);
-    QString setProfileHotKey(int profileNo, QString hotKey);
 
     // Keys.
     void selectKey(int key);

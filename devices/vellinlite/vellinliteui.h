@@ -46,8 +46,6 @@ public slots:
     // Profiles and hot keys.
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString getProfileHotKey(int profileNo);
-    QString setProfileHotKey(int profileNo, QString hotKey);
     void setCurrentProfile(int profileNo);
 
     // Keys, all on the current profile.
