@@ -2,6 +2,7 @@
 #include "devices/drask/drask.h"
 #include "devices/drask/draskmodels.h"
 
+#include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskkeys.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
@@ -181,21 +182,14 @@ void Drask::onKeyEvent(quint8 mask)
                 saveOtfMacro(k);
         }
 
-        if (doublePress && (lastKeyMask & (1u << k)) && stopTimerNotifier(k))
-            continue;
-        profile = currentProfile();
-        if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
-            keySoundPlayers.play(k, profile->soundNotifierFile(k));
-        if (profile->isTimerNotifierOn(k))
-            startTimerNotifier(k);
+        DraskKeyNotices::keyPressed(k, doublePress, lastKeyMask, currentProfile(), *keyTimers, keySoundPlayers);
     }
     lastKeyMask = mask;
 }
 
 bool Drask::startTimerNotifier(int key)
 {
-    DraskProfile *profile = currentProfile();
-    return profile && keyTimers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
+    return DraskKeyNotices::startTimer(*keyTimers, currentProfile(), key);
 }
 
 bool Drask::stopTimerNotifier(int key)
@@ -213,14 +207,9 @@ QString Drask::keySummaryText() const
     DraskProfile *profile = currentProfile();
     if (!profile)
         return QString();
-    auto name = [&](int k) { return keyDefinitionText(DraskKeys::definitionNumber(profile->keyDefinition(k)), k); };
-    QString text = QStringLiteral("Profile ") + QString::number(currentIndex + 1) + QStringLiteral(": ")
-        + profile->name() + QStringLiteral("\n\n");
-    text += tr("Left") + QStringLiteral(":\n    ") + name(0);
-    text += QStringLiteral("\n\n") + tr("Right") + QStringLiteral(":\n    ") + name(1);
-    text += QStringLiteral("\n\n") + tr("Middle") + QStringLiteral(":\n    ") + name(2);
-
-    for (const DraskModels::SideKey &side : model.sideKeys)
-        text += QStringLiteral("\n\n") + QLatin1String(side.label) + QStringLiteral("\n    ") + name(side.key);
-    return text;
+    // The model's side-key labels carry their own colons.
+    return DraskKeyNotices::keySummary(currentIndex, profile->name(), {tr("Left"), tr("Right"), tr("Middle"), QString()},
+                                       model.sideKeys, [&](int k) {
+        return keyDefinitionText(DraskKeys::definitionNumber(profile->keyDefinition(k)), k);
+    });
 }

@@ -1,6 +1,7 @@
 // What the mouse reports on its event interface, and the key notifiers its buttons start.
 #include "devices/vellinlite/vellinlite.h"
 
+#include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskkeys.h"
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/deviceshell.h"
@@ -140,21 +141,14 @@ void VellinLite::onKeyMask(quint8 mask)
                 assignOTFMacro(k);
         }
 
-        if (quick && (previousKeyMask & (1u << k)) && stopTimerNotifier(k))
-            continue;
-        profile = currentProfile();
-        if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
-            keySoundPlayers.play(k, profile->soundNotifierFile(k));
-        if (profile->isTimerNotifierOn(k))
-            startTimerNotifier(k);
+        DraskKeyNotices::keyPressed(k, quick, previousKeyMask, currentProfile(), *keyTimers, keySoundPlayers);
     }
     previousKeyMask = mask;
 }
 
 bool VellinLite::startTimerNotifier(int key)
 {
-    VellinLiteProfile *profile = currentProfile();
-    return profile && keyTimers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
+    return DraskKeyNotices::startTimer(*keyTimers, currentProfile(), key);
 }
 
 bool VellinLite::stopTimerNotifier(int key)
@@ -172,13 +166,9 @@ QString VellinLite::keySummaryText() const
     VellinLiteProfile *profile = currentProfile();
     if (!profile)
         return QString();
-    auto name = [&](int k) { return keyFunctionName(DraskKeys::definitionNumber(profile->keyDefinition(k)), k); };
-    QString text = QStringLiteral("Profile ") + QString::number(currentNo + 1) + QStringLiteral(": ") + profile->name()
-        + QStringLiteral("\n\n");
-    text += tr("Left") + QStringLiteral(":\n    ") + name(0);
-    text += QStringLiteral("\n\n") + tr("Right") + QStringLiteral(":\n    ") + name(1);
-    text += QStringLiteral("\n\n") + tr("Middle") + QStringLiteral(":\n    ") + name(2);
-    for (const DraskModels::SideKey &side : model.sideKeys)
-        text += QStringLiteral("\n\n") + QLatin1String(side.label) + QStringLiteral(":\n    ") + name(side.key);
-    return text;
+    return DraskKeyNotices::keySummary(currentNo, profile->name(),
+                                       {tr("Left"), tr("Right"), tr("Middle"), QStringLiteral(":")}, model.sideKeys,
+                                       [&](int k) {
+        return keyFunctionName(DraskKeys::definitionNumber(profile->keyDefinition(k)), k);
+    });
 }
