@@ -6,15 +6,12 @@
 #include "devices/drask/draskkeys.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
-#include "framework/osdnotices.h"
 #include "framework/keytimers.h"
 #include "platform/input/desktopinput.h"
 #include "platform/sound/audioplayer.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <QUrl>
 
 
 using DraskCommands::Group;
@@ -58,32 +55,12 @@ void Drask::OnVendorCmd(uint value)
     DeviceShell *shell = DeviceShell::instance();
 
     switch (e) {
-    case LaunchEvent: {
-        if (a >= 1 && a <= 4) {
-            const QStringList arguments = profile->keyArguments(b);
-            if (!arguments.isEmpty()) {
-                const QString &first = arguments.first();
-                shell->openUrl(a == 2 ? first : QUrl::fromLocalFile(first).toString());
-            }
-        }
-        switch (a * 256 + b) {
-        case 0xFB: shell->restartComputer(); break;
-        case 0xFC: shell->launchMediaPlayer(); break;
-        case 0xFD: shell->launchSkype(); break;
-        case 0xFE:
-            if (OsdNotices *osd = OsdNotices::instance())
-                osd->showBluePrint(keySummaryText());
-            break;
-        case 0xFF: shell->toggleSettingsWindow(); break;
-        default: break;
-        }
+    case LaunchEvent:
+        DraskKeyNotices::keyFunction(a, b, a >= 1 && a <= 4 ? profile->keyArguments(b) : QStringList(),
+                                     [this] { return keySummaryText(); });
         break;
-    }
     case ConsumerEvent:
-        if (a == 0xE9)
-            shell->notifyVolumeChange(true);
-        else if (a == 0xEA)
-            shell->notifyVolumeChange(false);
+        DraskKeyNotices::consumerKey(a);
         break;
     case DpiLevelEvent: {
         const QByteArray image = profile->image();
@@ -118,13 +95,10 @@ void Drask::OnVendorCmd(uint value)
     case CursorYEvent:
         cursorMove.take(e == CursorYEvent, a, b);
         break;
-    case TypeTextEvent: {
-        const QString text = profile->macroText(nextTextMacro, nextTextIndex);
+    case TypeTextEvent:
+        DraskKeyNotices::typeText(profile->macroText(nextTextMacro, nextTextIndex));
         ++nextTextIndex;
-        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            app->clipboard()->setText(text, QClipboard::Clipboard);
         break;
-    }
     case KeysEvent:
         if (a != 0)
             onKeyEvent(a);

@@ -5,12 +5,23 @@
 #include "platform/sound/keysoundplayers.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 // What the keys of a mouse of the Drask design start (the Drask family's and the Vellin Lite's):
-// the notices of a pressed key and the key summary of the blue-print notice.
+// the launches and actions of its key functions, the notices of a pressed key and the key
+// summary of the blue-print notice.
 namespace DraskKeyNotices {
+
+// A key function's event: with modes 1 to 4 the key's first argument opens (mode 2 as a web
+// address, the others as a file); with mode 0, action 0xFB to 0xFF of the program (0xFE shows
+// the summary). Other actions come with the key mask.
+void keyFunction(quint8 mode, quint8 action, const QStringList &arguments, const std::function<QString()> &summary);
+// A consumer key: the volume keys show their notice.
+void consumerKey(quint8 usage);
+// The next text of a text macro goes to the clipboard, where the mouse's paste finds it.
+void typeText(const QString &text);
 
 template <class Profile>
 bool startTimer(KeyTimers &timers, Profile *profile, int key)

@@ -5,7 +5,7 @@
 #include "devices/vellinlite/vellinlitecommands.h"
 #include "devices/vellinlite/vellinlitemodels.h"
 #include "devices/vellinlite/vellinlitetransport.h"
-#include "framework/hiddevice.h"
+#include "framework/hiddeviceoperations.h"
 #include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
@@ -44,19 +44,10 @@ public:
     explicit VellinLite(quint16 productId, QObject *parent = nullptr);
     ~VellinLite() override;
 
-    // HIDDevice
-    bool isModified() override;
-    void applyChanges() override;
-    void updateFirmware(QString filePath) override;
-    QString firmwareVersion() override;
-    HIDDeviceUI *createUI(QWidget *parent) override;
+    KELM_HIDDEVICE_OPERATIONS
+
     // The open window, null when none (it goes with the settings window).
     VellinLiteUI *deviceWindow() const;
-    void switchProfileByApplication(QString fileName) override;
-    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
-    void retranslate() override;
-    void switchProfileByHotKey(QString keySequence) override;
-    QStringList profileHotKeys() override;
 
     const VellinLiteModels::Model &modelRow() const { return model; }
     quint16 productId() const { return pid; }

@@ -5,13 +5,10 @@
 #include "devices/drask/draskkeys.h"
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/deviceshell.h"
-#include "framework/osdnotices.h"
 #include "framework/keytimers.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QStyleHints>
-#include <QUrl>
 
 using namespace VellinLiteCommands;
 
@@ -38,31 +35,12 @@ void VellinLite::OnVendorCmd(uint value)
 
     switch (b1) {
     case KeyFunctionEvent:
-        if (b2 >= 1 && b2 <= 4) {
-            const QStringList arguments = profile->keyArguments(b3);
-            if (!arguments.isEmpty()) {
-                const QString &first = arguments.first();
-                shell->openUrl(b2 == 2 ? first : QUrl::fromLocalFile(first).toString());
-            }
-        } else if (b2 == 0) {
-            switch (b3) {
-            case 0xFB: shell->restartComputer(); break;
-            case 0xFC: shell->launchMediaPlayer(); break;
-            case 0xFD: shell->launchSkype(); break;
-            case 0xFE:
-                if (OsdNotices *osd = OsdNotices::instance())
-                    osd->showBluePrint(keySummaryText());
-                break;
-            case 0xFF: shell->toggleSettingsWindow(); break;
-            default: break; // 0xFA: the key mask drives the on-the-fly recording
-            }
-        }
+        // Action 0xFA is the on-the-fly recording, which the key mask drives.
+        DraskKeyNotices::keyFunction(b2, b3, b2 >= 1 && b2 <= 4 ? profile->keyArguments(b3) : QStringList(),
+                                     [this] { return keySummaryText(); });
         break;
     case ConsumerEvent:
-        if (b2 == 0xE9)
-            shell->notifyVolumeChange(true);
-        else if (b2 == 0xEA)
-            shell->notifyVolumeChange(false);
+        DraskKeyNotices::consumerKey(b2);
         break;
     case DpiLevelEvent: {
         if (b3 < 1 || b3 > VellinLiteProfile::DpiLevels) {
@@ -93,13 +71,10 @@ void VellinLite::OnVendorCmd(uint value)
     case CursorYEvent:
         pendingCursor.take(b1 == CursorYEvent, b2, b3);
         break;
-    case NextTextEvent: {
-        const QString text = profile->macroText(textSlot, textIndex);
+    case NextTextEvent:
+        DraskKeyNotices::typeText(profile->macroText(textSlot, textIndex));
         ++textIndex;
-        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            app->clipboard()->setText(text, QClipboard::Clipboard);
         break;
-    }
     case KeyMaskEvent:
         if (b2 != 0)
             onKeyMask(b2);
