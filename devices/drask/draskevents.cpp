@@ -4,6 +4,7 @@
 
 #include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskkeys.h"
+#include "devices/keyboard/keyboardvendorevents.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/keytimers.h"
@@ -60,7 +61,7 @@ void Drask::OnVendorCmd(uint value)
                                      [this] { return keySummaryText(); });
         break;
     case ConsumerEvent:
-        DraskKeyNotices::consumerKey(a);
+        Keyboard::VendorEvents::notifyVolume(a);
         break;
     case DpiLevelEvent: {
         const QByteArray image = profile->image();
@@ -96,7 +97,7 @@ void Drask::OnVendorCmd(uint value)
         cursorMove.take(e == CursorYEvent, a, b);
         break;
     case TypeTextEvent:
-        DraskKeyNotices::typeText(profile->macroText(nextTextMacro, nextTextIndex));
+        Keyboard::VendorEvents::putOnClipboard(profile->macroText(nextTextMacro, nextTextIndex));
         ++nextTextIndex;
         break;
     case KeysEvent:

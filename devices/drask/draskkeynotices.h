@@ -18,10 +18,6 @@ namespace DraskKeyNotices {
 // address, the others as a file); with mode 0, action 0xFB to 0xFF of the program (0xFE shows
 // the summary). Other actions come with the key mask.
 void keyFunction(quint8 mode, quint8 action, const QStringList &arguments, const std::function<QString()> &summary);
-// A consumer key: the volume keys show their notice.
-void consumerKey(quint8 usage);
-// The next text of a text macro goes to the clipboard, where the mouse's paste finds it.
-void typeText(const QString &text);
 
 template <class Profile>
 bool startTimer(KeyTimers &timers, Profile *profile, int key)

@@ -3,6 +3,7 @@
 
 #include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskkeys.h"
+#include "devices/keyboard/keyboardvendorevents.h"
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/keytimers.h"
@@ -40,7 +41,7 @@ void VellinLite::OnVendorCmd(uint value)
                                      [this] { return keySummaryText(); });
         break;
     case ConsumerEvent:
-        DraskKeyNotices::consumerKey(b2);
+        Keyboard::VendorEvents::notifyVolume(b2);
         break;
     case DpiLevelEvent: {
         if (b3 < 1 || b3 > VellinLiteProfile::DpiLevels) {
@@ -72,7 +73,7 @@ void VellinLite::OnVendorCmd(uint value)
         pendingCursor.take(b1 == CursorYEvent, b2, b3);
         break;
     case NextTextEvent:
-        DraskKeyNotices::typeText(profile->macroText(textSlot, textIndex));
+        Keyboard::VendorEvents::putOnClipboard(profile->macroText(textSlot, textIndex));
         ++textIndex;
         break;
     case KeyMaskEvent:
