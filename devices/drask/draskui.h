@@ -55,7 +55,7 @@ public slots:
     // Downloads this model's interface pack; the window is then built anew with it.
     void updateQrs();
 
-    // Profiles and hot keys.
+    // Profiles (their hot keys are the shared window's).
     void applyProfile();
     void profileReset(uchar profileNo);
     void selectKey(int key);

@@ -43,7 +43,7 @@ public slots:
     void autoCheckQrsVersion();
     void updateFW();
 
-    // Profiles and hot keys.
+    // Profiles (their hot keys are the shared window's).
     void applyProfile();
     void profileReset(uchar profileNo);
     void setCurrentProfile(int profileNo);
