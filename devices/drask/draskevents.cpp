@@ -11,8 +11,6 @@
 #include "platform/input/desktopinput.h"
 #include "platform/sound/audioplayer.h"
 
-#include <QGuiApplication>
-#include <QStyleHints>
 
 
 using DraskCommands::Group;
@@ -36,13 +34,6 @@ enum Event : quint8 {
 
 constexpr quint32 OtfRecordingKey = DraskKeys::OnTheFlyRecord;
 
-int doubleClickTime()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    return 500;
-}
-
 } // namespace
 
 void Drask::OnVendorCmd(uint value)
@@ -57,8 +48,7 @@ void Drask::OnVendorCmd(uint value)
 
     switch (e) {
     case LaunchEvent:
-        DraskKeyNotices::keyFunction(a, b, a >= 1 && a <= 4 ? profile->keyArguments(b) : QStringList(),
-                                     [this] { return keySummaryText(); });
+        DraskKeyNotices::keyFunction(a, b, profile, [this] { return keySummaryText(); });
         break;
     case ConsumerEvent:
         Keyboard::VendorEvents::notifyVolume(a);
@@ -126,8 +116,7 @@ void Drask::onKeyEvent(quint8 mask)
         storageDirty = false;
     }
 
-    const bool doublePress = keyPressTimer.isValid() && keyPressTimer.elapsed() <= doubleClickTime();
-    keyPressTimer.restart();
+    const bool doublePress = DraskKeyNotices::pressedQuickly(keyPressTimer);
 
     for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
         if (!(mask & (1u << k)))

@@ -4,6 +4,7 @@
 #include "framework/keytimers.h"
 #include "platform/sound/keysoundplayers.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,16 @@ namespace DraskKeyNotices {
 // address, the others as a file); with mode 0, action 0xFB to 0xFF of the program (0xFE shows
 // the summary). Other actions come with the key mask.
 void keyFunction(quint8 mode, quint8 action, const QStringList &arguments, const std::function<QString()> &summary);
+// The same for a key of the profile: a launch opens that key's arguments.
+template <class Profile>
+void keyFunction(quint8 mode, quint8 action, Profile *profile, const std::function<QString()> &summary)
+{
+    keyFunction(mode, action, mode >= 1 && mode <= 4 ? profile->keyArguments(action) : QStringList(), summary);
+}
+
+// Keys pressed again within the desktop's double-click time of the last press; the time of
+// this press is kept for the next.
+bool pressedQuickly(QElapsedTimer &lastPress);
 
 template <class Profile>
 bool startTimer(KeyTimers &timers, Profile *profile, int key)

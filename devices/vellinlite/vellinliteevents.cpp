@@ -8,21 +8,8 @@
 #include "framework/deviceshell.h"
 #include "framework/keytimers.h"
 
-#include <QGuiApplication>
-#include <QStyleHints>
 
 using namespace VellinLiteCommands;
-
-namespace {
-
-int doubleClickTime()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    return 500;
-}
-
-} // namespace
 
 void VellinLite::OnVendorCmd(uint value)
 {
@@ -37,8 +24,7 @@ void VellinLite::OnVendorCmd(uint value)
     switch (b1) {
     case KeyFunctionEvent:
         // Action 0xFA is the on-the-fly recording, which the key mask drives.
-        DraskKeyNotices::keyFunction(b2, b3, b2 >= 1 && b2 <= 4 ? profile->keyArguments(b3) : QStringList(),
-                                     [this] { return keySummaryText(); });
+        DraskKeyNotices::keyFunction(b2, b3, profile, [this] { return keySummaryText(); });
         break;
     case ConsumerEvent:
         Keyboard::VendorEvents::notifyVolume(b2);
@@ -87,8 +73,7 @@ void VellinLite::OnVendorCmd(uint value)
 
 void VellinLite::onKeyMask(quint8 mask)
 {
-    const bool quick = keyPressTimer.isValid() && keyPressTimer.elapsed() <= doubleClickTime();
-    keyPressTimer.restart();
+    const bool quick = DraskKeyNotices::pressedQuickly(keyPressTimer);
 
     for (int k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
         if (!(mask & (1u << k)))
