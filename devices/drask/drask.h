@@ -2,6 +2,7 @@
 
 #include "devices/drask/draskcommands.h"
 #include "devices/drask/draskcursor.h"
+#include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskmodels.h"
 #include "framework/hiddeviceoperations.h"
 #include "framework/recordedkeyevent.h"
@@ -347,8 +348,7 @@ private:
     DraskCursorMove cursorMove;
     quint8 lastKeyMask = 0;
     QElapsedTimer keyPressTimer;
-    quint8 nextTextMacro = 0;
-    quint8 nextTextIndex = 0;
+    DraskKeyNotices::TextTyping textTyping;
 
     QList<RecordedKeyEvent> recordedEvents;
     int otfState = 0;

@@ -79,16 +79,14 @@ void Drask::OnVendorCmd(uint value)
         break;
     }
     case SelectTextMacroEvent:
-        nextTextMacro = b;
-        nextTextIndex = 0;
+        textTyping.select(b);
         break;
     case CursorXEvent:
     case CursorYEvent:
         cursorMove.take(e == CursorYEvent, a, b);
         break;
     case TypeTextEvent:
-        Keyboard::VendorEvents::putOnClipboard(profile->macroText(nextTextMacro, nextTextIndex));
-        ++nextTextIndex;
+        textTyping.typeNext(*profile);
         break;
     case KeysEvent:
         if (a != 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/drask/draskmodels.h"
+#include "devices/keyboard/keyboardvendorevents.h"
 #include "framework/keytimers.h"
 #include "platform/sound/keysoundplayers.h"
 
@@ -25,6 +26,28 @@ void keyFunction(quint8 mode, quint8 action, Profile *profile, const std::functi
 {
     keyFunction(mode, action, mode >= 1 && mode <= 4 ? profile->keyArguments(action) : QStringList(), summary);
 }
+
+// A send-text macro as the mouse types it: it names the macro, then asks for its texts one by
+// one, and each goes to the clipboard, where the mouse's paste finds it.
+class TextTyping
+{
+public:
+    void select(quint8 macro)
+    {
+        current = macro;
+        next = 0;
+    }
+    template <class Profile>
+    void typeNext(const Profile &profile)
+    {
+        Keyboard::VendorEvents::putOnClipboard(profile.macroText(current, next));
+        ++next;
+    }
+
+private:
+    quint8 current = 0;
+    quint8 next = 0;
+};
 
 // Keys pressed again within the desktop's double-click time of the last press; the time of
 // this press is kept for the next.

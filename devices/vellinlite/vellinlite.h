@@ -2,6 +2,7 @@
 
 #include "devices/drask/drask.h"
 #include "devices/drask/draskcursor.h"
+#include "devices/drask/draskkeynotices.h"
 #include "devices/vellinlite/vellinlitecommands.h"
 #include "devices/vellinlite/vellinlitemodels.h"
 #include "devices/vellinlite/vellinlitetransport.h"
@@ -197,8 +198,7 @@ private:
     DraskCursorMove pendingCursor;
     QElapsedTimer keyPressTimer;
     quint8 previousKeyMask = 0;
-    quint8 textSlot = 0;
-    quint8 textIndex = 0;
+    DraskKeyNotices::TextTyping textTyping;
 
     QList<RecordedKeyEvent> recordedEvents;
     QTimer *otfLedTimer = nullptr;

@@ -51,16 +51,14 @@ void VellinLite::OnVendorCmd(uint value)
         break;
     }
     case SelectTextEvent:
-        textSlot = b3;
-        textIndex = 0;
+        textTyping.select(b3);
         break;
     case CursorXEvent:
     case CursorYEvent:
         pendingCursor.take(b1 == CursorYEvent, b2, b3);
         break;
     case NextTextEvent:
-        Keyboard::VendorEvents::putOnClipboard(profile->macroText(textSlot, textIndex));
-        ++textIndex;
+        textTyping.typeNext(*profile);
         break;
     case KeyMaskEvent:
         if (b2 != 0)
