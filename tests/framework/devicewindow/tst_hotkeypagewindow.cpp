@@ -6,32 +6,6 @@
 
 namespace {
 
-// A profile of a family with hot keys: setHotKey keeps what it is given unless told to refuse.
-class KeyedProfile
-{
-public:
-    QString name() const { return QString(); }
-    void setName(const QString &) {}
-    QString matchApplication(int) const { return QString(); }
-    void setMatchApplication(int, const QString &) {}
-    QVariantList notifier(int) const { return {}; }
-    void setNotifier(int, const QVariantList &) {}
-    bool isTimerNotifierOn(int) { return false; }
-    bool hasNotifier(int) { return false; }
-    bool isDefaultKey(int) { return true; }
-
-    QString hotKey() const { return key; }
-    QString setHotKey(const QString &hotKey)
-    {
-        if (!refuse)
-            key = hotKey;
-        return refuse ? QString() : key;
-    }
-
-    QString key;
-    bool refuse = false;
-};
-
 // A profile of a family without hot keys (as the Quaril RGB's).
 class PlainProfile
 {
@@ -45,6 +19,22 @@ public:
     bool isTimerNotifierOn(int) { return false; }
     bool hasNotifier(int) { return false; }
     bool isDefaultKey(int) { return true; }
+};
+
+// A profile of a family with hot keys: setHotKey keeps what it is given unless told to refuse.
+class KeyedProfile : public PlainProfile
+{
+public:
+    QString hotKey() const { return key; }
+    QString setHotKey(const QString &hotKey)
+    {
+        if (!refuse)
+            key = hotKey;
+        return refuse ? QString() : key;
+    }
+
+    QString key;
+    bool refuse = false;
 };
 
 class KeyedWindow : public HotKeyPageWindow
@@ -61,7 +51,7 @@ public:
         const int at = profileNo < 0 ? 0 : profileNo;
         if (at >= int(profiles.size()))
             return nullptr;
-        return PageProfileOf<KeyedProfile, &KeyedProfile::isDefaultKey>::of(const_cast<KeyedProfile *>(&profiles[size_t(at)]));
+        return PageProfileOf<KeyedProfile, &PlainProfile::isDefaultKey>::of(const_cast<KeyedProfile *>(&profiles[size_t(at)]));
     }
 
     std::vector<KeyedProfile> profiles;
