@@ -2,8 +2,9 @@
 
 #include "devices/drask/draskcommands.h"
 #include "devices/drask/draskcursor.h"
+#include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskmodels.h"
-#include "framework/hiddevice.h"
+#include "framework/hiddeviceoperations.h"
 #include "framework/recordedkeyevent.h"
 #include "platform/hid/hideventreader.h"
 #include "platform/sound/keysoundplayers.h"
@@ -56,17 +57,7 @@ public:
     explicit Drask(quint16 productId, QObject *parent = nullptr);
     ~Drask() override;
 
-    // HIDDevice
-    bool isModified() override;
-    void applyChanges() override;
-    void updateFirmware(QString filePath) override;
-    QString firmwareVersion() override;
-    HIDDeviceUI *createUI(QWidget *parent) override;
-    void switchProfileByApplication(QString fileName) override;
-    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
-    void retranslate() override;
-    void switchProfileByHotKey(QString keySequence) override;
-    QStringList profileHotKeys() override;
+    KELM_HIDDEVICE_OPERATIONS
 
     const DraskModels::Model &modelRow() const { return model; }
     QString shortName() const { return DraskModels::text(model.shortName); }
@@ -357,8 +348,7 @@ private:
     DraskCursorMove cursorMove;
     quint8 lastKeyMask = 0;
     QElapsedTimer keyPressTimer;
-    quint8 nextTextMacro = 0;
-    quint8 nextTextIndex = 0;
+    DraskKeyNotices::TextTyping textTyping;
 
     QList<RecordedKeyEvent> recordedEvents;
     int otfState = 0;

@@ -2,18 +2,15 @@
 #include "devices/drask/drask.h"
 #include "devices/drask/draskmodels.h"
 
+#include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskkeys.h"
+#include "devices/keyboard/keyboardvendorevents.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
-#include "framework/osdnotices.h"
 #include "framework/keytimers.h"
 #include "platform/input/desktopinput.h"
 #include "platform/sound/audioplayer.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QStyleHints>
-#include <QUrl>
 
 
 using DraskCommands::Group;
@@ -37,13 +34,6 @@ enum Event : quint8 {
 
 constexpr quint32 OtfRecordingKey = DraskKeys::OnTheFlyRecord;
 
-int doubleClickTime()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    return 500;
-}
-
 } // namespace
 
 void Drask::OnVendorCmd(uint value)
@@ -57,32 +47,11 @@ void Drask::OnVendorCmd(uint value)
     DeviceShell *shell = DeviceShell::instance();
 
     switch (e) {
-    case LaunchEvent: {
-        if (a >= 1 && a <= 4) {
-            const QStringList arguments = profile->keyArguments(b);
-            if (!arguments.isEmpty()) {
-                const QString &first = arguments.first();
-                shell->openUrl(a == 2 ? first : QUrl::fromLocalFile(first).toString());
-            }
-        }
-        switch (a * 256 + b) {
-        case 0xFB: shell->restartComputer(); break;
-        case 0xFC: shell->launchMediaPlayer(); break;
-        case 0xFD: shell->launchSkype(); break;
-        case 0xFE:
-            if (OsdNotices *osd = OsdNotices::instance())
-                osd->showBluePrint(keySummaryText());
-            break;
-        case 0xFF: shell->toggleSettingsWindow(); break;
-        default: break;
-        }
+    case LaunchEvent:
+        DraskKeyNotices::keyFunction(a, b, profile, [this] { return keySummaryText(); });
         break;
-    }
     case ConsumerEvent:
-        if (a == 0xE9)
-            shell->notifyVolumeChange(true);
-        else if (a == 0xEA)
-            shell->notifyVolumeChange(false);
+        Keyboard::VendorEvents::notifyVolume(a);
         break;
     case DpiLevelEvent: {
         const QByteArray image = profile->image();
@@ -110,20 +79,15 @@ void Drask::OnVendorCmd(uint value)
         break;
     }
     case SelectTextMacroEvent:
-        nextTextMacro = b;
-        nextTextIndex = 0;
+        textTyping.select(b);
         break;
     case CursorXEvent:
     case CursorYEvent:
         cursorMove.take(e == CursorYEvent, a, b);
         break;
-    case TypeTextEvent: {
-        const QString text = profile->macroText(nextTextMacro, nextTextIndex);
-        ++nextTextIndex;
-        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            app->clipboard()->setText(text, QClipboard::Clipboard);
+    case TypeTextEvent:
+        textTyping.typeNext(*profile);
         break;
-    }
     case KeysEvent:
         if (a != 0)
             onKeyEvent(a);
@@ -150,8 +114,7 @@ void Drask::onKeyEvent(quint8 mask)
         storageDirty = false;
     }
 
-    const bool doublePress = keyPressTimer.isValid() && keyPressTimer.elapsed() <= doubleClickTime();
-    keyPressTimer.restart();
+    const bool doublePress = DraskKeyNotices::pressedQuickly(keyPressTimer);
 
     for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
         if (!(mask & (1u << k)))
@@ -181,21 +144,14 @@ void Drask::onKeyEvent(quint8 mask)
                 saveOtfMacro(k);
         }
 
-        if (doublePress && (lastKeyMask & (1u << k)) && stopTimerNotifier(k))
-            continue;
-        profile = currentProfile();
-        if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
-            keySoundPlayers.play(k, profile->soundNotifierFile(k));
-        if (profile->isTimerNotifierOn(k))
-            startTimerNotifier(k);
+        DraskKeyNotices::keyPressed(k, doublePress, lastKeyMask, currentProfile(), *keyTimers, keySoundPlayers);
     }
     lastKeyMask = mask;
 }
 
 bool Drask::startTimerNotifier(int key)
 {
-    DraskProfile *profile = currentProfile();
-    return profile && keyTimers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
+    return DraskKeyNotices::startTimer(*keyTimers, currentProfile(), key);
 }
 
 bool Drask::stopTimerNotifier(int key)
@@ -213,14 +169,9 @@ QString Drask::keySummaryText() const
     DraskProfile *profile = currentProfile();
     if (!profile)
         return QString();
-    auto name = [&](int k) { return keyDefinitionText(DraskKeys::definitionNumber(profile->keyDefinition(k)), k); };
-    QString text = QStringLiteral("Profile ") + QString::number(currentIndex + 1) + QStringLiteral(": ")
-        + profile->name() + QStringLiteral("\n\n");
-    text += tr("Left") + QStringLiteral(":\n    ") + name(0);
-    text += QStringLiteral("\n\n") + tr("Right") + QStringLiteral(":\n    ") + name(1);
-    text += QStringLiteral("\n\n") + tr("Middle") + QStringLiteral(":\n    ") + name(2);
-
-    for (const DraskModels::SideKey &side : model.sideKeys)
-        text += QStringLiteral("\n\n") + QLatin1String(side.label) + QStringLiteral("\n    ") + name(side.key);
-    return text;
+    // The model's side-key labels carry their own colons.
+    return DraskKeyNotices::keySummary(currentIndex, profile->name(), {tr("Left"), tr("Right"), tr("Middle"), QString()},
+                                       model.sideKeys, [&](int k) {
+        return keyDefinitionText(DraskKeys::definitionNumber(profile->keyDefinition(k)), k);
+    });
 }

@@ -173,4 +173,100 @@ private:
     bool failed = false;
 };
 
+// What both designs' files hold after the image and the macro blocks: the keys' and macros'
+// texts, the program matches, the hot key, the pointer settings and the key notifiers.
+template <int KeyLists, int MacroLists>
+struct ProfileSettings
+{
+    static constexpr int Applications = 3;
+
+    QStringList keyArguments[KeyLists];
+    QStringList macroTexts[MacroLists];
+    QString applications[Applications];
+    QString hotKey;
+    qint8 cursorSpeed = 0;
+    qint8 acceleration = 0;
+    qint8 doubleClickSpeed = 0;
+    qint8 scrollLines = 0;
+    qint8 dpiLevel = 0;
+    qint8 pollingRate = 0;
+    qint8 liftOff = 0;
+    bool liftOffEnabled = false;
+    qint8 straightPath = 0;
+    QVariantList notifiers[KeyLists];
+
+    void read(FileReader &in)
+    {
+        for (QStringList &list : keyArguments)
+            list = in.stringList();
+        for (QStringList &list : macroTexts)
+            list = in.stringList();
+        for (QString &app : applications)
+            app = in.string();
+        hotKey = in.string();
+        cursorSpeed = in.int8();
+        acceleration = in.int8();
+        doubleClickSpeed = in.int8();
+        scrollLines = in.int8();
+        dpiLevel = in.int8();
+        pollingRate = in.int8();
+        liftOff = in.int8();
+        liftOffEnabled = in.boolean();
+        straightPath = in.int8();
+        for (QVariantList &list : notifiers)
+            list = in.variantList();
+    }
+    bool notifiersFit(int items) const
+    {
+        for (const QVariantList &list : notifiers) {
+            if (list.size() > items)
+                return false;
+        }
+        return true;
+    }
+
+    // The profile's texts, matches and hot key as the file holds them (macros counted from 1).
+    template <class Profile>
+    void applyTexts(Profile &p) const
+    {
+        for (int k = 0; k < KeyLists; ++k)
+            p.setKeyArguments(k, keyArguments[k]);
+        for (int m = 0; m < MacroLists; ++m)
+            p.setMacroTexts(m + 1, macroTexts[m]);
+        for (int i = 0; i < Applications; ++i)
+            p.setMatchApplication(i, applications[i]);
+        p.setHotKey(hotKey);
+    }
+    template <class Profile>
+    void applyNotifiers(Profile &p) const
+    {
+        for (int k = 0; k < KeyLists; ++k)
+            p.setNotifier(k, notifiers[k]);
+    }
+
+    // Writes the part from the profile; the DPI level and the straight-path value are the
+    // family's to give (what the mouse holds, or 0 where a model has none).
+    template <class Profile>
+    static void write(QDataStream &out, Profile &p, qint8 dpiLevel, qint8 straightPath)
+    {
+        for (int k = 0; k < KeyLists; ++k)
+            out << p.keyArguments(k);
+        for (int m = 1; m <= MacroLists; ++m)
+            out << p.macroTexts(m);
+        for (int i = 0; i < Applications; ++i)
+            out << p.matchApplication(i);
+        out << p.hotKey();
+        out << qint8(p.cursorSpeed()) << qint8(p.acceleration() ? 1 : 0) << qint8(p.doubleClickSpeed())
+            << qint8(p.verticalScrollLines()) << dpiLevel << qint8(p.pollingRate()) << qint8(p.liftOffSetting())
+            << p.liftOffSettingEnabled() << straightPath;
+        for (int k = 0; k < KeyLists; ++k) {
+            const QVariantList items = p.notifier(k);
+            QVariantList typed;
+            for (int i = 0; i < items.size(); ++i)
+                typed.append(typedNotifierItem(i, items.at(i)));
+            out << typed;
+        }
+    }
+};
+
 } // namespace DraskFileStream

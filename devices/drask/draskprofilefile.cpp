@@ -23,31 +23,17 @@ using DraskFileStream::typedNotifierItem;
 constexpr qint8 FileVersion = 0;
 constexpr int KeyArgumentLists = 8;
 constexpr int MacroTextLists = 6;
-constexpr int Applications = 3;
-constexpr int NotifierLists = 8;
 constexpr int NotifierItems = 7;
 constexpr int DpiFileLevels = 5;
 
+using Settings = DraskFileStream::ProfileSettings<KeyArgumentLists, MacroTextLists>;
+
 } // namespace
 
-struct DraskProfile::FileContent
+struct DraskProfile::FileContent : Settings
 {
     QByteArray image;  // 112 bytes
     QByteArray macros; // 6 x 256 bytes
-    QStringList keyArguments[KeyArgumentLists];
-    QStringList macroTexts[MacroTextLists];
-    QString applications[Applications];
-    QString hotKey;
-    qint8 cursorSpeed = 0;
-    qint8 precision = 0;
-    qint8 doubleClickSpeed = 0;
-    qint8 scrollLines = 0;
-    qint8 dpiLevel = 0;
-    qint8 pollingRate = 0;
-    qint8 liftOff = 0;
-    bool liftOffEnabled = false;
-    qint8 straightPath = 0;
-    QVariantList notifiers[NotifierLists];
     qint16 dpiX[DpiFileLevels] = {};
     qint16 dpiY[DpiFileLevels] = {};
 };
@@ -70,26 +56,8 @@ bool DraskProfile::exportToFile(const QString &path, QByteArray *written)
     for (int s = 0; s < MacroSlots; ++s)
         out.writeRawData(reinterpret_cast<const char *>(macros[size_t(s)].data()), MacroSlotSize);
 
-    for (int k = 0; k < KeyArgumentLists; ++k)
-        out << keyArguments(k);
-    for (int m = 1; m <= MacroTextLists; ++m)
-        out << macroTexts(m);
-    for (int i = 0; i < Applications; ++i)
-        out << matchApplication(i);
-    out << hotKey();
-    out << qint8(cursorSpeed()) << qint8(acceleration() ? 1 : 0) << qint8(doubleClickSpeed())
-        << qint8(verticalScrollLines());
-    out << qint8(refreshDpiLevel());
-    out << qint8(pollingRate()) << qint8(liftOffSetting()) << liftOffSettingEnabled();
     const Group group = owner->group();
-    out << qint8(group == Group::C ? straightPathCorrection() : 0);
-    for (int k = 0; k < NotifierLists; ++k) {
-        const QVariantList items = notifier(k);
-        QVariantList typed;
-        for (int i = 0; i < items.size(); ++i)
-            typed.append(typedNotifierItem(i, items.at(i)));
-        out << typed;
-    }
+    Settings::write(out, *this, qint8(refreshDpiLevel()), qint8(group == Group::C ? straightPathCorrection() : 0));
     for (int level = 0; level < DpiFileLevels; ++level) {
         switch (group) {
         case Group::A:
@@ -158,24 +126,7 @@ bool DraskProfile::importFromData(const QByteArray &data, const QString &fileNam
     c.image.replace(Image::DpiCodesX, 16, in.raw(16));
     c.image.replace(Image::Keys, 64, in.raw(64));
     c.macros = in.raw(MacroSlots * MacroSlotSize);
-    for (QStringList &list : c.keyArguments)
-        list = in.stringList();
-    for (QStringList &list : c.macroTexts)
-        list = in.stringList();
-    for (QString &app : c.applications)
-        app = in.string();
-    c.hotKey = in.string();
-    c.cursorSpeed = in.int8();
-    c.precision = in.int8();
-    c.doubleClickSpeed = in.int8();
-    c.scrollLines = in.int8();
-    c.dpiLevel = in.int8();
-    c.pollingRate = in.int8();
-    c.liftOff = in.int8();
-    c.liftOffEnabled = in.boolean();
-    c.straightPath = in.int8();
-    for (QVariantList &list : c.notifiers)
-        list = in.variantList();
+    c.read(in);
     const Group group = owner->group();
     for (int level = 0; level < DpiFileLevels; ++level) {
         if (group == Group::None)
@@ -195,10 +146,8 @@ bool DraskProfile::importFromData(const QByteArray &data, const QString &fileNam
     };
     if (count > DpiLevels || !levelInTable(quint8(c.image.at(Image::DpiLevel))) || !levelInTable(c.dpiLevel))
         return refuse(tr("%1 is not a valid profile file.").arg(fileName), "DPI level out of range");
-    for (const QVariantList &list : c.notifiers) {
-        if (list.size() > NotifierItems)
-            return refuse(tr("%1 is not a valid profile file.").arg(fileName), "notifier list too long");
-    }
+    if (!c.notifiersFit(NotifierItems))
+        return refuse(tr("%1 is not a valid profile file.").arg(fileName), "notifier list too long");
 
     applyFileContent(c);
     return true;
@@ -213,15 +162,9 @@ void DraskProfile::applyFileContent(const FileContent &c)
             macros[size_t(s)][size_t(i)] = quint8(c.macros.at(s * MacroSlotSize + i));
     }
 
-    for (int k = 0; k < KeyArgumentLists; ++k)
-        setKeyArguments(quint8(k), c.keyArguments[k]);
-    for (int m = 0; m < MacroTextLists; ++m)
-        setMacroTexts(quint8(m + 1), c.macroTexts[m]);
-    for (int i = 0; i < Applications; ++i)
-        setMatchApplication(quint8(i), c.applications[i]);
-    setHotKey(c.hotKey);
+    c.applyTexts(*this);
     setCursorSpeed(uint(c.cursorSpeed));
-    setAcceleration(c.precision != 0);
+    setAcceleration(c.acceleration != 0);
     setDoubleClickSpeed(uint(c.doubleClickSpeed));
     setVerticalScrollLines(uint(c.scrollLines));
     setDpiLevel(c.dpiLevel);
@@ -231,8 +174,7 @@ void DraskProfile::applyFileContent(const FileContent &c)
     const Group group = owner->group();
     if (group == Group::C)
         setStraightPathCorrection(c.straightPath);
-    for (int k = 0; k < NotifierLists; ++k)
-        setNotifier(k, c.notifiers[k]);
+    c.applyNotifiers(*this);
     // The file's DPI table goes to the mouse whole with the image; a level's code changes only
     // where its value says otherwise, so that a file imports as it was exported.
     for (int level = 0; level < DpiFileLevels && group != Group::None; ++level) {

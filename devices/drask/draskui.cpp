@@ -49,12 +49,7 @@ DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
     setup.packFolder = QStringLiteral("drask");
     setup.packKey = key;
     if (Drask *d = drask()) {
-        setup.modelName = d->modelName();
-        setup.settings = d->settings();
-        setup.soundSettingsFolder = d->settingsFolder();
-        setup.macroFolder = d->macroFolder();
-        setup.soundFolder = d->soundFolder();
-        setup.timerFolder = d->timerFolder();
+        takeDeviceFolders(setup, *d);
         setup.profileFiles = ProfileFiles{d->profileFolder(), d->shortName(), true};
     }
     setup.translationContext = "DraskUI";
@@ -63,15 +58,7 @@ DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
     sendProfileNames();
     showCurrentProfile();
 
-    const bool hasMouseFunction = qmlView->findObject(QStringLiteral("pageMouseFunction")) != nullptr;
-    qmlView->call(QStringLiteral("pageMouseLuminance"), "load");
-    if (hasMouseFunction) {
-        qmlView->call(QStringLiteral("pageMouseFunction"), "load");
-        qmlView->setObjectProperty(QStringLiteral("pageMouseFunction"), "visible", true);
-    } else {
-        qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
-    }
-    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", deviceMacroModified());
+    showOpeningPages(deviceMacroModified());
 
     if (!skinPath.isEmpty() && QDir(skinPath).exists())
         qmlView->setObjectProperty(QString(), "skinPath", skinPath);

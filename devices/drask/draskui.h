@@ -55,11 +55,9 @@ public slots:
     // Downloads this model's interface pack; the window is then built anew with it.
     void updateQrs();
 
-    // Profiles and hot keys.
+    // Profiles (their hot keys are the shared window's).
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString getProfileHotKey(int profileNo);
-    QString setProfileHotKey(int profileNo, QString hotKey);
     void selectKey(int key);
     void setCurrentProfile(int profileNo);
     bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());

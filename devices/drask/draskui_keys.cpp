@@ -130,18 +130,6 @@ void DraskUI::profileReset(uchar profileNo)
         refreshProfileMenu();
 }
 
-QString DraskUI::getProfileHotKey(int profileNo)
-{
-    DraskProfile *p = profileAt(profileNo);
-    return p ? p->hotKey() : QString();
-}
-
-QString DraskUI::setProfileHotKey(int profileNo, QString hotKey)
-{
-    DraskProfile *p = profileAt(profileNo);
-    return p ? p->setHotKey(hotKey) : QString();
-}
-
 // --- keys ---
 
 void DraskUI::selectKey(int key)

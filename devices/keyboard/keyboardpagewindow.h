@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/hotkeypagewindow.h"
 
 #include <QMap>
 #include <QString>
@@ -11,11 +11,11 @@ class QSettings;
 // The window of a keyboard of the Tolm design (the Tolm, the Quaril Lite): what its pages call
 // that every such keyboard answers alike, and the key page's function table. A family's window
 // gives its settings file and keeps what its keyboard does differently.
-class KeyboardPageWindow : public DevicePageWindow
+class KeyboardPageWindow : public HotKeyPageWindow
 {
     Q_OBJECT
 public:
-    using DevicePageWindow::DevicePageWindow;
+    using HotKeyPageWindow::HotKeyPageWindow;
 
     static constexpr quint32 DownloadFunction = 0x0F000200;
     // Definition code (byte 0 in the high byte) -> category << 8 | index of the key page; the

@@ -13,6 +13,12 @@ void carryOutKeyFunction(quint8 b2, quint8 b3, const QStringList &keyArguments, 
     DeviceShell *shell = DeviceShell::instance();
     if (b2 >= 1 && b2 <= 4 && !keyArguments.isEmpty())
         shell->openUrl(b2 == 2 ? keyArguments.first() : QStringLiteral("file:///") + keyArguments.first());
+    carryOutFixedFunction(b2, b3, blueprint);
+}
+
+void carryOutFixedFunction(quint8 b2, quint8 b3, const std::function<QString()> &blueprint)
+{
+    DeviceShell *shell = DeviceShell::instance();
     switch (quint16(b2) << 8 | b3) {
     case 0xFB: shell->restartComputer(); break;
     case 0xFC: shell->launchMediaPlayer(); break;

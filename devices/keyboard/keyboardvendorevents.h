@@ -23,6 +23,9 @@ enum Type : quint8 {
 // as files; b2 0 with b3 0xFB to 0xFF is a fixed function (restart, media player, phone,
 // blueprint, the settings window). blueprint may be empty for a keyboard without one.
 void carryOutKeyFunction(quint8 b2, quint8 b3, const QStringList &keyArguments, const std::function<QString()> &blueprint);
+// The fixed functions alone, for a device that opens its launches otherwise; nothing for any
+// other b2, b3.
+void carryOutFixedFunction(quint8 b2, quint8 b3, const std::function<QString()> &blueprint);
 // b2 0xE9 up, 0xEA down; the program only shows it.
 void notifyVolume(quint8 b2);
 // The system clipboard, not the selection.

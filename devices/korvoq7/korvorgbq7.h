@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/korvoq7/korvoq7models.h"
-#include "framework/hiddevice.h"
+#include "framework/hiddeviceoperations.h"
 #include "framework/recordedkeyevent.h"
 #include "platform/sound/keysoundplayers.h"
 
@@ -43,17 +43,7 @@ public:
     explicit KorvoRGBQ7(quint16 productId, QObject *parent = nullptr);
     ~KorvoRGBQ7() override;
 
-    // HIDDevice
-    bool isModified() override;
-    void applyChanges() override;
-    void updateFirmware(QString filePath) override;
-    QString firmwareVersion() override;
-    HIDDeviceUI *createUI(QWidget *parent) override;
-    void switchProfileByApplication(QString fileName) override;
-    void recordKeyState(uint virtualKey, bool down, qint64 time, QPoint cursorPos) override;
-    void retranslate() override;
-    void switchProfileByHotKey(QString keySequence) override;
-    QStringList profileHotKeys() override;
+    KELM_HIDDEVICE_OPERATIONS
 
     quint16 productId() const { return pid; }
     // Null for a product id outside the family.

@@ -56,8 +56,6 @@ public slots:
 
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString getProfileHotKey(int profileNo);
-    QString setProfileHotKey(int profileNo, QString hotKey);
     void selectKey(int keyId);
     void setCurrentProfile(int profileNo);
     bool setKeyDefinition(int keyId, int category, int index = 0, QVariantList arguments = QVariantList());

@@ -111,18 +111,6 @@ void KorvoRGBQ7UI::profileReset(uchar profileNo)
         refreshProfileMenu();
 }
 
-QString KorvoRGBQ7UI::getProfileHotKey(int profileNo)
-{
-    KorvoRGBQ7Profile *p = profileAt(profileNo);
-    return p ? p->hotKey() : QString();
-}
-
-QString KorvoRGBQ7UI::setProfileHotKey(int profileNo, QString hotKey)
-{
-    KorvoRGBQ7Profile *p = profileAt(profileNo);
-    return p ? p->setHotKey(hotKey) : QString();
-}
-
 // The library keeps the profile hot keys itself: it, not the desktop's registry, pauses them.
 void KorvoRGBQ7UI::startSettingProfileHotKey()
 {

@@ -2,7 +2,7 @@
 
 #include "devices/korvorgb/korvorgbcommands.h"
 #include "devices/korvorgb/korvorgbmodels.h"
-#include "framework/hiddevice.h"
+#include "framework/hiddeviceoperations.h"
 #include "framework/recordedkeyevent.h"
 #include "platform/sound/keysoundplayers.h"
 
@@ -48,17 +48,7 @@ public:
     explicit KorvoRGB(quint16 productId, QObject *parent = nullptr);
     ~KorvoRGB() override;
 
-    // HIDDevice
-    bool isModified() override;
-    void applyChanges() override;
-    void updateFirmware(QString filePath) override;
-    QString firmwareVersion() override;
-    HIDDeviceUI *createUI(QWidget *parent) override;
-    void switchProfileByApplication(QString fileName) override;
-    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
-    void retranslate() override;
-    void switchProfileByHotKey(QString keySequence) override;
-    QStringList profileHotKeys() override;
+    KELM_HIDDEVICE_OPERATIONS
 
     quint16 productId() const { return pid; }
     // Null for a product id outside the family table.

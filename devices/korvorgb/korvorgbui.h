@@ -61,8 +61,6 @@ public slots:
     // Profiles.
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString getProfileHotKey(int profileNo);
-    QString setProfileHotKey(int profileNo, QString hotKey);
     void selectKey(int key);
     void setCurrentProfile(int profileNo);
 

@@ -75,18 +75,6 @@ void KorvoRGBUI::profileReset(uchar profileNo)
         refreshProfileMenu();
 }
 
-QString KorvoRGBUI::getProfileHotKey(int profileNo)
-{
-    KorvoRGBProfile *p = profileAt(profileNo);
-    return p ? p->hotKey() : QString();
-}
-
-QString KorvoRGBUI::setProfileHotKey(int profileNo, QString hotKey)
-{
-    KorvoRGBProfile *p = profileAt(profileNo);
-    return p ? p->setHotKey(hotKey) : QString();
-}
-
 // --- pointer and sensor, all on the current profile ---
 
 uint KorvoRGBUI::getDPILevel()

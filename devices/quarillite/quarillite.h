@@ -2,7 +2,7 @@
 
 #include "devices/quarillite/quarillitemodels.h"
 #include "devices/quarillite/quarillitestatistics.h"
-#include "framework/hiddevice.h"
+#include "framework/hiddeviceoperations.h"
 #include "framework/hiddeviceui.h"
 #include "framework/recordedkeyevent.h"
 
@@ -51,17 +51,7 @@ public:
     explicit QuarilLite(quint32 vidPid, QObject *parent = nullptr);
     ~QuarilLite() override;
 
-    // HIDDevice
-    bool isModified() override;
-    void applyChanges() override;
-    void updateFirmware(QString filePath) override;
-    QString firmwareVersion() override;
-    HIDDeviceUI *createUI(QWidget *parent) override;
-    void switchProfileByApplication(QString application) override;
-    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
-    void retranslate() override;
-    void switchProfileByHotKey(QString hotKey) override;
-    QStringList profileHotKeys() override;
+    KELM_HIDDEVICE_OPERATIONS
 
     quint32 deviceId() const { return vidPid; }
     quint16 productId() const { return quint16(vidPid); }

@@ -74,8 +74,6 @@ public slots:
 
     // Profiles.
     void profileReset(uchar profileNo);
-    QString getProfileHotKey(int profileNo);
-    QString setProfileHotKey(int profileNo, QString hotKey);
 
     // Key statistics.
     QVariantList muscleMemory();

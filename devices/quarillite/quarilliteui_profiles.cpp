@@ -61,18 +61,6 @@ void QuarilLiteUI::profileReset(uchar profileNo)
     profileChanged(profileNo);
 }
 
-QString QuarilLiteUI::getProfileHotKey(int profileNo)
-{
-    QuarilLiteProfile *p = profileAt(profileNo);
-    return p ? p->hotKey() : QString();
-}
-
-QString QuarilLiteUI::setProfileHotKey(int profileNo, QString hotKey)
-{
-    QuarilLiteProfile *p = profileAt(profileNo);
-    return p ? p->setHotKey(hotKey) : QString();
-}
-
 // --- files the panes renamed or removed, the recorder ---
 
 void QuarilLiteUI::pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to)

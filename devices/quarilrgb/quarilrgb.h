@@ -2,7 +2,7 @@
 
 #include "devices/quarilrgb/quarilrgbedition.h"
 #include "devices/quarilrgb/quarilrgbmodels.h"
-#include "framework/hiddevice.h"
+#include "framework/hiddeviceoperations.h"
 #include "framework/hiddeviceui.h"
 #include "framework/recordedkeyevent.h"
 
@@ -62,16 +62,7 @@ public:
     }
 
     // HIDDevice
-    bool isModified() override;
-    void applyChanges() override;
-    void updateFirmware(QString filePath) override;
-    QString firmwareVersion() override;
-    HIDDeviceUI *createUI(QWidget *parent) override;
-    void switchProfileByApplication(QString fileName) override;
-    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
-    void retranslate() override;
-    void switchProfileByHotKey(QString keySequence) override;
-    QStringList profileHotKeys() override;
+    KELM_HIDDEVICE_OPERATIONS
 
     quint32 deviceId() const { return vidPid; }
     quint16 productId() const { return quint16(vidPid); }

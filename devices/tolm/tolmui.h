@@ -55,8 +55,6 @@ private slots:
 public slots:
     // Profiles.
     void profileReset(uchar profileNo);
-    QString getProfileHotKey(int profileNo);
-    QString setProfileHotKey(int profileNo, QString hotKey);
 
     // Keys.
     void selectKey(int key);

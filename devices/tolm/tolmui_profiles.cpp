@@ -61,18 +61,6 @@ void TolmUI::profileReset(uchar profileNo)
     profileChanged(profileNo);
 }
 
-QString TolmUI::getProfileHotKey(int profileNo)
-{
-    TolmProfile *p = profileAt(profileNo);
-    return p ? p->hotKey() : QString();
-}
-
-QString TolmUI::setProfileHotKey(int profileNo, QString hotKey)
-{
-    TolmProfile *p = profileAt(profileNo);
-    return p ? p->setHotKey(hotKey) : QString();
-}
-
 // --- macros ---
 
 void TolmUI::setMacroKey(int key, QString macroFile, int mode, int arg1)

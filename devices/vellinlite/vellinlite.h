@@ -2,10 +2,11 @@
 
 #include "devices/drask/drask.h"
 #include "devices/drask/draskcursor.h"
+#include "devices/drask/draskkeynotices.h"
 #include "devices/vellinlite/vellinlitecommands.h"
 #include "devices/vellinlite/vellinlitemodels.h"
 #include "devices/vellinlite/vellinlitetransport.h"
-#include "framework/hiddevice.h"
+#include "framework/hiddeviceoperations.h"
 #include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
@@ -44,19 +45,10 @@ public:
     explicit VellinLite(quint16 productId, QObject *parent = nullptr);
     ~VellinLite() override;
 
-    // HIDDevice
-    bool isModified() override;
-    void applyChanges() override;
-    void updateFirmware(QString filePath) override;
-    QString firmwareVersion() override;
-    HIDDeviceUI *createUI(QWidget *parent) override;
+    KELM_HIDDEVICE_OPERATIONS
+
     // The open window, null when none (it goes with the settings window).
     VellinLiteUI *deviceWindow() const;
-    void switchProfileByApplication(QString fileName) override;
-    void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
-    void retranslate() override;
-    void switchProfileByHotKey(QString keySequence) override;
-    QStringList profileHotKeys() override;
 
     const VellinLiteModels::Model &modelRow() const { return model; }
     quint16 productId() const { return pid; }
@@ -206,8 +198,7 @@ private:
     DraskCursorMove pendingCursor;
     QElapsedTimer keyPressTimer;
     quint8 previousKeyMask = 0;
-    quint8 textSlot = 0;
-    quint8 textIndex = 0;
+    DraskKeyNotices::TextTyping textTyping;
 
     QList<RecordedKeyEvent> recordedEvents;
     QTimer *otfLedTimer = nullptr;

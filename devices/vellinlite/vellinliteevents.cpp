@@ -1,29 +1,15 @@
 // What the mouse reports on its event interface, and the key notifiers its buttons start.
 #include "devices/vellinlite/vellinlite.h"
 
+#include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskkeys.h"
+#include "devices/keyboard/keyboardvendorevents.h"
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/deviceshell.h"
-#include "framework/osdnotices.h"
 #include "framework/keytimers.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QStyleHints>
-#include <QUrl>
 
 using namespace VellinLiteCommands;
-
-namespace {
-
-int doubleClickTime()
-{
-    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return QGuiApplication::styleHints()->mouseDoubleClickInterval();
-    return 500;
-}
-
-} // namespace
 
 void VellinLite::OnVendorCmd(uint value)
 {
@@ -37,31 +23,11 @@ void VellinLite::OnVendorCmd(uint value)
 
     switch (b1) {
     case KeyFunctionEvent:
-        if (b2 >= 1 && b2 <= 4) {
-            const QStringList arguments = profile->keyArguments(b3);
-            if (!arguments.isEmpty()) {
-                const QString &first = arguments.first();
-                shell->openUrl(b2 == 2 ? first : QUrl::fromLocalFile(first).toString());
-            }
-        } else if (b2 == 0) {
-            switch (b3) {
-            case 0xFB: shell->restartComputer(); break;
-            case 0xFC: shell->launchMediaPlayer(); break;
-            case 0xFD: shell->launchSkype(); break;
-            case 0xFE:
-                if (OsdNotices *osd = OsdNotices::instance())
-                    osd->showBluePrint(keySummaryText());
-                break;
-            case 0xFF: shell->toggleSettingsWindow(); break;
-            default: break; // 0xFA: the key mask drives the on-the-fly recording
-            }
-        }
+        // Action 0xFA is the on-the-fly recording, which the key mask drives.
+        DraskKeyNotices::keyFunction(b2, b3, profile, [this] { return keySummaryText(); });
         break;
     case ConsumerEvent:
-        if (b2 == 0xE9)
-            shell->notifyVolumeChange(true);
-        else if (b2 == 0xEA)
-            shell->notifyVolumeChange(false);
+        Keyboard::VendorEvents::notifyVolume(b2);
         break;
     case DpiLevelEvent: {
         if (b3 < 1 || b3 > VellinLiteProfile::DpiLevels) {
@@ -85,20 +51,15 @@ void VellinLite::OnVendorCmd(uint value)
         break;
     }
     case SelectTextEvent:
-        textSlot = b3;
-        textIndex = 0;
+        textTyping.select(b3);
         break;
     case CursorXEvent:
     case CursorYEvent:
         pendingCursor.take(b1 == CursorYEvent, b2, b3);
         break;
-    case NextTextEvent: {
-        const QString text = profile->macroText(textSlot, textIndex);
-        ++textIndex;
-        if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-            app->clipboard()->setText(text, QClipboard::Clipboard);
+    case NextTextEvent:
+        textTyping.typeNext(*profile);
         break;
-    }
     case KeyMaskEvent:
         if (b2 != 0)
             onKeyMask(b2);
@@ -110,8 +71,7 @@ void VellinLite::OnVendorCmd(uint value)
 
 void VellinLite::onKeyMask(quint8 mask)
 {
-    const bool quick = keyPressTimer.isValid() && keyPressTimer.elapsed() <= doubleClickTime();
-    keyPressTimer.restart();
+    const bool quick = DraskKeyNotices::pressedQuickly(keyPressTimer);
 
     for (int k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
         if (!(mask & (1u << k)))
@@ -140,21 +100,14 @@ void VellinLite::onKeyMask(quint8 mask)
                 assignOTFMacro(k);
         }
 
-        if (quick && (previousKeyMask & (1u << k)) && stopTimerNotifier(k))
-            continue;
-        profile = currentProfile();
-        if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
-            keySoundPlayers.play(k, profile->soundNotifierFile(k));
-        if (profile->isTimerNotifierOn(k))
-            startTimerNotifier(k);
+        DraskKeyNotices::keyPressed(k, quick, previousKeyMask, currentProfile(), *keyTimers, keySoundPlayers);
     }
     previousKeyMask = mask;
 }
 
 bool VellinLite::startTimerNotifier(int key)
 {
-    VellinLiteProfile *profile = currentProfile();
-    return profile && keyTimers->start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
+    return DraskKeyNotices::startTimer(*keyTimers, currentProfile(), key);
 }
 
 bool VellinLite::stopTimerNotifier(int key)
@@ -172,13 +125,9 @@ QString VellinLite::keySummaryText() const
     VellinLiteProfile *profile = currentProfile();
     if (!profile)
         return QString();
-    auto name = [&](int k) { return keyFunctionName(DraskKeys::definitionNumber(profile->keyDefinition(k)), k); };
-    QString text = QStringLiteral("Profile ") + QString::number(currentNo + 1) + QStringLiteral(": ") + profile->name()
-        + QStringLiteral("\n\n");
-    text += tr("Left") + QStringLiteral(":\n    ") + name(0);
-    text += QStringLiteral("\n\n") + tr("Right") + QStringLiteral(":\n    ") + name(1);
-    text += QStringLiteral("\n\n") + tr("Middle") + QStringLiteral(":\n    ") + name(2);
-    for (const DraskModels::SideKey &side : model.sideKeys)
-        text += QStringLiteral("\n\n") + QLatin1String(side.label) + QStringLiteral(":\n    ") + name(side.key);
-    return text;
+    return DraskKeyNotices::keySummary(currentNo, profile->name(),
+                                       {tr("Left"), tr("Right"), tr("Middle"), QStringLiteral(":")}, model.sideKeys,
+                                       [&](int k) {
+        return keyFunctionName(DraskKeys::definitionNumber(profile->keyDefinition(k)), k);
+    });
 }

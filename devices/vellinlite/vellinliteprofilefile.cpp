@@ -15,32 +15,17 @@
 
 using DraskFileStream::FileReader;
 using DraskFileStream::StreamVersion;
-using DraskFileStream::typedNotifierItem;
 
 namespace {
 
-constexpr int Applications = 3;
+using Settings = DraskFileStream::ProfileSettings<VellinLiteProfile::UserKeyCount, VellinLiteProfile::MacroBlocks>;
 
 } // namespace
 
-struct VellinLiteProfile::FileContent
+struct VellinLiteProfile::FileContent : Settings
 {
     QByteArray image;  // 112 bytes
     QByteArray blocks; // 6 x 128 bytes
-    QStringList keyArguments[UserKeyCount];
-    QStringList macroTexts[MacroBlocks];
-    QString applications[Applications];
-    QString hotKey;
-    qint8 cursorSpeed = 0;
-    qint8 acceleration = 0;
-    qint8 doubleClickSpeed = 0;
-    qint8 scrollLines = 0;
-    qint8 dpiLevel = 0;
-    qint8 pollingRate = 0;
-    qint8 liftOff = 0;
-    bool liftOffEnabled = false;
-    qint8 straightPath = 0;
-    QVariantList notifiers[UserKeyCount];
     qint16 dpiValues[DpiValueLevels] = {};
 };
 
@@ -62,23 +47,7 @@ QByteArray VellinLiteProfile::exportData()
     out.writeRawData(img.constData() + Image::LedColor, Image::Size - Image::LedColor);
     for (int m = 0; m < MacroBlocks; ++m)
         out.writeRawData(macroBlock(m).constData(), MacroBlockSize);
-    for (int k = 0; k < UserKeyCount; ++k)
-        out << keyArguments(k);
-    for (int m = 1; m <= MacroBlocks; ++m)
-        out << macroTexts(m);
-    for (int i = 0; i < Applications; ++i)
-        out << matchApplication(i);
-    out << hotKey();
-    out << qint8(cursorSpeed()) << qint8(acceleration() ? 1 : 0) << qint8(doubleClickSpeed())
-        << qint8(verticalScrollLines()) << qint8(img.at(Image::DpiLevel)) << qint8(pollingRate())
-        << qint8(liftOffSetting()) << liftOffSettingEnabled() << qint8(straightPathCorrection());
-    for (int k = 0; k < UserKeyCount; ++k) {
-        const QVariantList items = notifier(k);
-        QVariantList typed;
-        for (int i = 0; i < items.size(); ++i)
-            typed.append(typedNotifierItem(i, items.at(i)));
-        out << typed;
-    }
+    Settings::write(out, *this, qint8(img.at(Image::DpiLevel)), qint8(straightPathCorrection()));
     for (int level = 0; level < DpiValueLevels; ++level)
         out << qint16(dpiLevelValue(level));
     return bytes;
@@ -125,34 +94,15 @@ bool VellinLiteProfile::importProfileData(const QByteArray &data)
     img.replace(Image::LedColor, Image::Size - Image::LedColor, in.raw(Image::Size - Image::LedColor));
     c.image = img;
     c.blocks = in.raw(MacroBlocks * MacroBlockSize);
-    for (QStringList &list : c.keyArguments)
-        list = in.stringList();
-    for (QStringList &list : c.macroTexts)
-        list = in.stringList();
-    for (QString &s : c.applications)
-        s = in.string();
-    c.hotKey = in.string();
-    c.cursorSpeed = in.int8();
-    c.acceleration = in.int8();
-    c.doubleClickSpeed = in.int8();
-    c.scrollLines = in.int8();
-    c.dpiLevel = in.int8();
-    c.pollingRate = in.int8();
-    c.liftOff = in.int8();
-    c.liftOffEnabled = in.boolean();
-    c.straightPath = in.int8();
-    for (QVariantList &list : c.notifiers)
-        list = in.variantList();
+    c.read(in);
     for (qint16 &v : c.dpiValues)
         v = in.int16();
     if (!in.ok())
         return refuse(damaged, "truncated or damaged");
     if (!in.atEnd())
         return refuse(damaged, "longer than the layout");
-    for (const QVariantList &list : c.notifiers) {
-        if (list.size() > NotifierItems)
-            return refuse(damaged, "notifier list too long");
-    }
+    if (!c.notifiersFit(NotifierItems))
+        return refuse(damaged, "notifier list too long");
 
     // The file's macro keys get blocks of the mouse's pool that no other profile uses; the
     // file's block numbers only tell which of its keys share a macro.
@@ -207,13 +157,7 @@ void VellinLiteProfile::applyFileContent(const FileContent &c)
     std::copy(c.image.cbegin(), c.image.cend(), imageBytes.begin());
     for (int m = 0; m < MacroBlocks; ++m)
         takeMacroBlock(m, c.blocks.mid(m * MacroBlockSize, MacroBlockSize));
-    for (int k = 0; k < UserKeyCount; ++k)
-        setKeyArguments(k, c.keyArguments[k]);
-    for (int m = 0; m < MacroBlocks; ++m)
-        setMacroTexts(m + 1, c.macroTexts[m]);
-    for (int i = 0; i < Applications; ++i)
-        setMatchApplication(i, c.applications[i]);
-    setHotKey(c.hotKey);
+    c.applyTexts(*this);
     setCursorSpeed(uint(quint8(c.cursorSpeed)));
     setAcceleration(c.acceleration != 0);
     setDoubleClickSpeed(uint(quint8(c.doubleClickSpeed)));
@@ -223,8 +167,7 @@ void VellinLiteProfile::applyFileContent(const FileContent &c)
     setLiftOffSetting(uint(quint8(c.liftOff)));
     setLiftOffSettingEnabled(c.liftOffEnabled);
     setStraightPathCorrection(uint(quint8(c.straightPath)));
-    for (int k = 0; k < UserKeyCount; ++k)
-        setNotifier(k, c.notifiers[k]);
+    c.applyNotifiers(*this);
     // The file's DPI table goes to the mouse whole with the image; a level's code changes only
     // where its value says otherwise, so that a file imports as it was exported.
     for (int level = 0; level < DpiValueLevels; ++level)

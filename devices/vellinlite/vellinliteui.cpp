@@ -20,12 +20,7 @@ VellinLiteUI::VellinLiteUI(quint16 productId, QWidget *parent, HIDDevice *dev)
     setup.packFolder = QStringLiteral("drask");
     setup.packKey = QStringLiteral("vellinlite");
     if (VellinLite *d = vellin()) {
-        setup.modelName = d->modelName();
-        setup.settings = d->settings();
-        setup.soundSettingsFolder = d->settingsFolder();
-        setup.macroFolder = d->macroFolder();
-        setup.soundFolder = d->soundFolder();
-        setup.timerFolder = d->timerFolder();
+        takeDeviceFolders(setup, *d);
         setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), false};
     }
     setup.translationContext = "VellinLiteUI";
@@ -34,15 +29,7 @@ VellinLiteUI::VellinLiteUI(quint16 productId, QWidget *parent, HIDDevice *dev)
     sendProfileNames();
     showCurrentProfile();
 
-    const bool hasMouseFunction = qmlView->findObject(QStringLiteral("pageMouseFunction")) != nullptr;
-    qmlView->call(QStringLiteral("pageMouseLuminance"), "load");
-    if (hasMouseFunction) {
-        qmlView->call(QStringLiteral("pageMouseFunction"), "load");
-        qmlView->setObjectProperty(QStringLiteral("pageMouseFunction"), "visible", true);
-    } else {
-        qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
-    }
-    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", isMacroModified());
+    showOpeningPages(isMacroModified());
 
     const QString skinPath = ProgramFolder::path() + QStringLiteral("/skin/vellinlite/");
     if (QDir(skinPath).exists())

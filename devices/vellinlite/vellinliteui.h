@@ -43,11 +43,9 @@ public slots:
     void autoCheckQrsVersion();
     void updateFW();
 
-    // Profiles and hot keys.
+    // Profiles (their hot keys are the shared window's).
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString getProfileHotKey(int profileNo);
-    QString setProfileHotKey(int profileNo, QString hotKey);
     void setCurrentProfile(int profileNo);
 
     // Keys, all on the current profile.

@@ -111,18 +111,6 @@ void VellinLiteUI::profileReset(uchar profileNo)
         refreshProfileMenu();
 }
 
-QString VellinLiteUI::getProfileHotKey(int profileNo)
-{
-    VellinLiteProfile *p = profileAt(profileNo);
-    return p ? p->hotKey() : QString();
-}
-
-QString VellinLiteUI::setProfileHotKey(int profileNo, QString hotKey)
-{
-    VellinLiteProfile *p = profileAt(profileNo);
-    return p ? p->setHotKey(hotKey) : QString();
-}
-
 // --- keys ---
 
 void VellinLiteUI::selectKey(int key)

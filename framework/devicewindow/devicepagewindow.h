@@ -199,6 +199,18 @@ protected:
     // "__dev__.ini" in the program folder the page comes from the developer tree, else from the
     // pack, which the window lets go of when it closes. A missing pack leaves the view empty.
     void buildPage(const PageSetup &setup);
+    // The model name, settings and folders of a device that names them modelName, settings,
+    // settingsFolder, macroFolder, soundFolder and timerFolder.
+    template <class Device>
+    static void takeDeviceFolders(PageSetup &setup, Device &device)
+    {
+        setup.modelName = device.modelName();
+        setup.settings = device.settings();
+        setup.soundSettingsFolder = device.settingsFolder();
+        setup.macroFolder = device.macroFolder();
+        setup.soundFolder = device.soundFolder();
+        setup.timerFolder = device.timerFolder();
+    }
     static bool isDeveloperMode();
     // The panes renamed or removed a file: keys that play it follow.
     virtual void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to);

@@ -100,3 +100,16 @@ void MousePageWindow::sendLeftButtonCount()
     qmlView->call(QStringLiteral("pageKeyAssignments"), "setLBtnCount", {count});
     qmlView->call(QStringLiteral("pageMouseFunction"), "setLBtnCount", {count});
 }
+
+void MousePageWindow::showOpeningPages(bool macrosModified)
+{
+    const bool hasMouseFunction = qmlView->findObject(QStringLiteral("pageMouseFunction")) != nullptr;
+    qmlView->call(QStringLiteral("pageMouseLuminance"), "load");
+    if (hasMouseFunction) {
+        qmlView->call(QStringLiteral("pageMouseFunction"), "load");
+        qmlView->setObjectProperty(QStringLiteral("pageMouseFunction"), "visible", true);
+    } else {
+        qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
+    }
+    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", macrosModified);
+}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/hotkeypagewindow.h"
 
 #include <memory>
 
@@ -71,11 +71,11 @@ private:
 // The window of a mouse page: the pointer and sensor slots, all on the current profile, that
 // every mouse family forwards alike. The DPI stages stay with each family: their stage and value
 // rules differ.
-class MousePageWindow : public DevicePageWindow
+class MousePageWindow : public HotKeyPageWindow
 {
     Q_OBJECT
 public:
-    using DevicePageWindow::DevicePageWindow;
+    using HotKeyPageWindow::HotKeyPageWindow;
 
     // HIDDeviceUI: the mouse pages tell the settings window of a new language, and take the
     // second background of the list (a shorter list names none of theirs).
@@ -105,4 +105,8 @@ protected:
     virtual std::unique_ptr<PointerProfile> pointerProfile() const = 0;
     // Tells the key pages how many keys of the current profile click the left button.
     void sendLeftButtonCount();
+    // The pages a mouse window opens on, once the page is built: the lighting page loaded, the
+    // key functions page (or, where the page has none, the key assignments) shown, and the
+    // macro page told whether its macros differ from the mouse's.
+    void showOpeningPages(bool macrosModified);
 };

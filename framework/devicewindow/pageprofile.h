@@ -4,6 +4,8 @@
 #include <QVariantList>
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 // What the profile slots every device page shares need of one of the device's profiles. A
 // family's window hands its profiles out through PageProfileOf.
@@ -23,6 +25,21 @@ public:
     virtual bool isTimerNotifierOn(int key) = 0;
     virtual bool hasNotifier(int key) = 0;
     virtual bool isDefaultKey(int key) = 0;
+
+    // The hot key that switches to the profile; a family whose profiles have none keeps "".
+    virtual QString hotKey() const { return QString(); }
+    // The hot key in force afterwards: "" when refused or held by another profile.
+    virtual QString setHotKey(const QString &) { return QString(); }
+};
+
+template <class Profile, class = void>
+struct ProfileHasHotKey : std::false_type
+{
+};
+template <class Profile>
+struct ProfileHasHotKey<Profile, std::void_t<decltype(std::declval<Profile &>().setHotKey(QString()))>>
+    : std::true_type
+{
 };
 
 // A family's profile class as a PageProfile. The families name the factory-key test each their
@@ -50,6 +67,20 @@ public:
     bool isTimerNotifierOn(int key) override { return p->isTimerNotifierOn(key); }
     bool hasNotifier(int key) override { return p->hasNotifier(key); }
     bool isDefaultKey(int key) override { return (p->*IsDefaultKey)(key); }
+    QString hotKey() const override
+    {
+        if constexpr (ProfileHasHotKey<Profile>::value)
+            return p->hotKey();
+        else
+            return QString();
+    }
+    QString setHotKey(const QString &hotKey) override
+    {
+        if constexpr (ProfileHasHotKey<Profile>::value)
+            return p->setHotKey(hotKey);
+        else
+            return PageProfile::setHotKey(hotKey);
+    }
 
 private:
     Profile *p;

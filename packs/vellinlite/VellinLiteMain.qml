@@ -1,217 +1,25 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import "models.js" as Models
 import "../common"
 
-// The Vellin Lite's page: the profile list on the left and one page per subject on the right.
-Rectangle {
+// The Vellin Lite's page: the shared mouse page with its performance page; it counts no
+// statistics.
+MouseMain {
     id: root
-    property string modelKey: "vellinlite"
-    property string modelName: "VELLINLITE"
-    property string skinPath: ""
-    property string background: ""
-    property int backgroundIndex: 0
-    property int version: 1
-    property int languageIndex: 0
+    modelKey: "vellinlite"
+    modelName: "VELLINLITE"
+    keyCategories: Models.categories(root.facts)
+    performancePage: pagePerformance
+    // Mode 4 is the factory lighting, set on every profile at once.
+    lighting.modes: [qsTr("Off"), qsTr("Breathing, fast"), qsTr("Breathing, slow"), qsTr("Always on"),
+                     qsTr("Factory lighting (all profiles)")]
 
-    // The window object and what it says about its model.
-    property var host: typeof DraskWidget !== "undefined" ? DraskWidget : null
-    property var facts: host ? host.pageFacts() : ({})
-
-    width: 1024
-    height: 690
-    color: pal.window
-
-    SystemPalette { id: pal }
-
-    function setLanguage(index) {
-        languageIndex = index
-    }
-
-    // Pages read the current profile again when they are shown or the profile changes.
-    function reloadPages() {
-        pageMouseLuminance.load()
-        if (pagePerformance.visible)
-            pagePerformance.load()
-        if (pageKeyAssignments.visible)
-            pageKeyAssignments.selectCurrentKey()
-        if (pageNotices.visible)
-            pageNotices.load()
-    }
-
-    property var pages: [pageKeyAssignments, pageMacroManagement, pagePerformance, pageMouseLuminance, pageNotices,
-                         pageTimers, pageSounds, pageFirmware]
-
-    // Whichever page is made visible, by the tab bar or by the window, the others give way.
-    function pageShown(shown) {
-        for (var i = 0; i < pages.length; ++i) {
-            if (pages[i] === shown)
-                tabs.currentIndex = i
-            else if (pages[i].visible)
-                pages[i].visible = false
-        }
-    }
-
-    function showPage(index) {
-        if (pages[index] && !pages[index].visible)
-            pages[index].visible = true
-    }
-
-    Image {
+    VellinLitePerformance {
+        id: pagePerformance
+        objectName: "pagePerformance"
         anchors.fill: parent
-        source: root.background
-        visible: root.background !== ""
-        fillMode: Image.PreserveAspectCrop
-    }
-
-    RowLayout {
-        anchors.fill: parent
-        spacing: 0
-
-        ProfileList {
-            id: menu
-            objectName: "menu"
-            host: root.host
-            Layout.fillHeight: true
-            Layout.preferredWidth: 220
-            profileCount: root.facts.profileCount || 6
-            onProfileChanged: {
-                menu2.currentIndex = currentProfile
-                root.reloadPages()
-            }
-            onRenamed: function (index, name) { menu2.setProfileName(index, name) }
-        }
-
-        ColumnLayout {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 0
-
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.margins: 8
-                spacing: 12
-                Label { text: root.facts.displayName || root.modelName; font.pixelSize: 22; font.bold: true }
-                Item { Layout.fillWidth: true }
-                Label { text: qsTr("Active profile") }
-                ComboBox {
-                    id: menu2
-                    objectName: "menu2"
-                    Layout.preferredWidth: 200
-                    model: ListModel { id: menu2Names }
-                    textRole: "name"
-                    function setProfileName(index, name) {
-                        while (menu2Names.count <= index)
-                            menu2Names.append({ "name": "" })
-                        menu2Names.setProperty(index, "name", name)
-                    }
-                    function setCurrentProfile(index) {
-                        currentIndex = index
-                    }
-                    onActivated: function (index) { menu.choose(index) }
-                }
-            }
-
-            TabBar {
-                id: tabs
-                objectName: "tabs"
-                Layout.fillWidth: true
-                TabButton { text: qsTr("Keys") }
-                TabButton { text: qsTr("Macros") }
-                TabButton { text: qsTr("Performance") }
-                TabButton { text: qsTr("Lighting") }
-                TabButton { text: qsTr("Notices") }
-                TabButton { text: qsTr("Timers") }
-                TabButton { text: qsTr("Sounds") }
-                TabButton { text: qsTr("Firmware") }
-                onCurrentIndexChanged: root.showPage(currentIndex)
-            }
-
-            Item {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-
-                KeyPicker {
-                    id: pageKeyAssignments
-                    objectName: "pageKeyAssignments"
-                    anchors.fill: parent
-                    host: root.host
-                    categories: Models.categories(root.facts)
-                    visible: true
-                    onVisibleChanged: if (visible) { root.pageShown(this); selectCurrentKey() }
-                }
-                MacroEditor {
-                    id: pageMacroManagement
-                    objectName: "pageMacroManagement"
-                    anchors.fill: parent
-                    host: root.host
-                    visible: false
-                    onVisibleChanged: if (visible) root.pageShown(this)
-                }
-                VellinLitePerformance {
-                    id: pagePerformance
-                    objectName: "pagePerformance"
-                    anchors.fill: parent
-                    host: root.host
-                    facts: root.facts
-                    onVisibleChanged: if (visible) root.pageShown(this)
-                }
-                ColourPicker {
-                    id: pageMouseLuminance
-                    objectName: "pageMouseLuminance"
-                    // Mode 4 is the factory lighting, set on every profile at once.
-                    modes: [qsTr("Off"), qsTr("Breathing, fast"), qsTr("Breathing, slow"), qsTr("Always on"),
-                            qsTr("Factory lighting (all profiles)")]
-                    anchors.fill: parent
-                    host: root.host
-                    visible: false
-                    onVisibleChanged: if (visible) { root.pageShown(this); load() }
-                }
-                NoticeOptions {
-                    id: pageNotices
-                    objectName: "pageNotices"
-                    anchors.fill: parent
-                    host: root.host
-                    visible: false
-                    onVisibleChanged: if (visible) { root.pageShown(this); load() }
-                }
-                TimerEditor {
-                    id: pageTimers
-                    objectName: "pageTimers"
-                    anchors.fill: parent
-                    host: root.host
-                    visible: false
-                    onVisibleChanged: if (visible) root.pageShown(this)
-                }
-                SoundEditorPanel {
-                    id: pageSounds
-                    objectName: "pageSounds"
-                    anchors.fill: parent
-                    host: root.host
-                    visible: false
-                    onVisibleChanged: if (visible) root.pageShown(this)
-                }
-                FirmwarePanel {
-                    id: pageFirmware
-                    objectName: "pageFirmware"
-                    anchors.fill: parent
-                    host: root.host
-                    visible: false
-                    onVisibleChanged: if (visible) root.pageShown(this)
-                }
-            }
-
-            Label {
-                id: txtHint
-                objectName: "txtHint"
-                Layout.fillWidth: true
-                Layout.margins: 8
-                elide: Text.ElideRight
-                text: ""
-                // The line keeps its room while it has nothing to say, so the page does not move.
-                opacity: text === "" ? 0 : 1
-            }
-        }
+        host: root.host
+        facts: root.facts
+        onVisibleChanged: if (visible) root.pageShown(this)
     }
 }

@@ -3,6 +3,8 @@
 
 #include <QtEndian>
 
+#include "sim/simreportbytes.h"
+
 #include <atomic>
 
 namespace {
@@ -59,27 +61,11 @@ const LiteCommandRow *rowOf(quint8 code)
     return nullptr;
 }
 
-quint8 byteOf(const QByteArray &data, int i)
-{
-    return i >= 0 && i < data.size() ? quint8(data.at(i)) : 0;
-}
-
-QString hexOf(quint8 v)
-{
-    return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0'));
-}
-
 QList<SimInterface> liteInterfaces(quint16 productId, bool withCommand)
 {
     const QString base =
         QStringLiteral("simquarillite-%1-%2").arg(productId, 4, 16, QLatin1Char('0')).arg(liteSerial++);
-    QList<SimInterface> list;
-    if (withCommand)
-        list.append({base + QStringLiteral("/cmd"), LiteVendorId, productId, 1, 0xFF01, 1});
-    list.append({base + QStringLiteral("/evt"), LiteVendorId, productId, 2, 0xFF00, 1});
-    // The keyboard's boot interface, which the program leaves alone.
-    list.append({base + QStringLiteral("/kbd"), LiteVendorId, productId, 0, 0x0001, 6});
-    return list;
+    return SimReportBytes::keyboardInterfaces(base, LiteVendorId, productId, withCommand);
 }
 
 // A factory key table: key k sends usage k + 4, Fn and right Windows at their places.
@@ -172,7 +158,7 @@ QList<quint8> SimQuarilLite::commandCodes() const
 {
     QList<quint8> codes;
     for (const QByteArray &c : commands())
-        codes.append(byteOf(c, 1));
+        codes.append(SimReportBytes::byteAt(c, 1));
     return codes;
 }
 
@@ -215,36 +201,36 @@ bool SimQuarilLite::checkPacket(const QByteArray &data)
         error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
         return false;
     }
-    if (byteOf(data, 0) != 0)
-        error(QStringLiteral("report id %1").arg(byteOf(data, 0)));
+    if (SimReportBytes::byteAt(data, 0) != 0)
+        error(QStringLiteral("report id %1").arg(SimReportBytes::byteAt(data, 0)));
     uint sum = 0;
     for (int i = 1; i <= 7; ++i)
-        sum += byteOf(data, i);
-    const quint8 command = byteOf(data, 1);
-    if (quint8((sum & 0xFF) ^ 0xAA) != byteOf(data, 8)) {
-        error(QStringLiteral("check byte %1 of command %2").arg(hexOf(byteOf(data, 8)), hexOf(command)));
+        sum += SimReportBytes::byteAt(data, i);
+    const quint8 command = SimReportBytes::byteAt(data, 1);
+    if (quint8((sum & 0xFF) ^ 0xAA) != SimReportBytes::byteAt(data, 8)) {
+        error(QStringLiteral("check byte %1 of command %2").arg(SimReportBytes::hex(SimReportBytes::byteAt(data, 8)), SimReportBytes::hex(command)));
         return false;
     }
     const LiteCommandRow *row = rowOf(command);
     if (!row) {
-        error(QStringLiteral("unknown command %1").arg(hexOf(command)));
+        error(QStringLiteral("unknown command %1").arg(SimReportBytes::hex(command)));
         return false;
     }
     for (int i = 0; i < 6; ++i) {
         const int b = 2 + i;
         if (b == 4 && row->fixedByte4 >= 0) {
-            if (byteOf(data, 4) != row->fixedByte4)
-                error(QStringLiteral("command %1 byte 4 is %2").arg(hexOf(command), hexOf(byteOf(data, 4))));
-        } else if (!((row->argumentMask >> i) & 1) && byteOf(data, b) != 0) {
-            error(QStringLiteral("command %1 byte %2 is %3").arg(hexOf(command)).arg(b).arg(hexOf(byteOf(data, b))));
+            if (SimReportBytes::byteAt(data, 4) != row->fixedByte4)
+                error(QStringLiteral("command %1 byte 4 is %2").arg(SimReportBytes::hex(command), SimReportBytes::hex(SimReportBytes::byteAt(data, 4))));
+        } else if (!((row->argumentMask >> i) & 1) && SimReportBytes::byteAt(data, b) != 0) {
+            error(QStringLiteral("command %1 byte %2 is %3").arg(SimReportBytes::hex(command)).arg(b).arg(SimReportBytes::hex(SimReportBytes::byteAt(data, b))));
         }
     }
-    if (row->profiled && byteOf(data, 2) >= Profiles) {
-        error(QStringLiteral("command %1 for profile %2").arg(hexOf(command)).arg(byteOf(data, 2)));
+    if (row->profiled && SimReportBytes::byteAt(data, 2) >= Profiles) {
+        error(QStringLiteral("command %1 for profile %2").arg(SimReportBytes::hex(command)).arg(SimReportBytes::byteAt(data, 2)));
         return false;
     }
-    if (row->macroBlock && byteOf(data, 3) >= MacroBlocks) {
-        error(QStringLiteral("command %1 for macro block %2").arg(hexOf(command)).arg(byteOf(data, 3)));
+    if (row->macroBlock && SimReportBytes::byteAt(data, 3) >= MacroBlocks) {
+        error(QStringLiteral("command %1 for macro block %2").arg(SimReportBytes::hex(command)).arg(SimReportBytes::byteAt(data, 3)));
         return false;
     }
     return true;
@@ -258,14 +244,14 @@ bool SimQuarilLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("feature report on interface %1").arg(interfaceIndex));
         return false;
     }
-    const quint8 command = byteOf(data, 1);
+    const quint8 command = SimReportBytes::byteAt(data, 1);
     paced(now, command & 0x80 ? LiteReadPauseNs : LiteWritePauseNs);
     if (!pendingWrite.isEmpty()) {
-        error(QStringLiteral("command %1 before the data of %2").arg(hexOf(command), hexOf(byteOf(pendingWrite, 1))));
+        error(QStringLiteral("command %1 before the data of %2").arg(SimReportBytes::hex(command), SimReportBytes::hex(SimReportBytes::byteAt(pendingWrite, 1))));
         pendingWrite.clear();
     }
     if (chunksOwed > 0 || !pendingRead.isEmpty()) {
-        error(QStringLiteral("command %1 before the reply or data of %2").arg(hexOf(command), hexOf(byteOf(pendingRead, 1))));
+        error(QStringLiteral("command %1 before the reply or data of %2").arg(SimReportBytes::hex(command), SimReportBytes::hex(SimReportBytes::byteAt(pendingRead, 1))));
         pendingRead.clear();
         chunksOwed = 0;
     }
@@ -294,14 +280,14 @@ bool SimQuarilLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
 
 void SimQuarilLite::apply(quint8 command, const QByteArray &data)
 {
-    Profile &p = profiles[size_t(qMin<int>(byteOf(data, 2), Profiles - 1))];
+    Profile &p = profiles[size_t(qMin<int>(SimReportBytes::byteAt(data, 2), Profiles - 1))];
     switch (command) {
-    case 0x01: active = byteOf(data, 2); break;
+    case 0x01: active = SimReportBytes::byteAt(data, 2); break;
     case 0x02: options = data.mid(2, 3); break;
-    case 0x05: p.optionA = byteOf(data, 3); break;
-    case 0x06: p.optionB = byteOf(data, 4); break;
-    case 0x07: p.led = {byteOf(data, 4), byteOf(data, 5), byteOf(data, 6)}; break;
-    case 0x08: mode = byteOf(data, 2); break;
+    case 0x05: p.optionA = SimReportBytes::byteAt(data, 3); break;
+    case 0x06: p.optionB = SimReportBytes::byteAt(data, 4); break;
+    case 0x07: p.led = {SimReportBytes::byteAt(data, 4), SimReportBytes::byteAt(data, 5), SimReportBytes::byteAt(data, 6)}; break;
+    case 0x08: mode = SimReportBytes::byteAt(data, 2); break;
     case 0x0A: {
         std::lock_guard<std::mutex> l(logMutex);
         effects.append(data.mid(2, 6));
@@ -314,9 +300,9 @@ void SimQuarilLite::apply(quint8 command, const QByteArray &data)
 QByteArray SimQuarilLite::reply(const QByteArray &request) const
 {
     QByteArray r(LitePacketBytes, '\0');
-    const quint8 command = byteOf(request, 1);
+    const quint8 command = SimReportBytes::byteAt(request, 1);
     r[1] = char(command);
-    const Profile &p = profiles[size_t(qMin<int>(byteOf(request, 2), Profiles - 1))];
+    const Profile &p = profiles[size_t(qMin<int>(SimReportBytes::byteAt(request, 2), Profiles - 1))];
     switch (command) {
     case 0x80:
         r[2] = char(versionMajor);
@@ -332,7 +318,7 @@ QByteArray SimQuarilLite::reply(const QByteArray &request) const
         break;
     case 0x88: r[2] = char(mode); break;
     case 0x93: {
-        const int count = pressCounts[byteOf(request, 3)];
+        const int count = pressCounts[SimReportBytes::byteAt(request, 3)];
         r[4] = char(count);
         r[5] = char(count >> 8);
         r[6] = char(count >> 16);
@@ -346,12 +332,12 @@ QByteArray SimQuarilLite::reply(const QByteArray &request) const
 
 QByteArray SimQuarilLite::dataOf(const QByteArray &request) const
 {
-    const Profile &p = profiles[size_t(qMin<int>(byteOf(request, 2), Profiles - 1))];
-    switch (byteOf(request, 1)) {
+    const Profile &p = profiles[size_t(qMin<int>(SimReportBytes::byteAt(request, 2), Profiles - 1))];
+    switch (SimReportBytes::byteAt(request, 1)) {
     case 0x8C: return keys;
     case 0x8D: return p.defineKeys;
     case 0x8E: return p.secondKeys;
-    case 0x90: return macros[size_t(qMin<int>(byteOf(request, 3), MacroBlocks - 1))];
+    case 0x90: return macros[size_t(qMin<int>(SimReportBytes::byteAt(request, 3), MacroBlocks - 1))];
     case 0x92: return stats;
     default: return QByteArray();
     }
@@ -381,8 +367,8 @@ std::optional<QByteArray> SimQuarilLite::featureReport(int interfaceIndex, quint
     int shortAt = -1;
     {
         std::lock_guard<std::mutex> l(logMutex);
-        if (shortened.contains(byteOf(request, 1)) && !data.isEmpty())
-            shortAt = shortened.take(byteOf(request, 1));
+        if (shortened.contains(SimReportBytes::byteAt(request, 1)) && !data.isEmpty())
+            shortAt = shortened.take(SimReportBytes::byteAt(request, 1));
     }
     // A keyboard that breaks off a block sends nothing after the broken chunk.
     for (int offset = 0, chunk = 0; offset < data.size(); offset += LiteChunkBytes, ++chunk) {
@@ -425,8 +411,8 @@ bool SimQuarilLite::onOutputReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("output report without a block command"));
         return false;
     }
-    if (data.size() != LiteOutputBytes || byteOf(data, 0) != 0) {
-        error(QStringLiteral("output report of %1 bytes, report id %2").arg(data.size()).arg(byteOf(data, 0)));
+    if (data.size() != LiteOutputBytes || SimReportBytes::byteAt(data, 0) != 0) {
+        error(QStringLiteral("output report of %1 bytes, report id %2").arg(data.size()).arg(SimReportBytes::byteAt(data, 0)));
         pendingWrite.clear();
         return false;
     }
@@ -434,9 +420,9 @@ bool SimQuarilLite::onOutputReport(int interfaceIndex, const QByteArray &data)
     if (writeData.size() < expectBytes)
         return true;
     if (writeData.mid(expectBytes).count('\0') != writeData.size() - expectBytes)
-        error(QStringLiteral("block of %1 carries bytes past its end").arg(hexOf(byteOf(pendingWrite, 1))));
+        error(QStringLiteral("block of %1 carries bytes past its end").arg(SimReportBytes::hex(SimReportBytes::byteAt(pendingWrite, 1))));
     store(pendingWrite, writeData.left(expectBytes));
-    if (byteOf(pendingWrite, 1) == 0x0B)
+    if (SimReportBytes::byteAt(pendingWrite, 1) == 0x0B)
         requiredPauseNs = ColourTablePauseNs;
     pendingWrite.clear();
     writeData.clear();
@@ -445,13 +431,13 @@ bool SimQuarilLite::onOutputReport(int interfaceIndex, const QByteArray &data)
 
 void SimQuarilLite::store(const QByteArray &request, const QByteArray &block)
 {
-    Profile &p = profiles[size_t(qMin<int>(byteOf(request, 2), Profiles - 1))];
-    switch (byteOf(request, 1)) {
+    Profile &p = profiles[size_t(qMin<int>(SimReportBytes::byteAt(request, 2), Profiles - 1))];
+    switch (SimReportBytes::byteAt(request, 1)) {
     case 0x0B: colours = block; break;
     case 0x0C: keys = block; break;
     case 0x0D: p.defineKeys = block; break;
     case 0x0E: p.secondKeys = block; break;
-    case 0x10: macros[size_t(qMin<int>(byteOf(request, 3), MacroBlocks - 1))] = block; break;
+    case 0x10: macros[size_t(qMin<int>(SimReportBytes::byteAt(request, 3), MacroBlocks - 1))] = block; break;
     case 0x12: stats = block; break;
     default: break;
     }

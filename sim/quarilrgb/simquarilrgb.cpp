@@ -1,4 +1,5 @@
 #include "sim/quarilrgb/simquarilrgb.h"
+#include "sim/simreportbytes.h"
 
 #include <atomic>
 
@@ -48,10 +49,7 @@ const QuarilShape *quarilShape(quint8 command)
     return nullptr;
 }
 
-quint8 byteAt(const QByteArray &data, int i)
-{
-    return i >= 0 && i < data.size() ? quint8(data.at(i)) : 0;
-}
+using SimReportBytes::byteAt;
 
 QString hex2(quint8 v)
 {

@@ -1,5 +1,7 @@
 #include "sim/tolm/simtolm.h"
 
+#include "sim/simreportbytes.h"
+
 #include <QtEndian>
 
 #include <atomic>
@@ -76,26 +78,13 @@ const CommandShape *shapeOf(quint8 command)
     return nullptr;
 }
 
-quint8 at(const QByteArray &data, int i)
-{
-    return i >= 0 && i < data.size() ? quint8(data.at(i)) : 0;
-}
-
-QString hex(quint8 v)
-{
-    return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0'));
-}
+using SimReportBytes::byteAt;
+using SimReportBytes::hex;
 
 QList<SimInterface> tolmInterfaces(quint16 productId, bool withCommand)
 {
     const QString base = QStringLiteral("simtolm-%1-%2").arg(productId, 4, 16, QLatin1Char('0')).arg(nextSerial++);
-    QList<SimInterface> list;
-    if (withCommand)
-        list.append({base + QStringLiteral("/cmd"), VendorId, productId, 1, 0xFF01, 1});
-    list.append({base + QStringLiteral("/evt"), VendorId, productId, 2, 0xFF00, 1});
-    // The keyboard's own boot interface, which the program must leave alone.
-    list.append({base + QStringLiteral("/kbd"), VendorId, productId, 0, 0x0001, 6});
-    return list;
+    return SimReportBytes::keyboardInterfaces(base, VendorId, productId, withCommand);
 }
 
 } // namespace
@@ -152,8 +141,8 @@ void SimTolm::setKeyTable(const QByteArray &table)
 quint32 SimTolm::keyEntry(int key) const
 {
     const int o = key * 4;
-    return quint32(at(keys, o)) << 24 | quint32(at(keys, o + 1)) << 16 | quint32(at(keys, o + 2)) << 8
-        | quint32(at(keys, o + 3));
+    return quint32(byteAt(keys, o)) << 24 | quint32(byteAt(keys, o + 1)) << 16 | quint32(byteAt(keys, o + 2)) << 8
+        | quint32(byteAt(keys, o + 3));
 }
 
 void SimTolm::setKeyEntry(int key, quint32 value)
@@ -168,7 +157,7 @@ quint32 SimTolm::defineKey(int p, int slot) const
 {
     const QByteArray &d = profiles[size_t(qBound(0, p, Profiles - 1))].defineKeys;
     const int o = slot * 4;
-    return quint32(at(d, o)) << 24 | quint32(at(d, o + 1)) << 16 | quint32(at(d, o + 2)) << 8 | quint32(at(d, o + 3));
+    return quint32(byteAt(d, o)) << 24 | quint32(byteAt(d, o + 1)) << 16 | quint32(byteAt(d, o + 2)) << 8 | quint32(byteAt(d, o + 3));
 }
 
 void SimTolm::setDefineKey(int p, int slot, quint32 value)
@@ -238,8 +227,8 @@ QList<quint8> SimTolm::writeCommands() const
 {
     QList<quint8> list;
     for (const QByteArray &c : commands()) {
-        if (at(c, 1) < 0x80)
-            list.append(at(c, 1));
+        if (byteAt(c, 1) < 0x80)
+            list.append(byteAt(c, 1));
     }
     return list;
 }
@@ -297,18 +286,18 @@ bool SimTolm::onFeatureReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
         return false;
     }
-    if (at(data, 0) != 0)
-        error(QStringLiteral("report id %1").arg(at(data, 0)));
+    if (byteAt(data, 0) != 0)
+        error(QStringLiteral("report id %1").arg(byteAt(data, 0)));
     uint sum = 0;
     for (int i = 1; i <= 7; ++i)
-        sum += at(data, i);
-    if (quint8((sum & 0xFF) ^ 0xAA) != at(data, 8)) {
-        error(QStringLiteral("check byte %1 of command %2").arg(hex(at(data, 8)), hex(at(data, 1))));
+        sum += byteAt(data, i);
+    if (quint8((sum & 0xFF) ^ 0xAA) != byteAt(data, 8)) {
+        error(QStringLiteral("check byte %1 of command %2").arg(hex(byteAt(data, 8)), hex(byteAt(data, 1))));
         return false;
     }
-    const quint8 command = at(data, 1);
+    const quint8 command = byteAt(data, 1);
     if (!pendingWrite.isEmpty()) {
-        error(QStringLiteral("command %1 before the data of %2").arg(hex(command), hex(at(pendingWrite, 1))));
+        error(QStringLiteral("command %1 before the data of %2").arg(hex(command), hex(byteAt(pendingWrite, 1))));
         pendingWrite.clear();
     }
     {
@@ -324,21 +313,21 @@ bool SimTolm::onFeatureReport(int interfaceIndex, const QByteArray &data)
     for (int i = 0; i < 6; ++i) {
         const bool allowed = (shape->argumentMask >> i) & 1;
         if (2 + i == 4 && shape->fixedByte4 >= 0) {
-            if (at(data, 4) != shape->fixedByte4)
-                error(QStringLiteral("command %1 byte 4 is %2").arg(hex(command), hex(at(data, 4))));
-        } else if (!allowed && at(data, 2 + i) != 0) {
-            error(QStringLiteral("command %1 byte %2 is %3").arg(hex(command)).arg(2 + i).arg(hex(at(data, 2 + i))));
+            if (byteAt(data, 4) != shape->fixedByte4)
+                error(QStringLiteral("command %1 byte 4 is %2").arg(hex(command), hex(byteAt(data, 4))));
+        } else if (!allowed && byteAt(data, 2 + i) != 0) {
+            error(QStringLiteral("command %1 byte %2 is %3").arg(hex(command)).arg(2 + i).arg(hex(byteAt(data, 2 + i))));
         }
     }
-    const quint8 p = at(data, 2);
+    const quint8 p = byteAt(data, 2);
     const bool profiled = command == 0x05 || command == 0x06 || command == 0x07 || command == 0x0D || command == 0x0E
         || command == 0x85 || command == 0x86 || command == 0x87 || command == 0x8D || command == 0x8E || command == 0x01;
     if (profiled && p >= Profiles) {
         error(QStringLiteral("command %1 for profile %2").arg(hex(command)).arg(p));
         return false;
     }
-    if ((command == 0x10 || command == 0x90) && at(data, 3) >= macroBlockCount()) {
-        error(QStringLiteral("macro block %1").arg(at(data, 3)));
+    if ((command == 0x10 || command == 0x90) && byteAt(data, 3) >= macroBlockCount()) {
+        error(QStringLiteral("macro block %1").arg(byteAt(data, 3)));
         return false;
     }
 
@@ -351,11 +340,11 @@ bool SimTolm::onFeatureReport(int interfaceIndex, const QByteArray &data)
     switch (command) {
     case 0x01: active = p; break;
     case 0x02: options = data.mid(2, 3); break;
-    case 0x05: profiles[p].value05 = at(data, 3); break;
-    case 0x06: profiles[p].value06 = at(data, 4); break;
+    case 0x05: profiles[p].value05 = byteAt(data, 3); break;
+    case 0x06: profiles[p].value06 = byteAt(data, 4); break;
     case 0x07:
-        profiles[p].ledMode = at(data, 4);
-        profiles[p].ledOption = at(data, 5);
+        profiles[p].ledMode = byteAt(data, 4);
+        profiles[p].ledOption = byteAt(data, 5);
         break;
     case 0x08: mode = p; break;
     case 0x0A: {
@@ -382,7 +371,7 @@ QByteArray SimTolm::reply(quint8 command, const QByteArray &request) const
 {
     QByteArray r(PacketBytes, '\0');
     r[1] = char(command);
-    const quint8 p = qMin<quint8>(at(request, 2), Profiles - 1);
+    const quint8 p = qMin<quint8>(byteAt(request, 2), Profiles - 1);
     switch (command) {
     case 0x80:
         r[2] = char(versionMajor);
@@ -398,7 +387,7 @@ QByteArray SimTolm::reply(quint8 command, const QByteArray &request) const
         break;
     case 0x88: r[2] = char(mode); break;
     case 0x93: {
-        const int count = pressCounts[at(request, 3)];
+        const int count = pressCounts[byteAt(request, 3)];
         r[4] = char(count);
         r[5] = char(count >> 8);
         r[6] = char(count >> 16);
@@ -425,7 +414,7 @@ std::optional<QByteArray> SimTolm::featureReport(int interfaceIndex, quint8 repo
         error(QStringLiteral("reply asked with report id %1").arg(reportId));
     if (length < PacketBytes)
         error(QStringLiteral("reply buffer of %1 bytes").arg(length));
-    const quint8 command = at(lastRequest, 1);
+    const quint8 command = byteAt(lastRequest, 1);
     if (lastRequest.isEmpty() || !(command & 0x80)) {
         error(QStringLiteral("reply asked without a read command"));
         return std::nullopt;
@@ -438,13 +427,13 @@ std::optional<QByteArray> SimTolm::featureReport(int interfaceIndex, quint8 repo
 
 void SimTolm::answerRead(quint8 command, const QByteArray &request)
 {
-    const quint8 p = qMin<quint8>(at(request, 2), Profiles - 1);
+    const quint8 p = qMin<quint8>(byteAt(request, 2), Profiles - 1);
     switch (command) {
     case 0x8B: queueData(command, colourBlock); break;
     case 0x8C: queueData(command, keys); break;
     case 0x8D: queueData(command, profiles[p].defineKeys); break;
     case 0x8E: queueData(command, profiles[p].profileKeys); break;
-    case 0x90: queueData(command, macros[qMin<int>(at(request, 3), MacroBlocks - 1)]); break;
+    case 0x90: queueData(command, macros[qMin<int>(byteAt(request, 3), MacroBlocks - 1)]); break;
     case 0x91: queueData(command, travel); break;
     case 0x92: queueData(command, stats); break;
     default: break;
@@ -499,15 +488,15 @@ bool SimTolm::onOutputReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("output report without a block command"));
         return false;
     }
-    if (data.size() != OutputBytes || at(data, 0) != 0) {
-        error(QStringLiteral("output report of %1 bytes, report id %2").arg(data.size()).arg(at(data, 0)));
+    if (data.size() != OutputBytes || byteAt(data, 0) != 0) {
+        error(QStringLiteral("output report of %1 bytes, report id %2").arg(data.size()).arg(byteAt(data, 0)));
         pendingWrite.clear();
         return false;
     }
     received += data.mid(1);
     if (received.size() >= expectBytes) {
         if (received.mid(expectBytes).count('\0') != received.size() - expectBytes)
-            error(QStringLiteral("block of %1 carries bytes past its end").arg(hex(at(pendingWrite, 1))));
+            error(QStringLiteral("block of %1 carries bytes past its end").arg(hex(byteAt(pendingWrite, 1))));
         finishWrite();
     }
     return true;
@@ -515,15 +504,15 @@ bool SimTolm::onOutputReport(int interfaceIndex, const QByteArray &data)
 
 void SimTolm::finishWrite()
 {
-    const quint8 command = at(pendingWrite, 1);
-    const quint8 p = qMin<quint8>(at(pendingWrite, 2), Profiles - 1);
+    const quint8 command = byteAt(pendingWrite, 1);
+    const quint8 p = qMin<quint8>(byteAt(pendingWrite, 2), Profiles - 1);
     const QByteArray block = received.left(expectBytes);
     switch (command) {
     case 0x0B: colourBlock = block; break;
     case 0x0C: keys = block; break;
     case 0x0D: profiles[p].defineKeys = block; break;
     case 0x0E: profiles[p].profileKeys = block; break;
-    case 0x10: macros[qMin<int>(at(pendingWrite, 3), MacroBlocks - 1)] = block; break;
+    case 0x10: macros[qMin<int>(byteAt(pendingWrite, 3), MacroBlocks - 1)] = block; break;
     case 0x12: stats = block; break;
     default: break;
     }

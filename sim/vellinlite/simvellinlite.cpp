@@ -1,5 +1,7 @@
 #include "sim/vellinlite/simvellinlite.h"
 
+#include "sim/simreportbytes.h"
+
 #include <atomic>
 
 namespace {
@@ -16,15 +18,8 @@ QList<SimInterface> vellinInterfaces(quint16 productId)
     };
 }
 
-quint8 vlByte(const QByteArray &data, int i)
-{
-    return i >= 0 && i < data.size() ? quint8(data.at(i)) : 0;
-}
-
-QString vlHex(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
-}
+using SimReportBytes::byteAt;
+using SimReportBytes::hex;
 
 // The mouse needs 16 ms after a block command and after each block; a little is left for the
 // clock's granularity.
@@ -128,7 +123,7 @@ bool SimVellinLite::checkZeros(const QByteArray &data, int from, const char *wha
 {
     for (int i = from; i < data.size(); ++i) {
         if (data.at(i) != 0) {
-            error(QStringLiteral("%1: byte %2 is %3, not 0").arg(QLatin1String(what)).arg(i).arg(vlHex(vlByte(data, i))));
+            error(QStringLiteral("%1: byte %2 is %3, not 0").arg(QLatin1String(what)).arg(i).arg(hex(byteAt(data, i))));
             return false;
         }
     }
@@ -146,28 +141,28 @@ bool SimVellinLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
         return false;
     }
-    if (vlByte(data, 0) != 0) {
-        error(QStringLiteral("feature report with report id %1").arg(vlHex(vlByte(data, 0))));
+    if (byteAt(data, 0) != 0) {
+        error(QStringLiteral("feature report with report id %1").arg(hex(byteAt(data, 0))));
         return false;
     }
     const qint64 now = protocol.elapsedNs();
     if (now < quietUntilNs) {
-        error(QStringLiteral("command %1 inside the pause after a block").arg(vlHex(vlByte(data, 1))));
+        error(QStringLiteral("command %1 inside the pause after a block").arg(hex(byteAt(data, 1))));
         return false;
     }
     if (expect != Expect::Nothing) {
-        error(QStringLiteral("command %1 before the data of the last one").arg(vlHex(vlByte(data, 1))));
+        error(QStringLiteral("command %1 before the data of the last one").arg(hex(byteAt(data, 1))));
         expect = Expect::Nothing;
     }
     lastReportNs = now;
     lastRequest = data;
     received.clear();
-    const quint8 command = vlByte(data, 1);
-    const int p = vlByte(data, 2);
+    const quint8 command = byteAt(data, 1);
+    const int p = byteAt(data, 2);
     auto profileOk = [&] {
         if (p < Profiles)
             return true;
-        error(QStringLiteral("command %1 for profile %2").arg(vlHex(command)).arg(p));
+        error(QStringLiteral("command %1 for profile %2").arg(hex(command)).arg(p));
         return false;
     };
     switch (command) {
@@ -183,29 +178,29 @@ bool SimVellinLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
     case 0x03:
         if (!checkZeros(data, 4, "sensor flags"))
             return false;
-        flags = vlByte(data, 2);
-        second = vlByte(data, 3);
+        flags = byteAt(data, 2);
+        second = byteAt(data, 3);
         return true;
     case 0x01:
-        if (!isPollingValue(vlByte(data, 2))) {
-            error(QStringLiteral("polling rate value %1").arg(vlByte(data, 2)));
+        if (!isPollingValue(byteAt(data, 2))) {
+            error(QStringLiteral("polling rate value %1").arg(byteAt(data, 2)));
             return false;
         }
-        rate = vlByte(data, 2);
+        rate = byteAt(data, 2);
         return checkZeros(data, 3, "polling rate");
     case 0x04:
-        if (!isLiftOffValue(vlByte(data, 2))) {
-            error(QStringLiteral("lift-off value %1").arg(vlByte(data, 2)));
+        if (!isLiftOffValue(byteAt(data, 2))) {
+            error(QStringLiteral("lift-off value %1").arg(byteAt(data, 2)));
             return false;
         }
-        lift = vlByte(data, 2);
+        lift = byteAt(data, 2);
         return checkZeros(data, 3, "lift-off");
     case 0x05:
-        if (vlByte(data, 2) != 0 || vlByte(data, 3) != 0x42 || !isStraightPathValue(vlByte(data, 4))) {
-            error(QStringLiteral("straight-path request %1 %2 %3").arg(vlHex(vlByte(data, 2)), vlHex(vlByte(data, 3)), vlHex(vlByte(data, 4))));
+        if (byteAt(data, 2) != 0 || byteAt(data, 3) != 0x42 || !isStraightPathValue(byteAt(data, 4))) {
+            error(QStringLiteral("straight-path request %1 %2 %3").arg(hex(byteAt(data, 2)), hex(byteAt(data, 3)), hex(byteAt(data, 4))));
             return false;
         }
-        straight = vlByte(data, 4);
+        straight = byteAt(data, 4);
         return checkZeros(data, 5, "straight path");
     case 0x09: {
         const QByteArray pattern = data.mid(2, 6);
@@ -226,11 +221,11 @@ bool SimVellinLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
     case 0x0B:
         if (!profileOk())
             return false;
-        if (vlByte(data, 3) < 1 || vlByte(data, 3) > 8) {
-            error(QStringLiteral("DPI level %1").arg(vlByte(data, 3)));
+        if (byteAt(data, 3) < 1 || byteAt(data, 3) > 8) {
+            error(QStringLiteral("DPI level %1").arg(byteAt(data, 3)));
             return false;
         }
-        profiles[size_t(p)].dpiLevel = vlByte(data, 3);
+        profiles[size_t(p)].dpiLevel = byteAt(data, 3);
         return checkZeros(data, 4, "DPI level");
     case 0x0C:
     case 0x0D:
@@ -241,22 +236,22 @@ bool SimVellinLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
     case 0x11:
         if (!profileOk())
             return false;
-        if (vlByte(data, 3) < 1 || vlByte(data, 3) > 8 || vlByte(data, 4) != 8) {
-            error(QStringLiteral("DPI table with %1 levels of %2 bytes").arg(vlByte(data, 3)).arg(vlByte(data, 4)));
+        if (byteAt(data, 3) < 1 || byteAt(data, 3) > 8 || byteAt(data, 4) != 8) {
+            error(QStringLiteral("DPI table with %1 levels of %2 bytes").arg(byteAt(data, 3)).arg(byteAt(data, 4)));
             return false;
         }
         if (!checkZeros(data, 5, "DPI table"))
             return false;
         expect = Expect::DpiTable;
         expectProfile = p;
-        expectIndex = vlByte(data, 3);
+        expectIndex = byteAt(data, 3);
         expectBytes = 8;
         return true;
     case 0x12:
         if (!profileOk())
             return false;
-        if (vlByte(data, 3) != 0 || vlByte(data, 4) != 0x40) {
-            error(QStringLiteral("key block request with %1 %2").arg(vlHex(vlByte(data, 3)), vlHex(vlByte(data, 4))));
+        if (byteAt(data, 3) != 0 || byteAt(data, 4) != 0x40) {
+            error(QStringLiteral("key block request with %1 %2").arg(hex(byteAt(data, 3)), hex(byteAt(data, 4))));
             return false;
         }
         if (!checkZeros(data, 5, "key block"))
@@ -268,25 +263,25 @@ bool SimVellinLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
     case 0x93:
     case 0x13: {
         // The blocks belong to the mouse: no profile byte.
-        if (vlByte(data, 2) != 0 || vlByte(data, 3) < 1 || vlByte(data, 3) > Blocks) {
-            error(QStringLiteral("macro block request %1 %2").arg(vlHex(vlByte(data, 2)), vlHex(vlByte(data, 3))));
+        if (byteAt(data, 2) != 0 || byteAt(data, 3) < 1 || byteAt(data, 3) > Blocks) {
+            error(QStringLiteral("macro block request %1 %2").arg(hex(byteAt(data, 2)), hex(byteAt(data, 3))));
             return false;
         }
         if (command == 0x93)
             return checkZeros(data, 4, "macro block read");
-        if (vlByte(data, 4) != 0x80) {
-            error(QStringLiteral("macro block length byte %1").arg(vlHex(vlByte(data, 4))));
+        if (byteAt(data, 4) != 0x80) {
+            error(QStringLiteral("macro block length byte %1").arg(hex(byteAt(data, 4))));
             return false;
         }
         if (!checkZeros(data, 5, "macro block write"))
             return false;
         expect = Expect::MacroBlock;
-        expectIndex = vlByte(data, 3) - 1;
+        expectIndex = byteAt(data, 3) - 1;
         expectBytes = BlockSize;
         return true;
     }
     default:
-        error(QStringLiteral("unknown command %1").arg(vlHex(command)));
+        error(QStringLiteral("unknown command %1").arg(hex(command)));
         return false;
     }
 }
@@ -303,19 +298,19 @@ std::optional<QByteArray> SimVellinLite::featureReport(int interfaceIndex, quint
 {
     protocol.record(SimReport::FeatureGet, interfaceIndex, QByteArray(length, char(reportId)));
     ++replyCount;
-    if (interfaceIndex != CommandInterface || lastRequest.isEmpty() || !(vlByte(lastRequest, 1) & 0x80)) {
+    if (interfaceIndex != CommandInterface || lastRequest.isEmpty() || !(byteAt(lastRequest, 1) & 0x80)) {
         error(QStringLiteral("feature get without a read command"));
         return std::nullopt;
     }
     if (reportId != 0 || length != 9) {
-        error(QStringLiteral("feature get of report %1 with %2 bytes").arg(vlHex(reportId)).arg(length));
+        error(QStringLiteral("feature get of report %1 with %2 bytes").arg(hex(reportId)).arg(length));
         return std::nullopt;
     }
-    const quint8 command = vlByte(lastRequest, 1);
+    const quint8 command = byteAt(lastRequest, 1);
     if (refused.contains(command))
         return std::nullopt;
     QByteArray reply = lastRequest;
-    const int p = vlByte(lastRequest, 2);
+    const int p = byteAt(lastRequest, 2);
     const Profile *pr = p < Profiles ? &profiles[size_t(p)] : nullptr;
     auto put = [&reply](int offset, const QByteArray &bytes) { reply.replace(offset, bytes.size(), bytes); };
     switch (command) {
@@ -331,7 +326,7 @@ std::optional<QByteArray> SimVellinLite::featureReport(int interfaceIndex, quint
         queueBlocks(pr->dpiCodes, 8, 1);
         break;
     case 0x92: queueBlocks(pr->keys, 64, 2); break;
-    case 0x93: queueBlocks(blocks[size_t(vlByte(lastRequest, 3) - 1)], BlockSize, 4); break;
+    case 0x93: queueBlocks(blocks[size_t(byteAt(lastRequest, 3) - 1)], BlockSize, 4); break;
     default: break;
     }
     if (replyOverrides.contains(command))
@@ -346,8 +341,8 @@ bool SimVellinLite::onOutputReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("output report without a command"));
         return false;
     }
-    if (vlByte(data, 0) != 0) {
-        error(QStringLiteral("output report with report id %1").arg(vlHex(vlByte(data, 0))));
+    if (byteAt(data, 0) != 0) {
+        error(QStringLiteral("output report with report id %1").arg(hex(byteAt(data, 0))));
         expect = Expect::Nothing;
         return false;
     }
@@ -368,7 +363,7 @@ bool SimVellinLite::onOutputReport(int interfaceIndex, const QByteArray &data)
     }
     const qint64 now = protocol.elapsedNs();
     if (now - lastReportNs < VellinBlockPauseNs) {
-        error(QStringLiteral("block %1 of command %2 inside the pause").arg(received.size() / 32).arg(vlHex(vlByte(lastRequest, 1))));
+        error(QStringLiteral("block %1 of command %2 inside the pause").arg(received.size() / 32).arg(hex(byteAt(lastRequest, 1))));
         expect = Expect::Nothing;
         return false;
     }
@@ -387,17 +382,17 @@ void SimVellinLite::onRead(int interfaceIndex, int maxLength, int timeoutMs)
         return;
     ++readCount;
     int expected = 0;
-    switch (vlByte(lastRequest, 1)) {
+    switch (byteAt(lastRequest, 1)) {
     case 0x90: expected = 24; break;
     case 0x91: expected = 8; break;
     case 0x92: expected = 64; break;
     case 0x93: expected = BlockSize; break;
     default:
-        error(QStringLiteral("read after command %1, which sends no blocks").arg(vlHex(vlByte(lastRequest, 1))));
+        error(QStringLiteral("read after command %1, which sends no blocks").arg(hex(byteAt(lastRequest, 1))));
         return;
     }
     if (maxLength != expected)
-        error(QStringLiteral("read of %1 bytes after command %2").arg(maxLength).arg(vlHex(vlByte(lastRequest, 1))));
+        error(QStringLiteral("read of %1 bytes after command %2").arg(maxLength).arg(hex(byteAt(lastRequest, 1))));
     if (timeoutMs != VellinReadTimeoutMs)
         error(QStringLiteral("read with a %1 ms time-out").arg(timeoutMs));
 }
@@ -423,4 +418,59 @@ void SimVellinLite::finishTransfer()
     }
     expect = Expect::Nothing;
     received.clear();
+}
+
+SimMemory SimVellinLite::saveMemory() const
+{
+    SimMemory m;
+    for (int p = 0; p < Profiles; ++p) {
+        const Profile &pr = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        m[at + QStringLiteral("dpi")] = simMemoryFields({pr.dpiLevel, pr.dpiCount}) + pr.dpiCodes;
+        m[at + QStringLiteral("led")] = pr.ledColor + pr.ledMode;
+        m[at + QStringLiteral("sensor")] = pr.sensorBlock;
+        m[at + QStringLiteral("keys")] = pr.keys;
+    }
+    // The macro blocks belong to the mouse, not to a profile.
+    m[QStringLiteral("macros")] = simMemoryJoin(blocks);
+    m[QStringLiteral("active")] = QByteArray(1, char(active));
+    m[QStringLiteral("firmware")] = simMemoryFields({major, minor});
+    m[QStringLiteral("sensorFlags")] = simMemoryFields({flags, second});
+    m[QStringLiteral("rate")] = simMemoryNumber(rate);
+    m[QStringLiteral("liftOff")] = simMemoryNumber(lift);
+    m[QStringLiteral("straightPath")] = simMemoryNumber(straight);
+    return m;
+}
+
+bool SimVellinLite::loadMemory(const SimMemory &memory)
+{
+    SimMemoryReader r(memory);
+    for (int p = 0; p < Profiles; ++p) {
+        Profile &pr = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        QByteArray dpi(2 + 8, '\0');
+        r.bytes(at + QStringLiteral("dpi"), dpi);
+        pr.dpiLevel = quint8(dpi.at(0));
+        pr.dpiCount = quint8(dpi.at(1));
+        pr.dpiCodes = dpi.mid(2);
+        QByteArray led(6, '\0');
+        r.bytes(at + QStringLiteral("led"), led);
+        pr.ledColor = led.left(3);
+        pr.ledMode = led.mid(3);
+        r.bytes(at + QStringLiteral("sensor"), pr.sensorBlock, 24);
+        r.bytes(at + QStringLiteral("keys"), pr.keys, 64);
+    }
+    r.blocks(QStringLiteral("macros"), blocks, BlockSize);
+    r.number(QStringLiteral("active"), active, 0, Profiles - 1);
+    r.fields(QStringLiteral("firmware"), {&major, &minor});
+    r.fields(QStringLiteral("sensorFlags"), {&flags, &second});
+    r.number(QStringLiteral("rate"), rate, -1, 0xFF);
+    r.number(QStringLiteral("liftOff"), lift, -1, 0xFF);
+    r.number(QStringLiteral("straightPath"), straight, -1, 0xFF);
+    // The levels index the DPI table, as the commands that set them check.
+    for (const Profile &pr : profiles) {
+        if (pr.dpiCount < 1 || pr.dpiCount > 8 || pr.dpiLevel < 1 || pr.dpiLevel > 8)
+            return false;
+    }
+    return r.ok();
 }

@@ -13,6 +13,8 @@
 #include "devices/quarilrgb/quarilrgbprofile.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmprofile.h"
+#include "devices/vellinlite/vellinlite.h"
+#include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/hiddevice.h"
 #include "framework/macro.h"
 #include "framework/programfolder.h"
@@ -23,6 +25,7 @@
 #include "sim/simcatalogue.h"
 #include "sim/simdevice.h"
 #include "sim/simstatefile.h"
+#include "sim/vellinlite/simvellinlite.h"
 #include "tests/kit/testkit.h"
 
 #include <QDir>
@@ -96,6 +99,8 @@ void TestSimRemembers::memoryOutlivesTheRun_data()
     QTest::newRow("Korvo R7 RGB: lighting") << quint16(0xB50A) << "profile1.lighting" << 6;
     QTest::newRow("Quaril RGB: a key table") << quint16(0xB500) << "keys3" << 17;
     QTest::newRow("Korvo Q7 RGB: the settings block") << quint16(0xB50D) << "block4" << 20;
+    QTest::newRow("Vellin Lite: the mouse-wide macro blocks") << quint16(0xB40F) << "macros" << 300;
+    QTest::newRow("Vellin Lite: a key") << quint16(0xB40F) << "profile4.keys" << 9;
 }
 
 void TestSimRemembers::memoryOutlivesTheRun()
@@ -471,6 +476,43 @@ QMap<QString, FamilyCase> familyCases()
             keyboard->closeCommandInterface();
             checkMacro(p, 20, noted);
             QCOMPARE(QVariant(QuarilLiteKeys::value(p->keyDefinition(20))), noted.value(QStringLiteral("macro key")));
+        }};
+    cases[QStringLiteral("Vellin Lite")] = {0xB40F, QStringLiteral("vellinlite.qrs"),
+        [](QObject *device, QVariantMap &noted) {
+            auto *mouse = qobject_cast<VellinLite *>(device);
+            VellinLiteProfile *p = mouse->currentProfile();
+            changeProfileSettings(p, noted);
+            if (QTest::currentTestFailed())
+                return;
+            p->setDPILevel(3);
+            noted[QStringLiteral("dpi level")] = p->dpiLevel();
+            p->setLedColor(green);
+            p->setPollingRate(1);
+            p->setKeyDefinition(2, p->keyDefinition(1));
+            QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
+            bindMacro(mouse, p, 4, noted);
+            noted[QStringLiteral("macro key")] = p->keyDefinition(4);
+        },
+        [](QObject *device, SimDevice *simulated, const QVariantMap &noted) {
+            auto *mouse = qobject_cast<VellinLite *>(device);
+            VellinLiteProfile *p = mouse->currentProfile();
+            auto *sim = static_cast<SimVellinLite *>(simulated);
+            const SimVellinLite::Profile &simProfile = sim->profile(mouse->currentProfileNo());
+            checkProfileSettings(p, noted);
+            QCOMPARE(QVariant(p->dpiLevel()), noted.value(QStringLiteral("dpi level")));
+            QCOMPARE(p->ledColor(), green);
+            QCOMPARE(simProfile.ledColor, green);
+            QCOMPARE(p->pollingRate(), 1u);
+            QCOMPARE(p->keyDefinition(2), p->keyDefinition(1));
+            QCOMPARE(simProfile.keys.mid(2 * 4, 4), simProfile.keys.mid(1 * 4, 4));
+            checkMacro(p, 4, noted);
+            const QByteArray macroKey = noted.value(QStringLiteral("macro key")).toByteArray();
+            QCOMPARE(p->keyDefinition(4), macroKey);
+            QCOMPARE(simProfile.keys.mid(4 * 4, 4), macroKey);
+            // The block the key names came back with the mouse.
+            const int block = p->macroBlockOfKey(4);
+            QVERIFY(block >= 0);
+            QCOMPARE(sim->macroBlock(block), p->macroBlock(block));
         }};
     return cases;
 }

@@ -32,6 +32,7 @@ private slots:
     void ledModes();
     void ledColourReadBack();
     void ledPageColourAppliedWithTheUnsavedChanges();
+    void ledPageOffersTheFactoryLighting();
     void profileFileNames();
     void backgroundsAndDeviceType();
     void everyPageDrawsSomething();
@@ -275,6 +276,16 @@ void TestVellinLiteUI::ledPageColourAppliedWithTheUnsavedChanges()
     w.rig.device->applyChanges();
     QVERIFY(!w.window->isLedPageModified());
     QCOMPARE(quint8(w.sim().profile(0).ledColor.at(0)), quint8(10));
+}
+
+// The mouse's fifth mode sets the factory lighting on every profile; the shared picker has four.
+void TestVellinLiteUI::ledPageOffersTheFactoryLighting()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    const QStringList modes = w.find("pageMouseLuminance")->property("modes").toStringList();
+    QCOMPARE(modes.size(), 5);
+    QCOMPARE(modes.last(), QStringLiteral("Factory lighting (all profiles)"));
 }
 
 void TestVellinLiteUI::profileFileNames()

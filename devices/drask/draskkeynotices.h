@@ -1,0 +1,101 @@
+#pragma once
+
+#include "devices/drask/draskmodels.h"
+#include "devices/keyboard/keyboardvendorevents.h"
+#include "framework/keytimers.h"
+#include "platform/sound/keysoundplayers.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// What the keys of a mouse of the Drask design start (the Drask family's and the Vellin Lite's):
+// the launches and actions of its key functions, the notices of a pressed key and the key
+// summary of the blue-print notice.
+namespace DraskKeyNotices {
+
+// A key function's event: with modes 1 to 4 the key's first argument opens (mode 2 as a web
+// address, the others as a file); with mode 0, action 0xFB to 0xFF of the program (0xFE shows
+// the summary). Other actions come with the key mask.
+void keyFunction(quint8 mode, quint8 action, const QStringList &arguments, const std::function<QString()> &summary);
+// The same for a key of the profile: a launch opens that key's arguments.
+template <class Profile>
+void keyFunction(quint8 mode, quint8 action, Profile *profile, const std::function<QString()> &summary)
+{
+    keyFunction(mode, action, mode >= 1 && mode <= 4 ? profile->keyArguments(action) : QStringList(), summary);
+}
+
+// A send-text macro as the mouse types it: it names the macro, then asks for its texts one by
+// one, and each goes to the clipboard, where the mouse's paste finds it.
+class TextTyping
+{
+public:
+    void select(quint8 macro)
+    {
+        current = macro;
+        next = 0;
+    }
+    template <class Profile>
+    void typeNext(const Profile &profile)
+    {
+        Keyboard::VendorEvents::putOnClipboard(profile.macroText(current, next));
+        ++next;
+    }
+
+private:
+    quint8 current = 0;
+    quint8 next = 0;
+};
+
+// Keys pressed again within the desktop's double-click time of the last press; the time of
+// this press is kept for the next.
+bool pressedQuickly(QElapsedTimer &lastPress);
+
+template <class Profile>
+bool startTimer(KeyTimers &timers, Profile *profile, int key)
+{
+    return profile && timers.start(key, profile->timerNotifierFile(key), profile->timerNotifierOption(key));
+}
+
+// Key k of the current profile pressed. A second quick press of a key held before only stops
+// the key's repeating timer; otherwise the key's sound plays (when it sounds on the press) and
+// its timer starts.
+template <class Profile>
+void keyPressed(int k, bool quick, quint8 previousMask, Profile *profile, KeyTimers &timers, KeySoundPlayers &sounds)
+{
+    if (quick && (previousMask & (1u << k)) && timers.stopRepeating(k))
+        return;
+    if (profile->isSoundNotifierOn(k) && profile->soundNotifierOption(k) == 0)
+        sounds.play(k, profile->soundNotifierFile(k));
+    if (profile->isTimerNotifierOn(k))
+        startTimer(timers, profile, k);
+}
+
+// "Profile n: name", then the three buttons and the model's side keys with their functions.
+// The words come translated in the family's context; sideLabelEnd follows each side key's label.
+struct SummaryWords
+{
+    QString left;
+    QString right;
+    QString middle;
+    QString sideLabelEnd;
+};
+
+inline QString keySummary(int profileNo, const QString &profileName, const SummaryWords &words,
+                          DraskModels::Table<DraskModels::SideKey> sideKeys,
+                          const std::function<QString(int key)> &keyFunction)
+{
+    QString text = QStringLiteral("Profile ") + QString::number(profileNo + 1) + QStringLiteral(": ") + profileName
+        + QStringLiteral("\n\n");
+    text += words.left + QStringLiteral(":\n    ") + keyFunction(0);
+    text += QStringLiteral("\n\n") + words.right + QStringLiteral(":\n    ") + keyFunction(1);
+    text += QStringLiteral("\n\n") + words.middle + QStringLiteral(":\n    ") + keyFunction(2);
+    for (const DraskModels::SideKey &side : sideKeys)
+        text += QStringLiteral("\n\n") + QLatin1String(side.label) + words.sideLabelEnd + QStringLiteral("\n    ")
+            + keyFunction(side.key);
+    return text;
+}
+
+} // namespace DraskKeyNotices

@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The page of a mouse window: the profile list on the left and one page per subject on the
+// right. A family gives its key categories and, as children, its performance page and (where
+// the mouse counts them) its statistics page; the pages they share are here.
+Rectangle {
+    id: root
+    property string modelKey: ""
+    property string modelName: ""
+    property string skinPath: ""
+    property string background: ""
+    property int backgroundIndex: 0
+    property int version: 1
+    property int languageIndex: 0
+
+    // The window object and what it says about its model.
+    property var host: typeof DraskWidget !== "undefined" ? DraskWidget : null
+    property var facts: host ? host.pageFacts() : ({})
+
+    property var keyCategories: []
+    property Item performancePage: null
+    property Item statisticsPage: null
+    property alias lighting: pageMouseLuminance
+    default property alias familyPages: pageArea.data
+
+    width: 1024
+    height: 690
+    color: pal.window
+
+    SystemPalette { id: pal }
+
+    function setLanguage(index) {
+        languageIndex = index
+    }
+
+    // Pages read the current profile again when they are shown or the profile changes.
+    function reloadPages() {
+        pageMouseLuminance.load()
+        if (performancePage && performancePage.visible)
+            performancePage.load()
+        if (pageKeyAssignments.visible)
+            pageKeyAssignments.selectCurrentKey()
+        if (pageNotices.visible)
+            pageNotices.load()
+    }
+
+    property var pages: [pageKeyAssignments, pageMacroManagement, performancePage, pageMouseLuminance, pageNotices,
+                         pageTimers, pageSounds].concat(statisticsPage ? [statisticsPage] : []).concat([pageFirmware])
+    property var tabTitles: [qsTr("Keys"), qsTr("Macros"), qsTr("Performance"), qsTr("Lighting"), qsTr("Notices"),
+                             qsTr("Timers"), qsTr("Sounds")].concat(statisticsPage ? [qsTr("Statistics")] : [])
+                            .concat([qsTr("Firmware")])
+
+    // Whichever page is made visible, by the tab bar or by the window, the others give way.
+    function pageShown(shown) {
+        for (var i = 0; i < pages.length; ++i) {
+            if (pages[i] === shown)
+                tabs.currentIndex = i
+            else if (pages[i].visible)
+                pages[i].visible = false
+        }
+    }
+
+    function showPage(index) {
+        if (pages[index] && !pages[index].visible)
+            pages[index].visible = true
+    }
+
+    Image {
+        anchors.fill: parent
+        source: root.background
+        visible: root.background !== ""
+        fillMode: Image.PreserveAspectCrop
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ProfileList {
+            id: menu
+            objectName: "menu"
+            host: root.host
+            Layout.fillHeight: true
+            Layout.preferredWidth: 220
+            profileCount: root.facts.profileCount || 6
+            onProfileChanged: {
+                menu2.currentIndex = currentProfile
+                root.reloadPages()
+            }
+            onRenamed: function (index, name) { menu2.setProfileName(index, name) }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.margins: 8
+                spacing: 12
+                Label { text: root.facts.displayName || root.modelName; font.pixelSize: 22; font.bold: true }
+                Item { Layout.fillWidth: true }
+                Label { text: qsTr("Active profile") }
+                ComboBox {
+                    id: menu2
+                    objectName: "menu2"
+                    Layout.preferredWidth: 200
+                    model: ListModel { id: menu2Names }
+                    textRole: "name"
+                    function setProfileName(index, name) {
+                        while (menu2Names.count <= index)
+                            menu2Names.append({ "name": "" })
+                        menu2Names.setProperty(index, "name", name)
+                    }
+                    function setCurrentProfile(index) {
+                        currentIndex = index
+                    }
+                    onActivated: function (index) { menu.choose(index) }
+                }
+            }
+
+            TabBar {
+                id: tabs
+                objectName: "tabs"
+                Layout.fillWidth: true
+                Repeater {
+                    model: root.tabTitles
+                    TabButton { text: modelData }
+                }
+                onCurrentIndexChanged: root.showPage(currentIndex)
+            }
+
+            Item {
+                id: pageArea
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                KeyPicker {
+                    id: pageKeyAssignments
+                    objectName: "pageKeyAssignments"
+                    anchors.fill: parent
+                    host: root.host
+                    categories: root.keyCategories
+                    visible: true
+                    onVisibleChanged: if (visible) { root.pageShown(this); selectCurrentKey() }
+                }
+                MacroEditor {
+                    id: pageMacroManagement
+                    objectName: "pageMacroManagement"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+                ColourPicker {
+                    id: pageMouseLuminance
+                    objectName: "pageMouseLuminance"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) { root.pageShown(this); load() }
+                }
+                NoticeOptions {
+                    id: pageNotices
+                    objectName: "pageNotices"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) { root.pageShown(this); load() }
+                }
+                TimerEditor {
+                    id: pageTimers
+                    objectName: "pageTimers"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+                SoundEditorPanel {
+                    id: pageSounds
+                    objectName: "pageSounds"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+                FirmwarePanel {
+                    id: pageFirmware
+                    objectName: "pageFirmware"
+                    anchors.fill: parent
+                    host: root.host
+                    visible: false
+                    onVisibleChanged: if (visible) root.pageShown(this)
+                }
+            }
+
+            Label {
+                id: txtHint
+                objectName: "txtHint"
+                Layout.fillWidth: true
+                Layout.margins: 8
+                elide: Text.ElideRight
+                text: ""
+                // The line keeps its room while it has nothing to say, so the page does not move.
+                opacity: text === "" ? 0 : 1
+            }
+        }
+    }
+}
