@@ -4,6 +4,8 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvoq7/korvorgbq7.h"
 #include "devices/quarillite/quarillite.h"
+#include "devices/quariln5/quariln5.h"
+#include "devices/quariln5/quariln5models.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolmlite/tolmlite.h"
@@ -20,10 +22,6 @@ void registerPendingFamilies()
     using F = DeviceFamily;
     HIDDevice::registerClassRows(F::QuarilR7RGB, {{29, F::QuarilR7RGB, 0x1B80B506},
                                                   {37, F::QuarilR7RGB, 0x1B80B510}});
-    HIDDevice::registerClassRows(F::QuarilN5, {{31, F::QuarilN5, 0x1B80B507},
-                                               {32, F::QuarilN5, 0x1B80B508},
-                                               {34, F::QuarilN5, 0x1B80B50E},
-                                               {35, F::QuarilN5, 0x1B80B50F}});
 }
 
 } // namespace
@@ -39,6 +37,7 @@ void registerDeviceClassRows()
     registerQuarilRGBClassRows();
     registerVellinLiteClassRows();
     registerQuarilLiteClassRows();
+    registerQuarilN5ClassRows();
 }
 
 void registerDeviceFamilies()
@@ -52,6 +51,7 @@ void registerDeviceFamilies()
     registerQuarilRGBFamily();
     registerVellinLiteFamily();
     registerQuarilLiteFamily();
+    registerQuarilN5Family();
 }
 
 QMap<int, FamilyModel> familyModels()
@@ -72,6 +72,8 @@ QMap<int, FamilyModel> familyModels()
     for (const VellinLiteModels::Model &m : VellinLiteModels::all())
         models.insert(m.deviceId, {m.productId, VellinLiteModels::text(m.tableName)});
     for (const QuarilLiteModel &m : QuarilLiteModels)
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
+    for (const QuarilLiteModel &m : QuarilN5Models)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
     return models;
 }

@@ -26,6 +26,7 @@ class QuarilLiteProfile;
 namespace Keyboard {
 class EventReader;
 class MacroMemory;
+struct MacroLayout;
 namespace KeyTables {
 struct Shape;
 }
@@ -180,13 +181,29 @@ private slots:
     void slotVendorCmd(uint value);
     void slotUpdateStatistics();
 
+protected:
+    // For the keyboards of this design under other ids: row is the model's row of their own
+    // table (null for an id outside it), layout their macro memory.
+    QuarilLite(quint32 vidPid, const QuarilLiteModel *row, const Keyboard::MacroLayout &layout, QObject *parent);
+    // One event of the keyboard, on the GUI thread; the groups this design handles alike.
+    virtual void onVendorEvent(quint8 group, quint8 b2, quint8 b3);
+    // The key table as the keyboard has it now; false when it did not take it.
+    bool writeKeyTable();
+    // Every macro key of every profile whose macro has no file that encodes to it gets a new
+    // file made from the keyboard's bytes.
+    void copyDeviceMacrosToFiles();
+    // Whether the key's first file encodes to the macro starting in block (assembled into
+    // device); nothing when there is no such file or it does not load.
+    std::optional<bool> macroMatchesFile(int block, const QStringList &arguments, QByteArray *device);
+    // A block of the memory that holds no built-in macro.
+    bool isUserMacroBlock(int block);
+
 private:
     friend class QuarilLiteProfile;
     class FirmwareSteps;
     uchar *keyEntry(int key);
     // Define keys that every profile gives the same function go back into the key table.
     void foldCommonDefineKeys();
-    bool writeKeyTable();
     void readKeyboardState();
     // The profile's export file for the firmware-update backup.
     bool writeProfileBackup(QuarilLiteProfile &profile, const QString &file);
@@ -196,6 +213,7 @@ private:
     // A profile index the keyboard reported, or nothing for one outside the profiles.
     std::optional<quint8> profileIndexOf(const QByteArray &reply) const;
 
+protected:
     quint32 vidPid;
     const QuarilLiteModel *modelRow;
     std::unique_ptr<QSettings> settingsFile;
@@ -209,6 +227,8 @@ private:
     quint8 currentIndex = 0;
     QByteArray keys;
     bool keyTableLoaded = false;
+    // The statistics block came from the keyboard (or a backup): only then is it written.
+    bool statisticsLoaded = false;
     QByteArray colours;
     KeyPressStatistics stats;
     // The send-text macro the keyboard plays and its next text.

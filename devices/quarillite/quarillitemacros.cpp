@@ -11,6 +11,7 @@
 #include "framework/macrotolm.h"
 #include "framework/programfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -128,24 +129,36 @@ bool QuarilLite::writeMacroChain(Macro::Tolm &codec, int first, const QList<int>
     return written;
 }
 
+std::optional<bool> QuarilLite::macroMatchesFile(int block, const QStringList &arguments, QByteArray *device)
+{
+    memory->assemble(block, device);
+    if (arguments.isEmpty())
+        return std::nullopt;
+    const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
+    Macro::Tolm codec(firmwareVersionText, vidPid, 1);
+    if (!QFileInfo::exists(file) || !codec.load(file))
+        return std::nullopt;
+    return sameRecords(codec, *device);
+}
+
+bool QuarilLite::isUserMacroBlock(int block)
+{
+    if (!memory->isBlock(block))
+        return false;
+    memory->load(block);
+    return !isBuiltInBlock(memory->block(block));
+}
+
 bool QuarilLite::isMacroModified()
 {
     for (QuarilLiteProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < KeyTableEntries; ++k) {
             QStringList arguments;
             const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || d[2] >= macroBlockCount() || arguments.isEmpty())
-                continue;
-            memory->load(d[2]);
-            if (isBuiltInBlock(memory->block(d[2])))
-                continue;
-            const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
-            Macro::Tolm codec(firmwareVersionText, vidPid, 1);
-            if (!QFileInfo::exists(file) || !codec.load(file))
+            if (d[0] != MacroKind || arguments.isEmpty() || !isUserMacroBlock(d[2]))
                 continue;
             QByteArray device;
-            memory->assemble(d[2], &device);
-            if (!sameRecords(codec, device)) {
+            if (macroMatchesFile(d[2], arguments, &device) == false) {
                 closeCommandInterface();
                 return true;
             }
@@ -153,6 +166,39 @@ bool QuarilLite::isMacroModified()
     }
     closeCommandInterface();
     return false;
+}
+
+void QuarilLite::copyDeviceMacrosToFiles()
+{
+    for (QuarilLiteProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < KeyTableEntries; ++k) {
+            QStringList arguments;
+            const uchar *d = p->keyDefinition(k, &arguments);
+            if (d[0] != MacroKind || !isUserMacroBlock(d[2]))
+                continue;
+            const int block = d[2];
+            QByteArray device;
+            // A macro that could not be read whole is no text to make a file of.
+            if (macroMatchesFile(block, arguments, &device) == true || device.isEmpty())
+                continue;
+            Macro::Tolm decoded(firmwareVersionText, vidPid, 1);
+            decoded.parse(reinterpret_cast<const uchar *>(device.constData()), uint(device.size()));
+            const QDateTime now = QDateTime::currentDateTime();
+            QString stamp = now.date().toString(Qt::ISODate) + QLatin1Char('_') + now.time().toString(QStringLiteral("hh:mm:ss"));
+            stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+            const QString name = macroPath() + QStringLiteral("/P%1K%2_").arg(p->number() + 1).arg(k + 1) + stamp
+                + QStringLiteral(".ahk");
+            if (!decoded.save(appDirPath() + QLatin1Char('/') + name)) {
+                qCWarning(lcQuarilLite) << "cannot save the keyboard's macro of key" << k << "as" << name;
+                continue;
+            }
+            p->setKeyArguments(uchar(k), {name});
+            // The texts go under the block, where the keyboard's text events and the key's own
+            // writes look for them.
+            p->setMacroTexts(uchar(block), decoded.getSendStrings());
+        }
+    }
+    closeCommandInterface();
 }
 
 void QuarilLite::applyMacros()

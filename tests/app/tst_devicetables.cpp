@@ -3,6 +3,7 @@
 #include "devices/drask/draskmodels.h"
 #include "devices/korvoq7/korvoq7models.h"
 #include "devices/korvorgb/korvorgbmodels.h"
+#include "devices/quariln5/quariln5models.h"
 #include "devices/quarilrgb/quarilrgbmodels.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmmodels.h"
@@ -57,7 +58,7 @@ struct Places
 };
 
 const QList<DeviceFamily> TabledFamilies{DeviceFamily::Drask, DeviceFamily::Tolm, DeviceFamily::KorvoRGB,
-                                         DeviceFamily::KorvoRGBQ7, DeviceFamily::QuarilRGB};
+                                         DeviceFamily::KorvoRGBQ7, DeviceFamily::QuarilRGB, DeviceFamily::QuarilN5};
 
 QString pack(const char *key)
 {
@@ -82,6 +83,9 @@ QList<ModelRow> modelTables()
     for (const QuarilRGBModel &m : QuarilRGBModels)
         rows.append({DeviceFamily::QuarilRGB, m.deviceId, QuarilRGBVendorId, m.productId, pack(m.packKey),
                      QLatin1String(m.modelName), quint32(QuarilRGBVendorId) << 16 | m.productId});
+    for (const QuarilLiteModel &m : QuarilN5Models)
+        rows.append({DeviceFamily::QuarilN5, m.deviceId, QuarilLiteVendorId, m.productId, pack(m.packKey),
+                     QLatin1String(m.displayName), quint32(QuarilLiteVendorId) << 16 | m.productId});
     return rows;
 }
 
