@@ -49,19 +49,21 @@ public:
     ShortcutScope shortcuts;
 };
 
-// A program folder, the simulated bus and one simulated Quaril Lite with its device object.
-struct QuarilLiteRig
+// A program folder, the simulated bus and one simulated keyboard of the Quaril Lite design with
+// its device object.
+template <typename Sim, typename Device, quint16 DefaultId, typename Shell = QuarilLiteShell>
+struct QuarilRig
 {
-    explicit QuarilLiteRig(quint16 productId = 0xB40E, const std::function<void(SimQuarilLite &)> &prepare = {})
-        : sim(std::make_unique<SimQuarilLite>(productId))
+    explicit QuarilRig(quint16 productId = DefaultId, const std::function<void(Sim &)> &prepare = {})
+        : sim(std::make_unique<Sim>(productId))
     {
         if (prepare)
             prepare(*sim);
         scope.bus().plug(sim.get());
-        device = std::make_unique<QuarilLite>(0x1B800000u | productId);
+        device = std::make_unique<Device>(0x1B800000u | productId);
     }
     // Whatever the test checked, the keyboard must have accepted every report.
-    ~QuarilLiteRig()
+    ~QuarilRig()
     {
         device.reset();
         scope.bus().unplug(sim.get());
@@ -73,15 +75,17 @@ struct QuarilLiteRig
     void reconstruct()
     {
         device.reset();
-        device = std::make_unique<QuarilLite>(0x1B800000u | sim->productId());
+        device = std::make_unique<Device>(0x1B800000u | sim->productId());
     }
 
     TempProgramFolder folder;
-    QuarilLiteShell shell;
+    Shell shell;
     SimBusScope scope;
-    std::unique_ptr<SimQuarilLite> sim;
-    std::unique_ptr<QuarilLite> device;
+    std::unique_ptr<Sim> sim;
+    std::unique_ptr<Device> device;
 };
+
+using QuarilLiteRig = QuarilRig<SimQuarilLite, QuarilLite, 0xB40E>;
 
 // The keyboard must have accepted every report so far.
 #define QUARILLITE_VERIFY_PROTOCOL(rig) QCOMPARE((rig).sim->protocolErrors(), QStringList())
