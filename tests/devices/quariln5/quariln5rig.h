@@ -32,7 +32,8 @@ using QuarilN5Rig = QuarilRig<SimQuarilN5, QuarilN5, 0xB507, QuarilN5Shell>;
 
 inline QString n5MacroFolder(const QuarilN5Rig &rig)
 {
-    return QStringLiteral("Macro/") + rig.device->modelName();
+    // Also while no device object is there.
+    return QStringLiteral("Macro/") + QLatin1String(quarilN5Model(0x1B800000u | rig.sim->productId())->modelName);
 }
 
 // A definition's 4 bytes as the profile sees them.
