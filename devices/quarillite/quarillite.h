@@ -147,8 +147,9 @@ public:
     QList<int> usedMacroBlocksRereading(int block);
     // The highest free block, or -1.
     int freeMacroBlock(const QList<int> &used) const;
-    // Whether another key or profile than (owner, key) plays the macro starting in block.
-    bool isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key);
+    // Whether another key or profile than (owner, key) plays the macro starting in block; with
+    // sameFile, keys whose first file is that one do not count.
+    bool isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key, const QString *sameFile = nullptr);
     // Writes the codec's macro from block first on, chain blocks outside used; false, with
     // nothing written, when the blocks are not there.
     bool writeMacroChain(Macro::Tolm &codec, int first, const QList<int> &used);

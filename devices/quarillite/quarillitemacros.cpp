@@ -103,7 +103,7 @@ int QuarilLite::freeMacroBlock(const QList<int> &used) const
     return memory->chooseFreeBlock(used, lcQuarilLite());
 }
 
-bool QuarilLite::isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key)
+bool QuarilLite::isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key, const QString *sameFile)
 {
     for (QuarilLiteProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < KeyTableEntries; ++k) {
@@ -114,7 +114,8 @@ bool QuarilLite::isMacroBlockShared(int block, const QuarilLiteProfile *owner, i
                 if (second && place.table != Place::LayerEntries)
                     continue;
                 const uchar *d = p->entry(place.table, place.index);
-                if (d && d[0] == MacroKind && d[2] == block)
+                if (d && d[0] == MacroKind && d[2] == block
+                    && !(sameFile && !second && p->keyArguments(uchar(k)).value(0) == *sameFile))
                     return true;
             }
         }
@@ -216,6 +217,16 @@ void QuarilLite::applyMacros()
                 continue;
             memory->load(first);
             const int repeat = memory->repeatCount(first);
+            // Keys that play this block from another file keep it: a key whose own file changed
+            // gets a block of its own.
+            if (isMacroBlockShared(first, p, k, &arguments.first())) {
+                QByteArray device;
+                if (macroMatchesFile(first, arguments, &device) != false)
+                    continue;
+                const int mode = d[1] == 0x81 ? 2 : d[1] == 0x02 ? 3 : repeat > 0 ? 1 : 0;
+                p->setMacroKey(k, file, mode, repeat);
+                continue;
+            }
             Macro::Tolm codec(firmwareVersionText, vidPid, repeat == 0 ? 1 : repeat);
             if (!codec.load(file))
                 continue;
