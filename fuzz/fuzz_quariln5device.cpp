@@ -11,19 +11,6 @@
 #include <QBuffer>
 #include <QSettings>
 
-namespace {
-
-QByteArray take(const uint8_t *data, size_t size, size_t &at, int length)
-{
-    QByteArray bytes(length, '\0');
-    for (int i = 0; i < length && size; ++i)
-        bytes[i] = char(data[(at + size_t(i)) % size]);
-    at += size_t(length);
-    return bytes;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 6)
@@ -39,18 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QByteArray table = SimQuarilN5::factoryKeyTable();
         // A few keys playing a macro from blocks of any bytes, and a few entries of any bytes.
         for (int i = 0; i < macroKeys; ++i) {
-            const QByteArray entry = take(data, size, at, 2);
+            const QByteArray entry = fuzzTake(data, size, at, 2);
             table.replace((quint8(entry.at(0)) % 144) * 4, 4, hexBytes("0b 80 00 00"));
             table[(quint8(entry.at(0)) % 144) * 4 + 2] = char(quint8(entry.at(1)) % 104);
-            sim.setMacroBlock(quint8(entry.at(1)) % 100, take(data, size, at, 128));
+            sim.setMacroBlock(quint8(entry.at(1)) % 100, fuzzTake(data, size, at, 128));
         }
         for (int i = 0; i < data[4] % 4; ++i) {
-            const QByteArray entry = take(data, size, at, 5);
+            const QByteArray entry = fuzzTake(data, size, at, 5);
             table.replace((quint8(entry.at(0)) % 160) * 4, 4, entry.mid(1));
         }
         sim.setKeyTable(table);
         for (int p = 0; p < SimQuarilN5::Profiles; ++p)
-            sim.profile(p).defineKeys = take(data, size, at, 128);
+            sim.profile(p).defineKeys = fuzzTake(data, size, at, 128);
     });
     QuarilN5 &d = *rig.device;
     fuzzCheck(d.currentProfileIndex() < 6 && d.currentProfile(), "the current profile is one of six");
@@ -61,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     rig.shell.answer = [&] { return int(data[5] >> 1 & 3); };
     const int events = data[5] >> 3;
     for (int i = 0; i < events; ++i) {
-        const QByteArray e = take(data, size, at, 3);
+        const QByteArray e = fuzzTake(data, size, at, 3);
         // Mostly key matrix rows, with the on-the-fly combination among them.
         const quint8 group = quint8(e.at(0)) < 0xC0 ? 0x11 : quint8(e.at(0)) & 0x1F;
         const uint value = 0x04000000u | uint(group) << 16 | uint(quint8(e.at(1))) << 8 | quint8(e.at(2));
@@ -75,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzzCheck(!d.settings()->contains(QuarilN5::savedKeyTableKey()), "no table is left waiting");
     }
 
-    const QByteArray file = take(data, size, at, int(size > at ? size - at : 0));
+    const QByteArray file = fuzzTake(data, size, at, int(size > at ? size - at : 0));
     QBuffer buffer;
     buffer.setData(file);
     buffer.open(QIODevice::ReadOnly);

@@ -12,6 +12,8 @@
 #include "tests/kit/shortcutscope.h"
 #include "tests/kit/testkit.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QStringList>
 #include <QTest>
 
@@ -86,6 +88,38 @@ struct QuarilRig
 };
 
 using QuarilLiteRig = QuarilRig<SimQuarilLite, QuarilLite, 0xB40E>;
+
+// Profile p's export file as written.
+template <typename Rig>
+QByteArray exported(Rig &rig, int p)
+{
+    const QString file = rig.folder.filePath(QStringLiteral("out.") + rig.device->profileExtension());
+    if (!rig.profile(p)->exportToFile(file))
+        return QByteArray();
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+template <typename Rig>
+bool import(Rig &rig, int p, const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return rig.profile(p)->importFromFile(buffer);
+}
+
+// The keyboard is replaced by one as delivered; the program folder stays.
+template <typename Rig>
+void swapKeyboard(Rig &rig)
+{
+    rig.scope.bus().unplug(rig.sim.get());
+    rig.device.reset();
+    QCOMPARE(rig.sim->protocolErrors(), QStringList());
+    rig.sim = std::make_unique<std::remove_reference_t<decltype(*rig.sim)>>(rig.sim->productId());
+    rig.scope.bus().plug(rig.sim.get());
+    rig.reconstruct();
+}
 
 // The keyboard must have accepted every report so far.
 #define QUARILLITE_VERIFY_PROTOCOL(rig) QCOMPARE((rig).sim->protocolErrors(), QStringList())

@@ -15,16 +15,6 @@ QByteArray fileBytes(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// The keyboard comes back from the updater as delivered.
-void keyboardAfterTheUpdate(QuarilN5Rig &rig)
-{
-    rig.scope.bus().unplug(rig.sim.get());
-    rig.device.reset();
-    QCOMPARE(rig.sim->protocolErrors(), QStringList());
-    rig.sim = std::make_unique<SimQuarilN5>(rig.sim->productId());
-    rig.scope.bus().plug(rig.sim.get());
-    rig.reconstruct();
-}
 
 } // namespace
 
@@ -78,7 +68,8 @@ void TestQuarilN5Firmware::updateStartsWithTheSettingsSaved()
         QVERIFY2(code & 0x80, qPrintable(QString::number(code, 16)));
     QVERIFY(!rig.device->link().transport()->isOpen());
 
-    keyboardAfterTheUpdate(rig);
+    // The keyboard comes back from the updater as delivered.
+    swapKeyboard(rig);
     QCOMPARE(rig.sim->profile(3).led, (std::array<quint8, 3>{{6, 1, 0}}));
     QCOMPARE(rig.sim->statisticsBlock(), statistics);
     QCOMPARE(FirmwareCases::backupsLeft(rig.device->settingsPath()), QStringList());
@@ -119,7 +110,8 @@ void TestQuarilN5Firmware::onlyTheProfilesBackedUpComeBack()
     QCOMPARE(launcher.starts.size(), 1);
     for (int n : {1, 2, 4, 5, 6})
         QVERIFY(QFile::remove(rig.device->backupProfileFile(n)));
-    keyboardAfterTheUpdate(rig);
+    // The keyboard comes back from the updater as delivered.
+    swapKeyboard(rig);
     QCOMPARE(rig.sim->profile(2).led, (std::array<quint8, 3>{{7, 2, 1}}));
     QCOMPARE(rig.sim->profile(4).led, SimQuarilN5(0xB507).profile(4).led);
     QVERIFY(rig.sim->commandCodes().contains(0x12));

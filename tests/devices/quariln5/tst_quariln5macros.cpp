@@ -11,23 +11,6 @@ namespace {
 constexpr int SharedKey = 30;
 constexpr int OtherKey = 20;
 
-QByteArray exported(QuarilN5Rig &rig, int p)
-{
-    const QString file = rig.folder.filePath(QStringLiteral("out.") + rig.device->profileExtension());
-    if (!rig.profile(p)->exportToFile(file))
-        return QByteArray();
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool import(QuarilN5Rig &rig, int p, const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return rig.profile(p)->importFromFile(buffer);
-}
-
 QString macroFile(QuarilN5Rig &rig, const QString &name, int records)
 {
     return MacroFiles::write(rig.folder, n5MacroFolder(rig), name, MacroFiles::twoByteRecords(records));
@@ -141,12 +124,7 @@ void TestQuarilN5Macros::roundTripByteForByte()
     QCOMPARE(first.left(6), hexBytes("01 00 00 04 01 02"));
 
     // Another keyboard as delivered, in the same program folder, the profile's settings gone.
-    rig.scope.bus().unplug(rig.sim.get());
-    rig.device.reset();
-    QCOMPARE(rig.sim->protocolErrors(), QStringList());
-    rig.sim = std::make_unique<SimQuarilN5>(productId);
-    rig.scope.bus().plug(rig.sim.get());
-    rig.reconstruct();
+    swapKeyboard(rig);
     rig.device->settings()->remove(QStringLiteral("Profile2"));
     QVERIFY(exported(rig, 2) != first);
     QVERIFY(import(rig, 2, first));
