@@ -46,6 +46,12 @@ QuarilN5::~QuarilN5()
         cancelOtfRecording();
 }
 
+HIDDeviceUI *QuarilN5::createUI(QWidget *)
+{
+    qCInfo(lcQuarilLite) << "no window for" << modelName();
+    return nullptr;
+}
+
 void QuarilN5::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
 {
     if (isRecording())

@@ -26,6 +26,9 @@ public:
     explicit QuarilN5(quint32 vidPid, QObject *parent = nullptr);
     ~QuarilN5() override;
 
+    // The N5 has a window of its own, not the Lite's; until it is there the settings window
+    // opens none.
+    HIDDeviceUI *createUI(QWidget *parent) override;
     void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
 
     // --- on-the-fly recording ---

@@ -46,10 +46,11 @@ void TestQuarilN5Device::construction_data()
     QTest::addColumn<quint16>("productId");
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("B507") << quint16(0xB507) << QStringLiteral("QuarilQ7N5") << QStringLiteral("kq0");
-    QTest::newRow("B508") << quint16(0xB508) << QStringLiteral("QuarilQ7N5") << QStringLiteral("kq0");
-    QTest::newRow("B50E") << quint16(0xB50E) << QStringLiteral("KAV Q7") << QStringLiteral("kq1");
-    QTest::newRow("B50F") << quint16(0xB50F) << QStringLiteral("KAV Q7") << QStringLiteral("kq1");
+    QTest::addColumn<int>("deviceType");
+    QTest::newRow("B507") << quint16(0xB507) << QStringLiteral("QuarilQ7N5") << QStringLiteral("kq0") << 31;
+    QTest::newRow("B508") << quint16(0xB508) << QStringLiteral("QuarilQ7N5") << QStringLiteral("kq0") << 32;
+    QTest::newRow("B50E") << quint16(0xB50E) << QStringLiteral("KAV Q7") << QStringLiteral("kq1") << 34;
+    QTest::newRow("B50F") << quint16(0xB50F) << QStringLiteral("KAV Q7") << QStringLiteral("kq1") << 35;
 }
 
 void TestQuarilN5Device::construction()
@@ -57,6 +58,7 @@ void TestQuarilN5Device::construction()
     QFETCH(quint16, productId);
     QFETCH(QString, model);
     QFETCH(QString, extension);
+    QFETCH(int, deviceType);
     QuarilN5Rig rig(productId, [](SimQuarilN5 &sim) {
         sim.setActiveProfile(4);
         sim.setFirmwareVersion(1, 0x05);
@@ -90,6 +92,17 @@ void TestQuarilN5Device::construction()
     // The factory's own keys read as delivered.
     QVERIFY(rig.profile(0)->isDefaultDefinition(0));
     QVERIFY(d.isFnRightWinDefault());
+    // Not the Lite's window.
+    QVERIFY(!d.createUI(nullptr));
+
+    // The device factory builds an N5 for the device type.
+    registerQuarilN5Family();
+    std::unique_ptr<HIDDevice> made(HIDDevice::createDevice(deviceType));
+    HIDDevice::unregisterFamily(DeviceFamily::QuarilN5);
+    auto *n5 = qobject_cast<QuarilN5 *>(made.get());
+    QVERIFY(n5);
+    QCOMPARE(n5->deviceId(), 0x1B800000u | productId);
+    QCOMPARE(n5->modelName(), model);
 }
 
 void TestQuarilN5Device::withoutCommandInterface()
