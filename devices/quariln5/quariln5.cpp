@@ -32,8 +32,9 @@ QuarilN5::QuarilN5(quint32 id, QObject *parent)
     if (!isReady())
         return;
     // A recording cut off while the keys were silenced (quit, unplug) left their table here.
-    if (settings()->contains(savedKeyTableKey()))
-        restoreKeyTable();
+    // Its macros are listed again from the table given back.
+    if (settings()->contains(savedKeyTableKey()) && restoreKeyTable())
+        usedMacroBlocks();
     copyDeviceMacrosToFiles();
     otfAskOnStop = true;
     closeCommandInterface();
