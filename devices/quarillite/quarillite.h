@@ -98,7 +98,7 @@ public:
     // names a profile. Nothing happens for the profile already current.
     void setCurrentProfile(int index);
     // The profile notice and the window's profile menu.
-    void announceProfileChange();
+    virtual void announceProfileChange();
     // The first profile one of whose application matches is the name; -1 for none or "".
     int profileIndexByApplication(const QString &application) const;
     void applyProfile() {}

@@ -6,7 +6,15 @@
 #include "devices/quarillite/quarillitekeys.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quariln5/quariln5models.h"
+#include "devices/quarillite/quarilliteprofile.h"
+#include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
+#include "framework/osdnotices.h"
+#include "framework/timernotifier.h"
+#include "platform/sound/keysoundplayers.h"
+
+#include <QGuiApplication>
+#include <QStyleHints>
 
 #include <QSettings>
 #include <QTimer>
@@ -21,12 +29,20 @@ constexpr quint16 OtfLeadSwapped = 0x11FB;
 constexpr quint16 OtfCombination = 0x0ABF;
 const char FnDefinition[] = "\x0E\x00\x00\x00";
 
+int doubleClickTime()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    return 500;
+}
+
 } // namespace
 
 QuarilN5::QuarilN5(quint32 id, QObject *parent)
     : QuarilLite(id, quarilN5Model(id), Keyboard::MacroLayouts::quarilN5(), parent)
 {
     rowState.fill(0xFF);
+    keySounds = new KeySoundPlayers(this);
     otfLedTimer = new QTimer(this);
     connect(otfLedTimer, &QTimer::timeout, this, &QuarilN5::slotTimerOTFLed);
     if (!isReady())
@@ -45,6 +61,9 @@ QuarilN5::~QuarilN5()
     // The keys must not stay silenced; what the keyboard cannot take now the settings keep.
     if (otfState != 0)
         cancelOtfRecording();
+    for (auto &[key, notifier] : keyTimers)
+        delete notifier;
+    keyTimers.clear();
 }
 
 HIDDeviceUI *QuarilN5::createUI(QWidget *)
@@ -115,7 +134,70 @@ void QuarilN5::onMatrixRow(quint8 row, quint8 rowKeys)
             stats.addPendingKey(usage);
         if (otfState == 2 && !otfAsking && usage != 0)
             saveOtfMacro(key, false);
+        onKeyPressed(key);
     }
+}
+
+void QuarilN5::onKeyPressed(int key)
+{
+    const bool doublePress = pressTimer.isValid() && pressTimer.elapsed() <= doubleClickTime();
+    pressTimer.restart();
+    const int previous = lastPressedKey;
+    lastPressedKey = key;
+    // A double press of a key stops its countdown, and plays and starts nothing.
+    if (doublePress && key == previous && cancelKeyTimerNotifier(key))
+        return;
+    QuarilLiteProfile *p = currentProfile();
+    if (!p)
+        return;
+    if (p->isSoundNotifierOn(key) && p->soundNotifierOption(key) == 0)
+        keySounds->play(key, p->soundNotifierFile(key));
+    if (p->isTimerNotifierOn(key))
+        startKeyTimerNotifier(key);
+}
+
+TimerNotifier *QuarilN5::keyTimerNotifier(int key) const
+{
+    const auto it = keyTimers.find(key);
+    return it == keyTimers.end() ? nullptr : it->second;
+}
+
+void QuarilN5::startKeyTimerNotifier(int key)
+{
+    QuarilLiteProfile *p = currentProfile();
+    if (!p)
+        return;
+    TimerNotifier *&notifier = keyTimers[key];
+    if (notifier) {
+        if (OsdNotices *osd = OsdNotices::instance())
+            osd->removeOsd(notifier->osdId());
+    } else {
+        notifier = new TimerNotifier(this);
+    }
+    notifier->setFileName(p->timerNotifierFile(key));
+    notifier->setMode(p->timerNotifierOption(key));
+    notifier->start();
+}
+
+bool QuarilN5::cancelKeyTimerNotifier(int key)
+{
+    const auto it = keyTimers.find(key);
+    if (it == keyTimers.end() || !it->second->isActive())
+        return false;
+    const int mode = it->second->mode();
+    if (mode != 1 && mode != 2)
+        return false;
+    delete it->second;
+    keyTimers.erase(it);
+    return true;
+}
+
+void QuarilN5::announceProfileChange()
+{
+    QuarilLite::announceProfileChange();
+    for (auto &[key, notifier] : keyTimers)
+        delete notifier;
+    keyTimers.clear();
 }
 
 void QuarilN5::countHeldKeys(quint8 row, quint8 rowKeys)

@@ -3,12 +3,16 @@
 #include "devices/quarillite/quarillite.h"
 #include "framework/recordedkeyevent.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
 
 #include <array>
+#include <map>
 
+class KeySoundPlayers;
 class QTimer;
+class TimerNotifier;
 
 // One connected Quaril N5 keyboard (or its KAV edition). It is the Quaril Lite design under
 // other ids: the transport, the key tables, the macro memory, the profiles, the profile files,
@@ -53,6 +57,17 @@ public:
     // The row states of the key matrix, active low.
     std::array<quint8, MatrixRows> matrixRows() const { return rowState; }
 
+    // --- key notices ---
+    KeySoundPlayers *keySoundPlayers() const { return keySounds; }
+    // The key's countdown, null when it has none.
+    TimerNotifier *keyTimerNotifier(int key) const;
+    void startKeyTimerNotifier(int key);
+    // Stops a running countdown of mode 1 or 2; false when there was none.
+    bool cancelKeyTimerNotifier(int key);
+
+    // The profile notice and menu; the countdowns of the profile before end.
+    void announceProfileChange() override;
+
 protected:
     void onVendorEvent(quint8 group, quint8 b2, quint8 b3) override;
 
@@ -70,7 +85,13 @@ private:
     void endOtfLed();
     void refreshWindowMenu();
 
+    void onKeyPressed(int key);
+
     QList<RecordedKeyEvent> recordedEvents;
+    KeySoundPlayers *keySounds = nullptr;
+    std::map<int, TimerNotifier *> keyTimers;
+    QElapsedTimer pressTimer;
+    int lastPressedKey = -1;
     QStringList otfLines;
     QTimer *otfLedTimer = nullptr;
     int otfState = 0;

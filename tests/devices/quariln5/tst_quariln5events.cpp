@@ -3,6 +3,11 @@
 // keys held at once, and no typed key in the log.
 #include "quariln5rig.h"
 
+#include "framework/timerfile.h"
+#include "framework/timernotifier.h"
+#include "platform/sound/keysoundplayers.h"
+#include "tests/devices/korvorgb/korvorgbfakes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -78,6 +83,7 @@ private slots:
     void stageTwoEndsWithTheKeyTableBack();
     void combinationAfterSwappedFn();
     void keysHeldAtOnce();
+    void keySoundAndCountdown();
     void matrixEventsNeverLogged();
 };
 
@@ -269,6 +275,51 @@ void TestQuarilN5Events::keysHeldAtOnce()
     QTRY_COMPARE(codesOf(rig.sim->commands(), 0x12).size(), 1);
     QCOMPARE(rig.sim->statisticsBlock().mid(12, 4), hexBytes("04 00 00 00"));
     QCOMPARE(rig.sim->commands().first().toHex(' '), hexBytes("00 12 00 00 40 00 00 00 f8").toHex(' '));
+}
+
+void TestQuarilN5Events::keySoundAndCountdown()
+{
+    PlayerScope players;
+    RecordingOsd osd;
+    QuarilN5Rig rig;
+    QuarilN5 &d = *rig.device;
+    const int key = 16; // row 2, bit 0
+    auto press = [&](quint8 row, quint8 keys) {
+        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
+                                  Q_ARG(uint, 0x04110000u | uint(row) << 8 | keys));
+    };
+    const QString sound = rig.folder.filePath(QStringLiteral("Sound/beep.wav"));
+    QVERIFY(rig.folder.write(QStringLiteral("Sound/beep.wav"), "RIFF"));
+    const QString timer = rig.folder.filePath(QStringLiteral("Timer/t.ini"));
+    QVERIFY(TimerFile::write(timer, TimerFile::defaults()));
+    rig.profile(0)->setNotifier(key, {true, sound, 0, false, true, timer, 1});
+
+    press(2, 0xFE);
+    QCOMPARE(players.played, QStringList{sound});
+    TimerNotifier *countdown = d.keyTimerNotifier(key);
+    QVERIFY(countdown);
+    QVERIFY(countdown->isActive());
+    QCOMPARE(countdown->fileName(), timer);
+    // Held, the row again: no new press.
+    press(2, 0xFE);
+    QCOMPARE(players.played.size(), 1);
+    // Pressed again at once: the countdown stops, no sound, no new countdown.
+    press(2, 0xFF);
+    press(2, 0xFE);
+    QCOMPARE(players.played.size(), 1);
+    QVERIFY(!d.keyTimerNotifier(key));
+    // Once more: sound and countdown again; another profile ends the countdowns.
+    press(2, 0xFF);
+    press(2, 0xFE);
+    QCOMPARE(players.played.size(), 2);
+    QVERIFY(d.keyTimerNotifier(key));
+    d.setCurrentProfile(1);
+    QVERIFY(!d.keyTimerNotifier(key));
+    // Profile 1 gives the key no notice.
+    press(2, 0xFF);
+    press(2, 0xFE);
+    QCOMPARE(players.played.size(), 2);
+    QVERIFY(!d.keyTimerNotifier(key));
 }
 
 void TestQuarilN5Events::matrixEventsNeverLogged()
