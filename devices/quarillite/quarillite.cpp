@@ -395,8 +395,7 @@ void QuarilLite::onVendorEvent(quint8 type, quint8 b2, quint8 b3)
         return;
     switch (type) {
     case KeyFunction:
-        // No profile summary yet: the blueprint function shows nothing.
-        carryOutKeyFunction(b2, b3, b2 >= 1 && b2 <= 4 ? profile->keyArguments(b3) : QStringList(), {});
+        carryOutKeyFunction(b2, b3, b2 >= 1 && b2 <= 4 ? profile->keyArguments(b3) : QStringList(), blueprint());
         break;
     case Volume:
         notifyVolume(b2);

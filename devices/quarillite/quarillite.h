@@ -14,6 +14,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -188,6 +189,8 @@ protected:
     QuarilLite(quint32 vidPid, const QuarilLiteModel *row, const Keyboard::MacroLayout &layout, QObject *parent);
     // One event of the keyboard, on the GUI thread; the groups this design handles alike.
     virtual void onVendorEvent(quint8 group, quint8 b2, quint8 b3);
+    // What the keyboard's blueprint key shows; none on this keyboard.
+    virtual std::function<QString()> blueprint() { return {}; }
     // The key table as the keyboard has it now; false when it did not take it.
     bool writeKeyTable();
     // Every macro key of every profile whose macro has no file that encodes to it gets a new

@@ -67,9 +67,12 @@ public:
 
     // The profile notice and menu; the countdowns of the profile before end.
     void announceProfileChange() override;
+    // The current profile's name and every key it does not leave as delivered, with its function.
+    QString profileSummaryText();
 
 protected:
     void onVendorEvent(quint8 group, quint8 b2, quint8 b3) override;
+    std::function<QString()> blueprint() override { return [this] { return profileSummaryText(); }; }
 
 private slots:
     void slotTimerOTFLed();
