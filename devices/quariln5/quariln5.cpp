@@ -9,8 +9,7 @@
 #include "devices/quarillite/quarilliteprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
-#include "framework/osdnotices.h"
-#include "framework/timernotifier.h"
+#include "framework/keytimers.h"
 #include "platform/sound/keysoundplayers.h"
 
 #include <QGuiApplication>
@@ -43,6 +42,7 @@ QuarilN5::QuarilN5(quint32 id, QObject *parent)
 {
     rowState.fill(0xFF);
     keySounds = new KeySoundPlayers(this);
+    keyTimers = new KeyTimers(MatrixRows * 8, this);
     otfLedTimer = new QTimer(this);
     connect(otfLedTimer, &QTimer::timeout, this, &QuarilN5::slotTimerOTFLed);
     if (!isReady())
@@ -61,9 +61,6 @@ QuarilN5::~QuarilN5()
     // The keys must not stay silenced; what the keyboard cannot take now the settings keep.
     if (otfState != 0)
         cancelOtfRecording();
-    for (auto &[key, notifier] : keyTimers)
-        delete notifier;
-    keyTimers.clear();
 }
 
 HIDDeviceUI *QuarilN5::createUI(QWidget *)
@@ -145,7 +142,7 @@ void QuarilN5::onKeyPressed(int key)
     const int previous = lastPressedKey;
     lastPressedKey = key;
     // A double press of a key stops its countdown, and plays and starts nothing.
-    if (doublePress && key == previous && cancelKeyTimerNotifier(key))
+    if (doublePress && key == previous && keyTimers->stopRepeating(key))
         return;
     QuarilLiteProfile *p = currentProfile();
     if (!p)
@@ -153,43 +150,7 @@ void QuarilN5::onKeyPressed(int key)
     if (p->isSoundNotifierOn(key) && p->soundNotifierOption(key) == 0)
         keySounds->play(key, p->soundNotifierFile(key));
     if (p->isTimerNotifierOn(key))
-        startKeyTimerNotifier(key);
-}
-
-TimerNotifier *QuarilN5::keyTimerNotifier(int key) const
-{
-    const auto it = keyTimers.find(key);
-    return it == keyTimers.end() ? nullptr : it->second;
-}
-
-void QuarilN5::startKeyTimerNotifier(int key)
-{
-    QuarilLiteProfile *p = currentProfile();
-    if (!p)
-        return;
-    TimerNotifier *&notifier = keyTimers[key];
-    if (notifier) {
-        if (OsdNotices *osd = OsdNotices::instance())
-            osd->removeOsd(notifier->osdId());
-    } else {
-        notifier = new TimerNotifier(this);
-    }
-    notifier->setFileName(p->timerNotifierFile(key));
-    notifier->setMode(p->timerNotifierOption(key));
-    notifier->start();
-}
-
-bool QuarilN5::cancelKeyTimerNotifier(int key)
-{
-    const auto it = keyTimers.find(key);
-    if (it == keyTimers.end() || !it->second->isActive())
-        return false;
-    const int mode = it->second->mode();
-    if (mode != 1 && mode != 2)
-        return false;
-    delete it->second;
-    keyTimers.erase(it);
-    return true;
+        keyTimers->start(key, p->timerNotifierFile(key), p->timerNotifierOption(key));
 }
 
 QString QuarilN5::profileSummaryText()
@@ -211,9 +172,7 @@ QString QuarilN5::profileSummaryText()
 void QuarilN5::announceProfileChange()
 {
     QuarilLite::announceProfileChange();
-    for (auto &[key, notifier] : keyTimers)
-        delete notifier;
-    keyTimers.clear();
+    keyTimers->stopAll();
 }
 
 void QuarilN5::countHeldKeys(quint8 row, quint8 rowKeys)

@@ -8,11 +8,10 @@
 #include <QStringList>
 
 #include <array>
-#include <map>
 
 class KeySoundPlayers;
+class KeyTimers;
 class QTimer;
-class TimerNotifier;
 
 // One connected Quaril N5 keyboard (or its KAV edition). It is the Quaril Lite design under
 // other ids: the transport, the key tables, the macro memory, the profiles, the profile files,
@@ -59,11 +58,7 @@ public:
 
     // --- key notices ---
     KeySoundPlayers *keySoundPlayers() const { return keySounds; }
-    // The key's countdown, null when it has none.
-    TimerNotifier *keyTimerNotifier(int key) const;
-    void startKeyTimerNotifier(int key);
-    // Stops a running countdown of mode 1 or 2; false when there was none.
-    bool cancelKeyTimerNotifier(int key);
+    KeyTimers *keyCountdowns() const { return keyTimers; }
 
     // The profile notice and menu; the countdowns of the profile before end.
     void announceProfileChange() override;
@@ -92,7 +87,7 @@ private:
 
     QList<RecordedKeyEvent> recordedEvents;
     KeySoundPlayers *keySounds = nullptr;
-    std::map<int, TimerNotifier *> keyTimers;
+    KeyTimers *keyTimers = nullptr;
     QElapsedTimer pressTimer;
     int lastPressedKey = -1;
     QStringList otfLines;

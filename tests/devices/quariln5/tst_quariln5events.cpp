@@ -4,8 +4,7 @@
 #include "quariln5rig.h"
 
 #include "framework/timerfile.h"
-#include "framework/timernotifier.h"
-#include "platform/sound/keysoundplayers.h"
+#include "framework/keytimers.h"
 #include "tests/devices/korvorgb/korvorgbfakes.h"
 
 #include <QDir>
@@ -297,10 +296,7 @@ void TestQuarilN5Events::keySoundAndCountdown()
 
     press(2, 0xFE);
     QCOMPARE(players.played, QStringList{sound});
-    TimerNotifier *countdown = d.keyTimerNotifier(key);
-    QVERIFY(countdown);
-    QVERIFY(countdown->isActive());
-    QCOMPARE(countdown->fileName(), timer);
+    QVERIFY(d.keyCountdowns()->isRunning(key));
     // Held, the row again: no new press.
     press(2, 0xFE);
     QCOMPARE(players.played.size(), 1);
@@ -308,19 +304,19 @@ void TestQuarilN5Events::keySoundAndCountdown()
     press(2, 0xFF);
     press(2, 0xFE);
     QCOMPARE(players.played.size(), 1);
-    QVERIFY(!d.keyTimerNotifier(key));
+    QVERIFY(!d.keyCountdowns()->isRunning(key));
     // Once more: sound and countdown again; another profile ends the countdowns.
     press(2, 0xFF);
     press(2, 0xFE);
     QCOMPARE(players.played.size(), 2);
-    QVERIFY(d.keyTimerNotifier(key));
+    QVERIFY(d.keyCountdowns()->isRunning(key));
     d.setCurrentProfile(1);
-    QVERIFY(!d.keyTimerNotifier(key));
+    QVERIFY(!d.keyCountdowns()->isRunning(key));
     // Profile 1 gives the key no notice.
     press(2, 0xFF);
     press(2, 0xFE);
     QCOMPARE(players.played.size(), 2);
-    QVERIFY(!d.keyTimerNotifier(key));
+    QVERIFY(!d.keyCountdowns()->isRunning(key));
 }
 
 void TestQuarilN5Events::blueprintShowsTheChangedKeys()
