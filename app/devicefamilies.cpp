@@ -5,31 +5,16 @@
 #include "devices/korvoq7/korvorgbq7.h"
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarilr7rgb/quarilr7rgb.h"
+#include "devices/quariln5/quariln5.h"
+#include "devices/quariln5/quariln5models.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolmlite/tolmlite.h"
 #include "devices/vellinlite/vellinlite.h"
 #include "framework/hiddevice.h"
 
-namespace {
-
-// Device ids of the families whose device classes are not built yet: the class table knows
-// them (they give no object until a constructor registers), and their rows move into the
-// family's model table when it is built.
-void registerPendingFamilies()
-{
-    using F = DeviceFamily;
-    HIDDevice::registerClassRows(F::QuarilN5, {{31, F::QuarilN5, 0x1B80B507},
-                                               {32, F::QuarilN5, 0x1B80B508},
-                                               {34, F::QuarilN5, 0x1B80B50E},
-                                               {35, F::QuarilN5, 0x1B80B50F}});
-}
-
-} // namespace
-
 void registerDeviceClassRows()
 {
-    registerPendingFamilies();
     registerDraskClassRows();
     registerTolmClassRows();
     registerTolmLiteClassRows();
@@ -39,11 +24,11 @@ void registerDeviceClassRows()
     registerQuarilR7RGBClassRows();
     registerVellinLiteClassRows();
     registerQuarilLiteClassRows();
+    registerQuarilN5ClassRows();
 }
 
 void registerDeviceFamilies()
 {
-    registerPendingFamilies();
     registerDraskFamily();
     registerTolmFamily();
     registerTolmLiteFamily();
@@ -53,6 +38,7 @@ void registerDeviceFamilies()
     registerQuarilR7RGBFamily();
     registerVellinLiteFamily();
     registerQuarilLiteFamily();
+    registerQuarilN5Family();
 }
 
 QMap<int, FamilyModel> familyModels()
@@ -75,6 +61,8 @@ QMap<int, FamilyModel> familyModels()
     for (const VellinLiteModels::Model &m : VellinLiteModels::all())
         models.insert(m.deviceId, {m.productId, VellinLiteModels::text(m.tableName)});
     for (const QuarilLiteModel &m : QuarilLiteModels)
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
+    for (const QuarilLiteModel &m : QuarilN5Models)
         models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
     return models;
 }

@@ -13,15 +13,6 @@ namespace {
 
 constexpr quint8 ReadCommands[] = {0x8C, 0x8D, 0x8E, 0x92};
 
-QByteArray take(const uint8_t *data, size_t size, size_t &at, int length)
-{
-    QByteArray bytes(length, '\0');
-    for (int i = 0; i < length && size; ++i)
-        bytes[i] = char(data[(at + size_t(i)) % size]);
-    at += size_t(length);
-    return bytes;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -37,11 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                           sim.setFirmwareVersion(data[5], data[6]);
                           if (data[7] & 0x80)
                               sim.shortenChunk(ReadCommands[data[7] % std::size(ReadCommands)], data[7] >> 4 & 3);
-                          sim.setKeyTable(take(data, size, at, 640));
-                          sim.setStatisticsBlock(take(data, size, at, 64));
+                          sim.setKeyTable(fuzzTake(data, size, at, 640));
+                          sim.setStatisticsBlock(fuzzTake(data, size, at, 64));
                           for (int p = 0; p < SimQuarilLite::Profiles; ++p) {
-                              sim.profile(p).defineKeys = take(data, size, at, 128);
-                              sim.profile(p).secondKeys = take(data, size, at, 256);
+                              sim.profile(p).defineKeys = fuzzTake(data, size, at, 128);
+                              sim.profile(p).secondKeys = fuzzTake(data, size, at, 256);
                           }
                           for (int code = 0; code < 256; ++code)
                               sim.setPressCount(quint8(code), int(data[(at + size_t(code)) % size]) << (code % 17));

@@ -81,6 +81,15 @@ QString fuzzFolder()
     return folder.path();
 }
 
+QByteArray fuzzTake(const uint8_t *data, size_t size, size_t &at, int length)
+{
+    QByteArray bytes(length, '\0');
+    for (int i = 0; i < length && size; ++i)
+        bytes[i] = char(data[(at + size_t(i)) % size]);
+    at += size_t(length);
+    return bytes;
+}
+
 QString fuzzFile(const QString &name, const uint8_t *data, size_t size)
 {
     const QString path = QDir(fuzzFolder()).filePath(name);

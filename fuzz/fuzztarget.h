@@ -23,5 +23,7 @@ class QString;
 void fuzzApplication();
 // A folder of this run's own, removed at exit.
 QString fuzzFolder();
+// length bytes of the input from at on, going round when it is shorter; at moves past them.
+QByteArray fuzzTake(const uint8_t *data, size_t size, size_t &at, int length);
 // Writes the bytes to a file in fuzzFolder() and returns its path.
 QString fuzzFile(const QString &name, const uint8_t *data, size_t size);

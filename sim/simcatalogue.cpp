@@ -6,6 +6,7 @@
 #include "sim/korvoq7/simkorvoq7.h"
 #include "sim/quarillite/simquarillite.h"
 #include "sim/quarilr7rgb/simquarilr7rgb.h"
+#include "sim/quariln5/simquariln5.h"
 #include "sim/quarilrgb/simquarilrgb.h"
 #include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
@@ -46,6 +47,7 @@ const QList<Family> &families()
         {{0xB40F}, makeDevice<SimVellinLite>},
         // 0xB407 is also a mouse above; that id starts the mouse.
         {{0xB4F8, 0xB4F9, 0xB407, 0xB40E}, makeDevice<SimQuarilLite>},
+        {SimQuarilN5::productIds(), makeDevice<SimQuarilN5>},
     };
     return list;
 }

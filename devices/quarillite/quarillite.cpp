@@ -34,8 +34,13 @@ const char RightWinDefinition[] = "\x0E\x01\x12\x00";
 } // namespace
 
 QuarilLite::QuarilLite(quint32 id, QObject *parent)
-    : HIDDevice(parent), vidPid(id), modelRow(quarilLiteModel(quint16(id))), keys(KeyTableSize, '\0'),
-      colours(ColourTableSize, '\0')
+    : QuarilLite(id, quint16(id >> 16) == QuarilLiteVendorId ? quarilLiteModel(quint16(id)) : nullptr,
+                 Keyboard::MacroLayouts::quarilLite(), parent)
+{
+}
+
+QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::MacroLayout &layout, QObject *parent)
+    : HIDDevice(parent), vidPid(id), modelRow(row), keys(KeyTableSize, '\0'), colours(ColourTableSize, '\0')
 {
     if (modelRow) {
         // Every folder lives in the program folder, whatever the current folder is.
@@ -53,7 +58,7 @@ QuarilLite::QuarilLite(quint32 id, QObject *parent)
     }
 
     memory = std::make_unique<Keyboard::MacroMemory>(
-        Keyboard::MacroLayouts::withBlocks(Keyboard::MacroLayouts::quarilLite(), modelRow ? modelRow->macroBlocks : 0),
+        Keyboard::MacroLayouts::withBlocks(layout, modelRow ? modelRow->macroBlocks : 0),
         [this](int block, uchar *into) {
             const auto bytes = commandLink->read(readMacroBlock(quint8(block)), MacroBlockSize);
             closeCommandInterface();
@@ -127,8 +132,10 @@ void QuarilLite::readKeyboardState()
     } else {
         qCWarning(lcQuarilLite) << "the key table did not come whole; it is not written until it does";
     }
-    if (const auto block = commandLink->read(readStatisticsBlock(), StatisticsBlockSize))
+    if (const auto block = commandLink->read(readStatisticsBlock(), StatisticsBlockSize)) {
         stats.setBlock(*block);
+        statisticsLoaded = true;
+    }
     // The option bytes are the keyboard's own; without them nothing is written over them.
     if (const auto reply = commandLink->query(QuarilLiteCommands::readOptions()))
         commandLink->send(startOptions(QuarilLiteCommands::options(*reply)[0]));
@@ -379,18 +386,22 @@ bool QuarilLite::writeKeyboardMode(quint8 mode)
 
 void QuarilLite::slotVendorCmd(uint value)
 {
-    qCDebug(lcQuarilLite) << "slotVendor  Cmd:" << Qt::hex << value;
+    const quint8 group = quint8(value >> 16);
+    // Key matrix rows spell out what the user types: they never reach the log.
+    if (group != Keyboard::VendorEvents::KeyGroups)
+        qCDebug(lcQuarilLite) << "slotVendor  Cmd:" << Qt::hex << value;
+    onVendorEvent(group, quint8(value >> 8), quint8(value));
+}
+
+void QuarilLite::onVendorEvent(quint8 type, quint8 b2, quint8 b3)
+{
     using namespace Keyboard::VendorEvents;
-    const quint8 type = quint8(value >> 16);
-    const quint8 b2 = quint8(value >> 8);
-    const quint8 b3 = quint8(value);
     QuarilLiteProfile *profile = currentProfile();
     if (!profile)
         return;
     switch (type) {
     case KeyFunction:
-        // No profile summary yet: the blueprint function shows nothing.
-        carryOutKeyFunction(b2, b3, b2 >= 1 && b2 <= 4 ? profile->keyArguments(b3) : QStringList(), {});
+        carryOutKeyFunction(b2, b3, b2 >= 1 && b2 <= 4 ? profile->keyArguments(b3) : QStringList(), blueprint());
         break;
     case Volume:
         notifyVolume(b2);

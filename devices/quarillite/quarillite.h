@@ -28,6 +28,7 @@ class QuarilLiteProfile;
 namespace Keyboard {
 class EventReader;
 class MacroMemory;
+struct MacroLayout;
 namespace KeyTables {
 struct Shape;
 }
@@ -89,7 +90,7 @@ public:
     // names a profile. Nothing happens for the profile already current.
     void setCurrentProfile(int index);
     // The profile notice and the window's profile menu.
-    void announceProfileChange();
+    virtual void announceProfileChange();
     // The first profile one of whose application matches is the name; -1 for none or "".
     int profileIndexByApplication(const QString &application) const;
     void applyProfile() {}
@@ -138,8 +139,9 @@ public:
     QList<int> usedMacroBlocksRereading(int block);
     // The highest free block, or -1.
     int freeMacroBlock(const QList<int> &used) const;
-    // Whether another key or profile than (owner, key) plays the macro starting in block.
-    bool isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key);
+    // Whether another key or profile than (owner, key) plays the macro starting in block; with
+    // sameFile, keys whose first file is that one do not count.
+    bool isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key, const QString *sameFile = nullptr);
     // Writes the codec's macro from block first on, chain blocks outside used; false, with
     // nothing written, when the blocks are not there.
     bool writeMacroChain(Macro::Tolm &codec, int first, const QList<int> &used);
@@ -182,13 +184,31 @@ private slots:
     void slotVendorCmd(uint value);
     void slotUpdateStatistics();
 
+protected:
+    // For the keyboards of this design under other ids: row is the model's row of their own
+    // table (null for an id outside it), layout their macro memory.
+    QuarilLite(quint32 vidPid, const QuarilLiteModel *row, const Keyboard::MacroLayout &layout, QObject *parent);
+    // One event of the keyboard, on the GUI thread; the groups this design handles alike.
+    virtual void onVendorEvent(quint8 group, quint8 b2, quint8 b3);
+    // What the keyboard's blueprint key shows; none on this keyboard.
+    virtual std::function<QString()> blueprint() { return {}; }
+    // The key table as the keyboard has it now; false when it did not take it.
+    bool writeKeyTable();
+    // Every macro key of every profile whose macro has no file that encodes to it gets a new
+    // file made from the keyboard's bytes.
+    void copyDeviceMacrosToFiles();
+    // Whether the key's first file encodes to the macro starting in block (assembled into
+    // device); nothing when there is no such file or it does not load.
+    std::optional<bool> macroMatchesFile(int block, const QStringList &arguments, QByteArray *device);
+    // A block of the memory that holds no built-in macro.
+    bool isUserMacroBlock(int block);
+
 private:
     friend class QuarilLiteProfile;
     class FirmwareSteps;
     uchar *keyEntry(int key);
     // Define keys that every profile gives the same function go back into the key table.
     void foldCommonDefineKeys();
-    bool writeKeyTable();
     void readKeyboardState();
     // The profile's export file for the firmware-update backup.
     bool writeProfileBackup(QuarilLiteProfile &profile, const QString &file);
@@ -200,6 +220,7 @@ private:
     // A profile index the keyboard reported, or nothing for one outside the profiles.
     std::optional<quint8> profileIndexOf(const QByteArray &reply) const;
 
+protected:
     quint32 vidPid;
     const QuarilLiteModel *modelRow;
     std::unique_ptr<QSettings> settingsFile;
@@ -213,6 +234,8 @@ private:
     quint8 currentIndex = 0;
     QByteArray keys;
     bool keyTableLoaded = false;
+    // The statistics block came from the keyboard (or a backup): only then is it written.
+    bool statisticsLoaded = false;
     QByteArray colours;
     KeyPressStatistics stats;
     QList<RecordedKeyEvent> recordedEvents;

@@ -130,6 +130,7 @@ void QuarilLite::restoreBackup()
         closeCommandInterface();
     }
     stats.setBlock(*block);
+    statisticsLoaded = true;
     Keyboard::Session session(commandLink->transport());
     // Kept for the next start when the keyboard did not take it.
     if (!commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block())) {

@@ -11,6 +11,7 @@
 #include "framework/macrotolm.h"
 #include "framework/programfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -103,7 +104,7 @@ int QuarilLite::freeMacroBlock(const QList<int> &used) const
     return memory->chooseFreeBlock(used, lcQuarilLite());
 }
 
-bool QuarilLite::isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key)
+bool QuarilLite::isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key, const QString *sameFile)
 {
     for (QuarilLiteProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < KeyTableEntries; ++k) {
@@ -114,7 +115,8 @@ bool QuarilLite::isMacroBlockShared(int block, const QuarilLiteProfile *owner, i
                 if (second && place.table != Place::LayerEntries)
                     continue;
                 const uchar *d = p->entry(place.table, place.index);
-                if (d && d[0] == MacroKind && d[2] == block)
+                if (d && d[0] == MacroKind && d[2] == block
+                    && !(sameFile && !second && p->keyArguments(uchar(k)).value(0) == *sameFile))
                     return true;
             }
         }
@@ -129,24 +131,36 @@ bool QuarilLite::writeMacroChain(Macro::Tolm &codec, int first, const QList<int>
     return written;
 }
 
+std::optional<bool> QuarilLite::macroMatchesFile(int block, const QStringList &arguments, QByteArray *device)
+{
+    memory->assemble(block, device);
+    if (arguments.isEmpty())
+        return std::nullopt;
+    const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
+    Macro::Tolm codec(firmwareVersionText, vidPid, 1);
+    if (!QFileInfo::exists(file) || !codec.load(file))
+        return std::nullopt;
+    return sameRecords(codec, *device);
+}
+
+bool QuarilLite::isUserMacroBlock(int block)
+{
+    if (!memory->isBlock(block))
+        return false;
+    memory->load(block);
+    return !isBuiltInBlock(memory->block(block));
+}
+
 bool QuarilLite::isMacroModified()
 {
     for (QuarilLiteProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < KeyTableEntries; ++k) {
             QStringList arguments;
             const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || d[2] >= macroBlockCount() || arguments.isEmpty())
-                continue;
-            memory->load(d[2]);
-            if (isBuiltInBlock(memory->block(d[2])))
-                continue;
-            const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
-            Macro::Tolm codec(firmwareVersionText, vidPid, 1);
-            if (!QFileInfo::exists(file) || !codec.load(file))
+            if (d[0] != MacroKind || arguments.isEmpty() || !isUserMacroBlock(d[2]))
                 continue;
             QByteArray device;
-            memory->assemble(d[2], &device);
-            if (!sameRecords(codec, device)) {
+            if (macroMatchesFile(d[2], arguments, &device) == false) {
                 closeCommandInterface();
                 return true;
             }
@@ -154,6 +168,39 @@ bool QuarilLite::isMacroModified()
     }
     closeCommandInterface();
     return false;
+}
+
+void QuarilLite::copyDeviceMacrosToFiles()
+{
+    for (QuarilLiteProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < KeyTableEntries; ++k) {
+            QStringList arguments;
+            const uchar *d = p->keyDefinition(k, &arguments);
+            if (d[0] != MacroKind || !isUserMacroBlock(d[2]))
+                continue;
+            const int block = d[2];
+            QByteArray device;
+            // A macro that could not be read whole is no text to make a file of.
+            if (macroMatchesFile(block, arguments, &device) == true || device.isEmpty())
+                continue;
+            Macro::Tolm decoded(firmwareVersionText, vidPid, 1);
+            decoded.parse(reinterpret_cast<const uchar *>(device.constData()), uint(device.size()));
+            const QDateTime now = QDateTime::currentDateTime();
+            QString stamp = now.date().toString(Qt::ISODate) + QLatin1Char('_') + now.time().toString(QStringLiteral("hh:mm:ss"));
+            stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+            const QString name = macroPath() + QStringLiteral("/P%1K%2_").arg(p->number() + 1).arg(k + 1) + stamp
+                + QStringLiteral(".ahk");
+            if (!decoded.save(appDirPath() + QLatin1Char('/') + name)) {
+                qCWarning(lcQuarilLite) << "cannot save the keyboard's macro of key" << k << "as" << name;
+                continue;
+            }
+            p->setKeyArguments(uchar(k), {name});
+            // The texts go under the block, where the keyboard's text events and the key's own
+            // writes look for them.
+            p->setMacroTexts(uchar(block), decoded.getSendStrings());
+        }
+    }
+    closeCommandInterface();
 }
 
 void QuarilLite::applyMacros()
@@ -171,6 +218,16 @@ void QuarilLite::applyMacros()
                 continue;
             memory->load(first);
             const int repeat = memory->repeatCount(first);
+            // Keys that play this block from another file keep it: a key whose own file changed
+            // gets a block of its own.
+            if (isMacroBlockShared(first, p, k, &arguments.first())) {
+                QByteArray device;
+                if (macroMatchesFile(first, arguments, &device) != false)
+                    continue;
+                const int mode = d[1] == 0x81 ? 2 : d[1] == 0x02 ? 3 : repeat > 0 ? 1 : 0;
+                p->setMacroKey(k, file, mode, repeat);
+                continue;
+            }
             Macro::Tolm codec(firmwareVersionText, vidPid, repeat == 0 ? 1 : repeat);
             if (!codec.load(file))
                 continue;

@@ -86,14 +86,15 @@ SimQuarilLite::SimQuarilLite(quint16 productId) : SimDevice(liteInterfaces(produ
     loadFactoryState();
 }
 
-SimQuarilLite::SimQuarilLite(quint16 productId, Tag) : SimDevice(liteInterfaces(productId, false)), pid(productId)
+SimQuarilLite::SimQuarilLite(quint16 productId, bool withCommandInterface)
+    : SimDevice(liteInterfaces(productId, withCommandInterface)), pid(productId)
 {
     loadFactoryState();
 }
 
 SimQuarilLite *SimQuarilLite::withoutCommandInterface(quint16 productId)
 {
-    return new SimQuarilLite(productId, Tag{});
+    return new SimQuarilLite(productId, false);
 }
 
 void SimQuarilLite::loadFactoryState()

@@ -89,6 +89,9 @@ public:
     QStringList protocolErrors() const { return protocol.errors(); }
 
 protected:
+    // The keyboards of this design under other ids; without the command interface on request.
+    SimQuarilLite(quint16 productId, bool withCommandInterface);
+    void error(const QString &text) { protocol.error(text); }
     bool onFeatureReport(int interfaceIndex, const QByteArray &data) override;
     std::optional<QByteArray> featureReport(int interfaceIndex, quint8 reportId, int length) override;
     bool onOutputReport(int interfaceIndex, const QByteArray &data) override;
@@ -97,11 +100,8 @@ protected:
     bool loadMemory(const SimMemory &memory) override;
 
 private:
-    struct Tag {};
-    SimQuarilLite(quint16 productId, Tag);
     void loadFactoryState();
     bool hasCommandInterface() const { return interfaces().size() == 3; }
-    void error(const QString &text) { protocol.error(text); }
     // Checks the pause since the last report on the command interface and sets the next one.
     void paced(qint64 now, qint64 nextPauseNs);
     bool checkPacket(const QByteArray &data);

@@ -4,6 +4,7 @@
 #include "devices/korvoq7/korvoq7models.h"
 #include "devices/korvorgb/korvorgbmodels.h"
 #include "devices/quarilr7rgb/quarilr7rgbmodels.h"
+#include "devices/quariln5/quariln5models.h"
 #include "devices/quarilrgb/quarilrgbmodels.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmmodels.h"
@@ -59,7 +60,7 @@ struct Places
 
 const QList<DeviceFamily> TabledFamilies{DeviceFamily::Drask, DeviceFamily::Tolm, DeviceFamily::KorvoRGB,
                                          DeviceFamily::KorvoRGBQ7, DeviceFamily::QuarilRGB,
-                                         DeviceFamily::QuarilR7RGB};
+                                         DeviceFamily::QuarilR7RGB, DeviceFamily::QuarilN5};
 
 QString pack(const char *key)
 {
@@ -87,6 +88,9 @@ QList<ModelRow> modelTables()
     for (const QuarilRGBModel &m : QuarilR7RGBModels)
         rows.append({DeviceFamily::QuarilR7RGB, m.deviceId, QuarilRGBVendorId, m.productId, pack(m.packKey),
                      QLatin1String(m.displayName), quint32(QuarilRGBVendorId) << 16 | m.productId});
+    for (const QuarilLiteModel &m : QuarilN5Models)
+        rows.append({DeviceFamily::QuarilN5, m.deviceId, QuarilLiteVendorId, m.productId, pack(m.packKey),
+                     QLatin1String(m.displayName), quint32(QuarilLiteVendorId) << 16 | m.productId});
     return rows;
 }
 

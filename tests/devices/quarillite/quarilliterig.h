@@ -12,6 +12,8 @@
 #include "tests/kit/shortcutscope.h"
 #include "tests/kit/testkit.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QStringList>
 #include <QTest>
 
@@ -57,19 +59,21 @@ public:
     ShortcutScope shortcuts;
 };
 
-// A program folder, the simulated bus and one simulated Quaril Lite with its device object.
-struct QuarilLiteRig
+// A program folder, the simulated bus and one simulated keyboard of the Quaril Lite design with
+// its device object.
+template <typename Sim, typename Device, quint16 DefaultId, typename Shell = QuarilLiteShell>
+struct QuarilRig
 {
-    explicit QuarilLiteRig(quint16 productId = 0xB40E, const std::function<void(SimQuarilLite &)> &prepare = {})
-        : sim(std::make_unique<SimQuarilLite>(productId))
+    explicit QuarilRig(quint16 productId = DefaultId, const std::function<void(Sim &)> &prepare = {})
+        : sim(std::make_unique<Sim>(productId))
     {
         if (prepare)
             prepare(*sim);
         scope.bus().plug(sim.get());
-        device = std::make_unique<QuarilLite>(0x1B800000u | productId);
+        device = std::make_unique<Device>(0x1B800000u | productId);
     }
     // Whatever the test checked, the keyboard must have accepted every report.
-    ~QuarilLiteRig()
+    ~QuarilRig()
     {
         device.reset();
         scope.bus().unplug(sim.get());
@@ -81,15 +85,49 @@ struct QuarilLiteRig
     void reconstruct()
     {
         device.reset();
-        device = std::make_unique<QuarilLite>(0x1B800000u | sim->productId());
+        device = std::make_unique<Device>(0x1B800000u | sim->productId());
     }
 
     TempProgramFolder folder;
-    QuarilLiteShell shell;
+    Shell shell;
     SimBusScope scope;
-    std::unique_ptr<SimQuarilLite> sim;
-    std::unique_ptr<QuarilLite> device;
+    std::unique_ptr<Sim> sim;
+    std::unique_ptr<Device> device;
 };
+
+using QuarilLiteRig = QuarilRig<SimQuarilLite, QuarilLite, 0xB40E>;
+
+// Profile p's export file as written.
+template <typename Rig>
+QByteArray exported(Rig &rig, int p)
+{
+    const QString file = rig.folder.filePath(QStringLiteral("out.") + rig.device->profileExtension());
+    if (!rig.profile(p)->exportToFile(file))
+        return QByteArray();
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+template <typename Rig>
+bool import(Rig &rig, int p, const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return rig.profile(p)->importFromFile(buffer);
+}
+
+// The keyboard is replaced by one as delivered; the program folder stays.
+template <typename Rig>
+void swapKeyboard(Rig &rig)
+{
+    rig.scope.bus().unplug(rig.sim.get());
+    rig.device.reset();
+    QCOMPARE(rig.sim->protocolErrors(), QStringList());
+    rig.sim = std::make_unique<std::remove_reference_t<decltype(*rig.sim)>>(rig.sim->productId());
+    rig.scope.bus().plug(rig.sim.get());
+    rig.reconstruct();
+}
 
 // The keyboard must have accepted every report so far.
 #define QUARILLITE_VERIFY_PROTOCOL(rig) QCOMPARE((rig).sim->protocolErrors(), QStringList())

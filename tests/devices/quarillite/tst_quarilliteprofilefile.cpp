@@ -32,23 +32,6 @@ void fill(QuarilLiteRig &rig, int p)
                                     QString(), 0});
 }
 
-QByteArray exported(QuarilLiteRig &rig, int p)
-{
-    const QString file = rig.folder.filePath(QStringLiteral("out.") + rig.device->profileExtension());
-    if (!rig.profile(p)->exportToFile(file))
-        return QByteArray();
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool import(QuarilLiteRig &rig, int p, const QByteArray &bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return rig.profile(p)->importFromFile(buffer);
-}
-
 // Byte-for-byte equality, shown at the first difference.
 #define COMPARE_FILES(actual, expected)                                                                   \
     do {                                                                                                  \
@@ -58,17 +41,6 @@ bool import(QuarilLiteRig &rig, int p, const QByteArray &bytes)
             ++i_;                                                                                         \
         QCOMPARE(QString::number(i_) + ": " + a_.mid(i_, 24).toHex(' '), QString::number(i_) + ": " + e_.mid(i_, 24).toHex(' ')); \
     } while (false)
-
-// The keyboard is replaced by one as delivered; the program folder stays.
-void swapKeyboard(QuarilLiteRig &rig)
-{
-    rig.scope.bus().unplug(rig.sim.get());
-    rig.device.reset();
-    QUARILLITE_VERIFY_PROTOCOL(rig);
-    rig.sim = std::make_unique<SimQuarilLite>(rig.sim->productId());
-    rig.scope.bus().plug(rig.sim.get());
-    rig.reconstruct();
-}
 
 } // namespace
 

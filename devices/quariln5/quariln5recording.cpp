@@ -1,0 +1,166 @@
+// On-the-fly recording: Fn + the recording key starts it, the same again ends it and silences
+// the keys until the macro's key is chosen, a third time ends it without saving.
+#include "devices/keyboard/keyboardtransport.h"
+#include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitelink.h"
+#include "devices/quarillite/quarilliteprofile.h"
+#include "devices/quariln5/quariln5.h"
+#include "framework/deviceshell.h"
+#include "framework/macro.h"
+
+#include <QDateTime>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+
+constexpr int RecordingTimeoutMs = 125000;
+constexpr int TargetTimeoutMs = 60000;
+
+} // namespace
+
+void QuarilN5::onOtfCombination()
+{
+    switch (otfState) {
+    case 0:
+        startOtfRecording();
+        break;
+    case 1:
+        awaitOtfTarget();
+        if (otfAskOnStop) {
+            otfAsking = true;
+            askOtfMacroTarget();
+            otfAsking = false;
+        }
+        break;
+    default:
+        cancelOtfRecording();
+        break;
+    }
+}
+
+void QuarilN5::startOtfRecording()
+{
+    // A recording from the computer's side is running: this one would take its keys.
+    if (otfState != 0 || isRecording())
+        return;
+    recordedEvents.clear();
+    startRecording();
+    Keyboard::Session session(link().transport());
+    link().send(QuarilLiteCommands::recordingStarts());
+    otfLedTimer->start(RecordingTimeoutMs);
+    otfState = 1;
+}
+
+void QuarilN5::awaitOtfTarget()
+{
+    if (otfState != 1)
+        return;
+    stopRecording();
+    otfLines = recordedMacroLines(recordedEvents, 0, false, false, &QuarilLite::recordedKeyName);
+    Keyboard::Session session(link().transport());
+    // Silenced keys choose the target without typing into the computer. Only a table that came
+    // whole can be given back, and it is kept where a quit or an unplug cannot lose it.
+    if (isKeyTableLoaded()) {
+        settings()->setValue(savedKeyTableKey(), keys);
+        settings()->sync();
+        if (settings()->status() == QSettings::NoError)
+            link().write(QuarilLiteCommands::writeKeyTable(), QByteArray(keys.size(), '\0'));
+    }
+    link().send(QuarilLiteCommands::recordingAwaitsKey());
+    otfLedTimer->start(TargetTimeoutMs);
+    otfState = 2;
+}
+
+bool QuarilN5::askOtfMacroTarget()
+{
+    const int answer = DeviceShell::instance()->showTitledMessage(
+        QStringLiteral("KELM - OTF Macro recording"), 6,
+        QStringLiteral("<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to <G2>\n<Cancel>:\tExit without saving"),
+        tr("Yes"), tr("No"), tr("Cancel"));
+    // Events handled while the question was open may have ended the recording.
+    if (otfState != 2)
+        return false;
+    if (answer == 0)
+        return saveOtfMacro(OtfKeyG1, true);
+    if (answer == 1)
+        return saveOtfMacro(OtfKeyG2, true);
+    cancelOtfRecording();
+    return false;
+}
+
+bool QuarilN5::saveOtfMacro(int key, bool secondLayer)
+{
+    if (otfState != 2)
+        return false;
+    restoreKeyTable();
+    const QDateTime now = QDateTime::currentDateTime();
+    QString name = QStringLiteral("/OTF_") + now.date().toString(Qt::ISODate) + QLatin1Char('_')
+        + now.time().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(".ahk");
+    name.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+    const QString path = appDirPath() + QLatin1Char('/') + macroPath() + name;
+    const QByteArray text = Macro::encodeMacroText(otfLines);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        qCWarning(lcQuarilLite) << "cannot save the on-the-fly macro as" << path;
+        cancelOtfRecording();
+        return false;
+    }
+    QuarilLiteProfile *p = currentProfile();
+    const bool assigned = p && p->setMacroKey(key, path, 0, 0, secondLayer);
+    otfLines.clear();
+    refreshWindowMenu();
+    endOtfLed();
+    otfState = 0;
+    return assigned;
+}
+
+void QuarilN5::cancelOtfRecording()
+{
+    otfLines.clear();
+    if (isRecording())
+        stopRecording();
+    endOtfLed();
+    if (otfState == 2)
+        restoreKeyTable();
+    otfState = 0;
+    refreshWindowMenu();
+}
+
+bool QuarilN5::restoreKeyTable()
+{
+    const QByteArray saved = settings()->value(savedKeyTableKey()).toByteArray();
+    if (saved.size() != keys.size()) {
+        // Nothing of use was kept: the keys were never silenced, or the copy is damaged.
+        settings()->remove(savedKeyTableKey());
+        return false;
+    }
+    // Before the table came whole from the keyboard nothing is written over it.
+    if (!isKeyTableLoaded())
+        return false;
+    keys = saved;
+    if (!writeKeyTable()) {
+        qCWarning(lcQuarilLite) << "the keyboard did not take its key table back; it is kept for the next start";
+        return false;
+    }
+    settings()->remove(savedKeyTableKey());
+    settings()->sync();
+    return true;
+}
+
+void QuarilN5::endOtfLed()
+{
+    Keyboard::Session session(link().transport());
+    link().send(QuarilLiteCommands::recordingEnds());
+    otfLedTimer->stop();
+}
+
+void QuarilN5::slotTimerOTFLed()
+{
+    Keyboard::Session session(link().transport());
+    if (otfState == 1 || otfState == 2)
+        link().send(QuarilLiteCommands::recordingTick(otfState == 2));
+    else
+        otfLedTimer->stop();
+}

@@ -1,0 +1,360 @@
+// The Quaril N5's key matrix events from its simulated keyboard: on-the-fly recording from the
+// combination to a macro file on a key, the key table given back however stage 2 ends, the
+// keys held at once, and no typed key in the log.
+#include "quariln5rig.h"
+
+#include "framework/timerfile.h"
+#include "framework/keytimers.h"
+#include "tests/devices/korvorgb/korvorgbfakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QSettings>
+
+namespace {
+
+constexpr uint VkA = 0x41;
+constexpr uint VkB = 0x42;
+
+QList<quint8> codesOf(const QList<QByteArray> &commands, quint8 code)
+{
+    QList<quint8> out;
+    for (const QByteArray &c : commands) {
+        if (quint8(c.at(1)) == code)
+            out << code;
+    }
+    return out;
+}
+
+// The 640-byte key tables the keyboard was sent, in order.
+QList<QByteArray> keyTablesSent(const SimQuarilN5 &sim)
+{
+    QList<QByteArray> tables;
+    const QList<QByteArray> out = sim.outputReports();
+    const QList<QByteArray> commands = sim.commands();
+    int at = 0;
+    for (const QByteArray &c : commands) {
+        const quint8 code = quint8(c.at(1));
+        const int reports = code == 0x0C ? 10 : code == 0x0D ? 2 : code == 0x0E ? 4 : code == 0x10 ? 2 : code == 0x12 ? 1 : code == 0x0B ? 1 : 0;
+        if (code == 0x0C) {
+            QByteArray table;
+            for (int i = 0; i < 10 && at + i < out.size(); ++i)
+                table += out.at(at + i).mid(1);
+            tables << table;
+        }
+        at += reports;
+    }
+    return tables;
+}
+
+// Records a on the computer's keys while the keyboard records.
+void typeA(QuarilN5 &d)
+{
+    d.recordKeyState(VkA, true, 1000, {});
+    d.recordKeyState(VkA, false, 1100, {});
+}
+
+QStringList otfFiles(const QuarilN5Rig &rig)
+{
+    return QDir(rig.folder.filePath(n5MacroFolder(rig))).entryList({QStringLiteral("OTF_*.ahk")}, QDir::Files);
+}
+
+QStringList logged;
+QtMessageHandler previousHandler = nullptr;
+
+void keepMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    logged << text;
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+} // namespace
+
+class TestQuarilN5Events : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wholeRecording_data();
+    void wholeRecording();
+    void stageTwoEndsWithTheKeyTableBack_data();
+    void stageTwoEndsWithTheKeyTableBack();
+    void combinationAfterSwappedFn();
+    void keysHeldAtOnce();
+    void keySoundAndCountdown();
+    void blueprintShowsTheChangedKeys();
+    void matrixEventsNeverLogged();
+};
+
+void TestQuarilN5Events::wholeRecording_data()
+{
+    QTest::addColumn<int>("answer");   // the question's answer; -1: no question, a key is pressed
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("secondLayer");
+    QTest::newRow("Yes: G1") << 0 << QuarilN5::OtfKeyG1 << true;
+    QTest::newRow("No: G2") << 1 << QuarilN5::OtfKeyG2 << true;
+    QTest::newRow("a key pressed on the keyboard") << -1 << 16 << false;
+}
+
+void TestQuarilN5Events::wholeRecording()
+{
+    QFETCH(int, answer);
+    QFETCH(int, key);
+    QFETCH(bool, secondLayer);
+    QuarilN5Rig rig;
+    QuarilN5 &d = *rig.device;
+    const QByteArray table = d.keyTable();
+    if (answer < 0)
+        d.setAskForOtfTarget(false);
+    else
+        rig.shell.answer = [&] {
+            // While the question shows, a key pressed chooses nothing.
+            return answer;
+        };
+    rig.sim->clearLog();
+
+    sendOtfCombination(*rig.sim);
+    QTRY_COMPARE(d.otfStage(), 1);
+    QVERIFY(d.isRecording());
+    QVERIFY(d.otfTimer()->isActive());
+    typeA(d);
+    sendOtfCombination(*rig.sim);
+    if (answer < 0) {
+        QTRY_COMPARE(d.otfStage(), 2);
+        // The keys are silenced while the target is chosen; the table waits in the settings.
+        QCOMPARE(rig.sim->keyTable(), QByteArray(640, '\0'));
+        QCOMPARE(d.settings()->value(QuarilN5::savedKeyTableKey()).toByteArray(), table);
+        rig.sim->sendMatrixRow(2, 0xFE); // key 16
+        rig.sim->sendMatrixRow(2, 0xFF);
+    }
+    QTRY_COMPARE(d.otfStage(), 0);
+    QVERIFY(!d.isRecording());
+    QVERIFY(!d.otfTimer()->isActive());
+    QCOMPARE(rig.shell.questions.size(), answer < 0 ? 0 : 1);
+    if (answer >= 0)
+        QCOMPARE(rig.shell.questions.first(),
+                 QStringLiteral("KELM - OTF Macro recording|6|<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to "
+                                "<G2>\n<Cancel>:\tExit without saving"));
+
+    // A file with the recording, on the key.
+    const QStringList files = otfFiles(rig);
+    QCOMPARE(files.size(), 1);
+    static const QRegularExpression name(QStringLiteral("^OTF_\\d{8}_\\d{6}\\.ahk$"));
+    QVERIFY2(name.match(files.first()).hasMatch(), qPrintable(files.first()));
+    QFile file(rig.folder.filePath(n5MacroFolder(rig) + QLatin1Char('/') + files.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = Macro::decodeMacroText(file.readAll());
+    QVERIFY2(lines.filter(QStringLiteral("{a down}"), Qt::CaseInsensitive).size() == 1, qPrintable(lines.join('|')));
+    QVERIFY(lines.filter(QStringLiteral("{a up}"), Qt::CaseInsensitive).size() == 1);
+    QuarilLiteProfile *p = d.currentProfile();
+    QCOMPARE(p->keyDefinition(key, nullptr, secondLayer)[0], uchar(0x0B));
+    QCOMPARE(p->keyArguments(uchar(key)), QStringList{n5MacroFolder(rig) + QLatin1Char('/') + files.first()});
+    QVERIFY(!d.isMacroModified());
+
+    // The LED told each stage; the keys have their table back and the settings no copy.
+    const QList<QByteArray> effects = rig.sim->ledEffects();
+    QCOMPARE(effects.first(), hexBytes("02 fa ff 00 00 00"));
+    QCOMPARE(effects.at(1), hexBytes("02 7d ff 00 00 00"));
+    QCOMPARE(effects.last(), hexBytes("01 01 01 00 00 00"));
+    const QList<QByteArray> tables = keyTablesSent(*rig.sim);
+    QVERIFY(tables.size() >= 2);
+    QCOMPARE(tables.first(), QByteArray(640, '\0'));
+    QCOMPARE(tables.at(1), table);
+    QCOMPARE(rig.sim->keyTable(), d.keyTable());
+    QVERIFY(!d.settings()->contains(QuarilN5::savedKeyTableKey()));
+    QVERIFY(!d.link().transport()->isOpen());
+}
+
+void TestQuarilN5Events::stageTwoEndsWithTheKeyTableBack_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("cancelled on the keyboard") << "combination";
+    QTest::newRow("the question cancelled") << "question";
+    QTest::newRow("program quits") << "quit";
+    QTest::newRow("keyboard unplugged") << "unplug";
+}
+
+void TestQuarilN5Events::stageTwoEndsWithTheKeyTableBack()
+{
+    QFETCH(QString, end);
+    QuarilN5Rig rig;
+    QuarilN5 &d = *rig.device;
+    // A table of the user's own.
+    QByteArray table = d.keyTable();
+    table.replace(20 * 4, 4, hexBytes("00 01 14 00"));
+    QVERIFY(d.setKeyTable(table));
+    const QString settingsFile = d.settings()->fileName();
+    if (end == QLatin1String("question")) {
+        rig.shell.answer = [] { return 2; };
+    } else {
+        d.setAskForOtfTarget(false);
+    }
+    d.startOtfRecording();
+    typeA(d);
+    d.recordKeyState(VkB, true, 1200, {});
+    if (end == QLatin1String("question")) {
+        sendOtfCombination(*rig.sim);
+        QTRY_COMPARE(d.otfStage(), 0);
+        QCOMPARE(rig.shell.questions.size(), 1);
+    } else {
+        d.awaitOtfTarget();
+        QCOMPARE(d.otfStage(), 2);
+        QCOMPARE(rig.sim->keyTable(), QByteArray(640, '\0'));
+        if (end == QLatin1String("combination")) {
+            sendOtfCombination(*rig.sim);
+            QTRY_COMPARE(d.otfStage(), 0);
+        } else if (end == QLatin1String("quit")) {
+            rig.device.reset();
+        } else {
+            rig.scope.bus().unplug(rig.sim.get());
+            rig.device.reset();
+            // The keyboard could not take it: the table waits in the settings for the next start.
+            QCOMPARE(rig.sim->keyTable(), QByteArray(640, '\0'));
+            QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value(QuarilN5::savedKeyTableKey()).toByteArray(),
+                     table);
+            rig.scope.bus().plug(rig.sim.get());
+            rig.reconstruct();
+            QCOMPARE(rig.device->keyTable(), table);
+        }
+    }
+    QCOMPARE(rig.sim->keyTable(), table);
+    QVERIFY(!QSettings(settingsFile, QSettings::IniFormat).contains(QuarilN5::savedKeyTableKey()));
+    QCOMPARE(otfFiles(rig), QStringList());
+    // An unplugged keyboard starts again with its LED as it is delivered.
+    if (end != QLatin1String("unplug"))
+        QCOMPARE(rig.sim->ledEffects().last(), hexBytes("01 01 01 00 00 00"));
+    // Nothing more at the next start.
+    rig.sim->clearLog();
+    rig.reconstruct();
+    QCOMPARE(codesOf(rig.sim->commands(), 0x0C), QList<quint8>{});
+    QVERIFY(!rig.device->isRecording());
+}
+
+void TestQuarilN5Events::combinationAfterSwappedFn()
+{
+    QuarilN5Rig rig;
+    QuarilN5 &d = *rig.device;
+    // Fn at the right Windows place: the combination starts in its row.
+    QVERIFY(d.swapFnRightWin());
+    sendOtfCombination(*rig.sim);
+    rig.sim->sendMatrixRow(3, 0xFE);
+    QTRY_COMPARE(d.matrixRows()[3], quint8(0xFE));
+    QCOMPARE(d.otfStage(), 0);
+    sendOtfCombination(*rig.sim, 17);
+    QTRY_COMPARE(d.otfStage(), 1);
+    // The combination's second row is not taken as keys held.
+    QCOMPARE(d.matrixRows()[10], quint8(0xFF));
+    d.cancelOtfRecording();
+}
+
+void TestQuarilN5Events::keysHeldAtOnce()
+{
+    QuarilN5Rig rig(0xB50E);
+    QuarilN5 &d = *rig.device;
+    rig.sim->clearLog();
+    // Three keys across two rows.
+    rig.sim->sendMatrixRow(2, 0xFC);
+    rig.sim->sendMatrixRow(5, 0xEF);
+    QTRY_COMPARE(d.statistics().blockValue(KeyPressStatistics::Block::MostKeysHeld), 3u);
+    QCOMPARE(codesOf(rig.sim->commands(), 0x12).size(), 2);
+    QCOMPARE(rig.sim->statisticsBlock().mid(12, 4), hexBytes("03 00 00 00"));
+    // Fewer keys held: nothing is written.
+    rig.sim->sendMatrixRow(5, 0xFF);
+    rig.sim->sendMatrixRow(2, 0xFF);
+    QTRY_COMPARE(d.matrixRows()[2], quint8(0xFF));
+    QCOMPARE(codesOf(rig.sim->commands(), 0x12).size(), 2);
+    // While the keyboard types a text the write waits for its end.
+    rig.sim->clearLog();
+    rig.sim->sendEvent(hexBytes("04 0b 00 03"));
+    rig.sim->sendMatrixRow(0, 0xF0);
+    QTRY_COMPARE(d.matrixRows()[0], quint8(0xF0));
+    QCOMPARE(d.statistics().blockValue(KeyPressStatistics::Block::MostKeysHeld), 4u);
+    QCOMPARE(codesOf(rig.sim->commands(), 0x12).size(), 0);
+    rig.sim->sendEvent(hexBytes("04 0b ff 03"));
+    QTRY_COMPARE(codesOf(rig.sim->commands(), 0x12).size(), 1);
+    QCOMPARE(rig.sim->statisticsBlock().mid(12, 4), hexBytes("04 00 00 00"));
+    QCOMPARE(rig.sim->commands().first().toHex(' '), hexBytes("00 12 00 00 40 00 00 00 f8").toHex(' '));
+}
+
+void TestQuarilN5Events::keySoundAndCountdown()
+{
+    PlayerScope players;
+    RecordingOsd osd;
+    QuarilN5Rig rig;
+    QuarilN5 &d = *rig.device;
+    const int key = 16; // row 2, bit 0
+    auto press = [&](quint8 row, quint8 keys) {
+        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
+                                  Q_ARG(uint, 0x04110000u | uint(row) << 8 | keys));
+    };
+    const QString sound = rig.folder.filePath(QStringLiteral("Sound/beep.wav"));
+    QVERIFY(rig.folder.write(QStringLiteral("Sound/beep.wav"), "RIFF"));
+    const QString timer = rig.folder.filePath(QStringLiteral("Timer/t.ini"));
+    QVERIFY(TimerFile::write(timer, TimerFile::defaults()));
+    rig.profile(0)->setNotifier(key, {true, sound, 0, false, true, timer, 1});
+
+    press(2, 0xFE);
+    QCOMPARE(players.played, QStringList{sound});
+    QVERIFY(d.keyCountdowns()->isRunning(key));
+    // Held, the row again: no new press.
+    press(2, 0xFE);
+    QCOMPARE(players.played.size(), 1);
+    // Pressed again at once: the countdown stops, no sound, no new countdown.
+    press(2, 0xFF);
+    press(2, 0xFE);
+    QCOMPARE(players.played.size(), 1);
+    QVERIFY(!d.keyCountdowns()->isRunning(key));
+    // Once more: sound and countdown again; another profile ends the countdowns.
+    press(2, 0xFF);
+    press(2, 0xFE);
+    QCOMPARE(players.played.size(), 2);
+    QVERIFY(d.keyCountdowns()->isRunning(key));
+    d.setCurrentProfile(1);
+    QVERIFY(!d.keyCountdowns()->isRunning(key));
+    // Profile 1 gives the key no notice.
+    press(2, 0xFF);
+    press(2, 0xFE);
+    QCOMPARE(players.played.size(), 2);
+    QVERIFY(!d.keyCountdowns()->isRunning(key));
+}
+
+void TestQuarilN5Events::blueprintShowsTheChangedKeys()
+{
+    RecordingOsd osd;
+    QuarilN5Rig rig;
+    QuarilN5 &d = *rig.device;
+    const QByteArray ctrlQ = hexBytes("00 01 14 00");
+    QVERIFY(rig.profile(2)->setKeyDefinition(20, reinterpret_cast<const uchar *>(ctrlQ.constData())));
+    rig.profile(2)->setName(QStringLiteral("Work"));
+    d.setCurrentProfile(2);
+    QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, 0x040000FEu));
+    QCOMPARE(osd.blueprints, QStringList{QStringLiteral("Profile 3: Work\n\nX:\n    Ctrl+Q\n\n")});
+    // Another profile leaves the key as delivered.
+    d.setCurrentProfile(0);
+    QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, 0x040000FEu));
+    QCOMPARE(osd.blueprints.last(), QStringLiteral("Profile 1: Profile 1\n\n"));
+}
+
+void TestQuarilN5Events::matrixEventsNeverLogged()
+{
+    QuarilN5Rig rig;
+    QuarilN5 &d = *rig.device;
+    QLoggingCategory::setFilterRules(QStringLiteral("kelm.*=true"));
+    logged.clear();
+    previousHandler = qInstallMessageHandler(keepMessage);
+    rig.sim->sendMatrixRow(4, 0xDF);
+    rig.sim->sendMatrixRow(4, 0xFF);
+    rig.sim->sendEvent(hexBytes("04 06 00 03"));
+    QTRY_COMPARE(d.currentProfile()->ledMode(), quint8(3));
+    qInstallMessageHandler(previousHandler);
+    QLoggingCategory::setFilterRules(QString());
+    QCOMPARE(d.matrixRows()[4], quint8(0xFF));
+    // The other event is there; no line names a matrix row.
+    QCOMPARE(logged.filter(QStringLiteral("slotVendor")).size(), 1);
+    QCOMPARE(logged.filter(QStringLiteral("4110")), QStringList());
+    QCOMPARE(logged.filter(QStringLiteral("4df")), QStringList());
+}
+
+QTEST_MAIN(TestQuarilN5Events)
+#include "tst_quariln5events.moc"
