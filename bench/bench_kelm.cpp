@@ -124,10 +124,11 @@ int familyIdle(const QList<QPair<quint16, QByteArray>> &families, int sampleSeco
     int result = 0;
     {
         Widget widget;
+        // The device list: it holds the headsets too, which have no device object of their own.
         const qsizetype wanted = qsizetype(devices.size());
-        if (!waitFor([&] { return watch.shownAt >= 0 && widget.devices.size() >= wanted; }, 20000)) {
+        if (!waitFor([&] { return watch.shownAt >= 0 && widget.foundDevices.size() >= wanted; }, 20000)) {
             std::fprintf(stderr, "bench_kelm: of %s only %lld were taken up\n", names.constData(),
-                         static_cast<long long>(widget.devices.size()));
+                         static_cast<long long>(widget.foundDevices.size()));
             result = 1;
         } else if (windowOpen && (widget.foundDevices.isEmpty() || !widget.settingsWindow)) {
             std::fprintf(stderr, "bench_kelm: the simulated %s is not on the device list\n", names.constData());
@@ -153,7 +154,7 @@ int familyIdle(const QList<QPair<quint16, QByteArray>> &families, int sampleSeco
         }
         for (const auto &device : devices)
             scope.bus().unplug(device.get());
-        waitFor([&] { return widget.devices.isEmpty(); }, 10000);
+        waitFor([&] { return widget.foundDevices.isEmpty(); }, 10000);
     }
     return result;
 }
