@@ -207,8 +207,10 @@ int main(int argc, char *argv[])
         std::printf("start-up to settings window: %.0f ms%s (target < 1000 ms)\n", startUpMs,
                     besideFloor(startUpMs, "startup_ms", "%.0f ms").c_str());
 
-        // The settings window open and no device.
-        runFor(3000);
+        // The settings window open and no device, once the start-up version check (4 s after
+        // start; offline it ends within a second) is over: what the open window costs while the
+        // user reads it, not the one-off check.
+        runFor(6000);
         const double openMb = residentKb() / 1024.0;
         std::printf("resident memory, settings window open: %.1f MB%s (target < 1.2x the floor)\n", openMb,
                     besideFloor(openMb, "rss_open_mb", "%.1f MB").c_str());
