@@ -7,11 +7,15 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
+// Calls go through the library loaded at the first FTP download, not the header's macros.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
+
+#include <dlfcn.h>
 
 Q_LOGGING_CATEGORY(lcDownload, "kelm.download")
 
@@ -26,10 +30,49 @@ QUrl withoutAccount(const QUrl &url)
     return url.adjusted(QUrl::RemoveUserInfo);
 }
 
-void initCurlOnce()
+// The FTP library, loaded at the first FTP download: linked in, it and the TLS, Kerberos and
+// LDAP libraries it brings were mapped (several MB resident) by a program that seldom or never
+// downloads over FTP.
+struct Curl
 {
+    CURLcode (*globalInit)(long) = nullptr;
+    CURL *(*init)() = nullptr;
+    CURLcode (*setopt)(CURL *, CURLoption, ...) = nullptr;
+    CURLcode (*perform)(CURL *) = nullptr;
+    void (*cleanup)(CURL *) = nullptr;
+    const char *(*strerror)(CURLcode) = nullptr;
+    bool loaded() const { return globalInit && init && setopt && perform && cleanup && strerror; }
+};
+
+template<typename F>
+void resolve(void *library, const char *name, F &function)
+{
+    function = reinterpret_cast<F>(dlsym(library, name));
+}
+
+// Null when the library or one of its functions is missing.
+const Curl *curlLibrary()
+{
+    static Curl curl;
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        void *library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            qCWarning(lcDownload) << "cannot load the FTP library:" << dlerror();
+            return;
+        }
+        resolve(library, "curl_global_init", curl.globalInit);
+        resolve(library, "curl_easy_init", curl.init);
+        resolve(library, "curl_easy_setopt", curl.setopt);
+        resolve(library, "curl_easy_perform", curl.perform);
+        resolve(library, "curl_easy_cleanup", curl.cleanup);
+        resolve(library, "curl_easy_strerror", curl.strerror);
+        if (curl.loaded() && curl.globalInit(CURL_GLOBAL_DEFAULT) == CURLE_OK)
+            return;
+        qCWarning(lcDownload) << "the FTP library is unusable";
+        curl = Curl();
+    });
+    return curl.loaded() ? &curl : nullptr;
 }
 
 } // namespace
@@ -205,41 +248,51 @@ void Downloader::startHttp(Download *download, const QUrl &url)
 
 void Downloader::startFtp(Download *download, const QUrl &url)
 {
-    initCurlOnce();
+    const Curl *curl = curlLibrary();
+    if (!curl) {
+        QMetaObject::invokeMethod(
+            download,
+            [download] {
+                download->end({}, Download::tr("The transfer failed (FTP is not available)."),
+                              Download::Failure::Network);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     const QString user = url.userName().isEmpty() ? ftpUser : url.userName();
     const QString password = url.userName().isEmpty() ? ftpPassword : url.password();
     const QByteArray address = withoutAccount(url).toEncoded();
     download->transfer = std::make_unique<FtpTransfer>();
     FtpTransfer *transfer = download->transfer.get();
     Download *target = download;
-    transfer->thread = std::thread([transfer, target, address, user = user.toUtf8(), password = password.toUtf8()] {
+    transfer->thread = std::thread([curl, transfer, target, address, user = user.toUtf8(), password = password.toUtf8()] {
         FtpContext context{transfer, target, {}};
-        CURL *curl = curl_easy_init();
+        CURL *handle = curl->init();
         CURLcode code = CURLE_FAILED_INIT;
-        if (curl) {
-            curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-            curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-            curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-            curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, ftpConnectTimeoutS);
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-            curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, ftpLowSpeedTimeS);
+        if (handle) {
+            curl->setopt(handle, CURLOPT_URL, address.constData());
+            curl->setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+            curl->setopt(handle, CURLOPT_NOSIGNAL, 1L);
+            curl->setopt(handle, CURLOPT_CONNECTTIMEOUT, ftpConnectTimeoutS);
+            curl->setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+            curl->setopt(handle, CURLOPT_LOW_SPEED_TIME, ftpLowSpeedTimeS);
             if (!user.isEmpty()) {
-                curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-                curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+                curl->setopt(handle, CURLOPT_USERNAME, user.constData());
+                curl->setopt(handle, CURLOPT_PASSWORD, password.constData());
             }
-            curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, ftpWrite);
-            curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context);
-            curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ftpProgress);
-            curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &context);
-            curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-            code = curl_easy_perform(curl);
-            curl_easy_cleanup(curl);
+            curl->setopt(handle, CURLOPT_WRITEFUNCTION, ftpWrite);
+            curl->setopt(handle, CURLOPT_WRITEDATA, &context);
+            curl->setopt(handle, CURLOPT_XFERINFOFUNCTION, ftpProgress);
+            curl->setopt(handle, CURLOPT_XFERINFODATA, &context);
+            curl->setopt(handle, CURLOPT_NOPROGRESS, 0L);
+            code = curl->perform(handle);
+            curl->cleanup(handle);
         }
         if (transfer->cancel)
             return;
         const QString error = code == CURLE_OK
             ? QString()
-            : Download::tr("The transfer failed (%1).").arg(QString::fromUtf8(curl_easy_strerror(code)));
+            : Download::tr("The transfer failed (%1).").arg(QString::fromUtf8(curl->strerror(code)));
         QByteArray body = std::move(context.body);
         // The server's own refusals (login, missing file) against a host that was not reached.
         const bool refused = code == CURLE_LOGIN_DENIED || code == CURLE_REMOTE_FILE_NOT_FOUND

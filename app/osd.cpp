@@ -46,13 +46,24 @@ OSD::OSD(Widget *parent) : QWidget(parent), mainWindow(parent)
     fitToNotices = fitOverride.value_or(!Desktop::blendsTranslucentWindows());
     TransparentWindow::prepare(this);
     setWindowFlags(osdFlags);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QScreen *where = screen();
+    setGeometry(where ? where->geometry() : QRect(0, 0, 1024, 768));
+    theOsd = this;
+    OsdNotices::setInstance(this);
+}
 
+QmlView *OSD::view()
+{
+    if (qmlView)
+        return qmlView;
+    // Made with the first notice: a page engine of its own and, shown over the whole screen, two
+    // screen-sized images, which a program that never shows a notice would hold all its life.
     qmlView = new QmlView(this);
     qmlView->setClearColor(Qt::transparent);
     qmlView->setAttribute(Qt::WA_AlwaysStackOnTop);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(qmlView);
+    layout()->addWidget(qmlView);
 
     QUrl source(QStringLiteral("qrc:/basic/osd.qml"));
     if (QFile::exists(QStringLiteral("__dev__.ini"))) {
@@ -61,9 +72,6 @@ OSD::OSD(Widget *parent) : QWidget(parent), mainWindow(parent)
         source = QUrl::fromLocalFile(QDir::current().absoluteFilePath(page));
     }
     qmlView->load(source, QStringLiteral("wOSD"), this);
-
-    const QScreen *where = screen();
-    setGeometry(where ? where->geometry() : QRect(0, 0, 1024, 768));
     qmlView->setObjectProperty(QString(), "desktopWidth", width());
     qmlView->setObjectProperty(QString(), "desktopHeight", height());
 
@@ -71,8 +79,7 @@ OSD::OSD(Widget *parent) : QWidget(parent), mainWindow(parent)
         fitShape();
     else
         show();
-    theOsd = this;
-    OsdNotices::setInstance(this);
+    return qmlView;
 }
 
 OSD::~OSD()
@@ -100,7 +107,7 @@ void OSD::keepOnTop()
 
 int OSD::addOsd(int kind, const QString &text, unsigned int durationMs, int position, int fontSize, int colour)
 {
-    const QVariant id = qmlView->callRoot("addOsd", {kind, text, durationMs, position, fontSize, colour});
+    const QVariant id = view()->callRoot("addOsd", {kind, text, durationMs, position, fontSize, colour});
     keepOnTop();
     bool ok = false;
     const int value = id.toInt(&ok);
@@ -131,6 +138,9 @@ int OSD::showTextWithResult(const QString &text, int position, int fontSize, int
 
 void OSD::removeOsd(int id)
 {
+    // Without a page there is no notice to take away.
+    if (!qmlView)
+        return;
     qmlView->callRoot("removeOsd", {id});
     keepOnTop();
 }
@@ -154,7 +164,7 @@ void OSD::showVolume(int volume)
 
 void OSD::showBluePrint(const QString &text)
 {
-    qmlView->callRoot("addBluePrint", {text, stored("fso/index", 0), stored("osdcoButtons/index", 2)});
+    view()->callRoot("addBluePrint", {text, stored("fso/index", 0), stored("osdcoButtons/index", 2)});
     keepOnTop();
 }
 

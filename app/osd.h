@@ -43,7 +43,8 @@ public:
     // Puts the window's flags back, keeping it above the program that came to the front.
     void keepOnTop();
 
-    QmlView *view() const { return qmlView; }
+    // The page, made at the first notice (or here).
+    QmlView *view();
 
     // Without a compositor translucency is not blended: the window is then cut to the
     // notices it shows (and hidden while it shows none). Decided at construction from the

@@ -124,10 +124,11 @@ int familyIdle(const QList<QPair<quint16, QByteArray>> &families, int sampleSeco
     int result = 0;
     {
         Widget widget;
+        // The device list: it holds the headsets too, which have no device object of their own.
         const qsizetype wanted = qsizetype(devices.size());
-        if (!waitFor([&] { return watch.shownAt >= 0 && widget.devices.size() >= wanted; }, 20000)) {
+        if (!waitFor([&] { return watch.shownAt >= 0 && widget.foundDevices.size() >= wanted; }, 20000)) {
             std::fprintf(stderr, "bench_kelm: of %s only %lld were taken up\n", names.constData(),
-                         static_cast<long long>(widget.devices.size()));
+                         static_cast<long long>(widget.foundDevices.size()));
             result = 1;
         } else if (windowOpen && (widget.foundDevices.isEmpty() || !widget.settingsWindow)) {
             std::fprintf(stderr, "bench_kelm: the simulated %s is not on the device list\n", names.constData());
@@ -153,7 +154,7 @@ int familyIdle(const QList<QPair<quint16, QByteArray>> &families, int sampleSeco
         }
         for (const auto &device : devices)
             scope.bus().unplug(device.get());
-        waitFor([&] { return widget.devices.isEmpty(); }, 10000);
+        waitFor([&] { return widget.foundDevices.isEmpty(); }, 10000);
     }
     return result;
 }
@@ -206,8 +207,10 @@ int main(int argc, char *argv[])
         std::printf("start-up to settings window: %.0f ms%s (target < 1000 ms)\n", startUpMs,
                     besideFloor(startUpMs, "startup_ms", "%.0f ms").c_str());
 
-        // The settings window open and no device.
-        runFor(3000);
+        // The settings window open and no device, once the start-up version check (4 s after
+        // start; offline it ends within a second) is over: what the open window costs while the
+        // user reads it, not the one-off check.
+        runFor(6000);
         const double openMb = residentKb() / 1024.0;
         std::printf("resident memory, settings window open: %.1f MB%s (target < 1.2x the floor)\n", openMb,
                     besideFloor(openMb, "rss_open_mb", "%.1f MB").c_str());

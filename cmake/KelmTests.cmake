@@ -125,13 +125,13 @@ set(KELM_LONG_TESTS tst_kelmsimulated=55 tst_devicedetection=50 fuzz_updatescrip
 # The tests of code that starts threads, which the ThreadSanitizer build runs (label "threads";
 # target kelm_thread_tests builds their programs and nothing else): the event readers and the
 # simulated bus, the key-state poller, the korvoQ7 library and its device, the sound player,
-# the headset reader and Hidrex's watcher of it. Tests that start other programs are not
-# among them: clang 14's ThreadSanitizer fails its own check when Qt starts a process (its
-# clone() from a threaded program), so the soft player's, the input layer's and the window-
-# message layer's tests, which start an X server or a second program, cannot run under it.
+# the headset reader and Hidrex's watcher of it, the soft player, the input layer, the window-
+# message layer and the firmware library's window watcher (these start an X server or a second
+# program: cmake/tsanclone.c lets QProcess do that under ThreadSanitizer).
 set(KELM_THREAD_TESTS
   tst_hideventreader tst_hidbus tst_kaptel tst_keystatenotifier tst_ketrel tst_korvoq7device
-  tst_sonivexwaveplayer tst_draskreader tst_hidrexbuttons)
+  tst_sonivexwaveplayer tst_draskreader tst_hidrexbuttons tst_macrosoftplayer tst_input tst_winmsg
+  tst_plk8306fw)
 if(NOT TARGET kelm_thread_tests)
   add_custom_target(kelm_thread_tests)
 endif()

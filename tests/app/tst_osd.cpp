@@ -57,6 +57,8 @@ private slots:
     void cleanupTestCase();
     void textDefaults_data();
     void textDefaults();
+    void pageComesWithTheFirstNotice_data();
+    void pageComesWithTheFirstNotice();
     void fixedKinds_data();
     void fixedKinds();
     void noticeIdsRemoveTheirNotice();
@@ -243,6 +245,30 @@ void TestOsd::pressLeavesHole()
     for (const QPoint &p : {QPoint(8, 20), QPoint(12, 20), QPoint(10, 18), QPoint(10, 22), QPoint(0, 0)})
         QVERIFY(mask.contains(p));
     QVERIFY(osd.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+void TestOsd::pageComesWithTheFirstNotice_data()
+{
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("with a compositor") << false;
+    QTest::newRow("cut to the notices") << true;
+}
+
+// A program that shows no notice holds neither the notice page nor a window over the screen.
+void TestOsd::pageComesWithTheFirstNotice()
+{
+    QFETCH(bool, fit);
+    TempProgramFolder folder;
+    OSD::setFitToNotices(fit);
+    OSD osd(nullptr);
+    OSD::setFitToNotices(std::nullopt);
+    QVERIFY(!osd.findChild<QmlView *>());
+    QVERIFY(!osd.isVisible());
+    osd.removeOsd(1);
+    QVERIFY(!osd.findChild<QmlView *>());
+    QVERIFY(osd.showTextWithResult(QStringLiteral("Hello"), 0, 1, 60000u, -1) != 0);
+    QVERIFY(osd.findChild<QmlView *>());
+    QTRY_VERIFY(osd.isVisible());
 }
 
 void TestOsd::windowCoversScreen()

@@ -205,6 +205,8 @@ class TestUpdates : public QObject
     Q_OBJECT
 
 private slots:
+    // First: it looks at the libraries mapped before any FTP download of this process.
+    void ftpLibraryComesWithTheFirstFtpDownload();
     void downloadedScriptsAreSandboxed_data();
     void downloadedScriptsAreSandboxed();
     void init();
@@ -322,6 +324,31 @@ void TestUpdates::damagedEntryEndsTheExtraction()
     QTemporaryDir root;
     QBuffer buffer(&bytes);
     QVERIFY(!Archive::extractAll(&buffer, root.path()));
+}
+
+namespace {
+
+bool ftpLibraryMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libcurl");
+}
+
+} // namespace
+
+// The FTP library (and the TLS libraries it brings) stays out of the program until an FTP
+// download needs it, and is then there to do the transfer: its own error, not a missing library.
+void TestUpdates::ftpLibraryComesWithTheFirstFtpDownload()
+{
+    QVERIFY(!ftpLibraryMapped());
+    Downloader downloader;
+    QSignalSpy done(&downloader, &Downloader::finished);
+    Download *download = downloader.get(QUrl(QStringLiteral("ftp://127.0.0.1:1/file.bin")));
+    QVERIFY(done.wait(20000));
+    QVERIFY(download->failed());
+    QCOMPARE(download->failure(), Download::Failure::Network);
+    QVERIFY2(!download->errorString().contains(QLatin1String("not available")), qPrintable(download->errorString()));
+    QVERIFY(ftpLibraryMapped());
 }
 
 void TestUpdates::downloaderEndsEveryTransfer_data()
