@@ -87,6 +87,8 @@ void TestKelmSimulated::draskWindowFromTheDeviceList_data()
     QTest::newRow("Korvo Q7 RGB") << "B50D" << "KorvoQ7";
     QTest::newRow("KORVORGB") << "B50A" << "korvoRGB";
     QTest::newRow("QUARIL RGB") << "B500" << "quarilRGB";
+    QTest::newRow("QUARIL R7 RGB") << "B506" << "quarilR7RGB";
+    QTest::newRow("KAV 2 RGB") << "B510" << "quarilR7RGBOEM";
 }
 
 void TestKelmSimulated::draskWindowFromTheDeviceList()

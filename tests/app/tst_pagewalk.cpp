@@ -258,7 +258,8 @@ void TestPageWalk::devicePagesFit_data()
     addLanguageRows({{"Drask", 0xB401}, {"Gravin", 0xB404}, {"Celdor", 0xB405}, {"Drask Laser", 0xB406},
                      {"Celdor Laser", 0xB407}, {"Gravin Laser", 0xB408}, {"Vellin", 0xB40A}, {"Vellin Laser", 0xB40B},
                      {"Sablo", 0xB40C}, {"Sablo Laser", 0xB40D}, {"Tolm", 0xB409}, {"Tolm 2", 0xB410},
-                     {"Korvo R7 RGB", 0xB50A}, {"Korvo Q7 RGB", 0xB50D}, {"Quaril RGB", 0xB500}, {"Vellin Lite", 0xB40F}});
+                     {"Korvo R7 RGB", 0xB50A}, {"Korvo Q7 RGB", 0xB50D}, {"Quaril RGB", 0xB500}, {"Quaril R7 RGB", 0xB506},
+                     {"KAV 2 RGB", 0xB510}, {"Vellin Lite", 0xB40F}});
 }
 
 void TestPageWalk::devicePagesFit()
