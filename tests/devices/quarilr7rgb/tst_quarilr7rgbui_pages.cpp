@@ -28,11 +28,6 @@ private slots:
     void everyPageDrawsSomething();
 
 private:
-    static void clickItem(R7WindowRig &w, const QString &name, QObject *below = nullptr)
-    {
-        auto *item = qobject_cast<QQuickItem *>(PageDriver::findDeep(below ? below : w.view()->rootObject(), name));
-        PageDriver::clickItem(w.view(), item, name);
-    }
     static void show(R7WindowRig &w)
     {
         w.kelm.show();
@@ -80,8 +75,8 @@ void TestQuarilR7RGBPages::paintedPictureReachesTheKeyboard()
     activate(w, "cbPicture", 2);
     click(w, "btnPictureDefault");
     QVERIFY(page->property("pictureModified").toBool());
-    clickItem(w, QStringLiteral("swatch0"));
-    clickItem(w, QStringLiteral("key5"), w.find("pictureKeys"));
+    w.clickItem(QStringLiteral("swatch0"));
+    w.clickItem(QStringLiteral("key5"), w.find("pictureKeys"));
     click(w, "btnWritePicture");
     const QByteArray written = w.sim().picture(2);
     QCOMPARE(written.size(), 512);
@@ -109,7 +104,7 @@ void TestQuarilR7RGBPages::launchFromTheKeyPage()
 {
     R7WindowRig w(SimQuarilR7RGB::Kav2ProductId);
     show(w);
-    clickItem(w, QStringLiteral("key30"));
+    w.clickItem(QStringLiteral("key30"));
     activate(w, "cbCategory", PageDriver::indexOfText(w, "cbCategory", "Launch"));
     w.find("cbFunction")->setProperty("currentIndex", 1);
     w.find("tfArgument")->setProperty("text", QStringLiteral("https://example.org/"));
