@@ -4,7 +4,6 @@
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
 
-#include <QImage>
 #include <QTest>
 
 using PageDriver::activate;
@@ -122,16 +121,9 @@ void TestQuarilR7RGBPages::everyPageDrawsSomething()
     QFETCH(QString, name);
     R7WindowRig w{quint16(productId)};
     show(w);
-    const char *pages[] = {"keys", "macros", "lighting", "notices", "timers", "sounds", "keyboard", "firmware"};
-    for (int i = 0; i < int(std::size(pages)); ++i) {
-        showTab(w, i);
-        QTest::qWait(50);
-        const QImage shot = w.view()->grabFramebuffer();
-        QCOMPARE(shot.size(), QSize(1024, 690));
-        const QString blank = Screenshot::whyBlank(shot);
-        QVERIFY2(blank.isEmpty(), qPrintable(QLatin1String(pages[i]) + QStringLiteral(": ") + blank));
-        QVERIFY(Screenshot::keep(shot, QStringLiteral("%1-%2.png").arg(name, QLatin1String(pages[i]))));
-    }
+    QCOMPARE(w.view()->size(), QSize(1024, 690));
+    const QStringList pages{"keys", "macros", "lighting", "notices", "timers", "sounds", "keyboard", "firmware"};
+    QCOMPARE(PageDriver::drawEachTab(w.view(), w.find("tabs"), pages, name), QString());
 }
 
 QTEST_MAIN(TestQuarilR7RGBPages)
