@@ -83,6 +83,10 @@ public:
     // The key index of a virtual-key code, -1 outside the layout.
     int keyIndexOf(uint msVirtualKeyCode) const { return keyIndexMap.value(msVirtualKeyCode, -1); }
     const QMap<uint, int> &keyIndexes() const { return keyIndexMap; }
+    // Every key index of the layout, with or without a virtual key, is below this.
+    static constexpr int LayoutKeyCount = 112;
+    // The HID usage that places the key on a keyboard picture, 0 for a key without one.
+    static uchar keyUsage(int key);
 
     // --- recording on the computer ---
     bool startMacroRecording();

@@ -30,6 +30,9 @@ public:
     void setName(const QString &name);
     QString matchAP(int i) const;
     void setMatchAP(int i, const QString &fileName);
+    // The names the shared window slots use.
+    QString matchApplication(int i) const { return matchAP(i); }
+    void setMatchApplication(int i, const QString &fileName) { setMatchAP(i, fileName); }
     QString hotKey() const;
     // The hot key in force afterwards: "" when it cannot be registered or another profile of
     // the keyboard holds it (then nothing is written).

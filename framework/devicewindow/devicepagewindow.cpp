@@ -339,6 +339,7 @@ QString DevicePageWindow::profileLoad(uchar profileNo)
     if (!importProfileFile(profileNo, info.absoluteFilePath()))
         return QString();
     profileChanged(profileNo);
+    tell(tr("Profile loaded from %1.").arg(info.fileName()));
     return files.nameToFirstDot ? info.fileName().section(QLatin1Char('.'), 0, 0) : info.completeBaseName();
 }
 

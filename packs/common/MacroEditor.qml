@@ -10,6 +10,8 @@ Item {
     property var host: null
     property string paneName: "fbMMMacro"
     property bool isModified: false
+    // A device that plays its macros on the computer from their files has none to write.
+    property bool writesToDevice: true
     property bool recording: false
     property bool picking: false
     readonly property string currentFile: pane.currentPath
@@ -187,6 +189,7 @@ Item {
             }
             Button {
                 objectName: "btnApplyMacros"
+                visible: editor.writesToDevice
                 text: qsTr("Write macros to the device")
                 onClicked: editor.writeToDevice()
             }

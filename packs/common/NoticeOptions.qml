@@ -72,7 +72,8 @@ Item {
         Label { text: qsTr("Notices"); font.pixelSize: 20; font.bold: true; Layout.columnSpan: 2 }
         RowLayout {
             Layout.columnSpan: 2
-            Label { text: qsTr("Button") }
+            // A keyboard's keys have names; a mouse's buttons are numbered.
+            Label { text: notices.keyNames.length > 0 ? qsTr("Key") : qsTr("Button") }
             ComboBox {
                 objectName: "cbNoticeKey"
                 model: {

@@ -111,7 +111,7 @@ void TestDeviceWindows::cleanupTestCase()
 void TestDeviceWindows::windowLeadsBackToTheList_data()
 {
     addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
-                 {"Vellin Lite", 0xB40F}});
+                 {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}});
 }
 
 void TestDeviceWindows::windowLeadsBackToTheList()
@@ -148,7 +148,7 @@ void TestDeviceWindows::windowLeadsBackToTheList()
 
 void TestDeviceWindows::panesShowWhatIsInTheirFolderNow_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}});
 }
 
 // A macro made on the Macros page is in the Keys page's list, a timer made on the Timers page in
@@ -218,7 +218,7 @@ void TestDeviceWindows::panesShowWhatIsInTheirFolderNow()
 
 void TestDeviceWindows::keyCapsKeepTheirWordsWhole_data()
 {
-    addFamilies({{"Tolm", 0xB409}, {"Quaril RGB", 0xB500}});
+    addFamilies({{"Tolm", 0xB409}, {"Quaril RGB", 0xB500}, {"Tolm Lite", 0x7603}});
 }
 
 // A key's name is drawn whole on its cap: broken between words only, never inside one, and
@@ -254,7 +254,7 @@ void TestDeviceWindows::keyCapsKeepTheirWordsWhole()
 
 void TestDeviceWindows::timersPageFitsTheWindow_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}});
 }
 
 // Every control of the Timers page lies inside the window, with a timer chosen; a new timer's
@@ -311,7 +311,7 @@ void TestDeviceWindows::resetToDefaultsAsksFirst()
 void TestDeviceWindows::hintLineSaysWhatACategoryDoes_data()
 {
     addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
-                 {"Vellin Lite", 0xB40F}});
+                 {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}});
 }
 
 // Picking a key category puts the English words of the hint file in the window's hint line.

@@ -1,3 +1,4 @@
+#include "framework/macro.h"
 #include "tests/kit/testkit.h"
 #include "tests/kit/xdisplaytools.h"
 #include "tests/kit/xvfbserver.h"
@@ -8,7 +9,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +69,7 @@ class TestKelmSimulated : public QObject
 private slots:
     void draskWindowFromTheDeviceList_data();
     void draskWindowFromTheDeviceList();
+    void tolmLiteSessionSurvivesARestart();
 };
 
 void TestKelmSimulated::draskWindowFromTheDeviceList_data()
@@ -87,6 +92,8 @@ void TestKelmSimulated::draskWindowFromTheDeviceList_data()
     QTest::newRow("Korvo Q7 RGB") << "B50D" << "KorvoQ7";
     QTest::newRow("KORVORGB") << "B50A" << "korvoRGB";
     QTest::newRow("QUARIL RGB") << "B500" << "quarilRGB";
+    // A keyboard without a configuration protocol: its window edits what the computer does with its keys.
+    QTest::newRow("TOLM Essential") << "7603" << "tolmEssential";
     QTest::newRow("QUARIL R7 RGB") << "B506" << "quarilR7RGB";
     QTest::newRow("KAV 2 RGB") << "B510" << "quarilR7RGBOEM";
 }
@@ -157,6 +164,191 @@ void TestKelmSimulated::draskWindowFromTheDeviceList()
     QCOMPARE(kelm.state(), QProcess::Running);
     stop(kelm);
     xvfb.stop();
+}
+
+namespace {
+
+// The real program in a program folder of its own on a display of its own, with a window
+// manager and a tray, driven from outside with clicks and typed keys.
+struct ProgramSession
+{
+    QString display;
+    QTemporaryDir dir;
+    QProcessEnvironment env;
+    QProcess kelm;
+    QRect window;
+
+    bool start(const QString &productId, const QStringList &packs)
+    {
+        for (const QString &name : QStringList{"Kelm", "basic.qrs", "index.qrs", "kelm.qrs", "hints.js", "hints_en.txt",
+                                               "devices.ini"} + packs) {
+            if (!QFile::exists(dir.filePath(name)) && !QFile::copy(builtProgramFolder() + QLatin1Char('/') + name, dir.filePath(name)))
+                return false;
+        }
+        QFile::setPermissions(dir.filePath("Kelm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("KELM_SIMULATE"), productId);
+        env.insert(QStringLiteral("KELM_INSTANCE_NAME"),
+                   QStringLiteral("kelm-session-%1").arg(QCoreApplication::applicationPid()));
+        kelm.setProcessEnvironment(env);
+        kelm.start(dir.filePath("Kelm"), {});
+        return kelm.waitForStarted();
+    }
+    // A click at a point of the settings window (and of the device window on it).
+    void click(int x, int y) const
+    {
+        xdotool(display, {"mousemove", QString::number(window.x() + x), QString::number(window.y() + y), "click", "1"});
+        QTest::qWait(400);
+    }
+    void type(const QString &text) const
+    {
+        xdotool(display, {"type", "--delay", "40", text});
+        xdotool(display, {"key", "Return"});
+    }
+    QPoint cursor() const
+    {
+        const QString where = xdotool(display, {"getmouselocation"});
+        static const QRegularExpression at(QStringLiteral("x:(\\d+) y:(\\d+)"));
+        const QRegularExpressionMatch m = at.match(where);
+        return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
+    }
+    QVariant setting(const QString &key) const
+    {
+        QSettings s(dir.filePath(QStringLiteral("Settings/TOLMEssential/TOLMEssential.ini")), QSettings::IniFormat);
+        return s.value(key);
+    }
+    // Quits through the tray icon's menu, whose last entry is "Quit".
+    bool quit()
+    {
+        const auto find = [&](const std::function<bool(const QRect &)> &fits) {
+            for (const QRect &r : visibleWindows(display, kelm.processId())) {
+                if (fits(r))
+                    return r;
+            }
+            return QRect();
+        };
+        QRect icon;
+        if (!QTest::qWaitFor([&] { return !(icon = find([](const QRect &r) { return r.width() <= 32 && r.height() <= 32 && r.width() > 4; })).isNull(); }, 10000))
+            return false;
+        xdotool(display, {"mousemove", QString::number(icon.center().x()), QString::number(icon.center().y()), "click", "3"});
+        QRect menu;
+        if (!QTest::qWaitFor([&] { return !(menu = find([](const QRect &r) { return r.width() > 40 && r.width() < 400 && r.height() > 40 && r.height() < 300; })).isNull(); }, 10000))
+            return false;
+        xdotool(display, {"mousemove", QString::number(menu.center().x()), QString::number(menu.bottom() - 10), "click", "1"});
+        return kelm.waitForFinished(15000) && kelm.exitCode() == 0;
+    }
+};
+
+} // namespace
+
+// A user's session with the Tolm Lite: a macro put on a key plays when the key is pressed on
+// the keyboard, the profile goes out to a file and comes back into another profile through the
+// file dialogs, and after a quit and a new start the keyboard plays what it did.
+void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
+{
+    for (const char *needed : {"Xvfb", "xdotool", "openbox", "trayer"}) {
+        if (tool(needed).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(needed))));
+    }
+    XvfbServer xvfb;
+    QString error;
+    QVERIFY2(xvfb.start(&error), qPrintable(error));
+    ProgramSession session;
+    session.display = QString::fromLatin1(xvfb.displayName());
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+    desktop.insert(QStringLiteral("DISPLAY"), session.display);
+    QProcess manager;
+    manager.setProcessEnvironment(desktop);
+    manager.start(tool("openbox"), {});
+    QVERIFY(manager.waitForStarted());
+    QProcess trayer;
+    trayer.setProcessEnvironment(desktop);
+    trayer.start(tool("trayer"), {"--edge", "top", "--widthtype", "request"});
+    QVERIFY(trayer.waitForStarted());
+    const auto helpers = qScopeGuard([&] {
+        for (QProcess *p : {&session.kelm, &trayer, &manager}) {
+            if (p->state() != QProcess::NotRunning)
+                stop(*p);
+        }
+    });
+
+    // The macro the user made on the Macros page: it puts the pointer at a place of its own.
+    const QPoint target(300, 400);
+    QVERIFY(QDir().mkpath(session.dir.filePath(QStringLiteral("Macro/TOLMEssential"))));
+    QFile macro(session.dir.filePath(QStringLiteral("Macro/TOLMEssential/Point.ahk")));
+    QVERIFY(macro.open(QIODevice::WriteOnly));
+    macro.write(Macro::encodeMacroText({QStringLiteral("MouseMove, %1, %2").arg(target.x()).arg(target.y())}));
+    macro.close();
+
+    const auto openWindow = [&] {
+        QVERIFY(session.start(QStringLiteral("7603"), {QStringLiteral("tolmEssential.qrs")}));
+        QTRY_VERIFY_WITH_TIMEOUT(!(session.window = settingsWindow(session.display, session.kelm.processId())).isNull(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session.dir.filePath(QStringLiteral("Settings/TOLMEssential"))), 30000);
+        const QRect deviceArea =
+            QRect(290, 60, session.window.width() - 300, session.window.height() - 120).translated(session.window.topLeft());
+        const QImage before = settledScreen(session.display, deviceArea);
+        // Clicked again only while the window has not come: a click more would land on the profile
+        // list of the window it opened.
+        const auto opened = [&] { return changed(before, screen(session.display), deviceArea) > 0.05; };
+        for (int i = 0; i < 6 && !opened(); ++i) {
+            session.click(100, 118);
+            QTest::qWaitFor(opened, 3000);
+        }
+        QVERIFY(opened());
+        settledScreen(session.display, session.window);
+    };
+    // The key plays: with the pointer elsewhere, F5 pressed on the keyboard brings it to the
+    // macro's place.
+    const auto keyPlays = [&] {
+        xdotool(session.display, {"mousemove", "1200", "900"});
+        QTRY_COMPARE(session.cursor(), QPoint(1200, 900));
+        xdotool(session.display, {"key", "F5"});
+        QTRY_COMPARE_WITH_TIMEOUT(session.cursor(), target, 5000);
+    };
+
+    openWindow();
+    if (QTest::currentTestFailed())
+        return;
+    // F5 on the keyboard picture, the Macro category, the macro file, Assign.
+    session.click(473, 120);
+    session.click(415, 396);
+    session.click(322, 424);
+    session.click(756, 411);
+    session.click(336, 452);
+    QTRY_COMPARE(session.setting(QStringLiteral("Profile0/key5function")).toInt(), 1);
+    QCOMPARE(session.setting(QStringLiteral("Profile0/key5_0")).toString(), QStringLiteral("Macro/TOLMEssential/Point.ahk"));
+    keyPlays();
+    if (QTest::currentTestFailed())
+        return;
+
+    // Export, taking the name typed into the dialog; then Profile 2, and Load of that file.
+    session.click(161, 640);
+    QTest::qWait(1000);
+    session.type(QStringLiteral("Evening"));
+    const QString exported = session.dir.filePath(QStringLiteral("Profile/TOLMEssential/Evening.kt0"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(exported), 10000);
+    session.click(109, 99);
+    QTRY_COMPARE(session.setting(QStringLiteral("Common/currentProfile")).toInt(), 1);
+    session.click(58, 640);
+    QTest::qWait(1000);
+    session.type(QStringLiteral("Evening.kt0"));
+    QTRY_COMPARE_WITH_TIMEOUT(session.setting(QStringLiteral("Profile1/key5function")).toInt(), 1, 10000);
+    const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::currentPath());
+    QDir().mkpath(folder);
+    QVERIFY(screen(session.display).save(folder + QStringLiteral("/session-tolmEssential.png")));
+    QVERIFY(session.quit());
+
+    // A new start on the same remembered keyboard: the loaded profile is the current one and its
+    // key plays.
+    openWindow();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(session.setting(QStringLiteral("Common/currentProfile")).toInt(), 1);
+    keyPlays();
+    QVERIFY(screen(session.display).save(folder + QStringLiteral("/session-tolmEssential-again.png")));
+    QVERIFY(session.quit());
 }
 
 QTEST_MAIN(TestKelmSimulated)

@@ -258,8 +258,8 @@ void TestPageWalk::devicePagesFit_data()
     addLanguageRows({{"Drask", 0xB401}, {"Gravin", 0xB404}, {"Celdor", 0xB405}, {"Drask Laser", 0xB406},
                      {"Celdor Laser", 0xB407}, {"Gravin Laser", 0xB408}, {"Vellin", 0xB40A}, {"Vellin Laser", 0xB40B},
                      {"Sablo", 0xB40C}, {"Sablo Laser", 0xB40D}, {"Tolm", 0xB409}, {"Tolm 2", 0xB410},
-                     {"Korvo R7 RGB", 0xB50A}, {"Korvo Q7 RGB", 0xB50D}, {"Quaril RGB", 0xB500}, {"Quaril R7 RGB", 0xB506},
-                     {"KAV 2 RGB", 0xB510}, {"Vellin Lite", 0xB40F}});
+                     {"Korvo R7 RGB", 0xB50A}, {"Korvo Q7 RGB", 0xB50D}, {"Quaril RGB", 0xB500}, {"Vellin Lite", 0xB40F},
+                     {"Tolm Lite", 0x7603}, {"Quaril R7 RGB", 0xB506}, {"KAV 2 RGB", 0xB510}});
 }
 
 void TestPageWalk::devicePagesFit()
@@ -308,7 +308,8 @@ void TestPageWalk::devicePagesFit()
     w.view->grabFramebuffer();
     const QPointF pictureAt = picture->mapToScene(QPointF(0, 0));
     const int count = category->property("count").toInt();
-    QVERIFY(count > 2);
+    // The Tolm Lite's keys only keep their own effect or also play a macro.
+    QVERIFY(count > (subject == 0x7603 ? 1 : 2));
     for (int c = 0; c < count; ++c) {
         PageDriver::activate(category, "cbCategory", c);
         const QString state = QStringLiteral("%1 category %2").arg(keys->objectName(), category->property("displayText").toString());

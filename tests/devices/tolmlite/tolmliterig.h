@@ -27,8 +27,16 @@ public:
         calls << QStringLiteral("profile %1 %2").arg(text).arg(index);
     }
     void registerGlobalShortcuts() override { calls << QStringLiteral("shortcuts"); }
+    int showMessage(int type, const QString &text, const QString &b0, const QString &b1, const QString &b2,
+                    int) override
+    {
+        calls << QStringLiteral("message %1|%2|%3|%4|%5").arg(type).arg(text, b0, b1, b2);
+        return answers.isEmpty() ? 0 : answers.takeFirst();
+    }
+    void downloadFirmware(int deviceType) override { calls << QStringLiteral("download %1").arg(deviceType); }
 
     QStringList calls;
+    QList<int> answers;
 };
 
 // Stands in for the sound card: every request of a key sound goes to the log.
