@@ -175,14 +175,58 @@ namespace {
 
 // The real program in a program folder of its own on a display of its own, with a window
 // manager and a tray, driven from outside with clicks and typed keys.
+// An X server with a window manager and a tray, as a user's desktop; stops them when it goes.
+struct Desktop
+{
+    XvfbServer xvfb;
+    QProcess manager;
+    QProcess trayer;
+    QString display;
+
+    bool start(QString *error)
+    {
+        if (!xvfb.start(error))
+            return false;
+        display = QString::fromLatin1(xvfb.displayName());
+        QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+        desktop.insert(QStringLiteral("DISPLAY"), display);
+        manager.setProcessEnvironment(desktop);
+        manager.start(tool("openbox"), {});
+        trayer.setProcessEnvironment(desktop);
+        trayer.start(tool("trayer"), {"--edge", "top", "--widthtype", "request"});
+        return manager.waitForStarted() && trayer.waitForStarted();
+    }
+    ~Desktop()
+    {
+        for (QProcess *p : {&trayer, &manager}) {
+            if (p->state() != QProcess::NotRunning)
+                stop(*p);
+        }
+    }
+};
+
 struct ProgramSession
 {
+    Desktop desktop;
     QString display;
     QTemporaryDir dir;
     QProcessEnvironment env;
     QProcess kelm;
     QRect window;
 
+    // The program is stopped before its desktop.
+    ~ProgramSession()
+    {
+        if (kelm.state() != QProcess::NotRunning)
+            stop(kelm);
+    }
+    bool startDesktop(QString *error)
+    {
+        if (!desktop.start(error))
+            return false;
+        display = desktop.display;
+        return true;
+    }
     bool start(const QString &productId, const QStringList &packs)
     {
         for (const QString &name : QStringList{"Kelm", "basic.qrs", "index.qrs", "kelm.qrs", "hints.js", "hints_en.txt",
@@ -265,36 +309,6 @@ struct ProgramSession
     }
 };
 
-// An X server with a window manager and a tray, as a user's desktop; stops them when it goes.
-struct Desktop
-{
-    XvfbServer xvfb;
-    QProcess manager;
-    QProcess trayer;
-    QString display;
-
-    bool start(QString *error)
-    {
-        if (!xvfb.start(error))
-            return false;
-        display = QString::fromLatin1(xvfb.displayName());
-        QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
-        desktop.insert(QStringLiteral("DISPLAY"), display);
-        manager.setProcessEnvironment(desktop);
-        manager.start(tool("openbox"), {});
-        trayer.setProcessEnvironment(desktop);
-        trayer.start(tool("trayer"), {"--edge", "top", "--widthtype", "request"});
-        return manager.waitForStarted() && trayer.waitForStarted();
-    }
-    ~Desktop()
-    {
-        for (QProcess *p : {&trayer, &manager}) {
-            if (p->state() != QProcess::NotRunning)
-                stop(*p);
-        }
-    }
-};
-
 // What the desktop's tools must be for a user's session.
 QString missingSessionTool()
 {
@@ -314,15 +328,9 @@ void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
 {
     if (const QString missing = missingSessionTool(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
-    Desktop desktop;
-    QString error;
-    QVERIFY2(desktop.start(&error), qPrintable(error));
     ProgramSession session;
-    session.display = desktop.display;
-    const auto helpers = qScopeGuard([&] {
-        if (session.kelm.state() != QProcess::NotRunning)
-            stop(session.kelm);
-    });
+    QString error;
+    QVERIFY2(session.startDesktop(&error), qPrintable(error));
 
     // The macro the user made on the Macros page: it puts the pointer at a place of its own.
     const QPoint target(300, 400);
@@ -406,15 +414,9 @@ void TestKelmSimulated::quarilR7SessionSurvivesARestart()
 {
     if (const QString missing = missingSessionTool(); !missing.isEmpty())
         QSKIP(qPrintable(missing));
-    Desktop desktop;
-    QString error;
-    QVERIFY2(desktop.start(&error), qPrintable(error));
     ProgramSession session;
-    session.display = desktop.display;
-    const auto helpers = qScopeGuard([&] {
-        if (session.kelm.state() != QProcess::NotRunning)
-            stop(session.kelm);
-    });
+    QString error;
+    QVERIFY2(session.startDesktop(&error), qPrintable(error));
     int q = -1; // the Q key's number in the keyboard's tables
     for (int k = 0; k < QuarilRGBKeys::KeyPositions && q < 0; ++k) {
         if (QuarilRGBKeys::defaultDefinition(k) == 0x00001400u)
