@@ -4,6 +4,7 @@
 #include "tests/headset/logcatcher.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -213,13 +214,13 @@ void TestQuarilR7RGBUI::skinFolderOfTheEdition()
 // was built.
 void TestQuarilR7RGBUI::firmwareCheckRunsOnceAfterASecond()
 {
-    R7WindowRig w(R7, StubPage, [](SimQuarilR7RGB &sim) { sim.setFirmwareVersion(1, 0); });
-    w.shell().answer = 0;
     QElapsedTimer since;
-    since.start();
+    R7WindowRig w(R7, StubPage, [](SimQuarilR7RGB &sim) { sim.setFirmwareVersion(1, 0); },
+                  [&](R7Rig &) { since.start(); });
+    w.shell().answer = 0;
     QVERIFY(w.window->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(w.shell().messages.size(), 1, 5000);
-    QVERIFY(since.elapsed() >= 900);
+    QVERIFY2(since.elapsed() >= 950, qPrintable(QString::number(since.elapsed())));
     QVERIFY(w.shell().messages.first().contains(QStringLiteral("QUARIL RGB R7 is detected")));
     QVERIFY(!w.window->isEnabled());
     QVERIFY(w.window->isFirmwareUpdateRunning());
