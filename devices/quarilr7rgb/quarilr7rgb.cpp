@@ -1,6 +1,7 @@
 #include "devices/quarilr7rgb/quarilr7rgb.h"
 
 #include "devices/quarilr7rgb/quarilr7rgbcommands.h"
+#include "devices/quarilr7rgb/quarilr7rgbui.h"
 
 #include <iterator>
 
@@ -19,9 +20,11 @@ const QuarilRGBEdition &quarilR7RGBEdition()
 
 QuarilR7RGB::QuarilR7RGB(quint32 vidPid, QObject *parent) : QuarilRGB(quarilR7RGBEdition(), vidPid, parent) {}
 
-HIDDeviceUI *QuarilR7RGB::createUI(QWidget *)
+HIDDeviceUI *QuarilR7RGB::createUI(QWidget *parent)
 {
-    return nullptr;
+    auto *ui = new QuarilR7RGBUI(deviceId(), parent, this);
+    setWindow(ui);
+    return ui;
 }
 
 void registerQuarilR7RGBClassRows()

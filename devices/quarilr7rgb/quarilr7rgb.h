@@ -13,7 +13,6 @@ public:
     // vidPid = vendor id << 16 | product id.
     explicit QuarilR7RGB(quint32 vidPid, QObject *parent = nullptr);
 
-    // The keyboard has no settings window of its own yet.
     HIDDeviceUI *createUI(QWidget *parent) override;
 };
 

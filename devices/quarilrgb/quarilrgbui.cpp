@@ -31,8 +31,13 @@ constexpr ExtraKey ExtraKeys[] = {{6, "Fn"}, {107, "Vol-"}, {125, "Vol+"}, {113,
 } // namespace
 
 QuarilRGBUI::QuarilRGBUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), vidPid(id),
-      qmlName(QString::fromLatin1((quarilRGBModelOf(id) ? quarilRGBModelOf(id) : &QuarilRGBModels[0])->packKey))
+    : QuarilRGBUI(WindowKind{quarilRGBEdition(), "QuarilRGBUI", "QuarilRGB"}, id, parent, dev)
+{
+}
+
+QuarilRGBUI::QuarilRGBUI(const WindowKind &kind, quint32 id, QWidget *parent, HIDDevice *dev)
+    : DevicePageWindow(parent, dev), edition(kind.edition), vidPid(id),
+      qmlName(QString::fromLatin1((edition.modelOf(id) ? edition.modelOf(id) : edition.models)->packKey))
 {
     setGeometry(0, 0, 1024, 690);
     keyDefinitionTable = buildKeyDefinitionTable(DeviceShell::instance()->windowsMajorVersion());
@@ -50,7 +55,7 @@ QuarilRGBUI::QuarilRGBUI(quint32 id, QWidget *parent, HIDDevice *dev)
         setup.timerFolder = d->timerFolder();
         setup.profileFiles = ProfileFiles{d->profileFolder(), d->profileFileExtension()};
     }
-    setup.translationContext = "QuarilRGBUI";
+    setup.translationContext = kind.translationContext;
     buildPage(setup);
 
     sendProfileNames();
@@ -61,7 +66,8 @@ QuarilRGBUI::QuarilRGBUI(quint32 id, QWidget *parent, HIDDevice *dev)
     updateMacroSpaceUsage();
     qmlView->setObjectProperty(QString(), "keyMap",
                                ProgramFolder::settings()->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
-    const QString skin = ProgramFolder::path() + QStringLiteral("/skin/QuarilRGB/");
+    const QString skin = ProgramFolder::path() + QStringLiteral("/skin/") + QLatin1String(kind.skinFolder)
+                         + QLatin1Char('/');
     if (QDir(skin).exists())
         qmlView->setObjectProperty(QString(), "skinPath", skin);
     QTimer::singleShot(FirstCheckMs, this, &QuarilRGBUI::slotIsNeedReset);
@@ -153,7 +159,7 @@ QVariantList QuarilRGBUI::pageKeys() const
 
 int QuarilRGBUI::deviceType()
 {
-    const QuarilRGBModel *model = quarilRGBModelOf(vidPid);
+    const QuarilRGBModel *model = edition.modelOf(vidPid);
     return model ? model->deviceId : -1;
 }
 

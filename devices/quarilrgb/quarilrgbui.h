@@ -14,6 +14,7 @@
 
 class QuarilRGB;
 class QuarilRGBProfile;
+struct QuarilRGBEdition;
 
 // The window of the Quaril RGB keyboard: hosts the "quarilRGB" page and publishes itself to it
 // as "DraskWidget". Everything the page does with the keyboard goes through these slots.
@@ -30,6 +31,15 @@ public:
     // vidPid = vendor id << 16 | product id.
     QuarilRGBUI(quint32 vidPid, QWidget *parent, HIDDevice *device);
     ~QuarilRGBUI() override;
+
+    // What sets one edition's window apart: the models its ids and pack keys come from, the
+    // context of its translated texts and its skin folder below "skin/".
+    struct WindowKind
+    {
+        const QuarilRGBEdition &edition;
+        const char *translationContext;
+        const char *skinFolder;
+    };
 
     // HIDDeviceUI
     int deviceType() override;
@@ -107,6 +117,9 @@ public slots:
     bool get_Consecutive();
 
 protected:
+    QuarilRGBUI(const WindowKind &kind, quint32 vidPid, QWidget *parent, HIDDevice *device);
+    QString pageName() const { return qmlName; }
+
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
@@ -128,6 +141,7 @@ private:
     std::optional<QVariantList> readPictureFile(const QString &file);
     void showPicture(const QByteArray &picture);
 
+    const QuarilRGBEdition &edition;
     quint32 vidPid;
     bool firmwareUpdateRunning = false;
     QString qmlName; // the model's pack key

@@ -82,7 +82,7 @@ void QuarilRGBUI::autoCheckFWVersion()
     // The forced update takes the online version itself; it must not be taken from it here.
     if (firmwareUpdateRunning || needsForcedUpdate(getFWVersion()))
         return;
-    const QuarilRGBModel *model = quarilRGBModelOf(vidPid);
+    const QuarilRGBModel *model = edition.modelOf(vidPid);
     const QString name = model ? QString::fromLatin1(model->messageWord) : QString();
     VersionCheck::startFirmwareCheck(this, name, [this] { updateFW(); });
 }

@@ -1,4 +1,7 @@
+#include "devices/quarilrgb/quarilrgbkeys.h"
 #include "framework/macro.h"
+#include "sim/quarilr7rgb/simquarilr7rgb.h"
+#include "sim/simstatefile.h"
 #include "tests/kit/testkit.h"
 #include "tests/kit/xdisplaytools.h"
 #include "tests/kit/xvfbserver.h"
@@ -14,6 +17,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +74,7 @@ private slots:
     void draskWindowFromTheDeviceList_data();
     void draskWindowFromTheDeviceList();
     void tolmLiteSessionSurvivesARestart();
+    void quarilR7SessionSurvivesARestart();
 };
 
 void TestKelmSimulated::draskWindowFromTheDeviceList_data()
@@ -98,6 +103,8 @@ void TestKelmSimulated::draskWindowFromTheDeviceList_data()
     QTest::newRow("Vorpex KAV B4F8") << "B4F8" << "quarilliteOEM";
     QTest::newRow("Vorpex KAV B4F9") << "B4F9" << "quarilliteOEM";
     QTest::newRow("QUARIL Lite B40E") << "B40E" << "quarillite";
+    QTest::newRow("QUARIL R7 RGB") << "B506" << "quarilR7RGB";
+    QTest::newRow("KAV 2 RGB") << "B510" << "quarilR7RGBOEM";
 }
 
 void TestKelmSimulated::draskWindowFromTheDeviceList()
@@ -172,14 +179,58 @@ namespace {
 
 // The real program in a program folder of its own on a display of its own, with a window
 // manager and a tray, driven from outside with clicks and typed keys.
+// An X server with a window manager and a tray, as a user's desktop; stops them when it goes.
+struct Desktop
+{
+    XvfbServer xvfb;
+    QProcess manager;
+    QProcess trayer;
+    QString display;
+
+    bool start(QString *error)
+    {
+        if (!xvfb.start(error))
+            return false;
+        display = QString::fromLatin1(xvfb.displayName());
+        QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+        desktop.insert(QStringLiteral("DISPLAY"), display);
+        manager.setProcessEnvironment(desktop);
+        manager.start(tool("openbox"), {});
+        trayer.setProcessEnvironment(desktop);
+        trayer.start(tool("trayer"), {"--edge", "top", "--widthtype", "request"});
+        return manager.waitForStarted() && trayer.waitForStarted();
+    }
+    ~Desktop()
+    {
+        for (QProcess *p : {&trayer, &manager}) {
+            if (p->state() != QProcess::NotRunning)
+                stop(*p);
+        }
+    }
+};
+
 struct ProgramSession
 {
+    Desktop desktop;
     QString display;
     QTemporaryDir dir;
     QProcessEnvironment env;
     QProcess kelm;
     QRect window;
 
+    // The program is stopped before its desktop.
+    ~ProgramSession()
+    {
+        if (kelm.state() != QProcess::NotRunning)
+            stop(kelm);
+    }
+    bool startDesktop(QString *error)
+    {
+        if (!desktop.start(error))
+            return false;
+        display = desktop.display;
+        return true;
+    }
     bool start(const QString &productId, const QStringList &packs)
     {
         for (const QString &name : QStringList{"Kelm", "basic.qrs", "index.qrs", "kelm.qrs", "hints.js", "hints_en.txt",
@@ -241,7 +292,36 @@ struct ProgramSession
         xdotool(display, {"mousemove", QString::number(menu.center().x()), QString::number(menu.bottom() - 10), "click", "1"});
         return kelm.waitForFinished(15000) && kelm.exitCode() == 0;
     }
+    // Starts the program on the simulated device and opens its window from the device list, once
+    // the device object made its settings folder (below the program folder).
+    void openDeviceWindow(const QString &productId, const QStringList &packs, const QString &settingsFolder)
+    {
+        QVERIFY(start(productId, packs));
+        QTRY_VERIFY_WITH_TIMEOUT(!(window = settingsWindow(display, kelm.processId())).isNull(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dir.filePath(settingsFolder)), 30000);
+        const QRect deviceArea = QRect(290, 60, window.width() - 300, window.height() - 120).translated(window.topLeft());
+        const QImage before = settledScreen(display, deviceArea);
+        // Clicked again only while the window has not come: a click more would land on the profile
+        // list of the window it opened.
+        const auto opened = [&] { return changed(before, screen(display), deviceArea) > 0.05; };
+        for (int i = 0; i < 6 && !opened(); ++i) {
+            click(100, 118);
+            QTest::qWaitFor(opened, 3000);
+        }
+        QVERIFY(opened());
+        settledScreen(display, window);
+    }
 };
+
+// What the desktop's tools must be for a user's session.
+QString missingSessionTool()
+{
+    for (const char *needed : {"Xvfb", "xdotool", "openbox", "trayer"}) {
+        if (tool(needed).isEmpty())
+            return QStringLiteral("%1 is not installed").arg(QLatin1String(needed));
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -250,31 +330,11 @@ struct ProgramSession
 // file dialogs, and after a quit and a new start the keyboard plays what it did.
 void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
 {
-    for (const char *needed : {"Xvfb", "xdotool", "openbox", "trayer"}) {
-        if (tool(needed).isEmpty())
-            QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(needed))));
-    }
-    XvfbServer xvfb;
-    QString error;
-    QVERIFY2(xvfb.start(&error), qPrintable(error));
+    if (const QString missing = missingSessionTool(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
     ProgramSession session;
-    session.display = QString::fromLatin1(xvfb.displayName());
-    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
-    desktop.insert(QStringLiteral("DISPLAY"), session.display);
-    QProcess manager;
-    manager.setProcessEnvironment(desktop);
-    manager.start(tool("openbox"), {});
-    QVERIFY(manager.waitForStarted());
-    QProcess trayer;
-    trayer.setProcessEnvironment(desktop);
-    trayer.start(tool("trayer"), {"--edge", "top", "--widthtype", "request"});
-    QVERIFY(trayer.waitForStarted());
-    const auto helpers = qScopeGuard([&] {
-        for (QProcess *p : {&session.kelm, &trayer, &manager}) {
-            if (p->state() != QProcess::NotRunning)
-                stop(*p);
-        }
-    });
+    QString error;
+    QVERIFY2(session.startDesktop(&error), qPrintable(error));
 
     // The macro the user made on the Macros page: it puts the pointer at a place of its own.
     const QPoint target(300, 400);
@@ -285,21 +345,8 @@ void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
     macro.close();
 
     const auto openWindow = [&] {
-        QVERIFY(session.start(QStringLiteral("7603"), {QStringLiteral("tolmEssential.qrs")}));
-        QTRY_VERIFY_WITH_TIMEOUT(!(session.window = settingsWindow(session.display, session.kelm.processId())).isNull(), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session.dir.filePath(QStringLiteral("Settings/TOLMEssential"))), 30000);
-        const QRect deviceArea =
-            QRect(290, 60, session.window.width() - 300, session.window.height() - 120).translated(session.window.topLeft());
-        const QImage before = settledScreen(session.display, deviceArea);
-        // Clicked again only while the window has not come: a click more would land on the profile
-        // list of the window it opened.
-        const auto opened = [&] { return changed(before, screen(session.display), deviceArea) > 0.05; };
-        for (int i = 0; i < 6 && !opened(); ++i) {
-            session.click(100, 118);
-            QTest::qWaitFor(opened, 3000);
-        }
-        QVERIFY(opened());
-        settledScreen(session.display, session.window);
+        session.openDeviceWindow(QStringLiteral("7603"), {QStringLiteral("tolmEssential.qrs")},
+                                 QStringLiteral("Settings/TOLMEssential"));
     };
     // The key plays: with the pointer elsewhere, F5 pressed on the keyboard brings it to the
     // macro's place.
@@ -351,6 +398,116 @@ void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
     keyPlays();
     QVERIFY(screen(session.display).save(folder + QStringLiteral("/session-tolmEssential-again.png")));
     QVERIFY(session.quit());
+}
+
+// What the simulated R7 keyboard of a program folder keeps between runs.
+std::unique_ptr<SimQuarilR7RGB> rememberedR7(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath(QStringLiteral("Simulated/B506.state")));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    const std::optional<SimMemory> memory = SimStateFile::decode(file.readAll());
+    auto sim = std::make_unique<SimQuarilR7RGB>();
+    return memory && sim->restoreMemory(*memory) ? std::move(sim) : nullptr;
+}
+
+// A user's session with the Quaril R7 RGB: a key given a media function, a picture painted and
+// written, an effect, a timer, the profile exported and loaded into another profile through the
+// file dialogs; after a quit and a new start the keyboard and the window have all of it.
+void TestKelmSimulated::quarilR7SessionSurvivesARestart()
+{
+    if (const QString missing = missingSessionTool(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    ProgramSession session;
+    QString error;
+    QVERIFY2(session.startDesktop(&error), qPrintable(error));
+    int q = -1; // the Q key's number in the keyboard's tables
+    for (int k = 0; k < QuarilRGBKeys::KeyPositions && q < 0; ++k) {
+        if (QuarilRGBKeys::defaultDefinition(k) == 0x00001400u)
+            q = k;
+    }
+    QVERIFY(q >= 0);
+    constexpr quint32 OpenMediaPlayer = 0x0A1A00FC;
+    const auto openWindow = [&] {
+        session.openDeviceWindow(QStringLiteral("B506"), {QStringLiteral("quarilR7RGB.qrs")},
+                                 QStringLiteral("Settings/QUARIL RGB R7"));
+    };
+    const auto remembered = [&] { return rememberedR7(session.dir); };
+
+    openWindow();
+    if (QTest::currentTestFailed())
+        return;
+    // Q on the key picture, the Media category, its first function, Assign.
+    session.click(293, 229);
+    session.click(415, 378);
+    session.click(354, 484);
+    session.click(336, 434);
+    QTRY_VERIFY_WITH_TIMEOUT(remembered() && remembered()->keyEntry(0, q) == OpenMediaPlayer, 10000);
+
+    // Lighting: the first built-in picture, Q painted in a colour it does not have (purple),
+    // written; effect 4.
+    session.click(471, 52);
+    session.click(623, 209);
+    session.click(609, 177);
+    session.click(298, 389);
+    session.click(534, 209);
+    QTRY_VERIFY_WITH_TIMEOUT(remembered() && remembered()->picture(0).mid(4 * q, 4) == QByteArray::fromHex("008000FF"), 10000);
+    // Picture 1 keeps the rest of the built-in picture: the Esc group's red.
+    QCOMPARE(remembered()->picture(0).mid(6 * 4, 4), QByteArray::fromHex("00FF0000"));
+    session.click(344, 116);
+    session.click(304, 222);
+    QTRY_VERIFY_WITH_TIMEOUT(remembered() && remembered()->ledModel().left(1) == QByteArray::fromHex("04"), 10000);
+
+    // A timer of 13 seconds.
+    session.click(671, 52);
+    session.click(251, 607);
+    const QString timer = session.dir.filePath(QStringLiteral("Timer/New Timer.ini"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(timer), 10000);
+    for (int i = 0; i < 3; ++i)
+        session.click(1002, 119);
+    const auto timerSeconds = [&] {
+        QFile file(timer);
+        QStringDecoder utf16(QStringConverter::Utf16LE);
+        return file.open(QIODevice::ReadOnly) ? QString(utf16.decode(file.readAll())) : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(timerSeconds().contains(QStringLiteral("\r\nsec=13\r\n")), 10000);
+
+    // Export, taking the name typed into the dialog; then Profile 2, and Load of that file.
+    session.click(161, 640);
+    QTest::qWait(1000);
+    session.type(QStringLiteral("Evening"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session.dir.filePath(QStringLiteral("Profile/QUARIL RGB R7/Evening.kq0"))), 10000);
+    session.click(109, 99);
+    QTRY_VERIFY_WITH_TIMEOUT(remembered() && remembered()->currentProfile() == 1, 10000);
+    QCOMPARE(remembered()->keyEntry(1, q), 0x00001400u);
+    session.click(58, 640);
+    QTest::qWait(1000);
+    session.type(QStringLiteral("Evening.kq0"));
+    QTRY_VERIFY_WITH_TIMEOUT(remembered() && remembered()->keyEntry(1, q) == OpenMediaPlayer, 10000);
+    const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::currentPath());
+    QDir().mkpath(folder);
+    QVERIFY(screen(session.display).save(folder + QStringLiteral("/session-quarilR7RGB.png")));
+    QVERIFY(session.quit());
+
+    // A new start on the same remembered keyboard: the loaded profile is the current one, the
+    // lighting page reads the painted picture back and the timer page lists the timer.
+    openWindow();
+    if (QTest::currentTestFailed())
+        return;
+    session.click(471, 52);
+    session.click(448, 209);
+    const QImage lit = settledScreen(session.display, session.window);
+    const QRgb key = lit.pixel(session.window.x() + 298 - 9, session.window.y() + 389 + 9);
+    QVERIFY2(qBlue(key) > 200 && qGreen(key) < 60 && qAbs(qRed(key) - 0x80) < 40, qPrintable(QString::number(key, 16)));
+    QVERIFY(lit.save(folder + QStringLiteral("/session-quarilR7RGB-again.png")));
+    QVERIFY(session.quit());
+    const std::unique_ptr<SimQuarilR7RGB> after = remembered();
+    QVERIFY(after);
+    QCOMPARE(int(after->currentProfile()), 1);
+    QCOMPARE(after->keyEntry(0, q), OpenMediaPlayer);
+    QCOMPARE(after->keyEntry(1, q), OpenMediaPlayer);
+    QCOMPARE(after->picture(0).mid(4 * q, 4), QByteArray::fromHex("008000FF"));
+    QVERIFY(timerSeconds().contains(QStringLiteral("\r\nsec=13\r\n")));
 }
 
 QTEST_MAIN(TestKelmSimulated)

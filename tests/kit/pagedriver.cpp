@@ -1,6 +1,9 @@
 #include "tests/kit/pagedriver.h"
 
+#include "tests/kit/screenshot.h"
+
 #include <QQuickItem>
+#include <QImage>
 #include <QQuickWidget>
 #include <QTest>
 
@@ -53,6 +56,29 @@ void clickItem(QQuickWidget *view, QQuickItem *item, const QString &name)
     QVERIFY2(item, qPrintable(name));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(view, Qt::LeftButton, {}, centre.toPoint());
+}
+
+QString drawEachTab(QQuickWidget *view, QObject *tabs, const QStringList &pages, const QString &prefix)
+{
+    if (!view || !tabs)
+        return QStringLiteral("no view or no tabs");
+    QStringList problems;
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        tabs->setProperty("currentIndex", int(i));
+        // The page draws on the next frame.
+        QTest::qWait(50);
+        const QImage shot = view->grabFramebuffer();
+        QString problem;
+        if (shot.size() != view->size())
+            problem = QStringLiteral("picture of %1x%2").arg(shot.width()).arg(shot.height());
+        else if (const QString blank = Screenshot::whyBlank(shot); !blank.isEmpty())
+            problem = blank;
+        else if (!Screenshot::keep(shot, QStringLiteral("%1-%2.png").arg(prefix, pages.at(i))))
+            problem = QStringLiteral("not kept");
+        if (!problem.isEmpty())
+            problems << pages.at(i) + QStringLiteral(": ") + problem;
+    }
+    return problems.join(QStringLiteral("; "));
 }
 
 } // namespace PageDriver

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QQuickItem;
 class QQuickWidget;
@@ -46,5 +47,11 @@ void showTab(Rig &w, int index)
 {
     w.find("tabs")->setProperty("currentIndex", index);
 }
+
+// Shows each tab of "tabs" in turn and takes a picture of the view, kept as
+// "<prefix>-<page>.png" (Screenshot::keep); pages name the tabs in order. What went wrong, page
+// by page: a picture of another size than the view's, a blank one, one that was not kept;
+// empty when every page drew.
+QString drawEachTab(QQuickWidget *view, QObject *tabs, const QStringList &pages, const QString &prefix);
 
 } // namespace PageDriver

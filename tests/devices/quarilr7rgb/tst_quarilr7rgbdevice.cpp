@@ -149,7 +149,6 @@ void TestQuarilR7RGBDevice::construction()
     QCOMPARE(rig.profile(1)->keyCode(8), 0x00000400u);
     QVERIFY(rig.device->isReading());
     QVERIFY(!rig.device->transport()->isOpen());
-    QCOMPARE(rig.device->createUI(nullptr), nullptr);
     rig.profile(0)->setName(QStringLiteral("Mine"));
     rig.device->settings()->sync();
     QVERIFY(QFile::exists(rig.folder.filePath(settingsFile)));

@@ -1,0 +1,97 @@
+#include "devices/quarilr7rgb/quarilr7rgbui.h"
+#include "tests/kit/slotcoverage.h"
+#include "tests/kit/testkit.h"
+
+#include <QResource>
+#include <QTest>
+
+// The window's slot table on each model's pack: every slot a page can call is a public slot of
+// the window and is called by one of the pages the window loads.
+class TestQuarilR7RGBSlots : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void pageSlot_data();
+    void pageSlot();
+    void pagesCallOnlyPublicSlots_data();
+    void pagesCallOnlyPublicSlots();
+    void tableOfTheQuarilRGBWindow();
+
+private:
+    QMap<QString, QMap<QString, QString>> sources; // by pack key
+};
+
+void TestQuarilR7RGBSlots::initTestCase()
+{
+    const QString folder = builtProgramFolder();
+    QVERIFY(QResource::registerResource(folder + QStringLiteral("/basic.qrs")));
+    for (const char *name : {"quarilR7RGB", "quarilR7RGBOEM"}) {
+        const QString key = QString::fromLatin1(name);
+        // One pack at a time: both hold the same component paths.
+        const QString pack = folder + QLatin1Char('/') + key + QStringLiteral(".qrs");
+        QVERIFY2(QResource::registerResource(pack), qPrintable(pack));
+        const QString page = QStringLiteral(":/tolm/") + key + QStringLiteral(".qml");
+        sources[key] = SlotCoverage::pageSources(page);
+        QVERIFY2(sources[key].contains(page), qPrintable(page));
+        QVERIFY(sources[key].contains(QStringLiteral(":/tolm/quaril/LightingPage.qml")));
+        QVERIFY(sources[key].contains(QStringLiteral(":/common/KeyboardPicture.qml")));
+        QVERIFY(QResource::unregisterResource(pack));
+    }
+}
+
+void TestQuarilR7RGBSlots::pageSlot_data()
+{
+    QTest::addColumn<QString>("pack");
+    QTest::addColumn<QString>("name");
+    QStringList names = SlotCoverage::pageSlots(QuarilR7RGBUI::staticMetaObject);
+    // The base's slot the firmware panel reads the version with.
+    names << QStringLiteral("getFWVersion");
+    for (const char *pack : {"quarilR7RGB", "quarilR7RGBOEM"}) {
+        for (const QString &name : std::as_const(names))
+            QTest::addRow("%s %s", pack, qPrintable(name)) << QString::fromLatin1(pack) << name;
+    }
+}
+
+void TestQuarilR7RGBSlots::pageSlot()
+{
+    QFETCH(QString, pack);
+    QFETCH(QString, name);
+    QCOMPARE(SlotCoverage::uncalled(sources.value(pack), {name}), QStringList());
+}
+
+void TestQuarilR7RGBSlots::pagesCallOnlyPublicSlots_data()
+{
+    QTest::addColumn<QString>("pack");
+    QTest::newRow("quarilR7RGB") << "quarilR7RGB";
+    QTest::newRow("quarilR7RGBOEM") << "quarilR7RGBOEM";
+}
+
+// A renamed or hidden slot would make the page's calls fail silently.
+void TestQuarilR7RGBSlots::pagesCallOnlyPublicSlots()
+{
+    QFETCH(QString, pack);
+    // The keyboard's profiles have no hot keys.
+    const QStringList switchedOff{"getProfileHotKey", "setProfileHotKey"};
+    QCOMPARE(SlotCoverage::callsWithoutSlot(QuarilR7RGBUI::staticMetaObject, sources.value(pack), switchedOff),
+             QStringList());
+}
+
+// The same 105 signatures in the same order as the Quaril RGB window, the firmware flow's own
+// slots private.
+void TestQuarilR7RGBSlots::tableOfTheQuarilRGBWindow()
+{
+    const QMetaObject &r7 = QuarilR7RGBUI::staticMetaObject;
+    const QMetaObject &rgb = QuarilRGBUI::staticMetaObject;
+    QCOMPARE(r7.methodCount(), rgb.methodCount());
+    QCOMPARE(QByteArray(r7.className()), QByteArray("QuarilR7RGBUI"));
+    for (const char *s : {"slotIsNeedReset", "slot_Online_Load_Update", "slot_Wait_Kill"})
+        QCOMPARE(SlotCoverage::accessOf(r7, s), QMetaMethod::Private);
+    for (const char *s : {"setKeyDefinition(int,int,int,QVariantList)", "setKeyDefinition(int,int)",
+                          "pictureReset(int)", "saveUserPictureToFile(QList<QVariant>)", "loadUserPictureFromFile()",
+                          "setLedModel(uchar,uchar,uchar,uchar)", "set_Consecutive(bool)"})
+        QVERIFY2(r7.indexOfSlot(s) >= 0, s);
+}
+
+QTEST_MAIN(TestQuarilR7RGBSlots)
+#include "tst_quarilr7rgbui_slots.moc"
