@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QResource>
 #include <QSettings>
 #include <QTimer>
@@ -350,6 +351,12 @@ void KELM::setExplainLanguage(int index)
         if (!window)
             continue;
         emit window->languageChanged();
+        // The device pages read their words through qsTr alone: their engine gives them again,
+        // and as lists given new words show their first row, the pages read the profile back.
+        for (QmlView *view : window->findChildren<QmlView *>()) {
+            view->engine()->retranslate();
+            view->callRoot("reloadPages");
+        }
         window->setLanguage(index);
     }
     mainWindow->retranslate(index, hintFile, false);

@@ -233,6 +233,7 @@ Column {
                 // The CM108B chip also has the FPS curve, which it takes as 12 and reports as 13.
                 readonly property int custom: 12
                 model: {
+                    page.lang()
                     var names = [qsTr("Flat"), qsTr("Classical"), qsTr("Club"), qsTr("Dance"), qsTr("Live"),
                                  qsTr("Party"), qsTr("Pop"), qsTr("Reggae"), qsTr("Rock"), qsTr("Soft"), qsTr("Ska"),
                                  qsTr("Techno"), qsTr("Custom")]
@@ -307,7 +308,7 @@ Column {
                 id: userModeName
                 objectName: "tfUserModeName"
                 width: 140
-                placeholderText: qsTr("Curve name")
+                placeholderText: page.lang() + qsTr("Curve name")
             }
             Button {
                 objectName: "btnSaveUserMode"

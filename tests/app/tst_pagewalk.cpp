@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -35,6 +36,12 @@ const QList<Known> &knownFindings()
                             QRegularExpression::DotMatchesEverythingOption),
          "the pad draws each speaker where the chip reports it; the simulated CM108AH reports every speaker at "
          "the listener's place"},
+        {QRegularExpression(QStringLiteral(R"re(^english: (menu2|.*btnProfile\d\S*) "Profile \d+" )re")),
+         "a profile's name is the user's own, shown as its file holds it"},
+        {QRegularExpression(QStringLiteral(R"re(^english: .*"(   New (Macro|Timer)\.(ahk|ini)|/[^"]*)" "(New|Macro)" )re")),
+         "a new file is named by the window's own texts, which the translation does not carry yet"},
+        {QRegularExpression(QStringLiteral(R"re(^english: \S*/Label "Sound" "Sound" )re")),
+         "a file pane heads its list with the folder's name on disk"},
     };
     return known;
 }
@@ -73,6 +80,66 @@ QSet<QString> namesOf(QObject *root, const QString &hintFile)
     return words;
 }
 
+// The English words the Chinese translation replaces. A page in Chinese that still shows one
+// has a text the translation misses, or one its page gives without qsTr.
+const QSet<QString> &translatedWords()
+{
+    static const QSet<QString> words = [] {
+        static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+        QSet<QString> english;
+        QSet<QString> kept; // words a translation keeps, as "DPI" or "LED"
+        QFile file(QStringLiteral(KELM_SOURCE_DIR "/packs/i18n/kelm_zh.ts"));
+        if (!file.open(QIODevice::ReadOnly))
+            return english;
+        QXmlStreamReader xml(&file);
+        QString source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString translation = xml.readElementText();
+                for (auto m = word.globalMatch(translation); m.hasNext();)
+                    kept.insert(m.next().captured());
+                if (translation != source) {
+                    for (auto m = word.globalMatch(source); m.hasNext();)
+                        english.insert(m.next().captured());
+                }
+            }
+        }
+        return english - kept;
+    }();
+    return words;
+}
+
+// Every visible text at or below the item still holding a word the translation replaces.
+void findEnglish(QQuickItem *item, const QString &suffix, QStringList &found)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    // Key caps carry the legends printed on the keys, and the language list names each
+    // language in its own words.
+    if (QByteArray(item->metaObject()->className()).startsWith("KeyboardPicture")
+        || item->objectName() == QLatin1String("ddlExplainLanguage"))
+        return;
+    // What a user typed or a file holds is no text of the page.
+    const bool typed = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+    const QString text = item->inherits("QQuickComboBox") ? item->property("displayText").toString()
+                         : typed                          ? QString()
+                                                          : item->property("text").toString();
+    for (auto m = word.globalMatch(text); m.hasNext();) {
+        const QString w = m.next().captured();
+        if (translatedWords().contains(w)) {
+            found << QStringLiteral("english: %1 \"%2\" %3").arg(PageWalk::path(item), w, suffix);
+            break;
+        }
+    }
+    for (QQuickItem *child : item->childItems())
+        findEnglish(child, suffix, found);
+}
+
 QQuickItem *item(QObject *object)
 {
     return qobject_cast<QQuickItem *>(object);
@@ -91,6 +158,12 @@ QStringList lookAt(QmlView *view, QQuickItem *page, const QSet<QString> &words, 
     for (const QString &f : PageWalk::look(view->rootObject(), windowRect(view), words, place)) {
         if (!found.contains(f))
             found << f;
+    }
+    if (place.language != QLatin1String(languages[0].name)) {
+        QStringList english;
+        findEnglish(view->rootObject(), QStringLiteral("[%1, %2]").arg(place.page, place.language), english);
+        english.removeDuplicates();
+        found << english;
     }
     return found;
 }
@@ -173,6 +246,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void walkSeesWhatAUserSees();
+    void walkSeesEnglishLeft();
     void devicePagesFit_data();
     void devicePagesFit();
     void settingsPagesFit_data();
@@ -184,6 +258,7 @@ private slots:
 void TestPageWalk::initTestCase()
 {
     registerDeviceFamilies();
+    QVERIFY2(translatedWords().contains(QStringLiteral("Macros")), "the Chinese translation was not read");
 }
 
 void TestPageWalk::cleanupTestCase()
@@ -250,6 +325,42 @@ void TestPageWalk::walkSeesWhatAUserSees()
     found.sort();
     QCOMPARE(found, (QStringList{QStringLiteral("empty label:"), QStringLiteral("name for"), QStringLiteral("name for"),
                                  QStringLiteral("outside: cut"), QStringLiteral("overlap: first")}));
+}
+
+// In a translated window an English word on show is found; one the translation keeps, one a
+// user typed and a hidden one are not.
+void TestPageWalk::walkSeesEnglishLeft()
+{
+    QTemporaryDir dir;
+    QFile page(dir.filePath(QStringLiteral("fixture.qml")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Column {
+            width: 400; height: 300
+            Label { objectName: "left"; text: "宏 Macros" }
+            Label { text: "DPI 档位" }
+            Label { text: "Keys"; visible: false }
+            TextField { text: "Macros" }
+            Button { objectName: "untranslated"; text: "Firmware" }
+            ComboBox { objectName: "choice"; model: ["Breathing", "关"] }
+            ComboBox { objectName: "ddlExplainLanguage"; model: ["English"] }
+        }
+    )");
+    page.close();
+    QQuickWidget view;
+    view.resize(400, 300);
+    view.setSource(QUrl::fromLocalFile(page.fileName()));
+    QQuickItem *root = view.rootObject();
+    QVERIFY2(root, qPrintable(view.errors().value(0).toString()));
+    QStringList found;
+    findEnglish(root, QStringLiteral("[fixture]"), found);
+    for (QString &f : found)
+        f = f.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('/'), 0, 0);
+    found.removeDuplicates();
+    found.sort();
+    QCOMPARE(found, (QStringList{QStringLiteral("choice"), QStringLiteral("left"), QStringLiteral("untranslated")}));
 }
 
 void TestPageWalk::devicePagesFit_data()
