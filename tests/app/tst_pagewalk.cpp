@@ -32,10 +32,6 @@ struct Known
 const QList<Known> &knownFindings()
 {
     static const QList<Known> known = {
-        {QRegularExpression(QStringLiteral(R"(^overlap: vsField/vsSpeaker\d/Label .* and vsField/vsSpeaker\d/Label .*\[CM108AH)"),
-                            QRegularExpression::DotMatchesEverythingOption),
-         "the pad draws each speaker where the chip reports it; the simulated CM108AH reports every speaker at "
-         "the listener's place"},
         {QRegularExpression(QStringLiteral(R"re(^english: (menu2|.*btnProfile\d\S*) "Profile \d+" )re")),
          "a profile's name is the user's own, shown as its file holds it"},
         {QRegularExpression(QStringLiteral(R"re(^english: .*"(   New (Macro|Timer)\.(ahk|ini)|/[^"]*)" "(New|Macro)" )re")),
