@@ -149,14 +149,19 @@ QString DevicePageWindow::firmwareCheckEnd()
 
 void DevicePageWindow::startPackCheck(const QString &displayName)
 {
-    const bool asked = std::exchange(packCheckAsked, false);
     VersionCheck::startPackCheck(
         this, displayName, [this] { return qmlView->objectProperty(QString(), "version").toInt(); },
-        [window = QPointer<DevicePageWindow>(this), asked](const QString &why) {
-            // The automatic check at start keeps quiet; the user's own gets an answer.
-            if (asked && window)
+        [window = QPointer<DevicePageWindow>(this)](const QString &why) {
+            // The automatic check keeps quiet; the user's own gets an answer, also when the
+            // automatic one took its place while it ran.
+            if (window && std::exchange(window->packCheckAsked, false))
                 window->tell(why.isEmpty() ? tr("No new pages are available.") : why);
         });
+}
+
+bool DevicePageWindow::hasPageCheck() const
+{
+    return metaObject()->indexOfMethod("autoCheckQrsVersion()") >= 0;
 }
 
 void DevicePageWindow::checkForNewPages()
