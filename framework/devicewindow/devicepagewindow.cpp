@@ -214,8 +214,9 @@ QPoint DevicePageWindow::getCursorPos()
 
 bool DevicePageWindow::isMouseLButtonClickedGlobally()
 {
+    // A press that is over before the page asks still counts: the toggle state flipped.
     DesktopInput *input = DesktopInput::instance();
-    return input && input->sample().down.test(VirtualKey::LButton);
+    return input && input->sample().downOrToggled(VirtualKey::LButton);
 }
 
 void DevicePageWindow::pointFileBrowsers(const PageSetup &setup)

@@ -10,11 +10,13 @@
 #include "framework/hiddeviceui.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "platform/input/scriptedinput.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/testkit.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QMenu>
 #include <QPointer>
@@ -77,6 +79,8 @@ private slots:
     void macroButtonsStayOnScreenWhileRecording();
     void checkForNewPagesAnswers_data();
     void checkForNewPagesAnswers();
+    void quickClickPicksAPoint_data();
+    void quickClickPicksAPoint();
 };
 
 namespace {
@@ -505,6 +509,63 @@ void TestDeviceWindows::checkForNewPagesAnswers()
         QCOMPARE(told.first().value(0).toString(), answer);
         QVERIFY(box.questions.isEmpty());
     }
+}
+
+void TestDeviceWindows::quickClickPicksAPoint_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
+                 {"Vellin Lite", 0xB40F}});
+}
+
+// While a screen point is picked, a click that is over before the page looks still gives the
+// point and ends the picking; the picking button pressed again ends it without a point.
+void TestDeviceWindows::quickClickPicksAPoint()
+{
+    QFETCH(int, productId);
+    ScriptedInput input;
+    DesktopInput::setInstance(&input);
+    const auto systemInput = qScopeGuard([] { DesktopInput::setInstance(nullptr); });
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    const QVariantList pages = w.view->rootObject()->property("pages").toList();
+    QObject *macros = w.find("pageMacroManagement");
+    QVERIFY(macros && pages.contains(QVariant::fromValue(macros)));
+    w.find("tabs")->setProperty("currentIndex", int(pages.indexOf(QVariant::fromValue(macros))));
+    PageDriver::click(w.find("btnNewMacro"), "btnNewMacro");
+    auto *pick = qobject_cast<QQuickItem *>(w.find("btnPickPoint"));
+    QObject *lines = w.find("taMacro");
+    QVERIFY(pick && lines);
+    QObject *editor = pick;
+    while (editor && !editor->property("picking").isValid())
+        editor = editor->parent();
+    QVERIFY(editor);
+    const auto picking = [editor] { return editor->property("picking").toBool(); };
+
+    PageDriver::click(static_cast<QObject *>(pick), "btnPickPoint");
+    QVERIFY(picking());
+    QCursor::setPos(pick->mapToGlobal(QPointF(pick->width() + 20, pick->height() + 20)).toPoint());
+    const QPoint at = QCursor::pos();
+    input.sendMouseButton(MouseButton::Left, true);
+    input.sendMouseButton(MouseButton::Left, false);
+    QTRY_VERIFY(!picking());
+    const QString picked = QStringLiteral("MouseMove, %1, %2").arg(at.x()).arg(at.y());
+    QCOMPARE(lines->property("text").toString(), picked);
+
+    PageDriver::click(static_cast<QObject *>(pick), "btnPickPoint");
+    QVERIFY(picking());
+    QCursor::setPos(pick->mapToGlobal(QPointF(pick->width() / 2, pick->height() / 2)).toPoint());
+    // The page looks while the button is held and after it is let go.
+    input.sendMouseButton(MouseButton::Left, true);
+    QTest::qWait(150);
+    input.sendMouseButton(MouseButton::Left, false);
+    QTest::qWait(150);
+    QVERIFY(picking());
+    PageDriver::click(static_cast<QObject *>(pick), "btnPickPoint");
+    QVERIFY(!picking());
+    QTest::qWait(150);
+    QVERIFY(!picking());
+    QCOMPARE(lines->property("text").toString(), picked);
 }
 
 QTEST_MAIN(TestDeviceWindows)
