@@ -7,6 +7,7 @@
 #include "tests/kit/pagewalk.h"
 #include "tests/kit/screenshot.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlError>
 #include <QTemporaryDir>
@@ -243,6 +244,7 @@ private slots:
     void cleanupTestCase();
     void walkSeesWhatAUserSees();
     void walkSeesEnglishLeft();
+    void startsInTheStoredLanguage();
     void devicePagesFit_data();
     void devicePagesFit();
     void settingsPagesFit_data();
@@ -357,6 +359,25 @@ void TestPageWalk::walkSeesEnglishLeft()
     found.removeDuplicates();
     found.sort();
     QCOMPARE(found, (QStringList{QStringLiteral("choice"), QStringLiteral("left"), QStringLiteral("untranslated")}));
+}
+
+// A program whose stored language is Chinese speaks it from its first page on.
+void TestPageWalk::startsInTheStoredLanguage()
+{
+    ShellFixture f;
+    QVERIFY(QDir().mkpath(f.folder.filePath(QStringLiteral("Settings"))));
+    QVERIFY(f.folder.write(QStringLiteral("Settings/settings.ini"),
+                           QByteArray("[ddlExplainLanguage]\nindex=") + QByteArray::number(languages[1].index) + "\n"));
+    KELM *window = f.start().settingsWindow;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QQuickItem *tabs = firstOfType(window->view()->rootObject(), "QQuickTabBar");
+    QVERIFY(tabs);
+    QStringList english;
+    findEnglish(tabs, QStringLiteral("[settings tabs]"), english);
+    QVERIFY2(english.isEmpty(), qPrintable(english.value(0)));
+    QCOMPARE(PageDriver::findDeep(window->view()->rootObject(), QStringLiteral("ddlExplainLanguage"))->property("index").toInt(),
+             languages[1].index);
 }
 
 void TestPageWalk::devicePagesFit_data()
