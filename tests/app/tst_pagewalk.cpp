@@ -137,6 +137,24 @@ void findEnglish(QQuickItem *item, const QString &suffix, QStringList &found)
         findEnglish(child, suffix, found);
 }
 
+// A page of its own in a view of 400 by 300, for what the walk should and should not see.
+struct FixturePage
+{
+    QTemporaryDir dir;
+    QQuickWidget view;
+
+    QQuickItem *load(const QByteArray &qml)
+    {
+        QFile page(dir.filePath(QStringLiteral("fixture.qml")));
+        if (!page.open(QIODevice::WriteOnly) || page.write(qml) != qml.size())
+            return nullptr;
+        page.close();
+        view.resize(400, 300);
+        view.setSource(QUrl::fromLocalFile(page.fileName()));
+        return view.rootObject();
+    }
+};
+
 QQuickItem *item(QObject *object)
 {
     return qobject_cast<QQuickItem *>(object);
@@ -278,10 +296,8 @@ void TestPageWalk::cleanupTestCase()
 // scrolled past its end, a label inside its button, a hidden control, a page in a layout.
 void TestPageWalk::walkSeesWhatAUserSees()
 {
-    QTemporaryDir dir;
-    QFile page(dir.filePath(QStringLiteral("fixture.qml")));
-    QVERIFY(page.open(QIODevice::WriteOnly));
-    page.write(R"(
+    FixturePage fixture;
+    QQuickItem *root = fixture.load(R"(
         import QtQuick
         import QtQuick.Controls
         import QtQuick.Layouts
@@ -306,15 +322,10 @@ void TestPageWalk::walkSeesWhatAUserSees()
             }
         }
     )");
-    page.close();
-    QQuickWidget view;
-    view.resize(400, 300);
-    view.setSource(QUrl::fromLocalFile(page.fileName()));
-    QQuickItem *root = view.rootObject();
-    QVERIFY2(root, qPrintable(view.errors().value(0).toString()));
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.grabFramebuffer();
+    QVERIFY2(root, qPrintable(fixture.view.errors().value(0).toString()));
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    fixture.view.grabFramebuffer();
     QSet<QString> words = PageWalk::objectNames(root);
     words.insert(QStringLiteral("KeyCategoryMacro"));
     QStringList found = PageWalk::look(root, QRectF(0, 0, 400, 300), words, {QStringLiteral("fixture"), QStringLiteral("English")});
@@ -329,10 +340,8 @@ void TestPageWalk::walkSeesWhatAUserSees()
 // user typed and a hidden one are not.
 void TestPageWalk::walkSeesEnglishLeft()
 {
-    QTemporaryDir dir;
-    QFile page(dir.filePath(QStringLiteral("fixture.qml")));
-    QVERIFY(page.open(QIODevice::WriteOnly));
-    page.write(R"(
+    FixturePage fixture;
+    QQuickItem *root = fixture.load(R"(
         import QtQuick
         import QtQuick.Controls
         Column {
@@ -346,12 +355,7 @@ void TestPageWalk::walkSeesEnglishLeft()
             ComboBox { objectName: "ddlExplainLanguage"; model: ["English"] }
         }
     )");
-    page.close();
-    QQuickWidget view;
-    view.resize(400, 300);
-    view.setSource(QUrl::fromLocalFile(page.fileName()));
-    QQuickItem *root = view.rootObject();
-    QVERIFY2(root, qPrintable(view.errors().value(0).toString()));
+    QVERIFY2(root, qPrintable(fixture.view.errors().value(0).toString()));
     QStringList found;
     findEnglish(root, QStringLiteral("[fixture]"), found);
     for (QString &f : found)
