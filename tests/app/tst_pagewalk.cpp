@@ -269,6 +269,7 @@ private slots:
     void settingsPagesFit();
     void headsetPageFits_data();
     void headsetPageFits();
+    void headsetChoicesKeepTheirRowsInAnotherLanguage();
 };
 
 void TestPageWalk::initTestCase()
@@ -513,6 +514,35 @@ void TestPageWalk::headsetPageFits()
     }
     Screenshot::keep(view->grabFramebuffer(), QStringLiteral("walk-headset-%1-%2-curve.png").arg(chip).arg(language));
     judge(found);
+}
+
+// A language picked while the headset page shows gives its lists new words; each list still
+// shows what the chip has.
+void TestPageWalk::headsetChoicesKeepTheirRowsInAnotherLanguage()
+{
+    SimCm108ahDriver driver;
+    driver.addDevice(SimCm108ahDriver::defaultPath);
+    KsDriver::setInstance(&driver);
+    const auto noDriver = qScopeGuard([] { KsDriver::setInstance(nullptr); });
+    SettingsWindow w;
+    QVERIFY(w.open(30, languages[0].index));
+    QQuickItem *page = w.show(2);
+    QVERIFY(page);
+    QObject *curve = PageDriver::findDeep(page, QStringLiteral("cbEqMode"));
+    QObject *speakers = PageDriver::findDeep(page, QStringLiteral("cbSpeakerChannel"));
+    QVERIFY(curve && speakers);
+    const int dance = 3;
+    PageDriver::activate(curve, "cbEqMode", dance);
+    PageDriver::activate(speakers, "cbSpeakerChannel", 1);
+    QCOMPARE(curve->property("currentIndex").toInt(), dance);
+    const QString speakersShown = speakers->property("displayText").toString();
+
+    w.window->setExplainLanguage(languages[1].index);
+    w.view->grabFramebuffer();
+    QCOMPARE(curve->property("currentIndex").toInt(), dance);
+    QCOMPARE(curve->property("displayText").toString(), QStringLiteral("舞曲"));
+    QCOMPARE(speakers->property("currentIndex").toInt(), 1);
+    QVERIFY(speakers->property("displayText").toString() != speakersShown);
 }
 
 QTEST_MAIN(TestPageWalk)
