@@ -91,6 +91,41 @@
     </message>
 </context>
 <context>
+    <name>DevicePageWindow</name>
+    <message>
+        <source>No new pages are available.</source>
+        <translation>没有可用的新页面。</translation>
+    </message>
+    <message>
+        <source>This device has no pages to update.</source>
+        <translation>此设备没有可更新的页面。</translation>
+    </message>
+    <message>
+        <source>Load Profile</source>
+        <translation>载入配置</translation>
+    </message>
+    <message>
+        <source>Profiles (*.</source>
+        <translation>配置文件 (*.</translation>
+    </message>
+    <message>
+        <source>Export Profile</source>
+        <translation>导出配置</translation>
+    </message>
+    <message>
+        <source>The profile was not exported: %1 could not be written.</source>
+        <translation>配置未导出：无法写入 %1。</translation>
+    </message>
+    <message>
+        <source>Profile exported to %1.</source>
+        <translation>配置已导出到 %1。</translation>
+    </message>
+    <message>
+        <source>Recording did not start: no microphone was found.</source>
+        <translation>录制未开始：未找到麦克风。</translation>
+    </message>
+</context>
+<context>
     <name>DpiStages</name>
     <message>
         <source>Stage</source>
@@ -2102,6 +2137,21 @@
     <message>
         <source>Feet</source>
         <translation>英尺</translation>
+    </message>
+</context>
+<context>
+    <name>VersionCheck</name>
+    <message>
+        <source>No answer came from the download host.</source>
+        <translation>下载服务器没有回应。</translation>
+    </message>
+    <message>
+        <source>No newer version is available.</source>
+        <translation>没有更新的版本。</translation>
+    </message>
+    <message>
+        <source>A message box stayed open.</source>
+        <translation>有一个消息框一直未关闭。</translation>
     </message>
 </context>
 <context>
