@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QQmlContext>
+#include <QQmlEngine>
 #include <QResource>
 #include <QSettings>
 #include <QTimer>
@@ -100,6 +101,8 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
         source = QUrl(QStringLiteral("qrc:/settings/main.qml"));
     }
 
+    // The pages load speaking the stored language.
+    installTranslation(settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt());
     messageBox = new MsgBox(this);
     progress = new ProgressBox(this);
     for (const QVariant &hint : std::as_const(mainWindow->hints))
@@ -324,10 +327,8 @@ void KELM::refreshDir(QString objectName, QString path, QString dirName, QVarian
 
 // ---- languages and hints
 
-void KELM::setExplainLanguage(int index)
+void KELM::installTranslation(int index)
 {
-    setOption(QStringLiteral("ddlExplainLanguage/index"), index);
-
     if (mainWindow->translator) {
         QCoreApplication::removeTranslator(mainWindow->translator);
         delete mainWindow->translator;
@@ -342,6 +343,12 @@ void KELM::setExplainLanguage(int index)
             QCoreApplication::installTranslator(mainWindow->translator);
         }
     }
+}
+
+void KELM::setExplainLanguage(int index)
+{
+    setOption(QStringLiteral("ddlExplainLanguage/index"), index);
+    installTranslation(index);
     const QString hintFile = hintFileName(index);
     loadHintFile(hintFile.isEmpty() ? QString() : ProgramFolder::filePath(hintFile));
 
@@ -350,6 +357,12 @@ void KELM::setExplainLanguage(int index)
         if (!window)
             continue;
         emit window->languageChanged();
+        // The device pages read their words through qsTr alone: their engine gives them again,
+        // and as lists given new words show their first row, the pages read the profile back.
+        for (QmlView *view : window->findChildren<QmlView *>()) {
+            view->engine()->retranslate();
+            view->callRoot("reloadPages");
+        }
         window->setLanguage(index);
     }
     mainWindow->retranslate(index, hintFile, false);

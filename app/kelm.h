@@ -107,6 +107,8 @@ public slots:
     void exeUpdater_PLX7264(QString fwFileName);
 
 private:
+    // The packs' translation of a language of the list, when they carry one.
+    void installTranslation(int index);
     void publishHeadset(bool chipB);
     void offerLibrary(int did);
     void setOption(const QString &key, const QVariant &value);

@@ -66,7 +66,6 @@ public slots:
 
     // Macros.
     QString getMacroKeyString(int modifiers, int key);
-    bool isMouseLButtonClickedGlobally() override;
     bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
 
     // DPI and lighting, all on the current profile.

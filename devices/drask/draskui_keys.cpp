@@ -12,7 +12,6 @@
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "framework/qtkeyhid.h"
-#include "platform/input/desktopinput.h"
 
 #include <QCursor>
 #include <QDir>
@@ -192,13 +191,6 @@ QString DraskUI::getMacroKeyString(int modifiers, int key)
 {
     Drask *d = drask();
     return d ? d->definitionKeyName(qtKeyToHidUsage(modifiers, key)) : QString();
-}
-
-bool DraskUI::isMouseLButtonClickedGlobally()
-{
-    // A press that is over before the page asks still counts: the toggle state flipped.
-    DesktopInput *input = DesktopInput::instance();
-    return input && input->sample().downOrToggled(VirtualKey::LButton);
 }
 
 // --- macros ---

@@ -167,6 +167,7 @@ void TolmUI::setLanguage(int languageIndex)
 {
     qmlView->callRoot("setLanguage", {uint(languageIndex)});
     refreshMacroUsed();
+    refreshDefineKeyUsed(usedDefineKeyCount());
     sendProfileNames();
 }
 

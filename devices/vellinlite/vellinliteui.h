@@ -54,7 +54,6 @@ public slots:
     QString getKeyboardKeysString(int modifiers, int key);
     QString setKeyboardKeys(int keyId, int modifiers, int key);
     QString getMacroKeyString(int modifiers, int key);
-    bool isMouseLButtonClickedGlobally() override;
     bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
     void applyMacros();
     bool isMacroModified();

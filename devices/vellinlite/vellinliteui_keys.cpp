@@ -10,7 +10,6 @@
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "framework/qtkeyhid.h"
-#include "platform/input/desktopinput.h"
 
 
 namespace {
@@ -173,12 +172,6 @@ QString VellinLiteUI::getKeyboardKeysString(int modifiers, int key)
 QString VellinLiteUI::getMacroKeyString(int modifiers, int key)
 {
     return Macro::draskKeyName(uchar((qtKeyToHidUsage(modifiers, key) >> 8) & 0xFF));
-}
-
-bool VellinLiteUI::isMouseLButtonClickedGlobally()
-{
-    DesktopInput *input = DesktopInput::instance();
-    return input && input->sample().downOrToggled(VirtualKey::LButton);
 }
 
 // --- macros ---

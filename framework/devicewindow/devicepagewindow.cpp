@@ -149,14 +149,19 @@ QString DevicePageWindow::firmwareCheckEnd()
 
 void DevicePageWindow::startPackCheck(const QString &displayName)
 {
-    const bool asked = std::exchange(packCheckAsked, false);
     VersionCheck::startPackCheck(
         this, displayName, [this] { return qmlView->objectProperty(QString(), "version").toInt(); },
-        [window = QPointer<DevicePageWindow>(this), asked](const QString &why) {
-            // The automatic check at start keeps quiet; the user's own gets an answer.
-            if (asked && window)
+        [window = QPointer<DevicePageWindow>(this)](const QString &why) {
+            // The automatic check keeps quiet; the user's own gets an answer, also when the
+            // automatic one took its place while it ran.
+            if (window && std::exchange(window->packCheckAsked, false))
                 window->tell(why.isEmpty() ? tr("No new pages are available.") : why);
         });
+}
+
+bool DevicePageWindow::hasPageCheck() const
+{
+    return metaObject()->indexOfMethod("autoCheckQrsVersion()") >= 0;
 }
 
 void DevicePageWindow::checkForNewPages()
@@ -209,8 +214,9 @@ QPoint DevicePageWindow::getCursorPos()
 
 bool DevicePageWindow::isMouseLButtonClickedGlobally()
 {
+    // A press that is over before the page asks still counts: the toggle state flipped.
     DesktopInput *input = DesktopInput::instance();
-    return input && input->sample().down.test(VirtualKey::LButton);
+    return input && input->sample().downOrToggled(VirtualKey::LButton);
 }
 
 void DevicePageWindow::pointFileBrowsers(const PageSetup &setup)

@@ -45,6 +45,8 @@ public:
     // current profile again.
     Q_INVOKABLE virtual void setMenuCurrentProfile(int index);
     Q_INVOKABLE virtual void refreshProfileMenu();
+    // Whether the family checks for new pages (its pack check may be a private slot).
+    Q_INVOKABLE bool hasPageCheck() const;
 
 public slots:
     // Profile files, in the profile folder with the family's extension: Export proposes the

@@ -125,7 +125,7 @@ Item {
         Item { width: 1; visible: btnCheckPack.visible }
         Button {
             id: btnCheckPack
-            visible: panel.host !== null && typeof panel.host.autoCheckQrsVersion === "function"
+            visible: panel.host !== null && typeof panel.host.hasPageCheck === "function" && panel.host.hasPageCheck()
             objectName: "btnCheckPack"
             text: qsTr("Check for new pages")
             onClicked: if (panel.host) panel.host.checkForNewPages()

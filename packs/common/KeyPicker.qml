@@ -20,7 +20,12 @@ Item {
     property string macroPaneName: "fbKAMacro"
     property var marks: []
 
-    function tr(text) { return qsTranslate("KeyFunctions", text) }
+    // A function named with its value ("Aim DPI: 800") keeps the value and translates the name.
+    function tr(text) {
+        var translated = qsTranslate("KeyFunctions", text)
+        var cut = text.lastIndexOf(": ")
+        return translated !== text || cut < 0 ? translated : qsTranslate("KeyFunctions", text.slice(0, cut)) + text.slice(cut)
+    }
 
     function rowOfCategory(category) {
         for (var i = 0; i < categories.length; ++i) {

@@ -154,6 +154,10 @@ Item {
                 return
             if (editor.host.isMouseLButtonClickedGlobally() !== editor.stateAtPick) {
                 var p = editor.host.getCursorPos()
+                // A click on the picking button itself is its own: it ends the picking.
+                var b = btnPickPoint.mapToGlobal(0, 0)
+                if (p.x >= b.x && p.x < b.x + btnPickPoint.width && p.y >= b.y && p.y < b.y + btnPickPoint.height)
+                    return
                 editor.picking = false
                 editor.addLine("MouseMove, " + p.x + ", " + p.y)
             }
@@ -241,6 +245,7 @@ Item {
                     }
                 }
                 Button {
+                    id: btnPickPoint
                     objectName: "btnPickPoint"
                     text: editor.picking ? qsTr("Click anywhere...") : qsTr("Add a screen point")
                     onClicked: editor.picking = !editor.picking

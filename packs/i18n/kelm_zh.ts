@@ -2,104 +2,2593 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>main</name>
-    <message><source>Minimize</source><translation>最小化</translation></message>
-    <message><source>Options</source><translation>选项</translation></message>
-    <message><source>Notices</source><translation>提示</translation></message>
-    <message><source>Headset</source><translation>耳机</translation></message>
-    <message><source>Sounds</source><translation>声音</translation></message>
-    <message><source>Language</source><translation>语言</translation></message>
-    <message><source>Keyboard layout</source><translation>键盘布局</translation></message>
-    <message><source>Background picture</source><translation>背景图片</translation></message>
-    <message><source>Save changes automatically when leaving</source><translation>退出时自动保存更改</translation></message>
-    <message><source>Apply</source><translation>应用</translation></message>
-    <message><source>Colour</source><translation>颜色</translation></message>
-    <message><source>Position</source><translation>位置</translation></message>
-    <message><source>Font size</source><translation>字体大小</translation></message>
-    <message><source>Show a sample notice</source><translation>显示示例提示</translation></message>
+    <name>ColourPicker</name>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>Breathing, fast</source>
+        <translation>呼吸，快</translation>
+    </message>
+    <message>
+        <source>Breathing, slow</source>
+        <translation>呼吸，慢</translation>
+    </message>
+    <message>
+        <source>Always on</source>
+        <translation>常亮</translation>
+    </message>
+    <message>
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>红</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>绿</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>蓝</translation>
+    </message>
+    <message>
+        <source>Apply colour</source>
+        <translation>应用颜色</translation>
+    </message>
 </context>
 <context>
     <name>DeviceList</name>
-    <message><source>Devices</source><translation>设备</translation></message>
-    <message><source>No supported device is connected.</source><translation>没有连接支持的设备。</translation></message>
-    <message><source>Mouse</source><translation>鼠标</translation></message>
-    <message><source>Keyboard</source><translation>键盘</translation></message>
-    <message><source>Headset</source><translation>耳机</translation></message>
+    <message>
+        <source>Devices</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>No supported device is connected.</source>
+        <translation>没有连接支持的设备。</translation>
+    </message>
+    <message>
+        <source>Mouse</source>
+        <translation>鼠标</translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation>键盘</translation>
+    </message>
+    <message>
+        <source>Headset</source>
+        <translation>耳机</translation>
+    </message>
+    <message>
+        <source>Firmware updater</source>
+        <translation>固件更新程序</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>设备</translation>
+    </message>
 </context>
 <context>
-    <name>msgBox</name>
-    <message><source>Ok</source><translation>确定</translation></message>
-    <message><source>Yes</source><translation>是</translation></message>
-    <message><source>No</source><translation>否</translation></message>
-    <message><source>Save</source><translation>保存</translation></message>
-    <message><source>Don&apos;t save</source><translation>不保存</translation></message>
-    <message><source>Cancel</source><translation>取消</translation></message>
+    <name>DeviceListButton</name>
+    <message>
+        <source>Devices</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>Back to the device list</source>
+        <translation>返回设备列表</translation>
+    </message>
 </context>
 <context>
-    <name>osd</name>
-    <message><source>Volume</source><translation>音量</translation></message>
+    <name>DevicePageWindow</name>
+    <message>
+        <source>No new pages are available.</source>
+        <translation>没有可用的新页面。</translation>
+    </message>
+    <message>
+        <source>This device has no pages to update.</source>
+        <translation>此设备没有可更新的页面。</translation>
+    </message>
+    <message>
+        <source>Load Profile</source>
+        <translation>载入配置</translation>
+    </message>
+    <message>
+        <source>Profiles (*.</source>
+        <translation>配置文件 (*.</translation>
+    </message>
+    <message>
+        <source>Export Profile</source>
+        <translation>导出配置</translation>
+    </message>
+    <message>
+        <source>The profile was not exported: %1 could not be written.</source>
+        <translation>配置未导出：无法写入 %1。</translation>
+    </message>
+    <message>
+        <source>Profile exported to %1.</source>
+        <translation>配置已导出到 %1。</translation>
+    </message>
+    <message>
+        <source>Recording did not start: no microphone was found.</source>
+        <translation>录制未开始：未找到麦克风。</translation>
+    </message>
 </context>
 <context>
-    <name>KELM</name>
-    <message><source>Yes</source><translation>是</translation></message>
-    <message><source>No</source><translation>否</translation></message>
-    <message><source>%1 is detected, do you want to download drivers?</source><translation>检测到 %1，是否下载驱动程序？</translation></message>
+    <name>DpiStages</name>
+    <message>
+        <source>Stage</source>
+        <translation>档位</translation>
+    </message>
+    <message>
+        <source>DPI</source>
+        <translation>DPI</translation>
+    </message>
+</context>
+<context>
+    <name>DraskMain</name>
+    <message>
+        <source>Active profile</source>
+        <translation>当前配置</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Performance</source>
+        <translation>性能</translation>
+    </message>
+    <message>
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+    <message>
+        <source>Left clicks</source>
+        <translation>左键点击</translation>
+    </message>
+    <message>
+        <source>Right clicks</source>
+        <translation>右键点击</translation>
+    </message>
+    <message>
+        <source>Middle clicks</source>
+        <translation>中键点击</translation>
+    </message>
+    <message>
+        <source>Left clicks since reset</source>
+        <translation>重置后左键点击</translation>
+    </message>
+    <message>
+        <source>Right clicks since reset</source>
+        <translation>重置后右键点击</translation>
+    </message>
+    <message>
+        <source>Middle clicks since reset</source>
+        <translation>重置后中键点击</translation>
+    </message>
+    <message>
+        <source>Other clicks since reset</source>
+        <translation>重置后其他点击</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>移动距离</translation>
+    </message>
+    <message>
+        <source>Highest speed</source>
+        <translation>最高速度</translation>
+    </message>
+    <message>
+        <source>Highest acceleration</source>
+        <translation>最高加速度</translation>
+    </message>
+    <message>
+        <source>Wheel distance</source>
+        <translation>滚轮距离</translation>
+    </message>
+    <message>
+        <source>Distance since reset</source>
+        <translation>重置后移动距离</translation>
+    </message>
+    <message>
+        <source>Highest speed since reset</source>
+        <translation>重置后最高速度</translation>
+    </message>
+    <message>
+        <source>Highest acceleration since reset</source>
+        <translation>重置后最高加速度</translation>
+    </message>
+    <message>
+        <source>Wheel distance since reset</source>
+        <translation>重置后滚轮距离</translation>
+    </message>
+    <message>
+        <source>Burst</source>
+        <translation>爆发力</translation>
+    </message>
+    <message>
+        <source>Gamut</source>
+        <translation>覆盖范围</translation>
+    </message>
+    <message>
+        <source>Explosiveness</source>
+        <translation>爆发性</translation>
+    </message>
+    <message>
+        <source>Most buttons held at once</source>
+        <translation>最多同时按住的按键</translation>
+    </message>
+    <message>
+        <source>Click effort</source>
+        <translation>点击力度</translation>
+    </message>
+    <message>
+        <source>Endurance</source>
+        <translation>耐力</translation>
+    </message>
+</context>
+<context>
+    <name>FileBrowser</name>
+    <message>
+        <source>(up)</source>
+        <translation>(上一级)</translation>
+    </message>
+</context>
+<context>
+    <name>FilePane</name>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新建</translation>
+    </message>
+    <message>
+        <source>New folder</source>
+        <translation>新建文件夹</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Duplicate</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>打开...</translation>
+    </message>
+    <message>
+        <source>Folder...</source>
+        <translation>文件夹...</translation>
+    </message>
+    <message>
+        <source>Show folder</source>
+        <translation>显示文件夹</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>This name cannot be used.</source>
+        <translation>不能使用此名称。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwarePanel</name>
+    <message>
+        <source>Firmware and updates</source>
+        <translation>固件与更新</translation>
+    </message>
+    <message>
+        <source>Firmware in the device</source>
+        <translation>设备中的固件</translation>
+    </message>
+    <message>
+        <source>Newest firmware</source>
+        <translation>最新固件</translation>
+    </message>
+    <message>
+        <source>not known yet</source>
+        <translation>尚不知道</translation>
+    </message>
+    <message>
+        <source>Update firmware</source>
+        <translation>更新固件</translation>
+    </message>
+    <message>
+        <source>Newest program</source>
+        <translation>最新程序</translation>
+    </message>
+    <message>
+        <source>Check for a program update</source>
+        <translation>检查程序更新</translation>
+    </message>
+    <message>
+        <source>Interface pages</source>
+        <translation>界面页面</translation>
+    </message>
+    <message>
+        <source>Check for new pages</source>
+        <translation>检查新页面</translation>
+    </message>
+    <message>
+        <source>Look online</source>
+        <translation>在线查看</translation>
+    </message>
 </context>
 <context>
     <name>HeadsetPage</name>
-    <message><source>No headset is connected.</source><translation>没有连接耳机。</translation></message>
-    <message><source>Headset with the CM108AH chip</source><translation>使用 CM108AH 芯片的耳机</translation></message>
-    <message><source>Headset with the CM108B chip</source><translation>使用 CM108B 芯片的耳机</translation></message>
-    <message><source>Virtual speakers: %1</source><translation>虚拟扬声器：%1</translation></message>
-    <message><source>Bass</source><translation>低音</translation></message>
-    <message><source>Virtual sound</source><translation>虚拟声音</translation></message>
-    <message><source>Environment</source><translation>环境</translation></message>
-    <message><source>Room size</source><translation>房间大小</translation></message>
-    <message><source>Off</source><translation>关</translation></message>
-    <message><source>Equaliser</source><translation>均衡器</translation></message>
-    <message><source>DSP view</source><translation>DSP 视图</translation></message>
-    <message><source>%1 dB</source><translation>%1 dB</translation></message>
-    <message><source>Band %1</source><translation>频段 %1</translation></message>
-    <message><source>Curve name</source><translation>曲线名称</translation></message>
-    <message><source>Save curve</source><translation>保存曲线</translation></message>
-    <message><source>Remove curve</source><translation>删除曲线</translation></message>
-    <message><source>Make default</source><translation>设为默认</translation></message>
-    <message><source>Use default</source><translation>使用默认</translation></message>
-    <message><source>Karaoke</source><translation>卡拉OK</translation></message>
-    <message><source>Microphone effect</source><translation>麦克风效果</translation></message>
-    <message><source>Echo</source><translation>回声</translation></message>
-    <message><source>Voice changer</source><translation>变声</translation></message>
-    <message><source>Echo level</source><translation>回声强度</translation></message>
-    <message><source>Voice</source><translation>声音</translation></message>
-    <message><source>Key shift</source><translation>变调</translation></message>
-    <message><source>Vocal cancellation</source><translation>人声消除</translation></message>
-    <message><source>S/PDIF output mode</source><translation>S/PDIF 输出模式</translation></message>
-    <message><source>Speaker configuration</source><translation>扬声器配置</translation></message>
-    <message><source>Spectrum</source><translation>频谱</translation></message>
-    <message><source>Headphones</source><translation>耳机</translation></message>
-    <message><source>Quad</source><translation>四声道</translation></message>
-    <message><source>Stereo</source><translation>立体声</translation></message>
-    <message><source>Surround</source><translation>环绕声</translation></message>
-    <message><source>Loudness of each channel (0 to 100)</source><translation>各声道响度（0 到 100）</translation></message>
-    <message><source>Loudness of each speaker (dB)</source><translation>各扬声器响度（dB）</translation></message>
-    <message><source>Left</source><translation>左</translation></message>
-    <message><source>Right</source><translation>右</translation></message>
-    <message><source>Centre</source><translation>中置</translation></message>
-    <message><source>Subwoofer</source><translation>低音炮</translation></message>
-    <message><source>Left surround</source><translation>左环绕</translation></message>
-    <message><source>Right surround</source><translation>右环绕</translation></message>
-    <message><source>Left back</source><translation>左后</translation></message>
-    <message><source>Right back</source><translation>右后</translation></message>
-    <message><source>Virtual speakers</source><translation>虚拟扬声器</translation></message>
-    <message><source>Breathing light</source><translation>呼吸灯</translation></message>
+    <message>
+        <source>No headset is connected.</source>
+        <translation>没有连接耳机。</translation>
+    </message>
+    <message>
+        <source>Headset with the CM108AH chip</source>
+        <translation>使用 CM108AH 芯片的耳机</translation>
+    </message>
+    <message>
+        <source>Headset with the CM108B chip</source>
+        <translation>使用 CM108B 芯片的耳机</translation>
+    </message>
+    <message>
+        <source>Virtual speakers: %1</source>
+        <translation>虚拟扬声器：%1</translation>
+    </message>
+    <message>
+        <source>Bass</source>
+        <translation>低音</translation>
+    </message>
+    <message>
+        <source>Virtual sound</source>
+        <translation>虚拟声音</translation>
+    </message>
+    <message>
+        <source>Environment</source>
+        <translation>环境</translation>
+    </message>
+    <message>
+        <source>Room size</source>
+        <translation>房间大小</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>Equaliser</source>
+        <translation>均衡器</translation>
+    </message>
+    <message>
+        <source>DSP view</source>
+        <translation>DSP 视图</translation>
+    </message>
+    <message>
+        <source>%1 dB</source>
+        <translation>%1 dB</translation>
+    </message>
+    <message>
+        <source>Band %1</source>
+        <translation>频段 %1</translation>
+    </message>
+    <message>
+        <source>Curve name</source>
+        <translation>曲线名称</translation>
+    </message>
+    <message>
+        <source>Save curve</source>
+        <translation>保存曲线</translation>
+    </message>
+    <message>
+        <source>Remove curve</source>
+        <translation>删除曲线</translation>
+    </message>
+    <message>
+        <source>Make default</source>
+        <translation>设为默认</translation>
+    </message>
+    <message>
+        <source>Use default</source>
+        <translation>使用默认</translation>
+    </message>
+    <message>
+        <source>Karaoke</source>
+        <translation>卡拉OK</translation>
+    </message>
+    <message>
+        <source>Microphone effect</source>
+        <translation>麦克风效果</translation>
+    </message>
+    <message>
+        <source>Echo</source>
+        <translation>回声</translation>
+    </message>
+    <message>
+        <source>Voice changer</source>
+        <translation>变声</translation>
+    </message>
+    <message>
+        <source>Echo level</source>
+        <translation>回声强度</translation>
+    </message>
+    <message>
+        <source>Voice</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Key shift</source>
+        <translation>变调</translation>
+    </message>
+    <message>
+        <source>Vocal cancellation</source>
+        <translation>人声消除</translation>
+    </message>
+    <message>
+        <source>S/PDIF output mode</source>
+        <translation>S/PDIF 输出模式</translation>
+    </message>
+    <message>
+        <source>Speaker configuration</source>
+        <translation>扬声器配置</translation>
+    </message>
+    <message>
+        <source>Spectrum</source>
+        <translation>频谱</translation>
+    </message>
+    <message>
+        <source>Headphones</source>
+        <translation>耳机</translation>
+    </message>
+    <message>
+        <source>Quad</source>
+        <translation>四声道</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>立体声</translation>
+    </message>
+    <message>
+        <source>Surround</source>
+        <translation>环绕声</translation>
+    </message>
+    <message>
+        <source>Loudness of each channel (0 to 100)</source>
+        <translation>各声道响度（0 到 100）</translation>
+    </message>
+    <message>
+        <source>Loudness of each speaker (dB)</source>
+        <translation>各扬声器响度（dB）</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>中置</translation>
+    </message>
+    <message>
+        <source>Subwoofer</source>
+        <translation>低音炮</translation>
+    </message>
+    <message>
+        <source>Left surround</source>
+        <translation>左环绕</translation>
+    </message>
+    <message>
+        <source>Right surround</source>
+        <translation>右环绕</translation>
+    </message>
+    <message>
+        <source>Left back</source>
+        <translation>左后</translation>
+    </message>
+    <message>
+        <source>Right back</source>
+        <translation>右后</translation>
+    </message>
+    <message>
+        <source>Virtual speakers</source>
+        <translation>虚拟扬声器</translation>
+    </message>
+    <message>
+        <source>Breathing light</source>
+        <translation>呼吸灯</translation>
+    </message>
+    <message>
+        <source>5.1</source>
+        <translation>5.1</translation>
+    </message>
+    <message>
+        <source>7.1</source>
+        <translation>7.1</translation>
+    </message>
+    <message>
+        <source>The headset&apos;s effects cannot be reached.</source>
+        <translation>无法访问耳机的音效。</translation>
+    </message>
+    <message>
+        <source>FPS</source>
+        <translation>FPS</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>平直</translation>
+    </message>
+    <message>
+        <source>Classical</source>
+        <translation>古典</translation>
+    </message>
+    <message>
+        <source>Club</source>
+        <translation>俱乐部</translation>
+    </message>
+    <message>
+        <source>Dance</source>
+        <translation>舞曲</translation>
+    </message>
+    <message>
+        <source>Live</source>
+        <translation>现场</translation>
+    </message>
+    <message>
+        <source>Party</source>
+        <translation>派对</translation>
+    </message>
+    <message>
+        <source>Pop</source>
+        <translation>流行</translation>
+    </message>
+    <message>
+        <source>Reggae</source>
+        <translation>雷鬼</translation>
+    </message>
+    <message>
+        <source>Rock</source>
+        <translation>摇滚</translation>
+    </message>
+    <message>
+        <source>Soft</source>
+        <translation>柔和</translation>
+    </message>
+    <message>
+        <source>Ska</source>
+        <translation>斯卡</translation>
+    </message>
+    <message>
+        <source>Techno</source>
+        <translation>电子</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>自定义</translation>
+    </message>
 </context>
 <context>
-    <name>TimerEditor</name>
-    <message><source>No sound chosen</source><translation>未选择声音</translation></message>
+    <name>KELM</name>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>%1 is detected, do you want to download drivers?</source>
+        <translation>检测到 %1，是否下载驱动程序？</translation>
+    </message>
+</context>
+<context>
+    <name>KeyFunctions</name>
+    <message>
+        <source>Disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>Macro</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>Profile Cycle</source>
+        <translation>配置循环</translation>
+    </message>
+    <message>
+        <source>Profile Up</source>
+        <translation>上一配置</translation>
+    </message>
+    <message>
+        <source>Profile Down</source>
+        <translation>下一配置</translation>
+    </message>
+    <message>
+        <source>Profile 1</source>
+        <translation>配置 1</translation>
+    </message>
+    <message>
+        <source>Profile 2</source>
+        <translation>配置 2</translation>
+    </message>
+    <message>
+        <source>Profile 3</source>
+        <translation>配置 3</translation>
+    </message>
+    <message>
+        <source>Profile 4</source>
+        <translation>配置 4</translation>
+    </message>
+    <message>
+        <source>Profile 5</source>
+        <translation>配置 5</translation>
+    </message>
+    <message>
+        <source>Profile 6</source>
+        <translation>配置 6</translation>
+    </message>
+    <message>
+        <source>DPI</source>
+        <translation>DPI</translation>
+    </message>
+    <message>
+        <source>DPI Cycle</source>
+        <translation>DPI 循环</translation>
+    </message>
+    <message>
+        <source>DPI Up</source>
+        <translation>DPI 增加</translation>
+    </message>
+    <message>
+        <source>DPI Down</source>
+        <translation>DPI 减少</translation>
+    </message>
+    <message>
+        <source>Aim DPI</source>
+        <translation>瞄准 DPI</translation>
+    </message>
+    <message>
+        <source>Consecutive Attack</source>
+        <translation>连击</translation>
+    </message>
+    <message>
+        <source>Sensitivity Tuning</source>
+        <translation>灵敏度调节</translation>
+    </message>
+    <message>
+        <source>Mouse</source>
+        <translation>鼠标</translation>
+    </message>
+    <message>
+        <source>Left Click</source>
+        <translation>左键单击</translation>
+    </message>
+    <message>
+        <source>Right Click</source>
+        <translation>右键单击</translation>
+    </message>
+    <message>
+        <source>Universal Scroll</source>
+        <translation>万向滚动</translation>
+    </message>
+    <message>
+        <source>L-Double Click</source>
+        <translation>左键双击</translation>
+    </message>
+    <message>
+        <source>L-Triple Click</source>
+        <translation>左键三击</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>前进</translation>
+    </message>
+    <message>
+        <source>Backward</source>
+        <translation>后退</translation>
+    </message>
+    <message>
+        <source>Scroll Up</source>
+        <translation>向上滚动</translation>
+    </message>
+    <message>
+        <source>Scroll Down</source>
+        <translation>向下滚动</translation>
+    </message>
+    <message>
+        <source>Tilt Left</source>
+        <translation>向左倾斜</translation>
+    </message>
+    <message>
+        <source>Tilt Right</source>
+        <translation>向右倾斜</translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation>键盘</translation>
+    </message>
+    <message>
+        <source>Launch</source>
+        <translation>启动</translation>
+    </message>
+    <message>
+        <source>Run Application or File</source>
+        <translation>运行程序或文件</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>网站</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>媒体</translation>
+    </message>
+    <message>
+        <source>Open Media Player</source>
+        <translation>打开媒体播放器</translation>
+    </message>
+    <message>
+        <source>Open Other Player</source>
+        <translation>打开其他播放器</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>播放/暂停</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Previous Track</source>
+        <translation>上一曲</translation>
+    </message>
+    <message>
+        <source>Next Track</source>
+        <translation>下一曲</translation>
+    </message>
+    <message>
+        <source>Volume Up</source>
+        <translation>音量增加</translation>
+    </message>
+    <message>
+        <source>Volume Down</source>
+        <translation>音量减少</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>Win</source>
+        <translation>Win</translation>
+    </message>
+    <message>
+        <source>Windows Key</source>
+        <translation>Win 键</translation>
+    </message>
+    <message>
+        <source>Show/Hide Desktop</source>
+        <translation>显示/隐藏桌面</translation>
+    </message>
+    <message>
+        <source>Calculator</source>
+        <translation>计算器</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>My Computer</source>
+        <translation>我的电脑</translation>
+    </message>
+    <message>
+        <source>Magnifier zoom in</source>
+        <translation>放大镜放大</translation>
+    </message>
+    <message>
+        <source>Magnifier zoom out</source>
+        <translation>放大镜缩小</translation>
+    </message>
+    <message>
+        <source>Shut Down</source>
+        <translation>关机</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>重新启动</translation>
+    </message>
+    <message>
+        <source>Standby</source>
+        <translation>待机</translation>
+    </message>
+    <message>
+        <source>PPT</source>
+        <translation>演示文稿</translation>
+    </message>
+    <message>
+        <source>Draw a Line</source>
+        <translation>画线</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Full Screen</source>
+        <translation>全屏</translation>
+    </message>
+    <message>
+        <source>Alt + Tab</source>
+        <translation>Alt + Tab</translation>
+    </message>
+    <message>
+        <source>Ctrl + Alt + Tab</source>
+        <translation>Ctrl + Alt + Tab</translation>
+    </message>
+    <message>
+        <source>Page Up</source>
+        <translation>上一页</translation>
+    </message>
+    <message>
+        <source>Page Down</source>
+        <translation>下一页</translation>
+    </message>
+    <message>
+        <source>Skype</source>
+        <translation>网络电话</translation>
+    </message>
+    <message>
+        <source>Open Skype</source>
+        <translation>打开网络电话</translation>
+    </message>
+    <message>
+        <source>Answer Call</source>
+        <translation>接听来电</translation>
+    </message>
+    <message>
+        <source>Hang Up</source>
+        <translation>挂断</translation>
+    </message>
+    <message>
+        <source>On-The-Fly Record</source>
+        <translation>即时录制</translation>
+    </message>
+    <message>
+        <source>Blueprint</source>
+        <translation>蓝图</translation>
+    </message>
+    <message>
+        <source>Call KELM</source>
+        <translation>调出 KELM</translation>
+    </message>
+    <message>
+        <source>KELM Download</source>
+        <translation>KELM 下载</translation>
+    </message>
+    <message>
+        <source>Gaming</source>
+        <translation>游戏</translation>
+    </message>
+    <message>
+        <source>WASD / Arrow Keys</source>
+        <translation>WASD / 方向键</translation>
+    </message>
+    <message>
+        <source>Consecutive Mode</source>
+        <translation>连发模式</translation>
+    </message>
+    <message>
+        <source>No profile change</source>
+        <translation>不切换配置</translation>
+    </message>
+    <message>
+        <source>DPI Off</source>
+        <translation>DPI 关</translation>
+    </message>
+    <message>
+        <source>L-Quadruple Click</source>
+        <translation>左键四击</translation>
+    </message>
+</context>
+<context>
+    <name>KeyPage</name>
+    <message>
+        <source>Key Assignment</source>
+        <translation>按键设置</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>当前</translation>
+    </message>
+    <message>
+        <source>Click a key</source>
+        <translation>点击一个按键</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>类别</translation>
+    </message>
+    <message>
+        <source>Function</source>
+        <translation>功能</translation>
+    </message>
+    <message>
+        <source>Program, site or folder</source>
+        <translation>程序、网站或文件夹</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>File...</source>
+        <translation>文件...</translation>
+    </message>
+    <message>
+        <source>Folder...</source>
+        <translation>文件夹...</translation>
+    </message>
+    <message>
+        <source>Press the keys</source>
+        <translation>请按键</translation>
+    </message>
+    <message>
+        <source>Type a key combination</source>
+        <translation>输入组合键</translation>
+    </message>
+    <message>
+        <source>Macro</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Macro file</source>
+        <translation>宏文件</translation>
+    </message>
+    <message>
+        <source>Zoom in</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation>一次</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>While held</source>
+        <translation>按住时</translation>
+    </message>
+    <message>
+        <source>Toggle</source>
+        <translation>切换</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>指定</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>Times</source>
+        <translation>次数</translation>
+    </message>
+</context>
+<context>
+    <name>KeyPicker</name>
+    <message>
+        <source>Key Assignment</source>
+        <translation>按键设置</translation>
+    </message>
+    <message>
+        <source>Button %1</source>
+        <translation>按键 %1</translation>
+    </message>
+    <message>
+        <source>Orange ring: changed. Green dot: notice set.</source>
+        <translation>橙色圈：已更改。绿点：已设提示。</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>当前</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>类别</translation>
+    </message>
+    <message>
+        <source>Function</source>
+        <translation>功能</translation>
+    </message>
+    <message>
+        <source>Program, site or folder</source>
+        <translation>程序、网站或文件夹</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>File...</source>
+        <translation>文件...</translation>
+    </message>
+    <message>
+        <source>Folder...</source>
+        <translation>文件夹...</translation>
+    </message>
+    <message>
+        <source>Press the keys</source>
+        <translation>请按键</translation>
+    </message>
+    <message>
+        <source>Type a key combination</source>
+        <translation>输入组合键</translation>
+    </message>
+    <message>
+        <source>Macro file</source>
+        <translation>宏文件</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation>一次</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>重复</translation>
+    </message>
+    <message>
+        <source>While held</source>
+        <translation>按住时</translation>
+    </message>
+    <message>
+        <source>Toggle</source>
+        <translation>切换</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>指定</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>One button is the left button.</source>
+        <translation>有一个按键是左键。</translation>
+    </message>
+    <message>
+        <source>%1 buttons are the left button.</source>
+        <translation>有 %1 个按键是左键。</translation>
+    </message>
+</context>
+<context>
+    <name>KorvoQ7</name>
+    <message>
+        <source>Active profile</source>
+        <translation>当前配置</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Some macros could not be written: the device did not take them.</source>
+        <translation>部分宏未能写入：设备未接受。</translation>
+    </message>
+    <message>
+        <source>Settings written to the device.</source>
+        <translation>设置已写入设备。</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Performance</source>
+        <translation>性能</translation>
+    </message>
+    <message>
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+</context>
+<context>
+    <name>LightingPage</name>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>Static</source>
+        <translation>静态</translation>
+    </message>
+    <message>
+        <source>Breathing</source>
+        <translation>呼吸</translation>
+    </message>
+    <message>
+        <source>Colour cycle</source>
+        <translation>颜色循环</translation>
+    </message>
+    <message>
+        <source>Wave</source>
+        <translation>波浪</translation>
+    </message>
+    <message>
+        <source>Reactive</source>
+        <translation>触发</translation>
+    </message>
+    <message>
+        <source>Flash</source>
+        <translation>闪光</translation>
+    </message>
+    <message>
+        <source>Ripple</source>
+        <translation>涟漪</translation>
+    </message>
+    <message>
+        <source>Neon</source>
+        <translation>霓虹</translation>
+    </message>
+    <message>
+        <source>Spectrum</source>
+        <translation>频谱</translation>
+    </message>
+    <message>
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Effect</source>
+        <translation>效果</translation>
+    </message>
+    <message>
+        <source>Light level</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>速度</translation>
+    </message>
+    <message>
+        <source>Direction</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Forward</source>
+        <translation>向前</translation>
+    </message>
+    <message>
+        <source>Backward</source>
+        <translation>向后</translation>
+    </message>
+    <message>
+        <source>Logo</source>
+        <translation>标志</translation>
+    </message>
+    <message>
+        <source>Always on</source>
+        <translation>常亮</translation>
+    </message>
+    <message>
+        <source>Flashing</source>
+        <translation>闪烁</translation>
+    </message>
+    <message>
+        <source>Always on, bright</source>
+        <translation>常亮，明亮</translation>
+    </message>
+    <message>
+        <source>Colours</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>红</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>绿</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>蓝</translation>
+    </message>
+    <message>
+        <source>Colour this LED</source>
+        <translation>为此 LED 着色</translation>
+    </message>
+    <message>
+        <source>Colour every LED</source>
+        <translation>为所有 LED 着色</translation>
+    </message>
+    <message>
+        <source>Own colours</source>
+        <translation>自定义颜色</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>预设</translation>
+    </message>
+    <message>
+        <source>Sequence</source>
+        <translation>顺序</translation>
+    </message>
+    <message>
+        <source>Glory</source>
+        <translation>荣耀</translation>
+    </message>
+    <message>
+        <source>Zaruze</source>
+        <translation>Zaruze</translation>
+    </message>
+    <message>
+        <source>Double rainbow</source>
+        <translation>双彩虹</translation>
+    </message>
+    <message>
+        <source>Aurora</source>
+        <translation>极光</translation>
+    </message>
+    <message>
+        <source>Lighting on</source>
+        <translation>开启灯光</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>慢</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>快</translation>
+    </message>
+    <message>
+        <source>Effect variant</source>
+        <translation>效果变体</translation>
+    </message>
+    <message>
+        <source>Run the effect in its second way</source>
+        <translation>以第二种方式运行效果</translation>
+    </message>
+    <message>
+        <source>Use picked colour</source>
+        <translation>使用选取的颜色</translation>
+    </message>
+    <message>
+        <source>Default colours</source>
+        <translation>默认颜色</translation>
+    </message>
+    <message>
+        <source>DPI LEDs</source>
+        <translation>DPI 指示灯</translation>
+    </message>
+    <message>
+        <source>DPI LEDs on</source>
+        <translation>开启 DPI 指示灯</translation>
+    </message>
+    <message>
+        <source>DPI LED speed</source>
+        <translation>DPI 指示灯速度</translation>
+    </message>
+    <message>
+        <source>Stage %1</source>
+        <translation>档位 %1</translation>
+    </message>
+    <message>
+        <source>Effect %1</source>
+        <translation>效果 %1</translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Apply colour</source>
+        <translation>应用颜色</translation>
+    </message>
+    <message>
+        <source>Picture</source>
+        <translation>图案</translation>
+    </message>
+    <message>
+        <source>Picture %1</source>
+        <translation>图案 %1</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>读取</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>写入</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>打开...</translation>
+    </message>
+    <message>
+        <source>Save as...</source>
+        <translation>另存为...</translation>
+    </message>
+    <message>
+        <source>Key pressed: %1</source>
+        <translation>按下的键：%1</translation>
+    </message>
+    <message>
+        <source>Click a key to paint it in the colour above.</source>
+        <translation>点击按键，将其涂成上方的颜色。</translation>
+    </message>
+</context>
+<context>
+    <name>MacroEditor</name>
+    <message>
+        <source>Macro saved.</source>
+        <translation>宏已保存。</translation>
+    </message>
+    <message>
+        <source>The macro could not be saved: its file could not be written.</source>
+        <translation>宏未能保存：无法写入其文件。</translation>
+    </message>
+    <message>
+        <source>Recording did not start.</source>
+        <translation>录制未开始。</translation>
+    </message>
+    <message>
+        <source>Some macros could not be written: the device did not take them.</source>
+        <translation>部分宏未能写入：设备未接受。</translation>
+    </message>
+    <message>
+        <source>Macros written to the device.</source>
+        <translation>宏已写入设备。</translation>
+    </message>
+    <message>
+        <source>%1 lines recorded</source>
+        <translation>已录制 %1 行</translation>
+    </message>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>A macro in the device differs from its file.</source>
+        <translation>设备中的宏与其文件不同。</translation>
+    </message>
+    <message>
+        <source>Write macros to the device</source>
+        <translation>将宏写入设备</translation>
+    </message>
+    <message>
+        <source>No macro file chosen</source>
+        <translation>未选择宏文件</translation>
+    </message>
+    <message>
+        <source>New macro</source>
+        <translation>新建宏</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Add key</source>
+        <translation>添加按键</translation>
+    </message>
+    <message>
+        <source>press a key</source>
+        <translation>请按一个键</translation>
+    </message>
+    <message>
+        <source>Click anywhere...</source>
+        <translation>点击任意位置...</translation>
+    </message>
+    <message>
+        <source>Add a screen point</source>
+        <translation>添加屏幕位置</translation>
+    </message>
+    <message>
+        <source>Stop recording</source>
+        <translation>停止录制</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录制</translation>
+    </message>
+    <message>
+        <source>Recorded pauses</source>
+        <translation>录制的停顿</translation>
+    </message>
+    <message>
+        <source>Fixed pause</source>
+        <translation>固定停顿</translation>
+    </message>
+    <message>
+        <source>No pauses</source>
+        <translation>无停顿</translation>
+    </message>
+    <message>
+        <source>Keys only</source>
+        <translation>仅按键</translation>
+    </message>
+</context>
+<context>
+    <name>NoticeOption</name>
+    <message>
+        <source>Male voice</source>
+        <translation>男声</translation>
+    </message>
+    <message>
+        <source>Female voice</source>
+        <translation>女声</translation>
+    </message>
+    <message>
+        <source>No voice</source>
+        <translation>无语音</translation>
+    </message>
+    <message>
+        <source>Sound</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>On-screen notice</source>
+        <translation>屏幕提示</translation>
+    </message>
 </context>
 <context>
     <name>NoticeOptions</name>
-    <message><source>No sound chosen</source><translation>未选择声音</translation></message>
-    <message><source>No timer chosen</source><translation>未选择计时器</translation></message>
+    <message>
+        <source>No sound chosen</source>
+        <translation>未选择声音</translation>
+    </message>
+    <message>
+        <source>No timer chosen</source>
+        <translation>未选择计时器</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Button</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Button %1</source>
+        <translation>按键 %1</translation>
+    </message>
+    <message>
+        <source>Play a sound</source>
+        <translation>播放声音</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Start a timer</source>
+        <translation>启动计时器</translation>
+    </message>
+    <message>
+        <source>When the timer has run out</source>
+        <translation>计时结束时</translation>
+    </message>
+    <message>
+        <source>stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>start again; a double press stops it</source>
+        <translation>重新开始；按两下停止</translation>
+    </message>
+    <message>
+        <source>start again</source>
+        <translation>重新开始</translation>
+    </message>
+</context>
+<context>
+    <name>OptionsPage</name>
+    <message>
+        <source>Keyboard</source>
+        <translation>键盘</translation>
+    </message>
+    <message>
+        <source>Keyboard mode (the keyboard starts again when it changes)</source>
+        <translation>键盘模式（更改后键盘会重新启动）</translation>
+    </message>
+    <message>
+        <source>First mode</source>
+        <translation>第一模式</translation>
+    </message>
+    <message>
+        <source>Second mode</source>
+        <translation>第二模式</translation>
+    </message>
+    <message>
+        <source>The keyboard takes a new mode once it is unplugged and plugged in again.</source>
+        <translation>拔下并重新插入键盘后，新模式生效。</translation>
+    </message>
+    <message>
+        <source>Statistics count</source>
+        <translation>统计范围</translation>
+    </message>
+    <message>
+        <source>all keys</source>
+        <translation>所有按键</translation>
+    </message>
+    <message>
+        <source>the designated keys</source>
+        <translation>指定的按键</translation>
+    </message>
+    <message>
+        <source>Click a key to designate it or to take it back (blue dot: designated).</source>
+        <translation>点击按键以指定或取消指定（蓝点：已指定）。</translation>
+    </message>
+    <message>
+        <source>Fn takes the place of the right Windows key</source>
+        <translation>Fn 键代替右 Win 键</translation>
+    </message>
+    <message>
+        <source>Consecutive key presses</source>
+        <translation>连续按键</translation>
+    </message>
+</context>
+<context>
+    <name>PerformancePage</name>
+    <message>
+        <source>DPI Stages</source>
+        <translation>DPI 档位</translation>
+    </message>
+    <message>
+        <source>Sensor</source>
+        <translation>传感器</translation>
+    </message>
+    <message>
+        <source>Polling rate</source>
+        <translation>回报率</translation>
+    </message>
+    <message>
+        <source>Lift-off distance</source>
+        <translation>静默高度</translation>
+    </message>
+    <message>
+        <source>Straight-path correction</source>
+        <translation>直线修正</translation>
+    </message>
+    <message>
+        <source>Pointer</source>
+        <translation>指针</translation>
+    </message>
+    <message>
+        <source>Pointer speed</source>
+        <translation>指针速度</translation>
+    </message>
+    <message>
+        <source>Enhanced pointer precision</source>
+        <translation>提高指针精确度</translation>
+    </message>
+    <message>
+        <source>Double-click speed</source>
+        <translation>双击速度</translation>
+    </message>
+    <message>
+        <source>Wheel scroll lines</source>
+        <translation>滚轮滚动行数</translation>
+    </message>
+    <message>
+        <source>Distance unit</source>
+        <translation>距离单位</translation>
+    </message>
+    <message>
+        <source>Metres</source>
+        <translation>米</translation>
+    </message>
+    <message>
+        <source>Feet</source>
+        <translation>英尺</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileList</name>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>%1 is not registered: %2</source>
+        <translation>%1 未注册：%2</translation>
+    </message>
+    <message>
+        <source>This hot key is already used or cannot be registered.</source>
+        <translation>此热键已被占用或无法注册。</translation>
+    </message>
+    <message>
+        <source>Profiles</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>New name</source>
+        <translation>新名称</translation>
+    </message>
+    <message>
+        <source>Rename</source>
+        <translation>重命名</translation>
+    </message>
+    <message>
+        <source>Hot key</source>
+        <translation>热键</translation>
+    </message>
+    <message>
+        <source>Click and press keys</source>
+        <translation>点击后按键</translation>
+    </message>
+    <message>
+        <source>Switch to it for these programs</source>
+        <translation>在这些程序中切换到此配置</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>程序</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>载入</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Reset to defaults</source>
+        <translation>恢复默认</translation>
+    </message>
+    <message>
+        <source>Reset %1 to its defaults?</source>
+        <translation>将 %1 恢复为默认设置？</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>%1 is back to its defaults.</source>
+        <translation>%1 已恢复为默认设置。</translation>
+    </message>
+    <message>
+        <source>The profile</source>
+        <translation>该配置</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>QuarilRGBUI</name>
+    <message>
+        <source>%1% of macro space is used.</source>
+        <translation>宏空间已使用 %1%。</translation>
+    </message>
+</context>
+<context>
+    <name>SensorPage</name>
+    <message>
+        <source>DPI Stages</source>
+        <translation>DPI 档位</translation>
+    </message>
+    <message>
+        <source>Sensor</source>
+        <translation>传感器</translation>
+    </message>
+    <message>
+        <source>Polling rate</source>
+        <translation>回报率</translation>
+    </message>
+    <message>
+        <source>Lift-off distance</source>
+        <translation>静默高度</translation>
+    </message>
+    <message>
+        <source>Straight-path correction</source>
+        <translation>直线修正</translation>
+    </message>
+    <message>
+        <source>Pointer</source>
+        <translation>指针</translation>
+    </message>
+    <message>
+        <source>Pointer speed</source>
+        <translation>指针速度</translation>
+    </message>
+    <message>
+        <source>Enhanced pointer precision</source>
+        <translation>提高指针精确度</translation>
+    </message>
+    <message>
+        <source>Double-click speed</source>
+        <translation>双击速度</translation>
+    </message>
+    <message>
+        <source>Wheel scroll lines</source>
+        <translation>滚轮滚动行数</translation>
+    </message>
+</context>
+<context>
+    <name>SoundEditorPanel</name>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>No sound file chosen</source>
+        <translation>未选择声音文件</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>From the start</source>
+        <translation>从头开始</translation>
+    </message>
+    <message>
+        <source>Stop recording</source>
+        <translation>停止录制</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>录制</translation>
+    </message>
+    <message>
+        <source>Save into the chosen file</source>
+        <translation>保存到所选文件</translation>
+    </message>
+    <message>
+        <source>Microphone volume</source>
+        <translation>麦克风音量</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsView</name>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Distance in</source>
+        <translation>距离单位</translation>
+    </message>
+    <message>
+        <source>kilometres</source>
+        <translation>公里</translation>
+    </message>
+    <message>
+        <source>miles</source>
+        <translation>英里</translation>
+    </message>
+    <message>
+        <source>Start counting again</source>
+        <translation>重新开始计数</translation>
+    </message>
+    <message>
+        <source>Statistics service</source>
+        <translation>统计服务</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>账号</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Remember me</source>
+        <translation>记住我</translation>
+    </message>
+    <message>
+        <source>Log in automatically</source>
+        <translation>自动登录</translation>
+    </message>
+    <message>
+        <source>Log in</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Log out</source>
+        <translation>退出登录</translation>
+    </message>
+    <message>
+        <source>%1: level %2, %3 points</source>
+        <translation>%1：等级 %2，%3 分</translation>
+    </message>
+</context>
+<context>
+    <name>TimerEditor</name>
+    <message>
+        <source>No sound chosen</source>
+        <translation>未选择声音</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>No timer file chosen</source>
+        <translation>未选择计时器文件</translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation>天</translation>
+    </message>
+    <message>
+        <source>Hours</source>
+        <translation>小时</translation>
+    </message>
+    <message>
+        <source>Minutes</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>Alarm sound</source>
+        <translation>闹铃声音</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>显示</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Top left</source>
+        <translation>左上</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>上</translation>
+    </message>
+    <message>
+        <source>Top right</source>
+        <translation>右上</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Bottom left</source>
+        <translation>左下</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>下</translation>
+    </message>
+    <message>
+        <source>Bottom right</source>
+        <translation>右下</translation>
+    </message>
+    <message>
+        <source>Font size</source>
+        <translation>字体大小</translation>
+    </message>
+    <message>
+        <source>Small</source>
+        <translation>小</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Large</source>
+        <translation>大</translation>
+    </message>
+    <message>
+        <source>Extra large</source>
+        <translation>特大</translation>
+    </message>
+    <message>
+        <source>Notice before the alarm</source>
+        <translation>闹铃前提示</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>秒</translation>
+    </message>
+</context>
+<context>
+    <name>TolmUI</name>
+    <message>
+        <source>%1% of macro space is used.</source>
+        <translation>宏空间已使用 %1%。</translation>
+    </message>
+    <message>
+        <source>%1 of 32 define keys are used.</source>
+        <translation>已使用 %1/32 个定义键。</translation>
+    </message>
+    <message>
+        <source>Do not start updating firmware while any other devices are updating... devices may become disabled.</source>
+        <translation>其他设备正在更新时请勿开始更新固件，否则设备可能无法使用。</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>There is something wrong with the USB-port, please try another one.</source>
+        <translation>USB 端口有问题，请换一个端口。</translation>
+    </message>
+</context>
+<context>
+    <name>VellinLiteMain</name>
+    <message>
+        <source>Active profile</source>
+        <translation>当前配置</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Performance</source>
+        <translation>性能</translation>
+    </message>
+    <message>
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>Breathing, fast</source>
+        <translation>呼吸，快</translation>
+    </message>
+    <message>
+        <source>Breathing, slow</source>
+        <translation>呼吸，慢</translation>
+    </message>
+    <message>
+        <source>Always on</source>
+        <translation>常亮</translation>
+    </message>
+    <message>
+        <source>Factory lighting (all profiles)</source>
+        <translation>出厂灯光（所有配置）</translation>
+    </message>
+</context>
+<context>
+    <name>VellinLitePerformance</name>
+    <message>
+        <source>Distance unit</source>
+        <translation>距离单位</translation>
+    </message>
+    <message>
+        <source>Metres</source>
+        <translation>米</translation>
+    </message>
+    <message>
+        <source>Feet</source>
+        <translation>英尺</translation>
+    </message>
+</context>
+<context>
+    <name>VersionCheck</name>
+    <message>
+        <source>No answer came from the download host.</source>
+        <translation>下载服务器没有回应。</translation>
+    </message>
+    <message>
+        <source>No newer version is available.</source>
+        <translation>没有更新的版本。</translation>
+    </message>
+    <message>
+        <source>A message box stayed open.</source>
+        <translation>有一个消息框一直未关闭。</translation>
+    </message>
+</context>
+<context>
+    <name>korvoRGB</name>
+    <message>
+        <source>Active profile</source>
+        <translation>当前配置</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Some macros could not be written: the device did not take them.</source>
+        <translation>部分宏未能写入：设备未接受。</translation>
+    </message>
+    <message>
+        <source>Settings written to the device.</source>
+        <translation>设置已写入设备。</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Performance</source>
+        <translation>性能</translation>
+    </message>
+    <message>
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>选项</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Headset</source>
+        <translation>耳机</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Keyboard layout</source>
+        <translation>键盘布局</translation>
+    </message>
+    <message>
+        <source>Background picture</source>
+        <translation>背景图片</translation>
+    </message>
+    <message>
+        <source>Save changes automatically when leaving</source>
+        <translation>退出时自动保存更改</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>应用</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>颜色</translation>
+    </message>
+    <message>
+        <source>Position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Font size</source>
+        <translation>字体大小</translation>
+    </message>
+    <message>
+        <source>Show a sample notice</source>
+        <translation>显示示例提示</translation>
+    </message>
+    <message>
+        <source>English (US)</source>
+        <translation>英语（美国）</translation>
+    </message>
+    <message>
+        <source>English (UK)</source>
+        <translation>英语（英国）</translation>
+    </message>
+    <message>
+        <source>German</source>
+        <translation>德语</translation>
+    </message>
+    <message>
+        <source>French</source>
+        <translation>法语</translation>
+    </message>
+    <message>
+        <source>Spanish</source>
+        <translation>西班牙语</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>俄语</translation>
+    </message>
+    <message>
+        <source>Korean</source>
+        <translation>韩语</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>日语</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>深色</translation>
+    </message>
+    <message>
+        <source>Steel</source>
+        <translation>钢灰</translation>
+    </message>
+    <message>
+        <source>Carbon</source>
+        <translation>碳黑</translation>
+    </message>
+    <message>
+        <source>Plain</source>
+        <translation>素色</translation>
+    </message>
+    <message>
+        <source>Profile change</source>
+        <translation>配置切换</translation>
+    </message>
+    <message>
+        <source>DPI change</source>
+        <translation>DPI 切换</translation>
+    </message>
+    <message>
+        <source>Sensitivity change</source>
+        <translation>灵敏度切换</translation>
+    </message>
+    <message>
+        <source>Volume change</source>
+        <translation>音量调节</translation>
+    </message>
+    <message>
+        <source>Profile 1</source>
+        <translation>配置 1</translation>
+    </message>
+    <message>
+        <source>This is how notices look.</source>
+        <translation>提示的样子如此。</translation>
+    </message>
+    <message>
+        <source>Sound files</source>
+        <translation>声音文件</translation>
+    </message>
+</context>
+<context>
+    <name>msgBox</name>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Don&apos;t save</source>
+        <translation>不保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Unsaved changes</source>
+        <translation>未保存的更改</translation>
+    </message>
+    <message>
+        <source>Two identical devices</source>
+        <translation>两个相同的设备</translation>
+    </message>
+    <message>
+        <source>Firmware update</source>
+        <translation>固件更新</translation>
+    </message>
+    <message>
+        <source>KELM</source>
+        <translation>KELM</translation>
+    </message>
+    <message>
+        <source>Some settings have not been saved yet. Do you want to save them before leaving?</source>
+        <translation>部分设置尚未保存。离开前要保存吗？</translation>
+    </message>
+    <message>
+        <source>The device application asks for your confirmation. Do you want to go on?</source>
+        <translation>设备程序请求您确认。是否继续？</translation>
+    </message>
+    <message>
+        <source>Do you want to disable this key?</source>
+        <translation>要禁用此按键吗？</translation>
+    </message>
+    <message>
+        <source>When two identical devices are connected, KELM program errors may occur. Please connect only one of them.</source>
+        <translation>连接两个相同的设备时，KELM 程序可能出错。请只连接其中一个。</translation>
+    </message>
+    <message>
+        <source>Do you want to disable this timer?</source>
+        <translation>要禁用此计时器吗？</translation>
+    </message>
+    <message>
+        <source>Keep the device connected until the update has finished.</source>
+        <translation>更新完成前请保持设备连接。</translation>
+    </message>
+    <message>
+        <source>Always save changes when leaving</source>
+        <translation>离开时总是保存更改</translation>
+    </message>
+</context>
+<context>
+    <name>osd</name>
+    <message>
+        <source>Volume</source>
+        <translation>音量</translation>
+    </message>
+    <message>
+        <source>DPI</source>
+        <translation>DPI</translation>
+    </message>
+</context>
+<context>
+    <name>progressBox</name>
+    <message>
+        <source>Download finished</source>
+        <translation>下载完成</translation>
+    </message>
+    <message>
+        <source>Downloading...</source>
+        <translation>正在下载...</translation>
+    </message>
+</context>
+<context>
+    <name>quarilRGB</name>
+    <message>
+        <source>Keys</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation>键盘</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+</context>
+<context>
+    <name>tolm</name>
+    <message>
+        <source>Keys</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation>键盘</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>Breathing</source>
+        <translation>呼吸</translation>
+    </message>
+    <message>
+        <source>Wave</source>
+        <translation>波浪</translation>
+    </message>
+    <message>
+        <source>Always on</source>
+        <translation>常亮</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>快</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>中</translation>
+    </message>
+    <message>
+        <source>Slow</source>
+        <translation>慢</translation>
+    </message>
+    <message>
+        <source>Profile colours</source>
+        <translation>配置颜色</translation>
+    </message>
+    <message>
+        <source>Shortest key travel (keyboard units)</source>
+        <translation>最短按键行程（键盘单位）</translation>
+    </message>
+    <message>
+        <source>Keyboard&apos;s own count A</source>
+        <translation>键盘自身计数 A</translation>
+    </message>
+    <message>
+        <source>Keyboard&apos;s own count B</source>
+        <translation>键盘自身计数 B</translation>
+    </message>
+    <message>
+        <source>Most keys held at once</source>
+        <translation>最多同时按住的键</translation>
+    </message>
+    <message>
+        <source>Longest finger travel</source>
+        <translation>最长手指移动</translation>
+    </message>
+    <message>
+        <source>Typing effort</source>
+        <translation>打字力度</translation>
+    </message>
+    <message>
+        <source>Keyboard&apos;s own count C</source>
+        <translation>键盘自身计数 C</translation>
+    </message>
+    <message>
+        <source>Key presses</source>
+        <translation>按键次数</translation>
+    </message>
+    <message>
+        <source>Key presses on the main keys</source>
+        <translation>主键区按键次数</translation>
+    </message>
+    <message>
+        <source>Key presses on the extra keys</source>
+        <translation>附加键按键次数</translation>
+    </message>
+    <message>
+        <source>Key presses since reset</source>
+        <translation>重置后按键次数</translation>
+    </message>
+    <message>
+        <source>Main keys since reset</source>
+        <translation>重置后主键区</translation>
+    </message>
+    <message>
+        <source>Extra keys since reset</source>
+        <translation>重置后附加键</translation>
+    </message>
 </context>
 </TS>

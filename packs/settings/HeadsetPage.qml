@@ -233,6 +233,7 @@ Column {
                 // The CM108B chip also has the FPS curve, which it takes as 12 and reports as 13.
                 readonly property int custom: 12
                 model: {
+                    page.lang()
                     var names = [qsTr("Flat"), qsTr("Classical"), qsTr("Club"), qsTr("Dance"), qsTr("Live"),
                                  qsTr("Party"), qsTr("Pop"), qsTr("Reggae"), qsTr("Rock"), qsTr("Soft"), qsTr("Ska"),
                                  qsTr("Techno"), qsTr("Custom")]
@@ -240,7 +241,8 @@ Column {
                         names.push(qsTr("FPS"))
                     return names
                 }
-                currentIndex: page.hs ? page.hs.eqMode : -1
+                // Read again when the list takes new words, which puts it on its first row.
+                currentIndex: { model; return page.hs ? page.hs.eqMode : -1 }
                 onActivated: function(i) {
                     if (i !== custom)
                         page.hs.eqMode = page.isB && i === custom + 1 ? custom : i
@@ -307,7 +309,7 @@ Column {
                 id: userModeName
                 objectName: "tfUserModeName"
                 width: 140
-                placeholderText: qsTr("Curve name")
+                placeholderText: page.lang() + qsTr("Curve name")
             }
             Button {
                 objectName: "btnSaveUserMode"
@@ -455,7 +457,7 @@ Column {
                 objectName: "cbSpdif"
                 readonly property var modes: page.hs && !page.isB ? page.hs.spdifs : []
                 model: modes
-                currentIndex: page.hs && !page.isB ? modes.indexOf(page.hs.spdif) : -1
+                currentIndex: { model; return page.hs && !page.isB ? modes.indexOf(page.hs.spdif) : -1 }
                 onActivated: function(i) { page.hs.spdif = modes[i] }
             }
             Label { text: page.lang() + qsTr("Speaker configuration"); anchors.verticalCenter: parent.verticalCenter }
@@ -463,7 +465,7 @@ Column {
                 objectName: "cbSpeakerChannel"
                 readonly property var codes: page.hs && !page.isB ? page.hs.speakerChannels : []
                 model: { page.lang(); return codes.map(function(code) { return page.speakerConfigurationName(code) }) }
-                currentIndex: page.hs && !page.isB ? codes.indexOf(page.hs.speakerChannel) : -1
+                currentIndex: { model; return page.hs && !page.isB ? codes.indexOf(page.hs.speakerChannel) : -1 }
                 onActivated: function(i) { page.hs.speakerChannel = codes[i] }
             }
             Switch {

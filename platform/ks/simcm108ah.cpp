@@ -230,6 +230,14 @@ void SimCm108ahDriver::addDevice(const std::string &path)
     d->plain[4] = words({0, 4, 0});
     d->plain[38] = words({0, 1, 0, 0});
     d->plain[48] = words({1}) + QByteArray("5.12.01.0005").leftJustified(64, '\0');
+    // The chip starts its eight speakers around the listener as a 7.1 set stands (x to the
+    // right, z ahead): left, right, centre, subwoofer, the surrounds and the backs.
+    const float around[8][2] = {{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.7f},   {0.3f, 0.7f},
+                                {-0.7f, 0.0f}, {0.7f, 0.0f}, {-0.5f, -0.5f}, {0.5f, -0.5f}};
+    for (uint32_t speaker = 0; speaker < 8; ++speaker) {
+        const float at[3] = {around[speaker][0], 0.0f, around[speaker][1]};
+        d->items[{10, speaker, 0}] = QByteArray(reinterpret_cast<const char *>(at), sizeof at);
+    }
     if (!devices.count(path))
         order.push_back(path);
     devices[path] = std::move(d);

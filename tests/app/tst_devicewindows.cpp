@@ -1,22 +1,28 @@
 #include "app/devicefamilies.h"
+#include "tests/app/boxanswers.h"
 #include "tests/app/openwindow.h"
+#include "tests/app/testhttpserver.h"
 #include "app/hintfile.h"
 #include "app/kelm.h"
 #include "app/widget.h"
 #include "framework/devicewindow/filedialogs.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
+#include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "platform/input/scriptedinput.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/testkit.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -71,6 +77,10 @@ private slots:
     void actionsSayHowTheyEnded();
     void addKeyKeepsACombination();
     void macroButtonsStayOnScreenWhileRecording();
+    void checkForNewPagesAnswers_data();
+    void checkForNewPagesAnswers();
+    void quickClickPicksAPoint_data();
+    void quickClickPicksAPoint();
 };
 
 namespace {
@@ -436,6 +446,127 @@ void TestDeviceWindows::macroButtonsStayOnScreenWhileRecording()
     }
     PageDriver::click(w.find("btnRecordMacro"), "btnRecordMacro");
     QTRY_VERIFY(!recorded->property("visible").toBool());
+}
+
+void TestDeviceWindows::checkForNewPagesAnswers_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<int>("listed"); // the listed version against the page's: +1, 0, or no entry (-1)
+    QTest::addColumn<int>("status"); // how the host answers for the list
+    QTest::addColumn<QString>("answer"); // the words told on the page, or the question asked
+    const QString question = QStringLiteral("A new version of ");
+    const QString same = QStringLiteral("No newer version is available.");
+    for (const auto &[name, productId] : {std::pair{"Drask", 0xB401}, std::pair{"Korvo RGB", 0xB50A},
+                                           std::pair{"Korvo Q7", 0xB50D}, std::pair{"Vellin Lite", 0xB40F}}) {
+        QTest::addRow("%s newer", name) << productId << 1 << 200 << question;
+        QTest::addRow("%s same", name) << productId << 0 << 200 << same;
+    }
+    QTest::newRow("not listed") << 0xB401 << -1 << 200 << QStringLiteral("The version list names nothing for this device.");
+    QTest::newRow("refused") << 0xB401 << 0 << 404
+                             << QStringLiteral("The download failed. The download host refused it (it answered 404).");
+}
+
+// "Check for new pages" asks the download host's list and always ends with an answer: the
+// question to update, or why not.
+void TestDeviceWindows::checkForNewPagesAnswers()
+{
+    QFETCH(int, productId);
+    QFETCH(int, listed);
+    QFETCH(int, status);
+    QFETCH(QString, answer);
+    TestHttpServer server;
+    OpenWindow w{quint16(productId)};
+    QSettings *settings = ProgramFolder::settings();
+    settings->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
+    settings->sync();
+    QVERIFY(w.open());
+    const int type = w.window->deviceType();
+    QVERIFY(type >= 0);
+    const int version = w.view->rootObject()->property("version").toInt();
+    QByteArray libs = "var libs = [";
+    for (int i = 0; i < type; ++i)
+        libs += "{}, ";
+    libs += listed < 0 ? "{}" : "{version: " + QByteArray::number(version + listed) + ", file: \"pages.qrs\"}";
+    server.serve("/win/lib.qs", libs + "];", status);
+
+    BoxAnswerer box(1); // "No": nothing is downloaded
+    QSignalSpy told(w.window, SIGNAL(answered(QString)));
+    const QVariantList pages = w.view->rootObject()->property("pages").toList();
+    QObject *firmware = w.find("pageFirmware");
+    QVERIFY(firmware && pages.contains(QVariant::fromValue(firmware)));
+    w.find("tabs")->setProperty("currentIndex", int(pages.indexOf(QVariant::fromValue(firmware))));
+    QObject *button = w.find("btnCheckPack");
+    QVERIFY(button);
+    QVERIFY(button->property("visible").toBool());
+    PageDriver::click(button, "btnCheckPack");
+    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty() || !box.questions.isEmpty(), 10000);
+    QCOMPARE(server.count("/win/lib.qs"), 1);
+    if (answer.endsWith(QLatin1Char(' '))) {
+        QCOMPARE(box.questions.size(), 1);
+        QVERIFY2(box.questions.first().message.startsWith(answer), qPrintable(box.questions.first().message));
+        QCOMPARE(server.count("/win/pages.qrs"), 0);
+    } else {
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().value(0).toString(), answer);
+        QVERIFY(box.questions.isEmpty());
+    }
+}
+
+void TestDeviceWindows::quickClickPicksAPoint_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
+                 {"Vellin Lite", 0xB40F}});
+}
+
+// While a screen point is picked, a click that is over before the page looks still gives the
+// point and ends the picking; the picking button pressed again ends it without a point.
+void TestDeviceWindows::quickClickPicksAPoint()
+{
+    QFETCH(int, productId);
+    ScriptedInput input;
+    DesktopInput::setInstance(&input);
+    const auto systemInput = qScopeGuard([] { DesktopInput::setInstance(nullptr); });
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    const QVariantList pages = w.view->rootObject()->property("pages").toList();
+    QObject *macros = w.find("pageMacroManagement");
+    QVERIFY(macros && pages.contains(QVariant::fromValue(macros)));
+    w.find("tabs")->setProperty("currentIndex", int(pages.indexOf(QVariant::fromValue(macros))));
+    PageDriver::click(w.find("btnNewMacro"), "btnNewMacro");
+    auto *pick = qobject_cast<QQuickItem *>(w.find("btnPickPoint"));
+    QObject *lines = w.find("taMacro");
+    QVERIFY(pick && lines);
+    QObject *editor = pick;
+    while (editor && !editor->property("picking").isValid())
+        editor = editor->parent();
+    QVERIFY(editor);
+    const auto picking = [editor] { return editor->property("picking").toBool(); };
+
+    PageDriver::click(static_cast<QObject *>(pick), "btnPickPoint");
+    QVERIFY(picking());
+    QCursor::setPos(pick->mapToGlobal(QPointF(pick->width() + 20, pick->height() + 20)).toPoint());
+    const QPoint at = QCursor::pos();
+    input.sendMouseButton(MouseButton::Left, true);
+    input.sendMouseButton(MouseButton::Left, false);
+    QTRY_VERIFY(!picking());
+    const QString picked = QStringLiteral("MouseMove, %1, %2").arg(at.x()).arg(at.y());
+    QCOMPARE(lines->property("text").toString(), picked);
+
+    PageDriver::click(static_cast<QObject *>(pick), "btnPickPoint");
+    QVERIFY(picking());
+    QCursor::setPos(pick->mapToGlobal(QPointF(pick->width() / 2, pick->height() / 2)).toPoint());
+    // The page looks while the button is held and after it is let go.
+    input.sendMouseButton(MouseButton::Left, true);
+    QTest::qWait(150);
+    input.sendMouseButton(MouseButton::Left, false);
+    QTest::qWait(150);
+    QVERIFY(picking());
+    PageDriver::click(static_cast<QObject *>(pick), "btnPickPoint");
+    QVERIFY(!picking());
+    QTest::qWait(150);
+    QVERIFY(!picking());
+    QCOMPARE(lines->property("text").toString(), picked);
 }
 
 QTEST_MAIN(TestDeviceWindows)

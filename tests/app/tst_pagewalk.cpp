@@ -7,12 +7,14 @@
 #include "tests/kit/pagewalk.h"
 #include "tests/kit/screenshot.h"
 
+#include <QDir>
 #include <QFile>
 #include <QQmlError>
 #include <QTemporaryDir>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -31,10 +33,12 @@ struct Known
 const QList<Known> &knownFindings()
 {
     static const QList<Known> known = {
-        {QRegularExpression(QStringLiteral(R"(^overlap: vsField/vsSpeaker\d/Label .* and vsField/vsSpeaker\d/Label .*\[CM108AH)"),
-                            QRegularExpression::DotMatchesEverythingOption),
-         "the pad draws each speaker where the chip reports it; the simulated CM108AH reports every speaker at "
-         "the listener's place"},
+        {QRegularExpression(QStringLiteral(R"re(^english: (menu2|.*btnProfile\d\S*) "Profile \d+" )re")),
+         "a profile's name is the user's own, shown as its file holds it"},
+        {QRegularExpression(QStringLiteral(R"re(^english: .*"(   New (Macro|Timer)\.(ahk|ini)|/[^"]*)" "(New|Macro)" )re")),
+         "a new file is named by the window's own texts, which the translation does not carry yet"},
+        {QRegularExpression(QStringLiteral(R"re(^english: \S*/Label "Sound" "Sound" )re")),
+         "a file pane heads its list with the folder's name on disk"},
     };
     return known;
 }
@@ -73,6 +77,84 @@ QSet<QString> namesOf(QObject *root, const QString &hintFile)
     return words;
 }
 
+// The English words the Chinese translation replaces. A page in Chinese that still shows one
+// has a text the translation misses, or one its page gives without qsTr.
+const QSet<QString> &translatedWords()
+{
+    static const QSet<QString> words = [] {
+        static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+        QSet<QString> english;
+        QSet<QString> kept; // words a translation keeps, as "DPI" or "LED"
+        QFile file(QStringLiteral(KELM_SOURCE_DIR "/packs/i18n/kelm_zh.ts"));
+        if (!file.open(QIODevice::ReadOnly))
+            return english;
+        QXmlStreamReader xml(&file);
+        QString source;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("source")) {
+                source = xml.readElementText();
+            } else if (xml.name() == QLatin1String("translation")) {
+                const QString translation = xml.readElementText();
+                for (auto m = word.globalMatch(translation); m.hasNext();)
+                    kept.insert(m.next().captured());
+                if (translation != source) {
+                    for (auto m = word.globalMatch(source); m.hasNext();)
+                        english.insert(m.next().captured());
+                }
+            }
+        }
+        return english - kept;
+    }();
+    return words;
+}
+
+// Every visible text at or below the item still holding a word the translation replaces.
+void findEnglish(QQuickItem *item, const QString &suffix, QStringList &found)
+{
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    // Key caps carry the legends printed on the keys, and the language list names each
+    // language in its own words.
+    if (QByteArray(item->metaObject()->className()).startsWith("KeyboardPicture")
+        || item->objectName() == QLatin1String("ddlExplainLanguage"))
+        return;
+    // What a user typed or a file holds is no text of the page.
+    const bool typed = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+    const QString text = item->inherits("QQuickComboBox") ? item->property("displayText").toString()
+                         : typed                          ? QString()
+                                                          : item->property("text").toString();
+    for (auto m = word.globalMatch(text); m.hasNext();) {
+        const QString w = m.next().captured();
+        if (translatedWords().contains(w)) {
+            found << QStringLiteral("english: %1 \"%2\" %3").arg(PageWalk::path(item), w, suffix);
+            break;
+        }
+    }
+    for (QQuickItem *child : item->childItems())
+        findEnglish(child, suffix, found);
+}
+
+// A page of its own in a view of 400 by 300, for what the walk should and should not see.
+struct FixturePage
+{
+    QTemporaryDir dir;
+    QQuickWidget view;
+
+    QQuickItem *load(const QByteArray &qml)
+    {
+        QFile page(dir.filePath(QStringLiteral("fixture.qml")));
+        if (!page.open(QIODevice::WriteOnly) || page.write(qml) != qml.size())
+            return nullptr;
+        page.close();
+        view.resize(400, 300);
+        view.setSource(QUrl::fromLocalFile(page.fileName()));
+        return view.rootObject();
+    }
+};
+
 QQuickItem *item(QObject *object)
 {
     return qobject_cast<QQuickItem *>(object);
@@ -84,13 +166,20 @@ QRectF windowRect(QmlView *view)
 }
 
 // One page in view: the page itself, and the whole window around it.
-QStringList lookAt(QmlView *view, QQuickItem *page, const QSet<QString> &words, const PageWalk::Place &place)
+QStringList lookAt(QmlView *view, QQuickItem *page, const QSet<QString> &words, const PageWalk::Place &place,
+                   bool translated = true)
 {
     view->grabFramebuffer(); // lays the page out as it is drawn
     QStringList found = PageWalk::look(page, windowRect(view), words, place);
     for (const QString &f : PageWalk::look(view->rootObject(), windowRect(view), words, place)) {
         if (!found.contains(f))
             found << f;
+    }
+    if (translated && place.language != QLatin1String(languages[0].name)) {
+        QStringList english;
+        findEnglish(view->rootObject(), QStringLiteral("[%1, %2]").arg(place.page, place.language), english);
+        english.removeDuplicates();
+        found << english;
     }
     return found;
 }
@@ -173,17 +262,21 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void walkSeesWhatAUserSees();
+    void walkSeesEnglishLeft();
+    void startsInTheStoredLanguage();
     void devicePagesFit_data();
     void devicePagesFit();
     void settingsPagesFit_data();
     void settingsPagesFit();
     void headsetPageFits_data();
     void headsetPageFits();
+    void headsetChoicesKeepTheirRowsInAnotherLanguage();
 };
 
 void TestPageWalk::initTestCase()
 {
     registerDeviceFamilies();
+    QVERIFY2(translatedWords().contains(QStringLiteral("Macros")), "the Chinese translation was not read");
 }
 
 void TestPageWalk::cleanupTestCase()
@@ -205,10 +298,8 @@ void TestPageWalk::cleanupTestCase()
 // scrolled past its end, a label inside its button, a hidden control, a page in a layout.
 void TestPageWalk::walkSeesWhatAUserSees()
 {
-    QTemporaryDir dir;
-    QFile page(dir.filePath(QStringLiteral("fixture.qml")));
-    QVERIFY(page.open(QIODevice::WriteOnly));
-    page.write(R"(
+    FixturePage fixture;
+    QQuickItem *root = fixture.load(R"(
         import QtQuick
         import QtQuick.Controls
         import QtQuick.Layouts
@@ -233,15 +324,10 @@ void TestPageWalk::walkSeesWhatAUserSees()
             }
         }
     )");
-    page.close();
-    QQuickWidget view;
-    view.resize(400, 300);
-    view.setSource(QUrl::fromLocalFile(page.fileName()));
-    QQuickItem *root = view.rootObject();
-    QVERIFY2(root, qPrintable(view.errors().value(0).toString()));
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
-    view.grabFramebuffer();
+    QVERIFY2(root, qPrintable(fixture.view.errors().value(0).toString()));
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    fixture.view.grabFramebuffer();
     QSet<QString> words = PageWalk::objectNames(root);
     words.insert(QStringLiteral("KeyCategoryMacro"));
     QStringList found = PageWalk::look(root, QRectF(0, 0, 400, 300), words, {QStringLiteral("fixture"), QStringLiteral("English")});
@@ -250,6 +336,54 @@ void TestPageWalk::walkSeesWhatAUserSees()
     found.sort();
     QCOMPARE(found, (QStringList{QStringLiteral("empty label:"), QStringLiteral("name for"), QStringLiteral("name for"),
                                  QStringLiteral("outside: cut"), QStringLiteral("overlap: first")}));
+}
+
+// In a translated window an English word on show is found; one the translation keeps, one a
+// user typed and a hidden one are not.
+void TestPageWalk::walkSeesEnglishLeft()
+{
+    FixturePage fixture;
+    QQuickItem *root = fixture.load(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Column {
+            width: 400; height: 300
+            Label { objectName: "left"; text: "宏 Macros" }
+            Label { text: "DPI 档位" }
+            Label { text: "Keys"; visible: false }
+            TextField { text: "Macros" }
+            Button { objectName: "untranslated"; text: "Firmware" }
+            ComboBox { objectName: "choice"; model: ["Breathing", "关"] }
+            ComboBox { objectName: "ddlExplainLanguage"; model: ["English"] }
+        }
+    )");
+    QVERIFY2(root, qPrintable(fixture.view.errors().value(0).toString()));
+    QStringList found;
+    findEnglish(root, QStringLiteral("[fixture]"), found);
+    for (QString &f : found)
+        f = f.section(QLatin1Char(' '), 1, 1).section(QLatin1Char('/'), 0, 0);
+    found.removeDuplicates();
+    found.sort();
+    QCOMPARE(found, (QStringList{QStringLiteral("choice"), QStringLiteral("left"), QStringLiteral("untranslated")}));
+}
+
+// A program whose stored language is Chinese speaks it from its first page on.
+void TestPageWalk::startsInTheStoredLanguage()
+{
+    ShellFixture f;
+    QVERIFY(QDir().mkpath(f.folder.filePath(QStringLiteral("Settings"))));
+    QVERIFY(f.folder.write(QStringLiteral("Settings/settings.ini"),
+                           QByteArray("[ddlExplainLanguage]\nindex=") + QByteArray::number(languages[1].index) + "\n"));
+    KELM *window = f.start().settingsWindow;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QQuickItem *tabs = firstOfType(window->view()->rootObject(), "QQuickTabBar");
+    QVERIFY(tabs);
+    QStringList english;
+    findEnglish(tabs, QStringLiteral("[settings tabs]"), english);
+    QVERIFY2(english.isEmpty(), qPrintable(english.value(0)));
+    QCOMPARE(PageDriver::findDeep(window->view()->rootObject(), QStringLiteral("ddlExplainLanguage"))->property("index").toInt(),
+             languages[1].index);
 }
 
 void TestPageWalk::devicePagesFit_data()
@@ -272,6 +406,11 @@ void TestPageWalk::devicePagesFit()
     w.shell->settingsWindow->setExplainLanguage(language);
     const QSet<QString> words = namesOf(w.view->rootObject(), w.folder.filePath(QStringLiteral("hints_en.txt")));
     const QString spoken = languageName(language);
+    // The models whose packs carry the Chinese texts; a newer pack is walked for its fit alone
+    // until its texts are translated.
+    static const QSet<int> translatedModels = {0xB401, 0xB404, 0xB405, 0xB406, 0xB407, 0xB408, 0xB40A, 0xB40B,
+                                               0xB40C, 0xB40D, 0xB409, 0xB410, 0xB50A, 0xB50D, 0xB500, 0xB40F};
+    const bool translated = translatedModels.contains(subject);
     const QVariantList pages = w.view->rootObject()->property("pages").toList();
     QVERIFY(pages.size() >= 5);
     QObject *tabs = w.find("tabs");
@@ -282,7 +421,7 @@ void TestPageWalk::devicePagesFit()
         tabs->setProperty("currentIndex", int(i));
         QQuickItem *page = item(pages.at(i).value<QObject *>());
         QVERIFY(page && page->isVisible());
-        found << lookAt(w.view, page, words, {page->objectName(), spoken});
+        found << lookAt(w.view, page, words, {page->objectName(), spoken}, translated);
         Screenshot::keep(w.view->grabFramebuffer(),
                          QStringLiteral("walk-%1-%2-%3.png").arg(subject, 4, 16).arg(language).arg(page->objectName()));
     }
@@ -293,7 +432,8 @@ void TestPageWalk::devicePagesFit()
         QVERIFY2(page, pageName);
         page->setVisible(true);
         PageDriver::click(w.find(button), button);
-        found << lookAt(w.view, page, words, {QStringLiteral("%1 after %2").arg(QLatin1String(pageName), QLatin1String(button)), spoken});
+        found << lookAt(w.view, page, words, {QStringLiteral("%1 after %2").arg(QLatin1String(pageName), QLatin1String(button)), spoken},
+                        translated);
     }
 
     // The key page in each category: the picture the user clicks keys on stays where it is.
@@ -313,7 +453,7 @@ void TestPageWalk::devicePagesFit()
     for (int c = 0; c < count; ++c) {
         PageDriver::activate(category, "cbCategory", c);
         const QString state = QStringLiteral("%1 category %2").arg(keys->objectName(), category->property("displayText").toString());
-        found << lookAt(w.view, keys, words, {state, spoken});
+        found << lookAt(w.view, keys, words, {state, spoken}, translated);
         const QPointF at = picture->mapToScene(QPointF(0, 0));
         if ((at - pictureAt).manhattanLength() > 1)
             found << QStringLiteral("moves: %1 from %2,%3 to %4,%5 [%6, %7]")
@@ -383,6 +523,35 @@ void TestPageWalk::headsetPageFits()
     }
     Screenshot::keep(view->grabFramebuffer(), QStringLiteral("walk-headset-%1-%2-curve.png").arg(chip).arg(language));
     judge(found);
+}
+
+// A language picked while the headset page shows gives its lists new words; each list still
+// shows what the chip has.
+void TestPageWalk::headsetChoicesKeepTheirRowsInAnotherLanguage()
+{
+    SimCm108ahDriver driver;
+    driver.addDevice(SimCm108ahDriver::defaultPath);
+    KsDriver::setInstance(&driver);
+    const auto noDriver = qScopeGuard([] { KsDriver::setInstance(nullptr); });
+    SettingsWindow w;
+    QVERIFY(w.open(30, languages[0].index));
+    QQuickItem *page = w.show(2);
+    QVERIFY(page);
+    QObject *curve = PageDriver::findDeep(page, QStringLiteral("cbEqMode"));
+    QObject *speakers = PageDriver::findDeep(page, QStringLiteral("cbSpeakerChannel"));
+    QVERIFY(curve && speakers);
+    const int dance = 3;
+    PageDriver::activate(curve, "cbEqMode", dance);
+    PageDriver::activate(speakers, "cbSpeakerChannel", 1);
+    QCOMPARE(curve->property("currentIndex").toInt(), dance);
+    const QString speakersShown = speakers->property("displayText").toString();
+
+    w.window->setExplainLanguage(languages[1].index);
+    w.view->grabFramebuffer();
+    QCOMPARE(curve->property("currentIndex").toInt(), dance);
+    QCOMPARE(curve->property("displayText").toString(), QStringLiteral("舞曲"));
+    QCOMPARE(speakers->property("currentIndex").toInt(), 1);
+    QVERIFY(speakers->property("displayText").toString() != speakersShown);
 }
 
 QTEST_MAIN(TestPageWalk)

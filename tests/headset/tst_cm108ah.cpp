@@ -101,6 +101,7 @@ private slots:
     void buttonRefusedOrUnknown();
     void environmentOffReadsAsState();
     void speakersReadAndMove();
+    void speakersStartWhereTheChipHasThem();
     void failedSpeakerSetSignalsOnce();
     void failedVolumeReadKeepsCache();
     void reinitKeepsOldSpeakersUsable();
@@ -516,6 +517,32 @@ void TestCm108ah::speakersReadAndMove()
     QVERIFY(SNVX_GetVSpeakerHeadPosition(rig.probe, &x, &y, &z));
     QCOMPARE(z, 0.625f);
     QCOMPARE(y, 0.125f);
+    QCOMPARE(rig.failures.count(), 0);
+}
+
+// A fresh chip has its speakers around the listener, each at a place of its own, and the
+// object shows each where the chip has it.
+void TestCm108ah::speakersStartWhereTheChipHasThem()
+{
+    AhRig rig;
+    rig.chip->init();
+    const auto speakers = rig.chip->virtualSpeakers();
+    QCOMPARE(speakers.size(), 8);
+    float headX = 0, headY = 0, headZ = 0;
+    QVERIFY(SNVX_GetVSpeakerHeadPosition(rig.probe, &headX, &headY, &headZ));
+    QList<QPointF> places;
+    for (int id = 0; id < 8; ++id) {
+        float x = 0, y = 0, z = 0;
+        QVERIFY(SNVX_GetVSpeakerPosition(rig.probe, id, &x, &y, &z));
+        Cm108ahVirtualSpeaker *speaker = speakers.at(id);
+        QCOMPARE(speaker->getX(), x);
+        QCOMPARE(speaker->getZ(), z);
+        const QPointF at(x, z);
+        QVERIFY2((at - QPointF(headX, headZ)).manhattanLength() > 0.2, qPrintable(QStringLiteral("speaker %1 on the listener").arg(id)));
+        for (const QPointF &other : std::as_const(places))
+            QVERIFY2((at - other).manhattanLength() > 0.2, qPrintable(QStringLiteral("speaker %1 on another").arg(id)));
+        places << at;
+    }
     QCOMPARE(rig.failures.count(), 0);
 }
 
