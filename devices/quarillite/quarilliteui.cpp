@@ -120,7 +120,7 @@ int QuarilLiteUI::deviceType()
 void QuarilLiteUI::setLanguage(int languageIndex)
 {
     qmlView->callRoot("setLanguage", {uint(languageIndex)});
-    updateMacroUsed();
+    updateCounters();
     sendProfileNames();
 }
 

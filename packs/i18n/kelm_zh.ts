@@ -47,6 +47,10 @@
         <source>Apply colour</source>
         <translation>应用颜色</translation>
     </message>
+    <message>
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
 </context>
 <context>
     <name>DeviceList</name>
@@ -124,6 +128,10 @@
         <source>Recording did not start: no microphone was found.</source>
         <translation>录制未开始：未找到麦克风。</translation>
     </message>
+    <message>
+        <source>Profile loaded from %1.</source>
+        <translation>已从 %1 载入配置文件。</translation>
+    </message>
 </context>
 <context>
     <name>DpiStages</name>
@@ -138,46 +146,6 @@
 </context>
 <context>
     <name>DraskMain</name>
-    <message>
-        <source>Active profile</source>
-        <translation>当前配置</translation>
-    </message>
-    <message>
-        <source>Keys</source>
-        <translation>按键</translation>
-    </message>
-    <message>
-        <source>Macros</source>
-        <translation>宏</translation>
-    </message>
-    <message>
-        <source>Performance</source>
-        <translation>性能</translation>
-    </message>
-    <message>
-        <source>Lighting</source>
-        <translation>灯光</translation>
-    </message>
-    <message>
-        <source>Notices</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Timers</source>
-        <translation>计时器</translation>
-    </message>
-    <message>
-        <source>Sounds</source>
-        <translation>声音</translation>
-    </message>
-    <message>
-        <source>Statistics</source>
-        <translation>统计</translation>
-    </message>
-    <message>
-        <source>Firmware</source>
-        <translation>固件</translation>
-    </message>
     <message>
         <source>Left clicks</source>
         <translation>左键点击</translation>
@@ -628,21 +596,6 @@
     </message>
 </context>
 <context>
-    <name>KELM</name>
-    <message>
-        <source>Yes</source>
-        <translation>是</translation>
-    </message>
-    <message>
-        <source>No</source>
-        <translation>否</translation>
-    </message>
-    <message>
-        <source>%1 is detected, do you want to download drivers?</source>
-        <translation>检测到 %1，是否下载驱动程序？</translation>
-    </message>
-</context>
-<context>
     <name>KeyFunctions</name>
     <message>
         <source>Disable</source>
@@ -964,6 +917,10 @@
         <source>L-Quadruple Click</source>
         <translation>左键四击</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
 </context>
 <context>
     <name>KeyPage</name>
@@ -1059,6 +1016,10 @@
         <source>Times</source>
         <translation>次数</translation>
     </message>
+    <message>
+        <source>Only on the first layer</source>
+        <translation>仅限第一层</translation>
+    </message>
 </context>
 <context>
     <name>KeyPicker</name>
@@ -1149,6 +1110,36 @@
     <message>
         <source>%1 buttons are the left button.</source>
         <translation>有 %1 个按键是左键。</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardPage</name>
+    <message>
+        <source>Fn takes the place of the right Windows key</source>
+        <translation>Fn 键代替右 Win 键</translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardPageWindow</name>
+    <message>
+        <source>%1% of macro space is used.</source>
+        <translation>宏空间已使用 %1%。</translation>
+    </message>
+    <message>
+        <source>%1 of 32 define keys are used.</source>
+        <translation>已使用 %1/32 个定义键。</translation>
+    </message>
+    <message>
+        <source>Do not start updating firmware while any other devices are updating... devices may become disabled.</source>
+        <translation>其他设备正在更新时请勿开始更新固件，否则设备可能无法使用。</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
@@ -1436,6 +1427,141 @@
         <source>Click a key to paint it in the colour above.</source>
         <translation>点击按键，将其涂成上方的颜色。</translation>
     </message>
+    <message>
+        <source>Low</source>
+        <translation>低</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>高</translation>
+    </message>
+    <message>
+        <source>Keys light up when pressed</source>
+        <translation>按键按下时亮起</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>开</translation>
+    </message>
+    <message>
+        <source>Keys light up when pressed.</source>
+        <translation>按键按下时会亮起。</translation>
+    </message>
+    <message>
+        <source>Keys stay as they are when pressed.</source>
+        <translation>按键按下时灯光保持不变。</translation>
+    </message>
+    <message>
+        <source>Profile colours</source>
+        <translation>配置颜色</translation>
+    </message>
+</context>
+<context>
+    <name>LitePage</name>
+    <message>
+        <source>Layer</source>
+        <translation>层</translation>
+    </message>
+    <message>
+        <source>First layer</source>
+        <translation>第一层</translation>
+    </message>
+    <message>
+        <source>Second layer</source>
+        <translation>第二层</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation>键盘</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+    <message>
+        <source>The keyboard is changing its mode; plug it in again if it does not come back.</source>
+        <translation>键盘正在切换模式；如果没有恢复，请重新插入。</translation>
+    </message>
+    <message>
+        <source>Shortest key travel (keyboard units)</source>
+        <translation>最短按键行程（键盘单位）</translation>
+    </message>
+    <message>
+        <source>Keyboard&apos;s own count A</source>
+        <translation>键盘自身计数 A</translation>
+    </message>
+    <message>
+        <source>Keyboard&apos;s own count B</source>
+        <translation>键盘自身计数 B</translation>
+    </message>
+    <message>
+        <source>Most keys held at once</source>
+        <translation>最多同时按住的键</translation>
+    </message>
+    <message>
+        <source>Longest finger travel</source>
+        <translation>最长手指移动</translation>
+    </message>
+    <message>
+        <source>Typing effort</source>
+        <translation>打字力度</translation>
+    </message>
+    <message>
+        <source>Keyboard&apos;s own count C</source>
+        <translation>键盘自身计数 C</translation>
+    </message>
+    <message>
+        <source>Key presses</source>
+        <translation>按键次数</translation>
+    </message>
+    <message>
+        <source>Key presses on the main keys</source>
+        <translation>主键区按键次数</translation>
+    </message>
+    <message>
+        <source>Key presses on the extra keys</source>
+        <translation>附加键按键次数</translation>
+    </message>
+    <message>
+        <source>Key presses since reset</source>
+        <translation>重置后按键次数</translation>
+    </message>
+    <message>
+        <source>Main keys since reset</source>
+        <translation>重置后主键区</translation>
+    </message>
+    <message>
+        <source>Extra keys since reset</source>
+        <translation>重置后附加键</translation>
+    </message>
 </context>
 <context>
     <name>MacroEditor</name>
@@ -1529,6 +1655,49 @@
     </message>
 </context>
 <context>
+    <name>MouseMain</name>
+    <message>
+        <source>Keys</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Performance</source>
+        <translation>性能</translation>
+    </message>
+    <message>
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
+    <message>
+        <source>Active profile</source>
+        <translation>当前配置</translation>
+    </message>
+</context>
+<context>
     <name>NoticeOption</name>
     <message>
         <source>Male voice</source>
@@ -1600,6 +1769,10 @@
     <message>
         <source>start again</source>
         <translation>重新开始</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>按键</translation>
     </message>
 </context>
 <context>
@@ -1777,6 +1950,114 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>QuarilLite</name>
+    <message>
+        <source>Disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>Macro</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Win</source>
+        <translation>Win</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>缩小</translation>
+    </message>
+    <message>
+        <source>KELM Download</source>
+        <translation>KELM 下载</translation>
+    </message>
+</context>
+<context>
+    <name>QuarilLiteProfile</name>
+    <message>
+        <source>All %1 define keys are in use: the key keeps its definition.</source>
+        <translation>全部 %1 个自定义键都已使用：该键保留原来的定义。</translation>
+    </message>
+    <message>
+        <source>Macro space is not enough.</source>
+        <translation>宏空间不足。</translation>
+    </message>
+    <message>
+        <source>Macro file is not compatible.</source>
+        <translation>宏文件不兼容。</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>The file is not compatible.</source>
+        <translation>该文件不兼容。</translation>
+    </message>
+</context>
+<context>
+    <name>QuarilLiteUI</name>
+    <message>
+        <source>This key has no second layer.</source>
+        <translation>此按键没有第二层。</translation>
+    </message>
+    <message>
+        <source>This will require %1 to be unplug/replugged-in and may take several seconds. Do you want to continue?</source>
+        <translation>这需要重新插拔 %1，可能需要几秒钟。是否继续？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>The key press counters could not be read; nothing was reset.</source>
+        <translation>无法读取按键计数；没有重置任何内容。</translation>
+    </message>
+</context>
+<context>
+    <name>QuarilRGBMain</name>
+    <message>
+        <source>Keys</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Lighting</source>
+        <translation>灯光</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Keyboard</source>
+        <translation>键盘</translation>
+    </message>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
     </message>
 </context>
 <context>
@@ -2039,27 +2320,84 @@
     </message>
 </context>
 <context>
+    <name>TolmLiteKeyPage</name>
+    <message>
+        <source>%1 does only what it always does.</source>
+        <translation>%1 只执行它原有的功能。</translation>
+    </message>
+    <message>
+        <source>Choose a macro file first.</source>
+        <translation>请先选择一个宏文件。</translation>
+    </message>
+    <message>
+        <source>%1 plays %2.</source>
+        <translation>%1 播放 %2。</translation>
+    </message>
+    <message>
+        <source>The macro file %1 was not found; %2 was not changed.</source>
+        <translation>找不到宏文件 %1；%2 没有更改。</translation>
+    </message>
+    <message>
+        <source>Key Assignment</source>
+        <translation>按键设置</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Click a key</source>
+        <translation>点击一个按键</translation>
+    </message>
+    <message>
+        <source>Now</source>
+        <translation>当前</translation>
+    </message>
+    <message>
+        <source>Category</source>
+        <translation>类别</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>播放</translation>
+    </message>
+    <message>
+        <source>Once, a press stops it</source>
+        <translation>一次，再按一下停止</translation>
+    </message>
+    <message>
+        <source>Several times</source>
+        <translation>多次</translation>
+    </message>
+    <message>
+        <source>Until pressed again</source>
+        <translation>直到再次按下</translation>
+    </message>
+    <message>
+        <source>While held</source>
+        <translation>按住时</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>指定</translation>
+    </message>
+</context>
+<context>
+    <name>TolmLiteProfile</name>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+</context>
+<context>
+    <name>TolmLiteUI</name>
+    <message>
+        <source>%1 was not loaded: it is not a whole profile of this keyboard. Nothing was changed.</source>
+        <translation>%1 没有载入：它不是此键盘的完整配置文件。没有更改任何内容。</translation>
+    </message>
+</context>
+<context>
     <name>TolmUI</name>
-    <message>
-        <source>%1% of macro space is used.</source>
-        <translation>宏空间已使用 %1%。</translation>
-    </message>
-    <message>
-        <source>%1 of 32 define keys are used.</source>
-        <translation>已使用 %1/32 个定义键。</translation>
-    </message>
-    <message>
-        <source>Do not start updating firmware while any other devices are updating... devices may become disabled.</source>
-        <translation>其他设备正在更新时请勿开始更新固件，否则设备可能无法使用。</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
     <message>
         <source>There is something wrong with the USB-port, please try another one.</source>
         <translation>USB 端口有问题，请换一个端口。</translation>
@@ -2067,42 +2405,6 @@
 </context>
 <context>
     <name>VellinLiteMain</name>
-    <message>
-        <source>Active profile</source>
-        <translation>当前配置</translation>
-    </message>
-    <message>
-        <source>Keys</source>
-        <translation>按键</translation>
-    </message>
-    <message>
-        <source>Macros</source>
-        <translation>宏</translation>
-    </message>
-    <message>
-        <source>Performance</source>
-        <translation>性能</translation>
-    </message>
-    <message>
-        <source>Lighting</source>
-        <translation>灯光</translation>
-    </message>
-    <message>
-        <source>Notices</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Timers</source>
-        <translation>计时器</translation>
-    </message>
-    <message>
-        <source>Sounds</source>
-        <translation>声音</translation>
-    </message>
-    <message>
-        <source>Firmware</source>
-        <translation>固件</translation>
-    </message>
     <message>
         <source>Off</source>
         <translation>关</translation>
@@ -2434,41 +2736,6 @@
     </message>
 </context>
 <context>
-    <name>quarilRGB</name>
-    <message>
-        <source>Keys</source>
-        <translation>按键</translation>
-    </message>
-    <message>
-        <source>Macros</source>
-        <translation>宏</translation>
-    </message>
-    <message>
-        <source>Lighting</source>
-        <translation>灯光</translation>
-    </message>
-    <message>
-        <source>Notices</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Timers</source>
-        <translation>计时器</translation>
-    </message>
-    <message>
-        <source>Sounds</source>
-        <translation>声音</translation>
-    </message>
-    <message>
-        <source>Keyboard</source>
-        <translation>键盘</translation>
-    </message>
-    <message>
-        <source>Firmware</source>
-        <translation>固件</translation>
-    </message>
-</context>
-<context>
     <name>tolm</name>
     <message>
         <source>Keys</source>
@@ -2589,6 +2856,37 @@
     <message>
         <source>Extra keys since reset</source>
         <translation>重置后附加键</translation>
+    </message>
+</context>
+<context>
+    <name>tolmEssential</name>
+    <message>
+        <source>Macros, key sounds and key timers run on this computer; the keys keep their own effect.</source>
+        <translation>宏、按键声音和按键计时器在这台电脑上运行；按键保留其原有功能。</translation>
+    </message>
+    <message>
+        <source>Keys</source>
+        <translation>按键</translation>
+    </message>
+    <message>
+        <source>Macros</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Notices</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Timers</source>
+        <translation>计时器</translation>
+    </message>
+    <message>
+        <source>Sounds</source>
+        <translation>声音</translation>
+    </message>
+    <message>
+        <source>Versions</source>
+        <translation>版本</translation>
     </message>
 </context>
 </TS>

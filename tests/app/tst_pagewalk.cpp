@@ -39,6 +39,8 @@ const QList<Known> &knownFindings()
          "a new file is named by the window's own texts, which the translation does not carry yet"},
         {QRegularExpression(QStringLiteral(R"re(^english: \S*/Label "Sound" "Sound" )re")),
          "a file pane heads its list with the folder's name on disk"},
+        {QRegularExpression(QStringLiteral(R"re(^english: \S*cbNoticeKey "[^"]*" )re")),
+         "a key is named by the legend printed on it"},
     };
     return known;
 }
@@ -406,11 +408,8 @@ void TestPageWalk::devicePagesFit()
     w.shell->settingsWindow->setExplainLanguage(language);
     const QSet<QString> words = namesOf(w.view->rootObject(), w.folder.filePath(QStringLiteral("hints_en.txt")));
     const QString spoken = languageName(language);
-    // The models whose packs carry the Chinese texts; a newer pack is walked for its fit alone
-    // until its texts are translated.
-    static const QSet<int> translatedModels = {0xB401, 0xB404, 0xB405, 0xB406, 0xB407, 0xB408, 0xB40A, 0xB40B,
-                                               0xB40C, 0xB40D, 0xB409, 0xB410, 0xB50A, 0xB50D, 0xB500, 0xB40F};
-    const bool translated = translatedModels.contains(subject);
+    // Every pack carries the Chinese texts.
+    const bool translated = true;
     const QVariantList pages = w.view->rootObject()->property("pages").toList();
     QVERIFY(pages.size() >= 5);
     QObject *tabs = w.find("tabs");
