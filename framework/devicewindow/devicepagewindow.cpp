@@ -339,6 +339,7 @@ QString DevicePageWindow::profileLoad(uchar profileNo)
     if (!importProfileFile(profileNo, info.absoluteFilePath()))
         return QString();
     profileChanged(profileNo);
+    tell(tr("%1 loaded into the profile.").arg(info.fileName()));
     return files.nameToFirstDot ? info.fileName().section(QLatin1Char('.'), 0, 0) : info.completeBaseName();
 }
 

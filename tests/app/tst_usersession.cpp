@@ -1,0 +1,375 @@
+// The program as a user meets it: started on a remembered simulated device, on a desktop with a
+// window manager and a tray, driven only by clicks at its controls and typed keys. Each page's
+// main job is done and its answer read from the screen; a profile is exported and loaded into
+// another profile through the file dialog; the user goes back to the device list, quits from
+// the tray, starts the program again and finds everything as it was set. The pictures of every
+// step are kept below KELM_SCREENSHOTS (or the working folder's "usersession").
+
+#include "app/devicefamilies.h"
+#include "app/kelm.h"
+#include "app/widget.h"
+#include "devices/drask/drask.h"
+#include "devices/drask/draskprofile.h"
+#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/hiddevice.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "tests/kit/pagedriver.h"
+#include "tests/kit/usersession.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QTest>
+
+namespace {
+
+QString desktopMissing;
+
+// The window of the device the list shows first, opened with a click on its entry.
+DevicePageWindow *openFromTheList(UserSession &s)
+{
+    Widget *program = s.program();
+    QmlView *list = program->settingsWindow ? program->settingsWindow->view() : nullptr;
+    if (!list) {
+        QTest::qFail("no settings window", __FILE__, __LINE__);
+        return nullptr;
+    }
+    QQuickItem *entry = s.waitFor(list, QStringLiteral("deviceEntry"), 20000);
+    if (!entry) {
+        s.shot(QStringLiteral("no device in the list"));
+        QTest::qFail("the device list shows no device", __FILE__, __LINE__);
+        return nullptr;
+    }
+    s.shot(QStringLiteral("device list"));
+    if (!s.click(list, entry, QStringLiteral("deviceEntry")))
+        return nullptr;
+    DevicePageWindow *window = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        for (const FoundDevice &d : std::as_const(program->foundDevices)) {
+            window = qobject_cast<DevicePageWindow *>(program->settingsWindow->deviceWindow(d.did));
+            if (window && window->isVisible() && window->window()->windowHandle()
+                && window->window()->windowHandle()->isExposed())
+                return true;
+        }
+        return false;
+    }, 20000);
+    if (!shown) {
+        QTest::qFail("the device window did not open", __FILE__, __LINE__);
+        return nullptr;
+    }
+    s.waitFor(window->view(), QStringLiteral("tabs"));
+    s.shot(QStringLiteral("device window"));
+    return window;
+}
+
+// The page of the tab bar that shows this text.
+bool showTab(UserSession &s, QQuickWidget *view, const QString &tab, const QString &page)
+{
+    if (!s.click(view, QStringLiteral("text:") + tab))
+        return false;
+    const bool shown = s.waitFor(view, page) != nullptr;
+    s.shot(tab);
+    if (!shown)
+        QTest::qFail(qPrintable(QStringLiteral("%1 did not show %2").arg(tab, page)), __FILE__, __LINE__);
+    return shown;
+}
+
+int indexOf(QQuickWidget *view, const char *combo, const char *text)
+{
+    return PageDriver::indexOfText(UserSession::find(view, QLatin1String(combo)), text);
+}
+
+QString textOf(QQuickWidget *view, const QString &name)
+{
+    QQuickItem *item = UserSession::find(view, name);
+    if (!item)
+        return QStringLiteral("<%1 not shown>").arg(name);
+    // A combo box shows its entry's text.
+    const QVariant shown = item->property("displayText");
+    return (shown.isValid() ? shown : item->property("text")).toString();
+}
+
+// The line that says what the chosen key does, once it says it.
+bool keySays(UserSession &s, QQuickWidget *view, const QString &what)
+{
+    const bool says = QTest::qWaitFor([&] { return textOf(view, QStringLiteral("txtKeyFunction")).contains(what); }, 5000);
+    s.shot(QStringLiteral("key says ") + what);
+    if (!says)
+        qWarning().noquote() << "The key's function reads" << textOf(view, QStringLiteral("txtKeyFunction"));
+    return says;
+}
+
+// Chooses a key on the Keys page and gives it a function of a category.
+bool assignFunction(UserSession &s, QQuickWidget *view, int key, const char *category, const char *function)
+{
+    if (!s.choose(view, QStringLiteral("cbKey"), key))
+        return false;
+    const int c = indexOf(view, "cbCategory", category);
+    if (c < 0 || !s.choose(view, QStringLiteral("cbCategory"), c))
+        return false;
+    const int f = indexOf(view, "cbFunction", function);
+    if (f < 0 || !s.choose(view, QStringLiteral("cbFunction"), f))
+        return false;
+    return s.click(view, QStringLiteral("btnAssign")) && keySays(s, view, QLatin1String(function));
+}
+
+// Makes a new macro on the Macros page, types its lines and saves it; the file's name.
+QString makeMacro(UserSession &s, QQuickWidget *view, const QStringList &lines)
+{
+    QQuickItem *editor = s.waitFor(view, QStringLiteral("pageMacroManagement"));
+    if (!editor || !s.click(view, QStringLiteral("fbMMMacroNew")))
+        return QString();
+    QString file;
+    if (!QTest::qWaitFor([&] { return !(file = editor->property("currentFile").toString()).isEmpty(); }, 5000)) {
+        QTest::qFail("New macro made no file", __FILE__, __LINE__);
+        return QString();
+    }
+    if (!s.click(view, QStringLiteral("taMacro")))
+        return QString();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            s.keys({QStringLiteral("Return")});
+        s.type(lines.at(i));
+    }
+    if (!QTest::qWaitFor([&] { return textOf(view, QStringLiteral("taMacro")) == lines.join(QLatin1Char('\n')); }, 5000)) {
+        QTest::qFail(qPrintable(QStringLiteral("the macro reads \"%1\"").arg(textOf(view, QStringLiteral("taMacro")))),
+                     __FILE__, __LINE__);
+        return QString();
+    }
+    if (!s.click(view, QStringLiteral("btnSaveMacro")) || !s.answered(QStringLiteral("Macro saved.")))
+        return QString();
+    return QFileInfo(file).fileName();
+}
+
+// Gives the key the macro file, chosen in the Keys page's macro pane.
+bool assignMacro(UserSession &s, QQuickWidget *view, int key, const QString &file)
+{
+    if (!s.choose(view, QStringLiteral("cbKey"), key))
+        return false;
+    const int c = indexOf(view, "cbCategory", "Macro");
+    if (c < 0 || !s.choose(view, QStringLiteral("cbCategory"), c))
+        return false;
+    // The pane lists the file made on the other page without being asked to.
+    QQuickItem *entry = s.waitFor(view, QStringLiteral("text:") + file, 5000);
+    s.shot(QStringLiteral("macro pane"));
+    if (!s.click(view, entry, file) || !s.click(view, QStringLiteral("btnAssign")))
+        return false;
+    return keySays(s, view, QFileInfo(file).completeBaseName());
+}
+
+// Export of the current profile under the name the dialog proposes; the file written.
+QString exportProfile(UserSession &s, QQuickWidget *view, const QString &folder)
+{
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    s.answerFileDialog(QString());
+    if (!s.click(view, QStringLiteral("btnSaveProfile")))
+        return QString();
+    if (!QTest::qWaitFor([&] { return s.dialogDone(); }, 20000)) {
+        QTest::qFail("the Export dialog did not close", __FILE__, __LINE__);
+        return QString();
+    }
+    if (!s.dialogProblems().isEmpty()) {
+        QTest::qFail(qPrintable(s.dialogProblems().join(QLatin1String("; "))), __FILE__, __LINE__);
+        return QString();
+    }
+    if (!s.answered(QStringLiteral("Profile exported to")))
+        return QString();
+    const QStringList after = QDir(folder).entryList(QDir::Files);
+    for (const QString &name : after) {
+        if (!before.contains(name))
+            return name;
+    }
+    QTest::qFail(qPrintable(QStringLiteral("no new file in %1").arg(folder)), __FILE__, __LINE__);
+    return QString();
+}
+
+// Load of the file into the current profile through the dialog's list.
+bool loadProfile(UserSession &s, QQuickWidget *view, const QString &file)
+{
+    s.answerFileDialog(file);
+    if (!s.click(view, QStringLiteral("btnLoadProfile")))
+        return false;
+    if (!QTest::qWaitFor([&] { return s.dialogDone(); }, 20000)) {
+        QTest::qFail("the Load dialog did not close", __FILE__, __LINE__);
+        return false;
+    }
+    if (!s.dialogProblems().isEmpty()) {
+        QTest::qFail(qPrintable(s.dialogProblems().join(QLatin1String("; "))), __FILE__, __LINE__);
+        return false;
+    }
+    return s.answered(QStringLiteral("loaded"));
+}
+
+bool chooseProfile(UserSession &s, QQuickWidget *view, int index)
+{
+    if (!s.click(view, QStringLiteral("btnProfile%1").arg(index)))
+        return false;
+    QQuickItem *menu = s.waitFor(view, QStringLiteral("menu"));
+    return menu && QTest::qWaitFor([&] { return menu->property("currentProfile").toInt() == index; }, 5000);
+}
+
+// Back to the device list with the window's own control.
+bool backToTheList(UserSession &s, DevicePageWindow *window)
+{
+    if (!s.click(window->view(), QStringLiteral("btnDeviceList")))
+        return false;
+    QmlView *list = s.program()->settingsWindow->view();
+    const bool back = QTest::qWaitFor([&] { return !window->isVisible() && list->isVisible()
+                                                   && UserSession::find(list, QStringLiteral("deviceEntry")); },
+                                      5000);
+    s.shot(QStringLiteral("back to the list"));
+    return back;
+}
+
+QColor colourOf(QQuickWidget *view, const QString &name)
+{
+    QQuickItem *item = UserSession::find(view, name);
+    return item ? item->property("color").value<QColor>() : QColor();
+}
+
+} // namespace
+
+class TestUserSession : public QObject
+{
+    Q_OBJECT
+public:
+    static void initMain();
+
+private slots:
+    void initTestCase();
+    void draskAsAUserLeavesIt();
+};
+
+void TestUserSession::initMain()
+{
+    desktopMissing = UserDesktop::start();
+}
+
+void TestUserSession::initTestCase()
+{
+    if (!desktopMissing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no desktop: %1").arg(desktopMissing)));
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    registerDeviceFamilies();
+}
+
+void TestUserSession::draskAsAUserLeavesIt()
+{
+    UserSession s(QStringLiteral("drask"));
+    QVERIFY(s.preparePrograms({QStringLiteral("drask.qrs")}));
+    QVERIFY(s.start(QStringLiteral("B401")));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QQuickWidget *view = window->view();
+    auto *mouse = qobject_cast<Drask *>(s.program()->devices.first());
+    QVERIFY(mouse);
+    QCOMPARE(mouse->currentProfileIndex(), 0);
+    DraskProfile *first = mouse->profiles().at(0);
+
+    // Keys: button 3 goes forward.
+    const QByteArray factoryKey = first->keyDefinition(2);
+    QVERIFY(assignFunction(s, view, 2, "Mouse", "Forward"));
+    QVERIFY(first->keyDefinition(2) != factoryKey);
+    const QByteArray forward = first->keyDefinition(2);
+
+    // Macros: one made, typed and saved, then bound to button 4.
+    QVERIFY(showTab(s, view, QStringLiteral("Macros"), QStringLiteral("pageMacroManagement")));
+    const QStringList lines{QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 20"), QStringLiteral("Send {a up}")};
+    const QString macro = makeMacro(s, view, lines);
+    QVERIFY(!macro.isEmpty());
+    QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
+    QVERIFY(assignMacro(s, view, 3, macro));
+    QVERIFY2(first->keyArguments(3).join(QLatin1Char(' ')).contains(QFileInfo(macro).completeBaseName()),
+             qPrintable(first->keyArguments(3).join(QLatin1Char(' '))));
+    const QByteArray macroKey = first->keyDefinition(3);
+
+    // Performance: stage 3 active at another value, the polling rate changed.
+    QVERIFY(showTab(s, view, QStringLiteral("Performance"), QStringLiteral("pageMouseSensor")));
+    QVERIFY(s.click(view, QStringLiteral("btnDpiLevel2")));
+    QTRY_VERIFY(UserSession::find(view, QStringLiteral("btnDpiLevel2"))->property("highlighted").toBool());
+    QCOMPARE(int(first->refreshDpiLevel()), 2);
+    const int dpiBefore = first->dpiValue(2);
+    QQuickItem *dpiBox = s.waitFor(view, QStringLiteral("cbDpiValue2"));
+    QVERIFY(dpiBox);
+    const int dpiIndex = dpiBox->property("currentIndex").toInt() > 0 ? dpiBox->property("currentIndex").toInt() - 1 : 1;
+    QVERIFY(s.choose(view, QStringLiteral("cbDpiValue2"), dpiIndex));
+    const int dpi = first->dpiValue(2);
+    QVERIFY2(dpi != dpiBefore, qPrintable(QString::number(dpi)));
+    QCOMPARE(textOf(view, QStringLiteral("cbDpiValue2")), QString::number(dpi));
+    const int rate = first->pollingRate() == 1 ? 2 : 1;
+    QVERIFY(s.choose(view, QStringLiteral("cbPollingRate"), rate));
+    QTRY_COMPARE(first->pollingRate(), rate);
+    s.shot(QStringLiteral("performance set"));
+
+    // Lighting: a swatch taken and applied.
+    QVERIFY(showTab(s, view, QStringLiteral("Lighting"), QStringLiteral("pageMouseLuminance")));
+    const QColor swatch = colourOf(view, QStringLiteral("swatch3"));
+    QVERIFY(swatch.isValid());
+    QVERIFY(s.click(view, QStringLiteral("swatch3")));
+    QTRY_COMPARE(colourOf(view, QStringLiteral("ledPreview")).rgb(), swatch.rgb());
+    QVERIFY(s.click(view, QStringLiteral("btnApplyLedColor")));
+    const QByteArray colour = QByteArray::fromHex(swatch.name().mid(1).toLatin1());
+    QTRY_COMPARE(first->ledColor(), colour);
+    s.shot(QStringLiteral("lighting applied"));
+
+    // Export, then Load into profile 2 through the dialog's list.
+    const QString profiles = ProgramFolder::path() + QStringLiteral("/Profile/") + mouse->modelName();
+    const QString exported = exportProfile(s, view, profiles);
+    QVERIFY(!exported.isEmpty());
+    QVERIFY(chooseProfile(s, view, 1));
+    QTRY_COMPARE(mouse->currentProfileIndex(), 1);
+    DraskProfile *second = mouse->profiles().at(1);
+    QVERIFY(second->keyDefinition(2) != forward);
+    QVERIFY(loadProfile(s, view, exported));
+    QVERIFY2(s.dialogListing().contains(exported), qPrintable(s.dialogListing().join(QLatin1String(", "))));
+    QCOMPARE(second->keyDefinition(2), forward);
+    QCOMPARE(second->keyArguments(3), first->keyArguments(3));
+    QCOMPARE(second->dpiValue(2), dpi);
+    QCOMPARE(int(second->refreshDpiLevel()), 2);
+    QCOMPARE(second->ledColor(), colour);
+    QCOMPARE(second->pollingRate(), rate);
+    // The page shows what arrived.
+    QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
+    QVERIFY(s.choose(view, QStringLiteral("cbKey"), 2));
+    QVERIFY(keySays(s, view, QStringLiteral("Forward")));
+
+    QVERIFY(backToTheList(s, window));
+    QVERIFY(s.quitFromTray());
+
+    // The second start meets the mouse as the user left it.
+    QVERIFY(s.start(QStringLiteral("B401")));
+    window = openFromTheList(s);
+    QVERIFY(window);
+    view = window->view();
+    mouse = qobject_cast<Drask *>(s.program()->devices.first());
+    QVERIFY(mouse);
+    QCOMPARE(mouse->currentProfileIndex(), 1);
+    for (int p : {0, 1}) {
+        DraskProfile *profile = mouse->profiles().at(p);
+        QCOMPARE(profile->keyDefinition(2), forward);
+        QCOMPARE(profile->keyDefinition(3), macroKey);
+        QVERIFY(profile->keyArguments(3).join(QLatin1Char(' ')).contains(QFileInfo(macro).completeBaseName()));
+        QCOMPARE(profile->dpiValue(2), dpi);
+        QCOMPARE(profile->ledColor(), colour);
+        QCOMPARE(profile->pollingRate(), rate);
+    }
+    QCOMPARE(int(mouse->profiles().at(1)->refreshDpiLevel()), 2);
+    QVERIFY(s.choose(view, QStringLiteral("cbKey"), 2));
+    QVERIFY(keySays(s, view, QStringLiteral("Forward")));
+    QVERIFY(s.choose(view, QStringLiteral("cbKey"), 3));
+    QVERIFY(keySays(s, view, QFileInfo(macro).completeBaseName()));
+    QVERIFY(showTab(s, view, QStringLiteral("Performance"), QStringLiteral("pageMouseSensor")));
+    QTRY_VERIFY(UserSession::find(view, QStringLiteral("btnDpiLevel2"))->property("highlighted").toBool());
+    QCOMPARE(textOf(view, QStringLiteral("cbDpiValue2")), QString::number(dpi));
+    QCOMPARE(UserSession::find(view, QStringLiteral("cbPollingRate"))->property("currentIndex").toInt(), rate);
+    QVERIFY(showTab(s, view, QStringLiteral("Lighting"), QStringLiteral("pageMouseLuminance")));
+    QTRY_COMPARE(colourOf(view, QStringLiteral("ledPreview")).rgb(), swatch.rgb());
+    QVERIFY(backToTheList(s, window));
+    QVERIFY(s.quitFromTray());
+}
+
+QTEST_MAIN(TestUserSession)
+#include "tst_usersession.moc"
