@@ -424,3 +424,58 @@ void SimVellinLite::finishTransfer()
     expect = Expect::Nothing;
     received.clear();
 }
+
+// What the mouse keeps while unplugged: its profiles, the macro blocks, the active profile and
+// its options.
+SimMemory SimVellinLite::saveMemory() const
+{
+    SimMemory m;
+    for (int p = 0; p < Profiles; ++p) {
+        const Profile &pr = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        m[at + QStringLiteral("dpi")] = QByteArray(1, char(pr.dpiLevel)) + char(pr.dpiCount) + pr.dpiCodes;
+        m[at + QStringLiteral("led")] = pr.ledColor + pr.ledMode;
+        m[at + QStringLiteral("sensor")] = pr.sensorBlock;
+        m[at + QStringLiteral("keys")] = pr.keys;
+    }
+    for (int b = 0; b < Blocks; ++b)
+        m[QStringLiteral("macro%1").arg(b)] = blocks[size_t(b)];
+    m[QStringLiteral("active")] = QByteArray(1, char(active));
+    m[QStringLiteral("firmware")] = simMemoryFields({major, minor});
+    m[QStringLiteral("sensorFlags")] = simMemoryFields({flags, second});
+    m[QStringLiteral("rate")] = simMemoryNumber(rate);
+    m[QStringLiteral("liftOff")] = simMemoryNumber(lift);
+    m[QStringLiteral("straightPath")] = simMemoryNumber(straight);
+    return m;
+}
+
+bool SimVellinLite::loadMemory(const SimMemory &memory)
+{
+    SimMemoryReader r(memory);
+    for (int p = 0; p < Profiles; ++p) {
+        Profile &pr = profiles[size_t(p)];
+        const QString at = QStringLiteral("profile%1.").arg(p);
+        QByteArray dpi(2 + pr.dpiCodes.size(), '\0');
+        r.bytes(at + QStringLiteral("dpi"), dpi);
+        pr.dpiLevel = quint8(dpi.at(0));
+        pr.dpiCount = quint8(dpi.at(1));
+        pr.dpiCodes = dpi.mid(2);
+        QByteArray led(pr.ledColor.size() + pr.ledMode.size(), '\0');
+        r.bytes(at + QStringLiteral("led"), led);
+        pr.ledColor = led.left(3);
+        pr.ledMode = led.mid(3);
+        r.bytes(at + QStringLiteral("sensor"), pr.sensorBlock);
+        r.bytes(at + QStringLiteral("keys"), pr.keys);
+        if (pr.dpiCount < 1 || pr.dpiCount > pr.dpiCodes.size() || pr.dpiLevel < 1 || pr.dpiLevel > pr.dpiCount)
+            return false;
+    }
+    for (int b = 0; b < Blocks; ++b)
+        r.bytes(QStringLiteral("macro%1").arg(b), blocks[size_t(b)]);
+    r.number(QStringLiteral("active"), active, 0, Profiles - 1);
+    r.fields(QStringLiteral("firmware"), {&major, &minor});
+    r.fields(QStringLiteral("sensorFlags"), {&flags, &second});
+    r.number(QStringLiteral("rate"), rate, -1, 0xFF);
+    r.number(QStringLiteral("liftOff"), lift, -1, 0xFF);
+    r.number(QStringLiteral("straightPath"), straight, -1, 0xFF);
+    return r.ok();
+}

@@ -85,6 +85,8 @@ protected:
     std::optional<QByteArray> featureReport(int interfaceIndex, quint8 reportId, int length) override;
     bool onOutputReport(int interfaceIndex, const QByteArray &data) override;
     void onRead(int interfaceIndex, int maxLength, int timeoutMs) override;
+    SimMemory saveMemory() const override;
+    bool loadMemory(const SimMemory &memory) override;
 
 private:
     enum class Expect { Nothing, DpiTable, KeyBlock, MacroBlock };

@@ -93,6 +93,8 @@ void TestSimRemembers::memoryOutlivesTheRun_data()
     QTest::newRow("Korvo R7 RGB: lighting") << quint16(0xB50A) << "profile1.lighting" << 6;
     QTest::newRow("Quaril RGB: a key table") << quint16(0xB500) << "keys3" << 17;
     QTest::newRow("Korvo Q7 RGB: the settings block") << quint16(0xB50D) << "block4" << 20;
+    QTest::newRow("Vellin Lite: a macro block") << quint16(0xB40F) << "macro2" << 40;
+    QTest::newRow("Vellin Lite: lighting") << quint16(0xB40F) << "profile4.led" << 1;
 }
 
 void TestSimRemembers::memoryOutlivesTheRun()

@@ -10,6 +10,8 @@
 #include "app/widget.h"
 #include "devices/drask/drask.h"
 #include "devices/drask/draskprofile.h"
+#include "devices/vellinlite/vellinlite.h"
+#include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/hiddevice.h"
 #include "framework/programfolder.h"
@@ -19,6 +21,7 @@
 
 #include <QColor>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QTest>
@@ -159,10 +162,20 @@ bool assignMacro(UserSession &s, QQuickWidget *view, int key, const QString &fil
     return keySays(s, view, QFileInfo(file).completeBaseName());
 }
 
-// Export of the current profile under the name the dialog proposes; the file written.
+// The files below the folder, by their paths from it.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    return files;
+}
+
+// Export of the current profile under the name the dialog proposes; the name of the file written.
 QString exportProfile(UserSession &s, QQuickWidget *view, const QString &folder)
 {
-    const QStringList before = QDir(folder).entryList(QDir::Files);
+    const QStringList before = filesBelow(folder);
     s.answerFileDialog(QString());
     if (!s.click(view, QStringLiteral("btnSaveProfile")))
         return QString();
@@ -176,12 +189,11 @@ QString exportProfile(UserSession &s, QQuickWidget *view, const QString &folder)
     }
     if (!s.answered(QStringLiteral("Profile exported to")))
         return QString();
-    const QStringList after = QDir(folder).entryList(QDir::Files);
-    for (const QString &name : after) {
+    for (const QString &name : filesBelow(folder)) {
         if (!before.contains(name))
-            return name;
+            return QFileInfo(name).fileName();
     }
-    QTest::qFail(qPrintable(QStringLiteral("no new file in %1").arg(folder)), __FILE__, __LINE__);
+    QTest::qFail(qPrintable(QStringLiteral("no new file below %1").arg(folder)), __FILE__, __LINE__);
     return QString();
 }
 
@@ -229,7 +241,74 @@ QColor colourOf(QQuickWidget *view, const QString &name)
     return item ? item->property("color").value<QColor>() : QColor();
 }
 
+// What a user sets on a mouse's profile, as the device object holds it: button 3's function,
+// button 4's macro, stage 3's DPI, the active stage, the colour and the polling rate.
+using Snapshot = QVariantMap;
+
+struct MouseFamily
+{
+    const char *name;
+    const char *productId;
+    const char *pack;
+    std::function<int(HIDDevice *)> currentProfile;
+    std::function<Snapshot(HIDDevice *, int profile)> snapshot;
+};
+
+Snapshot snapshotOf(const QByteArray &key, const QByteArray &macroKey, const QStringList &macroArguments, int dpi,
+                    int stage, const QByteArray &colour, int rate)
+{
+    return {{QStringLiteral("button 3"), key.toHex()},
+            // The macro's kind and file; its block in the device is the profile's own.
+            {QStringLiteral("button 4"), macroKey.left(1).toHex() + ' ' + macroArguments.join(QLatin1Char(' ')).toUtf8()},
+            {QStringLiteral("button 4 code"), macroKey.toHex()},
+            {QStringLiteral("stage 3 DPI"), dpi},
+            {QStringLiteral("active stage"), stage},
+            {QStringLiteral("colour"), colour.toHex()},
+            {QStringLiteral("polling rate"), rate}};
+}
+
+const MouseFamily mice[] = {
+    {"Drask", "B401", "drask.qrs",
+     [](HIDDevice *d) { return qobject_cast<Drask *>(d)->currentProfileIndex(); },
+     [](HIDDevice *d, int p) {
+         DraskProfile *profile = qobject_cast<Drask *>(d)->profiles().at(p);
+         return snapshotOf(profile->keyDefinition(2), profile->keyDefinition(3), profile->keyArguments(3),
+                           profile->dpiValue(2), profile->refreshDpiLevel(), profile->ledColor(), profile->pollingRate());
+     }},
+    {"Vellin Lite", "B40F", "vellinlite.qrs",
+     [](HIDDevice *d) {
+         auto *mouse = qobject_cast<VellinLite *>(d);
+         return int(mouse->profiles().indexOf(mouse->currentProfile()));
+     },
+     [](HIDDevice *d, int p) {
+         VellinLiteProfile *profile = qobject_cast<VellinLite *>(d)->profile(p);
+         return snapshotOf(profile->keyDefinition(2), profile->keyDefinition(3), profile->keyArguments(3),
+                           int(profile->dpiLevelValue(2)), profile->dpiLevelField(), profile->ledColor(),
+                           int(profile->pollingRate()));
+     }},
+};
+
+// The fields of the snapshot that differ from the other's; empty when none does.
+QStringList differing(const Snapshot &a, const Snapshot &b)
+{
+    QStringList fields;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        if (b.value(it.key()) != it.value())
+            fields << QStringLiteral("%1: %2 / %3").arg(it.key(), it.value().toString(), b.value(it.key()).toString());
+    }
+    return fields;
+}
+
+// The snapshot as another profile takes it on: without the macro's block number.
+Snapshot asOtherProfile(Snapshot snapshot)
+{
+    snapshot.remove(QStringLiteral("button 4 code"));
+    return snapshot;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(const MouseFamily *)
 
 class TestUserSession : public QObject
 {
@@ -239,7 +318,8 @@ public:
 
 private slots:
     void initTestCase();
-    void draskAsAUserLeavesIt();
+    void mouseAsTheUserLeftIt_data();
+    void mouseAsTheUserLeftIt();
 };
 
 void TestUserSession::initMain()
@@ -256,52 +336,55 @@ void TestUserSession::initTestCase()
     registerDeviceFamilies();
 }
 
-void TestUserSession::draskAsAUserLeavesIt()
+void TestUserSession::mouseAsTheUserLeftIt_data()
 {
-    UserSession s(QStringLiteral("drask"));
-    QVERIFY(s.preparePrograms({QStringLiteral("drask.qrs")}));
-    QVERIFY(s.start(QStringLiteral("B401")));
+    QTest::addColumn<const MouseFamily *>("family");
+    for (const MouseFamily &f : mice)
+        QTest::newRow(f.name) << &f;
+}
+
+void TestUserSession::mouseAsTheUserLeftIt()
+{
+    QFETCH(const MouseFamily *, family);
+    UserSession s(QString::fromLatin1(family->name).remove(QLatin1Char(' ')).toLower());
+    QVERIFY(s.preparePrograms({QLatin1String(family->pack)}));
+    QVERIFY(s.start(QLatin1String(family->productId)));
     DevicePageWindow *window = openFromTheList(s);
     QVERIFY(window);
     QQuickWidget *view = window->view();
-    auto *mouse = qobject_cast<Drask *>(s.program()->devices.first());
+    HIDDevice *mouse = s.program()->devices.first();
     QVERIFY(mouse);
-    QCOMPARE(mouse->currentProfileIndex(), 0);
-    DraskProfile *first = mouse->profiles().at(0);
+    QCOMPARE(family->currentProfile(mouse), 0);
+    const Snapshot factory = family->snapshot(mouse, 0);
+    const Snapshot factorySecond = family->snapshot(mouse, 1);
 
     // Keys: button 3 goes forward.
-    const QByteArray factoryKey = first->keyDefinition(2);
     QVERIFY(assignFunction(s, view, 2, "Mouse", "Forward"));
-    QVERIFY(first->keyDefinition(2) != factoryKey);
-    const QByteArray forward = first->keyDefinition(2);
 
     // Macros: one made, typed and saved, then bound to button 4.
     QVERIFY(showTab(s, view, QStringLiteral("Macros"), QStringLiteral("pageMacroManagement")));
     const QStringList lines{QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 20"), QStringLiteral("Send {a up}")};
     const QString macro = makeMacro(s, view, lines);
     QVERIFY(!macro.isEmpty());
+    const QString macroName = QFileInfo(macro).completeBaseName();
     QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
     QVERIFY(assignMacro(s, view, 3, macro));
-    QVERIFY2(first->keyArguments(3).join(QLatin1Char(' ')).contains(QFileInfo(macro).completeBaseName()),
-             qPrintable(first->keyArguments(3).join(QLatin1Char(' '))));
-    const QByteArray macroKey = first->keyDefinition(3);
 
-    // Performance: stage 3 active at another value, the polling rate changed.
+    // Performance: another stage active, stage 3 at another value, the polling rate changed.
     QVERIFY(showTab(s, view, QStringLiteral("Performance"), QStringLiteral("pageMouseSensor")));
-    QVERIFY(s.click(view, QStringLiteral("btnDpiLevel2")));
-    QTRY_VERIFY(UserSession::find(view, QStringLiteral("btnDpiLevel2"))->property("highlighted").toBool());
-    QCOMPARE(int(first->refreshDpiLevel()), 2);
-    const int dpiBefore = first->dpiValue(2);
+    // Another stage than the active one.
+    QVERIFY(s.waitFor(view, QStringLiteral("btnDpiLevel2")));
+    const QString stage = UserSession::find(view, QStringLiteral("btnDpiLevel2"))->property("highlighted").toBool()
+        ? QStringLiteral("btnDpiLevel1") : QStringLiteral("btnDpiLevel2");
+    QVERIFY(s.click(view, stage));
+    QTRY_VERIFY(UserSession::find(view, stage)->property("highlighted").toBool());
     QQuickItem *dpiBox = s.waitFor(view, QStringLiteral("cbDpiValue2"));
     QVERIFY(dpiBox);
-    const int dpiIndex = dpiBox->property("currentIndex").toInt() > 0 ? dpiBox->property("currentIndex").toInt() - 1 : 1;
-    QVERIFY(s.choose(view, QStringLiteral("cbDpiValue2"), dpiIndex));
-    const int dpi = first->dpiValue(2);
-    QVERIFY2(dpi != dpiBefore, qPrintable(QString::number(dpi)));
-    QCOMPARE(textOf(view, QStringLiteral("cbDpiValue2")), QString::number(dpi));
-    const int rate = first->pollingRate() == 1 ? 2 : 1;
+    const int dpiNow = dpiBox->property("currentIndex").toInt();
+    QVERIFY(s.choose(view, QStringLiteral("cbDpiValue2"), dpiNow > 0 ? dpiNow - 1 : 1));
+    const QString dpiShown = textOf(view, QStringLiteral("cbDpiValue2"));
+    const int rate = UserSession::find(view, QStringLiteral("cbPollingRate"))->property("currentIndex").toInt() == 1 ? 2 : 1;
     QVERIFY(s.choose(view, QStringLiteral("cbPollingRate"), rate));
-    QTRY_COMPARE(first->pollingRate(), rate);
     s.shot(QStringLiteral("performance set"));
 
     // Lighting: a swatch taken and applied.
@@ -312,25 +395,30 @@ void TestUserSession::draskAsAUserLeavesIt()
     QTRY_COMPARE(colourOf(view, QStringLiteral("ledPreview")).rgb(), swatch.rgb());
     QVERIFY(s.click(view, QStringLiteral("btnApplyLedColor")));
     const QByteArray colour = QByteArray::fromHex(swatch.name().mid(1).toLatin1());
-    QTRY_COMPARE(first->ledColor(), colour);
+    QTRY_COMPARE(family->snapshot(mouse, 0).value(QStringLiteral("colour")).toByteArray(), colour.toHex());
     s.shot(QStringLiteral("lighting applied"));
 
-    // Export, then Load into profile 2 through the dialog's list.
-    const QString profiles = ProgramFolder::path() + QStringLiteral("/Profile/") + mouse->modelName();
+    // Every change reached the device.
+    const Snapshot set = family->snapshot(mouse, 0);
+    for (auto it = set.cbegin(); it != set.cend(); ++it)
+        QVERIFY2(factory.value(it.key()) != it.value(), qPrintable(it.key() + QStringLiteral(" stayed ") + it.value().toString()));
+    QVERIFY2(set.value(QStringLiteral("button 4")).toString().contains(macroName), qPrintable(set.value(QStringLiteral("button 4")).toString()));
+    QCOMPARE(set.value(QStringLiteral("stage 3 DPI")).toString(), dpiShown);
+    QCOMPARE(set.value(QStringLiteral("polling rate")).toInt(), rate);
+
+    // Export, then Load into profile 2 through the dialog's list: every field arrives.
+    const QString profiles = ProgramFolder::path() + QStringLiteral("/Profile");
     const QString exported = exportProfile(s, view, profiles);
     QVERIFY(!exported.isEmpty());
     QVERIFY(chooseProfile(s, view, 1));
-    QTRY_COMPARE(mouse->currentProfileIndex(), 1);
-    DraskProfile *second = mouse->profiles().at(1);
-    QVERIFY(second->keyDefinition(2) != forward);
+    QTRY_COMPARE(family->currentProfile(mouse), 1);
     QVERIFY(loadProfile(s, view, exported));
     QVERIFY2(s.dialogListing().contains(exported), qPrintable(s.dialogListing().join(QLatin1String(", "))));
-    QCOMPARE(second->keyDefinition(2), forward);
-    QCOMPARE(second->keyArguments(3), first->keyArguments(3));
-    QCOMPARE(second->dpiValue(2), dpi);
-    QCOMPARE(int(second->refreshDpiLevel()), 2);
-    QCOMPARE(second->ledColor(), colour);
-    QCOMPARE(second->pollingRate(), rate);
+    QVERIFY2(differing(asOtherProfile(factorySecond), asOtherProfile(set)).size() == asOtherProfile(set).size(),
+             "profile 2 started like profile 1");
+    const Snapshot loaded = family->snapshot(mouse, 1);
+    QVERIFY2(differing(asOtherProfile(loaded), asOtherProfile(set)).isEmpty(),
+             qPrintable(differing(asOtherProfile(loaded), asOtherProfile(set)).join(QLatin1String("; "))));
     // The page shows what arrived.
     QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
     QVERIFY(s.choose(view, QStringLiteral("cbKey"), 2));
@@ -339,31 +427,24 @@ void TestUserSession::draskAsAUserLeavesIt()
     QVERIFY(backToTheList(s, window));
     QVERIFY(s.quitFromTray());
 
-    // The second start meets the mouse as the user left it.
-    QVERIFY(s.start(QStringLiteral("B401")));
+    // The second start meets the mouse as the user left it, in the device and on the pages.
+    QVERIFY(s.start(QLatin1String(family->productId)));
     window = openFromTheList(s);
     QVERIFY(window);
     view = window->view();
-    mouse = qobject_cast<Drask *>(s.program()->devices.first());
-    QVERIFY(mouse);
-    QCOMPARE(mouse->currentProfileIndex(), 1);
+    mouse = s.program()->devices.first();
+    QCOMPARE(family->currentProfile(mouse), 1);
     for (int p : {0, 1}) {
-        DraskProfile *profile = mouse->profiles().at(p);
-        QCOMPARE(profile->keyDefinition(2), forward);
-        QCOMPARE(profile->keyDefinition(3), macroKey);
-        QVERIFY(profile->keyArguments(3).join(QLatin1Char(' ')).contains(QFileInfo(macro).completeBaseName()));
-        QCOMPARE(profile->dpiValue(2), dpi);
-        QCOMPARE(profile->ledColor(), colour);
-        QCOMPARE(profile->pollingRate(), rate);
+        const QStringList lost = differing(family->snapshot(mouse, p), p == 0 ? set : loaded);
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("profile %1: %2").arg(p + 1).arg(lost.join(QLatin1String("; ")))));
     }
-    QCOMPARE(int(mouse->profiles().at(1)->refreshDpiLevel()), 2);
     QVERIFY(s.choose(view, QStringLiteral("cbKey"), 2));
     QVERIFY(keySays(s, view, QStringLiteral("Forward")));
     QVERIFY(s.choose(view, QStringLiteral("cbKey"), 3));
-    QVERIFY(keySays(s, view, QFileInfo(macro).completeBaseName()));
+    QVERIFY(keySays(s, view, macroName));
     QVERIFY(showTab(s, view, QStringLiteral("Performance"), QStringLiteral("pageMouseSensor")));
-    QTRY_VERIFY(UserSession::find(view, QStringLiteral("btnDpiLevel2"))->property("highlighted").toBool());
-    QCOMPARE(textOf(view, QStringLiteral("cbDpiValue2")), QString::number(dpi));
+    QTRY_VERIFY(UserSession::find(view, stage)->property("highlighted").toBool());
+    QCOMPARE(textOf(view, QStringLiteral("cbDpiValue2")), dpiShown);
     QCOMPARE(UserSession::find(view, QStringLiteral("cbPollingRate"))->property("currentIndex").toInt(), rate);
     QVERIFY(showTab(s, view, QStringLiteral("Lighting"), QStringLiteral("pageMouseLuminance")));
     QTRY_COMPARE(colourOf(view, QStringLiteral("ledPreview")).rgb(), swatch.rgb());
