@@ -10,6 +10,8 @@
 #include "app/widget.h"
 #include "devices/drask/drask.h"
 #include "devices/drask/draskprofile.h"
+#include "devices/tolm/tolm.h"
+#include "devices/tolm/tolmprofile.h"
 #include "devices/vellinlite/vellinlite.h"
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/devicewindow/devicepagewindow.h"
@@ -29,6 +31,83 @@
 namespace {
 
 QString desktopMissing;
+
+// What a user sets on a profile, as the device object holds it: a key's function, another
+// key's macro, the colour; on a mouse also stage 3's DPI, the active stage and the polling rate.
+using Snapshot = QVariantMap;
+
+struct Family
+{
+    const char *name;
+    const char *productId;
+    const char *pack;
+    // A mouse has the Performance page and its buttons are chosen in a list; a keyboard's keys
+    // are clicked on its picture.
+    bool mouse;
+    int functionKey;
+    int macroKey;
+    const char *category;
+    const char *function;
+    const char *lightingPage;
+    std::function<int(HIDDevice *)> currentProfile;
+    std::function<Snapshot(HIDDevice *, int profile)> snapshot;
+};
+
+Snapshot snapshotOf(const QByteArray &key, const QByteArray &macroKey, const QStringList &macroArguments,
+                    const QByteArray &colour)
+{
+    return {{QStringLiteral("function key"), key.toHex()},
+            // The macro's kind and file; its block in the device is the profile's own.
+            {QStringLiteral("macro key"), macroKey.left(1).toHex() + ' ' + macroArguments.join(QLatin1Char(' ')).toUtf8()},
+            {QStringLiteral("macro key code"), macroKey.toHex()},
+            {QStringLiteral("colour"), colour.toHex()}};
+}
+
+Snapshot withPerformance(Snapshot snapshot, int dpi, int stage, int rate)
+{
+    snapshot.insert(QStringLiteral("stage 3 DPI"), dpi);
+    snapshot.insert(QStringLiteral("active stage"), stage);
+    snapshot.insert(QStringLiteral("polling rate"), rate);
+    return snapshot;
+}
+
+const Family families[] = {
+    {"Drask", "B401", "drask.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance",
+     [](HIDDevice *d) { return qobject_cast<Drask *>(d)->currentProfileIndex(); },
+     [](HIDDevice *d, int p) {
+         DraskProfile *profile = qobject_cast<Drask *>(d)->profiles().at(p);
+         return withPerformance(snapshotOf(profile->keyDefinition(2), profile->keyDefinition(3),
+                                           profile->keyArguments(3), profile->ledColor()),
+                                profile->dpiValue(2), profile->refreshDpiLevel(), profile->pollingRate());
+     }},
+    {"Tolm", "B409", "tolm.qrs", false, 10, 20, "Media", "Play/Pause", "pageKeyboardLuminance",
+     [](HIDDevice *d) { return qobject_cast<Tolm *>(d)->currentProfileIndex(); },
+     [](HIDDevice *d, int p) {
+         TolmProfile *profile = qobject_cast<Tolm *>(d)->profiles().at(p);
+         const auto bytes = [&](int key) { return QByteArray(reinterpret_cast<const char *>(profile->keyDefinition(key)), 4); };
+         const uint rgb = profile->ledColor();
+         const QByteArray colour = QByteArray(1, char(rgb >> 16)) + char(rgb >> 8) + char(rgb);
+         return snapshotOf(bytes(10), bytes(20), profile->keyArguments(20), colour);
+     }},
+    {"Vellin Lite", "B40F", "vellinlite.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance",
+     [](HIDDevice *d) {
+         auto *mouse = qobject_cast<VellinLite *>(d);
+         return int(mouse->profiles().indexOf(mouse->currentProfile()));
+     },
+     [](HIDDevice *d, int p) {
+         VellinLiteProfile *profile = qobject_cast<VellinLite *>(d)->profile(p);
+         return withPerformance(snapshotOf(profile->keyDefinition(2), profile->keyDefinition(3),
+                                           profile->keyArguments(3), profile->ledColor()),
+                                int(profile->dpiLevelValue(2)), profile->dpiLevelField(), int(profile->pollingRate()));
+     }},
+};
+
+// Picks the key on the Keys page: in the list of a mouse's buttons, on a keyboard's picture.
+bool chooseKey(UserSession &s, QQuickWidget *view, const Family &family, int key)
+{
+    return family.mouse ? s.choose(view, QStringLiteral("cbKey"), key) : s.click(view, QStringLiteral("key%1").arg(key));
+}
+
 
 // The window of the device the list shows first, opened with a click on its entry.
 DevicePageWindow *openFromTheList(UserSession &s)
@@ -105,9 +184,11 @@ bool keySays(UserSession &s, QQuickWidget *view, const QString &what)
 }
 
 // Chooses a key on the Keys page and gives it a function of a category.
-bool assignFunction(UserSession &s, QQuickWidget *view, int key, const char *category, const char *function)
+bool assignFunction(UserSession &s, QQuickWidget *view, const Family &family)
 {
-    if (!s.choose(view, QStringLiteral("cbKey"), key))
+    const char *category = family.category;
+    const char *function = family.function;
+    if (!chooseKey(s, view, family, family.functionKey))
         return false;
     const int c = indexOf(view, "cbCategory", category);
     if (c < 0 || !s.choose(view, QStringLiteral("cbCategory"), c))
@@ -147,9 +228,9 @@ QString makeMacro(UserSession &s, QQuickWidget *view, const QStringList &lines)
 }
 
 // Gives the key the macro file, chosen in the Keys page's macro pane.
-bool assignMacro(UserSession &s, QQuickWidget *view, int key, const QString &file)
+bool assignMacro(UserSession &s, QQuickWidget *view, const Family &family, const QString &file)
 {
-    if (!s.choose(view, QStringLiteral("cbKey"), key))
+    if (!chooseKey(s, view, family, family.macroKey))
         return false;
     const int c = indexOf(view, "cbCategory", "Macro");
     if (c < 0 || !s.choose(view, QStringLiteral("cbCategory"), c))
@@ -241,53 +322,6 @@ QColor colourOf(QQuickWidget *view, const QString &name)
     return item ? item->property("color").value<QColor>() : QColor();
 }
 
-// What a user sets on a mouse's profile, as the device object holds it: button 3's function,
-// button 4's macro, stage 3's DPI, the active stage, the colour and the polling rate.
-using Snapshot = QVariantMap;
-
-struct MouseFamily
-{
-    const char *name;
-    const char *productId;
-    const char *pack;
-    std::function<int(HIDDevice *)> currentProfile;
-    std::function<Snapshot(HIDDevice *, int profile)> snapshot;
-};
-
-Snapshot snapshotOf(const QByteArray &key, const QByteArray &macroKey, const QStringList &macroArguments, int dpi,
-                    int stage, const QByteArray &colour, int rate)
-{
-    return {{QStringLiteral("button 3"), key.toHex()},
-            // The macro's kind and file; its block in the device is the profile's own.
-            {QStringLiteral("button 4"), macroKey.left(1).toHex() + ' ' + macroArguments.join(QLatin1Char(' ')).toUtf8()},
-            {QStringLiteral("button 4 code"), macroKey.toHex()},
-            {QStringLiteral("stage 3 DPI"), dpi},
-            {QStringLiteral("active stage"), stage},
-            {QStringLiteral("colour"), colour.toHex()},
-            {QStringLiteral("polling rate"), rate}};
-}
-
-const MouseFamily mice[] = {
-    {"Drask", "B401", "drask.qrs",
-     [](HIDDevice *d) { return qobject_cast<Drask *>(d)->currentProfileIndex(); },
-     [](HIDDevice *d, int p) {
-         DraskProfile *profile = qobject_cast<Drask *>(d)->profiles().at(p);
-         return snapshotOf(profile->keyDefinition(2), profile->keyDefinition(3), profile->keyArguments(3),
-                           profile->dpiValue(2), profile->refreshDpiLevel(), profile->ledColor(), profile->pollingRate());
-     }},
-    {"Vellin Lite", "B40F", "vellinlite.qrs",
-     [](HIDDevice *d) {
-         auto *mouse = qobject_cast<VellinLite *>(d);
-         return int(mouse->profiles().indexOf(mouse->currentProfile()));
-     },
-     [](HIDDevice *d, int p) {
-         VellinLiteProfile *profile = qobject_cast<VellinLite *>(d)->profile(p);
-         return snapshotOf(profile->keyDefinition(2), profile->keyDefinition(3), profile->keyArguments(3),
-                           int(profile->dpiLevelValue(2)), profile->dpiLevelField(), profile->ledColor(),
-                           int(profile->pollingRate()));
-     }},
-};
-
 // The fields of the snapshot that differ from the other's; empty when none does.
 QStringList differing(const Snapshot &a, const Snapshot &b)
 {
@@ -302,13 +336,13 @@ QStringList differing(const Snapshot &a, const Snapshot &b)
 // The snapshot as another profile takes it on: without the macro's block number.
 Snapshot asOtherProfile(Snapshot snapshot)
 {
-    snapshot.remove(QStringLiteral("button 4 code"));
+    snapshot.remove(QStringLiteral("macro key code"));
     return snapshot;
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(const MouseFamily *)
+Q_DECLARE_METATYPE(const Family *)
 
 class TestUserSession : public QObject
 {
@@ -318,8 +352,8 @@ public:
 
 private slots:
     void initTestCase();
-    void mouseAsTheUserLeftIt_data();
-    void mouseAsTheUserLeftIt();
+    void asTheUserLeftIt_data();
+    void asTheUserLeftIt();
 };
 
 void TestUserSession::initMain()
@@ -336,117 +370,127 @@ void TestUserSession::initTestCase()
     registerDeviceFamilies();
 }
 
-void TestUserSession::mouseAsTheUserLeftIt_data()
+void TestUserSession::asTheUserLeftIt_data()
 {
-    QTest::addColumn<const MouseFamily *>("family");
-    for (const MouseFamily &f : mice)
+    QTest::addColumn<const Family *>("family");
+    for (const Family &f : families)
         QTest::newRow(f.name) << &f;
 }
 
-void TestUserSession::mouseAsTheUserLeftIt()
+void TestUserSession::asTheUserLeftIt()
 {
-    QFETCH(const MouseFamily *, family);
+    QFETCH(const Family *, family);
     UserSession s(QString::fromLatin1(family->name).remove(QLatin1Char(' ')).toLower());
     QVERIFY(s.preparePrograms({QLatin1String(family->pack)}));
     QVERIFY(s.start(QLatin1String(family->productId)));
     DevicePageWindow *window = openFromTheList(s);
     QVERIFY(window);
     QQuickWidget *view = window->view();
-    HIDDevice *mouse = s.program()->devices.first();
-    QVERIFY(mouse);
-    QCOMPARE(family->currentProfile(mouse), 0);
-    const Snapshot factory = family->snapshot(mouse, 0);
-    const Snapshot factorySecond = family->snapshot(mouse, 1);
+    HIDDevice *device = s.program()->devices.first();
+    QVERIFY(device);
+    QCOMPARE(family->currentProfile(device), 0);
+    const Snapshot factory = family->snapshot(device, 0);
+    const Snapshot factorySecond = family->snapshot(device, 1);
 
-    // Keys: button 3 goes forward.
-    QVERIFY(assignFunction(s, view, 2, "Mouse", "Forward"));
+    // Keys: a key gets a function.
+    QVERIFY(assignFunction(s, view, *family));
 
-    // Macros: one made, typed and saved, then bound to button 4.
+    // Macros: one made, typed and saved, then bound to another key.
     QVERIFY(showTab(s, view, QStringLiteral("Macros"), QStringLiteral("pageMacroManagement")));
     const QStringList lines{QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 20"), QStringLiteral("Send {a up}")};
     const QString macro = makeMacro(s, view, lines);
     QVERIFY(!macro.isEmpty());
     const QString macroName = QFileInfo(macro).completeBaseName();
     QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
-    QVERIFY(assignMacro(s, view, 3, macro));
+    QVERIFY(assignMacro(s, view, *family, macro));
 
     // Performance: another stage active, stage 3 at another value, the polling rate changed.
-    QVERIFY(showTab(s, view, QStringLiteral("Performance"), QStringLiteral("pageMouseSensor")));
-    // Another stage than the active one.
-    QVERIFY(s.waitFor(view, QStringLiteral("btnDpiLevel2")));
-    const QString stage = UserSession::find(view, QStringLiteral("btnDpiLevel2"))->property("highlighted").toBool()
-        ? QStringLiteral("btnDpiLevel1") : QStringLiteral("btnDpiLevel2");
-    QVERIFY(s.click(view, stage));
-    QTRY_VERIFY(UserSession::find(view, stage)->property("highlighted").toBool());
-    QQuickItem *dpiBox = s.waitFor(view, QStringLiteral("cbDpiValue2"));
-    QVERIFY(dpiBox);
-    const int dpiNow = dpiBox->property("currentIndex").toInt();
-    QVERIFY(s.choose(view, QStringLiteral("cbDpiValue2"), dpiNow > 0 ? dpiNow - 1 : 1));
-    const QString dpiShown = textOf(view, QStringLiteral("cbDpiValue2"));
-    const int rate = UserSession::find(view, QStringLiteral("cbPollingRate"))->property("currentIndex").toInt() == 1 ? 2 : 1;
-    QVERIFY(s.choose(view, QStringLiteral("cbPollingRate"), rate));
-    s.shot(QStringLiteral("performance set"));
+    QString stage;
+    QString dpiShown;
+    int rate = -1;
+    if (family->mouse) {
+        QVERIFY(showTab(s, view, QStringLiteral("Performance"), QStringLiteral("pageMouseSensor")));
+        QVERIFY(s.waitFor(view, QStringLiteral("btnDpiLevel2")));
+        stage = UserSession::find(view, QStringLiteral("btnDpiLevel2"))->property("highlighted").toBool()
+            ? QStringLiteral("btnDpiLevel1") : QStringLiteral("btnDpiLevel2");
+        QVERIFY(s.click(view, stage));
+        QTRY_VERIFY(UserSession::find(view, stage)->property("highlighted").toBool());
+        QQuickItem *dpiBox = s.waitFor(view, QStringLiteral("cbDpiValue2"));
+        QVERIFY(dpiBox);
+        const int dpiNow = dpiBox->property("currentIndex").toInt();
+        QVERIFY(s.choose(view, QStringLiteral("cbDpiValue2"), dpiNow > 0 ? dpiNow - 1 : 1));
+        dpiShown = textOf(view, QStringLiteral("cbDpiValue2"));
+        rate = UserSession::find(view, QStringLiteral("cbPollingRate"))->property("currentIndex").toInt() == 1 ? 2 : 1;
+        QVERIFY(s.choose(view, QStringLiteral("cbPollingRate"), rate));
+        s.shot(QStringLiteral("performance set"));
+    }
 
     // Lighting: a swatch taken and applied.
-    QVERIFY(showTab(s, view, QStringLiteral("Lighting"), QStringLiteral("pageMouseLuminance")));
+    const QString lighting = QLatin1String(family->lightingPage);
+    QVERIFY(showTab(s, view, QStringLiteral("Lighting"), lighting));
     const QColor swatch = colourOf(view, QStringLiteral("swatch3"));
     QVERIFY(swatch.isValid());
     QVERIFY(s.click(view, QStringLiteral("swatch3")));
     QTRY_COMPARE(colourOf(view, QStringLiteral("ledPreview")).rgb(), swatch.rgb());
     QVERIFY(s.click(view, QStringLiteral("btnApplyLedColor")));
     const QByteArray colour = QByteArray::fromHex(swatch.name().mid(1).toLatin1());
-    QTRY_COMPARE(family->snapshot(mouse, 0).value(QStringLiteral("colour")).toByteArray(), colour.toHex());
+    QTRY_COMPARE(family->snapshot(device, 0).value(QStringLiteral("colour")).toByteArray(), colour.toHex());
     s.shot(QStringLiteral("lighting applied"));
 
     // Every change reached the device.
-    const Snapshot set = family->snapshot(mouse, 0);
+    const Snapshot set = family->snapshot(device, 0);
     for (auto it = set.cbegin(); it != set.cend(); ++it)
         QVERIFY2(factory.value(it.key()) != it.value(), qPrintable(it.key() + QStringLiteral(" stayed ") + it.value().toString()));
-    QVERIFY2(set.value(QStringLiteral("button 4")).toString().contains(macroName), qPrintable(set.value(QStringLiteral("button 4")).toString()));
-    QCOMPARE(set.value(QStringLiteral("stage 3 DPI")).toString(), dpiShown);
-    QCOMPARE(set.value(QStringLiteral("polling rate")).toInt(), rate);
+    QVERIFY2(set.value(QStringLiteral("macro key")).toString().contains(macroName),
+             qPrintable(set.value(QStringLiteral("macro key")).toString()));
+    if (family->mouse) {
+        QCOMPARE(set.value(QStringLiteral("stage 3 DPI")).toString(), dpiShown);
+        QCOMPARE(set.value(QStringLiteral("polling rate")).toInt(), rate);
+    }
 
     // Export, then Load into profile 2 through the dialog's list: every field arrives.
     const QString profiles = ProgramFolder::path() + QStringLiteral("/Profile");
     const QString exported = exportProfile(s, view, profiles);
     QVERIFY(!exported.isEmpty());
     QVERIFY(chooseProfile(s, view, 1));
-    QTRY_COMPARE(family->currentProfile(mouse), 1);
+    QTRY_COMPARE(family->currentProfile(device), 1);
     QVERIFY(loadProfile(s, view, exported));
     QVERIFY2(s.dialogListing().contains(exported), qPrintable(s.dialogListing().join(QLatin1String(", "))));
     QVERIFY2(differing(asOtherProfile(factorySecond), asOtherProfile(set)).size() == asOtherProfile(set).size(),
              "profile 2 started like profile 1");
-    const Snapshot loaded = family->snapshot(mouse, 1);
+    const Snapshot loaded = family->snapshot(device, 1);
     QVERIFY2(differing(asOtherProfile(loaded), asOtherProfile(set)).isEmpty(),
              qPrintable(differing(asOtherProfile(loaded), asOtherProfile(set)).join(QLatin1String("; "))));
     // The page shows what arrived.
     QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
-    QVERIFY(s.choose(view, QStringLiteral("cbKey"), 2));
-    QVERIFY(keySays(s, view, QStringLiteral("Forward")));
+    QVERIFY(chooseKey(s, view, *family, family->functionKey));
+    QVERIFY(keySays(s, view, QLatin1String(family->function)));
 
     QVERIFY(backToTheList(s, window));
     QVERIFY(s.quitFromTray());
 
-    // The second start meets the mouse as the user left it, in the device and on the pages.
+    // The second start meets the device as the user left it, in the device and on the pages.
     QVERIFY(s.start(QLatin1String(family->productId)));
     window = openFromTheList(s);
     QVERIFY(window);
     view = window->view();
-    mouse = s.program()->devices.first();
-    QCOMPARE(family->currentProfile(mouse), 1);
+    device = s.program()->devices.first();
+    QCOMPARE(family->currentProfile(device), 1);
     for (int p : {0, 1}) {
-        const QStringList lost = differing(family->snapshot(mouse, p), p == 0 ? set : loaded);
+        const QStringList lost = differing(family->snapshot(device, p), p == 0 ? set : loaded);
         QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("profile %1: %2").arg(p + 1).arg(lost.join(QLatin1String("; ")))));
     }
-    QVERIFY(s.choose(view, QStringLiteral("cbKey"), 2));
-    QVERIFY(keySays(s, view, QStringLiteral("Forward")));
-    QVERIFY(s.choose(view, QStringLiteral("cbKey"), 3));
+    QVERIFY(chooseKey(s, view, *family, family->functionKey));
+    QVERIFY(keySays(s, view, QLatin1String(family->function)));
+    QVERIFY(chooseKey(s, view, *family, family->macroKey));
     QVERIFY(keySays(s, view, macroName));
-    QVERIFY(showTab(s, view, QStringLiteral("Performance"), QStringLiteral("pageMouseSensor")));
-    QTRY_VERIFY(UserSession::find(view, stage)->property("highlighted").toBool());
-    QCOMPARE(textOf(view, QStringLiteral("cbDpiValue2")), dpiShown);
-    QCOMPARE(UserSession::find(view, QStringLiteral("cbPollingRate"))->property("currentIndex").toInt(), rate);
-    QVERIFY(showTab(s, view, QStringLiteral("Lighting"), QStringLiteral("pageMouseLuminance")));
+    if (family->mouse) {
+        QVERIFY(showTab(s, view, QStringLiteral("Performance"), QStringLiteral("pageMouseSensor")));
+        QTRY_VERIFY(UserSession::find(view, stage)->property("highlighted").toBool());
+        QCOMPARE(textOf(view, QStringLiteral("cbDpiValue2")), dpiShown);
+        QCOMPARE(UserSession::find(view, QStringLiteral("cbPollingRate"))->property("currentIndex").toInt(), rate);
+    }
+    QVERIFY(showTab(s, view, QStringLiteral("Lighting"), lighting));
     QTRY_COMPARE(colourOf(view, QStringLiteral("ledPreview")).rgb(), swatch.rgb());
     QVERIFY(backToTheList(s, window));
     QVERIFY(s.quitFromTray());
