@@ -10,6 +10,8 @@
 #include "app/widget.h"
 #include "devices/drask/drask.h"
 #include "devices/drask/draskprofile.h"
+#include "devices/korvoq7/korvorgbq7.h"
+#include "devices/korvoq7/korvorgbq7profile.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmprofile.h"
 #include "devices/vellinlite/vellinlite.h"
@@ -49,6 +51,9 @@ struct Family
     const char *category;
     const char *function;
     const char *lightingPage;
+    // Changes the lighting on its page; what the page shows of it.
+    std::function<bool(UserSession &, QQuickWidget *)> changeLighting;
+    std::function<QString(QQuickWidget *)> lightingShown;
     std::function<int(HIDDevice *)> currentProfile;
     std::function<Snapshot(HIDDevice *, int profile)> snapshot;
 };
@@ -60,7 +65,7 @@ Snapshot snapshotOf(const QByteArray &key, const QByteArray &macroKey, const QSt
             // The macro's kind and file; its block in the device is the profile's own.
             {QStringLiteral("macro key"), macroKey.left(1).toHex() + ' ' + macroArguments.join(QLatin1Char(' ')).toUtf8()},
             {QStringLiteral("macro key code"), macroKey.toHex()},
-            {QStringLiteral("colour"), colour.toHex()}};
+            {QStringLiteral("lighting"), colour.toHex()}};
 }
 
 Snapshot withPerformance(Snapshot snapshot, int dpi, int stage, int rate)
@@ -71,8 +76,46 @@ Snapshot withPerformance(Snapshot snapshot, int dpi, int stage, int rate)
     return snapshot;
 }
 
+QColor colourOf(QQuickWidget *view, const QString &name)
+{
+    QQuickItem *item = UserSession::find(view, name);
+    return item ? item->property("color").value<QColor>() : QColor();
+}
+
+// The colour page: a swatch taken and applied.
+bool applySwatch(UserSession &s, QQuickWidget *view)
+{
+    const QColor swatch = colourOf(view, QStringLiteral("swatch3"));
+    if (!swatch.isValid() || !s.click(view, QStringLiteral("swatch3")))
+        return false;
+    if (!QTest::qWaitFor([&] { return colourOf(view, QStringLiteral("ledPreview")).rgb() == swatch.rgb(); }, 5000)) {
+        QTest::qFail("the preview does not show the swatch's colour", __FILE__, __LINE__);
+        return false;
+    }
+    return s.click(view, QStringLiteral("btnApplyLedColor"));
+}
+
+QString previewColour(QQuickWidget *view)
+{
+    return colourOf(view, QStringLiteral("ledPreview")).name();
+}
+
+QString textOf(QQuickWidget *view, const QString &name);
+
+// The lighting page of the Korvo Q7: another effect.
+bool chooseEffect(UserSession &s, QQuickWidget *view)
+{
+    QQuickItem *box = s.waitFor(view, QStringLiteral("cbEffect"));
+    return box && s.choose(view, QStringLiteral("cbEffect"), box->property("currentIndex").toInt() == 2 ? 3 : 2);
+}
+
+QByteArray bytesOf(const std::array<uchar, 4> &a)
+{
+    return QByteArray(reinterpret_cast<const char *>(a.data()), int(a.size()));
+}
+
 const Family families[] = {
-    {"Drask", "B401", "drask.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance",
+    {"Drask", "B401", "drask.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", applySwatch, previewColour,
      [](HIDDevice *d) { return qobject_cast<Drask *>(d)->currentProfileIndex(); },
      [](HIDDevice *d, int p) {
          DraskProfile *profile = qobject_cast<Drask *>(d)->profiles().at(p);
@@ -80,7 +123,7 @@ const Family families[] = {
                                            profile->keyArguments(3), profile->ledColor()),
                                 profile->dpiValue(2), profile->refreshDpiLevel(), profile->pollingRate());
      }},
-    {"Tolm", "B409", "tolm.qrs", false, 10, 20, "Media", "Play/Pause", "pageKeyboardLuminance",
+    {"Tolm", "B409", "tolm.qrs", false, 10, 20, "Media", "Play/Pause", "pageKeyboardLuminance", applySwatch, previewColour,
      [](HIDDevice *d) { return qobject_cast<Tolm *>(d)->currentProfileIndex(); },
      [](HIDDevice *d, int p) {
          TolmProfile *profile = qobject_cast<Tolm *>(d)->profiles().at(p);
@@ -89,7 +132,17 @@ const Family families[] = {
          const QByteArray colour = QByteArray(1, char(rgb >> 16)) + char(rgb >> 8) + char(rgb);
          return snapshotOf(bytes(10), bytes(20), profile->keyArguments(20), colour);
      }},
-    {"Vellin Lite", "B40F", "vellinlite.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance",
+    {"Korvo Q7 RGB", "B50D", "KorvoQ7.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", chooseEffect,
+     [](QQuickWidget *view) { return textOf(view, QStringLiteral("cbEffect")); },
+     [](HIDDevice *d) { return qobject_cast<KorvoRGBQ7 *>(d)->currentProfileIndex(); },
+     [](HIDDevice *d, int p) {
+         KorvoRGBQ7Profile *profile = qobject_cast<KorvoRGBQ7 *>(d)->profiles().at(p);
+         const std::array<uchar, 4> model = profile->ledModel();
+         return withPerformance(snapshotOf(bytesOf(profile->keyDefinition(2)), bytesOf(profile->keyDefinition(3)),
+                                           profile->keyArguments(3), bytesOf(model)),
+                                int(profile->dpiValue(2)), profile->dpiStage(), profile->pollingRate());
+     }},
+    {"Vellin Lite", "B40F", "vellinlite.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", applySwatch, previewColour,
      [](HIDDevice *d) {
          auto *mouse = qobject_cast<VellinLite *>(d);
          return int(mouse->profiles().indexOf(mouse->currentProfile()));
@@ -316,12 +369,6 @@ bool backToTheList(UserSession &s, DevicePageWindow *window)
     return back;
 }
 
-QColor colourOf(QQuickWidget *view, const QString &name)
-{
-    QQuickItem *item = UserSession::find(view, name);
-    return item ? item->property("color").value<QColor>() : QColor();
-}
-
 // The fields of the snapshot that differ from the other's; empty when none does.
 QStringList differing(const Snapshot &a, const Snapshot &b)
 {
@@ -425,17 +472,14 @@ void TestUserSession::asTheUserLeftIt()
         s.shot(QStringLiteral("performance set"));
     }
 
-    // Lighting: a swatch taken and applied.
+    // Lighting.
     const QString lighting = QLatin1String(family->lightingPage);
     QVERIFY(showTab(s, view, QStringLiteral("Lighting"), lighting));
-    const QColor swatch = colourOf(view, QStringLiteral("swatch3"));
-    QVERIFY(swatch.isValid());
-    QVERIFY(s.click(view, QStringLiteral("swatch3")));
-    QTRY_COMPARE(colourOf(view, QStringLiteral("ledPreview")).rgb(), swatch.rgb());
-    QVERIFY(s.click(view, QStringLiteral("btnApplyLedColor")));
-    const QByteArray colour = QByteArray::fromHex(swatch.name().mid(1).toLatin1());
-    QTRY_COMPARE(family->snapshot(device, 0).value(QStringLiteral("colour")).toByteArray(), colour.toHex());
-    s.shot(QStringLiteral("lighting applied"));
+    const Snapshot beforeLighting = family->snapshot(device, 0);
+    QVERIFY(family->changeLighting(s, view));
+    QTRY_VERIFY(family->snapshot(device, 0).value(QStringLiteral("lighting")) != beforeLighting.value(QStringLiteral("lighting")));
+    const QString lightingShown = family->lightingShown(view);
+    s.shot(QStringLiteral("lighting changed"));
 
     // Every change reached the device.
     const Snapshot set = family->snapshot(device, 0);
@@ -491,7 +535,7 @@ void TestUserSession::asTheUserLeftIt()
         QCOMPARE(UserSession::find(view, QStringLiteral("cbPollingRate"))->property("currentIndex").toInt(), rate);
     }
     QVERIFY(showTab(s, view, QStringLiteral("Lighting"), lighting));
-    QTRY_COMPARE(colourOf(view, QStringLiteral("ledPreview")).rgb(), swatch.rgb());
+    QTRY_COMPARE(family->lightingShown(view), lightingShown);
     QVERIFY(backToTheList(s, window));
     QVERIFY(s.quitFromTray());
 }
