@@ -12,6 +12,8 @@
 #include "devices/drask/draskprofile.h"
 #include "devices/korvoq7/korvorgbq7.h"
 #include "devices/korvoq7/korvorgbq7profile.h"
+#include "devices/korvorgb/korvorgb.h"
+#include "devices/korvorgb/korvorgbprofile.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmprofile.h"
 #include "devices/vellinlite/vellinlite.h"
@@ -141,6 +143,17 @@ const Family families[] = {
          return withPerformance(snapshotOf(bytesOf(profile->keyDefinition(2)), bytesOf(profile->keyDefinition(3)),
                                            profile->keyArguments(3), bytesOf(model)),
                                 int(profile->dpiValue(2)), profile->dpiStage(), profile->pollingRate());
+     }},
+    {"Korvo R7 RGB", "B50A", "korvoRGB.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", chooseEffect,
+     [](QQuickWidget *view) { return textOf(view, QStringLiteral("cbEffect")); },
+     [](HIDDevice *d) { return int(qobject_cast<KorvoRGB *>(d)->currentProfileIndex()); },
+     [](HIDDevice *d, int p) {
+         KorvoRGBProfile *profile = qobject_cast<KorvoRGB *>(d)->profiles().at(p);
+         std::array<quint8, 4> model{};
+         profile->getLedModel(model.data());
+         return withPerformance(snapshotOf(bytesOf(profile->keyDefinition(2)), bytesOf(profile->keyDefinition(3)),
+                                           profile->keyArguments(3), bytesOf(model)),
+                                profile->dpiLevelValue(2), profile->getDPILevel(), profile->pollingRate());
      }},
     {"Vellin Lite", "B40F", "vellinlite.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", applySwatch, previewColour,
      [](HIDDevice *d) {
