@@ -14,6 +14,8 @@
 #include "devices/korvoq7/korvorgbq7profile.h"
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
+#include "devices/quarilrgb/quarilrgb.h"
+#include "devices/quarilrgb/quarilrgbprofile.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmprofile.h"
 #include "devices/vellinlite/vellinlite.h"
@@ -104,11 +106,18 @@ QString previewColour(QQuickWidget *view)
 
 QString textOf(QQuickWidget *view, const QString &name);
 
-// The lighting page of the Korvo Q7: another effect.
-bool chooseEffect(UserSession &s, QQuickWidget *view)
+// A lighting page of effects: another effect in the box of that name; the effect it shows.
+std::function<bool(UserSession &, QQuickWidget *)> chooseEffect(const char *combo)
 {
-    QQuickItem *box = s.waitFor(view, QStringLiteral("cbEffect"));
-    return box && s.choose(view, QStringLiteral("cbEffect"), box->property("currentIndex").toInt() == 2 ? 3 : 2);
+    return [name = QLatin1String(combo)](UserSession &s, QQuickWidget *view) {
+        QQuickItem *box = s.waitFor(view, name);
+        return box && s.choose(view, name, box->property("currentIndex").toInt() == 2 ? 3 : 2);
+    };
+}
+
+std::function<QString(QQuickWidget *)> effectShown(const char *combo)
+{
+    return [name = QLatin1String(combo)](QQuickWidget *view) { return textOf(view, name); };
 }
 
 QByteArray bytesOf(const std::array<uchar, 4> &a)
@@ -134,8 +143,8 @@ const Family families[] = {
          const QByteArray colour = QByteArray(1, char(rgb >> 16)) + char(rgb >> 8) + char(rgb);
          return snapshotOf(bytes(10), bytes(20), profile->keyArguments(20), colour);
      }},
-    {"Korvo Q7 RGB", "B50D", "KorvoQ7.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", chooseEffect,
-     [](QQuickWidget *view) { return textOf(view, QStringLiteral("cbEffect")); },
+    {"Korvo Q7 RGB", "B50D", "KorvoQ7.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", chooseEffect("cbEffect"),
+     effectShown("cbEffect"),
      [](HIDDevice *d) { return qobject_cast<KorvoRGBQ7 *>(d)->currentProfileIndex(); },
      [](HIDDevice *d, int p) {
          KorvoRGBQ7Profile *profile = qobject_cast<KorvoRGBQ7 *>(d)->profiles().at(p);
@@ -144,8 +153,8 @@ const Family families[] = {
                                            profile->keyArguments(3), bytesOf(model)),
                                 int(profile->dpiValue(2)), profile->dpiStage(), profile->pollingRate());
      }},
-    {"Korvo R7 RGB", "B50A", "korvoRGB.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", chooseEffect,
-     [](QQuickWidget *view) { return textOf(view, QStringLiteral("cbEffect")); },
+    {"Korvo R7 RGB", "B50A", "korvoRGB.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", chooseEffect("cbEffect"),
+     effectShown("cbEffect"),
      [](HIDDevice *d) { return int(qobject_cast<KorvoRGB *>(d)->currentProfileIndex()); },
      [](HIDDevice *d, int p) {
          KorvoRGBProfile *profile = qobject_cast<KorvoRGB *>(d)->profiles().at(p);
@@ -154,6 +163,22 @@ const Family families[] = {
          return withPerformance(snapshotOf(bytesOf(profile->keyDefinition(2)), bytesOf(profile->keyDefinition(3)),
                                            profile->keyArguments(3), bytesOf(model)),
                                 profile->dpiLevelValue(2), profile->getDPILevel(), profile->pollingRate());
+     }},
+    {"Quaril RGB", "B500", "quarilRGB.qrs", false, 10, 20, "Media", "Play/Pause", "pageKeyboardLuminance",
+     chooseEffect("cbLedEffect"), effectShown("cbLedEffect"),
+     [](HIDDevice *d) {
+         auto *keyboard = qobject_cast<QuarilRGB *>(d);
+         return int(keyboard->profiles().indexOf(keyboard->currentProfile()));
+     },
+     [](HIDDevice *d, int p) {
+         QuarilRGBProfile *profile = qobject_cast<QuarilRGB *>(d)->profiles().at(p);
+         const auto code = [&](int key) {
+             const quint32 c = profile->keyCode(key);
+             return QByteArray(1, char(c >> 24)) + char(c >> 16) + char(c >> 8) + char(c);
+         };
+         uchar model[4] = {};
+         profile->readLedModel(model);
+         return snapshotOf(code(10), code(20), profile->keyArguments(20), QByteArray(reinterpret_cast<const char *>(model), 4));
      }},
     {"Vellin Lite", "B40F", "vellinlite.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", applySwatch, previewColour,
      [](HIDDevice *d) {
