@@ -386,6 +386,41 @@ bool loadProfile(UserSession &s, QQuickWidget *view, const QString &file)
     return s.answered(QStringLiteral("loaded"));
 }
 
+// Renames the current profile and gives it a hot key, pressed into its field, where the family
+// has hot keys; false when something did not take.
+bool nameAndHotKey(UserSession &s, QQuickWidget *view, const QString &name, bool *hasHotKey)
+{
+    if (!s.click(view, QStringLiteral("tfProfileName")))
+        return false;
+    s.keys({QStringLiteral("ctrl+a")});
+    s.type(name);
+    if (!s.click(view, QStringLiteral("btnRenameProfile")))
+        return false;
+    if (!QTest::qWaitFor([&] { return textOf(view, QStringLiteral("btnProfile0")) == name; }, 5000)) {
+        QTest::qFail(qPrintable(QStringLiteral("the profile reads %1").arg(textOf(view, QStringLiteral("btnProfile0")))),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    *hasHotKey = UserSession::find(view, QStringLiteral("tfHotKey")) != nullptr;
+    if (!*hasHotKey)
+        return true;
+    if (!s.click(view, QStringLiteral("tfHotKey")))
+        return false;
+    s.keys({QStringLiteral("ctrl+alt+h")});
+    // Leaving the field registers it.
+    if (!s.click(view, QStringLiteral("tfProfileName")))
+        return false;
+    const bool taken = QTest::qWaitFor([&] { return textOf(view, QStringLiteral("tfHotKey")) == QLatin1String("Ctrl+Alt+H"); }, 5000);
+    s.shot(QStringLiteral("name and hot key"));
+    if (!taken || UserSession::find(view, QStringLiteral("txtHotKeyMessage"))) {
+        QTest::qFail(qPrintable(QStringLiteral("the hot key field reads \"%1\", the page says \"%2\"")
+                                    .arg(textOf(view, QStringLiteral("tfHotKey")), textOf(view, QStringLiteral("txtHotKeyMessage")))),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
 bool chooseProfile(UserSession &s, QQuickWidget *view, int index)
 {
     if (!s.click(view, QStringLiteral("btnProfile%1").arg(index)))
@@ -519,6 +554,10 @@ void TestUserSession::asTheUserLeftIt()
     const QString lightingShown = family->lightingShown(view);
     s.shot(QStringLiteral("lighting changed"));
 
+    // The profile's name and hot key, which the settings file keeps.
+    bool hasHotKey = false;
+    QVERIFY(nameAndHotKey(s, view, QStringLiteral("Evening"), &hasHotKey));
+
     // Every change reached the device.
     const Snapshot set = family->snapshot(device, 0);
     for (auto it = set.cbegin(); it != set.cend(); ++it)
@@ -574,6 +613,10 @@ void TestUserSession::asTheUserLeftIt()
     }
     QVERIFY(showTab(s, view, QStringLiteral("Lighting"), lighting));
     QTRY_COMPARE(family->lightingShown(view), lightingShown);
+    QVERIFY(chooseProfile(s, view, 0));
+    QCOMPARE(textOf(view, QStringLiteral("btnProfile0")), QStringLiteral("Evening"));
+    if (hasHotKey)
+        QTRY_COMPARE(textOf(view, QStringLiteral("tfHotKey")), QStringLiteral("Ctrl+Alt+H"));
     QVERIFY(backToTheList(s, window));
     QVERIFY(s.quitFromTray());
 }
