@@ -433,8 +433,7 @@ SimMemory SimVellinLite::saveMemory() const
     for (int p = 0; p < Profiles; ++p) {
         const Profile &pr = profiles[size_t(p)];
         const QString at = QStringLiteral("profile%1.").arg(p);
-        m[at + QStringLiteral("dpi")] = QByteArray(1, char(pr.dpiLevel)) + char(pr.dpiCount) + pr.dpiCodes;
-        m[at + QStringLiteral("led")] = pr.ledColor + pr.ledMode;
+        simSaveStagesAndLighting(m, at, pr);
         m[at + QStringLiteral("sensor")] = pr.sensorBlock;
         m[at + QStringLiteral("keys")] = pr.keys;
     }
@@ -455,19 +454,10 @@ bool SimVellinLite::loadMemory(const SimMemory &memory)
     for (int p = 0; p < Profiles; ++p) {
         Profile &pr = profiles[size_t(p)];
         const QString at = QStringLiteral("profile%1.").arg(p);
-        QByteArray dpi(2 + pr.dpiCodes.size(), '\0');
-        r.bytes(at + QStringLiteral("dpi"), dpi);
-        pr.dpiLevel = quint8(dpi.at(0));
-        pr.dpiCount = quint8(dpi.at(1));
-        pr.dpiCodes = dpi.mid(2);
-        QByteArray led(pr.ledColor.size() + pr.ledMode.size(), '\0');
-        r.bytes(at + QStringLiteral("led"), led);
-        pr.ledColor = led.left(3);
-        pr.ledMode = led.mid(3);
+        if (!simLoadStagesAndLighting(r, at, pr, int(pr.dpiCodes.size())))
+            return false;
         r.bytes(at + QStringLiteral("sensor"), pr.sensorBlock);
         r.bytes(at + QStringLiteral("keys"), pr.keys);
-        if (pr.dpiCount < 1 || pr.dpiCount > pr.dpiCodes.size() || pr.dpiLevel < 1 || pr.dpiLevel > pr.dpiCount)
-            return false;
     }
     for (int b = 0; b < Blocks; ++b)
         r.bytes(QStringLiteral("macro%1").arg(b), blocks[size_t(b)]);

@@ -5,6 +5,7 @@
 #include "app/widget.h"
 #include "framework/qmlview.h"
 #include "sim/simcatalogue.h"
+#include "tests/kit/screenshot.h"
 #include "tests/kit/xdisplaytools.h"
 
 #include <QAbstractItemView>
@@ -42,6 +43,8 @@ pid_t serverPid = 0;
 pid_t windowManagerPid = 0;
 pid_t trayPid = 0;
 QString displayName;
+// The working folder the test started in: the program moves the process to its own folder.
+QString startFolder;
 
 pid_t spawn(const char *program, std::initializer_list<const char *> args)
 {
@@ -119,17 +122,13 @@ QString itemText(const QQuickItem *item)
     return text.typeId() == QMetaType::QString ? text.toString().trimmed() : QString();
 }
 
-int luminance(QRgb c)
-{
-    return (qRed(c) * 299 + qGreen(c) * 587 + qBlue(c) * 114) / 1000;
-}
-
 } // namespace
 
 namespace UserDesktop {
 
 QString start()
 {
+    startFolder = QDir::currentPath();
     for (const char *needed : {"Xvfb", "openbox", "trayer", "xdotool"}) {
         if (XDisplayTools::tool(needed).isEmpty())
             return QStringLiteral("%1 is not installed").arg(QLatin1String(needed));
@@ -198,36 +197,16 @@ QString whyUnreadable(const QImage &image, const QRect &area)
     const QRect r = area.intersected(image.rect());
     if (r.isEmpty())
         return QStringLiteral("nothing of it on the screen");
-    QHash<QRgb, int> counts;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        for (int x = r.left(); x <= r.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    }
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
-    }
-    // Text: a few pixels far from the background in brightness.
-    int standOut = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (std::abs(luminance(it.key()) - luminance(background)) >= 96)
-            standOut += it.value();
-    }
+    const int standOut = Screenshot::pixelsStandingOut(image.copy(r));
     if (standOut * 200 < r.width() * r.height())
-        return QStringLiteral("%1 of %2 pixels stand out from the background %3")
-            .arg(standOut)
-            .arg(r.width() * r.height())
-            .arg(QColor(background).name());
+        return QStringLiteral("%1 of %2 pixels stand out from the background").arg(standOut).arg(r.width() * r.height());
     return QString();
 }
 
 UserSession::UserSession(const QString &name)
 {
-    const QString base = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::current().filePath(QStringLiteral("usersession")));
+    const QString base = qEnvironmentVariable(
+        "KELM_SCREENSHOTS", QDir(startFolder.isEmpty() ? QDir::currentPath() : startFolder).filePath(QStringLiteral("usersession")));
     pictures = QDir(base).filePath(name);
     QDir(pictures).removeRecursively();
     QDir().mkpath(pictures);

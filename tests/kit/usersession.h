@@ -43,8 +43,8 @@ QString display();
 class UserSession
 {
 public:
-    // name: the folder of this session's pictures, below KELM_SCREENSHOTS (or the working folder's
-    // "usersession").
+    // name: the folder of this session's pictures, below KELM_SCREENSHOTS (or the "usersession"
+    // folder of the working folder the desktop was started in).
     explicit UserSession(const QString &name);
     ~UserSession();
     UserSession(const UserSession &) = delete;
