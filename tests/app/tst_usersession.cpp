@@ -386,6 +386,52 @@ bool loadProfile(UserSession &s, QQuickWidget *view, const QString &file)
     return s.answered(QStringLiteral("loaded"));
 }
 
+// Makes a timer of two minutes on the Timers page and chooses it for the first key's notice;
+// the timer's file name.
+QString makeTimerAndChooseIt(UserSession &s, QQuickWidget *view)
+{
+    if (!showTab(s, view, QStringLiteral("Timers"), QStringLiteral("pageTimers")))
+        return QString();
+    QQuickItem *page = UserSession::find(view, QStringLiteral("pageTimers"));
+    if (!s.click(view, QStringLiteral("fbTSTimerNew")))
+        return QString();
+    QString file;
+    if (!QTest::qWaitFor([&] { return !(file = page->property("currentFile").toString()).isEmpty(); }, 5000)) {
+        QTest::qFail("New made no timer", __FILE__, __LINE__);
+        return QString();
+    }
+    QQuickItem *minutes = s.waitFor(view, QStringLiteral("sbTimerMinutes"));
+    if (!s.click(view, minutes, QStringLiteral("sbTimerMinutes")))
+        return QString();
+    s.keys({QStringLiteral("ctrl+a")});
+    s.type(QStringLiteral("2"));
+    s.keys({QStringLiteral("Tab")});
+    if (!QTest::qWaitFor([&] { return minutes->property("value").toInt() == 2; }, 5000)) {
+        QTest::qFail(qPrintable(QStringLiteral("the minutes read %1").arg(minutes->property("value").toInt())), __FILE__, __LINE__);
+        return QString();
+    }
+    s.shot(QStringLiteral("timer made"));
+    const QString name = QFileInfo(file).fileName();
+    if (!showTab(s, view, QStringLiteral("Notices"), QStringLiteral("pageNotices")))
+        return QString();
+    QQuickItem *timerOn = s.waitFor(view, QStringLiteral("chbTimerNotice"));
+    if (!timerOn || (!timerOn->property("checked").toBool() && !s.click(view, timerOn, QStringLiteral("chbTimerNotice"))))
+        return QString();
+    // The pane lists the timer made on the other page without being asked to.
+    QQuickItem *entry = s.waitFor(view, QStringLiteral("text:") + name, 5000);
+    if (!s.click(view, entry, name))
+        return QString();
+    const bool chosen = QTest::qWaitFor([&] {
+        return timerOn->property("checked").toBool() && !UserSession::find(view, QStringLiteral("text:No timer chosen"));
+    }, 5000);
+    s.shot(QStringLiteral("timer chosen"));
+    if (!chosen) {
+        QTest::qFail("the notice shows no timer", __FILE__, __LINE__);
+        return QString();
+    }
+    return name;
+}
+
 // Renames the current profile and gives it a hot key, pressed into its field, where the family
 // has hot keys; false when something did not take.
 bool nameAndHotKey(UserSession &s, QQuickWidget *view, const QString &name, bool *hasHotKey)
@@ -554,6 +600,9 @@ void TestUserSession::asTheUserLeftIt()
     const QString lightingShown = family->lightingShown(view);
     s.shot(QStringLiteral("lighting changed"));
 
+    // A timer, chosen for a key's notice.
+    QVERIFY(!makeTimerAndChooseIt(s, view).isEmpty());
+
     // The profile's name and hot key, which the settings file keeps.
     bool hasHotKey = false;
     QVERIFY(nameAndHotKey(s, view, QStringLiteral("Evening"), &hasHotKey));
@@ -614,6 +663,9 @@ void TestUserSession::asTheUserLeftIt()
     QVERIFY(showTab(s, view, QStringLiteral("Lighting"), lighting));
     QTRY_COMPARE(family->lightingShown(view), lightingShown);
     QVERIFY(chooseProfile(s, view, 0));
+    QVERIFY(showTab(s, view, QStringLiteral("Notices"), QStringLiteral("pageNotices")));
+    QTRY_VERIFY(UserSession::find(view, QStringLiteral("chbTimerNotice"))->property("checked").toBool());
+    QVERIFY(!UserSession::find(view, QStringLiteral("text:No timer chosen")));
     QCOMPARE(textOf(view, QStringLiteral("btnProfile0")), QStringLiteral("Evening"));
     if (hasHotKey)
         QTRY_COMPARE(textOf(view, QStringLiteral("tfHotKey")), QStringLiteral("Ctrl+Alt+H"));
