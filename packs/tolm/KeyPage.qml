@@ -101,8 +101,10 @@ Item {
         } else if (e.kind === "macro") {
             var file = cbMacroSource.currentIndex === 1 ? "ZoomIn" : cbMacroSource.currentIndex === 2 ? "ZoomOut"
                                                                                                        : macroPane.currentPath
-            if (file === "")
+            if (file === "") {
+                host.tell(qsTr("Choose a macro file in the list first."))
                 return false
+            }
             if (cbMacroMode.currentIndex === 0)
                 host.setMacroKey(currentKey, file)
             else

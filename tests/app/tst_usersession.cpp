@@ -324,14 +324,29 @@ bool assignMacro(UserSession &s, QQuickWidget *view, const Family &family, const
     if (!chooseKey(s, view, family, family.macroKey))
         return false;
     const int c = indexOf(view, "cbCategory", "Macro");
-    if (c < 0 || !s.choose(view, QStringLiteral("cbCategory"), c))
+    if (c < 0) {
+        QTest::qFail("no Macro category", __FILE__, __LINE__);
         return false;
+    }
+    if (!s.choose(view, QStringLiteral("cbCategory"), c))
+        return false;
+    // Assign before a file is chosen says what is missing.
+    if (!s.click(view, QStringLiteral("btnAssign")))
+        return false;
+    if (!s.answered(QStringLiteral("Choose a macro file in the list first."))) {
+        QTest::qFail("Assign without a macro file says nothing", __FILE__, __LINE__);
+        return false;
+    }
     // The pane lists the file made on the other page without being asked to.
     QQuickItem *entry = s.waitFor(view, QStringLiteral("text:") + file, 5000);
     s.shot(QStringLiteral("macro pane"));
     if (!s.click(view, entry, file) || !s.click(view, QStringLiteral("btnAssign")))
         return false;
-    return keySays(s, view, QFileInfo(file).completeBaseName());
+    if (!keySays(s, view, QFileInfo(file).completeBaseName())) {
+        QTest::qFail("the key does not show its macro", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
 }
 
 // The files below the folder, by their paths from it.

@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,9 +27,10 @@
 #include <X11/Xlib.h>
 
 #include <csignal>
-#include <utility>
-#include <fcntl.h>
 #include <cstdlib>
+#include <utility>
+
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,28 +239,34 @@ bool UserSession::start(const QString &productIds)
 
 bool UserSession::quitFromTray()
 {
+    const auto fail = [](const char *why) {
+        qWarning("Quit from the tray: %s", why);
+        return false;
+    };
     auto *icon = widget ? widget->findChild<QSystemTrayIcon *>() : nullptr;
     if (!icon)
-        return false;
+        return fail("the program has no tray icon");
     QRect place;
     if (!QTest::qWaitFor([&] { return !(place = icon->geometry()).isEmpty(); }, 10000))
-        return false;
+        return fail("the icon is not in the tray");
     clickAt(place.center(), 3);
     QMenu *menu = nullptr;
     if (!QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 10000))
-        return false;
+        return fail("a right click on the icon opened no menu");
     QAction *quit = nullptr;
     for (QAction *a : menu->actions()) {
         if (a->text().remove(QLatin1Char('&')) == QLatin1String("Quit"))
             quit = a;
     }
     if (!quit)
-        return false;
-    QTest::qWait(200);
+        return fail("the menu has no Quit");
+    QTest::qWaitFor([&] { return menu->windowHandle() && menu->windowHandle()->isExposed(); }, 5000);
     shot(QStringLiteral("tray menu"));
     clickAt(menu->mapToGlobal(menu->actionGeometry(quit).center()));
-    if (!QTest::qWaitFor([&] { return widget->hasQuit(); }, 20000))
-        return false;
+    if (!QTest::qWaitFor([&] { return widget->hasQuit(); }, 20000)) {
+        shot(QStringLiteral("still running"));
+        return fail("the program did not quit");
+    }
     widget.reset();
     simulation.reset();
     return true;
@@ -288,6 +294,19 @@ QQuickItem *UserSession::waitFor(QQuickWidget *view, const QString &name, int ti
     return shown ? item : nullptr;
 }
 
+QPoint UserSession::restingCentre(QQuickWidget *view, QQuickItem *item)
+{
+    // A page that has just changed may still be laying itself out, a list still scrolling: the
+    // click goes where the control has come to rest.
+    QPoint point = centre(view, item);
+    QTest::qWaitFor([&] {
+        QTest::qWait(50);
+        const QPoint now = centre(view, item);
+        return std::exchange(point, now) == now;
+    }, 3000);
+    return point;
+}
+
 QPoint UserSession::centre(QQuickWidget *view, QQuickItem *item)
 {
     const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
@@ -299,6 +318,15 @@ void UserSession::clickAt(const QPoint &point, int button, int count)
     XDisplayTools::xdotool(UserDesktop::display(),
                            {"mousemove", QString::number(point.x()), QString::number(point.y()), "click", "--repeat",
                             QString::number(count), QString::number(button)});
+}
+
+void UserSession::clickWhenClear(const QPoint &point, const QString &name)
+{
+    // A notice on top takes the click (it makes way for the next one there); the user waits
+    // for it to go.
+    if (!QTest::qWaitFor([&] { return !noticeCovers(point); }, 10000))
+        qWarning().noquote() << "A notice stays over" << name;
+    clickAt(point);
 }
 
 bool UserSession::click(QQuickWidget *view, const QString &name)
@@ -313,19 +341,7 @@ bool UserSession::click(QQuickWidget *view, QQuickItem *item, const QString &nam
         return false;
     }
     view->window()->raise();
-    // A page that has just changed may still be laying itself out: the click goes where the
-    // control has come to rest.
-    QPoint point = centre(view, item);
-    QTest::qWaitFor([&] {
-        QTest::qWait(50);
-        const QPoint now = centre(view, item);
-        return std::exchange(point, now) == now;
-    }, 3000);
-    // A notice on top takes the click (it makes way for the next one there); the user waits
-    // for it to go.
-    if (!QTest::qWaitFor([&] { return !noticeCovers(point); }, 10000))
-        qWarning().noquote() << "A notice stays over" << name;
-    clickAt(point);
+    clickWhenClear(restingCentre(view, item), name);
     // The click has reached the program once its events are handled.
     QTest::qWait(150);
     return true;
@@ -379,7 +395,7 @@ bool UserSession::choose(QQuickWidget *view, const QString &combo, int index)
         QTest::qFail(qPrintable(QStringLiteral("%1 shows no entry \"%2\"").arg(combo, text)), __FILE__, __LINE__);
         return false;
     }
-    clickAt(centre(view, entry));
+    clickWhenClear(restingCentre(view, entry), text);
     const bool taken = QTest::qWaitFor([&] { return box->property("currentIndex").toInt() == index
                                                     && !popup->property("visible").toBool(); },
                                        5000);

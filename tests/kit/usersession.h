@@ -3,9 +3,7 @@
 #include "tests/kit/testkit.h"
 
 #include <QImage>
-#include <QList>
 #include <QPoint>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -13,11 +11,9 @@
 #include <functional>
 #include <memory>
 
-class QFileDialog;
 class QQuickItem;
 class QQuickWidget;
 class QTimer;
-class QWidget;
 class SimulatedDevices;
 class Widget;
 
@@ -70,6 +66,8 @@ public:
 
     // The screen point of an item's centre.
     static QPoint centre(QQuickWidget *view, QQuickItem *item);
+    // The same once the item has stopped moving.
+    static QPoint restingCentre(QQuickWidget *view, QQuickItem *item);
     // A click (button 1 left, 3 right) at the point of the screen; count 2 is a double click.
     void clickAt(const QPoint &point, int button = 1, int count = 1);
     // A click on the item's centre once it shows; false when it does not (the test fails with its
@@ -105,6 +103,7 @@ public:
     QStringList dialogListing() const { return listing; }
 
 private:
+    void clickWhenClear(const QPoint &point, const QString &name);
     void driveDialog();
 
     QString pictures;
