@@ -171,6 +171,32 @@ inline QByteArray simMemoryFields(std::initializer_list<quint8> fields)
     return bytes;
 }
 
+// A mouse profile's DPI stages (dpiLevel counted from 1, dpiCount, dpiCodes) and its lighting
+// (ledColor of 3 bytes, ledMode), as the Drask family's mice keep them: sections "<at>dpi" and
+// "<at>led".
+template <typename Profile>
+void simSaveStagesAndLighting(SimMemory &memory, const QString &at, const Profile &pr)
+{
+    memory[at + QStringLiteral("dpi")] = QByteArray(1, char(pr.dpiLevel)) + char(pr.dpiCount) + pr.dpiCodes;
+    memory[at + QStringLiteral("led")] = pr.ledColor + pr.ledMode;
+}
+
+// Reads them back; false when the active stage is not one of at most maxStages.
+template <typename Profile>
+bool simLoadStagesAndLighting(SimMemoryReader &reader, const QString &at, Profile &pr, int maxStages)
+{
+    QByteArray dpi(2 + pr.dpiCodes.size(), '\0');
+    reader.bytes(at + QStringLiteral("dpi"), dpi);
+    pr.dpiLevel = quint8(dpi.at(0));
+    pr.dpiCount = quint8(dpi.at(1));
+    pr.dpiCodes = dpi.mid(2);
+    QByteArray led(3 + pr.ledMode.size(), '\0');
+    reader.bytes(at + QStringLiteral("led"), led);
+    pr.ledColor = led.left(3);
+    pr.ledMode = led.mid(3);
+    return pr.dpiCount >= 1 && pr.dpiCount <= maxStages && pr.dpiLevel >= 1 && pr.dpiLevel <= pr.dpiCount;
+}
+
 // Blocks as SimMemoryReader::blocks reads them back.
 template <typename Blocks>
 QByteArray simMemoryJoin(const Blocks &blocks)

@@ -90,8 +90,10 @@ Item {
             ok = host.setKeyDefinition(currentKey, e.category, cbFunction.currentIndex, [tfArgument.text])
         } else if (e.kind === "macro") {
             var file = macroPane.currentPath
-            if (file === "")
+            if (file === "") {
+                host.tell(qsTr("Choose a macro file in the list first."))
                 return false
+            }
             ok = cbMacroMode.currentIndex === 0 ? host.setMacroKey(currentKey, file)
                                                 : host.setMacroKey(currentKey, file, cbMacroMode.currentIndex, sbRepeat.value)
         }

@@ -1020,6 +1020,10 @@
         <source>Only on the first layer</source>
         <translation>仅限第一层</translation>
     </message>
+    <message>
+        <source>Choose a macro file in the list first.</source>
+        <translation>请先在列表中选择一个宏文件。</translation>
+    </message>
 </context>
 <context>
     <name>KeyPicker</name>
@@ -1110,6 +1114,10 @@
     <message>
         <source>%1 buttons are the left button.</source>
         <translation>有 %1 个按键是左键。</translation>
+    </message>
+    <message>
+        <source>Choose a macro file in the list first.</source>
+        <translation>请先在列表中选择一个宏文件。</translation>
     </message>
 </context>
 <context>

@@ -111,8 +111,10 @@ Item {
         } else if (e.kind === "macro") {
             var file = cbMacroSource.currentIndex === 1 ? "ZoomIn" : cbMacroSource.currentIndex === 2 ? "ZoomOut"
                                                                                                        : macroPane.currentPath
-            if (file === "")
+            if (file === "") {
+                host.tell(qsTr("Choose a macro file in the list first."))
                 return false
+            }
             if (keyLayer === 1)
                 host.setMacroKey(currentKey, file, cbMacroMode.currentIndex, sbRepeat.value, true)
             else if (cbMacroMode.currentIndex === 0)

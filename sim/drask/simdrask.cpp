@@ -501,8 +501,7 @@ SimMemory SimDrask::saveMemory() const
     for (int p = 0; p < Profiles; ++p) {
         const Profile &pr = profiles[size_t(p)];
         const QString at = QStringLiteral("profile%1.").arg(p);
-        m[at + QStringLiteral("dpi")] = QByteArray(1, char(pr.dpiLevel)) + char(pr.dpiCount) + pr.dpiCodes;
-        m[at + QStringLiteral("led")] = pr.ledColor + pr.ledMode;
+        simSaveStagesAndLighting(m, at, pr);
         m[at + QStringLiteral("block")] = pr.profileBlock;
         m[at + QStringLiteral("keys")] = pr.keys;
         for (size_t i = 0; i < pr.macros.size(); ++i)
@@ -527,15 +526,8 @@ bool SimDrask::loadMemory(const SimMemory &memory)
     for (int p = 0; p < Profiles; ++p) {
         Profile &pr = profiles[size_t(p)];
         const QString at = QStringLiteral("profile%1.").arg(p);
-        QByteArray dpi(18, '\0');
-        r.bytes(at + QStringLiteral("dpi"), dpi);
-        pr.dpiLevel = quint8(dpi.at(0));
-        pr.dpiCount = quint8(dpi.at(1));
-        pr.dpiCodes = dpi.mid(2);
-        QByteArray led(6, '\0');
-        r.bytes(at + QStringLiteral("led"), led);
-        pr.ledColor = led.left(3);
-        pr.ledMode = led.mid(3);
+        if (!simLoadStagesAndLighting(r, at, pr, 8))
+            return false;
         r.bytes(at + QStringLiteral("block"), pr.profileBlock);
         r.bytes(at + QStringLiteral("keys"), pr.keys);
         for (size_t i = 0; i < pr.macros.size(); ++i)
@@ -559,9 +551,5 @@ bool SimDrask::loadMemory(const SimMemory &memory)
     r.number(QStringLiteral("rate"), rate, -1, 0xFF);
     r.number(QStringLiteral("liftOff"), liftOff, -1, 0xFF);
     r.number(QStringLiteral("straightPath"), straightPath, -1, 0xFF);
-    for (const Profile &pr : profiles) {
-        if (pr.dpiCount < 1 || pr.dpiCount > 8 || pr.dpiLevel < 1 || pr.dpiLevel > pr.dpiCount)
-            return false;
-    }
     return r.ok();
 }

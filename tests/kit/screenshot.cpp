@@ -30,6 +30,30 @@ QString whyBlank(const QImage &image, int minColours, int maxPerMille)
     return {};
 }
 
+int pixelsStandingOut(const QImage &picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y) | 0xff000000u];
+    }
+    QRgb background = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            background = it.key();
+        }
+    }
+    const int backgroundGrey = qGray(background);
+    int standing = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (qAbs(qGray(it.key()) - backgroundGrey) >= 96)
+            standing += it.value();
+    }
+    return standing;
+}
+
 bool keep(const QImage &image, const QString &name)
 {
     const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS");

@@ -87,8 +87,10 @@ Item {
         } else if (e.kind === "macro") {
             var file = cbMacroSource.currentIndex === 1 ? "ZoomIn" : cbMacroSource.currentIndex === 2 ? "ZoomOut"
                                                                                                        : macroPane.currentPath
-            if (file === "")
+            if (file === "") {
+                host.tell(qsTr("Choose a macro file in the list first."))
                 return false
+            }
             // Mode 0 plays the macro the given number of times, mode 1 while the key is held.
             if (cbMacroMode.currentIndex === 0)
                 host.setMacroKey(currentKey, file, 0, sbRepeat.value)

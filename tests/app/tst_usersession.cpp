@@ -1,0 +1,692 @@
+// The program as a user meets it: started on a remembered simulated device, on a desktop with a
+// window manager and a tray, driven only by clicks at its controls and typed keys. Each page's
+// main job is done and its answer read from the screen; a profile is exported and loaded into
+// another profile through the file dialog; the user goes back to the device list, quits from
+// the tray, starts the program again and finds everything as it was set. The pictures of every
+// step are kept below KELM_SCREENSHOTS (or the working folder's "usersession").
+
+#include "app/devicefamilies.h"
+#include "app/kelm.h"
+#include "app/widget.h"
+#include "devices/drask/drask.h"
+#include "devices/drask/draskprofile.h"
+#include "devices/korvoq7/korvorgbq7.h"
+#include "devices/korvoq7/korvorgbq7profile.h"
+#include "devices/korvorgb/korvorgb.h"
+#include "devices/korvorgb/korvorgbprofile.h"
+#include "devices/quarilrgb/quarilrgb.h"
+#include "devices/quarilrgb/quarilrgbprofile.h"
+#include "devices/tolm/tolm.h"
+#include "devices/tolm/tolmprofile.h"
+#include "devices/vellinlite/vellinlite.h"
+#include "devices/vellinlite/vellinliteprofile.h"
+#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/hiddevice.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "tests/kit/pagedriver.h"
+#include "tests/kit/usersession.h"
+
+#include <QColor>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QQuickItem>
+#include <QTest>
+
+namespace {
+
+QString desktopMissing;
+
+// What a user sets on a profile, as the device object holds it: a key's function, another
+// key's macro, the colour; on a mouse also stage 3's DPI, the active stage and the polling rate.
+using Snapshot = QVariantMap;
+
+struct Family
+{
+    const char *name;
+    const char *productId;
+    const char *pack;
+    // A mouse has the Performance page and its buttons are chosen in a list; a keyboard's keys
+    // are clicked on its picture.
+    bool mouse;
+    int functionKey;
+    int macroKey;
+    const char *category;
+    const char *function;
+    const char *lightingPage;
+    // Changes the lighting on its page; what the page shows of it.
+    std::function<bool(UserSession &, QQuickWidget *)> changeLighting;
+    std::function<QString(QQuickWidget *)> lightingShown;
+    std::function<int(HIDDevice *)> currentProfile;
+    std::function<Snapshot(HIDDevice *, int profile)> snapshot;
+};
+
+Snapshot snapshotOf(const QByteArray &key, const QByteArray &macroKey, const QStringList &macroArguments,
+                    const QByteArray &colour)
+{
+    return {{QStringLiteral("function key"), key.toHex()},
+            // The macro's kind and file; its block in the device is the profile's own.
+            {QStringLiteral("macro key"), macroKey.left(1).toHex() + ' ' + macroArguments.join(QLatin1Char(' ')).toUtf8()},
+            {QStringLiteral("macro key code"), macroKey.toHex()},
+            {QStringLiteral("lighting"), colour.toHex()}};
+}
+
+Snapshot withPerformance(Snapshot snapshot, int dpi, int stage, int rate)
+{
+    snapshot.insert(QStringLiteral("stage 3 DPI"), dpi);
+    snapshot.insert(QStringLiteral("active stage"), stage);
+    snapshot.insert(QStringLiteral("polling rate"), rate);
+    return snapshot;
+}
+
+QColor colourOf(QQuickWidget *view, const QString &name)
+{
+    QQuickItem *item = UserSession::find(view, name);
+    return item ? item->property("color").value<QColor>() : QColor();
+}
+
+// The colour page: a swatch taken and applied.
+bool applySwatch(UserSession &s, QQuickWidget *view)
+{
+    const QColor swatch = colourOf(view, QStringLiteral("swatch3"));
+    if (!swatch.isValid() || !s.click(view, QStringLiteral("swatch3")))
+        return false;
+    if (!QTest::qWaitFor([&] { return colourOf(view, QStringLiteral("ledPreview")).rgb() == swatch.rgb(); }, 5000)) {
+        QTest::qFail("the preview does not show the swatch's colour", __FILE__, __LINE__);
+        return false;
+    }
+    return s.click(view, QStringLiteral("btnApplyLedColor"));
+}
+
+QString previewColour(QQuickWidget *view)
+{
+    return colourOf(view, QStringLiteral("ledPreview")).name();
+}
+
+QString textOf(QQuickWidget *view, const QString &name);
+
+// A lighting page of effects: another effect in the box of that name; the effect it shows.
+std::function<bool(UserSession &, QQuickWidget *)> chooseEffect(const char *combo)
+{
+    return [name = QLatin1String(combo)](UserSession &s, QQuickWidget *view) {
+        QQuickItem *box = s.waitFor(view, name);
+        return box && s.choose(view, name, box->property("currentIndex").toInt() == 2 ? 3 : 2);
+    };
+}
+
+std::function<QString(QQuickWidget *)> effectShown(const char *combo)
+{
+    return [name = QLatin1String(combo)](QQuickWidget *view) { return textOf(view, name); };
+}
+
+QByteArray bytesOf(const std::array<uchar, 4> &a)
+{
+    return QByteArray(reinterpret_cast<const char *>(a.data()), int(a.size()));
+}
+
+const Family families[] = {
+    {"Drask", "B401", "drask.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", applySwatch, previewColour,
+     [](HIDDevice *d) { return qobject_cast<Drask *>(d)->currentProfileIndex(); },
+     [](HIDDevice *d, int p) {
+         DraskProfile *profile = qobject_cast<Drask *>(d)->profiles().at(p);
+         return withPerformance(snapshotOf(profile->keyDefinition(2), profile->keyDefinition(3),
+                                           profile->keyArguments(3), profile->ledColor()),
+                                profile->dpiValue(2), profile->refreshDpiLevel(), profile->pollingRate());
+     }},
+    {"Tolm", "B409", "tolm.qrs", false, 10, 20, "Media", "Play/Pause", "pageKeyboardLuminance", applySwatch, previewColour,
+     [](HIDDevice *d) { return qobject_cast<Tolm *>(d)->currentProfileIndex(); },
+     [](HIDDevice *d, int p) {
+         TolmProfile *profile = qobject_cast<Tolm *>(d)->profiles().at(p);
+         const auto bytes = [&](int key) { return QByteArray(reinterpret_cast<const char *>(profile->keyDefinition(key)), 4); };
+         const uint rgb = profile->ledColor();
+         const QByteArray colour = QByteArray(1, char(rgb >> 16)) + char(rgb >> 8) + char(rgb);
+         return snapshotOf(bytes(10), bytes(20), profile->keyArguments(20), colour);
+     }},
+    {"Korvo Q7 RGB", "B50D", "KorvoQ7.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", chooseEffect("cbEffect"),
+     effectShown("cbEffect"),
+     [](HIDDevice *d) { return qobject_cast<KorvoRGBQ7 *>(d)->currentProfileIndex(); },
+     [](HIDDevice *d, int p) {
+         KorvoRGBQ7Profile *profile = qobject_cast<KorvoRGBQ7 *>(d)->profiles().at(p);
+         const std::array<uchar, 4> model = profile->ledModel();
+         return withPerformance(snapshotOf(bytesOf(profile->keyDefinition(2)), bytesOf(profile->keyDefinition(3)),
+                                           profile->keyArguments(3), bytesOf(model)),
+                                int(profile->dpiValue(2)), profile->dpiStage(), profile->pollingRate());
+     }},
+    {"Korvo R7 RGB", "B50A", "korvoRGB.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", chooseEffect("cbEffect"),
+     effectShown("cbEffect"),
+     [](HIDDevice *d) { return int(qobject_cast<KorvoRGB *>(d)->currentProfileIndex()); },
+     [](HIDDevice *d, int p) {
+         KorvoRGBProfile *profile = qobject_cast<KorvoRGB *>(d)->profiles().at(p);
+         std::array<quint8, 4> model{};
+         profile->getLedModel(model.data());
+         return withPerformance(snapshotOf(bytesOf(profile->keyDefinition(2)), bytesOf(profile->keyDefinition(3)),
+                                           profile->keyArguments(3), bytesOf(model)),
+                                profile->dpiLevelValue(2), profile->getDPILevel(), profile->pollingRate());
+     }},
+    {"Quaril RGB", "B500", "quarilRGB.qrs", false, 10, 20, "Media", "Play/Pause", "pageKeyboardLuminance",
+     chooseEffect("cbLedEffect"), effectShown("cbLedEffect"),
+     [](HIDDevice *d) {
+         auto *keyboard = qobject_cast<QuarilRGB *>(d);
+         return int(keyboard->profiles().indexOf(keyboard->currentProfile()));
+     },
+     [](HIDDevice *d, int p) {
+         QuarilRGBProfile *profile = qobject_cast<QuarilRGB *>(d)->profiles().at(p);
+         const auto code = [&](int key) {
+             const quint32 c = profile->keyCode(key);
+             return QByteArray(1, char(c >> 24)) + char(c >> 16) + char(c >> 8) + char(c);
+         };
+         uchar model[4] = {};
+         profile->readLedModel(model);
+         return snapshotOf(code(10), code(20), profile->keyArguments(20), QByteArray(reinterpret_cast<const char *>(model), 4));
+     }},
+    {"Vellin Lite", "B40F", "vellinlite.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", applySwatch, previewColour,
+     [](HIDDevice *d) {
+         auto *mouse = qobject_cast<VellinLite *>(d);
+         return int(mouse->profiles().indexOf(mouse->currentProfile()));
+     },
+     [](HIDDevice *d, int p) {
+         VellinLiteProfile *profile = qobject_cast<VellinLite *>(d)->profile(p);
+         return withPerformance(snapshotOf(profile->keyDefinition(2), profile->keyDefinition(3),
+                                           profile->keyArguments(3), profile->ledColor()),
+                                int(profile->dpiLevelValue(2)), profile->dpiLevelField(), int(profile->pollingRate()));
+     }},
+};
+
+// Picks the key on the Keys page: in the list of a mouse's buttons, on a keyboard's picture.
+bool chooseKey(UserSession &s, QQuickWidget *view, const Family &family, int key)
+{
+    return family.mouse ? s.choose(view, QStringLiteral("cbKey"), key) : s.click(view, QStringLiteral("key%1").arg(key));
+}
+
+
+// The window of the device the list shows first, opened with a click on its entry.
+DevicePageWindow *openFromTheList(UserSession &s)
+{
+    Widget *program = s.program();
+    QmlView *list = program->settingsWindow ? program->settingsWindow->view() : nullptr;
+    if (!list) {
+        QTest::qFail("no settings window", __FILE__, __LINE__);
+        return nullptr;
+    }
+    QQuickItem *entry = s.waitFor(list, QStringLiteral("deviceEntry"), 20000);
+    if (!entry) {
+        s.shot(QStringLiteral("no device in the list"));
+        QTest::qFail("the device list shows no device", __FILE__, __LINE__);
+        return nullptr;
+    }
+    s.shot(QStringLiteral("device list"));
+    if (!s.click(list, entry, QStringLiteral("deviceEntry")))
+        return nullptr;
+    DevicePageWindow *window = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        for (const FoundDevice &d : std::as_const(program->foundDevices)) {
+            window = qobject_cast<DevicePageWindow *>(program->settingsWindow->deviceWindow(d.did));
+            if (window && window->isVisible() && window->window()->windowHandle()
+                && window->window()->windowHandle()->isExposed())
+                return true;
+        }
+        return false;
+    }, 20000);
+    if (!shown) {
+        QTest::qFail("the device window did not open", __FILE__, __LINE__);
+        return nullptr;
+    }
+    s.waitFor(window->view(), QStringLiteral("tabs"));
+    s.shot(QStringLiteral("device window"));
+    return window;
+}
+
+// The page of the tab bar that shows this text.
+bool showTab(UserSession &s, QQuickWidget *view, const QString &tab, const QString &page)
+{
+    if (!s.click(view, QStringLiteral("text:") + tab))
+        return false;
+    const bool shown = s.waitFor(view, page) != nullptr;
+    s.shot(tab);
+    if (!shown)
+        QTest::qFail(qPrintable(QStringLiteral("%1 did not show %2").arg(tab, page)), __FILE__, __LINE__);
+    return shown;
+}
+
+int indexOf(QQuickWidget *view, const char *combo, const char *text)
+{
+    return PageDriver::indexOfText(UserSession::find(view, QLatin1String(combo)), text);
+}
+
+QString textOf(QQuickWidget *view, const QString &name)
+{
+    QQuickItem *item = UserSession::find(view, name);
+    if (!item)
+        return QStringLiteral("<%1 not shown>").arg(name);
+    // A combo box shows its entry's text.
+    const QVariant shown = item->property("displayText");
+    return (shown.isValid() ? shown : item->property("text")).toString();
+}
+
+// The line that says what the chosen key does, once it says it.
+bool keySays(UserSession &s, QQuickWidget *view, const QString &what)
+{
+    const bool says = QTest::qWaitFor([&] { return textOf(view, QStringLiteral("txtKeyFunction")).contains(what); }, 5000);
+    s.shot(QStringLiteral("key says ") + what);
+    if (!says)
+        qWarning().noquote() << "The key's function reads" << textOf(view, QStringLiteral("txtKeyFunction"));
+    return says;
+}
+
+// Chooses a key on the Keys page and gives it a function of a category.
+bool assignFunction(UserSession &s, QQuickWidget *view, const Family &family)
+{
+    const char *category = family.category;
+    const char *function = family.function;
+    if (!chooseKey(s, view, family, family.functionKey))
+        return false;
+    const int c = indexOf(view, "cbCategory", category);
+    if (c < 0 || !s.choose(view, QStringLiteral("cbCategory"), c))
+        return false;
+    const int f = indexOf(view, "cbFunction", function);
+    if (f < 0 || !s.choose(view, QStringLiteral("cbFunction"), f))
+        return false;
+    return s.click(view, QStringLiteral("btnAssign")) && keySays(s, view, QLatin1String(function));
+}
+
+// Makes a new macro on the Macros page, types its lines and saves it; the file's name.
+QString makeMacro(UserSession &s, QQuickWidget *view, const QStringList &lines)
+{
+    QQuickItem *editor = s.waitFor(view, QStringLiteral("pageMacroManagement"));
+    if (!editor || !s.click(view, QStringLiteral("fbMMMacroNew")))
+        return QString();
+    QString file;
+    if (!QTest::qWaitFor([&] { return !(file = editor->property("currentFile").toString()).isEmpty(); }, 5000)) {
+        QTest::qFail("New macro made no file", __FILE__, __LINE__);
+        return QString();
+    }
+    if (!s.click(view, QStringLiteral("taMacro")))
+        return QString();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            s.keys({QStringLiteral("Return")});
+        s.type(lines.at(i));
+    }
+    if (!QTest::qWaitFor([&] { return textOf(view, QStringLiteral("taMacro")) == lines.join(QLatin1Char('\n')); }, 5000)) {
+        QTest::qFail(qPrintable(QStringLiteral("the macro reads \"%1\"").arg(textOf(view, QStringLiteral("taMacro")))),
+                     __FILE__, __LINE__);
+        return QString();
+    }
+    if (!s.click(view, QStringLiteral("btnSaveMacro")) || !s.answered(QStringLiteral("Macro saved.")))
+        return QString();
+    return QFileInfo(file).fileName();
+}
+
+// Gives the key the macro file, chosen in the Keys page's macro pane.
+bool assignMacro(UserSession &s, QQuickWidget *view, const Family &family, const QString &file)
+{
+    if (!chooseKey(s, view, family, family.macroKey))
+        return false;
+    const int c = indexOf(view, "cbCategory", "Macro");
+    if (c < 0) {
+        QTest::qFail("no Macro category", __FILE__, __LINE__);
+        return false;
+    }
+    if (!s.choose(view, QStringLiteral("cbCategory"), c))
+        return false;
+    // Assign before a file is chosen says what is missing.
+    if (!s.click(view, QStringLiteral("btnAssign")))
+        return false;
+    if (!s.answered(QStringLiteral("Choose a macro file in the list first."))) {
+        QTest::qFail("Assign without a macro file says nothing", __FILE__, __LINE__);
+        return false;
+    }
+    // The pane lists the file made on the other page without being asked to.
+    QQuickItem *entry = s.waitFor(view, QStringLiteral("text:") + file, 5000);
+    s.shot(QStringLiteral("macro pane"));
+    if (!s.click(view, entry, file) || !s.click(view, QStringLiteral("btnAssign")))
+        return false;
+    if (!keySays(s, view, QFileInfo(file).completeBaseName())) {
+        QTest::qFail("the key does not show its macro", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+// The files below the folder, by their paths from it.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    return files;
+}
+
+// Export of the current profile under the name the dialog proposes; the name of the file written.
+QString exportProfile(UserSession &s, QQuickWidget *view, const QString &folder)
+{
+    const QStringList before = filesBelow(folder);
+    s.answerFileDialog(QString());
+    if (!s.click(view, QStringLiteral("btnSaveProfile")))
+        return QString();
+    if (!QTest::qWaitFor([&] { return s.dialogDone(); }, 20000)) {
+        QTest::qFail("the Export dialog did not close", __FILE__, __LINE__);
+        return QString();
+    }
+    if (!s.dialogProblems().isEmpty()) {
+        QTest::qFail(qPrintable(s.dialogProblems().join(QLatin1String("; "))), __FILE__, __LINE__);
+        return QString();
+    }
+    if (!s.answered(QStringLiteral("Profile exported to")))
+        return QString();
+    for (const QString &name : filesBelow(folder)) {
+        if (!before.contains(name))
+            return QFileInfo(name).fileName();
+    }
+    QTest::qFail(qPrintable(QStringLiteral("no new file below %1").arg(folder)), __FILE__, __LINE__);
+    return QString();
+}
+
+// Load of the file into the current profile through the dialog's list.
+bool loadProfile(UserSession &s, QQuickWidget *view, const QString &file)
+{
+    s.answerFileDialog(file);
+    if (!s.click(view, QStringLiteral("btnLoadProfile")))
+        return false;
+    if (!QTest::qWaitFor([&] { return s.dialogDone(); }, 20000)) {
+        QTest::qFail("the Load dialog did not close", __FILE__, __LINE__);
+        return false;
+    }
+    if (!s.dialogProblems().isEmpty()) {
+        QTest::qFail(qPrintable(s.dialogProblems().join(QLatin1String("; "))), __FILE__, __LINE__);
+        return false;
+    }
+    return s.answered(QStringLiteral("loaded"));
+}
+
+// Makes a timer of two minutes on the Timers page and chooses it for the first key's notice;
+// the timer's file name.
+QString makeTimerAndChooseIt(UserSession &s, QQuickWidget *view)
+{
+    if (!showTab(s, view, QStringLiteral("Timers"), QStringLiteral("pageTimers")))
+        return QString();
+    QQuickItem *page = UserSession::find(view, QStringLiteral("pageTimers"));
+    if (!s.click(view, QStringLiteral("fbTSTimerNew")))
+        return QString();
+    QString file;
+    if (!QTest::qWaitFor([&] { return !(file = page->property("currentFile").toString()).isEmpty(); }, 5000)) {
+        QTest::qFail("New made no timer", __FILE__, __LINE__);
+        return QString();
+    }
+    QQuickItem *minutes = s.waitFor(view, QStringLiteral("sbTimerMinutes"));
+    if (!s.click(view, minutes, QStringLiteral("sbTimerMinutes")))
+        return QString();
+    s.keys({QStringLiteral("ctrl+a")});
+    s.type(QStringLiteral("2"));
+    s.keys({QStringLiteral("Tab")});
+    if (!QTest::qWaitFor([&] { return minutes->property("value").toInt() == 2; }, 5000)) {
+        QTest::qFail(qPrintable(QStringLiteral("the minutes read %1").arg(minutes->property("value").toInt())), __FILE__, __LINE__);
+        return QString();
+    }
+    s.shot(QStringLiteral("timer made"));
+    const QString name = QFileInfo(file).fileName();
+    if (!showTab(s, view, QStringLiteral("Notices"), QStringLiteral("pageNotices")))
+        return QString();
+    QQuickItem *timerOn = s.waitFor(view, QStringLiteral("chbTimerNotice"));
+    if (!timerOn || (!timerOn->property("checked").toBool() && !s.click(view, timerOn, QStringLiteral("chbTimerNotice"))))
+        return QString();
+    // The pane lists the timer made on the other page without being asked to.
+    QQuickItem *entry = s.waitFor(view, QStringLiteral("text:") + name, 5000);
+    if (!s.click(view, entry, name))
+        return QString();
+    const bool chosen = QTest::qWaitFor([&] {
+        return timerOn->property("checked").toBool() && !UserSession::find(view, QStringLiteral("text:No timer chosen"));
+    }, 5000);
+    s.shot(QStringLiteral("timer chosen"));
+    if (!chosen) {
+        QTest::qFail("the notice shows no timer", __FILE__, __LINE__);
+        return QString();
+    }
+    return name;
+}
+
+// Renames the current profile and gives it a hot key, pressed into its field, where the family
+// has hot keys; false when something did not take.
+bool nameAndHotKey(UserSession &s, QQuickWidget *view, const QString &name, bool *hasHotKey)
+{
+    if (!s.click(view, QStringLiteral("tfProfileName")))
+        return false;
+    s.keys({QStringLiteral("ctrl+a")});
+    s.type(name);
+    if (!s.click(view, QStringLiteral("btnRenameProfile")))
+        return false;
+    if (!QTest::qWaitFor([&] { return textOf(view, QStringLiteral("btnProfile0")) == name; }, 5000)) {
+        QTest::qFail(qPrintable(QStringLiteral("the profile reads %1").arg(textOf(view, QStringLiteral("btnProfile0")))),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    *hasHotKey = UserSession::find(view, QStringLiteral("tfHotKey")) != nullptr;
+    if (!*hasHotKey)
+        return true;
+    if (!s.click(view, QStringLiteral("tfHotKey")))
+        return false;
+    s.keys({QStringLiteral("ctrl+alt+h")});
+    // Leaving the field registers it.
+    if (!s.click(view, QStringLiteral("tfProfileName")))
+        return false;
+    const bool taken = QTest::qWaitFor([&] { return textOf(view, QStringLiteral("tfHotKey")) == QLatin1String("Ctrl+Alt+H"); }, 5000);
+    s.shot(QStringLiteral("name and hot key"));
+    if (!taken || UserSession::find(view, QStringLiteral("txtHotKeyMessage"))) {
+        QTest::qFail(qPrintable(QStringLiteral("the hot key field reads \"%1\", the page says \"%2\"")
+                                    .arg(textOf(view, QStringLiteral("tfHotKey")), textOf(view, QStringLiteral("txtHotKeyMessage")))),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+bool chooseProfile(UserSession &s, QQuickWidget *view, int index)
+{
+    if (!s.click(view, QStringLiteral("btnProfile%1").arg(index)))
+        return false;
+    QQuickItem *menu = s.waitFor(view, QStringLiteral("menu"));
+    return menu && QTest::qWaitFor([&] { return menu->property("currentProfile").toInt() == index; }, 5000);
+}
+
+// Back to the device list with the window's own control.
+bool backToTheList(UserSession &s, DevicePageWindow *window)
+{
+    if (!s.click(window->view(), QStringLiteral("btnDeviceList")))
+        return false;
+    QmlView *list = s.program()->settingsWindow->view();
+    const bool back = QTest::qWaitFor([&] { return !window->isVisible() && list->isVisible()
+                                                   && UserSession::find(list, QStringLiteral("deviceEntry")); },
+                                      5000);
+    s.shot(QStringLiteral("back to the list"));
+    return back;
+}
+
+// The fields of the snapshot that differ from the other's; empty when none does.
+QStringList differing(const Snapshot &a, const Snapshot &b)
+{
+    QStringList fields;
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        if (b.value(it.key()) != it.value())
+            fields << QStringLiteral("%1: %2 / %3").arg(it.key(), it.value().toString(), b.value(it.key()).toString());
+    }
+    return fields;
+}
+
+// The snapshot as another profile takes it on: without the macro's block number.
+Snapshot asOtherProfile(Snapshot snapshot)
+{
+    snapshot.remove(QStringLiteral("macro key code"));
+    return snapshot;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(const Family *)
+
+class TestUserSession : public QObject
+{
+    Q_OBJECT
+public:
+    static void initMain();
+
+private slots:
+    void initTestCase();
+    void asTheUserLeftIt_data();
+    void asTheUserLeftIt();
+};
+
+void TestUserSession::initMain()
+{
+    desktopMissing = UserDesktop::start();
+}
+
+void TestUserSession::initTestCase()
+{
+    if (!desktopMissing.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no desktop: %1").arg(desktopMissing)));
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    registerDeviceFamilies();
+}
+
+void TestUserSession::asTheUserLeftIt_data()
+{
+    QTest::addColumn<const Family *>("family");
+    for (const Family &f : families)
+        QTest::newRow(f.name) << &f;
+}
+
+void TestUserSession::asTheUserLeftIt()
+{
+    QFETCH(const Family *, family);
+    UserSession s(QString::fromLatin1(family->name).remove(QLatin1Char(' ')).toLower());
+    QVERIFY(s.preparePrograms({QLatin1String(family->pack)}));
+    QVERIFY(s.start(QLatin1String(family->productId)));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QQuickWidget *view = window->view();
+    HIDDevice *device = s.program()->devices.first();
+    QVERIFY(device);
+    QCOMPARE(family->currentProfile(device), 0);
+    const Snapshot factory = family->snapshot(device, 0);
+    const Snapshot factorySecond = family->snapshot(device, 1);
+
+    // Keys: a key gets a function.
+    QVERIFY(assignFunction(s, view, *family));
+
+    // Macros: one made, typed and saved, then bound to another key.
+    QVERIFY(showTab(s, view, QStringLiteral("Macros"), QStringLiteral("pageMacroManagement")));
+    const QStringList lines{QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 20"), QStringLiteral("Send {a up}")};
+    const QString macro = makeMacro(s, view, lines);
+    QVERIFY(!macro.isEmpty());
+    const QString macroName = QFileInfo(macro).completeBaseName();
+    QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
+    QVERIFY(assignMacro(s, view, *family, macro));
+
+    // Performance: another stage active, stage 3 at another value, the polling rate changed.
+    QString stage;
+    QString dpiShown;
+    int rate = -1;
+    if (family->mouse) {
+        QVERIFY(showTab(s, view, QStringLiteral("Performance"), QStringLiteral("pageMouseSensor")));
+        QVERIFY(s.waitFor(view, QStringLiteral("btnDpiLevel2")));
+        stage = UserSession::find(view, QStringLiteral("btnDpiLevel2"))->property("highlighted").toBool()
+            ? QStringLiteral("btnDpiLevel1") : QStringLiteral("btnDpiLevel2");
+        QVERIFY(s.click(view, stage));
+        QTRY_VERIFY(UserSession::find(view, stage)->property("highlighted").toBool());
+        QQuickItem *dpiBox = s.waitFor(view, QStringLiteral("cbDpiValue2"));
+        QVERIFY(dpiBox);
+        const int dpiNow = dpiBox->property("currentIndex").toInt();
+        QVERIFY(s.choose(view, QStringLiteral("cbDpiValue2"), dpiNow > 0 ? dpiNow - 1 : 1));
+        dpiShown = textOf(view, QStringLiteral("cbDpiValue2"));
+        rate = UserSession::find(view, QStringLiteral("cbPollingRate"))->property("currentIndex").toInt() == 1 ? 2 : 1;
+        QVERIFY(s.choose(view, QStringLiteral("cbPollingRate"), rate));
+        s.shot(QStringLiteral("performance set"));
+    }
+
+    // Lighting.
+    const QString lighting = QLatin1String(family->lightingPage);
+    QVERIFY(showTab(s, view, QStringLiteral("Lighting"), lighting));
+    const Snapshot beforeLighting = family->snapshot(device, 0);
+    QVERIFY(family->changeLighting(s, view));
+    QTRY_VERIFY(family->snapshot(device, 0).value(QStringLiteral("lighting")) != beforeLighting.value(QStringLiteral("lighting")));
+    const QString lightingShown = family->lightingShown(view);
+    s.shot(QStringLiteral("lighting changed"));
+
+    // A timer, chosen for a key's notice.
+    QVERIFY(!makeTimerAndChooseIt(s, view).isEmpty());
+
+    // The profile's name and hot key, which the settings file keeps.
+    bool hasHotKey = false;
+    QVERIFY(nameAndHotKey(s, view, QStringLiteral("Evening"), &hasHotKey));
+
+    // Every change reached the device.
+    const Snapshot set = family->snapshot(device, 0);
+    for (auto it = set.cbegin(); it != set.cend(); ++it)
+        QVERIFY2(factory.value(it.key()) != it.value(), qPrintable(it.key() + QStringLiteral(" stayed ") + it.value().toString()));
+    QVERIFY2(set.value(QStringLiteral("macro key")).toString().contains(macroName),
+             qPrintable(set.value(QStringLiteral("macro key")).toString()));
+    if (family->mouse) {
+        QCOMPARE(set.value(QStringLiteral("stage 3 DPI")).toString(), dpiShown);
+        QCOMPARE(set.value(QStringLiteral("polling rate")).toInt(), rate);
+    }
+
+    // Export, then Load into profile 2 through the dialog's list: every field arrives.
+    const QString profiles = ProgramFolder::path() + QStringLiteral("/Profile");
+    const QString exported = exportProfile(s, view, profiles);
+    QVERIFY(!exported.isEmpty());
+    QVERIFY(chooseProfile(s, view, 1));
+    QTRY_COMPARE(family->currentProfile(device), 1);
+    QVERIFY(loadProfile(s, view, exported));
+    QVERIFY2(s.dialogListing().contains(exported), qPrintable(s.dialogListing().join(QLatin1String(", "))));
+    QVERIFY2(differing(asOtherProfile(factorySecond), asOtherProfile(set)).size() == asOtherProfile(set).size(),
+             "profile 2 started like profile 1");
+    const Snapshot loaded = family->snapshot(device, 1);
+    QVERIFY2(differing(asOtherProfile(loaded), asOtherProfile(set)).isEmpty(),
+             qPrintable(differing(asOtherProfile(loaded), asOtherProfile(set)).join(QLatin1String("; "))));
+    // The page shows what arrived.
+    QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
+    QVERIFY(chooseKey(s, view, *family, family->functionKey));
+    QVERIFY(keySays(s, view, QLatin1String(family->function)));
+
+    QVERIFY(backToTheList(s, window));
+    QVERIFY(s.quitFromTray());
+
+    // The second start meets the device as the user left it, in the device and on the pages.
+    QVERIFY(s.start(QLatin1String(family->productId)));
+    window = openFromTheList(s);
+    QVERIFY(window);
+    view = window->view();
+    device = s.program()->devices.first();
+    QCOMPARE(family->currentProfile(device), 1);
+    for (int p : {0, 1}) {
+        const QStringList lost = differing(family->snapshot(device, p), p == 0 ? set : loaded);
+        QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("profile %1: %2").arg(p + 1).arg(lost.join(QLatin1String("; ")))));
+    }
+    QVERIFY(chooseKey(s, view, *family, family->functionKey));
+    QVERIFY(keySays(s, view, QLatin1String(family->function)));
+    QVERIFY(chooseKey(s, view, *family, family->macroKey));
+    QVERIFY(keySays(s, view, macroName));
+    if (family->mouse) {
+        QVERIFY(showTab(s, view, QStringLiteral("Performance"), QStringLiteral("pageMouseSensor")));
+        QTRY_VERIFY(UserSession::find(view, stage)->property("highlighted").toBool());
+        QCOMPARE(textOf(view, QStringLiteral("cbDpiValue2")), dpiShown);
+        QCOMPARE(UserSession::find(view, QStringLiteral("cbPollingRate"))->property("currentIndex").toInt(), rate);
+    }
+    QVERIFY(showTab(s, view, QStringLiteral("Lighting"), lighting));
+    QTRY_COMPARE(family->lightingShown(view), lightingShown);
+    QVERIFY(chooseProfile(s, view, 0));
+    QVERIFY(showTab(s, view, QStringLiteral("Notices"), QStringLiteral("pageNotices")));
+    QTRY_VERIFY(UserSession::find(view, QStringLiteral("chbTimerNotice"))->property("checked").toBool());
+    QVERIFY(!UserSession::find(view, QStringLiteral("text:No timer chosen")));
+    QCOMPARE(textOf(view, QStringLiteral("btnProfile0")), QStringLiteral("Evening"));
+    if (hasHotKey)
+        QTRY_COMPARE(textOf(view, QStringLiteral("tfHotKey")), QStringLiteral("Ctrl+Alt+H"));
+    QVERIFY(backToTheList(s, window));
+    QVERIFY(s.quitFromTray());
+}
+
+QTEST_MAIN(TestUserSession)
+#include "tst_usersession.moc"
