@@ -5,11 +5,10 @@
 QuarilLiteUI::WindowModel QuarilN5UI::n5WindowModel(quint32 id)
 {
     const QuarilLiteModel *model = quarilN5Model(id);
-    // The replug question names the keyboard otherwise than the firmware messages do.
+    // The replug question names each edition otherwise than the firmware messages do.
     QString word;
     if (model)
-        word = model->productId == 0xB507 || model->productId == 0xB508 ? QStringLiteral("QUARIL Q7|N5")
-                                                                          : QStringLiteral("KAV Q7");
+        word = qstrcmp(model->packKey, "quarilQ7OEM") == 0 ? QStringLiteral("KAV Q7") : QStringLiteral("QUARIL Q7|N5");
     return {model, "quarilQ7", "QuarilN5", word};
 }
 
