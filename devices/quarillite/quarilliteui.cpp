@@ -10,12 +10,26 @@
 #include <QDir>
 #include <QSettings>
 
-QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : KeyboardPageWindow(parent, dev), vidPid(id)
+QuarilLiteUI::WindowModel QuarilLiteUI::liteWindowModel(quint32 id)
 {
     const QuarilLiteModel *model = quarilLiteModel(quint16(id));
+    if (model && (id >> 16) != QuarilLiteVendorId)
+        model = nullptr;
+    const QString word = model ? QString::fromLatin1(model->firmwareName) : QString();
+    // The question writes the Lite's name in capitals; the edition keeps its firmware name.
     // Another id in the family's vendor gets the Lite's own page.
-    qmlName = QString::fromLatin1(model && (id >> 16) == QuarilLiteVendorId ? model->packKey : "quarillite");
+    return {model, "quarillite", "QuarilLite", word == QLatin1String("QuarilLite") ? QStringLiteral("QUARILLite") : word};
+}
+
+QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
+    : QuarilLiteUI(id, parent, dev, liteWindowModel(id))
+{
+}
+
+QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev, const WindowModel &model)
+    : KeyboardPageWindow(parent, dev), vidPid(id), modelRow(model.row), modeWord(model.modeWord)
+{
+    qmlName = QString::fromLatin1(modelRow ? modelRow->packKey : model.otherPack);
     setGeometry(0, 0, 1024, 690);
     keyFunctionCodes = buildKeyFunctionCodes();
 
@@ -43,7 +57,7 @@ QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
     updateCounters();
     qmlView->setObjectProperty(QString(), "keyMap",
                                ProgramFolder::settings()->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
-    const QString skin = ProgramFolder::path() + QStringLiteral("/skin/QuarilLite/");
+    const QString skin = ProgramFolder::path() + QStringLiteral("/skin/") + QLatin1String(model.skinFolder) + QLatin1Char('/');
     if (QDir(skin).exists())
         qmlView->setObjectProperty(QString(), "skinPath", skin);
 }
@@ -77,8 +91,7 @@ QuarilLiteProfile *QuarilLiteUI::profileAt(int profileNo) const
 
 QString QuarilLiteUI::modelWord() const
 {
-    const QuarilLiteModel *model = quarilLiteModel(quint16(vidPid));
-    return model && (vidPid >> 16) == QuarilLiteVendorId ? QString::fromLatin1(model->firmwareName) : QString();
+    return modelRow ? QString::fromLatin1(modelRow->firmwareName) : QString();
 }
 
 QVariantMap QuarilLiteUI::pageFacts() const
@@ -113,8 +126,7 @@ QVariantList QuarilLiteUI::pageKeys() const
 
 int QuarilLiteUI::deviceType()
 {
-    const QuarilLiteModel *model = quarilLiteModel(quint16(vidPid));
-    return model && (vidPid >> 16) == QuarilLiteVendorId ? model->deviceId : -1;
+    return modelRow ? modelRow->deviceId : -1;
 }
 
 void QuarilLiteUI::setLanguage(int languageIndex)

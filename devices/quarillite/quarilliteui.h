@@ -11,6 +11,7 @@
 
 class QuarilLite;
 class QuarilLiteProfile;
+struct QuarilLiteModel;
 
 // The window of the Quaril Lite keyboard and its Vorpex KAV edition: hosts the "quarillite" or
 // "quarilliteOEM" page and publishes itself to it as "DraskWidget". Everything the page does
@@ -86,6 +87,16 @@ public slots:
     bool get_Fn_Rwin();
 
 protected:
+    // What the windows of the keyboards of this design do not share.
+    struct WindowModel
+    {
+        const QuarilLiteModel *row; // null for an id outside the keyboard's table
+        const char *otherPack;      // the page of an id outside the table
+        const char *skinFolder;     // below the program folder's "skin"
+        QString modeWord;           // the model in the replug question
+    };
+    QuarilLiteUI(quint32 vidPid, QWidget *parent, HIDDevice *device, const WindowModel &model);
+
     QSettings *keyboardSettings() const override;
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
@@ -100,6 +111,7 @@ protected:
     int currentProfileNumber() const override;
 
 private:
+    static WindowModel liteWindowModel(quint32 vidPid);
     QuarilLite *quaril() const;
     QuarilLiteProfile *currentProfile() const;
     QuarilLiteProfile *profileAt(int profileNo) const;
@@ -109,6 +121,8 @@ private:
     void updateCounters();
 
     quint32 vidPid;
+    const QuarilLiteModel *modelRow;
+    QString modeWord;
     QString qmlName; // the model's pack key
     QMap<quint32, quint32> keyFunctionCodes;
 };

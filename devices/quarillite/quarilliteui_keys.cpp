@@ -231,12 +231,10 @@ void QuarilLiteUI::setKeyboardMode(uchar mode)
     QuarilLite *d = quaril();
     if (!d || getKeyboardMode() == mode)
         return;
-    // The question writes the Lite's name in capitals; the edition keeps its firmware name.
-    const QString word = modelWord() == QLatin1String("QuarilLite") ? QStringLiteral("QUARILLite") : modelWord();
     const int answer = DeviceShell::instance()->showMessage(
         6,
         tr("This will require %1 to be unplug/replugged-in and may take several seconds. Do you want to continue?")
-            .arg(word),
+            .arg(modeWord),
         tr("Yes"), tr("No"), QString(), 0);
     if (answer == 1)
         return;

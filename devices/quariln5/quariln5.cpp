@@ -6,6 +6,7 @@
 #include "devices/quarillite/quarillitekeys.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quariln5/quariln5models.h"
+#include "devices/quariln5/quariln5ui.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
@@ -63,10 +64,11 @@ QuarilN5::~QuarilN5()
         cancelOtfRecording();
 }
 
-HIDDeviceUI *QuarilN5::createUI(QWidget *)
+HIDDeviceUI *QuarilN5::createUI(QWidget *parent)
 {
-    qCInfo(lcQuarilLite) << "no window for" << modelName();
-    return nullptr;
+    auto *ui = new QuarilN5UI(vidPid, parent, this);
+    window = ui;
+    return ui;
 }
 
 void QuarilN5::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)

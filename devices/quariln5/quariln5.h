@@ -29,8 +29,7 @@ public:
     explicit QuarilN5(quint32 vidPid, QObject *parent = nullptr);
     ~QuarilN5() override;
 
-    // The N5 has a window of its own, not the Lite's; until it is there the settings window
-    // opens none.
+    // The N5's own window, not the Lite's.
     HIDDeviceUI *createUI(QWidget *parent) override;
     void recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos) override;
 

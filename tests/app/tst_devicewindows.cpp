@@ -121,7 +121,8 @@ void TestDeviceWindows::cleanupTestCase()
 void TestDeviceWindows::windowLeadsBackToTheList_data()
 {
     addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
-                 {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}, {"Vorpex KAV", 0xB4F8}});
+                 {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}, {"Vorpex KAV", 0xB4F8},
+                 {"Quaril N5", 0xB507}, {"KAV Q7", 0xB50E}});
 }
 
 void TestDeviceWindows::windowLeadsBackToTheList()
@@ -158,7 +159,7 @@ void TestDeviceWindows::windowLeadsBackToTheList()
 
 void TestDeviceWindows::panesShowWhatIsInTheirFolderNow_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}, {"Quaril N5", 0xB507}});
 }
 
 // A macro made on the Macros page is in the Keys page's list, a timer made on the Timers page in
@@ -228,7 +229,7 @@ void TestDeviceWindows::panesShowWhatIsInTheirFolderNow()
 
 void TestDeviceWindows::keyCapsKeepTheirWordsWhole_data()
 {
-    addFamilies({{"Tolm", 0xB409}, {"Quaril RGB", 0xB500}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}});
+    addFamilies({{"Tolm", 0xB409}, {"Quaril RGB", 0xB500}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}, {"Quaril N5", 0xB507}});
 }
 
 // A key's name is drawn whole on its cap: broken between words only, never inside one, and
@@ -264,7 +265,7 @@ void TestDeviceWindows::keyCapsKeepTheirWordsWhole()
 
 void TestDeviceWindows::timersPageFitsTheWindow_data()
 {
-    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}});
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}, {"Quaril N5", 0xB507}});
 }
 
 // Every control of the Timers page lies inside the window, with a timer chosen; a new timer's
@@ -321,7 +322,8 @@ void TestDeviceWindows::resetToDefaultsAsksFirst()
 void TestDeviceWindows::hintLineSaysWhatACategoryDoes_data()
 {
     addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
-                 {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}, {"Vorpex KAV", 0xB4F8}});
+                 {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}, {"Vorpex KAV", 0xB4F8},
+                 {"Quaril N5", 0xB507}, {"KAV Q7", 0xB50E}});
 }
 
 // Picking a key category puts the English words of the hint file in the window's hint line.
@@ -343,7 +345,7 @@ void TestDeviceWindows::hintLineSaysWhatACategoryDoes()
 void TestDeviceWindows::actionsSayHowTheyEnded_data()
 {
     addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
-                 {"Quaril Lite", 0xB40E}});
+                 {"Quaril Lite", 0xB40E}, {"Quaril N5", 0xB507}});
 }
 
 // Saving a macro, writing the macros, exporting a profile (written or not) and a reset each end

@@ -105,6 +105,11 @@ void TestKelmSimulated::draskWindowFromTheDeviceList_data()
     QTest::newRow("QUARIL Lite B40E") << "B40E" << "quarillite";
     QTest::newRow("QUARIL R7 RGB") << "B506" << "quarilR7RGB";
     QTest::newRow("KAV 2 RGB") << "B510" << "quarilR7RGBOEM";
+    // Every Quaril N5 model.
+    QTest::newRow("QUARIL Q7|N5 B507") << "B507" << "quarilQ7";
+    QTest::newRow("QUARIL Q7|N5 B508") << "B508" << "quarilQ7";
+    QTest::newRow("KAV Q7 B50E") << "B50E" << "quarilQ7OEM";
+    QTest::newRow("KAV Q7 B50F") << "B50F" << "quarilQ7OEM";
 }
 
 void TestKelmSimulated::draskWindowFromTheDeviceList()

@@ -395,7 +395,8 @@ void TestPageWalk::devicePagesFit_data()
                      {"Celdor Laser", 0xB407}, {"Gravin Laser", 0xB408}, {"Vellin", 0xB40A}, {"Vellin Laser", 0xB40B},
                      {"Sablo", 0xB40C}, {"Sablo Laser", 0xB40D}, {"Tolm", 0xB409}, {"Tolm 2", 0xB410},
                      {"Korvo R7 RGB", 0xB50A}, {"Korvo Q7 RGB", 0xB50D}, {"Quaril RGB", 0xB500}, {"Vellin Lite", 0xB40F},
-                     {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}, {"Vorpex KAV", 0xB4F8}, {"Quaril R7 RGB", 0xB506}, {"KAV 2 RGB", 0xB510}});
+                     {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}, {"Vorpex KAV", 0xB4F8}, {"Quaril R7 RGB", 0xB506}, {"KAV 2 RGB", 0xB510},
+                     {"Quaril N5", 0xB507}, {"KAV Q7", 0xB50E}});
 }
 
 void TestPageWalk::devicePagesFit()

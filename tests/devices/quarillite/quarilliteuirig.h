@@ -43,12 +43,13 @@ inline QByteArray ledOf(SimQuarilLite &sim, int p)
     return QByteArray(reinterpret_cast<const char *>(led.data()), int(led.size()));
 }
 
-// A simulated Quaril Lite with its delivered key table, its device object and a window on the
-// built pack of its edition.
-struct LiteWindowRig
+// A simulated keyboard of the Lite's design with its delivered key table, its device object and
+// a window on the built packs of its editions; Kelm stands in for the settings window.
+template <typename Rig, typename Window, typename Sim, typename Kelm>
+struct QuarilWindowRig
 {
-    explicit LiteWindowRig(quint16 productId = 0xB40E, const std::function<void(SimQuarilLite &)> &prepare = {})
-        : rig(productId, [&prepare](SimQuarilLite &sim) {
+    QuarilWindowRig(const QStringList &packs, quint16 productId, const std::function<void(Sim &)> &prepare)
+        : rig(productId, [&prepare](Sim &sim) {
               sim.setKeyTable(deliveredKeyTable());
               if (prepare)
                   prepare(sim);
@@ -57,11 +58,11 @@ struct LiteWindowRig
         // The pages' shared components come from the basic pack, as in the program.
         static const bool basicPack = QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs"));
         Q_UNUSED(basicPack);
-        rig.folder.copyBuilt({QStringLiteral("quarillite.qrs"), QStringLiteral("quarilliteOEM.qrs")});
+        rig.folder.copyBuilt(packs);
         kelm.resize(1024, 690);
-        window = new TestLiteWindow(rig.device->deviceId(), &kelm, rig.device.get());
+        window = new Window(rig.device->deviceId(), &kelm, rig.device.get());
     }
-    ~LiteWindowRig() { delete window.data(); }
+    ~QuarilWindowRig() { delete window.data(); }
 
     QmlView *view() const { return window->view(); }
     QObject *find(const char *name) const
@@ -71,11 +72,20 @@ struct LiteWindowRig
             qWarning("no object %s", name);
         return found;
     }
-    SimQuarilLite &sim() { return *rig.sim; }
-    QuarilLite &device() { return *rig.device; }
+    Sim &sim() { return *rig.sim; }
+    auto &device() { return *rig.device; }
     QuarilLiteProfile *profile(int n) const { return rig.profile(n); }
 
-    QuarilLiteRig rig;
-    LiteSettingsWindow kelm;
-    QPointer<TestLiteWindow> window;
+    Rig rig;
+    Kelm kelm;
+    QPointer<Window> window;
+};
+
+// A simulated Quaril Lite on the built pack of its edition.
+struct LiteWindowRig : QuarilWindowRig<QuarilLiteRig, TestLiteWindow, SimQuarilLite, LiteSettingsWindow>
+{
+    explicit LiteWindowRig(quint16 productId = 0xB40E, const std::function<void(SimQuarilLite &)> &prepare = {})
+        : QuarilWindowRig({QStringLiteral("quarillite.qrs"), QStringLiteral("quarilliteOEM.qrs")}, productId, prepare)
+    {
+    }
 };

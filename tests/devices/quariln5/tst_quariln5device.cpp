@@ -3,6 +3,8 @@
 // table, a key table that did not come whole, and the keyboard's own macros getting files.
 #include "quariln5rig.h"
 
+#include "devices/quariln5/quariln5ui.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -92,8 +94,9 @@ void TestQuarilN5Device::construction()
     // The factory's own keys read as delivered.
     QVERIFY(rig.profile(0)->isDefaultDefinition(0));
     QVERIFY(d.isFnRightWinDefault());
-    // Not the Lite's window.
-    QVERIFY(!d.createUI(nullptr));
+    // Its own window, not the Lite's.
+    const std::unique_ptr<HIDDeviceUI> window(d.createUI(nullptr));
+    QVERIFY(qobject_cast<QuarilN5UI *>(window.get()));
 
     // The device factory builds an N5 for the device type.
     registerQuarilN5Family();
