@@ -16,10 +16,6 @@ public:
     // The same keyboard with only its event and boot interfaces.
     static SimQuarilN5 *withoutCommandInterface(quint16 productId);
 
-    // The delivered key table (160 entries) and a profile's delivered 64 layer slots.
-    static QByteArray factoryKeyTable();
-    static QByteArray factoryLayerSlots();
-
     // A matrix row event: row, and its keys active low.
     void sendMatrixRow(quint8 row, quint8 keys);
 

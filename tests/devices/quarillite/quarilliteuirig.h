@@ -27,15 +27,6 @@ public slots:
 
 using TestLiteWindow = AnsweringWindow<QuarilLiteUI>;
 
-// The key table a keyboard is delivered with, as the program knows it.
-inline QByteArray deliveredKeyTable()
-{
-    QByteArray table(QuarilLite::KeyTableEntries * 4, '\0');
-    for (int k = 0; k < QuarilLite::KeyTableEntries; ++k)
-        QuarilLiteKeys::store(QuarilLiteKeys::defaultKeyTable[size_t(k)], reinterpret_cast<uchar *>(table.data()) + k * 4);
-    return table;
-}
-
 // The LED bytes (mode, option, option 2) the keyboard holds for profile p.
 inline QByteArray ledOf(SimQuarilLite &sim, int p)
 {
@@ -43,16 +34,12 @@ inline QByteArray ledOf(SimQuarilLite &sim, int p)
     return QByteArray(reinterpret_cast<const char *>(led.data()), int(led.size()));
 }
 
-// A simulated Quaril Lite with its delivered key table, its device object and a window on the
+// A simulated Quaril Lite as delivered, its device object and a window on the
 // built pack of its edition.
 struct LiteWindowRig
 {
     explicit LiteWindowRig(quint16 productId = 0xB40E, const std::function<void(SimQuarilLite &)> &prepare = {})
-        : rig(productId, [&prepare](SimQuarilLite &sim) {
-              sim.setKeyTable(deliveredKeyTable());
-              if (prepare)
-                  prepare(sim);
-          })
+        : rig(productId, prepare)
     {
         // The pages' shared components come from the basic pack, as in the program.
         static const bool basicPack = QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs"));
