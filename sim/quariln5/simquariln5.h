@@ -5,8 +5,8 @@
 #include <QList>
 
 // A simulated Quaril N5 keyboard (or its KAV edition): the Quaril Lite's command set and
-// strictness, with the N5's ids and the key tables it is delivered with. An id that is no N5's
-// is a protocol error.
+// strictness and delivered key tables (the N5 is delivered with the same), with the N5's ids.
+// An id that is no N5's is a protocol error.
 class SimQuarilN5 : public SimQuarilLite
 {
 public:
