@@ -70,8 +70,12 @@ void QuarilRGBProfile::readLedModel(uchar out[4])
 bool QuarilRGBProfile::sendLedModel(uint model)
 {
     Keyboard::Session session(owner->transport());
-    return owner->sendCommand(
-        owner->ledModelPacket(uchar(model), uchar(model >> 8), uchar(model >> 16), uchar(model >> 24)));
+    const std::array<uchar, 4> bytes{{uchar(model), uchar(model >> 8), uchar(model >> 16), uchar(model >> 24)}};
+    if (!owner->sendCommand(owner->ledModelPacket(bytes[0], bytes[1], bytes[2], bytes[3])))
+        return false;
+    // Kept, so that a profile save, a file export or a profile switch carries what the user chose.
+    std::copy(bytes.begin(), bytes.end(), image.begin());
+    return true;
 }
 
 void QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue)

@@ -40,7 +40,8 @@ public:
     // 0x08, 0x14, 0x0D from the image.
     bool applyToKeyboard();
     void readLedModel(uchar out[4]);
-    // effect in bits 0-7, speed 8-15, light 16-23, direction 24-31; the image is not changed.
+    // effect in bits 0-7, speed 8-15, light 16-23, direction 24-31; the image takes it once the
+    // keyboard has.
     bool sendLedModel(uint model);
     void setLedColor(uchar red, uchar green, uchar blue);
     void readLedColor(uchar out[3]);

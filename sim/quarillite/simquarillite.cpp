@@ -68,16 +68,37 @@ QList<SimInterface> liteInterfaces(quint16 productId, bool withCommand)
     return SimReportBytes::keyboardInterfaces(base, LiteVendorId, productId, withCommand);
 }
 
-// A factory key table: key k sends usage k + 4, Fn and right Windows at their places.
-QByteArray factoryKeyTable()
-{
-    QByteArray table(640, '\0');
-    for (int k = 0; k < 144; ++k)
-        table[k * 4 + 2] = char(k + 4);
-    table.replace(74 * 4, 4, QByteArray::fromHex("0e000000"));
-    table.replace(138 * 4, 4, QByteArray::fromHex("0e011200"));
-    return table;
-}
+// The key table as delivered, 4 bytes an entry, first byte first; entries 144-159 are zero.
+const char *const DeliveredKeyTable =
+    "00004800 02000100 00000000 02000200 0000e400 00000000 0000e000 0e010c00 "
+    "00001400 00002b00 0f030450 00002900 00001d00 00008b00 00003500 0e010000 "
+    "0f031a52 00003900 0f031651 00006400 00001b00 00008a00 00003a00 0e010100 "
+    "00000800 0e010b00 0f03074f 0e011500 00000600 00008800 0e010a00 0e010200 "
+    "00001500 00001700 00000900 00000a00 00001900 0e010600 0e010400 0e010300 "
+    "00001800 00001c00 00000d00 00000b00 00001000 00001100 0e010500 00002400 "
+    "00000c00 00003000 00000e00 0e010d00 00003600 00008700 00002e00 00002500 "
+    "00001200 0e010e00 00000f00 00000000 00003700 00006500 0e010f00 00002600 "
+    "00001300 00002f00 00003300 00003400 00003200 00003800 00002d00 00002700 "
+    "00004700 00000000 0e000000 0000e200 0c000000 0000e600 00000000 00004600 "
+    "00008900 00002a00 00003100 0e011300 00002800 00004500 0e011400 00004300 "
+    "00005f00 00005c00 00005900 0e010700 00005300 0f035116 00004c00 02000100 "
+    "0e011000 00005d00 0e011100 00006200 00005400 0f034f07 00004900 02000200 "
+    "00006100 00005e00 00005b00 00006300 00005500 00005600 00004b00 00004e00 "
+    "00005700 00008500 00005800 0f03521a 0300cd00 0f035004 00004a00 00004d00 "
+    "02000400 0000e100 0000e500 0300ea00 0300e900 0300b500 0300b600 03008301 "
+    "03008a01 0000e300 03002502 03002602 03002402 03002702 0300e200 03002102 "
+    "00009100 03002a02 0e011200 03009401 0300b700 03009201 03002302 00009000";
+
+// Layer slots 0-63 of every profile as delivered (the define-key slots are all zero).
+const char *const DeliveredLayerSlots =
+    "00001e00 00001f00 00002000 00002100 00002200 00002300 00000500 00002c00 "
+    "00000000 00000000 00003b00 00003c00 00003e00 00003f00 00004000 00004100 "
+    "00006000 00005a00 0000e700 00004400 00004200 00003d00 00000000 00000000 "
+    "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
+    "05000300 05000301 05000302 05000303 05000304 05000305 0e030000 0e030100 "
+    "00000000 00000000 0300b600 0300b500 0300cd00 0300e200 0300ea00 0300e900 "
+    "06000000 06000100 09000000 0a000000 0f000000 0f020000 00000000 00000000 "
+    "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000";
 
 } // namespace
 
@@ -101,13 +122,23 @@ void SimQuarilLite::loadFactoryState()
 {
     keys = factoryKeyTable();
     for (int p = 0; p < Profiles; ++p) {
-        profiles[size_t(p)].defineKeys = QByteArray(128, char(0x10 + p));
-        profiles[size_t(p)].secondKeys = QByteArray(256, char(0x20 + p));
+        profiles[size_t(p)].defineKeys = QByteArray(128, '\0');
+        profiles[size_t(p)].secondKeys = factoryLayerSlots();
         colours[3 * p] = char(0xFF);
     }
     for (QByteArray &m : macros)
         m = QByteArray(128, '\0');
     pressCounts.fill(0);
+}
+
+QByteArray SimQuarilLite::factoryKeyTable()
+{
+    return QByteArray::fromHex(QByteArray(DeliveredKeyTable).replace(' ', "")).leftJustified(640, '\0');
+}
+
+QByteArray SimQuarilLite::factoryLayerSlots()
+{
+    return QByteArray::fromHex(QByteArray(DeliveredLayerSlots).replace(' ', ""));
 }
 
 void SimQuarilLite::setFirmwareVersion(quint8 major, quint8 minor)

@@ -44,6 +44,10 @@ public:
     // The same keyboard with only its event and boot interfaces.
     static SimQuarilLite *withoutCommandInterface(quint16 productId);
 
+    // The delivered key table (160 entries) and a profile's delivered 64 layer slots.
+    static QByteArray factoryKeyTable();
+    static QByteArray factoryLayerSlots();
+
     quint16 productId() const { return pid; }
 
     Profile &profile(int p) { return profiles[size_t(qBound(0, p, Profiles - 1))]; }

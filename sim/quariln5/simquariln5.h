@@ -5,8 +5,8 @@
 #include <QList>
 
 // A simulated Quaril N5 keyboard (or its KAV edition): the Quaril Lite's command set and
-// strictness, with the N5's ids and the key tables it is delivered with. An id that is no N5's
-// is a protocol error.
+// strictness and delivered key tables (the N5 is delivered with the same), with the N5's ids.
+// An id that is no N5's is a protocol error.
 class SimQuarilN5 : public SimQuarilLite
 {
 public:
@@ -15,10 +15,6 @@ public:
     explicit SimQuarilN5(quint16 productId);
     // The same keyboard with only its event and boot interfaces.
     static SimQuarilN5 *withoutCommandInterface(quint16 productId);
-
-    // The delivered key table (160 entries) and a profile's delivered 64 layer slots.
-    static QByteArray factoryKeyTable();
-    static QByteArray factoryLayerSlots();
 
     // A matrix row event: row, and its keys active low.
     void sendMatrixRow(quint8 row, quint8 keys);

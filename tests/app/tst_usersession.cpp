@@ -14,6 +14,9 @@
 #include "devices/korvoq7/korvorgbq7profile.h"
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
+#include "app/msgbox.h"
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarilliteprofile.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/quarilrgb/quarilrgbprofile.h"
 #include "devices/tolm/tolm.h"
@@ -33,6 +36,7 @@
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -60,6 +64,8 @@ struct Family
     std::function<QString(QQuickWidget *)> lightingShown;
     std::function<int(HIDDevice *)> currentProfile;
     std::function<Snapshot(HIDDevice *, int profile)> snapshot;
+    // A keyboard whose Keyboard page sets the keyboard mode.
+    bool keyboardMode = false;
 };
 
 Snapshot snapshotOf(const QByteArray &key, const QByteArray &macroKey, const QStringList &macroArguments,
@@ -120,6 +126,12 @@ std::function<QString(QQuickWidget *)> effectShown(const char *combo)
     return [name = QLatin1String(combo)](QQuickWidget *view) { return textOf(view, name); };
 }
 
+// red << 16 | green << 8 | blue as three bytes.
+QByteArray rgbBytes(uint rgb)
+{
+    return QByteArray(1, char(rgb >> 16)) + char(rgb >> 8) + char(rgb);
+}
+
 QByteArray bytesOf(const std::array<uchar, 4> &a)
 {
     return QByteArray(reinterpret_cast<const char *>(a.data()), int(a.size()));
@@ -139,9 +151,7 @@ const Family families[] = {
      [](HIDDevice *d, int p) {
          TolmProfile *profile = qobject_cast<Tolm *>(d)->profiles().at(p);
          const auto bytes = [&](int key) { return QByteArray(reinterpret_cast<const char *>(profile->keyDefinition(key)), 4); };
-         const uint rgb = profile->ledColor();
-         const QByteArray colour = QByteArray(1, char(rgb >> 16)) + char(rgb >> 8) + char(rgb);
-         return snapshotOf(bytes(10), bytes(20), profile->keyArguments(20), colour);
+         return snapshotOf(bytes(10), bytes(20), profile->keyArguments(20), rgbBytes(profile->ledColor()));
      }},
     {"Korvo Q7 RGB", "B50D", "KorvoQ7.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", chooseEffect("cbEffect"),
      effectShown("cbEffect"),
@@ -191,6 +201,18 @@ const Family families[] = {
                                            profile->keyArguments(3), profile->ledColor()),
                                 int(profile->dpiLevelValue(2)), profile->dpiLevelField(), int(profile->pollingRate()));
      }},
+    // Tab and X, plain keys of the delivered key table.
+    {"Quaril Lite", "B40E", "quarillite.qrs", false, 9, 20, "Media", "Play/Pause", "pageKeyboardLuminance", applySwatch,
+     previewColour, [](HIDDevice *d) { return int(qobject_cast<QuarilLite *>(d)->currentProfileIndex()); },
+     [](HIDDevice *d, int p) {
+         QuarilLiteProfile *profile = qobject_cast<QuarilLite *>(d)->profiles().at(p);
+         const auto bytes = [&](int key) {
+             const uchar *definition = profile->keyDefinition(key);
+             return definition ? QByteArray(reinterpret_cast<const char *>(definition), 4) : QByteArray();
+         };
+         return snapshotOf(bytes(9), bytes(20), profile->keyArguments(20), rgbBytes(profile->ledColor()));
+     },
+     true},
 };
 
 // Picks the key on the Keys page: in the list of a mouse's buttons, on a keyboard's picture.
@@ -482,6 +504,50 @@ bool nameAndHotKey(UserSession &s, QQuickWidget *view, const QString &name, bool
     return true;
 }
 
+// Answers the next question with the button of that text, from inside the question's own event
+// loop (the test's code waits below it); *asked tells that it was asked.
+void answerQuestion(UserSession &s, const QString &button, bool *asked)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(100);
+    QObject::connect(timer, &QTimer::timeout, timer, [&s, timer, button, asked] {
+        KELM *kelm = s.program()->settingsWindow;
+        MsgBox *box = kelm ? kelm->msgBox() : nullptr;
+        if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        QQuickItem *yes = UserSession::find(box->view(), QStringLiteral("msgButton0"));
+        if (!yes || yes->property("text").toString() != button)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        *asked = true;
+        s.shot(QStringLiteral("question"));
+        s.click(box->view(), yes, button);
+    });
+    timer->start();
+}
+
+// The other keyboard mode, chosen on the Keyboard page and confirmed; the mode the page then shows.
+int changeKeyboardMode(UserSession &s, QQuickWidget *view)
+{
+    if (!showTab(s, view, QStringLiteral("Keyboard"), QStringLiteral("pageKeyboardOptions")))
+        return -1;
+    QQuickItem *box = s.waitFor(view, QStringLiteral("cbKeyboardMode"));
+    if (!box)
+        return -1;
+    const int wanted = box->property("currentIndex").toInt() == 1 ? 0 : 1;
+    bool asked = false;
+    answerQuestion(s, QStringLiteral("Yes"), &asked);
+    if (!s.choose(view, QStringLiteral("cbKeyboardMode"), wanted))
+        return -1;
+    s.shot(QStringLiteral("keyboard mode"));
+    if (!asked) {
+        QTest::qFail("the keyboard mode changed without asking", __FILE__, __LINE__);
+        return -1;
+    }
+    return box->property("currentIndex").toInt();
+}
+
 bool chooseProfile(UserSession &s, QQuickWidget *view, int index)
 {
     if (!s.click(view, QStringLiteral("btnProfile%1").arg(index)))
@@ -618,6 +684,13 @@ void TestUserSession::asTheUserLeftIt()
     // A timer, chosen for a key's notice.
     QVERIFY(!makeTimerAndChooseIt(s, view).isEmpty());
 
+    // The keyboard mode, which the keyboard keeps.
+    int mode = -1;
+    if (family->keyboardMode) {
+        mode = changeKeyboardMode(s, view);
+        QVERIFY(mode >= 0);
+    }
+
     // The profile's name and hot key, which the settings file keeps.
     bool hasHotKey = false;
     QVERIFY(nameAndHotKey(s, view, QStringLiteral("Evening"), &hasHotKey));
@@ -677,6 +750,10 @@ void TestUserSession::asTheUserLeftIt()
     }
     QVERIFY(showTab(s, view, QStringLiteral("Lighting"), lighting));
     QTRY_COMPARE(family->lightingShown(view), lightingShown);
+    if (family->keyboardMode) {
+        QVERIFY(showTab(s, view, QStringLiteral("Keyboard"), QStringLiteral("pageKeyboardOptions")));
+        QTRY_COMPARE(UserSession::find(view, QStringLiteral("cbKeyboardMode"))->property("currentIndex").toInt(), mode);
+    }
     QVERIFY(chooseProfile(s, view, 0));
     QVERIFY(showTab(s, view, QStringLiteral("Notices"), QStringLiteral("pageNotices")));
     QTRY_VERIFY(UserSession::find(view, QStringLiteral("chbTimerNotice"))->property("checked").toBool());

@@ -27,15 +27,6 @@ public slots:
 
 using TestLiteWindow = AnsweringWindow<QuarilLiteUI>;
 
-// The key table a keyboard is delivered with, as the program knows it.
-inline QByteArray deliveredKeyTable()
-{
-    QByteArray table(QuarilLite::KeyTableEntries * 4, '\0');
-    for (int k = 0; k < QuarilLite::KeyTableEntries; ++k)
-        QuarilLiteKeys::store(QuarilLiteKeys::defaultKeyTable[size_t(k)], reinterpret_cast<uchar *>(table.data()) + k * 4);
-    return table;
-}
-
 // The LED bytes (mode, option, option 2) the keyboard holds for profile p.
 inline QByteArray ledOf(SimQuarilLite &sim, int p)
 {
@@ -43,17 +34,13 @@ inline QByteArray ledOf(SimQuarilLite &sim, int p)
     return QByteArray(reinterpret_cast<const char *>(led.data()), int(led.size()));
 }
 
-// A simulated keyboard of the Lite's design with its delivered key table, its device object and
-// a window on the built packs of its editions; Kelm stands in for the settings window.
+// A simulated keyboard of the Lite's design as delivered, its device object and a window on the
+// built packs of its editions; Kelm stands in for the settings window.
 template <typename Rig, typename Window, typename Sim, typename Kelm>
 struct QuarilWindowRig
 {
     QuarilWindowRig(const QStringList &packs, quint16 productId, const std::function<void(Sim &)> &prepare)
-        : rig(productId, [&prepare](Sim &sim) {
-              sim.setKeyTable(deliveredKeyTable());
-              if (prepare)
-                  prepare(sim);
-          })
+        : rig(productId, prepare)
     {
         // The pages' shared components come from the basic pack, as in the program.
         static const bool basicPack = QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs"));

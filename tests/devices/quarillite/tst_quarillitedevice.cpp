@@ -209,7 +209,10 @@ void TestQuarilLiteDevice::brokenKeyTableIsNeverWritten()
 
 void TestQuarilLiteDevice::brokenProfileBlocksAreNeverWritten()
 {
-    QuarilLiteRig rig(0xB40E, [](SimQuarilLite &sim) { sim.shortenChunk(0x8E, 1); });
+    QuarilLiteRig rig(0xB40E, [](SimQuarilLite &sim) {
+        sim.profile(0).secondKeys.fill(char(0x20));
+        sim.shortenChunk(0x8E, 1);
+    });
     // The first profile's second block broke off; the others came whole.
     QVERIFY(!rig.profile(0)->keyBlocksLoaded());
     QVERIFY(rig.profile(1)->keyBlocksLoaded());
@@ -227,6 +230,8 @@ void TestQuarilLiteDevice::profileReadsAndSave()
         sim.profile(4).optionA = 0x11;
         sim.profile(4).optionB = 0x22;
         sim.profile(4).led = {7, 8, 9};
+        sim.profile(4).defineKeys.fill(char(0x14));
+        sim.profile(4).secondKeys.fill(char(0x24));
     });
     QuarilLiteProfile *p = rig.profile(4);
     QCOMPARE(p->optionA(), quint8(0x11));

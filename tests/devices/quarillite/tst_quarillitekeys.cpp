@@ -6,21 +6,6 @@
 
 namespace {
 
-// The simulated keyboard with the key table and second-key entries as delivered.
-void delivered(SimQuarilLite &sim)
-{
-    QByteArray table(640, '\0');
-    for (int k = 0; k < 160; ++k)
-        QuarilLiteKeys::store(QuarilLiteKeys::defaultKeyTable[size_t(k)], reinterpret_cast<uchar *>(table.data()) + 4 * k);
-    sim.setKeyTable(table);
-    for (int p = 0; p < 6; ++p) {
-        for (int m = 0; m < 64; ++m)
-            QuarilLiteKeys::store(QuarilLiteKeys::defaultSecondKeys[size_t(m)],
-                                  reinterpret_cast<uchar *>(sim.profile(p).secondKeys.data()) + 4 * m);
-        sim.profile(p).defineKeys.fill('\0');
-    }
-}
-
 // Key 10's entry in the key table.
 constexpr int PlainKeyEntry()
 {
@@ -152,7 +137,7 @@ void TestQuarilLiteKeys::resetKeyDefinition()
     QFETCH(bool, changeFirst);
     QFETCH(QByteArray, result);
     QFETCH(QList<quint8>, sent);
-    QuarilLiteRig rig(0xB40E, delivered);
+    QuarilLiteRig rig;
     QuarilLiteProfile *p = rig.profile(1);
     if (changeFirst) {
         const QByteArray q = hexBytes("00 00 14 00");

@@ -12,6 +12,22 @@ constexpr int PlainKey = 10;    // 00 00 0E 00 in the simulated key table
 constexpr int OtherKey = 20;
 constexpr int TwoLayerKey = 138; // 0E 01 12 00
 
+// A keyboard whose keys are easy to tell apart: key k sends usage k + 4, Fn and right Windows
+// at their places; each profile's blocks filled with a byte of its own.
+void plainKeys(SimQuarilLite &sim)
+{
+    QByteArray table(640, '\0');
+    for (int k = 0; k < 144; ++k)
+        table[k * 4 + 2] = char(k + 4);
+    table.replace(74 * 4, 4, QByteArray::fromHex("0e000000"));
+    table.replace(TwoLayerKey * 4, 4, QByteArray::fromHex("0e011200"));
+    sim.setKeyTable(table);
+    for (int p = 0; p < SimQuarilLite::Profiles; ++p) {
+        sim.profile(p).defineKeys.fill(char(0x10 + p));
+        sim.profile(p).secondKeys.fill(char(0x20 + p));
+    }
+}
+
 QByteArray definition(QuarilLiteProfile *p, int key, bool secondLayer = false)
 {
     return QByteArray(reinterpret_cast<const char *>(p->keyDefinition(key, nullptr, secondLayer)), 4);
@@ -113,7 +129,7 @@ void TestQuarilLiteMacros::changedKeyGoesWhereItBelongs()
     QFETCH(QList<quint8>, sent);
     QFETCH(QByteArray, keyTableEntry);
     QFETCH(QList<int>, defineKeysUsed);
-    QuarilLiteRig rig;
+    QuarilLiteRig rig(0xB40E, plainKeys);
     QList<QByteArray> before;
     for (int p = 0; p < 6; ++p)
         before << definition(rig.profile(p), key, secondLayer);
@@ -137,7 +153,7 @@ void TestQuarilLiteMacros::changedKeyGoesWhereItBelongs()
 
 void TestQuarilLiteMacros::keyEqualInEveryProfileLeavesItsDefineKey()
 {
-    QuarilLiteRig rig;
+    QuarilLiteRig rig(0xB40E, plainKeys);
     const QByteArray changed = hexBytes("00 01 14 00"), original = hexBytes("00 00 0e 00");
     QVERIFY(rig.profile(2)->setKeyDefinition(PlainKey, reinterpret_cast<const uchar *>(changed.constData())));
     QVERIFY(rig.profile(3)->setKeyDefinition(OtherKey, reinterpret_cast<const uchar *>(changed.constData())));
@@ -154,7 +170,10 @@ void TestQuarilLiteMacros::keyEqualInEveryProfileLeavesItsDefineKey()
 
 void TestQuarilLiteMacros::everyDefineKeyInUseRefusesTheKey()
 {
-    QuarilLiteRig rig(0xB40E, useEveryDefineKey);
+    QuarilLiteRig rig(0xB40E, [](SimQuarilLite &sim) {
+        plainKeys(sim);
+        useEveryDefineKey(sim);
+    });
     const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(4));
     const QByteArray table = rig.sim->keyTable();
     const QByteArray changed = hexBytes("00 01 14 00");
@@ -181,7 +200,7 @@ void TestQuarilLiteMacros::macroFileReachesTheKeyboardAsAChain()
 {
     QFETCH(int, records);
     QFETCH(QList<int>, blocks);
-    QuarilLiteRig rig;
+    QuarilLiteRig rig(0xB40E, plainKeys);
     const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(records));
     rig.sim->clearLog();
     QVERIFY(rig.profile(1)->setMacroKey(PlainKey, file));
@@ -218,7 +237,7 @@ void TestQuarilLiteMacros::playModes()
     QFETCH(int, arg1);
     QFETCH(QByteArray, keyDefinition);
     QFETCH(QByteArray, repeat);
-    QuarilLiteRig rig;
+    QuarilLiteRig rig(0xB40E, plainKeys);
     // ".ahk" is added to a name without it.
     QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(2));
     file.chop(4);
@@ -231,7 +250,7 @@ void TestQuarilLiteMacros::playModes()
 
 void TestQuarilLiteMacros::newChainLeavesOtherMacrosAlone()
 {
-    QuarilLiteRig rig;
+    QuarilLiteRig rig(0xB40E, plainKeys);
     QVERIFY(rig.profile(0)->setMacroKey(PlainKey, writeMacroFile(rig.folder, QStringLiteral("long.ahk"),
                                                                  twoByteRecords(140))));
     QVERIFY(rig.profile(0)->setMacroKey(OtherKey, writeMacroFile(rig.folder, QStringLiteral("short.ahk"),
@@ -252,7 +271,7 @@ void TestQuarilLiteMacros::newChainLeavesOtherMacrosAlone()
 
 void TestQuarilLiteMacros::tooLongMacroIsRefused()
 {
-    QuarilLiteRig rig;
+    QuarilLiteRig rig(0xB40E, plainKeys);
     rig.sim->clearLog();
     QVERIFY(!rig.profile(0)->setMacroKey(PlainKey, writeMacroFile(rig.folder, QStringLiteral("huge.ahk"),
                                                                   twoByteRecords(100 * 63))));
@@ -268,7 +287,7 @@ void TestQuarilLiteMacros::tooLongMacroIsRefused()
 
 void TestQuarilLiteMacros::applyWritesOnlyWhatChanged()
 {
-    QuarilLiteRig rig;
+    QuarilLiteRig rig(0xB40E, plainKeys);
     const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(4));
     QVERIFY(rig.profile(0)->setMacroKey(PlainKey, file, 1, 3));
     rig.sim->clearLog();
@@ -289,7 +308,7 @@ void TestQuarilLiteMacros::applyWritesOnlyWhatChanged()
 
 void TestQuarilLiteMacros::applyRewritesAChainedMacro()
 {
-    QuarilLiteRig rig;
+    QuarilLiteRig rig(0xB40E, plainKeys);
     QVERIFY(rig.profile(0)->setMacroKey(PlainKey, writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(100))));
     QVERIFY(rig.profile(0)->setMacroKey(OtherKey, writeMacroFile(rig.folder, QStringLiteral("o.ahk"), twoByteRecords(2))));
     writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(130));
@@ -305,7 +324,7 @@ void TestQuarilLiteMacros::applyRewritesAChainedMacro()
 
 void TestQuarilLiteMacros::builtInMacro()
 {
-    QuarilLiteRig rig;
+    QuarilLiteRig rig(0xB40E, plainKeys);
     QVERIFY(rig.profile(0)->setMacroKey(PlainKey, QStringLiteral("ZoomIn")));
     QCOMPARE(rig.profile(0)->keyArguments(PlainKey), QStringList{QStringLiteral("ZoomIn")});
     QCOMPARE(rig.sim->macroBlock(99), Macro::zoomInMacroBytes().leftJustified(128, '\0'));

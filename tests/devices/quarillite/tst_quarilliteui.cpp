@@ -86,6 +86,8 @@ private slots:
     void keyCombinations();
     void macroKeyFollowsItsFile();
     void keyStateBits();
+    void deliveredKeysAreUnchangedUnderTheirOwnNames_data();
+    void deliveredKeysAreUnchangedUnderTheirOwnNames();
 
     // Keyboard options and lighting.
     void keyboardMode_data();
@@ -360,6 +362,29 @@ void TestQuarilLiteUI::keyStateBits()
     w.window->setNotifier(TabKey, {true, QStringLiteral("Sound/a.wav"), 0, false, false, QString(), 0});
     QFile(w.rig.folder.path() + QStringLiteral("/Sound/a.wav")).open(QIODevice::WriteOnly);
     QCOMPARE(w.window->getKeyState(TabKey), 1u | 2u | 4u);
+}
+
+void TestQuarilLiteUI::deliveredKeysAreUnchangedUnderTheirOwnNames_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Tab") << TabKey << "Keyboard: Tab";
+    QTest::newRow("J") << 42 << "Keyboard: J";
+    QTest::newRow("Esc") << 11 << "Keyboard: Esc";
+    QTest::newRow("Space, on its first layer") << 91 << "Keyboard: Space";
+}
+
+void TestQuarilLiteUI::deliveredKeysAreUnchangedUnderTheirOwnNames()
+{
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    LiteWindowRig w;
+    for (int k = 0; k < 144; ++k)
+        QVERIFY2(w.window->getKeyState(k) == 0u, qPrintable(QStringLiteral("key %1 shows as changed").arg(k)));
+    for (int p = 0; p < 6; ++p)
+        QVERIFY(w.profile(p)->isDefaultDefinition(uint(key)));
+    w.window->selectKey(key);
+    QCOMPARE(pageText(w), shown);
 }
 
 void TestQuarilLiteUI::keyboardMode_data()

@@ -26,6 +26,8 @@ private slots:
     void optionBits();
     void failedOptionReadWritesNothing();
     void ledModelAndColour();
+    void sentLedModelIsTheProfilesAndOutlivesARestart_data();
+    void sentLedModelIsTheProfilesAndOutlivesARestart();
     void userPicturesWrittenAndReadBack();
     void builtInPictures();
     void keyboardReset();
@@ -210,6 +212,30 @@ void TestQuarilRGBProfile::ledModelAndColour()
     p->setLedColor(1, 2, 3);
     QCOMPARE(rig.sim->colour(), QByteArray::fromHex("010203"));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(p->colour()), 3), QByteArray::fromHex("010203"));
+}
+
+void TestQuarilRGBProfile::sentLedModelIsTheProfilesAndOutlivesARestart_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QByteArray>("kept"); // effect, speed, light, direction
+    QTest::newRow("taken") << false << QByteArray::fromHex("04030201");
+    QTest::newRow("refused: the keyboard's model stays") << true << QByteArray::fromHex("08050301");
+}
+
+void TestQuarilRGBProfile::sentLedModelIsTheProfilesAndOutlivesARestart()
+{
+    QFETCH(bool, refused);
+    QFETCH(QByteArray, kept);
+    QuarilRig rig;
+    QCOMPARE(rig.sim->ledModel(), QByteArray::fromHex("08050301"));
+    const auto modelOf = [&rig] { return QByteArray(reinterpret_cast<const char *>(rig.profile(0)->ledModel()), 4); };
+    if (refused)
+        rig.sim->refuseCommand(0x08);
+    QCOMPARE(rig.profile(0)->sendLedModel(0x01020304), !refused);
+    QCOMPARE(modelOf(), kept);
+    rig.device.reset();
+    rig.make();
+    QCOMPARE(modelOf(), kept);
 }
 
 void TestQuarilRGBProfile::userPicturesWrittenAndReadBack()
