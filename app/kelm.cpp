@@ -351,6 +351,8 @@ void KELM::setExplainLanguage(int index)
     installTranslation(index);
     const QString hintFile = hintFileName(index);
     loadHintFile(hintFile.isEmpty() ? QString() : ProgramFolder::filePath(hintFile));
+    if (!shownHintKey.isEmpty())
+        hint(shownHintKey);
 
     emit languageChanged();
     for (const QPointer<HIDDeviceUI> &window : std::as_const(deviceWindows)) {
@@ -389,6 +391,7 @@ QString KELM::hintFileName(int index) const
 
 QString KELM::hint(QString key)
 {
+    shownHintKey = key;
     const QString text = hintText(key);
     qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
     return text;

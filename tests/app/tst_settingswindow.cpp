@@ -519,7 +519,10 @@ void TestSettingsWindow::languageChangeReachesEveryWindow()
     QVERIFY(minimize);
     QCOMPARE(minimize->property("text").toString(), QStringLiteral("Minimize"));
 
+    window->hint(QStringLiteral("tip"));
     window->setExplainLanguage(1);
+    // The hint on show is said again in the language picked.
+    QCOMPARE(window->view()->objectProperty(QStringLiteral("txtHint"), "text").toString(), QStringLiteral("选择"));
     QCOMPARE(settingsSpy.size(), 1);
     QCOMPARE(osdSpy.size(), 1);
     QCOMPARE(boxSpy.size(), 1);
