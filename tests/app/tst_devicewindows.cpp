@@ -73,6 +73,8 @@ private slots:
     void timersPageFitsTheWindow_data();
     void timersPageFitsTheWindow();
     void resetToDefaultsAsksFirst();
+    void listNamesTheModelInEveryLanguage_data();
+    void listNamesTheModelInEveryLanguage();
     void hintLineSaysWhatACategoryDoes_data();
     void hintLineSaysWhatACategoryDoes();
     void actionsSayHowTheyEnded_data();
@@ -346,6 +348,29 @@ void TestDeviceWindows::hintLineSaysWhatACategoryDoes_data()
 {
     addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
                  {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}, {"Vorpex KAV", 0xB4F8}});
+}
+
+void TestDeviceWindows::listNamesTheModelInEveryLanguage_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
+                 {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}});
+}
+
+// The device list calls a device by its model, in English and in Chinese alike, never by its kind.
+void TestDeviceWindows::listNamesTheModelInEveryLanguage()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    const QString model = w.shell->deviceTable.value(w.found.did).modelName;
+    QVERIFY(!model.isEmpty());
+    QmlView *list = w.shell->settingsWindow->view();
+    for (const int language : {0, 5}) {
+        w.shell->settingsWindow->setExplainLanguage(language);
+        QObject *entry = nullptr;
+        QTRY_VERIFY((entry = PageDriver::findDeep(list->rootObject(), QStringLiteral("deviceEntry"))));
+        QTRY_COMPARE(entry->property("text").toString(), model);
+    }
 }
 
 // Picking a key category puts the English words of the hint file in the window's hint line.
