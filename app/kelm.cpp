@@ -102,7 +102,7 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
     }
 
     // The pages load speaking the stored language.
-    installTranslation(settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt());
+    installTranslation(mainWindow->languageIndex());
     messageBox = new MsgBox(this);
     progress = new ProgressBox(this);
     for (const QVariant &hint : std::as_const(mainWindow->hints))
@@ -113,7 +113,7 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
 
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "index", 0);
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "items", languageNames);
-    const int language = settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt();
+    const int language = mainWindow->languageIndex();
     qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "index", language);
     // The hint line speaks the stored language from the start, not only after a pick.
     const QString hintFile = hintFileName(language);
@@ -351,6 +351,8 @@ void KELM::setExplainLanguage(int index)
     installTranslation(index);
     const QString hintFile = hintFileName(index);
     loadHintFile(hintFile.isEmpty() ? QString() : ProgramFolder::filePath(hintFile));
+    if (!shownHintKey.isEmpty())
+        hint(shownHintKey);
 
     emit languageChanged();
     for (const QPointer<HIDDeviceUI> &window : std::as_const(deviceWindows)) {
@@ -389,6 +391,7 @@ QString KELM::hintFileName(int index) const
 
 QString KELM::hint(QString key)
 {
+    shownHintKey = key;
     const QString text = hintText(key);
     qmlView->setObjectProperty(QStringLiteral("txtHint"), "text", text);
     return text;
@@ -539,7 +542,7 @@ void KELM::showDevice(int did, QString path)
         if (!window)
             return;
         deviceWindows.insert(did, window);
-        window->setLanguage(settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt());
+        window->setLanguage(mainWindow->languageIndex());
     }
     deviceWindows.value(did)->show();
     mainWindow->showHostWindow(path);

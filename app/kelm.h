@@ -123,6 +123,8 @@ private:
     QmlView *qmlView = nullptr;
     QMap<int, QPointer<HIDDeviceUI>> deviceWindows;
     QMap<QString, QString> hintTable;
+    // The key the hint line shows, said again in a newly picked language.
+    QString shownHintKey;
     int testOsdId = 0;
     Cm108ahUserEqModes *cm108ahUserEqModes = nullptr;
     Cm108bUserEqModes *cm108bUserEqModes = nullptr;

@@ -715,6 +715,6 @@ void KELM::finishPack(Download *reply)
     if (!window)
         return;
     deviceWindows.insert(did, window);
-    window->setLanguage(mainWindow->settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt());
+    window->setLanguage(mainWindow->languageIndex());
     window->show();
 }

@@ -274,17 +274,30 @@ Widget::~Widget()
         mainWindow = nullptr;
 }
 
-void Widget::writeDefaultSettings()
+namespace {
+
+int systemLanguageIndex(const QVariantList &hints)
 {
     const int systemCode = hintsLanguageCode(QLocale::system().language());
-    uint languageIndex = 0;
     for (int i = 0; i < hints.size(); ++i) {
-        if (hints.at(i).toMap().value(QStringLiteral("code")).toInt() == systemCode) {
-            languageIndex = uint(i);
-            break;
-        }
+        if (hints.at(i).toMap().value(QStringLiteral("code")).toInt() == systemCode)
+            return i;
     }
-    settings->setValue(QStringLiteral("ddlExplainLanguage/index"), languageIndex);
+    return 0;
+}
+
+} // namespace
+
+int Widget::languageIndex() const
+{
+    bool ok = false;
+    const int stored = settings->value(QStringLiteral("ddlExplainLanguage/index")).toInt(&ok);
+    return ok && stored >= 0 && stored < hints.size() ? stored : systemLanguageIndex(hints);
+}
+
+void Widget::writeDefaultSettings()
+{
+    settings->setValue(QStringLiteral("ddlExplainLanguage/index"), systemLanguageIndex(hints));
     settings->setValue(QStringLiteral("ddlKeyboardKeymap/index"), 0);
     settings->setValue(QStringLiteral("chbAutoSaveWhenKelmExit/isChecked"), false);
     for (const char *notice : {"cnoProfileChange", "cnoDPIChange", "cnoSensitivityChange", "cnoVolumeChange"}) {
@@ -461,7 +474,7 @@ void Widget::notePermissionMissing(const QString &modelName)
 
 void Widget::addDevice(int did, QString hidPath, QString lib, QString modelName)
 {
-    const int languageIndex = settings->value(QStringLiteral("ddlExplainLanguage/index"), 0).toInt();
+    const int languageIndex = this->languageIndex();
     const bool libraryPresent = isPlainFileName(lib) && QFile::exists(ProgramFolder::filePath(lib));
     if (did >= 0 && did <= 2) {
         if (!libraryPresent)

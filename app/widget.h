@@ -66,6 +66,9 @@ public:
     QString soundFolder();
     bool removeDirectory(QString path);
     void retranslate(int languageIndex, QString hintFile, bool alignRight);
+    // The stored language's place in the language list; a stored value outside the list (an
+    // older or edited settings file) gives the system's language, else the first.
+    int languageIndex() const;
     void setHostsKeyMap(int index);
 
     void toggleSettingsWindow();

@@ -48,6 +48,11 @@ constexpr BrowserRow Browsers[] = {
 DevicePageWindow::DevicePageWindow(QWidget *parent, HIDDevice *device)
     : HIDDeviceUI(parent, device)
 {
+    // The shell has read the new language's hints before it says the language changed.
+    connect(this, &HIDDeviceUI::languageChanged, this, [this] {
+        if (!shownHintKey.isEmpty())
+            hint(shownHintKey);
+    });
 }
 
 DevicePageWindow::~DevicePageWindow()
@@ -528,6 +533,7 @@ int DevicePageWindow::askTimerDisable()
 
 QString DevicePageWindow::hint(QString key)
 {
+    shownHintKey = key;
     QString text = key;
     if (kelmWindow) {
         QString found;

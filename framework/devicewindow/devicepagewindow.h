@@ -259,6 +259,8 @@ private:
 
     QString packFile;
     QString lastAnswer;
+    // The key the hint line shows, said again in a newly picked language.
+    QString shownHintKey;
     // The next pack check was asked for by the user.
     bool packCheckAsked = false;
     ProfileFiles pageProfileFiles;

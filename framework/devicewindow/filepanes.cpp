@@ -201,7 +201,7 @@ void FilePanes::showFolder(const QString &objectName, const QString &path, const
                            const QVariantList &nameFilters, bool showFileExtension, const QStringList *shownDirs,
                            const QStringList *shownFiles)
 {
-    const std::optional<FolderListing::Listing> listing = FolderListing::list(
+    std::optional<FolderListing::Listing> listing = FolderListing::list(
         path, dirName, FolderListing::texts(nameFilters), showFileExtension, ProgramFolder::path());
     if (!listing)
         return;
@@ -216,6 +216,9 @@ void FilePanes::showFolder(const QString &objectName, const QString &path, const
         qCWarning(lcDeviceWindow) << "folder outside the program's folders refused:" << shown;
         return;
     }
+    // At the top of a pane's folder going up would leave it, whichever way the path was written.
+    if (!UserFolders::holdsFolder(shown + QStringLiteral("/..")))
+        listing->dirs.removeAll(QStringLiteral(".."));
     // Kept for the next window of the device; written on every call, synced with the file.
     if (config.settings) {
         const QString relative = QDir(ProgramFolder::path()).relativeFilePath(shown);

@@ -99,7 +99,8 @@ Rectangle {
         delegate: ItemDelegate {
             width: ListView.view.width
             height: 26
-            text: (modelData.folder ? "\u25B8 " : "   ") + (modelData.name === ".." ? browser.lang() + qsTr("(up)") : modelData.name)
+            text: modelData.name === ".." ? "\u2191 " + browser.lang() + qsTr("Parent folder")
+                                          : (modelData.folder ? "\u25B8 " : "   ") + modelData.name
             highlighted: !modelData.folder && modelData.name === browser.currentFile
             onClicked: {
                 if (modelData.folder) {

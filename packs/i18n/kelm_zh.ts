@@ -237,6 +237,10 @@
         <source>(up)</source>
         <translation>(上一级)</translation>
     </message>
+    <message>
+        <source>Parent folder</source>
+        <translation>上一级文件夹</translation>
+    </message>
 </context>
 <context>
     <name>FilePane</name>

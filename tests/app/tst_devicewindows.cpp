@@ -18,12 +18,14 @@
 #include <QAction>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -71,6 +73,8 @@ private slots:
     void timersPageFitsTheWindow_data();
     void timersPageFitsTheWindow();
     void resetToDefaultsAsksFirst();
+    void listNamesTheModelInEveryLanguage_data();
+    void listNamesTheModelInEveryLanguage();
     void hintLineSaysWhatACategoryDoes_data();
     void hintLineSaysWhatACategoryDoes();
     void actionsSayHowTheyEnded_data();
@@ -163,7 +167,7 @@ void TestDeviceWindows::panesShowWhatIsInTheirFolderNow_data()
 }
 
 // A macro made on the Macros page is in the Keys page's list, a timer made on the Timers page in
-// the Notices page's, without a step up and back; and "(up)" never leaves the pane's folder.
+// the Notices page's, without a step up and back; and going up never leaves the pane's folder.
 void TestDeviceWindows::panesShowWhatIsInTheirFolderNow()
 {
     QFETCH(int, productId);
@@ -201,7 +205,7 @@ void TestDeviceWindows::panesShowWhatIsInTheirFolderNow()
     QVERIFY(timers && timers->property("visible").toBool());
     QVERIFY2(w.files("fbNATimer").contains(timer), qPrintable(w.files("fbNATimer").join(',')));
 
-    // Up from the program's Timer folder there is nothing to show, and no "(up)" is offered.
+    // Up from the program's Timer folder there is nothing to show, and no way up is offered.
     const QString timerFolder = QDir(w.folder.filePath(QStringLiteral("Timer"))).canonicalPath();
     QMetaObject::invokeMethod(w.window, "setDir", Q_ARG(QString, QStringLiteral("fbNATimer")),
                               Q_ARG(QString, timerFolder), Q_ARG(QString, QStringLiteral("..")),
@@ -209,14 +213,36 @@ void TestDeviceWindows::panesShowWhatIsInTheirFolderNow()
     const QString shown = QDir(timers->property("folder").toString()).canonicalPath();
     QVERIFY2(shown == timerFolder || shown.startsWith(timerFolder + QLatin1Char('/')), qPrintable(shown));
     QVERIFY(w.files("fbNATimer").contains(timer));
-    QObject *browser = nullptr;
-    for (QObject *child : timers->children()) {
-        if (child->property("paneName").toString() == QLatin1String("fbNATimer"))
-            browser = child;
-    }
+    const auto browserOf = [](QObject *pane, const char *name) -> QObject * {
+        for (QObject *child : pane->children()) {
+            if (child->property("paneName").toString() == QLatin1String(name))
+                return child;
+        }
+        return nullptr;
+    };
+    QObject *browser = browserOf(timers, "fbNATimer");
     QVERIFY(browser);
     if (shown == timerFolder)
         QVERIFY(!browser->property("dirs").toStringList().contains(QStringLiteral("..")));
+
+    // The Macro folder reached through a link to the program folder is still the top; a folder
+    // inside it keeps its way back up.
+    QTemporaryDir links;
+    const QString link = links.filePath(QStringLiteral("program"));
+    QVERIFY(QFile::link(w.folder.path(), link));
+    QObject *macros = browserOf(keyPane, "fbKAMacro");
+    QVERIFY(macros);
+    const auto showMacros = [&](const QString &folder) {
+        QMetaObject::invokeMethod(w.window, "setDir", Q_ARG(QString, QStringLiteral("fbKAMacro")), Q_ARG(QString, folder),
+                                  Q_ARG(QString, QStringLiteral(".")), Q_ARG(QVariantList, {QStringLiteral("*.ahk")}),
+                                  Q_ARG(bool, true));
+        return macros->property("dirs").toStringList();
+    };
+    QVERIFY(QDir(w.folder.filePath(QStringLiteral("Macro"))).mkpath(QStringLiteral("Inner")));
+    QVERIFY2(showMacros(link + QStringLiteral("/Macro/Inner")).contains(QStringLiteral("..")),
+             qPrintable(macros->property("folder").toString()));
+    QVERIFY2(!showMacros(link + QStringLiteral("/Macro")).contains(QStringLiteral("..")),
+             qPrintable(macros->property("folder").toString()));
 
     // A pane's file dialog names the files it looks for.
     FilterLog dialogs;
@@ -326,6 +352,29 @@ void TestDeviceWindows::hintLineSaysWhatACategoryDoes_data()
                  {"Quaril N5", 0xB507}, {"KAV Q7", 0xB50E}});
 }
 
+void TestDeviceWindows::listNamesTheModelInEveryLanguage_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
+                 {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}});
+}
+
+// The device list calls a device by its model, in English and in Chinese alike, never by its kind.
+void TestDeviceWindows::listNamesTheModelInEveryLanguage()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    const QString model = w.shell->deviceTable.value(w.found.did).modelName;
+    QVERIFY(!model.isEmpty());
+    QmlView *list = w.shell->settingsWindow->view();
+    for (const int language : {0, 5}) {
+        w.shell->settingsWindow->setExplainLanguage(language);
+        QObject *entry = nullptr;
+        QTRY_VERIFY((entry = PageDriver::findDeep(list->rootObject(), QStringLiteral("deviceEntry"))));
+        QTRY_COMPARE(entry->property("text").toString(), model);
+    }
+}
+
 // Picking a key category puts the English words of the hint file in the window's hint line.
 void TestDeviceWindows::hintLineSaysWhatACategoryDoes()
 {
@@ -340,6 +389,14 @@ void TestDeviceWindows::hintLineSaysWhatACategoryDoes()
                              .value(QStringLiteral("KeyCategoryMacro"));
     QVERIFY(!text.isEmpty());
     QCOMPARE(hintLine->property("text").toString(), text);
+
+    // Another language picked says the same hint in its words.
+    const int chinese = 5;
+    w.shell->settingsWindow->setExplainLanguage(chinese);
+    const QString chineseText = HintFile::read(w.folder.filePath(QStringLiteral("hints_zh.txt")))
+                                    .value(QStringLiteral("KeyCategoryMacro"));
+    QVERIFY(!chineseText.isEmpty() && chineseText != text);
+    QCOMPARE(hintLine->property("text").toString(), chineseText);
 }
 
 void TestDeviceWindows::actionsSayHowTheyEnded_data()

@@ -79,6 +79,14 @@ QSet<QString> namesOf(QObject *root, const QString &hintFile)
     return words;
 }
 
+// A word written the way hint keys are ("KeyCategoryMacro", "ddlBackground"): no space, a
+// capital inside it.
+const QRegularExpression &hintKeyShape()
+{
+    static const QRegularExpression shape(QStringLiteral("^[A-Za-z][a-z0-9]*[A-Z][A-Za-z0-9]*$"));
+    return shape;
+}
+
 // The English words the Chinese translation replaces. A page in Chinese that still shows one
 // has a text the translation misses, or one its page gives without qsTr.
 const QSet<QString> &translatedWords()
@@ -454,6 +462,12 @@ void TestPageWalk::devicePagesFit()
         PageDriver::activate(category, "cbCategory", c);
         const QString state = QStringLiteral("%1 category %2").arg(keys->objectName(), category->property("displayText").toString());
         found << lookAt(w.view, keys, words, {state, spoken}, translated);
+        // The hint a category asks for is a text of the hint files, never its key.
+        if (QObject *line = w.find("txtHint")) {
+            const QString shown = line->property("text").toString();
+            if (shown.isEmpty() || hintKeyShape().match(shown).hasMatch())
+                found << QStringLiteral("hint: txtHint \"%1\" [%2, %3]").arg(shown, state, spoken);
+        }
         const QPointF at = picture->mapToScene(QPointF(0, 0));
         if ((at - pictureAt).manhattanLength() > 1)
             found << QStringLiteral("moves: %1 from %2,%3 to %4,%5 [%6, %7]")

@@ -224,6 +224,8 @@ private slots:
     void languageChangeReachesEveryWindow();
     void keymapAndBackgroundsReachEveryWindow();
     void unknownLanguageEmptiesHints();
+    void storedLanguageOutsideTheListStillShowsOne_data();
+    void storedLanguageOutsideTheListStillShowsOne();
     void storedLanguageSpeaksFromTheStart();
     void everyHintKeyOfThePagesHasAText_data();
     void everyHintKeyOfThePagesHasAText();
@@ -519,7 +521,10 @@ void TestSettingsWindow::languageChangeReachesEveryWindow()
     QVERIFY(minimize);
     QCOMPARE(minimize->property("text").toString(), QStringLiteral("Minimize"));
 
+    window->hint(QStringLiteral("tip"));
     window->setExplainLanguage(1);
+    // The hint on show is said again in the language picked.
+    QCOMPARE(window->view()->objectProperty(QStringLiteral("txtHint"), "text").toString(), QStringLiteral("选择"));
     QCOMPARE(settingsSpy.size(), 1);
     QCOMPARE(osdSpy.size(), 1);
     QCOMPARE(boxSpy.size(), 1);
@@ -643,6 +648,34 @@ void TestSettingsWindow::everyListedLanguageHasAFont()
             boxes << name;
     }
     QVERIFY2(boxes.isEmpty(), qPrintable(QStringLiteral("no installed font draws: ") + boxes.join(QStringLiteral(", "))));
+}
+
+void TestSettingsWindow::storedLanguageOutsideTheListStillShowsOne_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("below the list") << QByteArray("-1");
+    QTest::newRow("past the list") << QByteArray("9");
+    QTest::newRow("a language code") << QByteArray("31");
+    QTest::newRow("no number") << QByteArray("English");
+}
+
+// A settings file whose language is none of the list's (older, edited) still starts with a
+// language of the list chosen in the box, its hints on the hint line.
+void TestSettingsWindow::storedLanguageOutsideTheListStillShowsOne()
+{
+    QFETCH(QByteArray, stored);
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("hints.js"), "var hints = [{name: 'English', code: 31, file: 'en.txt'},"
+                                                       " {name: 'Deutsch', code: 42, file: 'de.txt'}];"));
+    QVERIFY(f.folder.write(QStringLiteral("en.txt"), "tip,Pick\n"));
+    QVERIFY(f.folder.write(QStringLiteral("de.txt"), "tip,Wähle\n"));
+    QVERIFY(f.folder.write(QStringLiteral("Settings/settings.ini"), "[ddlExplainLanguage]\nindex=" + stored + "\n"));
+    KELM *window = f.start().settingsWindow;
+    QmlView *view = window->view();
+    const int shown = view->objectProperty(QStringLiteral("ddlExplainLanguage"), "index").toInt();
+    QVERIFY2(shown == 0 || shown == 1, qPrintable(QString::number(shown)));
+    QCOMPARE(view->objectProperty(QStringLiteral("ddlExplainLanguage"), "items").toList().size(), 2);
+    QCOMPARE(window->hint(QStringLiteral("tip")), shown == 0 ? QStringLiteral("Pick") : QStringLiteral("Wähle"));
 }
 
 void TestSettingsWindow::unknownLanguageEmptiesHints()
