@@ -11,7 +11,7 @@
 #include <QSettings>
 
 QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : KeyboardPageWindow(parent, dev), vidPid(id)
+    : KeyboardPageWindow(id, parent, dev)
 {
     const QuarilLiteModel *model = quarilLiteModel(quint16(id));
     // Another id in the family's vendor gets the Lite's own page.
@@ -24,12 +24,7 @@ QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
     setup.packFolder = QStringLiteral("tolm");
     setup.packKey = qmlName;
     if (d) {
-        setup.modelName = d->modelName();
-        setup.settings = d->settings();
-        setup.soundSettingsFolder = d->settingsPath();
-        setup.macroFolder = d->macroPath();
-        setup.soundFolder = d->soundFolderName();
-        setup.timerFolder = d->timerFolderName();
+        takeDeviceFolders(setup, *d);
         setup.profileFiles = ProfileFiles{d->profilePath(), d->profileExtension(), false};
     }
     setup.translationContext = "QuarilLiteUI";
@@ -41,21 +36,12 @@ QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
     qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
     qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", d && d->isMacroModified());
     updateCounters();
-    qmlView->setObjectProperty(QString(), "keyMap",
-                               ProgramFolder::settings()->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
-    const QString skin = ProgramFolder::path() + QStringLiteral("/skin/QuarilLite/");
-    if (QDir(skin).exists())
-        qmlView->setObjectProperty(QString(), "skinPath", skin);
+    showKeyMapAndSkin(QStringLiteral("QuarilLite"));
 }
 
 QuarilLiteUI::~QuarilLiteUI()
 {
-    // The editor's player and recording go first, then the page.
-    delete soundEditor;
-    soundEditor = nullptr;
-    panes->setSoundEditor(nullptr);
-    delete qmlView;
-    qmlView = nullptr;
+    releasePage();
 }
 
 QuarilLite *QuarilLiteUI::quaril() const

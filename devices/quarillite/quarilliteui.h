@@ -32,11 +32,8 @@ public:
     void setLanguage(int languageIndex) override;
     void setKeyMap(int keyMapIndex) override;
 
-    quint32 deviceId() const { return vidPid; }
-
     // Definition code -> category << 8 | index of the key page.
     static QMap<quint32, quint32> buildKeyFunctionCodes();
-    const QMap<quint32, quint32> &keyFunctions() const { return keyFunctionCodes; }
 
     // What the pages need to know of the keyboard: "profileCount" and "displayName".
     Q_INVOKABLE QVariantMap pageFacts() const;
@@ -65,12 +62,7 @@ public slots:
     // Lighting.
     void setLedModeSpeed(int type, int option, int option2);
     void setLightFeedback(int offOrOn);
-    void setLedColor(int r, int g, int b);
-    int getLedMode();
-    int getLedOption();
     int getLedOption2();
-    uint getLedColor();
-    uint getProfileLedColor(uint profileIndex);
 
     // Profiles.
     void profileReset(uchar profileNo);
@@ -87,6 +79,8 @@ public slots:
 
 protected:
     QSettings *keyboardSettings() const override;
+    std::optional<Lighting> lighting(int profileNo) const override;
+    void writeLedColor(quint8 red, quint8 green, quint8 blue) override;
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
@@ -108,7 +102,5 @@ private:
     bool hasSecondLayer(int key) const;
     void updateCounters();
 
-    quint32 vidPid;
     QString qmlName; // the model's pack key
-    QMap<quint32, quint32> keyFunctionCodes;
 };
