@@ -231,22 +231,23 @@ protected:
     {
         setup.modelName = device.modelName();
         setup.settings = device.settings();
-        if constexpr (DeviceNames<Device, SettingsFolderOf>::value)
-            setup.soundSettingsFolder = device.settingsFolder();
+        setup.soundSettingsFolder = named<SettingsFolderOf>(
+            device, [](auto &d) { return d.settingsFolder(); }, [](auto &d) { return d.settingsPath(); });
+        setup.macroFolder = named<MacroFolderOf>(
+            device, [](auto &d) { return d.macroFolder(); }, [](auto &d) { return d.macroPath(); });
+        setup.soundFolder = named<SoundFolderOf>(
+            device, [](auto &d) { return d.soundFolder(); }, [](auto &d) { return d.soundFolderName(); });
+        setup.timerFolder = named<TimerFolderOf>(
+            device, [](auto &d) { return d.timerFolder(); }, [](auto &d) { return d.timerFolderName(); });
+    }
+    // The first name when the device has it, else the other.
+    template <template <class> class FirstName, class Device, class First, class Other>
+    static QString named(Device &device, First first, Other other)
+    {
+        if constexpr (DeviceNames<Device, FirstName>::value)
+            return first(device);
         else
-            setup.soundSettingsFolder = device.settingsPath();
-        if constexpr (DeviceNames<Device, MacroFolderOf>::value)
-            setup.macroFolder = device.macroFolder();
-        else
-            setup.macroFolder = device.macroPath();
-        if constexpr (DeviceNames<Device, SoundFolderOf>::value)
-            setup.soundFolder = device.soundFolder();
-        else
-            setup.soundFolder = device.soundFolderName();
-        if constexpr (DeviceNames<Device, TimerFolderOf>::value)
-            setup.timerFolder = device.timerFolder();
-        else
-            setup.timerFolder = device.timerFolderName();
+            return other(device);
     }
     // Before the page goes: the editor's player and recording first, then the view.
     void releasePage();
