@@ -6,6 +6,7 @@
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
+#include <climits>
 #include <QFileInfo>
 #include <QSettings>
 #include <QThread>
@@ -195,4 +196,29 @@ void KeyboardPageWindow::winFunctions(uint, uint)
 void KeyboardPageWindow::prifileSwitch(uint, uint)
 {
     QThread::msleep(16);
+}
+
+void KeyboardPageWindow::setLedColor(int r, int g, int b)
+{
+    writeLedColor(quint8(qBound(0, r, 255)), quint8(qBound(0, g, 255)), quint8(qBound(0, b, 255)));
+}
+
+int KeyboardPageWindow::getLedMode()
+{
+    return lighting(-1).value_or(Lighting()).mode;
+}
+
+int KeyboardPageWindow::getLedOption()
+{
+    return lighting(-1).value_or(Lighting()).option;
+}
+
+uint KeyboardPageWindow::getLedColor()
+{
+    return lighting(-1).value_or(Lighting()).color;
+}
+
+uint KeyboardPageWindow::getProfileLedColor(uint profileIndex)
+{
+    return lighting(int(qMin<uint>(profileIndex, INT_MAX))).value_or(Lighting()).color;
 }

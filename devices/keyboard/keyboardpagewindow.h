@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QSettings;
 
 // The window of a keyboard of the Tolm design (the Tolm, the Quaril Lite): what its pages call
@@ -15,7 +17,15 @@ class KeyboardPageWindow : public HotKeyPageWindow
 {
     Q_OBJECT
 public:
-    using HotKeyPageWindow::HotKeyPageWindow;
+    // vidPid = vendor id << 16 | product id.
+    KeyboardPageWindow(quint32 vidPid, QWidget *parent, HIDDevice *device)
+        : HotKeyPageWindow(parent, device), vidPid(vidPid)
+    {
+    }
+
+    quint32 deviceId() const { return vidPid; }
+    // The family's function table (its buildKeyFunctionCodes), set by its window.
+    const QMap<quint32, quint32> &keyFunctions() const { return keyFunctionCodes; }
 
     static constexpr quint32 DownloadFunction = 0x0F000200;
     // Definition code (byte 0 in the high byte) -> category << 8 | index of the key page; the
@@ -69,9 +79,31 @@ public slots:
     void winFunctions(uint index, uint keyid);
     void prifileSwitch(uint index, uint keyId);
 
+    // Lighting of the current profile (getProfileLedColor: of that profile); 0 without one.
+    void setLedColor(int r, int g, int b);
+    int getLedMode();
+    int getLedOption();
+    uint getLedColor();
+    uint getProfileLedColor(uint profileIndex);
+
 protected:
     // The device's settings file; null without a device.
     virtual QSettings *keyboardSettings() const = 0;
+
+    const quint32 vidPid;
+    QMap<quint32, quint32> keyFunctionCodes;
+    struct Lighting
+    {
+        int mode = 0;
+        int option = 0;
+        // A keyboard with one mode option keeps 0.
+        int option2 = 0;
+        uint color = 0;
+    };
+    // A profile's lighting, the current one's for -1; nothing without that profile.
+    virtual std::optional<Lighting> lighting(int profileNo) const = 0;
+    // Sets the current profile's colour.
+    virtual void writeLedColor(quint8 red, quint8 green, quint8 blue) = 0;
     // The key page's usage texts.
     void showMacroUsed(int usedBlocks, int blocks);
     void showDefineKeyUsed(int count);

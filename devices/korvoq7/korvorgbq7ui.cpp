@@ -35,12 +35,7 @@ KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
     setup.packFolder = QStringLiteral("drask");
     setup.packKey = qrs;
     if (d) {
-        setup.modelName = d->modelName();
-        setup.settings = d->settings();
-        setup.soundSettingsFolder = d->settingsPath();
-        setup.macroFolder = d->macroFolder();
-        setup.soundFolder = d->soundFolder();
-        setup.timerFolder = d->timerFolder();
+        takeDeviceFolders(setup, *d);
         setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), true};
     }
     setup.translationContext = "KorvoRGBQ7UI";

@@ -7,7 +7,6 @@
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
-#include <QDir>
 #include <QSettings>
 
 QuarilLiteUI::WindowModel QuarilLiteUI::liteWindowModel(quint32 id)
@@ -27,7 +26,7 @@ QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
 }
 
 QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev, const WindowModel &model)
-    : KeyboardPageWindow(parent, dev), vidPid(id), modelRow(model.row), modeWord(model.modeWord)
+    : KeyboardPageWindow(id, parent, dev), modelRow(model.row), modeWord(model.modeWord)
 {
     qmlName = QString::fromLatin1(modelRow ? modelRow->packKey : model.otherPack);
     setGeometry(0, 0, 1024, 690);
@@ -38,12 +37,7 @@ QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev, const Wi
     setup.packFolder = QStringLiteral("tolm");
     setup.packKey = qmlName;
     if (d) {
-        setup.modelName = d->modelName();
-        setup.settings = d->settings();
-        setup.soundSettingsFolder = d->settingsPath();
-        setup.macroFolder = d->macroPath();
-        setup.soundFolder = d->soundFolderName();
-        setup.timerFolder = d->timerFolderName();
+        takeDeviceFolders(setup, *d);
         setup.profileFiles = ProfileFiles{d->profilePath(), d->profileExtension(), false};
     }
     setup.translationContext = "QuarilLiteUI";
@@ -55,21 +49,12 @@ QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev, const Wi
     qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
     qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", d && d->isMacroModified());
     updateCounters();
-    qmlView->setObjectProperty(QString(), "keyMap",
-                               ProgramFolder::settings()->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
-    const QString skin = ProgramFolder::path() + QStringLiteral("/skin/") + QLatin1String(model.skinFolder) + QLatin1Char('/');
-    if (QDir(skin).exists())
-        qmlView->setObjectProperty(QString(), "skinPath", skin);
+    showKeyMapAndSkin(QLatin1String(model.skinFolder));
 }
 
 QuarilLiteUI::~QuarilLiteUI()
 {
-    // The editor's player and recording go first, then the page.
-    delete soundEditor;
-    soundEditor = nullptr;
-    panes->setSoundEditor(nullptr);
-    delete qmlView;
-    qmlView = nullptr;
+    releasePage();
 }
 
 QuarilLite *QuarilLiteUI::quaril() const

@@ -33,11 +33,8 @@ public:
     void setLanguage(int languageIndex) override;
     void setKeyMap(int keyMapIndex) override;
 
-    quint32 deviceId() const { return vidPid; }
-
     // Definition code -> category << 8 | index of the key page.
     static QMap<quint32, quint32> buildKeyFunctionCodes();
-    const QMap<quint32, quint32> &keyFunctions() const { return keyFunctionCodes; }
 
     // What the pages need to know of the keyboard: "profileCount" and "displayName".
     Q_INVOKABLE QVariantMap pageFacts() const;
@@ -66,12 +63,7 @@ public slots:
     // Lighting.
     void setLedModeSpeed(int type, int option, int option2);
     void setLightFeedback(int offOrOn);
-    void setLedColor(int r, int g, int b);
-    int getLedMode();
-    int getLedOption();
     int getLedOption2();
-    uint getLedColor();
-    uint getProfileLedColor(uint profileIndex);
 
     // Profiles.
     void profileReset(uchar profileNo);
@@ -98,6 +90,8 @@ protected:
     QuarilLiteUI(quint32 vidPid, QWidget *parent, HIDDevice *device, const WindowModel &model);
 
     QSettings *keyboardSettings() const override;
+    std::optional<Lighting> lighting(int profileNo) const override;
+    void writeLedColor(quint8 red, quint8 green, quint8 blue) override;
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
@@ -120,9 +114,7 @@ private:
     bool hasSecondLayer(int key) const;
     void updateCounters();
 
-    quint32 vidPid;
     const QuarilLiteModel *modelRow;
     QString modeWord;
     QString qmlName; // the model's pack key
-    QMap<quint32, quint32> keyFunctionCodes;
 };

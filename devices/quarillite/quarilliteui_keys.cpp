@@ -178,40 +178,23 @@ void QuarilLiteUI::setLightFeedback(int offOrOn)
     d->closeCommandInterface();
 }
 
-void QuarilLiteUI::setLedColor(int r, int g, int b)
+std::optional<KeyboardPageWindow::Lighting> QuarilLiteUI::lighting(int profileNo) const
+{
+    const QuarilLiteProfile *p = profileNo < 0 ? currentProfile() : profileAt(profileNo);
+    if (!p)
+        return std::nullopt;
+    return Lighting{p->ledMode(), p->ledOption(), p->ledOption2(), p->ledColor()};
+}
+
+void QuarilLiteUI::writeLedColor(quint8 red, quint8 green, quint8 blue)
 {
     if (QuarilLiteProfile *p = currentProfile())
-        p->setLedColor(quint8(qBound(0, r, 255)), quint8(qBound(0, g, 255)), quint8(qBound(0, b, 255)));
-}
-
-int QuarilLiteUI::getLedMode()
-{
-    QuarilLiteProfile *p = currentProfile();
-    return p ? p->ledMode() : 0;
-}
-
-int QuarilLiteUI::getLedOption()
-{
-    QuarilLiteProfile *p = currentProfile();
-    return p ? p->ledOption() : 0;
+        p->setLedColor(red, green, blue);
 }
 
 int QuarilLiteUI::getLedOption2()
 {
-    QuarilLiteProfile *p = currentProfile();
-    return p ? p->ledOption2() : 0;
-}
-
-uint QuarilLiteUI::getLedColor()
-{
-    QuarilLiteProfile *p = currentProfile();
-    return p ? p->ledColor() : 0;
-}
-
-uint QuarilLiteUI::getProfileLedColor(uint profileIndex)
-{
-    QuarilLiteProfile *p = profileAt(int(qMin<uint>(profileIndex, INT_MAX)));
-    return p ? p->ledColor() : 0;
+    return lighting(-1).value_or(Lighting()).option2;
 }
 
 // --- keyboard mode, Fn and right Windows ---

@@ -25,7 +25,7 @@ namespace {
 } // namespace
 
 TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : KeyboardPageWindow(parent, dev), vidPid(id),
+    : KeyboardPageWindow(id, parent, dev),
       qmlName(QString::fromLatin1((tolmModelOf(id) ? tolmModelOf(id) : &TolmModels[0])->packKey))
 {
     setGeometry(0, 0, 1024, 690);
@@ -36,12 +36,7 @@ TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
     setup.packFolder = QStringLiteral("tolm");
     setup.packKey = qmlName;
     if (d) {
-        setup.modelName = d->modelName();
-        setup.settings = d->settings();
-        setup.soundSettingsFolder = d->settingsPath();
-        setup.macroFolder = d->macroPath();
-        setup.soundFolder = d->soundFolderName();
-        setup.timerFolder = d->timerFolderName();
+        takeDeviceFolders(setup, *d);
         setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), true};
     }
     setup.translationContext = "TolmUI";
@@ -56,23 +51,14 @@ TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
     qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
     qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", deviceMacroModified());
     refreshCounters();
-    qmlView->setObjectProperty(QString(), "keyMap",
-                               ProgramFolder::settings()->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
-    const QString skin = ProgramFolder::path() + QStringLiteral("/skin/tolm/");
-    if (QDir(skin).exists())
-        qmlView->setObjectProperty(QString(), "skinPath", skin);
+    showKeyMapAndSkin(QStringLiteral("tolm"));
     if (d && d->hasCommunicationFault())
         QTimer::singleShot(1000, this, &TolmUI::slot_Wait_Kill);
 }
 
 TolmUI::~TolmUI()
 {
-    // The editor's player and recording go first, then the page.
-    delete soundEditor;
-    soundEditor = nullptr;
-    panes->setSoundEditor(nullptr);
-    delete qmlView;
-    qmlView = nullptr;
+    releasePage();
 }
 
 // Keys that play a renamed or removed macro file follow it; the Tolm's notices name sound files

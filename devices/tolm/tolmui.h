@@ -29,11 +29,8 @@ public:
     void setLanguage(int languageIndex) override;
     void setKeyMap(int keyMapIndex) override;
 
-    quint32 deviceId() const { return vidPid; }
-
     // Device definition (byte 0 in the high byte) -> category << 8 | index.
     static QMap<quint32, quint32> buildKeyFunctionCodes();
-    const QMap<quint32, quint32> &keyFunctions() const { return keyFunctionCodes; }
 
     // What the pages need to know of the keyboard: "profileCount" and "displayName".
     Q_INVOKABLE QVariantMap pageFacts() const;
@@ -69,11 +66,6 @@ public slots:
 
     // Lighting.
     void setLedModeSpeed(int type, int option);
-    void setLedColor(int r, int g, int b);
-    int getLedMode();
-    int getLedOption();
-    uint getLedColor();
-    uint getProfileLedColor(uint profileIndex);
 
     // The macro memory.
     void applyMacros();
@@ -90,6 +82,8 @@ public slots:
 
 protected:
     QSettings *keyboardSettings() const override;
+    std::optional<Lighting> lighting(int profileNo) const override;
+    void writeLedColor(quint8 red, quint8 green, quint8 blue) override;
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
@@ -121,7 +115,5 @@ private:
     QVariantList statisticsValues();
     void resetStatistics();
 
-    quint32 vidPid;
     QString qmlName; // the model's pack key
-    QMap<quint32, quint32> keyFunctionCodes;
 };

@@ -121,34 +121,18 @@ void TolmUI::setLedModeSpeed(int type, int option)
         p->setLedMode(uchar(type), uchar(option));
 }
 
-void TolmUI::setLedColor(int r, int g, int b)
+std::optional<KeyboardPageWindow::Lighting> TolmUI::lighting(int profileNo) const
+{
+    const TolmProfile *p = profileNo < 0 ? currentProfile() : profileAt(profileNo);
+    if (!p)
+        return std::nullopt;
+    return Lighting{p->ledMode(), p->ledOption(), 0, p->ledColor()};
+}
+
+void TolmUI::writeLedColor(quint8 red, quint8 green, quint8 blue)
 {
     if (TolmProfile *p = currentProfile())
-        p->setLedColor(uchar(qBound(0, r, 255)), uchar(qBound(0, g, 255)), uchar(qBound(0, b, 255)));
-}
-
-int TolmUI::getLedMode()
-{
-    TolmProfile *p = currentProfile();
-    return p ? p->ledMode() : 0;
-}
-
-int TolmUI::getLedOption()
-{
-    TolmProfile *p = currentProfile();
-    return p ? p->ledOption() : 0;
-}
-
-uint TolmUI::getLedColor()
-{
-    TolmProfile *p = currentProfile();
-    return p ? p->ledColor() : 0;
-}
-
-uint TolmUI::getProfileLedColor(uint profileIndex)
-{
-    TolmProfile *p = profileAt(int(qMin<uint>(profileIndex, INT_MAX)));
-    return p ? p->ledColor() : 0;
+        p->setLedColor(red, green, blue);
 }
 
 // --- keyboard mode ---

@@ -26,12 +26,7 @@ TolmLiteUI::TolmLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
     setup.packFolder = QString::fromLatin1(TolmLiteModels[0].qrcFolder);
     setup.packKey = qmlName;
     if (d) {
-        setup.modelName = d->modelName();
-        setup.settings = d->settings();
-        setup.soundSettingsFolder = d->settingsPath();
-        setup.macroFolder = d->macroPath();
-        setup.soundFolder = d->soundFolderName();
-        setup.timerFolder = d->timerFolderName();
+        takeDeviceFolders(setup, *d);
         setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), true};
     }
     setup.translationContext = "TolmLiteUI";
@@ -41,21 +36,12 @@ TolmLiteUI::TolmLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
     if (d)
         setMenuCurrentProfile(d->currentProfileIndex());
     qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
-    qmlView->setObjectProperty(QString(), "keyMap",
-                               ProgramFolder::settings()->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
-    const QString skin = ProgramFolder::path() + QStringLiteral("/skin/tolmEssential/");
-    if (QDir(skin).exists())
-        qmlView->setObjectProperty(QString(), "skinPath", skin);
+    showKeyMapAndSkin(QStringLiteral("tolmEssential"));
 }
 
 TolmLiteUI::~TolmLiteUI()
 {
-    // The editor's player and recording go first, then the page.
-    delete soundEditor;
-    soundEditor = nullptr;
-    panes->setSoundEditor(nullptr);
-    delete qmlView;
-    qmlView = nullptr;
+    releasePage();
 }
 
 TolmLite *TolmLiteUI::tolmLite() const

@@ -558,3 +558,22 @@ void DevicePageWindow::closeDevice()
 {
     DeviceShell::instance()->closeDevice(deviceType());
 }
+
+void DevicePageWindow::releasePage()
+{
+    delete soundEditor;
+    soundEditor = nullptr;
+    if (panes)
+        panes->setSoundEditor(nullptr);
+    delete qmlView;
+    qmlView = nullptr;
+}
+
+void DevicePageWindow::showKeyMapAndSkin(const QString &skinFolder)
+{
+    qmlView->setObjectProperty(QString(), "keyMap",
+                               ProgramFolder::settings()->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
+    const QString skin = ProgramFolder::path() + QStringLiteral("/skin/") + skinFolder + QLatin1Char('/');
+    if (QDir(skin).exists())
+        qmlView->setObjectProperty(QString(), "skinPath", skin);
+}

@@ -14,8 +14,30 @@
 #include <QVariantList>
 
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class QmlView;
+
+// Whether Op<T> names something: which naming a device uses for its folders
+// (DevicePageWindow::takeDeviceFolders).
+template <class T, template <class> class Op, class = void>
+struct DeviceNames : std::false_type
+{
+};
+template <class T, template <class> class Op>
+struct DeviceNames<T, Op, std::void_t<Op<T>>> : std::true_type
+{
+};
+template <class D>
+using SettingsFolderOf = decltype(std::declval<D &>().settingsFolder());
+template <class D>
+using MacroFolderOf = decltype(std::declval<D &>().macroFolder());
+template <class D>
+using SoundFolderOf = decltype(std::declval<D &>().soundFolder());
+template <class D>
+using TimerFolderOf = decltype(std::declval<D &>().timerFolder());
+
 
 // A device window that hosts a QML page: the slots every such page calls alike (files and
 // folders, timers, the sound editor, notices, the program's version and update, profile files,
@@ -201,18 +223,37 @@ protected:
     // "__dev__.ini" in the program folder the page comes from the developer tree, else from the
     // pack, which the window lets go of when it closes. A missing pack leaves the view empty.
     void buildPage(const PageSetup &setup);
-    // The model name, settings and folders of a device that names them modelName, settings,
-    // settingsFolder, macroFolder, soundFolder and timerFolder.
+    // The model name, settings and folders of a device, whichever of the two namings it uses:
+    // settingsFolder or settingsPath, macroFolder or macroPath, soundFolder or soundFolderName,
+    // timerFolder or timerFolderName.
     template <class Device>
     static void takeDeviceFolders(PageSetup &setup, Device &device)
     {
         setup.modelName = device.modelName();
         setup.settings = device.settings();
-        setup.soundSettingsFolder = device.settingsFolder();
-        setup.macroFolder = device.macroFolder();
-        setup.soundFolder = device.soundFolder();
-        setup.timerFolder = device.timerFolder();
+        setup.soundSettingsFolder = named<SettingsFolderOf>(
+            device, [](auto &d) { return d.settingsFolder(); }, [](auto &d) { return d.settingsPath(); });
+        setup.macroFolder = named<MacroFolderOf>(
+            device, [](auto &d) { return d.macroFolder(); }, [](auto &d) { return d.macroPath(); });
+        setup.soundFolder = named<SoundFolderOf>(
+            device, [](auto &d) { return d.soundFolder(); }, [](auto &d) { return d.soundFolderName(); });
+        setup.timerFolder = named<TimerFolderOf>(
+            device, [](auto &d) { return d.timerFolder(); }, [](auto &d) { return d.timerFolderName(); });
     }
+    // The first name when the device has it, else the other.
+    template <template <class> class FirstName, class Device, class First, class Other>
+    static QString named(Device &device, First first, Other other)
+    {
+        if constexpr (DeviceNames<Device, FirstName>::value)
+            return first(device);
+        else
+            return other(device);
+    }
+    // Before the page goes: the editor's player and recording first, then the view.
+    void releasePage();
+    // A keyboard page's key map as the settings window chose it, and the skin in the program
+    // folder's skin/<skinFolder>/ when there is one.
+    void showKeyMapAndSkin(const QString &skinFolder);
     static bool isDeveloperMode();
     // The panes renamed or removed a file: keys that play it follow.
     virtual void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to);
