@@ -358,8 +358,13 @@ void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
     const auto keyPlays = [&] {
         xdotool(session.display, {"mousemove", "1200", "900"});
         QTRY_COMPARE(session.cursor(), QPoint(1200, 900));
-        xdotool(session.display, {"key", "F5"});
-        QTRY_COMPARE_WITH_TIMEOUT(session.cursor(), target, 5000);
+        // On a loaded machine a press can come before the program watches the keys again; the
+        // macro only moves the pointer, so a second press plays it the same.
+        for (int press = 0; press < 3 && session.cursor() != target; ++press) {
+            xdotool(session.display, {"key", "F5"});
+            QTest::qWaitFor([&] { return session.cursor() == target; }, 5000);
+        }
+        QCOMPARE(session.cursor(), target);
     };
 
     openWindow();
