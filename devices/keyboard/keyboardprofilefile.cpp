@@ -77,6 +77,9 @@ std::optional<Contents> read(QIODevice &file, const Shape &shape)
             return std::nullopt;
         QVariantList values;
         for (qint32 i = 0; i < count; ++i) {
+            // Only plain values: another type carries a size of its own that Qt allocates unchecked.
+            if (!BoundedLists::isPlainVariant(in))
+                return std::nullopt;
             QVariant v;
             in >> v;
             values.append(v);

@@ -2,6 +2,7 @@
 // another keyboard takes back, a file that is not whole changes nothing, and an import takes
 // its macros into free blocks only.
 #include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/keyboard/keyboardprofilefile.h"
 #include "quarilliterig.h"
 
 #include "tests/kit/firmwarecases.h"
@@ -52,6 +53,8 @@ private slots:
     void roundTripByteForByte();
     void fileNotWholeChangesNothing_data();
     void fileNotWholeChangesNothing();
+    void noticeValuesArePlain_data();
+    void noticeValuesArePlain();
     void importTakesFreeBlocksOnly();
     void firmwareUpdateKeepsTheProfiles();
 };
@@ -148,6 +151,37 @@ void TestQuarilLiteProfileFile::fileNotWholeChangesNothing()
     QCOMPARE(rig.profile(3)->keyArguments(OtherKey), arguments);
     QCOMPARE(rig.profile(3)->matchApplication(1), match);
     QCOMPARE(rig.profile(3)->ledMode(), rig.sim->profile(3).led[0]);
+}
+
+void TestQuarilLiteProfileFile::noticeValuesArePlain_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("text") << QVariant(QStringLiteral("Alarm.wav")) << true;
+    QTest::newRow("number") << QVariant(3) << true;
+    // A list (or any other type) carries a count of its own, which Qt allocates unchecked: a
+    // damaged file could ask for gigabytes.
+    QTest::newRow("list") << QVariant(QStringList{QStringLiteral("a")}) << false;
+}
+
+// A notice value of the file is a plain value or the file is not taken.
+void TestQuarilLiteProfileFile::noticeValuesArePlain()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, taken);
+    QuarilLiteRig rig;
+    fill(rig, 1);
+    const Keyboard::ProfileFile::Shape shape{5, rig.device->keyCount(), rig.device->macroBlockCount(), 128};
+    QBuffer good;
+    good.setData(exported(rig, 1));
+    good.open(QIODevice::ReadOnly);
+    std::optional<Keyboard::ProfileFile::Contents> f = Keyboard::ProfileFile::read(good, shape);
+    QVERIFY(f && !f->notices.isEmpty());
+    f->notices.last() = QVariantList{value};
+    QBuffer changed;
+    changed.setData(Keyboard::ProfileFile::write(*f));
+    changed.open(QIODevice::ReadOnly);
+    QCOMPARE(Keyboard::ProfileFile::read(changed, shape).has_value(), taken);
 }
 
 void TestQuarilLiteProfileFile::importTakesFreeBlocksOnly()
