@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,6 +276,8 @@ void TestPlk8306fw::relabelsTheUpdaterWindows()
     }
     const xcb_window_t kelm = display.createWindow();
     QCOMPARE(InstallHook(kelm), 1);
+    // A failed check must not leave the hook installed for the tests after this one.
+    auto uninstall = qScopeGuard([kelm] { UnInstallHook(kelm); });
 
     // Another program's windows come first; the updater's after them.
     UpdaterWindows other(programs.path(), QStringLiteral("XPLK8306.EXE"));
@@ -286,8 +289,13 @@ void TestPlk8306fw::relabelsTheUpdaterWindows()
     QTRY_COMPARE_WITH_TIMEOUT(display.title(updater.windows.at(0)), QStringLiteral("Run"), shown);
     QTRY_COMPARE_WITH_TIMEOUT(display.title(updater.windows.at(1)), QStringLiteral("Proceed"), shown);
     // Under the window manager each window sits in its frame, not on the root.
-    for (xcb_window_t w : updater.windows)
-        QCOMPARE(display.parent(w) != display.root(), windowManager);
+    // The title can change before the manager has framed the window.
+    for (xcb_window_t w : updater.windows) {
+        if (windowManager)
+            QTRY_VERIFY_WITH_TIMEOUT(display.parent(w) != display.root(), shown);
+        else
+            QCOMPARE(display.parent(w), display.root());
+    }
     QCOMPARE(QString::fromLatin1(display.property(kelm, display.atom("_KELM_CONTROL_1002"))),
              QString::number(updater.windows.at(0), 16).toUpper());
 
@@ -301,6 +309,7 @@ void TestPlk8306fw::relabelsTheUpdaterWindows()
     QCOMPARE(display.title(other.windows.at(1)), QStringLiteral("Program"));
     QCOMPARE(display.title(other.windows.at(2)), QStringLiteral("1. Click <Connect>."));
 
+    uninstall.dismiss();
     QCOMPARE(UnInstallHook(kelm), 1);
     if (windowManager)
         QCOMPARE(manager.stop(), true);
