@@ -5,6 +5,7 @@
 #include "framework/devicewindow/soundeditor.h"
 #include "framework/devicewindow/userfolders.h"
 #include "framework/devicewindow/wavefile.h"
+#include "framework/devicewindow/windowtext.h"
 #include "framework/folderlisting.h"
 #include "framework/invokebyname.h"
 #include "framework/macro.h"
@@ -27,10 +28,10 @@ Q_LOGGING_CATEGORY(lcDeviceWindow, "kelm.framework")
 
 namespace {
 
-const char *const folderMessageText =
-    "A dirname cannot be empty or contain any of the following characters: \\ / : * ? \" < > |";
-const char *const fileMessageText =
-    "A filename cannot be empty or contain any of the following characters: \\ / : * ? \" < > |";
+const char *const folderMessageText = QT_TRANSLATE_NOOP(
+    "DeviceWindow", "A dirname cannot be empty or contain any of the following characters: \\ / : * ? \" < > |");
+const char *const fileMessageText = QT_TRANSLATE_NOOP(
+    "DeviceWindow", "A filename cannot be empty or contain any of the following characters: \\ / : * ? \" < > |");
 
 QString extensionOf(FilePanes::FileKind kind)
 {
@@ -113,7 +114,7 @@ QByteArray FilePanes::emptySoundFile()
 
 QString FilePanes::translated(const char *text) const
 {
-    return QCoreApplication::translate(config.translationContext.constData(), text);
+    return WindowText::translate(config.translationContext.constData(), text);
 }
 
 void FilePanes::folderMessage()
@@ -174,13 +175,16 @@ void FilePanes::openExplorer(int type)
 QString FilePanes::chooseFile(QString filter)
 {
     if (filter.isEmpty())
-        filter = translated("Files (*.*)");
-    return FileDialogs::instance()->openFile(config.dialogParent, translated("Choose File"), ProgramFolder::path(), filter);
+        filter = translated(QT_TRANSLATE_NOOP("DeviceWindow", "Files (*.*)"));
+    return FileDialogs::instance()->openFile(config.dialogParent, translated(QT_TRANSLATE_NOOP("DeviceWindow", "Choose File")),
+                                             ProgramFolder::path(), filter);
 }
 
 QString FilePanes::chooseDir()
 {
-    return FileDialogs::instance()->chooseFolder(config.dialogParent, translated("Choose File"), ProgramFolder::path());
+    return FileDialogs::instance()->chooseFolder(config.dialogParent,
+                                                 translated(QT_TRANSLATE_NOOP("DeviceWindow", "Choose File")),
+                                                 ProgramFolder::path());
 }
 
 // ---- panes
@@ -269,7 +273,7 @@ QString FilePanes::freeName(const QString &folder, const QString &word, const QS
 
 QString FilePanes::newFolderName(QString absolutePath)
 {
-    return freeName(absolutePath, translated("New folder"), QString(), true);
+    return freeName(absolutePath, translated(QT_TRANSLATE_NOOP("DeviceWindow", "New folder")), QString(), true);
 }
 
 bool FilePanes::createFolder(QString absolutePath)
@@ -333,7 +337,7 @@ QString FilePanes::duplicateFile(QString absolutePath)
     }
     const QFileInfo info(absolutePath);
     const QString folder = info.absolutePath();
-    const QString word = info.baseName() + QStringLiteral(" - ") + translated("Copy");
+    const QString word = info.baseName() + QStringLiteral(" - ") + translated(QT_TRANSLATE_NOOP("DeviceWindow", "Copy"));
     const QString suffix = info.suffix();
     const auto taken = [&](const QString &name) { return isEntry(QFileInfo(folder + QLatin1Char('/') + name)); };
     QString name = word + QLatin1Char('.') + suffix;
@@ -371,17 +375,20 @@ void FilePanes::rmFile(QString absolutePath)
 
 QString FilePanes::newMacroFileName(QString absolutePath)
 {
-    return freeName(absolutePath, translated("New Macro"), QStringLiteral(".ahk"), false);
+    return freeName(absolutePath, translated(QT_TRANSLATE_NOOP("DeviceWindow", "New Macro")), QStringLiteral(".ahk"),
+                    false);
 }
 
 QString FilePanes::newTimerFileName(QString absolutePath)
 {
-    return freeName(absolutePath, translated("New Timer"), QStringLiteral(".ini"), false);
+    return freeName(absolutePath, translated(QT_TRANSLATE_NOOP("DeviceWindow", "New Timer")), QStringLiteral(".ini"),
+                    false);
 }
 
 QString FilePanes::newSoundFileName(QString absolutePath)
 {
-    return freeName(absolutePath, translated("New Sound"), QStringLiteral(".wav"), false);
+    return freeName(absolutePath, translated(QT_TRANSLATE_NOOP("DeviceWindow", "New Sound")), QStringLiteral(".wav"),
+                    false);
 }
 
 QString FilePanes::createMacroFile(QString absolutePath)

@@ -1,6 +1,7 @@
 #include "framework/devicewindow/versioncheck.h"
 
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/windowtext.h"
 #include "framework/hiddeviceui.h"
 
 #include <QCoreApplication>
@@ -124,7 +125,7 @@ namespace {
 
 QString windowText(const HIDDeviceUI *window, const char *text)
 {
-    return QCoreApplication::translate(window->metaObject()->className(), text);
+    return WindowText::translate(window->metaObject()->className(), text);
 }
 
 } // namespace
@@ -137,7 +138,9 @@ void VersionCheck::startFirmwareCheck(HIDDeviceUI *window, const QString &displa
     const QString current = window->getFWVersion();
     if (current.isEmpty()) {
         shell->showMessage(
-            6, windowText(window, "%1 is disconnected. Please unplug %1 and plug it in to start.").arg(displayName),
+            6,
+            windowText(window, QT_TRANSLATE_NOOP("DeviceWindow", "%1 is disconnected. Please unplug %1 and plug it in to start."))
+                .arg(displayName),
             QString(), QString(), QString(), 0);
         return;
     }
@@ -153,8 +156,12 @@ void VersionCheck::startFirmwareCheck(HIDDeviceUI *window, const QString &displa
         if (!guarded)
             return;
         const int answer = DeviceShell::instance()->showMessage(
-            6, windowText(guarded, "A new firmware version of %1 is available. Do you want to update now?").arg(displayName),
-            windowText(guarded, "Yes"), windowText(guarded, "No"), QString(), 1);
+            6,
+            windowText(guarded, QT_TRANSLATE_NOOP("DeviceWindow",
+                                                  "A new firmware version of %1 is available. Do you want to update now?"))
+                .arg(displayName),
+            windowText(guarded, QT_TRANSLATE_NOOP("DeviceWindow", "Yes")),
+            windowText(guarded, QT_TRANSLATE_NOOP("DeviceWindow", "No")), QString(), 1);
         if (answer != 1 && guarded)
             update();
     };
@@ -178,8 +185,11 @@ void VersionCheck::startPackCheck(HIDDeviceUI *window, const QString &displayNam
             return;
         DeviceShell *shell = DeviceShell::instance();
         const int answer = shell->showMessage(
-            6, windowText(guarded, "A new version of %1 is available. Do you want to update now?").arg(displayName),
-            windowText(guarded, "Yes"), windowText(guarded, "No"), QString(), 0);
+            6,
+            windowText(guarded, QT_TRANSLATE_NOOP("DeviceWindow", "A new version of %1 is available. Do you want to update now?"))
+                .arg(displayName),
+            windowText(guarded, QT_TRANSLATE_NOOP("DeviceWindow", "Yes")),
+            windowText(guarded, QT_TRANSLATE_NOOP("DeviceWindow", "No")), QString(), 0);
         if (answer != 1 && guarded)
             shell->downloadQrs(type);
     };
@@ -203,8 +213,10 @@ void VersionCheck::startForcedDownload(HIDDeviceUI *window, const QString &displ
         if (!guarded)
             return;
         DeviceShell::instance()->showMessage(
-            6, windowText(guarded, "The firmware of %1 could not be downloaded: %2").arg(displayName, why), QString(),
-            QString(), QString(), 0);
+            6,
+            windowText(guarded, QT_TRANSLATE_NOOP("DeviceWindow", "The firmware of %1 could not be downloaded: %2"))
+                .arg(displayName, why),
+            QString(), QString(), QString(), 0);
     };
     on(window, QStringLiteral("forcedFirmware"))->start(std::move(steps), pollMs);
 }

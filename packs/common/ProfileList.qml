@@ -108,10 +108,15 @@ Pane {
 
     ListModel { id: names }
 
-    Component.onCompleted: {
-        for (var i = 0; i < profileCount; ++i)
-            names.append({ "name": qsTr("Profile") + " " + (i + 1) })
+    // One row for each profile the device has: a model's count may come after the list was made.
+    function fitNames() {
+        while (names.count > profileCount)
+            names.remove(names.count - 1)
+        while (names.count < profileCount)
+            names.append({ "name": qsTr("Profile") + " " + (names.count + 1) })
     }
+    onProfileCountChanged: fitNames()
+    Component.onCompleted: fitNames()
 
     ColumnLayout {
         anchors.fill: parent

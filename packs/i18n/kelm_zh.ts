@@ -134,6 +134,100 @@
     </message>
 </context>
 <context>
+    <name>DeviceWindow</name>
+    <message>
+        <source>A dirname cannot be empty or contain any of the following characters: \ / : * ? &quot; &lt; &gt; |</source>
+        <translation>文件夹名不能为空，也不能包含以下任何字符：\ / : * ? &quot; &lt; &gt; |</translation>
+    </message>
+    <message>
+        <source>A filename cannot be empty or contain any of the following characters: \ / : * ? &quot; &lt; &gt; |</source>
+        <translation>文件名不能为空，也不能包含以下任何字符：\ / : * ? &quot; &lt; &gt; |</translation>
+    </message>
+    <message>
+        <source>Files (*.*)</source>
+        <translation>文件 (*.*)</translation>
+    </message>
+    <message>
+        <source>Choose File</source>
+        <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>New folder</source>
+        <translation>新建文件夹</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>副本</translation>
+    </message>
+    <message>
+        <source>New Macro</source>
+        <translation>新建宏</translation>
+    </message>
+    <message>
+        <source>New Timer</source>
+        <translation>新建计时器</translation>
+    </message>
+    <message>
+        <source>New Sound</source>
+        <translation>新建声音</translation>
+    </message>
+    <message>
+        <source>%1 is disconnected. Please unplug %1 and plug it in to start.</source>
+        <translation>%1 已断开连接。请拔下 %1 再重新插入后开始。</translation>
+    </message>
+    <message>
+        <source>A new firmware version of %1 is available. Do you want to update now?</source>
+        <translation>%1 有新的固件版本。是否立即更新？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>A new version of %1 is available. Do you want to update now?</source>
+        <translation>%1 有新版本。是否立即更新？</translation>
+    </message>
+    <message>
+        <source>The firmware of %1 could not be downloaded: %2</source>
+        <translation>无法下载 %1 的固件：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Download</name>
+    <message>
+        <source>The download was aborted.</source>
+        <translation>下载已中止。</translation>
+    </message>
+    <message>
+        <source>Addresses of this kind cannot be downloaded.</source>
+        <translation>无法下载这类地址。</translation>
+    </message>
+    <message>
+        <source>The server answered %1.</source>
+        <translation>服务器返回了 %1。</translation>
+    </message>
+    <message>
+        <source>The transfer failed (network error %1).</source>
+        <translation>传输失败（网络错误 %1）。</translation>
+    </message>
+    <message>
+        <source>The file did not arrive whole.</source>
+        <translation>文件没有完整收到。</translation>
+    </message>
+    <message>
+        <source>The transfer failed (FTP is not available).</source>
+        <translation>传输失败（FTP 不可用）。</translation>
+    </message>
+    <message>
+        <source>The transfer failed (%1).</source>
+        <translation>传输失败（%1）。</translation>
+    </message>
+</context>
+<context>
     <name>DpiStages</name>
     <message>
         <source>Stage</source>
@@ -232,11 +326,14 @@
     </message>
 </context>
 <context>
-    <name>FileBrowser</name>
+    <name>DraskProfile</name>
     <message>
-        <source>(up)</source>
-        <translation>(上一级)</translation>
+        <source>Profile</source>
+        <translation>配置</translation>
     </message>
+</context>
+<context>
+    <name>FileBrowser</name>
     <message>
         <source>Parent folder</source>
         <translation>上一级文件夹</translation>
@@ -346,6 +443,33 @@
     <message>
         <source>Look online</source>
         <translation>在线查看</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareUpdate</name>
+    <message>
+        <source>The firmware of %1 was not downloaded: %2 is missing or empty. The firmware update was not started.</source>
+        <translation>%1 的固件没有下载：%2 缺失或为空。固件更新没有开始。</translation>
+    </message>
+    <message>
+        <source>The firmware updater of %1 could not be unpacked from %2. The firmware update was not started.</source>
+        <translation>无法从 %2 解压 %1 的固件更新程序。固件更新没有开始。</translation>
+    </message>
+    <message>
+        <source>No firmware updater of %1 is in %2. The firmware update was not started.</source>
+        <translation>%2 中没有 %1 的固件更新程序。固件更新没有开始。</translation>
+    </message>
+    <message>
+        <source>The settings of %1 could not be saved (%2). The firmware update was not started.</source>
+        <translation>无法保存 %1 的设置（%2）。固件更新没有开始。</translation>
+    </message>
+    <message>
+        <source>The firmware updater of %1 (%2) is a program for another system and was not started. The settings of %1 are unchanged.</source>
+        <translation>%1 的固件更新程序（%2）是用于其他系统的程序，没有启动。%1 的设置没有更改。</translation>
+    </message>
+    <message>
+        <source>The firmware updater of %1 (%2) could not be started. The settings of %1 are unchanged.</source>
+        <translation>无法启动 %1 的固件更新程序（%2）。%1 的设置没有更改。</translation>
     </message>
 </context>
 <context>
@@ -597,6 +721,113 @@
     <message>
         <source>Custom</source>
         <translation>自定义</translation>
+    </message>
+</context>
+<context>
+    <name>KELM</name>
+    <message>
+        <source>%1 is detected, do you want to download drivers?</source>
+        <translation>检测到 %1，是否下载驱动程序？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>The download failed. No download host is set for it, or its address cannot be fetched.</source>
+        <translation>下载失败。没有为它设置下载服务器，或者无法获取它的地址。</translation>
+    </message>
+    <message>
+        <source>The download failed. The download host refused it (it answered %1).</source>
+        <translation>下载失败。下载服务器拒绝了请求（它返回了 %1）。</translation>
+    </message>
+    <message>
+        <source>The download failed. The download host refused the connection.</source>
+        <translation>下载失败。下载服务器拒绝了连接。</translation>
+    </message>
+    <message>
+        <source>The download failed. The file did not arrive whole; please try again.</source>
+        <translation>下载失败。文件没有完整收到，请重试。</translation>
+    </message>
+    <message>
+        <source>The download was cancelled.</source>
+        <translation>下载已取消。</translation>
+    </message>
+    <message>
+        <source>The download failed. Please check the network connection and try again.</source>
+        <translation>下载失败。请检查网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>The version list gives no version.</source>
+        <translation>版本列表没有给出版本。</translation>
+    </message>
+    <message>
+        <source>A new version of KELM is available. Please go to Update/Support tab to update Kelm.</source>
+        <translation>KELM 有新版本可用。请前往“更新/支持”页面更新 Kelm。</translation>
+    </message>
+    <message>
+        <source>No newer version of KELM is available.</source>
+        <translation>KELM 没有更新的版本。</translation>
+    </message>
+    <message>
+        <source>The update could not be saved.</source>
+        <translation>无法保存更新。</translation>
+    </message>
+    <message>
+        <source>The update could not be unpacked.</source>
+        <translation>无法解压更新。</translation>
+    </message>
+    <message>
+        <source>The updater could not be started. Please try the update again.</source>
+        <translation>无法启动更新程序。请重新尝试更新。</translation>
+    </message>
+    <message>
+        <source>The version list names nothing for this device.</source>
+        <translation>版本列表中没有此设备的条目。</translation>
+    </message>
+    <message>
+        <source>The list of firmware versions is still being downloaded. Please try again in a moment.</source>
+        <translation>固件版本列表仍在下载中。请稍后再试。</translation>
+    </message>
+    <message>
+        <source>No firmware for this device could be found: the list of firmware versions was not downloaded or names none for it. Please check the network connection and try again.</source>
+        <translation>找不到此设备的固件：固件版本列表没有下载，或者其中没有此设备的固件。请检查网络连接后重试。</translation>
+    </message>
+    <message>
+        <source>The firmware file name %1 of the list of firmware versions was refused.</source>
+        <translation>固件版本列表中的固件文件名 %1 被拒绝。</translation>
+    </message>
+    <message>
+        <source>Please DON&apos;T remove the device when firmware is updating.</source>
+        <translation>固件更新期间请勿拔下设备。</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>The firmware file could not be saved.</source>
+        <translation>无法保存固件文件。</translation>
+    </message>
+    <message>
+        <source>The driver kit could not be unpacked into %1.</source>
+        <translation>无法将驱动程序包解压到 %1。</translation>
+    </message>
+    <message>
+        <source>The download could not be saved.</source>
+        <translation>无法保存下载的文件。</translation>
+    </message>
+    <message>
+        <source>The settings window is closed.</source>
+        <translation>设置窗口已关闭。</translation>
     </message>
 </context>
 <context>
@@ -1203,6 +1434,20 @@
     <message>
         <source>Firmware</source>
         <translation>固件</translation>
+    </message>
+</context>
+<context>
+    <name>KorvoRGBProfile</name>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+</context>
+<context>
+    <name>KorvoRGBQ7Profile</name>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
     </message>
 </context>
 <context>
@@ -1890,6 +2135,13 @@
     </message>
 </context>
 <context>
+    <name>PermissionNotice</name>
+    <message>
+        <source>%1 is connected, but this user has no permission to open it. To allow it, run:</source>
+        <translation>%1 已连接，但当前用户没有打开它的权限。要允许打开，请运行：</translation>
+    </message>
+</context>
+<context>
     <name>ProfileList</name>
     <message>
         <source>Profile</source>
@@ -2038,6 +2290,21 @@
     </message>
 </context>
 <context>
+    <name>QuarilN5</name>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
     <name>QuarilRGBMain</name>
     <message>
         <source>Keys</source>
@@ -2070,6 +2337,29 @@
     <message>
         <source>Firmware</source>
         <translation>固件</translation>
+    </message>
+</context>
+<context>
+    <name>QuarilRGBProfile</name>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>Macro space is not enough.</source>
+        <translation>宏空间不足。</translation>
+    </message>
+    <message>
+        <source>Macro file is not compatible.</source>
+        <translation>宏文件不兼容。</translation>
+    </message>
+    <message>
+        <source>The file is not compatible.</source>
+        <translation>该文件不兼容。</translation>
+    </message>
+    <message>
+        <source>The profile could not be written to the keyboard.</source>
+        <translation>无法把配置写入键盘。</translation>
     </message>
 </context>
 <context>
@@ -2332,6 +2622,13 @@
     </message>
 </context>
 <context>
+    <name>Tolm</name>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+</context>
+<context>
     <name>TolmLiteKeyPage</name>
     <message>
         <source>%1 does only what it always does.</source>
@@ -2454,6 +2751,13 @@
     </message>
 </context>
 <context>
+    <name>VellinLiteProfile</name>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+</context>
+<context>
     <name>VersionCheck</name>
     <message>
         <source>No answer came from the download host.</source>
@@ -2466,6 +2770,53 @@
     <message>
         <source>A message box stayed open.</source>
         <translation>有一个消息框一直未关闭。</translation>
+    </message>
+</context>
+<context>
+    <name>Widget</name>
+    <message>
+        <source>&amp;Open</source>
+        <translation>打开(&amp;O)</translation>
+    </message>
+    <message>
+        <source>Mi&amp;nimize</source>
+        <translation>最小化(&amp;N)</translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>退出(&amp;Q)</translation>
+    </message>
+    <message>
+        <source>BRELLIC KELM</source>
+        <translation>BRELLIC KELM</translation>
+    </message>
+    <message>
+        <source>When two identical devices are connected, KELM program errors may occur.</source>
+        <translation>连接两个相同的设备时，KELM 程序可能会出错。</translation>
+    </message>
+    <message>
+        <source>%1&apos;s driver is not installed. Do you want to download Driver Installer?</source>
+        <translation>%1 的驱动程序没有安装。是否下载驱动安装程序？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>%1&apos;s driver does not support this OS version.</source>
+        <translation>%1 的驱动程序不支持此操作系统版本。</translation>
+    </message>
+    <message>
+        <source>The changes of %1 could not be saved.</source>
+        <translation>无法保存 %1 的更改。</translation>
+    </message>
+    <message>
+        <source>KELM is still running. To quit please click this icon and select Quit</source>
+        <translation>KELM 仍在运行。要退出，请点击此图标并选择“退出”。</translation>
     </message>
 </context>
 <context>

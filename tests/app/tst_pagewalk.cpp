@@ -1,6 +1,9 @@
 #include "app/devicefamilies.h"
 #include "app/hintfile.h"
+#include "framework/devicewindow/filepanes.h"
 #include "framework/hiddevice.h"
+#include "framework/macro.h"
+#include "framework/timerfile.h"
 #include "platform/ks/simcm108ah.h"
 #include "tests/app/openwindow.h"
 #include "tests/app/shellfixture.h"
@@ -33,12 +36,10 @@ struct Known
 const QList<Known> &knownFindings()
 {
     static const QList<Known> known = {
-        {QRegularExpression(QStringLiteral(R"re(^english: (menu2|.*btnProfile\d\S*) "Profile \d+" )re")),
-         "a profile's name is the user's own, shown as its file holds it"},
-        {QRegularExpression(QStringLiteral(R"re(^english: .*"(   New (Macro|Timer)\.(ahk|ini)|/[^"]*)" "(New|Macro)" )re")),
-         "a new file is named by the window's own texts, which the translation does not carry yet"},
-        {QRegularExpression(QStringLiteral(R"re(^english: \S*/Label "Sound" "Sound" )re")),
+        {QRegularExpression(QStringLiteral(R"re(^english: \S*/Label "(Sound|Timer)" "(Sound|Timer)" )re")),
          "a file pane heads its list with the folder's name on disk"},
+        {QRegularExpression(QStringLiteral(R"re(^english: \S*/Label "/.*" "(Macro|Timer|Sound)" )re")),
+         "an editor names its file by its place on disk, the program's folders included"},
         {QRegularExpression(QStringLiteral(R"re(^english: \S*cbNoticeKey "[^"]*" )re")),
          "a key is named by the legend printed on it"},
     };
@@ -281,6 +282,8 @@ private slots:
     void headsetPageFits_data();
     void headsetPageFits();
     void headsetChoicesKeepTheirRowsInAnotherLanguage();
+    void newFilesAreNamedInTheLanguage_data();
+    void newFilesAreNamedInTheLanguage();
 };
 
 void TestPageWalk::initTestCase()
@@ -566,6 +569,93 @@ void TestPageWalk::headsetChoicesKeepTheirRowsInAnotherLanguage()
     QCOMPARE(curve->property("displayText").toString(), QStringLiteral("舞曲"));
     QCOMPARE(speakers->property("currentIndex").toInt(), 1);
     QVERIFY(speakers->property("displayText").toString() != speakersShown);
+}
+
+enum NewFileKind { NewMacro, NewTimer, NewSound };
+
+void TestPageWalk::newFilesAreNamedInTheLanguage_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("pane");
+    // Another page's pane that lists the same folder.
+    QTest::addColumn<QString>("elsewhere");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("macro") << int(NewMacro) << "pageMacroManagement" << "btnNewMacro" << "fbMMMacro" << "fbKAMacro"
+                           << "Macro/DRASK" << "新建宏.ahk" << "新建宏 (2).ahk";
+    QTest::newRow("timer") << int(NewTimer) << "pageTimers" << "fbTSTimerNew" << "fbTSTimer" << "fbNATimer" << "Timer"
+                           << "新建计时器.ini" << "新建计时器 (2).ini";
+    QTest::newRow("sound") << int(NewSound) << "pageSounds" << "fbSoundFileEditNew" << "fbSoundFileEdit" << "fbNASound"
+                           << "Sound" << "新建声音.wav" << "新建声音 (2).wav";
+}
+
+// A file made on a page in Chinese is named in Chinese, shows in every pane of its folder,
+// holds what a file of its kind holds, and opens again with what was written into it.
+void TestPageWalk::newFilesAreNamedInTheLanguage()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, page);
+    QFETCH(QString, button);
+    QFETCH(QString, pane);
+    QFETCH(QString, elsewhere);
+    QFETCH(QString, folder);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    OpenWindow w{0xB401};
+    QVERIFY(w.open());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    w.shell->settingsWindow->setExplainLanguage(languages[1].index);
+    const QByteArray paneName = pane.toLatin1();
+    auto *shown = item(w.find(page.toLatin1().constData()));
+    QVERIFY(shown);
+    shown->setVisible(true);
+
+    QObject *made = w.find(button.toLatin1().constData());
+    PageDriver::click(made, button.toLatin1().constData());
+    const QString file = w.folder.filePath(folder + QLatin1Char('/') + first);
+    QVERIFY2(QFile::exists(file), qPrintable(QDir(w.folder.filePath(folder)).entryList(QDir::Files).join(QLatin1Char(','))));
+    QCOMPARE(w.find(paneName.constData())->property("currentPath").toString(), file);
+    QCOMPARE(w.folder.read(folder + QLatin1Char('/') + first),
+             kind == NewSound ? FilePanes::emptySoundFile() : QByteArray());
+
+    // Written through its page as a file of an English name would be.
+    QObject *edited = nullptr;
+    if (kind == NewMacro) {
+        edited = w.find("taMacro");
+        edited->setProperty("text", QStringLiteral("Sleep, 20"));
+        PageDriver::click(w.find("btnSaveMacro"), "btnSaveMacro");
+        QCOMPARE(w.folder.read(folder + QLatin1Char('/') + first), Macro::encodeMacroText({QStringLiteral("Sleep, 20")}));
+    } else if (kind == NewTimer) {
+        edited = w.find("sbTimerMinutes");
+        edited->setProperty("value", 12);
+        QVERIFY(QMetaObject::invokeMethod(edited, "valueModified"));
+        QCOMPARE(TimerFile::read(file).value(TimerFile::Minutes).toInt(), 12);
+    }
+
+    PageDriver::click(made, button.toLatin1().constData());
+    QVERIFY(QFile::exists(w.folder.filePath(folder + QLatin1Char('/') + second)));
+    const auto sorted = [](QStringList names) {
+        names.sort();
+        return names;
+    };
+    const QStringList both = sorted({first, second});
+    QTRY_COMPARE(sorted(w.files(paneName.constData())), both);
+    QTRY_COMPARE(sorted(w.files(elsewhere.toLatin1().constData())), both);
+
+    // Chosen again, the first opens with what it holds.
+    if (kind == NewMacro)
+        edited->setProperty("text", QString());
+    else if (kind == NewTimer)
+        edited->setProperty("value", 0);
+    QVERIFY(QMetaObject::invokeMethod(w.find(paneName.constData()), "choose", Q_ARG(QVariant, first)));
+    QCOMPARE(w.find(paneName.constData())->property("currentPath").toString(), file);
+    if (kind == NewMacro)
+        QCOMPARE(edited->property("text").toString(), QStringLiteral("Sleep, 20"));
+    else if (kind == NewTimer)
+        QCOMPARE(edited->property("value").toInt(), 12);
 }
 
 QTEST_MAIN(TestPageWalk)
