@@ -226,6 +226,8 @@ private slots:
     void programUpdateStartsUpdaterAfterLastFile();
     void updaterThatDoesNotStartIsReported();
     void failedUpdateFileCancelsUpdate();
+    void updateCheckAnswersInTheChosenLanguage_data();
+    void updateCheckAnswersInTheChosenLanguage();
     void firmwareListAndHandOver();
     void firmwareThatCannotBeAskedForIsTold();
     void failedFirmwareDownloadEndsAndTells();
@@ -574,6 +576,40 @@ void TestUpdates::failedUpdateFileCancelsUpdate()
     QTest::qWait(300);
     QVERIFY(f.started.isEmpty());
     QVERIFY(!QFile::exists(f.folder.filePath(QStringLiteral("update.exe"))));
+}
+
+void TestUpdates::updateCheckAnswersInTheChosenLanguage_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("served");
+    QTest::addColumn<QString>("told");
+    // "%1" is the download host.
+    QTest::newRow("nothing newer") << "%1/win/" << true << "KELM 没有更新的版本。";
+    QTest::newRow("host refused the file") << "%1/win/" << false << "下载失败。下载服务器拒绝了请求（它返回了 404）。";
+    QTest::newRow("host not listening") << "http://127.0.0.1:1/win/" << false << "下载失败。下载服务器拒绝了连接。";
+    QTest::newRow("address of a kind never fetched")
+        << "gopher://127.0.0.1/win/" << false << "下载失败。没有为它设置下载服务器，或者无法获取它的地址。";
+}
+
+// A user who chose Chinese hears how a program update check ended in Chinese.
+void TestUpdates::updateCheckAnswersInTheChosenLanguage()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, served);
+    QFETCH(QString, told);
+    UpdateFixture f;
+    QVERIFY(f.folder.copyBuilt({QStringLiteral("hints.js"), QStringLiteral("kelm.qrs")}));
+    if (served)
+        f.server.serve("/win/index.qs", indexScript(QStringLiteral("1.0.0")));
+    QSettings *settings = ProgramFolder::settings();
+    settings->setValue(QStringLiteral("Download/urlWin"), address.contains(QLatin1String("%1")) ? address.arg(f.server.base()) : address);
+    settings->sync();
+    f.start();
+    f.kelm().setExplainLanguage(5);
+    MsgBox::history().clear();
+    f.kelm().checkOnlineVersion();
+    QTRY_VERIFY(!MsgBox::history().isEmpty());
+    QCOMPARE(MsgBox::history().last().message, told);
 }
 
 // ---- firmware

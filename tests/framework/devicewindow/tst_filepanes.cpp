@@ -9,14 +9,29 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
 namespace {
+
+// Translates the texts it holds, by context and source text.
+class TableTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return texts.value({QByteArray(context), QByteArray(sourceText)});
+    }
+    bool isEmpty() const override { return texts.isEmpty(); }
+
+    QHash<std::pair<QByteArray, QByteArray>, QString> texts;
+};
 
 class RecordingShell : public DeviceShell
 {
@@ -124,6 +139,8 @@ private slots:
 
     void freeNames_data();
     void freeNames();
+    void namesInTheTranslation_data();
+    void namesInTheTranslation();
     void duplicateFile_data();
     void duplicateFile();
     void createFile_data();
@@ -221,6 +238,41 @@ void TestFilePanes::freeNames()
     QCOMPARE(call(slot.constData(), dir), expected);
     // Proposing creates nothing.
     QCOMPARE(QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), entries.size());
+}
+
+void TestFilePanes::namesInTheTranslation_data()
+{
+    QTest::addColumn<QString>("own");
+    QTest::addColumn<QString>("shared");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("the shared words") << "" << "新建宏" << "新建宏.ahk" << "新建宏 (2).ahk";
+    QTest::newRow("the window's own words first") << "Makro" << "新建宏" << "Makro.ahk" << "Makro (2).ahk";
+    QTest::newRow("no translation") << "" << "" << "New Macro.ahk" << "New Macro (2).ahk";
+}
+
+// A new file is named in the window's translation, else in the words every window shares; its
+// number follows the translated name already taken.
+void TestFilePanes::namesInTheTranslation()
+{
+    QFETCH(QString, own);
+    QFETCH(QString, shared);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    TableTranslator translator;
+    if (!own.isEmpty())
+        translator.texts.insert({"DraskUI", "New Macro"}, own);
+    if (!shared.isEmpty())
+        translator.texts.insert({"DeviceWindow", "New Macro"}, shared);
+    // A translator with nothing in it is not installed.
+    QCOMPARE(QCoreApplication::installTranslator(&translator), !translator.isEmpty());
+    const auto removed = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    const QString dir = folder(QStringLiteral("Macro/DRASK"));
+    const QString made = call("newMacroFileName", dir);
+    QCOMPARE(made, first);
+    QVERIFY(!call("createMacroFile", dir + QLatin1Char('/') + made).isEmpty());
+    QVERIFY(QFileInfo::exists(dir + QLatin1Char('/') + first));
+    QCOMPARE(call("newMacroFileName", dir), second);
 }
 
 void TestFilePanes::duplicateFile_data()
