@@ -428,6 +428,15 @@ void TestPageWalk::devicePagesFit()
     QVERIFY(tabs);
 
     QStringList found;
+    // One profile button for each profile the model has, never one for a profile it lacks.
+    const int profiles = w.view->rootObject()->property("facts").toMap().value(QStringLiteral("profileCount")).toInt();
+    if (QObject *menu = w.find("menu"); menu && profiles > 0) {
+        int buttons = 0;
+        while (PageDriver::findDeep(menu, QStringLiteral("btnProfile%1").arg(buttons)))
+            ++buttons;
+        if (buttons != profiles)
+            found << QStringLiteral("profiles: menu shows %1 for %2 [%3]").arg(buttons).arg(profiles).arg(spoken);
+    }
     for (qsizetype i = 0; i < pages.size(); ++i) {
         tabs->setProperty("currentIndex", int(i));
         QQuickItem *page = item(pages.at(i).value<QObject *>());
