@@ -5,9 +5,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include <cmath>
-#include <cstring>
-
 class TestQuarilLiteEvents : public QObject
 {
     Q_OBJECT
@@ -32,13 +29,6 @@ QList<QByteArray> statisticsWrites(const SimQuarilLite &sim)
             writes << c;
     }
     return writes;
-}
-
-QByteArray floatBytes(float f)
-{
-    QByteArray bytes(4, '\0');
-    std::memcpy(bytes.data(), &f, 4);
-    return bytes;
 }
 
 } // namespace
@@ -136,7 +126,7 @@ void TestQuarilLiteEvents::heldKeysKeepTheirRecords()
     // and M (281, 145).
     rig.sim->sendEvent(hexBytes("04 11 05 00"));
     QTRY_COMPARE(rig.device->keyGroupMasks()[5], quint8(0x00));
-    const float spread = float(std::sqrt(62.0 * 62.0 + 83.0 * 83.0)) / 14.651602f;
+    const float spread = spreadOf(62, 83);
     QCOMPARE(rig.device->statistics().widestSpread(), spread);
     // Written once for the count, again for the spread.
     QCOMPARE(statisticsWrites(*rig.sim).size(), 2);
@@ -162,7 +152,7 @@ void TestQuarilLiteEvents::recordsWaitForTypedText()
     rig.sim->sendEvent(hexBytes("04 11 01 f7"));
     rig.sim->sendEvent(hexBytes("04 11 0b f7"));
     QTRY_COMPARE(rig.device->keyGroupMasks()[11], quint8(0xF7));
-    const float spread = float(std::sqrt(108.0 * 108.0 + 146.0 * 146.0)) / 14.651602f;
+    const float spread = spreadOf(108, 146);
     QCOMPARE(rig.device->statistics().widestSpread(), spread);
     QCOMPARE(statisticsWrites(*rig.sim).size(), 0);
     rig.sim->sendEvent(hexBytes("04 0b ff 02"));

@@ -5,7 +5,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 // Key press statistics: what the statistics page shows, the reset point and the keyboard's
@@ -44,19 +43,6 @@ void countAll(KeyPressStatistics &s, quint32 value)
 quint32 blockWord(const QByteArray &block, int offset)
 {
     return qFromLittleEndian<quint32>(block.constData() + offset);
-}
-
-// The spread of two keys dx, dy apart on the keyboard picture, in the record's unit.
-float spreadOf(int dx, int dy)
-{
-    return float(std::sqrt(double(dx * dx + dy * dy))) / 14.651602f;
-}
-
-QByteArray floatBytes(float f)
-{
-    QByteArray bytes(4, '\0');
-    std::memcpy(bytes.data(), &f, 4);
-    return bytes;
 }
 
 } // namespace

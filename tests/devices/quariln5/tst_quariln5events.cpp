@@ -13,7 +13,6 @@
 #include <QSettings>
 #include <QtEndian>
 
-#include <cmath>
 #include <cstring>
 
 namespace {
@@ -71,18 +70,6 @@ QByteArray statisticsWithRecords(quint32 most, float spread)
     qToLittleEndian(most, block.data() + 12);
     std::memcpy(block.data() + 16, &spread, 4);
     return block;
-}
-
-QByteArray floatBytes(float f)
-{
-    QByteArray bytes(4, '\0');
-    std::memcpy(bytes.data(), &f, 4);
-    return bytes;
-}
-
-float spreadOf(int dx, int dy)
-{
-    return float(std::sqrt(double(dx * dx + dy * dy))) / 14.651602f;
 }
 
 // Presses the keys (key numbers) one after another, as the keyboard reports its matrix.
