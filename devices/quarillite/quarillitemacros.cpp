@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -60,6 +61,19 @@ bool sameRecords(Macro::Tolm &codec, const QByteArray &device)
         return false;
     return encodedLength < HeaderSize + 2
         || std::memcmp(encoded + HeaderSize, device.constData() + HeaderSize, encodedLength - HeaderSize - 2) == 0;
+}
+
+// The texts of a macro read from the keyboard. The program numbers a macro's texts from 0 in
+// their order; a text record naming a number past the macro's own texts (a block of other
+// bytes) would make tens of thousands of empty texts, so such a macro brings none.
+QStringList namedTexts(Macro::Tolm &decoded)
+{
+    const QStringList &texts = decoded.getSendStrings();
+    const qsizetype records = std::count_if(decoded.commands.cbegin(), decoded.commands.cend(), [](const Macro::Cmd *c) {
+        const auto *send = qobject_cast<const Macro::CmdSend *>(c);
+        return send && send->isText();
+    });
+    return texts.size() <= records ? texts : QStringList();
 }
 
 } // namespace
@@ -202,7 +216,7 @@ void QuarilLite::copyDeviceMacrosToFiles()
                 p->setKeyArguments(uchar(k), {name});
                 // The texts go under the block, where the keyboard's text events and the key's own
                 // writes look for them.
-                p->setMacroTexts(uchar(block), decoded.getSendStrings());
+                p->setMacroTexts(uchar(block), namedTexts(decoded));
             }
         }
     }

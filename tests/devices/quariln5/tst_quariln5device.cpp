@@ -75,6 +75,8 @@ private slots:
     void deviceMacroGetsAFile();
     void everyBlocksMacroGetsAFile_data();
     void everyBlocksMacroGetsAFile();
+    void deviceMacroTexts_data();
+    void deviceMacroTexts();
 };
 
 void TestQuarilN5Device::construction_data()
@@ -358,6 +360,46 @@ void TestQuarilN5Device::everyBlocksMacroGetsAFile()
     if (failingKey >= 0)
         QCOMPARE(argumentsOf(*settingsOnDisk(rig), failingProfile, failingKey).size(), 1);
     QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilN5Device::deviceMacroTexts_data()
+{
+    QTest::addColumn<QByteArray>("macro");
+    QTest::addColumn<QStringList>("texts");
+    // A repeat count, a text record (flags, kind, the text's number and eight bytes, here a key
+    // pressed and let go twice), the end.
+    const QByteArray head = hexBytes("00 01 00 fb");
+    const QByteArray rest = hexBytes("00 04 80 04 00 04 80 04 00 00");
+    QTest::newRow("its first text") << (head + hexBytes("00 00") + rest) << QStringList{"TeamText1"};
+    // Tens of thousands of empty texts for one record: none are kept.
+    QTest::newRow("a text past its own") << (head + hexBytes("ff 09") + rest) << QStringList();
+    QTest::newRow("a second text past its one") << (head + hexBytes("00 01") + rest) << QStringList();
+}
+
+void TestQuarilN5Device::deviceMacroTexts()
+{
+    QFETCH(QByteArray, macro);
+    QFETCH(QStringList, texts);
+    constexpr int Block = 4;
+    QuarilN5Rig rig(0xB507, [&](SimQuarilN5 &sim) {
+        QByteArray table = sim.keyTable();
+        table.replace(MacroKey * 4, 4, hexBytes("0b 80 04 00"));
+        sim.setKeyTable(table);
+        sim.setMacroBlock(Block, macro);
+    });
+    const std::unique_ptr<QSettings> disk = settingsOnDisk(rig);
+    QVERIFY(disk);
+    for (int p = 0; p < 6; ++p) {
+        // The key has its file whatever texts come with it.
+        const QStringList files = argumentsOf(*disk, p, MacroKey);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(QFileInfo(rig.folder.filePath(files.first())).isFile());
+        QCOMPARE(rig.profile(p)->macroTexts(Block), texts);
+        QCOMPARE(Keyboard::ProfileSettings::readList(*disk, QStringLiteral("Profile%1/macro%2").arg(p).arg(Block)),
+                 texts);
+    }
+    QVERIFY2(QFileInfo(rig.device->settings()->fileName()).size() < 64 * 1024,
+             qPrintable(QString::number(QFileInfo(rig.device->settings()->fileName()).size())));
 }
 
 QTEST_MAIN(TestQuarilN5Device)
