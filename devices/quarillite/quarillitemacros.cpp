@@ -69,10 +69,11 @@ bool sameRecords(Macro::Tolm &codec, const QByteArray &device)
 QStringList namedTexts(Macro::Tolm &decoded)
 {
     const QStringList &texts = decoded.getSendStrings();
-    const qsizetype records = std::count_if(decoded.commands.cbegin(), decoded.commands.cend(), [](const Macro::Cmd *c) {
+    const auto isText = [](const Macro::Cmd *c) {
         const auto *send = qobject_cast<const Macro::CmdSend *>(c);
         return send && send->isText();
-    });
+    };
+    const qsizetype records = std::count_if(decoded.commands.cbegin(), decoded.commands.cend(), isText);
     return texts.size() <= records ? texts : QStringList();
 }
 

@@ -131,7 +131,8 @@ void TestQuarilLiteEvents::heldKeysKeepTheirRecords()
     // Written once for the count, again for the spread.
     QCOMPARE(statisticsWrites(*rig.sim).size(), 2);
     QCOMPARE(statisticsWrites(*rig.sim).first().toHex(' '), hexBytes("00 12 00 00 40 00 00 00 f8").toHex(' '));
-    QCOMPARE(rig.sim->statisticsBlock().mid(12, 8).toHex(' '), (hexBytes("08 00 00 00") + floatBytes(spread)).toHex(' '));
+    QCOMPARE(rig.sim->statisticsBlock().mid(12, 8).toHex(' '),
+             (hexBytes("08 00 00 00") + floatBytes(spread)).toHex(' '));
     // The keys pressed are read at the next update.
     QCOMPARE(rig.device->statistics().pendingKeys(),
              (QList<quint8>{0x18, 0x1C, 0x0D, 0x0B, 0x10, 0x11, 0x23, 0x24}));
@@ -157,7 +158,8 @@ void TestQuarilLiteEvents::recordsWaitForTypedText()
     QCOMPARE(statisticsWrites(*rig.sim).size(), 0);
     rig.sim->sendEvent(hexBytes("04 0b ff 02"));
     QTRY_COMPARE(statisticsWrites(*rig.sim).size(), 1);
-    QCOMPARE(rig.sim->statisticsBlock().mid(12, 8).toHex(' '), (hexBytes("02 00 00 00") + floatBytes(spread)).toHex(' '));
+    QCOMPARE(rig.sim->statisticsBlock().mid(12, 8).toHex(' '),
+             (hexBytes("02 00 00 00") + floatBytes(spread)).toHex(' '));
 }
 
 QTEST_MAIN(TestQuarilLiteEvents)
