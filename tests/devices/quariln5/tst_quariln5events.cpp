@@ -337,6 +337,9 @@ void TestQuarilN5Events::fingerTravelRecord()
         sim.setStatisticsBlock(block);
     });
     QuarilN5 &d = *rig.device;
+    // The N5 has the Lite's picture.
+    QCOMPARE(d.keyPositions().size(), 111);
+    QCOMPARE(d.keyPositions().value(0x2C), QPoint(163, 173));
     rig.sim->clearLog();
     pressKeys(rig, keys);
     QCOMPARE(d.statistics().widestSpread(), spread);
