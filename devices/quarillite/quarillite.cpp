@@ -6,6 +6,7 @@
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/keyboard/keyboardvendorevents.h"
 #include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitekeys.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "framework/deviceshell.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QSettings>
 #include <QTimer>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcQuarilLite, "kelm.quarillite")
 
@@ -42,6 +45,8 @@ QuarilLite::QuarilLite(quint32 id, QObject *parent)
 QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::MacroLayout &layout, QObject *parent)
     : HIDDevice(parent), vidPid(id), modelRow(row), keys(KeyTableSize, '\0'), colours(ColourTableSize, '\0')
 {
+    groupMasks.fill(0xFF);
+    buildKeyPositions();
     if (modelRow) {
         // Every folder lives in the program folder, whatever the current folder is.
         for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolderName()),
@@ -171,6 +176,12 @@ int QuarilLite::profileCount() const
 int QuarilLite::keyCount() const
 {
     return modelRow ? modelRow->keyCount : 0;
+}
+
+void QuarilLite::syncSettings()
+{
+    if (settingsFile && !settingsSyncDeferred)
+        settingsFile->sync();
 }
 
 QString QuarilLite::settingsPath() const
@@ -421,18 +432,76 @@ void QuarilLite::onVendorEvent(quint8 type, quint8 b2, quint8 b3)
     case SendTextMacro:
         textMacro = b3;
         textIndex = 0;
+        // The keyboard's own typing is no key press of the user's: statistics writes wait.
+        if (b2 == 0) {
+            stats.setTyping(true);
+        } else if (b2 == 0xFF) {
+            stats.setTyping(false);
+            if (std::exchange(statisticsPending, false))
+                writeStatisticsRecords();
+        }
         break;
     case SendText:
         putOnClipboard(profile->macroText(textMacro, textIndex));
         ++textIndex;
         break;
+    case KeyGroups:
+        // The key notices and on-the-fly recording are not this keyboard's yet: statistics only.
+        if (b2 < KeyGroupCount)
+            updateKeyGroup(b2, b3);
+        break;
     default:
-        // Key groups (statistics, key notices, on-the-fly recording) are not handled yet.
         break;
     }
 }
 
 // --- key press statistics ---
+
+void QuarilLite::buildKeyPositions()
+{
+    positions = Keyboard::fullSizeKeyPositions();
+}
+
+quint8 QuarilLite::updateKeyGroup(quint8 group, quint8 groupKeys)
+{
+    const QMap<uchar, uchar> &usages = QuarilLiteKeys::keyNumberUsages();
+    QList<uchar> held;
+    for (int g = 0; g < KeyGroupCount; ++g) {
+        const quint8 bits = g == group ? groupKeys : groupMasks[size_t(g)];
+        for (int j = 0; j < 8; ++j) {
+            if (!(bits >> j & 1))
+                held.append(usages.value(uchar(g * 8 + j), 0));
+        }
+    }
+    // Each record raised is written as it is raised.
+    const KeyPressStatistics::RaisedRecords raised = stats.recordHeldKeys(held, positions);
+    if (raised.mostKeysHeld)
+        writeStatisticsRecords();
+    if (raised.widestSpread)
+        writeStatisticsRecords();
+
+    const quint8 pressed = groupMasks[group] & quint8(~groupKeys);
+    groupMasks[group] = groupKeys;
+    for (int j = 0; j < 8; ++j) {
+        const auto usage = usages.constFind(uchar(group * 8 + j));
+        if ((pressed >> j & 1) && usage != usages.cend() && !stats.pendingKeys().contains(*usage))
+            stats.addPendingKey(*usage);
+    }
+    return pressed;
+}
+
+void QuarilLite::writeStatisticsRecords()
+{
+    // A block that was never read would put zeros over the keyboard's records.
+    if (!statisticsLoaded)
+        return;
+    if (stats.isTyping()) {
+        statisticsPending = true;
+        return;
+    }
+    commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block());
+    closeCommandInterface();
+}
 
 std::optional<quint32> QuarilLite::readPressCount(quint8 code, int attempts)
 {

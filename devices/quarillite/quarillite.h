@@ -47,6 +47,8 @@ public:
     static constexpr int KeyTableEntries = 160;
     static constexpr int FnEntry = 74;
     static constexpr int RightWinEntry = 138;
+    // The keyboard reports its keys in groups of eight, key 8 × group + bit.
+    static constexpr int KeyGroupCount = 18;
 
     // vidPid = vendor id << 16 | product id.
     explicit QuarilLite(quint32 vidPid, QObject *parent = nullptr);
@@ -70,6 +72,8 @@ public:
     QString soundFolderName() const { return QStringLiteral("Sound"); }
     QString timerFolderName() const { return QStringLiteral("Timer"); }
     QSettings *settings() const { return settingsFile.get(); }
+    // Writes the settings file, unless a run of changes writes it once at its end.
+    void syncSettings();
 
     bool hasCommandInterface() const;
     // Set once the constructor has read the keyboard.
@@ -170,6 +174,10 @@ public:
     bool resetKeyStatistics();
     // Reads the pending and unknown counters and the keyboard's statistics bytes.
     void updateStatistics();
+    // Key code to its place on the keyboard picture, for the spread of keys held at once.
+    const Keyboard::KeyPositions &keyPositions() const { return positions; }
+    // The last reported state of each key group, active low.
+    std::array<quint8, KeyGroupCount> keyGroupMasks() const { return groupMasks; }
 
     // --- firmware update ---
     QString updaterFolder() const;
@@ -202,6 +210,11 @@ protected:
     std::optional<bool> macroMatchesFile(int block, const QStringList &arguments, QByteArray *device);
     // A block of the memory that holds no built-in macro.
     bool isUserMacroBlock(int block);
+    // A key group's new state: the records of the keys held go into the statistics block and
+    // the keys newly pressed wait for their counters to be read. Returns the newly pressed bits.
+    quint8 updateKeyGroup(quint8 group, quint8 groupKeys);
+    // The statistics block to the keyboard, or at the end of the text the keyboard types.
+    void writeStatisticsRecords();
 
 private:
     friend class QuarilLiteProfile;
@@ -210,6 +223,7 @@ private:
     // Define keys that every profile gives the same function go back into the key table.
     void foldCommonDefineKeys();
     void readKeyboardState();
+    void buildKeyPositions();
     // The profile's export file for the firmware-update backup.
     bool writeProfileBackup(QuarilLiteProfile &profile, const QString &file);
     void restoreBackup();
@@ -238,6 +252,12 @@ protected:
     bool statisticsLoaded = false;
     QByteArray colours;
     KeyPressStatistics stats;
+    Keyboard::KeyPositions positions;
+    std::array<quint8, KeyGroupCount> groupMasks;
+    // A statistics write waits for the end of a text the keyboard types.
+    bool statisticsPending = false;
+    // Set while a run of settings changes is to reach the file in one write.
+    bool settingsSyncDeferred = false;
     QList<RecordedKeyEvent> recordedEvents;
     // The send-text macro the keyboard plays and its next text.
     quint8 textMacro = 0;

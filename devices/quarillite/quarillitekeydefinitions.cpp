@@ -180,7 +180,7 @@ QStringList QuarilLiteProfile::keyArguments(uchar k) const
 void QuarilLiteProfile::setKeyArguments(uchar k, const QStringList &arguments)
 {
     Keyboard::ProfileSettings::writeList(*owner->settings(), key(QStringLiteral("key") + QString::number(k)), arguments);
-    owner->settings()->sync();
+    owner->syncSettings();
 }
 
 QStringList QuarilLiteProfile::macroTexts(uchar m) const
@@ -198,7 +198,7 @@ QString QuarilLiteProfile::macroText(uchar m, uchar i) const
 void QuarilLiteProfile::setMacroTexts(uchar m, const QStringList &texts)
 {
     Keyboard::ProfileSettings::writeList(*owner->settings(), key(QStringLiteral("macro") + QString::number(m)), texts);
-    owner->settings()->sync();
+    owner->syncSettings();
 }
 
 // --- notices and hot key ---
@@ -221,7 +221,7 @@ QVariantList QuarilLiteProfile::notifier(uint k) const
 void QuarilLiteProfile::setNotifier(uint k, const QVariantList &values)
 {
     Keyboard::ProfileSettings::setNotifier(*owner->settings(), notifierBase(int(k)), owner->appDirPath(), values);
-    owner->settings()->sync();
+    owner->syncSettings();
 }
 
 bool QuarilLiteProfile::isSoundNotifierOn(int k)

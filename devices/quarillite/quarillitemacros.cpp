@@ -14,7 +14,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -59,6 +61,20 @@ bool sameRecords(Macro::Tolm &codec, const QByteArray &device)
         return false;
     return encodedLength < HeaderSize + 2
         || std::memcmp(encoded + HeaderSize, device.constData() + HeaderSize, encodedLength - HeaderSize - 2) == 0;
+}
+
+// The texts of a macro read from the keyboard. The program numbers a macro's texts from 0 in
+// their order; a text record naming a number past the macro's own texts (a block of other
+// bytes) would make tens of thousands of empty texts, so such a macro brings none.
+QStringList namedTexts(Macro::Tolm &decoded)
+{
+    const QStringList &texts = decoded.getSendStrings();
+    const auto isText = [](const Macro::Cmd *c) {
+        const auto *send = qobject_cast<const Macro::CmdSend *>(c);
+        return send && send->isText();
+    };
+    const qsizetype records = std::count_if(decoded.commands.cbegin(), decoded.commands.cend(), isText);
+    return texts.size() <= records ? texts : QStringList();
 }
 
 } // namespace
@@ -172,34 +188,40 @@ bool QuarilLite::isMacroModified()
 
 void QuarilLite::copyDeviceMacrosToFiles()
 {
-    for (QuarilLiteProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < KeyTableEntries; ++k) {
-            QStringList arguments;
-            const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || !isUserMacroBlock(d[2]))
-                continue;
-            const int block = d[2];
-            QByteArray device;
-            // A macro that could not be read whole is no text to make a file of.
-            if (macroMatchesFile(block, arguments, &device) == true || device.isEmpty())
-                continue;
-            Macro::Tolm decoded(firmwareVersionText, vidPid, 1);
-            decoded.parse(reinterpret_cast<const uchar *>(device.constData()), uint(device.size()));
-            const QDateTime now = QDateTime::currentDateTime();
-            QString stamp = now.date().toString(Qt::ISODate) + QLatin1Char('_') + now.time().toString(QStringLiteral("hh:mm:ss"));
-            stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
-            const QString name = macroPath() + QStringLiteral("/P%1K%2_").arg(p->number() + 1).arg(k + 1) + stamp
-                + QStringLiteral(".ahk");
-            if (!decoded.save(appDirPath() + QLatin1Char('/') + name)) {
-                qCWarning(lcQuarilLite) << "cannot save the keyboard's macro of key" << k << "as" << name;
-                continue;
+    {
+        // A keyboard whose every block holds a macro gives hundreds of keys a file: the settings
+        // file is written once for all of them, not once per key.
+        const QScopedValueRollback<bool> oneWrite(settingsSyncDeferred, true);
+        for (QuarilLiteProfile *p : std::as_const(profileList)) {
+            for (int k = 0; k < KeyTableEntries; ++k) {
+                QStringList arguments;
+                const uchar *d = p->keyDefinition(k, &arguments);
+                if (d[0] != MacroKind || !isUserMacroBlock(d[2]))
+                    continue;
+                const int block = d[2];
+                QByteArray device;
+                // A macro that could not be read whole is no text to make a file of.
+                if (macroMatchesFile(block, arguments, &device) == true || device.isEmpty())
+                    continue;
+                Macro::Tolm decoded(firmwareVersionText, vidPid, 1);
+                decoded.parse(reinterpret_cast<const uchar *>(device.constData()), uint(device.size()));
+                const QDateTime now = QDateTime::currentDateTime();
+                QString stamp = now.date().toString(Qt::ISODate) + QLatin1Char('_') + now.time().toString(QStringLiteral("hh:mm:ss"));
+                stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+                const QString name = macroPath() + QStringLiteral("/P%1K%2_").arg(p->number() + 1).arg(k + 1) + stamp
+                    + QStringLiteral(".ahk");
+                if (!decoded.save(appDirPath() + QLatin1Char('/') + name)) {
+                    qCWarning(lcQuarilLite) << "cannot save the keyboard's macro of key" << k << "as" << name;
+                    continue;
+                }
+                p->setKeyArguments(uchar(k), {name});
+                // The texts go under the block, where the keyboard's text events and the key's own
+                // writes look for them.
+                p->setMacroTexts(uchar(block), namedTexts(decoded));
             }
-            p->setKeyArguments(uchar(k), {name});
-            // The texts go under the block, where the keyboard's text events and the key's own
-            // writes look for them.
-            p->setMacroTexts(uchar(block), decoded.getSendStrings());
         }
     }
+    syncSettings();
     closeCommandInterface();
 }
 

@@ -108,7 +108,7 @@ QString QuarilLiteProfile::name() const
 void QuarilLiteProfile::setName(const QString &name)
 {
     owner->settings()->setValue(key(QStringLiteral("name")), name);
-    owner->settings()->sync();
+    owner->syncSettings();
 }
 
 QString QuarilLiteProfile::matchApplication(quint8 matchAPId) const
@@ -123,7 +123,7 @@ void QuarilLiteProfile::setMatchApplication(quint8 matchAPId, const QString &fil
     if (matchAPId >= MatchEntries)
         return;
     owner->settings()->setValue(key(QStringLiteral("matchAP%1").arg(matchAPId)), fileName);
-    owner->settings()->sync();
+    owner->syncSettings();
 }
 
 QString QuarilLiteProfile::hotKey() const

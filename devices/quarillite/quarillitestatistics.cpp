@@ -69,6 +69,28 @@ float KeyPressStatistics::widestSpread() const
     return f;
 }
 
+KeyPressStatistics::RaisedRecords KeyPressStatistics::recordHeldKeys(const QList<uchar> &held,
+                                                                   const Keyboard::KeyPositions &positions)
+{
+    RaisedRecords raised;
+    const quint32 count = quint32(held.size());
+    if (count > blockValue(Block::MostKeysHeld)) {
+        qToLittleEndian(count, statistics.data() + Block::MostKeysHeld);
+        raised.mostKeysHeld = true;
+    }
+    const float spread = Keyboard::widestTravel(held, positions);
+    // Bytes that are no distance (FF FF FF FF of a block never written is no number) hold no
+    // record; compared as they are, nothing would ever beat them.
+    const float stored = widestSpread();
+    if (spread > (stored >= 0.0f ? stored : 0.0f)) {
+        quint32 bits;
+        std::memcpy(&bits, &spread, sizeof bits);
+        qToLittleEndian(bits, statistics.data() + Block::WidestSpread);
+        raised.widestSpread = true;
+    }
+    return raised;
+}
+
 std::optional<quint32> KeyPressStatistics::counter(int code) const
 {
     if (code < 0 || code >= KeyCodes)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/keyboard/keyboardkeypositions.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QVariantList>
@@ -43,6 +45,15 @@ public:
     void setBlock(const QByteArray &block);
     quint32 blockValue(int offset) const;
     float widestSpread() const;
+
+    // Which records the keys held now (their codes, a key without one as 0) raised: the most
+    // keys held at once and the widest spread between two of them.
+    struct RaisedRecords
+    {
+        bool mostKeysHeld = false;
+        bool widestSpread = false;
+    };
+    RaisedRecords recordHeldKeys(const QList<uchar> &held, const Keyboard::KeyPositions &positions);
 
     std::optional<quint32> counter(int code) const;
     // Nothing marks the counter unknown. Codes outside the table are ignored.

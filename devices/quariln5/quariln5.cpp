@@ -18,7 +18,6 @@
 
 #include <QSettings>
 #include <QTimer>
-#include <QtEndian>
 
 namespace {
 
@@ -41,7 +40,6 @@ int doubleClickTime()
 QuarilN5::QuarilN5(quint32 id, QObject *parent)
     : QuarilLite(id, quarilN5Model(id), Keyboard::MacroLayouts::quarilN5(), parent)
 {
-    rowState.fill(0xFF);
     keySounds = new KeySoundPlayers(this);
     keyTimers = new KeyTimers(MatrixRows * 8, this);
     otfLedTimer = new QTimer(this);
@@ -80,25 +78,9 @@ void QuarilN5::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time
 void QuarilN5::onVendorEvent(quint8 group, quint8 b2, quint8 b3)
 {
     using namespace Keyboard::VendorEvents;
-    switch (group) {
-    case KeyGroups:
+    if (group == KeyGroups) {
         onMatrixRow(b2, b3);
         return;
-    case SendTextMacro:
-        // The keyboard's own typing is no key press of the user's: statistics writes wait.
-        if (b2 == 0) {
-            stats.setTyping(true);
-        } else if (b2 == 0xFF) {
-            stats.setTyping(false);
-            if (statisticsPending) {
-                statisticsPending = false;
-                commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block());
-                closeCommandInterface();
-            }
-        }
-        break;
-    default:
-        break;
     }
     QuarilLite::onVendorEvent(group, b2, b3);
     if (group == LedModeChange)
@@ -121,16 +103,12 @@ void QuarilN5::onMatrixRow(quint8 row, quint8 rowKeys)
     }
     if (row >= MatrixRows)
         return;
-    countHeldKeys(row, rowKeys);
-    const quint8 pressed = rowState[row] & quint8(~rowKeys);
-    rowState[row] = rowKeys;
+    const quint8 pressed = updateKeyGroup(row, rowKeys);
     for (int j = 0; j < 8; ++j) {
         if (!(pressed & (1u << j)))
             continue;
         const int key = row * 8 + j;
         const uchar usage = QuarilLiteKeys::keyNumberUsages().value(uchar(key), 0);
-        if (QuarilLiteKeys::keyNumberUsages().contains(uchar(key)) && !stats.pendingKeys().contains(usage))
-            stats.addPendingKey(usage);
         if (otfState == 2 && !otfAsking && usage != 0)
             saveOtfMacro(key, false);
         onKeyPressed(key);
@@ -175,30 +153,6 @@ void QuarilN5::announceProfileChange()
 {
     QuarilLite::announceProfileChange();
     keyTimers->stopAll();
-}
-
-void QuarilN5::countHeldKeys(quint8 row, quint8 rowKeys)
-{
-    quint32 held = 0;
-    for (int r = 0; r < MatrixRows; ++r) {
-        const quint8 bits = r == row ? rowKeys : rowState[size_t(r)];
-        for (int j = 0; j < 8; ++j)
-            held += (bits >> j & 1) ? 0 : 1;
-    }
-    if (held <= stats.blockValue(KeyPressStatistics::Block::MostKeysHeld))
-        return;
-    QByteArray block = stats.block();
-    qToLittleEndian(held, block.data() + KeyPressStatistics::Block::MostKeysHeld);
-    stats.setBlock(block);
-    // A block that was never read would put zeros over the keyboard's records.
-    if (!statisticsLoaded)
-        return;
-    if (stats.isTyping()) {
-        statisticsPending = true;
-        return;
-    }
-    commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block());
-    closeCommandInterface();
 }
 
 void QuarilN5::refreshWindowMenu()

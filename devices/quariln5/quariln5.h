@@ -21,7 +21,7 @@ class QuarilN5 : public QuarilLite
 {
     Q_OBJECT
 public:
-    static constexpr int MatrixRows = 18;
+    static constexpr int MatrixRows = KeyGroupCount;
     // Where the question's answers put an on-the-fly macro (their second layers).
     static constexpr int OtfKeyG1 = 91;
     static constexpr int OtfKeyG2 = 37;
@@ -53,7 +53,7 @@ public:
     static QString savedKeyTableKey() { return QStringLiteral("OTF/keyTable"); }
 
     // The row states of the key matrix, active low.
-    std::array<quint8, MatrixRows> matrixRows() const { return rowState; }
+    std::array<quint8, MatrixRows> matrixRows() const { return keyGroupMasks(); }
 
     // --- key notices ---
     KeySoundPlayers *keySoundPlayers() const { return keySounds; }
@@ -73,8 +73,6 @@ private slots:
 
 private:
     void onMatrixRow(quint8 row, quint8 keys);
-    // The most keys held at once, kept in the statistics block.
-    void countHeldKeys(quint8 row, quint8 keys);
     void onOtfCombination();
     bool fnRightWinSwapped() const;
     // Gives the keyboard its key table back; the saved copy goes once it has it.
@@ -94,11 +92,8 @@ private:
     int otfState = 0;
     bool otfAskOnStop = false;
     bool otfAsking = false;
-    // A statistics write waits for the end of a text the keyboard types.
-    bool statisticsPending = false;
     quint16 previousMatrixEvent = 0;
     quint16 currentMatrixEvent = 0;
-    std::array<quint8, MatrixRows> rowState;
 };
 
 // The family's rows of the device class table, from its model table.

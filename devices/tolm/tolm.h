@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/keyboard/keyboardkeypositions.h"
 #include "devices/tolm/tolmmodels.h"
 #include "framework/hiddeviceoperations.h"
 #include "framework/hiddeviceui.h"
@@ -172,9 +173,9 @@ public:
     // The list the statistics page shows.
     QVariantList keyStatistics();
     void resetKeyStatistics();
-    const QMap<uchar, QPoint> &keyPositions() const { return positions; }
+    const Keyboard::KeyPositions &keyPositions() const { return positions; }
     // The finger travel between two key positions.
-    static float fingerTravel(QPoint a, QPoint b);
+    static float fingerTravel(QPoint a, QPoint b) { return Keyboard::fingerTravel(a, b); }
     bool isStatisticsPaused() const { return statisticsPaused; }
 
     // --- firmware update ---
@@ -298,7 +299,7 @@ private:
 
     std::map<uint, TimerNotifier *> keyTimers;
     KeySoundPlayers keySoundPlayers;
-    QMap<uchar, QPoint> positions;
+    Keyboard::KeyPositions positions;
     int otfStage = 0;
     QStringList otfLines;
     QTimer *otfLedTimer = nullptr;

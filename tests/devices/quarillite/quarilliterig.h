@@ -17,6 +17,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -127,6 +129,20 @@ void swapKeyboard(Rig &rig)
     rig.sim = std::make_unique<std::remove_reference_t<decltype(*rig.sim)>>(rig.sim->productId());
     rig.scope.bus().plug(rig.sim.get());
     rig.reconstruct();
+}
+
+// A float's four bytes as the statistics block holds it.
+inline QByteArray floatBytes(float f)
+{
+    QByteArray bytes(4, '\0');
+    std::memcpy(bytes.data(), &f, 4);
+    return bytes;
+}
+
+// The spread of two held keys dx, dy apart on the keyboard picture, in the unit of the record.
+inline float spreadOf(int dx, int dy)
+{
+    return float(std::sqrt(double(dx * dx + dy * dy))) / 14.651602f;
 }
 
 // The keyboard must have accepted every report so far.

@@ -15,7 +15,23 @@ private slots:
     void keyboardChangesItsProfile();
     void ledModeChangedOnTheKeyboard();
     void sendTextMacroFillsTheClipboard();
+    void heldKeysKeepTheirRecords();
+    void recordsWaitForTypedText();
 };
+
+namespace {
+
+QList<QByteArray> statisticsWrites(const SimQuarilLite &sim)
+{
+    QList<QByteArray> writes;
+    for (const QByteArray &c : sim.commands()) {
+        if (quint8(c.at(1)) == 0x12)
+            writes << c;
+    }
+    return writes;
+}
+
+} // namespace
 
 void TestQuarilLiteEvents::keyFunctionsAndVolume_data()
 {
@@ -100,6 +116,50 @@ void TestQuarilLiteEvents::sendTextMacroFillsTheClipboard()
     rig.sim->sendEvent(hexBytes("04 0b ff 09"));
     QTRY_COMPARE(seen, (QStringList{"one", "two", "one"}));
     QCOMPARE(clipboard->text(), QStringLiteral("one"));
+}
+
+void TestQuarilLiteEvents::heldKeysKeepTheirRecords()
+{
+    QuarilLiteRig rig;
+    rig.sim->clearLog();
+    // Group 5 holds keys 40 to 47: U, Y, J, H, M, N, 6 and 7; the widest pair is 6 (219, 62)
+    // and M (281, 145).
+    rig.sim->sendEvent(hexBytes("04 11 05 00"));
+    QTRY_COMPARE(rig.device->keyGroupMasks()[5], quint8(0x00));
+    const float spread = spreadOf(62, 83);
+    QCOMPARE(rig.device->statistics().widestSpread(), spread);
+    // Written once for the count, again for the spread.
+    QCOMPARE(statisticsWrites(*rig.sim).size(), 2);
+    QCOMPARE(statisticsWrites(*rig.sim).first().toHex(' '), hexBytes("00 12 00 00 40 00 00 00 f8").toHex(' '));
+    QCOMPARE(rig.sim->statisticsBlock().mid(12, 8).toHex(' '),
+             (hexBytes("08 00 00 00") + floatBytes(spread)).toHex(' '));
+    // The keys pressed are read at the next update.
+    QCOMPARE(rig.device->statistics().pendingKeys(),
+             (QList<quint8>{0x18, 0x1C, 0x0D, 0x0B, 0x10, 0x11, 0x23, 0x24}));
+
+    // Letting go raises nothing.
+    rig.sim->sendEvent(hexBytes("04 11 05 ff"));
+    QTRY_COMPARE(rig.device->keyGroupMasks()[5], quint8(0xFF));
+    QCOMPARE(statisticsWrites(*rig.sim).size(), 2);
+    QVERIFY(!rig.device->link().transport()->isOpen());
+}
+
+void TestQuarilLiteEvents::recordsWaitForTypedText()
+{
+    QuarilLiteRig rig;
+    rig.sim->clearLog();
+    rig.sim->sendEvent(hexBytes("04 0b 00 02"));
+    // Escape, then Space.
+    rig.sim->sendEvent(hexBytes("04 11 01 f7"));
+    rig.sim->sendEvent(hexBytes("04 11 0b f7"));
+    QTRY_COMPARE(rig.device->keyGroupMasks()[11], quint8(0xF7));
+    const float spread = spreadOf(108, 146);
+    QCOMPARE(rig.device->statistics().widestSpread(), spread);
+    QCOMPARE(statisticsWrites(*rig.sim).size(), 0);
+    rig.sim->sendEvent(hexBytes("04 0b ff 02"));
+    QTRY_COMPARE(statisticsWrites(*rig.sim).size(), 1);
+    QCOMPARE(rig.sim->statisticsBlock().mid(12, 8).toHex(' '),
+             (hexBytes("02 00 00 00") + floatBytes(spread)).toHex(' '));
 }
 
 QTEST_MAIN(TestQuarilLiteEvents)

@@ -4,6 +4,9 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
+
 // Key press statistics: what the statistics page shows, the reset point and the keyboard's
 // counters read through the simulated keyboard.
 class TestQuarilLiteStatistics : public QObject
@@ -21,6 +24,11 @@ private slots:
     void reset();
     void resetStopsAtACounterThatCannotBeRead();
     void pendingKeysOutsideTheTable();
+    void tellingKeyPositions_data();
+    void tellingKeyPositions();
+    void everyKeyHasAPlaceOfItsOwn();
+    void heldKeysRaiseTheRecords_data();
+    void heldKeysRaiseTheRecords();
 };
 
 namespace {
@@ -265,6 +273,126 @@ void TestQuarilLiteStatistics::pendingKeysOutsideTheTable()
     s.setCounter(500, 1);
     QVERIFY(!s.counter(500));
     QCOMPARE(s.blockValue(62), 0u);
+}
+
+void TestQuarilLiteStatistics::tellingKeyPositions_data()
+{
+    QTest::addColumn<quint16>("productId");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QPoint>("place");
+    const struct
+    {
+        const char *name;
+        int code;
+        QPoint place;
+    } telling[] = {
+        {"Escape", 0x29, {55, 27}},       {"F1", 0x3A, {109, 27}},         {"Pause", 0x48, {529, 27}},
+        {"extra key A0", 0xA0, {20, 62}}, {"grave accent", 0x35, {55, 62}}, {"digit 1", 0x1E, {82, 62}},
+        {"Backspace", 0x2A, {411, 62}},   {"Tab", 0x2B, {55, 90}},          {"extra key A1", 0xA1, {20, 90}},
+        {"extra key A2", 0xA2, {20, 117}}, {"left Shift", 0xE1, {55, 145}}, {"Space", 0x2C, {163, 173}},
+        {"right arrow", 0x4F, {529, 173}}, {"extra key A3", 0xA3, {198, 224}}, {"extra key A8", 0xA8, {471, 224}},
+    };
+    for (quint16 productId : {quint16(0xB40E), quint16(0xB4F8)}) {
+        for (const auto &t : telling)
+            QTest::addRow("%04x %s", productId, t.name) << productId << t.code << t.place;
+    }
+}
+
+void TestQuarilLiteStatistics::tellingKeyPositions()
+{
+    QFETCH(quint16, productId);
+    QFETCH(int, code);
+    QFETCH(QPoint, place);
+    QuarilLiteRig rig(productId);
+    QCOMPARE(rig.device->keyPositions().size(), 111);
+    QVERIFY(rig.device->keyPositions().contains(uchar(code)));
+    QCOMPARE(rig.device->keyPositions().value(uchar(code)), place);
+}
+
+void TestQuarilLiteStatistics::everyKeyHasAPlaceOfItsOwn()
+{
+    QuarilLiteRig rig;
+    const Keyboard::KeyPositions &positions = rig.device->keyPositions();
+    const QList<int> rows{27, 62, 90, 117, 145, 173, 224};
+    QMap<int, QList<int>> xByRow;
+    for (auto it = positions.cbegin(); it != positions.cend(); ++it) {
+        QVERIFY2(rows.contains(it.value().y()), qPrintable(QString::number(it.key(), 16)));
+        QVERIFY2(!xByRow[it.value().y()].contains(it.value().x()), qPrintable(QString::number(it.key(), 16)));
+        xByRow[it.value().y()].append(it.value().x());
+    }
+    // Within a row no two keys are closer than a key's width.
+    for (QList<int> &xs : xByRow) {
+        std::sort(xs.begin(), xs.end());
+        for (qsizetype i = 1; i < xs.size(); ++i)
+            QVERIFY2(xs.at(i) - xs.at(i - 1) >= 26, qPrintable(QString::number(xs.at(i))));
+    }
+    // The keys the keyboard's matrix names, but no picture place: the keypad's 0 and point, the
+    // right Windows key and the key left of Enter on other layouts.
+    for (uchar code : {uchar(0x62), uchar(0x63), uchar(0xE7), uchar(0x32)})
+        QVERIFY(!positions.contains(code));
+}
+
+void TestQuarilLiteStatistics::heldKeysRaiseTheRecords_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // block bytes 12-19
+    QTest::addColumn<QList<uchar>>("held");
+    QTest::addColumn<bool>("mostRaised");
+    QTest::addColumn<bool>("spreadRaised");
+    QTest::addColumn<quint32>("most");
+    QTest::addColumn<float>("spread");
+    const QByteArray none(8, '\0');
+    const auto stored = [](quint32 most, float spread) {
+        QByteArray b(4, '\0');
+        qToLittleEndian(most, b.data());
+        return b + floatBytes(spread);
+    };
+    QTest::newRow("nothing held") << none << QList<uchar>{} << false << false << 0u << 0.0f;
+    QTest::newRow("one key: no spread") << none << QList<uchar>{0x29} << true << false << 1u << 0.0f;
+    QTest::newRow("Escape and F1") << none << QList<uchar>{0x29, 0x3A} << true << true << 2u << spreadOf(54, 0);
+    QTest::newRow("Escape and Space") << none << QList<uchar>{0x2C, 0x29} << true << true << 2u
+                                      << spreadOf(108, 146);
+    QTest::newRow("the widest pair of three") << none << QList<uchar>{0x35, 0x2A, 0x1E} << true << true << 3u
+                                              << spreadOf(356, 0);
+    QTest::newRow("extra keys A0 and A8") << none << QList<uchar>{0xA0, 0xA8} << true << true << 2u
+                                          << spreadOf(451, 162);
+    // The keypad point has no place: it counts at (0, 0), and so does a key without a code.
+    QTest::newRow("a key without a place") << none << QList<uchar>{0x29, 0x63} << true << true << 2u
+                                           << spreadOf(55, 27);
+    QTest::newRow("a key without a code") << none << QList<uchar>{0x00, 0x4F} << true << true << 2u
+                                          << spreadOf(529, 173);
+    QTest::newRow("narrower than the record") << stored(5, 20.0f) << QList<uchar>{0x29, 0x2C} << false << false
+                                              << 5u << 20.0f;
+    QTest::newRow("wider than the record") << stored(5, 1.0f) << QList<uchar>{0x29, 0x3A} << false << true << 5u
+                                           << spreadOf(54, 0);
+    QTest::newRow("as wide as the record") << stored(2, spreadOf(54, 0)) << QList<uchar>{0x29, 0x3A} << false
+                                           << false << 2u << spreadOf(54, 0);
+    // FF FF FF FF is no number: a block never written holds no spread to beat.
+    QTest::newRow("the record no number") << (stored(0, 0.0f).left(4) + hexBytes("ff ff ff ff"))
+                                          << QList<uchar>{0x29, 0x3A} << true << true << 2u << spreadOf(54, 0);
+}
+
+void TestQuarilLiteStatistics::heldKeysRaiseTheRecords()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QList<uchar>, held);
+    QFETCH(bool, mostRaised);
+    QFETCH(bool, spreadRaised);
+    QFETCH(quint32, most);
+    QFETCH(float, spread);
+    KeyPressStatistics s;
+    QByteArray block(64, char(0x5A));
+    block.replace(12, 8, stored);
+    s.setBlock(block);
+    const KeyPressStatistics::RaisedRecords raised =
+        s.recordHeldKeys(held, Keyboard::fullSizeKeyPositions());
+    QCOMPARE(raised.mostKeysHeld, mostRaised);
+    QCOMPARE(raised.widestSpread, spreadRaised);
+    QCOMPARE(s.blockValue(KeyPressStatistics::Block::MostKeysHeld), most);
+    QCOMPARE(s.block().mid(16, 4).toHex(' '), floatBytes(spread).toHex(' '));
+    QCOMPARE(s.widestSpread(), spread);
+    // Nothing else of the block changes.
+    QCOMPARE(s.block().left(12), block.left(12));
+    QCOMPARE(s.block().mid(20), block.mid(20));
 }
 
 QTEST_MAIN(TestQuarilLiteStatistics)

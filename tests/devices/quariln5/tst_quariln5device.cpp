@@ -3,12 +3,17 @@
 // table, a key table that did not come whole, and the keyboard's own macros getting files.
 #include "quariln5rig.h"
 
+#include "devices/keyboard/keyboardprofilesettings.h"
 #include "devices/quariln5/quariln5ui.h"
+#include "framework/programfolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <memory>
 
 namespace {
 
@@ -27,6 +32,33 @@ int count(const QList<quint8> &codes, quint8 code)
     return int(std::count(codes.cbegin(), codes.cend(), code));
 }
 
+// The bytes of a one-block macro of ten records, as the program writes it.
+QByteArray oneBlockMacro()
+{
+    QuarilN5Rig source;
+    const QString file = MacroFiles::write(source.folder, n5MacroFolder(source), QStringLiteral("m.ahk"),
+                                           MacroFiles::twoByteRecords(10));
+    if (!source.profile(0)->setMacroKey(MacroKey, file))
+        return QByteArray();
+    return source.sim->macroBlock(source.profile(0)->keyDefinition(MacroKey)[2]);
+}
+
+// What the settings file on disk holds: a copy, as the settings objects of one file share what
+// they hold in memory.
+std::unique_ptr<QSettings> settingsOnDisk(const QuarilN5Rig &rig)
+{
+    const QString copy = rig.folder.filePath(QStringLiteral("on-disk.ini"));
+    QFile::remove(copy);
+    if (!QFile::copy(rig.device->settings()->fileName(), copy))
+        return nullptr;
+    return std::make_unique<QSettings>(copy, QSettings::IniFormat);
+}
+
+QStringList argumentsOf(const QSettings &settings, int profile, int key)
+{
+    return Keyboard::ProfileSettings::readList(settings, QStringLiteral("Profile%1/key%2").arg(profile).arg(key));
+}
+
 } // namespace
 
 class TestQuarilN5Device : public QObject
@@ -41,6 +73,10 @@ private slots:
     void keyTableNotReadWhole();
     void deviceMacroGetsAFile_data();
     void deviceMacroGetsAFile();
+    void everyBlocksMacroGetsAFile_data();
+    void everyBlocksMacroGetsAFile();
+    void deviceMacroTexts_data();
+    void deviceMacroTexts();
 };
 
 void TestQuarilN5Device::construction_data()
@@ -249,6 +285,121 @@ void TestQuarilN5Device::deviceMacroGetsAFile()
     // At the next start the file matches: the key keeps it.
     rig.reconstruct();
     QCOMPARE(rig.profile(1)->keyArguments(MacroKey), now);
+}
+
+void TestQuarilN5Device::everyBlocksMacroGetsAFile_data()
+{
+    QTest::addColumn<int>("failingProfile"); // whose file cannot be written, -1 for none
+    QTest::addColumn<int>("failingKey");
+    QTest::newRow("every file written") << -1 << -1;
+    QTest::newRow("a file half way cannot be written") << 2 << 49;
+}
+
+void TestQuarilN5Device::everyBlocksMacroGetsAFile()
+{
+    QFETCH(int, failingProfile);
+    QFETCH(int, failingKey);
+    constexpr int Keys = 100;
+    const QByteArray macro = oneBlockMacro();
+    QVERIFY(!macro.isEmpty());
+    QString folder;
+    QuarilN5Rig rig(0xB507, [&](SimQuarilN5 &sim) {
+        // Every block holds a macro; keys 0 to 99 play them, the same in every profile.
+        QByteArray table = sim.keyTable();
+        for (int k = 0; k < Keys; ++k) {
+            table.replace(k * 4, 4, hexBytes("0b 80 00 00"));
+            table[k * 4 + 2] = char(k);
+            sim.setMacroBlock(k, macro);
+        }
+        sim.setKeyTable(table);
+        // The file the key would get is a folder: whatever second the start takes, it cannot
+        // be written.
+        folder = ProgramFolder::filePath(QStringLiteral("Macro/QuarilQ7N5"));
+        if (failingKey < 0)
+            return;
+        const QDateTime now = QDateTime::currentDateTime();
+        for (int s = 0; s < 120; ++s)
+            QDir().mkpath(folder + QStringLiteral("/P%1K%2_").arg(failingProfile + 1).arg(failingKey + 1)
+                          + now.addSecs(s).toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".ahk"));
+    });
+    QCOMPARE(folder, rig.folder.filePath(n5MacroFolder(rig)));
+
+    static const QRegularExpression name(QStringLiteral("^Macro/QuarilQ7N5/P(\\d)K(\\d+)_\\d{8}_\\d{6}\\.ahk$"));
+    const std::unique_ptr<QSettings> disk = settingsOnDisk(rig);
+    QVERIFY(disk);
+    for (int p = 0; p < 6; ++p) {
+        for (int k = 0; k < Keys; ++k) {
+            const QStringList onDisk = argumentsOf(*disk, p, k);
+            QCOMPARE(rig.profile(p)->keyArguments(uchar(k)), onDisk);
+            if (p == failingProfile && k == failingKey) {
+                QCOMPARE(onDisk, QStringList());
+                continue;
+            }
+            QCOMPARE(onDisk.size(), 1);
+            const QRegularExpressionMatch m = name.match(onDisk.first());
+            QVERIFY2(m.hasMatch(), qPrintable(onDisk.first()));
+            QCOMPARE(m.captured(1).toInt(), p + 1);
+            QCOMPARE(m.captured(2).toInt(), k + 1);
+            QVERIFY(QFileInfo(rig.folder.filePath(onDisk.first())).isFile());
+        }
+    }
+    Macro::Tolm codec(rig.device->firmwareVersion(), rig.device->deviceId(), 1);
+    QVERIFY(codec.load(rig.folder.filePath(argumentsOf(*disk, 5, Keys - 1).first())));
+    QCOMPARE(codec.toStringList(), MacroFiles::twoByteRecords(10));
+    const QStringList files = QDir(folder).entryList({QStringLiteral("P*.ahk")}, QDir::Files);
+    QCOMPARE(files.size(), 6 * Keys - (failingKey >= 0 ? 1 : 0));
+
+    // At the next start every file matches its macro: none is made again, and the key whose
+    // file could not be written gets one now.
+    for (const QString &blocked : QDir(folder).entryList({QStringLiteral("P*.ahk")}, QDir::Dirs | QDir::NoDotAndDotDot))
+        QVERIFY(QDir(folder + QLatin1Char('/') + blocked).removeRecursively());
+    rig.reconstruct();
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("P*.ahk")}, QDir::Files).size(), 6 * Keys);
+    for (const QString &f : files)
+        QVERIFY(QFileInfo::exists(folder + QLatin1Char('/') + f));
+    if (failingKey >= 0)
+        QCOMPARE(argumentsOf(*settingsOnDisk(rig), failingProfile, failingKey).size(), 1);
+    QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilN5Device::deviceMacroTexts_data()
+{
+    QTest::addColumn<QByteArray>("macro");
+    QTest::addColumn<QStringList>("texts");
+    // A repeat count, a text record (flags, kind, the text's number and eight bytes, here a key
+    // pressed and let go twice), the end.
+    const QByteArray head = hexBytes("00 01 00 fb");
+    const QByteArray rest = hexBytes("00 04 80 04 00 04 80 04 00 00");
+    QTest::newRow("its first text") << (head + hexBytes("00 00") + rest) << QStringList{"TeamText1"};
+    // Tens of thousands of empty texts for one record: none are kept.
+    QTest::newRow("a text past its own") << (head + hexBytes("ff 09") + rest) << QStringList();
+    QTest::newRow("a second text past its one") << (head + hexBytes("00 01") + rest) << QStringList();
+}
+
+void TestQuarilN5Device::deviceMacroTexts()
+{
+    QFETCH(QByteArray, macro);
+    QFETCH(QStringList, texts);
+    constexpr int Block = 4;
+    QuarilN5Rig rig(0xB507, [&](SimQuarilN5 &sim) {
+        QByteArray table = sim.keyTable();
+        table.replace(MacroKey * 4, 4, hexBytes("0b 80 04 00"));
+        sim.setKeyTable(table);
+        sim.setMacroBlock(Block, macro);
+    });
+    const std::unique_ptr<QSettings> disk = settingsOnDisk(rig);
+    QVERIFY(disk);
+    for (int p = 0; p < 6; ++p) {
+        // The key has its file whatever texts come with it.
+        const QStringList files = argumentsOf(*disk, p, MacroKey);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(QFileInfo(rig.folder.filePath(files.first())).isFile());
+        QCOMPARE(rig.profile(p)->macroTexts(Block), texts);
+        QCOMPARE(Keyboard::ProfileSettings::readList(*disk, QStringLiteral("Profile%1/macro%2").arg(p).arg(Block)),
+                 texts);
+    }
+    QVERIFY2(QFileInfo(rig.device->settings()->fileName()).size() < 64 * 1024,
+             qPrintable(QString::number(QFileInfo(rig.device->settings()->fileName()).size())));
 }
 
 QTEST_MAIN(TestQuarilN5Device)

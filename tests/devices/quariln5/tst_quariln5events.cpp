@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSettings>
+#include <QtEndian>
+
+#include <cstring>
 
 namespace {
 
@@ -60,6 +63,27 @@ QStringList otfFiles(const QuarilN5Rig &rig)
     return QDir(rig.folder.filePath(n5MacroFolder(rig))).entryList({QStringLiteral("OTF_*.ahk")}, QDir::Files);
 }
 
+// The keyboard's block with the two records.
+QByteArray statisticsWithRecords(quint32 most, float spread)
+{
+    QByteArray block(64, '\0');
+    qToLittleEndian(most, block.data() + 12);
+    std::memcpy(block.data() + 16, &spread, 4);
+    return block;
+}
+
+// Presses the keys (key numbers) one after another, as the keyboard reports its matrix.
+void pressKeys(QuarilN5Rig &rig, const QList<int> &keys)
+{
+    std::array<quint8, QuarilN5::MatrixRows> rows;
+    rows.fill(0xFF);
+    for (int key : keys) {
+        rows[size_t(key / 8)] &= quint8(~(1u << (key % 8)));
+        rig.sim->sendMatrixRow(quint8(key / 8), rows[size_t(key / 8)]);
+    }
+    QTRY_COMPARE(rig.device->matrixRows(), rows);
+}
+
 QStringList logged;
 QtMessageHandler previousHandler = nullptr;
 
@@ -82,6 +106,9 @@ private slots:
     void stageTwoEndsWithTheKeyTableBack();
     void combinationAfterSwappedFn();
     void keysHeldAtOnce();
+    void fingerTravelRecord_data();
+    void fingerTravelRecord();
+    void fingerTravelWaitsForTypedText();
     void keySoundAndCountdown();
     void blueprintShowsTheChangedKeys();
     void matrixEventsNeverLogged();
@@ -257,13 +284,14 @@ void TestQuarilN5Events::keysHeldAtOnce()
     rig.sim->sendMatrixRow(2, 0xFC);
     rig.sim->sendMatrixRow(5, 0xEF);
     QTRY_COMPARE(d.statistics().blockValue(KeyPressStatistics::Block::MostKeysHeld), 3u);
-    QCOMPARE(codesOf(rig.sim->commands(), 0x12).size(), 2);
+    // Each event raised both records, each written as it rose.
+    QCOMPARE(codesOf(rig.sim->commands(), 0x12).size(), 4);
     QCOMPARE(rig.sim->statisticsBlock().mid(12, 4), hexBytes("03 00 00 00"));
     // Fewer keys held: nothing is written.
     rig.sim->sendMatrixRow(5, 0xFF);
     rig.sim->sendMatrixRow(2, 0xFF);
     QTRY_COMPARE(d.matrixRows()[2], quint8(0xFF));
-    QCOMPARE(codesOf(rig.sim->commands(), 0x12).size(), 2);
+    QCOMPARE(codesOf(rig.sim->commands(), 0x12).size(), 4);
     // While the keyboard types a text the write waits for its end.
     rig.sim->clearLog();
     rig.sim->sendEvent(hexBytes("04 0b 00 03"));
@@ -275,6 +303,81 @@ void TestQuarilN5Events::keysHeldAtOnce()
     QTRY_COMPARE(codesOf(rig.sim->commands(), 0x12).size(), 1);
     QCOMPARE(rig.sim->statisticsBlock().mid(12, 4), hexBytes("04 00 00 00"));
     QCOMPARE(rig.sim->commands().first().toHex(' '), hexBytes("00 12 00 00 40 00 00 00 f8").toHex(' '));
+}
+
+void TestQuarilN5Events::fingerTravelRecord_data()
+{
+    QTest::addColumn<quint32>("storedMost");
+    QTest::addColumn<float>("storedSpread");
+    QTest::addColumn<QList<int>>("keys"); // key numbers, pressed in turn
+    QTest::addColumn<float>("spread");
+    QTest::addColumn<int>("writes");
+    // From no record: the first key raises the count, each further key the count and the spread.
+    QTest::newRow("Escape and F1") << 0u << 0.0f << QList<int>{11, 22} << spreadOf(54, 0) << 3;
+    QTest::newRow("Escape and Space") << 0u << 0.0f << QList<int>{11, 91} << spreadOf(108, 146) << 3;
+    QTest::newRow("Pause and left Shift") << 0u << 0.0f << QList<int>{0, 121} << spreadOf(474, 118) << 3;
+    QTest::newRow("right arrow and Tab") << 0u << 0.0f << QList<int>{101, 9} << spreadOf(474, 83) << 3;
+    QTest::newRow("grave, 1 and Backspace") << 0u << 0.0f << QList<int>{14, 15, 81} << spreadOf(356, 0) << 5;
+    QTest::newRow("the keypad point counts at (0, 0)") << 0u << 0.0f << QList<int>{11, 107} << spreadOf(55, 27)
+                                                       << 3;
+    QTest::newRow("narrower than the record") << 5u << 20.0f << QList<int>{11, 22} << 20.0f << 0;
+    QTest::newRow("wider than the record") << 5u << 1.0f << QList<int>{11, 22} << spreadOf(54, 0) << 1;
+}
+
+void TestQuarilN5Events::fingerTravelRecord()
+{
+    QFETCH(quint32, storedMost);
+    QFETCH(float, storedSpread);
+    QFETCH(QList<int>, keys);
+    QFETCH(float, spread);
+    QFETCH(int, writes);
+    QuarilN5Rig rig(0xB507, [&](SimQuarilN5 &sim) {
+        QByteArray block = statisticsWithRecords(storedMost, storedSpread);
+        block.replace(20, 4, hexBytes("de ad be ef"));
+        sim.setStatisticsBlock(block);
+    });
+    QuarilN5 &d = *rig.device;
+    // The N5 has the Lite's picture.
+    QCOMPARE(d.keyPositions().size(), 111);
+    QCOMPARE(d.keyPositions().value(0x2C), QPoint(163, 173));
+    rig.sim->clearLog();
+    pressKeys(rig, keys);
+    QCOMPARE(d.statistics().widestSpread(), spread);
+    const QList<QByteArray> commands = rig.sim->commands();
+    QCOMPARE(codesOf(commands, 0x12).size(), writes);
+    for (const QByteArray &c : commands)
+        QCOMPARE(c.toHex(' '), hexBytes("00 12 00 00 40 00 00 00 f8").toHex(' '));
+    QCOMPARE(rig.sim->outputReports().size(), writes);
+    // The keyboard has the block whole: the float at 16-19, the bytes it keeps for itself.
+    const QByteArray block = rig.sim->statisticsBlock();
+    QCOMPARE(block.mid(16, 4).toHex(' '), floatBytes(spread).toHex(' '));
+    QCOMPARE(block.mid(20, 4), hexBytes("de ad be ef"));
+    if (writes > 0) {
+        QCOMPARE(rig.sim->outputReports().last(), QByteArray(1, '\0') + d.statistics().block());
+        QCOMPARE(block, d.statistics().block());
+    }
+    QVERIFY(!d.link().transport()->isOpen());
+}
+
+void TestQuarilN5Events::fingerTravelWaitsForTypedText()
+{
+    QuarilN5Rig rig(0xB50F, [](SimQuarilN5 &sim) { sim.setStatisticsBlock(statisticsWithRecords(5, 1.0f)); });
+    QuarilN5 &d = *rig.device;
+    rig.sim->clearLog();
+    rig.sim->sendEvent(hexBytes("04 0b 00 03"));
+    pressKeys(rig, {11, 91});
+    QCOMPARE(d.statistics().widestSpread(), spreadOf(108, 146));
+    QCOMPARE(codesOf(rig.sim->commands(), 0x12).size(), 0);
+    QCOMPARE(rig.sim->statisticsBlock().mid(16, 4).toHex(' '), floatBytes(1.0f).toHex(' '));
+    // The end of the text sends it, once.
+    rig.sim->sendEvent(hexBytes("04 0b ff 03"));
+    QTRY_COMPARE(codesOf(rig.sim->commands(), 0x12).size(), 1);
+    QCOMPARE(rig.sim->statisticsBlock().mid(16, 4).toHex(' '), floatBytes(spreadOf(108, 146)).toHex(' '));
+    // Nothing waits any more.
+    rig.sim->sendEvent(hexBytes("04 0b ff 03"));
+    rig.sim->sendEvent(hexBytes("04 06 00 02"));
+    QTRY_COMPARE(d.currentProfile()->ledMode(), quint8(2));
+    QCOMPARE(codesOf(rig.sim->commands(), 0x12).size(), 1);
 }
 
 void TestQuarilN5Events::keySoundAndCountdown()
