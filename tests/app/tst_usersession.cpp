@@ -137,6 +137,23 @@ QByteArray bytesOf(const std::array<uchar, 4> &a)
     return QByteArray(reinterpret_cast<const char *>(a.data()), int(a.size()));
 }
 
+// A keyboard of the Quaril Lite's design: the Lite and the N5 editions share its keys, pages and
+// profiles.
+Family quarilLiteDesign(const char *name, const char *productId, const char *pack)
+{
+    return {name, productId, pack, false, 9, 20, "Media", "Play/Pause", "pageKeyboardLuminance", applySwatch,
+            previewColour, [](HIDDevice *d) { return int(qobject_cast<QuarilLite *>(d)->currentProfileIndex()); },
+            [](HIDDevice *d, int p) {
+                QuarilLiteProfile *profile = qobject_cast<QuarilLite *>(d)->profiles().at(p);
+                const auto bytes = [&](int key) {
+                    const uchar *definition = profile->keyDefinition(key);
+                    return definition ? QByteArray(reinterpret_cast<const char *>(definition), 4) : QByteArray();
+                };
+                return snapshotOf(bytes(9), bytes(20), profile->keyArguments(20), rgbBytes(profile->ledColor()));
+            },
+            true};
+}
+
 const Family families[] = {
     {"Drask", "B401", "drask.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", applySwatch, previewColour,
      [](HIDDevice *d) { return qobject_cast<Drask *>(d)->currentProfileIndex(); },
@@ -202,17 +219,10 @@ const Family families[] = {
                                 int(profile->dpiLevelValue(2)), profile->dpiLevelField(), int(profile->pollingRate()));
      }},
     // Tab and X, plain keys of the delivered key table.
-    {"Quaril Lite", "B40E", "quarillite.qrs", false, 9, 20, "Media", "Play/Pause", "pageKeyboardLuminance", applySwatch,
-     previewColour, [](HIDDevice *d) { return int(qobject_cast<QuarilLite *>(d)->currentProfileIndex()); },
-     [](HIDDevice *d, int p) {
-         QuarilLiteProfile *profile = qobject_cast<QuarilLite *>(d)->profiles().at(p);
-         const auto bytes = [&](int key) {
-             const uchar *definition = profile->keyDefinition(key);
-             return definition ? QByteArray(reinterpret_cast<const char *>(definition), 4) : QByteArray();
-         };
-         return snapshotOf(bytes(9), bytes(20), profile->keyArguments(20), rgbBytes(profile->ledColor()));
-     },
-     true},
+    quarilLiteDesign("Quaril Lite", "B40E", "quarillite.qrs"),
+    // The Lite's design under the N5's ids, in its own packs.
+    quarilLiteDesign("Quaril N5", "B507", "quarilQ7.qrs"),
+    quarilLiteDesign("Quaril N5 KAV", "B50E", "quarilQ7OEM.qrs"),
 };
 
 // Picks the key on the Keys page: in the list of a mouse's buttons, on a keyboard's picture.
