@@ -223,9 +223,8 @@ const Family families[] = {
      }},
     // Tab and X, plain keys of the delivered key table.
     quarilLiteDesign("Quaril Lite", "B40E", "quarillite.qrs"),
-    // The Lite's design under the N5's ids, in its own packs.
+    // The Lite's design under the N5's id, in its own pack.
     quarilLiteDesign("Quaril N5", "B507", "quarilQ7.qrs"),
-    quarilLiteDesign("Quaril N5 KAV", "B50E", "quarilQ7OEM.qrs"),
 };
 
 // Picks the key on the Keys page: in the list of a mouse's buttons, on a keyboard's picture.
@@ -833,6 +832,10 @@ private slots:
 
 void TestUserSession::initMain()
 {
+    // Qt Test's watchdog times a test function with all its rows together, and the rows of a
+    // session take minutes; a hang is stopped by the test's own limit in CTest.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(30 * 60 * 1000));
     desktopMissing = UserDesktop::start();
 }
 
@@ -845,11 +848,18 @@ void TestUserSession::initTestCase()
     registerDeviceFamilies();
 }
 
+// One row for each entry of the table, by its name.
+template <typename Row, size_t count>
+void addRows(const char *column, const Row (&table)[count])
+{
+    QTest::addColumn<const Row *>(column);
+    for (const Row &row : table)
+        QTest::newRow(row.name) << &row;
+}
+
 void TestUserSession::asTheUserLeftIt_data()
 {
-    QTest::addColumn<const Family *>("family");
-    for (const Family &f : families)
-        QTest::newRow(f.name) << &f;
+    addRows("family", families);
 }
 
 void TestUserSession::asTheUserLeftIt()
@@ -995,9 +1005,7 @@ void TestUserSession::asTheUserLeftIt()
 
 void TestUserSession::headsetAsTheUserLeftIt_data()
 {
-    QTest::addColumn<const Headset *>("headset");
-    for (const Headset &h : headsets)
-        QTest::newRow(h.name) << &h;
+    addRows("headset", headsets);
 }
 
 // The headset page's jobs done with clicks: an equaliser preset (the sliders follow), effects

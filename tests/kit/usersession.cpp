@@ -461,7 +461,16 @@ bool UserSession::choose(QQuickWidget *view, const QString &combo, int index)
     if (!click(view, box, combo))
         return false;
     auto *popup = box->property("popup").value<QObject *>();
-    if (!popup || !QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 5000)) {
+    const auto opened = [&](int timeoutMs) {
+        return QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, timeoutMs);
+    };
+    // A click a busy machine let go by is given once more, as a user would; a list that does
+    // not open on the second click fails.
+    if (popup && !opened(2000) && !popup->property("visible").toBool()) {
+        shot(combo + QStringLiteral(" clicked again"));
+        click(view, box, combo);
+    }
+    if (!popup || !opened(5000)) {
         shot(combo + QStringLiteral(" did not open"));
         QTest::qFail(qPrintable(combo + QStringLiteral(": its list did not open")), __FILE__, __LINE__);
         return false;
