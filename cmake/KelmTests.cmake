@@ -119,7 +119,7 @@ set(KELM_WAITING_TESTS_UNSANITIZED tst_kelmsimulated tst_settingswindow)
 
 # The longest tests, with their seconds on two cores: a first run, which has no timings
 # of an earlier one, starts them first so they do not end the run alone.
-set(KELM_LONG_TESTS tst_usersession=210 tst_kelmsimulated=55 tst_devicedetection=50 fuzz_updatescripts=30 tst_ketrel=29
+set(KELM_LONG_TESTS tst_usersession=330 tst_kelmsimulated=55 tst_devicedetection=50 fuzz_updatescripts=30 tst_ketrel=29
   tst_korvoq7keys=21 tst_korvoq7ui=20 tst_settingswindow=17 tst_draskcommands=17 tst_updates=16)
 
 # The tests of code that starts threads, which the ThreadSanitizer build runs (label "threads";

@@ -8,8 +8,12 @@ Rectangle {
     property int currentIndex: -1
     // Why a connected device is missing from the list, with the command that mends it.
     property string permissionNotice: ""
-    // The model name of each row of the device table, by device id.
-    property var modelNames: []
+    // The model name of each row of the device table, by device id. Without an initial value:
+    // the headset's objects published later make the page evaluate its initial values again,
+    // which would empty the list the program set.
+    property var modelNames
+    // A headset has no window of its own: its entry asks for the headset page.
+    signal headsetPicked()
     readonly property bool ready: typeof wSettings !== "undefined" && wSettings !== null
     function lang() { return ready ? wSettings.emptyString : "" }
     color: pal.base
@@ -63,7 +67,8 @@ Rectangle {
 
     // What the list calls a device: its model, or its kind when the table names none.
     function entryText(type, did) {
-        var name = did >= 0 && did < modelNames.length ? modelNames[did] : ""
+        var names = modelNames ? modelNames : []
+        var name = did >= 0 && did < names.length ? names[did] : ""
         return name !== "" ? name : typeName(type)
     }
 
@@ -122,6 +127,8 @@ Rectangle {
                 list.currentIndex = index
                 if (list.ready)
                     wSettings.showDevice(model.did, model.path)
+                if (model.type === 2)
+                    list.headsetPicked()
             }
         }
     }

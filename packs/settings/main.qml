@@ -65,6 +65,7 @@ Rectangle {
         anchors.bottom: hintBar.top
         anchors.margins: 12
         width: 260
+        onHeadsetPicked: tabs.currentIndex = headsetTab.TabBar.index
     }
 
     Column {
@@ -80,7 +81,7 @@ Rectangle {
             width: parent.width
             TabButton { text: root.lang() + qsTr("Options") }
             TabButton { text: root.lang() + qsTr("Notices") }
-            TabButton { text: root.lang() + qsTr("Headset") }
+            TabButton { id: headsetTab; text: root.lang() + qsTr("Headset") }
             TabButton { text: root.lang() + qsTr("Sounds") }
         }
 

@@ -27,6 +27,9 @@
 #include "framework/hiddevice.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "headset/cm108ah.h"
+#include "headset/cm108ahvirtualspeaker.h"
+#include "headset/cm108b.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/usersession.h"
 
@@ -137,6 +140,23 @@ QByteArray bytesOf(const std::array<uchar, 4> &a)
     return QByteArray(reinterpret_cast<const char *>(a.data()), int(a.size()));
 }
 
+// A keyboard of the Quaril Lite's design: the Lite and the N5 editions share its keys, pages and
+// profiles.
+Family quarilLiteDesign(const char *name, const char *productId, const char *pack)
+{
+    return {name, productId, pack, false, 9, 20, "Media", "Play/Pause", "pageKeyboardLuminance", applySwatch,
+            previewColour, [](HIDDevice *d) { return int(qobject_cast<QuarilLite *>(d)->currentProfileIndex()); },
+            [](HIDDevice *d, int p) {
+                QuarilLiteProfile *profile = qobject_cast<QuarilLite *>(d)->profiles().at(p);
+                const auto bytes = [&](int key) {
+                    const uchar *definition = profile->keyDefinition(key);
+                    return definition ? QByteArray(reinterpret_cast<const char *>(definition), 4) : QByteArray();
+                };
+                return snapshotOf(bytes(9), bytes(20), profile->keyArguments(20), rgbBytes(profile->ledColor()));
+            },
+            true};
+}
+
 const Family families[] = {
     {"Drask", "B401", "drask.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", applySwatch, previewColour,
      [](HIDDevice *d) { return qobject_cast<Drask *>(d)->currentProfileIndex(); },
@@ -202,17 +222,9 @@ const Family families[] = {
                                 int(profile->dpiLevelValue(2)), profile->dpiLevelField(), int(profile->pollingRate()));
      }},
     // Tab and X, plain keys of the delivered key table.
-    {"Quaril Lite", "B40E", "quarillite.qrs", false, 9, 20, "Media", "Play/Pause", "pageKeyboardLuminance", applySwatch,
-     previewColour, [](HIDDevice *d) { return int(qobject_cast<QuarilLite *>(d)->currentProfileIndex()); },
-     [](HIDDevice *d, int p) {
-         QuarilLiteProfile *profile = qobject_cast<QuarilLite *>(d)->profiles().at(p);
-         const auto bytes = [&](int key) {
-             const uchar *definition = profile->keyDefinition(key);
-             return definition ? QByteArray(reinterpret_cast<const char *>(definition), 4) : QByteArray();
-         };
-         return snapshotOf(bytes(9), bytes(20), profile->keyArguments(20), rgbBytes(profile->ledColor()));
-     },
-     true},
+    quarilLiteDesign("Quaril Lite", "B40E", "quarillite.qrs"),
+    // The Lite's design under the N5's id, in its own pack.
+    quarilLiteDesign("Quaril N5", "B507", "quarilQ7.qrs"),
 };
 
 // Picks the key on the Keys page: in the list of a mouse's buttons, on a keyboard's picture.
@@ -221,6 +233,24 @@ bool chooseKey(UserSession &s, QQuickWidget *view, const Family &family, int key
     return family.mouse ? s.choose(view, QStringLiteral("cbKey"), key) : s.click(view, QStringLiteral("key%1").arg(key));
 }
 
+
+// The list's entry reads the model name of the device the program found.
+bool entryNamesTheModel(UserSession &s, QQuickItem *entry)
+{
+    const Widget *program = s.program();
+    if (program->foundDevices.size() != 1) {
+        QTest::qFail(qPrintable(QStringLiteral("%1 devices found").arg(program->foundDevices.size())), __FILE__, __LINE__);
+        return false;
+    }
+    const QString model = program->deviceTable.value(program->foundDevices.first().did).modelName;
+    if (model.isEmpty() || entry->property("text").toString() != model) {
+        QTest::qFail(qPrintable(QStringLiteral("the device list reads \"%1\" for the %2")
+                                    .arg(entry->property("text").toString(), model)),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
 
 // The window of the device the list shows first, opened with a click on its entry.
 DevicePageWindow *openFromTheList(UserSession &s)
@@ -238,7 +268,7 @@ DevicePageWindow *openFromTheList(UserSession &s)
         return nullptr;
     }
     s.shot(QStringLiteral("device list"));
-    if (!s.click(list, entry, QStringLiteral("deviceEntry")))
+    if (!entryNamesTheModel(s, entry) || !s.click(list, entry, QStringLiteral("deviceEntry")))
         return nullptr;
     DevicePageWindow *window = nullptr;
     const bool shown = QTest::qWaitFor([&] {
@@ -515,14 +545,19 @@ void answerQuestion(UserSession &s, const QString &button, bool *asked)
         MsgBox *box = kelm ? kelm->msgBox() : nullptr;
         if (!box || !box->isVisible() || !box->windowHandle() || !box->windowHandle()->isExposed())
             return;
-        QQuickItem *yes = UserSession::find(box->view(), QStringLiteral("msgButton0"));
-        if (!yes || yes->property("text").toString() != button)
+        QQuickItem *answer = nullptr;
+        for (int i = 0; i < 3 && !answer; ++i) {
+            QQuickItem *b = UserSession::find(box->view(), QStringLiteral("msgButton%1").arg(i));
+            if (b && b->property("text").toString() == button)
+                answer = b;
+        }
+        if (!answer)
             return;
         timer->stop();
         timer->deleteLater();
         *asked = true;
         s.shot(QStringLiteral("question"));
-        s.click(box->view(), yes, button);
+        s.click(box->view(), answer, button);
     });
     timer->start();
 }
@@ -587,9 +622,199 @@ Snapshot asOtherProfile(Snapshot snapshot)
     return snapshot;
 }
 
+
+// ---- the headset page
+
+// A switch of the headset page and the chip's effect it turns on.
+struct EffectSwitch
+{
+    const char *control;
+    const char *property;
+};
+
+// A spin box raised (or, at its top, lowered) with its arrow buttons, and the chip's value.
+struct EffectLevel
+{
+    const char *control;
+    const char *property;
+    int steps;
+};
+
+// A list of named values and the chip's value: the entry's index, or its code in the box's list
+// of codes when it has one.
+struct EffectChoice
+{
+    const char *control;
+    const char *property;
+    const char *codes;
+};
+
+struct Headset
+{
+    const char *name;
+    const char *productId;
+    QObject *(*chip)();
+    std::vector<EffectSwitch> switches;
+    std::vector<EffectLevel> levels;
+    std::vector<EffectChoice> choices;
+    // A speaker of the virtual-speaker pad is dragged to another place.
+    bool movesSpeaker;
+    // Opening it asks whether to download the chip's driver kit, which a machine on simulated
+    // devices lacks; the user declines and keeps the headset.
+    bool asksForDriver;
+};
+
+const Headset headsets[] = {
+    {"CM108AH", "B4FB", [] { return static_cast<QObject *>(CM108AH::instance()); },
+     {{"swEq", "eqEnabled"}, {"swKeyShift", "keyShiftState"}, {"swVSpeaker", "VSpeakerEnabled"}},
+     {{"sbKeyShiftLevel", "keyShiftLevel", 2}, {"sbRoomSize", "roomSize", 3}},
+     {{"cbEqMode", "eqMode", nullptr}, {"cbSpeakerChannel", "speakerChannel", "codes"}},
+     true, false},
+    {"CM108B", "B4FA", [] { return static_cast<QObject *>(CM108B::instance()); },
+     {{"swEq", "eqEnabled"}, {"swEnvState", "envState"}, {"swMicEcho", "karaokeMicEchoState"},
+      {"swKeyShift", "keyShiftState"}},
+     {{"sbEnvMode", "envMode", 2}, {"sbMicEchoLevel", "micEchoLevel", 3}, {"sbKeyShiftLevel", "keyShiftLevel", 2}},
+     {{"cbEqMode", "eqMode", nullptr}},
+     false, true},
+};
+
+// What the user set, as the chip holds it.
+QVariantMap chipState(const Headset &headset)
+{
+    QObject *chip = headset.chip();
+    QVariantMap state;
+    for (const EffectSwitch &e : headset.switches)
+        state.insert(QLatin1String(e.property), chip->property(e.property).toBool());
+    for (const EffectLevel &e : headset.levels)
+        state.insert(QLatin1String(e.property), chip->property(e.property));
+    for (const EffectChoice &e : headset.choices)
+        state.insert(QLatin1String(e.property), chip->property(e.property));
+    state.insert(QStringLiteral("eqGain"), chip->property("eqGain"));
+    return state;
+}
+
+// The chip's value an entry of the list stands for.
+QVariant choiceValue(QQuickItem *box, const EffectChoice &choice, int index)
+{
+    if (!choice.codes)
+        return index;
+    const QVariantList codes = box->property(choice.codes).toList();
+    return index >= 0 && index < codes.size() ? codes.at(index) : QVariant();
+}
+
+// The equaliser's sliders show the chip's curve.
+bool slidersShowTheCurve(QQuickWidget *view, const Headset &headset)
+{
+    return QTest::qWaitFor([&] {
+        const QVariantList gains = headset.chip()->property("eqGain").toList();
+        if (gains.size() != 10)
+            return false;
+        for (int band = 0; band < 10; ++band) {
+            QQuickItem *slider = UserSession::find(view, QStringLiteral("slEqBand%1").arg(band));
+            if (!slider || qRound(slider->property("value").toReal() * 65536) != gains.at(band).toInt())
+                return false;
+        }
+        return true;
+    }, 5000);
+}
+
+// The page's controls show what the chip holds.
+QStringList pageDiffers(UserSession &s, QQuickWidget *view, const Headset &headset, const QVariantMap &state)
+{
+    QStringList wrong;
+    for (const EffectSwitch &e : headset.switches) {
+        QQuickItem *control = s.waitFor(view, QLatin1String(e.control));
+        if (!control || control->property("checked").toBool() != state.value(QLatin1String(e.property)).toBool())
+            wrong << QLatin1String(e.control);
+    }
+    for (const EffectLevel &e : headset.levels) {
+        QQuickItem *control = s.waitFor(view, QLatin1String(e.control));
+        if (!control || control->property("value") != state.value(QLatin1String(e.property)))
+            wrong << QLatin1String(e.control);
+    }
+    for (const EffectChoice &e : headset.choices) {
+        QQuickItem *control = s.waitFor(view, QLatin1String(e.control));
+        if (!control || choiceValue(control, e, control->property("currentIndex").toInt()) != state.value(QLatin1String(e.property)))
+            wrong << QLatin1String(e.control);
+    }
+    if (!slidersShowTheCurve(view, headset))
+        wrong << QStringLiteral("the equaliser's sliders");
+    return wrong;
+}
+
+// The headset page, opened with a click on the headset's entry in the device list.
+QQuickWidget *openHeadsetFromTheList(UserSession &s, const Headset &headset)
+{
+    QmlView *list = s.program()->settingsWindow ? s.program()->settingsWindow->view() : nullptr;
+    if (!list) {
+        QTest::qFail("no settings window", __FILE__, __LINE__);
+        return nullptr;
+    }
+    QQuickItem *entry = s.waitFor(list, QStringLiteral("deviceEntry"), 20000);
+    s.shot(QStringLiteral("device list"));
+    if (!entryNamesTheModel(s, entry))
+        return nullptr;
+    bool asked = false;
+    if (headset.asksForDriver)
+        answerQuestion(s, QStringLiteral("No"), &asked);
+    if (!s.click(list, entry, QStringLiteral("deviceEntry")))
+        return nullptr;
+    if (headset.asksForDriver)
+        QTest::qWaitFor([&] { return asked; }, 5000);
+    if (asked != headset.asksForDriver) {
+        QTest::qFail(asked ? "the headset asked for a driver" : "the headset did not ask for its driver kit", __FILE__, __LINE__);
+        return nullptr;
+    }
+    const bool shown = s.waitFor(list, QStringLiteral("cbEqMode")) != nullptr;
+    s.shot(QStringLiteral("headset page"));
+    if (!shown) {
+        QTest::qFail("the headset's entry did not show its page", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return list;
+}
+
+// One arrow button of the spin box pressed; false when it does not show.
+bool pressArrow(UserSession &s, QQuickWidget *view, QQuickItem *box, bool up)
+{
+    auto *button = box->property(up ? "up" : "down").value<QObject *>();
+    auto *indicator = button ? button->property("indicator").value<QQuickItem *>() : nullptr;
+    return s.click(view, indicator, box->objectName() + (up ? QStringLiteral(" up") : QStringLiteral(" down")));
+}
+
+// The centre of the speaker's item and the chip's place of the speaker (metres on x and z).
+struct SpeakerPlace
+{
+    QPoint shown;
+    QPointF chip;
+};
+
+SpeakerPlace speakerPlace(QQuickWidget *view)
+{
+    QQuickItem *item = UserSession::find(view, QStringLiteral("vsSpeaker0"));
+    QObject *speaker = CM108AH::instance()->virtualSpeakers().value(0);
+    if (!item || !speaker)
+        return {};
+    return {UserSession::centre(view, item), QPointF(speaker->property("x").toReal(), speaker->property("z").toReal())};
+}
+
+// The pad shows the speaker where the chip has it: the item's centre at the chip's point.
+bool speakerShownWhereTheChipHasIt(QQuickWidget *view)
+{
+    QQuickItem *field = UserSession::find(view, QStringLiteral("vsField"));
+    if (!field)
+        return false;
+    const SpeakerPlace place = speakerPlace(view);
+    const qreal scale = field->width() / 2;
+    const QPoint expected = UserSession::centre(view, field)
+        + QPoint(qRound(place.chip.x() * scale), qRound(-place.chip.y() * scale));
+    return (place.shown - expected).manhattanLength() <= 2;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(const Family *)
+Q_DECLARE_METATYPE(const Headset *)
 
 class TestUserSession : public QObject
 {
@@ -601,10 +826,16 @@ private slots:
     void initTestCase();
     void asTheUserLeftIt_data();
     void asTheUserLeftIt();
+    void headsetAsTheUserLeftIt_data();
+    void headsetAsTheUserLeftIt();
 };
 
 void TestUserSession::initMain()
 {
+    // Qt Test's watchdog times a test function with all its rows together, and the rows of a
+    // session take minutes; a hang is stopped by the test's own limit in CTest.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(30 * 60 * 1000));
     desktopMissing = UserDesktop::start();
 }
 
@@ -617,11 +848,18 @@ void TestUserSession::initTestCase()
     registerDeviceFamilies();
 }
 
+// One row for each entry of the table, by its name.
+template <typename Row, size_t count>
+void addRows(const char *column, const Row (&table)[count])
+{
+    QTest::addColumn<const Row *>(column);
+    for (const Row &row : table)
+        QTest::newRow(row.name) << &row;
+}
+
 void TestUserSession::asTheUserLeftIt_data()
 {
-    QTest::addColumn<const Family *>("family");
-    for (const Family &f : families)
-        QTest::newRow(f.name) << &f;
+    addRows("family", families);
 }
 
 void TestUserSession::asTheUserLeftIt()
@@ -762,6 +1000,103 @@ void TestUserSession::asTheUserLeftIt()
     if (hasHotKey)
         QTRY_COMPARE(textOf(view, QStringLiteral("tfHotKey")), QStringLiteral("Ctrl+Alt+H"));
     QVERIFY(backToTheList(s, window));
+    QVERIFY(s.quitFromTray());
+}
+
+void TestUserSession::headsetAsTheUserLeftIt_data()
+{
+    addRows("headset", headsets);
+}
+
+// The headset page's jobs done with clicks: an equaliser preset (the sliders follow), effects
+// switched on and set, a named value chosen, on the CM108AH a speaker moved; each read on the
+// page and in the chip, and found again after a restart.
+void TestUserSession::headsetAsTheUserLeftIt()
+{
+    QFETCH(const Headset *, headset);
+    UserSession s(QString::fromLatin1(headset->name).toLower());
+    QVERIFY(s.preparePrograms({}));
+    QVERIFY(s.start(QLatin1String(headset->productId)));
+    QQuickWidget *view = openHeadsetFromTheList(s, *headset);
+    QVERIFY(view);
+    const QVariantMap factory = chipState(*headset);
+    QObject *chip = headset->chip();
+
+    for (const EffectSwitch &e : headset->switches) {
+        QQuickItem *control = s.waitFor(view, QLatin1String(e.control));
+        QVERIFY2(control, e.control);
+        if (!control->property("checked").toBool())
+            QVERIFY(s.click(view, control, QLatin1String(e.control)));
+        QTRY_VERIFY2(chip->property(e.property).toBool(), e.property);
+        QVERIFY2(control->property("checked").toBool(), e.control);
+        s.shot(QLatin1String(e.control) + QStringLiteral(" on"));
+    }
+    for (const EffectLevel &e : headset->levels) {
+        QQuickItem *box = s.waitFor(view, QLatin1String(e.control));
+        QVERIFY2(box, e.control);
+        const int before = chip->property(e.property).toInt();
+        const bool up = before + e.steps <= box->property("to").toInt();
+        for (int i = 0; i < e.steps; ++i)
+            QVERIFY(pressArrow(s, view, box, up));
+        const int wanted = before + (up ? e.steps : -e.steps);
+        QTRY_COMPARE(chip->property(e.property).toInt(), wanted);
+        QTRY_COMPARE(box->property("value").toInt(), wanted);
+        s.shot(QLatin1String(e.control) + QStringLiteral(" set"));
+    }
+    for (const EffectChoice &e : headset->choices) {
+        QQuickItem *box = s.waitFor(view, QLatin1String(e.control));
+        QVERIFY2(box, e.control);
+        QVERIFY2(box->property("count").toInt() >= 3, e.control);
+        const QVariantList gainsBefore = chip->property("eqGain").toList();
+        const int index = box->property("currentIndex").toInt() == 1 ? 2 : 1;
+        QVERIFY(s.choose(view, QLatin1String(e.control), index));
+        QTRY_COMPARE(chip->property(e.property), choiceValue(box, e, index));
+        QVERIFY(!textOf(view, QLatin1String(e.control)).isEmpty());
+        s.shot(QLatin1String(e.control) + QStringLiteral(" chosen"));
+        // A preset is a curve: the chip takes it and the sliders show it at once.
+        if (QLatin1String(e.control) == QLatin1String("cbEqMode")) {
+            QTRY_VERIFY(chip->property("eqGain").toList() != gainsBefore);
+            QVERIFY2(slidersShowTheCurve(view, *headset), "the sliders do not follow the preset");
+        }
+    }
+
+    SpeakerPlace moved;
+    if (headset->movesSpeaker) {
+        QQuickItem *speaker = s.waitFor(view, QStringLiteral("vsSpeaker0"));
+        QVERIFY(speaker);
+        QVERIFY(s.scrollIntoView(view, speaker));
+        const SpeakerPlace before = speakerPlace(view);
+        s.drag(UserSession::restingCentre(view, speaker), before.shown + QPoint(-30, 25));
+        QTRY_VERIFY(speakerPlace(view).chip != before.chip);
+        QTRY_VERIFY2(speakerShownWhereTheChipHasIt(view), "the speaker is not shown where the chip put it");
+        moved = speakerPlace(view);
+        s.shot(QStringLiteral("speaker moved"));
+    }
+
+    const QVariantMap set = chipState(*headset);
+    QVERIFY2(differing(set, factory).size() == set.size(), qPrintable(QStringLiteral("unchanged: ")
+             + QStringList(factory.keys()).join(QLatin1String(", "))));
+    QStringList wrong = pageDiffers(s, view, *headset, set);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String(", "))));
+
+    // The device list stays beside the page.
+    QVERIFY(UserSession::find(view, QStringLiteral("deviceEntry")));
+    QVERIFY(s.quitFromTray());
+
+    // The second start meets the chip as the user left it, on the page and in the chip.
+    QVERIFY(s.start(QLatin1String(headset->productId)));
+    view = openHeadsetFromTheList(s, *headset);
+    QVERIFY(view);
+    const QStringList lost = differing(chipState(*headset), set);
+    QVERIFY2(lost.isEmpty(), qPrintable(lost.join(QLatin1String("; "))));
+    wrong = pageDiffers(s, view, *headset, set);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1String(", "))));
+    if (headset->movesSpeaker) {
+        QVERIFY(s.scrollIntoView(view, UserSession::find(view, QStringLiteral("vsSpeaker0"))));
+        QTRY_COMPARE(speakerPlace(view).chip, moved.chip);
+        QVERIFY2(speakerShownWhereTheChipHasIt(view), "the speaker is not shown where the chip has it");
+    }
+    s.shot(QStringLiteral("as left"));
     QVERIFY(s.quitFromTray());
 }
 

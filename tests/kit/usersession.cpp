@@ -4,6 +4,9 @@
 #include "app/simulation.h"
 #include "app/widget.h"
 #include "framework/qmlview.h"
+#include "libs/osconflib/simosconf.h"
+#include "platform/ks/simcm108ah.h"
+#include "sim/cm108ah/simcm108ahheadset.h"
 #include "sim/simcatalogue.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/xdisplaytools.h"
@@ -18,6 +21,7 @@
 #include <QMenu>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopedValueRollback>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -217,6 +221,7 @@ UserSession::~UserSession()
     dialogTimer.reset();
     widget.reset();
     simulation.reset();
+    endHeadsetDrivers();
     qunsetenv("KELM_SIMULATE");
     qunsetenv("KELM_SIMULATE_STATE");
 }
@@ -233,6 +238,7 @@ bool UserSession::start(const QString &productIds)
     // As the program starts: the state folder is its data folder's.
     qunsetenv("KELM_SIMULATE_STATE");
     simulation = startSimulation();
+    startHeadsetDrivers(productIds);
     widget = std::make_unique<Widget>();
     return simulation && Widget::instance() == widget.get();
 }
@@ -269,7 +275,47 @@ bool UserSession::quitFromTray()
     }
     widget.reset();
     simulation.reset();
+    endHeadsetDrivers();
     return true;
+}
+
+// A process makes the headsets' audio drivers once, at their first use, from KELM_SIMULATE; the
+// runs of a session share one process, so each start brings drivers of its own that take the
+// chips' effects from the run's state files, as the drivers of a new process do.
+void UserSession::startHeadsetDrivers(const QString &productIds)
+{
+    constexpr quint16 cm108bProductId = 0xB4FA;
+    const QList<quint16> ids = SimCatalogue::parseProductIds(productIds);
+    if (ids.contains(SimCm108ahHeadset::defaultProductId)) {
+        ahDriver = std::make_unique<SimCm108ahDriver>();
+        ahDriver->addDevice(SimCm108ahDriver::defaultPath);
+        ahDriver->keepState(QStringLiteral("cm108ah"));
+        KsDriver::setInstance(ahDriver.get());
+    }
+    if (ids.contains(cm108bProductId)) {
+        SimOsConfDriver &driver = SimOsConfDriver::instance();
+        driver.reset();
+        driver.keepState(QStringLiteral("cm108b"));
+        chipBDriver = true;
+    }
+}
+
+// The drivers end with the run, their chips' effects written to the state files.
+void UserSession::endHeadsetDrivers()
+{
+    if (ahDriver) {
+        ahDriver->flushState();
+        KsDriver::setInstance(nullptr);
+        ahDriver.reset();
+    }
+    if (chipBDriver) {
+        SimOsConfDriver &driver = SimOsConfDriver::instance();
+        driver.flushState();
+        driver.reset();
+        driver.setDevices(ConfLibRender, {});
+        driver.setDevices(ConfLibCapture, {});
+        chipBDriver = false;
+    }
 }
 
 QQuickItem *UserSession::find(QQuickWidget *view, const QString &name)
@@ -320,6 +366,51 @@ void UserSession::clickAt(const QPoint &point, int button, int count)
                             QString::number(count), QString::number(button)});
 }
 
+void UserSession::drag(const QPoint &from, const QPoint &to)
+{
+    const QString display = UserDesktop::display();
+    XDisplayTools::xdotool(display, {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+    // In steps, so the control sees a drag begin and follow the pointer.
+    constexpr int steps = 8;
+    for (int i = 1; i <= steps; ++i) {
+        QTest::qWait(30);
+        const QPoint at = from + (to - from) * i / steps;
+        XDisplayTools::xdotool(display, {"mousemove", QString::number(at.x()), QString::number(at.y())});
+    }
+    QTest::qWait(30);
+    XDisplayTools::xdotool(display, {"mouseup", "1"});
+    QTest::qWait(150);
+}
+
+bool UserSession::scrollIntoView(QQuickWidget *view, QQuickItem *item)
+{
+    for (QQuickItem *flickable = item->parentItem(); flickable; flickable = flickable->parentItem()) {
+        if (!flickable->inherits("QQuickFlickable"))
+            continue;
+        // How far the item reaches below (more than 0) or above (less than 0) what the flickable
+        // shows; an item taller than the flickable needs only its centre shown.
+        const auto outside = [&] {
+            const QRectF r = item->mapRectToItem(flickable, QRectF(0, 0, item->width(), item->height()));
+            const qreal top = r.height() > flickable->height() ? r.center().y() : r.top();
+            const qreal bottom = r.height() > flickable->height() ? r.center().y() : r.bottom();
+            return top < 0 ? top : bottom > flickable->height() ? bottom - flickable->height() : 0.0;
+        };
+        const QRectF shown = flickable->mapRectToScene(QRectF(0, 0, flickable->width(), flickable->height()))
+                                 .intersected(QRectF(QPointF(0, 0), QSizeF(view->size())));
+        const QPoint over = view->mapToGlobal(shown.center().toPoint());
+        for (int turn = 0; turn < 80 && outside() != 0; ++turn) {
+            const qreal before = flickable->property("contentY").toReal();
+            XDisplayTools::xdotool(UserDesktop::display(), {"mousemove", QString::number(over.x()), QString::number(over.y()),
+                                                            "click", outside() > 0 ? "5" : "4"});
+            if (!QTest::qWaitFor([&] { return flickable->property("contentY").toReal() != before; }, 1000))
+                break;
+        }
+        if (outside() != 0)
+            return false;
+    }
+    return true;
+}
+
 void UserSession::clickWhenClear(const QPoint &point, const QString &name)
 {
     // A notice on top takes the click (it makes way for the next one there); the user waits
@@ -341,6 +432,11 @@ bool UserSession::click(QQuickWidget *view, QQuickItem *item, const QString &nam
         return false;
     }
     view->window()->raise();
+    if (!scrollIntoView(view, item)) {
+        shot(name + QStringLiteral(" out of sight"));
+        QTest::qFail(qPrintable(QStringLiteral("%1 cannot be scrolled into sight").arg(name)), __FILE__, __LINE__);
+        return false;
+    }
     clickWhenClear(restingCentre(view, item), name);
     // The click has reached the program once its events are handled.
     QTest::qWait(150);
@@ -365,7 +461,16 @@ bool UserSession::choose(QQuickWidget *view, const QString &combo, int index)
     if (!click(view, box, combo))
         return false;
     auto *popup = box->property("popup").value<QObject *>();
-    if (!popup || !QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 5000)) {
+    const auto opened = [&](int timeoutMs) {
+        return QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, timeoutMs);
+    };
+    // A click a busy machine let go by is given once more, as a user would; a list that does
+    // not open on the second click fails.
+    if (popup && !opened(2000) && !popup->property("visible").toBool()) {
+        shot(combo + QStringLiteral(" clicked again"));
+        click(view, box, combo);
+    }
+    if (!popup || !opened(5000)) {
         shot(combo + QStringLiteral(" did not open"));
         QTest::qFail(qPrintable(combo + QStringLiteral(": its list did not open")), __FILE__, __LINE__);
         return false;
@@ -412,8 +517,21 @@ bool UserSession::choose(QQuickWidget *view, const QString &combo, int index)
 
 QImage UserSession::shot(const QString &step)
 {
-    QApplication::processEvents();
-    const QImage picture = XDisplayTools::screen(UserDesktop::display());
+    // The windows draw a change on later turns of the event loop: the picture is taken once
+    // the screen has stopped changing (or after about a second of changes).
+    QImage picture;
+    {
+        const QScopedValueRollback<bool> busy(shooting, true);
+        QApplication::processEvents();
+        picture = XDisplayTools::screen(UserDesktop::display());
+        for (int look = 0; look < 30; ++look) {
+            QTest::qWait(30);
+            QImage again = XDisplayTools::screen(UserDesktop::display());
+            if (again == picture)
+                break;
+            picture = std::move(again);
+        }
+    }
     QString name = step;
     name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
     picture.save(QDir(pictures).filePath(QStringLiteral("%1-%2.png").arg(++this->step, 2, 10, QLatin1Char('0')).arg(name)));
@@ -483,6 +601,9 @@ void UserSession::answerFileDialog(const QString &fileName)
 // Runs in the dialog's own event loop: the test's code waits below it until the dialog is done.
 void UserSession::driveDialog()
 {
+    // A picture being taken lets the loop turn; the dialog goes on after it.
+    if (shooting)
+        return;
     auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (dialogStep == 0) {

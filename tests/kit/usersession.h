@@ -14,6 +14,7 @@
 class QQuickItem;
 class QQuickWidget;
 class QTimer;
+class SimCm108ahDriver;
 class SimulatedDevices;
 class Widget;
 
@@ -51,7 +52,8 @@ public:
     const TempProgramFolder &programFolder() const { return folder; }
 
     // Starts the program on the simulated devices ("B401 ..."); false when its main window was
-    // not made.
+    // not made. A headset's id (CM108AH B4FB, CM108B B4FA) also brings its chip's audio driver,
+    // holding the effects the chip kept from the last run.
     bool start(const QString &productIds);
     // Quits through the tray icon's menu as a user does; true once the program has quit and its
     // objects are gone (the simulated devices have written their memory).
@@ -70,6 +72,11 @@ public:
     static QPoint restingCentre(QQuickWidget *view, QQuickItem *item);
     // A click (button 1 left, 3 right) at the point of the screen; count 2 is a double click.
     void clickAt(const QPoint &point, int button = 1, int count = 1);
+    // The left button pressed at one point, moved to the other in steps and let go there.
+    void drag(const QPoint &from, const QPoint &to);
+    // Turns the mouse wheel over the flickable the item is in until the item shows whole in it;
+    // false when it does not come into sight.
+    bool scrollIntoView(QQuickWidget *view, QQuickItem *item);
     // A click on the item's centre once it shows; false when it does not (the test fails with its
     // name).
     bool click(QQuickWidget *view, const QString &name);
@@ -105,13 +112,18 @@ public:
 private:
     void clickWhenClear(const QPoint &point, const QString &name);
     void driveDialog();
+    void startHeadsetDrivers(const QString &productIds);
+    void endHeadsetDrivers();
 
     QString pictures;
     int step = 0;
     TempProgramFolder folder;
     std::unique_ptr<SimulatedDevices> simulation;
     std::unique_ptr<Widget> widget;
+    std::unique_ptr<SimCm108ahDriver> ahDriver;
+    bool chipBDriver = false;
 
+    bool shooting = false;
     std::unique_ptr<QTimer> dialogTimer;
     QString dialogFile;
     int dialogStep = -1;
