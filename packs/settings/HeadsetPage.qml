@@ -458,6 +458,8 @@ Column {
                 readonly property var modes: page.hs && !page.isB ? page.hs.spdifs : []
                 model: modes
                 currentIndex: { model; return page.hs && !page.isB ? modes.indexOf(page.hs.spdif) : -1 }
+                // A chip can report a mode it does not offer (0 after a reset): show it, not a blank box.
+                displayText: currentIndex >= 0 || !page.hs || page.isB ? currentText : String(page.hs.spdif)
                 onActivated: function(i) { page.hs.spdif = modes[i] }
             }
             Label { text: page.lang() + qsTr("Speaker configuration"); anchors.verticalCenter: parent.verticalCenter }

@@ -123,6 +123,7 @@ private slots:
     void everyEnvironment();
     void breathingLight();
     void noHeadsetYet();
+    void outputModeShownAsTheChipHasIt();
 };
 
 // Each row: the control, what the user does with it, and the chip property that must follow.
@@ -477,6 +478,22 @@ void TestHeadsetPage::noHeadsetYet()
     QVERIFY2(page, qPrintable(component.errorString()));
     QVERIFY(page->findChild<QObject *>(QStringLiteral("Cm108ah")));
     QCOMPARE(page->property("chip").toInt(), -1);
+}
+
+void TestHeadsetPage::outputModeShownAsTheChipHasIt()
+{
+    PageRig rig(false);
+    QVERIFY(rig.page);
+    QObject *box = rig.control("cbSpdif");
+    QVERIFY(box);
+    // The chip starts at mode 0, which is none of the single-bit modes it offers.
+    QCOMPARE(rig.chip->property("spdif").toInt(), 0);
+    QVERIFY(!rig.chip->property("spdifs").toList().contains(0));
+    QCOMPARE(box->property("displayText").toString(), QStringLiteral("0"));
+    const int offered = rig.chip->property("spdifs").toList().value(1).toInt();
+    QVERIFY(offered > 0);
+    QVERIFY(QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 1)));
+    QTRY_COMPARE(box->property("displayText").toString(), QString::number(offered));
 }
 
 QTEST_MAIN(TestHeadsetPage)
