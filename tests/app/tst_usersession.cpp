@@ -235,6 +235,20 @@ bool chooseKey(UserSession &s, QQuickWidget *view, const Family &family, int key
 
 
 // The list's entry reads the model name of the device the program found.
+// The device list's page says what it offers: a language chosen from named languages.
+bool languageBoxReads(QQuickWidget *list)
+{
+    QQuickItem *box = UserSession::find(list, QStringLiteral("ddlExplainLanguage"));
+    const QStringList names = box ? box->property("items").toStringList() : QStringList();
+    const int index = box ? box->property("index").toInt() : -1;
+    if (names.isEmpty() || index < 0 || index >= names.size() || names.at(index).isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("the Language box offers [%1] at %2").arg(names.join(QStringLiteral(", "))).arg(index)),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
 bool entryNamesTheModel(UserSession &s, QQuickItem *entry)
 {
     const Widget *program = s.program();
@@ -268,7 +282,7 @@ DevicePageWindow *openFromTheList(UserSession &s)
         return nullptr;
     }
     s.shot(QStringLiteral("device list"));
-    if (!entryNamesTheModel(s, entry) || !s.click(list, entry, QStringLiteral("deviceEntry")))
+    if (!entryNamesTheModel(s, entry) || !languageBoxReads(list) || !s.click(list, entry, QStringLiteral("deviceEntry")))
         return nullptr;
     DevicePageWindow *window = nullptr;
     const bool shown = QTest::qWaitFor([&] {
@@ -752,7 +766,7 @@ QQuickWidget *openHeadsetFromTheList(UserSession &s, const Headset &headset)
     }
     QQuickItem *entry = s.waitFor(list, QStringLiteral("deviceEntry"), 20000);
     s.shot(QStringLiteral("device list"));
-    if (!entryNamesTheModel(s, entry))
+    if (!entryNamesTheModel(s, entry) || !languageBoxReads(list))
         return nullptr;
     bool asked = false;
     if (headset.asksForDriver)

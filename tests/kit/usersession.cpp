@@ -228,8 +228,10 @@ UserSession::~UserSession()
 
 bool UserSession::preparePrograms(const QStringList &packs)
 {
+    // The language list and the hint line come from the hint files, as an installed program has them.
+    const QStringList hints = QDir(builtProgramFolder()).entryList({QStringLiteral("hints.js"), QStringLiteral("hints_*.txt")}, QDir::Files);
     return folder.copyBuilt(QStringList{QStringLiteral("basic.qrs"), QStringLiteral("index.qrs"), QStringLiteral("kelm.qrs")}
-                            + packs);
+                            + hints + packs);
 }
 
 bool UserSession::start(const QString &productIds)
