@@ -425,6 +425,8 @@ void KELM::addDevice(int type, int did, QString path)
         publishHeadset(chipB);
         qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "items", languageNames);
         qmlView->call(QStringLiteral("ddlExplainLanguage"), "timePauseMagicOff");
+        // The headset's buttons act through its page, shown or not.
+        qmlView->setObjectProperty(QStringLiteral("headsetTab"), "made", true);
         qmlView->call(chipB ? QStringLiteral("Cm108b") : QStringLiteral("Cm108ah"), "init");
         qmlView->call(QStringLiteral("console"), "addDevice", {type, did, path});
         return;

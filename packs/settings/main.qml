@@ -77,6 +77,7 @@ Rectangle {
 
         TabBar {
             id: tabs
+            objectName: "tabs"
             width: parent.width
             TabButton { text: root.lang() + qsTr("Options") }
             TabButton { text: root.lang() + qsTr("Notices") }
@@ -173,30 +174,35 @@ Rectangle {
                 }
             }
 
-            // The headset page is taller than the window: it scrolls.
-            ScrollView {
-                id: headsetScroller
-                clip: true
-                contentWidth: availableWidth
-                HeadsetPage {
-                    id: headset
-                    width: headsetScroller.availableWidth
+            // The headset page is taller than the window: it scrolls. It is made at once when
+            // a headset comes, as the headset's buttons act through it.
+            TabPage {
+                objectName: "headsetTab"
+                sourceComponent: ScrollView {
+                    id: headsetScroller
+                    clip: true
+                    contentWidth: availableWidth
+                    HeadsetPage {
+                        width: headsetScroller.availableWidth
+                    }
                 }
             }
 
             // The sound files beside the program.
-            Column {
-                spacing: 8
-                topPadding: 12
-                Label { text: root.lang() + qsTr("Sound files") }
-                FileBrowser {
-                    objectName: "fbSounds"
-                    width: 420
-                    height: 420
-                    nameFilters: ["*.wav", "*.mp3"]
-                    showFileExtension: true
-                    startFolder: root.ready ? wSettings.getKelmPath() + "/Sound" : ""
-                    host: root.ready ? wSettings : null
+            TabPage {
+                sourceComponent: Column {
+                    spacing: 8
+                    topPadding: 12
+                    Label { text: root.lang() + qsTr("Sound files") }
+                    FileBrowser {
+                        objectName: "fbSounds"
+                        width: 420
+                        height: 420
+                        nameFilters: ["*.wav", "*.mp3"]
+                        showFileExtension: true
+                        startFolder: root.ready ? wSettings.getKelmPath() + "/Sound" : ""
+                        host: root.ready ? wSettings : null
+                    }
                 }
             }
         }
