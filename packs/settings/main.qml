@@ -133,44 +133,47 @@ Rectangle {
             }
 
             // Notice options and the look of on-screen notices.
-            Column {
-                spacing: 14
-                topPadding: 12
+            TabPage {
+                objectName: "noticesTab"
+                sourceComponent: Column {
+                    spacing: 14
+                    topPadding: 12
 
-                NoticeOption { objectName: "cnoProfileChange"; label: root.lang() + qsTr("Profile change") }
-                NoticeOption { objectName: "cnoDPIChange"; label: root.lang() + qsTr("DPI change") }
-                NoticeOption { objectName: "cnoSensitivityChange"; label: root.lang() + qsTr("Sensitivity change") }
-                NoticeOption { objectName: "cnoVolumeChange"; label: root.lang() + qsTr("Volume change") }
+                    NoticeOption { objectName: "cnoProfileChange"; label: root.lang() + qsTr("Profile change") }
+                    NoticeOption { objectName: "cnoDPIChange"; label: root.lang() + qsTr("DPI change") }
+                    NoticeOption { objectName: "cnoSensitivityChange"; label: root.lang() + qsTr("Sensitivity change") }
+                    NoticeOption { objectName: "cnoVolumeChange"; label: root.lang() + qsTr("Volume change") }
 
-                // Wraps a choice that does not fit beside the others onto the next line.
-                Flow {
-                    width: parent.width
-                    spacing: 32
-                    Choices {
-                        objectName: "osdcoButtons"
-                        label: root.lang() + qsTr("Colour")
-                        labels: ["0", "1", "2", "3", "4", "5"]
-                        swatches: ["#ffffff", "#ffd54f", "#4fc3f7", "#81c784", "#e57373", "#ba68c8"]
-                        onPicked: function(i) { if (root.ready) wSettings.setOSDColorButtons(i) }
+                    // Wraps a choice that does not fit beside the others onto the next line.
+                    Flow {
+                        width: parent.width
+                        spacing: 32
+                        Choices {
+                            objectName: "osdcoButtons"
+                            label: root.lang() + qsTr("Colour")
+                            labels: ["0", "1", "2", "3", "4", "5"]
+                            swatches: ["#ffffff", "#ffd54f", "#4fc3f7", "#81c784", "#e57373", "#ba68c8"]
+                            onPicked: function(i) { if (root.ready) wSettings.setOSDColorButtons(i) }
+                        }
+                        Choices {
+                            objectName: "pb"
+                            label: root.lang() + qsTr("Position")
+                            columns: 3
+                            labels: ["\u2196", "\u2191", "\u2197", "\u2190", "\u25CF", "\u2192", "\u2199", "\u2193", "\u2198"]
+                            onPicked: function(i) { if (root.ready) wSettings.setPositionButtons(i) }
+                        }
+                        Choices {
+                            objectName: "fso"
+                            label: root.lang() + qsTr("Font size")
+                            labels: ["S", "M", "L", "XL"]
+                            onPicked: function(i) { if (root.ready) wSettings.setFontSizeOptions(i) }
+                        }
                     }
-                    Choices {
-                        objectName: "pb"
-                        label: root.lang() + qsTr("Position")
-                        columns: 3
-                        labels: ["\u2196", "\u2191", "\u2197", "\u2190", "\u25CF", "\u2192", "\u2199", "\u2193", "\u2198"]
-                        onPicked: function(i) { if (root.ready) wSettings.setPositionButtons(i) }
+                    Button {
+                        objectName: "btnTestOsd"
+                        text: root.lang() + qsTr("Show a sample notice")
+                        onClicked: if (root.ready) wSettings.testOSDColorOption(qsTr("Profile 1"), qsTr("This is how notices look."))
                     }
-                    Choices {
-                        objectName: "fso"
-                        label: root.lang() + qsTr("Font size")
-                        labels: ["S", "M", "L", "XL"]
-                        onPicked: function(i) { if (root.ready) wSettings.setFontSizeOptions(i) }
-                    }
-                }
-                Button {
-                    objectName: "btnTestOsd"
-                    text: root.lang() + qsTr("Show a sample notice")
-                    onClicked: if (root.ready) wSettings.testOSDColorOption(qsTr("Profile 1"), qsTr("This is how notices look."))
                 }
             }
 

@@ -344,6 +344,8 @@ void TestSettingsWindow::pageShowsStoredOptions()
     ShellFixture f;
     QVERIFY(f.folder.write(QStringLiteral("Settings/settings.ini"), ini));
     Widget &w = f.start();
+    // The notices page shows them from when its tab is first shown.
+    QVERIFY(w.settingsWindow->view()->setObjectProperty(QStringLiteral("tabs"), "currentIndex", 1));
     QCOMPARE(w.settingsWindow->view()->objectProperty(object, property.toLatin1()), value);
     // The language list arrives with the names of "hints.js".
     QCOMPARE(w.settingsWindow->view()->objectProperty(QStringLiteral("ddlExplainLanguage"), "items").toList().size(),
@@ -395,6 +397,7 @@ void TestSettingsWindow::pageControlWritesItsKey()
 {
     ShellFixture f;
     Widget &w = f.start();
+    QVERIFY(w.settingsWindow->view()->setObjectProperty(QStringLiteral("tabs"), "currentIndex", 1));
     QObject *positions = w.settingsWindow->view()->findObject(QStringLiteral("pb"));
     QVERIFY(positions);
     QVERIFY(QMetaObject::invokeMethod(positions, "picked", Q_ARG(int, 6)));
@@ -988,6 +991,7 @@ void TestSettingsWindow::tabPagesComeWhenFirstShown_data()
 {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("object");
+    QTest::newRow("notices") << 1 << "cnoProfileChange";
     QTest::newRow("headset") << 2 << "Cm108ah";
     QTest::newRow("sounds") << 3 << "fbSounds";
 }
