@@ -195,6 +195,8 @@ void ProgressBox::showProgress(int progress)
         const QRect area = settingsWindow->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
+    // The page goes in before the box shows.
+    QmlView *page = view();
     show();
-    view()->callRoot("showProgress", {progress});
+    page->callRoot("showProgress", {progress});
 }
