@@ -123,16 +123,11 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
                                settings->value(QStringLiteral("ddlKeyboardKeymap/index"), 0).toInt());
     qmlView->setObjectProperty(QStringLiteral("chbAutoSaveWhenKelmExit"), "isChecked",
                                settings->value(QStringLiteral("chbAutoSaveWhenKelmExit/isChecked"), false).toBool());
-    for (const char *notice : noticeOptions) {
-        const QString name = QString::fromLatin1(notice);
-        qmlView->setObjectProperty(name, "genre", settings->value(name + QStringLiteral("/genre"), 0).toInt());
-        qmlView->setObjectProperty(name, "useSound", settings->value(name + QStringLiteral("/useSound"), false).toBool());
-        qmlView->setObjectProperty(name, "useOSD", settings->value(name + QStringLiteral("/useOSD"), false).toBool());
-    }
-    qmlView->setObjectProperty(QStringLiteral("osdcoButtons"), "index",
-                               settings->value(QStringLiteral("osdcoButtons/index"), 2).toInt());
-    qmlView->setObjectProperty(QStringLiteral("pb"), "index", settings->value(QStringLiteral("pb/index"), 4).toInt());
-    qmlView->setObjectProperty(QStringLiteral("fso"), "index", settings->value(QStringLiteral("fso/index"), 0).toInt());
+    // The notices page is made when its tab is first shown (a page of another folder may have
+    // it at once).
+    showNoticeOptions();
+    if (QObject *notices = qmlView->findObject(QStringLiteral("noticesTab")))
+        connect(notices, SIGNAL(loaded()), this, SLOT(showNoticeOptions()));
     qmlView->setObjectProperty(QStringLiteral("ddlBackground"), "index", getBackground());
     const QString skin = mainWindow->appDir + QStringLiteral("/skin/settings/");
     if (QDir(skin).exists())
@@ -172,6 +167,20 @@ KELM::~KELM()
     delete CM108AH::instance();
     CM108B::instance()->setSettingsWindow(nullptr);
     delete CM108B::instance();
+}
+
+void KELM::showNoticeOptions()
+{
+    for (const char *notice : noticeOptions) {
+        const QString name = QString::fromLatin1(notice);
+        qmlView->setObjectProperty(name, "genre", settings->value(name + QStringLiteral("/genre"), 0).toInt());
+        qmlView->setObjectProperty(name, "useSound", settings->value(name + QStringLiteral("/useSound"), false).toBool());
+        qmlView->setObjectProperty(name, "useOSD", settings->value(name + QStringLiteral("/useOSD"), false).toBool());
+    }
+    qmlView->setObjectProperty(QStringLiteral("osdcoButtons"), "index",
+                               settings->value(QStringLiteral("osdcoButtons/index"), 2).toInt());
+    qmlView->setObjectProperty(QStringLiteral("pb"), "index", settings->value(QStringLiteral("pb/index"), 4).toInt());
+    qmlView->setObjectProperty(QStringLiteral("fso"), "index", settings->value(QStringLiteral("fso/index"), 0).toInt());
 }
 
 bool KELM::isBoxShown() const
@@ -425,6 +434,8 @@ void KELM::addDevice(int type, int did, QString path)
         publishHeadset(chipB);
         qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "items", languageNames);
         qmlView->call(QStringLiteral("ddlExplainLanguage"), "timePauseMagicOff");
+        // The headset's buttons act through its page, shown or not.
+        qmlView->setObjectProperty(QStringLiteral("headsetTab"), "made", true);
         qmlView->call(chipB ? QStringLiteral("Cm108b") : QStringLiteral("Cm108ah"), "init");
         qmlView->call(QStringLiteral("console"), "addDevice", {type, did, path});
         return;

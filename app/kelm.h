@@ -68,6 +68,8 @@ signals:
 
 private slots:
     void autoCheckKelmVersion();
+    // The stored notice options on the notices page, once that page is made.
+    void showNoticeOptions();
     void slotCM108AHCmdFailed();
     void slotCM108BCmdFailed();
 

@@ -32,8 +32,21 @@ void prepare(QDialog *box)
     box->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
 }
 
-QmlView *createView(QDialog *box, const char *devKey, const char *devDefault, const char *packPage,
-                    const QString &contextName)
+// The page a box shows: the pack's, or in developer mode the one the current folder names.
+QUrl pageSource(const char *devKey, const char *devDefault, const char *packPage)
+{
+    // The boxes look for developer mode in the current folder.
+    if (QFile::exists(QStringLiteral("__dev__.ini"))) {
+        const QSettings dev(QStringLiteral("__dev__.ini"), QSettings::IniFormat);
+        const QString page = dev.value(QLatin1String(devKey), QLatin1String(devDefault)).toString();
+        return QUrl::fromLocalFile(QDir::current().absoluteFilePath(page));
+    }
+    return QUrl(QString::fromLatin1(packPage));
+}
+
+// Made when the box is first shown: a page engine of its own, which a run that never asks
+// anything would hold all its life.
+QmlView *createView(QDialog *box, const QUrl &source, const QString &contextName)
 {
     auto *view = new QmlView(box);
     view->setClearColor(Qt::transparent);
@@ -41,13 +54,6 @@ QmlView *createView(QDialog *box, const char *devKey, const char *devDefault, co
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
-    // The boxes look for developer mode in the current folder.
-    QUrl source{QString::fromLatin1(packPage)};
-    if (QFile::exists(QStringLiteral("__dev__.ini"))) {
-        const QSettings dev(QStringLiteral("__dev__.ini"), QSettings::IniFormat);
-        const QString page = dev.value(QLatin1String(devKey), QLatin1String(devDefault)).toString();
-        source = QUrl::fromLocalFile(QDir::current().absoluteFilePath(page));
-    }
     view->load(source, contextName, box);
     return view;
 }
@@ -57,11 +63,18 @@ QmlView *createView(QDialog *box, const char *devKey, const char *devDefault, co
 MsgBox::MsgBox(KELM *parent) : QDialog(parent), settingsWindow(parent)
 {
     prepare(this);
-    qmlView = createView(this, "qml/msgBox", "qml/common/msgBox.qml", "qrc:/common/msgBox.qml",
-                         QStringLiteral("wMsgBox"));
-    qmlView->setObjectProperty(QString(), "width", boxWidth);
-    qmlView->setObjectProperty(QString(), "height", boxHeight);
+    page = pageSource("qml/msgBox", "qml/common/msgBox.qml", "qrc:/common/msgBox.qml");
     setModal(true);
+}
+
+QmlView *MsgBox::view()
+{
+    if (!qmlView) {
+        qmlView = createView(this, page, QStringLiteral("wMsgBox"));
+        qmlView->setObjectProperty(QString(), "width", boxWidth);
+        qmlView->setObjectProperty(QString(), "height", boxHeight);
+    }
+    return qmlView;
 }
 
 MsgBox::~MsgBox()
@@ -84,7 +97,7 @@ void MsgBox::setHeight(int h)
 
 void MsgBox::present(const Question &question)
 {
-    qmlView->callRoot("showMsg", {question.type, question.msg, question.btn0, question.btn1, question.btn2,
+    view()->callRoot("showMsg", {question.type, question.msg, question.btn0, question.btn1, question.btn2,
                                   question.gotoUrl, question.title});
 }
 
@@ -115,7 +128,7 @@ int MsgBox::showMsg(int type, QString msg, QString btn0, QString btn1, QString b
     }
     bool called = false;
     Question question{type, msg, btn0, btn1, btn2, gotoUrl, title};
-    qmlView->callRoot("showMsg", {type, msg, btn0, btn1, btn2, gotoUrl, title}, &called);
+    view()->callRoot("showMsg", {type, msg, btn0, btn1, btn2, gotoUrl, title}, &called);
     if (!called) {
         // Nobody could close a box without its page.
         qCWarning(lcMsgBox) << "message box page missing; question of type" << type << "not asked";
@@ -158,10 +171,16 @@ void MsgBox::setAutoSaveWhenKelmExit(bool isChecked)
 ProgressBox::ProgressBox(KELM *parent) : QDialog(parent), settingsWindow(parent)
 {
     prepare(this);
-    qmlView = createView(this, "qml/progressBox", "qml/common/progressBox.qml", "qrc:/common/progressBox.qml",
-                         QStringLiteral("wProgressBox"));
+    page = pageSource("qml/progressBox", "qml/common/progressBox.qml", "qrc:/common/progressBox.qml");
     setGeometry(0, 0, progressWidth, progressHeight);
     setModal(true);
+}
+
+QmlView *ProgressBox::view()
+{
+    if (!qmlView)
+        qmlView = createView(this, page, QStringLiteral("wProgressBox"));
+    return qmlView;
 }
 
 ProgressBox::~ProgressBox()
@@ -176,6 +195,8 @@ void ProgressBox::showProgress(int progress)
         const QRect area = settingsWindow->geometry();
         move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
     }
+    // The page goes in before the box shows.
+    QmlView *page = view();
     show();
-    qmlView->callRoot("showProgress", {progress});
+    page->callRoot("showProgress", {progress});
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <QUrl>
 
 class KELM;
 class QEventLoop;
@@ -22,7 +23,8 @@ public:
     explicit MsgBox(KELM *parent);
     ~MsgBox() override;
 
-    QmlView *view() const { return qmlView; }
+    // The page, made at the first call.
+    QmlView *view();
 
     // For tests that do not drive the page. Every question asked in this process, oldest first.
     struct Call
@@ -76,6 +78,7 @@ private:
     void present(const Question &question);
 
     KELM *settingsWindow;
+    QUrl page;
     QmlView *qmlView = nullptr;
     // Open questions, the newest last: a question asked while another is open is shown on top
     // of it, and the earlier one comes back when it is answered.
@@ -91,12 +94,14 @@ public:
     explicit ProgressBox(KELM *parent);
     ~ProgressBox() override;
 
-    QmlView *view() const { return qmlView; }
+    // The page, made at the first call.
+    QmlView *view();
 
 public slots:
     void showProgress(int progress);
 
 private:
     KELM *settingsWindow;
+    QUrl page;
     QmlView *qmlView = nullptr;
 };

@@ -78,6 +78,7 @@ Rectangle {
 
         TabBar {
             id: tabs
+            objectName: "tabs"
             width: parent.width
             TabButton { text: root.lang() + qsTr("Options") }
             TabButton { text: root.lang() + qsTr("Notices") }
@@ -133,71 +134,79 @@ Rectangle {
             }
 
             // Notice options and the look of on-screen notices.
-            Column {
-                spacing: 14
-                topPadding: 12
+            TabPage {
+                objectName: "noticesTab"
+                sourceComponent: Column {
+                    spacing: 14
+                    topPadding: 12
 
-                NoticeOption { objectName: "cnoProfileChange"; label: root.lang() + qsTr("Profile change") }
-                NoticeOption { objectName: "cnoDPIChange"; label: root.lang() + qsTr("DPI change") }
-                NoticeOption { objectName: "cnoSensitivityChange"; label: root.lang() + qsTr("Sensitivity change") }
-                NoticeOption { objectName: "cnoVolumeChange"; label: root.lang() + qsTr("Volume change") }
+                    NoticeOption { objectName: "cnoProfileChange"; label: root.lang() + qsTr("Profile change") }
+                    NoticeOption { objectName: "cnoDPIChange"; label: root.lang() + qsTr("DPI change") }
+                    NoticeOption { objectName: "cnoSensitivityChange"; label: root.lang() + qsTr("Sensitivity change") }
+                    NoticeOption { objectName: "cnoVolumeChange"; label: root.lang() + qsTr("Volume change") }
 
-                // Wraps a choice that does not fit beside the others onto the next line.
-                Flow {
-                    width: parent.width
-                    spacing: 32
-                    Choices {
-                        objectName: "osdcoButtons"
-                        label: root.lang() + qsTr("Colour")
-                        labels: ["0", "1", "2", "3", "4", "5"]
-                        swatches: ["#ffffff", "#ffd54f", "#4fc3f7", "#81c784", "#e57373", "#ba68c8"]
-                        onPicked: function(i) { if (root.ready) wSettings.setOSDColorButtons(i) }
+                    // Wraps a choice that does not fit beside the others onto the next line.
+                    Flow {
+                        width: parent.width
+                        spacing: 32
+                        Choices {
+                            objectName: "osdcoButtons"
+                            label: root.lang() + qsTr("Colour")
+                            labels: ["0", "1", "2", "3", "4", "5"]
+                            swatches: ["#ffffff", "#ffd54f", "#4fc3f7", "#81c784", "#e57373", "#ba68c8"]
+                            onPicked: function(i) { if (root.ready) wSettings.setOSDColorButtons(i) }
+                        }
+                        Choices {
+                            objectName: "pb"
+                            label: root.lang() + qsTr("Position")
+                            columns: 3
+                            labels: ["\u2196", "\u2191", "\u2197", "\u2190", "\u25CF", "\u2192", "\u2199", "\u2193", "\u2198"]
+                            onPicked: function(i) { if (root.ready) wSettings.setPositionButtons(i) }
+                        }
+                        Choices {
+                            objectName: "fso"
+                            label: root.lang() + qsTr("Font size")
+                            labels: ["S", "M", "L", "XL"]
+                            onPicked: function(i) { if (root.ready) wSettings.setFontSizeOptions(i) }
+                        }
                     }
-                    Choices {
-                        objectName: "pb"
-                        label: root.lang() + qsTr("Position")
-                        columns: 3
-                        labels: ["\u2196", "\u2191", "\u2197", "\u2190", "\u25CF", "\u2192", "\u2199", "\u2193", "\u2198"]
-                        onPicked: function(i) { if (root.ready) wSettings.setPositionButtons(i) }
+                    Button {
+                        objectName: "btnTestOsd"
+                        text: root.lang() + qsTr("Show a sample notice")
+                        onClicked: if (root.ready) wSettings.testOSDColorOption(qsTr("Profile 1"), qsTr("This is how notices look."))
                     }
-                    Choices {
-                        objectName: "fso"
-                        label: root.lang() + qsTr("Font size")
-                        labels: ["S", "M", "L", "XL"]
-                        onPicked: function(i) { if (root.ready) wSettings.setFontSizeOptions(i) }
-                    }
-                }
-                Button {
-                    objectName: "btnTestOsd"
-                    text: root.lang() + qsTr("Show a sample notice")
-                    onClicked: if (root.ready) wSettings.testOSDColorOption(qsTr("Profile 1"), qsTr("This is how notices look."))
                 }
             }
 
-            // The headset page is taller than the window: it scrolls.
-            ScrollView {
-                id: headsetScroller
-                clip: true
-                contentWidth: availableWidth
-                HeadsetPage {
-                    id: headset
-                    width: headsetScroller.availableWidth
+            // The headset page is taller than the window: it scrolls. It is made at once when
+            // a headset comes, as the headset's buttons act through it.
+            TabPage {
+                objectName: "headsetTab"
+                sourceComponent: ScrollView {
+                    id: headsetScroller
+                    clip: true
+                    contentWidth: availableWidth
+                    HeadsetPage {
+                        width: headsetScroller.availableWidth
+                    }
                 }
             }
 
             // The sound files beside the program.
-            Column {
-                spacing: 8
-                topPadding: 12
-                Label { text: root.lang() + qsTr("Sound files") }
-                FileBrowser {
-                    objectName: "fbSounds"
-                    width: 420
-                    height: 420
-                    nameFilters: ["*.wav", "*.mp3"]
-                    showFileExtension: true
-                    startFolder: root.ready ? wSettings.getKelmPath() + "/Sound" : ""
-                    host: root.ready ? wSettings : null
+            TabPage {
+                sourceComponent: Column {
+                    spacing: 8
+                    topPadding: 12
+                    Label { text: root.lang() + qsTr("Sound files") }
+                    FileBrowser {
+                        objectName: "fbSounds"
+                        width: 420
+                        height: 420
+                        nameFilters: ["*.wav", "*.mp3"]
+                        showFileExtension: true
+                        startFolder: root.ready ? wSettings.getKelmPath() + "/Sound" : ""
+                        host: root.ready ? wSettings : null
+                    }
                 }
             }
         }

@@ -24,6 +24,7 @@ private slots:
     void autoSaveChoiceReachesSettingsPage();
     void progressIsCentredAndEndedByPage();
     void boxWithoutPageDoesNotWait();
+    void pagesComeWithTheFirstShow();
 };
 
 void TestMsgBox::showMsgReturnsPressedButton_data()
@@ -209,6 +210,24 @@ void TestMsgBox::boxWithoutPageDoesNotWait()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("page missing"));
     QCOMPARE(box->showMsg(6, QStringLiteral("x"), QStringLiteral("Yes")), -1);
     QVERIFY(!box->isVisible());
+}
+
+// A settings window that never asks anything holds no page engine for its boxes.
+void TestMsgBox::pagesComeWithTheFirstShow()
+{
+    ShellFixture f;
+    Widget &w = f.start();
+    MsgBox *box = w.settingsWindow->msgBox();
+    ProgressBox *progress = w.settingsWindow->progressBox();
+    QVERIFY(!box->findChild<QmlView *>());
+    QVERIFY(!progress->findChild<QmlView *>());
+    QTimer::singleShot(0, box, [&] { BoxAnswerer::press(box->findChild<QmlView *>(), 1); });
+    QCOMPARE(box->showMsg(6, QStringLiteral("Go on?"), QStringLiteral("Yes"), QStringLiteral("No")), 1);
+    QVERIFY(box->findChild<QmlView *>());
+    QVERIFY(!progress->findChild<QmlView *>());
+    progress->showProgress(40);
+    QVERIFY(progress->findChild<QmlView *>());
+    QCOMPARE(progress->view()->objectProperty(QStringLiteral("progressText"), "text").toString(), QStringLiteral("40 %"));
 }
 
 QTEST_MAIN(TestMsgBox)

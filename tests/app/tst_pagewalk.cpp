@@ -257,6 +257,10 @@ struct SettingsWindow
     QQuickItem *show(int tab)
     {
         tabs->setProperty("currentIndex", tab);
+        // A tab's page is made when the tab is first shown and fills in on the next turn of
+        // the event loop; its names join the words no page may show.
+        QCoreApplication::processEvents();
+        words.unite(PageWalk::objectNames(view->rootObject()));
         view->grabFramebuffer();
         return stack->childItems().value(tab);
     }

@@ -243,6 +243,8 @@ private slots:
     void declinedOfferChecksDevicesAgain();
     void showDeviceRows();
     void settingsFolderBrowser();
+    void tabPagesComeWhenFirstShown_data();
+    void tabPagesComeWhenFirstShown();
 };
 
 void TestSettingsWindow::init()
@@ -342,6 +344,8 @@ void TestSettingsWindow::pageShowsStoredOptions()
     ShellFixture f;
     QVERIFY(f.folder.write(QStringLiteral("Settings/settings.ini"), ini));
     Widget &w = f.start();
+    // The notices page shows them from when its tab is first shown.
+    QVERIFY(w.settingsWindow->view()->setObjectProperty(QStringLiteral("tabs"), "currentIndex", 1));
     QCOMPARE(w.settingsWindow->view()->objectProperty(object, property.toLatin1()), value);
     // The language list arrives with the names of "hints.js".
     QCOMPARE(w.settingsWindow->view()->objectProperty(QStringLiteral("ddlExplainLanguage"), "items").toList().size(),
@@ -393,6 +397,7 @@ void TestSettingsWindow::pageControlWritesItsKey()
 {
     ShellFixture f;
     Widget &w = f.start();
+    QVERIFY(w.settingsWindow->view()->setObjectProperty(QStringLiteral("tabs"), "currentIndex", 1));
     QObject *positions = w.settingsWindow->view()->findObject(QStringLiteral("pb"));
     QVERIFY(positions);
     QVERIFY(QMetaObject::invokeMethod(positions, "picked", Q_ARG(int, 6)));
@@ -967,6 +972,7 @@ void TestSettingsWindow::settingsFolderBrowser()
     QVERIFY(f.folder.write(QStringLiteral("Sound/notes.txt"), "x"));
     Widget &w = f.start();
     QmlView *view = w.settingsWindow->view();
+    QVERIFY(view->setObjectProperty(QStringLiteral("tabs"), "currentIndex", 3));
     QTRY_COMPARE(view->objectProperty(QStringLiteral("fbSounds"), "files").toStringList(), QStringList({"a.wav", "b.wav"}));
     QCOMPARE(view->objectProperty(QStringLiteral("fbSounds"), "path").toString(), f.folder.path());
     QCOMPARE(view->objectProperty(QStringLiteral("fbSounds"), "dirName").toString(), QStringLiteral("Sound"));
@@ -979,6 +985,34 @@ void TestSettingsWindow::settingsFolderBrowser()
     view->call(QStringLiteral("fbSounds"), "refresh");
     QCOMPARE(view->objectProperty(QStringLiteral("fbSounds"), "files").toStringList(),
              QStringList({"a.wav", "b.wav", "c.wav"}));
+}
+
+void TestSettingsWindow::tabPagesComeWhenFirstShown_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("object");
+    QTest::newRow("notices") << 1 << "cnoProfileChange";
+    QTest::newRow("headset") << 2 << "Cm108ah";
+    QTest::newRow("sounds") << 3 << "fbSounds";
+}
+
+// A window opened on its first tab holds none of the pages behind the others; a page once shown
+// stays, with what it shows.
+void TestSettingsWindow::tabPagesComeWhenFirstShown()
+{
+    QFETCH(int, tab);
+    QFETCH(QString, object);
+    ShellFixture f;
+    Widget &w = f.start();
+    QmlView *view = w.settingsWindow->view();
+    QVERIFY(!view->findObject(object));
+    QVERIFY(view->setObjectProperty(QStringLiteral("tabs"), "currentIndex", tab));
+    QObject *page = view->findObject(object);
+    QVERIFY(page);
+    QVERIFY(page->property("visible").toBool());
+    QVERIFY(view->setObjectProperty(QStringLiteral("tabs"), "currentIndex", 0));
+    QCOMPARE(view->findObject(object), page);
+    QVERIFY(!page->property("visible").toBool());
 }
 
 QTEST_MAIN(TestSettingsWindow)
