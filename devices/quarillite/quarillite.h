@@ -301,6 +301,12 @@ protected:
     // Set while a run of settings changes is to reach the file in one write.
     bool settingsSyncDeferred = false;
     QList<RecordedKeyEvent> recordedEvents;
+    // The send-text macro the keyboard plays and its next text.
+    quint8 textMacro = 0;
+    quint8 textIndex = 0;
+    bool ready = false;
+
+private:
     KeySoundPlayers *keySounds = nullptr;
     KeyTimers *keyTimers = nullptr;
     QElapsedTimer pressTimer;
@@ -314,10 +320,6 @@ protected:
     // The two latest key-group events, group << 8 | keys.
     quint16 previousGroupEvent = 0;
     quint16 lastGroupEvent = 0;
-    // The send-text macro the keyboard plays and its next text.
-    quint8 textMacro = 0;
-    quint8 textIndex = 0;
-    bool ready = false;
 };
 
 // The family's rows of the device class table, from its model table.

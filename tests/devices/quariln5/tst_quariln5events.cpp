@@ -164,11 +164,15 @@ void TestQuarilN5Events::wholeRecording()
         auto &d = *rig.device;
         const QString macroFolder = d.macroPath();
         const QByteArray table = d.keyTable();
+        int stageAfterKey = -1;
         if (answer < 0)
             d.setAskForOtfTarget(false);
         else
             rig.shell.answer = [&] {
                 // While the question shows, a key pressed chooses nothing.
+                for (uint event : {0x041102FEu, 0x041102FFu})
+                    QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, event));
+                stageAfterKey = d.otfStage();
                 return answer;
             };
         rig.sim->clearLog();
@@ -191,6 +195,7 @@ void TestQuarilN5Events::wholeRecording()
         QVERIFY(!d.isRecording());
         QVERIFY(!d.otfTimer()->isActive());
         QCOMPARE(rig.shell.questions.size(), answer < 0 ? 0 : 1);
+        QCOMPARE(stageAfterKey, answer < 0 ? -1 : 2);
         if (answer >= 0)
             QCOMPARE(rig.shell.questions.first(),
                      QStringLiteral("KELM - OTF Macro recording|6|<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to "
