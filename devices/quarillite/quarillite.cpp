@@ -11,10 +11,14 @@
 #include "devices/quarillite/quarilliteprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
+#include "framework/keytimers.h"
 #include "framework/programfolder.h"
+#include "platform/sound/keysoundplayers.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QSettings>
+#include <QStyleHints>
 #include <QTimer>
 
 #include <utility>
@@ -34,6 +38,19 @@ const QString ColourTableKey = QStringLiteral("Lighting/colourTable");
 const char FnDefinition[] = "\x0E\x00\x00\x00";
 const char RightWinDefinition[] = "\x0E\x01\x12\x00";
 
+// The on-the-fly combination: Fn held (group 9 without bit 2, or group 17 without it where Fn
+// and right Windows are swapped), then group 10 without bit 6.
+constexpr quint16 OtfLead = 0x09FB;
+constexpr quint16 OtfLeadSwapped = 0x11FB;
+constexpr quint16 OtfCombination = 0x0ABF;
+
+int doubleClickTime()
+{
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    return 500;
+}
+
 } // namespace
 
 QuarilLite::QuarilLite(quint32 id, QObject *parent)
@@ -47,6 +64,10 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::M
 {
     groupMasks.fill(0xFF);
     buildKeyPositions();
+    keySounds = new KeySoundPlayers(this);
+    keyTimers = new KeyTimers(KeyGroupCount * 8, this);
+    otfLedTimer = new QTimer(this);
+    connect(otfLedTimer, &QTimer::timeout, this, &QuarilLite::slotTimerOTFLed);
     if (modelRow) {
         // Every folder lives in the program folder, whatever the current folder is.
         for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolderName()),
@@ -92,6 +113,9 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::M
     eventPath = found.eventPath;
 
     readKeyboardState();
+    // A recording cut off while the keys were silenced (quit, unplug) left their table here.
+    if (settingsFile->contains(savedKeyTableKey()))
+        restoreKeyTable();
     for (int n = 0; n < profileCount(); ++n)
         profileList.append(new QuarilLiteProfile(this, quint8(n)));
     restoreBackup();
@@ -113,6 +137,9 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::M
 
 QuarilLite::~QuarilLite()
 {
+    // The keys must not stay silenced; what the keyboard cannot take now the settings keep.
+    if (otfState != 0)
+        cancelOtfRecording();
     stopRecording();
     // The reader goes first: it emits into this object.
     reader.reset();
@@ -274,7 +301,8 @@ int QuarilLite::profileIndexByApplication(const QString &application) const
 
 void QuarilLite::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
 {
-    recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
+    if (isRecording())
+        recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
 }
 
 void QuarilLite::retranslate() {}
@@ -327,6 +355,13 @@ void QuarilLite::announceProfileChange()
         DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
     if (window)
         invokeByName(window.data(), "setMenuCurrentProfile", {int(currentIndex)});
+    keyTimers->stopAll();
+}
+
+void QuarilLite::refreshWindowMenu()
+{
+    if (window)
+        invokeByName(window.data(), "refreshProfileMenu", {});
 }
 
 // --- keyboard data ---
@@ -428,6 +463,7 @@ void QuarilLite::onVendorEvent(quint8 type, quint8 b2, quint8 b3)
     }
     case LedModeChange:
         profile->setLedModeInMemory(b3);
+        refreshWindowMenu();
         break;
     case SendTextMacro:
         textMacro = b3;
@@ -446,13 +482,56 @@ void QuarilLite::onVendorEvent(quint8 type, quint8 b2, quint8 b3)
         ++textIndex;
         break;
     case KeyGroups:
-        // The key notices and on-the-fly recording are not this keyboard's yet: statistics only.
-        if (b2 < KeyGroupCount)
-            updateKeyGroup(b2, b3);
+        onKeyGroup(b2, b3);
         break;
     default:
         break;
     }
+}
+
+bool QuarilLite::fnRightWinSwapped() const
+{
+    return keys.mid(RightWinEntry * EntrySize, EntrySize) == QByteArray(FnDefinition, EntrySize);
+}
+
+void QuarilLite::onKeyGroup(quint8 group, quint8 groupKeys)
+{
+    previousGroupEvent = lastGroupEvent;
+    lastGroupEvent = quint16(group << 8 | groupKeys);
+    if (previousGroupEvent == (fnRightWinSwapped() ? OtfLeadSwapped : OtfLead) && lastGroupEvent == OtfCombination) {
+        onOtfCombination();
+        return;
+    }
+    if (group >= KeyGroupCount)
+        return;
+    const quint8 pressed = updateKeyGroup(group, groupKeys);
+    for (int j = 0; j < 8; ++j) {
+        if (!(pressed & (1u << j)))
+            continue;
+        const int key = group * 8 + j;
+        const uchar usage = QuarilLiteKeys::keyNumberUsages().value(uchar(key), 0);
+        if (otfState == 2 && !otfAsking && usage != 0)
+            saveOtfMacro(key, false);
+        onKeyPressed(key);
+    }
+}
+
+void QuarilLite::onKeyPressed(int key)
+{
+    const bool doublePress = pressTimer.isValid() && pressTimer.elapsed() <= doubleClickTime();
+    pressTimer.restart();
+    const int previous = lastPressedKey;
+    lastPressedKey = key;
+    // A double press of a key stops its countdown, and plays and starts nothing.
+    if (doublePress && key == previous && keyTimers->stopRepeating(key))
+        return;
+    QuarilLiteProfile *p = currentProfile();
+    if (!p)
+        return;
+    if (p->isSoundNotifierOn(key) && p->soundNotifierOption(key) == 0)
+        keySounds->play(key, p->soundNotifierFile(key));
+    if (p->isTimerNotifierOn(key))
+        keyTimers->start(key, p->timerNotifierFile(key), p->timerNotifierOption(key));
 }
 
 // --- key press statistics ---

@@ -7,6 +7,7 @@
 #include "framework/recordedkeyevent.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QLoggingCategory>
 #include <QPointer>
@@ -21,7 +22,10 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcQuarilLite)
 
+class KeySoundPlayers;
+class KeyTimers;
 class QSettings;
+class QTimer;
 class QuarilLiteLink;
 class QuarilLiteProfile;
 
@@ -49,6 +53,9 @@ public:
     static constexpr int RightWinEntry = 138;
     // The keyboard reports its keys in groups of eight, key 8 × group + bit.
     static constexpr int KeyGroupCount = 18;
+    // Where the on-the-fly question's answers put the macro (their second layers).
+    static constexpr int OtfKeyG1 = 91;
+    static constexpr int OtfKeyG2 = 37;
 
     // vidPid = vendor id << 16 | product id.
     explicit QuarilLite(quint32 vidPid, QObject *parent = nullptr);
@@ -93,7 +100,8 @@ public:
     // Makes the keyboard use another profile; the index the keyboard then reports wins, when it
     // names a profile. Nothing happens for the profile already current.
     void setCurrentProfile(int index);
-    // The profile notice and the window's profile menu.
+    // The profile notice and the window's profile menu; the key countdowns of the profile before
+    // end.
     virtual void announceProfileChange();
     // The first profile one of whose application matches is the name; -1 for none or "".
     int profileIndexByApplication(const QString &application) const;
@@ -164,6 +172,29 @@ public:
     // The recorded events as macro lines; stop ends the recording and drops its last event.
     QStringList recordedMacro(int option, bool ignoreMouse, bool stop);
 
+    // --- on-the-fly recording ---
+    // 0 idle, 1 recording, 2 waiting for the key the macro goes on.
+    int otfStage() const { return otfState; }
+    QTimer *otfTimer() const { return otfLedTimer; }
+    // With the question off, the next key pressed on the keyboard takes the macro.
+    void setAskForOtfTarget(bool ask) { otfAskOnStop = ask; }
+    void startOtfRecording();
+    // Ends the recording and silences the keys until the target is chosen.
+    void awaitOtfTarget();
+    // Yes: the second layer of key OtfKeyG1, No: of OtfKeyG2, Cancel: nothing saved.
+    bool askOtfMacroTarget();
+    bool saveOtfMacro(int key, bool secondLayer);
+    // Ends the recording without saving; the keys get their table back.
+    void cancelOtfRecording();
+    QStringList otfMacroLines() const { return otfLines; }
+    // The settings key that holds the key table while the keys are silenced, until the keyboard
+    // has it back.
+    static QString savedKeyTableKey() { return QStringLiteral("OTF/keyTable"); }
+
+    // --- key notices ---
+    KeySoundPlayers *keySoundPlayers() const { return keySounds; }
+    KeyTimers *keyCountdowns() const { return keyTimers; }
+
     // --- key press statistics ---
     KeyPressStatistics &statistics() { return stats; }
     const KeyPressStatistics &statistics() const { return stats; }
@@ -191,6 +222,7 @@ signals:
 private slots:
     void slotVendorCmd(uint value);
     void slotUpdateStatistics();
+    void slotTimerOTFLed();
 
 protected:
     // For the keyboards of this design under other ids: row is the model's row of their own
@@ -233,6 +265,16 @@ private:
     std::optional<quint32> readPressCount(quint8 code, int attempts);
     // A profile index the keyboard reported, or nothing for one outside the profiles.
     std::optional<quint8> profileIndexOf(const QByteArray &reply) const;
+    // A key-group event: the on-the-fly combination, else the statistics, the target of a
+    // recording and the notices of the keys newly pressed.
+    void onKeyGroup(quint8 group, quint8 groupKeys);
+    void onKeyPressed(int key);
+    void onOtfCombination();
+    bool fnRightWinSwapped() const;
+    // Gives the keyboard its key table back; the saved copy goes once it has it.
+    bool restoreKeyTable();
+    void endOtfLed();
+    void refreshWindowMenu();
 
 protected:
     quint32 vidPid;
@@ -263,6 +305,21 @@ protected:
     quint8 textMacro = 0;
     quint8 textIndex = 0;
     bool ready = false;
+
+private:
+    KeySoundPlayers *keySounds = nullptr;
+    KeyTimers *keyTimers = nullptr;
+    QElapsedTimer pressTimer;
+    int lastPressedKey = -1;
+    QStringList otfLines;
+    QTimer *otfLedTimer = nullptr;
+    int otfState = 0;
+    bool otfAskOnStop = true;
+    // Set while the on-the-fly question shows: a key pressed then chooses nothing.
+    bool otfAsking = false;
+    // The two latest key-group events, group << 8 | keys.
+    quint16 previousGroupEvent = 0;
+    quint16 lastGroupEvent = 0;
 };
 
 // The family's rows of the device class table, from its model table.

@@ -186,6 +186,14 @@ void SimQuarilLite::sendEvent(const QByteArray &report)
     queueInput(hasCommandInterface() ? EventInterface : 0, report);
 }
 
+void SimQuarilLite::sendMatrixRow(quint8 row, quint8 keys)
+{
+    QByteArray report = QByteArray::fromHex("04110000");
+    report[2] = char(row);
+    report[3] = char(keys);
+    sendEvent(report);
+}
+
 QList<quint8> SimQuarilLite::commandCodes() const
 {
     QList<quint8> codes;

@@ -78,6 +78,8 @@ public:
 
     // An event report on the event interface.
     void sendEvent(const QByteArray &report);
+    // A key-group event: the group (a row of the key matrix), and its keys active low.
+    void sendMatrixRow(quint8 row, quint8 keys);
 
     QList<TimedReport> timedLog() const { return protocol.reports(); }
     // The feature reports sent to the command interface, in order.

@@ -19,11 +19,3 @@ SimQuarilN5 *SimQuarilN5::withoutCommandInterface(quint16 productId)
 {
     return new SimQuarilN5(productId, false);
 }
-
-void SimQuarilN5::sendMatrixRow(quint8 row, quint8 keys)
-{
-    QByteArray report = QByteArray::fromHex("04110000");
-    report[2] = char(row);
-    report[3] = char(keys);
-    sendEvent(report);
-}

@@ -16,9 +16,6 @@ public:
     // The same keyboard with only its event and boot interfaces.
     static SimQuarilN5 *withoutCommandInterface(quint16 productId);
 
-    // A matrix row event: row, and its keys active low.
-    void sendMatrixRow(quint8 row, quint8 keys);
-
 private:
     SimQuarilN5(quint16 productId, bool withCommandInterface);
 };

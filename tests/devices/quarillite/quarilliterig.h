@@ -52,11 +52,21 @@ public:
     void launchMediaPlayer() override { calls << QStringLiteral("media player"); }
     void launchSkype() override { calls << QStringLiteral("phone"); }
     void toggleSettingsWindow() override { calls << QStringLiteral("toggle"); }
+    // The on-the-fly question is answered as the test says (Cancel unless told), and the titles
+    // asked are kept.
+    int showTitledMessage(const QString &title, int type, const QString &text, const QString &, const QString &,
+                          const QString &, int) override
+    {
+        questions << QStringLiteral("%1|%2|%3").arg(title).arg(type).arg(text);
+        return answer ? answer() : 2;
+    }
 
     QStringList calls;
     QStringList messages;
     // The message boxes' answers, in turn; 0 once none are left.
     QList<int> answers;
+    QStringList questions;
+    std::function<int()> answer;
     // What the hot-key check may grab.
     ShortcutScope shortcuts;
 };
@@ -98,6 +108,16 @@ struct QuarilRig
 };
 
 using QuarilLiteRig = QuarilRig<SimQuarilLite, QuarilLite, 0xB40E>;
+
+// Fn, then the recording key: what the keyboard reports for the on-the-fly combination, and the
+// two keys let go.
+inline void sendOtfCombination(SimQuarilLite &sim, quint8 fnRow = 9)
+{
+    sim.sendMatrixRow(fnRow, 0xFB);
+    sim.sendMatrixRow(10, 0xBF);
+    sim.sendMatrixRow(10, 0xFF);
+    sim.sendMatrixRow(fnRow, 0xFF);
+}
 
 // Profile p's export file as written.
 template <typename Rig>

@@ -24,6 +24,7 @@ private slots:
     void secondConstructionFindsItsFolders();
     void profileIndexOutsideTheProfiles();
     void brokenKeyTableIsNeverWritten();
+    void keyTableOfACutOffRecordingGoesBack();
     void brokenProfileBlocksAreNeverWritten();
     void profileReadsAndSave();
     void swapFnRightWinTwice();
@@ -115,6 +116,9 @@ void TestQuarilLiteDevice::withoutCommandInterface()
         QVERIFY(d.statisticsList().size() == KeyPressStatistics::ListSize);
         QVERIFY(!d.resetKeyStatistics());
         QVERIFY(!d.swapFnRightWin());
+        d.startOtfRecording();
+        d.awaitOtfTarget();
+        QVERIFY(!d.saveOtfMacro(20, false));
         d.setCurrentProfile(1);
         d.switchProfileByApplication(QStringLiteral("x"));
         QVERIFY(QFileInfo(folder.filePath(QStringLiteral("Settings/QuarilLite"))).isDir());
@@ -202,9 +206,42 @@ void TestQuarilLiteDevice::brokenKeyTableIsNeverWritten()
     rig.sim->clearLog();
     QVERIFY(!rig.device->swapFnRightWin());
     QVERIFY(!rig.device->setKeyTable(QByteArray(KeyTableSize, char(1))));
+    // On-the-fly recording silences no key it could not give back.
+    rig.device->setAskForOtfTarget(false);
+    rig.device->startOtfRecording();
+    rig.device->awaitOtfTarget();
+    QCOMPARE(rig.device->otfStage(), 2);
+    rig.device->cancelOtfRecording();
+    QVERIFY(!rig.device->settings()->contains(QuarilLite::savedKeyTableKey()));
     QVERIFY(!rig.sim->commandCodes().contains(0x0C));
     QVERIFY(rig.sim->outputReports().isEmpty());
     QCOMPARE(rig.sim->keyTable(), keyboard);
+}
+
+void TestQuarilLiteDevice::keyTableOfACutOffRecordingGoesBack()
+{
+    QuarilLiteRig rig;
+    // What a recording cut off while the keys were silenced leaves: zeros in the keyboard, its
+    // table in the settings.
+    QByteArray table = rig.device->keyTable();
+    table.replace(20 * 4, 4, hexBytes("00 01 14 00"));
+    rig.device->settings()->setValue(QuarilLite::savedKeyTableKey(), table);
+    QVERIFY(rig.device->setKeyTable(QByteArray(KeyTableSize, '\0')));
+    // A start that does not get the table whole writes nothing and keeps the copy.
+    rig.sim->shortenChunk(0x8C, 3);
+    rig.sim->clearLog();
+    rig.reconstruct();
+    QVERIFY(!rig.device->isKeyTableLoaded());
+    QVERIFY(!rig.sim->commandCodes().contains(0x0C));
+    QCOMPARE(rig.device->settings()->value(QuarilLite::savedKeyTableKey()).toByteArray(), table);
+    // The next one gives it back, once.
+    rig.reconstruct();
+    QCOMPARE(rig.sim->keyTable(), table);
+    QCOMPARE(rig.device->keyTable(), table);
+    QVERIFY(!rig.device->settings()->contains(QuarilLite::savedKeyTableKey()));
+    rig.sim->clearLog();
+    rig.reconstruct();
+    QVERIFY(!rig.sim->commandCodes().contains(0x0C));
 }
 
 void TestQuarilLiteDevice::brokenProfileBlocksAreNeverWritten()

@@ -147,7 +147,7 @@ void TestQuarilN5Device::construction()
 void TestQuarilN5Device::withoutCommandInterface()
 {
     TempProgramFolder folder;
-    QuarilN5Shell shell;
+    QuarilLiteShell shell;
     SimBusScope scope;
     std::unique_ptr<SimQuarilN5> lone(SimQuarilN5::withoutCommandInterface(0xB50F));
     scope.bus().plug(lone.get());

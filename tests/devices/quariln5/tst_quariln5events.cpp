@@ -1,6 +1,7 @@
-// The Quaril N5's key matrix events from its simulated keyboard: on-the-fly recording from the
-// combination to a macro file on a key, the key table given back however stage 2 ends, the
-// keys held at once, and no typed key in the log.
+// The key matrix events of the Quaril Lite design from its simulated keyboards: on-the-fly
+// recording from the combination to a macro file on a key, the key table given back however
+// stage 2 ends, the key sounds and countdowns (each on the Lite and on the N5 built on it); the
+// N5's keys held at once, its blueprint, and no typed key in the log.
 #include "quariln5rig.h"
 
 #include "framework/timerfile.h"
@@ -31,7 +32,7 @@ QList<quint8> codesOf(const QList<QByteArray> &commands, quint8 code)
 }
 
 // The 640-byte key tables the keyboard was sent, in order.
-QList<QByteArray> keyTablesSent(const SimQuarilN5 &sim)
+QList<QByteArray> keyTablesSent(const SimQuarilLite &sim)
 {
     QList<QByteArray> tables;
     const QList<QByteArray> out = sim.outputReports();
@@ -52,15 +53,40 @@ QList<QByteArray> keyTablesSent(const SimQuarilN5 &sim)
 }
 
 // Records a on the computer's keys while the keyboard records.
-void typeA(QuarilN5 &d)
+void typeA(QuarilLite &d)
 {
     d.recordKeyState(VkA, true, 1000, {});
     d.recordKeyState(VkA, false, 1100, {});
 }
 
-QStringList otfFiles(const QuarilN5Rig &rig)
+// macroFolder relative to the program folder.
+QStringList otfFiles(const TempProgramFolder &folder, const QString &macroFolder)
 {
-    return QDir(rig.folder.filePath(n5MacroFolder(rig))).entryList({QStringLiteral("OTF_*.ahk")}, QDir::Files);
+    return QDir(folder.filePath(macroFolder)).entryList({QStringLiteral("OTF_*.ahk")}, QDir::Files);
+}
+
+// The keyboards of the design that share the key events, one row each.
+const QStringList Keyboards{QStringLiteral("Lite"), QStringLiteral("N5")};
+
+void addKeyboardRows()
+{
+    QTest::addColumn<QString>("keyboard");
+    for (const QString &k : Keyboards)
+        QTest::newRow(qPrintable(k)) << k;
+}
+
+// Runs body on a rig of the row's keyboard.
+template <typename Body>
+void onKeyboard(Body &&body)
+{
+    QFETCH(QString, keyboard);
+    if (keyboard == QLatin1String("Lite")) {
+        QuarilLiteRig rig;
+        body(rig);
+    } else {
+        QuarilN5Rig rig;
+        body(rig);
+    }
 }
 
 // The keyboard's block with the two records.
@@ -104,11 +130,13 @@ private slots:
     void wholeRecording();
     void stageTwoEndsWithTheKeyTableBack_data();
     void stageTwoEndsWithTheKeyTableBack();
+    void combinationAfterSwappedFn_data() { addKeyboardRows(); }
     void combinationAfterSwappedFn();
     void keysHeldAtOnce();
     void fingerTravelRecord_data();
     void fingerTravelRecord();
     void fingerTravelWaitsForTypedText();
+    void keySoundAndCountdown_data() { addKeyboardRows(); }
     void keySoundAndCountdown();
     void blueprintShowsTheChangedKeys();
     void matrixEventsNeverLogged();
@@ -116,163 +144,180 @@ private slots:
 
 void TestQuarilN5Events::wholeRecording_data()
 {
+    QTest::addColumn<QString>("keyboard");
     QTest::addColumn<int>("answer");   // the question's answer; -1: no question, a key is pressed
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("secondLayer");
-    QTest::newRow("Yes: G1") << 0 << QuarilN5::OtfKeyG1 << true;
-    QTest::newRow("No: G2") << 1 << QuarilN5::OtfKeyG2 << true;
-    QTest::newRow("a key pressed on the keyboard") << -1 << 16 << false;
+    for (const QString &k : Keyboards) {
+        QTest::addRow("%s, Yes: G1", qPrintable(k)) << k << 0 << QuarilLite::OtfKeyG1 << true;
+        QTest::addRow("%s, No: G2", qPrintable(k)) << k << 1 << QuarilLite::OtfKeyG2 << true;
+        QTest::addRow("%s, a key pressed on the keyboard", qPrintable(k)) << k << -1 << 16 << false;
+    }
 }
 
 void TestQuarilN5Events::wholeRecording()
 {
-    QFETCH(int, answer);
-    QFETCH(int, key);
-    QFETCH(bool, secondLayer);
-    QuarilN5Rig rig;
-    QuarilN5 &d = *rig.device;
-    const QByteArray table = d.keyTable();
-    if (answer < 0)
-        d.setAskForOtfTarget(false);
-    else
-        rig.shell.answer = [&] {
-            // While the question shows, a key pressed chooses nothing.
-            return answer;
-        };
-    rig.sim->clearLog();
+    onKeyboard([](auto &rig) {
+        QFETCH(int, answer);
+        QFETCH(int, key);
+        QFETCH(bool, secondLayer);
+        auto &d = *rig.device;
+        const QString macroFolder = d.macroPath();
+        const QByteArray table = d.keyTable();
+        int stageAfterKey = -1;
+        if (answer < 0)
+            d.setAskForOtfTarget(false);
+        else
+            rig.shell.answer = [&] {
+                // While the question shows, a key pressed chooses nothing.
+                for (uint event : {0x041102FEu, 0x041102FFu})
+                    QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, event));
+                stageAfterKey = d.otfStage();
+                return answer;
+            };
+        rig.sim->clearLog();
 
-    sendOtfCombination(*rig.sim);
-    QTRY_COMPARE(d.otfStage(), 1);
-    QVERIFY(d.isRecording());
-    QVERIFY(d.otfTimer()->isActive());
-    typeA(d);
-    sendOtfCombination(*rig.sim);
-    if (answer < 0) {
-        QTRY_COMPARE(d.otfStage(), 2);
-        // The keys are silenced while the target is chosen; the table waits in the settings.
-        QCOMPARE(rig.sim->keyTable(), QByteArray(640, '\0'));
-        QCOMPARE(d.settings()->value(QuarilN5::savedKeyTableKey()).toByteArray(), table);
-        rig.sim->sendMatrixRow(2, 0xFE); // key 16
-        rig.sim->sendMatrixRow(2, 0xFF);
-    }
-    QTRY_COMPARE(d.otfStage(), 0);
-    QVERIFY(!d.isRecording());
-    QVERIFY(!d.otfTimer()->isActive());
-    QCOMPARE(rig.shell.questions.size(), answer < 0 ? 0 : 1);
-    if (answer >= 0)
-        QCOMPARE(rig.shell.questions.first(),
-                 QStringLiteral("KELM - OTF Macro recording|6|<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to "
-                                "<G2>\n<Cancel>:\tExit without saving"));
+        sendOtfCombination(*rig.sim);
+        QTRY_COMPARE(d.otfStage(), 1);
+        QVERIFY(d.isRecording());
+        QVERIFY(d.otfTimer()->isActive());
+        typeA(d);
+        sendOtfCombination(*rig.sim);
+        if (answer < 0) {
+            QTRY_COMPARE(d.otfStage(), 2);
+            // The keys are silenced while the target is chosen; the table waits in the settings.
+            QCOMPARE(rig.sim->keyTable(), QByteArray(640, '\0'));
+            QCOMPARE(d.settings()->value(QuarilLite::savedKeyTableKey()).toByteArray(), table);
+            rig.sim->sendMatrixRow(2, 0xFE); // key 16
+            rig.sim->sendMatrixRow(2, 0xFF);
+        }
+        QTRY_COMPARE(d.otfStage(), 0);
+        QVERIFY(!d.isRecording());
+        QVERIFY(!d.otfTimer()->isActive());
+        QCOMPARE(rig.shell.questions.size(), answer < 0 ? 0 : 1);
+        QCOMPARE(stageAfterKey, answer < 0 ? -1 : 2);
+        if (answer >= 0)
+            QCOMPARE(rig.shell.questions.first(),
+                     QStringLiteral("KELM - OTF Macro recording|6|<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to "
+                                    "<G2>\n<Cancel>:\tExit without saving"));
 
-    // A file with the recording, on the key.
-    const QStringList files = otfFiles(rig);
-    QCOMPARE(files.size(), 1);
-    static const QRegularExpression name(QStringLiteral("^OTF_\\d{8}_\\d{6}\\.ahk$"));
-    QVERIFY2(name.match(files.first()).hasMatch(), qPrintable(files.first()));
-    QFile file(rig.folder.filePath(n5MacroFolder(rig) + QLatin1Char('/') + files.first()));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QStringList lines = Macro::decodeMacroText(file.readAll());
-    QVERIFY2(lines.filter(QStringLiteral("{a down}"), Qt::CaseInsensitive).size() == 1, qPrintable(lines.join('|')));
-    QVERIFY(lines.filter(QStringLiteral("{a up}"), Qt::CaseInsensitive).size() == 1);
-    QuarilLiteProfile *p = d.currentProfile();
-    QCOMPARE(p->keyDefinition(key, nullptr, secondLayer)[0], uchar(0x0B));
-    QCOMPARE(p->keyArguments(uchar(key)), QStringList{n5MacroFolder(rig) + QLatin1Char('/') + files.first()});
-    QVERIFY(!d.isMacroModified());
+        // A file with the recording, on the key.
+        const QStringList files = otfFiles(rig.folder, macroFolder);
+        QCOMPARE(files.size(), 1);
+        static const QRegularExpression name(QStringLiteral("^OTF_\\d{8}_\\d{6}\\.ahk$"));
+        QVERIFY2(name.match(files.first()).hasMatch(), qPrintable(files.first()));
+        QFile file(rig.folder.filePath(macroFolder + QLatin1Char('/') + files.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = Macro::decodeMacroText(file.readAll());
+        QVERIFY2(lines.filter(QStringLiteral("{a down}"), Qt::CaseInsensitive).size() == 1,
+                 qPrintable(lines.join('|')));
+        QVERIFY(lines.filter(QStringLiteral("{a up}"), Qt::CaseInsensitive).size() == 1);
+        QuarilLiteProfile *p = d.currentProfile();
+        QCOMPARE(p->keyDefinition(key, nullptr, secondLayer)[0], uchar(0x0B));
+        QCOMPARE(p->keyArguments(uchar(key)), QStringList{macroFolder + QLatin1Char('/') + files.first()});
+        QVERIFY(!d.isMacroModified());
 
-    // The LED told each stage; the keys have their table back and the settings no copy.
-    const QList<QByteArray> effects = rig.sim->ledEffects();
-    QCOMPARE(effects.first(), hexBytes("02 fa ff 00 00 00"));
-    QCOMPARE(effects.at(1), hexBytes("02 7d ff 00 00 00"));
-    QCOMPARE(effects.last(), hexBytes("01 01 01 00 00 00"));
-    const QList<QByteArray> tables = keyTablesSent(*rig.sim);
-    QVERIFY(tables.size() >= 2);
-    QCOMPARE(tables.first(), QByteArray(640, '\0'));
-    QCOMPARE(tables.at(1), table);
-    QCOMPARE(rig.sim->keyTable(), d.keyTable());
-    QVERIFY(!d.settings()->contains(QuarilN5::savedKeyTableKey()));
-    QVERIFY(!d.link().transport()->isOpen());
+        // The LED told each stage; the keys have their table back and the settings no copy.
+        const QList<QByteArray> effects = rig.sim->ledEffects();
+        QCOMPARE(effects.first(), hexBytes("02 fa ff 00 00 00"));
+        QCOMPARE(effects.at(1), hexBytes("02 7d ff 00 00 00"));
+        QCOMPARE(effects.last(), hexBytes("01 01 01 00 00 00"));
+        const QList<QByteArray> tables = keyTablesSent(*rig.sim);
+        QVERIFY(tables.size() >= 2);
+        QCOMPARE(tables.first(), QByteArray(640, '\0'));
+        QCOMPARE(tables.at(1), table);
+        QCOMPARE(rig.sim->keyTable(), d.keyTable());
+        QVERIFY(!d.settings()->contains(QuarilLite::savedKeyTableKey()));
+        QVERIFY(!d.link().transport()->isOpen());
+    });
 }
 
 void TestQuarilN5Events::stageTwoEndsWithTheKeyTableBack_data()
 {
+    QTest::addColumn<QString>("keyboard");
     QTest::addColumn<QString>("end");
-    QTest::newRow("cancelled on the keyboard") << "combination";
-    QTest::newRow("the question cancelled") << "question";
-    QTest::newRow("program quits") << "quit";
-    QTest::newRow("keyboard unplugged") << "unplug";
+    for (const QString &k : Keyboards) {
+        QTest::addRow("%s, cancelled on the keyboard", qPrintable(k)) << k << "combination";
+        QTest::addRow("%s, the question cancelled", qPrintable(k)) << k << "question";
+        QTest::addRow("%s, program quits", qPrintable(k)) << k << "quit";
+        QTest::addRow("%s, keyboard unplugged", qPrintable(k)) << k << "unplug";
+    }
 }
 
 void TestQuarilN5Events::stageTwoEndsWithTheKeyTableBack()
 {
-    QFETCH(QString, end);
-    QuarilN5Rig rig;
-    QuarilN5 &d = *rig.device;
-    // A table of the user's own.
-    QByteArray table = d.keyTable();
-    table.replace(20 * 4, 4, hexBytes("00 01 14 00"));
-    QVERIFY(d.setKeyTable(table));
-    const QString settingsFile = d.settings()->fileName();
-    if (end == QLatin1String("question")) {
-        rig.shell.answer = [] { return 2; };
-    } else {
-        d.setAskForOtfTarget(false);
-    }
-    d.startOtfRecording();
-    typeA(d);
-    d.recordKeyState(VkB, true, 1200, {});
-    if (end == QLatin1String("question")) {
-        sendOtfCombination(*rig.sim);
-        QTRY_COMPARE(d.otfStage(), 0);
-        QCOMPARE(rig.shell.questions.size(), 1);
-    } else {
-        d.awaitOtfTarget();
-        QCOMPARE(d.otfStage(), 2);
-        QCOMPARE(rig.sim->keyTable(), QByteArray(640, '\0'));
-        if (end == QLatin1String("combination")) {
+    onKeyboard([](auto &rig) {
+        QFETCH(QString, end);
+        auto &d = *rig.device;
+        const QString macroFolder = d.macroPath();
+        // A table of the user's own.
+        QByteArray table = d.keyTable();
+        table.replace(20 * 4, 4, hexBytes("00 01 14 00"));
+        QVERIFY(d.setKeyTable(table));
+        const QString settingsFile = d.settings()->fileName();
+        if (end == QLatin1String("question")) {
+            rig.shell.answer = [] { return 2; };
+        } else {
+            d.setAskForOtfTarget(false);
+        }
+        d.startOtfRecording();
+        typeA(d);
+        d.recordKeyState(VkB, true, 1200, {});
+        if (end == QLatin1String("question")) {
             sendOtfCombination(*rig.sim);
             QTRY_COMPARE(d.otfStage(), 0);
-        } else if (end == QLatin1String("quit")) {
-            rig.device.reset();
+            QCOMPARE(rig.shell.questions.size(), 1);
         } else {
-            rig.scope.bus().unplug(rig.sim.get());
-            rig.device.reset();
-            // The keyboard could not take it: the table waits in the settings for the next start.
+            d.awaitOtfTarget();
+            QCOMPARE(d.otfStage(), 2);
             QCOMPARE(rig.sim->keyTable(), QByteArray(640, '\0'));
-            QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value(QuarilN5::savedKeyTableKey()).toByteArray(),
-                     table);
-            rig.scope.bus().plug(rig.sim.get());
-            rig.reconstruct();
-            QCOMPARE(rig.device->keyTable(), table);
+            if (end == QLatin1String("combination")) {
+                sendOtfCombination(*rig.sim);
+                QTRY_COMPARE(d.otfStage(), 0);
+            } else if (end == QLatin1String("quit")) {
+                rig.device.reset();
+            } else {
+                rig.scope.bus().unplug(rig.sim.get());
+                rig.device.reset();
+                // The keyboard could not take it: the table waits in the settings for the next start.
+                QCOMPARE(rig.sim->keyTable(), QByteArray(640, '\0'));
+                QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value(QuarilLite::savedKeyTableKey()),
+                         QVariant(table));
+                rig.scope.bus().plug(rig.sim.get());
+                rig.reconstruct();
+                QCOMPARE(rig.device->keyTable(), table);
+            }
         }
-    }
-    QCOMPARE(rig.sim->keyTable(), table);
-    QVERIFY(!QSettings(settingsFile, QSettings::IniFormat).contains(QuarilN5::savedKeyTableKey()));
-    QCOMPARE(otfFiles(rig), QStringList());
-    // An unplugged keyboard starts again with its LED as it is delivered.
-    if (end != QLatin1String("unplug"))
-        QCOMPARE(rig.sim->ledEffects().last(), hexBytes("01 01 01 00 00 00"));
-    // Nothing more at the next start.
-    rig.sim->clearLog();
-    rig.reconstruct();
-    QCOMPARE(codesOf(rig.sim->commands(), 0x0C), QList<quint8>{});
-    QVERIFY(!rig.device->isRecording());
+        QCOMPARE(rig.sim->keyTable(), table);
+        QVERIFY(!QSettings(settingsFile, QSettings::IniFormat).contains(QuarilLite::savedKeyTableKey()));
+        QCOMPARE(otfFiles(rig.folder, macroFolder), QStringList());
+        // An unplugged keyboard starts again with its LED as it is delivered.
+        if (end != QLatin1String("unplug"))
+            QCOMPARE(rig.sim->ledEffects().last(), hexBytes("01 01 01 00 00 00"));
+        // Nothing more at the next start.
+        rig.sim->clearLog();
+        rig.reconstruct();
+        QCOMPARE(codesOf(rig.sim->commands(), 0x0C), QList<quint8>{});
+        QVERIFY(!rig.device->isRecording());
+    });
 }
 
 void TestQuarilN5Events::combinationAfterSwappedFn()
 {
-    QuarilN5Rig rig;
-    QuarilN5 &d = *rig.device;
-    // Fn at the right Windows place: the combination starts in its row.
-    QVERIFY(d.swapFnRightWin());
-    sendOtfCombination(*rig.sim);
-    rig.sim->sendMatrixRow(3, 0xFE);
-    QTRY_COMPARE(d.matrixRows()[3], quint8(0xFE));
-    QCOMPARE(d.otfStage(), 0);
-    sendOtfCombination(*rig.sim, 17);
-    QTRY_COMPARE(d.otfStage(), 1);
-    // The combination's second row is not taken as keys held.
-    QCOMPARE(d.matrixRows()[10], quint8(0xFF));
-    d.cancelOtfRecording();
+    onKeyboard([](auto &rig) {
+        auto &d = *rig.device;
+        // Fn at the right Windows place: the combination starts in its row.
+        QVERIFY(d.swapFnRightWin());
+        sendOtfCombination(*rig.sim);
+        rig.sim->sendMatrixRow(3, 0xFE);
+        QTRY_COMPARE(d.keyGroupMasks()[3], quint8(0xFE));
+        QCOMPARE(d.otfStage(), 0);
+        sendOtfCombination(*rig.sim, 17);
+        QTRY_COMPARE(d.otfStage(), 1);
+        // The combination's second row is not taken as keys held.
+        QCOMPARE(d.keyGroupMasks()[10], quint8(0xFF));
+        d.cancelOtfRecording();
+    });
 }
 
 void TestQuarilN5Events::keysHeldAtOnce()
@@ -384,42 +429,43 @@ void TestQuarilN5Events::keySoundAndCountdown()
 {
     PlayerScope players;
     RecordingOsd osd;
-    QuarilN5Rig rig;
-    QuarilN5 &d = *rig.device;
-    const int key = 16; // row 2, bit 0
-    auto press = [&](quint8 row, quint8 keys) {
-        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
-                                  Q_ARG(uint, 0x04110000u | uint(row) << 8 | keys));
-    };
-    const QString sound = rig.folder.filePath(QStringLiteral("Sound/beep.wav"));
-    QVERIFY(rig.folder.write(QStringLiteral("Sound/beep.wav"), "RIFF"));
-    const QString timer = rig.folder.filePath(QStringLiteral("Timer/t.ini"));
-    QVERIFY(TimerFile::write(timer, TimerFile::defaults()));
-    rig.profile(0)->setNotifier(key, {true, sound, 0, false, true, timer, 1});
+    onKeyboard([&](auto &rig) {
+        auto &d = *rig.device;
+        const int key = 16; // row 2, bit 0
+        auto press = [&](quint8 row, quint8 keys) {
+            QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
+                                      Q_ARG(uint, 0x04110000u | uint(row) << 8 | keys));
+        };
+        const QString sound = rig.folder.filePath(QStringLiteral("Sound/beep.wav"));
+        QVERIFY(rig.folder.write(QStringLiteral("Sound/beep.wav"), "RIFF"));
+        const QString timer = rig.folder.filePath(QStringLiteral("Timer/t.ini"));
+        QVERIFY(TimerFile::write(timer, TimerFile::defaults()));
+        rig.profile(0)->setNotifier(key, {true, sound, 0, false, true, timer, 1});
 
-    press(2, 0xFE);
-    QCOMPARE(players.played, QStringList{sound});
-    QVERIFY(d.keyCountdowns()->isRunning(key));
-    // Held, the row again: no new press.
-    press(2, 0xFE);
-    QCOMPARE(players.played.size(), 1);
-    // Pressed again at once: the countdown stops, no sound, no new countdown.
-    press(2, 0xFF);
-    press(2, 0xFE);
-    QCOMPARE(players.played.size(), 1);
-    QVERIFY(!d.keyCountdowns()->isRunning(key));
-    // Once more: sound and countdown again; another profile ends the countdowns.
-    press(2, 0xFF);
-    press(2, 0xFE);
-    QCOMPARE(players.played.size(), 2);
-    QVERIFY(d.keyCountdowns()->isRunning(key));
-    d.setCurrentProfile(1);
-    QVERIFY(!d.keyCountdowns()->isRunning(key));
-    // Profile 1 gives the key no notice.
-    press(2, 0xFF);
-    press(2, 0xFE);
-    QCOMPARE(players.played.size(), 2);
-    QVERIFY(!d.keyCountdowns()->isRunning(key));
+        press(2, 0xFE);
+        QCOMPARE(players.played, QStringList{sound});
+        QVERIFY(d.keyCountdowns()->isRunning(key));
+        // Held, the row again: no new press.
+        press(2, 0xFE);
+        QCOMPARE(players.played.size(), 1);
+        // Pressed again at once: the countdown stops, no sound, no new countdown.
+        press(2, 0xFF);
+        press(2, 0xFE);
+        QCOMPARE(players.played.size(), 1);
+        QVERIFY(!d.keyCountdowns()->isRunning(key));
+        // Once more: sound and countdown again; another profile ends the countdowns.
+        press(2, 0xFF);
+        press(2, 0xFE);
+        QCOMPARE(players.played.size(), 2);
+        QVERIFY(d.keyCountdowns()->isRunning(key));
+        d.setCurrentProfile(1);
+        QVERIFY(!d.keyCountdowns()->isRunning(key));
+        // Profile 1 gives the key no notice.
+        press(2, 0xFF);
+        press(2, 0xFE);
+        QCOMPARE(players.played.size(), 2);
+        QVERIFY(!d.keyCountdowns()->isRunning(key));
+    });
 }
 
 void TestQuarilN5Events::blueprintShowsTheChangedKeys()

@@ -1,10 +1,11 @@
 // On-the-fly recording: Fn + the recording key starts it, the same again ends it and silences
 // the keys until the macro's key is chosen, a third time ends it without saving.
+#include "devices/quarillite/quarillite.h"
+
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
-#include "devices/quariln5/quariln5.h"
 #include "framework/deviceshell.h"
 #include "framework/macro.h"
 
@@ -20,7 +21,7 @@ constexpr int TargetTimeoutMs = 60000;
 
 } // namespace
 
-void QuarilN5::onOtfCombination()
+void QuarilLite::onOtfCombination()
 {
     switch (otfState) {
     case 0:
@@ -28,7 +29,7 @@ void QuarilN5::onOtfCombination()
         break;
     case 1:
         awaitOtfTarget();
-        if (otfAskOnStop) {
+        if (ready && otfAskOnStop) {
             otfAsking = true;
             askOtfMacroTarget();
             otfAsking = false;
@@ -40,7 +41,7 @@ void QuarilN5::onOtfCombination()
     }
 }
 
-void QuarilN5::startOtfRecording()
+void QuarilLite::startOtfRecording()
 {
     // A recording from the computer's side is running: this one would take its keys.
     if (otfState != 0 || isRecording())
@@ -53,7 +54,7 @@ void QuarilN5::startOtfRecording()
     otfState = 1;
 }
 
-void QuarilN5::awaitOtfTarget()
+void QuarilLite::awaitOtfTarget()
 {
     if (otfState != 1)
         return;
@@ -73,7 +74,7 @@ void QuarilN5::awaitOtfTarget()
     otfState = 2;
 }
 
-bool QuarilN5::askOtfMacroTarget()
+bool QuarilLite::askOtfMacroTarget()
 {
     const int answer = DeviceShell::instance()->showTitledMessage(
         QStringLiteral("KELM - OTF Macro recording"), 6,
@@ -90,7 +91,7 @@ bool QuarilN5::askOtfMacroTarget()
     return false;
 }
 
-bool QuarilN5::saveOtfMacro(int key, bool secondLayer)
+bool QuarilLite::saveOtfMacro(int key, bool secondLayer)
 {
     if (otfState != 2)
         return false;
@@ -116,7 +117,7 @@ bool QuarilN5::saveOtfMacro(int key, bool secondLayer)
     return assigned;
 }
 
-void QuarilN5::cancelOtfRecording()
+void QuarilLite::cancelOtfRecording()
 {
     otfLines.clear();
     if (isRecording())
@@ -128,7 +129,7 @@ void QuarilN5::cancelOtfRecording()
     refreshWindowMenu();
 }
 
-bool QuarilN5::restoreKeyTable()
+bool QuarilLite::restoreKeyTable()
 {
     const QByteArray saved = settings()->value(savedKeyTableKey()).toByteArray();
     if (saved.size() != keys.size()) {
@@ -149,14 +150,14 @@ bool QuarilN5::restoreKeyTable()
     return true;
 }
 
-void QuarilN5::endOtfLed()
+void QuarilLite::endOtfLed()
 {
     Keyboard::Session session(link().transport());
     link().send(QuarilLiteCommands::recordingEnds());
     otfLedTimer->stop();
 }
 
-void QuarilN5::slotTimerOTFLed()
+void QuarilLite::slotTimerOTFLed()
 {
     Keyboard::Session session(link().transport());
     if (otfState == 1 || otfState == 2)
