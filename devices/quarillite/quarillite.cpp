@@ -534,6 +534,23 @@ void QuarilLite::onKeyPressed(int key)
         keyTimers->start(key, p->timerNotifierFile(key), p->timerNotifierOption(key));
 }
 
+// The word "Profile" stays as it is in every language.
+QString QuarilLite::profileBluePrint()
+{
+    QuarilLiteProfile *p = currentProfile();
+    if (!p)
+        return QString();
+    QString text = QStringLiteral("Profile %1: ").arg(currentProfileIndex() + 1) + p->name() + QStringLiteral("\n\n");
+    for (int k = 0; k < keyCount(); ++k) {
+        if (p->isDefaultDefinition(uint(k)))
+            continue;
+        const uchar usage = QuarilLiteKeys::keyNumberUsages().value(uchar(k), 0);
+        text += QuarilLiteKeys::keyNames().value(usage) + QStringLiteral(":\n    ")
+            + keyFunctionText(QuarilLiteKeys::value(p->keyDefinition(k)), k) + QStringLiteral("\n\n");
+    }
+    return text;
+}
+
 // --- key press statistics ---
 
 void QuarilLite::buildKeyPositions()

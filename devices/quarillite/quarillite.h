@@ -224,14 +224,18 @@ private slots:
     void slotUpdateStatistics();
     void slotTimerOTFLed();
 
+public:
+    // The current profile's name and every key it does not leave as delivered, with its function.
+    QString profileBluePrint();
+
 protected:
     // For the keyboards of this design under other ids: row is the model's row of their own
     // table (null for an id outside it), layout their macro memory.
     QuarilLite(quint32 vidPid, const QuarilLiteModel *row, const Keyboard::MacroLayout &layout, QObject *parent);
     // One event of the keyboard, on the GUI thread; the groups this design handles alike.
     virtual void onVendorEvent(quint8 group, quint8 b2, quint8 b3);
-    // What the keyboard's blueprint key shows; none on this keyboard.
-    virtual std::function<QString()> blueprint() { return {}; }
+    // What the keyboard's blueprint key shows.
+    std::function<QString()> blueprint() { return [this] { return profileBluePrint(); }; }
     // The key table as the keyboard has it now; false when it did not take it.
     bool writeKeyTable();
     // Every macro key of every profile whose macro has no file that encodes to it gets a new

@@ -22,22 +22,6 @@ HIDDeviceUI *QuarilN5::createUI(QWidget *parent)
     return ui;
 }
 
-QString QuarilN5::profileSummaryText()
-{
-    QuarilLiteProfile *p = currentProfile();
-    if (!p)
-        return QString();
-    QString text = QStringLiteral("Profile %1: ").arg(currentProfileIndex() + 1) + p->name() + QStringLiteral("\n\n");
-    for (int k = 0; k < keyCount(); ++k) {
-        if (p->isDefaultDefinition(uint(k)))
-            continue;
-        const uchar usage = QuarilLiteKeys::keyNumberUsages().value(uchar(k), 0);
-        text += QuarilLiteKeys::keyNames().value(usage) + QStringLiteral(":\n    ")
-            + keyFunctionText(QuarilLiteKeys::value(p->keyDefinition(k)), k) + QStringLiteral("\n\n");
-    }
-    return text;
-}
-
 void registerQuarilN5ClassRows()
 {
     HIDDevice::registerClassRows(DeviceFamily::QuarilN5, QuarilN5Models,

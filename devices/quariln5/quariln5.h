@@ -21,12 +21,6 @@ public:
 
     // The row states of the key matrix, active low.
     std::array<quint8, MatrixRows> matrixRows() const { return keyGroupMasks(); }
-
-    // The current profile's name and every key it does not leave as delivered, with its function.
-    QString profileSummaryText();
-
-protected:
-    std::function<QString()> blueprint() override { return [this] { return profileSummaryText(); }; }
 };
 
 // The family's rows of the device class table, from its model table.

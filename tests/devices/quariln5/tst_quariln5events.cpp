@@ -138,6 +138,7 @@ private slots:
     void fingerTravelWaitsForTypedText();
     void keySoundAndCountdown_data() { addKeyboardRows(); }
     void keySoundAndCountdown();
+    void blueprintShowsTheChangedKeys_data() { addKeyboardRows(); }
     void blueprintShowsTheChangedKeys();
     void matrixEventsNeverLogged();
 };
@@ -470,19 +471,20 @@ void TestQuarilN5Events::keySoundAndCountdown()
 
 void TestQuarilN5Events::blueprintShowsTheChangedKeys()
 {
-    RecordingOsd osd;
-    QuarilN5Rig rig;
-    QuarilN5 &d = *rig.device;
-    const QByteArray ctrlQ = hexBytes("00 01 14 00");
-    QVERIFY(rig.profile(2)->setKeyDefinition(20, reinterpret_cast<const uchar *>(ctrlQ.constData())));
-    rig.profile(2)->setName(QStringLiteral("Work"));
-    d.setCurrentProfile(2);
-    QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, 0x040000FEu));
-    QCOMPARE(osd.blueprints, QStringList{QStringLiteral("Profile 3: Work\n\nX:\n    Ctrl+Q\n\n")});
-    // Another profile leaves the key as delivered.
-    d.setCurrentProfile(0);
-    QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, 0x040000FEu));
-    QCOMPARE(osd.blueprints.last(), QStringLiteral("Profile 1: Profile 1\n\n"));
+    onKeyboard([](auto &rig) {
+        RecordingOsd osd;
+        QuarilLite &d = *rig.device;
+        const QByteArray ctrlQ = hexBytes("00 01 14 00");
+        QVERIFY(rig.profile(2)->setKeyDefinition(20, reinterpret_cast<const uchar *>(ctrlQ.constData())));
+        rig.profile(2)->setName(QStringLiteral("Work"));
+        d.setCurrentProfile(2);
+        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, 0x040000FEu));
+        QCOMPARE(osd.blueprints, QStringList{QStringLiteral("Profile 3: Work\n\nX:\n    Ctrl+Q\n\n")});
+        // Another profile leaves the key as delivered.
+        d.setCurrentProfile(0);
+        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, 0x040000FEu));
+        QCOMPARE(osd.blueprints.last(), QStringLiteral("Profile 1: Profile 1\n\n"));
+    });
 }
 
 void TestQuarilN5Events::matrixEventsNeverLogged()
