@@ -397,9 +397,7 @@ bool assignMacro(UserSession &s, QQuickWidget *view, const Family &family, const
     if (!s.choose(view, QStringLiteral("cbCategory"), c))
         return false;
     // Assign before a file is chosen says what is missing.
-    if (!s.click(view, QStringLiteral("btnAssign")))
-        return false;
-    if (!s.answered(QStringLiteral("Choose a macro file in the list first."))) {
+    if (!s.clickForAnswer(view, QStringLiteral("btnAssign"), QStringLiteral("Choose a macro file in the list first."))) {
         QTest::qFail("Assign without a macro file says nothing", __FILE__, __LINE__);
         return false;
     }

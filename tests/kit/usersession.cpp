@@ -587,6 +587,16 @@ bool UserSession::answered(const QString &what, int timeoutMs)
     return shown;
 }
 
+bool UserSession::clickForAnswer(QQuickWidget *view, const QString &name, const QString &what)
+{
+    if (!click(view, name))
+        return false;
+    if (QTest::qWaitFor([&] { return !noticeTexts().isEmpty(); }, 10000))
+        return answered(what);
+    shot(name + QStringLiteral(" clicked again"));
+    return click(view, name) && answered(what);
+}
+
 void UserSession::answerFileDialog(const QString &fileName)
 {
     dialogFile = fileName;
