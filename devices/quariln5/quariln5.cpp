@@ -1,8 +1,6 @@
 #include "devices/quariln5/quariln5.h"
 
 #include "devices/keyboard/keyboardmacrolayouts.h"
-#include "devices/quarillite/quarillitekeys.h"
-#include "devices/quarillite/quarilliteprofile.h"
 #include "devices/quariln5/quariln5models.h"
 #include "devices/quariln5/quariln5ui.h"
 
@@ -11,8 +9,8 @@ QuarilN5::QuarilN5(quint32 id, QObject *parent)
 {
     if (!isReady())
         return;
+    // It closes the command interface when done.
     copyDeviceMacrosToFiles();
-    closeCommandInterface();
 }
 
 HIDDeviceUI *QuarilN5::createUI(QWidget *parent)
