@@ -100,19 +100,19 @@ void QuarilRGBUI::setUserPicture(int index, QList<QVariant> listData)
 
 void QuarilRGBUI::saveUserPictureToFile(QList<QVariant> listData)
 {
-    const QString file = askFileName(FileDialog::Save, tr("Open File"),
+    const QString file = askFileName(FileDialog::Save, text(QT_TR_NOOP("Open File")),
                                      QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                     tr("DOR Files(*.dor)"));
+                                     text(QT_TR_NOOP("DOR Files(*.dor)")));
     if (file.isEmpty())
         return;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
-        showWarning(tr("Save File"), cannotOpen(file));
+        showWarning(text(QT_TR_NOOP("Save File")), cannotOpen(file));
         return;
     }
     out.write(QuarilRGBKeys::fileOfPicture(bytesOf(listData)));
     if (!out.commit())
-        showWarning(tr("Save File"), cannotOpen(file));
+        showWarning(text(QT_TR_NOOP("Save File")), cannotOpen(file));
 }
 
 std::optional<QVariantList> QuarilRGBUI::readPictureFile(const QString &file)
@@ -122,7 +122,7 @@ std::optional<QVariantList> QuarilRGBUI::readPictureFile(const QString &file)
     if (in.open(QIODevice::ReadOnly))
         picture = QuarilRGBKeys::pictureOfFile(in.read(PictureFileBytes));
     if (!picture) {
-        showWarning(tr("Read File"), cannotOpen(file));
+        showWarning(text(QT_TR_NOOP("Read File")), cannotOpen(file));
         return std::nullopt;
     }
     return valuesOf(*picture);
@@ -130,9 +130,9 @@ std::optional<QVariantList> QuarilRGBUI::readPictureFile(const QString &file)
 
 bool QuarilRGBUI::loadUserPictureFromFile()
 {
-    const QString file = askFileName(FileDialog::Open, tr("Open File"),
+    const QString file = askFileName(FileDialog::Open, text(QT_TR_NOOP("Open File")),
                                      QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                     tr("DOR Files(*.dor)"));
+                                     text(QT_TR_NOOP("DOR Files(*.dor)")));
     if (file.isEmpty())
         return false;
     const std::optional<QVariantList> values = readPictureFile(file);
