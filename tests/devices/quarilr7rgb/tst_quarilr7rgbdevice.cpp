@@ -67,6 +67,8 @@ private slots:
     void keyboardEvents();
     void keyFunctionText_data();
     void keyFunctionText();
+    void catalogueFollowsTheSystem_data();
+    void catalogueFollowsTheSystem();
     void otfTimeoutEndsTheRecording();
     void otfRecordingSavesToTheChosenKey_data();
     void otfRecordingSavesToTheChosenKey();
@@ -268,6 +270,30 @@ void TestQuarilR7RGBDevice::keyFunctionText()
     R7Rig rig;
     QCOMPARE(rig.device->keyDefinitionText(code, 12), text);
     QCOMPARE(rig.shell.messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TestQuarilR7RGBDevice::catalogueFollowsTheSystem_data()
+{
+    QTest::addColumn<int>("windowsMajor");
+    QTest::addColumn<uint>("search");
+    QTest::addColumn<uint>("notSearch");
+    QTest::addRow("before 10") << 6 << 0x00E30900u << 0x00E31600u;
+    QTest::addRow("10") << 10 << 0x00E31600u << 0x00E30900u;
+}
+
+// 36 functions, Search by the system's own key combination.
+void TestQuarilR7RGBDevice::catalogueFollowsTheSystem()
+{
+    QFETCH(int, windowsMajor);
+    QFETCH(uint, search);
+    QFETCH(uint, notSearch);
+    R7Rig rig(SimQuarilR7RGB::R7ProductId, {}, false);
+    rig.shell.windowsMajor = windowsMajor;
+    rig.make();
+    const QMap<uint, QString> &names = rig.device->keyFunctionNames();
+    QCOMPARE(names.size(), 36);
+    QCOMPARE(names.value(search), QStringLiteral("Win: Search"));
+    QVERIFY(!names.contains(notSearch));
 }
 
 void TestQuarilR7RGBDevice::otfTimeoutEndsTheRecording()
