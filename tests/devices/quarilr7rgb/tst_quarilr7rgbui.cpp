@@ -448,6 +448,14 @@ void TestQuarilR7RGBUI::pictureFileRoundTrip()
     QCOMPARE(pagePicture(w), values);
     QVERIFY(w.window->asked.last().startsWith(QStringLiteral("open|Open File|")));
     QCOMPARE(w.window->warnings, QStringList());
+    // The dialogs start in a folder that is there.
+    const QString start = w.window->asked.last().section(QLatin1Char('|'), 2, 2);
+    QVERIFY2(!start.isEmpty() && QDir(start).exists(), qPrintable(start));
+
+    // A name typed without its kind is saved as a picture file.
+    w.window->answer = w.rig.folder.filePath(QStringLiteral("typed"));
+    w.window->saveUserPictureToFile(values);
+    QCOMPARE(w.rig.folder.read(QStringLiteral("typed.dor")), saved);
 }
 
 void TestQuarilR7RGBUI::pictureFileRefused_data()
