@@ -1,5 +1,6 @@
 #include "tests/devices/quarilr7rgb/quarilr7rgbrig.h"
 
+#include "devices/quarilrgb/quarilrgbkeys.h"
 #include "framework/hiddeviceui.h"
 #include "framework/macro.h"
 #include "libs/plk8306fw/plk8306fw.h"
@@ -63,6 +64,7 @@ private slots:
     void oldFirmwareLeavesTheMacroMemory();
     void profileByApplication();
     void keyboardReportsAnUnknownProfile();
+    void resets();
     void keyboardEvents_data();
     void keyboardEvents();
     void keyFunctionText_data();
@@ -197,6 +199,45 @@ void TestQuarilR7RGBDevice::keyboardReportsAnUnknownProfile()
     QVERIFY(rig.device->currentProfile());
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04000900u));
     QCOMPARE(rig.device->currentProfileNumber(), quint8(5));
+}
+
+// The full reset and the one-profile reset on the wire, with this edition's LED model packet.
+void TestQuarilR7RGBDevice::resets()
+{
+    R7Rig rig([](SimQuarilR7RGB &sim) {
+        for (int p = 0; p < 6; ++p)
+            sim.setKeyEntry(p, 8, 0x00001400);
+    });
+    // A profile the keyboard does not have active keeps its keys and lighting.
+    rig.sim->clearLog();
+    rig.profile(4)->reset();
+    QCOMPARE(rig.sim->commandCodes(), (QList<quint8>{0x82, 0x88, 0x94, 0x8D}));
+    QCOMPARE(rig.sim->keyEntry(4, 8), 0x00001400u);
+
+    // The active one: its factory keys, the effect of its index and red.
+    rig.sim->clearLog();
+    rig.profile(0)->reset();
+    QCOMPARE(rig.sim->commandCodes(), (QList<quint8>{0x82, 0x0D, 0x08, 0x14, 0x88, 0x94, 0x8D}));
+    QCOMPARE(rig.sim->commands().at(2), QByteArray::fromHex("0008000805030101e6"));
+    QCOMPARE(rig.sim->keyTable(0), SimQuarilRGB::factoryKeyTable());
+    QCOMPARE(rig.sim->ledModel(), QByteArray::fromHex("08050301"));
+
+    rig.sim->clearLog();
+    rig.device->resetKeyboard();
+    QList<quint8> expected{0x13};
+    for (int p = 0; p < 6; ++p)
+        expected << 0x0D;
+    expected << 0x07;
+    for (int i = 0; i < 5; ++i)
+        expected << 0x12;
+    for (int p = 0; p < 6; ++p)
+        expected << 0x88 << 0x94 << 0x8D;
+    QCOMPARE(rig.sim->commandCodes(), expected);
+    QCOMPARE(rig.sim->commands().first(), QByteArray::fromHex("0013ff0000000000ed"));
+    for (int p = 0; p < 6; ++p)
+        QCOMPARE(rig.sim->keyTable(p), SimQuarilRGB::factoryKeyTable());
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(rig.sim->picture(i), QuarilRGBKeys::defaultPicture(i));
 }
 
 void TestQuarilR7RGBDevice::keyboardEvents_data()
