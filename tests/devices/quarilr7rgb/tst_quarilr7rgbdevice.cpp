@@ -65,6 +65,7 @@ private slots:
     void profileByApplication();
     void keyboardReportsAnUnknownProfile();
     void resets();
+    void profilesOfAFreshKeyboard();
     void keyboardEvents_data();
     void keyboardEvents();
     void keyFunctionText_data();
@@ -238,6 +239,34 @@ void TestQuarilR7RGBDevice::resets()
         QCOMPARE(rig.sim->keyTable(p), SimQuarilRGB::factoryKeyTable());
     for (int i = 0; i < 5; ++i)
         QCOMPARE(rig.sim->picture(i), QuarilRGBKeys::defaultPicture(i));
+}
+
+// Names, the last key, keys beyond the table and the blueprint of the edition's profiles.
+void TestQuarilR7RGBDevice::profilesOfAFreshKeyboard()
+{
+    R7Rig rig;
+    for (int p = 0; p < 6; ++p)
+        QCOMPARE(rig.profile(p)->name(), QStringLiteral("Profile %1").arg(p + 1));
+    QCOMPARE(rig.device->profileHotKeys(), QStringList{QString()});
+    QCOMPARE(rig.device->profileSummaryText(), QStringLiteral("Profile 1: Profile 1\n\n"));
+
+    // Key 125 is the table's last key (the volume up key); 126 and beyond are no key.
+    rig.sim->clearLog();
+    const uchar *last = rig.profile(0)->keyDefinition(125);
+    QVERIFY(last);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(last), 4), QByteArray::fromHex("0300e900"));
+    QVERIFY(!rig.profile(0)->keyDefinition(126));
+    QVERIFY(!rig.profile(0)->setKey(126, 0x00000400));
+    QVERIFY(!rig.profile(0)->isKeyDefault(126));
+    QCOMPARE(rig.shell.messages, (QStringList{QStringLiteral("6|alert quarilR7RGB 514|||"),
+                                              QStringLiteral("6|alert quarilR7RGB 530|||"),
+                                              QStringLiteral("6|alert quarilR7RGB 594|||")}));
+    QCOMPARE(rig.sim->commands(), QList<QByteArray>());
+
+    // Only the keys that differ from the factory's.
+    rig.profile(0)->setKey(8, 0x00001400);
+    rig.profile(0)->setName(QStringLiteral("Work"));
+    QCOMPARE(rig.device->profileSummaryText(), QStringLiteral("Profile 1: Work\n\nA:\n    Q\n\n"));
 }
 
 void TestQuarilR7RGBDevice::keyboardEvents_data()
