@@ -108,6 +108,8 @@ private slots:
     void skinFolderOfTheEdition();
     void firmwareCheckRunsOnceAfterASecond_data();
     void firmwareCheckRunsOnceAfterASecond();
+    void versionCheckNamesTheEdition_data();
+    void versionCheckNamesTheEdition();
     void speaksInTheEditionsWords_data();
     void speaksInTheEditionsWords();
     void waitKillClosesTheOwnDevice_data();
@@ -254,6 +256,43 @@ void TestQuarilR7RGBUI::waitKillClosesTheOwnDevice()
     R7WindowRig w(quint16(productId), StubPage);
     QVERIFY(QMetaObject::invokeMethod(w.window, "slot_Wait_Kill"));
     QCOMPARE(w.shell().calls.filter(QStringLiteral("close")), QStringList{QStringLiteral("close %1").arg(deviceType)});
+}
+
+void TestQuarilR7RGBUI::versionCheckNamesTheEdition_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<int>("deviceType");
+    QTest::addColumn<QString>("name");
+    QTest::addRow("R7") << int(R7) << 29 << QStringLiteral("QuarilR7RGB");
+    QTest::addRow("KAV 2") << int(Kav2) << 37 << QStringLiteral("KAV 2 RGB");
+}
+
+// The firmware check names the edition in its words and asks for its own firmware.
+void TestQuarilR7RGBUI::versionCheckNamesTheEdition()
+{
+    QFETCH(int, productId);
+    QFETCH(int, deviceType);
+    QFETCH(QString, name);
+    {
+        R7WindowRig w(quint16(productId), StubPage, [](SimQuarilR7RGB &sim) { sim.setFirmwareVersion(3, 5); });
+        w.shell().onlineFirmware = QStringLiteral("3.05");
+        w.window->autoCheckFWVersion();
+        QTRY_VERIFY(w.shell().onlineFirmware.isEmpty());
+        QCOMPARE(w.shell().messages, QStringList());
+
+        w.shell().onlineFirmware = QStringLiteral("3.06");
+        w.shell().answers = {0, 0};
+        w.window->autoCheckFWVersion();
+        QTRY_COMPARE(w.shell().messages.size(), 2);
+        QCOMPARE(w.shell().messages.first(),
+                 QStringLiteral("6|A new firmware version of %1 is available. Do you want to update now?|Yes|No|").arg(name));
+        QVERIFY(w.shell().calls.contains(QStringLiteral("takeFirmwareVersion %1").arg(deviceType)));
+        QCOMPARE(w.shell().calls.filter(QStringLiteral("download")), QStringList{QStringLiteral("download %1").arg(deviceType)});
+    }
+    R7WindowRig gone(quint16(productId), StubPage, [](SimQuarilR7RGB &sim) { sim.refuseCommand(0x80); });
+    gone.window->autoCheckFWVersion();
+    QCOMPARE(gone.shell().messages,
+             QStringList{QStringLiteral("6|%1 is disconnected. Please unplug %1 and plug it in to start.|||").arg(name)});
 }
 
 void TestQuarilR7RGBUI::speaksInTheEditionsWords_data()
