@@ -14,7 +14,11 @@ const QuarilRGBEdition &quarilR7RGBEdition()
                                           &QuarilR7RGBCommands::writeLedModel,
                                           "quarilR7RGB",
                                           1769,
-                                          2287};
+                                          2287,
+                                          "QuarilR7RGB",
+                                          "QuarilR7RGBProfile",
+                                          "QUARIL R7 RGB",
+                                          false};
     return edition;
 }
 

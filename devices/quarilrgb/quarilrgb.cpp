@@ -47,17 +47,26 @@ const QuarilRGBEdition &quarilRGBEdition()
                                           &QuarilRGBCommands::writeLedModel,
                                           "quarilRGB",
                                           1752,
-                                          2269};
+                                          2269,
+                                          "QuarilRGB",
+                                          "QuarilRGBProfile",
+                                          "QUARIL RGB",
+                                          true};
     return edition;
 }
 
 QuarilRGB::QuarilRGB(quint32 id, QObject *parent) : QuarilRGB(quarilRGBEdition(), id, parent) {}
 
+QString QuarilRGB::text(const char *source) const
+{
+    return QCoreApplication::translate(kind.deviceContext, source);
+}
+
 QuarilRGB::QuarilRGB(const QuarilRGBEdition &edition, quint32 id, QObject *parent)
     : HIDDevice(parent), kind(edition), vidPid(id), modelRow(edition.modelOf(id))
 {
     keyStates.fill(0xFF);
-    functionNames = QuarilRGBKeys::keyFunctionNames(DeviceShell::instance()->windowsMajorVersion());
+    functionNames = QuarilRGBKeys::keyFunctionNames(DeviceShell::instance()->windowsMajorVersion(), edition.deviceContext);
     otfTimeout = new QTimer(this);
     keySounds = new KeySoundPlayers(this);
 
@@ -513,27 +522,27 @@ QString QuarilRGB::keyDefinitionText(uint code, int k)
     if (!known.isEmpty())
         return known;
     if (code == 0)
-        return tr("Disable");
+        return text(QT_TR_NOOP("Disable"));
     if (b0 == 0)
         return QuarilRGBKeys::keyboardKeyText(code);
     if (b0 == MacroKind) {
         if (b2 >= macroBlockCount()) {
             alert(kind.macroTextCheck);
-            return tr("Macro");
+            return text(QT_TR_NOOP("Macro"));
         }
         const uchar *block = memory->block(b2);
         if (memory->isLoaded(b2) && Macro::isZoomInMacro(block))
-            return tr("Win") + QStringLiteral(": ") + tr("Zoom In");
+            return text(QT_TR_NOOP("Win")) + QStringLiteral(": ") + text(QT_TR_NOOP("Zoom In"));
         if (memory->isLoaded(b2) && Macro::isZoomOutMacro(block))
-            return tr("Win") + QStringLiteral(": ") + tr("Zoom Out");
+            return text(QT_TR_NOOP("Win")) + QStringLiteral(": ") + text(QT_TR_NOOP("Zoom Out"));
         if (memory->isLoaded(b2) && Macro::isDownloadMacro(block))
-            return tr("KELM Download");
+            return text(QT_TR_NOOP("KELM Download"));
         const QStringList args = currentProfile() ? currentProfile()->keyArguments(uchar(k)) : QStringList();
         if (!args.isEmpty())
-            return tr("Macro") + QStringLiteral(": ") + QFileInfo(args.first()).completeBaseName();
-        return tr("Macro");
+            return text(QT_TR_NOOP("Macro")) + QStringLiteral(": ") + QFileInfo(args.first()).completeBaseName();
+        return text(QT_TR_NOOP("Macro"));
     }
-    return tr("Disable");
+    return text(QT_TR_NOOP("Disable"));
 }
 
 QString QuarilRGB::macroKeyNameOfCode(uint code) const
@@ -688,7 +697,7 @@ bool QuarilRGB::askOtfMacroTarget()
     const QPointer<QuarilRGB> self(this);
     const int answer = DeviceShell::instance()->showTitledMessage(
         QStringLiteral("KELM - OTF Macro recording"), 6, QStringLiteral("<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to <G2>\n<Cancel>:\tExit without saving"),
-        tr("Yes"), tr("No"), tr("Cancel"));
+        text(QT_TR_NOOP("Yes")), text(QT_TR_NOOP("No")), text(QT_TR_NOOP("Cancel")));
     // The keyboard may have gone while the question was open: nothing of it is left to save to.
     if (!self)
         return false;

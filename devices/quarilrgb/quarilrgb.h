@@ -55,6 +55,8 @@ public:
     ~QuarilRGB() override;
 
     const QuarilRGBEdition &edition() const { return kind; }
+    // One of the device's texts, translated in its edition's context.
+    QString text(const char *source) const;
     // The LED model command with the edition's check byte.
     QByteArray ledModelPacket(quint8 effect, quint8 speed, quint8 light, quint8 direction) const
     {

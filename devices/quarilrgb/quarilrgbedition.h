@@ -9,7 +9,8 @@
 #include <cstddef>
 
 // What sets one edition of the Quaril RGB keyboard design apart from the other: its models,
-// the check byte its commands carry, and the name and numbers its internal checks report with.
+// the check byte its commands carry, the name and numbers its internal checks report with, and
+// the words it speaks in.
 // Everything else of the device, profile and macro code is one body for both editions.
 struct QuarilRGBEdition
 {
@@ -21,6 +22,13 @@ struct QuarilRGBEdition
     const char *alertSource;
     int macroTextCheck; // a macro block beyond the memory in a key's text
     int applyCheck;     // a macro block beyond the memory when macros are applied
+    // The contexts its device and profile texts are translated in.
+    const char *deviceContext;
+    const char *profileContext;
+    // What the forced firmware update calls the keyboard, whichever model it is.
+    const char *forcedUpdateWord;
+    // Whether "ZoomIn" and "ZoomOut" assign built-in macros; without them they name files.
+    bool zoomMacros;
 
     // Null for a vendor and product id outside the edition.
     const QuarilRGBModel *modelOf(quint32 vidPid) const

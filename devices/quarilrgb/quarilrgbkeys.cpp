@@ -63,14 +63,9 @@ const char *const Pictures[5][Rows] = {
     },
 };
 
-QString tr(const char *text)
+QString category(const char *context, const char *word, const char *name)
 {
-    return QCoreApplication::translate("QuarilRGB", text);
-}
-
-QString category(const char *word, const char *name)
-{
-    return tr(word) + QStringLiteral(": ") + tr(name);
+    return QCoreApplication::translate(context, word) + QStringLiteral(": ") + QCoreApplication::translate(context, name);
 }
 
 } // namespace
@@ -133,35 +128,36 @@ const QMap<uchar, QString> &keyNames()
     return map;
 }
 
-QMap<uint, QString> keyFunctionNames(int windowsMajorVersion)
+QMap<uint, QString> keyFunctionNames(int windowsMajorVersion, const char *context)
 {
+    const auto tr = [context](const char *text) { return QCoreApplication::translate(context, text); };
     QMap<uint, QString> m;
     m.insert(0x05000200, tr("Profile Cycle"));
     m.insert(0x05000100, tr("Profile Up"));
     m.insert(0x05000000, tr("Profile Down"));
     for (uint n = 0; n < 10; ++n)
         m.insert(0x05000300 | n, tr("Profile") + QLatin1Char(' ') + QString::number(n + 1));
-    m.insert(0x0A1A0100, category("Launch", "Run Application or File"));
-    m.insert(0x0A1A0200, category("Launch", "Website"));
-    m.insert(0x0A1A0300, category("Launch", "Open Folder"));
-    m.insert(0x0A1A00FC, category("Media", "Open Media Player"));
-    m.insert(0x0A1A0400, category("Media", "Open Other Player"));
-    m.insert(0x0300CD00, category("Media", "Play/Pause"));
-    m.insert(0x0300B700, category("Media", "Stop"));
-    m.insert(0x0300B600, category("Media", "Previous Track"));
-    m.insert(0x0300B500, category("Media", "Next Track"));
-    m.insert(0x0300E900, category("Media", "Volume Up"));
-    m.insert(0x0300EA00, category("Media", "Volume Down"));
-    m.insert(0x0300E200, category("Media", "Mute"));
-    m.insert(0x0000E300, category("Win", "Windows Key"));
-    m.insert(0x00E30700, category("Win", "Show/Hide Desktop"));
-    m.insert(0x03009201, category("Win", "Calculator"));
-    m.insert(windowsMajorVersion < 10 ? 0x00E30900 : 0x00E31600, category("Win", "Search"));
-    m.insert(0x00E31500, category("Win", "Run"));
-    m.insert(0x03009401, category("Win", "My Computer"));
-    m.insert(0x01000100, category("Win", "Shut Down"));
-    m.insert(0x0A1A00FB, category("Win", "Restart"));
-    m.insert(0x01000200, category("Win", "Standby"));
+    m.insert(0x0A1A0100, category(context, "Launch", "Run Application or File"));
+    m.insert(0x0A1A0200, category(context, "Launch", "Website"));
+    m.insert(0x0A1A0300, category(context, "Launch", "Open Folder"));
+    m.insert(0x0A1A00FC, category(context, "Media", "Open Media Player"));
+    m.insert(0x0A1A0400, category(context, "Media", "Open Other Player"));
+    m.insert(0x0300CD00, category(context, "Media", "Play/Pause"));
+    m.insert(0x0300B700, category(context, "Media", "Stop"));
+    m.insert(0x0300B600, category(context, "Media", "Previous Track"));
+    m.insert(0x0300B500, category(context, "Media", "Next Track"));
+    m.insert(0x0300E900, category(context, "Media", "Volume Up"));
+    m.insert(0x0300EA00, category(context, "Media", "Volume Down"));
+    m.insert(0x0300E200, category(context, "Media", "Mute"));
+    m.insert(0x0000E300, category(context, "Win", "Windows Key"));
+    m.insert(0x00E30700, category(context, "Win", "Show/Hide Desktop"));
+    m.insert(0x03009201, category(context, "Win", "Calculator"));
+    m.insert(windowsMajorVersion < 10 ? 0x00E30900 : 0x00E31600, category(context, "Win", "Search"));
+    m.insert(0x00E31500, category(context, "Win", "Run"));
+    m.insert(0x03009401, category(context, "Win", "My Computer"));
+    m.insert(0x01000100, category(context, "Win", "Shut Down"));
+    m.insert(0x0A1A00FB, category(context, "Win", "Restart"));
+    m.insert(0x01000200, category(context, "Win", "Standby"));
     m.insert(0x0A1A00FE, tr("Blueprint"));
     m.insert(0x0A1A00FF, tr("Call KELM"));
     return m;

@@ -25,7 +25,7 @@ quint32 defaultDefinition(int position);
 const QMap<uchar, QString> &keyNames();
 // Definition code -> text, translated in the device's context. The Search entry depends on
 // the system's major version.
-QMap<uint, QString> keyFunctionNames(int windowsMajorVersion);
+QMap<uint, QString> keyFunctionNames(int windowsMajorVersion, const char *context = "QuarilRGB");
 // Key position -> the usage whose name names it.
 const QMap<uchar, uchar> &keyPositionUsages();
 

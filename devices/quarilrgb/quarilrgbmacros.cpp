@@ -217,8 +217,8 @@ void QuarilRGB::initMacroLoad()
                 qCWarning(lcQuarilRGB) << "super RESET!";
                 // Resetting wipes every key table, picture and notifier: only when the user says so.
                 const int answer = DeviceShell::instance()->showMessage(
-                    6, tr("The keyboard's macro memory is damaged. Reset the keyboard to its factory settings?"),
-                    tr("Reset"), tr("Keep"));
+                    6, text(QT_TR_NOOP("The keyboard's macro memory is damaged. Reset the keyboard to its factory settings?")),
+                    text(QT_TR_NOOP("Reset")), text(QT_TR_NOOP("Keep")));
                 if (answer == 0)
                     resetKeyboard();
                 return;

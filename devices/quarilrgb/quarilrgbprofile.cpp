@@ -11,6 +11,7 @@
 #include "framework/macroquarilrgb.h"
 #include "platform/hid/hidpacing.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,11 @@ bool QuarilRGBProfile::writeKeyTable()
     return owner->sendCommand(QuarilRGBCommands::writeKeyTable(number), keyTable(), KeyTableSize);
 }
 
+QString QuarilRGBProfile::text(const char *source) const
+{
+    return QCoreApplication::translate(owner->edition().profileContext, source);
+}
+
 // --- settings ---
 
 QString QuarilRGBProfile::key(const QString &suffix) const
@@ -121,7 +127,7 @@ void QuarilRGBProfile::store(const QString &suffix, const QVariant &v)
 
 QString QuarilRGBProfile::name() const
 {
-    return value(QStringLiteral("name"), tr("Profile") + QLatin1Char(' ') + QString::number(number + 1)).toString();
+    return value(QStringLiteral("name"), text(QT_TR_NOOP("Profile")) + QLatin1Char(' ') + QString::number(number + 1)).toString();
 }
 
 void QuarilRGBProfile::setName(const QString &name)
@@ -358,7 +364,7 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
     } else {
         block = memory.freeBlock(owner->readUsedMacroBlocks());
         if (block < 0) {
-            DeviceShell::instance()->showMessage(6, tr("Macro space is not enough."));
+            DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("Macro space is not enough.")));
             return false;
         }
     }
@@ -376,8 +382,8 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
     QList<int> used = owner->readUsedMacroBlocks();
     Keyboard::Session session(owner->transport());
 
-    if (macroFile == QLatin1String("KelmDownload") || macroFile == QLatin1String("ZoomIn")
-        || macroFile == QLatin1String("ZoomOut")) {
+    const bool zoom = macroFile == QLatin1String("ZoomIn") || macroFile == QLatin1String("ZoomOut");
+    if (macroFile == QLatin1String("KelmDownload") || (zoom && owner->edition().zoomMacros)) {
         std::vector<uchar> buffer(size_t(memory.layout().blockSize), 0);
         if (macroFile == QLatin1String("KelmDownload"))
             Macro::downloadMacro(buffer.data(), uint(buffer.size()));
@@ -392,13 +398,13 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
 
     std::unique_ptr<Macro::QuarilRGB> codec = owner->makeCodec(repeat);
     if (!codec->load(macroFile)) {
-        DeviceShell::instance()->showMessage(6, tr("Macro file is not compatible."));
+        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("Macro file is not compatible.")));
         return false;
     }
     qCDebug(lcQuarilRGB) << "times=" << codec->repeatCount;
     const QList<int> breaks = memory.plan(*codec, false);
     if (used.size() + breaks.size() + (used.contains(block) ? 0 : 1) > memory.layout().blockCount) {
-        DeviceShell::instance()->showMessage(6, tr("Macro space is not enough."));
+        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("Macro space is not enough.")));
         return false;
     }
     const bool ok = memory.write(block, *codec, codec->repeatCount, breaks, used);
@@ -512,7 +518,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
     if (file.open(QIODevice::ReadOnly))
         in >> format;
     if (format != 1) {
-        DeviceShell::instance()->showMessage(6, tr("The file is not compatible."));
+        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The file is not compatible.")));
         return false;
     }
     const int blockSize = owner->macroMemory().layout().blockSize;
@@ -562,7 +568,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
         notifiers << items;
     }
     if (!whole) {
-        DeviceShell::instance()->showMessage(6, tr("The file is not compatible."));
+        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The file is not compatible.")));
         return false;
     }
 
@@ -626,7 +632,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
             setMatchApplication(uchar(i), matchesBefore.at(i));
         // As far as the keyboard takes it, it gets back what it held.
         applyToKeyboard();
-        DeviceShell::instance()->showMessage(6, tr("The profile could not be written to the keyboard."));
+        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The profile could not be written to the keyboard.")));
         return false;
     }
     return true;

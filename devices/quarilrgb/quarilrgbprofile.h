@@ -99,6 +99,8 @@ private:
     void store(const QString &suffix, const QVariant &v);
     bool writeKeyTable();
     bool isNotifierOn(int k, int fileItem, int enableItem);
+    // One of the profile's texts, translated in its edition's context.
+    QString text(const char *source) const;
 
     QuarilRGB *owner;
     uchar number;

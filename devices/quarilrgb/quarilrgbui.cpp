@@ -4,6 +4,7 @@
 #include "devices/quarilrgb/quarilrgbkeys.h"
 #include "devices/quarilrgb/quarilrgbprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/windowtext.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
@@ -36,7 +37,7 @@ QuarilRGBUI::QuarilRGBUI(quint32 id, QWidget *parent, HIDDevice *dev)
 }
 
 QuarilRGBUI::QuarilRGBUI(const WindowKind &kind, quint32 id, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), edition(kind.edition), vidPid(id),
+    : DevicePageWindow(parent, dev), edition(kind.edition), textContext(kind.translationContext), vidPid(id),
       qmlName(QString::fromLatin1((edition.modelOf(id) ? edition.modelOf(id) : edition.models)->packKey))
 {
     setGeometry(0, 0, 1024, 690);
@@ -113,6 +114,11 @@ QuarilRGBProfile *QuarilRGBUI::profileAt(int profileNo) const
 {
     QuarilRGB *d = quaril();
     return d ? d->profile(profileNo) : nullptr;
+}
+
+QString QuarilRGBUI::text(const char *source) const
+{
+    return WindowText::translate(textContext, source);
 }
 
 QString QuarilRGBUI::modelName() const
@@ -204,7 +210,7 @@ void QuarilRGBUI::updateMacroSpaceUsage()
     const int blocks = d ? d->macroBlockCount() : 0;
     const int share = d && blocks > 0 ? int(d->readUsedMacroBlocks().size()) * 100 / blocks : 0;
     qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "macroUsed",
-                               tr("%1% of macro space is used.").arg(share));
+                               text(QT_TR_NOOP("%1% of macro space is used.")).arg(share));
 }
 
 void QuarilRGBUI::showWarning(const QString &title, const QString &text)

@@ -141,7 +141,11 @@ private:
     std::optional<QVariantList> readPictureFile(const QString &file);
     void showPicture(const QByteArray &picture);
 
+    // One of the window's texts, translated in its edition's context.
+    QString text(const char *source) const;
+
     const QuarilRGBEdition &edition;
+    const char *textContext;
     quint32 vidPid;
     bool firmwareUpdateRunning = false;
     QString qmlName; // the model's pack key

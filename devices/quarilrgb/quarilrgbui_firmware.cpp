@@ -30,8 +30,8 @@ void QuarilRGBUI::updateFW()
 {
     DeviceShell *shell = DeviceShell::instance();
     const int answer = shell->showMessage(
-        6, tr("Do not start updating firmware while any other devices are updating... devices may become disabled."),
-        tr("Ok"), tr("Cancel"), QString(), 0);
+        6, text(QT_TR_NOOP("Do not start updating firmware while any other devices are updating... devices may become disabled.")),
+        text(QT_TR_NOOP("Ok")), text(QT_TR_NOOP("Cancel")), QString(), 0);
     if (answer == 0)
         shell->downloadFirmware(deviceType());
 }
@@ -45,7 +45,7 @@ void QuarilRGBUI::slotIsNeedReset()
     if (isEnabled())
         setEnabled(false);
     const int answer = DeviceShell::instance()->showMessage(
-        6, tr("%1 is detected, we do firmware upgrade, press OK to continue.").arg(modelName()), QString(), QString(),
+        6, text(QT_TR_NOOP("%1 is detected, we do firmware upgrade, press OK to continue.")).arg(QLatin1String(edition.forcedUpdateWord)), QString(), QString(),
         QString(), 0);
     if (answer != 0) {
         QTimer::singleShot(AskAgainMs, this, &QuarilRGBUI::slotIsNeedReset);

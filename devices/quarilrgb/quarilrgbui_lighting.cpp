@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -37,6 +38,13 @@ QByteArray bytesOf(const QList<QVariant> &values)
     for (int i = 0; i < PictureBytes && i < values.size(); ++i)
         bytes[i] = char(values.at(i).toInt() & 0xFF);
     return bytes;
+}
+
+// Where the picture dialogs start: the desktop, or the home folder on a system without one.
+QString pictureFolder()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return QDir(desktop).exists() ? desktop : QDir::homePath();
 }
 
 QString cannotOpen(const QString &file)
@@ -100,19 +108,21 @@ void QuarilRGBUI::setUserPicture(int index, QList<QVariant> listData)
 
 void QuarilRGBUI::saveUserPictureToFile(QList<QVariant> listData)
 {
-    const QString file = askFileName(FileDialog::Save, tr("Open File"),
-                                     QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                     tr("DOR Files(*.dor)"));
+    QString file = askFileName(FileDialog::Save, text(QT_TR_NOOP("Open File")), pictureFolder(),
+                               text(QT_TR_NOOP("DOR Files(*.dor)")));
     if (file.isEmpty())
         return;
+    // A name typed without its kind still lists among the picture files.
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".dor");
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)) {
-        showWarning(tr("Save File"), cannotOpen(file));
+        showWarning(text(QT_TR_NOOP("Save File")), cannotOpen(file));
         return;
     }
     out.write(QuarilRGBKeys::fileOfPicture(bytesOf(listData)));
     if (!out.commit())
-        showWarning(tr("Save File"), cannotOpen(file));
+        showWarning(text(QT_TR_NOOP("Save File")), cannotOpen(file));
 }
 
 std::optional<QVariantList> QuarilRGBUI::readPictureFile(const QString &file)
@@ -122,7 +132,7 @@ std::optional<QVariantList> QuarilRGBUI::readPictureFile(const QString &file)
     if (in.open(QIODevice::ReadOnly))
         picture = QuarilRGBKeys::pictureOfFile(in.read(PictureFileBytes));
     if (!picture) {
-        showWarning(tr("Read File"), cannotOpen(file));
+        showWarning(text(QT_TR_NOOP("Read File")), cannotOpen(file));
         return std::nullopt;
     }
     return valuesOf(*picture);
@@ -130,9 +140,8 @@ std::optional<QVariantList> QuarilRGBUI::readPictureFile(const QString &file)
 
 bool QuarilRGBUI::loadUserPictureFromFile()
 {
-    const QString file = askFileName(FileDialog::Open, tr("Open File"),
-                                     QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                     tr("DOR Files(*.dor)"));
+    const QString file = askFileName(FileDialog::Open, text(QT_TR_NOOP("Open File")), pictureFolder(),
+                                     text(QT_TR_NOOP("DOR Files(*.dor)")));
     if (file.isEmpty())
         return false;
     const std::optional<QVariantList> values = readPictureFile(file);

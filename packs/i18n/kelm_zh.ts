@@ -2305,6 +2305,36 @@
     </message>
 </context>
 <context>
+    <name>QuarilR7RGBProfile</name>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>Macro space is not enough.</source>
+        <translation>宏空间不足。</translation>
+    </message>
+    <message>
+        <source>Macro file is not compatible.</source>
+        <translation>宏文件不兼容。</translation>
+    </message>
+    <message>
+        <source>The file is not compatible.</source>
+        <translation>该文件不兼容。</translation>
+    </message>
+    <message>
+        <source>The profile could not be written to the keyboard.</source>
+        <translation>无法把配置写入键盘。</translation>
+    </message>
+</context>
+<context>
+    <name>QuarilR7RGBUI</name>
+    <message>
+        <source>%1% of macro space is used.</source>
+        <translation>宏空间已使用 %1%。</translation>
+    </message>
+</context>
+<context>
     <name>QuarilRGBMain</name>
     <message>
         <source>Keys</source>

@@ -157,6 +157,28 @@ Family quarilLiteDesign(const char *name, const char *productId, const char *pac
             true};
 }
 
+// A keyboard of the Quaril RGB's design: both editions share its keys, pages and profiles.
+Family quarilRGBDesign(const char *name, const char *productId, const char *pack)
+{
+    return {name, productId, pack, false, 10, 20, "Media", "Play/Pause", "pageKeyboardLuminance",
+            chooseEffect("cbLedEffect"), effectShown("cbLedEffect"),
+            [](HIDDevice *d) {
+                auto *keyboard = qobject_cast<QuarilRGB *>(d);
+                return int(keyboard->profiles().indexOf(keyboard->currentProfile()));
+            },
+            [](HIDDevice *d, int p) {
+                QuarilRGBProfile *profile = qobject_cast<QuarilRGB *>(d)->profiles().at(p);
+                const auto code = [&](int key) {
+                    const quint32 c = profile->keyCode(key);
+                    return QByteArray(1, char(c >> 24)) + char(c >> 16) + char(c >> 8) + char(c);
+                };
+                uchar model[4] = {};
+                profile->readLedModel(model);
+                return snapshotOf(code(10), code(20), profile->keyArguments(20),
+                                  QByteArray(reinterpret_cast<const char *>(model), 4));
+            }};
+}
+
 const Family families[] = {
     {"Drask", "B401", "drask.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", applySwatch, previewColour,
      [](HIDDevice *d) { return qobject_cast<Drask *>(d)->currentProfileIndex(); },
@@ -194,22 +216,10 @@ const Family families[] = {
                                            profile->keyArguments(3), bytesOf(model)),
                                 profile->dpiLevelValue(2), profile->getDPILevel(), profile->pollingRate());
      }},
-    {"Quaril RGB", "B500", "quarilRGB.qrs", false, 10, 20, "Media", "Play/Pause", "pageKeyboardLuminance",
-     chooseEffect("cbLedEffect"), effectShown("cbLedEffect"),
-     [](HIDDevice *d) {
-         auto *keyboard = qobject_cast<QuarilRGB *>(d);
-         return int(keyboard->profiles().indexOf(keyboard->currentProfile()));
-     },
-     [](HIDDevice *d, int p) {
-         QuarilRGBProfile *profile = qobject_cast<QuarilRGB *>(d)->profiles().at(p);
-         const auto code = [&](int key) {
-             const quint32 c = profile->keyCode(key);
-             return QByteArray(1, char(c >> 24)) + char(c >> 16) + char(c >> 8) + char(c);
-         };
-         uchar model[4] = {};
-         profile->readLedModel(model);
-         return snapshotOf(code(10), code(20), profile->keyArguments(20), QByteArray(reinterpret_cast<const char *>(model), 4));
-     }},
+    quarilRGBDesign("Quaril RGB", "B500", "quarilRGB.qrs"),
+    // The R7 and its KAV 2 edition, the second edition of the Quaril RGB's design and pages.
+    quarilRGBDesign("Quaril R7 RGB", "B506", "quarilR7RGB.qrs"),
+    quarilRGBDesign("KAV 2 RGB", "B510", "quarilR7RGBOEM.qrs"),
     {"Vellin Lite", "B40F", "vellinlite.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", applySwatch, previewColour,
      [](HIDDevice *d) {
          auto *mouse = qobject_cast<VellinLite *>(d);

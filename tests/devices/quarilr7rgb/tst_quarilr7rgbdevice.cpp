@@ -1,5 +1,6 @@
 #include "tests/devices/quarilr7rgb/quarilr7rgbrig.h"
 
+#include "devices/quarilrgb/quarilrgbkeys.h"
 #include "framework/hiddeviceui.h"
 #include "framework/macro.h"
 #include "libs/plk8306fw/plk8306fw.h"
@@ -63,10 +64,14 @@ private slots:
     void oldFirmwareLeavesTheMacroMemory();
     void profileByApplication();
     void keyboardReportsAnUnknownProfile();
+    void resets();
+    void profilesOfAFreshKeyboard();
     void keyboardEvents_data();
     void keyboardEvents();
     void keyFunctionText_data();
     void keyFunctionText();
+    void catalogueFollowsTheSystem_data();
+    void catalogueFollowsTheSystem();
     void otfTimeoutEndsTheRecording();
     void otfRecordingSavesToTheChosenKey_data();
     void otfRecordingSavesToTheChosenKey();
@@ -197,6 +202,73 @@ void TestQuarilR7RGBDevice::keyboardReportsAnUnknownProfile()
     QCOMPARE(rig.device->currentProfileNumber(), quint8(5));
 }
 
+// The full reset and the one-profile reset on the wire, with this edition's LED model packet.
+void TestQuarilR7RGBDevice::resets()
+{
+    R7Rig rig([](SimQuarilR7RGB &sim) {
+        for (int p = 0; p < 6; ++p)
+            sim.setKeyEntry(p, 8, 0x00001400);
+    });
+    // A profile the keyboard does not have active keeps its keys and lighting.
+    rig.sim->clearLog();
+    rig.profile(4)->reset();
+    QCOMPARE(rig.sim->commandCodes(), (QList<quint8>{0x82, 0x88, 0x94, 0x8D}));
+    QCOMPARE(rig.sim->keyEntry(4, 8), 0x00001400u);
+
+    // The active one: its factory keys, the effect of its index and red.
+    rig.sim->clearLog();
+    rig.profile(0)->reset();
+    QCOMPARE(rig.sim->commandCodes(), (QList<quint8>{0x82, 0x0D, 0x08, 0x14, 0x88, 0x94, 0x8D}));
+    QCOMPARE(rig.sim->commands().at(2), QByteArray::fromHex("0008000805030101e6"));
+    QCOMPARE(rig.sim->keyTable(0), SimQuarilRGB::factoryKeyTable());
+    QCOMPARE(rig.sim->ledModel(), QByteArray::fromHex("08050301"));
+
+    rig.sim->clearLog();
+    rig.device->resetKeyboard();
+    QList<quint8> expected{0x13};
+    for (int p = 0; p < 6; ++p)
+        expected << 0x0D;
+    expected << 0x07;
+    for (int i = 0; i < 5; ++i)
+        expected << 0x12;
+    for (int p = 0; p < 6; ++p)
+        expected << 0x88 << 0x94 << 0x8D;
+    QCOMPARE(rig.sim->commandCodes(), expected);
+    QCOMPARE(rig.sim->commands().first(), QByteArray::fromHex("0013ff0000000000ed"));
+    for (int p = 0; p < 6; ++p)
+        QCOMPARE(rig.sim->keyTable(p), SimQuarilRGB::factoryKeyTable());
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(rig.sim->picture(i), QuarilRGBKeys::defaultPicture(i));
+}
+
+// Names, the last key, keys beyond the table and the blueprint of the edition's profiles.
+void TestQuarilR7RGBDevice::profilesOfAFreshKeyboard()
+{
+    R7Rig rig;
+    for (int p = 0; p < 6; ++p)
+        QCOMPARE(rig.profile(p)->name(), QStringLiteral("Profile %1").arg(p + 1));
+    QCOMPARE(rig.device->profileHotKeys(), QStringList{QString()});
+    QCOMPARE(rig.device->profileSummaryText(), QStringLiteral("Profile 1: Profile 1\n\n"));
+
+    // Key 125 is the table's last key (the volume up key); 126 and beyond are no key.
+    rig.sim->clearLog();
+    const uchar *last = rig.profile(0)->keyDefinition(125);
+    QVERIFY(last);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(last), 4), QByteArray::fromHex("0300e900"));
+    QVERIFY(!rig.profile(0)->keyDefinition(126));
+    QVERIFY(!rig.profile(0)->setKey(126, 0x00000400));
+    QVERIFY(!rig.profile(0)->isKeyDefault(126));
+    QCOMPARE(rig.shell.messages, (QStringList{QStringLiteral("6|alert quarilR7RGB 514|||"),
+                                              QStringLiteral("6|alert quarilR7RGB 530|||"),
+                                              QStringLiteral("6|alert quarilR7RGB 594|||")}));
+    QCOMPARE(rig.sim->commands(), QList<QByteArray>());
+
+    // Only the keys that differ from the factory's.
+    rig.profile(0)->setKey(8, 0x00001400);
+    rig.profile(0)->setName(QStringLiteral("Work"));
+    QCOMPARE(rig.device->profileSummaryText(), QStringLiteral("Profile 1: Work\n\nA:\n    Q\n\n"));
+}
+
 void TestQuarilR7RGBDevice::keyboardEvents_data()
 {
     QTest::addColumn<QByteArray>("report");
@@ -268,6 +340,30 @@ void TestQuarilR7RGBDevice::keyFunctionText()
     R7Rig rig;
     QCOMPARE(rig.device->keyDefinitionText(code, 12), text);
     QCOMPARE(rig.shell.messages, message.isEmpty() ? QStringList() : QStringList{message});
+}
+
+void TestQuarilR7RGBDevice::catalogueFollowsTheSystem_data()
+{
+    QTest::addColumn<int>("windowsMajor");
+    QTest::addColumn<uint>("search");
+    QTest::addColumn<uint>("notSearch");
+    QTest::addRow("before 10") << 6 << 0x00E30900u << 0x00E31600u;
+    QTest::addRow("10") << 10 << 0x00E31600u << 0x00E30900u;
+}
+
+// 36 functions, Search by the system's own key combination.
+void TestQuarilR7RGBDevice::catalogueFollowsTheSystem()
+{
+    QFETCH(int, windowsMajor);
+    QFETCH(uint, search);
+    QFETCH(uint, notSearch);
+    R7Rig rig(SimQuarilR7RGB::R7ProductId, {}, false);
+    rig.shell.windowsMajor = windowsMajor;
+    rig.make();
+    const QMap<uint, QString> &names = rig.device->keyFunctionNames();
+    QCOMPARE(names.size(), 36);
+    QCOMPARE(names.value(search), QStringLiteral("Win: Search"));
+    QVERIFY(!names.contains(notSearch));
 }
 
 void TestQuarilR7RGBDevice::otfTimeoutEndsTheRecording()

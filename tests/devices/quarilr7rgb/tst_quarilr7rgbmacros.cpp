@@ -33,6 +33,8 @@ class TestQuarilR7RGBMacros : public QObject
 private slots:
     void assignedBlocks_data();
     void assignedBlocks();
+    void builtInsAndRefusals_data();
+    void builtInsAndRefusals();
     void appliedMacroEndsInItsEndRecord_data();
     void appliedMacroEndsInItsEndRecord();
     void profileFileRoundTrip_data();
@@ -87,6 +89,62 @@ void TestQuarilR7RGBMacros::assignedBlocks()
     QVERIFY(assembled.endsWith(QByteArray(2, '\0')));
     QCOMPARE(rig.sim->resets(), 0);
     QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilR7RGBMacros::builtInsAndRefusals_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("memoryFull");
+    QTest::addColumn<QString>("message");
+    QTest::addRow("download") << QStringLiteral("KelmDownload") << false << QString();
+    // This edition has no built-in zoom macros: the words name files, which are not there.
+    QTest::addRow("ZoomIn") << QStringLiteral("ZoomIn") << false
+                            << QStringLiteral("6|Macro file is not compatible.|||");
+    QTest::addRow("ZoomOut") << QStringLiteral("ZoomOut") << false
+                             << QStringLiteral("6|Macro file is not compatible.|||");
+    QTest::addRow("memory full") << QStringLiteral("m.ahk") << true
+                                 << QStringLiteral("6|Macro space is not enough.|||");
+}
+
+// The one built-in macro fills its block; what cannot be assigned is said and changes nothing.
+void TestQuarilR7RGBMacros::builtInsAndRefusals()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, memoryFull);
+    QFETCH(QString, message);
+    R7Rig rig([&](SimQuarilR7RGB &sim) {
+        if (!memoryFull)
+            return;
+        // Keys 0-34 of profile 3 each hold a one-block macro.
+        for (int b = 0; b < 35; ++b) {
+            sim.setKeyEntry(3, b, 0x04010000u | uint(b) << 8);
+            QByteArray block(192, '\0');
+            block.replace(0, 6, QByteArray::fromHex("000101040000"));
+            sim.setMacroBlock(b, block);
+        }
+    });
+    QVERIFY(rig.folder.write(rig.modelFolder("Macro") + QStringLiteral("/m.ahk"), Macro::encodeMacroText(pressLines(1))));
+    const QString path = file.endsWith(QLatin1String(".ahk"))
+                             ? rig.folder.filePath(rig.modelFolder("Macro") + QLatin1Char('/') + file)
+                             : file;
+    const quint32 before = rig.sim->keyEntry(0, 50);
+    rig.shell.messages.clear();
+    const bool assigned = rig.profile(0)->setMacroKey(50, path, 0, 1);
+    if (message.isEmpty()) {
+        QVERIFY(assigned);
+        QCOMPARE(rig.sim->keyEntry(0, 50), 0x04012200u);
+        QByteArray download(192, '\0');
+        Macro::downloadMacro(reinterpret_cast<uchar *>(download.data()), uint(download.size()));
+        QCOMPARE(rig.sim->macroBlock(34), download);
+        QCOMPARE(rig.profile(0)->keyArguments(50), QStringList{file});
+        QCOMPARE(rig.device->keyDefinitionText(0x04012200u, 50), QStringLiteral("KELM Download"));
+        QCOMPARE(rig.shell.messages, QStringList());
+    } else {
+        QVERIFY(!assigned);
+        QCOMPARE(rig.shell.messages, QStringList{message});
+        QCOMPARE(rig.sim->keyEntry(0, 50), before);
+        QCOMPARE(rig.profile(0)->keyArguments(50), QStringList());
+    }
 }
 
 void TestQuarilR7RGBMacros::appliedMacroEndsInItsEndRecord_data()

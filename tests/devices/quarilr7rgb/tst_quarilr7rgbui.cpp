@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 
@@ -104,7 +106,12 @@ private slots:
     void developerModeNamesThePage();
     void defineKeyTextIsNeverWritten();
     void skinFolderOfTheEdition();
+    void firmwareCheckRunsOnceAfterASecond_data();
     void firmwareCheckRunsOnceAfterASecond();
+    void versionCheckNamesTheEdition_data();
+    void versionCheckNamesTheEdition();
+    void speaksInTheEditionsWords_data();
+    void speaksInTheEditionsWords();
     void waitKillClosesTheOwnDevice_data();
     void waitKillClosesTheOwnDevice();
 
@@ -212,16 +219,24 @@ void TestQuarilR7RGBUI::skinFolderOfTheEdition()
 
 // A keyboard with a first firmware is made to update; the window asks once, a second after it
 // was built.
+void TestQuarilR7RGBUI::firmwareCheckRunsOnceAfterASecond_data()
+{
+    modelsOwnPage_data();
+}
+
+// Both editions call the keyboard by the one name in the forced update's question.
 void TestQuarilR7RGBUI::firmwareCheckRunsOnceAfterASecond()
 {
+    QFETCH(int, productId);
     QElapsedTimer since;
-    R7WindowRig w(R7, StubPage, [](SimQuarilR7RGB &sim) { sim.setFirmwareVersion(1, 0); },
+    R7WindowRig w(quint16(productId), StubPage, [](SimQuarilR7RGB &sim) { sim.setFirmwareVersion(1, 0); },
                   [&](R7Rig &) { since.start(); });
     w.shell().answer = 0;
     QVERIFY(w.window->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(w.shell().messages.size(), 1, 5000);
     QVERIFY2(since.elapsed() >= 950, qPrintable(QString::number(since.elapsed())));
-    QVERIFY(w.shell().messages.first().contains(QStringLiteral("QUARIL RGB R7 is detected")));
+    QCOMPARE(w.shell().messages.first(),
+             QStringLiteral("6|QUARIL R7 RGB is detected, we do firmware upgrade, press OK to continue.|||"));
     QVERIFY(!w.window->isEnabled());
     QVERIFY(w.window->isFirmwareUpdateRunning());
     QTest::qWait(1200);
@@ -241,6 +256,96 @@ void TestQuarilR7RGBUI::waitKillClosesTheOwnDevice()
     R7WindowRig w(quint16(productId), StubPage);
     QVERIFY(QMetaObject::invokeMethod(w.window, "slot_Wait_Kill"));
     QCOMPARE(w.shell().calls.filter(QStringLiteral("close")), QStringList{QStringLiteral("close %1").arg(deviceType)});
+}
+
+void TestQuarilR7RGBUI::versionCheckNamesTheEdition_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<int>("deviceType");
+    QTest::addColumn<QString>("name");
+    QTest::addRow("R7") << int(R7) << 29 << QStringLiteral("QuarilR7RGB");
+    QTest::addRow("KAV 2") << int(Kav2) << 37 << QStringLiteral("KAV 2 RGB");
+}
+
+// The firmware check names the edition in its words and asks for its own firmware.
+void TestQuarilR7RGBUI::versionCheckNamesTheEdition()
+{
+    QFETCH(int, productId);
+    QFETCH(int, deviceType);
+    QFETCH(QString, name);
+    {
+        R7WindowRig w(quint16(productId), StubPage, [](SimQuarilR7RGB &sim) { sim.setFirmwareVersion(3, 5); });
+        w.shell().onlineFirmware = QStringLiteral("3.05");
+        w.window->autoCheckFWVersion();
+        QTRY_VERIFY(w.shell().onlineFirmware.isEmpty());
+        QCOMPARE(w.shell().messages, QStringList());
+
+        w.shell().onlineFirmware = QStringLiteral("3.06");
+        w.shell().answers = {0, 0};
+        w.window->autoCheckFWVersion();
+        QTRY_COMPARE(w.shell().messages.size(), 2);
+        QCOMPARE(w.shell().messages.first(),
+                 QStringLiteral("6|A new firmware version of %1 is available. Do you want to update now?|Yes|No|").arg(name));
+        QVERIFY(w.shell().calls.contains(QStringLiteral("takeFirmwareVersion %1").arg(deviceType)));
+        QCOMPARE(w.shell().calls.filter(QStringLiteral("download")), QStringList{QStringLiteral("download %1").arg(deviceType)});
+    }
+    R7WindowRig gone(quint16(productId), StubPage, [](SimQuarilR7RGB &sim) { sim.refuseCommand(0x80); });
+    gone.window->autoCheckFWVersion();
+    QCOMPARE(gone.shell().messages,
+             QStringList{QStringLiteral("6|%1 is disconnected. Please unplug %1 and plug it in to start.|||").arg(name)});
+}
+
+void TestQuarilR7RGBUI::speaksInTheEditionsWords_data()
+{
+    modelsOwnPage_data();
+}
+
+namespace {
+
+// Marks every text with the context it was looked up in.
+class ContextMarker : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        return QLatin1String(context).startsWith(QLatin1String("Quaril"))
+                   ? QLatin1String(context) + QLatin1Char('>') + QString::fromUtf8(source)
+                   : QString();
+    }
+};
+
+} // namespace
+
+// The edition's device, profiles and window translate their texts in the edition's own
+// contexts, and the forced update names the keyboard as this edition does.
+void TestQuarilR7RGBUI::speaksInTheEditionsWords()
+{
+    QFETCH(int, productId);
+    ContextMarker marker;
+    QCoreApplication::installTranslator(&marker);
+    const auto removeMarker = qScopeGuard([&] { QCoreApplication::removeTranslator(&marker); });
+    R7WindowRig w(quint16(productId), StubPage, [](SimQuarilR7RGB &sim) { sim.setFirmwareVersion(2, 0); });
+    QuarilR7RGB &d = *w.rig.device;
+
+    QCOMPARE(w.rig.profile(0)->name(), QStringLiteral("QuarilR7RGBProfile>Profile 1"));
+    QCOMPARE(d.keyDefinitionText(0x0A1A00FF, 0), QStringLiteral("QuarilR7RGB>Call KELM"));
+    QCOMPARE(d.keyDefinitionText(0x0A1A0100, 0), QStringLiteral("QuarilR7RGB>Launch: QuarilR7RGB>Run Application or File"));
+    QCOMPARE(d.keyDefinitionText(0x0F000000, 0), QStringLiteral("QuarilR7RGB>Disable"));
+
+    w.shell().answer = 0;
+    QVERIFY(!w.rig.profile(0)->setMacroKey(5, QStringLiteral("ZoomIn"), 0, 1));
+    QCOMPARE(w.shell().messages.takeLast(), QStringLiteral("6|QuarilR7RGBProfile>Macro file is not compatible.|||"));
+    QVERIFY(w.rig.folder.write(QStringLiteral("old.kq0"), QByteArray(1, '\0')));
+    QVERIFY(!w.rig.profile(0)->readFile(w.rig.folder.filePath(QStringLiteral("old.kq0"))));
+    QCOMPARE(w.shell().messages.takeLast(), QStringLiteral("6|QuarilR7RGBProfile>The file is not compatible.|||"));
+
+    w.shell().answer = 1;
+    QVERIFY(QMetaObject::invokeMethod(w.window, "updateFW"));
+    QVERIFY(w.shell().messages.takeLast().startsWith(QStringLiteral("6|QuarilR7RGBUI>Do not start updating firmware")));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.shell().messages.filter(QStringLiteral("is detected")).isEmpty(), 5000);
+    QCOMPARE(w.shell().messages.filter(QStringLiteral("is detected")).first(),
+             QStringLiteral("6|QuarilR7RGBUI>QUARIL R7 RGB is detected, we do firmware upgrade, press OK to continue.|||"));
 }
 
 void TestQuarilR7RGBUI::builtInPictures_data()
@@ -382,6 +487,14 @@ void TestQuarilR7RGBUI::pictureFileRoundTrip()
     QCOMPARE(pagePicture(w), values);
     QVERIFY(w.window->asked.last().startsWith(QStringLiteral("open|Open File|")));
     QCOMPARE(w.window->warnings, QStringList());
+    // The dialogs start in a folder that is there.
+    const QString start = w.window->asked.last().section(QLatin1Char('|'), 2, 2);
+    QVERIFY2(!start.isEmpty() && QDir(start).exists(), qPrintable(start));
+
+    // A name typed without its kind is saved as a picture file.
+    w.window->answer = w.rig.folder.filePath(QStringLiteral("typed"));
+    w.window->saveUserPictureToFile(values);
+    QCOMPARE(w.rig.folder.read(QStringLiteral("typed.dor")), saved);
 }
 
 void TestQuarilR7RGBUI::pictureFileRefused_data()
