@@ -493,9 +493,10 @@ void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
     QTest::qWait(1000);
     session.type(QStringLiteral("Evening.kt0"));
     QTRY_COMPARE_WITH_TIMEOUT(session.setting(QStringLiteral("Profile1/key5function")).toInt(), 1, 10000);
-    QCOMPARE(session.setting(QStringLiteral("Profile1/key5_1")).toString(), QStringLiteral("2"));
-    QCOMPARE(session.setting(QStringLiteral("Profile1/key0_notifier5")).toString(), QStringLiteral("Timer/New Timer.ini"));
-    QCOMPARE(session.setting(QStringLiteral("Profile1/key0_notifier1")).toString(), QStringLiteral("Sound/New Sound.wav"));
+    QTRY_COMPARE(session.setting(QStringLiteral("Profile1/key5_1")).toString(), QStringLiteral("2"));
+    // The program writes its settings file a moment after the profile took the file.
+    QTRY_COMPARE(session.setting(QStringLiteral("Profile1/key0_notifier5")).toString(), QStringLiteral("Timer/New Timer.ini"));
+    QTRY_COMPARE(session.setting(QStringLiteral("Profile1/key0_notifier1")).toString(), QStringLiteral("Sound/New Sound.wav"));
     QVERIFY(answered(before));
     const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::currentPath());
     QDir().mkpath(folder);
