@@ -349,6 +349,11 @@ void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
     const auto answered = [&](const QImage &before) {
         return QTest::qWaitFor([&] { return changed(before, screen(session.display), middle) > 0.2; }, 5000);
     };
+    // Clicks at points of the window, one after the other.
+    const auto clicks = [&](std::initializer_list<QPoint> points) {
+        for (const QPoint &p : points)
+            session.click(p.x(), p.y());
+    };
     // The macro puts the pointer at a place of its own.
     const QPoint target(300, 400);
     const auto openWindow = [&] {
@@ -416,13 +421,7 @@ void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
 
     // The Keys page: F5 on the keyboard picture, the Macro category, "Until pressed again", the
     // macro file, Assign.
-    session.click(287, 52);
-    session.click(473, 120);
-    session.click(415, 396);
-    session.click(322, 424);
-    session.click(416, 424);
-    session.click(361, 478);
-    session.click(756, 411);
+    clicks({{287, 52}, {473, 120}, {415, 396}, {322, 424}, {416, 424}, {361, 478}, {756, 411}});
     before = screen(session.display);
     session.click(336, 452);
     QVERIFY(answered(before));
@@ -465,12 +464,7 @@ void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session.dir.filePath(QStringLiteral("Sound/New Sound.wav"))), 10000);
 
     // The Notices page, for Esc: the sound, and the timer, which starts again until a double press.
-    session.click(554, 52);
-    session.click(300, 203);
-    session.click(245, 147);
-    session.click(691, 203);
-    session.click(643, 147);
-    session.click(643, 603);
+    clicks({{554, 52}, {300, 203}, {245, 147}, {691, 203}, {643, 147}, {643, 603}});
     QTRY_VERIFY(session.setting(QStringLiteral("Profile0/key0_notifier0")).toBool());
     QCOMPARE(session.setting(QStringLiteral("Profile0/key0_notifier1")).toString(), QStringLiteral("Sound/New Sound.wav"));
     QTRY_VERIFY(session.setting(QStringLiteral("Profile0/key0_notifier4")).toBool());
