@@ -76,3 +76,26 @@ bool ProfileSettings::isNotifierOn(int key, int fileItem, int enableItem) const
     }
     return value(notifierKey(key, enableItem), false).toBool();
 }
+
+QVariantList ProfileSettings::notifier(int key, ValueTypes types) const
+{
+    const QVariant defaults[NotifierValues] = {false, QString(), 0, false, false, QString(), 0};
+    QVariantList list;
+    for (int i = 0; i < NotifierValues; ++i) {
+        const QVariant v = value(notifierKey(key, i), defaults[i]);
+        if (types == ValueTypes::AsStored)
+            list.append(v);
+        else if (defaults[i].typeId() == QMetaType::Bool)
+            list.append(v.toBool());
+        else if (defaults[i].typeId() == QMetaType::Int)
+            list.append(v.toInt());
+        else
+            list.append(v.toString());
+    }
+    const QString app = appDir + QLatin1Char('/');
+    for (int item : {SoundFileItem, TimerFileItem}) {
+        const QString path = app + list.at(item).toString();
+        list[item] = QFileInfo::exists(path) ? path : app;
+    }
+    return list;
+}

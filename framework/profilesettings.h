@@ -40,9 +40,40 @@ public:
     int notifierOption(int key, int optionItem) const;
     // A file that no longer exists is forgotten here and counts as off.
     bool isNotifierOn(int key, int fileItem, int enableItem) const;
+    // The seven values with the files absolute (the program folder for one that does not exist):
+    // Typed gives each value converted to its type, AsStored as the settings object gives it
+    // (text when stored, the typed default when not).
+    enum class ValueTypes { Typed, AsStored };
+    QVariantList notifier(int key, ValueTypes types) const;
 
 private:
     QSettings *settings;
     QString group;
     QString appDir;
+};
+
+// The key-notifier accessors of a profile whose values live in a ProfileSettings group: the
+// profile class gives group() (and befriends this class when it keeps group() private).
+template <class Profile>
+class ProfileNotifiers
+{
+public:
+    void setNotifier(int key, const QVariantList &values) { settingsGroup().setNotifier(key, values); }
+    QString soundNotifierFile(int key) const { return settingsGroup().notifierFile(key, ProfileSettings::SoundFileItem); }
+    QString timerNotifierFile(int key) const { return settingsGroup().notifierFile(key, ProfileSettings::TimerFileItem); }
+    int soundNotifierOption(int key) const { return settingsGroup().notifierOption(key, ProfileSettings::SoundOptionItem); }
+    int timerNotifierOption(int key) const { return settingsGroup().notifierOption(key, ProfileSettings::TimerOptionItem); }
+    // A file that no longer exists is forgotten here and counts as off.
+    bool isSoundNotifierOn(int key)
+    {
+        return settingsGroup().isNotifierOn(key, ProfileSettings::SoundFileItem, ProfileSettings::SoundOnItem);
+    }
+    bool isTimerNotifierOn(int key)
+    {
+        return settingsGroup().isNotifierOn(key, ProfileSettings::TimerFileItem, ProfileSettings::TimerOnItem);
+    }
+    bool hasNotifier(int key) { return isSoundNotifierOn(key) || isTimerNotifierOn(key); }
+
+private:
+    ProfileSettings settingsGroup() const { return static_cast<const Profile *>(this)->group(); }
 };

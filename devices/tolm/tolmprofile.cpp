@@ -1,15 +1,14 @@
 #include "devices/tolm/tolmprofile.h"
 
+#include "devices/keyboard/keyboardprofilesettings.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmkeys.h"
 #include "framework/deviceshell.h"
-#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidpacing.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSettings>
 
 using namespace TolmCommands;
@@ -20,8 +19,6 @@ namespace {
 constexpr int ColourPauseMs = 32;
 constexpr uchar FactoryLedMode = 3;
 constexpr int MatchEntries = 3;
-constexpr int SoundFileItem = ProfileSettings::SoundFileItem;
-constexpr int TimerFileItem = ProfileSettings::TimerFileItem;
 // More strings than any key or macro holds; a count beyond it comes from a damaged file.
 constexpr int MaxListCount = 4096;
 
@@ -207,15 +204,7 @@ QString TolmProfile::hotKey() const
 
 QString TolmProfile::setHotKey(const QString &keySequence)
 {
-    QStringList others;
-    for (int i = 0; i < owner->profileCount(); ++i) {
-        if (i != profileNumber)
-            others << owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
-    }
-    return ProfileHotKey::assign(keySequence, others, [this](const QString &key) {
-        store(QStringLiteral("hotkey"), key);
-        sync();
-    });
+    return Keyboard::ProfileSettings::setHotKey(*owner->settings(), owner->profileCount(), profileNumber, keySequence);
 }
 
 QStringList TolmProfile::readList(const QString &prefix) const
@@ -269,58 +258,5 @@ void TolmProfile::setKeyArguments(uchar k, const QStringList &args)
 // The Tolm gives each value converted to its type; the Tolm Lite gives them as stored.
 QVariantList TolmProfile::notifier(uint k) const
 {
-    const QString base = QStringLiteral("key%1_notifier").arg(k);
-    const QString app = owner->appDirPath() + QLatin1Char('/');
-    QVariantList list{value(base + QLatin1Char('0'), false).toBool(),
-                      app + value(base + QLatin1Char('1'), QString()).toString(),
-                      value(base + QLatin1Char('2'), 0).toInt(),
-                      value(base + QLatin1Char('3'), false).toBool(),
-                      value(base + QLatin1Char('4'), false).toBool(),
-                      app + value(base + QLatin1Char('5'), QString()).toString(),
-                      value(base + QLatin1Char('6'), 0).toInt()};
-    for (int item : {SoundFileItem, TimerFileItem}) {
-        if (!QFileInfo::exists(list.at(item).toString()))
-            list[item] = app;
-    }
-    return list;
-}
-
-void TolmProfile::setNotifier(uint k, const QVariantList &values)
-{
-    group().setNotifier(int(k), values);
-}
-
-QString TolmProfile::soundNotifierFile(int k) const
-{
-    return group().notifierFile(k, SoundFileItem);
-}
-
-QString TolmProfile::timerNotifierFile(int k) const
-{
-    return group().notifierFile(k, TimerFileItem);
-}
-
-int TolmProfile::soundNotifierOption(int k) const
-{
-    return group().notifierOption(k, ProfileSettings::SoundOptionItem);
-}
-
-int TolmProfile::timerNotifierOption(int k) const
-{
-    return group().notifierOption(k, ProfileSettings::TimerOptionItem);
-}
-
-bool TolmProfile::isSoundNotifierOn(int k)
-{
-    return group().isNotifierOn(k, SoundFileItem, ProfileSettings::SoundOnItem);
-}
-
-bool TolmProfile::isTimerNotifierOn(int k)
-{
-    return group().isNotifierOn(k, TimerFileItem, ProfileSettings::TimerOnItem);
-}
-
-bool TolmProfile::hasNotifier(int key)
-{
-    return isSoundNotifierOn(key) || isTimerNotifierOn(key);
+    return group().notifier(int(k), ProfileSettings::ValueTypes::Typed);
 }

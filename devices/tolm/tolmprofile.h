@@ -17,7 +17,7 @@ class Tolm;
 // One of the ten profiles of a Tolm keyboard: what the keyboard stores per profile (two
 // values, the lighting mode, the define keys and the 64-entry key table), its view of the
 // keyboard's one key table, and its group "Profile<n>" of the model's settings file.
-class TolmProfile : public QObject
+class TolmProfile : public QObject, public ProfileNotifiers<TolmProfile>
 {
     Q_OBJECT
 public:
@@ -103,14 +103,6 @@ public:
     std::optional<QString> firstKeyArgument(uchar k) const;
     void setKeyArguments(uchar k, const QStringList &args);
     QVariantList notifier(uint k) const;
-    void setNotifier(uint k, const QVariantList &values);
-    QString soundNotifierFile(int k) const;
-    QString timerNotifierFile(int k) const;
-    int soundNotifierOption(int k) const;
-    int timerNotifierOption(int k) const;
-    bool isSoundNotifierOn(int k);
-    bool isTimerNotifierOn(int k);
-    bool hasNotifier(int key);
 
     // --- answers about the device's bytes ---
     uint ledColor() const;
@@ -118,6 +110,7 @@ public:
     int macroRepeatCount(uchar block) const;
 
 private:
+    friend class ProfileNotifiers<TolmProfile>;
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue = QVariant()) const;
     void store(const QString &suffix, const QVariant &v);

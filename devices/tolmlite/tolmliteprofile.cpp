@@ -1,8 +1,8 @@
 #include "devices/tolmlite/tolmliteprofile.h"
 
+#include "devices/keyboard/keyboardprofilesettings.h"
 #include "devices/tolmlite/tolmlite.h"
 #include "framework/boundedlists.h"
-#include "framework/profilehotkey.h"
 #include "framework/profilesettings.h"
 
 #include <QCoreApplication>
@@ -18,8 +18,6 @@
 namespace {
 
 constexpr int MatchEntries = 3;
-constexpr int SoundFileItem = ProfileSettings::SoundFileItem;
-constexpr int TimerFileItem = ProfileSettings::TimerFileItem;
 // More texts than any key holds; a larger count comes from a damaged settings file or profile file.
 constexpr int MaxArguments = 64;
 // The files stay exchangeable with those of the keyboard's first program.
@@ -90,15 +88,7 @@ QString TolmLiteProfile::hotKey() const
 
 QString TolmLiteProfile::setHotKey(const QString &keySequence)
 {
-    QStringList others;
-    for (int i = 0; i < owner->profileCount(); ++i) {
-        if (i != profileNumber)
-            others << owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
-    }
-    return ProfileHotKey::assign(keySequence, others, [this](const QString &key) {
-        store(QStringLiteral("hotkey"), key);
-        owner->settings()->sync();
-    });
+    return Keyboard::ProfileSettings::setHotKey(*owner->settings(), owner->profileCount(), profileNumber, keySequence);
 }
 
 // --- key definitions ---
@@ -147,59 +137,10 @@ bool TolmLiteProfile::setMacroKey(int key, QString file, uint mode, int count)
 
 // --- key sound and key timer ---
 
+// As the settings object gives them: text when stored, the typed default when not.
 QVariantList TolmLiteProfile::notifier(int key) const
 {
-    const QString app = owner->appDirPath() + QLatin1Char('/');
-    // As the settings object gives them: text when stored, the typed default when not.
-    const QVariant defaults[NotifierValues] = {false, QString(), 0, false, false, QString(), 0};
-    QVariantList list;
-    for (int i = 0; i < NotifierValues; ++i)
-        list.append(value(ProfileSettings::notifierKey(key, i), defaults[i]));
-    for (int item : {SoundFileItem, TimerFileItem}) {
-        const QString path = app + list.at(item).toString();
-        list[item] = QFileInfo::exists(path) ? path : app;
-    }
-    return list;
-}
-
-void TolmLiteProfile::setNotifier(int key, const QVariantList &values)
-{
-    group().setNotifier(key, values);
-}
-
-QString TolmLiteProfile::soundNotifierFile(int key) const
-{
-    return group().notifierFile(key, SoundFileItem);
-}
-
-QString TolmLiteProfile::timerNotifierFile(int key) const
-{
-    return group().notifierFile(key, TimerFileItem);
-}
-
-int TolmLiteProfile::soundNotifierOption(int key) const
-{
-    return group().notifierOption(key, ProfileSettings::SoundOptionItem);
-}
-
-int TolmLiteProfile::timerNotifierOption(int key) const
-{
-    return group().notifierOption(key, ProfileSettings::TimerOptionItem);
-}
-
-bool TolmLiteProfile::isSoundNotifierOn(int key)
-{
-    return group().isNotifierOn(key, SoundFileItem, ProfileSettings::SoundOnItem);
-}
-
-bool TolmLiteProfile::isTimerNotifierOn(int key)
-{
-    return group().isNotifierOn(key, TimerFileItem, ProfileSettings::TimerOnItem);
-}
-
-bool TolmLiteProfile::hasNotifier(int key)
-{
-    return isSoundNotifierOn(key) || isTimerNotifierOn(key);
+    return group().notifier(key, ProfileSettings::ValueTypes::AsStored);
 }
 
 void TolmLiteProfile::reset()

@@ -14,7 +14,7 @@ class TolmLite;
 // One of the six profiles of the Tolm Lite keyboard. It keeps nothing but its number: every
 // value lives in the group "Profile<n>" of the model's settings file and is read and written
 // there on each access.
-class TolmLiteProfile : public QObject
+class TolmLiteProfile : public QObject, public ProfileNotifiers<TolmLiteProfile>
 {
     Q_OBJECT
 public:
@@ -55,15 +55,6 @@ public:
     // Sound on, sound file, sound option, flag, timer on, timer file, timer mode; the files as
     // absolute paths, the program folder for one that does not exist.
     QVariantList notifier(int key) const;
-    void setNotifier(int key, const QVariantList &values);
-    QString soundNotifierFile(int key) const;
-    QString timerNotifierFile(int key) const;
-    int soundNotifierOption(int key) const;
-    int timerNotifierOption(int key) const;
-    // A file that no longer exists is forgotten here and counts as off.
-    bool isSoundNotifierOn(int key);
-    bool isTimerNotifierOn(int key);
-    bool hasNotifier(int key);
 
     // Every key without function and notifiers, no applications and no hot key; the name and
     // the argument texts stay.
@@ -77,6 +68,7 @@ public:
     bool importProfile(QIODevice &file);
 
 private:
+    friend class ProfileNotifiers<TolmLiteProfile>;
     QString key(const QString &suffix) const;
     ProfileSettings group() const;
     QVariant value(const QString &suffix, const QVariant &defaultValue = QVariant()) const;

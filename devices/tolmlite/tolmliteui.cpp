@@ -14,7 +14,7 @@
 #include <QSettings>
 
 TolmLiteUI::TolmLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
-    : DevicePageWindow(parent, dev), vidPid(id)
+    : HotKeyPageWindow(parent, dev), vidPid(id)
 {
     const TolmLiteModel *model = tolmLiteModelOf(id);
     qmlName = model ? QString::fromLatin1(model->packKey) : QString();
@@ -180,18 +180,6 @@ void TolmLiteUI::profileReset(uchar profileNo)
         return;
     p->reset();
     profileChanged(profileNo);
-}
-
-QString TolmLiteUI::getProfileHotKey(int profileNo)
-{
-    TolmLiteProfile *p = profileAt(profileNo);
-    return p ? p->hotKey() : QString();
-}
-
-QString TolmLiteUI::setProfileHotKey(int profileNo, QString hotKey)
-{
-    TolmLiteProfile *p = profileAt(profileNo);
-    return p ? p->setHotKey(hotKey) : QString();
 }
 
 void TolmLiteUI::setCurrentProfile(int profileNo)

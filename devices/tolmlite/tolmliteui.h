@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/hotkeypagewindow.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +15,7 @@ class TolmLiteProfile;
 // itself to it as "DraskWidget". The keyboard has no configuration protocol, so every slot works
 // on the device's settings file and on its key engine; the files, notices, sound editor and
 // profile files are the shared windows'.
-class TolmLiteUI : public DevicePageWindow
+class TolmLiteUI : public HotKeyPageWindow
 {
     Q_OBJECT
 public:
@@ -43,8 +43,6 @@ public slots:
     // Profiles.
     void applyProfile();
     void profileReset(uchar profileNo);
-    QString getProfileHotKey(int profileNo);
-    QString setProfileHotKey(int profileNo, QString hotKey);
     void setCurrentProfile(int profileNo);
 
     // Keys, all on the current profile.

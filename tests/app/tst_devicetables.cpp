@@ -9,6 +9,7 @@
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmmodels.h"
 #include "devices/tolm/tolmui.h"
+#include "devices/tolmlite/tolmlitemodels.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
 #include "framework/qmlview.h"
@@ -58,7 +59,7 @@ struct Places
     QSet<quint32> udevDevices;    // vendor << 16 | product
 };
 
-const QList<DeviceFamily> TabledFamilies{DeviceFamily::Drask, DeviceFamily::Tolm, DeviceFamily::KorvoRGB,
+const QList<DeviceFamily> TabledFamilies{DeviceFamily::Drask, DeviceFamily::Tolm, DeviceFamily::TolmLite, DeviceFamily::KorvoRGB,
                                          DeviceFamily::KorvoRGBQ7, DeviceFamily::QuarilRGB,
                                          DeviceFamily::QuarilR7RGB, DeviceFamily::QuarilN5};
 
@@ -76,6 +77,9 @@ QList<ModelRow> modelTables()
     for (const TolmModel &m : tolmModels())
         rows.append({DeviceFamily::Tolm, m.deviceId, TolmVendorId, m.productId, pack(m.packKey),
                      QLatin1String(m.displayName), quint32(TolmVendorId) << 16 | m.productId});
+    for (const TolmLiteModel &m : TolmLiteModels)
+        rows.append({DeviceFamily::TolmLite, m.deviceId, m.vendorId, m.productId, pack(m.packKey),
+                     QLatin1String(m.displayName), tolmLiteVidPid(m)});
     for (const KorvoRGBModel &m : KorvoRGBModels)
         rows.append({DeviceFamily::KorvoRGB, m.deviceId, KorvoRGBVendorId, m.productId, pack(m.packKey),
                      QLatin1String(m.displayName), m.productId});

@@ -330,9 +330,12 @@ QString missingSessionTool()
 
 } // namespace
 
-// A user's session with the Tolm Lite: a macro put on a key plays when the key is pressed on
-// the keyboard, the profile goes out to a file and comes back into another profile through the
-// file dialogs, and after a quit and a new start the keyboard plays what it did.
+// A user's session with the Tolm Lite: a macro written on the Macros page and put on a key to
+// play until the key is pressed again, a timer with a notice and a new sound on the Timers and
+// Sounds pages, both given to a key on the Notices page; each plays when its key is pressed on
+// the keyboard. The profile goes out to a file and comes back into another profile through the
+// file dialogs, the window is left for the device list and opened again, and after a quit and a
+// new start the keyboard plays what it did. Every action answers on the screen.
 void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
 {
     if (const QString missing = missingSessionTool(); !missing.isEmpty())
@@ -341,44 +344,133 @@ void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
     QString error;
     QVERIFY2(session.startDesktop(&error), qPrintable(error));
 
-    // The macro the user made on the Macros page: it puts the pointer at a place of its own.
+    // Where the page's answers and the timer's notice show: the middle of the screen.
+    const QRect middle = QRect(0, 0, 240, 40).translated(640 - 120, 512 - 20);
+    const auto answered = [&](const QImage &before) {
+        return QTest::qWaitFor([&] { return changed(before, screen(session.display), middle) > 0.2; }, 5000);
+    };
+    // Clicks at points of the window, one after the other.
+    const auto clicks = [&](std::initializer_list<QPoint> points) {
+        for (const QPoint &p : points)
+            session.click(p.x(), p.y());
+    };
+    // The macro puts the pointer at a place of its own.
     const QPoint target(300, 400);
-    QVERIFY(QDir().mkpath(session.dir.filePath(QStringLiteral("Macro/TOLMEssential"))));
-    QFile macro(session.dir.filePath(QStringLiteral("Macro/TOLMEssential/Point.ahk")));
-    QVERIFY(macro.open(QIODevice::WriteOnly));
-    macro.write(Macro::encodeMacroText({QStringLiteral("MouseMove, %1, %2").arg(target.x()).arg(target.y())}));
-    macro.close();
-
     const auto openWindow = [&] {
         session.openDeviceWindow(QStringLiteral("7603"), {QStringLiteral("tolmEssential.qrs")},
                                  QStringLiteral("Settings/TOLMEssential"));
     };
-    // The key plays: with the pointer elsewhere, F5 pressed on the keyboard brings it to the
-    // macro's place.
+    // F5 pressed on the keyboard starts the macro: with the pointer elsewhere, it comes to the
+    // macro's place and is brought back there while the macro plays.
     const auto keyPlays = [&] {
         xdotool(session.display, {"mousemove", "1200", "900"});
         QTRY_COMPARE(session.cursor(), QPoint(1200, 900));
-        // On a loaded machine a press can come before the program watches the keys again; the
-        // macro only moves the pointer, so a second press plays it the same.
+        // On a loaded machine a press can come before the program watches the keys again.
         for (int press = 0; press < 3 && session.cursor() != target; ++press) {
             xdotool(session.display, {"key", "F5"});
             QTest::qWaitFor([&] { return session.cursor() == target; }, 5000);
         }
         QCOMPARE(session.cursor(), target);
+        xdotool(session.display, {"mousemove", "1200", "900"});
+        QTRY_COMPARE(session.cursor(), target);
+    };
+    // Pressed again, F5 stops it: the pointer stays where the user puts it.
+    const auto keyStops = [&] {
+        bool stopped = false;
+        for (int press = 0; press < 3 && !stopped; ++press) {
+            xdotool(session.display, {"key", "F5"});
+            QTest::qWait(500);
+            xdotool(session.display, {"mousemove", "1200", "900"});
+            stopped = !QTest::qWaitFor([&] { return session.cursor() == target; }, 1500);
+        }
+        QVERIFY(stopped);
+    };
+    // Esc pressed on the keyboard starts its timer, whose notice shows before the alarm; two quick
+    // presses stop it again.
+    const auto timerNotices = [&] {
+        QTest::qWait(5500); // the page's last answer has gone
+        const QImage before = screen(session.display);
+        bool shown = false;
+        for (int press = 0; press < 2 && !shown; ++press) {
+            xdotool(session.display, {"key", "Escape"});
+            shown = QTest::qWaitFor([&] { return changed(before, screen(session.display), middle) > 0.2; }, 15000);
+        }
+        QVERIFY(shown);
+        xdotool(session.display, {"key", "Escape", "Escape"});
     };
 
     openWindow();
     if (QTest::currentTestFailed())
         return;
-    // F5 on the keyboard picture, the Macro category, the macro file, Assign.
-    session.click(473, 120);
-    session.click(415, 396);
-    session.click(322, 424);
-    session.click(756, 411);
+    // The Macros page: a new macro, its line typed, Save.
+    session.click(421, 52);
+    session.click(886, 86);
+    session.click(750, 300);
+    xdotool(session.display, {"type", "--delay", "40", QStringLiteral("MouseMove, %1, %2").arg(target.x()).arg(target.y())});
+    QImage before = screen(session.display);
+    session.click(971, 86);
+    QVERIFY(answered(before));
+    const QString macroFile = session.dir.filePath(QStringLiteral("Macro/TOLMEssential/New Macro.ahk"));
+    const auto macroLines = [&] {
+        QFile file(macroFile);
+        return file.open(QIODevice::ReadOnly) ? Macro::decodeMacroText(file.readAll()) : QStringList();
+    };
+    QTRY_COMPARE(macroLines(), QStringList{QStringLiteral("MouseMove, 300, 400")});
+    // The answer takes the clicks at its place while it shows, as it does for the user.
+    QTest::qWait(5500);
+
+    // The Keys page: F5 on the keyboard picture, the Macro category, "Until pressed again", the
+    // macro file, Assign.
+    clicks({{287, 52}, {473, 120}, {415, 396}, {322, 424}, {416, 424}, {361, 478}, {756, 411}});
+    before = screen(session.display);
     session.click(336, 452);
+    QVERIFY(answered(before));
     QTRY_COMPARE(session.setting(QStringLiteral("Profile0/key5function")).toInt(), 1);
-    QCOMPARE(session.setting(QStringLiteral("Profile0/key5_0")).toString(), QStringLiteral("Macro/TOLMEssential/Point.ahk"));
+    QCOMPARE(session.setting(QStringLiteral("Profile0/key5_0")).toString(), QStringLiteral("Macro/TOLMEssential/New Macro.ahk"));
+    QCOMPARE(session.setting(QStringLiteral("Profile0/key5_1")).toString(), QStringLiteral("2"));
     keyPlays();
+    if (QTest::currentTestFailed())
+        return;
+    keyStops();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The Timers page: a new timer of 13 seconds with a notice.
+    session.click(688, 52);
+    session.click(251, 606);
+    const QString timer = session.dir.filePath(QStringLiteral("Timer/New Timer.ini"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(timer), 10000);
+    session.click(293, 140);
+    for (int i = 0; i < 3; ++i)
+        session.click(1002, 119);
+    session.click(557, 522);
+    session.click(773, 522);
+    session.type(QStringLiteral("Tea is ready"));
+    const auto timerText = [&] {
+        QFile file(timer);
+        QStringDecoder utf16(QStringConverter::Utf16LE);
+        return file.open(QIODevice::ReadOnly) ? QString(utf16.decode(file.readAll())) : QString();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(timerText().contains(QStringLiteral("\r\nsec=13\r\n")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(timerText().contains(QStringLiteral("\r\nmessage=Tea is ready\r\n")), 10000);
+
+    // The Sounds page: recording says why it cannot start on a machine without a microphone; a
+    // new sound file.
+    session.click(822, 52);
+    before = screen(session.display);
+    session.click(660, 162);
+    QVERIFY(answered(before));
+    session.click(251, 606);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(session.dir.filePath(QStringLiteral("Sound/New Sound.wav"))), 10000);
+
+    // The Notices page, for Esc: the sound, and the timer, which starts again until a double press.
+    clicks({{554, 52}, {300, 203}, {245, 147}, {691, 203}, {643, 147}, {643, 603}});
+    QTRY_VERIFY(session.setting(QStringLiteral("Profile0/key0_notifier0")).toBool());
+    QCOMPARE(session.setting(QStringLiteral("Profile0/key0_notifier1")).toString(), QStringLiteral("Sound/New Sound.wav"));
+    QTRY_VERIFY(session.setting(QStringLiteral("Profile0/key0_notifier4")).toBool());
+    QCOMPARE(session.setting(QStringLiteral("Profile0/key0_notifier5")).toString(), QStringLiteral("Timer/New Timer.ini"));
+    QTRY_COMPARE(session.setting(QStringLiteral("Profile0/key0_notifier6")).toInt(), 1);
+    timerNotices();
     if (QTest::currentTestFailed())
         return;
 
@@ -390,22 +482,42 @@ void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(exported), 10000);
     session.click(109, 99);
     QTRY_COMPARE(session.setting(QStringLiteral("Common/currentProfile")).toInt(), 1);
+    before = screen(session.display);
     session.click(58, 640);
     QTest::qWait(1000);
     session.type(QStringLiteral("Evening.kt0"));
     QTRY_COMPARE_WITH_TIMEOUT(session.setting(QStringLiteral("Profile1/key5function")).toInt(), 1, 10000);
+    QTRY_COMPARE(session.setting(QStringLiteral("Profile1/key5_1")).toString(), QStringLiteral("2"));
+    // The program writes its settings file a moment after the profile took the file.
+    QTRY_COMPARE(session.setting(QStringLiteral("Profile1/key0_notifier5")).toString(), QStringLiteral("Timer/New Timer.ini"));
+    QTRY_COMPARE(session.setting(QStringLiteral("Profile1/key0_notifier1")).toString(), QStringLiteral("Sound/New Sound.wav"));
+    QVERIFY(answered(before));
     const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::currentPath());
     QDir().mkpath(folder);
     QVERIFY(screen(session.display).save(folder + QStringLiteral("/session-tolmEssential.png")));
+
+    // Back to the device list, and the keyboard's window again from it.
+    session.click(109, 20);
+    const QRect deviceArea = QRect(290, 60, session.window.width() - 300, session.window.height() - 120)
+                                 .translated(session.window.topLeft());
+    const QImage list = settledScreen(session.display, deviceArea);
+    session.click(100, 118);
+    QTRY_VERIFY_WITH_TIMEOUT(changed(list, screen(session.display), deviceArea) > 0.05, 10000);
     QVERIFY(session.quit());
 
-    // A new start on the same remembered keyboard: the loaded profile is the current one and its
-    // key plays.
+    // A new start on the same remembered keyboard: the loaded profile is the current one, its key
+    // plays and stops, and its Esc starts the timer.
     openWindow();
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(session.setting(QStringLiteral("Common/currentProfile")).toInt(), 1);
     keyPlays();
+    if (QTest::currentTestFailed())
+        return;
+    keyStops();
+    if (QTest::currentTestFailed())
+        return;
+    timerNotices();
     QVERIFY(screen(session.display).save(folder + QStringLiteral("/session-tolmEssential-again.png")));
     QVERIFY(session.quit());
 }

@@ -69,6 +69,8 @@ private slots:
     void nestedPressesStartAtMostOneMore();
     void macroTypingItsTriggerKeyEnds_data();
     void macroTypingItsTriggerKeyEnds();
+    void endlessMacroTypingItsTriggerKeyEnds_data();
+    void endlessMacroTypingItsTriggerKeyEnds();
     void textGoesThroughTheClipboard();
     void profileChangeStopsTheMacro();
 
@@ -343,6 +345,38 @@ void TestTolmLiteEngine::macroTypingItsTriggerKeyEnds()
     QTRY_VERIFY(passes() > expected);
     QThread::msleep(500);
     QVERIFY(waitIdle());
+}
+
+void TestTolmLiteEngine::endlessMacroTypingItsTriggerKeyEnds_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("mode 2, until pressed again") << "2";
+    QTest::newRow("mode 3, while held") << "3";
+}
+
+// The modes that play until the key says otherwise: the macro's own key, seen while it plays,
+// ends it, and never starts it again.
+void TestTolmLiteEngine::endlessMacroTypingItsTriggerKeyEnds()
+{
+    QFETCH(QString, mode);
+    setMacro(KeyA, "self.ahk", {"MouseMove, 1, 0, 0, R", "Sleep, 100", "Send {a down}", "Sleep, 40", "Send {a up}", "Sleep, 40"},
+             mode);
+    // Held in mode 3 until the macro has ended.
+    down(KeyA);
+    if (mode == QLatin1String("2"))
+        up(KeyA);
+    QTRY_VERIFY(passes() >= 1);
+    QVERIFY(waitIdle());
+    const int played = passes();
+    QTest::qWait(600);
+    QVERIFY(!device->player()->isPlaying());
+    QCOMPARE(passes(), played);
+    // Held, the key is down already: what comes back of the macro's typing is its release.
+    if (mode == QLatin1String("2"))
+        QVERIFY2(seen->count(KeyA, true) >= 2, "the macro's own key came back through the key states");
+    else
+        QVERIFY2(seen->count(KeyA, false) >= 1, "the macro's own release came back through the key states");
+    keyboard.setKeyDown(KeyA, false);
 }
 
 void TestTolmLiteEngine::textGoesThroughTheClipboard()

@@ -78,6 +78,7 @@ private slots:
     void profileFilesThroughTheDialogs();
     void damagedProfileFileLoadsNothing();
     void profileDialogsCancelled();
+    void exportThatCannotBeWrittenSaysSo();
     void profileRenameNeedsAName();
     void sameProfileAgainDoesNothing();
     void profileResetRefreshesTheCurrentOnly_data();
@@ -389,6 +390,19 @@ void TestTolmLiteUI::profileDialogsCancelled()
     QCOMPARE(w.dialogs.asked.size(), 2);
     QCOMPARE(w.rig.settingsSnapshot(), before);
     QVERIFY(QDir(w.rig.folder.filePath(QStringLiteral("Profile/TOLMEssential"))).entryList(QDir::Files).isEmpty());
+}
+
+// A file that was not written is never shown as exported.
+void TestTolmLiteUI::exportThatCannotBeWrittenSaysSo()
+{
+    TolmLiteWindowRig w(StubPage);
+    // A folder stands where the file should go.
+    const QString taken = w.rig.folder.filePath(QStringLiteral("Profile/TOLMEssential/Taken.kt0"));
+    QVERIFY(QDir().mkpath(taken));
+    w.dialogs.answer = taken;
+    QCOMPARE(w.window->profileSave(0), QString());
+    QCOMPARE(w.window->lastTold(), QStringLiteral("The profile was not exported: Taken.kt0 could not be written."));
+    QVERIFY(QFileInfo(taken).isDir());
 }
 
 void TestTolmLiteUI::profileRenameNeedsAName()
