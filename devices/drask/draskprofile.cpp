@@ -140,22 +140,8 @@ int DraskProfile::straightPathCorrection() const { return value(QStringLiteral("
 
 void DraskProfile::sendSensor(Sensor sensor, quint8 code)
 {
-    switch (sensor) {
-    case Sensor::PollingRate:
-        owner->writePollingRate(code);
-        break;
-    case Sensor::LiftOff:
-        owner->writeLiftOffSetting(code);
-        break;
-    case Sensor::StraightPath:
-        owner->writeStraightPathCorrection(code);
-        break;
-    }
-}
-
-void DraskProfile::sendLiftOffEnabled(bool on)
-{
-    owner->writeLiftOffEnabled(on);
+    sendTo<&Drask::writePollingRate, &Drask::writeLiftOffSetting,
+           &Drask::writeStraightPathCorrection, &Drask::writeLiftOffEnabled>(owner, sensor, code);
 }
 
 // --- DPI coding ---

@@ -126,7 +126,6 @@ protected:
     QSettings *settingsFile() const override;
     int profilesInFile() const override;
     void sendSensor(Sensor sensor, quint8 code) override;
-    void sendLiftOffEnabled(bool on) override;
 
 private:
     struct FileContent;

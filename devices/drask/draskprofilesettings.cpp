@@ -165,7 +165,7 @@ void DraskProfileSettings::setLiftOffSettingEnabled(bool on)
 {
     store(QStringLiteral("/liftOffSettingEnalbed"), on);
     if (isActive())
-        sendLiftOffEnabled(on);
+        sendSensor(Sensor::LiftOffEnabled, on ? 1 : 0);
 }
 
 void DraskProfileSettings::setStraightPathCorrection(int index)

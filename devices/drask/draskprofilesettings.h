@@ -17,7 +17,7 @@ class QSettings;
 class DraskProfileSettings
 {
 public:
-    enum class Sensor { PollingRate, LiftOff, StraightPath };
+    enum class Sensor { PollingRate, LiftOff, StraightPath, LiftOffEnabled };
 
     quint8 number() const { return profileNumber; }
     virtual bool isActive() const = 0;
@@ -72,9 +72,28 @@ protected:
     virtual QSettings *settingsFile() const = 0;
     // How many profiles the settings file holds: their hot keys must differ.
     virtual int profilesInFile() const = 0;
-    // The active profile's sensor setting, as the mouse takes it.
+    // The active profile's sensor setting, as the mouse takes it (LiftOffEnabled: 0 or 1).
     virtual void sendSensor(Sensor sensor, quint8 code) = 0;
-    virtual void sendLiftOffEnabled(bool on) = 0;
+    // sendSensor through the device's write for each setting (the families name them each
+    // their own way).
+    template <auto PollingRate, auto LiftOff, auto StraightPath, auto LiftOffEnabled, class Device>
+    static void sendTo(Device *device, Sensor sensor, quint8 code)
+    {
+        switch (sensor) {
+        case Sensor::PollingRate:
+            (device->*PollingRate)(code);
+            break;
+        case Sensor::LiftOff:
+            (device->*LiftOff)(code);
+            break;
+        case Sensor::StraightPath:
+            (device->*StraightPath)(code);
+            break;
+        case Sensor::LiftOffEnabled:
+            (device->*LiftOffEnabled)(code != 0);
+            break;
+        }
+    }
 
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/mousepagewindow.h"
+#include "devices/drask/draskdesignui.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -17,7 +17,7 @@ class QmlView;
 
 // The device window of the Drask-family mice: hosts the model's QML page and publishes itself
 // to it as "DraskWidget". Everything the page does with the mouse goes through these slots.
-class DraskUI : public MousePageWindow
+class DraskUI : public DraskDesignUI
 {
     Q_OBJECT
 public:
@@ -29,8 +29,7 @@ public:
 
     quint16 productId() const { return pid; }
     QString qmlKey() const { return key; }
-    int keyboardCategory() const { return keyboardCat; }
-    static constexpr int MacroCategory = 2;
+    int keyboardCategory() const override { return keyboardCat; }
 
     // Per-model values; an unknown product id gives an empty key and folder and category 7.
     static QString qmlKeyOf(quint16 productId);
@@ -58,15 +57,7 @@ public slots:
     // Profiles (their hot keys are the shared window's).
     void applyProfile();
     void profileReset(uchar profileNo);
-    void selectKey(int key);
     void setCurrentProfile(int profileNo);
-    bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
-    QString getKeyboardKeysString(int modifiers, int key);
-    QString setKeyboardKeys(int keyId, int modifiers, int key);
-
-    // Macros.
-    QString getMacroKeyString(int modifiers, int key);
-    bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
 
     // DPI and lighting, all on the current profile.
     uint getDPILevel();
@@ -122,6 +113,11 @@ protected:
     int currentProfileNumber() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
+    std::unique_ptr<DraskKeyProfile> keyProfile() const override;
+    bool isPageKey(int key) const override;
+    const QMap<quint32, int> &pageFunctions() const override { return keyFunctionTable; }
+    QString keyCombinationText(quint32 definition) const override;
+    QString macroKeyName(quint32 usage) const override;
 
 private:
     Drask *drask() const;
@@ -129,11 +125,9 @@ private:
     DraskProfile *profileAt(int profileNo) const;
     void showCurrentProfile();
 
-    // What the device side gives for key names, profile files, macro keys and recording.
-    QString keyCombinationText(quint32 definition) const;
+    // What the device side gives for profile files and recording.
     bool importProfile(DraskProfile *profile, const QString &path);
     bool exportProfile(DraskProfile *profile, const QString &path);
-    bool assignMacro(DraskProfile *profile, int key, const QString &macroFile, int mode, int arg1);
     bool deviceMacroModified();
     QVariantList statisticsValues();
 

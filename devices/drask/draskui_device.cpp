@@ -22,9 +22,10 @@ bool DraskUI::exportProfile(DraskProfile *profile, const QString &path)
     return profile->exportToFile(path);
 }
 
-bool DraskUI::assignMacro(DraskProfile *profile, int key, const QString &macroFile, int mode, int arg1)
+QString DraskUI::macroKeyName(quint32 usage) const
 {
-    return profile->setMacroKey(quint8(key), macroFile, mode, arg1);
+    Drask *d = drask();
+    return d ? d->definitionKeyName(usage) : QString();
 }
 
 bool DraskUI::startRecording()

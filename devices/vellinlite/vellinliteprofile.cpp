@@ -93,22 +93,8 @@ uint VellinLiteProfile::straightPathCorrection() const
 
 void VellinLiteProfile::sendSensor(Sensor sensor, quint8 code)
 {
-    switch (sensor) {
-    case Sensor::PollingRate:
-        device->writePollingRate(code);
-        break;
-    case Sensor::LiftOff:
-        device->writeLiftOff(code);
-        break;
-    case Sensor::StraightPath:
-        device->writeStraightPath(code);
-        break;
-    }
-}
-
-void VellinLiteProfile::sendLiftOffEnabled(bool on)
-{
-    device->writeLiftOffEnabled(on);
+    sendTo<&VellinLite::writePollingRate, &VellinLite::writeLiftOff,
+           &VellinLite::writeStraightPath, &VellinLite::writeLiftOffEnabled>(device, sensor, code);
 }
 
 // --- image ---

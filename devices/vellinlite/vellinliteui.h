@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/devicewindow/mousepagewindow.h"
+#include "devices/drask/draskdesignui.h"
 
 #include <QMap>
 #include <QString>
@@ -15,7 +15,7 @@ class VellinLiteProfile;
 // The device window of a Vellin Lite: hosts the "vellinlite" page and publishes itself to it as
 // "DraskWidget". Everything the page does with the mouse goes through these slots; the files,
 // notices, sound editor and pointer settings are the shared windows'.
-class VellinLiteUI : public MousePageWindow
+class VellinLiteUI : public DraskDesignUI
 {
     Q_OBJECT
 public:
@@ -29,8 +29,8 @@ public:
     void applyLedColor();
     bool isLedPageModified();
 
-    static constexpr int MacroCategory = 2;
     static constexpr int KeyboardCategory = 7;
+    int keyboardCategory() const override { return KeyboardCategory; }
     // The page functions: 32-bit definition -> category * 256 + index.
     static QMap<quint32, int> keyFunctionTable();
 
@@ -48,13 +48,7 @@ public slots:
     void profileReset(uchar profileNo);
     void setCurrentProfile(int profileNo);
 
-    // Keys, all on the current profile.
-    void selectKey(int key);
-    bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
-    QString getKeyboardKeysString(int modifiers, int key);
-    QString setKeyboardKeys(int keyId, int modifiers, int key);
-    QString getMacroKeyString(int modifiers, int key);
-    bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
+    // Macros (the key slots are the Drask design's).
     void applyMacros();
     bool isMacroModified();
 
@@ -85,14 +79,18 @@ protected:
     int currentProfileNumber() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
+    std::unique_ptr<DraskKeyProfile> keyProfile() const override;
+    // Keys 0-15 of the profile; the page's own counts cover 0-7.
+    bool isPageKey(int key) const override { return key >= 0 && key < 16; }
+    const QMap<quint32, int> &pageFunctions() const override { return keyFunctions; }
+    QString keyCombinationText(quint32 definition) const override;
+    QString macroKeyName(quint32 usage) const override;
 
 private:
     VellinLite *vellin() const;
     VellinLiteProfile *currentProfile() const;
     VellinLiteProfile *profileAt(int profileNo) const;
     void showCurrentProfile();
-    // Keys 0-15 of the profile; the page's own counts cover 0-7.
-    static bool isKey(int key) { return key >= 0 && key < 16; }
 
     quint16 pid;
     QMap<quint32, int> keyFunctions;
