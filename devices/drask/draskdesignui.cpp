@@ -11,7 +11,7 @@ using DraskKeys::definitionNumber;
 
 void DraskDesignUI::selectKey(int key)
 {
-    const std::unique_ptr<DraskKeyProfile> p = keyProfile();
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
     if (!p || !isPageKey(key))
         return;
     QStringList arguments;
@@ -27,7 +27,7 @@ void DraskDesignUI::selectKey(int key)
 
 bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantList arguments)
 {
-    const std::unique_ptr<DraskKeyProfile> p = keyProfile();
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
     // Keys outside the page's would reach the mouse's own keys.
     if (!p || !isPageKey(key))
         return false;
@@ -52,7 +52,7 @@ bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantL
 
 QString DraskDesignUI::setKeyboardKeys(int keyId, int modifiers, int key)
 {
-    const std::unique_ptr<DraskKeyProfile> p = keyProfile();
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
     const quint32 d = qtKeyToHidUsage(modifiers, key);
     if (!p || d == 0 || !isPageKey(keyId))
         return QString();
@@ -72,7 +72,7 @@ QString DraskDesignUI::getMacroKeyString(int modifiers, int key)
 
 bool DraskDesignUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
 {
-    const std::unique_ptr<DraskKeyProfile> p = keyProfile();
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
     if (!p || !isPageKey(key))
         return false;
     const bool result = p->setMacroKey(key, macroFile, mode, arg1);
@@ -80,4 +80,73 @@ bool DraskDesignUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
     if (!result)
         refreshProfileMenu();
     return result;
+}
+
+// --- DPI stages and colour ---
+
+uint DraskDesignUI::getDPILevel()
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    return p ? p->dpiLevel() : 0;
+}
+
+void DraskDesignUI::setDPILevel(uint level)
+{
+    if (const std::unique_ptr<DraskDesignProfile> p = designProfile())
+        p->setDpiLevel(int(qMin<uint>(level, uint(p->dpiLevels()))));
+}
+
+uint DraskDesignUI::getDPILevelValue(uint level)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    return p && level < uint(p->dpiLevels()) ? p->dpiValue(int(level)) : 0;
+}
+
+void DraskDesignUI::setDPILevelValue(uint level, uint dpiValue)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (p && level < uint(p->dpiLevels()))
+        p->setDpiValue(int(level), dpiValue);
+}
+
+uint DraskDesignUI::getDPILevelValueX(uint level)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    return p && level < uint(p->dpiLevels()) ? p->dpiValueX(int(level)) : 0;
+}
+
+uint DraskDesignUI::getDPILevelValueY(uint level)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    return p && level < uint(p->dpiLevels()) ? p->dpiValueY(int(level)) : 0;
+}
+
+void DraskDesignUI::setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (p && level < uint(p->dpiLevels()))
+        p->setDpiValueXY(int(level), dpiValueX, dpiValueY);
+}
+
+void DraskDesignUI::setLedColor(int r, int g, int b)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (!p)
+        return;
+    QByteArray rgb(3, '\0');
+    rgb[0] = char(r & 0xFF);
+    rgb[1] = char(g & 0xFF);
+    rgb[2] = char(b & 0xFF);
+    p->setLedColor(rgb);
+}
+
+uint DraskDesignUI::getLedColor()
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (!p)
+        return 0;
+    const QByteArray c = p->ledColor();
+    if (c.size() < 3)
+        return 0;
+    return (uint(quint8(c.at(0))) << 16) | (uint(quint8(c.at(1))) << 8) | uint(quint8(c.at(2)));
 }

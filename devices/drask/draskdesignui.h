@@ -10,11 +10,12 @@
 
 #include <memory>
 
-// A profile's keys and macro blocks as the key slots of a Drask-design window reach them.
-class DraskKeyProfile
+// A profile's keys, macro blocks, DPI stages and colour as the slots of a Drask-design window
+// reach them.
+class DraskDesignProfile
 {
 public:
-    virtual ~DraskKeyProfile() = default;
+    virtual ~DraskDesignProfile() = default;
 
     // The 4 bytes of key k; arguments, when given, receive its argument list.
     virtual QByteArray keyDefinition(int k, QStringList *arguments) const = 0;
@@ -26,21 +27,37 @@ public:
     virtual int macroRepeatCount(int block) const = 0;
     // A macro file (or "ZoomIn", "ZoomOut", "KelmDownload") on key k; false when it found no room.
     virtual bool setMacroKey(int k, const QString &macroFile, int mode, int arg1) = 0;
+
+    // The stages the page may address, the active one as the mouse holds it now, and the values.
+    virtual int dpiLevels() const = 0;
+    virtual uint dpiLevel() = 0;
+    virtual void setDpiLevel(int level) = 0;
+    virtual uint dpiValue(int level) = 0;
+    virtual void setDpiValue(int level, uint value) = 0;
+    virtual uint dpiValueX(int level) = 0;
+    virtual uint dpiValueY(int level) = 0;
+    virtual void setDpiValueXY(int level, uint x, uint y) = 0;
+
+    // Red, green and blue.
+    virtual QByteArray ledColor() const = 0;
+    virtual void setLedColor(const QByteArray &rgb) = 0;
 };
 
-// A family's profile class as a DraskKeyProfile with Blocks macro blocks read by Block.
-template <class Profile, int Blocks, QByteArray (Profile::*Block)(int) const>
-class DraskKeyProfileOf final : public DraskKeyProfile
+// A family's profile class as a DraskDesignProfile. The families name their profile's members
+// each their own way; Names gives them: macroBlock, dpiLevel, setDpiLevel, dpiValue, setDpiValue,
+// dpiValueX, dpiValueY, setDpiValueXY (and Profile its MacroBlocks and DpiLevels counts).
+template <class Profile, class Names>
+class DraskDesignProfileOf final : public DraskDesignProfile
 {
 public:
-    explicit DraskKeyProfileOf(Profile *profile)
+    explicit DraskDesignProfileOf(Profile *profile)
         : p(profile)
     {
     }
     // Nothing for no profile.
-    static std::unique_ptr<DraskKeyProfile> of(Profile *profile)
+    static std::unique_ptr<DraskDesignProfile> of(Profile *profile)
     {
-        return profile ? std::make_unique<DraskKeyProfileOf>(profile) : nullptr;
+        return profile ? std::make_unique<DraskDesignProfileOf>(profile) : nullptr;
     }
 
     QByteArray keyDefinition(int k, QStringList *arguments) const override { return p->keyDefinition(k, arguments); }
@@ -51,7 +68,7 @@ public:
     QByteArray resetKeyDefinition(quint8 k) override { return p->resetKeyDefinition(k); }
     QByteArray macroBlock(int block) const override
     {
-        return block >= 0 && block < Blocks ? (p->*Block)(block) : QByteArray();
+        return block >= 0 && block < Names::MacroBlocks ? (p->*Names::macroBlock)(block) : QByteArray();
     }
     int macroRepeatCount(int block) const override { return block < 0 ? 0 : p->macroRepeatCount(quint8(block)); }
     bool setMacroKey(int k, const QString &macroFile, int mode, int arg1) override
@@ -59,13 +76,25 @@ public:
         return p->setMacroKey(k, macroFile, mode, arg1);
     }
 
+    int dpiLevels() const override { return Profile::DpiLevels; }
+    uint dpiLevel() override { return uint((p->*Names::dpiLevel)()); }
+    void setDpiLevel(int level) override { (p->*Names::setDpiLevel)(level); }
+    uint dpiValue(int level) override { return uint((p->*Names::dpiValue)(level)); }
+    void setDpiValue(int level, uint value) override { (p->*Names::setDpiValue)(level, value); }
+    uint dpiValueX(int level) override { return (p->*Names::dpiValueX)(level); }
+    uint dpiValueY(int level) override { return (p->*Names::dpiValueY)(level); }
+    void setDpiValueXY(int level, uint x, uint y) override { (p->*Names::setDpiValueXY)(level, x, y); }
+
+    QByteArray ledColor() const override { return p->ledColor(); }
+    void setLedColor(const QByteArray &rgb) override { p->setLedColor(rgb); }
+
 private:
     Profile *p;
 };
 
-// The window of a mouse of the Drask design (the Drask family's and the Vellin Lite's): the key
-// slots of its pages, all on the current profile, written once. A family gives its profile, its
-// key range, page functions and key names through the hooks.
+// The window of a mouse of the Drask design (the Drask family's and the Vellin Lite's): the key,
+// DPI and colour slots of its pages, all on the current profile, written once. A family gives
+// its profile, its key range, page functions and key names through the hooks.
 class DraskDesignUI : public MousePageWindow
 {
     Q_OBJECT
@@ -85,9 +114,19 @@ public slots:
     QString getMacroKeyString(int modifiers, int key);
     bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
 
+    uint getDPILevel();
+    void setDPILevel(uint level);
+    uint getDPILevelValue(uint level);
+    void setDPILevelValue(uint level, uint dpiValue);
+    uint getDPILevelValueX(uint level);
+    uint getDPILevelValueY(uint level);
+    void setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY);
+    void setLedColor(int r, int g, int b);
+    uint getLedColor();
+
 protected:
-    // The current profile's keys; nothing without one.
-    virtual std::unique_ptr<DraskKeyProfile> keyProfile() const = 0;
+    // The current profile; nothing without one.
+    virtual std::unique_ptr<DraskDesignProfile> designProfile() const = 0;
     // The keys the page may change.
     virtual bool isPageKey(int key) const = 0;
     // The page functions: 32-bit definition -> category * 256 + index.

@@ -59,22 +59,12 @@ public slots:
     void profileReset(uchar profileNo);
     void setCurrentProfile(int profileNo);
 
-    // DPI and lighting, all on the current profile.
-    uint getDPILevel();
-    void setDPILevel(uint level);
-    uint getDPILevelValue(uint level);
-    void setDPILevelValue(uint level, uint dpiValue);
-    uint getDPILevelValueX(uint level);
-    uint getDPILevelValueY(uint level);
-    void setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY);
     // The Drask takes only the indexes its code tables have a row for.
     void setPollingRate(uint index) override;
     void setLiftOffSetting(uint level) override;
     void setStraightPathCorrection(uint level) override;
     void setLedMode(int mode);
-    void setLedColor(int r, int g, int b);
     int getLedMode();
-    uint getLedColor();
 
     // Macros.
     void applyMacros();
@@ -113,7 +103,7 @@ protected:
     int currentProfileNumber() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
-    std::unique_ptr<DraskKeyProfile> keyProfile() const override;
+    std::unique_ptr<DraskDesignProfile> designProfile() const override;
     bool isPageKey(int key) const override;
     const QMap<quint32, int> &pageFunctions() const override { return keyFunctionTable; }
     QString keyCombinationText(quint32 definition) const override;

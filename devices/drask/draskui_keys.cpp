@@ -129,9 +129,27 @@ void DraskUI::profileReset(uchar profileNo)
 
 // --- keys ---
 
-std::unique_ptr<DraskKeyProfile> DraskUI::keyProfile() const
+namespace {
+
+// What the Drask profile calls the members the shared slots reach.
+struct DraskProfileNames
 {
-    return DraskKeyProfileOf<DraskProfile, DraskProfile::MacroSlots, &DraskProfile::macroSlot>::of(currentProfile());
+    static constexpr int MacroBlocks = DraskProfile::MacroSlots;
+    static constexpr auto macroBlock = &DraskProfile::macroSlot;
+    static constexpr auto dpiLevel = &DraskProfile::refreshDpiLevel;
+    static constexpr auto setDpiLevel = &DraskProfile::setDpiLevel;
+    static constexpr auto dpiValue = &DraskProfile::dpiValue;
+    static constexpr auto setDpiValue = &DraskProfile::setDpiValue;
+    static constexpr auto dpiValueX = &DraskProfile::dpiValueX;
+    static constexpr auto dpiValueY = &DraskProfile::dpiValueY;
+    static constexpr auto setDpiValueXY = &DraskProfile::setDpiValueXY;
+};
+
+} // namespace
+
+std::unique_ptr<DraskDesignProfile> DraskUI::designProfile() const
+{
+    return DraskDesignProfileOf<DraskProfile, DraskProfileNames>::of(currentProfile());
 }
 
 // The page offers keys 0-7 only; anything else would reach the program's own keys.

@@ -52,18 +52,9 @@ public slots:
     void applyMacros();
     bool isMacroModified();
 
-    // DPI and lighting of the current profile.
-    uint getDPILevel();
-    void setDPILevel(uint level);
-    uint getDPILevelValue(uint level);
-    void setDPILevelValue(uint level, uint dpiValue);
-    uint getDPILevelValueX(uint level);
-    uint getDPILevelValueY(uint level);
-    void setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY);
+    // Lighting of the current profile; modes 4 and 99 reach every profile.
     void setLedMode(int mode);
-    void setLedColor(int r, int g, int b);
     int getLedMode();
-    uint getLedColor();
 
     uint getMeasurementScaleCurrentIndex();
     void setMeasurementScaleCurrentIndex(uint index);
@@ -79,7 +70,7 @@ protected:
     int currentProfileNumber() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
-    std::unique_ptr<DraskKeyProfile> keyProfile() const override;
+    std::unique_ptr<DraskDesignProfile> designProfile() const override;
     // Keys 0-15 of the profile; the page's own counts cover 0-7.
     bool isPageKey(int key) const override { return key >= 0 && key < 16; }
     const QMap<quint32, int> &pageFunctions() const override { return keyFunctions; }

@@ -105,11 +105,28 @@ void VellinLiteUI::profileReset(uchar profileNo)
 
 // --- keys ---
 
-// The mouse-wide blocks: every profile holds the same copy.
-std::unique_ptr<DraskKeyProfile> VellinLiteUI::keyProfile() const
+namespace {
+
+// What the Vellin Lite profile calls the members the shared slots reach. The macro blocks are
+// the mouse's: every profile holds the same copy.
+struct VellinLiteProfileNames
 {
-    return DraskKeyProfileOf<VellinLiteProfile, VellinLiteProfile::MacroBlocks, &VellinLiteProfile::macroBlock>::of(
-        currentProfile());
+    static constexpr int MacroBlocks = VellinLiteProfile::MacroBlocks;
+    static constexpr auto macroBlock = &VellinLiteProfile::macroBlock;
+    static constexpr auto dpiLevel = &VellinLiteProfile::dpiLevel;
+    static constexpr auto setDpiLevel = &VellinLiteProfile::setDPILevel;
+    static constexpr auto dpiValue = &VellinLiteProfile::dpiLevelValue;
+    static constexpr auto setDpiValue = &VellinLiteProfile::setDPILevelValue;
+    static constexpr auto dpiValueX = &VellinLiteProfile::dpiLevelValueX;
+    static constexpr auto dpiValueY = &VellinLiteProfile::dpiLevelValueY;
+    static constexpr auto setDpiValueXY = &VellinLiteProfile::setDPILevelValue2;
+};
+
+} // namespace
+
+std::unique_ptr<DraskDesignProfile> VellinLiteUI::designProfile() const
+{
+    return DraskDesignProfileOf<VellinLiteProfile, VellinLiteProfileNames>::of(currentProfile());
 }
 
 QString VellinLiteUI::keyCombinationText(quint32 definition) const
