@@ -9,6 +9,13 @@
 using DraskKeys::definitionBytes;
 using DraskKeys::definitionNumber;
 
+void DraskDesignUI::profileReset(uchar profileNo)
+{
+    // The current profile's page reads it anew.
+    if (resetProfile(profileNo))
+        refreshProfileMenu();
+}
+
 void DraskDesignUI::selectKey(int key)
 {
     const std::unique_ptr<DraskDesignProfile> p = designProfile();

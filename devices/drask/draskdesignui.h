@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/devicewindow/mousepagewindow.h"
+#include "framework/devicewindow/pageprofile.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -107,6 +108,11 @@ public:
     virtual int keyboardCategory() const = 0;
 
 public slots:
+    // Profiles (their hot keys are the shared window's): the page's apply has nothing left to
+    // send, as every change reached the mouse at once.
+    void applyProfile() {}
+    void profileReset(uchar profileNo);
+
     void selectKey(int key);
     bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
     QString getKeyboardKeysString(int modifiers, int key);
@@ -127,6 +133,8 @@ public slots:
 protected:
     // The current profile; nothing without one.
     virtual std::unique_ptr<DraskDesignProfile> designProfile() const = 0;
+    // Gives profile n its factory settings; true when it is the active one.
+    virtual bool resetProfile(int profileNo) = 0;
     // The keys the page may change.
     virtual bool isPageKey(int key) const = 0;
     // The page functions: 32-bit definition -> category * 256 + index.
@@ -134,4 +142,50 @@ protected:
     // A key combination's text and a key's name in a macro line.
     virtual QString keyCombinationText(quint32 definition) const = 0;
     virtual QString macroKeyName(quint32 usage) const = 0;
+};
+
+// A Drask-design window over its family's profile class: the hooks that only hand a profile to
+// the shared slots. Names gives, beside what DraskDesignProfileOf reads, isDefaultKey and the
+// profile's reset, importFile and exportFile.
+template <class Profile, class Names>
+class DraskDesignWindow : public DraskDesignUI
+{
+public:
+    using DraskDesignUI::DraskDesignUI;
+
+protected:
+    // The current profile and profile n; nothing without one.
+    virtual Profile *currentProfile() const = 0;
+    virtual Profile *profileAt(int profileNo) const = 0;
+
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override
+    {
+        return PageProfileOf<Profile, Names::isDefaultKey>::of(profileNo < 0 ? currentProfile() : profileAt(profileNo));
+    }
+    std::unique_ptr<PointerProfile> pointerProfile() const override
+    {
+        return PointerProfileOf<Profile>::of(currentProfile());
+    }
+    std::unique_ptr<DraskDesignProfile> designProfile() const override
+    {
+        return DraskDesignProfileOf<Profile, Names>::of(currentProfile());
+    }
+    bool importProfileFile(int profileNo, const QString &path) override
+    {
+        Profile *p = profileAt(profileNo);
+        return p && Names::importFile(*p, path);
+    }
+    bool exportProfileFile(int profileNo, const QString &path) override
+    {
+        Profile *p = profileAt(profileNo);
+        return p && Names::exportFile(*p, path);
+    }
+    bool resetProfile(int profileNo) override
+    {
+        Profile *p = profileAt(profileNo);
+        if (!p)
+            return false;
+        Names::reset(*p);
+        return p->isActive();
+    }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/drask/draskdesignui.h"
+#include "devices/drask/draskprofile.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -12,12 +13,29 @@
 #include <QVariantMap>
 
 class Drask;
-class DraskProfile;
 class QmlView;
+
+// What the Drask profile calls the members the shared window slots reach.
+struct DraskPageNames
+{
+    static constexpr int MacroBlocks = DraskProfile::MacroSlots;
+    static constexpr auto macroBlock = &DraskProfile::macroSlot;
+    static constexpr auto dpiLevel = &DraskProfile::refreshDpiLevel;
+    static constexpr auto setDpiLevel = &DraskProfile::setDpiLevel;
+    static constexpr auto dpiValue = &DraskProfile::dpiValue;
+    static constexpr auto setDpiValue = &DraskProfile::setDpiValue;
+    static constexpr auto dpiValueX = &DraskProfile::dpiValueX;
+    static constexpr auto dpiValueY = &DraskProfile::dpiValueY;
+    static constexpr auto setDpiValueXY = &DraskProfile::setDpiValueXY;
+    static constexpr auto isDefaultKey = &DraskProfile::isDefaultKeyDefinition;
+    static void reset(DraskProfile &p) { p.resetToDefaults(); }
+    static bool importFile(DraskProfile &p, const QString &path) { return p.importFromFile(path); }
+    static bool exportFile(DraskProfile &p, const QString &path) { return p.exportToFile(path); }
+};
 
 // The device window of the Drask-family mice: hosts the model's QML page and publishes itself
 // to it as "DraskWidget". Everything the page does with the mouse goes through these slots.
-class DraskUI : public DraskDesignUI
+class DraskUI : public DraskDesignWindow<DraskProfile, DraskPageNames>
 {
     Q_OBJECT
 public:
@@ -54,9 +72,7 @@ public slots:
     // Downloads this model's interface pack; the window is then built anew with it.
     void updateQrs();
 
-    // Profiles (their hot keys are the shared window's).
-    void applyProfile();
-    void profileReset(uchar profileNo);
+    // Profiles (the others are the Drask design's).
     void setCurrentProfile(int profileNo);
 
     // The Drask takes only the indexes its code tables have a row for.
@@ -95,15 +111,10 @@ public slots:
 protected:
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
-    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
-    std::unique_ptr<PointerProfile> pointerProfile() const override;
     int pageKeyCount() const override;
     bool startRecording() override;
     QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
     int currentProfileNumber() const override;
-    bool importProfileFile(int profileNo, const QString &path) override;
-    bool exportProfileFile(int profileNo, const QString &path) override;
-    std::unique_ptr<DraskDesignProfile> designProfile() const override;
     bool isPageKey(int key) const override;
     const QMap<quint32, int> &pageFunctions() const override { return keyFunctionTable; }
     QString keyCombinationText(quint32 definition) const override;
@@ -111,13 +122,10 @@ protected:
 
 private:
     Drask *drask() const;
-    DraskProfile *currentProfile() const;
-    DraskProfile *profileAt(int profileNo) const;
+    DraskProfile *currentProfile() const override;
+    DraskProfile *profileAt(int profileNo) const override;
     void showCurrentProfile();
 
-    // What the device side gives for profile files and recording.
-    bool importProfile(DraskProfile *profile, const QString &path);
-    bool exportProfile(DraskProfile *profile, const QString &path);
     bool deviceMacroModified();
     QVariantList statisticsValues();
 

@@ -12,16 +12,6 @@ QString DraskUI::keyCombinationText(quint32 definition) const
     return d ? d->keyCombinationText(definition) : QString();
 }
 
-bool DraskUI::importProfile(DraskProfile *profile, const QString &path)
-{
-    return profile->importFromFile(path);
-}
-
-bool DraskUI::exportProfile(DraskProfile *profile, const QString &path)
-{
-    return profile->exportToFile(path);
-}
-
 QString DraskUI::macroKeyName(quint32 usage) const
 {
     Drask *d = drask();

@@ -71,20 +71,9 @@ QMap<quint32, int> DraskUI::keyFunctionTableOf(quint16 productId)
 
 // --- profiles ---
 
-std::unique_ptr<PageProfile> DraskUI::pageProfile(int profileNo) const
-{
-    return PageProfileOf<DraskProfile, &DraskProfile::isDefaultKeyDefinition>::of(
-        profileNo < 0 ? currentProfile() : profileAt(profileNo));
-}
-
 int DraskUI::pageKeyCount() const
 {
     return UserKeys;
-}
-
-std::unique_ptr<PointerProfile> DraskUI::pointerProfile() const
-{
-    return PointerProfileOf<DraskProfile>::of(currentProfile());
 }
 
 int DraskUI::currentProfileNumber() const
@@ -92,20 +81,6 @@ int DraskUI::currentProfileNumber() const
     Drask *d = drask();
     return d ? int(d->currentProfileIndex()) : -1;
 }
-
-bool DraskUI::importProfileFile(int profileNo, const QString &path)
-{
-    DraskProfile *p = profileAt(profileNo);
-    return p && importProfile(p, path);
-}
-
-bool DraskUI::exportProfileFile(int profileNo, const QString &path)
-{
-    DraskProfile *p = profileAt(profileNo);
-    return p && exportProfile(p, path);
-}
-
-void DraskUI::applyProfile() {}
 
 void DraskUI::setCurrentProfile(int profileNo)
 {
@@ -117,40 +92,7 @@ void DraskUI::setCurrentProfile(int profileNo)
     showCurrentProfile();
 }
 
-void DraskUI::profileReset(uchar profileNo)
-{
-    DraskProfile *p = profileAt(profileNo);
-    if (!p)
-        return;
-    p->resetToDefaults();
-    if (p->isActive())
-        refreshProfileMenu();
-}
-
 // --- keys ---
-
-namespace {
-
-// What the Drask profile calls the members the shared slots reach.
-struct DraskProfileNames
-{
-    static constexpr int MacroBlocks = DraskProfile::MacroSlots;
-    static constexpr auto macroBlock = &DraskProfile::macroSlot;
-    static constexpr auto dpiLevel = &DraskProfile::refreshDpiLevel;
-    static constexpr auto setDpiLevel = &DraskProfile::setDpiLevel;
-    static constexpr auto dpiValue = &DraskProfile::dpiValue;
-    static constexpr auto setDpiValue = &DraskProfile::setDpiValue;
-    static constexpr auto dpiValueX = &DraskProfile::dpiValueX;
-    static constexpr auto dpiValueY = &DraskProfile::dpiValueY;
-    static constexpr auto setDpiValueXY = &DraskProfile::setDpiValueXY;
-};
-
-} // namespace
-
-std::unique_ptr<DraskDesignProfile> DraskUI::designProfile() const
-{
-    return DraskDesignProfileOf<DraskProfile, DraskProfileNames>::of(currentProfile());
-}
 
 // The page offers keys 0-7 only; anything else would reach the program's own keys.
 bool DraskUI::isPageKey(int key) const

@@ -12,7 +12,7 @@
 #include <set>
 
 VellinLiteUI::VellinLiteUI(quint16 productId, QWidget *parent, HIDDevice *dev)
-    : DraskDesignUI(parent, dev), pid(productId), keyFunctions(keyFunctionTable())
+    : DraskDesignWindow(parent, dev), pid(productId), keyFunctions(keyFunctionTable())
 {
     setGeometry(0, 0, 1024, 690);
 

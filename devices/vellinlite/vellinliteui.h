@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/drask/draskdesignui.h"
+#include "devices/vellinlite/vellinliteprofile.h"
 
 #include <QMap>
 #include <QString>
@@ -10,12 +11,30 @@
 #include <QVariantMap>
 
 class VellinLite;
-class VellinLiteProfile;
+
+// What the Vellin Lite profile calls the members the shared window slots reach. The macro blocks
+// are the mouse's: every profile holds the same copy.
+struct VellinLitePageNames
+{
+    static constexpr int MacroBlocks = VellinLiteProfile::MacroBlocks;
+    static constexpr auto macroBlock = &VellinLiteProfile::macroBlock;
+    static constexpr auto dpiLevel = &VellinLiteProfile::dpiLevel;
+    static constexpr auto setDpiLevel = &VellinLiteProfile::setDPILevel;
+    static constexpr auto dpiValue = &VellinLiteProfile::dpiLevelValue;
+    static constexpr auto setDpiValue = &VellinLiteProfile::setDPILevelValue;
+    static constexpr auto dpiValueX = &VellinLiteProfile::dpiLevelValueX;
+    static constexpr auto dpiValueY = &VellinLiteProfile::dpiLevelValueY;
+    static constexpr auto setDpiValueXY = &VellinLiteProfile::setDPILevelValue2;
+    static constexpr auto isDefaultKey = &VellinLiteProfile::isDefaultKeyDefinition;
+    static void reset(VellinLiteProfile &p) { p.reset(); }
+    static bool importFile(VellinLiteProfile &p, const QString &path) { return p.importProfile(path); }
+    static bool exportFile(VellinLiteProfile &p, const QString &path) { return p.exportProfile(path); }
+};
 
 // The device window of a Vellin Lite: hosts the "vellinlite" page and publishes itself to it as
 // "DraskWidget". Everything the page does with the mouse goes through these slots; the files,
 // notices, sound editor and pointer settings are the shared windows'.
-class VellinLiteUI : public DraskDesignUI
+class VellinLiteUI : public DraskDesignWindow<VellinLiteProfile, VellinLitePageNames>
 {
     Q_OBJECT
 public:
@@ -43,9 +62,7 @@ public slots:
     void autoCheckQrsVersion();
     void updateFW();
 
-    // Profiles (their hot keys are the shared window's).
-    void applyProfile();
-    void profileReset(uchar profileNo);
+    // Profiles (the others are the Drask design's).
     void setCurrentProfile(int profileNo);
 
     // Macros (the key slots are the Drask design's).
@@ -62,15 +79,10 @@ public slots:
 protected:
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
-    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
-    std::unique_ptr<PointerProfile> pointerProfile() const override;
     int pageKeyCount() const override;
     bool startRecording() override;
     QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
     int currentProfileNumber() const override;
-    bool importProfileFile(int profileNo, const QString &path) override;
-    bool exportProfileFile(int profileNo, const QString &path) override;
-    std::unique_ptr<DraskDesignProfile> designProfile() const override;
     // Keys 0-15 of the profile; the page's own counts cover 0-7.
     bool isPageKey(int key) const override { return key >= 0 && key < 16; }
     const QMap<quint32, int> &pageFunctions() const override { return keyFunctions; }
@@ -79,8 +91,8 @@ protected:
 
 private:
     VellinLite *vellin() const;
-    VellinLiteProfile *currentProfile() const;
-    VellinLiteProfile *profileAt(int profileNo) const;
+    VellinLiteProfile *currentProfile() const override;
+    VellinLiteProfile *profileAt(int profileNo) const override;
     void showCurrentProfile();
 
     quint16 pid;

@@ -47,20 +47,9 @@ QMap<quint32, int> VellinLiteUI::keyFunctionTable()
 
 // --- profiles ---
 
-std::unique_ptr<PageProfile> VellinLiteUI::pageProfile(int profileNo) const
-{
-    return PageProfileOf<VellinLiteProfile, &VellinLiteProfile::isDefaultKeyDefinition>::of(
-        profileNo < 0 ? currentProfile() : profileAt(profileNo));
-}
-
 int VellinLiteUI::pageKeyCount() const
 {
     return VellinLiteProfile::KeyCount;
-}
-
-std::unique_ptr<PointerProfile> VellinLiteUI::pointerProfile() const
-{
-    return PointerProfileOf<VellinLiteProfile>::of(currentProfile());
 }
 
 int VellinLiteUI::currentProfileNumber() const
@@ -68,20 +57,6 @@ int VellinLiteUI::currentProfileNumber() const
     VellinLite *d = vellin();
     return d && !d->profiles().isEmpty() ? int(d->currentProfileNo()) : -1;
 }
-
-bool VellinLiteUI::importProfileFile(int profileNo, const QString &path)
-{
-    VellinLiteProfile *p = profileAt(profileNo);
-    return p && p->importProfile(path);
-}
-
-bool VellinLiteUI::exportProfileFile(int profileNo, const QString &path)
-{
-    VellinLiteProfile *p = profileAt(profileNo);
-    return p && p->exportProfile(path);
-}
-
-void VellinLiteUI::applyProfile() {}
 
 void VellinLiteUI::setCurrentProfile(int profileNo)
 {
@@ -93,41 +68,7 @@ void VellinLiteUI::setCurrentProfile(int profileNo)
     showCurrentProfile();
 }
 
-void VellinLiteUI::profileReset(uchar profileNo)
-{
-    VellinLiteProfile *p = profileAt(profileNo);
-    if (!p)
-        return;
-    p->reset();
-    if (p->isActive())
-        refreshProfileMenu();
-}
-
 // --- keys ---
-
-namespace {
-
-// What the Vellin Lite profile calls the members the shared slots reach. The macro blocks are
-// the mouse's: every profile holds the same copy.
-struct VellinLiteProfileNames
-{
-    static constexpr int MacroBlocks = VellinLiteProfile::MacroBlocks;
-    static constexpr auto macroBlock = &VellinLiteProfile::macroBlock;
-    static constexpr auto dpiLevel = &VellinLiteProfile::dpiLevel;
-    static constexpr auto setDpiLevel = &VellinLiteProfile::setDPILevel;
-    static constexpr auto dpiValue = &VellinLiteProfile::dpiLevelValue;
-    static constexpr auto setDpiValue = &VellinLiteProfile::setDPILevelValue;
-    static constexpr auto dpiValueX = &VellinLiteProfile::dpiLevelValueX;
-    static constexpr auto dpiValueY = &VellinLiteProfile::dpiLevelValueY;
-    static constexpr auto setDpiValueXY = &VellinLiteProfile::setDPILevelValue2;
-};
-
-} // namespace
-
-std::unique_ptr<DraskDesignProfile> VellinLiteUI::designProfile() const
-{
-    return DraskDesignProfileOf<VellinLiteProfile, VellinLiteProfileNames>::of(currentProfile());
-}
 
 QString VellinLiteUI::keyCombinationText(quint32 definition) const
 {
