@@ -44,9 +44,8 @@ public:
     virtual void setLedColor(const QByteArray &rgb) = 0;
 };
 
-// A family's profile class as a DraskDesignProfile. The families name their profile's members
-// each their own way; Names gives them: macroBlock, dpiLevel, setDpiLevel, dpiValue, setDpiValue,
-// dpiValueX, dpiValueY, setDpiValueXY (and Profile its MacroBlocks and DpiLevels counts).
+// A family's profile class as a DraskDesignProfile, its members named by Names (DraskPageNames
+// below); Profile gives its DpiLevels count.
 template <class Profile, class Names>
 class DraskDesignProfileOf final : public DraskDesignProfile
 {
@@ -144,10 +143,29 @@ protected:
     virtual QString macroKeyName(quint32 usage) const = 0;
 };
 
+// The members of a profile the shared window slots reach, by the Drask profile's names; a family
+// whose profile names them otherwise gives its own.
+template <class Profile>
+struct DraskPageNames
+{
+    static constexpr int MacroBlocks = Profile::MacroSlots;
+    static constexpr auto macroBlock = &Profile::macroSlot;
+    static constexpr auto dpiLevel = &Profile::refreshDpiLevel;
+    static constexpr auto setDpiLevel = &Profile::setDpiLevel;
+    static constexpr auto dpiValue = &Profile::dpiValue;
+    static constexpr auto setDpiValue = &Profile::setDpiValue;
+    static constexpr auto dpiValueX = &Profile::dpiValueX;
+    static constexpr auto dpiValueY = &Profile::dpiValueY;
+    static constexpr auto setDpiValueXY = &Profile::setDpiValueXY;
+    static constexpr auto isDefaultKey = &Profile::isDefaultKeyDefinition;
+    static void reset(Profile &p) { p.resetToDefaults(); }
+    static bool importFile(Profile &p, const QString &path) { return p.importFromFile(path); }
+    static bool exportFile(Profile &p, const QString &path) { return p.exportToFile(path); }
+};
+
 // A Drask-design window over its family's profile class: the hooks that only hand a profile to
-// the shared slots. Names gives, beside what DraskDesignProfileOf reads, isDefaultKey and the
-// profile's reset, importFile and exportFile.
-template <class Profile, class Names>
+// the shared slots, through the profile's Names.
+template <class Profile, class Names = DraskPageNames<Profile>>
 class DraskDesignWindow : public DraskDesignUI
 {
 public:

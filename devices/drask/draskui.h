@@ -15,27 +15,9 @@
 class Drask;
 class QmlView;
 
-// What the Drask profile calls the members the shared window slots reach.
-struct DraskPageNames
-{
-    static constexpr int MacroBlocks = DraskProfile::MacroSlots;
-    static constexpr auto macroBlock = &DraskProfile::macroSlot;
-    static constexpr auto dpiLevel = &DraskProfile::refreshDpiLevel;
-    static constexpr auto setDpiLevel = &DraskProfile::setDpiLevel;
-    static constexpr auto dpiValue = &DraskProfile::dpiValue;
-    static constexpr auto setDpiValue = &DraskProfile::setDpiValue;
-    static constexpr auto dpiValueX = &DraskProfile::dpiValueX;
-    static constexpr auto dpiValueY = &DraskProfile::dpiValueY;
-    static constexpr auto setDpiValueXY = &DraskProfile::setDpiValueXY;
-    static constexpr auto isDefaultKey = &DraskProfile::isDefaultKeyDefinition;
-    static void reset(DraskProfile &p) { p.resetToDefaults(); }
-    static bool importFile(DraskProfile &p, const QString &path) { return p.importFromFile(path); }
-    static bool exportFile(DraskProfile &p, const QString &path) { return p.exportToFile(path); }
-};
-
 // The device window of the Drask-family mice: hosts the model's QML page and publishes itself
 // to it as "DraskWidget". Everything the page does with the mouse goes through these slots.
-class DraskUI : public DraskDesignWindow<DraskProfile, DraskPageNames>
+class DraskUI : public DraskDesignWindow<DraskProfile>
 {
     Q_OBJECT
 public:

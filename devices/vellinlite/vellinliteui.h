@@ -12,8 +12,8 @@
 
 class VellinLite;
 
-// What the Vellin Lite profile calls the members the shared window slots reach. The macro blocks
-// are the mouse's: every profile holds the same copy.
+// The Vellin Lite profile's own names of the members the shared window slots reach. The macro
+// blocks are the mouse's: every profile holds the same copy.
 struct VellinLitePageNames
 {
     static constexpr int MacroBlocks = VellinLiteProfile::MacroBlocks;
