@@ -18,8 +18,8 @@ using DraskCommands::Group;
 
 namespace {
 
-// Argument and text lists come from a file the user can edit; a huge count must not hang us.
-constexpr int MaxListCount = 256;
+// A key's argument list comes from a file the user can edit; a huge count must not hang us.
+constexpr int MaxKeyArguments = 256;
 
 using DraskModels::DpiCode;
 
@@ -45,11 +45,7 @@ uint applyFactor(uint base, quint8 code)
     }
 }
 
-constexpr quint8 PollingRateCodes[] = {8, 4, 2, 1};
-constexpr quint8 LiftOffCodes[] = {6, 8, 10, 12, 14, 16, 20, 24, 28, 31};
-constexpr quint8 ResetPollingRateCode = 2;
 constexpr int ResetPollingRateIndex = 2;
-constexpr quint8 ResetLiftOffCode = 16;
 constexpr int ResetLiftOffIndex = 5;
 
 QByteArray bytes4(quint8 a, quint8 b, quint8 c, quint8 d)
@@ -73,7 +69,8 @@ QByteArray rgb(quint32 colour)
 
 } // namespace
 
-DraskProfile::DraskProfile(Drask *device, quint8 number) : QObject(device), owner(device), profileNumber(number)
+DraskProfile::DraskProfile(Drask *device, quint8 number)
+    : QObject(device), DraskProfileSettings(number, MaxKeyArguments), owner(device)
 {
     readFromDevice();
 
@@ -112,149 +109,39 @@ quint16 DraskProfile::productId() const
 
 // --- settings ---
 
-QString DraskProfile::key(const QString &suffix) const
+QSettings *DraskProfile::settingsFile() const
 {
-    return QStringLiteral("Profile") + QString::number(profileNumber) + suffix;
+    return owner->settings();
 }
 
-QVariant DraskProfile::value(const QString &suffix, const QVariant &defaultValue) const
+int DraskProfile::profilesInFile() const
 {
-    return owner->settings()->value(key(suffix), defaultValue);
-}
-
-void DraskProfile::store(const QString &suffix, const QVariant &v)
-{
-    owner->settings()->setValue(key(suffix), v);
-}
-
-void DraskProfile::syncSettings()
-{
-    owner->settings()->sync();
+    return owner->modelName().isEmpty() ? 0 : owner->profileCount();
 }
 
 QString DraskProfile::name() const
 {
-    return value(QStringLiteral("/name"), tr("Profile") + QLatin1Char(' ') + QString::number(profileNumber + 1))
-        .toString();
+    return storedName(tr("Profile"));
 }
 
 void DraskProfile::setName(const QString &text)
 {
-    store(QStringLiteral("/name"), text);
-    syncSettings();
-}
-
-QString DraskProfile::matchApplication(int i) const
-{
-    return value(QStringLiteral("/matchAP") + QString::number(i), QString()).toString();
-}
-
-void DraskProfile::setMatchApplication(quint8 i, const QString &fileName)
-{
-    store(QStringLiteral("/matchAP") + QString::number(i), fileName);
-    syncSettings();
-}
-
-QString DraskProfile::hotKey() const
-{
-    return value(QStringLiteral("/hotkey"), QString()).toString();
-}
-
-QString DraskProfile::setHotKey(const QString &keySequence)
-{
-    QStringList others;
-    const int count = owner->modelName().isEmpty() ? 0 : owner->profileCount();
-    for (int i = 0; i < count; ++i) {
-        if (i != profileNumber)
-            others << owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
-    }
-    return ProfileHotKey::assign(keySequence, others, [this](const QString &key) {
-        store(QStringLiteral("/hotkey"), key);
-        syncSettings();
-    });
-}
-
-QVariant DraskProfile::pointerValue(PointerSettings::Setting setting) const
-{
-    return value(QLatin1Char('/') + PointerSettings::key(setting), PointerSettings::fallback(setting));
-}
-
-void DraskProfile::setPointerValue(PointerSettings::Setting setting, const QVariant &v)
-{
-    if (isActive())
-        PointerSettings::apply(setting, v);
-    store(QLatin1Char('/') + PointerSettings::key(setting), v);
+    storeName(text);
 }
 
 int DraskProfile::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }
 bool DraskProfile::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
 int DraskProfile::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toInt(); }
 int DraskProfile::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toInt(); }
-void DraskProfile::setCursorSpeed(uint step) { setPointerValue(PointerSettings::CursorSpeed, step); }
-void DraskProfile::setAcceleration(bool on) { setPointerValue(PointerSettings::Acceleration, on); }
-void DraskProfile::setDoubleClickSpeed(uint step) { setPointerValue(PointerSettings::DoubleClickSpeed, step); }
-void DraskProfile::setVerticalScrollLines(uint step) { setPointerValue(PointerSettings::WheelLines, step); }
 
 int DraskProfile::pollingRate() const { return value(QStringLiteral("/pollingRate"), 2).toInt(); }
 int DraskProfile::liftOffSetting() const { return value(QStringLiteral("/liftOffSetting"), 5).toInt(); }
-bool DraskProfile::liftOffSettingEnabled() const { return value(QStringLiteral("/liftOffSettingEnalbed"), false).toBool(); }
 int DraskProfile::straightPathCorrection() const { return value(QStringLiteral("/straightPathCorrection"), 0).toInt(); }
 
-int DraskProfile::pollingRateCode(int index)
+void DraskProfile::sendSensor(Sensor sensor, quint8 code)
 {
-    return index >= 0 && index < int(std::size(PollingRateCodes)) ? PollingRateCodes[index] : -1;
-}
-
-int DraskProfile::liftOffCode(int index)
-{
-    return index >= 0 && index < int(std::size(LiftOffCodes)) ? LiftOffCodes[index] : -1;
-}
-
-int DraskProfile::straightPathCode(int index)
-{
-    if (index == 0)
-        return 6;
-    return index >= 1 && index <= 9 ? 0x86 + index : -1;
-}
-
-void DraskProfile::setPollingRate(int index)
-{
-    if (isActive()) {
-        const int code = pollingRateCode(index);
-        if (code < 0)
-            return;
-        owner->writePollingRate(quint8(code));
-    }
-    store(QStringLiteral("/pollingRate"), index);
-}
-
-void DraskProfile::setLiftOffSetting(int index)
-{
-    if (isActive()) {
-        const int code = liftOffCode(index);
-        if (code < 0)
-            return;
-        owner->writeLiftOffSetting(quint8(code));
-    }
-    store(QStringLiteral("/liftOffSetting"), index);
-}
-
-void DraskProfile::setLiftOffSettingEnabled(bool on)
-{
-    if (isActive())
-        owner->writeLiftOffEnabled(on);
-    store(QStringLiteral("/liftOffSettingEnalbed"), on);
-}
-
-void DraskProfile::setStraightPathCorrection(int index)
-{
-    if (isActive()) {
-        const int code = straightPathCode(index);
-        if (code < 0)
-            return;
-        owner->writeStraightPathCorrection(quint8(code));
-    }
-    store(QStringLiteral("/straightPathCorrection"), index);
+    sendTo<&Drask::writePollingRate, &Drask::writeLiftOffSetting,
+           &Drask::writeStraightPathCorrection, &Drask::writeLiftOffEnabled>(owner, sensor, code);
 }
 
 // --- DPI coding ---
@@ -461,73 +348,6 @@ int DraskProfile::macroRepeatCount(quint8 slot) const
     return (int(macros[slot][0]) << 8) | int(macros[slot][1]);
 }
 
-// --- key arguments, macro texts ---
-
-namespace {
-
-QStringList readList(const QSettings *settings, const QString &prefix)
-{
-    int count = settings->value(prefix + QStringLiteral("count"), 0).toInt();
-    count = qBound(0, count, MaxListCount);
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list.append(settings->value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
-    return list;
-}
-
-void writeList(QSettings *settings, const QString &prefix, const QStringList &list)
-{
-    settings->setValue(prefix + QStringLiteral("count"), list.size());
-    for (int i = 0; i < list.size(); ++i)
-        settings->setValue(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
-}
-
-} // namespace
-
-QStringList DraskProfile::keyArguments(int k) const
-{
-    return readList(owner->settings(), key(QStringLiteral("/key") + QString::number(k)));
-}
-
-void DraskProfile::setKeyArguments(quint8 k, const QStringList &arguments)
-{
-    writeList(owner->settings(), key(QStringLiteral("/key") + QString::number(k)), arguments);
-}
-
-QStringList DraskProfile::macroTexts(int m) const
-{
-    return readList(owner->settings(), key(QStringLiteral("/macro") + QString::number(m)));
-}
-
-void DraskProfile::setMacroTexts(quint8 m, const QStringList &texts)
-{
-    writeList(owner->settings(), key(QStringLiteral("/macro") + QString::number(m)), texts);
-}
-
-QString DraskProfile::macroText(quint8 m, quint8 i) const
-{
-    const QString prefix = QStringLiteral("/macro") + QString::number(m);
-    const int count = value(prefix + QStringLiteral("count"), 0).toInt();
-    if (count <= 0)
-        return QString();
-    return value(prefix + QLatin1Char('_') + QString::number(i % count), QString()).toString();
-}
-
-// --- notifiers ---
-
-QVariantList DraskProfile::notifier(int k) const { return DraskNotifiers::read(*owner->settings(), key(QString()), k); }
-void DraskProfile::setNotifier(int k, const QVariantList &items)
-{
-    DraskNotifiers::write(*owner->settings(), key(QString()), k, items);
-}
-QString DraskProfile::soundNotifierFile(int k) const { return DraskNotifiers::soundFile(*owner->settings(), key(QString()), k); }
-QString DraskProfile::timerNotifierFile(int k) const { return DraskNotifiers::timerFile(*owner->settings(), key(QString()), k); }
-int DraskProfile::soundNotifierOption(int k) const { return DraskNotifiers::soundOption(*owner->settings(), key(QString()), k); }
-int DraskProfile::timerNotifierOption(int k) const { return DraskNotifiers::timerOption(*owner->settings(), key(QString()), k); }
-bool DraskProfile::isSoundNotifierOn(int k) { return DraskNotifiers::isSoundOn(*owner->settings(), key(QString()), k); }
-bool DraskProfile::isTimerNotifierOn(int k) { return DraskNotifiers::isTimerOn(*owner->settings(), key(QString()), k); }
-bool DraskProfile::hasNotifier(uint k) { return isSoundNotifierOn(int(k)) || isTimerNotifierOn(int(k)); }
-
 // --- factory settings ---
 
 void DraskProfile::resetLedToDefaults()
@@ -552,12 +372,8 @@ void DraskProfile::resetToDefaults()
     setVerticalScrollLines(2);
     setDpiLevel(model().resetDpiLevel);
 
-    if (isActive())
-        owner->writePollingRate(ResetPollingRateCode);
-    store(QStringLiteral("/pollingRate"), ResetPollingRateIndex);
-    if (isActive())
-        owner->writeLiftOffSetting(ResetLiftOffCode);
-    store(QStringLiteral("/liftOffSetting"), ResetLiftOffIndex);
+    setPollingRate(ResetPollingRateIndex);
+    setLiftOffSetting(ResetLiftOffIndex);
     setLiftOffSettingEnabled(false);
     const bool groupC = owner->group() == Group::C;
     if (groupC)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devices/drask/draskmodels.h"
-#include "framework/devicewindow/pointersettings.h"
+#include "devices/drask/draskprofilesettings.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -17,7 +17,7 @@ class Drask;
 
 // One profile of a Drask-family mouse: its image as the mouse holds it, its six macro slots,
 // and its group ("Profile" + number) of the model's settings file.
-class DraskProfile : public QObject
+class DraskProfile : public QObject, public DraskProfileSettings
 {
     Q_OBJECT
 public:
@@ -43,42 +43,22 @@ public:
     // Reads the profile from the mouse and repairs what the mouse may hold wrongly.
     DraskProfile(Drask *owner, quint8 number);
 
-    quint8 number() const { return profileNumber; }
-    bool isActive() const;
+    bool isActive() const override;
 
     void resetToDefaults();
     void resetLedToDefaults();
 
     QString name() const;
     void setName(const QString &name);
-    QString matchApplication(int i) const;
-    void setMatchApplication(quint8 i, const QString &fileName);
-    QString hotKey() const;
-    // Returns the hot key in force afterwards: "" when it cannot be registered or another profile
-    // of the device holds it.
-    QString setHotKey(const QString &keySequence);
 
     int cursorSpeed() const;
     bool acceleration() const;
     int doubleClickSpeed() const;
     int verticalScrollLines() const;
-    void setCursorSpeed(uint step);
-    void setAcceleration(bool on);
-    void setDoubleClickSpeed(uint step);
-    void setVerticalScrollLines(uint step);
 
     int pollingRate() const;
     int liftOffSetting() const;
-    bool liftOffSettingEnabled() const;
     int straightPathCorrection() const;
-    void setPollingRate(int index);
-    void setLiftOffSetting(int index);
-    void setLiftOffSettingEnabled(bool on);
-    void setStraightPathCorrection(int index);
-    // Values sent to the mouse for a stored index; -1 for an index outside the table.
-    static int pollingRateCode(int index);
-    static int liftOffCode(int index);
-    static int straightPathCode(int index);
 
     // DPI values and codes of the owner's model.
     int dpiValue(int level);
@@ -103,22 +83,6 @@ public:
     int macroRepeatCount(quint8 slot) const;
     // The model's factory definition of key k, or nothing.
     static QByteArray factoryKeyDefinition(quint16 productId, int k);
-
-    QStringList keyArguments(int k) const;
-    void setKeyArguments(quint8 k, const QStringList &arguments);
-    QStringList macroTexts(int m) const;
-    void setMacroTexts(quint8 m, const QStringList &texts);
-    QString macroText(quint8 m, quint8 i) const;
-
-    QVariantList notifier(int k) const;
-    void setNotifier(int k, const QVariantList &items);
-    QString soundNotifierFile(int k) const;
-    QString timerNotifierFile(int k) const;
-    int soundNotifierOption(int k) const;
-    int timerNotifierOption(int k) const;
-    bool isSoundNotifierOn(int k);
-    bool isTimerNotifierOn(int k);
-    bool hasNotifier(uint k);
 
     // --- sync with the mouse; each operation closes the command interface at its end ---
     void readFromDevice();
@@ -158,6 +122,11 @@ public:
     // writes it when anything differed; true when it was written.
     bool updateMacroSlot(int slot, const QByteArray &encoded);
 
+protected:
+    QSettings *settingsFile() const override;
+    int profilesInFile() const override;
+    void sendSensor(Sensor sensor, quint8 code) override;
+
 private:
     struct FileContent;
     void applyFileContent(const FileContent &content);
@@ -165,12 +134,6 @@ private:
     void copyMacro(int slot, const QByteArray &block);
     // A DPI value of a profile file: the level's code follows it only where the two disagree.
     void takeDpiValueFromFile(int level, uint value);
-    QString key(const QString &suffix) const;
-    QVariant value(const QString &suffix, const QVariant &defaultValue) const;
-    QVariant pointerValue(PointerSettings::Setting setting) const;
-    void setPointerValue(PointerSettings::Setting setting, const QVariant &value);
-    void store(const QString &suffix, const QVariant &value);
-    void syncSettings();
     void normaliseKeyBlock();
     QByteArray keyBlock() const;
     void takeKeyBlock(const QByteArray &keys);
@@ -182,7 +145,6 @@ private:
     void takeDpiTableXY();
 
     Drask *owner;
-    quint8 profileNumber;
     std::array<quint8, Image::Size> imageBytes{};
     std::array<std::array<quint8, MacroSlotSize>, MacroSlots> macros{};
 };

@@ -35,7 +35,7 @@ int DraskUI::keyboardCategoryOf(quint16 productId)
 }
 
 DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
-    : MousePageWindow(parent, dev), pid(productId)
+    : DraskDesignWindow(parent, dev), pid(productId)
 {
     keyboardCat = keyboardCategoryOf(pid);
     key = qmlKeyOf(pid);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "framework/devicewindow/mousepagewindow.h"
+#include "devices/drask/draskdesignui.h"
+#include "devices/drask/draskprofile.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -12,12 +13,11 @@
 #include <QVariantMap>
 
 class Drask;
-class DraskProfile;
 class QmlView;
 
 // The device window of the Drask-family mice: hosts the model's QML page and publishes itself
 // to it as "DraskWidget". Everything the page does with the mouse goes through these slots.
-class DraskUI : public MousePageWindow
+class DraskUI : public DraskDesignWindow<DraskProfile>
 {
     Q_OBJECT
 public:
@@ -29,8 +29,7 @@ public:
 
     quint16 productId() const { return pid; }
     QString qmlKey() const { return key; }
-    int keyboardCategory() const { return keyboardCat; }
-    static constexpr int MacroCategory = 2;
+    int keyboardCategory() const override { return keyboardCat; }
 
     // Per-model values; an unknown product id gives an empty key and folder and category 7.
     static QString qmlKeyOf(quint16 productId);
@@ -55,35 +54,15 @@ public slots:
     // Downloads this model's interface pack; the window is then built anew with it.
     void updateQrs();
 
-    // Profiles (their hot keys are the shared window's).
-    void applyProfile();
-    void profileReset(uchar profileNo);
-    void selectKey(int key);
+    // Profiles (the others are the Drask design's).
     void setCurrentProfile(int profileNo);
-    bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
-    QString getKeyboardKeysString(int modifiers, int key);
-    QString setKeyboardKeys(int keyId, int modifiers, int key);
 
-    // Macros.
-    QString getMacroKeyString(int modifiers, int key);
-    bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
-
-    // DPI and lighting, all on the current profile.
-    uint getDPILevel();
-    void setDPILevel(uint level);
-    uint getDPILevelValue(uint level);
-    void setDPILevelValue(uint level, uint dpiValue);
-    uint getDPILevelValueX(uint level);
-    uint getDPILevelValueY(uint level);
-    void setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY);
     // The Drask takes only the indexes its code tables have a row for.
     void setPollingRate(uint index) override;
     void setLiftOffSetting(uint level) override;
     void setStraightPathCorrection(uint level) override;
     void setLedMode(int mode);
-    void setLedColor(int r, int g, int b);
     int getLedMode();
-    uint getLedColor();
 
     // Macros.
     void applyMacros();
@@ -114,26 +93,21 @@ public slots:
 protected:
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
-    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
-    std::unique_ptr<PointerProfile> pointerProfile() const override;
     int pageKeyCount() const override;
     bool startRecording() override;
     QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
     int currentProfileNumber() const override;
-    bool importProfileFile(int profileNo, const QString &path) override;
-    bool exportProfileFile(int profileNo, const QString &path) override;
+    bool isPageKey(int key) const override;
+    const QMap<quint32, int> &pageFunctions() const override { return keyFunctionTable; }
+    QString keyCombinationText(quint32 definition) const override;
+    QString macroKeyName(quint32 usage) const override;
 
 private:
     Drask *drask() const;
-    DraskProfile *currentProfile() const;
-    DraskProfile *profileAt(int profileNo) const;
+    DraskProfile *currentProfile() const override;
+    DraskProfile *profileAt(int profileNo) const override;
     void showCurrentProfile();
 
-    // What the device side gives for key names, profile files, macro keys and recording.
-    QString keyCombinationText(quint32 definition) const;
-    bool importProfile(DraskProfile *profile, const QString &path);
-    bool exportProfile(DraskProfile *profile, const QString &path);
-    bool assignMacro(DraskProfile *profile, int key, const QString &macroFile, int mode, int arg1);
     bool deviceMacroModified();
     QVariantList statisticsValues();
 

@@ -12,19 +12,10 @@ QString DraskUI::keyCombinationText(quint32 definition) const
     return d ? d->keyCombinationText(definition) : QString();
 }
 
-bool DraskUI::importProfile(DraskProfile *profile, const QString &path)
+QString DraskUI::macroKeyName(quint32 usage) const
 {
-    return profile->importFromFile(path);
-}
-
-bool DraskUI::exportProfile(DraskProfile *profile, const QString &path)
-{
-    return profile->exportToFile(path);
-}
-
-bool DraskUI::assignMacro(DraskProfile *profile, int key, const QString &macroFile, int mode, int arg1)
-{
-    return profile->setMacroKey(quint8(key), macroFile, mode, arg1);
+    Drask *d = drask();
+    return d ? d->definitionKeyName(usage) : QString();
 }
 
 bool DraskUI::startRecording()

@@ -25,8 +25,6 @@
 namespace {
 
 constexpr int UserKeys = DraskProfile::UserKeyCount;
-using DraskKeys::definitionBytes;
-using DraskKeys::definitionNumber;
 using DraskKeys::DownloadFunction;
 
 void addCategory(QMap<quint32, int> &table, int category, std::initializer_list<quint32> definitions)
@@ -73,20 +71,9 @@ QMap<quint32, int> DraskUI::keyFunctionTableOf(quint16 productId)
 
 // --- profiles ---
 
-std::unique_ptr<PageProfile> DraskUI::pageProfile(int profileNo) const
-{
-    return PageProfileOf<DraskProfile, &DraskProfile::isDefaultKeyDefinition>::of(
-        profileNo < 0 ? currentProfile() : profileAt(profileNo));
-}
-
 int DraskUI::pageKeyCount() const
 {
     return UserKeys;
-}
-
-std::unique_ptr<PointerProfile> DraskUI::pointerProfile() const
-{
-    return PointerProfileOf<DraskProfile>::of(currentProfile());
 }
 
 int DraskUI::currentProfileNumber() const
@@ -94,20 +81,6 @@ int DraskUI::currentProfileNumber() const
     Drask *d = drask();
     return d ? int(d->currentProfileIndex()) : -1;
 }
-
-bool DraskUI::importProfileFile(int profileNo, const QString &path)
-{
-    DraskProfile *p = profileAt(profileNo);
-    return p && importProfile(p, path);
-}
-
-bool DraskUI::exportProfileFile(int profileNo, const QString &path)
-{
-    DraskProfile *p = profileAt(profileNo);
-    return p && exportProfile(p, path);
-}
-
-void DraskUI::applyProfile() {}
 
 void DraskUI::setCurrentProfile(int profileNo)
 {
@@ -119,92 +92,15 @@ void DraskUI::setCurrentProfile(int profileNo)
     showCurrentProfile();
 }
 
-void DraskUI::profileReset(uchar profileNo)
-{
-    DraskProfile *p = profileAt(profileNo);
-    if (!p)
-        return;
-    p->resetToDefaults();
-    if (p->isActive())
-        refreshProfileMenu();
-}
-
 // --- keys ---
 
-void DraskUI::selectKey(int key)
+// The page offers keys 0-7 only; anything else would reach the program's own keys.
+bool DraskUI::isPageKey(int key) const
 {
-    DraskProfile *p = currentProfile();
-    if (!p || key < 0 || key >= UserKeys)
-        return;
-    QStringList arguments;
-    const QByteArray bytes = p->keyDefinition(key, &arguments);
-    const DraskKeys::PageFunction shown = DraskKeys::pageFunction(
-        bytes, arguments, keyFunctionTable, MacroCategory, keyboardCat, [p](int slot) { return p->macroSlot(slot); },
-        [p](int slot) { return slot < 0 ? 0 : p->macroRepeatCount(quint8(slot)); });
-    const QVariantList args{shown.category, shown.index, shown.arguments};
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition", args);
-    qmlView->call(QStringLiteral("pageMouseFunction"), "setKeyDefinition", args);
-    sendLeftButtonCount();
-}
-
-bool DraskUI::setKeyDefinition(int key, int category, int index, QVariantList arguments)
-{
-    DraskProfile *p = currentProfile();
-    // The page offers keys 0-7 only; anything else would reach the program's own keys.
-    if (!p || key < 0 || key >= UserKeys)
-        return false;
-    bool result = true;
-    if (category == 0) {
-        p->resetKeyDefinition(quint8(key));
-        selectKey(key);
-    }
-    if (const std::optional<uint> definition = DraskKeys::pageDefinition(keyFunctionTable, category, index, key)) {
-        if (*definition == DownloadFunction) {
-            result = assignMacro(p, key, QStringLiteral("KelmDownload"), 0, 0);
-        } else {
-            QStringList texts;
-            for (const QVariant &a : std::as_const(arguments))
-                texts.append(a.toString());
-            p->setKeyDefinition(quint8(key), definitionBytes(*definition), &texts);
-        }
-    }
-    sendLeftButtonCount();
-    return result;
-}
-
-QString DraskUI::setKeyboardKeys(int keyId, int modifiers, int key)
-{
-    DraskProfile *p = currentProfile();
-    const quint32 d = qtKeyToHidUsage(modifiers, key);
-    if (!p || d == 0 || keyId < 0 || keyId >= UserKeys)
-        return QString();
-    const QByteArray stored = p->setKeyDefinition(quint8(keyId), definitionBytes(d));
-    return keyCombinationText(definitionNumber(stored));
-}
-
-QString DraskUI::getKeyboardKeysString(int modifiers, int key)
-{
-    return keyCombinationText(qtKeyToHidUsage(modifiers, key));
-}
-
-QString DraskUI::getMacroKeyString(int modifiers, int key)
-{
-    Drask *d = drask();
-    return d ? d->definitionKeyName(qtKeyToHidUsage(modifiers, key)) : QString();
+    return key >= 0 && key < UserKeys;
 }
 
 // --- macros ---
-
-bool DraskUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
-{
-    DraskProfile *p = currentProfile();
-    if (!p || key < 0 || key >= UserKeys)
-        return false;
-    const bool result = assignMacro(p, key, macroFile, mode, arg1);
-    if (!result)
-        refreshProfileMenu();
-    return result;
-}
 
 void DraskUI::applyMacros()
 {

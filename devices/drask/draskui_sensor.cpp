@@ -55,31 +55,6 @@ QVariantMap DraskUI::pageFacts() const
     return facts;
 }
 
-uint DraskUI::getDPILevel()
-{
-    DraskProfile *p = currentProfile();
-    return p ? p->refreshDpiLevel() : 0;
-}
-
-void DraskUI::setDPILevel(uint level)
-{
-    if (DraskProfile *p = currentProfile())
-        p->setDpiLevel(int(qMin<uint>(level, uint(DraskProfile::DpiLevels))));
-}
-
-uint DraskUI::getDPILevelValue(uint level)
-{
-    DraskProfile *p = currentProfile();
-    return p && level < uint(DraskProfile::DpiLevels) ? uint(p->dpiValue(int(level))) : 0;
-}
-
-void DraskUI::setDPILevelValue(uint level, uint dpiValue)
-{
-    DraskProfile *p = currentProfile();
-    if (p && level < uint(DraskProfile::DpiLevels))
-        p->setDpiValue(int(level), dpiValue);
-}
-
 void DraskUI::setPollingRate(uint index)
 {
     DraskProfile *p = currentProfile();
@@ -92,25 +67,6 @@ void DraskUI::setLiftOffSetting(uint level)
     DraskProfile *p = currentProfile();
     if (p && DraskProfile::liftOffCode(int(qMin<uint>(level, 255))) >= 0)
         p->setLiftOffSetting(int(level));
-}
-
-uint DraskUI::getDPILevelValueX(uint level)
-{
-    DraskProfile *p = currentProfile();
-    return p && level < uint(DraskProfile::DpiLevels) ? p->dpiValueX(int(level)) : 0;
-}
-
-uint DraskUI::getDPILevelValueY(uint level)
-{
-    DraskProfile *p = currentProfile();
-    return p && level < uint(DraskProfile::DpiLevels) ? p->dpiValueY(int(level)) : 0;
-}
-
-void DraskUI::setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY)
-{
-    DraskProfile *p = currentProfile();
-    if (p && level < uint(DraskProfile::DpiLevels))
-        p->setDpiValueXY(int(level), dpiValueX, dpiValueY);
 }
 
 void DraskUI::setStraightPathCorrection(uint level)
@@ -128,29 +84,9 @@ void DraskUI::setLedMode(int mode)
     p->setLedMode(DraskProfile::ledModeBytes(mode));
 }
 
-void DraskUI::setLedColor(int r, int g, int b)
-{
-    DraskProfile *p = currentProfile();
-    if (!p)
-        return;
-    QByteArray rgb(3, '\0');
-    rgb[0] = char(r & 0xFF);
-    rgb[1] = char(g & 0xFF);
-    rgb[2] = char(b & 0xFF);
-    p->setLedColor(rgb);
-}
-
 int DraskUI::getLedMode()
 {
     DraskProfile *p = currentProfile();
     return p ? DraskProfile::windowLedMode(p->ledMode()) : -1;
 }
 
-uint DraskUI::getLedColor()
-{
-    DraskProfile *p = currentProfile();
-    if (!p)
-        return 0;
-    const QByteArray c = p->ledColor();
-    return (uint(quint8(c.at(0))) << 16) | (uint(quint8(c.at(1))) << 8) | uint(quint8(c.at(2)));
-}

@@ -130,7 +130,7 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
 
     // One pool for the mouse: a block is taken when any key of any profile names it; the key
     // being assigned may keep its own.
-    const std::array<bool, MacroBlocks> used = device->blocksInUse(profileNo, key);
+    const std::array<bool, MacroBlocks> used = device->blocksInUse(profileNumber, key);
     int last = value(QStringLiteral("/lastMacroId"), 0).toInt() % MacroBlocks;
     if (last < 0)
         last += MacroBlocks;

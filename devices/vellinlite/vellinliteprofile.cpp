@@ -38,8 +38,12 @@ constexpr uint ResetDpiValues[VellinLiteProfile::DpiValueLevels] = {800, 1200, 1
 
 } // namespace
 
+// A key's argument list comes from a file the user can edit; a huge count must not hang us.
+// The Vellin Lite reads at most 64 (the Drask family 256).
+constexpr int MaxKeyArguments = 64;
+
 VellinLiteProfile::VellinLiteProfile(VellinLite *owner, quint8 number)
-    : QObject(owner), device(owner), profileNo(number)
+    : QObject(owner), DraskProfileSettings(number, MaxKeyArguments), device(owner)
 {
     readFromDevice();
     bool known = false;
@@ -52,170 +56,47 @@ VellinLiteProfile::VellinLiteProfile(VellinLite *owner, quint8 number)
 
 bool VellinLiteProfile::isActive() const
 {
-    return device->currentProfileNo() == profileNo;
+    return device->currentProfileNo() == profileNumber;
 }
 
 // --- settings ---
 
-QString VellinLiteProfile::key(const QString &suffix) const
+QSettings *VellinLiteProfile::settingsFile() const
 {
-    return QStringLiteral("Profile%1").arg(profileNo) + suffix;
+    return device->settings();
 }
 
-QVariant VellinLiteProfile::value(const QString &suffix, const QVariant &defaultValue) const
+int VellinLiteProfile::profilesInFile() const
 {
-    return device->settings()->value(key(suffix), defaultValue);
-}
-
-void VellinLiteProfile::store(const QString &suffix, const QVariant &v)
-{
-    device->settings()->setValue(key(suffix), v);
+    return device->modelRow().profileCount;
 }
 
 QString VellinLiteProfile::name() const
 {
-    return value(QStringLiteral("/name"), tr("Profile") + QLatin1Char(' ') + QString::number(profileNo + 1)).toString();
+    return storedName(tr("Profile"));
 }
 
 void VellinLiteProfile::setName(const QString &name)
 {
-    store(QStringLiteral("/name"), name);
-    device->settings()->sync();
+    storeName(name);
 }
 
-QString VellinLiteProfile::hotKey() const
-{
-    return value(QStringLiteral("/hotkey"), QString()).toString();
-}
-
-QString VellinLiteProfile::setHotKey(const QString &hotKey)
-{
-    QStringList others;
-    for (int i = 0; i < device->modelRow().profileCount; ++i) {
-        if (i != profileNo)
-            others << device->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
-    }
-    return ProfileHotKey::assign(hotKey, others, [this](const QString &key) {
-        store(QStringLiteral("/hotkey"), key);
-        device->settings()->sync();
-    });
-}
-
-QString VellinLiteProfile::matchApplication(int i) const
-{
-    return value(QStringLiteral("/matchAP%1").arg(i), QString()).toString();
-}
-
-void VellinLiteProfile::setMatchApplication(int i, const QString &fileName)
-{
-    store(QStringLiteral("/matchAP%1").arg(i), fileName);
-    device->settings()->sync();
-}
-
-QVariant VellinLiteProfile::pointerSetting(PointerSettings::Setting setting) const
-{
-    return value(QLatin1Char('/') + PointerSettings::key(setting), PointerSettings::fallback(setting));
-}
-
-void VellinLiteProfile::setPointerSetting(PointerSettings::Setting setting, const QVariant &v)
-{
-    store(QLatin1Char('/') + PointerSettings::key(setting), v);
-    if (isActive())
-        PointerSettings::apply(setting, v);
-}
-
-uint VellinLiteProfile::cursorSpeed() const { return pointerSetting(PointerSettings::CursorSpeed).toUInt(); }
-bool VellinLiteProfile::acceleration() const { return pointerSetting(PointerSettings::Acceleration).toBool(); }
-uint VellinLiteProfile::doubleClickSpeed() const { return pointerSetting(PointerSettings::DoubleClickSpeed).toUInt(); }
-uint VellinLiteProfile::verticalScrollLines() const { return pointerSetting(PointerSettings::WheelLines).toUInt(); }
+uint VellinLiteProfile::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toUInt(); }
+bool VellinLiteProfile::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
+uint VellinLiteProfile::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toUInt(); }
+uint VellinLiteProfile::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toUInt(); }
+// Nothing stored reads as index 3 here, 2 on the Drask family.
 uint VellinLiteProfile::pollingRate() const { return value(QStringLiteral("/pollingRate"), 3).toUInt(); }
 uint VellinLiteProfile::liftOffSetting() const { return value(QStringLiteral("/liftOffSetting"), 5).toUInt(); }
-bool VellinLiteProfile::liftOffSettingEnabled() const
-{
-    return value(QStringLiteral("/liftOffSettingEnalbed"), false).toBool();
-}
 uint VellinLiteProfile::straightPathCorrection() const
 {
     return value(QStringLiteral("/straightPathCorrection"), 0).toUInt();
 }
 
-void VellinLiteProfile::setCursorSpeed(uint v)
+void VellinLiteProfile::sendSensor(Sensor sensor, quint8 code)
 {
-    setPointerSetting(PointerSettings::CursorSpeed, v);
-}
-
-void VellinLiteProfile::setAcceleration(bool on)
-{
-    setPointerSetting(PointerSettings::Acceleration, on);
-}
-
-void VellinLiteProfile::setDoubleClickSpeed(uint v)
-{
-    setPointerSetting(PointerSettings::DoubleClickSpeed, v);
-}
-
-void VellinLiteProfile::setVerticalScrollLines(uint v)
-{
-    setPointerSetting(PointerSettings::WheelLines, v);
-}
-
-int VellinLiteProfile::pollingRateCode(uint index)
-{
-    static constexpr int codes[] = {8, 4, 2, 1};
-    return index < std::size(codes) ? codes[index] : -1;
-}
-
-int VellinLiteProfile::liftOffCode(uint index)
-{
-    static constexpr int codes[] = {6, 8, 10, 12, 14, 16, 20, 24, 28, 31};
-    return index < std::size(codes) ? codes[index] : -1;
-}
-
-int VellinLiteProfile::straightPathCode(uint index)
-{
-    if (index == 0)
-        return 0x06;
-    return index <= 9 ? int(0x86 + index) : -1;
-}
-
-void VellinLiteProfile::setPollingRate(uint index)
-{
-    if (isActive()) {
-        const int code = pollingRateCode(index);
-        if (code < 0)
-            return;
-        device->writePollingRate(quint8(code));
-    }
-    store(QStringLiteral("/pollingRate"), index);
-}
-
-void VellinLiteProfile::setLiftOffSetting(uint index)
-{
-    if (isActive()) {
-        const int code = liftOffCode(index);
-        if (code < 0)
-            return;
-        device->writeLiftOff(quint8(code));
-    }
-    store(QStringLiteral("/liftOffSetting"), index);
-}
-
-void VellinLiteProfile::setLiftOffSettingEnabled(bool on)
-{
-    store(QStringLiteral("/liftOffSettingEnalbed"), on);
-    if (isActive())
-        device->writeLiftOffEnabled(on);
-}
-
-void VellinLiteProfile::setStraightPathCorrection(uint index)
-{
-    if (isActive()) {
-        const int code = straightPathCode(index);
-        if (code < 0)
-            return;
-        device->writeStraightPath(quint8(code));
-    }
-    store(QStringLiteral("/straightPathCorrection"), index);
+    sendTo<&VellinLite::writePollingRate, &VellinLite::writeLiftOff,
+           &VellinLite::writeStraightPath, &VellinLite::writeLiftOffEnabled>(device, sensor, code);
 }
 
 // --- image ---
@@ -316,58 +197,6 @@ void VellinLiteProfile::takeDpiValueFromFile(int level, uint v)
 
 // --- key arguments, macro texts, notifiers ---
 
-QStringList VellinLiteProfile::keyArguments(int k) const
-{
-    QStringList list;
-    const int count = value(QStringLiteral("/key%1count").arg(k), 0).toInt();
-    for (int i = 0; i < count && i < 64; ++i)
-        list << value(QStringLiteral("/key%1_%2").arg(k).arg(i), QString()).toString();
-    return list;
-}
-
-void VellinLiteProfile::setKeyArguments(int k, const QStringList &arguments)
-{
-    store(QStringLiteral("/key%1count").arg(k), int(arguments.size()));
-    for (int i = 0; i < arguments.size(); ++i)
-        store(QStringLiteral("/key%1_%2").arg(k).arg(i), arguments.at(i));
-}
-
-QStringList VellinLiteProfile::macroTexts(int m) const
-{
-    QStringList list;
-    const int count = value(QStringLiteral("/macro%1count").arg(m), 0).toInt();
-    for (int i = 0; i < count && i < 256; ++i)
-        list << value(QStringLiteral("/macro%1_%2").arg(m).arg(i), QString()).toString();
-    return list;
-}
-
-void VellinLiteProfile::setMacroTexts(int m, const QStringList &texts)
-{
-    store(QStringLiteral("/macro%1count").arg(m), int(texts.size()));
-    for (int i = 0; i < texts.size(); ++i)
-        store(QStringLiteral("/macro%1_%2").arg(m).arg(i), texts.at(i));
-}
-
-QString VellinLiteProfile::macroText(quint8 slot, quint8 index) const
-{
-    const int count = value(QStringLiteral("/macro%1count").arg(slot), 0).toInt();
-    if (count <= 0)
-        return QString();
-    return value(QStringLiteral("/macro%1_%2").arg(slot).arg(index % count), QString()).toString();
-}
-
-QVariantList VellinLiteProfile::notifier(int k) const { return DraskNotifiers::read(*device->settings(), key(QString()), k); }
-void VellinLiteProfile::setNotifier(int k, const QVariantList &items)
-{
-    DraskNotifiers::write(*device->settings(), key(QString()), k, items);
-}
-QString VellinLiteProfile::soundNotifierFile(int k) const { return DraskNotifiers::soundFile(*device->settings(), key(QString()), k); }
-QString VellinLiteProfile::timerNotifierFile(int k) const { return DraskNotifiers::timerFile(*device->settings(), key(QString()), k); }
-int VellinLiteProfile::soundNotifierOption(int k) const { return DraskNotifiers::soundOption(*device->settings(), key(QString()), k); }
-int VellinLiteProfile::timerNotifierOption(int k) const { return DraskNotifiers::timerOption(*device->settings(), key(QString()), k); }
-bool VellinLiteProfile::isSoundNotifierOn(int k) { return DraskNotifiers::isSoundOn(*device->settings(), key(QString()), k); }
-bool VellinLiteProfile::isTimerNotifierOn(int k) { return DraskNotifiers::isTimerOn(*device->settings(), key(QString()), k); }
-
 // --- sync with the mouse ---
 
 void VellinLiteProfile::takeKeyBlock(const std::optional<QByteArray> &keys)
@@ -389,21 +218,21 @@ bool VellinLiteProfile::readFromDevice()
         }
         std::copy(bytes->cbegin(), bytes->cbegin() + size, imageBytes.begin() + offset);
     };
-    const std::optional<int> level = device->readDPILevel(profileNo);
+    const std::optional<int> level = device->readDPILevel(profileNumber);
     if (level)
         imageBytes[Image::DpiLevel] = quint8(*level);
     else
         complete = false;
-    take(Image::LedColor, device->readLedColor(profileNo), 3);
-    take(Image::LedMode, device->readLedMode(profileNo), 3);
-    take(Image::ProfileBlock, device->readSensorBlock(profileNo), SensorBlockSize);
-    if (const std::optional<VellinLite::DpiTable> table = device->readDPITable(profileNo)) {
+    take(Image::LedColor, device->readLedColor(profileNumber), 3);
+    take(Image::LedMode, device->readLedMode(profileNumber), 3);
+    take(Image::ProfileBlock, device->readSensorBlock(profileNumber), SensorBlockSize);
+    if (const std::optional<VellinLite::DpiTable> table = device->readDPITable(profileNumber)) {
         imageBytes[Image::DpiCount] = table->count;
         take(Image::DpiCodesX, table->codes, DpiTableSize);
     } else {
         complete = false;
     }
-    const std::optional<QByteArray> keys = device->readKeyBlock(profileNo);
+    const std::optional<QByteArray> keys = device->readKeyBlock(profileNumber);
     takeKeyBlock(keys);
     complete = complete && keys;
     for (int m = 0; m < MacroBlocks; ++m) {
@@ -434,17 +263,17 @@ void VellinLiteProfile::takeLedMode(const QByteArray &mode)
 bool VellinLiteProfile::writeKeyBlock(bool readBack)
 {
     if (!keysLoaded) {
-        takeKeyBlock(device->readKeyBlock(profileNo));
+        takeKeyBlock(device->readKeyBlock(profileNumber));
         if (!keysLoaded) {
-            qCWarning(lcVellinLite) << "key block of profile" << profileNo << "never read - not written";
+            qCWarning(lcVellinLite) << "key block of profile" << profileNumber << "never read - not written";
             return false;
         }
     }
     const QByteArray keys = normalisedKeyBlock(image().mid(Image::Keys, KeyBlockSize));
     std::copy(keys.cbegin(), keys.cend(), imageBytes.begin() + Image::Keys);
-    const bool written = device->writeKeyBlock(profileNo, keys);
+    const bool written = device->writeKeyBlock(profileNumber, keys);
     if (readBack)
-        takeKeyBlock(device->readKeyBlock(profileNo));
+        takeKeyBlock(device->readKeyBlock(profileNumber));
     return written;
 }
 
@@ -461,19 +290,19 @@ void VellinLiteProfile::writeToDevice()
 {
     const VellinLiteTransport::Scope scope(device->commands());
     const QByteArray img = image();
-    device->writeDpiLevel(profileNo, imageBytes[Image::DpiLevel]);
+    device->writeDpiLevel(profileNumber, imageBytes[Image::DpiLevel]);
     HidPacing::pause(StepPauseMs);
-    device->writeLedColor(profileNo, img.mid(Image::LedColor, 3));
+    device->writeLedColor(profileNumber, img.mid(Image::LedColor, 3));
     HidPacing::pause(StepPauseMs);
-    device->writeLedMode(profileNo, img.mid(Image::LedMode, 3));
+    device->writeLedMode(profileNumber, img.mid(Image::LedMode, 3));
     HidPacing::pause(StepPauseMs);
-    device->writeDPITable(profileNo, imageBytes[Image::DpiCount], img.mid(Image::DpiCodesX, DpiTableSize));
+    device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], img.mid(Image::DpiCodesX, DpiTableSize));
     HidPacing::pause(StepPauseMs);
     writeKeyBlock(false);
     HidPacing::pause(StepPauseMs);
     // The blocks are the mouse's, not the profile's: only those this profile's keys name and
     // no other profile's key names go out, so another profile's macro is never replaced.
-    const std::array<bool, MacroBlocks> others = device->blocksInUse(profileNo);
+    const std::array<bool, MacroBlocks> others = device->blocksInUse(profileNumber);
     for (int k = 0; k < UserKeyCount; ++k) {
         const int m = macroBlockOfKey(k);
         if (m >= 0 && !others[size_t(m)])
@@ -485,7 +314,7 @@ void VellinLiteProfile::writeToDevice()
 int VellinLiteProfile::dpiLevel()
 {
     const VellinLiteTransport::Scope scope(device->commands());
-    if (const std::optional<int> level = device->readDPILevel(profileNo))
+    if (const std::optional<int> level = device->readDPILevel(profileNumber))
         imageBytes[Image::DpiLevel] = quint8(*level);
     return imageBytes[Image::DpiLevel];
 }
@@ -493,8 +322,8 @@ int VellinLiteProfile::dpiLevel()
 int VellinLiteProfile::setDPILevel(int level)
 {
     const VellinLiteTransport::Scope scope(device->commands());
-    device->writeDpiLevel(profileNo, level);
-    if (const std::optional<int> read = device->readDPILevel(profileNo))
+    device->writeDpiLevel(profileNumber, level);
+    if (const std::optional<int> read = device->readDPILevel(profileNumber))
         imageBytes[Image::DpiLevel] = quint8(*read);
     return imageBytes[Image::DpiLevel];
 }
@@ -502,8 +331,8 @@ int VellinLiteProfile::setDPILevel(int level)
 QByteArray VellinLiteProfile::setLedColor(const QByteArray &rgb)
 {
     const VellinLiteTransport::Scope scope(device->commands());
-    device->writeLedColor(profileNo, rgb);
-    if (const std::optional<QByteArray> read = device->readLedColor(profileNo))
+    device->writeLedColor(profileNumber, rgb);
+    if (const std::optional<QByteArray> read = device->readLedColor(profileNumber))
         std::copy(read->cbegin(), read->cend(), imageBytes.begin() + Image::LedColor);
     return ledColor();
 }
@@ -512,8 +341,8 @@ void VellinLiteProfile::setLedMode(const QByteArray &mode, bool allProfiles)
 {
     if (!allProfiles) {
         const VellinLiteTransport::Scope scope(device->commands());
-        device->writeLedMode(profileNo, mode);
-        if (const std::optional<QByteArray> read = device->readLedMode(profileNo))
+        device->writeLedMode(profileNumber, mode);
+        if (const std::optional<QByteArray> read = device->readLedMode(profileNumber))
             takeLedMode(*read);
         return;
     }
@@ -522,7 +351,7 @@ void VellinLiteProfile::setLedMode(const QByteArray &mode, bool allProfiles)
         device->writeLedMode(quint8(q), mode);
         const std::optional<QByteArray> read = device->readLedMode(quint8(q));
         // During construction only the earlier profiles exist.
-        VellinLiteProfile *target = q == profileNo ? this : device->profile(q);
+        VellinLiteProfile *target = q == profileNumber ? this : device->profile(q);
         if (read && target)
             target->takeLedMode(*read);
     }
@@ -535,7 +364,7 @@ QByteArray VellinLiteProfile::setKeyDefinition(quint8 key, const QByteArray &def
     {
         const VellinLiteTransport::Scope scope(device->commands());
         if (!keysLoaded)
-            takeKeyBlock(device->readKeyBlock(profileNo));
+            takeKeyBlock(device->readKeyBlock(profileNumber));
         if (keysLoaded) {
             std::copy(definition.cbegin(), definition.cend(), imageBytes.begin() + Image::Keys + 4 * key);
             writeKeyBlock();
@@ -558,7 +387,7 @@ bool VellinLiteProfile::setUserKeyDefinitions(const QByteArray &keys)
         return false;
     const VellinLiteTransport::Scope scope(device->commands());
     if (!keysLoaded)
-        takeKeyBlock(device->readKeyBlock(profileNo));
+        takeKeyBlock(device->readKeyBlock(profileNumber));
     if (!keysLoaded)
         return false;
     std::copy(keys.cbegin(), keys.cend(), imageBytes.begin() + Image::Keys);
@@ -567,7 +396,7 @@ bool VellinLiteProfile::setUserKeyDefinitions(const QByteArray &keys)
 
 std::optional<QByteArray> VellinLiteProfile::refreshDpiTable()
 {
-    const std::optional<VellinLite::DpiTable> table = device->readDPITable(profileNo);
+    const std::optional<VellinLite::DpiTable> table = device->readDPITable(profileNumber);
     if (!table)
         return std::nullopt;
     imageBytes[Image::DpiCount] = table->count;
@@ -583,7 +412,7 @@ void VellinLiteProfile::setDPILevelValue(int level, uint v)
         const VellinLiteTransport::Scope scope(device->commands());
         refreshDpiTable();
         imageBytes[size_t(Image::DpiCodesX + level)] = dpiToCode(v);
-        device->writeDPITable(profileNo, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize));
+        device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize));
     }
     store(QStringLiteral("/dpi%1").arg(level), v);
 }
@@ -614,13 +443,13 @@ void VellinLiteProfile::setDPILevelValue2(int level, uint x, uint y)
     refreshDpiTable();
     imageBytes[size_t(Image::DpiCodesX + level)] = dpiToCode(x);
     imageBytes[size_t(Image::DpiCodesY + level)] = dpiToCode(y);
-    device->writeDPITable(profileNo, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize));
+    device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize));
 }
 
 void VellinLiteProfile::resetLedToDefault()
 {
     setLedMode(QByteArray::fromHex("010a03"), true);
-    const quint32 c = device->modelRow().factoryColours[profileNo % 6];
+    const quint32 c = device->modelRow().factoryColours[profileNumber % 6];
     QByteArray rgb(3, '\0');
     rgb[0] = char((c >> 16) & 0xFF);
     rgb[1] = char((c >> 8) & 0xFF);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "framework/devicewindow/pointersettings.h"
-
 #include "devices/drask/draskprofile.h"
+#include "devices/drask/draskprofilesettings.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -20,7 +19,7 @@ class VellinLite;
 // mouse's six macro blocks, and its group ("Profile" + number) of the model's settings file.
 // Every setter writes its settings key; only the profile active in the mouse also reaches the
 // mouse or the computer's pointer settings.
-class VellinLiteProfile : public QObject
+class VellinLiteProfile : public QObject, public DraskProfileSettings
 {
     Q_OBJECT
 public:
@@ -37,16 +36,10 @@ public:
     // Reads the profile from the mouse and repairs an LED mode the mouse should not hold.
     VellinLiteProfile(VellinLite *device, quint8 number);
 
-    quint8 number() const { return profileNo; }
-    bool isActive() const;
+    bool isActive() const override;
 
     QString name() const;
     void setName(const QString &name);
-    QString hotKey() const;
-    // The hot key in force afterwards: "" when refused or held by another profile.
-    QString setHotKey(const QString &hotKey);
-    QString matchApplication(int i) const;
-    void setMatchApplication(int i, const QString &fileName);
 
     uint cursorSpeed() const;
     bool acceleration() const;
@@ -54,20 +47,7 @@ public:
     uint verticalScrollLines() const;
     uint pollingRate() const;
     uint liftOffSetting() const;
-    bool liftOffSettingEnabled() const;
     uint straightPathCorrection() const;
-    void setCursorSpeed(uint value);
-    void setAcceleration(bool on);
-    void setDoubleClickSpeed(uint value);
-    void setVerticalScrollLines(uint value);
-    void setPollingRate(uint index);
-    void setLiftOffSetting(uint index);
-    void setLiftOffSettingEnabled(bool on);
-    void setStraightPathCorrection(uint index);
-    // Values the mouse takes for a stored index; -1 outside the table.
-    static int pollingRateCode(uint index);
-    static int liftOffCode(uint index);
-    static int straightPathCode(uint index);
 
     QByteArray image() const;
     QByteArray macroBlock(int index) const;
@@ -88,22 +68,6 @@ public:
     static quint8 dpiToCode(uint dpi);
     uint dpiLevelValue(int level);
 
-    QStringList keyArguments(int k) const;
-    void setKeyArguments(int k, const QStringList &arguments);
-    QStringList macroTexts(int m) const;
-    void setMacroTexts(int m, const QStringList &texts);
-    QString macroText(quint8 slot, quint8 index) const;
-
-    QVariantList notifier(int k) const;
-    void setNotifier(int k, const QVariantList &items);
-    QString soundNotifierFile(int k) const;
-    QString timerNotifierFile(int k) const;
-    int soundNotifierOption(int k) const;
-    int timerNotifierOption(int k) const;
-    bool isSoundNotifierOn(int k);
-    bool isTimerNotifierOn(int k);
-    // A sound or timer notifier of key k is on.
-    bool hasNotifier(int k) { return isSoundNotifierOn(k) || isTimerNotifierOn(k); }
     bool isLeftClickKey(int k) const { return keyDefinition(k) == QByteArray::fromHex("0100f000"); }
 
     // --- sync with the mouse; each operation closes the command interface at its end ---
@@ -148,16 +112,15 @@ public:
     // differed; true when it was written.
     bool updateMacroBlock(int index, const QByteArray &encoded);
 
+protected:
+    QSettings *settingsFile() const override;
+    int profilesInFile() const override;
+    void sendSensor(Sensor sensor, quint8 code) override;
+
 private:
     struct FileContent;
     bool writeKeyBlock(bool readBack = true);
     bool writeMacroBlock(int index, const QByteArray &block);
-    QString key(const QString &suffix) const;
-    QVariant value(const QString &suffix, const QVariant &defaultValue) const;
-    // The desktop pointer settings, kept and applied as every mouse profile keeps them.
-    QVariant pointerSetting(PointerSettings::Setting setting) const;
-    void setPointerSetting(PointerSettings::Setting setting, const QVariant &v);
-    void store(const QString &suffix, const QVariant &value);
     void takeKeyBlock(const std::optional<QByteArray> &keys);
     std::optional<QByteArray> refreshDpiTable();
     // What a level shows for a code while nothing is stored.
@@ -167,7 +130,6 @@ private:
     void applyFileContent(const FileContent &content);
 
     VellinLite *device;
-    quint8 profileNo;
     std::array<quint8, Image::Size> imageBytes{};
     std::array<std::array<quint8, MacroBlockSize>, MacroBlocks> macroBlocks{};
     // False until the mouse has given its key block: a block never read is never written back.

@@ -34,7 +34,7 @@ QByteArray VellinLiteProfile::exportData()
     // The level the mouse holds now; 0 when it cannot be reached.
     {
         const VellinLiteTransport::Scope scope(device->commands());
-        const std::optional<int> level = device->readDPILevel(profileNo);
+        const std::optional<int> level = device->readDPILevel(profileNumber);
         imageBytes[Image::DpiLevel] = level ? quint8(*level) : 0;
     }
     QByteArray bytes;
@@ -106,7 +106,7 @@ bool VellinLiteProfile::importProfileData(const QByteArray &data)
 
     // The file's macro keys get blocks of the mouse's pool that no other profile uses; the
     // file's block numbers only tell which of its keys share a macro.
-    const std::array<bool, MacroBlocks> others = device->blocksInUse(profileNo);
+    const std::array<bool, MacroBlocks> others = device->blocksInUse(profileNumber);
     std::array<int, MacroBlocks> target;
     target.fill(-1);
     std::array<bool, MacroBlocks> taken = others;

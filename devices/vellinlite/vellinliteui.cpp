@@ -12,7 +12,7 @@
 #include <set>
 
 VellinLiteUI::VellinLiteUI(quint16 productId, QWidget *parent, HIDDevice *dev)
-    : MousePageWindow(parent, dev), pid(productId), keyFunctions(keyFunctionTable())
+    : DraskDesignWindow(parent, dev), pid(productId), keyFunctions(keyFunctionTable())
 {
     setGeometry(0, 0, 1024, 690);
 
@@ -141,51 +141,7 @@ void VellinLiteUI::setMeasurementScaleCurrentIndex(uint index)
     setMeasurementScaleIndex(index);
 }
 
-// --- DPI and lighting ---
-
-uint VellinLiteUI::getDPILevel()
-{
-    VellinLiteProfile *p = currentProfile();
-    return p ? uint(p->dpiLevel()) : 0;
-}
-
-void VellinLiteUI::setDPILevel(uint level)
-{
-    if (VellinLiteProfile *p = currentProfile())
-        p->setDPILevel(int(qMin<uint>(level, uint(VellinLiteProfile::DpiLevels))));
-}
-
-uint VellinLiteUI::getDPILevelValue(uint level)
-{
-    VellinLiteProfile *p = currentProfile();
-    return p && level < uint(VellinLiteProfile::DpiLevels) ? p->dpiLevelValue(int(level)) : 0;
-}
-
-void VellinLiteUI::setDPILevelValue(uint level, uint dpiValue)
-{
-    VellinLiteProfile *p = currentProfile();
-    if (p && level < uint(VellinLiteProfile::DpiLevels))
-        p->setDPILevelValue(int(level), dpiValue);
-}
-
-uint VellinLiteUI::getDPILevelValueX(uint level)
-{
-    VellinLiteProfile *p = currentProfile();
-    return p && level < uint(VellinLiteProfile::DpiLevels) ? p->dpiLevelValueX(int(level)) : 0;
-}
-
-uint VellinLiteUI::getDPILevelValueY(uint level)
-{
-    VellinLiteProfile *p = currentProfile();
-    return p && level < uint(VellinLiteProfile::DpiLevels) ? p->dpiLevelValueY(int(level)) : 0;
-}
-
-void VellinLiteUI::setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY)
-{
-    VellinLiteProfile *p = currentProfile();
-    if (p && level < uint(VellinLiteProfile::DpiLevels))
-        p->setDPILevelValue2(int(level), dpiValueX, dpiValueY);
-}
+// --- lighting ---
 
 namespace {
 
@@ -228,25 +184,3 @@ int VellinLiteUI::getLedMode()
     return -1;
 }
 
-void VellinLiteUI::setLedColor(int r, int g, int b)
-{
-    VellinLiteProfile *p = currentProfile();
-    if (!p)
-        return;
-    QByteArray rgb(3, '\0');
-    rgb[0] = char(r & 0xFF);
-    rgb[1] = char(g & 0xFF);
-    rgb[2] = char(b & 0xFF);
-    p->setLedColor(rgb);
-}
-
-uint VellinLiteUI::getLedColor()
-{
-    VellinLiteProfile *p = currentProfile();
-    if (!p)
-        return 0;
-    const QByteArray c = p->ledColor();
-    if (c.size() < 3)
-        return 0;
-    return (uint(quint8(c.at(0))) << 16) | (uint(quint8(c.at(1))) << 8) | uint(quint8(c.at(2)));
-}

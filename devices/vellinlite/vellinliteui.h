@@ -1,6 +1,7 @@
 #pragma once
 
-#include "framework/devicewindow/mousepagewindow.h"
+#include "devices/drask/draskdesignui.h"
+#include "devices/vellinlite/vellinliteprofile.h"
 
 #include <QMap>
 #include <QString>
@@ -10,12 +11,30 @@
 #include <QVariantMap>
 
 class VellinLite;
-class VellinLiteProfile;
+
+// The Vellin Lite profile's own names of the members the shared window slots reach. The macro
+// blocks are the mouse's: every profile holds the same copy.
+struct VellinLitePageNames
+{
+    static constexpr int MacroBlocks = VellinLiteProfile::MacroBlocks;
+    static constexpr auto macroBlock = &VellinLiteProfile::macroBlock;
+    static constexpr auto dpiLevel = &VellinLiteProfile::dpiLevel;
+    static constexpr auto setDpiLevel = &VellinLiteProfile::setDPILevel;
+    static constexpr auto dpiValue = &VellinLiteProfile::dpiLevelValue;
+    static constexpr auto setDpiValue = &VellinLiteProfile::setDPILevelValue;
+    static constexpr auto dpiValueX = &VellinLiteProfile::dpiLevelValueX;
+    static constexpr auto dpiValueY = &VellinLiteProfile::dpiLevelValueY;
+    static constexpr auto setDpiValueXY = &VellinLiteProfile::setDPILevelValue2;
+    static constexpr auto isDefaultKey = &VellinLiteProfile::isDefaultKeyDefinition;
+    static void reset(VellinLiteProfile &p) { p.reset(); }
+    static bool importFile(VellinLiteProfile &p, const QString &path) { return p.importProfile(path); }
+    static bool exportFile(VellinLiteProfile &p, const QString &path) { return p.exportProfile(path); }
+};
 
 // The device window of a Vellin Lite: hosts the "vellinlite" page and publishes itself to it as
 // "DraskWidget". Everything the page does with the mouse goes through these slots; the files,
 // notices, sound editor and pointer settings are the shared windows'.
-class VellinLiteUI : public MousePageWindow
+class VellinLiteUI : public DraskDesignWindow<VellinLiteProfile, VellinLitePageNames>
 {
     Q_OBJECT
 public:
@@ -29,8 +48,8 @@ public:
     void applyLedColor();
     bool isLedPageModified();
 
-    static constexpr int MacroCategory = 2;
     static constexpr int KeyboardCategory = 7;
+    int keyboardCategory() const override { return KeyboardCategory; }
     // The page functions: 32-bit definition -> category * 256 + index.
     static QMap<quint32, int> keyFunctionTable();
 
@@ -43,33 +62,16 @@ public slots:
     void autoCheckQrsVersion();
     void updateFW();
 
-    // Profiles (their hot keys are the shared window's).
-    void applyProfile();
-    void profileReset(uchar profileNo);
+    // Profiles (the others are the Drask design's).
     void setCurrentProfile(int profileNo);
 
-    // Keys, all on the current profile.
-    void selectKey(int key);
-    bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
-    QString getKeyboardKeysString(int modifiers, int key);
-    QString setKeyboardKeys(int keyId, int modifiers, int key);
-    QString getMacroKeyString(int modifiers, int key);
-    bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
+    // Macros (the key slots are the Drask design's).
     void applyMacros();
     bool isMacroModified();
 
-    // DPI and lighting of the current profile.
-    uint getDPILevel();
-    void setDPILevel(uint level);
-    uint getDPILevelValue(uint level);
-    void setDPILevelValue(uint level, uint dpiValue);
-    uint getDPILevelValueX(uint level);
-    uint getDPILevelValueY(uint level);
-    void setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY);
+    // Lighting of the current profile; modes 4 and 99 reach every profile.
     void setLedMode(int mode);
-    void setLedColor(int r, int g, int b);
     int getLedMode();
-    uint getLedColor();
 
     uint getMeasurementScaleCurrentIndex();
     void setMeasurementScaleCurrentIndex(uint index);
@@ -77,22 +79,21 @@ public slots:
 protected:
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
     void pageFileRemoved(FilePanes::FileKind kind, const QString &path) override;
-    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override;
-    std::unique_ptr<PointerProfile> pointerProfile() const override;
     int pageKeyCount() const override;
     bool startRecording() override;
     QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
     int currentProfileNumber() const override;
-    bool importProfileFile(int profileNo, const QString &path) override;
-    bool exportProfileFile(int profileNo, const QString &path) override;
+    // Keys 0-15 of the profile; the page's own counts cover 0-7.
+    bool isPageKey(int key) const override { return key >= 0 && key < 16; }
+    const QMap<quint32, int> &pageFunctions() const override { return keyFunctions; }
+    QString keyCombinationText(quint32 definition) const override;
+    QString macroKeyName(quint32 usage) const override;
 
 private:
     VellinLite *vellin() const;
-    VellinLiteProfile *currentProfile() const;
-    VellinLiteProfile *profileAt(int profileNo) const;
+    VellinLiteProfile *currentProfile() const override;
+    VellinLiteProfile *profileAt(int profileNo) const override;
     void showCurrentProfile();
-    // Keys 0-15 of the profile; the page's own counts cover 0-7.
-    static bool isKey(int key) { return key >= 0 && key < 16; }
 
     quint16 pid;
     QMap<quint32, int> keyFunctions;

@@ -12,13 +12,6 @@
 #include "framework/qtkeyhid.h"
 
 
-namespace {
-
-using DraskKeys::definitionBytes;
-using DraskKeys::definitionNumber;
-using DraskKeys::DownloadFunction;
-
-} // namespace
 
 QMap<quint32, int> VellinLiteUI::keyFunctionTable()
 {
@@ -41,7 +34,7 @@ QMap<quint32, int> VellinLiteUI::keyFunctionTable()
         {0x060000FA},
         {0x060000FE},
         {0x060000FF},
-        {DownloadFunction},
+        {DraskKeys::DownloadFunction},
     };
     QMap<quint32, int> table;
     for (int group = 0; group < int(std::size(groups)); ++group) {
@@ -54,20 +47,9 @@ QMap<quint32, int> VellinLiteUI::keyFunctionTable()
 
 // --- profiles ---
 
-std::unique_ptr<PageProfile> VellinLiteUI::pageProfile(int profileNo) const
-{
-    return PageProfileOf<VellinLiteProfile, &VellinLiteProfile::isDefaultKeyDefinition>::of(
-        profileNo < 0 ? currentProfile() : profileAt(profileNo));
-}
-
 int VellinLiteUI::pageKeyCount() const
 {
     return VellinLiteProfile::KeyCount;
-}
-
-std::unique_ptr<PointerProfile> VellinLiteUI::pointerProfile() const
-{
-    return PointerProfileOf<VellinLiteProfile>::of(currentProfile());
 }
 
 int VellinLiteUI::currentProfileNumber() const
@@ -75,20 +57,6 @@ int VellinLiteUI::currentProfileNumber() const
     VellinLite *d = vellin();
     return d && !d->profiles().isEmpty() ? int(d->currentProfileNo()) : -1;
 }
-
-bool VellinLiteUI::importProfileFile(int profileNo, const QString &path)
-{
-    VellinLiteProfile *p = profileAt(profileNo);
-    return p && p->importProfile(path);
-}
-
-bool VellinLiteUI::exportProfileFile(int profileNo, const QString &path)
-{
-    VellinLiteProfile *p = profileAt(profileNo);
-    return p && p->exportProfile(path);
-}
-
-void VellinLiteUI::applyProfile() {}
 
 void VellinLiteUI::setCurrentProfile(int profileNo)
 {
@@ -100,92 +68,19 @@ void VellinLiteUI::setCurrentProfile(int profileNo)
     showCurrentProfile();
 }
 
-void VellinLiteUI::profileReset(uchar profileNo)
-{
-    VellinLiteProfile *p = profileAt(profileNo);
-    if (!p)
-        return;
-    p->reset();
-    if (p->isActive())
-        refreshProfileMenu();
-}
-
 // --- keys ---
 
-void VellinLiteUI::selectKey(int key)
+QString VellinLiteUI::keyCombinationText(quint32 definition) const
 {
-    VellinLiteProfile *p = currentProfile();
-    if (!p || !isKey(key))
-        return;
-    QStringList arguments;
-    const QByteArray bytes = p->keyDefinition(key, &arguments);
-    // The mouse-wide blocks: every profile holds the same copy.
-    const DraskKeys::PageFunction shown = DraskKeys::pageFunction(
-        bytes, arguments, keyFunctions, MacroCategory, KeyboardCategory,
-        [p](int block) { return block >= 0 && block < VellinLiteProfile::MacroBlocks ? p->macroBlock(block) : QByteArray(); },
-        [p](int block) { return block < 0 ? 0 : p->macroRepeatCount(quint8(block)); });
-    const QVariantList args{shown.category, shown.index, shown.arguments};
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition", args);
-    qmlView->call(QStringLiteral("pageMouseFunction"), "setKeyDefinition", args);
-    sendLeftButtonCount();
+    return DraskKeys::keyCombinationText(definition);
 }
 
-bool VellinLiteUI::setKeyDefinition(int key, int category, int index, QVariantList arguments)
+QString VellinLiteUI::macroKeyName(quint32 usage) const
 {
-    VellinLiteProfile *p = currentProfile();
-    if (!p || !isKey(key))
-        return false;
-    bool result = true;
-    if (category == 0) {
-        p->resetKeyDefinition(quint8(key));
-        selectKey(key);
-    }
-    if (const std::optional<uint> definition = DraskKeys::pageDefinition(keyFunctions, category, index, key)) {
-        if (*definition == DraskKeys::DownloadFunction) {
-            result = p->setMacroKey(key, QStringLiteral("KelmDownload"), 0, 0);
-        } else {
-            QStringList texts;
-            for (const QVariant &a : std::as_const(arguments))
-                texts.append(a.toString());
-            p->setKeyDefinition(quint8(key), definitionBytes(*definition), &texts);
-        }
-    }
-    sendLeftButtonCount();
-    return result;
-}
-
-QString VellinLiteUI::setKeyboardKeys(int keyId, int modifiers, int key)
-{
-    VellinLiteProfile *p = currentProfile();
-    const quint32 d = qtKeyToHidUsage(modifiers, key);
-    if (!p || d == 0 || !isKey(keyId))
-        return QString();
-    const QByteArray stored = p->setKeyDefinition(quint8(keyId), definitionBytes(d));
-    return DraskKeys::keyCombinationText(definitionNumber(stored));
-}
-
-QString VellinLiteUI::getKeyboardKeysString(int modifiers, int key)
-{
-    return DraskKeys::keyCombinationText(qtKeyToHidUsage(modifiers, key));
-}
-
-QString VellinLiteUI::getMacroKeyString(int modifiers, int key)
-{
-    return Macro::draskKeyName(uchar((qtKeyToHidUsage(modifiers, key) >> 8) & 0xFF));
+    return Macro::draskKeyName(uchar((usage >> 8) & 0xFF));
 }
 
 // --- macros ---
-
-bool VellinLiteUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
-{
-    VellinLiteProfile *p = currentProfile();
-    if (!p || !isKey(key))
-        return false;
-    const bool result = p->setMacroKey(key, macroFile, mode, arg1);
-    if (!result)
-        refreshProfileMenu();
-    return result;
-}
 
 void VellinLiteUI::applyMacros()
 {

@@ -48,10 +48,6 @@ QString hex2(int value)
     return QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0'));
 }
 
-// The mouse needs 16 ms after a block command and after each block; a little is left for the
-// clock's granularity.
-constexpr qint64 BlockPauseNs = 15'500'000;
-constexpr int BlockReadTimeoutMs = 2000;
 
 } // namespace
 
@@ -207,31 +203,12 @@ int SimDrask::dpiTableBytes() const
 bool SimDrask::onFeatureReport(int interfaceIndex, const QByteArray &data)
 {
     logReport(SimReport::FeatureSet, interfaceIndex, data);
-    if (interfaceIndex != CommandInterface) {
-        error(QStringLiteral("feature report on the event interface"));
+    if (!pacing.command(interfaceIndex == CommandInterface, data))
         return false;
-    }
-    if (data.size() != 9) {
-        error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
-        return false;
-    }
-    if (at(data, 0) != 0) {
-        error(QStringLiteral("feature report with report id %1").arg(hex2(at(data, 0))));
-        return false;
-    }
-    const qint64 now = protocol.elapsedNs();
-    if (now < quietUntilNs) {
-        error(QStringLiteral("command %1 %2 ms after the last block")
-                  .arg(hex2(at(data, 1)))
-                  .arg(double(now - (quietUntilNs - BlockPauseNs)) / 1e6, 0, 'f', 1));
-        return false;
-    }
-    lastBlockNs = now;
     if (expect != Expect::Nothing) {
         error(QStringLiteral("command %1 before the data of the last one").arg(at(data, 1), 2, 16, QLatin1Char('0')));
         expect = Expect::Nothing;
     }
-    lastRequest = data;
     const quint8 command = at(data, 1);
     const int p = at(data, 2);
     const bool profileOk = p < Profiles;
@@ -325,7 +302,7 @@ bool SimDrask::onFeatureReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("unknown command %1").arg(command, 2, 16, QLatin1Char('0')));
         break;
     }
-    received.clear();
+    pacing.received.clear();
     return true;
 }
 
@@ -338,16 +315,16 @@ void SimDrask::queueBlocks(const QByteArray &data, int blockBytes)
 std::optional<QByteArray> SimDrask::featureReport(int interfaceIndex, quint8 reportId, int length)
 {
     logReport(SimReport::FeatureGet, interfaceIndex, QByteArray(length, char(reportId)));
-    if (interfaceIndex != CommandInterface || lastRequest.isEmpty())
+    if (interfaceIndex != CommandInterface || pacing.lastRequest.isEmpty())
         return std::nullopt;
     if (reportId != 0 || length != 9) {
         error(QStringLiteral("feature get of report %1 with %2 bytes").arg(hex2(reportId)).arg(length));
         return std::nullopt;
     }
-    const quint8 command = at(lastRequest, 1);
-    QByteArray reply = lastRequest;
+    const quint8 command = at(pacing.lastRequest, 1);
+    QByteArray reply = pacing.lastRequest;
     reply[0] = char(reportId);
-    const int p = at(lastRequest, 2);
+    const int p = at(pacing.lastRequest, 2);
     const Profile *pr = p < Profiles ? &profiles[size_t(p)] : nullptr;
     auto put = [&reply](int offset, const QByteArray &bytes) { reply.replace(offset, bytes.size(), bytes); };
 
@@ -382,7 +359,7 @@ std::optional<QByteArray> SimDrask::featureReport(int interfaceIndex, quint8 rep
             queueBlocks(pr->keys, 32);
         break;
     case 0x93: {
-        const int slot = int(at(lastRequest, 3)) - 1;
+        const int slot = int(at(pacing.lastRequest, 3)) - 1;
         if (pr && slot >= 0 && slot < 6)
             queueBlocks(pr->macros[size_t(slot)].left(macroSlotBytes()), 32);
         break;
@@ -391,7 +368,7 @@ std::optional<QByteArray> SimDrask::featureReport(int interfaceIndex, quint8 rep
         queueBlocks(stats.left(modelGroup == Group::A ? 37 : 64), 32);
         break;
     case 0x96:
-        queueBlocks(storageBlock(at(lastRequest, 3)), 32);
+        queueBlocks(storageBlock(at(pacing.lastRequest, 3)), 32);
         break;
     case 0x97: put(3, stamp.left(4)); break;
     default:
@@ -405,42 +382,24 @@ std::optional<QByteArray> SimDrask::featureReport(int interfaceIndex, quint8 rep
 bool SimDrask::onOutputReport(int interfaceIndex, const QByteArray &data)
 {
     logReport(SimReport::Output, interfaceIndex, data);
-    if (interfaceIndex != CommandInterface || expect == Expect::Nothing) {
-        error(QStringLiteral("output report without a command"));
-        return false;
-    }
-    if (at(data, 0) != 0) {
-        error(QStringLiteral("output report with report id %1").arg(hex2(at(data, 0))));
+    if (!pacing.output(interfaceIndex == CommandInterface && expect != Expect::Nothing, data)) {
         expect = Expect::Nothing;
         return false;
     }
     if (expect == Expect::DpiTable) {
         if (data.size() != expectBytes + 1)
             error(QStringLiteral("DPI table report of %1 bytes").arg(data.size()));
-        received = data.mid(1);
+        pacing.received = data.mid(1);
         finishTransfer();
         return true;
     }
-    if (data.size() != 33) {
-        error(QStringLiteral("data block of %1 bytes").arg(data.size()));
+    bool complete = false;
+    if (!pacing.block(data, expectBytes, &complete)) {
         expect = Expect::Nothing;
         return false;
     }
-    const qint64 now = protocol.elapsedNs();
-    if (now - lastBlockNs < BlockPauseNs) {
-        error(QStringLiteral("block %1 of command %2 %3 ms after the last report")
-                  .arg(received.size() / 32)
-                  .arg(hex2(at(lastRequest, 1)))
-                  .arg(double(now - lastBlockNs) / 1e6, 0, 'f', 1));
-        expect = Expect::Nothing;
-        return false;
-    }
-    lastBlockNs = now;
-    received += data.mid(1);
-    if (received.size() >= expectBytes) {
+    if (complete)
         finishTransfer();
-        quietUntilNs = now + BlockPauseNs;
-    }
     return true;
 }
 
@@ -449,7 +408,7 @@ void SimDrask::onRead(int interfaceIndex, int maxLength, int timeoutMs)
     if (interfaceIndex != CommandInterface)
         return;
     int expected = 0;
-    switch (at(lastRequest, 1)) {
+    switch (at(pacing.lastRequest, 1)) {
     case 0x90: expected = 24; break;
     case 0x91: expected = dpiTableBytes(); break;
     case 0x92:
@@ -457,13 +416,10 @@ void SimDrask::onRead(int interfaceIndex, int maxLength, int timeoutMs)
     case 0x96: expected = 64; break;
     case 0x93: expected = macroSlotBytes(); break;
     default:
-        error(QStringLiteral("read after command %1, which sends no blocks").arg(hex2(at(lastRequest, 1))));
+        error(QStringLiteral("read after command %1, which sends no blocks").arg(hex2(at(pacing.lastRequest, 1))));
         return;
     }
-    if (maxLength != expected)
-        error(QStringLiteral("read of %1 bytes after command %2").arg(maxLength).arg(hex2(at(lastRequest, 1))));
-    if (timeoutMs != BlockReadTimeoutMs)
-        error(QStringLiteral("read with a %1 ms time-out").arg(timeoutMs));
+    pacing.read(maxLength, expected, timeoutMs);
 }
 
 void SimDrask::finishTransfer()
@@ -473,26 +429,26 @@ void SimDrask::finishTransfer()
     case Expect::DpiTable:
         if (pr) {
             pr->dpiCount = quint8(expectIndex);
-            pr->dpiCodes.replace(0, received.size(), received);
+            pr->dpiCodes.replace(0, pacing.received.size(), pacing.received);
             pr->dpiCodes.truncate(16);
         }
         break;
     case Expect::KeyBlock:
         if (pr)
-            pr->keys = received.left(64);
+            pr->keys = pacing.received.left(64);
         break;
     case Expect::MacroSlot:
         if (pr && expectIndex >= 0 && expectIndex < 6)
-            pr->macros[size_t(expectIndex)].replace(0, expectBytes, received.left(expectBytes));
+            pr->macros[size_t(expectIndex)].replace(0, expectBytes, pacing.received.left(expectBytes));
         break;
     case Expect::StorageBlock:
-        setStorageBlock(expectIndex, received);
+        setStorageBlock(expectIndex, pacing.received);
         break;
     case Expect::Nothing:
         break;
     }
     expect = Expect::Nothing;
-    received.clear();
+    pacing.received.clear();
 }
 
 SimMemory SimDrask::saveMemory() const

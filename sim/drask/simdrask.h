@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/simdevice.h"
+#include "sim/drask/simdraskpacing.h"
 #include "sim/simprotocollog.h"
 
 #include <QByteArray>
@@ -115,14 +116,11 @@ private:
     QList<QByteArray> indications;
     QMap<quint8, QByteArray> replies;
 
-    QByteArray lastRequest;
     Expect expect = Expect::Nothing;
     int expectProfile = 0;
     int expectIndex = 0;
     int expectBytes = 0;
-    QByteArray received;
-    qint64 lastBlockNs = 0;  // the last command or block on the command interface
-    qint64 quietUntilNs = 0; // no command before this, after a block write
 
     SimProtocolLog protocol;
+    SimDraskPacing pacing{protocol};
 };

@@ -21,10 +21,6 @@ QList<SimInterface> vellinInterfaces(quint16 productId)
 using SimReportBytes::byteAt;
 using SimReportBytes::hex;
 
-// The mouse needs 16 ms after a block command and after each block; a little is left for the
-// clock's granularity.
-constexpr qint64 VellinBlockPauseNs = 15'500'000;
-constexpr int VellinReadTimeoutMs = 2000;
 
 // Values the mouse takes; anything else it refuses.
 bool isPollingValue(quint8 v) { return v == 8 || v == 4 || v == 2 || v == 1; }
@@ -133,30 +129,13 @@ bool SimVellinLite::checkZeros(const QByteArray &data, int from, const char *wha
 bool SimVellinLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
 {
     protocol.record(SimReport::FeatureSet, interfaceIndex, data);
-    if (interfaceIndex != CommandInterface) {
-        error(QStringLiteral("feature report on the event interface"));
+    if (!pacing.command(interfaceIndex == CommandInterface, data))
         return false;
-    }
-    if (data.size() != 9) {
-        error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
-        return false;
-    }
-    if (byteAt(data, 0) != 0) {
-        error(QStringLiteral("feature report with report id %1").arg(hex(byteAt(data, 0))));
-        return false;
-    }
-    const qint64 now = protocol.elapsedNs();
-    if (now < quietUntilNs) {
-        error(QStringLiteral("command %1 inside the pause after a block").arg(hex(byteAt(data, 1))));
-        return false;
-    }
     if (expect != Expect::Nothing) {
         error(QStringLiteral("command %1 before the data of the last one").arg(hex(byteAt(data, 1))));
         expect = Expect::Nothing;
     }
-    lastReportNs = now;
-    lastRequest = data;
-    received.clear();
+    pacing.received.clear();
     const quint8 command = byteAt(data, 1);
     const int p = byteAt(data, 2);
     auto profileOk = [&] {
@@ -298,7 +277,7 @@ std::optional<QByteArray> SimVellinLite::featureReport(int interfaceIndex, quint
 {
     protocol.record(SimReport::FeatureGet, interfaceIndex, QByteArray(length, char(reportId)));
     ++replyCount;
-    if (interfaceIndex != CommandInterface || lastRequest.isEmpty() || !(byteAt(lastRequest, 1) & 0x80)) {
+    if (interfaceIndex != CommandInterface || pacing.lastRequest.isEmpty() || !(byteAt(pacing.lastRequest, 1) & 0x80)) {
         error(QStringLiteral("feature get without a read command"));
         return std::nullopt;
     }
@@ -306,11 +285,11 @@ std::optional<QByteArray> SimVellinLite::featureReport(int interfaceIndex, quint
         error(QStringLiteral("feature get of report %1 with %2 bytes").arg(hex(reportId)).arg(length));
         return std::nullopt;
     }
-    const quint8 command = byteAt(lastRequest, 1);
+    const quint8 command = byteAt(pacing.lastRequest, 1);
     if (refused.contains(command))
         return std::nullopt;
-    QByteArray reply = lastRequest;
-    const int p = byteAt(lastRequest, 2);
+    QByteArray reply = pacing.lastRequest;
+    const int p = byteAt(pacing.lastRequest, 2);
     const Profile *pr = p < Profiles ? &profiles[size_t(p)] : nullptr;
     auto put = [&reply](int offset, const QByteArray &bytes) { reply.replace(offset, bytes.size(), bytes); };
     switch (command) {
@@ -326,7 +305,7 @@ std::optional<QByteArray> SimVellinLite::featureReport(int interfaceIndex, quint
         queueBlocks(pr->dpiCodes, 8, 1);
         break;
     case 0x92: queueBlocks(pr->keys, 64, 2); break;
-    case 0x93: queueBlocks(blocks[size_t(byteAt(lastRequest, 3) - 1)], BlockSize, 4); break;
+    case 0x93: queueBlocks(blocks[size_t(byteAt(pacing.lastRequest, 3) - 1)], BlockSize, 4); break;
     default: break;
     }
     if (replyOverrides.contains(command))
@@ -337,12 +316,7 @@ std::optional<QByteArray> SimVellinLite::featureReport(int interfaceIndex, quint
 bool SimVellinLite::onOutputReport(int interfaceIndex, const QByteArray &data)
 {
     protocol.record(SimReport::Output, interfaceIndex, data);
-    if (interfaceIndex != CommandInterface || expect == Expect::Nothing) {
-        error(QStringLiteral("output report without a command"));
-        return false;
-    }
-    if (byteAt(data, 0) != 0) {
-        error(QStringLiteral("output report with report id %1").arg(hex(byteAt(data, 0))));
+    if (!pacing.output(interfaceIndex == CommandInterface && expect != Expect::Nothing, data)) {
         expect = Expect::Nothing;
         return false;
     }
@@ -352,27 +326,17 @@ bool SimVellinLite::onOutputReport(int interfaceIndex, const QByteArray &data)
             expect = Expect::Nothing;
             return false;
         }
-        received = data.mid(1);
+        pacing.received = data.mid(1);
         finishTransfer();
         return true;
     }
-    if (data.size() != 33) {
-        error(QStringLiteral("data block of %1 bytes").arg(data.size()));
+    bool complete = false;
+    if (!pacing.block(data, expectBytes, &complete)) {
         expect = Expect::Nothing;
         return false;
     }
-    const qint64 now = protocol.elapsedNs();
-    if (now - lastReportNs < VellinBlockPauseNs) {
-        error(QStringLiteral("block %1 of command %2 inside the pause").arg(received.size() / 32).arg(hex(byteAt(lastRequest, 1))));
-        expect = Expect::Nothing;
-        return false;
-    }
-    lastReportNs = now;
-    received += data.mid(1);
-    if (received.size() >= expectBytes) {
+    if (complete)
         finishTransfer();
-        quietUntilNs = now + VellinBlockPauseNs;
-    }
     return true;
 }
 
@@ -382,19 +346,16 @@ void SimVellinLite::onRead(int interfaceIndex, int maxLength, int timeoutMs)
         return;
     ++readCount;
     int expected = 0;
-    switch (byteAt(lastRequest, 1)) {
+    switch (byteAt(pacing.lastRequest, 1)) {
     case 0x90: expected = 24; break;
     case 0x91: expected = 8; break;
     case 0x92: expected = 64; break;
     case 0x93: expected = BlockSize; break;
     default:
-        error(QStringLiteral("read after command %1, which sends no blocks").arg(hex(byteAt(lastRequest, 1))));
+        error(QStringLiteral("read after command %1, which sends no blocks").arg(hex(byteAt(pacing.lastRequest, 1))));
         return;
     }
-    if (maxLength != expected)
-        error(QStringLiteral("read of %1 bytes after command %2").arg(maxLength).arg(hex(byteAt(lastRequest, 1))));
-    if (timeoutMs != VellinReadTimeoutMs)
-        error(QStringLiteral("read with a %1 ms time-out").arg(timeoutMs));
+    pacing.read(maxLength, expected, timeoutMs);
 }
 
 void SimVellinLite::finishTransfer()
@@ -402,22 +363,22 @@ void SimVellinLite::finishTransfer()
     switch (expect) {
     case Expect::DpiTable:
         profiles[size_t(expectProfile)].dpiCount = quint8(expectIndex);
-        profiles[size_t(expectProfile)].dpiCodes = received.left(8);
+        profiles[size_t(expectProfile)].dpiCodes = pacing.received.left(8);
         break;
     case Expect::KeyBlock:
-        if (received.mid(56, 8) != QByteArray::fromHex("0400010004000200"))
+        if (pacing.received.mid(56, 8) != QByteArray::fromHex("0400010004000200"))
             error(QStringLiteral("key block without the fixed entries of keys 14 and 15"));
-        profiles[size_t(expectProfile)].keys = received.left(64);
+        profiles[size_t(expectProfile)].keys = pacing.received.left(64);
         break;
     case Expect::MacroBlock:
-        blocks[size_t(expectIndex)] = received.left(BlockSize);
+        blocks[size_t(expectIndex)] = pacing.received.left(BlockSize);
         ++writes[size_t(expectIndex)];
         break;
     case Expect::Nothing:
         break;
     }
     expect = Expect::Nothing;
-    received.clear();
+    pacing.received.clear();
 }
 
 SimMemory SimVellinLite::saveMemory() const

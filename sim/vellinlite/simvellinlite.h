@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/simdevice.h"
+#include "sim/drask/simdraskpacing.h"
 #include "sim/simprotocollog.h"
 
 #include <QByteArray>
@@ -111,16 +112,13 @@ private:
     QMap<quint8, QByteArray> replyOverrides;
     QList<quint8> refused;
 
-    QByteArray lastRequest;
     Expect expect = Expect::Nothing;
     int expectProfile = 0;
     int expectIndex = 0;
     int expectBytes = 0;
-    QByteArray received;
     int replyCount = 0;
     int readCount = 0;
-    qint64 lastReportNs = 0;
-    qint64 quietUntilNs = 0;
 
     SimProtocolLog protocol;
+    SimDraskPacing pacing{protocol};
 };

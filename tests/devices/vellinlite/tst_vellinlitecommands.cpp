@@ -34,6 +34,8 @@ private slots:
     void lostInterfaceSendsNothingMore();
     void noCommandInterfaceStaysInert();
     void sameProfileSendsNothing();
+    void mouseRefusesWhatBreaksTheFrame_data();
+    void mouseRefusesWhatBreaksTheFrame();
 };
 
 void TestVellinLiteCommands::requestBytes_data()
@@ -389,6 +391,50 @@ void TestVellinLiteCommands::sameProfileSendsNothing()
     QCOMPARE(rig.sim->commands().first().toHex(' '), hex("00 02 04 00 00 00 00 00 00").toHex(' '));
     QCOMPARE(int(rig.device->currentProfileNo()), 4);
     QCOMPARE(shell.calls.last(), QStringLiteral("profile %1 4").arg(rig.profile(4)->name()));
+}
+
+void TestVellinLiteCommands::mouseRefusesWhatBreaksTheFrame_data()
+{
+    QTest::addColumn<int>("interfaceIndex");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("report id 1") << 0 << hex("01 82 00 00 00 00 00 00 00") << "feature report with report id 01";
+    QTest::newRow("8 bytes") << 0 << hex("00 82 00 00 00 00 00 00") << "feature report of 8 bytes";
+    QTest::newRow("on the event interface") << 1 << hex("00 82 00 00 00 00 00 00 00")
+                                            << "feature report on the event interface";
+}
+
+// Sent as the program never would: the simulated mouse refuses and records why, as the real one
+// would refuse it.
+void TestVellinLiteCommands::mouseRefusesWhatBreaksTheFrame()
+{
+    QFETCH(int, interfaceIndex);
+    QFETCH(QByteArray, request);
+    QFETCH(QString, error);
+    VellinRig rig;
+    rig.failOnProtocolErrors = false;
+    rig.sim->clearProtocolErrors();
+    QCOMPARE(rig.sim->handleSendFeature(interfaceIndex, request), -1);
+    QCOMPARE(rig.sim->protocolErrors(), QStringList{error});
+    rig.sim->clearProtocolErrors();
+    // Data that no command asked for.
+    QCOMPARE(rig.sim->handleWrite(SimVellinLite::CommandInterface, QByteArray(33, '\0')), -1);
+    QCOMPARE(rig.sim->protocolErrors(), QStringList{"output report without a command"});
+    rig.sim->clearProtocolErrors();
+
+    // A read of the wrong length, and a block without its pause.
+    QVERIFY(rig.sim->handleSendFeature(SimVellinLite::CommandInterface, readKeyBlockRequest(0)) > 0);
+    QByteArray buffer;
+    rig.sim->handleRead(SimVellinLite::CommandInterface, buffer, 32, 2000);
+    QCOMPARE(rig.sim->protocolErrors(), QStringList{"read of 32 bytes after command 92"});
+    rig.sim->clearProtocolErrors();
+    QTest::qWait(20);
+    QVERIFY(rig.sim->handleSendFeature(SimVellinLite::CommandInterface, writeKeyBlockRequest(0)) > 0);
+    QCOMPARE(rig.sim->handleWrite(SimVellinLite::CommandInterface, QByteArray(33, '\0')), -1);
+    const QStringList early = rig.sim->protocolErrors();
+    QCOMPARE(early.size(), 1);
+    QVERIFY2(early.first().startsWith(QLatin1String("block 0 of command 12")), qPrintable(early.first()));
+    rig.sim->clearProtocolErrors();
 }
 
 QTEST_MAIN(TestVellinLiteCommands)

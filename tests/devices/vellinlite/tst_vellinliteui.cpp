@@ -5,6 +5,7 @@
 #include "tests/kit/profiledialogs.h"
 #include "tests/kit/screenshot.h"
 
+#include <QCursor>
 #include <QQuickItem>
 #include <QTest>
 
@@ -35,6 +36,7 @@ private slots:
     void ledPageOffersTheFactoryLighting();
     void profileFileNames();
     void backgroundsAndDeviceType();
+    void helpersEveryWindowShares();
     void everyPageDrawsSomething();
 
 private:
@@ -305,6 +307,37 @@ void TestVellinLiteUI::profileFileNames()
     // Out of range: no question.
     QCOMPARE(w.window->profileSave(6), QString());
     QCOMPARE(dialogs.asked.size(), 2);
+}
+
+// The profile menu, the hint line and the two questions, as every device window has them.
+void TestVellinLiteUI::helpersEveryWindowShares()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    QObject *menu = w.find("menu");
+    QVERIFY(menu);
+    w.window->setMenuCurrentProfile(4);
+    QCOMPARE(menu->property("currentProfile").toInt(), 4);
+    // Profile 0 arrives as the number 0, not as an empty value.
+    w.window->setMenuCurrentProfile(0);
+    QCOMPARE(menu->property("currentProfile"), QVariant(0));
+    QCOMPARE(w.find("menu2")->property("currentIndex").toInt(), 0);
+    w.window->refreshProfileMenu();
+    QCOMPARE(menu->property("currentProfile"), QVariant(0));
+
+    // A key without a text is shown and answered as it is.
+    QCOMPARE(w.window->hint(QStringLiteral("noSuchHintKey")), QStringLiteral("noSuchHintKey"));
+    QCOMPARE(w.find("txtHint")->property("text").toString(), QStringLiteral("noSuchHintKey"));
+
+    // The page words the questions; the box's answer comes back unchanged, whatever it is.
+    for (const int answer : {7, -3}) {
+        shell.answer = answer;
+        shell.messages.clear();
+        QCOMPARE(w.window->askKeyDisable(), answer);
+        QCOMPARE(w.window->askTimerDisable(), answer);
+        QCOMPARE(shell.messages, (QStringList{"2||||", "5||||"}));
+    }
+    QCOMPARE(w.window->getCursorPos(), QCursor::pos());
 }
 
 void TestVellinLiteUI::backgroundsAndDeviceType()

@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -170,6 +171,9 @@ private slots:
     void failedSaveKeepsOldFile();
     void saveAcrossFileSystems();
     void saveNeverWritesThroughALinkOut();
+    void stopAgainWritesTheLastTakeAgain();
+    void removingASoundLetsTheEditorGo_data();
+    void removingASoundLetsTheEditorGo();
     void microphoneVolume();
     void systemCaptureFailsCleanly();
 
@@ -512,6 +516,63 @@ void TestSoundEditor::saveNeverWritesThroughALinkOut()
     QVERIFY(QFileInfo(link).isSymLink());
     QVERIFY(QFile::exists(editor->recordingFile()));
     QCOMPARE(saveButton->property("enabled2").toBool(), true);
+}
+
+// A stop without a running recording writes what the buffer still holds: the last take, saved
+// or not, is there to save once more.
+void TestSoundEditor::stopAgainWritesTheLastTakeAgain()
+{
+    QVERIFY(program->write(QStringLiteral("Sound/alarm.wav"), "old sound"));
+    editor->startRecordingSound();
+    capture->push(tone(300, 1));
+    QVERIFY(editor->stopRecordingSound());
+    const QByteArray take = fileOrMissing(editor->recordingFile());
+    QVERIFY(editor->saveEditingSoundFile(folder(QStringLiteral("Sound/alarm.wav"))));
+    QVERIFY(!QFile::exists(editor->recordingFile()));
+    QCOMPARE(saveButton->property("enabled2").toBool(), false);
+
+    QVERIFY(editor->stopRecordingSound());
+    QCOMPARE(fileOrMissing(editor->recordingFile()), take);
+    QCOMPARE(player->source(), editor->recordingFile());
+    QCOMPARE(saveButton->property("enabled2").toBool(), true);
+}
+
+void TestSoundEditor::removingASoundLetsTheEditorGo_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("playing");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("unloaded");
+    QTest::newRow("sound file") << "Sound/x.wav" << false << true << true;
+    // Only the exact extension makes a sound file.
+    QTest::newRow("upper-case extension") << "Sound/x.WAV" << false << true << false;
+    QTest::newRow("sound a player of the program plays") << "Sound/x.wav" << true << false << false;
+}
+
+// The panes' removal unloads the editor first, so that it holds no file that is going.
+void TestSoundEditor::removingASoundLetsTheEditorGo()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, playing);
+    QFETCH(bool, removed);
+    QFETCH(bool, unloaded);
+    QVERIFY(program->write(file, FilePanes::emptySoundFile()));
+    QSettings settings(folder(QStringLiteral("Settings/DRASK/DRASK.ini")), QSettings::IniFormat);
+    FilePanes::Config config;
+    config.modelName = QStringLiteral("DRASK");
+    config.settings = &settings;
+    config.translationContext = "DraskUI";
+    config.findObject = [](const QString &) -> QObject * { return nullptr; };
+    FilePanes panes(config);
+    panes.setSoundEditor(editor.get());
+    editor->setEditingSoundFile(folder(file));
+    QCOMPARE(player->source(), folder(file));
+    if (playing)
+        shell->playing = folder(file);
+
+    panes.rmFile(folder(file));
+    QCOMPARE(QFile::exists(folder(file)), !removed);
+    QCOMPARE(player->source().isEmpty(), unloaded);
 }
 
 void TestSoundEditor::microphoneVolume()

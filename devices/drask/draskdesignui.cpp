@@ -1,0 +1,159 @@
+#include "devices/drask/draskdesignui.h"
+
+#include "devices/drask/draskkeys.h"
+#include "framework/qmlview.h"
+#include "framework/qtkeyhid.h"
+
+#include <QVariant>
+
+using DraskKeys::definitionBytes;
+using DraskKeys::definitionNumber;
+
+void DraskDesignUI::profileReset(uchar profileNo)
+{
+    // The current profile's page reads it anew.
+    if (resetProfile(profileNo))
+        refreshProfileMenu();
+}
+
+void DraskDesignUI::selectKey(int key)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (!p || !isPageKey(key))
+        return;
+    QStringList arguments;
+    const QByteArray bytes = p->keyDefinition(key, &arguments);
+    const DraskKeys::PageFunction shown = DraskKeys::pageFunction(
+        bytes, arguments, pageFunctions(), MacroCategory, keyboardCategory(),
+        [&p](int block) { return p->macroBlock(block); }, [&p](int block) { return p->macroRepeatCount(block); });
+    const QVariantList args{shown.category, shown.index, shown.arguments};
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition", args);
+    qmlView->call(QStringLiteral("pageMouseFunction"), "setKeyDefinition", args);
+    sendLeftButtonCount();
+}
+
+bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantList arguments)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    // Keys outside the page's would reach the mouse's own keys.
+    if (!p || !isPageKey(key))
+        return false;
+    bool result = true;
+    if (category == 0) {
+        p->resetKeyDefinition(quint8(key));
+        selectKey(key);
+    }
+    if (const std::optional<uint> definition = DraskKeys::pageDefinition(pageFunctions(), category, index, key)) {
+        if (*definition == DraskKeys::DownloadFunction) {
+            result = p->setMacroKey(key, QStringLiteral("KelmDownload"), 0, 0);
+        } else {
+            QStringList texts;
+            for (const QVariant &a : std::as_const(arguments))
+                texts.append(a.toString());
+            p->setKeyDefinition(quint8(key), definitionBytes(*definition), &texts);
+        }
+    }
+    sendLeftButtonCount();
+    return result;
+}
+
+QString DraskDesignUI::setKeyboardKeys(int keyId, int modifiers, int key)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    const quint32 d = qtKeyToHidUsage(modifiers, key);
+    if (!p || d == 0 || !isPageKey(keyId))
+        return QString();
+    const QByteArray stored = p->setKeyDefinition(quint8(keyId), definitionBytes(d), nullptr);
+    return keyCombinationText(definitionNumber(stored));
+}
+
+QString DraskDesignUI::getKeyboardKeysString(int modifiers, int key)
+{
+    return keyCombinationText(qtKeyToHidUsage(modifiers, key));
+}
+
+QString DraskDesignUI::getMacroKeyString(int modifiers, int key)
+{
+    return macroKeyName(qtKeyToHidUsage(modifiers, key));
+}
+
+bool DraskDesignUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (!p || !isPageKey(key))
+        return false;
+    const bool result = p->setMacroKey(key, macroFile, mode, arg1);
+    // The page shows what the key holds again.
+    if (!result)
+        refreshProfileMenu();
+    return result;
+}
+
+// --- DPI stages and colour ---
+
+uint DraskDesignUI::getDPILevel()
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    return p ? p->dpiLevel() : 0;
+}
+
+void DraskDesignUI::setDPILevel(uint level)
+{
+    if (const std::unique_ptr<DraskDesignProfile> p = designProfile())
+        p->setDpiLevel(int(qMin<uint>(level, uint(p->dpiLevels()))));
+}
+
+uint DraskDesignUI::getDPILevelValue(uint level)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    return p && level < uint(p->dpiLevels()) ? p->dpiValue(int(level)) : 0;
+}
+
+void DraskDesignUI::setDPILevelValue(uint level, uint dpiValue)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (p && level < uint(p->dpiLevels()))
+        p->setDpiValue(int(level), dpiValue);
+}
+
+uint DraskDesignUI::getDPILevelValueX(uint level)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    return p && level < uint(p->dpiLevels()) ? p->dpiValueX(int(level)) : 0;
+}
+
+uint DraskDesignUI::getDPILevelValueY(uint level)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    return p && level < uint(p->dpiLevels()) ? p->dpiValueY(int(level)) : 0;
+}
+
+void DraskDesignUI::setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (p && level < uint(p->dpiLevels()))
+        p->setDpiValueXY(int(level), dpiValueX, dpiValueY);
+}
+
+void DraskDesignUI::setLedColor(int r, int g, int b)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (!p)
+        return;
+    QByteArray rgb(3, '\0');
+    rgb[0] = char(r & 0xFF);
+    rgb[1] = char(g & 0xFF);
+    rgb[2] = char(b & 0xFF);
+    p->setLedColor(rgb);
+}
+
+uint DraskDesignUI::getLedColor()
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (!p)
+        return 0;
+    const QByteArray c = p->ledColor();
+    if (c.size() < 3)
+        return 0;
+    return (uint(quint8(c.at(0))) << 16) | (uint(quint8(c.at(1))) << 8) | uint(quint8(c.at(2)));
+}

@@ -1,0 +1,209 @@
+#pragma once
+
+#include "framework/devicewindow/mousepagewindow.h"
+#include "framework/devicewindow/pageprofile.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+
+// A profile's keys, macro blocks, DPI stages and colour as the slots of a Drask-design window
+// reach them.
+class DraskDesignProfile
+{
+public:
+    virtual ~DraskDesignProfile() = default;
+
+    // The 4 bytes of key k; arguments, when given, receive its argument list.
+    virtual QByteArray keyDefinition(int k, QStringList *arguments) const = 0;
+    // What the key holds afterwards.
+    virtual QByteArray setKeyDefinition(quint8 k, const QByteArray &definition, const QStringList *arguments) = 0;
+    virtual QByteArray resetKeyDefinition(quint8 k) = 0;
+    // A macro block's bytes, "" for none; its repeat count, 0 for none.
+    virtual QByteArray macroBlock(int block) const = 0;
+    virtual int macroRepeatCount(int block) const = 0;
+    // A macro file (or "ZoomIn", "ZoomOut", "KelmDownload") on key k; false when it found no room.
+    virtual bool setMacroKey(int k, const QString &macroFile, int mode, int arg1) = 0;
+
+    // The stages the page may address, the active one as the mouse holds it now, and the values.
+    virtual int dpiLevels() const = 0;
+    virtual uint dpiLevel() = 0;
+    virtual void setDpiLevel(int level) = 0;
+    virtual uint dpiValue(int level) = 0;
+    virtual void setDpiValue(int level, uint value) = 0;
+    virtual uint dpiValueX(int level) = 0;
+    virtual uint dpiValueY(int level) = 0;
+    virtual void setDpiValueXY(int level, uint x, uint y) = 0;
+
+    // Red, green and blue.
+    virtual QByteArray ledColor() const = 0;
+    virtual void setLedColor(const QByteArray &rgb) = 0;
+};
+
+// A family's profile class as a DraskDesignProfile, its members named by Names (DraskPageNames
+// below); Profile gives its DpiLevels count.
+template <class Profile, class Names>
+class DraskDesignProfileOf final : public DraskDesignProfile
+{
+public:
+    explicit DraskDesignProfileOf(Profile *profile)
+        : p(profile)
+    {
+    }
+    // Nothing for no profile.
+    static std::unique_ptr<DraskDesignProfile> of(Profile *profile)
+    {
+        return profile ? std::make_unique<DraskDesignProfileOf>(profile) : nullptr;
+    }
+
+    QByteArray keyDefinition(int k, QStringList *arguments) const override { return p->keyDefinition(k, arguments); }
+    QByteArray setKeyDefinition(quint8 k, const QByteArray &definition, const QStringList *arguments) override
+    {
+        return p->setKeyDefinition(k, definition, arguments);
+    }
+    QByteArray resetKeyDefinition(quint8 k) override { return p->resetKeyDefinition(k); }
+    QByteArray macroBlock(int block) const override
+    {
+        return block >= 0 && block < Names::MacroBlocks ? (p->*Names::macroBlock)(block) : QByteArray();
+    }
+    int macroRepeatCount(int block) const override { return block < 0 ? 0 : p->macroRepeatCount(quint8(block)); }
+    bool setMacroKey(int k, const QString &macroFile, int mode, int arg1) override
+    {
+        return p->setMacroKey(k, macroFile, mode, arg1);
+    }
+
+    int dpiLevels() const override { return Profile::DpiLevels; }
+    uint dpiLevel() override { return uint((p->*Names::dpiLevel)()); }
+    void setDpiLevel(int level) override { (p->*Names::setDpiLevel)(level); }
+    uint dpiValue(int level) override { return uint((p->*Names::dpiValue)(level)); }
+    void setDpiValue(int level, uint value) override { (p->*Names::setDpiValue)(level, value); }
+    uint dpiValueX(int level) override { return (p->*Names::dpiValueX)(level); }
+    uint dpiValueY(int level) override { return (p->*Names::dpiValueY)(level); }
+    void setDpiValueXY(int level, uint x, uint y) override { (p->*Names::setDpiValueXY)(level, x, y); }
+
+    QByteArray ledColor() const override { return p->ledColor(); }
+    void setLedColor(const QByteArray &rgb) override { p->setLedColor(rgb); }
+
+private:
+    Profile *p;
+};
+
+// The window of a mouse of the Drask design (the Drask family's and the Vellin Lite's): the key,
+// DPI and colour slots of its pages, all on the current profile, written once. A family gives
+// its profile, its key range, page functions and key names through the hooks.
+class DraskDesignUI : public MousePageWindow
+{
+    Q_OBJECT
+public:
+    using MousePageWindow::MousePageWindow;
+
+    static constexpr int MacroCategory = 2;
+
+    // The category of the page's keyboard keys.
+    virtual int keyboardCategory() const = 0;
+
+public slots:
+    // Profiles (their hot keys are the shared window's): the page's apply has nothing left to
+    // send, as every change reached the mouse at once.
+    void applyProfile() {}
+    void profileReset(uchar profileNo);
+
+    void selectKey(int key);
+    bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
+    QString getKeyboardKeysString(int modifiers, int key);
+    QString setKeyboardKeys(int keyId, int modifiers, int key);
+    QString getMacroKeyString(int modifiers, int key);
+    bool setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0);
+
+    uint getDPILevel();
+    void setDPILevel(uint level);
+    uint getDPILevelValue(uint level);
+    void setDPILevelValue(uint level, uint dpiValue);
+    uint getDPILevelValueX(uint level);
+    uint getDPILevelValueY(uint level);
+    void setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY);
+    void setLedColor(int r, int g, int b);
+    uint getLedColor();
+
+protected:
+    // The current profile; nothing without one.
+    virtual std::unique_ptr<DraskDesignProfile> designProfile() const = 0;
+    // Gives profile n its factory settings; true when it is the active one.
+    virtual bool resetProfile(int profileNo) = 0;
+    // The keys the page may change.
+    virtual bool isPageKey(int key) const = 0;
+    // The page functions: 32-bit definition -> category * 256 + index.
+    virtual const QMap<quint32, int> &pageFunctions() const = 0;
+    // A key combination's text and a key's name in a macro line.
+    virtual QString keyCombinationText(quint32 definition) const = 0;
+    virtual QString macroKeyName(quint32 usage) const = 0;
+};
+
+// The members of a profile the shared window slots reach, by the Drask profile's names; a family
+// whose profile names them otherwise gives its own.
+template <class Profile>
+struct DraskPageNames
+{
+    static constexpr int MacroBlocks = Profile::MacroSlots;
+    static constexpr auto macroBlock = &Profile::macroSlot;
+    static constexpr auto dpiLevel = &Profile::refreshDpiLevel;
+    static constexpr auto setDpiLevel = &Profile::setDpiLevel;
+    static constexpr auto dpiValue = &Profile::dpiValue;
+    static constexpr auto setDpiValue = &Profile::setDpiValue;
+    static constexpr auto dpiValueX = &Profile::dpiValueX;
+    static constexpr auto dpiValueY = &Profile::dpiValueY;
+    static constexpr auto setDpiValueXY = &Profile::setDpiValueXY;
+    static constexpr auto isDefaultKey = &Profile::isDefaultKeyDefinition;
+    static void reset(Profile &p) { p.resetToDefaults(); }
+    static bool importFile(Profile &p, const QString &path) { return p.importFromFile(path); }
+    static bool exportFile(Profile &p, const QString &path) { return p.exportToFile(path); }
+};
+
+// A Drask-design window over its family's profile class: the hooks that only hand a profile to
+// the shared slots, through the profile's Names.
+template <class Profile, class Names = DraskPageNames<Profile>>
+class DraskDesignWindow : public DraskDesignUI
+{
+public:
+    using DraskDesignUI::DraskDesignUI;
+
+protected:
+    // The current profile and profile n; nothing without one.
+    virtual Profile *currentProfile() const = 0;
+    virtual Profile *profileAt(int profileNo) const = 0;
+
+    std::unique_ptr<PageProfile> pageProfile(int profileNo) const override
+    {
+        return PageProfileOf<Profile, Names::isDefaultKey>::of(profileNo < 0 ? currentProfile() : profileAt(profileNo));
+    }
+    std::unique_ptr<PointerProfile> pointerProfile() const override
+    {
+        return PointerProfileOf<Profile>::of(currentProfile());
+    }
+    std::unique_ptr<DraskDesignProfile> designProfile() const override
+    {
+        return DraskDesignProfileOf<Profile, Names>::of(currentProfile());
+    }
+    bool importProfileFile(int profileNo, const QString &path) override
+    {
+        Profile *p = profileAt(profileNo);
+        return p && Names::importFile(*p, path);
+    }
+    bool exportProfileFile(int profileNo, const QString &path) override
+    {
+        Profile *p = profileAt(profileNo);
+        return p && Names::exportFile(*p, path);
+    }
+    bool resetProfile(int profileNo) override
+    {
+        Profile *p = profileAt(profileNo);
+        if (!p)
+            return false;
+        Names::reset(*p);
+        return p->isActive();
+    }
+};
