@@ -348,6 +348,9 @@ void TestQuarilLiteMacros::keyboardMacroGetsAFileAtStart_data()
     QTest::newRow("a macro of the keyboard's own") << (hexBytes("00 01") + records(4) + hexBytes("00 00")) << true;
     // The built-in zoom macro is the keyboard's and never becomes a file.
     QTest::newRow("the zoom macro") << Macro::zoomInMacroBytes() << false;
+    // Nothing to edit; a file of it would not read back as the same, and every start would make
+    // another.
+    QTest::newRow("an empty macro") << hexBytes("00 01 00 00") << false;
 }
 
 void TestQuarilLiteMacros::keyboardMacroGetsAFileAtStart()
