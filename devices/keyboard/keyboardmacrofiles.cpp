@@ -38,6 +38,11 @@ bool encodesTo(Macro::Tolm &codec, const QByteArray &device)
         == 0;
 }
 
+bool isBuiltInMacroName(const QString &argument)
+{
+    return argument == QLatin1String("ZoomIn") || argument == QLatin1String("ZoomOut");
+}
+
 QString deviceMacroFileName(int profileIndex, int key, const QDateTime &when)
 {
     return QStringLiteral("/P%1K%2_").arg(profileIndex + 1).arg(key + 1)

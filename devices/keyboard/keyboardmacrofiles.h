@@ -1,8 +1,12 @@
 #pragma once
 
+#include "devices/keyboard/keyboardkeytables.h"
+
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Macro {
 class Tolm;
@@ -26,5 +30,27 @@ bool encodesTo(Macro::Tolm &codec, const QByteArray &device);
 
 // "/P<profile + 1>K<key + 1>_<yyyyMMdd>_<hhmmss>.ahk", for the model's macro folder.
 QString deviceMacroFileName(int profileIndex, int key, const QDateTime &when);
+
+// Whether a macro key's first argument names a macro the keyboard plays itself, not a file.
+bool isBuiltInMacroName(const QString &argument);
+
+// Calls act(profile, key, arguments) for every macro key of keys 0 to keyCount - 1 of the
+// profiles whose macro file, below the program folder, is absolutePath (exact text); keys of
+// the built-in macros are left alone. The profiles give keyDefinition(key, &arguments).
+template <typename Profile, typename Act>
+void forEachKeyOfMacroFile(const QList<Profile *> &profiles, int keyCount, const QString &programFolder,
+                           const QString &absolutePath, Act act)
+{
+    for (Profile *p : profiles) {
+        for (int k = 0; k < keyCount; ++k) {
+            QStringList arguments;
+            const uchar *d = p->keyDefinition(k, &arguments);
+            if (d[0] != KeyTables::MacroKind || arguments.isEmpty() || isBuiltInMacroName(arguments.first()))
+                continue;
+            if (programFolder + QLatin1Char('/') + arguments.first() == absolutePath)
+                act(p, k, arguments);
+        }
+    }
+}
 
 } // namespace Keyboard

@@ -213,7 +213,7 @@ void QuarilLite::applyMacros()
         for (int k = 0; k < keyCount(); ++k) {
             QStringList arguments;
             const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn || arguments.first() == ZoomOut)
+            if (d[0] != MacroKind || arguments.isEmpty() || Keyboard::isBuiltInMacroName(arguments.first()))
                 continue;
             const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
             const int first = d[2];
@@ -326,35 +326,22 @@ bool QuarilLiteProfile::setMacroKey(int key, QString macroFile, int mode, int ar
 
 // --- macro files renamed or removed, the page's recorder, profile reset ---
 
-void QuarilLite::forEachMacroFileKey(const QString &absolutePath,
-                                     const std::function<void(QuarilLiteProfile *, int, QStringList &)> &act)
-{
-    for (QuarilLiteProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < keyCount(); ++k) {
-            QStringList arguments;
-            const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn || arguments.first() == ZoomOut)
-                continue;
-            if (appDirPath() + QLatin1Char('/') + arguments.first() == absolutePath)
-                act(p, k, arguments);
-        }
-    }
-    closeCommandInterface();
-}
-
 void QuarilLite::updateMacroFileReferences(const QString &absolutePathFrom, const QString &absolutePathTo)
 {
     const QString name = QDir(appDirPath()).relativeFilePath(absolutePathTo);
-    forEachMacroFileKey(absolutePathFrom, [&name](QuarilLiteProfile *p, int k, QStringList &arguments) {
-        arguments[0] = name;
-        p->setKeyArguments(uchar(k), arguments);
-    });
+    Keyboard::forEachKeyOfMacroFile(profileList, keyCount(), appDirPath(), absolutePathFrom,
+                                    [&name](QuarilLiteProfile *p, int k, QStringList &arguments) {
+                                        arguments[0] = name;
+                                        p->setKeyArguments(uchar(k), arguments);
+                                    });
+    closeCommandInterface();
 }
 
 void QuarilLite::clearMacroFileReferences(const QString &absolutePath)
 {
-    forEachMacroFileKey(absolutePath,
-                        [](QuarilLiteProfile *p, int k, QStringList &) { p->resetKeyDefinition(uint(k)); });
+    Keyboard::forEachKeyOfMacroFile(profileList, keyCount(), appDirPath(), absolutePath,
+                                    [](QuarilLiteProfile *p, int k, QStringList &) { p->resetKeyDefinition(uint(k)); });
+    closeCommandInterface();
 }
 
 bool QuarilLite::macroRecordStart()

@@ -318,8 +318,7 @@ void Tolm::applyMacros()
         for (int k = 0; k < keyCount(); ++k) {
             QStringList arguments;
             const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn
-                || arguments.first() == ZoomOut)
+            if (d[0] != MacroKind || arguments.isEmpty() || Keyboard::isBuiltInMacroName(arguments.first()))
                 continue;
             const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
             if (!QFileInfo::exists(file))
@@ -383,36 +382,19 @@ void Tolm::applyMacros()
 
 void Tolm::macroFileRenamed(const QString &absolutePathFrom, const QString &absolutePathTo)
 {
-    const QDir app(appDirPath());
-    for (TolmProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < keyCount(); ++k) {
-            QStringList arguments;
-            const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn
-                || arguments.first() == ZoomOut)
-                continue;
-            if (appDirPath() + QLatin1Char('/') + arguments.first() == absolutePathFrom) {
-                arguments[0] = app.relativeFilePath(absolutePathTo);
-                p->setKeyArguments(uchar(k), arguments);
-            }
-        }
-    }
+    const QString name = QDir(appDirPath()).relativeFilePath(absolutePathTo);
+    Keyboard::forEachKeyOfMacroFile(profileList, keyCount(), appDirPath(), absolutePathFrom,
+                                    [&name](TolmProfile *p, int k, QStringList &arguments) {
+                                        arguments[0] = name;
+                                        p->setKeyArguments(uchar(k), arguments);
+                                    });
     closeCommandInterface();
 }
 
 void Tolm::macroFileRemoved(const QString &absolutePath)
 {
-    for (TolmProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < keyCount(); ++k) {
-            QStringList arguments;
-            const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn
-                || arguments.first() == ZoomOut)
-                continue;
-            if (appDirPath() + QLatin1Char('/') + arguments.first() == absolutePath)
-                p->restoreDefaultKey(uchar(k));
-        }
-    }
+    Keyboard::forEachKeyOfMacroFile(profileList, keyCount(), appDirPath(), absolutePath,
+                                    [](TolmProfile *p, int k, QStringList &) { p->restoreDefaultKey(uchar(k)); });
     closeCommandInterface();
 }
 
