@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QDir>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,20 @@ void forEachKeyOfMacroFile(const QList<Profile *> &profiles, int keyCount, const
                 act(p, k, arguments);
         }
     }
+}
+
+// The macro keys of the profiles whose file was absolutePathFrom name absolutePathTo, relative to
+// the program folder. The profiles give setKeyArguments(key, arguments) too.
+template <typename Profile>
+void followRenamedMacroFile(const QList<Profile *> &profiles, int keyCount, const QString &programFolder,
+                            const QString &absolutePathFrom, const QString &absolutePathTo)
+{
+    const QString name = QDir(programFolder).relativeFilePath(absolutePathTo);
+    forEachKeyOfMacroFile(profiles, keyCount, programFolder, absolutePathFrom,
+                          [&name](Profile *p, int k, QStringList &arguments) {
+                              arguments[0] = name;
+                              p->setKeyArguments(uchar(k), arguments);
+                          });
 }
 
 } // namespace Keyboard

@@ -328,12 +328,7 @@ bool QuarilLiteProfile::setMacroKey(int key, QString macroFile, int mode, int ar
 
 void QuarilLite::updateMacroFileReferences(const QString &absolutePathFrom, const QString &absolutePathTo)
 {
-    const QString name = QDir(appDirPath()).relativeFilePath(absolutePathTo);
-    Keyboard::forEachKeyOfMacroFile(profileList, keyCount(), appDirPath(), absolutePathFrom,
-                                    [&name](QuarilLiteProfile *p, int k, QStringList &arguments) {
-                                        arguments[0] = name;
-                                        p->setKeyArguments(uchar(k), arguments);
-                                    });
+    Keyboard::followRenamedMacroFile(profileList, keyCount(), appDirPath(), absolutePathFrom, absolutePathTo);
     closeCommandInterface();
 }
 

@@ -382,12 +382,7 @@ void Tolm::applyMacros()
 
 void Tolm::macroFileRenamed(const QString &absolutePathFrom, const QString &absolutePathTo)
 {
-    const QString name = QDir(appDirPath()).relativeFilePath(absolutePathTo);
-    Keyboard::forEachKeyOfMacroFile(profileList, keyCount(), appDirPath(), absolutePathFrom,
-                                    [&name](TolmProfile *p, int k, QStringList &arguments) {
-                                        arguments[0] = name;
-                                        p->setKeyArguments(uchar(k), arguments);
-                                    });
+    Keyboard::followRenamedMacroFile(profileList, keyCount(), appDirPath(), absolutePathFrom, absolutePathTo);
     closeCommandInterface();
 }
 
