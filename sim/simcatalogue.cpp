@@ -45,11 +45,43 @@ const QList<Family> &families()
         {{0xB4FB, 0xB4FA}, SimCm108ahHeadset::fromEnvironment},
         {{0xB50D}, makeDevice<SimKorvoQ7>},
         {{0xB40F}, makeDevice<SimVellinLite>},
-        // 0xB407 is also a mouse above; that id starts the mouse.
+        // 0xB407 is also a mouse above; that id starts the mouse, the name below the keyboard.
         {{0xB4F8, 0xB4F9, 0xB407, 0xB40E}, makeDevice<SimQuarilLite>},
         {SimQuarilN5::productIds(), makeDevice<SimQuarilN5>},
     };
     return list;
+}
+
+struct Named
+{
+    const char *name;
+    quint16 productId;
+    Maker make;
+};
+
+// Devices that share their id with another family's, by name.
+const QList<Named> &namedDevices()
+{
+    static const QList<Named> list{
+        {"quarillite", 0xB407, makeDevice<SimQuarilLite>},
+    };
+    return list;
+}
+
+const Named *namedDevice(const QString &name)
+{
+    for (const Named &n : namedDevices()) {
+        if (name.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0)
+            return &n;
+    }
+    return nullptr;
+}
+
+// Per id, the occurrences (from 1) of the last list read that were names, with the name.
+QMap<quint16, QMap<int, QString>> &lastNames()
+{
+    static QMap<quint16, QMap<int, QString>> names;
+    return names;
 }
 
 } // namespace
@@ -75,7 +107,13 @@ QList<quint16> SimCatalogue::parseProductIds(const QString &text, QStringList *i
 {
     QList<quint16> ids;
     static const QRegularExpression separators(QStringLiteral("[,;\\s]+"));
+    lastNames().clear();
     for (QString item : text.split(separators, Qt::SkipEmptyParts)) {
+        if (const Named *named = namedDevice(item)) {
+            ids.append(named->productId);
+            lastNames()[named->productId].insert(int(ids.count(named->productId)), QString::fromLatin1(named->name));
+            continue;
+        }
         if (item.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
             item.remove(0, 2);
         bool ok = false;
@@ -88,27 +126,44 @@ QList<quint16> SimCatalogue::parseProductIds(const QString &text, QStringList *i
     return ids;
 }
 
+QString SimCatalogue::nameOf(quint16 productId, int nth)
+{
+    return lastNames().value(productId).value(nth);
+}
+
+std::unique_ptr<SimDevice> SimCatalogue::make(const QString &name)
+{
+    const Named *named = namedDevice(name);
+    return named ? named->make(named->productId) : nullptr;
+}
+
 SimulatedDevices::SimulatedDevices(const QList<quint16> &productIds, QList<quint16> *unknown)
     : simBus(std::make_unique<SimBus>())
 {
     QMap<quint16, int> seen;
+    QMap<quint16, int> seenIds;
+    QMap<QString, int> seenNames;
     for (quint16 id : productIds) {
-        std::unique_ptr<SimDevice> device = SimCatalogue::make(id);
+        const int nth = ++seen[id];
+        const QString given = SimCatalogue::nameOf(id, nth);
+        const auto make = [&given, id] { return given.isEmpty() ? SimCatalogue::make(id) : SimCatalogue::make(given); };
+        std::unique_ptr<SimDevice> device = make();
         if (!device) {
             if (unknown)
                 unknown->append(id);
             continue;
         }
-        const int nth = ++seen[id];
-        QString name = QString::number(id, 16).toUpper();
-        if (nth > 1)
-            name += QLatin1Char('-') + QString::number(nth);
+        // A named device keeps its state under its name, apart from the other device of its id.
+        const int nthOfName = given.isEmpty() ? ++seenIds[id] : ++seenNames[given];
+        QString name = given.isEmpty() ? QString::number(id, 16).toUpper() : given;
+        if (nthOfName > 1)
+            name += QLatin1Char('-') + QString::number(nthOfName);
         SimDevice *plain = device.get();
         auto keeper = std::make_unique<SimStateKeeper>(name, [plain] { return plain->memory(); });
         if (const std::optional<SimMemory> memory = keeper->load()) {
             if (!device->restoreMemory(*memory)) {
                 keeper->refused();
-                device = SimCatalogue::make(id);
+                device = make();
                 plain = device.get();
                 keeper = std::make_unique<SimStateKeeper>(name, [plain] { return plain->memory(); });
             }

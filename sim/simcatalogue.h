@@ -19,8 +19,16 @@ QList<quint16> productIds();
 std::unique_ptr<SimDevice> make(quint16 productId);
 
 // Reads a list such as "B401", "0xB401,B404" or "b401 b40a" (hex, separated by commas, spaces
-// or semicolons). Entries that are not hex numbers land in *invalid.
+// or semicolons). A device whose id another family's device also has is named instead:
+// "quarillite" is the Quaril Lite keyboard of B407 (the id alone starts the mouse). Entries that
+// are neither land in *invalid. The names of the last list read are remembered for
+// SimulatedDevices.
 QList<quint16> parseProductIds(const QString &text, QStringList *invalid = nullptr);
+
+// The name the last list read gave the nth (from 1) device of that id; empty for one given by id.
+QString nameOf(quint16 productId, int nth);
+// A new simulated device of that name ("quarillite"), or null for another name.
+std::unique_ptr<SimDevice> make(const QString &name);
 
 } // namespace SimCatalogue
 

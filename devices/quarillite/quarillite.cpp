@@ -121,6 +121,9 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::M
     restoreBackup();
     usedMacroBlocks();
     foldCommonDefineKeys();
+    // A keyboard macro without its file (or with a file that says otherwise) becomes a file, so
+    // that the page can show and edit what the key plays.
+    copyDeviceMacrosToFiles();
 
     connect(this, &QuarilLite::vendorCmd, this, &QuarilLite::slotVendorCmd, Qt::QueuedConnection);
     reader = std::make_unique<Keyboard::EventReader>(eventPath, EventReportSize, EventReportId,

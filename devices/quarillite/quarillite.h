@@ -263,8 +263,6 @@ private:
     // The profile's export file for the firmware-update backup.
     bool writeProfileBackup(QuarilLiteProfile &profile, const QString &file);
     void restoreBackup();
-    void forEachMacroFileKey(const QString &absolutePath,
-                             const std::function<void(QuarilLiteProfile *, int, QStringList &)> &act);
     // The read counter of a key, retried up to attempts times; nothing when all failed.
     std::optional<quint32> readPressCount(quint8 code, int attempts);
     // A profile index the keyboard reported, or nothing for one outside the profiles.

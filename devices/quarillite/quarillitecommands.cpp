@@ -25,24 +25,6 @@ Keyboard::Timing timing()
     return t;
 }
 
-quint8 checkByte(const QByteArray &packet)
-{
-    uint sum = 0;
-    for (int i = 1; i <= 7 && i < packet.size(); ++i)
-        sum += quint8(packet.at(i));
-    return quint8((sum & 0xFF) ^ 0xAA);
-}
-
-QByteArray packet(quint8 command, quint8 b2, quint8 b3, quint8 b4, quint8 b5, quint8 b6, quint8 b7)
-{
-    QByteArray p(Keyboard::PacketSize, '\0');
-    const quint8 bytes[] = {command, b2, b3, b4, b5, b6, b7};
-    for (int i = 0; i < 7; ++i)
-        p[1 + i] = char(bytes[i]);
-    p[Keyboard::CheckByteOffset] = char(checkByte(p));
-    return p;
-}
-
 QByteArray selectProfile(quint8 profile) { return packet(ActiveProfile, profile); }
 QByteArray writeOptions(quint8 first, quint8 second, quint8 lightFeedback)
 {
@@ -99,17 +81,6 @@ QByteArray readMacroBlock(quint8 block) { return packet(readOf(MacroBlock), 0, b
 QByteArray writeStatisticsBlock() { return packet(StatisticsBlock, 0, 0, StatisticsLength); }
 QByteArray readStatisticsBlock() { return packet(readOf(StatisticsBlock)); }
 
-quint8 replyByte(const QByteArray &reply, int offset)
-{
-    return offset >= 0 && offset < reply.size() ? quint8(reply.at(offset)) : 0;
-}
-
-QString firmwareText(const QByteArray &reply)
-{
-    return QString::number(replyByte(reply, Reply::VersionMajor), 16) + QLatin1Char('.')
-        + QStringLiteral("%1").arg(replyByte(reply, Reply::VersionMinor), 2, 16, QLatin1Char('0')).toUpper();
-}
-
 namespace {
 
 std::array<quint8, 3> threeBytes(const QByteArray &reply, int offset)
@@ -122,26 +93,9 @@ std::array<quint8, 3> threeBytes(const QByteArray &reply, int offset)
 std::array<quint8, 3> options(const QByteArray &reply) { return threeBytes(reply, Reply::Options); }
 std::array<quint8, 3> ledMode(const QByteArray &reply) { return threeBytes(reply, Reply::LedMode); }
 
-int pressCount(const QByteArray &reply)
-{
-    const std::array<quint8, 3> b = threeBytes(reply, Reply::PressCount);
-    return int(b[0]) | int(b[1]) << 8 | int(b[2]) << 16;
-}
-
 QByteArray keyboardStatistics(const QByteArray &reply)
 {
-    QByteArray bytes(KeyboardStatisticsSize, '\0');
-    for (int i = 0; i < KeyboardStatisticsSize; ++i)
-        bytes[i] = char(replyByte(reply, Reply::KeyboardStatistics + i));
-    return bytes;
-}
-
-std::optional<quint32> eventCode(const QByteArray &report)
-{
-    if (report.size() != EventReportSize || quint8(report.at(0)) != EventReportId)
-        return std::nullopt;
-    return quint32(EventReportId) << 24 | quint32(quint8(report.at(1))) << 16 | quint32(quint8(report.at(2))) << 8
-        | quint32(quint8(report.at(3)));
+    return Keyboard::TolmDesign::replyBytes(reply, Reply::KeyboardStatistics, KeyboardStatisticsSize);
 }
 
 } // namespace QuarilLiteCommands

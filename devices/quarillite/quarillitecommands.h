@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/keyboard/keyboarddesignpackets.h"
 #include "devices/keyboard/keyboardtransport.h"
 
 #include <QByteArray>
@@ -16,8 +17,6 @@ namespace QuarilLiteCommands {
 
 constexpr quint16 CommandUsagePage = 0xFF01;
 constexpr quint16 EventUsagePage = 0xFF00;
-constexpr int EventReportSize = 4;
-constexpr quint8 EventReportId = 4;
 constexpr quint8 ReadFlag = 0x80;
 
 enum Command : quint8 {
@@ -53,12 +52,8 @@ constexpr int KeyboardStatisticsSize = 5;
 // 1 ms after every written report, 2 ms after a read's command and after each chunk read.
 Keyboard::Timing timing();
 
-// The sum of bytes 1 to 7 modulo 256, exclusive-or 0xAA; bytes 0 and 8 take no part.
-quint8 checkByte(const QByteArray &packet);
-
-// A 9-byte packet: report id 0, the command, arguments at bytes 2-7, the check byte.
-QByteArray packet(quint8 command, quint8 b2 = 0, quint8 b3 = 0, quint8 b4 = 0, quint8 b5 = 0, quint8 b6 = 0,
-                  quint8 b7 = 0);
+// The packet, check byte, event report and common reply readers of the Tolm design.
+using namespace Keyboard::TolmDesign;
 
 // Commands without data.
 QByteArray selectProfile(quint8 profile);
@@ -125,16 +120,8 @@ struct Reply
 };
 
 // Reply readers; each reads only what the reply holds (a byte beyond it reads as 0).
-quint8 replyByte(const QByteArray &reply, int offset);
-// "1.20": the major byte in hexadecimal without padding (lower case), a point, the minor byte
-// in two upper-case hexadecimal digits.
-QString firmwareText(const QByteArray &reply);
 std::array<quint8, 3> options(const QByteArray &reply);
 std::array<quint8, 3> ledMode(const QByteArray &reply);
-int pressCount(const QByteArray &reply);
 QByteArray keyboardStatistics(const QByteArray &reply);
-
-// The event code 0x04xxyyzz of a 4-byte event report; nothing for another size or report id.
-std::optional<quint32> eventCode(const QByteArray &report);
 
 } // namespace QuarilLiteCommands

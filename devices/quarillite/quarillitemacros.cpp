@@ -1,6 +1,7 @@
 // The keyboard's macro memory (chains of 128-byte blocks on the shared keyboard engine) and the
 // macro files the keys are assigned.
 #include "devices/keyboard/keyboardkeytables.h"
+#include "devices/keyboard/keyboardmacrofiles.h"
 #include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/quarillite/quarillite.h"
@@ -36,11 +37,6 @@ bool isBuiltIn(const QString &name)
     return name == ZoomIn || name == ZoomOut || name == KelmDownload;
 }
 
-bool isBuiltInBlock(const uchar *block)
-{
-    return Macro::isZoomInMacro(block) || Macro::isZoomOutMacro(block) || Macro::isDownloadMacro(block);
-}
-
 quint8 playModeByte(int mode)
 {
     switch (mode) {
@@ -48,19 +44,6 @@ quint8 playModeByte(int mode)
     case 3: return 0x02;
     default: return 0x80;
     }
-}
-
-// The codec's commands up to their end record against a macro assembled from the keyboard; the
-// repeat count and the end record take no part.
-bool sameRecords(Macro::Tolm &codec, const QByteArray &device)
-{
-    uint length = 0;
-    const uchar *encoded = codec.output(&length);
-    const uint encodedLength = Macro::tolmMacroLength(encoded + HeaderSize, length - HeaderSize) + HeaderSize;
-    if (encodedLength != uint(device.size()))
-        return false;
-    return encodedLength < HeaderSize + 2
-        || std::memcmp(encoded + HeaderSize, device.constData() + HeaderSize, encodedLength - HeaderSize - 2) == 0;
 }
 
 // The texts of a macro read from the keyboard. The program numbers a macro's texts from 0 in
@@ -156,7 +139,7 @@ std::optional<bool> QuarilLite::macroMatchesFile(int block, const QStringList &a
     Macro::Tolm codec(firmwareVersionText, vidPid, 1);
     if (!QFileInfo::exists(file) || !codec.load(file))
         return std::nullopt;
-    return sameRecords(codec, *device);
+    return Keyboard::encodesTo(codec, *device);
 }
 
 bool QuarilLite::isUserMacroBlock(int block)
@@ -164,7 +147,7 @@ bool QuarilLite::isUserMacroBlock(int block)
     if (!memory->isBlock(block))
         return false;
     memory->load(block);
-    return !isBuiltInBlock(memory->block(block));
+    return !Keyboard::isBuiltInMacro(memory->block(block));
 }
 
 bool QuarilLite::isMacroModified()
@@ -200,16 +183,14 @@ void QuarilLite::copyDeviceMacrosToFiles()
                     continue;
                 const int block = d[2];
                 QByteArray device;
-                // A macro that could not be read whole is no text to make a file of.
-                if (macroMatchesFile(block, arguments, &device) == true || device.isEmpty())
+                // A macro that could not be read whole is no text to make a file of, and an empty
+                // one has nothing to edit.
+                if (macroMatchesFile(block, arguments, &device) == true || !Keyboard::hasMacroRecords(device))
                     continue;
                 Macro::Tolm decoded(firmwareVersionText, vidPid, 1);
                 decoded.parse(reinterpret_cast<const uchar *>(device.constData()), uint(device.size()));
-                const QDateTime now = QDateTime::currentDateTime();
-                QString stamp = now.date().toString(Qt::ISODate) + QLatin1Char('_') + now.time().toString(QStringLiteral("hh:mm:ss"));
-                stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
-                const QString name = macroPath() + QStringLiteral("/P%1K%2_").arg(p->number() + 1).arg(k + 1) + stamp
-                    + QStringLiteral(".ahk");
+                const QString name =
+                    macroPath() + Keyboard::deviceMacroFileName(p->number(), k, QDateTime::currentDateTime());
                 if (!decoded.save(appDirPath() + QLatin1Char('/') + name)) {
                     qCWarning(lcQuarilLite) << "cannot save the keyboard's macro of key" << k << "as" << name;
                     continue;
@@ -232,7 +213,7 @@ void QuarilLite::applyMacros()
         for (int k = 0; k < keyCount(); ++k) {
             QStringList arguments;
             const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn || arguments.first() == ZoomOut)
+            if (d[0] != MacroKind || arguments.isEmpty() || Keyboard::isBuiltInMacroName(arguments.first()))
                 continue;
             const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
             const int first = d[2];
@@ -345,35 +326,17 @@ bool QuarilLiteProfile::setMacroKey(int key, QString macroFile, int mode, int ar
 
 // --- macro files renamed or removed, the page's recorder, profile reset ---
 
-void QuarilLite::forEachMacroFileKey(const QString &absolutePath,
-                                     const std::function<void(QuarilLiteProfile *, int, QStringList &)> &act)
-{
-    for (QuarilLiteProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < keyCount(); ++k) {
-            QStringList arguments;
-            const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn || arguments.first() == ZoomOut)
-                continue;
-            if (appDirPath() + QLatin1Char('/') + arguments.first() == absolutePath)
-                act(p, k, arguments);
-        }
-    }
-    closeCommandInterface();
-}
-
 void QuarilLite::updateMacroFileReferences(const QString &absolutePathFrom, const QString &absolutePathTo)
 {
-    const QString name = QDir(appDirPath()).relativeFilePath(absolutePathTo);
-    forEachMacroFileKey(absolutePathFrom, [&name](QuarilLiteProfile *p, int k, QStringList &arguments) {
-        arguments[0] = name;
-        p->setKeyArguments(uchar(k), arguments);
-    });
+    Keyboard::followRenamedMacroFile(profileList, keyCount(), appDirPath(), absolutePathFrom, absolutePathTo);
+    closeCommandInterface();
 }
 
 void QuarilLite::clearMacroFileReferences(const QString &absolutePath)
 {
-    forEachMacroFileKey(absolutePath,
-                        [](QuarilLiteProfile *p, int k, QStringList &) { p->resetKeyDefinition(uint(k)); });
+    Keyboard::forEachKeyOfMacroFile(profileList, keyCount(), appDirPath(), absolutePath,
+                                    [](QuarilLiteProfile *p, int k, QStringList &) { p->resetKeyDefinition(uint(k)); });
+    closeCommandInterface();
 }
 
 bool QuarilLite::macroRecordStart()

@@ -8,6 +8,7 @@
 #include "framework/qmlview.h"
 
 #include <QSettings>
+#include <QTimer>
 
 QuarilLiteUI::WindowModel QuarilLiteUI::liteWindowModel(quint32 id)
 {
@@ -50,6 +51,8 @@ QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev, const Wi
     qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", d && d->isMacroModified());
     updateCounters();
     showKeyMapAndSkin(QLatin1String(model.skinFolder));
+    // The firmware check is the window's own, not the page's: it starts once the window is up.
+    QTimer::singleShot(0, this, &QuarilLiteUI::autoCheckFWVersion);
 }
 
 QuarilLiteUI::~QuarilLiteUI()

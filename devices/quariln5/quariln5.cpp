@@ -7,10 +7,6 @@
 QuarilN5::QuarilN5(quint32 id, QObject *parent)
     : QuarilLite(id, quarilN5Model(id), Keyboard::MacroLayouts::quarilN5(), parent)
 {
-    if (!isReady())
-        return;
-    // It closes the command interface when done.
-    copyDeviceMacrosToFiles();
 }
 
 HIDDeviceUI *QuarilN5::createUI(QWidget *parent)

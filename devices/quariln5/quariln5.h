@@ -6,8 +6,8 @@
 
 // One connected Quaril N5 keyboard (or its KAV edition). It is the Quaril Lite design under
 // other ids: the transport, the key tables, the macro memory, the profiles, the profile files,
-// the statistics, the key events, on-the-fly recording, the blueprint and the firmware road are
-// the Lite's; the N5 adds the keyboard's own macros as files.
+// the statistics, the key events, on-the-fly recording, the blueprint, the keyboard's own macros
+// made into files at start and the firmware road are the Lite's.
 class QuarilN5 : public QuarilLite
 {
     Q_OBJECT

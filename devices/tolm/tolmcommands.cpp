@@ -20,28 +20,6 @@ const char SmallMemoryFirmware[] = "1.20";
 
 } // namespace
 
-quint8 checkByte(const QByteArray &packet)
-{
-    uint sum = 0;
-    for (int i = 1; i <= 7 && i < packet.size(); ++i)
-        sum += quint8(packet.at(i));
-    return quint8((sum & 0xFF) ^ 0xAA);
-}
-
-QByteArray packet(quint8 command, quint8 b2, quint8 b3, quint8 b4, quint8 b5, quint8 b6, quint8 b7)
-{
-    QByteArray p(9, '\0');
-    p[1] = char(command);
-    p[2] = char(b2);
-    p[3] = char(b3);
-    p[4] = char(b4);
-    p[5] = char(b5);
-    p[6] = char(b6);
-    p[7] = char(b7);
-    p[8] = char(checkByte(p));
-    return p;
-}
-
 QByteArray setActiveProfile(quint8 profile) { return packet(ActiveProfile, profile); }
 QByteArray readActiveProfile() { return packet(readOf(ActiveProfile)); }
 QByteArray setOptions(quint8 bits, quint8 b3, quint8 b4) { return packet(Options, bits, b3, b4); }
@@ -97,34 +75,9 @@ QByteArray readPressCount(quint8 usage) { return packet(readOf(PressCount), 0, u
 QByteArray readCounters() { return packet(readOf(Counters)); }
 QByteArray readFirmwareVersion() { return packet(readOf(FirmwareVersion)); }
 
-quint8 replyByte(const QByteArray &reply, int offset)
-{
-    return offset >= 0 && offset < reply.size() ? quint8(reply.at(offset)) : 0;
-}
-
-QString firmwareText(const QByteArray &reply)
-{
-    return QString::number(replyByte(reply, Reply::VersionMajor), 16) + QLatin1Char('.')
-        + QStringLiteral("%1").arg(replyByte(reply, Reply::VersionMinor), 2, 16, QLatin1Char('0')).toUpper();
-}
-
-int pressCount(const QByteArray &reply)
-{
-    return int(replyByte(reply, Reply::PressCount)) | int(replyByte(reply, Reply::PressCount + 1)) << 8
-        | int(replyByte(reply, Reply::PressCount + 2)) << 16;
-}
-
 QByteArray counters(const QByteArray &reply)
 {
-    return reply.mid(Reply::Counters, CountersSize).leftJustified(CountersSize, '\0', true);
-}
-
-std::optional<quint32> eventCode(const QByteArray &report)
-{
-    if (report.size() != EventReportSize || quint8(report.at(0)) != EventReportId)
-        return std::nullopt;
-    return quint32(EventReportId) << 24 | quint32(quint8(report.at(1))) << 16 | quint32(quint8(report.at(2))) << 8
-        | quint32(quint8(report.at(3)));
+    return Keyboard::TolmDesign::replyBytes(reply, Reply::Counters, CountersSize);
 }
 
 } // namespace TolmCommands

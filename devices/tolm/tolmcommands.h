@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/keyboard/keyboarddesignpackets.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,8 +13,6 @@ namespace TolmCommands {
 
 constexpr quint16 CommandUsagePage = 0xFF01;
 constexpr quint16 EventUsagePage = 0xFF00;
-constexpr int EventReportSize = 4;
-constexpr quint8 EventReportId = 4;
 constexpr quint8 ReadFlag = 0x80;
 
 enum Command : quint8 {
@@ -62,12 +62,8 @@ struct Reply
 };
 constexpr int CountersSize = 5;
 
-// The sum of bytes 1 to 7 modulo 256, exclusive-or 0xAA; byte 0 and byte 8 take no part.
-quint8 checkByte(const QByteArray &packet);
-
-// A 9-byte packet: report id 0, the command, arguments at bytes 2-7, the check byte.
-QByteArray packet(quint8 command, quint8 b2 = 0, quint8 b3 = 0, quint8 b4 = 0, quint8 b5 = 0, quint8 b6 = 0,
-                  quint8 b7 = 0);
+// The packet, check byte, event report and common reply readers of the Tolm design.
+using namespace Keyboard::TolmDesign;
 
 QByteArray setActiveProfile(quint8 profile);
 QByteArray readActiveProfile();
@@ -107,15 +103,6 @@ QByteArray readCounters();
 QByteArray readFirmwareVersion();
 
 // Reply readers; every one range-checks the reply it is given.
-quint8 replyByte(const QByteArray &reply, int offset);
-// "1.20": the major byte in hexadecimal without padding (lower case), a point, the minor byte
-// in two upper-case hexadecimal digits.
-QString firmwareText(const QByteArray &reply);
-// The 24-bit count of a 0x93 reply.
-int pressCount(const QByteArray &reply);
 QByteArray counters(const QByteArray &reply);
-
-// The event code 0x04gghhll of a 4-byte event report; nothing for another size or report id.
-std::optional<quint32> eventCode(const QByteArray &report);
 
 } // namespace TolmCommands

@@ -2,6 +2,8 @@
 // macro files the keys are assigned.
 #include "devices/tolm/tolm.h"
 
+#include "devices/keyboard/keyboardmacrofiles.h"
+
 #include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/tolm/tolmcommands.h"
@@ -29,7 +31,6 @@ enum MacroAlertLine {
 };
 
 constexpr int HeaderSize = 2;
-constexpr int ChainRecordSize = 2;
 
 const QString ZoomIn = QStringLiteral("ZoomIn");
 const QString ZoomOut = QStringLiteral("ZoomOut");
@@ -288,8 +289,7 @@ bool Tolm::isMacroModified()
             const std::optional<QString> macroFile = p->firstKeyArgument(uchar(k));
             if (!macroFile)
                 continue;
-            const uchar *first = loadedMacroBlock(d[2]);
-            if (Macro::isZoomInMacro(first) || Macro::isZoomOutMacro(first) || Macro::isDownloadMacro(first))
+            if (Keyboard::isBuiltInMacro(loadedMacroBlock(d[2])))
                 continue;
             const QString file = appDirPath() + QLatin1Char('/') + *macroFile;
             if (!QFileInfo::exists(file))
@@ -299,15 +299,9 @@ bool Tolm::isMacroModified()
             Macro::Tolm codec(firmwareVersionText, vidPid, 1);
             if (!codec.load(file))
                 continue;
-            uint length = 0;
-            const uchar *encoded = codec.output(&length);
-            const uint encodedLength = Macro::tolmMacroLength(encoded + HeaderSize, length - HeaderSize) + HeaderSize;
-            bool differs = encodedLength != uint(device.size());
-            for (uint i = HeaderSize; !differs && i + 2 < encodedLength; ++i)
-                differs = encoded[i] != uchar(device.at(int(i)));
-            if (differs) {
+            if (!Keyboard::encodesTo(codec, device)) {
                 qCDebug(lcTolm) << "profile" << p->number() << "key" << k << "differs from" << *macroFile
-                                << device.toHex(' ') << QByteArray(reinterpret_cast<const char *>(encoded), int(encodedLength)).toHex(' ');
+                                << device.toHex(' ');
                 closeCommandInterface();
                 return true;
             }
@@ -324,8 +318,7 @@ void Tolm::applyMacros()
         for (int k = 0; k < keyCount(); ++k) {
             QStringList arguments;
             const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn
-                || arguments.first() == ZoomOut)
+            if (d[0] != MacroKind || arguments.isEmpty() || Keyboard::isBuiltInMacroName(arguments.first()))
                 continue;
             const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
             if (!QFileInfo::exists(file))
@@ -389,36 +382,14 @@ void Tolm::applyMacros()
 
 void Tolm::macroFileRenamed(const QString &absolutePathFrom, const QString &absolutePathTo)
 {
-    const QDir app(appDirPath());
-    for (TolmProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < keyCount(); ++k) {
-            QStringList arguments;
-            const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn
-                || arguments.first() == ZoomOut)
-                continue;
-            if (appDirPath() + QLatin1Char('/') + arguments.first() == absolutePathFrom) {
-                arguments[0] = app.relativeFilePath(absolutePathTo);
-                p->setKeyArguments(uchar(k), arguments);
-            }
-        }
-    }
+    Keyboard::followRenamedMacroFile(profileList, keyCount(), appDirPath(), absolutePathFrom, absolutePathTo);
     closeCommandInterface();
 }
 
 void Tolm::macroFileRemoved(const QString &absolutePath)
 {
-    for (TolmProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < keyCount(); ++k) {
-            QStringList arguments;
-            const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != MacroKind || arguments.isEmpty() || arguments.first() == ZoomIn
-                || arguments.first() == ZoomOut)
-                continue;
-            if (appDirPath() + QLatin1Char('/') + arguments.first() == absolutePath)
-                p->restoreDefaultKey(uchar(k));
-        }
-    }
+    Keyboard::forEachKeyOfMacroFile(profileList, keyCount(), appDirPath(), absolutePath,
+                                    [](TolmProfile *p, int k, QStringList &) { p->restoreDefaultKey(uchar(k)); });
     closeCommandInterface();
 }
 
@@ -431,37 +402,22 @@ void Tolm::copyDeviceMacrosToFiles()
             if (d[0] != MacroKind || d[2] >= macroBlockCount())
                 continue;
             const int b = d[2];
-            const uchar *first = loadedMacroBlock(b);
-            if (Macro::isZoomInMacro(first) || Macro::isZoomOutMacro(first) || Macro::isDownloadMacro(first))
+            if (Keyboard::isBuiltInMacro(loadedMacroBlock(b)))
                 continue;
             QByteArray device;
             readMacroChain(uchar(b), device);
-            // An empty macro has nothing to edit, and its file would never read back as empty.
-            if (device.size() <= HeaderSize + ChainRecordSize)
+            if (!Keyboard::hasMacroRecords(device))
                 continue;
             const QStringList arguments = p->keyArguments(uchar(k));
             if (!arguments.isEmpty()) {
                 const QString file = appDirPath() + QLatin1Char('/') + arguments.first();
                 Macro::Tolm codec(firmwareVersionText, vidPid, 1);
-                if (QFileInfo::exists(file) && codec.load(file)) {
-                    uint length = 0;
-                    const uchar *encoded = codec.output(&length);
-                    const uint encodedLength =
-                        Macro::tolmMacroLength(encoded + HeaderSize, length - HeaderSize) + HeaderSize;
-                    if (encodedLength == uint(device.size())
-                        && std::memcmp(encoded + HeaderSize, device.constData() + HeaderSize,
-                                       size_t(device.size() - HeaderSize))
-                            == 0)
-                        continue;
-                }
+                if (QFileInfo::exists(file) && codec.load(file) && Keyboard::encodesTo(codec, device))
+                    continue;
             }
             Macro::Tolm decoded(firmwareVersionText, vidPid, 1);
             decoded.parse(reinterpret_cast<const uchar *>(device.constData()), uint(device.size()));
-            QString stamp = now().toString(Qt::ISODate);
-            stamp.replace(QLatin1Char('T'), QLatin1Char('_'));
-            stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
-            const QString name = QStringLiteral("/P%1K%2_").arg(p->number() + 1).arg(k + 1) + stamp.left(15)
-                + QStringLiteral(".ahk");
+            const QString name = Keyboard::deviceMacroFileName(p->number(), k, now());
             if (!decoded.save(appDirPath() + QLatin1Char('/') + macroPath() + name)) {
                 qCWarning(lcTolm) << "cannot save the keyboard's macro of key" << k << "as" << name;
                 continue;

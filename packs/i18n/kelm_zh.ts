@@ -1693,6 +1693,10 @@
         <translation>高</translation>
     </message>
     <message>
+        <source>Level %1</source>
+        <translation>第 %1 级</translation>
+    </message>
+    <message>
         <source>Keys light up when pressed</source>
         <translation>按键按下时亮起</translation>
     </message>

@@ -99,9 +99,11 @@ void TestKelmSimulated::draskWindowFromTheDeviceList_data()
     QTest::newRow("QUARIL RGB") << "B500" << "quarilRGB";
     // A keyboard without a configuration protocol: its window edits what the computer does with its keys.
     QTest::newRow("TOLM Essential") << "7603" << "tolmEssential";
-    // Every Quaril Lite model; B407 is also a mouse's id, which the simulation starts for it.
+    // Every Quaril Lite model; B407 is also a mouse's id, so its keyboard is simulated by name,
+    // and the device list takes it for that mouse as well.
     QTest::newRow("Vorpex KAV B4F8") << "B4F8" << "quarilliteOEM";
     QTest::newRow("Vorpex KAV B4F9") << "B4F9" << "quarilliteOEM";
+    QTest::newRow("QUARIL Lite B407") << "quarillite" << "quarillite+celdorL";
     QTest::newRow("QUARIL Lite B40E") << "B40E" << "quarillite";
     QTest::newRow("QUARIL R7 RGB") << "B506" << "quarilR7RGB";
     QTest::newRow("KAV 2 RGB") << "B510" << "quarilR7RGBOEM";
@@ -127,9 +129,13 @@ void TestKelmSimulated::draskWindowFromTheDeviceList()
 
     // A program folder of its own, so the run's settings stay out of the build tree.
     QTemporaryDir dir;
-    for (const QString &name : {QStringLiteral("Kelm"), QStringLiteral("basic.qrs"), QStringLiteral("index.qrs"),
-                                QStringLiteral("kelm.qrs"), QStringLiteral("hints.js"), QStringLiteral("devices.ini"),
-                                pack + QStringLiteral(".qrs")})
+    // "a+b": the device is also taken for the model of pack b, whose pack the program then has too.
+    QStringList files{QStringLiteral("Kelm"), QStringLiteral("basic.qrs"), QStringLiteral("index.qrs"),
+                      QStringLiteral("kelm.qrs"), QStringLiteral("hints.js"), QStringLiteral("devices.ini")};
+    for (const QString &p : pack.split(QLatin1Char('+')))
+        files << p + QStringLiteral(".qrs");
+    pack = pack.section(QLatin1Char('+'), 0, 0);
+    for (const QString &name : std::as_const(files))
         QVERIFY2(QFile::copy(builtProgramFolder() + QLatin1Char('/') + name, dir.filePath(name)), qPrintable(name));
     QFile::setPermissions(dir.filePath("Kelm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 

@@ -42,8 +42,9 @@ public:
     QString takeFirmwareVersion(int deviceType) override
     {
         calls << QStringLiteral("takeFirmwareVersion %1").arg(deviceType);
-        return QString();
+        return newestFirmware;
     }
+    QString firmwareCheckEnd(int) override { return firmwareListEnd; }
     void downloadFirmware(int deviceType) override { calls << QStringLiteral("download %1").arg(deviceType); }
     void registerGlobalShortcuts() override {}
     void notifyVolumeChange(bool up) override { calls << QStringLiteral("volume %1").arg(up ? "up" : "down"); }
@@ -63,6 +64,9 @@ public:
 
     QStringList calls;
     QStringList messages;
+    // The online list as the settings window has it: the newest firmware, or why none comes.
+    QString newestFirmware;
+    QString firmwareListEnd;
     // The message boxes' answers, in turn; 0 once none are left.
     QList<int> answers;
     QStringList questions;

@@ -4,7 +4,11 @@
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "quarilliterig.h"
 
+#include "framework/macrotolm.h"
+
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -95,6 +99,8 @@ private slots:
     void applyWritesOnlyWhatChanged();
     void applyRewritesAChainedMacro();
     void builtInMacro();
+    void keyboardMacroGetsAFileAtStart_data();
+    void keyboardMacroGetsAFileAtStart();
 };
 
 void TestQuarilLiteMacros::changedKeyGoesWhereItBelongs_data()
@@ -332,6 +338,59 @@ void TestQuarilLiteMacros::builtInMacro()
     rig.device->applyMacros();
     QCOMPARE(macroWrites(*rig.sim), 0);
     QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilLiteMacros::keyboardMacroGetsAFileAtStart_data()
+{
+    QTest::addColumn<QByteArray>("macro");
+    QTest::addColumn<bool>("getsAFile");
+    // Repeat count 1, four key records, the end.
+    QTest::newRow("a macro of the keyboard's own") << (hexBytes("00 01") + records(4) + hexBytes("00 00")) << true;
+    // The built-in zoom macro is the keyboard's and never becomes a file.
+    QTest::newRow("the zoom macro") << Macro::zoomInMacroBytes() << false;
+    // Nothing to edit; a file of it would not read back as the same, and every start would make
+    // another.
+    QTest::newRow("an empty macro") << hexBytes("00 01 00 00") << false;
+}
+
+void TestQuarilLiteMacros::keyboardMacroGetsAFileAtStart()
+{
+    QFETCH(QByteArray, macro);
+    QFETCH(bool, getsAFile);
+    constexpr int Block = 7;
+    QuarilLiteRig rig(0xB40E, [&](SimQuarilLite &sim) {
+        plainKeys(sim);
+        QByteArray table = sim.keyTable();
+        table.replace(PlainKey * 4, 4, hexBytes("0b 80 07 00"));
+        sim.setKeyTable(table);
+        sim.setMacroBlock(Block, macro);
+    });
+    const QString folder = rig.folder.filePath(QStringLiteral("Macro/QuarilLite"));
+    const QStringList made = QDir(folder).entryList({QStringLiteral("*.ahk")}, QDir::Files);
+    if (!getsAFile) {
+        QCOMPARE(made, QStringList());
+        QCOMPARE(rig.profile(0)->keyArguments(PlainKey), QStringList());
+        return;
+    }
+    // One file per profile, named after profile, key, date and time; the key names it.
+    QCOMPARE(made.size(), 6);
+    static const QRegularExpression name(QStringLiteral("^Macro/QuarilLite/P(\\d)K11_\\d{8}_\\d{6}\\.ahk$"));
+    for (int p = 0; p < 6; ++p) {
+        const QStringList arguments = rig.profile(p)->keyArguments(PlainKey);
+        QCOMPARE(arguments.size(), 1);
+        const QRegularExpressionMatch m = name.match(arguments.first());
+        QVERIFY2(m.hasMatch(), qPrintable(arguments.first()));
+        QCOMPARE(m.captured(1).toInt(), p + 1);
+        Macro::Tolm codec(rig.device->firmwareVersion(), rig.device->deviceId(), 1);
+        QVERIFY(codec.load(rig.folder.filePath(arguments.first())));
+        QCOMPARE(codec.toStringList(), MacroFiles::twoByteRecords(4));
+    }
+    QVERIFY(!rig.device->isMacroModified());
+    // Next time every file matches its macro: none is made again, the keys keep theirs.
+    const QStringList kept = rig.profile(3)->keyArguments(PlainKey);
+    rig.reconstruct();
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("*.ahk")}, QDir::Files), made);
+    QCOMPARE(rig.profile(3)->keyArguments(PlainKey), kept);
 }
 
 QTEST_MAIN(TestQuarilLiteMacros)

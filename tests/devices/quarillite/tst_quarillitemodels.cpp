@@ -1,5 +1,6 @@
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarillitemodels.h"
+#include "sim/quarillite/simquarillite.h"
 #include "sim/simcatalogue.h"
 #include "sim/simdevice.h"
 #include "tests/kit/testkit.h"
@@ -17,6 +18,7 @@ private slots:
     void initTestCase() { registerQuarilLiteClassRows(); }
     void modelsAgreeWithTheProgram_data();
     void modelsAgreeWithTheProgram();
+    void sharedIdIsTheMouseUnlessNamed();
 };
 
 void TestQuarilLiteModels::modelsAgreeWithTheProgram_data()
@@ -61,15 +63,32 @@ void TestQuarilLiteModels::modelsAgreeWithTheProgram()
     QVERIFY2(rules.readAll().contains(line), line.constData());
 
     // The simulation offers the keyboard, with the interface the device table finds it by; the
-    // mouse of the same id goes first.
-    if (m.productId == 0xB407)
-        return;
-    const std::unique_ptr<SimDevice> sim = SimCatalogue::make(m.productId);
+    // mouse of the same id goes first, the keyboard of that id comes by name.
+    const std::unique_ptr<SimDevice> sim =
+        m.productId == 0xB407 ? SimCatalogue::make(QStringLiteral("quarillite")) : SimCatalogue::make(m.productId);
     QVERIFY(sim);
     bool matched = false;
     for (const SimInterface &i : sim->interfaces())
         matched = matched || (i.usagePage == m.tableUsagePage && i.usage == m.tableUsage);
     QVERIFY(matched);
+}
+
+void TestQuarilLiteModels::sharedIdIsTheMouseUnlessNamed()
+{
+    QStringList invalid;
+    const QList<quint16> ids = SimCatalogue::parseProductIds(QStringLiteral("B407, QuarilLite b407 x1"), &invalid);
+    QCOMPARE(ids, (QList<quint16>{0xB407, 0xB407, 0xB407}));
+    QCOMPARE(invalid, QStringList{QStringLiteral("x1")});
+    qputenv("KELM_SIMULATE_STATE", "");
+    const SimulatedDevices devices(ids);
+    QCOMPARE(devices.devices().size(), size_t(3));
+    QList<bool> keyboards;
+    for (const std::unique_ptr<SimDevice> &d : devices.devices())
+        keyboards << (dynamic_cast<SimQuarilLite *>(d.get()) != nullptr);
+    QCOMPARE(keyboards, (QList<bool>{false, true, false}));
+    QCOMPARE(SimCatalogue::nameOf(0xB407, 2), QStringLiteral("quarillite"));
+    QCOMPARE(SimCatalogue::nameOf(0xB407, 1), QString());
+    QVERIFY(!SimCatalogue::make(QStringLiteral("B407")));
 }
 
 QTEST_MAIN(TestQuarilLiteModels)

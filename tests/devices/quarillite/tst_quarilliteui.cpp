@@ -1,6 +1,7 @@
 #include "quarilliteuirig.h"
 
 #include "devices/quarillite/quarillitekeys.h"
+#include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
 
 #include <QAbstractItemModel>
@@ -95,6 +96,8 @@ private slots:
     void fnRightWinSwapsOnce();
     void lightFeedback_data();
     void lightFeedback();
+    void firmwareCheckStartsWithTheWindow_data();
+    void firmwareCheckStartsWithTheWindow();
     void lightingModeReachesTheKeyboard();
     void profileColoursOutliveTheProgram();
 
@@ -385,6 +388,49 @@ void TestQuarilLiteUI::deliveredKeysAreUnchangedUnderTheirOwnNames()
         QVERIFY(w.profile(p)->isDefaultDefinition(uint(key)));
     w.window->selectKey(key);
     QCOMPARE(pageText(w), shown);
+}
+
+void TestQuarilLiteUI::firmwareCheckStartsWithTheWindow_data()
+{
+    QTest::addColumn<QString>("newest");
+    QTest::addColumn<QString>("listEnd");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<bool>("download");
+    QTest::newRow("the same version asks nothing") << "" << "" << QList<int>{} << 0 << false;
+    QTest::newRow("a newer one declined") << "9.99" << "" << QList<int>{1} << 1 << false;
+    QTest::newRow("a newer one taken") << "9.99" << "" << QList<int>{0, 0} << 2 << true;
+    QTest::newRow("a newer one, the update cancelled") << "9.99" << "" << QList<int>{0, 1} << 2 << false;
+    // No network: the settings window says no list will come, and the check ends quietly.
+    QTest::newRow("no list") << "" << "The list of versions could not be fetched." << QList<int>{} << 0 << false;
+}
+
+void TestQuarilLiteUI::firmwareCheckStartsWithTheWindow()
+{
+    QFETCH(QString, newest);
+    QFETCH(QString, listEnd);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, messages);
+    QFETCH(bool, download);
+    LiteWindowRig w;
+    // Empty stands for the keyboard's own version.
+    w.rig.shell.newestFirmware = newest.isEmpty() && listEnd.isEmpty() ? w.device().firmwareVersion() : newest;
+    w.rig.shell.firmwareListEnd = listEnd;
+    w.rig.shell.answers = answers;
+    QVERIFY(!w.device().firmwareVersion().isEmpty());
+    // Nobody calls it: the window starts it.
+    QTRY_VERIFY(w.rig.shell.calls.contains(QStringLiteral("takeFirmwareVersion 24")));
+    QTRY_VERIFY(!VersionCheck::on(w.window, QStringLiteral("firmwareCheck"))->isRunning());
+    QCOMPARE(w.rig.shell.messages.size(), messages);
+    if (messages > 0)
+        QCOMPARE(w.rig.shell.messages.first(),
+                 QStringLiteral("6|A new firmware version of QuarilLite is available. Do you want to update now?|Yes|No|"));
+    if (messages > 1)
+        QVERIFY(w.rig.shell.messages.at(1).startsWith(QLatin1String("6|Do not start updating firmware")));
+    QCOMPARE(w.rig.shell.calls.contains(QStringLiteral("download 24")), download);
+    // It asked once and is over.
+    QTest::qWait(100);
+    QCOMPARE(w.rig.shell.messages.size(), messages);
 }
 
 void TestQuarilLiteUI::keyboardMode_data()

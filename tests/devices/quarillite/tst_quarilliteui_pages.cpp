@@ -35,6 +35,7 @@ private slots:
     void clickedKeyTakesTheChosenFunction();
     void secondLayerFromThePage();
     void lightingModeSpeedAndBrightnessGoTogether();
+    void brightnessPastTheNamedOnesIsShown();
     void lightFeedbackIsAnswered();
     void fnRightWinFromThePage();
     void keyboardModeAsksFirst();
@@ -101,6 +102,27 @@ void TestQuarilLitePages::lightingModeSpeedAndBrightnessGoTogether()
     w.window->applyLedPage();
     QVERIFY(!w.window->isLedPageModified());
     QCOMPARE(w.window->getLedColor(), 0x00FF00u);
+}
+
+void TestQuarilLitePages::brightnessPastTheNamedOnesIsShown()
+{
+    // The delivered keyboard holds brightness 3 in every profile.
+    LiteWindowRig w;
+    show(w);
+    showTab(w, 2);
+    QCOMPARE(w.window->getLedOption2(), 3);
+    QObject *brightness = w.find("cbLedOption2");
+    QCOMPARE(brightness->property("currentIndex").toInt(), 3);
+    QCOMPARE(brightness->property("currentText").toString(), QStringLiteral("Level 4"));
+    // A mode chosen keeps the brightness the keyboard had.
+    activate(w, "cbLedMode", 2);
+    QCOMPARE(ledOf(w.sim(), w.sim().activeProfile()).toHex(), QByteArray("020203"));
+    // With a named one, only the names are offered.
+    activate(w, "cbLedOption2", 1);
+    showTab(w, 0);
+    showTab(w, 2);
+    QCOMPARE(brightness->property("count").toInt(), 3);
+    QCOMPARE(brightness->property("currentText").toString(), QStringLiteral("Medium"));
 }
 
 void TestQuarilLitePages::lightFeedbackIsAnswered()

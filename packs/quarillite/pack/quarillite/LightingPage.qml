@@ -16,9 +16,23 @@ Item {
 
     SystemPalette { id: pal }
 
+    readonly property var brightnessNames: [qsTr("Low"), qsTr("Medium"), qsTr("High")]
+
     function load() {
+        brightnessLevels()
         pageKeyboardLuminance.load()
         loadProfileColours()
+    }
+
+    // The keyboard may hold a brightness past the three named ones: it is shown by its number,
+    // not as an empty choice.
+    function brightnessLevels() {
+        var levels = brightnessNames.slice()
+        var held = host ? host.getLedOption2() : 0
+        for (var i = levels.length; i <= held && i < 256; ++i)
+            levels.push(qsTr("Level %1").arg(i + 1))
+        if (levels.length !== pageKeyboardLuminance.options2.length)
+            pageKeyboardLuminance.options2 = levels
     }
 
     function loadProfileColours() {
@@ -37,7 +51,7 @@ Item {
         host: lighting.host
         modes: [qsTr("Off"), qsTr("Breathing"), qsTr("Wave"), qsTr("Always on")]
         options: [qsTr("Fast"), qsTr("Medium"), qsTr("Slow")]
-        options2: [qsTr("Low"), qsTr("Medium"), qsTr("High")]
+        options2: lighting.brightnessNames
         onIsModifiedChanged: if (!isModified) lighting.loadProfileColours()
     }
     ColumnLayout {

@@ -1,0 +1,52 @@
+#include "devices/keyboard/keyboardmacrofiles.h"
+
+#include "framework/macro.h"
+#include "framework/macrotolm.h"
+
+#include <cstring>
+
+namespace Keyboard {
+
+namespace {
+
+constexpr uint HeaderSize = 2;
+constexpr int EndRecordSize = 2;
+
+} // namespace
+
+bool isBuiltInMacro(const uchar *firstBlock)
+{
+    return Macro::isZoomInMacro(firstBlock) || Macro::isZoomOutMacro(firstBlock) || Macro::isDownloadMacro(firstBlock);
+}
+
+bool hasMacroRecords(const QByteArray &device)
+{
+    return device.size() > int(HeaderSize) + EndRecordSize;
+}
+
+bool encodesTo(Macro::Tolm &codec, const QByteArray &device)
+{
+    uint length = 0;
+    const uchar *encoded = codec.output(&length);
+    if (length < HeaderSize)
+        return false;
+    const uint encodedLength = Macro::tolmMacroLength(encoded + HeaderSize, length - HeaderSize) + HeaderSize;
+    if (encodedLength != uint(device.size()))
+        return false;
+    return encodedLength < HeaderSize + EndRecordSize
+        || std::memcmp(encoded + HeaderSize, device.constData() + HeaderSize, encodedLength - HeaderSize - EndRecordSize)
+        == 0;
+}
+
+bool isBuiltInMacroName(const QString &argument)
+{
+    return argument == QLatin1String("ZoomIn") || argument == QLatin1String("ZoomOut");
+}
+
+QString deviceMacroFileName(int profileIndex, int key, const QDateTime &when)
+{
+    return QStringLiteral("/P%1K%2_").arg(profileIndex + 1).arg(key + 1)
+        + when.toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".ahk");
+}
+
+} // namespace Keyboard

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "devices/keyboard/keyboardkeytables.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace Macro {
+class Tolm;
+}
+
+// The macro text files of the keyboards of the Tolm design against the macros in their memory:
+// which keyboard macros are the keyboard's own, whether a file still encodes to the keyboard's
+// macro, and the name a keyboard macro's new file gets.
+namespace Keyboard {
+
+// The zoom in, zoom out and download macros the keyboard plays itself; they never become files.
+bool isBuiltInMacro(const uchar *firstBlock);
+
+// Whether a macro assembled from the keyboard (repeat count, records, end record) has a record
+// to edit; an empty one would never read back from a file as the same.
+bool hasMacroRecords(const QByteArray &device);
+
+// Whether the codec's commands up to their end record are those of the assembled macro; the
+// repeat count is not compared.
+bool encodesTo(Macro::Tolm &codec, const QByteArray &device);
+
+// "/P<profile + 1>K<key + 1>_<yyyyMMdd>_<hhmmss>.ahk", for the model's macro folder.
+QString deviceMacroFileName(int profileIndex, int key, const QDateTime &when);
+
+// Whether a macro key's first argument names a macro the keyboard plays itself, not a file.
+bool isBuiltInMacroName(const QString &argument);
+
+// Calls act(profile, key, arguments) for every macro key of keys 0 to keyCount - 1 of the
+// profiles whose macro file, below the program folder, is absolutePath (exact text); keys of
+// the built-in macros are left alone. The profiles give keyDefinition(key, &arguments).
+template <typename Profile, typename Act>
+void forEachKeyOfMacroFile(const QList<Profile *> &profiles, int keyCount, const QString &programFolder,
+                           const QString &absolutePath, Act act)
+{
+    for (Profile *p : profiles) {
+        for (int k = 0; k < keyCount; ++k) {
+            QStringList arguments;
+            const uchar *d = p->keyDefinition(k, &arguments);
+            if (d[0] != KeyTables::MacroKind || arguments.isEmpty() || isBuiltInMacroName(arguments.first()))
+                continue;
+            if (programFolder + QLatin1Char('/') + arguments.first() == absolutePath)
+                act(p, k, arguments);
+        }
+    }
+}
+
+// The macro keys of the profiles whose file was absolutePathFrom name absolutePathTo, relative to
+// the program folder. The profiles give setKeyArguments(key, arguments) too.
+template <typename Profile>
+void followRenamedMacroFile(const QList<Profile *> &profiles, int keyCount, const QString &programFolder,
+                            const QString &absolutePathFrom, const QString &absolutePathTo)
+{
+    const QString name = QDir(programFolder).relativeFilePath(absolutePathTo);
+    forEachKeyOfMacroFile(profiles, keyCount, programFolder, absolutePathFrom,
+                          [&name](Profile *p, int k, QStringList &arguments) {
+                              arguments[0] = name;
+                              p->setKeyArguments(uchar(k), arguments);
+                          });
+}
+
+} // namespace Keyboard
