@@ -19,20 +19,30 @@ void ProfileSettings::store(const QString &suffix, const QVariant &v) const
     settings->setValue(group + suffix, v);
 }
 
-QStringList ProfileSettings::readList(const QString &prefix, int maxCount) const
+QStringList readSettingsList(const QSettings &settings, const QString &prefix, int maxCount)
 {
-    const int count = qBound(0, value(prefix + QStringLiteral("count"), 0).toInt(), maxCount);
+    const int count = qBound(0, settings.value(prefix + QStringLiteral("count"), 0).toInt(), maxCount);
     QStringList list;
     for (int i = 0; i < count; ++i)
-        list.append(value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
+        list.append(settings.value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
     return list;
+}
+
+void writeSettingsList(QSettings &settings, const QString &prefix, const QStringList &list)
+{
+    settings.setValue(prefix + QStringLiteral("count"), int(list.size()));
+    for (int i = 0; i < list.size(); ++i)
+        settings.setValue(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
+}
+
+QStringList ProfileSettings::readList(const QString &prefix, int maxCount) const
+{
+    return readSettingsList(*settings, group + prefix, maxCount);
 }
 
 void ProfileSettings::writeList(const QString &prefix, const QStringList &list) const
 {
-    store(prefix + QStringLiteral("count"), int(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        store(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
+    writeSettingsList(*settings, group + prefix, list);
 }
 
 QString ProfileSettings::notifierKey(int key, int item)

@@ -7,6 +7,12 @@
 
 class QSettings;
 
+// A string list kept in a settings file as "<prefix>count" and "<prefix>_<i>". A stored count
+// beyond maxCount comes from a damaged file and is cut to it; texts of a former longer list stay
+// in the file beyond the new count.
+QStringList readSettingsList(const QSettings &settings, const QString &prefix, int maxCount);
+void writeSettingsList(QSettings &settings, const QString &prefix, const QStringList &list);
+
 // A profile's group ("Profile<n>/") of a device's settings file, read and written on each
 // access: its values, lists stored as "<prefix>count" and "<prefix>_<i>", and the key notifiers
 // "key<k>_notifier<i>" (sound on, sound file, sound option, flag, timer on, timer file, timer

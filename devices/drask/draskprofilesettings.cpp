@@ -2,6 +2,7 @@
 
 #include "devices/drask/drasknotifiers.h"
 #include "framework/profilehotkey.h"
+#include "framework/profilesettings.h"
 
 #include <QSettings>
 
@@ -14,22 +15,6 @@ constexpr int MaxMacroTexts = 256;
 
 constexpr quint8 PollingRateCodes[] = {8, 4, 2, 1};
 constexpr quint8 LiftOffCodes[] = {6, 8, 10, 12, 14, 16, 20, 24, 28, 31};
-
-QStringList readList(const QSettings &settings, const QString &prefix, int limit)
-{
-    const int count = qBound(0, settings.value(prefix + QStringLiteral("count"), 0).toInt(), limit);
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list.append(settings.value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
-    return list;
-}
-
-void writeList(QSettings &settings, const QString &prefix, const QStringList &list)
-{
-    settings.setValue(prefix + QStringLiteral("count"), int(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        settings.setValue(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
-}
 
 } // namespace
 
@@ -177,22 +162,22 @@ void DraskProfileSettings::setStraightPathCorrection(int index)
 
 QStringList DraskProfileSettings::keyArguments(int k) const
 {
-    return readList(*settingsFile(), key(QStringLiteral("/key") + QString::number(k)), keyArgumentLimit);
+    return readSettingsList(*settingsFile(), key(QStringLiteral("/key") + QString::number(k)), keyArgumentLimit);
 }
 
 void DraskProfileSettings::setKeyArguments(int k, const QStringList &arguments)
 {
-    writeList(*settingsFile(), key(QStringLiteral("/key") + QString::number(k)), arguments);
+    writeSettingsList(*settingsFile(), key(QStringLiteral("/key") + QString::number(k)), arguments);
 }
 
 QStringList DraskProfileSettings::macroTexts(int m) const
 {
-    return readList(*settingsFile(), key(QStringLiteral("/macro") + QString::number(m)), MaxMacroTexts);
+    return readSettingsList(*settingsFile(), key(QStringLiteral("/macro") + QString::number(m)), MaxMacroTexts);
 }
 
 void DraskProfileSettings::setMacroTexts(int m, const QStringList &texts)
 {
-    writeList(*settingsFile(), key(QStringLiteral("/macro") + QString::number(m)), texts);
+    writeSettingsList(*settingsFile(), key(QStringLiteral("/macro") + QString::number(m)), texts);
 }
 
 QString DraskProfileSettings::macroText(int m, int i) const

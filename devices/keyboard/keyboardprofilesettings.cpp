@@ -1,6 +1,7 @@
 #include "devices/keyboard/keyboardprofilesettings.h"
 
 #include "framework/profilehotkey.h"
+#include "framework/profilesettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,18 +28,12 @@ QString hotKeyOf(int profile)
 
 QStringList readList(const QSettings &settings, const QString &prefix)
 {
-    const int count = qBound(0, settings.value(prefix + QStringLiteral("count"), 0).toInt(), MaxListCount);
-    QStringList list;
-    for (int i = 0; i < count; ++i)
-        list.append(settings.value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
-    return list;
+    return readSettingsList(settings, prefix, MaxListCount);
 }
 
 void writeList(QSettings &settings, const QString &prefix, const QStringList &list)
 {
-    settings.setValue(prefix + QStringLiteral("count"), int(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        settings.setValue(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
+    writeSettingsList(settings, prefix, list);
 }
 
 QVariantList notifier(const QSettings &settings, const QString &base, const QString &appDir)
