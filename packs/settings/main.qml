@@ -212,12 +212,14 @@ Rectangle {
         }
     }
 
+    // A device window covers the page down to 690; the bar takes what it leaves below, so the
+    // lists above end where a device window ends.
     Rectangle {
         id: hintBar
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 36
+        height: root.height - 690
         color: pal.alternateBase
         Label {
             objectName: "txtHint"

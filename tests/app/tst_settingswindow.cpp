@@ -271,6 +271,15 @@ void TestSettingsWindow::windowFillsCentredArea()
              QRect((screen.width() - 1024) / 2, (screen.height() - 768) / 2, 1024, 768));
     QVERIFY(w.settingsWindow->isVisible());
     QVERIFY(w.settingsWindow->windowFlags() & Qt::FramelessWindowHint);
+    // A device window covers the window's top 1024 x 690: the device list ends above its edge,
+    // so no part of it shows below an open device window.
+    QQuickItem *root = w.settingsWindow->view()->rootObject();
+    QVERIFY(root);
+    auto *console = root->findChild<QQuickItem *>(QStringLiteral("console"));
+    QVERIFY(console);
+    QTRY_VERIFY(console->height() > 300);
+    const qreal bottom = console->mapToItem(root, QPointF(0, console->height())).y();
+    QVERIFY2(bottom <= 690, qPrintable(QString::number(bottom)));
 }
 
 void TestSettingsWindow::developerModeLoadsThePageOfTheCurrentFolder()
