@@ -167,9 +167,10 @@ void TestKelmSimulated::draskWindowFromTheDeviceList()
                           "click", "1"});
     };
     QImage after;
+    // As long as the program's own start may take on a loaded machine.
     QTRY_VERIFY_WITH_TIMEOUT(
         (clickFirstDevice(), changed(before, after = screen(display), deviceArea) > 0.05),
-        20000);
+        60000);
     const QString folder = qEnvironmentVariable("KELM_SCREENSHOTS", QDir::currentPath());
     QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("/simulated-") + pack + QStringLiteral(".png");

@@ -591,8 +591,10 @@ bool UserSession::clickForAnswer(QQuickWidget *view, const QString &name, const 
 {
     if (!click(view, name))
         return false;
-    if (QTest::qWaitFor([&] { return !noticeTexts().isEmpty(); }, 10000))
-        return answered(what);
+    // A busy machine can let the click go by, also while an earlier notice still shows; a wrong
+    // answer is given again to the second click and still fails.
+    if (QTest::qWaitFor([&] { return noticeTexts().join(QLatin1Char('\n')).contains(what); }, 10000))
+        return answered(what, 0);
     shot(name + QStringLiteral(" clicked again"));
     return click(view, name) && answered(what);
 }

@@ -94,7 +94,7 @@ public:
     // The on-screen notice that shows text containing what; waits for it.
     bool answered(const QString &what, int timeoutMs = 10000);
     // A click on the control and the notice it answers with; a click a busy machine let go by
-    // (no notice at all) is given once more, as a user would.
+    // (no such notice) is given once more, as a user would.
     bool clickForAnswer(QQuickWidget *view, const QString &name, const QString &what);
     // Every text the notice display shows now.
     QStringList noticeTexts() const;
