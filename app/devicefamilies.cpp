@@ -13,6 +13,61 @@
 #include "devices/vellinlite/vellinlite.h"
 #include "framework/hiddevice.h"
 
+#include <QLoggingCategory>
+
+#include <dlfcn.h>
+
+#ifndef KELM_FAMILIES_LINKED
+Q_LOGGING_CATEGORY(lcFamilies, "kelm.families")
+
+namespace {
+
+// A family's library and the constructor it exports (extern "C", beside its registerFamily).
+using Construct = HIDDevice *(*)(quint32 argument);
+
+struct FamilyLibrary
+{
+    DeviceFamily family;
+    const char *library;
+    const char *constructor;
+    Construct construct; // once loaded
+};
+
+FamilyLibrary familyLibraries[] = {
+    {DeviceFamily::Drask, "libkelm_drask.so", "kelmConstructDrask", nullptr},
+    {DeviceFamily::Tolm, "libkelm_tolm.so", "kelmConstructTolm", nullptr},
+    {DeviceFamily::TolmLite, "libkelm_tolmlite.so", "kelmConstructTolmLite", nullptr},
+    {DeviceFamily::KorvoRGB, "libkelm_korvorgb.so", "kelmConstructKorvoRGB", nullptr},
+    {DeviceFamily::KorvoRGBQ7, "libkelm_korvoq7.so", "kelmConstructKorvoRGBQ7", nullptr},
+    {DeviceFamily::QuarilRGB, "libkelm_quarilrgb.so", "kelmConstructQuarilRGB", nullptr},
+    {DeviceFamily::QuarilR7RGB, "libkelm_quarilr7rgb.so", "kelmConstructQuarilR7RGB", nullptr},
+    {DeviceFamily::VellinLite, "libkelm_vellinlite.so", "kelmConstructVellinLite", nullptr},
+    {DeviceFamily::QuarilLite, "libkelm_quarillite.so", "kelmConstructQuarilLite", nullptr},
+    {DeviceFamily::QuarilN5, "libkelm_quariln5.so", "kelmConstructQuarilN5", nullptr},
+};
+
+// A family's code (its device, window and their libraries, about 0.3 MB each) is loaded when
+// its first device is constructed, not at start: most machines have one or two of them. The
+// library lies beside this one (the run path finds it in the build tree and the install).
+HIDDevice::Constructor constructorOnFirstUse(FamilyLibrary *family)
+{
+    return [family](quint32 argument) -> HIDDevice * {
+        if (!family->construct) {
+            void *library = dlopen(family->library, RTLD_NOW | RTLD_GLOBAL);
+            if (library)
+                family->construct = reinterpret_cast<Construct>(dlsym(library, family->constructor));
+            if (!family->construct) {
+                qCWarning(lcFamilies) << "cannot load the device family" << family->library << dlerror();
+                return nullptr;
+            }
+        }
+        return family->construct(argument);
+    };
+}
+
+} // namespace
+#endif
+
 void registerDeviceClassRows()
 {
     registerDraskClassRows();
@@ -29,6 +84,7 @@ void registerDeviceClassRows()
 
 void registerDeviceFamilies()
 {
+#ifdef KELM_FAMILIES_LINKED
     registerDraskFamily();
     registerTolmFamily();
     registerTolmLiteFamily();
@@ -39,6 +95,11 @@ void registerDeviceFamilies()
     registerVellinLiteFamily();
     registerQuarilLiteFamily();
     registerQuarilN5Family();
+#else
+    registerDeviceClassRows();
+    for (FamilyLibrary &family : familyLibraries)
+        HIDDevice::registerFamily(family.family, constructorOnFirstUse(&family));
+#endif
 }
 
 QMap<int, FamilyModel> familyModels()

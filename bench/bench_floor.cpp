@@ -1,5 +1,6 @@
 // The floor that scripts/bench holds the whole program against: a bare Qt Quick program (a
-// QQuickWidget with a small page and a tray icon), measured the way bench_kelm measures Kelm.
+// QQuickWidget with a small page and a tray icon, the size of the settings window), measured
+// the way bench_kelm measures Kelm.
 // Prints one "floor <key> <value>" line per figure, which scripts/bench shows and hands to
 // bench_kelm for its ratios:
 //   startup_ms    process start to the window shown

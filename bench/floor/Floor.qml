@@ -1,9 +1,10 @@
 import QtQuick
 
-// A small page: a title, a line of text and a button-like rectangle.
+// A small page: a title, a line of text and a button-like rectangle, in a window of the settings
+// window's size (its pixels, drawn twice, grow with the size: 3 MB each at 1024 x 768).
 Rectangle {
-    width: 480
-    height: 320
+    width: 1024
+    height: 768
     color: "#202428"
     Column {
         anchors.centerIn: parent

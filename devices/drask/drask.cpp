@@ -866,15 +866,14 @@ bool Drask::sendLedIndication(LedIndicationState state)
     return send(ledIndicationRequest(state));
 }
 
-void registerDraskClassRows()
+// The program looks this up by name when it loads the family on first use.
+extern "C" HIDDevice *kelmConstructDrask(quint32 argument)
 {
-    HIDDevice::registerClassRows(DeviceFamily::Drask, DraskModels::all(),
-                                 [](const DraskModels::Model &m) { return m.productId; });
+    return new Drask(quint16(argument));
 }
 
 void registerDraskFamily()
 {
     registerDraskClassRows();
-    HIDDevice::registerFamily(DeviceFamily::Drask,
-                              [](quint32 productId) -> HIDDevice * { return new Drask(quint16(productId)); });
+    HIDDevice::registerFamily(DeviceFamily::Drask, kelmConstructDrask);
 }

@@ -406,15 +406,14 @@ void KorvoRGBQ7::updateFirmware(QString filePath)
     FirmwareSteps(*this).fromArchive(filePath);
 }
 
-void registerKorvoRGBQ7ClassRows()
+// The program looks this up by name when it loads the family on first use.
+extern "C" HIDDevice *kelmConstructKorvoRGBQ7(quint32 argument)
 {
-    HIDDevice::registerClassRows(DeviceFamily::KorvoRGBQ7, KorvoQ7Models,
-                                 [](const KorvoQ7Model &m) { return m.productId; });
+    return new KorvoRGBQ7(quint16(argument));
 }
 
 void registerKorvoRGBQ7Family()
 {
     registerKorvoRGBQ7ClassRows();
-    HIDDevice::registerFamily(DeviceFamily::KorvoRGBQ7,
-                              [](quint32 productId) -> HIDDevice * { return new KorvoRGBQ7(quint16(productId)); });
+    HIDDevice::registerFamily(DeviceFamily::KorvoRGBQ7, kelmConstructKorvoRGBQ7);
 }

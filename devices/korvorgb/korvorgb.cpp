@@ -438,15 +438,14 @@ bool KorvoRGB::sendPollingRate(quint8 profile, quint8 value)
     return sent;
 }
 
-void registerKorvoRGBClassRows()
+// The program looks this up by name when it loads the family on first use.
+extern "C" HIDDevice *kelmConstructKorvoRGB(quint32 argument)
 {
-    HIDDevice::registerClassRows(DeviceFamily::KorvoRGB, KorvoRGBModels,
-                                 [](const KorvoRGBModel &m) { return m.productId; });
+    return new KorvoRGB(quint16(argument));
 }
 
 void registerKorvoRGBFamily()
 {
     registerKorvoRGBClassRows();
-    HIDDevice::registerFamily(DeviceFamily::KorvoRGB,
-                              [](quint32 productId) -> HIDDevice * { return new KorvoRGB(quint16(productId)); });
+    HIDDevice::registerFamily(DeviceFamily::KorvoRGB, kelmConstructKorvoRGB);
 }

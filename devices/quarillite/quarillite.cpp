@@ -651,15 +651,14 @@ bool QuarilLite::resetKeyStatistics()
     return commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block());
 }
 
-void registerQuarilLiteClassRows()
+// The program looks this up by name when it loads the family on first use.
+extern "C" HIDDevice *kelmConstructQuarilLite(quint32 argument)
 {
-    HIDDevice::registerClassRows(DeviceFamily::QuarilLite, QuarilLiteModels,
-                                 [](const QuarilLiteModel &m) { return quint32(QuarilLiteVendorId) << 16 | m.productId; });
+    return new QuarilLite(argument);
 }
 
 void registerQuarilLiteFamily()
 {
     registerQuarilLiteClassRows();
-    HIDDevice::registerFamily(DeviceFamily::QuarilLite,
-                              [](quint32 vidPid) -> HIDDevice * { return new QuarilLite(vidPid); });
+    HIDDevice::registerFamily(DeviceFamily::QuarilLite, kelmConstructQuarilLite);
 }

@@ -16,14 +16,14 @@ HIDDeviceUI *QuarilN5::createUI(QWidget *parent)
     return ui;
 }
 
-void registerQuarilN5ClassRows()
+// The program looks this up by name when it loads the family on first use.
+extern "C" HIDDevice *kelmConstructQuarilN5(quint32 argument)
 {
-    HIDDevice::registerClassRows(DeviceFamily::QuarilN5, QuarilN5Models,
-                                 [](const QuarilLiteModel &m) { return quint32(QuarilLiteVendorId) << 16 | m.productId; });
+    return new QuarilN5(argument);
 }
 
 void registerQuarilN5Family()
 {
     registerQuarilN5ClassRows();
-    HIDDevice::registerFamily(DeviceFamily::QuarilN5, [](quint32 vidPid) -> HIDDevice * { return new QuarilN5(vidPid); });
+    HIDDevice::registerFamily(DeviceFamily::QuarilN5, kelmConstructQuarilN5);
 }

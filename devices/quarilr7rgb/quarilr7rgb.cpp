@@ -31,16 +31,14 @@ HIDDeviceUI *QuarilR7RGB::createUI(QWidget *parent)
     return ui;
 }
 
-void registerQuarilR7RGBClassRows()
+// The program looks this up by name when it loads the family on first use.
+extern "C" HIDDevice *kelmConstructQuarilR7RGB(quint32 argument)
 {
-    HIDDevice::registerClassRows(DeviceFamily::QuarilR7RGB, QuarilR7RGBModels, [](const QuarilRGBModel &m) {
-        return quint32(QuarilRGBVendorId) << 16 | m.productId;
-    });
+    return new QuarilR7RGB(argument);
 }
 
 void registerQuarilR7RGBFamily()
 {
     registerQuarilR7RGBClassRows();
-    HIDDevice::registerFamily(DeviceFamily::QuarilR7RGB,
-                              [](quint32 vidPid) -> HIDDevice * { return new QuarilR7RGB(vidPid); });
+    HIDDevice::registerFamily(DeviceFamily::QuarilR7RGB, kelmConstructQuarilR7RGB);
 }

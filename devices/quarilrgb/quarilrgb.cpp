@@ -758,15 +758,14 @@ void QuarilRGB::slotTimerOTFLed()
     otfTimeout->stop();
 }
 
-void registerQuarilRGBClassRows()
+// The program looks this up by name when it loads the family on first use.
+extern "C" HIDDevice *kelmConstructQuarilRGB(quint32 argument)
 {
-    HIDDevice::registerClassRows(DeviceFamily::QuarilRGB, QuarilRGBModels,
-                                 [](const QuarilRGBModel &m) { return quint32(QuarilRGBVendorId) << 16 | m.productId; });
+    return new QuarilRGB(argument);
 }
 
 void registerQuarilRGBFamily()
 {
     registerQuarilRGBClassRows();
-    HIDDevice::registerFamily(DeviceFamily::QuarilRGB,
-                              [](quint32 vidPid) -> HIDDevice * { return new QuarilRGB(vidPid); });
+    HIDDevice::registerFamily(DeviceFamily::QuarilRGB, kelmConstructQuarilRGB);
 }

@@ -472,14 +472,14 @@ QString Tolm::macroKeyName(uint msVirtualKeyCode)
     return ::macroKeyName(msVirtualKeyCode);
 }
 
-void registerTolmClassRows()
+// The program looks this up by name when it loads the family on first use.
+extern "C" HIDDevice *kelmConstructTolm(quint32 argument)
 {
-    HIDDevice::registerClassRows(DeviceFamily::Tolm, tolmModels(),
-                                 [](const TolmModel &m) { return quint32(TolmVendorId) << 16 | m.productId; });
+    return new Tolm(argument);
 }
 
 void registerTolmFamily()
 {
     registerTolmClassRows();
-    HIDDevice::registerFamily(DeviceFamily::Tolm, [](quint32 vidPid) -> HIDDevice * { return new Tolm(vidPid); });
+    HIDDevice::registerFamily(DeviceFamily::Tolm, kelmConstructTolm);
 }

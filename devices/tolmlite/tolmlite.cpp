@@ -483,14 +483,14 @@ bool TolmLite::isKeyTimerRunning(int key) const
 
 // --- the family ---
 
-void registerTolmLiteClassRows()
+// The program looks this up by name when it loads the family on first use.
+extern "C" HIDDevice *kelmConstructTolmLite(quint32 argument)
 {
-    HIDDevice::registerClassRows(DeviceFamily::TolmLite, TolmLiteModels,
-                                 [](const TolmLiteModel &m) { return tolmLiteVidPid(m); });
+    return new TolmLite(argument);
 }
 
 void registerTolmLiteFamily()
 {
     registerTolmLiteClassRows();
-    HIDDevice::registerFamily(DeviceFamily::TolmLite, [](quint32 vidPid) -> HIDDevice * { return new TolmLite(vidPid); });
+    HIDDevice::registerFamily(DeviceFamily::TolmLite, kelmConstructTolmLite);
 }

@@ -417,15 +417,14 @@ bool VellinLite::sendLedPattern(LedPattern pattern)
     return transport->send(ledPatternRequest(pattern));
 }
 
-void registerVellinLiteClassRows()
+// The program looks this up by name when it loads the family on first use.
+extern "C" HIDDevice *kelmConstructVellinLite(quint32 argument)
 {
-    HIDDevice::registerClassRows(DeviceFamily::VellinLite, VellinLiteModels::all(),
-                                 [](const VellinLiteModels::Model &m) { return m.productId; });
+    return new VellinLite(quint16(argument));
 }
 
 void registerVellinLiteFamily()
 {
     registerVellinLiteClassRows();
-    HIDDevice::registerFamily(DeviceFamily::VellinLite,
-                              [](quint32 productId) -> HIDDevice * { return new VellinLite(quint16(productId)); });
+    HIDDevice::registerFamily(DeviceFamily::VellinLite, kelmConstructVellinLite);
 }

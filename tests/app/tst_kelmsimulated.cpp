@@ -73,6 +73,8 @@ class TestKelmSimulated : public QObject
 private slots:
     void draskWindowFromTheDeviceList_data();
     void draskWindowFromTheDeviceList();
+    void familyLoadedWithItsFirstDevice_data();
+    void familyLoadedWithItsFirstDevice();
     void tolmLiteSessionSurvivesARestart();
     void quarilR7SessionSurvivesARestart();
 };
@@ -185,6 +187,55 @@ void TestKelmSimulated::draskWindowFromTheDeviceList()
     QCOMPARE(kelm.state(), QProcess::Running);
     stop(kelm);
     xvfb.stop();
+}
+
+void TestKelmSimulated::familyLoadedWithItsFirstDevice_data()
+{
+    QTest::addColumn<QString>("productId");
+    QTest::addColumn<QString>("pack");
+    QTest::addColumn<QStringList>("loaded");
+    QTest::newRow("Tolm keyboard") << "B409" << "tolm" << QStringList{"tolm"};
+    // The Vellin Lite's library brings the Drask design's with it.
+    QTest::newRow("Vellin Lite mouse") << "B40F" << "vellinlite" << QStringList{"vellinlite", "drask"};
+}
+
+// A family's library is loaded by its first device, not at start: the program maps only the
+// libraries of the families attached.
+void TestKelmSimulated::familyLoadedWithItsFirstDevice()
+{
+    QFETCH(QString, productId);
+    QFETCH(QString, pack);
+    QFETCH(QStringList, loaded);
+    QTemporaryDir dir;
+    // A device is taken up only with its window's pack beside the program.
+    for (const QString &name : {QStringLiteral("Kelm"), QStringLiteral("basic.qrs"), QStringLiteral("index.qrs"),
+                                QStringLiteral("kelm.qrs"), QStringLiteral("hints.js"), QStringLiteral("devices.ini"),
+                                pack + QStringLiteral(".qrs")})
+        QVERIFY2(QFile::copy(builtProgramFolder() + QLatin1Char('/') + name, dir.filePath(name)), qPrintable(name));
+    QFile::setPermissions(dir.filePath("Kelm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KELM_SIMULATE"), productId);
+    env.insert(QStringLiteral("KELM_INSTANCE_NAME"),
+               QStringLiteral("kelm-families-%1").arg(QCoreApplication::applicationPid()));
+    QProcess kelm;
+    kelm.setProcessEnvironment(env);
+    kelm.start(dir.filePath("Kelm"), {});
+    QVERIFY(kelm.waitForStarted());
+    auto stopped = qScopeGuard([&] { stop(kelm); });
+    // The device object makes its settings folder once it is constructed.
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(dir.filePath(QStringLiteral("Settings"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty(),
+                             60000);
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(kelm.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QString mapped = QString::fromLocal8Bit(maps.readAll());
+    const QStringList families{"drask", "tolm", "tolmlite", "korvorgb", "korvoq7", "quarilrgb",
+                               "quarilr7rgb", "vellinlite", "quarillite", "quariln5"};
+    for (const QString &family : families) {
+        const bool isMapped = mapped.contains(QStringLiteral("/libkelm_%1.so").arg(family));
+        QVERIFY2(isMapped == loaded.contains(family),
+                 qPrintable(QStringLiteral("%1 %2").arg(family, isMapped ? "mapped" : "not mapped")));
+    }
 }
 
 namespace {
