@@ -16,7 +16,6 @@
 #include "app/kelm.h"
 #include "bench/benchmeasure.h"
 #include "app/widget.h"
-#include "devices/drask/drask.h"
 #include "framework/qmlview.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simcatalogue.h"
@@ -242,8 +241,12 @@ int main(int argc, char *argv[])
                     closed.wakeUpsPerSecond, besideFloor(closed.wakeUpsPerSecond, "wake_closed", "%.1f").c_str(),
                     sampleSeconds);
 
-        auto *mouse = qobject_cast<Drask *>(widget.devices.value(4));
-        if (mouse && mouse->startMacroRecording()) {
+        // Through the meta-object, as the program itself reaches the family only by loading it.
+        HIDDevice *mouse = widget.devices.value(4);
+        bool recordingStarted = false;
+        if (mouse)
+            QMetaObject::invokeMethod(mouse, "startMacroRecording", Q_RETURN_ARG(bool, recordingStarted));
+        if (recordingStarted) {
             runFor(500);
             const IdleCost recording = idleCost(sampleSeconds);
             std::printf("while recording a macro (key polling): %.3f %% of one core, %.1f wake-ups per second over %d s "
@@ -254,7 +257,7 @@ int main(int argc, char *argv[])
                 std::printf("key press to recordKeyState while recording (XTest): %.2f ms median (target < 2 ms)\n", latency);
             else
                 std::printf("key press to recordKeyState while recording: no X display with XTest\n");
-            mouse->stopMacroRecording();
+            QMetaObject::invokeMethod(mouse, "stopMacroRecording");
         } else {
             std::fprintf(stderr, "bench_kelm: the mouse could not start recording\n");
             result = 1;

@@ -202,9 +202,9 @@ public:
     void renameMacroReferences(const QString &oldPath, const QString &newPath);
     void resetMacroKeys(const QString &path);
 
-    // --- recording ---
-    bool startMacroRecording();
-    QStringList stopMacroRecording(int option = 0, bool ignoreMouse = false, bool dropLast = false);
+    // --- recording --- (invokable: the benchmark records without linking the family)
+    Q_INVOKABLE bool startMacroRecording();
+    Q_INVOKABLE QStringList stopMacroRecording(int option = 0, bool ignoreMouse = false, bool dropLast = false);
     // The recorded events as macro text lines: option > 0 a fixed delay, 0 the recorded delays,
     // < 0 none.
     QStringList macroRecordLines(int option = 0, bool ignoreMouse = false, bool dropLast = false) const;
