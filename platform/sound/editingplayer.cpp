@@ -2,6 +2,8 @@
 
 #include "platform/sound/soundmodule.h"
 
+#include <utility>
+
 namespace {
 
 EditingPlayer::Factory &installedEditingFactory()
@@ -17,8 +19,10 @@ public:
     void setSource(const QString &fileName) override
     {
         file = fileName;
-        moveTo(LoadingState);
-        moveTo(fileName.isEmpty() ? StoppedState : ErrorState);
+        if (current != LoadingState)
+            emit stateChanged(LoadingState, std::exchange(current, LoadingState));
+        const State loaded = fileName.isEmpty() ? StoppedState : ErrorState;
+        emit stateChanged(loaded, std::exchange(current, loaded));
     }
     QString source() const override { return file; }
     void play() override {}
@@ -32,15 +36,6 @@ public:
     int tickInterval() const override { return interval; }
 
 private:
-    void moveTo(State state)
-    {
-        if (state == current)
-            return;
-        const State old = current;
-        current = state;
-        emit stateChanged(current, old);
-    }
-
     QString file;
     State current = StoppedState;
     int interval = 25;
