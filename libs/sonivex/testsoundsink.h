@@ -46,8 +46,8 @@ public:
 };
 
 TestSoundOutput *testSoundOutput();
-// A stream on the desktop's default output (QtMultimedia); what testSoundOutput() gives
-// unless a test installed another.
+// A stream on the desktop's default output (QtMultimedia, in the sound module; without the
+// module one that never opens); what testSoundOutput() gives unless a test installed another.
 std::unique_ptr<TestSoundSink> createDesktopSink();
 // Null goes back to the desktop's; the caller keeps ownership.
 void setTestSoundOutput(TestSoundOutput *output);

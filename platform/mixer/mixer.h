@@ -25,7 +25,8 @@ class Mixer
 public:
     enum class Line { Speakers, Microphone };
 
-    // The desktop's (ALSA's default mixer) unless a test installed another.
+    // The desktop's (ALSA's default mixer, in the sound module) unless a test installed
+    // another; without the module, one that reaches no line.
     static Mixer *instance();
     // The caller keeps ownership and uninstalls (null) before deleting it.
     static void setInstance(Mixer *mixer);
@@ -72,11 +73,4 @@ public:
 
 private:
     bool reachable = true;
-};
-
-class AlsaMixer : public Mixer
-{
-public:
-    std::optional<double> level(Line line) override;
-    bool setLevel(Line line, double level) override;
 };

@@ -1,77 +1,49 @@
 #include "platform/sound/audioplayer.h"
 
-#include <QAudioOutput>
-#include <QLoggingCategory>
-#include <QMediaPlayer>
-#include <QUrl>
+#include "platform/sound/soundmodule.h"
 
 Q_LOGGING_CATEGORY(lcSound, "kelm.sound")
 
 namespace {
+
 AudioPlayer::Factory &installedFactory()
 {
     static AudioPlayer::Factory factory;
     return factory;
 }
+
+// Without the sound module: plays nothing, and a file played has ended at once, so whoever
+// waits for its end goes on.
+class SilentAudioPlayer : public AudioPlayer
+{
+public:
+    void setSource(const QString &path) override { file = path; }
+    QString source() const override { return file; }
+    void play() override
+    {
+        if (!file.isEmpty())
+            QMetaObject::invokeMethod(this, [this] { emit finished(); }, Qt::QueuedConnection);
+    }
+    void stop() override {}
+    void clear() override { file.clear(); }
+    bool isStopped() const override { return true; }
+
+private:
+    QString file;
+};
+
 } // namespace
 
 std::unique_ptr<AudioPlayer> AudioPlayer::create()
 {
     if (installedFactory())
         return installedFactory()();
-    return std::make_unique<MediaAudioPlayer>();
+    if (const SoundModule *module = soundModule())
+        return std::unique_ptr<AudioPlayer>(module->audioPlayer());
+    return std::make_unique<SilentAudioPlayer>();
 }
 
 void AudioPlayer::setFactory(Factory factory)
 {
     installedFactory() = std::move(factory);
-}
-
-MediaAudioPlayer::MediaAudioPlayer() : player(new QMediaPlayer(this)), output(new QAudioOutput(this))
-{
-    player->setAudioOutput(output);
-    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia)
-            emit finished();
-    });
-    connect(player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error, const QString &text) {
-        qCWarning(lcSound) << "cannot play" << path << text;
-        // A file that cannot play has ended as far as its owner is concerned.
-        emit finished();
-    });
-}
-
-MediaAudioPlayer::~MediaAudioPlayer() = default;
-
-void MediaAudioPlayer::setSource(const QString &file)
-{
-    path = file;
-    if (file.isEmpty())
-        player->setSource(QUrl());
-    else if (file.startsWith(QLatin1String(":/")))
-        player->setSource(QUrl(QStringLiteral("qrc") + file));
-    else
-        player->setSource(QUrl::fromLocalFile(file));
-}
-
-void MediaAudioPlayer::play()
-{
-    if (!path.isEmpty())
-        player->play();
-}
-
-void MediaAudioPlayer::stop()
-{
-    player->stop();
-}
-
-void MediaAudioPlayer::clear()
-{
-    player->stop();
-    setSource(QString());
-}
-
-bool MediaAudioPlayer::isStopped() const
-{
-    return player->playbackState() == QMediaPlayer::StoppedState;
 }

@@ -10,7 +10,9 @@
 Q_DECLARE_LOGGING_CATEGORY(lcSound)
 
 // A player of one sound file at a time: the notice voice and each piece of music. The system's
-// plays through QtMultimedia; tests install a factory of their own (no sound card in CI).
+// plays through QtMultimedia (in the sound module, platform/sound/soundmodule.h); without the
+// module a player plays nothing and each file ends at once. Tests install a factory of their own
+// (no sound card in CI).
 class AudioPlayer : public QObject
 {
     Q_OBJECT
@@ -43,27 +45,4 @@ signals:
 
 protected:
     AudioPlayer() = default;
-};
-
-class QAudioOutput;
-class QMediaPlayer;
-
-class MediaAudioPlayer : public AudioPlayer
-{
-    Q_OBJECT
-public:
-    MediaAudioPlayer();
-    ~MediaAudioPlayer() override;
-
-    void setSource(const QString &path) override;
-    QString source() const override { return path; }
-    void play() override;
-    void stop() override;
-    void clear() override;
-    bool isStopped() const override;
-
-private:
-    QMediaPlayer *player;
-    QAudioOutput *output;
-    QString path;
 };
