@@ -22,9 +22,9 @@ Q_LOGGING_CATEGORY(lcFamilies, "kelm.families")
 
 namespace {
 
-// A family's library and the constructor it exports (extern "C", beside its registerFamily).
 using Construct = HIDDevice *(*)(quint32 argument);
 
+// A family's library and the constructor it exports (extern "C", beside its registerFamily).
 struct FamilyLibrary
 {
     DeviceFamily family;
