@@ -13,6 +13,7 @@
 #include "framework/devicewindow/versioncheck.h"
 #include "framework/hiddeviceui.h"
 #include "framework/qmlview.h"
+#include "platform/memory/freedmemory.h"
 
 #include <QDir>
 #include <QFile>
@@ -266,6 +267,8 @@ void KELM::autoCheckKelmVersion()
         if (self)
             QTimer::singleShot(deviceCheckDelayMs, main, &Widget::checkDevices);
     };
+    // The last job of the start: what the start freed goes back to the system once it is over.
+    steps.ended = [](const QString &) { QTimer::singleShot(0, [] { returnFreedMemory(); }); };
     VersionCheck::on(this, QStringLiteral("programCheck"))->start(std::move(steps), autoCheckRetryMs);
 }
 

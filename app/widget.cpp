@@ -58,6 +58,29 @@ constexpr int foregroundIntervalMs = 500;
 constexpr int updateFileAttempts = 10;
 constexpr int updateFileRetryMs = 50;
 
+// The application font of the basic pack, read where it lies instead of copied whole: the pack
+// is mapped once more under a root of its own that is never given up, as the font database keeps
+// reading the font after a shell has unregistered its packs. Once for the program; -1 when the
+// pack has no font stored as it is (the caller then reads it the usual way).
+int addPackFont(const QString &packFile)
+{
+    static int fontId = -1;
+    static QFile *pack = nullptr;
+    if (fontId >= 0 || pack)
+        return fontId;
+    auto file = std::make_unique<QFile>(packFile);
+    const uchar *data = file->open(QIODevice::ReadOnly) ? file->map(0, file->size(), QFileDevice::MapPrivateOption) : nullptr;
+    const QString root = QStringLiteral("/kelm-font");
+    if (!data || !QResource::registerResource(data, root))
+        return -1;
+    pack = file.release();
+    const QResource font(QStringLiteral(":/kelm-font/basic/BRELLIC.TTF"));
+    if (font.isValid() && font.size() > 0 && font.compressionAlgorithm() == QResource::NoCompression)
+        fontId = QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(font.data()), qsizetype(font.size())));
+    return fontId;
+}
+
 } // namespace
 
 Widget *Widget::instance()
@@ -172,7 +195,9 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     const QString fontFile = developerMode
         ? devIni.value(QStringLiteral("font/brellic"), QStringLiteral("qml/basic/BRELLIC.TTF")).toString()
         : QStringLiteral(":/basic/BRELLIC.TTF");
-    const int fontId = QFontDatabase::addApplicationFont(fontFile);
+    int fontId = developerMode ? -1 : addPackFont(ProgramFolder::filePath(QStringLiteral("basic.qrs")));
+    if (fontId < 0)
+        fontId = QFontDatabase::addApplicationFont(fontFile);
     const QStringList families = fontId >= 0 ? QFontDatabase::applicationFontFamilies(fontId) : QStringList();
     // Without the font the pages fall back to the desktop's.
     appFont = std::make_unique<QFont>(families.isEmpty() ? QApplication::font().family() : families.first());

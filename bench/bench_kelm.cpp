@@ -32,6 +32,9 @@
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -158,6 +161,19 @@ int familyIdle(const QList<QPair<quint16, QByteArray>> &families, int sampleSeco
     return result;
 }
 
+// A pack just written lies in the page cache in large pieces, and a mapping of it shows every
+// page of a piece it touches as resident; the program is measured reading its packs as after
+// an install, from the disk.
+void leaveTheCache(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        return;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -176,10 +192,13 @@ int main(int argc, char *argv[])
     TempProgramFolder folder;
     // Every built pack: a device row is handled only with its window pack beside the program.
     const QDir built(builtProgramFolder());
-    for (const QString &pack : built.entryList({QStringLiteral("*.qrs")}, QDir::Files)) {
+    // (A name filter would compile a pattern the program itself never does.)
+    for (const QString &pack : built.entryList(QDir::Files)) {
+        if (!pack.endsWith(QLatin1String(".qrs")))
+            continue;
         QFile f(built.filePath(pack));
-        if (f.open(QIODevice::ReadOnly))
-            folder.write(pack, f.readAll());
+        if (f.open(QIODevice::ReadOnly) && folder.write(pack, f.readAll()))
+            leaveTheCache(folder.filePath(pack));
     }
     if (!QFile::exists(folder.filePath(QStringLiteral("gravin.qrs"))))
         folder.write(QStringLiteral("gravin.qrs"), "pack");

@@ -21,7 +21,7 @@ function(kelm_add_pack name)
   set(out "${KELM_BIN_DIR}/${name}.qrs")
   add_custom_command(OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${KELM_BIN_DIR}"
-    COMMAND Qt6::rcc -binary "${qrc}" -o "${out}"
+    COMMAND Qt6::rcc -binary --compress-algo zlib "${qrc}" -o "${out}"
     DEPENDS ${deps} "${qrc}"
     COMMENT "Building pack ${name}.qrs"
     VERBATIM)

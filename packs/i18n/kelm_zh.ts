@@ -3034,6 +3034,9 @@
         <source>This is how notices look.</source>
         <translation>提示的样子如此。</translation>
     </message>
+</context>
+<context>
+    <name>SoundsTab</name>
     <message>
         <source>Sound files</source>
         <translation>声音文件</translation>

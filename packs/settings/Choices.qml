@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import "../common"
 
 // A row (or grid) of exclusive choices with the program's "index" property.
 Column {
@@ -12,24 +12,23 @@ Column {
     signal picked(int index)
     spacing: 6
 
-    Label { text: choices.label }
+    Text { text: choices.label; color: pal.windowText }
     Grid {
         columns: choices.columns
         spacing: 4
         Repeater {
             model: choices.labels.length
-            delegate: Button {
+            delegate: PlainButton {
                 id: choice
                 readonly property bool selected: index === choices.index
                 width: choices.swatches.length > 0 ? 36 : 64
                 height: 30
                 text: choices.swatches.length > 0 ? "" : choices.labels[index]
-                background: Rectangle {
-                    radius: 4
-                    color: choices.swatches.length > 0 ? choices.swatches[index] : (choice.selected ? pal.highlight : pal.button)
-                    border.width: choice.selected ? 3 : 1
-                    border.color: choice.selected ? pal.highlight : pal.mid
-                }
+                highlighted: selected && choices.swatches.length === 0
+                radius: 4
+                color: choices.swatches.length > 0 ? choices.swatches[index] : (selected ? pal.highlight : (pressed ? pal.mid : pal.button))
+                border.width: selected ? 3 : 1
+                border.color: selected ? pal.highlight : pal.mid
                 onClicked: {
                     choices.index = index
                     choices.picked(index)

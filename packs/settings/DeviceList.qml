@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import "../common"
 
 // The connected devices. The program adds and removes entries and asks for the current one;
 // picking an entry opens its window.
@@ -21,35 +21,72 @@ Rectangle {
     radius: 4
 
     SystemPalette { id: pal }
-    ListModel { id: entries }
 
+    // The entries, in the order they came: the PlainListEntry children of the column, made and
+    // removed one at a time (an entry a caller holds stays what it was while others come and go).
+    readonly property int entryCount: column.children.length
+    Component {
+        id: entryComponent
+        PlainListEntry {
+            property int type: 0
+            property int did: -1
+            property string path: ""
+            readonly property int index: list.indexOf(this)
+            objectName: "deviceEntry"
+            width: column.width
+            text: list.entryText(type, did)
+            highlighted: index === list.currentIndex
+            onClicked: {
+                list.currentIndex = index
+                if (list.ready)
+                    wSettings.showDevice(did, path)
+                if (type === 2)
+                    list.headsetPicked()
+            }
+        }
+    }
+
+    function entryAt(i) { return column.children[i] }
+    function indexOf(entry) {
+        for (var i = 0; i < column.children.length; ++i) {
+            if (column.children[i] === entry)
+                return i
+        }
+        return -1
+    }
     function addDevice(type, did, path) {
-        for (var i = 0; i < entries.count; ++i) {
-            if (entries.get(i).did === did && entries.get(i).path === path)
+        for (var i = 0; i < entryCount; ++i) {
+            if (entryAt(i).did === did && entryAt(i).path === path)
                 return
         }
-        entries.append({ "type": type, "did": did, "path": path })
+        entryComponent.createObject(column, { "type": type, "did": did, "path": path })
         if (currentIndex < 0)
             currentIndex = 0
     }
     function removeDevice(did, path) {
-        for (var i = entries.count - 1; i >= 0; --i) {
-            if (entries.get(i).did === did && entries.get(i).path === path)
-                entries.remove(i)
+        for (var i = entryCount - 1; i >= 0; --i) {
+            var entry = entryAt(i)
+            if (entry.did === did && entry.path === path) {
+                entry.parent = null
+                entry.destroy()
+                // The current device stays current when one listed before it goes.
+                if (i < currentIndex)
+                    --currentIndex
+            }
         }
-        if (currentIndex >= entries.count)
-            currentIndex = entries.count - 1
+        if (currentIndex >= entryCount)
+            currentIndex = entryCount - 1
     }
     function getCurrentDeviceDid() {
-        return currentIndex >= 0 ? entries.get(currentIndex).did : -1
+        return currentIndex >= 0 ? entryAt(currentIndex).did : -1
     }
     function getCurrentDevicePath() {
-        return currentIndex >= 0 ? entries.get(currentIndex).path : ""
+        return currentIndex >= 0 ? entryAt(currentIndex).path : ""
     }
-    function count() { return entries.count }
+    function count() { return entryCount }
     function hasType(type) {
-        for (var i = 0; i < entries.count; ++i) {
-            if (entries.get(i).type === type)
+        for (var i = 0; i < entryCount; ++i) {
+            if (entryAt(i).type === type)
                 return true
         }
         return false
@@ -72,8 +109,9 @@ Rectangle {
         return name !== "" ? name : typeName(type)
     }
 
-    Label {
+    Text {
         id: heading
+        color: pal.text
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: 10
@@ -100,36 +138,30 @@ Rectangle {
         text: list.permissionNotice
     }
 
-    Label {
+    Text {
         anchors.centerIn: parent
+        color: pal.text
         width: parent.width - 24
-        visible: entries.count === 0 && !notice.visible
+        visible: list.entryCount === 0 && !notice.visible
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: list.lang() + qsTr("No supported device is connected.")
     }
 
-    ListView {
+    Flickable {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: notice.visible ? notice.bottom : heading.bottom
         anchors.bottom: parent.bottom
         anchors.margins: 6
         clip: true
-        visible: entries.count > 0
-        model: entries
-        delegate: ItemDelegate {
-            objectName: "deviceEntry"
-            width: ListView.view.width
-            text: list.entryText(model.type, model.did)
-            highlighted: index === list.currentIndex
-            onClicked: {
-                list.currentIndex = index
-                if (list.ready)
-                    wSettings.showDevice(model.did, model.path)
-                if (model.type === 2)
-                    list.headsetPicked()
-            }
+        visible: list.entryCount > 0
+        contentHeight: column.height
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: column
+            width: parent.width
         }
     }
 }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import "../common"
 
 // A labelled drop-down with the program's "index" and "items" properties. picked(index) is
 // emitted only for the user's choices.
@@ -21,12 +21,15 @@ Row {
     onItemsChanged: sync()
     onIndexChanged: combo.currentIndex = index
 
-    Label {
+    SystemPalette { id: pal }
+
+    Text {
         width: 200
         anchors.verticalCenter: parent.verticalCenter
+        color: pal.windowText
         text: dropdown.label
     }
-    ComboBox {
+    PlainComboBox {
         id: combo
         width: 240
         model: dropdown.items
@@ -36,8 +39,6 @@ Row {
             dropdown.index = i
             dropdown.picked(i)
         }
-        HoverHandler {
-            onHoveredChanged: if (hovered && typeof wSettings !== "undefined" && wSettings) wSettings.hint(dropdown.hintKey)
-        }
+        onHoveredChanged: if (hovered && typeof wSettings !== "undefined" && wSettings) wSettings.hint(dropdown.hintKey)
     }
 }

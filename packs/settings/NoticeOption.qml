@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import "../common"
 
 // The notice options of one event: voice set, sound on, on-screen notice on.
 Row {
@@ -12,12 +12,15 @@ Row {
     function lang() { return ready ? wSettings.emptyString : "" }
     spacing: 12
 
-    Label {
+    SystemPalette { id: pal }
+
+    Text {
         width: 200
         anchors.verticalCenter: parent.verticalCenter
+        color: pal.windowText
         text: option.label
     }
-    ComboBox {
+    PlainComboBox {
         width: 160
         model: [option.lang() + qsTr("Male voice"), option.lang() + qsTr("Female voice"), option.lang() + qsTr("No voice")]
         currentIndex: option.genre
@@ -26,7 +29,8 @@ Row {
             if (option.ready) wSettings.setConfigNoticeOptionGenre(option.objectName, i)
         }
     }
-    CheckBox {
+    PlainCheckBox {
+        anchors.verticalCenter: parent.verticalCenter
         text: option.lang() + qsTr("Sound")
         checked: option.useSound
         onToggled: {
@@ -34,7 +38,8 @@ Row {
             if (option.ready) wSettings.setConfigNoticeOptionUseSound(option.objectName, checked)
         }
     }
-    CheckBox {
+    PlainCheckBox {
+        anchors.verticalCenter: parent.verticalCenter
         text: option.lang() + qsTr("On-screen notice")
         checked: option.useOSD
         onToggled: {

@@ -1,10 +1,11 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Layouts
 import "../common"
 
 // The settings window: program options, device list, headset page and the sound folder.
-// Every change goes through wSettings, which is published after this page has loaded.
+// Every change goes through wSettings, which is published after this page has loaded. What
+// the window shows when it opens is drawn without the control library (the Plain components),
+// which is read only when a page that needs it is made: the Headset and Sounds tabs, a device
+// window, a message box.
 Rectangle {
     id: root
     width: 1024
@@ -27,7 +28,7 @@ Rectangle {
         height: 56
         color: pal.dark
 
-        Label {
+        Text {
             anchors.left: parent.left
             anchors.leftMargin: 20
             anchors.verticalCenter: parent.verticalCenter
@@ -47,7 +48,7 @@ Rectangle {
                 }
             }
         }
-        Button {
+        PlainButton {
             objectName: "btnMinimize"
             anchors.right: parent.right
             anchors.rightMargin: 16
@@ -65,7 +66,7 @@ Rectangle {
         anchors.bottom: hintBar.top
         anchors.margins: 12
         width: 260
-        onHeadsetPicked: tabs.currentIndex = headsetTab.TabBar.index
+        onHeadsetPicked: tabs.currentIndex = 2
     }
 
     Column {
@@ -76,23 +77,26 @@ Rectangle {
         anchors.margins: 12
         spacing: 8
 
-        TabBar {
+        PlainTabBar {
             id: tabs
             objectName: "tabs"
             width: parent.width
-            TabButton { text: root.lang() + qsTr("Options") }
-            TabButton { text: root.lang() + qsTr("Notices") }
-            TabButton { id: headsetTab; text: root.lang() + qsTr("Headset") }
-            TabButton { text: root.lang() + qsTr("Sounds") }
+            PlainTabButton { text: root.lang() + qsTr("Options") }
+            PlainTabButton { text: root.lang() + qsTr("Notices") }
+            PlainTabButton { text: root.lang() + qsTr("Headset") }
+            PlainTabButton { text: root.lang() + qsTr("Sounds") }
         }
 
-        StackLayout {
+        // The tabs' pages, one shown at a time.
+        Item {
+            objectName: "pages"
             width: parent.width
             height: parent.height - tabs.height - 8
-            currentIndex: tabs.currentIndex
 
             // Program options.
             Column {
+                anchors.fill: parent
+                visible: tabs.currentIndex === 0
                 spacing: 18
                 topPadding: 12
 
@@ -117,17 +121,15 @@ Rectangle {
                     items: { root.lang(); return [qsTr("Dark"), qsTr("Steel"), qsTr("Carbon"), qsTr("Plain")] }
                     onPicked: function(i) { if (root.ready) wSettings.setBackground(i) }
                 }
-                CheckBox {
+                PlainCheckBox {
                     objectName: "chbAutoSaveWhenKelmExit"
                     property bool isChecked: false
                     onIsCheckedChanged: checked = isChecked
                     text: root.lang() + qsTr("Save changes automatically when leaving")
                     onToggled: if (root.ready) wSettings.setAutoSaveWhenKelmExit(checked)
-                    HoverHandler {
-                        onHoveredChanged: if (hovered && root.ready) wSettings.hint("chbAutoSaveWhenKelmExit")
-                    }
+                    onHoveredChanged: if (hovered && root.ready) wSettings.hint("chbAutoSaveWhenKelmExit")
                 }
-                Button {
+                PlainButton {
                     text: root.lang() + qsTr("Apply")
                     onClicked: if (root.ready) wSettings.applyProfiles()
                 }
@@ -136,6 +138,8 @@ Rectangle {
             // Notice options and the look of on-screen notices.
             TabPage {
                 objectName: "noticesTab"
+                anchors.fill: parent
+                visible: tabs.currentIndex === 1
                 sourceComponent: Column {
                     spacing: 14
                     topPadding: 12
@@ -170,7 +174,7 @@ Rectangle {
                             onPicked: function(i) { if (root.ready) wSettings.setFontSizeOptions(i) }
                         }
                     }
-                    Button {
+                    PlainButton {
                         objectName: "btnTestOsd"
                         text: root.lang() + qsTr("Show a sample notice")
                         onClicked: if (root.ready) wSettings.testOSDColorOption(qsTr("Profile 1"), qsTr("This is how notices look."))
@@ -178,36 +182,19 @@ Rectangle {
                 }
             }
 
-            // The headset page is taller than the window: it scrolls. It is made at once when
-            // a headset comes, as the headset's buttons act through it.
+            // The headset page is made at once when a headset comes, as the headset's buttons act
+            // through it.
             TabPage {
                 objectName: "headsetTab"
-                sourceComponent: ScrollView {
-                    id: headsetScroller
-                    clip: true
-                    contentWidth: availableWidth
-                    HeadsetPage {
-                        width: headsetScroller.availableWidth
-                    }
-                }
+                anchors.fill: parent
+                visible: tabs.currentIndex === 2
+                source: "HeadsetTab.qml"
             }
 
-            // The sound files beside the program.
             TabPage {
-                sourceComponent: Column {
-                    spacing: 8
-                    topPadding: 12
-                    Label { text: root.lang() + qsTr("Sound files") }
-                    FileBrowser {
-                        objectName: "fbSounds"
-                        width: 420
-                        height: 420
-                        nameFilters: ["*.wav", "*.mp3"]
-                        showFileExtension: true
-                        startFolder: root.ready ? wSettings.getKelmPath() + "/Sound" : ""
-                        host: root.ready ? wSettings : null
-                    }
-                }
+                anchors.fill: parent
+                visible: tabs.currentIndex === 3
+                source: "SoundsTab.qml"
             }
         }
     }
@@ -221,8 +208,9 @@ Rectangle {
         anchors.bottom: parent.bottom
         height: root.height - 690
         color: pal.alternateBase
-        Label {
+        Text {
             objectName: "txtHint"
+            color: pal.windowText
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter

@@ -200,7 +200,8 @@ void TestKelmSimulated::familyLoadedWithItsFirstDevice_data()
 }
 
 // A family's library is loaded by its first device, not at start: the program maps only the
-// libraries of the families attached.
+// libraries of the families attached, and the settings window it opens with is drawn without
+// the control library (a device window or a later tab reads it).
 void TestKelmSimulated::familyLoadedWithItsFirstDevice()
 {
     QFETCH(QString, productId);
@@ -236,6 +237,7 @@ void TestKelmSimulated::familyLoadedWithItsFirstDevice()
         QVERIFY2(isMapped == loaded.contains(family),
                  qPrintable(QStringLiteral("%1 %2").arg(family, isMapped ? "mapped" : "not mapped")));
     }
+    QVERIFY2(!mapped.contains(QLatin1String("libQt6QuickTemplates2")), "the control library is mapped");
 }
 
 namespace {

@@ -195,19 +195,6 @@ QStringList lookAt(QmlView *view, QQuickItem *page, const QSet<QString> &words, 
     return found;
 }
 
-QQuickItem *firstOfType(QQuickItem *item, const char *type)
-{
-    if (!item)
-        return nullptr;
-    if (item->inherits(type))
-        return item;
-    for (QQuickItem *child : item->childItems()) {
-        if (QQuickItem *found = firstOfType(child, type))
-            return found;
-    }
-    return nullptr;
-}
-
 void addLanguageRows(const QList<std::pair<const char *, int>> &subjects)
 {
     QTest::addColumn<int>("subject");
@@ -250,8 +237,8 @@ struct SettingsWindow
         window->setExplainLanguage(language);
         view = window->view();
         words = namesOf(view->rootObject(), f.folder.filePath(QStringLiteral("hints_en.txt")));
-        tabs = firstOfType(view->rootObject(), "QQuickTabBar");
-        stack = firstOfType(view->rootObject(), "QQuickStackLayout");
+        tabs = item(PageDriver::findDeep(view->rootObject(), QStringLiteral("tabs")));
+        stack = item(PageDriver::findDeep(view->rootObject(), QStringLiteral("pages")));
         return tabs && stack;
     }
     QQuickItem *show(int tab)
@@ -394,7 +381,7 @@ void TestPageWalk::startsInTheStoredLanguage()
     KELM *window = f.start().settingsWindow;
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    QQuickItem *tabs = firstOfType(window->view()->rootObject(), "QQuickTabBar");
+    QQuickItem *tabs = item(PageDriver::findDeep(window->view()->rootObject(), QStringLiteral("tabs")));
     QVERIFY(tabs);
     QStringList english;
     findEnglish(tabs, QStringLiteral("[settings tabs]"), english);

@@ -24,6 +24,8 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QJSEngine>
+#include <QPointer>
+#include <QQuickItem>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QResource>
@@ -128,6 +130,41 @@ QVariant stored(const ShellFixture &f, const QString &key)
 QObject *contextObject(KELM *window, const char *name)
 {
     return window->view()->rootContext()->contextProperty(QLatin1String(name)).value<QObject *>();
+}
+
+// The first item below item whose page type is the named one.
+QQuickItem *firstOfType(QQuickItem *item, const char *type)
+{
+    if (!item)
+        return nullptr;
+    if (QByteArray(item->metaObject()->className()).startsWith(type))
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = firstOfType(child, type))
+            return found;
+    }
+    return nullptr;
+}
+
+// The visible item below item that reads text.
+QQuickItem *shownWithText(QQuickItem *item, const QString &text)
+{
+    if (!item || !item->isVisible())
+        return nullptr;
+    if (item->property("text").toString() == text)
+        return item;
+    for (QQuickItem *child : item->childItems()) {
+        if (QQuickItem *found = shownWithText(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+void click(QmlView *view, QQuickItem *item, const char *what)
+{
+    QVERIFY2(item, what);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(view, Qt::LeftButton, {}, centre.toPoint());
 }
 
 int consoleCount(KELM *window)
@@ -245,6 +282,8 @@ private slots:
     void settingsFolderBrowser();
     void tabPagesComeWhenFirstShown_data();
     void tabPagesComeWhenFirstShown();
+    void pageAnswersTheMouse();
+    void deviceListKeepsItsEntries();
 };
 
 void TestSettingsWindow::init()
@@ -1022,6 +1061,92 @@ void TestSettingsWindow::tabPagesComeWhenFirstShown()
     QVERIFY(view->setObjectProperty(QStringLiteral("tabs"), "currentIndex", 0));
     QCOMPARE(view->findObject(object), page);
     QVERIFY(!page->property("visible").toBool());
+}
+
+// The Options page as the mouse works it: a list opens on a click, takes the entry clicked and
+// stores it, closes untouched on a click beside it; the check box and the tabs answer a click.
+void TestSettingsWindow::pageAnswersTheMouse()
+{
+    ShellFixture f;
+    KELM *window = f.start().settingsWindow;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QmlView *view = window->view();
+    QQuickItem *keymap = firstOfType(qobject_cast<QQuickItem *>(view->findObject(QStringLiteral("ddlKeyboardKeymap"))),
+                                     "PlainComboBox");
+    QVERIFY(keymap);
+    QObject *popup = keymap->property("popup").value<QObject *>();
+    QVERIFY(popup);
+    QVERIFY(!popup->property("opened").toBool());
+
+    click(view, keymap, "keymap box");
+    QTRY_VERIFY(popup->property("opened").toBool());
+    auto *list = qobject_cast<QQuickItem *>(popup->property("contentItem").value<QObject *>());
+    QVERIFY(list);
+    QQuickItem *french = nullptr;
+    QTRY_VERIFY((french = shownWithText(list, QStringLiteral("French"))));
+    click(view, french, "French");
+    QTRY_VERIFY(!popup->property("opened").toBool());
+    QCOMPARE(view->objectProperty(QStringLiteral("ddlKeyboardKeymap"), "index").toInt(), 3);
+    QCOMPARE(keymap->property("displayText").toString(), QStringLiteral("French"));
+    QCOMPARE(stored(f, QStringLiteral("ddlKeyboardKeymap/index")).toInt(), 3);
+
+    // A click beside the open list closes it and changes nothing.
+    click(view, keymap, "keymap box");
+    QTRY_VERIFY(popup->property("opened").toBool());
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() - 20, view->height() / 2));
+    QTRY_VERIFY(!popup->property("opened").toBool());
+    QCOMPARE(view->objectProperty(QStringLiteral("ddlKeyboardKeymap"), "index").toInt(), 3);
+
+    auto *autoSave = qobject_cast<QQuickItem *>(view->findObject(QStringLiteral("chbAutoSaveWhenKelmExit")));
+    click(view, autoSave, "auto-save box");
+    QTRY_COMPARE(stored(f, QStringLiteral("chbAutoSaveWhenKelmExit/isChecked")).toString(), QStringLiteral("true"));
+    QVERIFY(autoSave->property("checked").toBool());
+    click(view, autoSave, "auto-save box");
+    QTRY_COMPARE(stored(f, QStringLiteral("chbAutoSaveWhenKelmExit/isChecked")).toString(), QStringLiteral("false"));
+
+    auto *tabs = qobject_cast<QQuickItem *>(view->findObject(QStringLiteral("tabs")));
+    click(view, shownWithText(tabs, QStringLiteral("Notices")), "Notices tab");
+    QCOMPARE(tabs->property("currentIndex").toInt(), 1);
+    QTRY_VERIFY(view->findObject(QStringLiteral("cnoProfileChange")));
+    QVERIFY(!autoSave->isVisible());
+}
+
+// Entries come and go one at a time: the others stay the same objects, and the current entry
+// stays a listed one.
+void TestSettingsWindow::deviceListKeepsItsEntries()
+{
+    ShellFixture f;
+    KELM *window = f.start().settingsWindow;
+    QmlView *view = window->view();
+    for (int did : {3, 4, 5})
+        view->call(QStringLiteral("console"), "addDevice", {0, did, QStringLiteral("sim/%1/0").arg(did)});
+    view->call(QStringLiteral("console"), "addDevice", {0, 4, QStringLiteral("sim/4/0")});
+    QCOMPARE(consoleCount(window), 3);
+    QPointer<QQuickItem> fourth;
+    for (QQuickItem *entry : itemsNamed(view->rootObject(), QStringLiteral("deviceEntry"))) {
+        if (entry->property("did").toInt() == 4)
+            fourth = entry;
+    }
+    QVERIFY(fourth);
+    QVERIFY(view->setObjectProperty(QStringLiteral("console"), "currentIndex", 1));
+
+    // The entry before the current one goes: the current device stays current.
+    view->call(QStringLiteral("console"), "removeDevice", {3, QStringLiteral("sim/3/0")});
+    QCOMPARE(consoleCount(window), 2);
+    QCOMPARE(view->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), 4);
+    QCOMPARE(view->call(QStringLiteral("console"), "getCurrentDevicePath").toString(), QStringLiteral("sim/4/0"));
+    QVERIFY(fourth);
+    QCOMPARE(fourth->property("index").toInt(), 0);
+    QVERIFY(fourth->property("highlighted").toBool());
+
+    // The current one goes: the list falls back on one still listed.
+    view->call(QStringLiteral("console"), "removeDevice", {4, QStringLiteral("sim/4/0")});
+    QCOMPARE(view->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), 5);
+    view->call(QStringLiteral("console"), "removeDevice", {5, QStringLiteral("sim/5/0")});
+    QCOMPARE(consoleCount(window), 0);
+    QCOMPARE(view->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), -1);
+    QTRY_VERIFY(itemsNamed(view->rootObject(), QStringLiteral("deviceEntry")).isEmpty());
 }
 
 QTEST_MAIN(TestSettingsWindow)

@@ -6,9 +6,14 @@ namespace PageWalk {
 
 namespace {
 
-// What a user works with or reads; everything else only holds or decorates them.
+QString typeName(const QObject *object);
+
+// What a user works with or reads; everything else only holds or decorates them. The Plain
+// components are the light pages' controls.
 bool isControl(const QQuickItem *item)
 {
+    if (typeName(item).startsWith(QLatin1String("Plain")))
+        return true;
     for (const char *type : {"QQuickAbstractButton", "QQuickComboBox", "QQuickSlider", "QQuickRangeSlider",
                              "QQuickSpinBox", "QQuickTextInput", "QQuickTextEdit", "QQuickDial", "QQuickProgressBar",
                              "QQuickTumbler", "QQuickText"}) {
@@ -32,7 +37,7 @@ QString typeName(const QObject *object)
 // The words a user reads on the control.
 QString shownText(const QQuickItem *item)
 {
-    if (item->inherits("QQuickComboBox"))
+    if (item->inherits("QQuickComboBox") || typeName(item) == QLatin1String("PlainComboBox"))
         return item->property("displayText").toString();
     if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
         return QString();
