@@ -185,9 +185,12 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     connect(trayIcon, &QSystemTrayIcon::activated, this, &Widget::trayIconClicked);
 
     const QString pictures = developerMode ? QStringLiteral("qml/basic/") : QStringLiteral(":/basic/");
+    // The tray and window pictures up to 48 x 48, which covers a tray of twice the usual size:
+    // an icon reads each picture it is given at once and holds it, and the pack's 256 x 256
+    // one would be a quarter of a megabyte held all day for no tray.
     QIcon icon;
-    for (const char *picture : {"16x16.png", "24x24.png", "32x32.png", "48x48.png", "256x256.png"})
-        icon.addFile(pictures + QLatin1String(picture));
+    for (const int size : {16, 24, 32, 48})
+        icon.addFile(pictures + QStringLiteral("%1x%1.png").arg(size), QSize(size, size));
     trayIcon->setIcon(icon);
     setWindowIcon(icon);
     trayIcon->show();
