@@ -28,9 +28,11 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImageReader>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPixmap>
 #include <QResource>
 #include <QScreen>
 #include <QSettings>
@@ -186,11 +188,17 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
 
     const QString pictures = developerMode ? QStringLiteral("qml/basic/") : QStringLiteral(":/basic/");
     // The tray and window pictures up to 48 x 48, which covers a tray of twice the usual size:
-    // an icon reads each picture it is given at once and holds it, and the pack's 256 x 256
-    // one would be a quarter of a megabyte held all day for no tray.
+    // an icon holds every picture it is given, and the pack's 256 x 256 one would be a quarter
+    // of a megabyte held all day for no tray. Read as PNG by name: a reader left to find the
+    // format itself loads the image plugins to ask them.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48})
-        icon.addFile(pictures + QStringLiteral("%1x%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 24, 32, 48}) {
+        QImageReader reader(pictures + QStringLiteral("%1x%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage picture = reader.read();
+        if (!picture.isNull())
+            icon.addPixmap(QPixmap::fromImage(picture));
+    }
     trayIcon->setIcon(icon);
     setWindowIcon(icon);
     trayIcon->show();

@@ -16,16 +16,18 @@
 #include "app/kelm.h"
 #include "bench/benchmeasure.h"
 #include "app/widget.h"
+#include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simcatalogue.h"
+#include "platform/hid/hidbus.h"
 #include "sim/simbus.h"
-#include "tests/kit/testkit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +42,30 @@
 #include <X11/keysym.h>
 
 namespace {
+
+// The program's folder for the run: a folder of its own (nothing of the test kit, whose
+// libraries the program would not map).
+struct ProgramFolderScope
+{
+    QTemporaryDir dir;
+    ProgramFolderScope() { ProgramFolder::setPath(dir.path()); }
+    ~ProgramFolderScope() { ProgramFolder::setPath(QString()); }
+    QString filePath(const QString &name) const { return dir.filePath(name); }
+    bool write(const QString &name, const QByteArray &content) const
+    {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+    }
+};
+
+// The simulated bus as the program's for as long as it lives.
+struct SimBusScope
+{
+    SimBus simBus;
+    SimBusScope() { HidBus::setInstance(&simBus); }
+    ~SimBusScope() { HidBus::setInstance(nullptr); }
+    SimBus &bus() { return simBus; }
+};
 
 using namespace BenchMeasure;
 
@@ -189,9 +215,9 @@ int main(int argc, char *argv[])
     app.installEventFilter(&watch);
 
     // A program folder of its own with the built packs, and one simulated mouse on the bus.
-    TempProgramFolder folder;
+    ProgramFolderScope folder;
     // Every built pack: a device row is handled only with its window pack beside the program.
-    const QDir built(builtProgramFolder());
+    const QDir built(QStringLiteral(KELM_BIN_DIR));
     // (A name filter would compile a pattern the program itself never does.)
     for (const QString &pack : built.entryList(QDir::Files)) {
         if (!pack.endsWith(QLatin1String(".qrs")))

@@ -21,6 +21,8 @@ function(kelm_add_pack name)
   set(out "${KELM_BIN_DIR}/${name}.qrs")
   add_custom_command(OUTPUT "${out}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${KELM_BIN_DIR}"
+    # zlib, whose decoder the program has in use already (pictures); zstd's would be read in
+    # for the packs alone.
     COMMAND Qt6::rcc -binary --compress-algo zlib "${qrc}" -o "${out}"
     DEPENDS ${deps} "${qrc}"
     COMMENT "Building pack ${name}.qrs"
