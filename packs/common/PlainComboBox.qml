@@ -2,7 +2,8 @@ import QtQuick
 
 // A drop-down list drawn without the control library (see PlainButton), with the names a
 // control library combo box has: model (a list of texts), currentIndex, displayText, count,
-// textAt(), activated(index) for the user's picks, and popup (opened, contentItem).
+// textAt(), activated(index) for the user's picks (currentIndex follows once it is told), and
+// popup (opened, contentItem).
 Rectangle {
     id: combo
     property var model: []
@@ -57,8 +58,10 @@ Rectangle {
         combo.forceActiveFocus()
         if (i < 0 || i >= count)
             return
-        currentIndex = i
+        // Told first, so a handler that moves what currentIndex is bound to keeps the binding.
         activated(i)
+        if (currentIndex !== i)
+            currentIndex = i
     }
 
     implicitWidth: 200

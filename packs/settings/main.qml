@@ -66,7 +66,7 @@ Rectangle {
         anchors.bottom: hintBar.top
         anchors.margins: 12
         width: 260
-        onHeadsetPicked: tabs.currentIndex = 2
+        onHeadsetPicked: tabs.currentIndex = headsetButton.index
     }
 
     Column {
@@ -83,7 +83,7 @@ Rectangle {
             width: parent.width
             PlainTabButton { text: root.lang() + qsTr("Options") }
             PlainTabButton { text: root.lang() + qsTr("Notices") }
-            PlainTabButton { text: root.lang() + qsTr("Headset") }
+            PlainTabButton { id: headsetButton; text: root.lang() + qsTr("Headset") }
             PlainTabButton { text: root.lang() + qsTr("Sounds") }
         }
 

@@ -1110,6 +1110,13 @@ void TestSettingsWindow::pageAnswersTheMouse()
     QCOMPARE(tabs->property("currentIndex").toInt(), 1);
     QTRY_VERIFY(view->findObject(QStringLiteral("cnoProfileChange")));
     QVERIFY(!autoSave->isVisible());
+
+    // A headset has no window: its entry shows the headset tab.
+    view->call(QStringLiteral("console"), "addDevice", {2, 25, QStringLiteral("sim/h/0")});
+    QQuickItem *headset = nullptr;
+    QTRY_VERIFY((headset = itemsNamed(view->rootObject(), QStringLiteral("deviceEntry")).value(0)) && headset->height() > 0);
+    click(view, headset, "headset entry");
+    QTRY_COMPARE(tabs->property("currentIndex").toInt(), 2);
 }
 
 // Entries come and go one at a time: the others stay the same objects, and the current entry
