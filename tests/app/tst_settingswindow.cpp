@@ -18,6 +18,7 @@
 #include "sim/simdevice.h"
 #include "tests/app/boxanswers.h"
 #include "tests/app/shellfixture.h"
+#include "tests/kit/pagedriver.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -160,12 +161,6 @@ QQuickItem *shownWithText(QQuickItem *item, const QString &text)
     return nullptr;
 }
 
-void click(QmlView *view, QQuickItem *item, const char *what)
-{
-    QVERIFY2(item, what);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(view, Qt::LeftButton, {}, centre.toPoint());
-}
 
 int consoleCount(KELM *window)
 {
@@ -1079,34 +1074,34 @@ void TestSettingsWindow::pageAnswersTheMouse()
     QVERIFY(popup);
     QVERIFY(!popup->property("opened").toBool());
 
-    click(view, keymap, "keymap box");
+    PageDriver::clickItem(view, keymap, QStringLiteral("keymap box"));
     QTRY_VERIFY(popup->property("opened").toBool());
     auto *list = qobject_cast<QQuickItem *>(popup->property("contentItem").value<QObject *>());
     QVERIFY(list);
     QQuickItem *french = nullptr;
     QTRY_VERIFY((french = shownWithText(list, QStringLiteral("French"))));
-    click(view, french, "French");
+    PageDriver::clickItem(view, french, QStringLiteral("French"));
     QTRY_VERIFY(!popup->property("opened").toBool());
     QCOMPARE(view->objectProperty(QStringLiteral("ddlKeyboardKeymap"), "index").toInt(), 3);
     QCOMPARE(keymap->property("displayText").toString(), QStringLiteral("French"));
     QCOMPARE(stored(f, QStringLiteral("ddlKeyboardKeymap/index")).toInt(), 3);
 
     // A click beside the open list closes it and changes nothing.
-    click(view, keymap, "keymap box");
+    PageDriver::clickItem(view, keymap, QStringLiteral("keymap box"));
     QTRY_VERIFY(popup->property("opened").toBool());
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(view->width() - 20, view->height() / 2));
     QTRY_VERIFY(!popup->property("opened").toBool());
     QCOMPARE(view->objectProperty(QStringLiteral("ddlKeyboardKeymap"), "index").toInt(), 3);
 
     auto *autoSave = qobject_cast<QQuickItem *>(view->findObject(QStringLiteral("chbAutoSaveWhenKelmExit")));
-    click(view, autoSave, "auto-save box");
+    PageDriver::clickItem(view, autoSave, QStringLiteral("auto-save box"));
     QTRY_COMPARE(stored(f, QStringLiteral("chbAutoSaveWhenKelmExit/isChecked")).toString(), QStringLiteral("true"));
     QVERIFY(autoSave->property("checked").toBool());
-    click(view, autoSave, "auto-save box");
+    PageDriver::clickItem(view, autoSave, QStringLiteral("auto-save box"));
     QTRY_COMPARE(stored(f, QStringLiteral("chbAutoSaveWhenKelmExit/isChecked")).toString(), QStringLiteral("false"));
 
     auto *tabs = qobject_cast<QQuickItem *>(view->findObject(QStringLiteral("tabs")));
-    click(view, shownWithText(tabs, QStringLiteral("Notices")), "Notices tab");
+    PageDriver::clickItem(view, shownWithText(tabs, QStringLiteral("Notices")), QStringLiteral("Notices tab"));
     QCOMPARE(tabs->property("currentIndex").toInt(), 1);
     QTRY_VERIFY(view->findObject(QStringLiteral("cnoProfileChange")));
     QVERIFY(!autoSave->isVisible());
@@ -1115,7 +1110,7 @@ void TestSettingsWindow::pageAnswersTheMouse()
     view->call(QStringLiteral("console"), "addDevice", {2, 25, QStringLiteral("sim/h/0")});
     QQuickItem *headset = nullptr;
     QTRY_VERIFY((headset = itemsNamed(view->rootObject(), QStringLiteral("deviceEntry")).value(0)) && headset->height() > 0);
-    click(view, headset, "headset entry");
+    PageDriver::clickItem(view, headset, QStringLiteral("headset entry"));
     QTRY_COMPARE(tabs->property("currentIndex").toInt(), 2);
 }
 
