@@ -134,7 +134,7 @@ private:
 
     void buildKeyIndexMap();
     void applyCurrentProfile();
-    void handleMacroKey(int key, bool isKeyDown, qint64 time, const QStringList &arguments);
+    void handleMacroKey(int key, bool isKeyDown, qint64 time, bool typed, const QStringList &arguments);
     void startMacro(const MacroStart &start);
     // A key change the playing (or just ended) macro typed itself.
     bool isOwnEcho(uint msVirtualKeyCode, qint64 time) const;
