@@ -58,7 +58,8 @@ public:
     const TolmLiteModel *model() const { return modelRow; }
     QString modelName() const;
     QString shortName() const;
-    // The keys of the layout that have a virtual key: what every profile-wide walk covers.
+    // The keys of the profile file's first part, as the keyboard's first program wrote it; the
+    // profile-wide walks cover every key of the layout.
     int keyCount() const;
     int profileCount() const;
     QString appDirPath() const;

@@ -156,10 +156,9 @@ bool TolmLiteUI::importProfileFile(int profileNo, const QString &path)
     TolmLiteProfile *p = profileAt(profileNo);
     if (!p)
         return false;
-    // The profile says nothing of a file it refuses; the user learns it was not taken.
-    if (!p->importProfile(path)) {
-        tell(tr("%1 was not loaded: it is not a whole profile of this keyboard. Nothing was changed.")
-                 .arg(QFileInfo(path).fileName()));
+    QString why;
+    if (!p->importProfile(path, &why)) {
+        tell(tr("%1 was not loaded: %2. Nothing was changed.").arg(QFileInfo(path).fileName(), why));
         return false;
     }
     return true;
