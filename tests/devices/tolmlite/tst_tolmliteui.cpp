@@ -196,6 +196,8 @@ void TestTolmLiteUI::pageKeysPlaceEveryKey_data()
     QTest::newRow("Up") << 0x26u << 0x52 << "Up";
     QTest::newRow("numpad 3") << 0x63u << 0x5B << "3 (Keypad)";
     QTest::newRow("numpad point") << 0x6Eu << 0x63 << ". (Keypad)";
+    QTest::newRow("backslash, as its cap prints it") << 0xDCu << 0x31 << "\\";
+    QTest::newRow("slash") << 0xBFu << 0x38 << "/";
 }
 
 // Each key sits where its virtual key is on the layout: the picture's key is the one the key
