@@ -154,6 +154,10 @@ public:
     // Does not wait.
     void stop();
     bool isPlaying() const { return playing.load(); }
+    // True, once, for a key change that this player typed within `windowMs` before `time`
+    // (ms since the epoch): the receiver of the key states tells its own keys from the user's.
+    // Any thread.
+    bool takeOwnKeyChange(uint msVirtualKeyCode, bool isKeyDown, qint64 time, qint64 windowMs = 250);
 
     // The receiver of clipboard() calls this with the text's id once the text is on the
     // clipboard. The id of a text no longer waited for (it timed out) is ignored.
@@ -167,12 +171,6 @@ signals:
     void clipboard(QString str, quint64 id);
     // Emitted on the playback thread when playback has ended, played through or stopped.
     void finished();
-
-public:
-    // True, once, for a key change that this player typed within `windowMs` before `time`
-    // (ms since the epoch): the receiver of the key states tells its own keys from the user's.
-    // Any thread.
-    bool takeOwnKeyChange(uint msVirtualKeyCode, bool isKeyDown, qint64 time, qint64 windowMs = 250);
 
 private:
     void playLoop();
