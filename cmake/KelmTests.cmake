@@ -57,6 +57,8 @@ function(_kelm_test_moc program name src)
   get_filename_component(dir "${src}" DIRECTORY)
   get_filename_component(base "${src}" NAME_WE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${program}_moc)
+  # Ninja makes an output's folder itself; Make does not.
+  file(MAKE_DIRECTORY ${out})
   get_target_property(done ${program} KELM_TEST_MOC_HEADERS)
   if(NOT done)
     set_target_properties(${program} PROPERTIES KELM_TEST_MOC_HEADERS ON)
