@@ -1,8 +1,11 @@
 // Every test process runs under a guard (tests/kit/testenv.cpp): a test that dies, however it
 // dies, leaves nothing running behind it (an X server, a window manager, a program it started)
-// that would hold CTest's output pipe open, and ends as the test ended.
+// that would hold CTest's output pipe open, and ends as the test ended. A test split in runs
+// (KELM_TEST_SHARD, tests/kit/testmain.h) runs each of its rows in exactly one of them.
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <cerrno>
@@ -56,6 +59,10 @@ public:
 private slots:
     void deadTestLeavesNothingBehind_data();
     void deadTestLeavesNothingBehind();
+    void rowsWithOddTags_data();
+    void rowsWithOddTags();
+    void everyRowRunsInOneRun_data();
+    void everyRowRunsInOneRun();
 };
 
 void TestTestGuard::deadTestLeavesNothingBehind_data()
@@ -98,6 +105,72 @@ void TestTestGuard::deadTestLeavesNothingBehind()
     QVERIFY2(!left, "the sleeper the test started is still running");
     QCOMPARE(int(test.exitStatus()), exitStatus);
     QCOMPARE(test.exitCode(), exitCode);
+}
+
+// Rows a split must pass on whole: spaces, a colon and brackets in their tags.
+void TestTestGuard::rowsWithOddTags_data()
+{
+    QTest::addColumn<int>("n");
+    for (const char *tag : {"plain", "two words", "a:colon", "(brackets)", "last one"})
+        QTest::newRow(tag) << 1;
+}
+
+void TestTestGuard::rowsWithOddTags()
+{
+    QFETCH(int, n);
+    QCOMPARE(n, 1);
+}
+
+void TestTestGuard::everyRowRunsInOneRun_data()
+{
+    QTest::addColumn<int>("runs");
+    QTest::newRow("two runs") << 2;
+    QTest::newRow("three runs") << 3;
+    QTest::newRow("more runs than rows") << 12;
+}
+
+void TestTestGuard::everyRowRunsInOneRun()
+{
+    // In the runs below, this function only says it ran.
+    if (qEnvironmentVariableIsSet("KELM_SPLIT_CHECK"))
+        return;
+    QFETCH(int, runs);
+    const auto output = [](const QStringList &args, const QString &shard) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KELM_SPLIT_CHECK"), QStringLiteral("1"));
+        if (!shard.isEmpty())
+            env.insert(QStringLiteral("KELM_TEST_SHARD"), shard);
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), args);
+        p.waitForFinished(60000);
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    };
+    // Every row once: "function(tag)", or "function" for one without rows.
+    QStringList all;
+    for (const QString &line : output({QStringLiteral("tst_testguard"), QStringLiteral("-datatags")}, QString())
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        all << (parts.size() > 2 ? parts.at(1) + QLatin1Char('(') + parts.mid(2).join(QLatin1Char(' ')) + QLatin1Char(')')
+                                 : parts.value(1));
+    }
+    QVERIFY2(all.size() > 10, qPrintable(all.join(QLatin1String(", "))));
+    static const QRegularExpression ran(QStringLiteral("^(?:PASS|SKIP)\\s*: TestTestGuard::(\\w+)\\((.*)\\)$"),
+                                        QRegularExpression::MultilineOption);
+    QStringList seen;
+    for (int k = 1; k <= runs; ++k) {
+        const QString out = output({QStringLiteral("tst_testguard")}, QStringLiteral("%1/%2").arg(k).arg(runs));
+        for (auto m = ran.globalMatch(out); m.hasNext();) {
+            const auto match = m.next();
+            const QString function = match.captured(1);
+            if (function != QLatin1String("initTestCase") && function != QLatin1String("cleanupTestCase"))
+                seen << (match.captured(2).isEmpty() ? function : function + QLatin1Char('(') + match.captured(2) + QLatin1Char(')'));
+        }
+    }
+    QStringList sortedAll = all, sortedSeen = seen;
+    sortedAll.sort();
+    sortedSeen.sort();
+    QCOMPARE(sortedSeen, sortedAll);
 }
 
 QTEST_MAIN(TestTestGuard)
