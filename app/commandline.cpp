@@ -23,7 +23,10 @@ QString CommandLine::helpText()
         "\n"
         "Starting Kelm while it runs brings up the running one's settings window.\n"
         "An installed Kelm keeps its settings in $XDG_DATA_HOME/kelm (default\n"
-        "~/.local/share/kelm); another copy keeps them beside itself when its folder is writable.\n");
+        "~/.local/share/kelm); another copy keeps them beside itself when its folder is writable.\n"
+        "\n"
+        "Environment: KELM_SIMULATE (product ids of simulated devices), KELM_SIMULATE_FRESH,\n"
+        "KELM_SIMULATE_STATE, KELM_INSTANCE_NAME; see Kelm(1).\n");
 }
 
 int CommandLine::answerEarly(int argc, char **argv)

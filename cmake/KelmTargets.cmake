@@ -31,6 +31,14 @@ if(KELM_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
+# A shared library links everything it uses: a missing library fails the link here, not a
+# program at run time (lld and gcc's ld differ in what they let through otherwise). The
+# sanitizers' run-time is linked into the programs only, so their builds keep the default.
+if(NOT KELM_SANITIZE AND NOT KELM_TSAN)
+  string(APPEND CMAKE_SHARED_LINKER_FLAGS " -Wl,--no-undefined")
+  string(APPEND CMAKE_MODULE_LINKER_FLAGS " -Wl,--no-undefined")
+endif()
+
 # The test programs share one precompiled set; the folder paths Qt Test defines for
 # QFINDTESTDATA (which no test uses) differ in every folder and would make the set unusable.
 if(KELM_PCH AND TARGET Qt6::Test)

@@ -14,7 +14,7 @@ function(kelm_add_test src)
   if(T_ALONE OR NOT KELM_COMBINE_TESTS)
     add_executable(${name} "${src}")
     set(program ${name})
-    add_test(NAME ${name} COMMAND ${name})
+    set(command ${name})
   else()
     file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
     string(REPLACE "/" "_" folder "${folder}")
@@ -24,7 +24,35 @@ function(kelm_add_test src)
       set_target_properties(${program} PROPERTIES KELM_TEST_PROGRAM ON)
     endif()
     target_sources(${program} PRIVATE "${src}")
-    add_test(NAME ${name} COMMAND ${program} ${name})
+    set(command ${program} ${name})
+  endif()
+  # A test split in runs (KELM_SPLIT_TESTS) is <name>, <name>_2, ... each with its share of rows.
+  set(runs 1)
+  foreach(entry IN LISTS KELM_SPLIT_TESTS)
+    if(entry MATCHES "^${name}=([0-9]+)$")
+      set(runs ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(environment "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qml.connections=false")
+  set(names "")
+  foreach(run RANGE 1 ${runs})
+    set(test ${name})
+    if(run GREATER 1)
+      set(test ${name}_${run})
+    endif()
+    list(APPEND names ${test})
+    add_test(NAME ${test} COMMAND ${command})
+    set(shard "")
+    if(runs GREATER 1)
+      set(shard ";KELM_TEST_SHARD=${run}/${runs}")
+    endif()
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}${shard}" TIMEOUT 300)
+    kelm_test_slots(${test} ${name})
+  endforeach()
+  if(runs GREATER 1)
+    # What the folder's CMakeLists.txt gives the test after this (labels, a time limit) holds
+    # for every run.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _kelm_copy_run_properties ${names})")
   endif()
   _kelm_test_moc(${program} ${name} "${src}")
   if(NOT KELM_PCH)
@@ -32,17 +60,26 @@ function(kelm_add_test src)
     target_compile_options(${program} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/kit/testmain.h)
   endif()
   target_link_libraries(${program} PRIVATE kelm_testkit kelm_testenv kelm_testmain Qt6::Test ${T_LIBS})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;QT_LOGGING_RULES=qt.qml.connections=false"
-    TIMEOUT 300)
-  kelm_test_slots(${name})
   if(T_DEPENDS)
     add_dependencies(${program} ${T_DEPENDS})
   endif()
   if(name IN_LIST KELM_THREAD_TESTS)
-    set_property(TEST ${name} APPEND PROPERTY LABELS threads)
+    set_property(TEST ${names} APPEND PROPERTY LABELS threads)
     add_dependencies(kelm_thread_tests ${program})
   endif()
+  if(name IN_LIST KELM_PROGRAM_TESTS)
+    set_property(TEST ${names} APPEND PROPERTY LABELS program)
+    add_dependencies(kelm_program_tests ${program})
+  endif()
+endfunction()
+
+function(_kelm_copy_run_properties first)
+  foreach(property LABELS TIMEOUT)
+    get_test_property(${first} ${property} value)
+    if(value)
+      set_tests_properties(${ARGN} PROPERTIES ${property} "${value}")
+    endif()
+  endforeach()
 endfunction()
 
 # A test's classes are declared in its source and in rig headers of its folder, which it includes
@@ -57,6 +94,8 @@ function(_kelm_test_moc program name src)
   get_filename_component(dir "${src}" DIRECTORY)
   get_filename_component(base "${src}" NAME_WE)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${program}_moc)
+  # Ninja makes an output's folder itself; Make does not.
+  file(MAKE_DIRECTORY ${out})
   get_target_property(done ${program} KELM_TEST_MOC_HEADERS)
   if(NOT done)
     set_target_properties(${program} PROPERTIES KELM_TEST_MOC_HEADERS ON)
@@ -112,15 +151,26 @@ set(KELM_WAITING_TESTS
   tst_draskstatistics tst_ketrel tst_korvoq7device tst_korvoq7keys tst_korvoq7profile tst_korvorgbroad
   tst_korvorgbui_keys tst_korvorgbui_updates tst_macrosoftplayer tst_permissionnotice
   tst_quarilrgbcommands tst_quarilrgbroad tst_quarilrgbui_firmware tst_quarilrgbui_update
-  tst_systemactions tst_tolmcommands tst_tolmroad tst_updates)
-# Tests that wait most of their time only without the sanitizers (about a third of it on the
-# processor; over half with them): the program on every simulated model, the settings window.
-set(KELM_WAITING_TESTS_UNSANITIZED tst_kelmsimulated tst_settingswindow)
+  tst_systemactions tst_tolmcommands tst_tolmroad tst_updates
+  tst_usersession tst_kelmsimulated tst_hotkeyfield tst_simremembers tst_draskwindow tst_tolmliteengine
+  tst_korvorgbprofile)
+# Tests that wait most of their time only without the sanitizers (about a fifth of it on the
+# processor; a third to a half with them): the settings window.
+set(KELM_WAITING_TESTS_UNSANITIZED tst_settingswindow)
 
-# The longest tests, with their seconds on two cores: a first run, which has no timings
-# of an earlier one, starts them first so they do not end the run alone.
-set(KELM_LONG_TESTS tst_usersession=330 tst_kelmsimulated=55 tst_devicedetection=50 fuzz_updatescripts=30 tst_ketrel=29
-  tst_korvoq7keys=21 tst_korvoq7ui=20 tst_settingswindow=17 tst_draskcommands=17 tst_updates=16)
+# Tests split in runs of their own (tst_usersession, tst_usersession_2, ...), each with every
+# n-th row (KELM_TEST_SHARD, tests/kit/testmain.h): the user at the desk and the program on
+# every model each wait minutes on one desktop, a run of each on its own desktop beside them;
+# the longest busy test is split so it does not end the run alone.
+set(KELM_SPLIT_TESTS tst_usersession=3 tst_kelmsimulated=3 tst_quariln5firmware=2)
+
+# The longest tests, with their seconds on two cores (a split test's: each run's): a first
+# run, which has no timings of an earlier one, starts them first so they do not end the run
+# alone.
+set(KELM_LONG_TESTS tst_usersession=150 tst_kelmsimulated=70 tst_hotkeyfield=95 tst_quariln5firmware=60
+  tst_quarilliteprofilefile=65 tst_devicedetection=50 tst_pagewalk=40 tst_devicewindows=40 fuzz_updatescripts=30
+  tst_quarilliteui=30 tst_simremembers=30 tst_ketrel=29 tst_korvoq7keys=21 tst_korvoq7ui=20 tst_settingswindow=17
+  tst_draskcommands=17 tst_updates=16)
 
 # The tests of code that starts threads, which the ThreadSanitizer build runs (label "threads";
 # target kelm_thread_tests builds their programs and nothing else): the event readers and the
@@ -136,19 +186,31 @@ if(NOT TARGET kelm_thread_tests)
   add_custom_target(kelm_thread_tests)
 endif()
 
+# The tests that start the real programs (label "program"; target kelm_program_tests builds
+# their programs and what they start): the gcc phase of CI runs them in a plain gcc build.
+set(KELM_PROGRAM_TESTS tst_kelmsimulated tst_kelmdesktop tst_commandline tst_startup tst_hidrexprocess tst_usersession)
+if(NOT TARGET kelm_program_tests)
+  add_custom_target(kelm_program_tests)
+endif()
+
 # Gives a test its share of the cores; kelm_add_test does it for its tests, fuzz/CMakeLists.txt
 # for its own.
-function(kelm_test_slots name)
+# kelm_test_slots(<test> [<name it is listed under>])
+function(kelm_test_slots test)
+  set(name ${test})
+  if(ARGC GREATER 1)
+    set(name ${ARGV1})
+  endif()
   if(NOT name IN_LIST KELM_WAITING_TESTS AND (KELM_SANITIZE OR NOT name IN_LIST KELM_WAITING_TESTS_UNSANITIZED))
-    set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "cores:1")
+    set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "cores:1")
   endif()
   foreach(entry IN LISTS KELM_LONG_TESTS)
     if(entry MATCHES "^${name}=([0-9]+)$")
-      set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
+      set_tests_properties(${test} PROPERTIES COST ${CMAKE_MATCH_1})
       # The sanitizer build on two cores runs them several times slower.
       math(EXPR limit "${CMAKE_MATCH_1} * 5")
       if(limit GREATER 300)
-        set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
+        set_tests_properties(${test} PROPERTIES TIMEOUT ${limit})
       endif()
     endif()
   endforeach()

@@ -27,6 +27,9 @@ struct OpenWindow
     }
     bool open()
     {
+        // The program's own first look at the bus comes two seconds after its start; the
+        // window tests look at once (tst_devicedetection holds the program's timing).
+        shell->checkDevices();
         if (!QTest::qWaitFor([&] { return !shell->foundDevices.isEmpty(); }, 10000))
             return false;
         found = shell->foundDevices.first();

@@ -14,6 +14,11 @@ using Run = int (*)(int argc, char **argv);
 
 bool add(const char *sourceFile, Run run);
 
+// QTest::qExec, but with KELM_TEST_SHARD=<k>/<n> (set by CTest for a test split into n runs)
+// and no functions named, only the k-th of every n rows: the rows of a long test that mostly
+// waits then run side by side in processes of their own.
+int exec(QObject *test, int argc, char **argv);
+
 } // namespace KelmTestMain
 
 #undef QTEST_MAIN_WRAPPER
@@ -25,6 +30,6 @@ bool add(const char *sourceFile, Run run);
         __VA_ARGS__                                                                                  \
         TestObject tc;                                                                               \
         QTEST_SET_MAIN_SOURCE_PATH                                                                   \
-        return QTest::qExec(&tc, argc, argv);                                                        \
+        return KelmTestMain::exec(&tc, argc, argv);                                                  \
     }                                                                                                \
     static const bool kelmTestAdded_##TestObject = KelmTestMain::add(__FILE__, kelmTestMain_##TestObject);
