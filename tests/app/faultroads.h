@@ -30,6 +30,8 @@
 #include "tests/kit/profiledialogs.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -214,10 +216,22 @@ public:
         rig->started();
         return page;
     }
+    // The program ended and started again on the same folder and device.
+    bool restart()
+    {
+        w.shell.reset();
+        w.shell = std::make_unique<Widget>();
+        if (!w.open())
+            return false;
+        page = qobject_cast<DevicePageWindow *>(w.window.data());
+        return page;
+    }
     HIDDevice *device() const { return w.shell->devices.value(w.found.did); }
     QString macroFile(const QString &name, const QString &subfolder = QString()) const
     {
-        const QString folder = f.macroFolder(device()) + (subfolder.isEmpty() ? QString() : QLatin1Char('/') + subfolder);
+        // Some families name their folder from the program folder.
+        const QString folder = QDir(ProgramFolder::path()).absoluteFilePath(f.macroFolder(device()))
+                               + (subfolder.isEmpty() ? QString() : QLatin1Char('/') + subfolder);
         QDir().mkpath(folder);
         QFile file(folder + QLatin1Char('/') + name);
         if (!file.open(QIODevice::WriteOnly))
@@ -238,6 +252,8 @@ public:
     };
     State state() const
     {
+        // Settings files are written from the event loop.
+        QTest::qWait(20);
         State s;
         if (page) {
             s.keyState = page->getKeyState(uint(f.key)) & 1;
@@ -281,19 +297,28 @@ public:
     State before;
 };
 
-// Whether the program's files other than macro files hold the text (a file's or folder's name).
-inline bool settingsName(const QMap<QString, QByteArray> &files, const QString &text)
+// Where the program's settings name the text (a file's or folder's name): "file: key=value",
+// or "" when none does. A list's entries past its count are unused, and so not counted.
+inline QString settingsName(const QMap<QString, QByteArray> &files, const QString &text)
 {
-    const QByteArray name = text.toUtf8();
+    static const QRegularExpression listEntry(QStringLiteral("^(.*)_(\\d+)$"));
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
-        if (it.key().startsWith(QLatin1String("Macro/")))
+        if (!it.key().endsWith(QLatin1String(".ini")) || !it.value().contains(text.toUtf8()))
             continue;
-        if (it.value().contains(name))
-            return true;
+        const QSettings ini(QDir(ProgramFolder::path()).filePath(it.key()), QSettings::IniFormat);
+        for (const QString &key : ini.allKeys()) {
+            const QString value = ini.value(key).toString();
+            if (!value.contains(text))
+                continue;
+            const QRegularExpressionMatch m = listEntry.match(key);
+            const QString count = m.hasMatch() ? m.captured(1) + QStringLiteral("count") : QString();
+            if (!count.isEmpty() && ini.contains(count) && m.captured(2).toInt() >= ini.value(count).toInt())
+                continue;
+            return it.key() + QStringLiteral(": ") + key + QLatin1Char('=') + value;
+        }
     }
-    return false;
+    return QString();
 }
-
 
 // Readies a road on a page (a macro file a key plays, a profile file that differs from the
 // profile), arms the fault and runs the road; false in *ready when the road could not be
@@ -437,7 +462,8 @@ inline void checkKeysFollow()
     const QString file = run.macroFile(QStringLiteral("fireball.ahk"), QStringLiteral("Setquux"));
     f.bindMacro(page, f.key, file);
     QVERIFY(page->getKeyState(uint(f.key)) & 1);
-    QVERIFY(settingsName(filesUnder(ProgramFolder::path()), QStringLiteral("fireball")));
+    QTest::qWait(20);
+    QVERIFY(!settingsName(filesUnder(ProgramFolder::path()), QStringLiteral("fireball")).isEmpty());
     const QString folder = QFileInfo(file).absolutePath();
     // The names that must go from the program's files, and the one that must come.
     QString gone = QStringLiteral("fireball");
@@ -447,25 +473,52 @@ inline void checkKeysFollow()
         QVERIFY(!page->renameMacroFile(file, folder + QStringLiteral("/meteor.ahk")).isEmpty());
         comes = QStringLiteral("meteor");
         break;
-    case FaultRoad::RemoveMacroFile: page->rmFile(file); break;
     case FaultRoad::RenameMacroFolder:
         QVERIFY(page->renameFolder(folder, QFileInfo(folder).absolutePath() + QStringLiteral("/Otherquux")));
         gone = QStringLiteral("Setquux");
         comes = QStringLiteral("Otherquux");
         break;
-    case FaultRoad::RemoveMacroFolder: page->rmdir(folder); break;
+    case FaultRoad::RemoveMacroFile:
+    case FaultRoad::RemoveMacroFolder: {
+        // Asked first, with the number of keys that lose it; No keeps file and key.
+        const auto remove = [&] {
+            if (FaultRoad(road) == FaultRoad::RemoveMacroFile)
+                page->rmFile(file);
+            else
+                page->rmdir(folder);
+        };
+        const int asked = MsgBox::history().size();
+        MsgBox::setAnswer(1);
+        remove();
+        QCOMPARE(MsgBox::history().size(), asked + 1);
+        QVERIFY2(MsgBox::history().constLast().message.contains(QLatin1String(": 1.")),
+                 qPrintable(MsgBox::history().constLast().message));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(page->getKeyState(uint(f.key)) & 1);
+        MsgBox::setAnswer(0);
+        remove();
+        break;
+    }
     default: break;
     }
     QVERIFY(!QFile::exists(file));
     QTest::qWait(50);
     const QMap<QString, QByteArray> files = filesUnder(ProgramFolder::path());
-    QVERIFY2(!settingsName(files, gone), qPrintable(gone + QStringLiteral(" is still named")));
-    if (comes.isEmpty()) {
+    if (comes.isEmpty())
         QCOMPARE(page->getKeyState(uint(f.key)) & 1, 0u);
-    } else {
-        QVERIFY2(settingsName(files, comes), qPrintable(QStringLiteral("the key does not name ") + comes));
+    QVERIFY2(settingsName(files, gone).isEmpty(), qPrintable(QStringLiteral("still named: ") + settingsName(files, gone)));
+    if (!comes.isEmpty()) {
+        QVERIFY2(!settingsName(files, comes).isEmpty(), qPrintable(QStringLiteral("the key does not name ") + comes));
         QVERIFY(page->getKeyState(uint(f.key)) & 1);
     }
+
+    // A restart meets the key as it was left, and brings no removed macro back.
+    QVERIFY(run.restart());
+    const QMap<QString, QByteArray> again = filesUnder(ProgramFolder::path());
+    QVERIFY2(settingsName(again, gone).isEmpty(),
+             qPrintable(QStringLiteral("named after a restart: ") + settingsName(again, gone)));
+    QCOMPARE(run.page->getKeyState(uint(f.key)) & 1, comes.isEmpty() ? 0u : 1u);
+    QCOMPARE(changedFiles(files, again).filter(QLatin1String(".ahk")), QStringList());
 }
 
 } // namespace FaultRoads
