@@ -16,6 +16,12 @@ void DraskDesignUI::profileReset(uchar profileNo)
         refreshProfileMenu();
 }
 
+void DraskDesignUI::setMenuCurrentProfile(int index)
+{
+    DevicePageWindow::setMenuCurrentProfile(index);
+    qmlView->call(QStringLiteral("menu2"), "setCurrentProfile", {index});
+}
+
 void DraskDesignUI::selectKey(int key)
 {
     const std::unique_ptr<DraskDesignProfile> p = designProfile();
@@ -100,7 +106,7 @@ uint DraskDesignUI::getDPILevel()
 void DraskDesignUI::setDPILevel(uint level)
 {
     if (const std::unique_ptr<DraskDesignProfile> p = designProfile())
-        p->setDpiLevel(int(qMin<uint>(level, uint(p->dpiLevels()))));
+        p->setDpiLevel(int(qMin<uint>(level, uint(p->dpiLevels() - 1))));
 }
 
 uint DraskDesignUI::getDPILevelValue(uint level)

@@ -32,7 +32,6 @@ enum Event : quint8 {
     WheelEvent = 21,
 };
 
-constexpr quint32 OtfRecordingKey = DraskKeys::OnTheFlyRecord;
 
 } // namespace
 
@@ -123,26 +122,7 @@ void Drask::onKeyEvent(quint8 mask)
         if (!profile)
             return;
         const uint d = DraskKeys::definitionNumber(profile->keyDefinition(k));
-        if (d == OtfRecordingKey) {
-            switch (otfState) {
-            case 0:
-                otfKey = k;
-                startOtfRecording();
-                break;
-            case 1:
-                endOtfRecording();
-                break;
-            default:
-                cancelOtfRecording();
-                break;
-            }
-        } else if (otfState == 2) {
-            const bool refusedButton = k == 3 && model.cancelsOtfOnKey3;
-            if (d == DraskKeys::LeftClick || refusedButton)
-                cancelOtfRecording();
-            else
-                saveOtfMacro(k);
-        }
+        otf->keyPressed(profile->number(), k, d, k == 3 && model.cancelsOtfOnKey3);
 
         DraskKeyNotices::keyPressed(k, doublePress, lastKeyMask, currentProfile(), *keyTimers, keySoundPlayers);
     }

@@ -23,12 +23,8 @@ using DraskCommands::LedIndicationState;
 
 namespace {
 
-constexpr int RecordingLedIntervalMs = 125000;
-constexpr int WaitingLedIntervalMs = 2500;
 constexpr int EndRecordBytes = 2;
 
-// Where the definitions the on-the-fly recording disabled wait until they are back in the mouse.
-const QString PendingGroup = QStringLiteral("OnTheFlyPending");
 
 bool isBuiltInName(const QString &name)
 {
@@ -215,142 +211,37 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
 
 // --- on-the-fly recording ---
 
-void Drask::startOtfRecording()
+void Drask::otfLed(Led led)
 {
-    if (isRecording())
-        return;
-    recordedEvents.clear();
-    startRecording();
-    {
-        const CommandScope scope(this);
-        sendLedIndication(LedIndicationState::Recording);
-    }
-    otfLedTimer->setSingleShot(false);
-    otfLedTimer->start(RecordingLedIntervalMs);
-    otfState = 1;
-}
-
-void Drask::endOtfRecording()
-{
-    DraskProfile *profile = currentProfile();
-    otfLines = stopMacroRecording(0, false, false);
-    if (!profile) {
-        otfState = 0;
-        return;
-    }
-    savedKeyDefinitions = profile->image().mid(DraskProfile::Image::Keys, 4 * DraskProfile::UserKeyCount);
-    otfProfile = profile->number();
-    // Kept in the settings until the definitions are back in the mouse, so that a crash or a
-    // lost mouse does not leave its buttons disabled for good.
-    settings()->setValue(PendingGroup + QStringLiteral("/profile"), otfProfile);
-    settings()->setValue(PendingGroup + QStringLiteral("/keptKey"), otfKey);
-    settings()->setValue(PendingGroup + QStringLiteral("/keys"), QString::fromLatin1(savedKeyDefinitions.toHex()));
-    settings()->sync();
-
-    QByteArray disabled = savedKeyDefinitions;
-    for (quint8 b = 0; b < DraskProfile::UserKeyCount; ++b) {
-        if (b != otfKey && !profile->isLeftClickKey(b))
-            disabled.replace(4 * b, 4, QByteArray(4, '\0'));
-    }
-    {
-        const CommandScope scope(this);
-        profile->setUserKeyDefinitions(disabled);
-        sendLedIndication(LedIndicationState::WaitingForKey);
-    }
-    otfLedTimer->setSingleShot(false);
-    otfLedTimer->start(WaitingLedIntervalMs);
-    otfState = 2;
-}
-
-bool Drask::restoreOtfKeys(DraskProfile *profile, const QByteArray &saved, quint8 keptKey)
-{
-    if (!profile || saved.size() < 4 * DraskProfile::UserKeyCount)
-        return false;
-    QByteArray keys = profile->image().mid(DraskProfile::Image::Keys, 4 * DraskProfile::UserKeyCount);
-    for (quint8 b = 0; b < DraskProfile::UserKeyCount; ++b) {
-        const QByteArray savedKey = saved.mid(4 * b, 4);
-        if (b != keptKey && DraskKeys::definitionNumber(savedKey) != DraskKeys::LeftClick)
-            keys.replace(4 * b, 4, savedKey);
-    }
-    const bool restored = profile->setUserKeyDefinitions(keys);
-    if (restored) {
-        settings()->remove(PendingGroup);
-        settings()->sync();
-    }
-    return restored;
-}
-
-void Drask::restorePendingOtfKeys()
-{
-    const QString keys = settings()->value(PendingGroup + QStringLiteral("/keys")).toString();
-    if (keys.isEmpty())
-        return;
-    const int p = settings()->value(PendingGroup + QStringLiteral("/profile"), -1).toInt();
-    const int kept = settings()->value(PendingGroup + QStringLiteral("/keptKey"), -1).toInt();
-    if (p < 0 || p >= profileList.size() || kept < 0 || kept >= DraskProfile::UserKeyCount) {
-        settings()->remove(PendingGroup);
-        return;
-    }
-    qCInfo(lcDrask) << "giving profile" << p << "the buttons an interrupted on-the-fly recording disabled";
+    static constexpr LedIndicationState States[] = {LedIndicationState::Recording, LedIndicationState::WaitingForKey,
+                                                    LedIndicationState::Stored, LedIndicationState::Ended};
     const CommandScope scope(this);
-    restoreOtfKeys(profileList.at(p), QByteArray::fromHex(keys.toLatin1()), quint8(kept));
+    sendLedIndication(States[int(led)]);
 }
 
-bool Drask::saveOtfMacro(quint8 key)
+QByteArray Drask::otfUserKeys(int profile) const
+{
+    if (profile < 0 || profile >= profileList.size())
+        return {};
+    return profileList.at(profile)->image().mid(DraskProfile::Image::Keys, 4 * DraskProfile::UserKeyCount);
+}
+
+bool Drask::otfSetUserKeys(int profile, const QByteArray &keys)
 {
     const CommandScope scope(this);
-    DraskProfile *profile = otfProfile >= 0 && otfProfile < profileList.size() ? profileList.at(otfProfile) : nullptr;
-    restoreOtfKeys(profile, savedKeyDefinitions, otfKey);
+    return profile >= 0 && profile < profileList.size() && profileList.at(profile)->setUserKeyDefinitions(keys);
+}
 
+bool Drask::otfAssign(int profile, int key, const QString &macroPath)
+{
+    return profile >= 0 && profile < profileList.size() && profileList.at(profile)->setMacroKey(quint8(key), macroPath, 0, 0);
+}
+
+QString Drask::otfMacroPath() const
+{
     const QDateTime now = QDateTime::currentDateTime();
-    const QString name = QStringLiteral("OTF_") + now.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
-        + now.toString(QStringLiteral("HHmmss")) + QStringLiteral(".ahk");
-    const QString path = ProgramFolder::filePath(macroFolder() + QLatin1Char('/') + name);
-    QSaveFile file(path);
-    const QByteArray text = Macro::encodeMacroText(otfLines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qCWarning(lcDrask) << "cannot write" << path << file.errorString();
-        cancelOtfRecording();
-        return false;
-    }
-    const bool result = profile && profile->setMacroKey(key, path, 0, 0);
-    callWindow("refreshProfileMenu");
-    sendLedIndication(LedIndicationState::Stored);
-    otfLedTimer->stop();
-    otfState = 0;
-    otfProfile = -1;
-    return result;
-}
-
-void Drask::cancelOtfRecording()
-{
-    const CommandScope scope(this);
-    if (otfState == 1)
-        stopRecording();
-    otfLines.clear();
-    sendLedIndication(LedIndicationState::Ended);
-    otfLedTimer->stop();
-    if (otfState == 2 && otfProfile >= 0 && otfProfile < profileList.size())
-        restoreOtfKeys(profileList.at(otfProfile), savedKeyDefinitions, otfKey);
-    otfState = 0;
-    otfProfile = -1;
-    callWindow("refreshProfileMenu");
-}
-
-void Drask::slotTimerOTFLed()
-{
-    const CommandScope scope(this);
-    switch (otfState) {
-    case 1:
-        sendLedIndication(LedIndicationState::Recording);
-        break;
-    case 2:
-        sendLedIndication(LedIndicationState::WaitingForKey);
-        break;
-    default:
-        otfLedTimer->stop();
-        break;
-    }
+    return ProgramFolder::filePath(macroFolder() + QStringLiteral("/OTF_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss"))
+                                   + QStringLiteral(".ahk"));
 }
 
 // --- changed macro files ---

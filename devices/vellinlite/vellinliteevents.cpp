@@ -5,6 +5,7 @@
 #include "devices/drask/draskkeys.h"
 #include "devices/keyboard/keyboardvendorevents.h"
 #include "devices/vellinlite/vellinliteprofile.h"
+#include "devices/vellinlite/vellinliteui.h"
 #include "framework/deviceshell.h"
 #include "framework/keytimers.h"
 
@@ -40,6 +41,8 @@ void VellinLite::OnVendorCmd(uint value)
             break;
         profile->setDpiLevelFromMouse(quint8(level));
         shell->notifyDpiChange(int(dpi), level);
+        if (window)
+            window->refreshProfileMenu();
         break;
     }
     case ProfileEvent: {
@@ -79,26 +82,7 @@ void VellinLite::onKeyMask(quint8 mask)
         VellinLiteProfile *profile = currentProfile();
         if (!profile)
             return;
-        const uint d = DraskKeys::definitionNumber(profile->keyDefinition(k));
-        if (d == DraskKeys::OnTheFlyRecord) {
-            switch (otfState) {
-            case 0:
-                otfKey = quint8(k);
-                beginOTFRecording();
-                break;
-            case 1:
-                awaitOTFTargetKey();
-                break;
-            default:
-                cancelOTFRecording();
-                break;
-            }
-        } else if (otfState == 2) {
-            if (d == DraskKeys::LeftClick)
-                cancelOTFRecording();
-            else
-                assignOTFMacro(k);
-        }
+        otf->keyPressed(profile->number(), k, DraskKeys::definitionNumber(profile->keyDefinition(k)), false);
 
         DraskKeyNotices::keyPressed(k, quick, previousKeyMask, currentProfile(), *keyTimers, keySoundPlayers);
     }

@@ -170,7 +170,7 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
         sendTexts = encoded->sendTexts;
     }
 
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     if (!writeMacroBlock(block, bytes)) {
         if (device->hasCommandInterface()) {
             qCWarning(lcVellinLite) << "macro block" << block + 1 << "not written";
@@ -206,7 +206,7 @@ bool VellinLiteProfile::updateMacroBlock(int index, const QByteArray &encoded)
 
 void VellinLite::applyMacros()
 {
-    const VellinLiteTransport::Scope scope(*transport);
+    const DraskTransport::Scope scope(*transport);
     for (VellinLiteProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
             QStringList arguments;

@@ -209,7 +209,7 @@ void VellinLiteProfile::takeKeyBlock(const std::optional<QByteArray> &keys)
 
 bool VellinLiteProfile::readFromDevice()
 {
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     bool complete = true;
     auto take = [&](int offset, const std::optional<QByteArray> &bytes, int size) {
         if (!bytes || bytes->size() < size) {
@@ -288,7 +288,7 @@ bool VellinLiteProfile::writeMacroBlock(int index, const QByteArray &block)
 
 void VellinLiteProfile::writeToDevice()
 {
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     const QByteArray img = image();
     device->writeDpiLevel(profileNumber, imageBytes[Image::DpiLevel]);
     HidPacing::pause(StepPauseMs);
@@ -313,7 +313,7 @@ void VellinLiteProfile::writeToDevice()
 
 int VellinLiteProfile::dpiLevel()
 {
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     if (const std::optional<int> level = device->readDPILevel(profileNumber))
         imageBytes[Image::DpiLevel] = quint8(*level);
     return imageBytes[Image::DpiLevel];
@@ -321,7 +321,7 @@ int VellinLiteProfile::dpiLevel()
 
 int VellinLiteProfile::setDPILevel(int level)
 {
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     device->writeDpiLevel(profileNumber, level);
     if (const std::optional<int> read = device->readDPILevel(profileNumber))
         imageBytes[Image::DpiLevel] = quint8(*read);
@@ -330,7 +330,7 @@ int VellinLiteProfile::setDPILevel(int level)
 
 QByteArray VellinLiteProfile::setLedColor(const QByteArray &rgb)
 {
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     device->writeLedColor(profileNumber, rgb);
     if (const std::optional<QByteArray> read = device->readLedColor(profileNumber))
         std::copy(read->cbegin(), read->cend(), imageBytes.begin() + Image::LedColor);
@@ -340,14 +340,14 @@ QByteArray VellinLiteProfile::setLedColor(const QByteArray &rgb)
 void VellinLiteProfile::setLedMode(const QByteArray &mode, bool allProfiles)
 {
     if (!allProfiles) {
-        const VellinLiteTransport::Scope scope(device->commands());
+        const DraskTransport::Scope scope(device->commands());
         device->writeLedMode(profileNumber, mode);
         if (const std::optional<QByteArray> read = device->readLedMode(profileNumber))
             takeLedMode(*read);
         return;
     }
     for (int q = 0; q < device->modelRow().profileCount; ++q) {
-        const VellinLiteTransport::Scope scope(device->commands());
+        const DraskTransport::Scope scope(device->commands());
         device->writeLedMode(quint8(q), mode);
         const std::optional<QByteArray> read = device->readLedMode(quint8(q));
         // During construction only the earlier profiles exist.
@@ -362,7 +362,7 @@ QByteArray VellinLiteProfile::setKeyDefinition(quint8 key, const QByteArray &def
     if (key >= KeyCount || definition.size() != 4)
         return keyDefinition(key);
     {
-        const VellinLiteTransport::Scope scope(device->commands());
+        const DraskTransport::Scope scope(device->commands());
         if (!keysLoaded)
             takeKeyBlock(device->readKeyBlock(profileNumber));
         if (keysLoaded) {
@@ -385,7 +385,7 @@ bool VellinLiteProfile::setUserKeyDefinitions(const QByteArray &keys)
 {
     if (keys.size() != UserKeyCount * 4)
         return false;
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     if (!keysLoaded)
         takeKeyBlock(device->readKeyBlock(profileNumber));
     if (!keysLoaded)
@@ -409,7 +409,7 @@ void VellinLiteProfile::setDPILevelValue(int level, uint v)
     if (level < 0 || level >= DpiLevels)
         return;
     {
-        const VellinLiteTransport::Scope scope(device->commands());
+        const DraskTransport::Scope scope(device->commands());
         refreshDpiTable();
         imageBytes[size_t(Image::DpiCodesX + level)] = dpiToCode(v);
         device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize));
@@ -421,7 +421,7 @@ uint VellinLiteProfile::dpiLevelValueX(int level)
 {
     if (level < 0 || level >= DpiLevels)
         return 0;
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     refreshDpiTable();
     return codeToDpi(imageBytes[size_t(Image::DpiCodesX + level)]);
 }
@@ -430,7 +430,7 @@ uint VellinLiteProfile::dpiLevelValueY(int level)
 {
     if (level < 0 || level >= DpiLevels)
         return 0;
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     refreshDpiTable();
     return codeToDpi(imageBytes[size_t(Image::DpiCodesY + level)]);
 }
@@ -439,7 +439,7 @@ void VellinLiteProfile::setDPILevelValue2(int level, uint x, uint y)
 {
     if (level < 0 || level >= DpiLevels)
         return;
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     refreshDpiTable();
     imageBytes[size_t(Image::DpiCodesX + level)] = dpiToCode(x);
     imageBytes[size_t(Image::DpiCodesY + level)] = dpiToCode(y);

@@ -33,7 +33,7 @@ QByteArray VellinLiteProfile::exportData()
 {
     // The level the mouse holds now; 0 when it cannot be reached.
     {
-        const VellinLiteTransport::Scope scope(device->commands());
+        const DraskTransport::Scope scope(device->commands());
         const std::optional<int> level = device->readDPILevel(profileNumber);
         imageBytes[Image::DpiLevel] = level ? quint8(*level) : 0;
     }

@@ -79,12 +79,13 @@ QVariantMap VellinLiteUI::pageFacts() const
     facts.insert(QStringLiteral("profileCount"), 6);
     facts.insert(QStringLiteral("aimDpiValues"), QVariantList{200, 400, 800, 1600, 3500});
     facts.insert(QStringLiteral("dpiStageCount"), VellinLiteProfile::DpiValueLevels);
-    // The values the mouse's DPI codes stand for, ascending and each once.
+    // Every hundred from the least to the most the codes stand for: each has a code, and a value
+    // the user picks stays as picked.
     std::set<uint> codable;
     for (int code = 0; code < 256; ++code)
         codable.insert(VellinLiteProfile::codeToDpi(quint8(code)));
     QVariantList values;
-    for (uint dpi : codable)
+    for (uint dpi = *codable.begin(); dpi <= *codable.rbegin(); dpi += 100)
         values.append(dpi);
     facts.insert(QStringLiteral("dpiValues"), values);
     return facts;
