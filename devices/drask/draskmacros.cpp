@@ -31,21 +31,6 @@ bool isBuiltInName(const QString &name)
     return name == QLatin1String("ZoomIn") || name == QLatin1String("ZoomOut") || name == QLatin1String("KelmDownload");
 }
 
-quint8 macroModeByte(int mode, bool oldFirmware)
-{
-    switch (mode) {
-    case 0:
-    case 1:
-        return oldFirmware ? 0x00 : 0x80;
-    case 2:
-        return oldFirmware ? 0x01 : 0x81;
-    case 3:
-        return 0x02;
-    default:
-        return 0x00;
-    }
-}
-
 } // namespace
 
 Drask::EncodedMacro Drask::fitMacro(Macro::Drask &codec, int slotSize)
@@ -169,7 +154,7 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
     const QString firmware = owner->firmwareVersion();
     const bool oldFirmware = firmware == QLatin1String("2.03") && model().earlyFirmware203;
     const QByteArray definition = DraskKeys::definitionBytes(
-        DraskKeys::definitionNumber(DraskKeys::MacroKey, macroModeByte(mode, oldFirmware), quint8(slot + 1), 0));
+        DraskKeys::definitionNumber(DraskKeys::MacroKey, DraskKeys::playModeByte(mode, oldFirmware), quint8(slot + 1), 0));
     const int repeat = mode == 1 ? arg1 : 0;
     const QStringList arguments{builtIn ? file : QDir(ProgramFolder::path()).relativeFilePath(file)};
 
@@ -293,36 +278,11 @@ QString Drask::definitionKeyName(uint definition) const
 
 QString Drask::keyDefinitionText(uint definition, int key) const
 {
-    uint lookup = definition;
-    if (definition >= DraskKeys::definitionNumber(0x06, 0x00, 0x01, 0x00) && definition <= 0x06FFFFFFu)
-        lookup &= 0xFFFFFF00u;
-    const QString named = functionNames.value(lookup);
-    if (!named.isEmpty())
-        return named;
-    if (definition == DraskKeys::NoFunction)
-        return tr("Disable");
-    const quint8 kind = quint8(definition >> 24);
-    if (kind == DraskKeys::KeyboardKey)
-        return keyCombinationText(definition);
-    if (kind != DraskKeys::MacroKey)
-        return tr("Disable");
-
     const DraskProfile *profile = currentProfile();
     const int number = int((definition >> 8) & 0xFF);
-    if (profile && number >= 1 && number <= DraskProfile::MacroSlots) {
-        const QByteArray block = profile->macroSlot(number - 1);
-        const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
-        if (Macro::isZoomInMacro(bytes))
-            return tr("Win") + QStringLiteral(": ") + tr("Zoom In");
-        if (Macro::isZoomOutMacro(bytes))
-            return tr("Win") + QStringLiteral(": ") + tr("Zoom Out");
-        if (Macro::isDownloadMacro(bytes))
-            return tr("KELM Download");
-    }
-    const QStringList arguments = profile ? profile->keyArguments(key) : QStringList();
-    if (!arguments.isEmpty())
-        return tr("Macro") + QStringLiteral(": ") + QFileInfo(arguments.first()).baseName();
-    return tr("Macro");
+    const bool named = profile && number >= 1 && number <= DraskProfile::MacroSlots;
+    return DraskKeys::definitionText(functionNames, definition, named ? profile->macroSlot(number - 1) : QByteArray(),
+                                     profile ? profile->keyArguments(key) : QStringList());
 }
 
 void Drask::renameMacroReferences(const QString &oldPath, const QString &newPath)

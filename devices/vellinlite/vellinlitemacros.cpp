@@ -26,21 +26,6 @@ bool isZoomName(const QString &name)
     return name == QLatin1String("ZoomIn") || name == QLatin1String("ZoomOut");
 }
 
-quint8 playModeByte(int mode)
-{
-    switch (mode) {
-    case 0:
-    case 1:
-        return 0x80;
-    case 2:
-        return 0x81;
-    case 3:
-        return 0x02;
-    default:
-        return 0x00;
-    }
-}
-
 QByteArray builtInMacro(const QString &name)
 {
     if (name == QLatin1String("ZoomIn"))
@@ -149,7 +134,7 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
 
     QByteArray definition(4, '\0');
     definition[0] = char(DraskKeys::MacroKey);
-    definition[1] = char(playModeByte(mode));
+    definition[1] = char(DraskKeys::playModeByte(mode));
     definition[2] = char(block + 1);
     const QStringList arguments{builtIn ? file : QDir(ProgramFolder::path()).relativeFilePath(file)};
 

@@ -28,6 +28,8 @@ struct Model
     quint32 factoryColours[6];
     // The side keys the key summary names after Left, Right and Middle.
     DraskModels::Table<DraskModels::SideKey> sideKeys;
+    // The Aim DPI key functions, in the page's order.
+    DraskModels::Table<DraskModels::AimDpi> aimDpi;
 };
 
 DraskModels::Table<Model> all();
