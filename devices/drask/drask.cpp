@@ -1,5 +1,6 @@
 #include "devices/drask/drask.h"
 
+#include "devices/drask/draskmacrowalk.h"
 #include "devices/drask/draskprofile.h"
 #include "devices/drask/draskui.h"
 #include "framework/deviceshell.h"
@@ -40,7 +41,7 @@ constexpr int StatisticsReadDelayMs = 100;
 } // namespace
 
 Drask::Drask(quint16 productId, QObject *parent)
-    : HIDDevice(parent), pid(productId), model(DraskModels::modelOf(productId))
+    : HIDDevice(parent), pid(productId), model(DraskModels::modelOf(productId)), keys(DraskProfile::UserKeyCount, this)
 {
     buildKeyFunctionNames();
     storageTimer = new QTimer(this);
@@ -56,7 +57,6 @@ Drask::Drask(quint16 productId, QObject *parent)
     network = new QNetworkAccessManager(this);
     connect(network, &QNetworkAccessManager::finished, this, &Drask::namAgonixFinished);
     connect(network, &QNetworkAccessManager::sslErrors, this, &Drask::namAgonixSslErrors);
-    keyTimers = new KeyTimers(DraskProfile::UserKeyCount, this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
@@ -124,8 +124,7 @@ Drask::~Drask()
     statisticsReadTimer->stop();
     storageTimer->stop();
     stopEventReader();
-    keyTimers->stopAll();
-    keySoundPlayers.clear();
+    keys.stop();
     qDeleteAll(profileList);
     profileList.clear();
     settingsFile.reset();
@@ -298,7 +297,7 @@ void Drask::activateCurrentProfile()
     }
     DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
     callWindow("setCurrentProfile", int(currentIndex));
-    keyTimers->stopAll();
+    keys.stopTimers();
 }
 
 void Drask::setWindow(HIDDeviceUI *deviceWindow)
@@ -392,73 +391,25 @@ void Drask::restoreBackup()
 
 void Drask::recoverDeviceMacros()
 {
-    for (DraskProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            const QByteArray definition = p->keyDefinition(k, &arguments);
-            if (quint8(definition.at(0)) != 9)
-                continue;
-            const int number = quint8(definition.at(2));
-            if (number < 1 || number > DraskProfile::MacroSlots) {
-                qCWarning(lcDrask) << "profile" << p->number() << "key" << k << "names macro" << number << "- skipped";
-                continue;
-            }
-            const QByteArray deviceMacro = p->macroSlot(number - 1);
-            if (isBuiltInMacro(deviceMacro))
-                continue;
-            if (!arguments.isEmpty()) {
-                const QString file = ProgramFolder::filePath(arguments.first());
-                if (QFile::exists(file)) {
-                    if (const std::optional<EncodedMacro> encoded = encodeMacroFile(file)) {
-                        // The repeat count in bytes 0-1 may differ; the records decide.
-                        const int n = encoded->length;
-                        if (encoded->block.mid(2, n - 2) == deviceMacro.mid(2, n - 2))
-                            continue;
-                    }
-                }
-            }
+    DraskMacroWalk::recoverDeviceMacros(
+        profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots,
+        [](DraskProfile *p, int m) { return p->macroSlot(m); }, [this](const QString &f) { return encodeMacroFile(f); },
+        [this](DraskProfile *p, int k) {
             const QDateTime now = QDateTime::currentDateTime();
-            const QString name = QStringLiteral("P%1K%2_%3_%4.ahk")
-                                     .arg(p->number() + 1)
-                                     .arg(k + 1)
-                                     .arg(now.toString(QStringLiteral("yyyyMMdd")),
-                                          now.toString(QStringLiteral("HHmmss")));
-            const QString relative = macroFolder() + QLatin1Char('/') + name;
-            if (const std::optional<QStringList> texts = decodeMacroToFile(deviceMacro, ProgramFolder::filePath(relative))) {
-                p->setKeyArguments(k, {relative});
-                p->setMacroTexts(quint8(number), *texts);
-            }
-        }
-    }
+            return macroFolder() + QStringLiteral("/P%1K%2_%3.ahk").arg(p->number() + 1).arg(k + 1).arg(now.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+        },
+        [this](const QByteArray &block, const QString &path) { return decodeMacroToFile(block, path); });
 }
 
 void Drask::applyMacroFiles()
 {
     const CommandScope scope(this);
-    for (DraskProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            const QByteArray definition = p->keyDefinition(k, &arguments);
-            if (quint8(definition.at(0)) != 9 || arguments.isEmpty())
-                continue;
-            const QString &first = arguments.first();
-            if (first == QLatin1String("ZoomIn") || first == QLatin1String("ZoomOut"))
-                continue;
-            const QString file = ProgramFolder::filePath(first);
-            if (!QFile::exists(file))
-                continue;
-            const int number = quint8(definition.at(2));
-            if (number < 1 || number > DraskProfile::MacroSlots) {
-                qCWarning(lcDrask) << "profile" << p->number() << "key" << k << "names macro" << number << "- skipped";
-                continue;
-            }
-            const std::optional<EncodedMacro> encoded = encodeMacroFile(file);
-            if (!encoded || !acceptCutMacro(*encoded))
-                continue;
-            p->updateMacroSlot(number - 1, encoded->block);
-            p->setMacroTexts(quint8(number), encoded->sendTexts);
-        }
-    }
+    DraskMacroWalk::applyMacroFiles(profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots,
+                                    [this](const QString &f) {
+                                        std::optional<EncodedMacro> encoded = encodeMacroFile(f);
+                                        return encoded && acceptCutMacro(*encoded) ? encoded : std::nullopt;
+                                    },
+                                    [](DraskProfile *p, int m, const EncodedMacro &e) { p->updateMacroSlot(m, e.block); });
 }
 
 // --- mouse macro codec ---
@@ -487,7 +438,8 @@ bool Drask::isBuiltInMacro(const QByteArray &block)
     if (block.size() < int(Macro::BuiltInBlockSize))
         return false;
     const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
-    return Macro::isZoomInMacro(bytes) || Macro::isZoomOutMacro(bytes) || Macro::isDownloadMacro(bytes);
+    return Macro::isZoomInMacro(bytes) || Macro::isZoomOutMacro(bytes) || Macro::isDownloadMacro(bytes)
+        || Macro::isLegacyDownloadMacro(bytes);
 }
 
 bool Drask::isDownloadMacro(const QByteArray &block)

@@ -248,8 +248,8 @@ public:
     // --- events ---
     QString keySummaryText() const;
     bool startTimerNotifier(int key);
-    bool stopTimerNotifier(int key);
-    bool isTimerNotifierRunning(int key) const;
+    bool stopTimerNotifier(int key) { return keys.stopTimer(key); }
+    bool isTimerNotifierRunning(int key) const { return keys.isTimerRunning(key); }
 
 signals:
     void vendorCmd(uint value);
@@ -333,11 +333,8 @@ private:
 
     QMap<uint, QString> functionNames;
 
-    KeyTimers *keyTimers = nullptr;
-    KeySoundPlayers keySoundPlayers;
+    DraskKeyNotices::Keys keys;
     DraskCursorMove cursorMove;
-    quint8 lastKeyMask = 0;
-    QElapsedTimer keyPressTimer;
     DraskKeyNotices::TextTyping textTyping;
 
     QList<RecordedKeyEvent> recordedEvents;

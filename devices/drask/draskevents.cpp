@@ -113,45 +113,19 @@ void Drask::onKeyEvent(quint8 mask)
         storageDirty = false;
     }
 
-    const bool doublePress = DraskKeyNotices::pressedQuickly(keyPressTimer);
-
-    for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-        if (!(mask & (1u << k)))
-            continue;
-        DraskProfile *profile = currentProfile();
-        if (!profile)
-            return;
-        const uint d = DraskKeys::definitionNumber(profile->keyDefinition(k));
-        otf->keyPressed(profile->number(), k, d, k == 3 && model.cancelsOtfOnKey3);
-
-        DraskKeyNotices::keyPressed(k, doublePress, lastKeyMask, currentProfile(), *keyTimers, keySoundPlayers);
-    }
-    lastKeyMask = mask;
+    keys.mask<DraskProfile>(mask, [this] { return currentProfile(); }, [this](DraskProfile *p, int k) {
+        otf->keyPressed(p->number(), k, DraskKeys::definitionNumber(p->keyDefinition(k)), k == 3 && model.cancelsOtfOnKey3);
+    });
 }
 
 bool Drask::startTimerNotifier(int key)
 {
-    return DraskKeyNotices::startTimer(*keyTimers, currentProfile(), key);
+    return keys.startTimer(currentProfile(), key);
 }
 
-bool Drask::stopTimerNotifier(int key)
-{
-    return keyTimers->stopRepeating(key);
-}
-
-bool Drask::isTimerNotifierRunning(int key) const
-{
-    return keyTimers->isRunning(key);
-}
-
+// The model's side-key labels carry their own colons.
 QString Drask::keySummaryText() const
 {
-    DraskProfile *profile = currentProfile();
-    if (!profile)
-        return QString();
-    // The model's side-key labels carry their own colons.
-    return DraskKeyNotices::keySummary(currentIndex, profile->name(), {tr("Left"), tr("Right"), tr("Middle"), QString()},
-                                       model.sideKeys, [&](int k) {
-        return keyDefinitionText(DraskKeys::definitionNumber(profile->keyDefinition(k)), k);
-    });
+    return DraskKeyNotices::keySummary(currentIndex, currentProfile(), {tr("Left"), tr("Right"), tr("Middle"), QString()}, model.sideKeys,
+                                       [this](uint d, int k) { return keyDefinitionText(d, k); });
 }

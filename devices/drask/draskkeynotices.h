@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/drask/draskkeys.h"
 #include "devices/drask/draskmodels.h"
 #include "devices/keyboard/keyboardvendorevents.h"
 #include "framework/keytimers.h"
@@ -73,6 +74,49 @@ void keyPressed(int k, bool quick, quint8 previousMask, Profile *profile, KeyTim
         startTimer(timers, profile, k);
 }
 
+// The notifiers of a mouse's keys (their timers and sounds) and the walk over a key mask.
+class Keys
+{
+public:
+    Keys(int keyCount, QObject *parent) : count(keyCount), timers(new KeyTimers(keyCount, parent)) {}
+
+    // Each key set in mask: pressed(profile, key) first (the on-the-fly recording), then the
+    // key's notices on the profile current then.
+    template <class Profile, class Current, class Pressed>
+    void mask(quint8 mask, Current current, Pressed pressed)
+    {
+        const bool quick = pressedQuickly(lastPress);
+        for (int k = 0; k < count; ++k) {
+            if (!(mask & (1u << k)))
+                continue;
+            Profile *profile = current();
+            if (!profile)
+                return;
+            pressed(profile, k);
+            if (Profile *now = current())
+                keyPressed(k, quick, lastMask, now, *timers, sounds);
+        }
+        lastMask = mask;
+    }
+    template <class Profile>
+    bool startTimer(Profile *profile, int key) { return DraskKeyNotices::startTimer(*timers, profile, key); }
+    bool stopTimer(int key) { return timers->stopRepeating(key); }
+    bool isTimerRunning(int key) const { return timers->isRunning(key); }
+    void stopTimers() { timers->stopAll(); }
+    void stop()
+    {
+        timers->stopAll();
+        sounds.clear();
+    }
+
+private:
+    int count;
+    KeyTimers *timers;
+    KeySoundPlayers sounds;
+    QElapsedTimer lastPress;
+    quint8 lastMask = 0;
+};
+
 // "Profile n: name", then the three buttons and the model's side keys with their functions.
 // The words come translated in the family's context; sideLabelEnd follows each side key's label.
 struct SummaryWords
@@ -96,6 +140,18 @@ inline QString keySummary(int profileNo, const QString &profileName, const Summa
         text += QStringLiteral("\n\n") + QLatin1String(side.label) + words.sideLabelEnd + QStringLiteral("\n    ")
             + keyFunction(side.key);
     return text;
+}
+
+// The same for a profile (nothing without one); name(definition, key) names a key's function.
+template <class Profile, class Name>
+QString keySummary(int profileNo, const Profile *profile, const SummaryWords &words,
+                   DraskModels::Table<DraskModels::SideKey> sideKeys, Name name)
+{
+    if (!profile)
+        return QString();
+    return keySummary(profileNo, profile->name(), words, sideKeys, [&](int k) {
+        return name(DraskKeys::definitionNumber(profile->keyDefinition(k)), k);
+    });
 }
 
 } // namespace DraskKeyNotices

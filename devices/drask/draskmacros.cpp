@@ -3,6 +3,7 @@
 #include "devices/drask/drask.h"
 
 #include "devices/drask/draskkeys.h"
+#include "devices/drask/draskmacrowalk.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/keynames.h"
@@ -233,30 +234,9 @@ QString Drask::otfMacroPath() const
 
 bool Drask::isMacroModified()
 {
-    for (DraskProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            const QByteArray definition = p->keyDefinition(k, &arguments);
-            if (quint8(definition.at(0)) != DraskKeys::MacroKey)
-                continue;
-            const int number = quint8(definition.at(2));
-            if (number < 1 || number > DraskProfile::MacroSlots)
-                continue;
-            const QByteArray image = p->macroSlot(number - 1);
-            if (isBuiltInMacro(image) || arguments.isEmpty())
-                continue;
-            const QString file = ProgramFolder::filePath(arguments.first());
-            if (!QFile::exists(file))
-                continue;
-            const std::optional<EncodedMacro> encoded = encodeMacroFile(file);
-            if (!encoded)
-                continue;
-            const int n = encoded->length;
-            if (encoded->block.mid(2, n - 2) != image.mid(2, n - 2))
-                return true;
-        }
-    }
-    return false;
+    return DraskMacroWalk::isMacroModified(
+        profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots,
+        [](DraskProfile *p, int m) { return p->macroSlot(m); }, [this](const QString &f) { return encodeMacroFile(f); });
 }
 
 // --- key-function names and macro-file upkeep ---
@@ -288,36 +268,11 @@ QString Drask::keyDefinitionText(uint definition, int key) const
 void Drask::renameMacroReferences(const QString &oldPath, const QString &newPath)
 {
     const CommandScope scope(this);
-    const QDir folder(ProgramFolder::path());
-    for (DraskProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            const QByteArray definition = p->keyDefinition(k, &arguments);
-            if (quint8(definition.at(0)) != DraskKeys::MacroKey || arguments.isEmpty())
-                continue;
-            if (arguments.first() == QLatin1String("ZoomIn") || arguments.first() == QLatin1String("ZoomOut"))
-                continue;
-            if (ProgramFolder::path() + QLatin1Char('/') + arguments.first() != oldPath)
-                continue;
-            arguments[0] = folder.relativeFilePath(newPath);
-            p->setKeyArguments(k, arguments);
-        }
-    }
+    DraskMacroWalk::renameReferences(profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots, oldPath, newPath);
 }
 
 void Drask::resetMacroKeys(const QString &path)
 {
     const CommandScope scope(this);
-    for (DraskProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            const QByteArray definition = p->keyDefinition(k, &arguments);
-            if (quint8(definition.at(0)) != DraskKeys::MacroKey || arguments.isEmpty())
-                continue;
-            if (arguments.first() == QLatin1String("ZoomIn") || arguments.first() == QLatin1String("ZoomOut"))
-                continue;
-            if (ProgramFolder::path() + QLatin1Char('/') + arguments.first() == path)
-                p->resetKeyDefinition(k);
-        }
-    }
+    DraskMacroWalk::removeReferences(profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots, path);
 }

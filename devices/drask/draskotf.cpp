@@ -22,7 +22,8 @@ const QString PendingGroup = QStringLiteral("OnTheFlyPending");
 
 } // namespace
 
-DraskOtf::DraskOtf(DraskOtfHost &owner, QObject *parent) : QObject(parent), host(owner), ledTimer(new QTimer(this))
+// The LED timer is the device's own, beside its other timers.
+DraskOtf::DraskOtf(DraskOtfHost &owner, QObject *parent) : QObject(parent), host(owner), ledTimer(new QTimer(parent))
 {
     connect(ledTimer, &QTimer::timeout, this, &DraskOtf::tick);
 }

@@ -43,11 +43,11 @@ QDateTime VellinLite::now()
 }
 
 VellinLite::VellinLite(quint16 productId, QObject *parent)
-    : HIDDevice(parent), pid(productId), model(VellinLiteModels::modelOf(productId))
+    : HIDDevice(parent), pid(productId), model(VellinLiteModels::modelOf(productId)),
+      keys(VellinLiteProfile::UserKeyCount, this)
 {
     buildKeyFunctionNames();
     otf = new DraskOtf(*this, this);
-    keyTimers = new KeyTimers(VellinLiteProfile::UserKeyCount, this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profilePath(), ProgramFolder::filePath(timerFolder()),
@@ -96,8 +96,7 @@ VellinLite::~VellinLite()
         otf->cancel();
     stopRecording();
     reader.reset();
-    keyTimers->stopAll();
-    keySoundPlayers.clear();
+    keys.stop();
     if (transport)
         transport->close();
     qDeleteAll(profileList);
@@ -248,7 +247,7 @@ void VellinLite::activateCurrentProfile()
         applyPointerSettings();
     }
     DeviceShell::instance()->notifyProfileChange(p->name(), currentNo);
-    keyTimers->stopAll();
+    keys.stopTimers();
     if (window)
         window->setMenuCurrentProfile(currentNo);
 }

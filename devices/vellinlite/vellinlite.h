@@ -124,7 +124,6 @@ public:
     // Asks whether a cut macro may go into the mouse; true for one that fits. Without the
     // settings window nothing is asked and the macro is cut.
     bool acceptCutMacro(const Drask::EncodedMacro &macro) const;
-    static bool isBuiltInMacro(const QByteArray &block);
     void applyMacros();
     bool isMacroModified();
     void renameMacroReferences(const QString &absolutePathFrom, const QString &absolutePathTo);
@@ -143,8 +142,8 @@ public:
     // --- events ---
     QString keySummaryText() const;
     bool startTimerNotifier(int key);
-    bool stopTimerNotifier(int key);
-    bool isTimerNotifierRunning(int key) const;
+    bool stopTimerNotifier(int key) { return keys.stopTimer(key); }
+    bool isTimerNotifierRunning(int key) const { return keys.isTimerRunning(key); }
 
     // --- on-the-fly recording: 0 idle, 1 recording, 2 waiting for the key that gets it ---
     int otfRecordingState() const { return otf->state(); }
@@ -194,11 +193,8 @@ private:
     QPointer<VellinLiteUI> window;
 
     QMap<uint, QString> functionNames;
-    KeyTimers *keyTimers = nullptr;
-    KeySoundPlayers keySoundPlayers;
+    DraskKeyNotices::Keys keys;
     DraskCursorMove pendingCursor;
-    QElapsedTimer keyPressTimer;
-    quint8 previousKeyMask = 0;
     DraskKeyNotices::TextTyping textTyping;
 
     QList<RecordedKeyEvent> recordedEvents;

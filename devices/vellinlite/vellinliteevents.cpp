@@ -74,44 +74,18 @@ void VellinLite::OnVendorCmd(uint value)
 
 void VellinLite::onKeyMask(quint8 mask)
 {
-    const bool quick = DraskKeyNotices::pressedQuickly(keyPressTimer);
-
-    for (int k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
-        if (!(mask & (1u << k)))
-            continue;
-        VellinLiteProfile *profile = currentProfile();
-        if (!profile)
-            return;
-        otf->keyPressed(profile->number(), k, DraskKeys::definitionNumber(profile->keyDefinition(k)), false);
-
-        DraskKeyNotices::keyPressed(k, quick, previousKeyMask, currentProfile(), *keyTimers, keySoundPlayers);
-    }
-    previousKeyMask = mask;
+    keys.mask<VellinLiteProfile>(mask, [this] { return currentProfile(); }, [this](VellinLiteProfile *p, int k) {
+        otf->keyPressed(p->number(), k, DraskKeys::definitionNumber(p->keyDefinition(k)), false);
+    });
 }
 
 bool VellinLite::startTimerNotifier(int key)
 {
-    return DraskKeyNotices::startTimer(*keyTimers, currentProfile(), key);
-}
-
-bool VellinLite::stopTimerNotifier(int key)
-{
-    return keyTimers->stopRepeating(key);
-}
-
-bool VellinLite::isTimerNotifierRunning(int key) const
-{
-    return keyTimers->isRunning(key);
+    return keys.startTimer(currentProfile(), key);
 }
 
 QString VellinLite::keySummaryText() const
 {
-    VellinLiteProfile *profile = currentProfile();
-    if (!profile)
-        return QString();
-    return DraskKeyNotices::keySummary(currentNo, profile->name(),
-                                       {tr("Left"), tr("Right"), tr("Middle"), QStringLiteral(":")}, model.sideKeys,
-                                       [&](int k) {
-        return keyFunctionName(DraskKeys::definitionNumber(profile->keyDefinition(k)), k);
-    });
+    return DraskKeyNotices::keySummary(currentNo, currentProfile(), {tr("Left"), tr("Right"), tr("Middle"), QStringLiteral(":")}, model.sideKeys,
+                                       [this](uint d, int k) { return keyFunctionName(d, k); });
 }
