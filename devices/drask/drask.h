@@ -205,7 +205,10 @@ public:
     Q_INVOKABLE QStringList stopMacroRecording(int option = 0, bool ignoreMouse = false, bool dropLast = false) override;
     // The recorded events as macro text lines: option > 0 a fixed delay, 0 the recorded delays,
     // < 0 none.
-    QStringList macroRecordLines(int option = 0, bool ignoreMouse = false, bool dropLast = false) const;
+    QStringList macroRecordLines(int option = 0, bool ignoreMouse = false, bool dropLast = false) const
+    {
+        return recorder.lines(option, ignoreMouse, dropLast);
+    }
     // On-the-fly recording: 0 idle, 1 recording, 2 waiting for the button that gets the macro.
     int otfRecordingState() const { return otf->state(); }
     void startOtfRecording() { otf->begin(0); }
@@ -337,7 +340,7 @@ private:
     DraskCursorMove cursorMove;
     DraskKeyNotices::TextTyping textTyping;
 
-    QList<RecordedKeyEvent> recordedEvents;
+    DraskRecorder recorder;
 };
 
 // Closes the command interface when the operation that opened it ends, on every return path.

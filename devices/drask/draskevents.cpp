@@ -32,6 +32,9 @@ enum Event : quint8 {
     WheelEvent = 21,
 };
 
+constexpr DraskKeyNotices::EventCodes Events{LaunchEvent,  ConsumerEvent, SelectTextMacroEvent, CursorXEvent,
+                                             CursorYEvent, TypeTextEvent, KeysEvent};
+
 
 } // namespace
 
@@ -45,18 +48,14 @@ void Drask::OnVendorCmd(uint value)
         return;
     DeviceShell *shell = DeviceShell::instance();
 
+    if (DraskKeyNotices::commonEvent(Events, e, a, b, profile, textTyping, cursorMove, [this] { return keySummaryText(); },
+                                     [this](quint8 mask) { onKeyEvent(mask); }))
+        return;
     switch (e) {
-    case LaunchEvent:
-        DraskKeyNotices::keyFunction(a, b, profile, [this] { return keySummaryText(); });
-        break;
-    case ConsumerEvent:
-        Keyboard::VendorEvents::notifyVolume(a);
-        break;
     case DpiLevelEvent: {
         const QByteArray image = profile->image();
-        const int count = quint8(image.at(DraskProfile::Image::DpiCount));
-        const int level = int(b) - 1;
-        if (level < 0 || level >= DraskProfile::DpiLevels || (count > 0 && level >= count)) {
+        const int level = DraskKeyNotices::eventDpiLevel(b, DraskProfile::DpiLevels, quint8(image.at(DraskProfile::Image::DpiCount)));
+        if (level < 0) {
             qCWarning(lcDrask) << "DPI level event" << b << "outside the table - ignored";
             break;
         }
@@ -68,28 +67,11 @@ void Drask::OnVendorCmd(uint value)
         callWindow("refreshProfileMenu");
         break;
     }
-    case ProfileEvent: {
-        const int last = int(profileList.size()) - 1;
-        const quint8 index = quint8(qMin<int>(b, last));
-        if (index == currentIndex)
-            break;
-        currentIndex = index;
-        activateCurrentProfile();
-        break;
-    }
-    case SelectTextMacroEvent:
-        textTyping.select(b);
-        break;
-    case CursorXEvent:
-    case CursorYEvent:
-        cursorMove.take(e == CursorYEvent, a, b);
-        break;
-    case TypeTextEvent:
-        textTyping.typeNext(*profile);
-        break;
-    case KeysEvent:
-        if (a != 0)
-            onKeyEvent(a);
+    case ProfileEvent:
+        if (const quint8 index = quint8(qMin<int>(b, int(profileList.size()) - 1)); index != currentIndex) {
+            currentIndex = index;
+            activateCurrentProfile();
+        }
         break;
     case WheelEvent: {
         const quint32 step = b < 0x80 ? b : 256u - b;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/drask/draskcursor.h"
 #include "devices/drask/draskkeys.h"
 #include "devices/drask/draskmodels.h"
 #include "devices/keyboard/keyboardvendorevents.h"
@@ -49,6 +50,49 @@ private:
     quint8 current = 0;
     quint8 next = 0;
 };
+
+// The codes of the events a model's mouse reports alike on both families.
+struct EventCodes
+{
+    quint8 keyFunction;
+    quint8 consumer;
+    quint8 selectText;
+    quint8 cursorX;
+    quint8 cursorY;
+    quint8 nextText;
+    quint8 keyMask;
+};
+
+// Event e (bytes a and b) when it is one of codes: true when it was. keyMask takes a non-empty
+// key mask.
+template <class Profile, class Summary, class KeyMask>
+bool commonEvent(const EventCodes &codes, quint8 e, quint8 a, quint8 b, Profile *profile, TextTyping &typing,
+                 DraskCursorMove &cursor, Summary summary, KeyMask keyMask)
+{
+    if (e == codes.keyFunction) // action 0xFA, the on-the-fly recording, comes with the key mask
+        keyFunction(a, b, profile, summary);
+    else if (e == codes.consumer)
+        Keyboard::VendorEvents::notifyVolume(a);
+    else if (e == codes.selectText)
+        typing.select(b);
+    else if (e == codes.cursorX || e == codes.cursorY)
+        cursor.take(e == codes.cursorY, a, b);
+    else if (e == codes.nextText)
+        typing.typeNext(*profile);
+    else if (e == codes.keyMask && a != 0)
+        keyMask(a);
+    else
+        return e == codes.keyMask;
+    return true;
+}
+
+// The 0-based stage of a DPI-stage event (b counted from 1); -1 for one outside the mouse's
+// levels or the profile's count of stages (0: not known).
+inline int eventDpiLevel(quint8 b, int levels, int count)
+{
+    const int level = int(b) - 1;
+    return level < 0 || level >= levels || (count > 0 && level >= count) ? -1 : level;
+}
 
 // Keys pressed again within the desktop's double-click time of the last press; the time of
 // this press is kept for the next.

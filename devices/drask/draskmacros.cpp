@@ -81,29 +81,17 @@ bool Drask::acceptCutMacro(const EncodedMacro &macro, int slotSize)
 
 void Drask::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
 {
-    if (!isRecording())
-        return;
-    recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
+    recorder.take(*this, {msVirtualKeyCode, isKeyDown, time, cursorPos});
 }
 
 bool Drask::startMacroRecording()
 {
-    if (isRecording())
-        return false;
-    recordedEvents.clear();
-    startRecording();
-    return true;
+    return recorder.start(*this);
 }
 
 QStringList Drask::stopMacroRecording(int option, bool ignoreMouse, bool dropLast)
 {
-    stopRecording();
-    return macroRecordLines(option, ignoreMouse, dropLast);
-}
-
-QStringList Drask::macroRecordLines(int option, bool ignoreMouse, bool dropLast) const
-{
-    return recordedMacroLines(recordedEvents, option, ignoreMouse, dropLast);
+    return recorder.stop(*this, option, ignoreMouse, dropLast);
 }
 
 // --- macro files into the mouse ---

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/hiddevice.h"
+#include "framework/recordedkeyevent.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -7,6 +10,39 @@
 
 class QSettings;
 class QTimer;
+
+// What the computer sends while a mouse of the Drask design records, and its macro text lines.
+class DraskRecorder
+{
+public:
+    void take(const HIDDevice &device, const RecordedKeyEvent &event)
+    {
+        if (device.isRecording())
+            events.append(event);
+    }
+    // False while the device records already.
+    bool start(HIDDevice &device)
+    {
+        if (device.isRecording())
+            return false;
+        events.clear();
+        device.startRecording();
+        return true;
+    }
+    // option > 0 a fixed delay, 0 the recorded delays, < 0 none.
+    QStringList lines(int option, bool ignoreMouse, bool dropLast) const
+    {
+        return recordedMacroLines(events, option, ignoreMouse, dropLast);
+    }
+    QStringList stop(HIDDevice &device, int option, bool ignoreMouse, bool dropLast)
+    {
+        device.stopRecording();
+        return lines(option, ignoreMouse, dropLast);
+    }
+
+private:
+    QList<RecordedKeyEvent> events;
+};
 
 // What the on-the-fly recording of the Drask design needs of its mouse.
 class DraskOtfHost

@@ -70,7 +70,7 @@ QByteArray rgb(quint32 colour)
 } // namespace
 
 DraskProfile::DraskProfile(Drask *device, quint8 number)
-    : QObject(device), DraskProfileSettings(number, MaxKeyArguments), owner(device)
+    : QObject(device), DraskProfileSettings(number, MaxKeyArguments, 2), owner(device)
 {
     readFromDevice();
 
@@ -128,15 +128,6 @@ void DraskProfile::setName(const QString &text)
 {
     storeName(text);
 }
-
-int DraskProfile::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }
-bool DraskProfile::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
-int DraskProfile::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toInt(); }
-int DraskProfile::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toInt(); }
-
-int DraskProfile::pollingRate() const { return value(QStringLiteral("/pollingRate"), 2).toInt(); }
-int DraskProfile::liftOffSetting() const { return value(QStringLiteral("/liftOffSetting"), 5).toInt(); }
-int DraskProfile::straightPathCorrection() const { return value(QStringLiteral("/straightPathCorrection"), 0).toInt(); }
 
 void DraskProfile::sendSensor(Sensor sensor, quint8 code)
 {

@@ -51,14 +51,6 @@ public:
     QString name() const;
     void setName(const QString &name);
 
-    int cursorSpeed() const;
-    bool acceleration() const;
-    int doubleClickSpeed() const;
-    int verticalScrollLines() const;
-
-    int pollingRate() const;
-    int liftOffSetting() const;
-    int straightPathCorrection() const;
 
     // DPI values and codes of the owner's model.
     int dpiValue(int level);

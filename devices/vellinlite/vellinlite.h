@@ -132,7 +132,10 @@ public:
     // --- recording ---
     bool startMacroRecording() override;
     QStringList stopMacroRecording(int option, bool ignoreMouse, bool dropLast) override;
-    QStringList parseMacroRecords(int option, bool ignoreMouse, bool dropLast) const;
+    QStringList parseMacroRecords(int option, bool ignoreMouse, bool dropLast) const
+    {
+        return recorder.lines(option, ignoreMouse, dropLast);
+    }
 
     // --- key functions ---
     void buildKeyFunctionNames();
@@ -197,7 +200,7 @@ private:
     DraskCursorMove pendingCursor;
     DraskKeyNotices::TextTyping textTyping;
 
-    QList<RecordedKeyEvent> recordedEvents;
+    DraskRecorder recorder;
     DraskOtf *otf = nullptr;
 };
 

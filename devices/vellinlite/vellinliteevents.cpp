@@ -22,53 +22,25 @@ void VellinLite::OnVendorCmd(uint value)
         return;
     DeviceShell *shell = DeviceShell::instance();
 
-    switch (b1) {
-    case KeyFunctionEvent:
-        // Action 0xFA is the on-the-fly recording, which the key mask drives.
-        DraskKeyNotices::keyFunction(b2, b3, profile, [this] { return keySummaryText(); });
-        break;
-    case ConsumerEvent:
-        Keyboard::VendorEvents::notifyVolume(b2);
-        break;
-    case DpiLevelEvent: {
-        if (b3 < 1 || b3 > VellinLiteProfile::DpiLevels) {
-            qCDebug(lcVellinLite) << "DPI level event" << b3 << "outside the table - ignored";
-            break;
-        }
-        const int level = b3 - 1;
-        const uint dpi = profile->dpiLevelValue(level);
-        if (profile->dpiLevelField() == level)
-            break;
+    // Events 13 and 16 are the Vellin Lite's next-text and key-mask codes.
+    static constexpr DraskKeyNotices::EventCodes Events{KeyFunctionEvent, ConsumerEvent, SelectTextEvent, CursorXEvent,
+                                                        CursorYEvent,     NextTextEvent, KeyMaskEvent};
+    if (DraskKeyNotices::commonEvent(Events, b1, b2, b3, profile, textTyping, pendingCursor,
+                                     [this] { return keySummaryText(); }, [this](quint8 mask) { onKeyMask(mask); }))
+        return;
+    if (b1 == DpiLevelEvent) {
+        const int level = DraskKeyNotices::eventDpiLevel(b3, VellinLiteProfile::DpiLevels, quint8(profile->image().at(VellinLiteProfile::Image::DpiCount)));
+        if (level < 0 || profile->dpiLevelField() == level)
+            return;
         profile->setDpiLevelFromMouse(quint8(level));
-        shell->notifyDpiChange(int(dpi), level);
+        shell->notifyDpiChange(int(profile->dpiLevelValue(level)), level);
         if (window)
             window->refreshProfileMenu();
-        break;
-    }
-    case ProfileEvent: {
-        const quint8 n = quint8(qMin<int>(b3, int(profileList.size()) - 1));
-        if (n == currentNo)
-            break;
-        currentNo = n;
-        activateCurrentProfile();
-        break;
-    }
-    case SelectTextEvent:
-        textTyping.select(b3);
-        break;
-    case CursorXEvent:
-    case CursorYEvent:
-        pendingCursor.take(b1 == CursorYEvent, b2, b3);
-        break;
-    case NextTextEvent:
-        textTyping.typeNext(*profile);
-        break;
-    case KeyMaskEvent:
-        if (b2 != 0)
-            onKeyMask(b2);
-        break;
-    default:
-        break;
+    } else if (b1 == ProfileEvent) {
+        if (const quint8 n = quint8(qMin<int>(b3, int(profileList.size()) - 1)); n != currentNo) {
+            currentNo = n;
+            activateCurrentProfile();
+        }
     }
 }
 

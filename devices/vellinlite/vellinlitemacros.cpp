@@ -239,26 +239,15 @@ void VellinLite::removeMacroReferences(const QString &absolutePath)
 
 void VellinLite::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
 {
-    if (isRecording())
-        recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
+    recorder.take(*this, {msVirtualKeyCode, isKeyDown, time, cursorPos});
 }
 
 bool VellinLite::startMacroRecording()
 {
-    if (isRecording())
-        return false;
-    recordedEvents.clear();
-    startRecording();
-    return true;
+    return recorder.start(*this);
 }
 
 QStringList VellinLite::stopMacroRecording(int option, bool ignoreMouse, bool dropLast)
 {
-    stopRecording();
-    return parseMacroRecords(option, ignoreMouse, dropLast);
-}
-
-QStringList VellinLite::parseMacroRecords(int option, bool ignoreMouse, bool dropLast) const
-{
-    return recordedMacroLines(recordedEvents, option, ignoreMouse, dropLast);
+    return recorder.stop(*this, option, ignoreMouse, dropLast);
 }

@@ -39,11 +39,12 @@ constexpr uint ResetDpiValues[VellinLiteProfile::DpiValueLevels] = {800, 1200, 1
 } // namespace
 
 // A key's argument list comes from a file the user can edit; a huge count must not hang us.
-// The Vellin Lite reads at most 64 (the Drask family 256).
+// The Vellin Lite reads at most 64 (the Drask family 256); nothing stored reads as polling index 3
+// here, 2 on the Drask family.
 constexpr int MaxKeyArguments = 64;
 
 VellinLiteProfile::VellinLiteProfile(VellinLite *owner, quint8 number)
-    : QObject(owner), DraskProfileSettings(number, MaxKeyArguments), device(owner)
+    : QObject(owner), DraskProfileSettings(number, MaxKeyArguments, 3), device(owner)
 {
     readFromDevice();
     bool known = false;
@@ -79,18 +80,6 @@ QString VellinLiteProfile::name() const
 void VellinLiteProfile::setName(const QString &name)
 {
     storeName(name);
-}
-
-uint VellinLiteProfile::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toUInt(); }
-bool VellinLiteProfile::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
-uint VellinLiteProfile::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toUInt(); }
-uint VellinLiteProfile::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toUInt(); }
-// Nothing stored reads as index 3 here, 2 on the Drask family.
-uint VellinLiteProfile::pollingRate() const { return value(QStringLiteral("/pollingRate"), 3).toUInt(); }
-uint VellinLiteProfile::liftOffSetting() const { return value(QStringLiteral("/liftOffSetting"), 5).toUInt(); }
-uint VellinLiteProfile::straightPathCorrection() const
-{
-    return value(QStringLiteral("/straightPathCorrection"), 0).toUInt();
 }
 
 void VellinLiteProfile::sendSensor(Sensor sensor, quint8 code)

@@ -41,13 +41,6 @@ public:
     QString name() const;
     void setName(const QString &name);
 
-    uint cursorSpeed() const;
-    bool acceleration() const;
-    uint doubleClickSpeed() const;
-    uint verticalScrollLines() const;
-    uint pollingRate() const;
-    uint liftOffSetting() const;
-    uint straightPathCorrection() const;
 
     QByteArray image() const;
     QByteArray macroBlock(int index) const;

@@ -27,13 +27,13 @@ void TestVellinLiteProfile::newProfileDefaults()
     for (int n = 0; n < 6; ++n) {
         VellinLiteProfile *p = rig.profile(n);
         QCOMPARE(p->name(), QStringLiteral("Profile %1").arg(n + 1));
-        QCOMPARE(p->cursorSpeed(), 5u);
-        QCOMPARE(p->doubleClickSpeed(), 5u);
-        QCOMPARE(p->verticalScrollLines(), 2u);
-        QCOMPARE(p->pollingRate(), 3u);
-        QCOMPARE(p->liftOffSetting(), 5u);
+        QCOMPARE(p->cursorSpeed(), 5);
+        QCOMPARE(p->doubleClickSpeed(), 5);
+        QCOMPARE(p->verticalScrollLines(), 2);
+        QCOMPARE(p->pollingRate(), 3);
+        QCOMPARE(p->liftOffSetting(), 5);
         QVERIFY(!p->liftOffSettingEnabled());
-        QCOMPARE(p->straightPathCorrection(), 0u);
+        QCOMPARE(p->straightPathCorrection(), 0);
         QCOMPARE(p->hotKey(), QString());
         QVERIFY(!p->isDefaultKeyDefinition(6));
         QVERIFY(p->isDefaultKeyDefinition(5));
@@ -190,10 +190,10 @@ void TestVellinLiteProfile::resetKeepsNameAndArguments()
     p->setCursorSpeed(9);
     p->reset();
     QCOMPARE(p->name(), QStringLiteral("Mine"));
-    QCOMPARE(p->straightPathCorrection(), 3u);
+    QCOMPARE(p->straightPathCorrection(), 3);
     QCOMPARE(p->keyArguments(4), QStringList{QStringLiteral("x")});
     QCOMPARE(p->keyDefinition(4), hex("01 00 F3 00"));
-    QCOMPARE(p->cursorSpeed(), 5u);
+    QCOMPARE(p->cursorSpeed(), 5);
     QCOMPARE(int(p->dpiLevelField()), 1);
     QCOMPARE(int(p->dpiLevelValue(4)), 3500);
     QCOMPARE(rig.sim->profile(0).ledColor, hex("FF 00 00"));
