@@ -354,13 +354,7 @@ void DraskProfile::resetToDefaults()
     writeToDevice();
     for (quint8 k = 0; k < UserKeyCount; ++k)
         resetKeyDefinition(k);
-    for (quint8 i = 0; i < 3; ++i)
-        setMatchApplication(i, QString());
-    setHotKey(QString());
-    setCursorSpeed(5);
-    setAcceleration(false);
-    setDoubleClickSpeed(5);
-    setVerticalScrollLines(2);
+    resetProgramSettings();
     setDpiLevel(model().resetDpiLevel);
 
     setPollingRate(ResetPollingRateIndex);

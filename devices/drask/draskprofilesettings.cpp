@@ -23,6 +23,17 @@ DraskProfileSettings::DraskProfileSettings(quint8 number, int keyArgumentLimit, 
 {
 }
 
+void DraskProfileSettings::resetProgramSettings()
+{
+    for (int i = 0; i < 3; ++i)
+        setMatchApplication(i, QString());
+    setHotKey(QString());
+    setCursorSpeed(5);
+    setAcceleration(false);
+    setDoubleClickSpeed(5);
+    setVerticalScrollLines(2);
+}
+
 int DraskProfileSettings::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }
 bool DraskProfileSettings::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
 int DraskProfileSettings::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toInt(); }

@@ -37,6 +37,9 @@ public:
     int liftOffSetting() const;
     int straightPathCorrection() const;
 
+    // The program's side of a profile reset: no program matches or hot key, the pointer's
+    // factory settings.
+    void resetProgramSettings();
     void setCursorSpeed(uint step);
     void setAcceleration(bool on);
     void setDoubleClickSpeed(uint step);

@@ -451,13 +451,7 @@ void VellinLiteProfile::reset()
     writeToDevice();
     for (quint8 k = 0; k < UserKeyCount; ++k)
         resetKeyDefinition(k);
-    for (int i = 0; i < 3; ++i)
-        setMatchApplication(i, QString());
-    setHotKey(QString());
-    setCursorSpeed(5);
-    setAcceleration(false);
-    setDoubleClickSpeed(5);
-    setVerticalScrollLines(2);
+    resetProgramSettings();
     setDPILevel(1);
     if (isActive())
         device->writePollingRate(1);
