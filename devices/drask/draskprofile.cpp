@@ -403,6 +403,22 @@ void DraskProfile::takeKeyBlock(const QByteArray &keys)
 {
     for (int i = 0; i < keys.size() && i < 4 * KeyCount; ++i)
         imageBytes[size_t(Image::Keys + i)] = quint8(keys.at(i));
+    keysLoaded = keysLoaded || keys.size() >= 4 * KeyCount;
+}
+
+bool DraskProfile::keysReadable()
+{
+    if (!keysLoaded) {
+        if (const auto keys = owner->readKeyBlock(profileNumber))
+            takeKeyBlock(*keys);
+    }
+    if (!keysLoaded) {
+        qCWarning(lcDrask) << "key block of profile" << profileNumber << "never read - not written";
+        DeviceShell::instance()->showMessage(
+            6, tr("The keys of the %1 could not be read, so none was changed. Connect the mouse again and retry.")
+                   .arg(owner->displayName()));
+    }
+    return keysLoaded;
 }
 
 void DraskProfile::normaliseKeyBlock()
@@ -465,8 +481,10 @@ void DraskProfile::writeToDevice()
     owner->writeGroupDpiTable(p, imageBytes[Image::DpiCount],
                               image().mid(Image::DpiCodesX, owner->sizes().dpiTableBytes));
     HidPacing::pause(DraskCommands::BlockPauseMs);
-    normaliseKeyBlock();
-    owner->writeKeyBlock(p, keyBlock());
+    if (keysLoaded) {
+        normaliseKeyBlock();
+        owner->writeKeyBlock(p, keyBlock());
+    }
     HidPacing::pause(DraskCommands::BlockPauseMs);
     for (quint8 s = 0; s < MacroSlots; ++s) {
         owner->writeGroupMacroSlot(p, s, macroSlot(s));
@@ -515,15 +533,18 @@ QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition
         qCWarning(lcDrask) << "profile" << profileNumber << ": no key" << k << "to define";
         return keyDefinition(k);
     }
-    copyInto(imageBytes, Image::Keys + 4 * k, definition, 4);
-    normaliseKeyBlock();
+    bool written = false;
     {
         const CommandScope scope(owner);
-        owner->writeKeyBlock(profileNumber, keyBlock());
+        if (!keysReadable())
+            return keyDefinition(k);
+        copyInto(imageBytes, Image::Keys + 4 * k, definition, 4);
+        normaliseKeyBlock();
+        written = owner->writeKeyBlock(profileNumber, keyBlock());
         if (const auto keys = owner->readKeyBlock(profileNumber))
             takeKeyBlock(*keys);
     }
-    if (arguments)
+    if (arguments && written)
         setKeyArguments(k, *arguments);
     return keyDefinition(k);
 }
@@ -531,6 +552,8 @@ QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition
 bool DraskProfile::setUserKeyDefinitions(const QByteArray &keys)
 {
     const CommandScope scope(owner);
+    if (!keysReadable())
+        return false;
     const QByteArray wanted = keys.left(4 * UserKeyCount);
     copyInto(imageBytes, Image::Keys, wanted, 4 * UserKeyCount);
     normaliseKeyBlock();
