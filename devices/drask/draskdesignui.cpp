@@ -56,7 +56,8 @@ bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantL
             QStringList texts;
             for (const QVariant &a : std::as_const(arguments))
                 texts.append(a.toString());
-            p->setKeyDefinition(quint8(key), definitionBytes(*definition), &texts);
+            // What the mouse did not take is answered as failed.
+            result = p->setKeyDefinition(quint8(key), definitionBytes(*definition), &texts) == definitionBytes(*definition);
         }
     }
     sendLeftButtonCount();

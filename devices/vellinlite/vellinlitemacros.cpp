@@ -136,6 +136,13 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
             qCWarning(lcVellinLite) << "cannot load macro file" << file;
             return false;
         }
+        // A file of nothing the mouse can play (unknown keys, pauses only) would be an empty macro.
+        if (encoded->length <= 2) {
+            qCWarning(lcVellinLite) << "macro file" << file << "holds nothing the mouse can play";
+            DeviceShell::instance()->showMessage(6, tr("%1 holds no key or button the mouse can play; the key keeps its function.")
+                                                        .arg(QFileInfo(file).fileName()));
+            return false;
+        }
         if (!device->acceptCutMacro(*encoded))
             return false;
         bytes = encoded->block;
@@ -143,13 +150,10 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
     }
 
     const DraskTransport::Scope scope(device->commands());
+    // A block that did not reach the mouse is not given to the key.
     if (!writeMacroBlock(block, bytes)) {
-        if (device->hasCommandInterface()) {
-            qCWarning(lcVellinLite) << "macro block" << block + 1 << "not written";
-            return false;
-        }
-        // Without the mouse the settings still record the choice.
-        takeMacroBlock(block, bytes);
+        qCWarning(lcVellinLite) << "macro block" << block + 1 << "not written";
+        return false;
     }
     const QByteArray stored = setKeyDefinition(quint8(key), definition, &arguments);
     if (!builtIn)

@@ -171,17 +171,21 @@ uint VellinLiteProfile::shownDpi(int level, quint8 code)
     return codeToDpi(code);
 }
 
+void VellinLiteProfile::takeDpiCodeFromFile(int level, uint v)
+{
+    quint8 &code = imageBytes[size_t(Image::DpiCodesX + level)];
+    if (shownDpi(level, code) != v)
+        code = dpiToCode(v);
+}
+
 void VellinLiteProfile::takeDpiValueFromFile(int level, uint v)
 {
     const QString suffix = QStringLiteral("/dpi%1").arg(level);
-    quint8 &code = imageBytes[size_t(Image::DpiCodesX + level)];
-    if (shownDpi(level, code) == v) {
+    takeDpiCodeFromFile(level, v);
+    if (shownDpi(level, imageBytes[size_t(Image::DpiCodesX + level)]) == v)
         device->settings()->remove(key(suffix));
-        return;
-    }
-    if (dpiToCode(v) != code)
-        code = dpiToCode(v);
-    store(suffix, v);
+    else
+        store(suffix, v);
 }
 
 // --- key arguments, macro texts, notifiers ---
@@ -275,19 +279,20 @@ bool VellinLiteProfile::writeMacroBlock(int index, const QByteArray &block)
     return true;
 }
 
-void VellinLiteProfile::writeToDevice()
+bool VellinLiteProfile::writeToDevice()
 {
     const DraskTransport::Scope scope(device->commands());
     const QByteArray img = image();
-    device->writeDpiLevel(profileNumber, imageBytes[Image::DpiLevel]);
+    bool written = device->writeDpiLevel(profileNumber, imageBytes[Image::DpiLevel]);
     HidPacing::pause(StepPauseMs);
-    device->writeLedColor(profileNumber, img.mid(Image::LedColor, 3));
+    written = device->writeLedColor(profileNumber, img.mid(Image::LedColor, 3)) && written;
     HidPacing::pause(StepPauseMs);
-    device->writeLedMode(profileNumber, img.mid(Image::LedMode, 3));
+    written = device->writeLedMode(profileNumber, img.mid(Image::LedMode, 3)) && written;
     HidPacing::pause(StepPauseMs);
-    device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], img.mid(Image::DpiCodesX, DpiTableSize));
+    written = device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], img.mid(Image::DpiCodesX, DpiTableSize))
+        && written;
     HidPacing::pause(StepPauseMs);
-    writeKeyBlock(false);
+    written = writeKeyBlock(false) && written;
     HidPacing::pause(StepPauseMs);
     // The blocks are the mouse's, not the profile's: only those this profile's keys name and
     // no other profile's key names go out, so another profile's macro is never replaced.
@@ -295,9 +300,10 @@ void VellinLiteProfile::writeToDevice()
     for (int k = 0; k < UserKeyCount; ++k) {
         const int m = macroBlockOfKey(k);
         if (m >= 0 && !others[size_t(m)])
-            device->writeMacroBlock(quint8(m), macroBlock(m));
+            written = device->writeMacroBlock(quint8(m), macroBlock(m)) && written;
     }
     HidPacing::pause(StepPauseMs);
+    return written;
 }
 
 int VellinLiteProfile::dpiLevel()
@@ -350,16 +356,21 @@ QByteArray VellinLiteProfile::setKeyDefinition(quint8 key, const QByteArray &def
 {
     if (key >= KeyCount || definition.size() != 4)
         return keyDefinition(key);
+    bool written = false;
     {
         const DraskTransport::Scope scope(device->commands());
         if (!keysLoaded)
             takeKeyBlock(device->readKeyBlock(profileNumber));
         if (keysLoaded) {
+            const auto held = imageBytes;
             std::copy(definition.cbegin(), definition.cend(), imageBytes.begin() + Image::Keys + 4 * key);
-            writeKeyBlock();
+            written = writeKeyBlock();
+            // The copy stays what the mouse holds.
+            if (!written)
+                imageBytes = held;
         }
     }
-    if (arguments)
+    if (arguments && written)
         setKeyArguments(key, *arguments);
     return keyDefinition(key);
 }

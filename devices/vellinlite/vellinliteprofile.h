@@ -66,7 +66,8 @@ public:
     // --- sync with the mouse; each operation closes the command interface at its end ---
     // True when every part came back; a part that did not keeps what the image held.
     bool readFromDevice();
-    void writeToDevice();
+    // True when every part reached the mouse.
+    bool writeToDevice();
     int dpiLevel();
     int setDPILevel(int level);
     QByteArray setLedColor(const QByteArray &rgb);
@@ -120,7 +121,10 @@ private:
     static uint shownDpi(int level, quint8 code);
     // A DPI value of a profile file: the level's code follows it only where the two disagree.
     void takeDpiValueFromFile(int level, uint value);
-    void applyFileContent(const FileContent &content);
+    // Only the level's code, as takeDpiValueFromFile leaves it.
+    void takeDpiCodeFromFile(int level, uint value);
+    // True when the mouse took it; otherwise nothing changed.
+    bool applyFileContent(const FileContent &content);
 
     VellinLite *device;
     std::array<quint8, Image::Size> imageBytes{};

@@ -16,6 +16,10 @@ private slots:
     void exportImportRoundTripByteForByte();
     void damagedFileIsRefused_data();
     void damagedFileIsRefused();
+    void fileValuesTheMouseRefuses_data();
+    void fileValuesTheMouseRefuses();
+    void unreachableMouseAnswersFailure_data();
+    void unreachableMouseAnswersFailure();
     void resetKeepsNameAndArguments();
     void unknownLedModeIsRepaired();
 };
@@ -176,6 +180,85 @@ void TestVellinLiteProfile::damagedFileIsRefused()
     QVERIFY(shell.messages.first().contains(QStringLiteral("not compatible")));
     QSettings after(rig.settingsFile(), QSettings::IniFormat);
     QCOMPARE(after.allKeys(), keysBefore);
+}
+
+void TestVellinLiteProfile::fileValuesTheMouseRefuses_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("count");
+    QTest::newRow("DPI level 100") << 100 << -1;
+    QTest::newRow("DPI level -1") << 0xFF << -1;
+    QTest::newRow("DPI level past the table") << 8 << -1;
+    QTest::newRow("no DPI levels") << -1 << 0;
+    QTest::newRow("200 DPI levels") << -1 << 200;
+    QTest::newRow("DPI level 4 of 2") << 4 << 2;
+}
+
+// A file's DPI level and level count are checked against the mouse before anything is sent.
+void TestVellinLiteProfile::fileValuesTheMouseRefuses()
+{
+    QFETCH(int, level);
+    QFETCH(int, count);
+    VellinShell shell;
+    VellinRig rig;
+    VellinLiteProfile *p = rig.profile(1);
+    QByteArray bad = p->exportData();
+    if (level >= 0)
+        bad[1] = char(level);
+    if (count >= 0)
+        bad[2] = char(count);
+    rig.sim->clearLog();
+    const QByteArray settings = rig.folder.read(QStringLiteral("Settings/VELLINLITE/VELLINLITE.ini"));
+    const QByteArray image = p->image();
+    QVERIFY(!p->importProfileData(bad));
+    QCOMPARE(p->image(), image);
+    QVERIFY(rig.sim->commands().isEmpty());
+    QCOMPARE(shell.messages.size(), 1);
+    QCOMPARE(rig.folder.read(QStringLiteral("Settings/VELLINLITE/VELLINLITE.ini")), settings);
+}
+
+void TestVellinLiteProfile::unreachableMouseAnswersFailure_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("key assignment") << "key";
+    QTest::newRow("macro assignment") << "macro";
+    QTest::newRow("profile file") << "file";
+}
+
+// Once the command interface is lost, nothing reaches the mouse and nothing is answered as done:
+// the program's copy and settings stay what the mouse holds.
+void TestVellinLiteProfile::unreachableMouseAnswersFailure()
+{
+    QFETCH(QString, change);
+    VellinShell shell;
+    VellinRig rig;
+    rig.profile(0)->setMatchApplication(0, QStringLiteral("game.exe"));
+    rig.profile(0)->setKeyDefinition(2, hex("03 00 E2 00"), nullptr);
+    const QByteArray file = rig.profile(0)->exportData();
+    VellinLiteProfile *p = rig.profile(2);
+    // One command while unplugged loses the interface for the device object's life.
+    rig.scope.bus().unplug(rig.sim.get());
+    p->dpiLevel();
+    rig.scope.bus().plug(rig.sim.get());
+    QVERIFY(!rig.device->hasCommandInterface());
+    const QByteArray keys = rig.sim->profile(2).keys;
+    const QByteArray image = p->image();
+    rig.device->settings()->sync();
+    const QByteArray settings = rig.folder.read(QStringLiteral("Settings/VELLINLITE/VELLINLITE.ini"));
+    if (change == QLatin1String("key")) {
+        const QStringList arguments{QStringLiteral("x")};
+        QCOMPARE(p->setKeyDefinition(3, hex("03 00 E2 00"), &arguments), image.mid(VellinLiteProfile::Image::Keys + 12, 4));
+    } else if (change == QLatin1String("macro")) {
+        QVERIFY(!p->setMacroKey(5, QStringLiteral("ZoomIn"), 0, 0));
+    } else {
+        QVERIFY(!p->importProfileData(file));
+    }
+    QCOMPARE(p->image(), image);
+    QCOMPARE(rig.sim->profile(2).keys, keys);
+    rig.device->settings()->sync();
+    if (change != QLatin1String("macro")) // the macro's block search keeps its place
+        QCOMPARE(rig.folder.read(QStringLiteral("Settings/VELLINLITE/VELLINLITE.ini")), settings);
+    QVERIFY(p->keyArguments(3).isEmpty() && p->keyArguments(5).isEmpty());
 }
 
 void TestVellinLiteProfile::resetKeepsNameAndArguments()
