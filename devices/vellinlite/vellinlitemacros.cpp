@@ -58,7 +58,7 @@ void VellinLite::shareMacroBlock(int index, const QByteArray &block)
 
 QString VellinLite::macroSpaceFullText() const
 {
-    return tr("Macro space is full. There is only allowed to be 6 maximum macros per mouse.");
+    return tr("Macro space is full. There is only allowed to be %1 maximum macros per mouse.").arg(model.macroBlocks);
 }
 
 std::optional<Drask::EncodedMacro> VellinLite::encodeMacroFile(const QString &filePath, int repeatCount) const

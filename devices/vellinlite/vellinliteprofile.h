@@ -2,6 +2,7 @@
 
 #include "devices/drask/draskprofile.h"
 #include "devices/drask/draskprofilesettings.h"
+#include "devices/vellinlite/vellinlitemodels.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -29,8 +30,9 @@ public:
     static constexpr int UserKeyCount = 8;
     static constexpr int DpiLevels = 8;
     static constexpr int DpiValueLevels = 5;
-    static constexpr int MacroBlocks = 6;
-    static constexpr int MacroBlockSize = 128;
+    // The mouse's pool, from the model table.
+    static constexpr int MacroBlocks = VellinLiteModels::PoolBlocks;
+    static constexpr int MacroBlockSize = VellinLiteModels::PoolBlockSize;
     static constexpr int NotifierItems = 7;
 
     // Reads the profile from the mouse and repairs an LED mode the mouse should not hold.

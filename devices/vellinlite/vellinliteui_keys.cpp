@@ -16,7 +16,7 @@
 QMap<quint32, int> VellinLiteUI::keyFunctionTable()
 {
     // The Drask design's page functions, with the mouse's Aim DPI rows and no tuning keys.
-    return DraskKeys::pageFunctionTable(VellinLiteModels::all()[0].aimDpi, false);
+    return DraskKeys::pageFunctionTable(VellinLiteModels::Models[0].aimDpi, false);
 }
 
 // --- profiles ---
