@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (otherBlock >= 0)
         fuzzCheck(f.rig.sim->macroBlock(otherBlock) == otherMacro, "an import never replaces another profile's macro");
     fuzzCheck(profile->dpiLevelField() < VellinLiteProfile::DpiLevels, "the DPI level stays in the table");
+    fuzzCheck(f.rig.sim->protocolErrors().isEmpty(), "the mouse saw nothing it refuses");
     f.forget();
     return 0;
 }

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzCheck(mouse.currentProfileNo() < mouse.profiles().size(), "the current profile is one of the mouse's");
     // An on-the-fly recording the input started must not outlive it.
     if (mouse.otfRecordingState() != 0)
-        mouse.cancelOTFRecording();
+        mouse.cancelOtfRecording();
     if (mouse.isRecording())
         mouse.stopMacroRecording(0, false, false);
     f.forget();

@@ -1,5 +1,6 @@
 #include "devices/drask/drask.h"
 
+#include "devices/drask/draskmacrowalk.h"
 #include "devices/drask/draskprofile.h"
 #include "devices/drask/draskui.h"
 #include "framework/deviceshell.h"
@@ -40,11 +41,11 @@ constexpr int StatisticsReadDelayMs = 100;
 } // namespace
 
 Drask::Drask(quint16 productId, QObject *parent)
-    : HIDDevice(parent), pid(productId), model(DraskModels::modelOf(productId))
+    : HIDDevice(parent), pid(productId), model(DraskModels::modelOf(productId)), keys(DraskProfile::UserKeyCount, this)
 {
     buildKeyFunctionNames();
     storageTimer = new QTimer(this);
-    otfLedTimer = new QTimer(this);
+    otf = new DraskOtf(*this, this);
     samplingTimer = new QTimer(this);
     samplingTimer->setSingleShot(true);
     samplingTimer->setInterval(SamplingIntervalMs);
@@ -56,7 +57,6 @@ Drask::Drask(quint16 productId, QObject *parent)
     network = new QNetworkAccessManager(this);
     connect(network, &QNetworkAccessManager::finished, this, &Drask::namAgonixFinished);
     connect(network, &QNetworkAccessManager::sslErrors, this, &Drask::namAgonixSslErrors);
-    keyTimers = new KeyTimers(DraskProfile::UserKeyCount, this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
@@ -68,7 +68,7 @@ Drask::Drask(quint16 productId, QObject *parent)
 
     findInterfaces();
     // No hid_exit here: other devices' readers may still hold the library.
-    if (commandPath.isEmpty()) {
+    if (!transport->hasInterface()) {
         qCWarning(lcDrask) << "no command interface for product" << Qt::hex << pid;
         return;
     }
@@ -92,12 +92,11 @@ Drask::Drask(quint16 productId, QObject *parent)
         profileList.append(new DraskProfile(this, quint8(n)));
 
     restoreBackup();
-    restorePendingOtfKeys();
+    otf->restorePending(int(profileList.size()));
     recoverDeviceMacros();
 
     connect(this, &Drask::vendorCmd, this, &Drask::OnVendorCmd, Qt::QueuedConnection);
     startEventReader();
-    connect(otfLedTimer, &QTimer::timeout, this, &Drask::slotTimerOTFLed);
 
     applyCurrentProfileSettings();
     DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), currentIndex);
@@ -115,8 +114,8 @@ Drask::~Drask()
     const CommandScope scope(this);
     // The mouse must not keep the buttons an unfinished on-the-fly recording disabled; what
     // cannot be written now is restored at the next start.
-    if (otfState != 0)
-        cancelOtfRecording();
+    if (otf->state() != 0)
+        otf->cancel();
     stopRecording();
     // Logging out aborts a request in flight; that abort must not reach the user.
     agonixLogout();
@@ -124,10 +123,8 @@ Drask::~Drask()
     DesktopInput::instance()->cancelMotionCalls(this);
     statisticsReadTimer->stop();
     storageTimer->stop();
-    otfLedTimer->stop();
     stopEventReader();
-    keyTimers->stopAll();
-    keySoundPlayers.clear();
+    keys.stop();
     qDeleteAll(profileList);
     profileList.clear();
     settingsFile.reset();
@@ -155,16 +152,12 @@ DraskProfile *Drask::currentProfile() const
 
 void Drask::findInterfaces()
 {
-    const QList<HidDeviceInfo> found = HidBus::instance()->enumerate(VendorId, pid);
-    // The last match wins, as with several collections of one mouse.
-    for (const HidDeviceInfo &info : found) {
-        if (info.usage != InterfaceUsage)
-            continue;
-        if (info.usagePage == CommandUsagePage)
-            commandPath = info.path;
-        else if (info.usagePage == EventUsagePage)
-            eventPath = info.path;
-    }
+    const DraskTransport::Paths paths = DraskTransport::find(pid);
+    eventPath = paths.event;
+    transport = std::make_unique<DraskTransport>(paths.command, [this] {
+        firmwareVersionText.clear();
+        stopStatisticsPolling();
+    });
 }
 
 void Drask::readStatisticsAtStart()
@@ -304,7 +297,7 @@ void Drask::activateCurrentProfile()
     }
     DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
     callWindow("setCurrentProfile", int(currentIndex));
-    keyTimers->stopAll();
+    keys.stopTimers();
 }
 
 void Drask::setWindow(HIDDeviceUI *deviceWindow)
@@ -398,73 +391,25 @@ void Drask::restoreBackup()
 
 void Drask::recoverDeviceMacros()
 {
-    for (DraskProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            const QByteArray definition = p->keyDefinition(k, &arguments);
-            if (quint8(definition.at(0)) != 9)
-                continue;
-            const int number = quint8(definition.at(2));
-            if (number < 1 || number > DraskProfile::MacroSlots) {
-                qCWarning(lcDrask) << "profile" << p->number() << "key" << k << "names macro" << number << "- skipped";
-                continue;
-            }
-            const QByteArray deviceMacro = p->macroSlot(number - 1);
-            if (isBuiltInMacro(deviceMacro))
-                continue;
-            if (!arguments.isEmpty()) {
-                const QString file = ProgramFolder::filePath(arguments.first());
-                if (QFile::exists(file)) {
-                    if (const std::optional<EncodedMacro> encoded = encodeMacroFile(file)) {
-                        // The repeat count in bytes 0-1 may differ; the records decide.
-                        const int n = encoded->length;
-                        if (encoded->block.mid(2, n - 2) == deviceMacro.mid(2, n - 2))
-                            continue;
-                    }
-                }
-            }
+    DraskMacroWalk::recoverDeviceMacros(
+        profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots,
+        [](DraskProfile *p, int m) { return p->macroSlot(m); }, [this](const QString &f) { return encodeMacroFile(f); },
+        [this](DraskProfile *p, int k) {
             const QDateTime now = QDateTime::currentDateTime();
-            const QString name = QStringLiteral("P%1K%2_%3_%4.ahk")
-                                     .arg(p->number() + 1)
-                                     .arg(k + 1)
-                                     .arg(now.toString(QStringLiteral("yyyyMMdd")),
-                                          now.toString(QStringLiteral("HHmmss")));
-            const QString relative = macroFolder() + QLatin1Char('/') + name;
-            if (const std::optional<QStringList> texts = decodeMacroToFile(deviceMacro, ProgramFolder::filePath(relative))) {
-                p->setKeyArguments(k, {relative});
-                p->setMacroTexts(quint8(number), *texts);
-            }
-        }
-    }
+            return macroFolder() + QStringLiteral("/P%1K%2_%3.ahk").arg(p->number() + 1).arg(k + 1).arg(now.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+        },
+        [this](const QByteArray &block, const QString &path) { return decodeMacroToFile(block, path); });
 }
 
 void Drask::applyMacroFiles()
 {
     const CommandScope scope(this);
-    for (DraskProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            const QByteArray definition = p->keyDefinition(k, &arguments);
-            if (quint8(definition.at(0)) != 9 || arguments.isEmpty())
-                continue;
-            const QString &first = arguments.first();
-            if (first == QLatin1String("ZoomIn") || first == QLatin1String("ZoomOut"))
-                continue;
-            const QString file = ProgramFolder::filePath(first);
-            if (!QFile::exists(file))
-                continue;
-            const int number = quint8(definition.at(2));
-            if (number < 1 || number > DraskProfile::MacroSlots) {
-                qCWarning(lcDrask) << "profile" << p->number() << "key" << k << "names macro" << number << "- skipped";
-                continue;
-            }
-            const std::optional<EncodedMacro> encoded = encodeMacroFile(file);
-            if (!encoded || !acceptCutMacro(*encoded))
-                continue;
-            p->updateMacroSlot(number - 1, encoded->block);
-            p->setMacroTexts(quint8(number), encoded->sendTexts);
-        }
-    }
+    DraskMacroWalk::applyMacroFiles(profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots,
+                                    [this](const QString &f) {
+                                        std::optional<EncodedMacro> encoded = encodeMacroFile(f);
+                                        return encoded && acceptCutMacro(*encoded) ? encoded : std::nullopt;
+                                    },
+                                    [](DraskProfile *p, int m, const EncodedMacro &e) { p->updateMacroSlot(m, e.block); });
 }
 
 // --- mouse macro codec ---
@@ -493,7 +438,8 @@ bool Drask::isBuiltInMacro(const QByteArray &block)
     if (block.size() < int(Macro::BuiltInBlockSize))
         return false;
     const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
-    return Macro::isZoomInMacro(bytes) || Macro::isZoomOutMacro(bytes) || Macro::isDownloadMacro(bytes);
+    return Macro::isZoomInMacro(bytes) || Macro::isZoomOutMacro(bytes) || Macro::isDownloadMacro(bytes)
+        || Macro::isLegacyDownloadMacro(bytes);
 }
 
 bool Drask::isDownloadMacro(const QByteArray &block)
@@ -508,14 +454,7 @@ bool Drask::isDownloadMacro(const QByteArray &block)
 
 void Drask::startEventReader()
 {
-    // Emitted from the reader's thread; the device's own connections queue it to the GUI thread.
-    reader = std::make_unique<HidEventReader>(
-        QStringLiteral("Drask events"), eventPath, EventReportSize, [this](const QByteArray &report) {
-            if (report.size() == EventReportSize && quint8(report.at(0)) == EventReportId) {
-                emit vendorCmd((uint(EventReportId) << 24) | (uint(quint8(report.at(1))) << 16)
-                               | (uint(quint8(report.at(2))) << 8) | uint(quint8(report.at(3))));
-            }
-        });
+    reader = DraskTransport::eventReader(QStringLiteral("Drask events"), eventPath, [this](uint v) { emit vendorCmd(v); });
 }
 
 void Drask::stopEventReader()
@@ -530,31 +469,9 @@ void Drask::slotTimerStorageSpaceData()
 
 // --- transport ---
 
-HidHandle *Drask::openCommandInterface()
-{
-    if (commandPath.isEmpty()) {
-        firmwareVersionText.clear();
-        return nullptr;
-    }
-    if (commandHandle)
-        return commandHandle.get();
-    commandHandle = HidBus::instance()->open(commandPath);
-    if (!commandHandle) {
-        // Only a new device object looks for the mouse again.
-        qCWarning(lcDrask) << "cannot open" << commandPath;
-        commandPath.clear();
-        firmwareVersionText.clear();
-        stopStatisticsPolling();
-    }
-    return commandHandle.get();
-}
-
 void Drask::closeCommandInterface()
 {
-    if (commandHandle) {
-        commandHandle->close();
-        commandHandle.reset();
-    }
+    transport->close();
 }
 
 void Drask::stopStatisticsPolling()
@@ -562,90 +479,15 @@ void Drask::stopStatisticsPolling()
     callWindow("stopStatisticsPolling");
 }
 
-bool Drask::send(const QByteArray &request)
-{
-    HidHandle *h = openCommandInterface();
-    if (!h)
-        return false;
-    if (h->sendFeatureReport(request) < 0) {
-        qCDebug(lcDrask) << "command" << Qt::hex << quint8(request.at(1)) << "not sent";
-        return false;
-    }
-    return true;
-}
-
-std::optional<QByteArray> Drask::exchange(const QByteArray &request)
-{
-    if (!send(request))
-        return std::nullopt;
-    QByteArray reply = request;
-    reply[0] = '\0';
-    if (commandHandle->getFeatureReport(reply) < 0) {
-        qCDebug(lcDrask) << "no reply to" << Qt::hex << quint8(request.at(1));
-        return std::nullopt;
-    }
-    if (reply.size() < PacketSize)
-        reply.append(QByteArray(PacketSize - reply.size(), '\0'));
-    return reply;
-}
-
-Drask::PartialRead Drask::blockRead(const QByteArray &request, const BlockRead &layout, QByteArray *reply)
-{
-    PartialRead result;
-    const std::optional<QByteArray> answer = exchange(request);
-    if (!answer)
-        return result;
-    if (reply)
-        *reply = *answer;
-    for (int i = 0; i < layout.reads; ++i) {
-        // A fresh buffer per read: a short read never leaves an earlier block's bytes behind.
-        QByteArray buffer;
-        const int taken = layout.takenPerRead.at(i);
-        const int n = commandHandle ? commandHandle->read(buffer, layout.bufferLength, ReadTimeoutMs) : -1;
-        if (n < taken) {
-            qCDebug(lcDrask) << "block" << i << "of" << Qt::hex << quint8(request.at(1)) << "came short:" << n;
-            return result;
-        }
-        result.data += buffer.left(taken);
-    }
-    result.complete = true;
-    return result;
-}
-
-std::optional<QByteArray> Drask::fullBlockRead(const QByteArray &request, const BlockRead &layout, QByteArray *reply)
-{
-    PartialRead read = blockRead(request, layout, reply);
-    if (!read.complete)
-        return std::nullopt;
-    return read.data;
-}
-
-bool Drask::blockWrite(const QByteArray &request, const QByteArray &data, int bytes)
-{
-    if (!send(request))
-        return false;
-    HidPacing::pause(BlockPauseMs);
-    QByteArray payload = data.left(bytes);
-    payload.append(QByteArray(bytes - payload.size(), '\0'));
-    for (const QByteArray &block : outputBlocks(payload)) {
-        if (!commandHandle || commandHandle->write(block) < 0) {
-            qCDebug(lcDrask) << "block write of" << Qt::hex << quint8(request.at(1)) << "broke off";
-            return false;
-        }
-        HidPacing::pause(BlockPauseMs);
-    }
-    return true;
-}
-
 QString Drask::readFirmwareVersion()
 {
-    const std::optional<QByteArray> reply = exchange(readFirmwareVersionRequest());
+    const std::optional<QByteArray> reply = transport->exchange(readFirmwareVersionRequest());
     return reply ? DraskCommands::firmwareVersionText(*reply) : QString();
 }
 
 std::optional<quint8> Drask::readActiveProfile()
 {
-    const std::optional<QByteArray> reply = exchange(readActiveProfileRequest());
+    const std::optional<QByteArray> reply = transport->exchange(readActiveProfileRequest());
     if (!reply)
         return std::nullopt;
     return byteAt(*reply, ReplyOffsets::Profile);
@@ -653,12 +495,12 @@ std::optional<quint8> Drask::readActiveProfile()
 
 bool Drask::writeActiveProfile(quint8 profile)
 {
-    return send(writeActiveProfileRequest(profile));
+    return transport->send(writeActiveProfileRequest(profile));
 }
 
 std::optional<Drask::SensorOptions> Drask::readSensorOptions()
 {
-    const std::optional<QByteArray> reply = exchange(readSensorOptionsRequest());
+    const std::optional<QByteArray> reply = transport->exchange(readSensorOptionsRequest());
     if (!reply)
         return std::nullopt;
     return SensorOptions{byteAt(*reply, ReplyOffsets::SensorFlags), byteAt(*reply, ReplyOffsets::SensorValue)};
@@ -666,12 +508,12 @@ std::optional<Drask::SensorOptions> Drask::readSensorOptions()
 
 bool Drask::writeSensorOptions(quint8 flags, quint8 value)
 {
-    return send(writeSensorOptionsRequest(flags, value));
+    return transport->send(writeSensorOptionsRequest(flags, value));
 }
 
 std::optional<int> Drask::readDpiLevel(quint8 profile)
 {
-    const std::optional<QByteArray> reply = exchange(readDpiLevelRequest(profile));
+    const std::optional<QByteArray> reply = transport->exchange(readDpiLevelRequest(profile));
     if (!reply)
         return std::nullopt;
     return dpiLevelOf(*reply);
@@ -679,41 +521,41 @@ std::optional<int> Drask::readDpiLevel(quint8 profile)
 
 bool Drask::writeDpiLevel(quint8 profile, quint8 level)
 {
-    return send(writeDpiLevelRequest(profile, level));
+    return transport->send(writeDpiLevelRequest(profile, level));
 }
 
 std::optional<QByteArray> Drask::readLedColor(quint8 profile)
 {
-    const std::optional<QByteArray> reply = exchange(readLedColorRequest(profile));
+    const std::optional<QByteArray> reply = transport->exchange(readLedColorRequest(profile));
     return reply ? std::optional<QByteArray>(tripleOf(*reply)) : std::nullopt;
 }
 
 bool Drask::writeLedColor(quint8 profile, const QByteArray &rgb)
 {
-    return send(writeLedColorRequest(profile, rgb));
+    return transport->send(writeLedColorRequest(profile, rgb));
 }
 
 std::optional<QByteArray> Drask::readLedMode(quint8 profile)
 {
-    const std::optional<QByteArray> reply = exchange(readLedModeRequest(profile));
+    const std::optional<QByteArray> reply = transport->exchange(readLedModeRequest(profile));
     return reply ? std::optional<QByteArray>(tripleOf(*reply)) : std::nullopt;
 }
 
 bool Drask::writeLedMode(quint8 profile, const QByteArray &mode)
 {
-    return send(writeLedModeRequest(profile, mode));
+    return transport->send(writeLedModeRequest(profile, mode));
 }
 
 std::optional<QByteArray> Drask::readProfileBlock(quint8 profile)
 {
-    return fullBlockRead(readProfileBlockRequest(profile), profileBlockRead());
+    return transport->readBlocks(readProfileBlockRequest(profile), profileBlockRead());
 }
 
 std::optional<Drask::DpiTable> Drask::readDpiTable(quint8 profile, int tableBytes)
 {
     QByteArray reply;
     const std::optional<QByteArray> codes =
-        fullBlockRead(readDpiTableRequest(profile), dpiTableRead(tableBytes), &reply);
+        transport->readBlocks(readDpiTableRequest(profile), dpiTableRead(tableBytes), &reply);
     if (!codes)
         return std::nullopt;
     return DpiTable{byteAt(reply, ReplyOffsets::DpiCount), *codes};
@@ -721,10 +563,8 @@ std::optional<Drask::DpiTable> Drask::readDpiTable(quint8 profile, int tableByte
 
 bool Drask::writeDpiTable(quint8 profile, quint8 count, const QByteArray &codes, int tableBytes)
 {
-    if (!send(writeDpiTableRequest(profile, count, tableBytes)))
-        return false;
     const QByteArray table = codes.left(tableBytes).leftJustified(tableBytes, '\0');
-    return commandHandle && commandHandle->write(dpiTableReport(table)) >= 0;
+    return transport->writeReport(writeDpiTableRequest(profile, count, tableBytes), dpiTableReport(table));
 }
 
 std::optional<Drask::DpiTable> Drask::readDpiTable(quint8 profile) { return readDpiTable(profile, 8); }
@@ -752,32 +592,32 @@ bool Drask::writeGroupDpiTable(quint8 profile, quint8 count, const QByteArray &c
 
 std::optional<QByteArray> Drask::readKeyBlock(quint8 profile)
 {
-    return fullBlockRead(readKeyBlockRequest(profile), keyBlockRead());
+    return transport->readBlocks(readKeyBlockRequest(profile), keyBlockRead());
 }
 
 bool Drask::writeKeyBlock(quint8 profile, const QByteArray &keys)
 {
-    return blockWrite(writeKeyBlockRequest(profile), keys, 64);
+    return transport->writeBlocks(writeKeyBlockRequest(profile), keys, 64);
 }
 
 std::optional<QByteArray> Drask::readMacroSlot(quint8 profile, quint8 slot)
 {
-    return fullBlockRead(readMacroSlotRequest(profile, slot), macroSlotRead(224));
+    return transport->readBlocks(readMacroSlotRequest(profile, slot), macroSlotRead(224));
 }
 
 bool Drask::writeMacroSlot(quint8 profile, quint8 slot, const QByteArray &macro)
 {
-    return blockWrite(writeMacroSlotRequest(profile, slot, 224), macro, 224);
+    return transport->writeBlocks(writeMacroSlotRequest(profile, slot, 224), macro, 224);
 }
 
 std::optional<QByteArray> Drask::readLongMacroSlot(quint8 profile, quint8 slot)
 {
-    return fullBlockRead(readMacroSlotRequest(profile, slot), macroSlotRead(256));
+    return transport->readBlocks(readMacroSlotRequest(profile, slot), macroSlotRead(256));
 }
 
 bool Drask::writeLongMacroSlot(quint8 profile, quint8 slot, const QByteArray &macro)
 {
-    return blockWrite(writeMacroSlotRequest(profile, slot, 256), macro, 256);
+    return transport->writeBlocks(writeMacroSlotRequest(profile, slot, 256), macro, 256);
 }
 
 std::optional<QByteArray> Drask::readGroupMacroSlot(quint8 profile, quint8 slot)
@@ -785,18 +625,18 @@ std::optional<QByteArray> Drask::readGroupMacroSlot(quint8 profile, quint8 slot)
     const int bytes = sizes().macroSlotBytes;
     if (bytes == 0)
         return std::nullopt;
-    return fullBlockRead(readMacroSlotRequest(profile, slot), macroSlotRead(bytes));
+    return transport->readBlocks(readMacroSlotRequest(profile, slot), macroSlotRead(bytes));
 }
 
 bool Drask::writeGroupMacroSlot(quint8 profile, quint8 slot, const QByteArray &macro)
 {
     const int bytes = sizes().macroSlotBytes;
-    return bytes != 0 && blockWrite(writeMacroSlotRequest(profile, slot, bytes), macro, bytes);
+    return bytes != 0 && transport->writeBlocks(writeMacroSlotRequest(profile, slot, bytes), macro, bytes);
 }
 
 Drask::PartialRead Drask::readStatistics(int bytes)
 {
-    PartialRead read = blockRead(readStatisticsRequest(), statisticsRead(bytes));
+    PartialRead read = transport->readSome(readStatisticsRequest(), statisticsRead(bytes));
     if (!read.complete)
         stopStatisticsPolling();
     return read;
@@ -807,17 +647,17 @@ Drask::PartialRead Drask::readLongStatistics() { return readStatistics(64); }
 
 std::optional<QByteArray> Drask::readStorageBlock(quint8 block)
 {
-    return fullBlockRead(readStorageBlockRequest(block), storageBlockRead());
+    return transport->readBlocks(readStorageBlockRequest(block), storageBlockRead());
 }
 
 bool Drask::writeStorageBlock(quint8 block, const QByteArray &data)
 {
-    return blockWrite(writeStorageBlockRequest(block), data, 64);
+    return transport->writeBlocks(writeStorageBlockRequest(block), data, 64);
 }
 
 std::optional<qint64> Drask::readBackupStamp()
 {
-    const std::optional<QByteArray> reply = exchange(readBackupStampRequest());
+    const std::optional<QByteArray> reply = transport->exchange(readBackupStampRequest());
     if (!reply)
         return std::nullopt;
     return backupStampOf(*reply);
@@ -825,7 +665,7 @@ std::optional<qint64> Drask::readBackupStamp()
 
 bool Drask::writeBackupStamp(qint64 stamp)
 {
-    if (!send(writeBackupStampRequest(stamp)))
+    if (!transport->send(writeBackupStampRequest(stamp)))
         return false;
     HidPacing::pause(BlockPauseMs);
     return true;
@@ -835,14 +675,14 @@ bool Drask::writePollingRate(quint8 rate)
 {
     pollingRate = rate;
     const CommandScope scope(this);
-    return send(writePollingRateRequest(rate));
+    return transport->send(writePollingRateRequest(rate));
 }
 
 bool Drask::writeLiftOffSetting(quint8 value)
 {
     liftOff = value;
     const CommandScope scope(this);
-    return send(writeLiftOffSettingRequest(value));
+    return transport->send(writeLiftOffSettingRequest(value));
 }
 
 bool Drask::writeLiftOffEnabled(bool on)
@@ -852,18 +692,18 @@ bool Drask::writeLiftOffEnabled(bool on)
     if (!options)
         return false;
     const quint8 flags = on ? quint8(options->flags | LiftOffEnabledFlag) : quint8(options->flags & ~LiftOffEnabledFlag);
-    return send(writeSensorOptionsRequest(flags, options->value));
+    return transport->send(writeSensorOptionsRequest(flags, options->value));
 }
 
 bool Drask::writeStraightPathCorrection(quint8 value)
 {
     const CommandScope scope(this);
-    return send(writeStraightPathCorrectionRequest(value));
+    return transport->send(writeStraightPathCorrectionRequest(value));
 }
 
 bool Drask::sendLedIndication(LedIndicationState state)
 {
-    return send(ledIndicationRequest(state));
+    return transport->send(ledIndicationRequest(state));
 }
 
 // The program looks this up by name when it loads the family on first use.

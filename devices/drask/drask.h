@@ -4,6 +4,8 @@
 #include "devices/drask/draskcursor.h"
 #include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskmodels.h"
+#include "devices/drask/draskotf.h"
+#include "devices/drask/drasktransport.h"
 #include "framework/hiddeviceoperations.h"
 #include "framework/recordedkeyevent.h"
 #include "platform/hid/hideventreader.h"
@@ -50,7 +52,7 @@ class KeyTimers;
 
 // One connected Drask-family mouse: its names and folders, its settings file, one DraskProfile
 // per profile, the command transport and the event reader.
-class Drask : public HIDDevice
+class Drask : public HIDDevice, private DraskOtfHost
 {
     Q_OBJECT
 public:
@@ -79,8 +81,8 @@ public:
     quint8 currentProfileIndex() const { return currentIndex; }
     // Null when there are no profiles.
     DraskProfile *currentProfile() const;
-    QSettings *settings() const { return settingsFile.get(); }
-    bool hasCommandInterface() const { return !commandPath.isEmpty(); }
+    QSettings *settings() const override { return settingsFile.get(); }
+    bool hasCommandInterface() const { return transport->hasInterface(); }
     QByteArray statistics() const { return statisticsBlock; }
     QByteArray storage() const { return storageBlock; }
 
@@ -139,11 +141,7 @@ public:
     std::optional<QByteArray> readGroupMacroSlot(quint8 profile, quint8 slot);
     bool writeGroupMacroSlot(quint8 profile, quint8 slot, const QByteArray &macro);
     // On a failed exchange the bytes read so far are returned with complete = false.
-    struct PartialRead
-    {
-        QByteArray data;
-        bool complete = false;
-    };
+    using PartialRead = DraskTransport::PartialRead;
     PartialRead readStatistics();
     PartialRead readLongStatistics();
     std::optional<QByteArray> readStorageBlock(quint8 block);
@@ -203,17 +201,18 @@ public:
     void resetMacroKeys(const QString &path);
 
     // --- recording --- (invokable: the benchmark records without linking the family)
-    Q_INVOKABLE bool startMacroRecording();
-    Q_INVOKABLE QStringList stopMacroRecording(int option = 0, bool ignoreMouse = false, bool dropLast = false);
+    Q_INVOKABLE bool startMacroRecording() override;
+    Q_INVOKABLE QStringList stopMacroRecording(int option = 0, bool ignoreMouse = false, bool dropLast = false) override;
     // The recorded events as macro text lines: option > 0 a fixed delay, 0 the recorded delays,
     // < 0 none.
-    QStringList macroRecordLines(int option = 0, bool ignoreMouse = false, bool dropLast = false) const;
+    QStringList macroRecordLines(int option = 0, bool ignoreMouse = false, bool dropLast = false) const
+    {
+        return recorder.lines(option, ignoreMouse, dropLast);
+    }
     // On-the-fly recording: 0 idle, 1 recording, 2 waiting for the button that gets the macro.
-    int otfRecordingState() const { return otfState; }
-    void startOtfRecording();
-    void endOtfRecording();
-    bool saveOtfMacro(quint8 key);
-    void cancelOtfRecording();
+    int otfRecordingState() const { return otf->state(); }
+    void startOtfRecording() { otf->begin(0); }
+    void cancelOtfRecording() { otf->cancel(); }
 
     // --- firmware update ---
     // The stamp of backups made on the first models with firmware "2.03", which hold none.
@@ -252,8 +251,8 @@ public:
     // --- events ---
     QString keySummaryText() const;
     bool startTimerNotifier(int key);
-    bool stopTimerNotifier(int key);
-    bool isTimerNotifierRunning(int key) const;
+    bool stopTimerNotifier(int key) { return keys.stopTimer(key); }
+    bool isTimerNotifierRunning(int key) const { return keys.isTimerRunning(key); }
 
 signals:
     void vendorCmd(uint value);
@@ -267,19 +266,9 @@ public slots:
 
 private slots:
     void OnVendorCmd(uint value);
-    void slotTimerOTFLed();
+    void slotTimerOTFLed() { otf->tick(); }
 
 private:
-    HidHandle *openCommandInterface();
-    bool send(const QByteArray &request);
-    std::optional<QByteArray> exchange(const QByteArray &request);
-    // Sends the request, fetches its reply and reads its blocks; complete is false when any
-    // step failed or a block came short.
-    PartialRead blockRead(const QByteArray &request, const DraskCommands::BlockRead &layout,
-                          QByteArray *reply = nullptr);
-    std::optional<QByteArray> fullBlockRead(const QByteArray &request, const DraskCommands::BlockRead &layout,
-                                            QByteArray *reply = nullptr);
-    bool blockWrite(const QByteArray &request, const QByteArray &data, int expectedBytes);
     std::optional<DpiTable> readDpiTable(quint8 profile, int tableBytes);
     bool writeDpiTable(quint8 profile, quint8 count, const QByteArray &codes, int tableBytes);
     PartialRead readStatistics(int bytes);
@@ -303,8 +292,13 @@ private:
     // Calls a slot of the device window when there is one and it has the slot.
     void callWindow(const char *slot, const QVariant &argument = QVariant());
     // The saved definitions go back into the mouse; true when the mouse then holds them.
-    bool restoreOtfKeys(DraskProfile *profile, const QByteArray &saved, quint8 keptKey);
-    void restorePendingOtfKeys();
+    // DraskOtfHost
+    void otfLed(Led led) override;
+    QByteArray otfUserKeys(int profile) const override;
+    bool otfSetUserKeys(int profile, const QByteArray &keys) override;
+    bool otfAssign(int profile, int key, const QString &macroPath) override;
+    void otfRefreshWindow() override { callWindow("refreshProfileMenu"); }
+    QString otfMacroPath() const override;
 
     quint16 pid;
     const DraskModels::Model &model;
@@ -327,35 +321,26 @@ private:
     bool agonixLoggedIn = false;
     QString agonixAccount;
     QString agonixPassword;
-    QTimer *otfLedTimer = nullptr;
+    DraskOtf *otf = nullptr;
 
     QString firmwareVersionText;
     quint8 pollingRate = 0;
     quint8 currentIndex = 0;
     quint8 liftOff = 0;
 
-    QString commandPath;
     QString eventPath;
-    std::unique_ptr<HidHandle> commandHandle;
+    std::unique_ptr<DraskTransport> transport;
 
     // The event reader runs for as long as the mouse is plugged, on a thread of its own.
     std::unique_ptr<HidEventReader> reader;
 
     QMap<uint, QString> functionNames;
 
-    KeyTimers *keyTimers = nullptr;
-    KeySoundPlayers keySoundPlayers;
+    DraskKeyNotices::Keys keys;
     DraskCursorMove cursorMove;
-    quint8 lastKeyMask = 0;
-    QElapsedTimer keyPressTimer;
     DraskKeyNotices::TextTyping textTyping;
 
-    QList<RecordedKeyEvent> recordedEvents;
-    int otfState = 0;
-    quint8 otfKey = 0;
-    int otfProfile = -1;
-    QByteArray savedKeyDefinitions;
-    QStringList otfLines;
+    DraskRecorder recorder;
 };
 
 // Closes the command interface when the operation that opened it ends, on every return path.

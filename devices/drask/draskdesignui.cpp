@@ -16,6 +16,12 @@ void DraskDesignUI::profileReset(uchar profileNo)
         refreshProfileMenu();
 }
 
+void DraskDesignUI::setMenuCurrentProfile(int index)
+{
+    DevicePageWindow::setMenuCurrentProfile(index);
+    qmlView->call(QStringLiteral("menu2"), "setCurrentProfile", {index});
+}
+
 void DraskDesignUI::selectKey(int key)
 {
     const std::unique_ptr<DraskDesignProfile> p = designProfile();
@@ -50,7 +56,8 @@ bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantL
             QStringList texts;
             for (const QVariant &a : std::as_const(arguments))
                 texts.append(a.toString());
-            p->setKeyDefinition(quint8(key), definitionBytes(*definition), &texts);
+            // What the mouse did not take is answered as failed.
+            result = p->setKeyDefinition(quint8(key), definitionBytes(*definition), &texts) == definitionBytes(*definition);
         }
     }
     sendLeftButtonCount();
@@ -100,7 +107,7 @@ uint DraskDesignUI::getDPILevel()
 void DraskDesignUI::setDPILevel(uint level)
 {
     if (const std::unique_ptr<DraskDesignProfile> p = designProfile())
-        p->setDpiLevel(int(qMin<uint>(level, uint(p->dpiLevels()))));
+        p->setDpiLevel(int(qMin<uint>(level, uint(p->dpiLevels() - 1))));
 }
 
 uint DraskDesignUI::getDPILevelValue(uint level)

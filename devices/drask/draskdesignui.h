@@ -105,6 +105,8 @@ public:
 
     // The category of the page's keyboard keys.
     virtual int keyboardCategory() const = 0;
+    // Both profile menus, "menu" and "menu2".
+    void setMenuCurrentProfile(int index) override;
 
 public slots:
     // Profiles (their hot keys are the shared window's): the page's apply has nothing left to

@@ -32,7 +32,9 @@ enum Event : quint8 {
     WheelEvent = 21,
 };
 
-constexpr quint32 OtfRecordingKey = DraskKeys::OnTheFlyRecord;
+constexpr DraskKeyNotices::EventCodes Events{LaunchEvent,  ConsumerEvent, SelectTextMacroEvent, CursorXEvent,
+                                             CursorYEvent, TypeTextEvent, KeysEvent};
+
 
 } // namespace
 
@@ -46,18 +48,14 @@ void Drask::OnVendorCmd(uint value)
         return;
     DeviceShell *shell = DeviceShell::instance();
 
+    if (DraskKeyNotices::commonEvent(Events, e, a, b, profile, textTyping, cursorMove, [this] { return keySummaryText(); },
+                                     [this](quint8 mask) { onKeyEvent(mask); }))
+        return;
     switch (e) {
-    case LaunchEvent:
-        DraskKeyNotices::keyFunction(a, b, profile, [this] { return keySummaryText(); });
-        break;
-    case ConsumerEvent:
-        Keyboard::VendorEvents::notifyVolume(a);
-        break;
     case DpiLevelEvent: {
         const QByteArray image = profile->image();
-        const int count = quint8(image.at(DraskProfile::Image::DpiCount));
-        const int level = int(b) - 1;
-        if (level < 0 || level >= DraskProfile::DpiLevels || (count > 0 && level >= count)) {
+        const int level = DraskKeyNotices::eventDpiLevel(b, DraskProfile::DpiLevels, quint8(image.at(DraskProfile::Image::DpiCount)));
+        if (level < 0) {
             qCWarning(lcDrask) << "DPI level event" << b << "outside the table - ignored";
             break;
         }
@@ -69,28 +67,11 @@ void Drask::OnVendorCmd(uint value)
         callWindow("refreshProfileMenu");
         break;
     }
-    case ProfileEvent: {
-        const int last = int(profileList.size()) - 1;
-        const quint8 index = quint8(qMin<int>(b, last));
-        if (index == currentIndex)
-            break;
-        currentIndex = index;
-        activateCurrentProfile();
-        break;
-    }
-    case SelectTextMacroEvent:
-        textTyping.select(b);
-        break;
-    case CursorXEvent:
-    case CursorYEvent:
-        cursorMove.take(e == CursorYEvent, a, b);
-        break;
-    case TypeTextEvent:
-        textTyping.typeNext(*profile);
-        break;
-    case KeysEvent:
-        if (a != 0)
-            onKeyEvent(a);
+    case ProfileEvent:
+        if (const quint8 index = quint8(qMin<int>(b, int(profileList.size()) - 1)); index != currentIndex) {
+            currentIndex = index;
+            activateCurrentProfile();
+        }
         break;
     case WheelEvent: {
         const quint32 step = b < 0x80 ? b : 256u - b;
@@ -114,64 +95,19 @@ void Drask::onKeyEvent(quint8 mask)
         storageDirty = false;
     }
 
-    const bool doublePress = DraskKeyNotices::pressedQuickly(keyPressTimer);
-
-    for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-        if (!(mask & (1u << k)))
-            continue;
-        DraskProfile *profile = currentProfile();
-        if (!profile)
-            return;
-        const uint d = DraskKeys::definitionNumber(profile->keyDefinition(k));
-        if (d == OtfRecordingKey) {
-            switch (otfState) {
-            case 0:
-                otfKey = k;
-                startOtfRecording();
-                break;
-            case 1:
-                endOtfRecording();
-                break;
-            default:
-                cancelOtfRecording();
-                break;
-            }
-        } else if (otfState == 2) {
-            const bool refusedButton = k == 3 && model.cancelsOtfOnKey3;
-            if (d == DraskKeys::LeftClick || refusedButton)
-                cancelOtfRecording();
-            else
-                saveOtfMacro(k);
-        }
-
-        DraskKeyNotices::keyPressed(k, doublePress, lastKeyMask, currentProfile(), *keyTimers, keySoundPlayers);
-    }
-    lastKeyMask = mask;
+    keys.mask<DraskProfile>(mask, [this] { return currentProfile(); }, [this](DraskProfile *p, int k) {
+        otf->keyPressed(p->number(), k, DraskKeys::definitionNumber(p->keyDefinition(k)), k == 3 && model.cancelsOtfOnKey3);
+    });
 }
 
 bool Drask::startTimerNotifier(int key)
 {
-    return DraskKeyNotices::startTimer(*keyTimers, currentProfile(), key);
+    return keys.startTimer(currentProfile(), key);
 }
 
-bool Drask::stopTimerNotifier(int key)
-{
-    return keyTimers->stopRepeating(key);
-}
-
-bool Drask::isTimerNotifierRunning(int key) const
-{
-    return keyTimers->isRunning(key);
-}
-
+// The model's side-key labels carry their own colons.
 QString Drask::keySummaryText() const
 {
-    DraskProfile *profile = currentProfile();
-    if (!profile)
-        return QString();
-    // The model's side-key labels carry their own colons.
-    return DraskKeyNotices::keySummary(currentIndex, profile->name(), {tr("Left"), tr("Right"), tr("Middle"), QString()},
-                                       model.sideKeys, [&](int k) {
-        return keyDefinitionText(DraskKeys::definitionNumber(profile->keyDefinition(k)), k);
-    });
+    return DraskKeyNotices::keySummary(currentIndex, currentProfile(), {tr("Left"), tr("Right"), tr("Middle"), QString()}, model.sideKeys,
+                                       [this](uint d, int k) { return keyDefinitionText(d, k); });
 }

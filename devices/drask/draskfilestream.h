@@ -216,6 +216,14 @@ struct ProfileSettings
         for (QVariantList &list : notifiers)
             list = in.variantList();
     }
+    // The DPI levels index the table: the count may not pass the mouse's levels, nor the image's
+    // level or the settings' level the count (a count of 0, not known, only where the mouse
+    // takes it).
+    bool dpiLevelsFit(int count, int imageLevel, int levels, bool unknownCount) const
+    {
+        auto inTable = [&](int level) { return level >= 0 && level < levels && (count == 0 || level < count); };
+        return count <= levels && (unknownCount || count > 0) && inTable(imageLevel) && inTable(dpiLevel);
+    }
     bool notifiersFit(int items) const
     {
         for (const QVariantList &list : notifiers) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/drask/draskcursor.h"
+#include "devices/drask/draskkeys.h"
 #include "devices/drask/draskmodels.h"
 #include "devices/keyboard/keyboardvendorevents.h"
 #include "framework/keytimers.h"
@@ -49,6 +51,49 @@ private:
     quint8 next = 0;
 };
 
+// The codes of the events a model's mouse reports alike on both families.
+struct EventCodes
+{
+    quint8 keyFunction;
+    quint8 consumer;
+    quint8 selectText;
+    quint8 cursorX;
+    quint8 cursorY;
+    quint8 nextText;
+    quint8 keyMask;
+};
+
+// Event e (bytes a and b) when it is one of codes: true when it was. keyMask takes a non-empty
+// key mask.
+template <class Profile, class Summary, class KeyMask>
+bool commonEvent(const EventCodes &codes, quint8 e, quint8 a, quint8 b, Profile *profile, TextTyping &typing,
+                 DraskCursorMove &cursor, Summary summary, KeyMask keyMask)
+{
+    if (e == codes.keyFunction) // action 0xFA, the on-the-fly recording, comes with the key mask
+        keyFunction(a, b, profile, summary);
+    else if (e == codes.consumer)
+        Keyboard::VendorEvents::notifyVolume(a);
+    else if (e == codes.selectText)
+        typing.select(b);
+    else if (e == codes.cursorX || e == codes.cursorY)
+        cursor.take(e == codes.cursorY, a, b);
+    else if (e == codes.nextText)
+        typing.typeNext(*profile);
+    else if (e == codes.keyMask && a != 0)
+        keyMask(a);
+    else
+        return e == codes.keyMask;
+    return true;
+}
+
+// The 0-based stage of a DPI-stage event (b counted from 1); -1 for one outside the mouse's
+// levels or the profile's count of stages (0: not known).
+inline int eventDpiLevel(quint8 b, int levels, int count)
+{
+    const int level = int(b) - 1;
+    return level < 0 || level >= levels || (count > 0 && level >= count) ? -1 : level;
+}
+
 // Keys pressed again within the desktop's double-click time of the last press; the time of
 // this press is kept for the next.
 bool pressedQuickly(QElapsedTimer &lastPress);
@@ -73,6 +118,49 @@ void keyPressed(int k, bool quick, quint8 previousMask, Profile *profile, KeyTim
         startTimer(timers, profile, k);
 }
 
+// The notifiers of a mouse's keys (their timers and sounds) and the walk over a key mask.
+class Keys
+{
+public:
+    Keys(int keyCount, QObject *parent) : count(keyCount), timers(new KeyTimers(keyCount, parent)) {}
+
+    // Each key set in mask: pressed(profile, key) first (the on-the-fly recording), then the
+    // key's notices on the profile current then.
+    template <class Profile, class Current, class Pressed>
+    void mask(quint8 mask, Current current, Pressed pressed)
+    {
+        const bool quick = pressedQuickly(lastPress);
+        for (int k = 0; k < count; ++k) {
+            if (!(mask & (1u << k)))
+                continue;
+            Profile *profile = current();
+            if (!profile)
+                return;
+            pressed(profile, k);
+            if (Profile *now = current())
+                keyPressed(k, quick, lastMask, now, *timers, sounds);
+        }
+        lastMask = mask;
+    }
+    template <class Profile>
+    bool startTimer(Profile *profile, int key) { return DraskKeyNotices::startTimer(*timers, profile, key); }
+    bool stopTimer(int key) { return timers->stopRepeating(key); }
+    bool isTimerRunning(int key) const { return timers->isRunning(key); }
+    void stopTimers() { timers->stopAll(); }
+    void stop()
+    {
+        timers->stopAll();
+        sounds.clear();
+    }
+
+private:
+    int count;
+    KeyTimers *timers;
+    KeySoundPlayers sounds;
+    QElapsedTimer lastPress;
+    quint8 lastMask = 0;
+};
+
 // "Profile n: name", then the three buttons and the model's side keys with their functions.
 // The words come translated in the family's context; sideLabelEnd follows each side key's label.
 struct SummaryWords
@@ -96,6 +184,18 @@ inline QString keySummary(int profileNo, const QString &profileName, const Summa
         text += QStringLiteral("\n\n") + QLatin1String(side.label) + words.sideLabelEnd + QStringLiteral("\n    ")
             + keyFunction(side.key);
     return text;
+}
+
+// The same for a profile (nothing without one); name(definition, key) names a key's function.
+template <class Profile, class Name>
+QString keySummary(int profileNo, const Profile *profile, const SummaryWords &words,
+                   DraskModels::Table<DraskModels::SideKey> sideKeys, Name name)
+{
+    if (!profile)
+        return QString();
+    return keySummary(profileNo, profile->name(), words, sideKeys, [&](int k) {
+        return name(DraskKeys::definitionNumber(profile->keyDefinition(k)), k);
+    });
 }
 
 } // namespace DraskKeyNotices

@@ -127,6 +127,11 @@ QString tr(const char *text)
 
 QMap<uint, QString> functionNames(quint16 productId)
 {
+    return functionNames(DraskModels::modelOf(productId).aimDpi);
+}
+
+QMap<uint, QString> functionNames(DraskModels::Table<DraskModels::AimDpi> aimDpi)
+{
     QMap<uint, QString> names;
     const QString sep = QStringLiteral(": ");
     auto add = [&names](quint8 b0, quint8 b1, quint8 b2, quint8 b3, const QString &name) {
@@ -142,7 +147,7 @@ QMap<uint, QString> functionNames(quint16 productId)
     add(0x07, 0x00, 0x03, 0x00, tr("DPI Cycle"));
     add(0x07, 0x00, 0x01, 0x00, tr("DPI Up"));
     add(0x07, 0x00, 0x02, 0x00, tr("DPI Down"));
-    for (const DraskModels::AimDpi &row : DraskModels::modelOf(productId).aimDpi)
+    for (const DraskModels::AimDpi &row : aimDpi)
         names.insert(row.definition, tr("Aim DPI") + sep + QString::number(row.value));
     add(0x0D, 0x00, 0x0C, 0x0C, tr("Consecutive Attack"));
     add(0x0D, 0x01, 0x32, 0x32, tr("Sensitivity Tuning"));
@@ -195,6 +200,89 @@ QMap<uint, QString> functionNames(quint16 productId)
     add(0x06, 0x00, 0x00, 0xFF, tr("Call KELM"));
     add(0x0C, 0x00, 0x00, 0x72, tr("KELM Download"));
     return names;
+}
+
+QString definitionText(const QMap<uint, QString> &names, uint definition, const QByteArray &macroBlock,
+                       const QStringList &arguments)
+{
+    const bool launch = definition >= definitionNumber(0x06, 0x00, 0x01, 0x00) && definition <= 0x06FFFFFFu;
+    const QString named = names.value(launch ? (definition & 0xFFFFFF00u) : definition);
+    if (!named.isEmpty())
+        return named;
+    const quint8 kind = quint8(definition >> 24);
+    if (definition != NoFunction && kind == KeyboardKey)
+        return keyCombinationText(definition);
+    if (kind != MacroKey)
+        return tr("Disable");
+    if (macroBlock.size() >= int(Macro::BuiltInBlockSize)) {
+        const auto *bytes = reinterpret_cast<const uchar *>(macroBlock.constData());
+        if (Macro::isZoomInMacro(bytes))
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom In");
+        if (Macro::isZoomOutMacro(bytes))
+            return tr("Win") + QStringLiteral(": ") + tr("Zoom Out");
+        if (Drask::isDownloadMacro(macroBlock))
+            return tr("KELM Download");
+    }
+    if (!arguments.isEmpty())
+        return tr("Macro") + QStringLiteral(": ") + QFileInfo(arguments.first()).baseName();
+    return tr("Macro");
+}
+
+namespace {
+
+void addCategory(QMap<quint32, int> &table, int category, std::initializer_list<quint32> definitions)
+{
+    int index = 0;
+    for (quint32 d : definitions)
+        table.insert(d, category * 256 + index++);
+}
+
+} // namespace
+
+QMap<quint32, int> pageFunctionTable(DraskModels::Table<DraskModels::AimDpi> aimDpi, bool tuningKeys)
+{
+    QMap<quint32, int> table;
+    addCategory(table, 1, {0x00000000});
+    addCategory(table, 3, {0x08000300, 0x08000200, 0x08000100, 0x08000400, 0x08000401, 0x08000402, 0x08000403,
+                           0x08000404, 0x08000405});
+    addCategory(table, 4, {0x07000300, 0x07000100, 0x07000200});
+    int aimIndex = 0;
+    for (const DraskModels::AimDpi &row : aimDpi)
+        table.insert(row.definition, 5 * 256 + aimIndex++);
+    if (tuningKeys) {
+        addCategory(table, 6, {0x0D000C0C});
+        addCategory(table, 7, {0x0D013232});
+    }
+    const int c = tuningKeys ? 8 : 6;
+    addCategory(table, c, {0x0100F000, 0x0100F100, 0x0100F200, 0x0AF01802, 0x0AF01803, 0x0100F400, 0x0100F300,
+                           0x0100F700, 0x0100F800, 0x0100F500, 0x0100F600});
+    addCategory(table, c + 2, {0x06000100, 0x06000200, 0x06000300});
+    addCategory(table, c + 3, {0x060000FC, 0x06000400, 0x0300CD00, 0x0300B700, 0x0300B600, 0x0300B500, 0x0300E900,
+                               0x0300EA00, 0x0300E200});
+    addCategory(table, c + 4, {0x0000E300, 0x00080700, 0x03009201, 0x00080900, 0x00081500, 0x03009401, 0x00085700,
+                               0x00085600, 0x02000100, 0x060000FB, 0x02000200});
+    addCategory(table, c + 5, {0x00011300, 0x00003E00, 0x00023E00, 0x00042B00, 0x00052B00, 0x00004B00, 0x00004E00});
+    addCategory(table, c + 6, {0x060000FD, 0x00044B00, 0x00044E00});
+    addCategory(table, c + 7, {0x060000FA});
+    addCategory(table, c + 8, {0x060000FE});
+    addCategory(table, c + 9, {0x060000FF});
+    addCategory(table, c + 10, {DownloadFunction});
+    return table;
+}
+
+quint8 playModeByte(int mode, bool oldFirmware)
+{
+    switch (mode) {
+    case 0:
+    case 1:
+        return oldFirmware ? 0x00 : 0x80;
+    case 2:
+        return oldFirmware ? 0x01 : 0x81;
+    case 3:
+        return 0x02;
+    default:
+        return 0x00;
+    }
 }
 
 PageFunction pageFunction(const QByteArray &definition, QStringList arguments, const QMap<quint32, int> &table,

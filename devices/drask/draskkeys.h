@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/drask/draskmodels.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -72,7 +74,18 @@ QString displayName(quint8 usage);
 // or right bit), then the key's display name.
 QString keyCombinationText(uint definition);
 
-// The translated key-function names of a model, in the "Drask" translation context.
+// The translated key-function names of a Drask-design model with these Aim DPI rows, in the
+// "Drask" translation context.
+QMap<uint, QString> functionNames(DraskModels::Table<DraskModels::AimDpi> aimDpi);
 QMap<uint, QString> functionNames(quint16 productId);
+// The name of a definition as the key summary shows it: macroBlock is the block a macro key
+// names (empty for none), arguments the key's.
+QString definitionText(const QMap<uint, QString> &names, uint definition, const QByteArray &macroBlock,
+                       const QStringList &arguments);
+// The page functions of a Drask-design model: definition -> category * 256 + index; the
+// tuning keys take two categories of their own.
+QMap<quint32, int> pageFunctionTable(DraskModels::Table<DraskModels::AimDpi> aimDpi, bool tuningKeys);
+// The byte 1 of a macro key: how it plays (0 once, 1 a count, 2 while held, 3 toggled).
+quint8 playModeByte(int mode, bool oldFirmware = false);
 
 } // namespace DraskKeys

@@ -3,6 +3,7 @@
 #include "devices/drask/drask.h"
 
 #include "devices/drask/draskkeys.h"
+#include "devices/drask/draskmacrowalk.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/keynames.h"
@@ -23,31 +24,12 @@ using DraskCommands::LedIndicationState;
 
 namespace {
 
-constexpr int RecordingLedIntervalMs = 125000;
-constexpr int WaitingLedIntervalMs = 2500;
 constexpr int EndRecordBytes = 2;
 
-// Where the definitions the on-the-fly recording disabled wait until they are back in the mouse.
-const QString PendingGroup = QStringLiteral("OnTheFlyPending");
 
 bool isBuiltInName(const QString &name)
 {
     return name == QLatin1String("ZoomIn") || name == QLatin1String("ZoomOut") || name == QLatin1String("KelmDownload");
-}
-
-quint8 macroModeByte(int mode, bool oldFirmware)
-{
-    switch (mode) {
-    case 0:
-    case 1:
-        return oldFirmware ? 0x00 : 0x80;
-    case 2:
-        return oldFirmware ? 0x01 : 0x81;
-    case 3:
-        return 0x02;
-    default:
-        return 0x00;
-    }
 }
 
 } // namespace
@@ -99,29 +81,17 @@ bool Drask::acceptCutMacro(const EncodedMacro &macro, int slotSize)
 
 void Drask::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
 {
-    if (!isRecording())
-        return;
-    recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
+    recorder.take(*this, {msVirtualKeyCode, isKeyDown, time, cursorPos});
 }
 
 bool Drask::startMacroRecording()
 {
-    if (isRecording())
-        return false;
-    recordedEvents.clear();
-    startRecording();
-    return true;
+    return recorder.start(*this);
 }
 
 QStringList Drask::stopMacroRecording(int option, bool ignoreMouse, bool dropLast)
 {
-    stopRecording();
-    return macroRecordLines(option, ignoreMouse, dropLast);
-}
-
-QStringList Drask::macroRecordLines(int option, bool ignoreMouse, bool dropLast) const
-{
-    return recordedMacroLines(recordedEvents, option, ignoreMouse, dropLast);
+    return recorder.stop(*this, option, ignoreMouse, dropLast);
 }
 
 // --- macro files into the mouse ---
@@ -173,7 +143,7 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
     const QString firmware = owner->firmwareVersion();
     const bool oldFirmware = firmware == QLatin1String("2.03") && model().earlyFirmware203;
     const QByteArray definition = DraskKeys::definitionBytes(
-        DraskKeys::definitionNumber(DraskKeys::MacroKey, macroModeByte(mode, oldFirmware), quint8(slot + 1), 0));
+        DraskKeys::definitionNumber(DraskKeys::MacroKey, DraskKeys::playModeByte(mode, oldFirmware), quint8(slot + 1), 0));
     const int repeat = mode == 1 ? arg1 : 0;
     const QStringList arguments{builtIn ? file : QDir(ProgramFolder::path()).relativeFilePath(file)};
 
@@ -215,172 +185,46 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
 
 // --- on-the-fly recording ---
 
-void Drask::startOtfRecording()
+void Drask::otfLed(Led led)
 {
-    if (isRecording())
-        return;
-    recordedEvents.clear();
-    startRecording();
-    {
-        const CommandScope scope(this);
-        sendLedIndication(LedIndicationState::Recording);
-    }
-    otfLedTimer->setSingleShot(false);
-    otfLedTimer->start(RecordingLedIntervalMs);
-    otfState = 1;
-}
-
-void Drask::endOtfRecording()
-{
-    DraskProfile *profile = currentProfile();
-    otfLines = stopMacroRecording(0, false, false);
-    if (!profile) {
-        otfState = 0;
-        return;
-    }
-    savedKeyDefinitions = profile->image().mid(DraskProfile::Image::Keys, 4 * DraskProfile::UserKeyCount);
-    otfProfile = profile->number();
-    // Kept in the settings until the definitions are back in the mouse, so that a crash or a
-    // lost mouse does not leave its buttons disabled for good.
-    settings()->setValue(PendingGroup + QStringLiteral("/profile"), otfProfile);
-    settings()->setValue(PendingGroup + QStringLiteral("/keptKey"), otfKey);
-    settings()->setValue(PendingGroup + QStringLiteral("/keys"), QString::fromLatin1(savedKeyDefinitions.toHex()));
-    settings()->sync();
-
-    QByteArray disabled = savedKeyDefinitions;
-    for (quint8 b = 0; b < DraskProfile::UserKeyCount; ++b) {
-        if (b != otfKey && !profile->isLeftClickKey(b))
-            disabled.replace(4 * b, 4, QByteArray(4, '\0'));
-    }
-    {
-        const CommandScope scope(this);
-        profile->setUserKeyDefinitions(disabled);
-        sendLedIndication(LedIndicationState::WaitingForKey);
-    }
-    otfLedTimer->setSingleShot(false);
-    otfLedTimer->start(WaitingLedIntervalMs);
-    otfState = 2;
-}
-
-bool Drask::restoreOtfKeys(DraskProfile *profile, const QByteArray &saved, quint8 keptKey)
-{
-    if (!profile || saved.size() < 4 * DraskProfile::UserKeyCount)
-        return false;
-    QByteArray keys = profile->image().mid(DraskProfile::Image::Keys, 4 * DraskProfile::UserKeyCount);
-    for (quint8 b = 0; b < DraskProfile::UserKeyCount; ++b) {
-        const QByteArray savedKey = saved.mid(4 * b, 4);
-        if (b != keptKey && DraskKeys::definitionNumber(savedKey) != DraskKeys::LeftClick)
-            keys.replace(4 * b, 4, savedKey);
-    }
-    const bool restored = profile->setUserKeyDefinitions(keys);
-    if (restored) {
-        settings()->remove(PendingGroup);
-        settings()->sync();
-    }
-    return restored;
-}
-
-void Drask::restorePendingOtfKeys()
-{
-    const QString keys = settings()->value(PendingGroup + QStringLiteral("/keys")).toString();
-    if (keys.isEmpty())
-        return;
-    const int p = settings()->value(PendingGroup + QStringLiteral("/profile"), -1).toInt();
-    const int kept = settings()->value(PendingGroup + QStringLiteral("/keptKey"), -1).toInt();
-    if (p < 0 || p >= profileList.size() || kept < 0 || kept >= DraskProfile::UserKeyCount) {
-        settings()->remove(PendingGroup);
-        return;
-    }
-    qCInfo(lcDrask) << "giving profile" << p << "the buttons an interrupted on-the-fly recording disabled";
+    static constexpr LedIndicationState States[] = {LedIndicationState::Recording, LedIndicationState::WaitingForKey,
+                                                    LedIndicationState::Stored, LedIndicationState::Ended};
     const CommandScope scope(this);
-    restoreOtfKeys(profileList.at(p), QByteArray::fromHex(keys.toLatin1()), quint8(kept));
+    sendLedIndication(States[int(led)]);
 }
 
-bool Drask::saveOtfMacro(quint8 key)
+QByteArray Drask::otfUserKeys(int profile) const
+{
+    if (profile < 0 || profile >= profileList.size())
+        return {};
+    return profileList.at(profile)->image().mid(DraskProfile::Image::Keys, 4 * DraskProfile::UserKeyCount);
+}
+
+bool Drask::otfSetUserKeys(int profile, const QByteArray &keys)
 {
     const CommandScope scope(this);
-    DraskProfile *profile = otfProfile >= 0 && otfProfile < profileList.size() ? profileList.at(otfProfile) : nullptr;
-    restoreOtfKeys(profile, savedKeyDefinitions, otfKey);
+    return profile >= 0 && profile < profileList.size() && profileList.at(profile)->setUserKeyDefinitions(keys);
+}
 
+bool Drask::otfAssign(int profile, int key, const QString &macroPath)
+{
+    return profile >= 0 && profile < profileList.size() && profileList.at(profile)->setMacroKey(quint8(key), macroPath, 0, 0);
+}
+
+QString Drask::otfMacroPath() const
+{
     const QDateTime now = QDateTime::currentDateTime();
-    const QString name = QStringLiteral("OTF_") + now.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('_')
-        + now.toString(QStringLiteral("HHmmss")) + QStringLiteral(".ahk");
-    const QString path = ProgramFolder::filePath(macroFolder() + QLatin1Char('/') + name);
-    QSaveFile file(path);
-    const QByteArray text = Macro::encodeMacroText(otfLines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qCWarning(lcDrask) << "cannot write" << path << file.errorString();
-        cancelOtfRecording();
-        return false;
-    }
-    const bool result = profile && profile->setMacroKey(key, path, 0, 0);
-    callWindow("refreshProfileMenu");
-    sendLedIndication(LedIndicationState::Stored);
-    otfLedTimer->stop();
-    otfState = 0;
-    otfProfile = -1;
-    return result;
-}
-
-void Drask::cancelOtfRecording()
-{
-    const CommandScope scope(this);
-    if (otfState == 1)
-        stopRecording();
-    otfLines.clear();
-    sendLedIndication(LedIndicationState::Ended);
-    otfLedTimer->stop();
-    if (otfState == 2 && otfProfile >= 0 && otfProfile < profileList.size())
-        restoreOtfKeys(profileList.at(otfProfile), savedKeyDefinitions, otfKey);
-    otfState = 0;
-    otfProfile = -1;
-    callWindow("refreshProfileMenu");
-}
-
-void Drask::slotTimerOTFLed()
-{
-    const CommandScope scope(this);
-    switch (otfState) {
-    case 1:
-        sendLedIndication(LedIndicationState::Recording);
-        break;
-    case 2:
-        sendLedIndication(LedIndicationState::WaitingForKey);
-        break;
-    default:
-        otfLedTimer->stop();
-        break;
-    }
+    return ProgramFolder::filePath(macroFolder() + QStringLiteral("/OTF_") + now.toString(QStringLiteral("yyyyMMdd_HHmmss"))
+                                   + QStringLiteral(".ahk"));
 }
 
 // --- changed macro files ---
 
 bool Drask::isMacroModified()
 {
-    for (DraskProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            const QByteArray definition = p->keyDefinition(k, &arguments);
-            if (quint8(definition.at(0)) != DraskKeys::MacroKey)
-                continue;
-            const int number = quint8(definition.at(2));
-            if (number < 1 || number > DraskProfile::MacroSlots)
-                continue;
-            const QByteArray image = p->macroSlot(number - 1);
-            if (isBuiltInMacro(image) || arguments.isEmpty())
-                continue;
-            const QString file = ProgramFolder::filePath(arguments.first());
-            if (!QFile::exists(file))
-                continue;
-            const std::optional<EncodedMacro> encoded = encodeMacroFile(file);
-            if (!encoded)
-                continue;
-            const int n = encoded->length;
-            if (encoded->block.mid(2, n - 2) != image.mid(2, n - 2))
-                return true;
-        }
-    }
-    return false;
+    return DraskMacroWalk::isMacroModified(
+        profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots,
+        [](DraskProfile *p, int m) { return p->macroSlot(m); }, [this](const QString &f) { return encodeMacroFile(f); });
 }
 
 // --- key-function names and macro-file upkeep ---
@@ -402,71 +246,21 @@ QString Drask::definitionKeyName(uint definition) const
 
 QString Drask::keyDefinitionText(uint definition, int key) const
 {
-    uint lookup = definition;
-    if (definition >= DraskKeys::definitionNumber(0x06, 0x00, 0x01, 0x00) && definition <= 0x06FFFFFFu)
-        lookup &= 0xFFFFFF00u;
-    const QString named = functionNames.value(lookup);
-    if (!named.isEmpty())
-        return named;
-    if (definition == DraskKeys::NoFunction)
-        return tr("Disable");
-    const quint8 kind = quint8(definition >> 24);
-    if (kind == DraskKeys::KeyboardKey)
-        return keyCombinationText(definition);
-    if (kind != DraskKeys::MacroKey)
-        return tr("Disable");
-
     const DraskProfile *profile = currentProfile();
     const int number = int((definition >> 8) & 0xFF);
-    if (profile && number >= 1 && number <= DraskProfile::MacroSlots) {
-        const QByteArray block = profile->macroSlot(number - 1);
-        const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
-        if (Macro::isZoomInMacro(bytes))
-            return tr("Win") + QStringLiteral(": ") + tr("Zoom In");
-        if (Macro::isZoomOutMacro(bytes))
-            return tr("Win") + QStringLiteral(": ") + tr("Zoom Out");
-        if (Macro::isDownloadMacro(bytes))
-            return tr("KELM Download");
-    }
-    const QStringList arguments = profile ? profile->keyArguments(key) : QStringList();
-    if (!arguments.isEmpty())
-        return tr("Macro") + QStringLiteral(": ") + QFileInfo(arguments.first()).baseName();
-    return tr("Macro");
+    const bool named = profile && number >= 1 && number <= DraskProfile::MacroSlots;
+    return DraskKeys::definitionText(functionNames, definition, named ? profile->macroSlot(number - 1) : QByteArray(),
+                                     profile ? profile->keyArguments(key) : QStringList());
 }
 
 void Drask::renameMacroReferences(const QString &oldPath, const QString &newPath)
 {
     const CommandScope scope(this);
-    const QDir folder(ProgramFolder::path());
-    for (DraskProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            const QByteArray definition = p->keyDefinition(k, &arguments);
-            if (quint8(definition.at(0)) != DraskKeys::MacroKey || arguments.isEmpty())
-                continue;
-            if (arguments.first() == QLatin1String("ZoomIn") || arguments.first() == QLatin1String("ZoomOut"))
-                continue;
-            if (ProgramFolder::path() + QLatin1Char('/') + arguments.first() != oldPath)
-                continue;
-            arguments[0] = folder.relativeFilePath(newPath);
-            p->setKeyArguments(k, arguments);
-        }
-    }
+    DraskMacroWalk::renameReferences(profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots, oldPath, newPath);
 }
 
 void Drask::resetMacroKeys(const QString &path)
 {
     const CommandScope scope(this);
-    for (DraskProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < DraskProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            const QByteArray definition = p->keyDefinition(k, &arguments);
-            if (quint8(definition.at(0)) != DraskKeys::MacroKey || arguments.isEmpty())
-                continue;
-            if (arguments.first() == QLatin1String("ZoomIn") || arguments.first() == QLatin1String("ZoomOut"))
-                continue;
-            if (ProgramFolder::path() + QLatin1Char('/') + arguments.first() == path)
-                p->resetKeyDefinition(k);
-        }
-    }
+    DraskMacroWalk::removeReferences(profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots, path);
 }

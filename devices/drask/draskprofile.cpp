@@ -70,7 +70,7 @@ QByteArray rgb(quint32 colour)
 } // namespace
 
 DraskProfile::DraskProfile(Drask *device, quint8 number)
-    : QObject(device), DraskProfileSettings(number, MaxKeyArguments), owner(device)
+    : QObject(device), DraskProfileSettings(number, MaxKeyArguments, 2), owner(device)
 {
     readFromDevice();
 
@@ -128,15 +128,6 @@ void DraskProfile::setName(const QString &text)
 {
     storeName(text);
 }
-
-int DraskProfile::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }
-bool DraskProfile::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
-int DraskProfile::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toInt(); }
-int DraskProfile::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toInt(); }
-
-int DraskProfile::pollingRate() const { return value(QStringLiteral("/pollingRate"), 2).toInt(); }
-int DraskProfile::liftOffSetting() const { return value(QStringLiteral("/liftOffSetting"), 5).toInt(); }
-int DraskProfile::straightPathCorrection() const { return value(QStringLiteral("/straightPathCorrection"), 0).toInt(); }
 
 void DraskProfile::sendSensor(Sensor sensor, quint8 code)
 {
@@ -363,13 +354,7 @@ void DraskProfile::resetToDefaults()
     writeToDevice();
     for (quint8 k = 0; k < UserKeyCount; ++k)
         resetKeyDefinition(k);
-    for (quint8 i = 0; i < 3; ++i)
-        setMatchApplication(i, QString());
-    setHotKey(QString());
-    setCursorSpeed(5);
-    setAcceleration(false);
-    setDoubleClickSpeed(5);
-    setVerticalScrollLines(2);
+    resetProgramSettings();
     setDpiLevel(model().resetDpiLevel);
 
     setPollingRate(ResetPollingRateIndex);
@@ -418,6 +403,22 @@ void DraskProfile::takeKeyBlock(const QByteArray &keys)
 {
     for (int i = 0; i < keys.size() && i < 4 * KeyCount; ++i)
         imageBytes[size_t(Image::Keys + i)] = quint8(keys.at(i));
+    keysLoaded = keysLoaded || keys.size() >= 4 * KeyCount;
+}
+
+bool DraskProfile::keysReadable()
+{
+    if (!keysLoaded) {
+        if (const auto keys = owner->readKeyBlock(profileNumber))
+            takeKeyBlock(*keys);
+    }
+    if (!keysLoaded) {
+        qCWarning(lcDrask) << "key block of profile" << profileNumber << "never read - not written";
+        DeviceShell::instance()->showMessage(
+            6, tr("The keys of the %1 could not be read, so none was changed. Connect the mouse again and retry.")
+                   .arg(owner->displayName()));
+    }
+    return keysLoaded;
 }
 
 void DraskProfile::normaliseKeyBlock()
@@ -480,8 +481,10 @@ void DraskProfile::writeToDevice()
     owner->writeGroupDpiTable(p, imageBytes[Image::DpiCount],
                               image().mid(Image::DpiCodesX, owner->sizes().dpiTableBytes));
     HidPacing::pause(DraskCommands::BlockPauseMs);
-    normaliseKeyBlock();
-    owner->writeKeyBlock(p, keyBlock());
+    if (keysLoaded) {
+        normaliseKeyBlock();
+        owner->writeKeyBlock(p, keyBlock());
+    }
     HidPacing::pause(DraskCommands::BlockPauseMs);
     for (quint8 s = 0; s < MacroSlots; ++s) {
         owner->writeGroupMacroSlot(p, s, macroSlot(s));
@@ -530,15 +533,18 @@ QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition
         qCWarning(lcDrask) << "profile" << profileNumber << ": no key" << k << "to define";
         return keyDefinition(k);
     }
-    copyInto(imageBytes, Image::Keys + 4 * k, definition, 4);
-    normaliseKeyBlock();
+    bool written = false;
     {
         const CommandScope scope(owner);
-        owner->writeKeyBlock(profileNumber, keyBlock());
+        if (!keysReadable())
+            return keyDefinition(k);
+        copyInto(imageBytes, Image::Keys + 4 * k, definition, 4);
+        normaliseKeyBlock();
+        written = owner->writeKeyBlock(profileNumber, keyBlock());
         if (const auto keys = owner->readKeyBlock(profileNumber))
             takeKeyBlock(*keys);
     }
-    if (arguments)
+    if (arguments && written)
         setKeyArguments(k, *arguments);
     return keyDefinition(k);
 }
@@ -546,6 +552,8 @@ QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition
 bool DraskProfile::setUserKeyDefinitions(const QByteArray &keys)
 {
     const CommandScope scope(owner);
+    if (!keysReadable())
+        return false;
     const QByteArray wanted = keys.left(4 * UserKeyCount);
     copyInto(imageBytes, Image::Keys, wanted, 4 * UserKeyCount);
     normaliseKeyBlock();

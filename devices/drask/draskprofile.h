@@ -51,14 +51,6 @@ public:
     QString name() const;
     void setName(const QString &name);
 
-    int cursorSpeed() const;
-    bool acceleration() const;
-    int doubleClickSpeed() const;
-    int verticalScrollLines() const;
-
-    int pollingRate() const;
-    int liftOffSetting() const;
-    int straightPathCorrection() const;
 
     // DPI values and codes of the owner's model.
     int dpiValue(int level);
@@ -137,6 +129,9 @@ private:
     void normaliseKeyBlock();
     QByteArray keyBlock() const;
     void takeKeyBlock(const QByteArray &keys);
+    // Reads the key block when the mouse has not given it yet; false (and the user told) while
+    // it cannot be read: no key block is written from a copy never read.
+    bool keysReadable();
     void takeDpiLevel(std::optional<int> level);
     void applyDpiValues(const std::array<uint, 5> &values, int levels);
     quint16 productId() const;
@@ -147,4 +142,5 @@ private:
     Drask *owner;
     std::array<quint8, Image::Size> imageBytes{};
     std::array<std::array<quint8, MacroSlotSize>, MacroSlots> macros{};
+    bool keysLoaded = false;
 };

@@ -3,6 +3,7 @@
 
 #include "devices/drask/drask.h"
 #include "devices/drask/draskfilestream.h"
+#include "devices/drask/draskkeys.h"
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
 
@@ -139,13 +140,15 @@ bool DraskProfile::importFromData(const QByteArray &data, const QString &fileNam
     if (!in.atEnd())
         return refuse(tr("%1 is not a profile file of the %2.").arg(fileName, owner->displayName()),
                       "longer than this model's layout");
-    // The DPI levels index the table: the level count may not pass it, nor a level the count.
-    const int count = quint8(c.image.at(Image::DpiCount));
-    auto levelInTable = [count](int level) {
-        return level >= 0 && level < DpiLevels && (count == 0 || level < count);
-    };
-    if (count > DpiLevels || !levelInTable(quint8(c.image.at(Image::DpiLevel))) || !levelInTable(c.dpiLevel))
+    if (!c.dpiLevelsFit(quint8(c.image.at(Image::DpiCount)), quint8(c.image.at(Image::DpiLevel)), DpiLevels, true))
         return refuse(tr("%1 is not a valid profile file.").arg(fileName), "DPI level out of range");
+    // A macro key names one of the mouse's slots.
+    for (int k = 0; k < KeyCount; ++k) {
+        const int at = Image::Keys + 4 * k;
+        const int slot = quint8(c.image.at(at + 2));
+        if (quint8(c.image.at(at)) == DraskKeys::MacroKey && (slot < 1 || slot > MacroSlots))
+            return refuse(tr("%1 is not a valid profile file.").arg(fileName), "macro key names no slot");
+    }
     if (!c.notifiersFit(NotifierItems))
         return refuse(tr("%1 is not a valid profile file.").arg(fileName), "notifier list too long");
 

@@ -18,9 +18,31 @@ constexpr quint8 LiftOffCodes[] = {6, 8, 10, 12, 14, 16, 20, 24, 28, 31};
 
 } // namespace
 
-DraskProfileSettings::DraskProfileSettings(quint8 number, int keyArgumentLimit)
-    : profileNumber(number), keyArgumentLimit(keyArgumentLimit)
+DraskProfileSettings::DraskProfileSettings(quint8 number, int keyArgumentLimit, int pollingDefault)
+    : profileNumber(number), keyArgumentLimit(keyArgumentLimit), pollingDefault(pollingDefault)
 {
+}
+
+void DraskProfileSettings::resetProgramSettings()
+{
+    for (int i = 0; i < 3; ++i)
+        setMatchApplication(i, QString());
+    setHotKey(QString());
+    setCursorSpeed(5);
+    setAcceleration(false);
+    setDoubleClickSpeed(5);
+    setVerticalScrollLines(2);
+}
+
+int DraskProfileSettings::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }
+bool DraskProfileSettings::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
+int DraskProfileSettings::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toInt(); }
+int DraskProfileSettings::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toInt(); }
+int DraskProfileSettings::pollingRate() const { return value(QStringLiteral("/pollingRate"), pollingDefault).toInt(); }
+int DraskProfileSettings::liftOffSetting() const { return value(QStringLiteral("/liftOffSetting"), 5).toInt(); }
+int DraskProfileSettings::straightPathCorrection() const
+{
+    return value(QStringLiteral("/straightPathCorrection"), 0).toInt();
 }
 
 QString DraskProfileSettings::key(const QString &suffix) const

@@ -29,6 +29,17 @@ public:
     // the mouse holds it.
     QString setHotKey(const QString &keySequence);
 
+    int cursorSpeed() const;
+    bool acceleration() const;
+    int doubleClickSpeed() const;
+    int verticalScrollLines() const;
+    int pollingRate() const;
+    int liftOffSetting() const;
+    int straightPathCorrection() const;
+
+    // The program's side of a profile reset: no program matches or hot key, the pointer's
+    // factory settings.
+    void resetProgramSettings();
     void setCursorSpeed(uint step);
     void setAcceleration(bool on);
     void setDoubleClickSpeed(uint step);
@@ -63,8 +74,9 @@ public:
     bool hasNotifier(int k) { return isSoundNotifierOn(k) || isTimerNotifierOn(k); }
 
 protected:
-    // keyArgumentLimit: the most arguments a key's list is read with (the file is the user's).
-    DraskProfileSettings(quint8 number, int keyArgumentLimit);
+    // keyArgumentLimit: the most arguments a key's list is read with (the file is the user's);
+    // pollingDefault: the polling-rate index nothing stored reads as.
+    DraskProfileSettings(quint8 number, int keyArgumentLimit, int pollingDefault);
     virtual ~DraskProfileSettings() = default;
     DraskProfileSettings(const DraskProfileSettings &) = delete;
     DraskProfileSettings &operator=(const DraskProfileSettings &) = delete;
@@ -111,4 +123,5 @@ private:
     void setSensor(Sensor sensor, const QString &suffix, int index, int code);
 
     const int keyArgumentLimit;
+    const int pollingDefault;
 };

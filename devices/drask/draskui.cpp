@@ -106,11 +106,8 @@ DraskProfile *DraskUI::profileAt(int profileNo) const
 
 void DraskUI::showCurrentProfile()
 {
-    if (Drask *d = drask()) {
-        const QVariantList current{int(d->currentProfileIndex())};
-        qmlView->call(QStringLiteral("menu"), "setCurrentProfile", current);
-        qmlView->call(QStringLiteral("menu2"), "setCurrentProfile", current);
-    }
+    if (Drask *d = drask())
+        setMenuCurrentProfile(int(d->currentProfileIndex()));
 }
 
 int DraskUI::deviceType()

@@ -43,11 +43,11 @@ QDateTime VellinLite::now()
 }
 
 VellinLite::VellinLite(quint16 productId, QObject *parent)
-    : HIDDevice(parent), pid(productId), model(VellinLiteModels::modelOf(productId))
+    : HIDDevice(parent), pid(productId), model(VellinLiteModels::modelOf(productId)),
+      keys(VellinLiteProfile::UserKeyCount, this)
 {
     buildKeyFunctionNames();
-    otfLedTimer = new QTimer(this);
-    keyTimers = new KeyTimers(VellinLiteProfile::UserKeyCount, this);
+    otf = new DraskOtf(*this, this);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profilePath(), ProgramFolder::filePath(timerFolder()),
@@ -64,7 +64,7 @@ VellinLite::VellinLite(quint16 productId, QObject *parent)
     }
 
     {
-        const VellinLiteTransport::Scope scope(*transport);
+        const DraskTransport::Scope scope(*transport);
         HidPacing::pause(StartPauseMs);
         firmwareVersionText = readFirmwareVersion();
         if (const std::optional<quint8> reported = readCurrentProfile())
@@ -75,22 +75,14 @@ VellinLite::VellinLite(quint16 productId, QObject *parent)
     for (int n = 0; n < model.profileCount; ++n)
         profileList.append(new VellinLiteProfile(this, quint8(n)));
 
-    restorePendingOTFKeys();
+    otf->restorePending(int(profileList.size()));
     reconcileMacros();
 
     connect(this, &VellinLite::vendorCmd, this, &VellinLite::OnVendorCmd, Qt::QueuedConnection);
-    if (!eventPath.isEmpty()) {
-        // Emitted on the reader's thread; the queued connection brings it to the GUI thread.
-        reader = std::make_unique<HidEventReader>(QStringLiteral("VellinLite events"), eventPath, EventReportSize,
-                                                  [this](const QByteArray &report) {
-                                                      if (const std::optional<uint> v = eventValue(report))
-                                                          emit vendorCmd(*v);
-                                                  });
-    }
-    connect(otfLedTimer, &QTimer::timeout, this, &VellinLite::slotTimerOTFLed);
+    reader = DraskTransport::eventReader(QStringLiteral("VellinLite events"), eventPath, [this](uint v) { emit vendorCmd(v); });
 
     {
-        const VellinLiteTransport::Scope scope(*transport);
+        const DraskTransport::Scope scope(*transport);
         applyPointerSettings();
     }
     DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), currentNo);
@@ -100,13 +92,11 @@ VellinLite::~VellinLite()
 {
     // An unfinished on-the-fly recording must not leave the buttons disabled in the mouse; what
     // cannot be written now is restored at the next start.
-    if (otfState != 0)
-        cancelOTFRecording();
+    if (otf->state() != 0)
+        otf->cancel();
     stopRecording();
-    otfLedTimer->stop();
     reader.reset();
-    keyTimers->stopAll();
-    keySoundPlayers.clear();
+    keys.stop();
     if (transport)
         transport->close();
     qDeleteAll(profileList);
@@ -116,17 +106,9 @@ VellinLite::~VellinLite()
 
 void VellinLite::findInterfaces()
 {
-    QString commandPath;
-    // The last match wins, as with several collections of one mouse.
-    for (const HidDeviceInfo &info : HidBus::instance()->enumerate(VendorId, pid)) {
-        if (info.usage != InterfaceUsage)
-            continue;
-        if (info.usagePage == CommandUsagePage)
-            commandPath = info.path;
-        else if (info.usagePage == EventUsagePage)
-            eventPath = info.path;
-    }
-    transport = std::make_unique<VellinLiteTransport>(commandPath, [this] { firmwareVersionText.clear(); });
+    const DraskTransport::Paths paths = DraskTransport::find(pid);
+    eventPath = paths.event;
+    transport = std::make_unique<DraskTransport>(paths.command, [this] { firmwareVersionText.clear(); });
 }
 
 QString VellinLite::settingsFolder() const
@@ -233,7 +215,7 @@ void VellinLite::setCurrentProfile(quint8 n)
 {
     if (n == currentNo || n >= profileList.size())
         return;
-    const VellinLiteTransport::Scope scope(*transport);
+    const DraskTransport::Scope scope(*transport);
     transport->send(writeActiveProfileRequest(n));
     // The mouse's answer wins; without one the profile asked for is taken.
     const std::optional<quint8> reported = readCurrentProfile();
@@ -261,11 +243,11 @@ void VellinLite::activateCurrentProfile()
     if (!p)
         return;
     {
-        const VellinLiteTransport::Scope scope(*transport);
+        const DraskTransport::Scope scope(*transport);
         applyPointerSettings();
     }
     DeviceShell::instance()->notifyProfileChange(p->name(), currentNo);
-    keyTimers->stopAll();
+    keys.stopTimers();
     if (window)
         window->setMenuCurrentProfile(currentNo);
 }
@@ -385,19 +367,19 @@ bool VellinLite::writeMacroBlock(quint8 index, const QByteArray &block)
 
 bool VellinLite::writePollingRate(quint8 value)
 {
-    const VellinLiteTransport::Scope scope(*transport);
+    const DraskTransport::Scope scope(*transport);
     return transport->send(writePollingRateRequest(value));
 }
 
 bool VellinLite::writeLiftOff(quint8 value)
 {
-    const VellinLiteTransport::Scope scope(*transport);
+    const DraskTransport::Scope scope(*transport);
     return transport->send(writeLiftOffSettingRequest(value));
 }
 
 bool VellinLite::writeLiftOffEnabled(bool on)
 {
-    const VellinLiteTransport::Scope scope(*transport);
+    const DraskTransport::Scope scope(*transport);
     const std::optional<SensorFlags> read = readSensorFlags();
     if (!read)
         return false;
@@ -407,13 +389,13 @@ bool VellinLite::writeLiftOffEnabled(bool on)
 
 bool VellinLite::writeStraightPath(quint8 value)
 {
-    const VellinLiteTransport::Scope scope(*transport);
+    const DraskTransport::Scope scope(*transport);
     return transport->send(writeStraightPathCorrectionRequest(value));
 }
 
 bool VellinLite::sendLedPattern(LedPattern pattern)
 {
-    const VellinLiteTransport::Scope scope(*transport);
+    const DraskTransport::Scope scope(*transport);
     return transport->send(ledPatternRequest(pattern));
 }
 

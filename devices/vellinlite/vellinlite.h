@@ -3,9 +3,10 @@
 #include "devices/drask/drask.h"
 #include "devices/drask/draskcursor.h"
 #include "devices/drask/draskkeynotices.h"
+#include "devices/drask/draskotf.h"
 #include "devices/vellinlite/vellinlitecommands.h"
 #include "devices/vellinlite/vellinlitemodels.h"
-#include "devices/vellinlite/vellinlitetransport.h"
+#include "devices/drask/drasktransport.h"
 #include "framework/hiddeviceoperations.h"
 #include "platform/sound/keysoundplayers.h"
 
@@ -38,7 +39,7 @@ class VellinLiteUI;
 
 // The Vellin Lite mouse: a mouse of the Drask design with its own command set, six profiles and
 // one set of six 128-byte macro blocks for the whole mouse.
-class VellinLite : public HIDDevice
+class VellinLite : public HIDDevice, private DraskOtfHost
 {
     Q_OBJECT
 public:
@@ -62,7 +63,7 @@ public:
     QString macroFolder() const;
     QString soundFolder() const { return QStringLiteral("Sound"); }
     QString timerFolder() const { return QStringLiteral("Timer"); }
-    QSettings *settings() const { return settingsFile.get(); }
+    QSettings *settings() const override { return settingsFile.get(); }
     bool hasCommandInterface() const { return transport && transport->hasInterface(); }
 
     // Empty when the mouse had no command interface at construction.
@@ -76,7 +77,7 @@ public:
     void activateCurrentProfile();
 
     // --- commands; each leaves the interface open for the operation that called it ---
-    VellinLiteTransport &commands() { return *transport; }
+    DraskTransport &commands() { return *transport; }
     void closeCommandInterface();
     QString readFirmwareVersion();
     std::optional<quint8> readCurrentProfile();
@@ -123,16 +124,18 @@ public:
     // Asks whether a cut macro may go into the mouse; true for one that fits. Without the
     // settings window nothing is asked and the macro is cut.
     bool acceptCutMacro(const Drask::EncodedMacro &macro) const;
-    static bool isBuiltInMacro(const QByteArray &block);
     void applyMacros();
     bool isMacroModified();
     void renameMacroReferences(const QString &absolutePathFrom, const QString &absolutePathTo);
     void removeMacroReferences(const QString &absolutePath);
 
     // --- recording ---
-    bool startMacroRecording();
-    QStringList stopMacroRecording(int option, bool ignoreMouse, bool dropLast);
-    QStringList parseMacroRecords(int option, bool ignoreMouse, bool dropLast) const;
+    bool startMacroRecording() override;
+    QStringList stopMacroRecording(int option, bool ignoreMouse, bool dropLast) override;
+    QStringList parseMacroRecords(int option, bool ignoreMouse, bool dropLast) const
+    {
+        return recorder.lines(option, ignoreMouse, dropLast);
+    }
 
     // --- key functions ---
     void buildKeyFunctionNames();
@@ -142,15 +145,12 @@ public:
     // --- events ---
     QString keySummaryText() const;
     bool startTimerNotifier(int key);
-    bool stopTimerNotifier(int key);
-    bool isTimerNotifierRunning(int key) const;
+    bool stopTimerNotifier(int key) { return keys.stopTimer(key); }
+    bool isTimerNotifierRunning(int key) const { return keys.isTimerRunning(key); }
 
     // --- on-the-fly recording: 0 idle, 1 recording, 2 waiting for the key that gets it ---
-    int otfRecordingState() const { return otfState; }
-    void beginOTFRecording();
-    void awaitOTFTargetKey();
-    bool assignOTFMacro(int key);
-    void cancelOTFRecording();
+    int otfRecordingState() const { return otf->state(); }
+    void cancelOtfRecording() { otf->cancel(); }
 
     // --- firmware update ---
     // Absolute: program folder + "/FWUpdater/" + model name.
@@ -167,7 +167,7 @@ signals:
 
 private slots:
     void OnVendorCmd(uint value);
-    void slotTimerOTFLed();
+    void slotTimerOTFLed() { otf->tick(); }
 
 private:
     class FirmwareSteps;
@@ -175,10 +175,13 @@ private:
     void reconcileMacros();
     void applyPointerSettings();
     void onKeyMask(quint8 mask);
-    // The saved definitions go back into the profile that lent them; true when the mouse then
-    // holds them (or there is nothing to restore).
-    bool restoreOTFKeys();
-    void restorePendingOTFKeys();
+    // DraskOtfHost
+    void otfLed(Led led) override;
+    QByteArray otfUserKeys(int profile) const override;
+    bool otfSetUserKeys(int profile, const QByteArray &keys) override;
+    bool otfAssign(int profile, int key, const QString &macroPath) override;
+    void otfRefreshWindow() override;
+    QString otfMacroPath() const override;
     QString timeStampedName(const QString &prefix) const;
 
     quint16 pid;
@@ -188,23 +191,17 @@ private:
     QString firmwareVersionText;
     quint8 currentNo = 0;
     QString eventPath;
-    std::unique_ptr<VellinLiteTransport> transport;
+    std::unique_ptr<DraskTransport> transport;
     std::unique_ptr<HidEventReader> reader;
     QPointer<VellinLiteUI> window;
 
     QMap<uint, QString> functionNames;
-    KeyTimers *keyTimers = nullptr;
-    KeySoundPlayers keySoundPlayers;
+    DraskKeyNotices::Keys keys;
     DraskCursorMove pendingCursor;
-    QElapsedTimer keyPressTimer;
-    quint8 previousKeyMask = 0;
     DraskKeyNotices::TextTyping textTyping;
 
-    QList<RecordedKeyEvent> recordedEvents;
-    QTimer *otfLedTimer = nullptr;
-    int otfState = 0;
-    quint8 otfKey = 0;
-    QStringList otfMacroLines;
+    DraskRecorder recorder;
+    DraskOtf *otf = nullptr;
 };
 
 // Its rows of the device class table, from its model table.

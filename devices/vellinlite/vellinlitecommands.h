@@ -2,6 +2,7 @@
 
 #include "devices/drask/draskcommands.h"
 #include "devices/drask/draskcursor.h"
+#include "devices/vellinlite/vellinlitemodels.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,8 +31,8 @@ using DraskCommands::LiftOffEnabledFlag;
 using DraskCommands::SensorValueAtStart;
 
 constexpr int Profiles = 6;
-constexpr int MacroBlocks = 6;
-constexpr int MacroBlockSize = 128;
+constexpr int MacroBlocks = VellinLiteModels::PoolBlocks;
+constexpr int MacroBlockSize = VellinLiteModels::PoolBlockSize;
 constexpr int KeyBlockSize = 64;
 constexpr int SensorBlockSize = 24;
 constexpr int DpiTableSize = 8;

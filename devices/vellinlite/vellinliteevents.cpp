@@ -5,6 +5,7 @@
 #include "devices/drask/draskkeys.h"
 #include "devices/keyboard/keyboardvendorevents.h"
 #include "devices/vellinlite/vellinliteprofile.h"
+#include "devices/vellinlite/vellinliteui.h"
 #include "framework/deviceshell.h"
 #include "framework/keytimers.h"
 
@@ -21,113 +22,42 @@ void VellinLite::OnVendorCmd(uint value)
         return;
     DeviceShell *shell = DeviceShell::instance();
 
-    switch (b1) {
-    case KeyFunctionEvent:
-        // Action 0xFA is the on-the-fly recording, which the key mask drives.
-        DraskKeyNotices::keyFunction(b2, b3, profile, [this] { return keySummaryText(); });
-        break;
-    case ConsumerEvent:
-        Keyboard::VendorEvents::notifyVolume(b2);
-        break;
-    case DpiLevelEvent: {
-        if (b3 < 1 || b3 > VellinLiteProfile::DpiLevels) {
-            qCDebug(lcVellinLite) << "DPI level event" << b3 << "outside the table - ignored";
-            break;
-        }
-        const int level = b3 - 1;
-        const uint dpi = profile->dpiLevelValue(level);
-        if (profile->dpiLevelField() == level)
-            break;
+    // Events 13 and 16 are the Vellin Lite's next-text and key-mask codes.
+    static constexpr DraskKeyNotices::EventCodes Events{KeyFunctionEvent, ConsumerEvent, SelectTextEvent, CursorXEvent,
+                                                        CursorYEvent,     NextTextEvent, KeyMaskEvent};
+    if (DraskKeyNotices::commonEvent(Events, b1, b2, b3, profile, textTyping, pendingCursor,
+                                     [this] { return keySummaryText(); }, [this](quint8 mask) { onKeyMask(mask); }))
+        return;
+    if (b1 == DpiLevelEvent) {
+        const int level = DraskKeyNotices::eventDpiLevel(b3, VellinLiteProfile::DpiLevels, quint8(profile->image().at(VellinLiteProfile::Image::DpiCount)));
+        if (level < 0 || profile->dpiLevelField() == level)
+            return;
         profile->setDpiLevelFromMouse(quint8(level));
-        shell->notifyDpiChange(int(dpi), level);
-        break;
-    }
-    case ProfileEvent: {
-        const quint8 n = quint8(qMin<int>(b3, int(profileList.size()) - 1));
-        if (n == currentNo)
-            break;
-        currentNo = n;
-        activateCurrentProfile();
-        break;
-    }
-    case SelectTextEvent:
-        textTyping.select(b3);
-        break;
-    case CursorXEvent:
-    case CursorYEvent:
-        pendingCursor.take(b1 == CursorYEvent, b2, b3);
-        break;
-    case NextTextEvent:
-        textTyping.typeNext(*profile);
-        break;
-    case KeyMaskEvent:
-        if (b2 != 0)
-            onKeyMask(b2);
-        break;
-    default:
-        break;
+        shell->notifyDpiChange(int(profile->dpiLevelValue(level)), level);
+        if (window)
+            window->refreshProfileMenu();
+    } else if (b1 == ProfileEvent) {
+        if (const quint8 n = quint8(qMin<int>(b3, int(profileList.size()) - 1)); n != currentNo) {
+            currentNo = n;
+            activateCurrentProfile();
+        }
     }
 }
 
 void VellinLite::onKeyMask(quint8 mask)
 {
-    const bool quick = DraskKeyNotices::pressedQuickly(keyPressTimer);
-
-    for (int k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
-        if (!(mask & (1u << k)))
-            continue;
-        VellinLiteProfile *profile = currentProfile();
-        if (!profile)
-            return;
-        const uint d = DraskKeys::definitionNumber(profile->keyDefinition(k));
-        if (d == DraskKeys::OnTheFlyRecord) {
-            switch (otfState) {
-            case 0:
-                otfKey = quint8(k);
-                beginOTFRecording();
-                break;
-            case 1:
-                awaitOTFTargetKey();
-                break;
-            default:
-                cancelOTFRecording();
-                break;
-            }
-        } else if (otfState == 2) {
-            if (d == DraskKeys::LeftClick)
-                cancelOTFRecording();
-            else
-                assignOTFMacro(k);
-        }
-
-        DraskKeyNotices::keyPressed(k, quick, previousKeyMask, currentProfile(), *keyTimers, keySoundPlayers);
-    }
-    previousKeyMask = mask;
+    keys.mask<VellinLiteProfile>(mask, [this] { return currentProfile(); }, [this](VellinLiteProfile *p, int k) {
+        otf->keyPressed(p->number(), k, DraskKeys::definitionNumber(p->keyDefinition(k)), false);
+    });
 }
 
 bool VellinLite::startTimerNotifier(int key)
 {
-    return DraskKeyNotices::startTimer(*keyTimers, currentProfile(), key);
-}
-
-bool VellinLite::stopTimerNotifier(int key)
-{
-    return keyTimers->stopRepeating(key);
-}
-
-bool VellinLite::isTimerNotifierRunning(int key) const
-{
-    return keyTimers->isRunning(key);
+    return keys.startTimer(currentProfile(), key);
 }
 
 QString VellinLite::keySummaryText() const
 {
-    VellinLiteProfile *profile = currentProfile();
-    if (!profile)
-        return QString();
-    return DraskKeyNotices::keySummary(currentNo, profile->name(),
-                                       {tr("Left"), tr("Right"), tr("Middle"), QStringLiteral(":")}, model.sideKeys,
-                                       [&](int k) {
-        return keyFunctionName(DraskKeys::definitionNumber(profile->keyDefinition(k)), k);
-    });
+    return DraskKeyNotices::keySummary(currentNo, currentProfile(), {tr("Left"), tr("Right"), tr("Middle"), QStringLiteral(":")}, model.sideKeys,
+                                       [this](uint d, int k) { return keyFunctionName(d, k); });
 }

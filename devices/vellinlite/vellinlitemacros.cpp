@@ -3,6 +3,7 @@
 #include "devices/vellinlite/vellinlite.h"
 
 #include "devices/drask/draskkeys.h"
+#include "devices/drask/draskmacrowalk.h"
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/macro.h"
@@ -19,26 +20,6 @@ namespace {
 bool isBuiltInName(const QString &name)
 {
     return name == QLatin1String("ZoomIn") || name == QLatin1String("ZoomOut") || name == QLatin1String("KelmDownload");
-}
-
-bool isZoomName(const QString &name)
-{
-    return name == QLatin1String("ZoomIn") || name == QLatin1String("ZoomOut");
-}
-
-quint8 playModeByte(int mode)
-{
-    switch (mode) {
-    case 0:
-    case 1:
-        return 0x80;
-    case 2:
-        return 0x81;
-    case 3:
-        return 0x02;
-    default:
-        return 0x00;
-    }
 }
 
 QByteArray builtInMacro(const QString &name)
@@ -77,7 +58,7 @@ void VellinLite::shareMacroBlock(int index, const QByteArray &block)
 
 QString VellinLite::macroSpaceFullText() const
 {
-    return tr("Macro space is full. There is only allowed to be 6 maximum macros per mouse.");
+    return tr("Macro space is full. There is only allowed to be %1 maximum macros per mouse.").arg(model.macroBlocks);
 }
 
 std::optional<Drask::EncodedMacro> VellinLite::encodeMacroFile(const QString &filePath, int repeatCount) const
@@ -106,15 +87,6 @@ bool VellinLite::acceptCutMacro(const Drask::EncodedMacro &macro) const
         tr("The macro length exceeds %1 maximum, the last few actions will not execute. Do you want to continue?")
             .arg(uint(macro.content) * 100 / uint(model.macroBlockSize));
     return DeviceShell::instance()->showMessage(6, question, tr("Yes"), tr("No")) <= 0;
-}
-
-bool VellinLite::isBuiltInMacro(const QByteArray &block)
-{
-    if (block.size() < int(Macro::BuiltInBlockSize))
-        return false;
-    const auto *bytes = reinterpret_cast<const uchar *>(block.constData());
-    return Macro::isZoomInMacro(bytes) || Macro::isZoomOutMacro(bytes) || Macro::isDownloadMacro(bytes)
-        || Macro::isLegacyDownloadMacro(bytes);
 }
 
 // --- a macro on a key ---
@@ -149,7 +121,7 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
 
     QByteArray definition(4, '\0');
     definition[0] = char(DraskKeys::MacroKey);
-    definition[1] = char(playModeByte(mode));
+    definition[1] = char(DraskKeys::playModeByte(mode));
     definition[2] = char(block + 1);
     const QStringList arguments{builtIn ? file : QDir(ProgramFolder::path()).relativeFilePath(file)};
 
@@ -164,20 +136,24 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
             qCWarning(lcVellinLite) << "cannot load macro file" << file;
             return false;
         }
+        // A file of nothing the mouse can play (unknown keys, pauses only) would be an empty macro.
+        if (encoded->length <= 2) {
+            qCWarning(lcVellinLite) << "macro file" << file << "holds nothing the mouse can play";
+            DeviceShell::instance()->showMessage(6, tr("%1 holds no key or button the mouse can play; the key keeps its function.")
+                                                        .arg(QFileInfo(file).fileName()));
+            return false;
+        }
         if (!device->acceptCutMacro(*encoded))
             return false;
         bytes = encoded->block;
         sendTexts = encoded->sendTexts;
     }
 
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
+    // A block that did not reach the mouse is not given to the key.
     if (!writeMacroBlock(block, bytes)) {
-        if (device->hasCommandInterface()) {
-            qCWarning(lcVellinLite) << "macro block" << block + 1 << "not written";
-            return false;
-        }
-        // Without the mouse the settings still record the choice.
-        takeMacroBlock(block, bytes);
+        qCWarning(lcVellinLite) << "macro block" << block + 1 << "not written";
+        return false;
     }
     const QByteArray stored = setKeyDefinition(quint8(key), definition, &arguments);
     if (!builtIn)
@@ -202,60 +178,32 @@ bool VellinLiteProfile::updateMacroBlock(int index, const QByteArray &encoded)
     return writeMacroBlock(index, block);
 }
 
-// --- keeping the blocks in step with their files ---
-
-void VellinLite::applyMacros()
-{
-    const VellinLiteTransport::Scope scope(*transport);
-    for (VellinLiteProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            p->keyDefinition(k, &arguments);
-            const int m = p->macroBlockOfKey(k);
-            if (m < 0 || arguments.isEmpty() || isZoomName(arguments.first()))
-                continue;
-            const QString file = ProgramFolder::path() + QLatin1Char('/') + arguments.first();
-            if (!QFile::exists(file))
-                continue;
-            const std::optional<Drask::EncodedMacro> encoded = encodeMacroFile(file);
-            if (!encoded)
-                continue;
-            p->updateMacroBlock(m, encoded->block);
-            p->setMacroTexts(m + 1, encoded->sendTexts);
-        }
-    }
-}
+// --- keeping the blocks in step with their files: the Drask design's walks over one pool ---
 
 namespace {
 
-// Whether the records of an encoding match a block, from byte 2 up to the encoding's end.
-bool recordsMatch(const QByteArray &encoded, const QByteArray &block)
+QByteArray poolBlock(VellinLiteProfile *p, int m)
 {
-    const uint records = Macro::draskMacroLength(reinterpret_cast<const uchar *>(encoded.constData()) + 2, 126);
-    const int n = qMin<int>(int(qMin<uint>(records, 126)) + 2, 128);
-    return encoded.mid(2, n - 2) == block.mid(2, n - 2);
+    return p->macroBlock(m);
 }
 
 } // namespace
 
+void VellinLite::applyMacros()
+{
+    const DraskTransport::Scope scope(*transport);
+    DraskMacroWalk::applyMacroFiles(profileList, VellinLiteProfile::UserKeyCount, model.macroBlocks,
+                                    [this](const QString &f) {
+                                        std::optional<Drask::EncodedMacro> encoded = encodeMacroFile(f);
+                                        return encoded && acceptCutMacro(*encoded) ? encoded : std::nullopt;
+                                    },
+                                    [](VellinLiteProfile *p, int m, const Drask::EncodedMacro &e) { p->updateMacroBlock(m, e.block); });
+}
+
 bool VellinLite::isMacroModified()
 {
-    for (VellinLiteProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            p->keyDefinition(k, &arguments);
-            const int m = p->macroBlockOfKey(k);
-            if (m < 0 || isBuiltInMacro(p->macroBlock(m)) || arguments.isEmpty())
-                continue;
-            const QString file = ProgramFolder::path() + QLatin1Char('/') + arguments.first();
-            if (!QFile::exists(file))
-                continue;
-            const std::optional<Drask::EncodedMacro> encoded = encodeMacroFile(file);
-            if (encoded && !recordsMatch(encoded->block, p->macroBlock(m)))
-                return true;
-        }
-    }
-    return false;
+    return DraskMacroWalk::isMacroModified(profileList, VellinLiteProfile::UserKeyCount, model.macroBlocks, poolBlock,
+                                           [this](const QString &f) { return encodeMacroFile(f); });
 }
 
 QString VellinLite::timeStampedName(const QString &prefix) const
@@ -265,98 +213,45 @@ QString VellinLite::timeStampedName(const QString &prefix) const
 
 void VellinLite::reconcileMacros()
 {
-    for (VellinLiteProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            const QByteArray d = p->keyDefinition(k, &arguments);
-            if (quint8(d.at(0)) != DraskKeys::MacroKey)
-                continue;
-            const int m = p->macroBlockOfKey(k);
-            if (m < 0) {
-                qCWarning(lcVellinLite) << "profile" << p->number() << "key" << k << "names macro block"
-                                        << quint8(d.at(2)) << "- skipped";
-                continue;
-            }
-            const QByteArray block = p->macroBlock(m);
-            if (isBuiltInMacro(block))
-                continue;
-            if (!arguments.isEmpty()) {
-                const QString file = ProgramFolder::path() + QLatin1Char('/') + arguments.first();
-                if (QFile::exists(file)) {
-                    const std::optional<Drask::EncodedMacro> encoded = encodeMacroFile(file);
-                    if (encoded && recordsMatch(encoded->block, block))
-                        continue;
-                }
-            }
-            const QString relative = macroFolder() + QLatin1Char('/')
-                + timeStampedName(QStringLiteral("P%1K%2_").arg(p->number() + 1).arg(k + 1));
+    DraskMacroWalk::recoverDeviceMacros(
+        profileList, VellinLiteProfile::UserKeyCount, model.macroBlocks, poolBlock,
+        [this](const QString &f) { return encodeMacroFile(f); },
+        [this](VellinLiteProfile *p, int k) {
+            return macroFolder() + QLatin1Char('/') + timeStampedName(QStringLiteral("P%1K%2_").arg(p->number() + 1).arg(k + 1));
+        },
+        [this](const QByteArray &block, const QString &path) -> std::optional<QStringList> {
             Macro::Drask codec(model.moves, 1);
             codec.parse(reinterpret_cast<const uchar *>(block.constData()), uint(block.size()));
-            if (!codec.save(ProgramFolder::path() + QLatin1Char('/') + relative)) {
-                qCWarning(lcVellinLite) << "cannot write" << relative;
-                continue;
-            }
-            p->setKeyArguments(k, {relative});
-            p->setMacroTexts(m + 1, codec.getSendStrings());
-        }
-    }
+            if (!codec.save(path))
+                return std::nullopt;
+            return codec.getSendStrings();
+        });
 }
 
 void VellinLite::renameMacroReferences(const QString &absolutePathFrom, const QString &absolutePathTo)
 {
-    const QDir folder(ProgramFolder::path());
-    for (VellinLiteProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            p->keyDefinition(k, &arguments);
-            if (p->macroBlockOfKey(k) < 0 || arguments.isEmpty() || isZoomName(arguments.first()))
-                continue;
-            if (ProgramFolder::path() + QLatin1Char('/') + arguments.first() != absolutePathFrom)
-                continue;
-            arguments[0] = folder.relativeFilePath(absolutePathTo);
-            p->setKeyArguments(k, arguments);
-        }
-    }
+    DraskMacroWalk::renameReferences(profileList, VellinLiteProfile::UserKeyCount, model.macroBlocks, absolutePathFrom,
+                                     absolutePathTo);
 }
 
 void VellinLite::removeMacroReferences(const QString &absolutePath)
 {
-    for (VellinLiteProfile *p : std::as_const(profileList)) {
-        for (quint8 k = 0; k < VellinLiteProfile::UserKeyCount; ++k) {
-            QStringList arguments;
-            p->keyDefinition(k, &arguments);
-            if (p->macroBlockOfKey(k) < 0 || arguments.isEmpty() || isZoomName(arguments.first()))
-                continue;
-            if (ProgramFolder::path() + QLatin1Char('/') + arguments.first() == absolutePath)
-                p->resetKeyDefinition(k);
-        }
-    }
+    DraskMacroWalk::removeReferences(profileList, VellinLiteProfile::UserKeyCount, model.macroBlocks, absolutePath);
 }
 
 // --- recording from the computer ---
 
 void VellinLite::recordKeyState(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
 {
-    if (isRecording())
-        recordedEvents.append({msVirtualKeyCode, isKeyDown, time, cursorPos});
+    recorder.take(*this, {msVirtualKeyCode, isKeyDown, time, cursorPos});
 }
 
 bool VellinLite::startMacroRecording()
 {
-    if (isRecording())
-        return false;
-    recordedEvents.clear();
-    startRecording();
-    return true;
+    return recorder.start(*this);
 }
 
 QStringList VellinLite::stopMacroRecording(int option, bool ignoreMouse, bool dropLast)
 {
-    stopRecording();
-    return parseMacroRecords(option, ignoreMouse, dropLast);
-}
-
-QStringList VellinLite::parseMacroRecords(int option, bool ignoreMouse, bool dropLast) const
-{
-    return recordedMacroLines(recordedEvents, option, ignoreMouse, dropLast);
+    return recorder.stop(*this, option, ignoreMouse, dropLast);
 }

@@ -2,19 +2,6 @@
 
 namespace VellinLiteModels {
 
-namespace {
-
-constexpr DraskModels::SideKey VellinLiteSideKeys[] = {{"K1", 3}, {"K2", 4}, {"DPI", 5}};
-
-constexpr Model Models[] = {
-    {0xB40F, 26, "mv0", "VELLINLITE", "VELLINLITE", "VELLIN Lite", "vellinlite", 6, 6, 128,
-     Macro::DraskMoveForms{Macro::DraskAbsoluteMove::Pair, Macro::DraskRelativeMove::StepsFC},
-     {0x0100F000, 0x0100F100, 0x0100F200, 0x0100F400, 0x0100F300, 0x07000300},
-     {0xFF0000, 0xFF5500, 0x00FF00, 0x00FFA8, 0x0042FF, 0x9200FF},
-     VellinLiteSideKeys},
-};
-
-} // namespace
 
 DraskModels::Table<Model> all()
 {

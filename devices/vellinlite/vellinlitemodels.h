@@ -28,7 +28,35 @@ struct Model
     quint32 factoryColours[6];
     // The side keys the key summary names after Left, Right and Middle.
     DraskModels::Table<DraskModels::SideKey> sideKeys;
+    // The Aim DPI key functions, in the page's order.
+    DraskModels::Table<DraskModels::AimDpi> aimDpi;
 };
+
+inline constexpr DraskModels::SideKey VellinLiteSideKeys[] = {{"K1", 3}, {"K2", 4}, {"DPI", 5}};
+inline constexpr DraskModels::AimDpi VellinLiteAim[] = {
+    {200, 0x0D020000}, {400, 0x0D020100}, {800, 0x0D021400}, {1600, 0x0D020400}, {3500, 0x0D022500}};
+
+// In the header, so that the profile's copy of the macro pool takes its sizes from here.
+inline constexpr Model Models[] = {
+    {0xB40F, 26, "mv0", "VELLINLITE", "VELLINLITE", "VELLIN Lite", "vellinlite", 6, 6, 128,
+     Macro::DraskMoveForms{Macro::DraskAbsoluteMove::Pair, Macro::DraskRelativeMove::StepsFC},
+     {0x0100F000, 0x0100F100, 0x0100F200, 0x0100F400, 0x0100F300, 0x07000300},
+     {0xFF0000, 0xFF5500, 0x00FF00, 0x00FFA8, 0x0042FF, 0x9200FF},
+     VellinLiteSideKeys, VellinLiteAim},
+};
+
+// Every model has the pool of the first row: the profile's copy is of that size.
+constexpr bool onePoolSize()
+{
+    for (const Model &m : Models) {
+        if (m.macroBlocks != Models[0].macroBlocks || m.macroBlockSize != Models[0].macroBlockSize)
+            return false;
+    }
+    return true;
+}
+static_assert(onePoolSize(), "the models of the Vellin Lite share one macro pool size");
+inline constexpr int PoolBlocks = Models[0].macroBlocks;
+inline constexpr int PoolBlockSize = Models[0].macroBlockSize;
 
 DraskModels::Table<Model> all();
 // Null for a product id outside the table.

@@ -39,11 +39,12 @@ constexpr uint ResetDpiValues[VellinLiteProfile::DpiValueLevels] = {800, 1200, 1
 } // namespace
 
 // A key's argument list comes from a file the user can edit; a huge count must not hang us.
-// The Vellin Lite reads at most 64 (the Drask family 256).
+// The Vellin Lite reads at most 64 (the Drask family 256); nothing stored reads as polling index 3
+// here, 2 on the Drask family.
 constexpr int MaxKeyArguments = 64;
 
 VellinLiteProfile::VellinLiteProfile(VellinLite *owner, quint8 number)
-    : QObject(owner), DraskProfileSettings(number, MaxKeyArguments), device(owner)
+    : QObject(owner), DraskProfileSettings(number, MaxKeyArguments, 3), device(owner)
 {
     readFromDevice();
     bool known = false;
@@ -79,18 +80,6 @@ QString VellinLiteProfile::name() const
 void VellinLiteProfile::setName(const QString &name)
 {
     storeName(name);
-}
-
-uint VellinLiteProfile::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toUInt(); }
-bool VellinLiteProfile::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
-uint VellinLiteProfile::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toUInt(); }
-uint VellinLiteProfile::verticalScrollLines() const { return pointerValue(PointerSettings::WheelLines).toUInt(); }
-// Nothing stored reads as index 3 here, 2 on the Drask family.
-uint VellinLiteProfile::pollingRate() const { return value(QStringLiteral("/pollingRate"), 3).toUInt(); }
-uint VellinLiteProfile::liftOffSetting() const { return value(QStringLiteral("/liftOffSetting"), 5).toUInt(); }
-uint VellinLiteProfile::straightPathCorrection() const
-{
-    return value(QStringLiteral("/straightPathCorrection"), 0).toUInt();
 }
 
 void VellinLiteProfile::sendSensor(Sensor sensor, quint8 code)
@@ -182,17 +171,21 @@ uint VellinLiteProfile::shownDpi(int level, quint8 code)
     return codeToDpi(code);
 }
 
+void VellinLiteProfile::takeDpiCodeFromFile(int level, uint v)
+{
+    quint8 &code = imageBytes[size_t(Image::DpiCodesX + level)];
+    if (shownDpi(level, code) != v)
+        code = dpiToCode(v);
+}
+
 void VellinLiteProfile::takeDpiValueFromFile(int level, uint v)
 {
     const QString suffix = QStringLiteral("/dpi%1").arg(level);
-    quint8 &code = imageBytes[size_t(Image::DpiCodesX + level)];
-    if (shownDpi(level, code) == v) {
+    takeDpiCodeFromFile(level, v);
+    if (shownDpi(level, imageBytes[size_t(Image::DpiCodesX + level)]) == v)
         device->settings()->remove(key(suffix));
-        return;
-    }
-    if (dpiToCode(v) != code)
-        code = dpiToCode(v);
-    store(suffix, v);
+    else
+        store(suffix, v);
 }
 
 // --- key arguments, macro texts, notifiers ---
@@ -209,7 +202,7 @@ void VellinLiteProfile::takeKeyBlock(const std::optional<QByteArray> &keys)
 
 bool VellinLiteProfile::readFromDevice()
 {
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     bool complete = true;
     auto take = [&](int offset, const std::optional<QByteArray> &bytes, int size) {
         if (!bytes || bytes->size() < size) {
@@ -286,19 +279,20 @@ bool VellinLiteProfile::writeMacroBlock(int index, const QByteArray &block)
     return true;
 }
 
-void VellinLiteProfile::writeToDevice()
+bool VellinLiteProfile::writeToDevice()
 {
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     const QByteArray img = image();
-    device->writeDpiLevel(profileNumber, imageBytes[Image::DpiLevel]);
+    bool written = device->writeDpiLevel(profileNumber, imageBytes[Image::DpiLevel]);
     HidPacing::pause(StepPauseMs);
-    device->writeLedColor(profileNumber, img.mid(Image::LedColor, 3));
+    written = device->writeLedColor(profileNumber, img.mid(Image::LedColor, 3)) && written;
     HidPacing::pause(StepPauseMs);
-    device->writeLedMode(profileNumber, img.mid(Image::LedMode, 3));
+    written = device->writeLedMode(profileNumber, img.mid(Image::LedMode, 3)) && written;
     HidPacing::pause(StepPauseMs);
-    device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], img.mid(Image::DpiCodesX, DpiTableSize));
+    written = device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], img.mid(Image::DpiCodesX, DpiTableSize))
+        && written;
     HidPacing::pause(StepPauseMs);
-    writeKeyBlock(false);
+    written = writeKeyBlock(false) && written;
     HidPacing::pause(StepPauseMs);
     // The blocks are the mouse's, not the profile's: only those this profile's keys name and
     // no other profile's key names go out, so another profile's macro is never replaced.
@@ -306,14 +300,15 @@ void VellinLiteProfile::writeToDevice()
     for (int k = 0; k < UserKeyCount; ++k) {
         const int m = macroBlockOfKey(k);
         if (m >= 0 && !others[size_t(m)])
-            device->writeMacroBlock(quint8(m), macroBlock(m));
+            written = device->writeMacroBlock(quint8(m), macroBlock(m)) && written;
     }
     HidPacing::pause(StepPauseMs);
+    return written;
 }
 
 int VellinLiteProfile::dpiLevel()
 {
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     if (const std::optional<int> level = device->readDPILevel(profileNumber))
         imageBytes[Image::DpiLevel] = quint8(*level);
     return imageBytes[Image::DpiLevel];
@@ -321,7 +316,7 @@ int VellinLiteProfile::dpiLevel()
 
 int VellinLiteProfile::setDPILevel(int level)
 {
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     device->writeDpiLevel(profileNumber, level);
     if (const std::optional<int> read = device->readDPILevel(profileNumber))
         imageBytes[Image::DpiLevel] = quint8(*read);
@@ -330,7 +325,7 @@ int VellinLiteProfile::setDPILevel(int level)
 
 QByteArray VellinLiteProfile::setLedColor(const QByteArray &rgb)
 {
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     device->writeLedColor(profileNumber, rgb);
     if (const std::optional<QByteArray> read = device->readLedColor(profileNumber))
         std::copy(read->cbegin(), read->cend(), imageBytes.begin() + Image::LedColor);
@@ -340,14 +335,14 @@ QByteArray VellinLiteProfile::setLedColor(const QByteArray &rgb)
 void VellinLiteProfile::setLedMode(const QByteArray &mode, bool allProfiles)
 {
     if (!allProfiles) {
-        const VellinLiteTransport::Scope scope(device->commands());
+        const DraskTransport::Scope scope(device->commands());
         device->writeLedMode(profileNumber, mode);
         if (const std::optional<QByteArray> read = device->readLedMode(profileNumber))
             takeLedMode(*read);
         return;
     }
     for (int q = 0; q < device->modelRow().profileCount; ++q) {
-        const VellinLiteTransport::Scope scope(device->commands());
+        const DraskTransport::Scope scope(device->commands());
         device->writeLedMode(quint8(q), mode);
         const std::optional<QByteArray> read = device->readLedMode(quint8(q));
         // During construction only the earlier profiles exist.
@@ -361,16 +356,21 @@ QByteArray VellinLiteProfile::setKeyDefinition(quint8 key, const QByteArray &def
 {
     if (key >= KeyCount || definition.size() != 4)
         return keyDefinition(key);
+    bool written = false;
     {
-        const VellinLiteTransport::Scope scope(device->commands());
+        const DraskTransport::Scope scope(device->commands());
         if (!keysLoaded)
             takeKeyBlock(device->readKeyBlock(profileNumber));
         if (keysLoaded) {
+            const auto held = imageBytes;
             std::copy(definition.cbegin(), definition.cend(), imageBytes.begin() + Image::Keys + 4 * key);
-            writeKeyBlock();
+            written = writeKeyBlock();
+            // The copy stays what the mouse holds.
+            if (!written)
+                imageBytes = held;
         }
     }
-    if (arguments)
+    if (arguments && written)
         setKeyArguments(key, *arguments);
     return keyDefinition(key);
 }
@@ -385,7 +385,7 @@ bool VellinLiteProfile::setUserKeyDefinitions(const QByteArray &keys)
 {
     if (keys.size() != UserKeyCount * 4)
         return false;
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     if (!keysLoaded)
         takeKeyBlock(device->readKeyBlock(profileNumber));
     if (!keysLoaded)
@@ -409,7 +409,7 @@ void VellinLiteProfile::setDPILevelValue(int level, uint v)
     if (level < 0 || level >= DpiLevels)
         return;
     {
-        const VellinLiteTransport::Scope scope(device->commands());
+        const DraskTransport::Scope scope(device->commands());
         refreshDpiTable();
         imageBytes[size_t(Image::DpiCodesX + level)] = dpiToCode(v);
         device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize));
@@ -421,7 +421,7 @@ uint VellinLiteProfile::dpiLevelValueX(int level)
 {
     if (level < 0 || level >= DpiLevels)
         return 0;
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     refreshDpiTable();
     return codeToDpi(imageBytes[size_t(Image::DpiCodesX + level)]);
 }
@@ -430,7 +430,7 @@ uint VellinLiteProfile::dpiLevelValueY(int level)
 {
     if (level < 0 || level >= DpiLevels)
         return 0;
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     refreshDpiTable();
     return codeToDpi(imageBytes[size_t(Image::DpiCodesY + level)]);
 }
@@ -439,7 +439,7 @@ void VellinLiteProfile::setDPILevelValue2(int level, uint x, uint y)
 {
     if (level < 0 || level >= DpiLevels)
         return;
-    const VellinLiteTransport::Scope scope(device->commands());
+    const DraskTransport::Scope scope(device->commands());
     refreshDpiTable();
     imageBytes[size_t(Image::DpiCodesX + level)] = dpiToCode(x);
     imageBytes[size_t(Image::DpiCodesY + level)] = dpiToCode(y);
@@ -462,13 +462,7 @@ void VellinLiteProfile::reset()
     writeToDevice();
     for (quint8 k = 0; k < UserKeyCount; ++k)
         resetKeyDefinition(k);
-    for (int i = 0; i < 3; ++i)
-        setMatchApplication(i, QString());
-    setHotKey(QString());
-    setCursorSpeed(5);
-    setAcceleration(false);
-    setDoubleClickSpeed(5);
-    setVerticalScrollLines(2);
+    resetProgramSettings();
     setDPILevel(1);
     if (isActive())
         device->writePollingRate(1);

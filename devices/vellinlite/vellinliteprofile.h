@@ -2,6 +2,7 @@
 
 #include "devices/drask/draskprofile.h"
 #include "devices/drask/draskprofilesettings.h"
+#include "devices/vellinlite/vellinlitemodels.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -29,8 +30,9 @@ public:
     static constexpr int UserKeyCount = 8;
     static constexpr int DpiLevels = 8;
     static constexpr int DpiValueLevels = 5;
-    static constexpr int MacroBlocks = 6;
-    static constexpr int MacroBlockSize = 128;
+    // The mouse's pool, from the model table.
+    static constexpr int MacroBlocks = VellinLiteModels::PoolBlocks;
+    static constexpr int MacroBlockSize = VellinLiteModels::PoolBlockSize;
     static constexpr int NotifierItems = 7;
 
     // Reads the profile from the mouse and repairs an LED mode the mouse should not hold.
@@ -41,13 +43,6 @@ public:
     QString name() const;
     void setName(const QString &name);
 
-    uint cursorSpeed() const;
-    bool acceleration() const;
-    uint doubleClickSpeed() const;
-    uint verticalScrollLines() const;
-    uint pollingRate() const;
-    uint liftOffSetting() const;
-    uint straightPathCorrection() const;
 
     QByteArray image() const;
     QByteArray macroBlock(int index) const;
@@ -73,7 +68,8 @@ public:
     // --- sync with the mouse; each operation closes the command interface at its end ---
     // True when every part came back; a part that did not keeps what the image held.
     bool readFromDevice();
-    void writeToDevice();
+    // True when every part reached the mouse.
+    bool writeToDevice();
     int dpiLevel();
     int setDPILevel(int level);
     QByteArray setLedColor(const QByteArray &rgb);
@@ -127,7 +123,10 @@ private:
     static uint shownDpi(int level, quint8 code);
     // A DPI value of a profile file: the level's code follows it only where the two disagree.
     void takeDpiValueFromFile(int level, uint value);
-    void applyFileContent(const FileContent &content);
+    // Only the level's code, as takeDpiValueFromFile leaves it.
+    void takeDpiCodeFromFile(int level, uint value);
+    // True when the mouse took it; otherwise nothing changed.
+    bool applyFileContent(const FileContent &content);
 
     VellinLite *device;
     std::array<quint8, Image::Size> imageBytes{};

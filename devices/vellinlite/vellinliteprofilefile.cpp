@@ -33,7 +33,7 @@ QByteArray VellinLiteProfile::exportData()
 {
     // The level the mouse holds now; 0 when it cannot be reached.
     {
-        const VellinLiteTransport::Scope scope(device->commands());
+        const DraskTransport::Scope scope(device->commands());
         const std::optional<int> level = device->readDPILevel(profileNumber);
         imageBytes[Image::DpiLevel] = level ? quint8(*level) : 0;
     }
@@ -103,6 +103,9 @@ bool VellinLiteProfile::importProfileData(const QByteArray &data)
         return refuse(damaged, "longer than the layout");
     if (!c.notifiersFit(NotifierItems))
         return refuse(damaged, "notifier list too long");
+    // The Drask design's check, where the mouse takes no table of 0 levels.
+    if (!c.dpiLevelsFit(quint8(c.image.at(Image::DpiCount)), quint8(c.image.at(Image::DpiLevel)), DpiLevels, false))
+        return refuse(damaged, "DPI level out of range");
 
     // The file's macro keys get blocks of the mouse's pool that no other profile uses; the
     // file's block numbers only tell which of its keys share a macro.
@@ -148,15 +151,30 @@ bool VellinLiteProfile::importProfileData(const QByteArray &data)
     c.blocks = blocks;
     for (int m = 0; m < MacroBlocks; ++m)
         c.macroTexts[m] = texts[m];
-    applyFileContent(c);
+    if (!applyFileContent(c))
+        return refuse(tr("The profile could not be written to the mouse; nothing was changed."), "the mouse refused it");
     return true;
 }
 
-void VellinLiteProfile::applyFileContent(const FileContent &c)
+bool VellinLiteProfile::applyFileContent(const FileContent &c)
 {
+    // The mouse first: what it refuses leaves the copy and the settings as they were.
+    const auto heldImage = imageBytes;
+    const auto heldBlocks = macroBlocks;
+    const bool heldKeys = keysLoaded;
     std::copy(c.image.cbegin(), c.image.cend(), imageBytes.begin());
     for (int m = 0; m < MacroBlocks; ++m)
         takeMacroBlock(m, c.blocks.mid(m * MacroBlockSize, MacroBlockSize));
+    for (int level = 0; level < DpiValueLevels; ++level)
+        takeDpiCodeFromFile(level, uint(quint16(c.dpiValues[level])));
+    // The key block the file brings goes out whole even when none was read from the mouse.
+    keysLoaded = true;
+    if (!writeToDevice()) {
+        imageBytes = heldImage;
+        macroBlocks = heldBlocks;
+        keysLoaded = heldKeys;
+        return false;
+    }
     c.applyTexts(*this);
     setCursorSpeed(uint(quint8(c.cursorSpeed)));
     setAcceleration(c.acceleration != 0);
@@ -173,7 +191,5 @@ void VellinLiteProfile::applyFileContent(const FileContent &c)
     for (int level = 0; level < DpiValueLevels; ++level)
         takeDpiValueFromFile(level, uint(quint16(c.dpiValues[level])));
     device->settings()->sync();
-    // The key block the file brings goes out whole even when none was read from the mouse.
-    keysLoaded = true;
-    writeToDevice();
+    return true;
 }

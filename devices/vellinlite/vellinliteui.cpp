@@ -18,7 +18,7 @@ VellinLiteUI::VellinLiteUI(quint16 productId, QWidget *parent, HIDDevice *dev)
 
     PageSetup setup;
     setup.packFolder = QStringLiteral("drask");
-    setup.packKey = QStringLiteral("vellinlite");
+    setup.packKey = QString::fromLatin1(VellinLiteModels::modelOf(productId).packKey);
     if (VellinLite *d = vellin()) {
         takeDeviceFolders(setup, *d);
         setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), false};
@@ -31,7 +31,7 @@ VellinLiteUI::VellinLiteUI(quint16 productId, QWidget *parent, HIDDevice *dev)
 
     showOpeningPages(isMacroModified());
 
-    const QString skinPath = ProgramFolder::path() + QStringLiteral("/skin/vellinlite/");
+    const QString skinPath = ProgramFolder::path() + QStringLiteral("/skin/") + setup.packKey + QLatin1Char('/');
     if (QDir(skinPath).exists())
         qmlView->setObjectProperty(QString(), "skinPath", skinPath);
 }
@@ -76,15 +76,20 @@ QVariantMap VellinLiteUI::pageFacts() const
     QVariantMap facts;
     VellinLite *d = vellin();
     facts.insert(QStringLiteral("displayName"), d ? d->displayName() : QString());
-    facts.insert(QStringLiteral("profileCount"), 6);
-    facts.insert(QStringLiteral("aimDpiValues"), QVariantList{200, 400, 800, 1600, 3500});
+    const VellinLiteModels::Model &model = VellinLiteModels::modelOf(pid);
+    facts.insert(QStringLiteral("profileCount"), model.profileCount);
+    QVariantList aim;
+    for (const DraskModels::AimDpi &row : model.aimDpi)
+        aim.append(row.value);
+    facts.insert(QStringLiteral("aimDpiValues"), aim);
     facts.insert(QStringLiteral("dpiStageCount"), VellinLiteProfile::DpiValueLevels);
-    // The values the mouse's DPI codes stand for, ascending and each once.
+    // Every hundred from the least to the most the codes stand for: each has a code, and a value
+    // the user picks stays as picked.
     std::set<uint> codable;
     for (int code = 0; code < 256; ++code)
         codable.insert(VellinLiteProfile::codeToDpi(quint8(code)));
     QVariantList values;
-    for (uint dpi : codable)
+    for (uint dpi = *codable.begin(); dpi <= *codable.rbegin(); dpi += 100)
         values.append(dpi);
     facts.insert(QStringLiteral("dpiValues"), values);
     return facts;

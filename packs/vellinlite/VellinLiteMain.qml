@@ -3,11 +3,9 @@ import "models.js" as Models
 import "../common"
 
 // The Vellin Lite's page: the shared mouse page with its performance page; it counts no
-// statistics.
+// statistics. Its name and counts come from the window's pageFacts.
 MouseMain {
     id: root
-    modelKey: "vellinlite"
-    modelName: "VELLINLITE"
     keyCategories: Models.categories(root.facts)
     performancePage: pagePerformance
     // Mode 4 is the factory lighting, set on every profile at once.

@@ -382,23 +382,13 @@ std::optional<QByteArray> SimDrask::featureReport(int interfaceIndex, quint8 rep
 bool SimDrask::onOutputReport(int interfaceIndex, const QByteArray &data)
 {
     logReport(SimReport::Output, interfaceIndex, data);
-    if (!pacing.output(interfaceIndex == CommandInterface && expect != Expect::Nothing, data)) {
+    const SimDraskPacing::Output taken = pacing.outputReport(interfaceIndex == CommandInterface && expect != Expect::Nothing,
+                                                             expect == Expect::DpiTable, expectBytes, expectBytes, data);
+    if (taken == SimDraskPacing::Output::Refused) {
         expect = Expect::Nothing;
         return false;
     }
-    if (expect == Expect::DpiTable) {
-        if (data.size() != expectBytes + 1)
-            error(QStringLiteral("DPI table report of %1 bytes").arg(data.size()));
-        pacing.received = data.mid(1);
-        finishTransfer();
-        return true;
-    }
-    bool complete = false;
-    if (!pacing.block(data, expectBytes, &complete)) {
-        expect = Expect::Nothing;
-        return false;
-    }
-    if (complete)
+    if (taken == SimDraskPacing::Output::Complete)
         finishTransfer();
     return true;
 }

@@ -80,3 +80,22 @@ void SimDraskPacing::read(int maxLength, int expected, int timeoutMs)
     if (timeoutMs != ReadTimeoutMs)
         error(QStringLiteral("read with a %1 ms time-out").arg(timeoutMs));
 }
+
+SimDraskPacing::Output SimDraskPacing::outputReport(bool expected, bool dpiTable, int dpiTableBytes, int blockBytes,
+                                                    const QByteArray &data)
+{
+    if (!output(expected, data))
+        return Output::Refused;
+    if (dpiTable) {
+        if (data.size() != dpiTableBytes + 1) {
+            error(QStringLiteral("DPI table report of %1 bytes").arg(data.size()));
+            return Output::Refused;
+        }
+        received = data.mid(1);
+        return Output::Complete;
+    }
+    bool complete = false;
+    if (!block(data, blockBytes, &complete))
+        return Output::Refused;
+    return complete ? Output::Complete : Output::Partial;
+}

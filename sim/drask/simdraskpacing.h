@@ -26,6 +26,11 @@ public:
     // A 33-byte block of the data, added to received; false when refused. complete: the last
     // block has come, and the pause before the next command starts.
     bool block(const QByteArray &data, int expectBytes, bool *complete);
+    // An output report of a transfer: the DPI table in one report of dpiTableBytes (when
+    // dpiTable), or the next block of blockBytes. Refused ends the transfer; Complete: received
+    // holds all of it.
+    enum class Output { Refused, Partial, Complete };
+    Output outputReport(bool expected, bool dpiTable, int dpiTableBytes, int blockBytes, const QByteArray &data);
     // A read for the blocks of the last command, which sends expected bytes.
     void read(int maxLength, int expected, int timeoutMs);
 

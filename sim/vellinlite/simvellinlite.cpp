@@ -316,26 +316,14 @@ std::optional<QByteArray> SimVellinLite::featureReport(int interfaceIndex, quint
 bool SimVellinLite::onOutputReport(int interfaceIndex, const QByteArray &data)
 {
     protocol.record(SimReport::Output, interfaceIndex, data);
-    if (!pacing.output(interfaceIndex == CommandInterface && expect != Expect::Nothing, data)) {
+    // The DPI table comes in one report of 8 bytes.
+    const SimDraskPacing::Output taken = pacing.outputReport(interfaceIndex == CommandInterface && expect != Expect::Nothing,
+                                                             expect == Expect::DpiTable, 8, expectBytes, data);
+    if (taken == SimDraskPacing::Output::Refused) {
         expect = Expect::Nothing;
         return false;
     }
-    if (expect == Expect::DpiTable) {
-        if (data.size() != 9) {
-            error(QStringLiteral("DPI table report of %1 bytes").arg(data.size()));
-            expect = Expect::Nothing;
-            return false;
-        }
-        pacing.received = data.mid(1);
-        finishTransfer();
-        return true;
-    }
-    bool complete = false;
-    if (!pacing.block(data, expectBytes, &complete)) {
-        expect = Expect::Nothing;
-        return false;
-    }
-    if (complete)
+    if (taken == SimDraskPacing::Output::Complete)
         finishTransfer();
     return true;
 }

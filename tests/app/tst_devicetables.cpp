@@ -10,6 +10,7 @@
 #include "devices/tolm/tolmmodels.h"
 #include "devices/tolm/tolmui.h"
 #include "devices/tolmlite/tolmlitemodels.h"
+#include "devices/vellinlite/vellinlitemodels.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
 #include "framework/qmlview.h"
@@ -61,7 +62,7 @@ struct Places
 
 const QList<DeviceFamily> TabledFamilies{DeviceFamily::Drask, DeviceFamily::Tolm, DeviceFamily::TolmLite, DeviceFamily::KorvoRGB,
                                          DeviceFamily::KorvoRGBQ7, DeviceFamily::QuarilRGB,
-                                         DeviceFamily::QuarilR7RGB, DeviceFamily::QuarilN5};
+                                         DeviceFamily::QuarilR7RGB, DeviceFamily::QuarilN5, DeviceFamily::VellinLite};
 
 QString pack(const char *key)
 {
@@ -95,6 +96,9 @@ QList<ModelRow> modelTables()
     for (const QuarilLiteModel &m : QuarilN5Models)
         rows.append({DeviceFamily::QuarilN5, m.deviceId, QuarilLiteVendorId, m.productId, pack(m.packKey),
                      QLatin1String(m.displayName), quint32(QuarilLiteVendorId) << 16 | m.productId});
+    for (const VellinLiteModels::Model &m : VellinLiteModels::all())
+        rows.append({DeviceFamily::VellinLite, m.deviceId, DraskCommands::VendorId, m.productId, pack(m.packKey),
+                     QLatin1String(m.tableName), m.productId});
     return rows;
 }
 
@@ -260,7 +264,7 @@ void TestDeviceTables::placesAgree_data()
         const char *family;
         int deviceId;
     } models[] = {{"drask", 7}, {"tolm", 20}, {"korvo r7", 33}, {"korvo q7", 36}, {"quaril rgb", 27},
-                   {"quaril r7 rgb", 29}, {"kav 2 rgb", 37}};
+                   {"quaril r7 rgb", 29}, {"kav 2 rgb", 37}, {"vellin lite", 26}};
     for (const auto &m : models) {
         QTest::addRow("%s: removed from its model table", m.family)
             << m.deviceId << "table" << "in devices.ini without a device class";

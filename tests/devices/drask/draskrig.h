@@ -9,6 +9,7 @@
 #include "platform/shortcut/globalshortcut.h"
 #include "platform/sound/audioplayer.h"
 #include "sim/drask/simdrask.h"
+#include "tests/devices/drask/draskdesignrig.h"
 #include "sim/simbus.h"
 #include "tests/kit/shortcutscope.h"
 #include "tests/kit/testkit.h"
@@ -22,49 +23,13 @@
 #include <functional>
 #include <memory>
 
-// A program folder, the simulated bus and one simulated mouse of a model with its device object.
-struct DraskRig
+// A simulated mouse of a Drask-family model with its device object.
+struct DraskRig : DraskDesignRig<SimDrask, Drask>
 {
     explicit DraskRig(quint16 productId, const std::function<void(SimDrask &)> &prepare = {})
-        : sim(std::make_unique<SimDrask>(productId))
+        : DraskDesignRig(productId, std::make_unique<SimDrask>(productId), prepare)
     {
-        if (prepare)
-            prepare(*sim);
-        scope.bus().plug(sim.get());
-        device = std::make_unique<Drask>(productId);
     }
-    // A device test fails on any report the mouse would have refused; a test that sends such
-    // reports on purpose takes them with takeProtocolErrors().
-    ~DraskRig()
-    {
-        device.reset();
-        scope.bus().unplug(sim.get());
-        const QStringList errors = takeProtocolErrors();
-        if (!errors.isEmpty())
-            onProtocolErrors(errors);
-    }
-    QStringList takeProtocolErrors()
-    {
-        const QStringList errors = sim->protocolErrors();
-        sim->clearProtocolErrors();
-        return errors;
-    }
-    std::function<void(const QStringList &)> onProtocolErrors = [](const QStringList &errors) {
-        QTest::qFail(qPrintable(QStringLiteral("protocol errors of the simulated mouse: ") + errors.join(QStringLiteral("; "))),
-                     __FILE__, __LINE__);
-    };
-
-    DraskProfile *profile(int n) const { return device->profiles().at(n); }
-    QString settingsFile() const
-    {
-        return folder.filePath(QStringLiteral("Settings/%1/%1.ini").arg(device->modelName()));
-    }
-
-    TempProgramFolder folder;
-    SimBusScope scope;
-    ShortcutScope shortcuts;
-    std::unique_ptr<SimDrask> sim;
-    std::unique_ptr<Drask> device;
 };
 
 // Records what device code asks of the main window.
@@ -168,13 +133,9 @@ struct ScriptedDesktop
     ScriptedInput input;
 };
 
-// Sends an event from the simulated mouse and waits until the device has handled it.
 inline void deliverEvent(DraskRig &rig, quint8 code, quint8 a, quint8 b)
 {
-    QueuedSignalCount events(rig.device.get(), &Drask::vendorCmd);
-    rig.sim->sendEvent(code, a, b);
-    QTRY_COMPARE(events.count(), 1);
-    // The handler's queued call ran before the count's.
+    deliverDesignEvent(rig, code, a, b);
 }
 
 // A byte string from its hex digits, spaces allowed.

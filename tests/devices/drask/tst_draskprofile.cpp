@@ -64,6 +64,7 @@ private slots:
     void deviceMacrosRecoveredAndApplied();
     void malformedReplies();
     void unplugBetweenBlocksKeepsSettings();
+    void keyTableNotReadAtPlugIsNeverWrittenWhole();
 };
 
 void TestDraskProfile::dpiValueForCode_data()
@@ -569,6 +570,21 @@ void TestDraskProfile::unplugBetweenBlocksKeepsSettings()
     // The next operation sends nothing and the device object stays usable.
     QCOMPARE(int(p->setDpiLevel(1)), 0);
     rig.device->applyChanges();
+}
+
+// Every read failed while the device object was made: a key change must not write the other
+// keys from a table that was never read, and the user hears why nothing changed.
+void TestDraskProfile::keyTableNotReadAtPlugIsNeverWrittenWhole()
+{
+    RecordingShell shell;
+    DraskRig rig(0xB401, [](SimDrask &s) { s.setReadsFail(true); });
+    const QByteArray before = rig.sim->profile(1).keys;
+    QVERIFY(rig.profile(1)->setKeyDefinition(3, hex("07 00 04 00")) != hex("07 00 04 00"));
+    QCOMPARE(rig.sim->profile(1).keys, before);
+    QCOMPARE(shell.messages.size(), 1);
+    QVERIFY2(shell.messages.first().contains(QStringLiteral("could not be read")), qPrintable(shell.messages.first()));
+    QVERIFY(!rig.profile(1)->setUserKeyDefinitions(QByteArray(32, '\0')));
+    QCOMPARE(rig.sim->profile(1).keys, before);
 }
 
 QTEST_MAIN(TestDraskProfile)

@@ -227,6 +227,8 @@ void TestDraskProfileFile::badFilesChangeNothing_data()
     QTest::newRow("DPI level past the level count") << "level-count";
     QTest::newRow("DPI level count past the table") << "count-9";
     QTest::newRow("mouse's DPI level past the table") << "mouse-level-8";
+    QTest::newRow("macro key naming slot 200 of 6") << "macro-slot-200";
+    QTest::newRow("macro key naming slot 0") << "macro-slot-0";
     QTest::newRow("other model's extension") << "extension";
     QTest::newRow("missing file") << "missing";
 }
@@ -267,6 +269,8 @@ void TestDraskProfileFile::badFilesChangeNothing()
         bytes[1] = char(change.mid(6).toInt());
     else if (change == QLatin1String("count-9"))
         bytes[2] = 9;
+    else if (change.startsWith(QLatin1String("macro-slot-")))
+        bytes.replace(61, 4, hexBytes("09 00 00 00")), bytes[63] = char(change.mid(11).toInt()); // key 3
     if (change == QLatin1String("mouse-level-8")) {
         // Field 18 stands five bytes before the first notifier list (7 items, the first a bool).
         const int at = bytes.indexOf(be32(7) + be32(1), ListsOffset);

@@ -23,51 +23,9 @@ quint32 number(const char *text)
 
 } // namespace
 
-// A page that records what the window calls on it, in developer mode.
-const char *RecordingPage = R"(
-import QtQuick
-Item {
-    id: root
-    property var log: []
-    property string skinPath: "unset"
-    property string background: ""
-    property int backgroundIndex: -1
-    function note(t) { var l = log; l.push(t); log = l }
-    function setLanguage(i) { note("setLanguage " + i) }
-    function callShortForms() {
-        var w = DraskWidget
-        return [w.setKeyDefinition(0, 6), w.setMacroKey(1, "x"), w.macroRecordStop().length,
-                w.parseMacroRecords().length, w.setKeyDefinition(1, 6, 1)]
-    }
-    Item { objectName: "menu"
-        function setProfileName(i, n) { root.note("menu " + i + " " + n) }
-        function setCurrentProfile(i) { root.note("menu current " + i) }
-        function refreshProfile() { root.note("menu refresh") } }
-    Item { objectName: "menu2"
-        function setProfileName(i, n) { root.note("menu2 " + i + " " + n) }
-        function setCurrentProfile(i) { root.note("menu2 current " + i) } }
-    Item { objectName: "pageKeyAssignments"; visible: false
-        function setKeyDefinition(c, i, a) { root.note("keys " + c + " " + i + " [" + a.join(",") + "]") }
-        function setLBtnCount(n) { root.note("keys lbtn " + n) } }
-    Item { objectName: "pageMouseFunction"; visible: false
-        function load() { root.note("function load") }
-        function setKeyDefinition(c, i, a) { root.note("function " + c + " " + i + " [" + a.join(",") + "]") }
-        function setLBtnCount(n) { root.note("function lbtn " + n) } }
-    Item { objectName: "pageMouseLuminance"; function load() { root.note("luminance load") } }
-    Item { objectName: "pageMacroManagement"; property bool isModified: true }
-    Item { objectName: "fbKAMacro"; property string path; property string dirName; function refresh() { root.note("refresh fbKAMacro " + dirName) } }
-    Item { objectName: "fbMMMacro"; property string path; property string dirName; function refresh() {} }
-    Item { objectName: "fbNASound"; property string path; property string dirName; function refresh() {} }
-    Item { objectName: "fbNATimer"; property string path; property string dirName; function refresh() {} }
-    Item { objectName: "fbTSAlarmFile"; property string path; property string dirName; function refresh() {} }
-    Item { objectName: "fbTSTimer"; property string path; property string dirName; function refresh() {} }
-}
-)";
-
 void useRecordingPage(DraskRig &rig)
 {
-    rig.folder.write(QStringLiteral("__dev__.ini"), "");
-    rig.folder.write(QStringLiteral("qml/drask/%1.qml").arg(DraskUI::qmlKeyOf(rig.device->productId())), RecordingPage);
+    writeRecordingPage(rig.folder, DraskUI::qmlKeyOf(rig.device->productId()));
 }
 
 QStringList pageLog(const WindowRig &w)

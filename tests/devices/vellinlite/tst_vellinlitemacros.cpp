@@ -46,6 +46,8 @@ private slots:
     void macroKeyNames();
     void recordedLines_data();
     void recordedLines();
+    void macroTheMouseCannotPlayIsRefused_data();
+    void macroTheMouseCannotPlayIsRefused();
 };
 
 void TestVellinLiteMacros::fileNameGetsItsSuffix_data()
@@ -413,6 +415,27 @@ void TestVellinLiteMacros::recordedLines()
     QCOMPARE(rig.device->stopMacroRecording(option, ignoreMouse, true), lines);
     // Stopping keeps the events: parsing again gives them all.
     QCOMPARE(rig.device->parseMacroRecords(option, ignoreMouse, false).size(), lines.size() + (option < 0 ? 1 : 2));
+}
+
+void TestVellinLiteMacros::macroTheMouseCannotPlayIsRefused_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("keys the mouse does not know") << QStringList{"Send {NoSuchKey down}", "Send {NoSuchKey up}", "junk"};
+}
+
+// A macro file that encodes to nothing the mouse can play is not assigned as done.
+void TestVellinLiteMacros::macroTheMouseCannotPlayIsRefused()
+{
+    QFETCH(QStringList, lines);
+    VellinShell shell;
+    VellinRig rig;
+    const QString file = rig.macroFile(QStringLiteral("empty.ahk"), lines);
+    const QByteArray keys = rig.sim->profile(0).keys;
+    QVERIFY(!rig.profile(0)->setMacroKey(4, file, 0, 0));
+    QCOMPARE(rig.sim->profile(0).keys, keys);
+    QVERIFY(rig.profile(0)->keyArguments(4).isEmpty());
+    QCOMPARE(shell.messages.size(), 1);
+    QVERIFY2(shell.messages.first().contains(QStringLiteral("empty.ahk")), qPrintable(shell.messages.first()));
 }
 
 QTEST_MAIN(TestVellinLiteMacros)

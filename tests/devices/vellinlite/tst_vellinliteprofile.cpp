@@ -16,6 +16,10 @@ private slots:
     void exportImportRoundTripByteForByte();
     void damagedFileIsRefused_data();
     void damagedFileIsRefused();
+    void fileValuesTheMouseRefuses_data();
+    void fileValuesTheMouseRefuses();
+    void unreachableMouseAnswersFailure_data();
+    void unreachableMouseAnswersFailure();
     void resetKeepsNameAndArguments();
     void unknownLedModeIsRepaired();
 };
@@ -27,13 +31,13 @@ void TestVellinLiteProfile::newProfileDefaults()
     for (int n = 0; n < 6; ++n) {
         VellinLiteProfile *p = rig.profile(n);
         QCOMPARE(p->name(), QStringLiteral("Profile %1").arg(n + 1));
-        QCOMPARE(p->cursorSpeed(), 5u);
-        QCOMPARE(p->doubleClickSpeed(), 5u);
-        QCOMPARE(p->verticalScrollLines(), 2u);
-        QCOMPARE(p->pollingRate(), 3u);
-        QCOMPARE(p->liftOffSetting(), 5u);
+        QCOMPARE(p->cursorSpeed(), 5);
+        QCOMPARE(p->doubleClickSpeed(), 5);
+        QCOMPARE(p->verticalScrollLines(), 2);
+        QCOMPARE(p->pollingRate(), 3);
+        QCOMPARE(p->liftOffSetting(), 5);
         QVERIFY(!p->liftOffSettingEnabled());
-        QCOMPARE(p->straightPathCorrection(), 0u);
+        QCOMPARE(p->straightPathCorrection(), 0);
         QCOMPARE(p->hotKey(), QString());
         QVERIFY(!p->isDefaultKeyDefinition(6));
         QVERIFY(p->isDefaultKeyDefinition(5));
@@ -178,6 +182,85 @@ void TestVellinLiteProfile::damagedFileIsRefused()
     QCOMPARE(after.allKeys(), keysBefore);
 }
 
+void TestVellinLiteProfile::fileValuesTheMouseRefuses_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("count");
+    QTest::newRow("DPI level 100") << 100 << -1;
+    QTest::newRow("DPI level -1") << 0xFF << -1;
+    QTest::newRow("DPI level past the table") << 8 << -1;
+    QTest::newRow("no DPI levels") << -1 << 0;
+    QTest::newRow("200 DPI levels") << -1 << 200;
+    QTest::newRow("DPI level 4 of 2") << 4 << 2;
+}
+
+// A file's DPI level and level count are checked against the mouse before anything is sent.
+void TestVellinLiteProfile::fileValuesTheMouseRefuses()
+{
+    QFETCH(int, level);
+    QFETCH(int, count);
+    VellinShell shell;
+    VellinRig rig;
+    VellinLiteProfile *p = rig.profile(1);
+    QByteArray bad = p->exportData();
+    if (level >= 0)
+        bad[1] = char(level);
+    if (count >= 0)
+        bad[2] = char(count);
+    rig.sim->clearLog();
+    const QByteArray settings = rig.folder.read(QStringLiteral("Settings/VELLINLITE/VELLINLITE.ini"));
+    const QByteArray image = p->image();
+    QVERIFY(!p->importProfileData(bad));
+    QCOMPARE(p->image(), image);
+    QVERIFY(rig.sim->commands().isEmpty());
+    QCOMPARE(shell.messages.size(), 1);
+    QCOMPARE(rig.folder.read(QStringLiteral("Settings/VELLINLITE/VELLINLITE.ini")), settings);
+}
+
+void TestVellinLiteProfile::unreachableMouseAnswersFailure_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("key assignment") << "key";
+    QTest::newRow("macro assignment") << "macro";
+    QTest::newRow("profile file") << "file";
+}
+
+// Once the command interface is lost, nothing reaches the mouse and nothing is answered as done:
+// the program's copy and settings stay what the mouse holds.
+void TestVellinLiteProfile::unreachableMouseAnswersFailure()
+{
+    QFETCH(QString, change);
+    VellinShell shell;
+    VellinRig rig;
+    rig.profile(0)->setMatchApplication(0, QStringLiteral("game.exe"));
+    rig.profile(0)->setKeyDefinition(2, hex("03 00 E2 00"), nullptr);
+    const QByteArray file = rig.profile(0)->exportData();
+    VellinLiteProfile *p = rig.profile(2);
+    // One command while unplugged loses the interface for the device object's life.
+    rig.scope.bus().unplug(rig.sim.get());
+    p->dpiLevel();
+    rig.scope.bus().plug(rig.sim.get());
+    QVERIFY(!rig.device->hasCommandInterface());
+    const QByteArray keys = rig.sim->profile(2).keys;
+    const QByteArray image = p->image();
+    rig.device->settings()->sync();
+    const QByteArray settings = rig.folder.read(QStringLiteral("Settings/VELLINLITE/VELLINLITE.ini"));
+    if (change == QLatin1String("key")) {
+        const QStringList arguments{QStringLiteral("x")};
+        QCOMPARE(p->setKeyDefinition(3, hex("03 00 E2 00"), &arguments), image.mid(VellinLiteProfile::Image::Keys + 12, 4));
+    } else if (change == QLatin1String("macro")) {
+        QVERIFY(!p->setMacroKey(5, QStringLiteral("ZoomIn"), 0, 0));
+    } else {
+        QVERIFY(!p->importProfileData(file));
+    }
+    QCOMPARE(p->image(), image);
+    QCOMPARE(rig.sim->profile(2).keys, keys);
+    rig.device->settings()->sync();
+    if (change != QLatin1String("macro")) // the macro's block search keeps its place
+        QCOMPARE(rig.folder.read(QStringLiteral("Settings/VELLINLITE/VELLINLITE.ini")), settings);
+    QVERIFY(p->keyArguments(3).isEmpty() && p->keyArguments(5).isEmpty());
+}
+
 void TestVellinLiteProfile::resetKeepsNameAndArguments()
 {
     VellinShell shell;
@@ -190,10 +273,10 @@ void TestVellinLiteProfile::resetKeepsNameAndArguments()
     p->setCursorSpeed(9);
     p->reset();
     QCOMPARE(p->name(), QStringLiteral("Mine"));
-    QCOMPARE(p->straightPathCorrection(), 3u);
+    QCOMPARE(p->straightPathCorrection(), 3);
     QCOMPARE(p->keyArguments(4), QStringList{QStringLiteral("x")});
     QCOMPARE(p->keyDefinition(4), hex("01 00 F3 00"));
-    QCOMPARE(p->cursorSpeed(), 5u);
+    QCOMPARE(p->cursorSpeed(), 5);
     QCOMPARE(int(p->dpiLevelField()), 1);
     QCOMPARE(int(p->dpiLevelValue(4)), 3500);
     QCOMPARE(rig.sim->profile(0).ledColor, hex("FF 00 00"));

@@ -38,6 +38,10 @@ private slots:
     void backgroundsAndDeviceType();
     void helpersEveryWindowShares();
     void everyPageDrawsSomething();
+    void windowFollowsTheMouse_data();
+    void windowFollowsTheMouse();
+    void dpiStagesAsTheMouseHoldsThem_data();
+    void dpiStagesAsTheMouseHoldsThem();
 
 private:
     static QString shownFunction(VellinWindowRig &w)
@@ -375,3 +379,64 @@ void TestVellinLiteUI::everyPageDrawsSomething()
 
 QTEST_MAIN(TestVellinLiteUI)
 #include "tst_vellinliteui.moc"
+
+void TestVellinLiteUI::windowFollowsTheMouse_data()
+{
+    QTest::addColumn<QList<QByteArray>>("events");
+    QTest::addColumn<int>("pageProfile");
+    QTest::addColumn<QString>("call");
+    QTest::newRow("the mouse's DPI button") << QList<QByteArray>{hex("07 00 05")} << -1 << "menu refresh";
+    QTest::newRow("on-the-fly macro assigned")
+        << QList<QByteArray>{hex("10 40 00"), hex("10 40 00"), hex("10 10 00")} << -1 << "menu refresh";
+    QTest::newRow("on-the-fly recording cancelled")
+        << QList<QByteArray>{hex("10 40 00"), hex("10 40 00"), hex("10 01 00")} << -1 << "menu refresh";
+    QTest::newRow("profile picked on the page") << QList<QByteArray>{} << 3 << "menu2 current 3";
+    QTest::newRow("the mouse's profile button") << QList<QByteArray>{hex("08 00 02")} << -1 << "menu2 current 2";
+}
+
+// What the mouse changes by itself reaches both profile menus and the shown pages.
+void TestVellinLiteUI::windowFollowsTheMouse()
+{
+    QFETCH(QList<QByteArray>, events);
+    QFETCH(int, pageProfile);
+    QFETCH(QString, call);
+    RecordingShell shell;
+    VellinWindowRig w({}, VellinWindowRig::recordingPage);
+    w.rig.profile(0)->setKeyDefinition(6, hex("06 00 00 FA"));
+    w.sim().profile(0).dpiLevel = 5;
+    const int before = int(w.pageLog().size());
+    for (const QByteArray &e : std::as_const(events))
+        deliverVellinEvent(w.rig, quint8(e.at(0)), quint8(e.at(1)), quint8(e.at(2)));
+    if (pageProfile >= 0)
+        w.window->setCurrentProfile(pageProfile);
+    QVERIFY2(w.pageLog().mid(before).contains(call), qPrintable(w.pageLog().mid(before).join(QLatin1Char('|'))));
+}
+
+void TestVellinLiteUI::dpiStagesAsTheMouseHoldsThem_data()
+{
+    QTest::addColumn<uint>("asked");
+    QTest::addColumn<int>("mouseLevel");
+    QTest::newRow("the last stage") << 7u << 8;
+    QTest::newRow("one past the stages") << 8u << 8;
+    QTest::newRow("far past the stages") << 200u << 8;
+    QTest::newRow("the first stage") << 0u << 1;
+}
+
+// The stage slot keeps to the mouse's eight stages; the page offers every value the mouse takes
+// and shows a delivered stage as the mouse holds it.
+void TestVellinLiteUI::dpiStagesAsTheMouseHoldsThem()
+{
+    QFETCH(uint, asked);
+    QFETCH(int, mouseLevel);
+    RecordingShell shell;
+    VellinWindowRig w;
+    w.window->setDPILevel(asked);
+    QCOMPARE(int(w.sim().profile(0).dpiLevel), mouseLevel);
+
+    const QVariantList values = w.window->pageFacts().value(QStringLiteral("dpiValues")).toList();
+    for (const uint dpi : {400u, 1400u, 1600u})
+        QVERIFY2(values.contains(dpi), qPrintable(QString::number(dpi)));
+    showTab(w, 2);
+    QCOMPARE(w.window->getDPILevelValue(2), 1600u);
+    QCOMPARE(w.find("cbDpiValue2")->property("currentText").toString(), QStringLiteral("1600"));
+}

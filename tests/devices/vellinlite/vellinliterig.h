@@ -16,37 +16,19 @@ public:
     bool windowOpen = true;
 };
 
-// A program folder, the simulated bus and one simulated Vellin Lite with its device object.
-struct VellinRig
+// A simulated Vellin Lite with its device object, on a fixed clock.
+struct VellinRig : DraskDesignRig<SimVellinLite, VellinLite>
 {
-    explicit VellinRig(const std::function<void(SimVellinLite &)> &prepare = {}) : sim(std::make_unique<SimVellinLite>())
+    explicit VellinRig(const std::function<void(SimVellinLite &)> &prepare = {})
+        : DraskDesignRig(0xB40F, std::make_unique<SimVellinLite>(), [&prepare](SimVellinLite &s) {
+            VellinLite::setClock([] { return QDateTime(QDate(2017, 2, 2), QTime(10, 26, 50)); });
+            if (prepare)
+                prepare(s);
+        })
     {
-        VellinLite::setClock([] { return QDateTime(QDate(2017, 2, 2), QTime(10, 26, 50)); });
-        if (prepare)
-            prepare(*sim);
-        scope.bus().plug(sim.get());
-        device = std::make_unique<VellinLite>(0xB40F);
     }
-    // A device test fails on any report the mouse would have refused.
-    ~VellinRig()
-    {
-        device.reset();
-        scope.bus().unplug(sim.get());
-        VellinLite::setClock({});
-        const QStringList errors = sim->protocolErrors();
-        if (!errors.isEmpty() && failOnProtocolErrors)
-            QTest::qFail(qPrintable(QStringLiteral("protocol errors of the simulated mouse: ") + errors.join(QStringLiteral("; "))),
-                         __FILE__, __LINE__);
-    }
-    // A new device object on the same mouse and program folder, as after an unplug.
-    void reconstruct()
-    {
-        device.reset();
-        device = std::make_unique<VellinLite>(0xB40F);
-    }
+    ~VellinRig() { VellinLite::setClock({}); }
 
-    VellinLiteProfile *profile(int n) const { return device->profiles().at(n); }
-    QString settingsFile() const { return folder.filePath(QStringLiteral("Settings/VELLINLITE/VELLINLITE.ini")); }
     // Writes a macro file into the program folder; returns its absolute path.
     QString macroFile(const QString &name, const QStringList &lines) const
     {
@@ -59,22 +41,11 @@ struct VellinRig
         folder.write(relative, bytes);
         return folder.filePath(relative);
     }
-
-    bool failOnProtocolErrors = true;
-    TempProgramFolder folder;
-    SimBusScope scope;
-    ShortcutScope shortcuts;
-    std::unique_ptr<SimVellinLite> sim;
-    std::unique_ptr<VellinLite> device;
 };
 
-// Sends an event from the simulated mouse and waits until the device has handled it.
 inline void deliverVellinEvent(VellinRig &rig, quint8 b1, quint8 b2, quint8 b3)
 {
-    QSignalSpy spy(rig.device.get(), &VellinLite::vendorCmd);
-    rig.sim->sendEvent(b1, b2, b3);
-    QTRY_COMPARE(spy.count(), 1);
-    QCoreApplication::processEvents();
+    deliverDesignEvent(rig, b1, b2, b3);
 }
 
 // A key definition as a 32-bit number.

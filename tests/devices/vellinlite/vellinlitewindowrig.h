@@ -15,7 +15,9 @@
 // pack in the program folder, inside a stand-in for the settings window.
 struct VellinWindowRig
 {
-    explicit VellinWindowRig(const std::function<void(SimVellinLite &)> &prepare = {}) : rig(prepare)
+    explicit VellinWindowRig(const std::function<void(SimVellinLite &)> &prepare = {},
+                             const std::function<void(VellinRig &)> &beforeWindow = {})
+        : rig(prepare)
     {
         // The pages' shared components come from the basic pack, as in the program.
         static const bool basicPack = QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs"));
@@ -23,6 +25,8 @@ struct VellinWindowRig
         QFile pack(builtProgramFolder() + QStringLiteral("/vellinlite.qrs"));
         if (pack.open(QIODevice::ReadOnly))
             rig.folder.write(QStringLiteral("vellinlite.qrs"), pack.readAll());
+        if (beforeWindow)
+            beforeWindow(rig);
         kelm = new QWidget;
         kelm->resize(1024, 690);
         window = qobject_cast<VellinLiteUI *>(rig.device->createUI(kelm));
@@ -37,6 +41,9 @@ struct VellinWindowRig
         return found;
     }
     SimVellinLite &sim() { return *rig.sim; }
+    // What the recording page (recordingPage before the window) was asked.
+    QStringList pageLog() const { return view()->objectProperty(QString(), "log").toStringList(); }
+    static void recordingPage(VellinRig &r) { writeRecordingPage(r.folder, QStringLiteral("vellinlite")); }
     QByteArray simKey(int profile, int key) { return sim().profile(profile).keys.mid(4 * key, 4); }
 
     VellinRig rig;

@@ -1,0 +1,151 @@
+#include "devices/drask/drasktransport.h"
+
+#include "platform/hid/hidbus.h"
+#include "platform/hid/hideventreader.h"
+#include "platform/hid/hidpacing.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcDraskTransport, "kelm.drask.transport")
+
+using namespace DraskCommands;
+
+DraskTransport::Paths DraskTransport::find(quint16 productId)
+{
+    Paths paths;
+    for (const HidDeviceInfo &info : HidBus::instance()->enumerate(VendorId, productId)) {
+        if (info.usage != InterfaceUsage)
+            continue;
+        if (info.usagePage == CommandUsagePage)
+            paths.command = info.path;
+        else if (info.usagePage == EventUsagePage)
+            paths.event = info.path;
+    }
+    return paths;
+}
+
+std::unique_ptr<HidEventReader> DraskTransport::eventReader(const QString &name, const QString &path,
+                                                            std::function<void(uint)> event)
+{
+    if (path.isEmpty())
+        return nullptr;
+    // Called on the reader's thread; the device queues what it emits to the GUI thread.
+    return std::make_unique<HidEventReader>(name, path, EventReportSize, [event](const QByteArray &report) {
+        if (report.size() == EventReportSize && quint8(report.at(0)) == EventReportId)
+            event((uint(EventReportId) << 24) | (uint(quint8(report.at(1))) << 16) | (uint(quint8(report.at(2))) << 8)
+                  | uint(quint8(report.at(3))));
+    });
+}
+
+DraskTransport::DraskTransport(QString path, std::function<void()> lost)
+    : commandPath(std::move(path)), onLost(std::move(lost))
+{
+}
+
+DraskTransport::~DraskTransport()
+{
+    close();
+}
+
+HidHandle *DraskTransport::open()
+{
+    if (commandPath.isEmpty())
+        return nullptr;
+    if (!handle) {
+        handle = HidBus::instance()->open(commandPath);
+        if (!handle) {
+            // Only a new device object looks for the mouse again.
+            qCWarning(lcDraskTransport) << "cannot open" << commandPath;
+            commandPath.clear();
+            if (onLost)
+                onLost();
+        }
+    }
+    return handle.get();
+}
+
+void DraskTransport::close()
+{
+    if (handle) {
+        handle->close();
+        handle.reset();
+    }
+}
+
+bool DraskTransport::send(const QByteArray &request)
+{
+    HidHandle *h = open();
+    if (!h)
+        return false;
+    if (h->sendFeatureReport(request) != request.size()) {
+        qCDebug(lcDraskTransport) << "command" << Qt::hex << quint8(request.at(1)) << "not sent";
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> DraskTransport::exchange(const QByteArray &request)
+{
+    if (!send(request))
+        return std::nullopt;
+    QByteArray reply(PacketSize, '\0');
+    if (handle->getFeatureReport(reply) < PacketSize || reply.size() < PacketSize) {
+        qCDebug(lcDraskTransport) << "no reply to" << Qt::hex << quint8(request.at(1));
+        return std::nullopt;
+    }
+    return reply;
+}
+
+DraskTransport::PartialRead DraskTransport::readSome(const QByteArray &request, const BlockRead &layout,
+                                                     QByteArray *reply)
+{
+    PartialRead result;
+    const std::optional<QByteArray> answer = exchange(request);
+    if (!answer)
+        return result;
+    if (reply)
+        *reply = *answer;
+    for (int i = 0; i < layout.reads; ++i) {
+        // A fresh buffer per read: a short read never leaves an earlier block's bytes behind.
+        QByteArray buffer;
+        const int taken = layout.takenPerRead.at(i);
+        const int n = handle ? handle->read(buffer, layout.bufferLength, ReadTimeoutMs) : -1;
+        if (n < taken || buffer.size() < taken) {
+            qCDebug(lcDraskTransport) << "block" << i << "of" << Qt::hex << quint8(request.at(1)) << "came short:" << n;
+            return result;
+        }
+        result.data += buffer.left(taken);
+    }
+    result.complete = true;
+    return result;
+}
+
+std::optional<QByteArray> DraskTransport::readBlocks(const QByteArray &request, const BlockRead &layout,
+                                                     QByteArray *reply)
+{
+    PartialRead read = readSome(request, layout, reply);
+    if (!read.complete)
+        return std::nullopt;
+    return read.data;
+}
+
+bool DraskTransport::writeBlocks(const QByteArray &request, const QByteArray &data, int bytes)
+{
+    if (!send(request))
+        return false;
+    HidPacing::pause(BlockPauseMs);
+    const QByteArray payload = data.left(bytes).leftJustified(bytes, '\0');
+    for (const QByteArray &block : outputBlocks(payload)) {
+        if (!handle || handle->write(block) != block.size()) {
+            qCDebug(lcDraskTransport) << "block write of" << Qt::hex << quint8(request.at(1)) << "broke off";
+            return false;
+        }
+        HidPacing::pause(BlockPauseMs);
+    }
+    return true;
+}
+
+bool DraskTransport::writeReport(const QByteArray &request, const QByteArray &report)
+{
+    return send(request) && handle && handle->write(report) == report.size();
+}

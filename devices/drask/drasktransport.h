@@ -1,0 +1,79 @@
+#pragma once
+
+#include "devices/drask/draskcommands.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class HidEventReader;
+class HidHandle;
+
+// The command interface of one mouse of the Drask design: opened by the first command of an
+// operation, closed at its end (Scope). A failed open loses the interface for the object's life.
+// Every result is checked: a report not sent whole, a reply or block that did not arrive gives
+// nothing, never the buffer's own bytes.
+class DraskTransport
+{
+public:
+    // The last match wins, as with several collections of one mouse.
+    struct Paths
+    {
+        QString command;
+        QString event;
+    };
+    static Paths find(quint16 productId);
+    // The reader of the event interface; each whole event report reaches event as one number.
+    static std::unique_ptr<HidEventReader> eventReader(const QString &name, const QString &path,
+                                                       std::function<void(uint)> event);
+
+    // lost runs once, when an open fails.
+    DraskTransport(QString path, std::function<void()> lost);
+    ~DraskTransport();
+    DraskTransport(const DraskTransport &) = delete;
+    DraskTransport &operator=(const DraskTransport &) = delete;
+
+    bool hasInterface() const { return !commandPath.isEmpty(); }
+    void close();
+
+    bool send(const QByteArray &request);
+    // The 9-byte reply of a read command.
+    std::optional<QByteArray> exchange(const QByteArray &request);
+    // A read command, its reply and its input reports; reply, when given, receives the reply.
+    // On a failed step the bytes read so far come with complete = false.
+    struct PartialRead
+    {
+        QByteArray data;
+        bool complete = false;
+    };
+    PartialRead readSome(const QByteArray &request, const DraskCommands::BlockRead &layout, QByteArray *reply = nullptr);
+    std::optional<QByteArray> readBlocks(const QByteArray &request, const DraskCommands::BlockRead &layout,
+                                         QByteArray *reply = nullptr);
+    // A write command, then the data as 33-byte reports, with the mouse's pauses.
+    bool writeBlocks(const QByteArray &request, const QByteArray &data, int bytes);
+    // A write command followed by one output report (the DPI table).
+    bool writeReport(const QByteArray &request, const QByteArray &report);
+
+    // Closes the interface when the operation that opened it ends, on every return path.
+    class Scope
+    {
+    public:
+        explicit Scope(DraskTransport &transport) : transport(transport) {}
+        ~Scope() { transport.close(); }
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+
+    private:
+        DraskTransport &transport;
+    };
+
+private:
+    HidHandle *open();
+
+    QString commandPath;
+    std::function<void()> onLost;
+    std::unique_ptr<HidHandle> handle;
+};
