@@ -272,8 +272,15 @@ int encodedLength(Macro::Cmd *cmd)
 
 bool MacroMemory::fits(const Macro::Cmds &macro) const
 {
-    return std::all_of(macro.commands.cbegin(), macro.commands.cend(),
-                       [this](Macro::Cmd *cmd) { return encodedLength(cmd) < shape.capacity(); });
+    // A command leaves room for its block's closing pair; the last one may fill the room to the
+    // block's end where the layout lets a macro fill its last block.
+    const qsizetype last = macro.commands.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const int length = encodedLength(macro.commands.at(i));
+        if (length > shape.capacity() || (length == shape.capacity() && !(shape.lastMayFill && i == last)))
+            return false;
+    }
+    return true;
 }
 
 QList<int> MacroMemory::plan(const Macro::Cmds &macro, bool atLimit) const
@@ -421,9 +428,8 @@ bool MacroMemory::writeMacro(Macro::Tolm &codec, int first, const QList<int> &us
     if (!hasRoom(first, used, int(breaks.size())))
         return false;
     QList<int> taken = used;
-    // A failed block write leaves the copy as the keyboard has it; the key still gets its macro.
-    write(first, codec, codec.repeatCount, breaks, taken);
-    return true;
+    // A failed block write leaves the copy as the keyboard has it, and the key its old macro.
+    return write(first, codec, codec.repeatCount, breaks, taken);
 }
 
 } // namespace Keyboard

@@ -397,10 +397,25 @@ void TestKeyboardMacroMemory::brokenLinksEnd()
 void TestKeyboardMacroMemory::recordThatCannotFitRefused()
 {
     QFETCH(Keyboard::MacroLayout, layout);
-    // A record as long as a block's room for records leaves none for its link.
-    QVERIFY(!fitsLayout(layout, layout.capacity()));
+    // A record as long as a block's room for records leaves none for its link, unless it ends a
+    // macro that may fill its last block to the end.
+    QCOMPARE(fitsLayout(layout, layout.capacity()), layout.lastMayFill);
     QVERIFY(!fitsLayout(layout, layout.blockSize));
     QVERIFY(fitsLayout(layout, layout.capacity() - 2));
+    FakeBlocks fake(layout.blockSize, layout.blockCount);
+    MacroMemory m = fake.memory(layout);
+    const RawCmds notLast(0, {QByteArray(layout.capacity(), '\x04'), QByteArray::fromHex("0104")});
+    QVERIFY(!m.fits(notLast));
+    if (!layout.lastMayFill)
+        return;
+    // Alone, it ends exactly at the first block's end: one block, no closing pair.
+    const RawCmds alone(0, {QByteArray(layout.capacity(), '\x04')});
+    QVERIFY(m.fits(alone));
+    const QList<int> breaks = m.plan(alone, true);
+    QCOMPARE(breaks, QList<int>());
+    QList<int> used;
+    QVERIFY(m.write(3, alone, 0, breaks, used));
+    QCOMPARE(fake.blocks[3], QByteArray(2, '\0') + QByteArray(layout.capacity(), '\x04'));
 }
 
 QTEST_MAIN(TestKeyboardMacroMemory)
