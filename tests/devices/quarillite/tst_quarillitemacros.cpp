@@ -101,6 +101,8 @@ private slots:
     void builtInMacro();
     void keyboardMacroGetsAFileAtStart_data();
     void keyboardMacroGetsAFileAtStart();
+    void refusedWritesKeepTheKey_data();
+    void refusedWritesKeepTheKey();
 };
 
 void TestQuarilLiteMacros::changedKeyGoesWhereItBelongs_data()
@@ -391,6 +393,41 @@ void TestQuarilLiteMacros::keyboardMacroGetsAFileAtStart()
     rig.reconstruct();
     QCOMPARE(QDir(folder).entryList({QStringLiteral("*.ahk")}, QDir::Files), made);
     QCOMPARE(rig.profile(3)->keyArguments(PlainKey), kept);
+}
+
+// The key of a macro whose blocks, or whose tables, did not reach the keyboard keeps what it had,
+// and the page is told why: "All 32 define keys" only when the tables came whole.
+void TestQuarilLiteMacros::refusedWritesKeepTheKey_data()
+{
+    QTest::addColumn<quint8>("refused");
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("block write refused") << quint8(QuarilLiteCommands::MacroBlock) << false
+                                         << QStringLiteral("The keyboard did not take the macro: the key keeps its definition.");
+    QTest::newRow("define keys unread at start")
+        << quint8(QuarilLiteCommands::readDefineKeys(0).at(1)) << true
+        << QStringLiteral("The key tables could not be read from the keyboard: no key is changed until they are. "
+                          "Plug the keyboard in again.");
+}
+
+void TestQuarilLiteMacros::refusedWritesKeepTheKey()
+{
+    QFETCH(quint8, refused);
+    QFETCH(bool, atStart);
+    QFETCH(QString, message);
+    QuarilLiteRig rig(0xB40E, [&](SimQuarilLite &sim) {
+        plainKeys(sim);
+        if (atStart)
+            sim.refuseCommand(refused);
+    });
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(4));
+    if (!atStart)
+        rig.sim->refuseCommand(refused);
+    rig.shell.messages.clear();
+    QVERIFY(!rig.profile(0)->setMacroKey(PlainKey, file));
+    QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|") + message + QStringLiteral("|||")});
+    QCOMPARE(definition(rig.profile(0), PlainKey), hexBytes("00 00 0e 00"));
+    QVERIFY(rig.profile(0)->keyArguments(PlainKey).isEmpty());
 }
 
 QTEST_MAIN(TestQuarilLiteMacros)
