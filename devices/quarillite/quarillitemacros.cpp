@@ -107,15 +107,14 @@ bool QuarilLiteProfile::setMacroKey(int key, QString macroFile, int mode, int ar
 
 void QuarilLite::updateMacroFileReferences(const QString &absolutePathFrom, const QString &absolutePathTo)
 {
-    Keyboard::followRenamedMacroFile(profileList, keyCount(), appDirPath(), absolutePathFrom, absolutePathTo);
-    closeCommandInterface();
+    Design::followRenamedMacroFile(*this, absolutePathFrom, absolutePathTo);
 }
 
 void QuarilLite::clearMacroFileReferences(const QString &absolutePath)
 {
-    Keyboard::forEachKeyOfMacroFile(profileList, keyCount(), appDirPath(), absolutePath,
-                                    [](QuarilLiteProfile *p, int k, QStringList &) { p->resetKeyDefinition(uint(k)); });
-    closeCommandInterface();
+    Design::forEachKeyOfMacroFile(*this, absolutePath, [](QuarilLiteProfile *p, int k, bool second) {
+        p->resetKeyDefinition(uint(second ? KeyTableEntries + k : k));
+    });
 }
 
 bool QuarilLite::macroRecordStart()

@@ -95,12 +95,6 @@ struct Design
             return p->keyDefinition(k, arguments);
     }
 
-    // The file a macro key plays; the second layer shares the key's one argument list.
-    static std::optional<QString> macroFileOf(Profile *p, int k)
-    {
-        const QStringList arguments = p->keyArguments(uchar(k));
-        return arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first());
-    }
 
     // Calls f(profile, key, second layer, definition) for every macro key whose first block is
     // in the memory, second layers included.
@@ -118,16 +112,42 @@ struct Design
     }
 
     // Another (profile, key) than the one given plays the macro starting in block; with sameFile,
-    // first layers whose file is that one do not count.
+    // keys whose file is that one do not count.
     static bool isMacroBlockShared(D &device, int block, const Profile *owner, int key, const QString *sameFile)
     {
         bool shared = false;
         forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
             if (shared || (p == owner && k == key) || d[2] != block)
                 return;
-            shared = !(sameFile && !second && p->keyArguments(uchar(k)).value(0) == *sameFile);
+            shared = !(sameFile && macroFileOf(device, p, k, second) == *sameFile);
         });
         return shared;
+    }
+
+    // Calls act(profile, key, second layer) for every macro key, second layers included, whose
+    // file below the program folder is absolutePath (exact text); the built-in macros are left.
+    template <class Act>
+    static void forEachKeyOfMacroFile(D &device, const QString &absolutePath, Act &&act)
+    {
+        forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *) {
+            const std::optional<QString> file = macroFileOf(device, p, k, second);
+            if (file && !Keyboard::isBuiltInMacroName(*file)
+                && device.appDirPath() + QLatin1Char('/') + *file == absolutePath)
+                act(p, k, second);
+        });
+        device.closeCommandInterface();
+    }
+
+    // The macro keys whose file was absolutePathFrom name absolutePathTo, relative to the program
+    // folder.
+    static void followRenamedMacroFile(D &device, const QString &absolutePathFrom, const QString &absolutePathTo)
+    {
+        const QString name = QDir(device.appDirPath()).relativeFilePath(absolutePathTo);
+        forEachKeyOfMacroFile(device, absolutePathFrom, [&](Profile *p, int k, bool) {
+            QStringList arguments = p->keyArguments(uchar(k));
+            arguments[0] = name;
+            p->setKeyArguments(uchar(k), arguments);
+        });
     }
 
     // Whether the key's file encodes to the macro starting in block (assembled into device);
@@ -145,6 +165,32 @@ struct Design
         return Keyboard::encodesTo(codec, *bytes);
     }
 
+    // Whether the layer's macro is the one the key's argument list names. Both layers of a key
+    // share one list: where both play macros of their own, it names the one its file encodes
+    // to, else the first layer's.
+    static bool ownsArguments(D &device, Profile *p, int k, bool second, const QString &file)
+    {
+        if constexpr (D::HasSecondLayer) {
+            const uchar *mine = definition(p, k, second);
+            const uchar *other = definition(p, k, !second);
+            if (layers(device, k).size() == 2 && other[0] == MacroKind && mine[0] == MacroKind && other[2] != mine[2]) {
+                QByteArray bytes;
+                const bool mineMatches = macroMatchesFile(device, mine[2], file, &bytes) == true;
+                return mineMatches || (!second && macroMatchesFile(device, other[2], file, &bytes) != true);
+            }
+        }
+        return true;
+    }
+
+    // The file a macro key's layer plays; none when the key's list names the other layer's.
+    static std::optional<QString> macroFileOf(D &device, Profile *p, int k, bool second)
+    {
+        const QStringList arguments = p->keyArguments(uchar(k));
+        if (arguments.isEmpty() || !ownsArguments(device, p, k, second, arguments.first()))
+            return std::nullopt;
+        return arguments.first();
+    }
+
     static bool isUserMacroBlock(D &device, int block)
     {
         Keyboard::MacroMemory &memory = device.macroMemory();
@@ -154,11 +200,11 @@ struct Design
     static bool isMacroModified(D &device)
     {
         bool modified = false;
-        forEachMacroKey(device, [&](Profile *p, int k, bool, const uchar *d) {
+        forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
             if (modified || !isUserMacroBlock(device, d[2]))
                 return;
             QByteArray bytes;
-            if (macroMatchesFile(device, d[2], macroFileOf(p, k), &bytes) == false) {
+            if (macroMatchesFile(device, d[2], macroFileOf(device, p, k, second), &bytes) == false) {
                 qCDebug(D::log()) << "profile" << p->number() << "key" << k << "differs from its file"
                                   << bytes.toHex(' ');
                 modified = true;
@@ -176,13 +222,16 @@ struct Design
             // A keyboard whose every block holds a macro gives hundreds of keys a file: the
             // settings file is written once for all of them, not once per key.
             const QScopedValueRollback<bool> oneWrite(device.settingsSyncDeferred, true);
-            forEachMacroKey(device, [&](Profile *p, int k, bool, const uchar *d) {
+            forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
                 const int block = d[2];
                 QByteArray bytes;
                 // A macro that could not be read whole is no text to make a file of, and an
                 // empty one has nothing to edit.
+                // The other layer's macro keeps the key's list.
+                const QStringList arguments = p->keyArguments(uchar(k));
                 if (!isUserMacroBlock(device, block)
-                    || macroMatchesFile(device, block, macroFileOf(p, k), &bytes) == true
+                    || (!arguments.isEmpty() && !ownsArguments(device, p, k, second, arguments.first()))
+                    || macroMatchesFile(device, block, macroFileOf(device, p, k, second), &bytes) == true
                     || !Keyboard::hasMacroRecords(bytes))
                     return;
                 Macro::Tolm decoded(device.firmwareVersion(), device.deviceId(), 1);
@@ -211,7 +260,7 @@ struct Design
         const int blockSize = memory.layout().blockSize;
         const int header = memory.layout().headerSize;
         forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
-            const std::optional<QString> name = macroFileOf(p, k);
+            const std::optional<QString> name = macroFileOf(device, p, k, second);
             if (!name || Keyboard::isBuiltInMacroName(*name))
                 return;
             const QString file = device.appDirPath() + QLatin1Char('/') + *name;

@@ -178,15 +178,13 @@ void Tolm::applyMacros()
 
 void Tolm::macroFileRenamed(const QString &absolutePathFrom, const QString &absolutePathTo)
 {
-    Keyboard::followRenamedMacroFile(profileList, keyCount(), appDirPath(), absolutePathFrom, absolutePathTo);
-    closeCommandInterface();
+    TolmKeyboard::Design<Tolm>::followRenamedMacroFile(*this, absolutePathFrom, absolutePathTo);
 }
 
 void Tolm::macroFileRemoved(const QString &absolutePath)
 {
-    Keyboard::forEachKeyOfMacroFile(profileList, keyCount(), appDirPath(), absolutePath,
-                                    [](TolmProfile *p, int k, QStringList &) { p->restoreDefaultKey(uchar(k)); });
-    closeCommandInterface();
+    TolmKeyboard::Design<Tolm>::forEachKeyOfMacroFile(
+        *this, absolutePath, [](TolmProfile *p, int k, bool) { p->restoreDefaultKey(uchar(k)); });
 }
 
 // Device macros without a file of their own get one, so the window can show and edit them.

@@ -103,6 +103,7 @@ private slots:
     void keyboardMacroGetsAFileAtStart();
     void refusedWritesKeepTheKey_data();
     void refusedWritesKeepTheKey();
+    void secondLayerMacroFollowsItsFile();
 };
 
 void TestQuarilLiteMacros::changedKeyGoesWhereItBelongs_data()
@@ -428,6 +429,43 @@ void TestQuarilLiteMacros::refusedWritesKeepTheKey()
     QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|") + message + QStringLiteral("|||")});
     QCOMPARE(definition(rig.profile(0), PlainKey), hexBytes("00 00 0e 00"));
     QVERIFY(rig.profile(0)->keyArguments(PlainKey).isEmpty());
+}
+
+// A macro on a key's second layer (where the on-the-fly recordings go) is kept in step with its
+// file as a first layer's is: an edit reaches the key, a rename and a removal are followed, and
+// a keyboard macro without a file gets one at start.
+void TestQuarilLiteMacros::secondLayerMacroFollowsItsFile()
+{
+    QuarilLiteRig rig;
+    const int key = QuarilLite::OtfKeyG1;
+    const QByteArray delivered = definition(rig.profile(0), key, true);
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("g.ahk"), twoByteRecords(4));
+    QVERIFY(rig.profile(0)->setMacroKey(key, file, 0, 0, true));
+    const QByteArray assigned = definition(rig.profile(0), key, true);
+    QCOMPARE(quint8(assigned.at(0)), quint8(0x0B));
+    const int block = quint8(assigned.at(2));
+    QVERIFY(!rig.device->isMacroModified());
+
+    writeMacroFile(rig.folder, QStringLiteral("g.ahk"), twoByteRecords(6));
+    QVERIFY(rig.device->isMacroModified());
+    rig.device->applyMacros();
+    QVERIFY(!rig.device->isMacroModified());
+    QCOMPARE(chainOnKeyboard(*rig.sim, block), records(6));
+
+    const QString renamed = rig.folder.filePath(QStringLiteral("Macro/QuarilLite/h.ahk"));
+    QVERIFY(QFile::rename(file, renamed));
+    rig.device->updateMacroFileReferences(file, renamed);
+    QCOMPARE(rig.profile(0)->keyArguments(uchar(key)), QStringList{QStringLiteral("Macro/QuarilLite/h.ahk")});
+
+    // The keyboard's macro without a file: the next start makes it one.
+    rig.profile(0)->setKeyArguments(uchar(key), {});
+    rig.reconstruct();
+    const QStringList made = rig.profile(0)->keyArguments(uchar(key));
+    QCOMPARE(made.size(), 1);
+    QVERIFY2(made.first().contains(QStringLiteral("P1K92_")), qPrintable(made.first()));
+
+    rig.device->clearMacroFileReferences(rig.folder.filePath(made.first()));
+    QCOMPARE(definition(rig.profile(0), key, true), delivered);
 }
 
 QTEST_MAIN(TestQuarilLiteMacros)
