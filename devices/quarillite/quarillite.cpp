@@ -55,11 +55,11 @@ int doubleClickTime()
 
 QuarilLite::QuarilLite(quint32 id, QObject *parent)
     : QuarilLite(id, quint16(id >> 16) == QuarilLiteVendorId ? quarilLiteModel(quint16(id)) : nullptr,
-                 Keyboard::MacroLayouts::quarilLite(), parent)
+                 parent)
 {
 }
 
-QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::MacroLayout &layout, QObject *parent)
+QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
     : HIDDevice(parent), vidPid(id), modelRow(row), keys(KeyTableSize, '\0'), colours(ColourTableSize, '\0')
 {
     groupMasks.fill(0xFF);
@@ -84,7 +84,7 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::M
     }
 
     memory = std::make_unique<Keyboard::MacroMemory>(
-        Keyboard::MacroLayouts::withBlocks(layout, modelRow ? modelRow->macroBlocks : 0),
+        Keyboard::MacroLayouts::quarilLite(modelRow ? modelRow->macroBlocks : 0),
         [this](int block, uchar *into) {
             const auto bytes = commandLink->read(readMacroBlock(quint8(block)), MacroBlockSize);
             closeCommandInterface();

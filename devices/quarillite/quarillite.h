@@ -238,8 +238,8 @@ public:
 
 protected:
     // For the keyboards of this design under other ids: row is the model's row of their own
-    // table (null for an id outside it), layout their macro memory.
-    QuarilLite(quint32 vidPid, const QuarilLiteModel *row, const Keyboard::MacroLayout &layout, QObject *parent);
+    // table (null for an id outside it).
+    QuarilLite(quint32 vidPid, const QuarilLiteModel *row, QObject *parent);
     // One event of the keyboard, on the GUI thread; the groups this design handles alike.
     virtual void onVendorEvent(quint8 group, quint8 b2, quint8 b3);
     // What the keyboard's blueprint key shows.

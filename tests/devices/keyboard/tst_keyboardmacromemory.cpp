@@ -1,5 +1,6 @@
 #include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/quariln5/quariln5models.h"
 #include "framework/macroquarilrgb.h"
 #include "tests/kit/testkit.h"
 
@@ -119,8 +120,8 @@ void addLayoutRows()
     namespace Rows = Keyboard::MacroLayouts;
     QTest::newRow("Tolm") << Rows::tolm();
     QTest::newRow("Tolm, small-memory firmware") << Rows::tolm(100);
-    QTest::newRow("Quaril Lite") << Rows::quarilLite();
-    QTest::newRow("Quaril N5") << Rows::quarilN5();
+    QTest::newRow("Quaril Lite") << Rows::quarilLite(QuarilLiteModels[0].macroBlocks);
+    QTest::newRow("Quaril N5") << Rows::quarilLite(QuarilN5Models[0].macroBlocks);
     QTest::newRow("Quaril RGB") << Rows::quarilRGB();
     QTest::newRow("Quaril R7 RGB") << Rows::quarilR7RGB();
 }
@@ -259,8 +260,8 @@ void TestKeyboardMacroMemory::layoutRows_data()
     namespace Rows = Keyboard::MacroLayouts;
     QTest::newRow("Tolm") << Rows::tolm() << 128 << 145 << 0x0B;
     QTest::newRow("Tolm, small-memory firmware") << Rows::tolm(100) << 128 << 100 << 0x0B;
-    QTest::newRow("Quaril Lite") << Rows::quarilLite() << 128 << 100 << 0x0B;
-    QTest::newRow("Quaril N5") << Rows::quarilN5() << 128 << 100 << 0x0B;
+    QTest::newRow("Quaril Lite") << Rows::quarilLite(QuarilLiteModels[0].macroBlocks) << 128 << 100 << 0x0B;
+    QTest::newRow("Quaril N5") << Rows::quarilLite(QuarilN5Models[0].macroBlocks) << 128 << 100 << 0x0B;
     QTest::newRow("Quaril RGB") << Rows::quarilRGB() << 192 << 35 << 0x04;
     QTest::newRow("Quaril R7 RGB") << Rows::quarilR7RGB() << 192 << 35 << 0x04;
 }
@@ -343,8 +344,10 @@ void TestKeyboardMacroMemory::brokenLinksEnd_data()
     QTest::addColumn<int>("chainLength");  // blocks listed as used
     namespace Rows = Keyboard::MacroLayouts;
     const QList<std::pair<const char *, Keyboard::MacroLayout>> layouts{
-        {"Tolm", Rows::tolm()},           {"Quaril Lite", Rows::quarilLite()},
-        {"Quaril N5", Rows::quarilN5()},  {"Quaril RGB", Rows::quarilRGB()},
+        {"Tolm", Rows::tolm()},
+        {"Quaril Lite", Rows::quarilLite(QuarilLiteModels[0].macroBlocks)},
+        {"Quaril N5", Rows::quarilLite(QuarilN5Models[0].macroBlocks)},
+        {"Quaril RGB", Rows::quarilRGB()},
         {"Quaril R7 RGB", Rows::quarilR7RGB()},
     };
     for (const auto &[name, layout] : layouts) {
