@@ -325,7 +325,7 @@ bool MacroMemory::write(int first, const Macro::Cmds &macro, int repeat, const Q
     for (int i = 0; i <= last; ++i) {
         if (nextBreak < breaks.size() && breaks.at(nextBreak) == i) {
             ++nextBreak;
-            const int next = freeBlock(used);
+            const int next = log ? chooseFreeBlock(used, *log) : freeBlock(used);
             if (next < 0)
                 return false;
             buffer[size_t(pos)] = uchar(next);
@@ -404,18 +404,30 @@ QList<int> MacroMemory::usedRereading(int n, const std::function<QList<int>()> &
     return used;
 }
 
-bool MacroMemory::loadFirstBlocks(const QList<int> &firstBlocks)
+QList<int> MacroMemory::usedBlocksRenewing(const QList<int> &firstBlocks, bool *wrote)
 {
-    bool wrote = false;
+    QList<int> used;
+    QList<int> readNow;
     for (int first : firstBlocks) {
-        if (isLoaded(first) || !load(first) || !Macro::isLegacyDownloadMacro(block(first)))
+        if (used.contains(first))
+            continue;
+        used.append(first);
+        if (!isBlock(first) || isLoaded(first) || !reload(first))
+            continue;
+        readNow.append(first);
+        if (!Macro::isLegacyDownloadMacro(block(first)))
             continue;
         std::vector<uchar> current(block(first), block(first) + shape.blockSize);
         Macro::downloadMacro(current.data(), uint(shape.blockSize));
         store(first, current.data());
-        wrote = true;
+        *wrote = true;
     }
-    return wrote;
+    const QList<int> firsts = used;
+    for (int n : firsts) {
+        if (isLoaded(n) || readNow.contains(n))
+            followRecords(block(n) + shape.headerSize, shape.blockSize - shape.headerSize, used);
+    }
+    return used;
 }
 
 bool MacroMemory::writeMacro(Macro::Tolm &codec, int first, const QList<int> &used)

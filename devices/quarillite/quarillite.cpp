@@ -96,6 +96,7 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
             return commandLink->write(writeMacroBlock(quint8(block)),
                                       QByteArray(reinterpret_cast<const char *>(data), MacroBlockSize));
         });
+    memory->setLog(&lcQuarilLite());
 
     const Keyboard::Interfaces found =
         Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);

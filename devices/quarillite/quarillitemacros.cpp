@@ -53,9 +53,11 @@ QList<int> QuarilLite::usedMacroBlocks()
     const QList<int> first =
         macroFirstBlocks(keyShape(), reinterpret_cast<const uchar *>(keys.constData()), blocks, macroBlockCount());
     qCDebug(lcQuarilLite) << "macros: " << first;
-    if (memory->loadFirstBlocks(first))
+    bool wrote = false;
+    const QList<int> used = memory->usedBlocksRenewing(first, &wrote);
+    if (wrote)
         closeCommandInterface();
-    return memory->usedBlocks(first);
+    return used;
 }
 
 QList<int> QuarilLite::usedMacroBlocksRereading(int block)

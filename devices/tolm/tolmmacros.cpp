@@ -49,6 +49,7 @@ void Tolm::makeMacroMemory(int blockCount)
         [this](int index, const uchar *bytes) {
             return writeBlock(TolmCommands::writeMacroBlock(quint8(index)), bytes, MacroBlockSize);
         });
+    memory->setLog(&lcTolm());
 }
 
 int Tolm::macroBlockCount() const
@@ -111,9 +112,11 @@ QList<int> Tolm::usedMacroBlocks()
     }
     qCDebug(lcTolm) << "macros: " << list;
 
-    if (memory->loadFirstBlocks(list))
+    bool wrote = false;
+    const QList<int> used = memory->usedBlocksRenewing(list, &wrote);
+    if (wrote)
         closeCommandInterface();
-    return memory->usedBlocks(list);
+    return used;
 }
 
 QList<int> Tolm::usedMacroBlocksRereading(int block)

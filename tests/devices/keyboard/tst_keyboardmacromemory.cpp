@@ -4,6 +4,7 @@
 #include "framework/macroquarilrgb.h"
 #include "tests/kit/testkit.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 #include <map>
@@ -146,6 +147,7 @@ private slots:
     void brokenLinksEnd();
     void recordThatCannotFitRefused_data() { addLayoutRows(); }
     void recordThatCannotFitRefused();
+    void recordingBlockTakenIsTold();
 };
 
 void TestKeyboardMacroMemory::chainsAndFreeBlocks()
@@ -419,6 +421,27 @@ void TestKeyboardMacroMemory::recordThatCannotFitRefused()
     QList<int> used;
     QVERIFY(m.write(3, alone, 0, breaks, used));
     QCOMPARE(fake.blocks[3], QByteArray(2, '\0') + QByteArray(layout.capacity(), '\x04'));
+}
+
+Q_LOGGING_CATEGORY(lcMemoryTest, "kelm.test.memory")
+
+// A chain that runs into the blocks the keyboard's own recordings take says so, as a head block
+// taken there does.
+void TestKeyboardMacroMemory::recordingBlockTakenIsTold()
+{
+    const Keyboard::MacroLayout layout = Keyboard::MacroLayouts::tolm();
+    FakeBlocks fake(layout.blockSize, layout.blockCount);
+    MacroMemory m = fake.memory(layout);
+    m.setLog(&lcMemoryTest());
+    QList<int> used;
+    for (int n = layout.recordingBlocks; n < layout.blockCount; ++n)
+        used << n;
+    const RawCmds macro(70);
+    const QList<int> breaks = m.plan(macro, true);
+    QCOMPARE(breaks.size(), 1);
+    QTest::ignoreMessage(QtDebugMsg, "Macro Index OTF Key conflict ALERT!!!!!!");
+    QVERIFY(m.write(layout.blockCount - 1, macro, 0, breaks, used));
+    QVERIFY(used.contains(layout.recordingBlocks - 1));
 }
 
 QTEST_MAIN(TestKeyboardMacroMemory)

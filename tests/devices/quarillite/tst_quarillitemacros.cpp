@@ -104,6 +104,8 @@ private slots:
     void refusedWritesKeepTheKey_data();
     void refusedWritesKeepTheKey();
     void secondLayerMacroFollowsItsFile();
+    void headBlockReads_data();
+    void headBlockReads();
 };
 
 void TestQuarilLiteMacros::changedKeyGoesWhereItBelongs_data()
@@ -466,6 +468,47 @@ void TestQuarilLiteMacros::secondLayerMacroFollowsItsFile()
 
     rig.device->clearMacroFileReferences(rig.folder.filePath(made.first()));
     QCOMPARE(definition(rig.profile(0), key, true), delivered);
+}
+
+// How often a macro key's head block is read: a block whose start reads as zero once per scan of
+// the blocks in use, and a key's own block again before a built-in macro is put there.
+void TestQuarilLiteMacros::headBlockReads_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("reads");
+    QTest::newRow("scan of the blocks in use") << QStringLiteral("scan") << 1;
+    QTest::newRow("built-in macro on the key") << QStringLiteral("ZoomIn") << 1;
+}
+
+void TestQuarilLiteMacros::headBlockReads()
+{
+    QFETCH(QString, road);
+    QFETCH(int, reads);
+    constexpr int Block = 80;
+    // The first layer of profile 0's two-layer key plays block 80, whose start reads as zero.
+    QuarilLiteRig rig(0xB40E, [](SimQuarilLite &sim) {
+        plainKeys(sim);
+        sim.profile(0).secondKeys.replace(0x12 * 4, 4, QByteArray::fromHex("0b805000"));
+        sim.setMacroBlock(Block, QByteArray(128, '\0'));
+    });
+    if (road != QLatin1String("scan")) {
+        // A macro of the key's own, read at start.
+        rig.sim->setMacroBlock(Block, QByteArray::fromHex("00000104810400").leftJustified(128, '\0'));
+        rig.device->macroMemory().reload(Block);
+    }
+    rig.sim->clearLog();
+    if (road == QLatin1String("scan"))
+        rig.device->usedMacroBlocks();
+    else
+        QVERIFY(rig.profile(0)->setMacroKey(TwoLayerKey, road));
+    const QByteArray read = QuarilLiteCommands::readMacroBlock(Block);
+    const QList<QByteArray> sent = rig.sim->commands();
+    const qsizetype write = sent.indexOf(QuarilLiteCommands::writeMacroBlock(Block));
+    const qsizetype until = write < 0 ? sent.size() : write;
+    int before = 0;
+    for (qsizetype i = 0; i < until; ++i)
+        before += sent.at(i).left(read.size()) == read ? 1 : 0;
+    QCOMPARE(before, reads);
 }
 
 QTEST_MAIN(TestQuarilLiteMacros)
