@@ -208,6 +208,22 @@ MacroStep MacroMemory::closingStep(const uchar *b, int length, int *end) const
     }
 }
 
+bool MacroMemory::closesWithin(const QByteArray &block, bool first, bool last) const
+{
+    if (block.size() != shape.blockSize)
+        return false;
+    const auto *b = reinterpret_cast<const uchar *>(block.constData());
+    int pos = first ? shape.headerSize : 0;
+    while (true) {
+        const MacroStep step = shape.walker(shape, b, pos, shape.blockSize);
+        if (step.kind == MacroStep::End || step.kind == MacroStep::Continue)
+            return pos + step.size <= shape.blockSize;
+        if (step.kind == MacroStep::Cut)
+            return last && shape.lastMayFill && pos == shape.blockSize;
+        pos += step.size;
+    }
+}
+
 int MacroMemory::realLength(const uchar *b, int length) const
 {
     int end = 0;

@@ -134,6 +134,11 @@ public:
     Assembly assemble(int first, QByteArray *out, QList<int> *chain = nullptr);
     // Used length of a run of records (pair included), or length when it ends in no pair.
     int realLength(const uchar *bytes, int length) const;
+    // Whether the records of a block (a chain's first from behind the header) end within it: in
+    // a closing pair, or, for the chain's last block where the layout lets a macro fill it, with
+    // a record that ends at its last byte. Records that run past the block would be played on
+    // into whatever the next block holds.
+    bool closesWithin(const QByteArray &block, bool first, bool last) const;
 
     // Whether every command of the macro leaves room for its block's closing pair.
     bool fits(const Macro::Cmds &macro) const;

@@ -51,7 +51,7 @@ struct Shape
     int blockSize = 128;
 };
 
-// The whole file or nothing: version 0 or 1, read to its last notice.
+// The whole file or nothing: version 0 or 1, read to its last notice, which ends the file.
 std::optional<Contents> read(QIODevice &file, const Shape &shape);
 // Version 1.
 QByteArray write(const Contents &contents);

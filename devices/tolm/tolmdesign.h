@@ -552,6 +552,15 @@ struct Design
     {
         const Keyboard::MacroLayout &layout = device.macroMemory().layout();
         auto parsed = Keyboard::ProfileFile::read(file, {profileBytes, device.keyCount(), layout.blockCount, layout.blockSize});
+        // A block whose records run past its end would play on into another macro.
+        const auto closes = [&](const Keyboard::ProfileFile::KeyRecord &r) {
+            for (qsizetype i = 0; i < r.blocks.size(); ++i)
+                if (!device.macroMemory().closesWithin(r.blocks.at(i), i == 0, i + 1 == r.blocks.size()))
+                    return false;
+            return true;
+        };
+        if (parsed && !std::all_of(parsed->keys.cbegin(), parsed->keys.cend(), closes))
+            parsed.reset();
         if (!parsed) {
             DeviceShell::instance()->showMessage(6, Profile::tr("The file is not compatible."));
             return std::nullopt;
