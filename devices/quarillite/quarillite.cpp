@@ -456,15 +456,10 @@ void QuarilLite::onVendorEvent(quint8 type, quint8 b2, quint8 b3)
     case Volume:
         notifyVolume(b2);
         break;
-    case ProfileChange: {
-        // An index beyond the profiles selects the last one; nothing is sent back.
-        const quint8 n = quint8(qMin(int(b3), profileCount() - 1));
-        if (n != currentIndex) {
-            currentIndex = n;
+    case ProfileChange:
+        if (takeReportedProfile(b3, profileCount(), currentIndex))
             announceProfileChange();
-        }
         break;
-    }
     case LedModeChange:
         profile->setLedModeInMemory(b3);
         refreshWindowMenu();
