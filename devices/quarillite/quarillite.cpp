@@ -465,16 +465,7 @@ void QuarilLite::onVendorEvent(quint8 type, quint8 b2, quint8 b3)
         refreshWindowMenu();
         break;
     case SendTextMacro:
-        textMacro = b3;
-        textIndex = 0;
-        // The keyboard's own typing is no key press of the user's: statistics writes wait.
-        if (b2 == 0) {
-            stats.setTyping(true);
-        } else if (b2 == 0xFF) {
-            stats.setTyping(false);
-            if (std::exchange(statisticsPending, false))
-                writeStatisticsRecords();
-        }
+        onTextMacro(b2, b3);
         break;
     case SendText:
         putOnClipboard(profile->macroText(textMacro, textIndex));
@@ -485,6 +476,20 @@ void QuarilLite::onVendorEvent(quint8 type, quint8 b2, quint8 b3)
         break;
     default:
         break;
+    }
+}
+
+void QuarilLite::onTextMacro(quint8 b2, quint8 b3)
+{
+    textMacro = b3;
+    textIndex = 0;
+    // The keyboard's own typing is no key press of the user's: statistics writes wait.
+    if (b2 == 0) {
+        stats.setTyping(true);
+    } else if (b2 == 0xFF) {
+        stats.setTyping(false);
+        if (std::exchange(statisticsPending, false))
+            writeStatisticsRecords();
     }
 }
 

@@ -280,6 +280,8 @@ private:
     // recording and the notices of the keys newly pressed.
     void onKeyGroup(quint8 group, quint8 groupKeys);
     void onKeyPressed(int key);
+    // A send-text macro starts (b2 0) or ends (b2 0xFF) in the keyboard; b3 is its block.
+    void onTextMacro(quint8 b2, quint8 b3);
     void onOtfCombination();
     bool fnRightWinSwapped() const;
     // Gives the keyboard its key table back; the saved copy goes once it has it.

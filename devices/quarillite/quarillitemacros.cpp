@@ -50,14 +50,8 @@ QList<int> QuarilLite::usedMacroBlocks()
     for (const QuarilLiteProfile *p : std::as_const(profileList))
         blocks.append(ProfileBlocks{reinterpret_cast<const uchar *>(p->defineKeys.constData()),
                        reinterpret_cast<const uchar *>(p->secondKeys.constData())});
-    const QList<int> first =
-        macroFirstBlocks(keyShape(), reinterpret_cast<const uchar *>(keys.constData()), blocks, macroBlockCount());
-    qCDebug(lcQuarilLite) << "macros: " << first;
-    bool wrote = false;
-    const QList<int> used = memory->usedBlocksRenewing(first, &wrote);
-    if (wrote)
-        closeCommandInterface();
-    return used;
+    return Design::usedBlocks(
+        *this, macroFirstBlocks(keyShape(), reinterpret_cast<const uchar *>(keys.constData()), blocks, macroBlockCount()));
 }
 
 QList<int> QuarilLite::usedMacroBlocksRereading(int block)

@@ -302,6 +302,17 @@ struct Design
         device.closeCommandInterface();
     }
 
+    // Every block the macros starting in firsts occupy (see MacroMemory::usedBlocksRenewing).
+    static QList<int> usedBlocks(D &device, const QList<int> &firsts)
+    {
+        qCDebug(D::log()) << "macros: " << firsts;
+        bool wrote = false;
+        const QList<int> used = device.macroMemory().usedBlocksRenewing(firsts, &wrote);
+        if (wrote)
+            device.closeCommandInterface();
+        return used;
+    }
+
     static bool writeMacroChain(D &device, Macro::Tolm &codec, int first, const QList<int> &used)
     {
         const bool written = device.macroMemory().writeMacro(codec, first, used);

@@ -110,13 +110,7 @@ QList<int> Tolm::usedMacroBlocks()
             add(e);
         }
     }
-    qCDebug(lcTolm) << "macros: " << list;
-
-    bool wrote = false;
-    const QList<int> used = memory->usedBlocksRenewing(list, &wrote);
-    if (wrote)
-        closeCommandInterface();
-    return used;
+    return TolmKeyboard::Design<Tolm>::usedBlocks(*this, list);
 }
 
 QList<int> Tolm::usedMacroBlocksRereading(int block)
