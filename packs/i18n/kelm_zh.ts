@@ -1453,6 +1453,10 @@
 <context>
     <name>LightingPage</name>
     <message>
+        <source>The keyboard did not take the change.</source>
+        <translation>键盘未接受该更改。</translation>
+    </message>
+    <message>
         <source>Off</source>
         <translation>关</translation>
     </message>
@@ -2249,6 +2253,18 @@
 </context>
 <context>
     <name>QuarilLiteProfile</name>
+    <message>
+        <source>The key tables could not be read from the keyboard: no key is changed until they are. Plug the keyboard in again.</source>
+        <translation>无法从键盘读取按键表：在读取成功之前不会更改任何按键。请重新插入键盘。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the macro: the key keeps its definition.</source>
+        <translation>键盘未接受该宏：该键保留原来的定义。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take every key of the file: the profile is loaded in part.</source>
+        <translation>键盘未接受文件中的全部按键：配置文件仅部分载入。</translation>
+    </message>
     <message>
         <source>All %1 define keys are in use: the key keeps its definition.</source>
         <translation>全部 %1 个自定义键都已使用：该键保留原来的定义。</translation>
