@@ -87,8 +87,14 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
         if (definition == DownloadFunction) {
             result = p->setMacroKey(k, QStringLiteral("KelmDownload"), 0, 0, secondLayer);
         } else {
-            if (carriesKeyNumber(definition))
-                definition = (definition & 0xFFFFFF00) | (quint32(key) & 0xFF);
+            // A launch names the key itself on either layer: both layers share the key's one
+            // list of targets, which the keyboard's event looks up by that number.
+            const bool launch = carriesKeyNumber(definition);
+            if (launch)
+                definition = (definition & 0xFFFFFF00) | (quint32(k) & 0xFF);
+            if (launch && secondLayer)
+                tell(tr("Both layers of a key share one program, site or folder: a launch on the other layer opens "
+                        "this one too."));
             QStringList texts;
             for (const QVariant &a : std::as_const(arguments))
                 texts.append(a.toString());

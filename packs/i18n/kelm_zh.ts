@@ -2289,6 +2289,10 @@
 <context>
     <name>QuarilLiteUI</name>
     <message>
+        <source>Both layers of a key share one program, site or folder: a launch on the other layer opens this one too.</source>
+        <translation>按键的两层共用一个程序、网站或文件夹：另一层的启动也会打开这一个。</translation>
+    </message>
+    <message>
         <source>This key has no second layer.</source>
         <translation>此按键没有第二层。</translation>
     </message>

@@ -252,10 +252,13 @@ void TestQuarilLiteUI::secondLayerTakesItsKeyNumber()
     LiteWindowRig w;
     const quint32 first = profileDefinition(w.profile(0), TwoLayerKey, false);
     QVERIFY(w.window->setKeyDefinition(QuarilLiteUI::SecondLayer + TwoLayerKey, 5, 0));
-    // The launch names the key as the page numbered it, second layer included.
+    // The launch names the key itself, whose one list of targets the keyboard's event opens;
+    // the page says both layers share it.
     QCOMPARE(QString::number(profileDefinition(w.profile(0), TwoLayerKey, true), 16),
-             QString::number(0x0D000100u | (QuarilLiteUI::SecondLayer + TwoLayerKey), 16));
+             QString::number(0x0D000100u | TwoLayerKey, 16));
     QCOMPARE(profileDefinition(w.profile(0), TwoLayerKey, false), first);
+    QVERIFY2(w.window->lastTold().startsWith(QStringLiteral("Both layers of a key share")),
+             qPrintable(w.window->lastTold()));
 }
 
 // Tab has one layer: a second-layer function must not land on its own layer.
