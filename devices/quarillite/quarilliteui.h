@@ -62,7 +62,8 @@ public slots:
 
     // Lighting.
     void setLedModeSpeed(int type, int option, int option2);
-    void setLightFeedback(int offOrOn);
+    // True when the keyboard took it.
+    bool setLightFeedback(int offOrOn);
     int getLedOption2();
 
     // Profiles.

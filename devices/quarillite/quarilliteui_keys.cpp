@@ -87,8 +87,14 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
         if (definition == DownloadFunction) {
             result = p->setMacroKey(k, QStringLiteral("KelmDownload"), 0, 0, secondLayer);
         } else {
-            if (carriesKeyNumber(definition))
-                definition = (definition & 0xFFFFFF00) | (quint32(key) & 0xFF);
+            // A launch names the key itself on either layer: both layers share the key's one
+            // list of targets, which the keyboard's event looks up by that number.
+            const bool launch = carriesKeyNumber(definition);
+            if (launch)
+                definition = (definition & 0xFFFFFF00) | (quint32(k) & 0xFF);
+            if (launch && secondLayer)
+                tell(tr("Both layers of a key share one program, site or folder: a launch on the other layer opens "
+                        "this one too."));
             QStringList texts;
             for (const QVariant &a : std::as_const(arguments))
                 texts.append(a.toString());
@@ -167,15 +173,18 @@ void QuarilLiteUI::setLedModeSpeed(int type, int option, int option2)
         p->setLedModeSpeed(quint8(type), quint8(option), quint8(option2));
 }
 
-void QuarilLiteUI::setLightFeedback(int offOrOn)
+bool QuarilLiteUI::setLightFeedback(int offOrOn)
 {
     QuarilLite *d = quaril();
-    if (!d || (offOrOn != 0 && offOrOn != 1))
-        return;
-    // Options that could not be read are not written back as zeros.
-    if (const auto options = d->readOptions())
-        d->writeOptions((*options)[0], (*options)[1], offOrOn == 1 ? 13 : 9);
+    if (!d)
+        return false;
+    // The options are read first, whatever the value; options that could not be read are not
+    // written back as zeros.
+    const auto options = d->readOptions();
+    const bool written = options && (offOrOn == 0 || offOrOn == 1)
+        && d->writeOptions((*options)[0], (*options)[1], offOrOn == 1 ? 13 : 9);
     d->closeCommandInterface();
+    return written;
 }
 
 std::optional<KeyboardPageWindow::Lighting> QuarilLiteUI::lighting(int profileNo) const

@@ -43,6 +43,14 @@ namespace Macro {
 class Tolm;
 } // namespace Macro
 
+namespace Keyboard::KeyTables {
+struct Shape;
+}
+namespace TolmKeyboard {
+template <class D>
+struct Design;
+}
+
 // One connected Tolm keyboard: the state read at start (active profile, keyboard mode, profile
 // colours, the key table, statistics), its ten profiles, its settings file, the command
 // transport and the event reader.
@@ -60,6 +68,8 @@ public:
         static constexpr int Size = 672;
     };
     static constexpr int MaxMacroBlocks = 145;
+    // The Tolm's keys have one layer.
+    static constexpr bool HasSecondLayer = false;
     static constexpr int PressCounters = 232; // indexed by HID usage
 
     // vidPid = vendor id << 16 | product id.
@@ -88,6 +98,12 @@ public:
     bool hasCommandInterface() const;
     // Every start-up read of the key table and the profile tables came whole.
     bool startupReadsComplete() const { return startupComplete; }
+    // The key table came whole from the keyboard: before that no key is changed.
+    bool isKeyTableLoaded() const { return keyTableLoaded; }
+    static const Keyboard::KeyTables::Shape &keyShape();
+    static const QLoggingCategory &log() { return lcTolm(); }
+    // Writes the settings file, unless a run of changes writes it once at its end.
+    void syncSettings();
     // A key press count could not be read at start.
     bool hasCommunicationFault() const { return communicationFault; }
 
@@ -244,6 +260,14 @@ private slots:
     void slotTimerOTFLed();
 
 private:
+    friend struct TolmKeyboard::Design<Tolm>;
+    friend class TolmProfile;
+    const uchar *keyTableBytes() const { return keyTable(); }
+    uchar *keyEntry(int key) { return key >= 0 && key < 160 ? keyTable() + key * 4 : nullptr; }
+    QDateTime macroFileTime() const { return now(); }
+    // The G and T keys always keep their define key; the lowest ones are theirs.
+    static bool keepsDefineKey(int key);
+    static int reservedDefineKeys();
     void handleKeyBits(quint8 byteIndex, quint8 bits);
     void updateStatisticsMaxima(quint8 byteIndex, quint8 bits);
     void writeStatisticsBlock();
@@ -270,6 +294,9 @@ private:
     const TolmModel *modelRow;
     bool communicationFault = false;
     bool startupComplete = false;
+    bool keyTableLoaded = false;
+    // Set while a run of settings changes is to reach the file in one write.
+    bool settingsSyncDeferred = false;
     std::unique_ptr<QSettings> settingsFile;
     QPointer<HIDDeviceUI> window;
     QList<TolmProfile *> profileList;

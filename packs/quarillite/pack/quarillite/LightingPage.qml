@@ -69,8 +69,8 @@ Item {
                 onClicked: {
                     if (!lighting.host)
                         return
-                    lighting.host.setLightFeedback(1)
-                    lighting.feedbackState = qsTr("Keys light up when pressed.")
+                    lighting.feedbackState = lighting.host.setLightFeedback(1)
+                        ? qsTr("Keys light up when pressed.") : qsTr("The keyboard did not take the change.")
                 }
             }
             Button {
@@ -79,8 +79,8 @@ Item {
                 onClicked: {
                     if (!lighting.host)
                         return
-                    lighting.host.setLightFeedback(0)
-                    lighting.feedbackState = qsTr("Keys stay as they are when pressed.")
+                    lighting.feedbackState = lighting.host.setLightFeedback(0)
+                        ? qsTr("Keys stay as they are when pressed.") : qsTr("The keyboard did not take the change.")
                 }
             }
             Label { objectName: "txtLightFeedback"; text: lighting.feedbackState; visible: text !== "" }
