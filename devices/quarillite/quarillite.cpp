@@ -513,7 +513,7 @@ void QuarilLite::onKeyGroup(quint8 group, quint8 groupKeys)
             continue;
         const int key = group * 8 + j;
         const uchar usage = QuarilLiteKeys::keyNumberUsages().value(uchar(key), 0);
-        if (otfState == 2 && !otfAsking && usage != 0)
+        if (otfState == 2 && !otfQuestion.isOpen() && usage != 0)
             saveOtfMacro(key, false);
         onKeyPressed(key);
     }

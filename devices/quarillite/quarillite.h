@@ -2,6 +2,7 @@
 
 #include "devices/quarillite/quarillitemodels.h"
 #include "devices/quarillite/quarillitestatistics.h"
+#include "framework/deviceshell.h"
 #include "framework/hiddeviceoperations.h"
 #include "framework/hiddeviceui.h"
 #include "framework/recordedkeyevent.h"
@@ -181,8 +182,10 @@ public:
     void startOtfRecording();
     // Ends the recording and silences the keys until the target is chosen.
     void awaitOtfTarget();
-    // Yes: the second layer of key OtfKeyG1, No: of OtfKeyG2, Cancel: nothing saved.
-    bool askOtfMacroTarget();
+    // Asks without waiting. Yes: the second layer of key OtfKeyG1, No: of OtfKeyG2, Cancel:
+    // nothing saved. The question is taken down when the recording ends or the keyboard goes.
+    void askOtfMacroTarget();
+    bool isOtfQuestionOpen() const { return otfQuestion.isOpen(); }
     bool saveOtfMacro(int key, bool secondLayer);
     // Ends the recording without saving; the keys get their table back.
     void cancelOtfRecording();
@@ -317,8 +320,9 @@ private:
     QTimer *otfLedTimer = nullptr;
     int otfState = 0;
     bool otfAskOnStop = true;
-    // Set while the on-the-fly question shows: a key pressed then chooses nothing.
-    bool otfAsking = false;
+    // While it is open a key pressed chooses nothing.
+    DeviceQuestion otfQuestion{this};
+    void takeOtfAnswer(int answer);
     // The two latest key-group events, group << 8 | keys.
     quint16 previousGroupEvent = 0;
     quint16 lastGroupEvent = 0;

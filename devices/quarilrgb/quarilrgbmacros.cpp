@@ -16,6 +16,7 @@
 #include <cstring>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
@@ -215,12 +216,17 @@ void QuarilRGB::initMacroLoad()
             }
             if (got == Keyboard::MacroMemory::Assembly::Malformed) {
                 qCWarning(lcQuarilRGB) << "super RESET!";
-                // Resetting wipes every key table, picture and notifier: only when the user says so.
-                const int answer = DeviceShell::instance()->showMessage(
-                    6, text(QT_TR_NOOP("The keyboard's macro memory is damaged. Reset the keyboard to its factory settings?")),
-                    text(QT_TR_NOOP("Reset")), text(QT_TR_NOOP("Keep")));
-                if (answer == 0)
-                    resetKeyboard();
+                // Resetting wipes every key table, picture and notifier: only when the user says so,
+                // and asked once the device is made, not from inside its construction.
+                QTimer::singleShot(0, this, [this] {
+                    resetQuestion.ask(
+                        QString(), 6,
+                        text(QT_TR_NOOP("The keyboard's macro memory is damaged. Reset the keyboard to its factory settings?")),
+                        text(QT_TR_NOOP("Reset")), text(QT_TR_NOOP("Keep")), QString(), [this](int answer) {
+                            if (answer == 0)
+                                resetKeyboard();
+                        });
+                });
                 return;
             }
             if (compareMacro(p, k, assembled, true))

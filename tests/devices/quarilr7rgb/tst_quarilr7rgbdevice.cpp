@@ -76,6 +76,7 @@ private slots:
     void otfRecordingSavesToTheChosenKey_data();
     void otfRecordingSavesToTheChosenKey();
     void otfQuestionOutlivedByTheDevice();
+    void emptyOtfRecordingIsTold();
     void malformedMacroNeverWipesProfiles();
     void failedFirmwareUpdateTellsTheUser_data();
     void failedFirmwareUpdateTellsTheUser();
@@ -410,7 +411,7 @@ void TestQuarilR7RGBDevice::otfRecordingSavesToTheChosenKey()
     rig.device->recordKeyState(0x42, false, 70, {});
     rig.shell.answer = answer;
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
-    QCOMPARE(rig.device->otfStep(), 0);
+    QTRY_COMPARE(rig.device->otfStep(), 0);
     QVERIFY(!rig.device->isRecording());
     QVERIFY(!rig.device->otfTimer()->isActive());
     QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0000"));
@@ -440,10 +441,27 @@ void TestQuarilR7RGBDevice::otfQuestionOutlivedByTheDevice()
     rig.shell.answer = 0;
     rig.shell.onMessage = [&] { rig.device.reset(); };
     QMetaObject::invokeMethod(device, "slotVendorCmd", Q_ARG(uint, 0x04030000u));
-    QVERIFY(!rig.device);
+    QTRY_VERIFY(!rig.device);
     QCOMPARE(rig.shell.titles, QStringList{QStringLiteral("KELM - OTF Macro recording")});
     QCOMPARE(rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1), before);
     QVERIFY(QDir(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB R7"))).isEmpty());
+}
+
+// Two presses of the record key with no key between and "Yes": nothing is saved over G1, and the
+// user is told so.
+void TestQuarilR7RGBDevice::emptyOtfRecordingIsTold()
+{
+    R7Rig rig;
+    const quint32 before = rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1);
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    rig.shell.answer = 0;
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QTRY_COMPARE(rig.device->otfStep(), 0);
+    QCOMPARE(rig.shell.titles, QStringList{QStringLiteral("KELM - OTF Macro recording")});
+    QCOMPARE(rig.shell.messages.size(), 2);
+    QCOMPARE(rig.shell.messages.last(), QStringLiteral("6|No key was recorded: nothing was saved.|||"));
+    QCOMPARE(rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1), before);
+    QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0000"));
 }
 
 // A keyboard macro without its end record: the user is asked, and "Keep" leaves every profile,
@@ -469,8 +487,12 @@ void TestQuarilR7RGBDevice::malformedMacroNeverWipesProfiles()
     for (int p = 0; p < 6; ++p)
         tables << rig.sim->keyTable(p);
     rig.shell.answer = 1;
+    // Asked of a device that is made and listed, not from inside its construction.
+    bool deviceMade = false;
+    rig.shell.onMessage = [&] { deviceMade = bool(rig.device); };
     rig.make();
-    QCOMPARE(rig.shell.messages.size(), 1);
+    QTRY_COMPARE(rig.shell.messages.size(), 1);
+    QVERIFY(deviceMade);
     QVERIFY(rig.shell.messages.first().startsWith(QLatin1String("6|")));
     QCOMPARE(rig.sim->resets(), 0);
     for (int p = 0; p < 6; ++p)
