@@ -2486,6 +2486,133 @@
     </message>
 </context>
 <context>
+    <name>KeyStatisticsPage</name>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Distance in</source>
+        <translation>距离单位</translation>
+    </message>
+    <message>
+        <source>kilometres</source>
+        <translation>公里</translation>
+    </message>
+    <message>
+        <source>miles</source>
+        <translation>英里</translation>
+    </message>
+    <message>
+        <source>Start counting again</source>
+        <translation>重新开始计数</translation>
+    </message>
+    <message>
+        <source>unavailable</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>reading</source>
+        <translation>读取中</translation>
+    </message>
+    <message>
+        <source>%1 miles</source>
+        <translation>%1 英里</translation>
+    </message>
+    <message>
+        <source>%1 km</source>
+        <translation>%1 公里</translation>
+    </message>
+    <message>
+        <source>%1 in</source>
+        <translation>%1 英寸</translation>
+    </message>
+    <message>
+        <source>%1 cm</source>
+        <translation>%1 厘米</translation>
+    </message>
+    <message>
+        <source>R-Win</source>
+        <translation>右 Win</translation>
+    </message>
+    <message>
+        <source>Extra key %1</source>
+        <translation>附加键 %1</translation>
+    </message>
+    <message>
+        <source>Key code %1</source>
+        <translation>键码 %1</translation>
+    </message>
+    <message>
+        <source>Key presses</source>
+        <translation>按键次数</translation>
+    </message>
+    <message>
+        <source>Presses of the main keys</source>
+        <translation>主键区按键次数</translation>
+    </message>
+    <message>
+        <source>Presses of the extra keys</source>
+        <translation>附加键按键次数</translation>
+    </message>
+    <message>
+        <source>Key presses since the last reset</source>
+        <translation>上次重置以来的按键次数</translation>
+    </message>
+    <message>
+        <source>Main keys since the last reset</source>
+        <translation>上次重置以来的主键区次数</translation>
+    </message>
+    <message>
+        <source>Extra keys since the last reset</source>
+        <translation>上次重置以来的附加键次数</translation>
+    </message>
+    <message>
+        <source>Travel of the fingers</source>
+        <translation>手指移动距离</translation>
+    </message>
+    <message>
+        <source>Most keys held down at once</source>
+        <translation>同时按住的最多键数</translation>
+    </message>
+    <message>
+        <source>Widest spread of keys held at once</source>
+        <translation>同时按住的键的最大跨度</translation>
+    </message>
+    <message>
+        <source>Keyboard statistics byte 4</source>
+        <translation>键盘统计字节 4</translation>
+    </message>
+    <message>
+        <source>Keyboard statistics byte 5</source>
+        <translation>键盘统计字节 5</translation>
+    </message>
+    <message>
+        <source>Keyboard statistics byte 7</source>
+        <translation>键盘统计字节 7</translation>
+    </message>
+    <message>
+        <source>Key travel figure (twice the keyboard&apos;s byte)</source>
+        <translation>键程数值（键盘字节的两倍）</translation>
+    </message>
+    <message>
+        <source>Presses of the designated keys</source>
+        <translation>指定键的按键次数</translation>
+    </message>
+    <message>
+        <source>Presses of each designated key</source>
+        <translation>每个指定键的按键次数</translation>
+    </message>
+    <message>
+        <source>Presses of each key</source>
+        <translation>每个键的按键次数</translation>
+    </message>
+    <message>
+        <source>No key is designated: choose them on the Keyboard page.</source>
+        <translation>未指定任何键：请在键盘页中选择。</translation>
+    </message>
+</context>
+<context>
     <name>StatisticsView</name>
     <message>
         <source>Statistics</source>
