@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QStyleHints>
 #include <QTimer>
@@ -118,6 +119,12 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::M
         restoreKeyTable();
     for (int n = 0; n < profileCount(); ++n)
         profileList.append(new QuarilLiteProfile(this, quint8(n)));
+    // Stored hot keys take the hot-key road again: their spelling made plain, one another
+    // program holds now told by the shell.
+    for (QuarilLiteProfile *p : std::as_const(profileList)) {
+        if (const QString stored = p->hotKey(); !stored.isEmpty())
+            p->setHotKey(stored);
+    }
     restoreBackup();
     usedMacroBlocks();
     foldCommonDefineKeys();
@@ -173,7 +180,7 @@ void QuarilLite::readKeyboardState()
     }
     // The option bytes are the keyboard's own; without them nothing is written over them.
     if (const auto reply = commandLink->query(QuarilLiteCommands::readOptions()))
-        commandLink->send(startOptions(QuarilLiteCommands::options(*reply)[0]));
+        commandLink->send(startOptions(QuarilLiteCommands::options(*reply)[0], lightFeedback() == 1));
 }
 
 std::optional<quint8> QuarilLite::profileIndexOf(const QByteArray &reply) const
@@ -210,8 +217,23 @@ int QuarilLite::keyCount() const
 
 void QuarilLite::syncSettings()
 {
-    if (settingsFile && !settingsSyncDeferred)
-        settingsFile->sync();
+    if (!settingsFile || settingsSyncDeferred)
+        return;
+    settingsFile->sync();
+    ++settingsWriteCount;
+}
+
+bool QuarilLite::withOneSettingsWrite(const std::function<bool()> &change)
+{
+    if (settingsSyncDeferred)
+        return change();
+    bool done = false;
+    {
+        const QScopedValueRollback<bool> oneWrite(settingsSyncDeferred, true);
+        done = change();
+    }
+    syncSettings();
+    return done;
 }
 
 QString QuarilLite::settingsPath() const
@@ -413,6 +435,25 @@ std::optional<std::array<quint8, 3>> QuarilLite::readOptions()
     if (!reply)
         return std::nullopt;
     return QuarilLiteCommands::options(*reply);
+}
+
+int QuarilLite::lightFeedback() const
+{
+    return settingsFile ? settingsFile->value(LightFeedbackKey, -1).toInt() : -1;
+}
+
+bool QuarilLite::setLightFeedback(bool on)
+{
+    const auto options = readOptions();
+    // Options that could not be read are not written back as zeros.
+    const bool written = options && writeOptions((*options)[0], (*options)[1],
+                                                 on ? QuarilLiteCommands::LightFeedbackOn : QuarilLiteCommands::LightFeedbackOff);
+    closeCommandInterface();
+    if (!written)
+        return false;
+    settingsFile->setValue(LightFeedbackKey, on ? 1 : 0);
+    syncSettings();
+    return true;
 }
 
 bool QuarilLite::writeOptions(quint8 first, quint8 second, quint8 lightFeedback)

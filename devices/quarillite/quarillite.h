@@ -82,6 +82,14 @@ public:
     QSettings *settings() const { return settingsFile.get(); }
     // Writes the settings file, unless a run of changes writes it once at its end.
     void syncSettings();
+    // Runs a run of settings changes (a profile load sets some 290 keys) with the settings file
+    // written once, at its end; change's answer.
+    bool withOneSettingsWrite(const std::function<bool()> &change);
+    // A profile file into the profile, the settings written once, the Fn and right Windows
+    // keys left as the keyboard has them; false (the user was told) when it was not taken.
+    bool loadProfileFile(QuarilLiteProfile *profile, const QString &path);
+    // How often the settings file was written.
+    int settingsWrites() const { return settingsWriteCount; }
 
     bool hasCommandInterface() const;
     // Set once the constructor has read the keyboard.
@@ -125,6 +133,12 @@ public:
     // The three option bytes; nothing when the read failed.
     std::optional<std::array<quint8, 3>> readOptions();
     bool writeOptions(quint8 first, quint8 second, quint8 lightFeedback);
+    // Keys lighting up when pressed: written to the keyboard and, once it took it, kept for
+    // the next start. False, with nothing kept, when the keyboard did not take it.
+    bool setLightFeedback(bool on);
+    // As last taken: 1 on, 0 off, -1 never set here.
+    int lightFeedback() const;
+    static constexpr const char *LightFeedbackKey = "Options/lightFeedback";
     // 0 when the read failed.
     quint8 readKeyboardMode();
     bool writeKeyboardMode(quint8 mode);
@@ -305,6 +319,7 @@ protected:
     bool statisticsPending = false;
     // Set while a run of settings changes is to reach the file in one write.
     bool settingsSyncDeferred = false;
+    int settingsWriteCount = 0;
     QList<RecordedKeyEvent> recordedEvents;
     // The send-text macro the keyboard plays and its next text.
     quint8 textMacro = 0;

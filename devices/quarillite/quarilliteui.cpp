@@ -15,10 +15,9 @@ QuarilLiteUI::WindowModel QuarilLiteUI::liteWindowModel(quint32 id)
     const QuarilLiteModel *model = quarilLiteModel(quint16(id));
     if (model && (id >> 16) != QuarilLiteVendorId)
         model = nullptr;
-    const QString word = model ? QString::fromLatin1(model->firmwareName) : QString();
-    // The question writes the Lite's name in capitals; the edition keeps its firmware name.
     // Another id in the family's vendor gets the Lite's own page.
-    return {model, "quarillite", "QuarilLite", word == QLatin1String("QuarilLite") ? QStringLiteral("QUARILLite") : word};
+    return {model, "quarillite", model ? model->skinFolder : "QuarilLite",
+            model ? QString::fromLatin1(model->replugWord) : QString()};
 }
 
 QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)

@@ -40,6 +40,8 @@ public:
     Q_INVOKABLE QVariantMap pageFacts() const;
     // The keys the page draws, in key order: { index, usage, name }.
     Q_INVOKABLE QVariantList pageKeys() const;
+    // The light feedback the keyboard took last: 1 on, 0 off, -1 not known.
+    Q_INVOKABLE int lightFeedbackState();
 
     // What the device and the slots call on the page.
     Q_INVOKABLE void updateMacroUsed();

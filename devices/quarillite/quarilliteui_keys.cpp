@@ -170,12 +170,22 @@ void QuarilLiteUI::setLedModeSpeed(int type, int option, int option2)
 void QuarilLiteUI::setLightFeedback(int offOrOn)
 {
     QuarilLite *d = quaril();
-    if (!d || (offOrOn != 0 && offOrOn != 1))
+    if (!d)
         return;
-    // Options that could not be read are not written back as zeros.
-    if (const auto options = d->readOptions())
-        d->writeOptions((*options)[0], (*options)[1], offOrOn == 1 ? 13 : 9);
-    d->closeCommandInterface();
+    if (offOrOn != 0 && offOrOn != 1) {
+        // Nothing is written, but the options are read first as for the other values.
+        d->readOptions();
+        d->closeCommandInterface();
+        return;
+    }
+    if (!d->setLightFeedback(offOrOn == 1))
+        DeviceShell::instance()->showMessage(6, tr("The keyboard did not take the change."));
+}
+
+int QuarilLiteUI::lightFeedbackState()
+{
+    QuarilLite *d = quaril();
+    return d ? d->lightFeedback() : -1;
 }
 
 std::optional<KeyboardPageWindow::Lighting> QuarilLiteUI::lighting(int profileNo) const

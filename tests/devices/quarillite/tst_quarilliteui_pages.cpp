@@ -58,6 +58,8 @@ private slots:
     void lightingModeSpeedAndBrightnessGoTogether();
     void brightnessPastTheNamedOnesIsShown();
     void lightFeedbackIsAnswered();
+    void lightFeedbackKeptAcrossAStart();
+    void lightFeedbackRefusedIsTold();
     void fnRightWinFromThePage();
     void keyboardModeAsksFirst();
     void everyPageDrawsSomething_data();
@@ -160,6 +162,42 @@ void TestQuarilLitePages::lightFeedbackIsAnswered()
     QVERIFY(!w.find("txtLightFeedback")->property("text").toString().isEmpty());
     clickItem(w, "btnLightFeedbackOff");
     QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
+}
+
+// On stays on when the keyboard is plugged in again or the program starts again.
+void TestQuarilLitePages::lightFeedbackKeptAcrossAStart()
+{
+    LiteWindowRig w;
+    show(w);
+    showTab(w, 2);
+    clickItem(w, "btnLightFeedbackOn");
+    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(13));
+    delete w.window.data();
+    w.rig.reconstruct();
+    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(13));
+    QCOMPARE(w.rig.device->lightFeedback(), 1);
+    // Off is kept too.
+    QVERIFY(w.rig.device->setLightFeedback(false));
+    w.rig.reconstruct();
+    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
+}
+
+// A write the keyboard refused is told, and the page keeps saying what the keyboard has.
+void TestQuarilLitePages::lightFeedbackRefusedIsTold()
+{
+    LiteWindowRig w;
+    show(w);
+    showTab(w, 2);
+    clickItem(w, "btnLightFeedbackOff");
+    const QString off = w.find("txtLightFeedback")->property("text").toString();
+    QVERIFY(!off.isEmpty());
+    w.rig.shell.messages.clear();
+    w.sim().refuseCommand(0x02);
+    clickItem(w, "btnLightFeedbackOn");
+    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
+    QCOMPARE(w.rig.shell.messages, QStringList{QStringLiteral("6|The keyboard did not take the change.|||")});
+    QCOMPARE(w.find("txtLightFeedback")->property("text").toString(), off);
+    QCOMPARE(w.rig.device->lightFeedback(), 0);
 }
 
 void TestQuarilLitePages::fnRightWinFromThePage()

@@ -11,14 +11,21 @@ Item {
     property int profileCount: 6
     property int currentProfile: 0
     property var profileColours: []
-    // What the user last set; the keyboard does not tell it.
+    // What the keyboard last took; the keyboard does not tell it, the program keeps it.
     property string feedbackState: ""
+
+    function showFeedback() {
+        var state = host ? host.lightFeedbackState() : -1
+        feedbackState = state === 1 ? qsTr("Keys light up when pressed.")
+                      : state === 0 ? qsTr("Keys stay as they are when pressed.") : ""
+    }
 
     SystemPalette { id: pal }
 
     readonly property var brightnessNames: [qsTr("Low"), qsTr("Medium"), qsTr("High")]
 
     function load() {
+        showFeedback()
         brightnessLevels()
         pageKeyboardLuminance.load()
         loadProfileColours()
@@ -70,7 +77,7 @@ Item {
                     if (!lighting.host)
                         return
                     lighting.host.setLightFeedback(1)
-                    lighting.feedbackState = qsTr("Keys light up when pressed.")
+                    lighting.showFeedback()
                 }
             }
             Button {
@@ -80,7 +87,7 @@ Item {
                     if (!lighting.host)
                         return
                     lighting.host.setLightFeedback(0)
-                    lighting.feedbackState = qsTr("Keys stay as they are when pressed.")
+                    lighting.showFeedback()
                 }
             }
             Label { objectName: "txtLightFeedback"; text: lighting.feedbackState; visible: text !== "" }
