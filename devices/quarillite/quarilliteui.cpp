@@ -91,20 +91,28 @@ QVariantMap QuarilLiteUI::pageFacts() const
     return facts;
 }
 
+QString QuarilLiteUI::usageName(uchar usage)
+{
+    // The keyboard's name table has none for the right Windows key, which the key page offers.
+    if (usage == RightWinUsage)
+        return QStringLiteral("R-Win");
+    return QuarilLiteKeys::keyNames().value(usage);
+}
+
 QVariantList QuarilLiteUI::pageKeys() const
 {
     QVariantList keys;
     if (!quaril())
         return keys;
-    const QMap<uchar, QString> &names = QuarilLiteKeys::keyNames();
     const QMap<uchar, uchar> &usages = QuarilLiteKeys::keyNumberUsages();
     for (auto it = usages.cbegin(); it != usages.cend(); ++it) {
         // A key without a usage has no name either: the page cannot offer it.
-        if (it.value() == 0 || !names.contains(it.value()))
+        const QString name = usageName(it.value());
+        if (it.value() == 0 || name.isEmpty())
             continue;
         keys.append(QVariantMap{{QStringLiteral("index"), int(it.key())},
                                 {QStringLiteral("usage"), int(it.value())},
-                                {QStringLiteral("name"), names.value(it.value())}});
+                                {QStringLiteral("name"), name}});
     }
     return keys;
 }

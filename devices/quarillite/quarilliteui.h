@@ -40,6 +40,9 @@ public:
     Q_INVOKABLE QVariantMap pageFacts() const;
     // The keys the page draws, in key order: { index, usage, name }.
     Q_INVOKABLE QVariantList pageKeys() const;
+    // The name a key usage goes by on the pages.
+    static QString usageName(uchar usage);
+    static constexpr uchar RightWinUsage = 0xE7;
     // The light feedback the keyboard took last: 1 on, 0 off, -1 not known.
     Q_INVOKABLE int lightFeedbackState();
 

@@ -52,8 +52,12 @@ void QuarilLiteUI::selectKey(int key, int isDoubleKey)
     const uchar *block = nullptr;
     if (bytes[0] == Keyboard::KeyTables::MacroKind && d->macroMemory().load(bytes[2]))
         block = d->macroMemory().block(bytes[2]);
+    QString text = d->keyText(definition);
+    // The right Windows key plain, which the keyboard's name table leaves without a name.
+    if (text.isEmpty() && definition == quint32(RightWinUsage) << 8)
+        text = usageName(RightWinUsage);
     const PageFunction shown = describe(keyFunctionCodes, definition, arguments, block,
-                                        block ? d->macroRepeatCount(bytes[2]) : 0, d->keyText(definition));
+                                        block ? d->macroRepeatCount(bytes[2]) : 0, text);
     qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition",
                   {shown.category, shown.index, shown.arguments});
 }

@@ -55,6 +55,7 @@ class TestQuarilLitePages : public QObject
 private slots:
     void clickedKeyTakesTheChosenFunction();
     void secondLayerFromThePage();
+    void rightWindowsKeyOnTheKeyPage();
     void lightingModeSpeedAndBrightnessGoTogether();
     void brightnessPastTheNamedOnesIsShown();
     void lightFeedbackIsAnswered();
@@ -85,6 +86,22 @@ void TestQuarilLitePages::clickedKeyTakesTheChosenFunction()
     QCOMPARE(w.find("pageKeyAssignments")->property("marks").toMap().value(QStringLiteral("9")).toUInt(), 5u);
     QCOMPARE(w.find("txtDefineKeyUsed")->property("text").toString(),
              QStringLiteral("%1 of 32 define keys are used.").arg(w.device().usedDefineKeys().size()));
+}
+
+// The right Windows key is on the key page by its name and takes a function like any key.
+void TestQuarilLitePages::rightWindowsKeyOnTheKeyPage()
+{
+    LiteWindowRig w;
+    show(w);
+    QVERIFY(w.find("key138"));
+    clickItem(w, "key138");
+    QCOMPARE(w.find("keyboardPicture")->property("currentKey").toInt(), 138);
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Keyboard: R-Win"));
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Media"));
+    w.find("cbFunction")->setProperty("currentIndex", 2);
+    click(w, "btnAssign");
+    QCOMPARE(QuarilLiteKeys::value(w.profile(w.sim().activeProfile())->keyDefinition(138)), 0x0300CD00u);
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Play/Pause"));
 }
 
 void TestQuarilLitePages::secondLayerFromThePage()
