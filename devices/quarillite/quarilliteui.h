@@ -84,6 +84,9 @@ public slots:
     bool get_Fn_Rwin();
 
 protected:
+    // Whether the user still wants the download key once told what it types.
+    bool downloadKeyAccepted();
+
     // What the windows of the keyboards of this design do not share.
     struct WindowModel
     {

@@ -89,7 +89,7 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
     if (found.size() == 1) {
         quint32 definition = found.first();
         if (definition == DownloadFunction) {
-            result = p->setMacroKey(k, QStringLiteral("KelmDownload"), 0, 0, secondLayer);
+            result = downloadKeyAccepted() && p->setMacroKey(k, QStringLiteral("KelmDownload"), 0, 0, secondLayer);
         } else {
             if (carriesKeyNumber(definition))
                 definition = (definition & 0xFFFFFF00) | (quint32(key) & 0xFF);
@@ -104,6 +104,18 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
     }
     updateCounters();
     return result;
+}
+
+bool QuarilLiteUI::downloadKeyAccepted()
+{
+    // The keyboard plays the macro itself: Win+R, the address and Enter go to whatever window
+    // has the focus, which on this desktop need not be a run box.
+    const int answer = DeviceShell::instance()->showMessage(
+        6,
+        tr("The key will press Win+R, type the download address and press Enter into whatever window has the "
+           "focus when it is pressed. Assign it?"),
+        tr("Assign"), tr("Cancel"), QString(), 0);
+    return answer == 0;
 }
 
 QString QuarilLiteUI::getKeyboardKeysString(int modifiers, int key)
