@@ -51,6 +51,7 @@ const QuarilRGBEdition &quarilRGBEdition()
                                           "QuarilRGB",
                                           "QuarilRGBProfile",
                                           "QUARIL RGB",
+                                          true,
                                           true};
     return edition;
 }
@@ -468,9 +469,9 @@ void QuarilRGB::onProfileChanged()
     if (QuarilRGBProfile *p = currentProfile())
         DeviceShell::instance()->notifyProfileChange(p->name(), current);
     callWindow("setMenuCurrentProfile", current);
+    // The countdowns are the old profile's; a notice sound that plays goes on to its end.
     qDeleteAll(keyTimers);
     keyTimers.clear();
-    keySounds->clear();
 }
 
 int QuarilRGB::profileForApplication(const QString &fileName) const

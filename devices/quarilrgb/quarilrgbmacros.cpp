@@ -20,9 +20,10 @@
 
 namespace {
 
-bool holdsBuiltInMacro(const uchar *block)
+// An edition without built-in zoom macros holds only the download macro as its own.
+bool holdsBuiltInMacro(const uchar *block, bool zoomMacros = true)
 {
-    return Macro::isZoomInMacro(block) || Macro::isZoomOutMacro(block) || Macro::isDownloadMacro(block);
+    return (zoomMacros && (Macro::isZoomInMacro(block) || Macro::isZoomOutMacro(block))) || Macro::isDownloadMacro(block);
 }
 
 QByteArray encoded(Macro::QuarilRGB &codec)
@@ -205,7 +206,7 @@ void QuarilRGB::initMacroLoad()
             if (d[0] != MacroKind)
                 continue;
             const int block = d[2];
-            if (memory->load(block) && holdsBuiltInMacro(memory->block(block)))
+            if (memory->load(block) && holdsBuiltInMacro(memory->block(block), kind.zoomMacros))
                 continue;
             QByteArray assembled;
             const Keyboard::MacroMemory::Assembly got = memory->assemble(block, &assembled);

@@ -10,6 +10,7 @@
 #include "tests/kit/xvfbserver.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QFile>
 #include <QTimer>
@@ -77,6 +78,7 @@ private slots:
     void otfRecordingSavesToTheChosenKey();
     void otfQuestionOutlivedByTheDevice();
     void emptyOtfRecordingIsTold();
+    void zoomBlockAtStartBecomesAFile();
     void malformedMacroNeverWipesProfiles();
     void failedFirmwareUpdateTellsTheUser_data();
     void failedFirmwareUpdateTellsTheUser();
@@ -462,6 +464,27 @@ void TestQuarilR7RGBDevice::emptyOtfRecordingIsTold()
     QCOMPARE(rig.shell.messages.last(), QStringLiteral("6|No key was recorded: nothing was saved.|||"));
     QCOMPARE(rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1), before);
     QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0000"));
+}
+
+// The R7 has no built-in zoom macros: a key whose block holds one (an earlier build wrote them)
+// gets a macro file of it at start, like any macro; the download macro stays the keyboard's own.
+void TestQuarilR7RGBDevice::zoomBlockAtStartBecomesAFile()
+{
+    R7Rig rig(
+        [](SimQuarilR7RGB &sim) {
+            sim.setKeyEntry(0, 4, 0x04011E00);
+            sim.setMacroBlock(30, Macro::zoomInMacroBytes());
+            sim.setKeyEntry(0, 5, 0x04011F00);
+            sim.setMacroBlock(31, Macro::downloadMacroBytes());
+        },
+        false);
+    rig.make();
+    const QStringList zoom = rig.profile(0)->keyArguments(4);
+    QCOMPARE(zoom.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Macro/QUARIL RGB R7/P1K5_\\d{8}_\\d{6}\\.ahk$")).match(zoom.first()).hasMatch(),
+             qPrintable(zoom.first()));
+    QVERIFY(QFile::exists(rig.folder.filePath(zoom.first())));
+    QCOMPARE(QDir(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB R7"))).entryList(QDir::Files).size(), 1);
 }
 
 // A keyboard macro without its end record: the user is asked, and "Keep" leaves every profile,

@@ -1,6 +1,8 @@
 #include "quarilr7rgbuirig.h"
 
 #include "framework/timerfile.h"
+#include "platform/sound/keysoundplayers.h"
+#include "tests/devices/korvorgb/korvorgbfakes.h"
 #include "tests/headset/logcatcher.h"
 
 #include <QDir>
@@ -98,6 +100,10 @@ class TestQuarilR7RGBUI : public QObject
 {
     Q_OBJECT
 private slots:
+    void profileChangeKeepsTheSoundsAndAsksNoColour();
+    void pageHeaderNamesTheKeyboard_data();
+    void pageHeaderNamesTheKeyboard();
+
     // Construction.
     void modelsOwnPage_data();
     void modelsOwnPage();
@@ -154,7 +160,6 @@ void TestQuarilR7RGBUI::modelsOwnPage()
     R7WindowRig w(quint16(productId), StubPage);
     QVERIFY(w.view()->rootObject());
     QCOMPARE(w.window->deviceType(), deviceType);
-    QCOMPARE(w.window->pageFacts().value(QStringLiteral("displayName")).toString(), model);
     QCOMPARE(w.window->pageFacts().value(QStringLiteral("pictureCount")).toInt(), 5);
     QVERIFY(w.find("fbKAMacro")->property("path").toString().endsWith(QStringLiteral("Macro/") + model));
     QuarilR7RGBUI stray(0x1B80B500u, &w.kelm, nullptr);
@@ -577,6 +582,43 @@ void TestQuarilR7RGBUI::timerMessageWithLineBreaksReadsBack()
     QCOMPARE(values.value(8).toInt(), 2);
     QCOMPARE(values.value(10).toInt(), 0);
     QCOMPARE(values.value(11).toInt(), 5);
+}
+
+// A profile change ends the countdowns only: a key's notice sound plays on, on its player, and
+// the window asks the keyboard nothing for its menu.
+void TestQuarilR7RGBUI::profileChangeKeepsTheSoundsAndAsksNoColour()
+{
+    PlayerScope players;
+    R7WindowRig w(R7, StubPage);
+    const QString sound = w.rig.folder.filePath(QStringLiteral("Sound/click.wav"));
+    QVERIFY(w.rig.folder.write(QStringLiteral("Sound/click.wav"), "RIFF"));
+    w.profile(0)->setNotifier(20, {true, sound, 0, false, false, QString(), 0});
+    QMetaObject::invokeMethod(&w.device(), "slotVendorCmd", Q_ARG(uint, 0x040203FBu));
+    QCOMPARE(players.played, QStringList{sound});
+    AudioPlayer *key20 = w.device().keySoundPlayers()->player(20);
+    QVERIFY(key20);
+    w.sim().clearLog();
+    w.device().setCurrentProfile(1);
+    QCOMPARE(int(w.device().currentProfileNumber()), 1);
+    QCOMPARE(w.device().keySoundPlayers()->player(20), key20);
+    QCOMPARE(key20->source(), sound);
+    QVERIFY2(!w.sim().commandCodes().contains(0x94), qPrintable(QString::number(w.sim().commandCodes().size())));
+}
+
+void TestQuarilR7RGBUI::pageHeaderNamesTheKeyboard_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("R7") << int(R7) << "QUARIL R7 RGB";
+    QTest::newRow("KAV 2") << int(Kav2) << "QUARIL Vorpex KAV 2 RGB";
+}
+
+// The page's header says the name the device list shows, not the folder name.
+void TestQuarilR7RGBUI::pageHeaderNamesTheKeyboard()
+{
+    QFETCH(int, productId);
+    R7WindowRig w(quint16(productId), StubPage);
+    QTEST(w.window->pageFacts().value(QStringLiteral("displayName")).toString(), "name");
 }
 
 QTEST_MAIN(TestQuarilR7RGBUI)
