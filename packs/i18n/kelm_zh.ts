@@ -2309,6 +2309,177 @@
     </message>
 </context>
 <context>
+    <name>QuarilR7RGB</name>
+    <message>
+        <source>Blueprint</source>
+        <translation>按键图</translation>
+    </message>
+    <message>
+        <source>Calculator</source>
+        <translation>计算器</translation>
+    </message>
+    <message>
+        <source>Call KELM</source>
+        <translation>呼出 KELM</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>KELM Download</source>
+        <translation>KELM 下载</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>保留</translation>
+    </message>
+    <message>
+        <source>Launch</source>
+        <translation>启动</translation>
+    </message>
+    <message>
+        <source>Macro</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>媒体</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>My Computer</source>
+        <translation>我的电脑</translation>
+    </message>
+    <message>
+        <source>Next Track</source>
+        <translation>下一曲</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>No key was recorded: nothing was saved.</source>
+        <translation>没有录制任何按键：未保存任何内容。</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Open Media Player</source>
+        <translation>打开媒体播放器</translation>
+    </message>
+    <message>
+        <source>Open Other Player</source>
+        <translation>打开其他播放器</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>播放/暂停</translation>
+    </message>
+    <message>
+        <source>Previous Track</source>
+        <translation>上一曲</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>Profile Cycle</source>
+        <translation>配置循环</translation>
+    </message>
+    <message>
+        <source>Profile Down</source>
+        <translation>上一个配置</translation>
+    </message>
+    <message>
+        <source>Profile Up</source>
+        <translation>下一个配置</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>重新启动</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>Run Application or File</source>
+        <translation>运行程序或文件</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Show/Hide Desktop</source>
+        <translation>显示/隐藏桌面</translation>
+    </message>
+    <message>
+        <source>Shut Down</source>
+        <translation>关机</translation>
+    </message>
+    <message>
+        <source>Standby</source>
+        <translation>待机</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>The keyboard&apos;s macro memory is damaged. Reset the keyboard to its factory settings?</source>
+        <translation>键盘的宏存储已损坏。是否将键盘恢复为出厂设置？</translation>
+    </message>
+    <message>
+        <source>Volume Down</source>
+        <translation>音量减</translation>
+    </message>
+    <message>
+        <source>Volume Up</source>
+        <translation>音量加</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>网站</translation>
+    </message>
+    <message>
+        <source>Win</source>
+        <translation>Win</translation>
+    </message>
+    <message>
+        <source>Windows Key</source>
+        <translation>Windows 键</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>缩小</translation>
+    </message>
+</context>
+<context>
     <name>QuarilR7RGBProfile</name>
     <message>
         <source>Profile</source>
@@ -2336,6 +2507,38 @@
     <message>
         <source>%1% of macro space is used.</source>
         <translation>宏空间已使用 %1%。</translation>
+    </message>
+    <message>
+        <source>%1 is detected, we do firmware upgrade, press OK to continue.</source>
+        <translation>检测到 %1，需要升级固件，请按确定继续。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>DOR Files(*.dor)</source>
+        <translation>DOR 文件(*.dor)</translation>
+    </message>
+    <message>
+        <source>Do not start updating firmware while any other devices are updating... devices may become disabled.</source>
+        <translation>其他设备正在升级时请勿开始升级固件……设备可能会被禁用。</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Read File</source>
+        <translation>读取文件</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -101,6 +102,7 @@ class TestQuarilR7RGBUI : public QObject
     Q_OBJECT
 private slots:
     void profileChangeKeepsTheSoundsAndAsksNoColour();
+    void everyTextHasItsChineseWords();
     void pageHeaderNamesTheKeyboard_data();
     void pageHeaderNamesTheKeyboard();
 
@@ -322,6 +324,43 @@ public:
 
 } // namespace
 
+// Notes every text looked up in the edition's contexts.
+class TextRecorder : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (QLatin1String(context).startsWith(QLatin1String("QuarilR7RGB")))
+            asked.insert(QLatin1String(context) + QLatin1Char('|') + QString::fromUtf8(source));
+        return QString();
+    }
+    mutable QSet<QString> asked;
+};
+
+// "context|source" of every text the Chinese translation gives.
+QSet<QString> chineseTexts()
+{
+    QSet<QString> texts;
+    QFile file(QStringLiteral(KELM_SOURCE_DIR "/packs/i18n/kelm_zh.ts"));
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation") && !xml.readElementText().isEmpty())
+            texts.insert(context + QLatin1Char('|') + source);
+    }
+    return texts;
+}
+
 // The edition's device, profiles and window translate their texts in the edition's own
 // contexts, and the forced update names the keyboard as this edition does.
 void TestQuarilR7RGBUI::speaksInTheEditionsWords()
@@ -351,6 +390,53 @@ void TestQuarilR7RGBUI::speaksInTheEditionsWords()
     QTRY_VERIFY_WITH_TIMEOUT(!w.shell().messages.filter(QStringLiteral("is detected")).isEmpty(), 5000);
     QCOMPARE(w.shell().messages.filter(QStringLiteral("is detected")).first(),
              QStringLiteral("6|QuarilR7RGBUI>QUARIL R7 RGB is detected, we do firmware upgrade, press OK to continue.|||"));
+}
+
+// What the device and the window of the edition say, the questions, the firmware prompts and the
+// key functions of the blueprint among them, has its Chinese words.
+void TestQuarilR7RGBUI::everyTextHasItsChineseWords()
+{
+    TextRecorder recorder;
+    QCoreApplication::installTranslator(&recorder);
+    const auto remove = qScopeGuard([&] { QCoreApplication::removeTranslator(&recorder); });
+    {
+        // The damaged macro memory, kept.
+        R7Rig damaged(
+            [](SimQuarilR7RGB &sim) {
+                sim.setKeyEntry(0, 4, 0x04011E00);
+                sim.setMacroBlock(30, QByteArray::fromHex("0001") + QByteArray::fromHex("0104").repeated(95));
+            },
+            false);
+        damaged.shell.answer = 1;
+        damaged.make();
+        QTRY_COMPARE(damaged.shell.messages.size(), 1);
+    }
+    R7WindowRig w(R7, StubPage, [](SimQuarilR7RGB &sim) { sim.setFirmwareVersion(2, 0); });
+    QuarilR7RGB &d = *w.rig.device;
+    for (auto it = d.keyFunctionNames().cbegin(); it != d.keyFunctionNames().cend(); ++it)
+        d.keyDefinitionText(it.key(), 0);
+    // An on-the-fly recording with nothing in it, saved to G1.
+    w.shell().answer = 0;
+    QMetaObject::invokeMethod(&d, "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QMetaObject::invokeMethod(&d, "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QTRY_COMPARE(d.otfStep(), 0);
+    w.shell().answer = 1;
+    QVERIFY(QMetaObject::invokeMethod(w.window, "updateFW"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.shell().messages.filter(QStringLiteral("is detected")).isEmpty(), 5000);
+    w.window->answer = w.rig.folder.filePath(QStringLiteral("no/such/folder/p.dor"));
+    w.window->saveUserPictureToFile({});
+    w.window->answer = w.rig.folder.filePath(QStringLiteral("missing.dor"));
+    w.window->loadUserPictureFromFile();
+
+    const QSet<QString> chinese = chineseTexts();
+    QStringList missing;
+    for (const QString &text : std::as_const(recorder.asked)) {
+        if (!chinese.contains(text))
+            missing << text;
+    }
+    missing.sort();
+    QVERIFY(recorder.asked.size() > 40);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String("\n"))));
 }
 
 void TestQuarilR7RGBUI::builtInPictures_data()
