@@ -7,9 +7,12 @@
 #include "platform/process/processlauncher.h"
 #include "sim/simcatalogue.h"
 #include "tests/kit/firmwarecases.h"
+#include "tests/kit/xdisplaytools.h"
 #include "tests/kit/xvfbserver.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QFile>
@@ -629,11 +632,22 @@ void TestQuarilR7RGBDevice::hookInstalledBeforeTheUpdaterAndRemovedWithTheDevice
 {
     if (!XvfbServer::missingReason().isEmpty())
         QSKIP(qPrintable(XvfbServer::missingReason()));
+    if (XDisplayTools::tool("openbox").isEmpty())
+        QSKIP("openbox is not installed");
     XvfbServer xvfb;
     QString error;
     QVERIFY2(xvfb.start(&error), qPrintable(error));
     const QByteArray display = qgetenv("DISPLAY");
     qputenv("DISPLAY", xvfb.displayName());
+    // Under a window manager, as on a desktop: the updater's window is then the manager's child.
+    QProcess windowManager;
+    windowManager.start(XDisplayTools::tool("openbox"), {});
+    QVERIFY(windowManager.waitForStarted());
+    const auto endManager = qScopeGuard([&] { XDisplayTools::stop(windowManager); });
+    QTRY_VERIFY_WITH_TIMEOUT(XDisplayTools::run(QString::fromLatin1(xvfb.displayName()), XDisplayTools::tool("xprop"),
+                                                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                 .contains(QLatin1String("window id")),
+                             10000);
     HookWatchingLauncher launcher;
     {
         R7Rig rig;
