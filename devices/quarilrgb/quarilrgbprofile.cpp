@@ -290,9 +290,16 @@ const uchar *QuarilRGBProfile::setKey(uchar k, const uchar definition[4], const 
     }
     uchar *stored = keyTable() + k * 4;
     if (!std::equal(definition, definition + 4, stored)) {
+        uchar before[4];
+        std::copy(stored, stored + 4, before);
         std::copy(definition, definition + 4, stored);
         Keyboard::Session session(owner->transport());
-        writeKeyTable();
+        // The copy stays what the keyboard holds.
+        if (!writeKeyTable()) {
+            std::copy(before, before + 4, stored);
+            qCWarning(lcQuarilRGB) << "the keyboard did not take key" << k;
+            return nullptr;
+        }
     }
     if (arguments)
         setKeyArguments(k, *arguments);

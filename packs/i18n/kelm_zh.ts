@@ -2273,6 +2273,22 @@
 <context>
     <name>QuarilLiteUI</name>
     <message>
+        <source>The keyboard did not take the change.</source>
+        <translation>键盘没有接受这项更改。</translation>
+    </message>
+    <message>
+        <source>The key will press Win+R, type the download address and press Enter into whatever window has the focus when it is pressed. Assign it?</source>
+        <translation>按下此键时，它会按 Win+R、输入下载地址并按回车，输入到当时拥有焦点的任何窗口中。是否分配？</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>分配</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
         <source>This key has no second layer.</source>
         <translation>此按键没有第二层。</translation>
     </message>
@@ -2504,6 +2520,10 @@
 </context>
 <context>
     <name>QuarilR7RGBUI</name>
+    <message>
+        <source>The keyboard did not take the change.</source>
+        <translation>键盘没有接受这项更改。</translation>
+    </message>
     <message>
         <source>%1% of macro space is used.</source>
         <translation>宏空间已使用 %1%。</translation>

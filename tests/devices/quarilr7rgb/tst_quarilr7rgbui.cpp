@@ -103,6 +103,7 @@ class TestQuarilR7RGBUI : public QObject
 private slots:
     void profileChangeKeepsTheSoundsAndAsksNoColour();
     void everyTextHasItsChineseWords();
+    void keyTheKeyboardRefusedIsNotShownAsStored();
     void pageHeaderNamesTheKeyboard_data();
     void pageHeaderNamesTheKeyboard();
 
@@ -437,6 +438,28 @@ void TestQuarilR7RGBUI::everyTextHasItsChineseWords()
     missing.sort();
     QVERIFY(recorder.asked.size() > 40);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String("\n"))));
+}
+
+// A key-table write the keyboard refused leaves the program's copy as the keyboard has it, and
+// the user is told.
+void TestQuarilR7RGBUI::keyTheKeyboardRefusedIsNotShownAsStored()
+{
+    R7WindowRig w(R7, StubPage);
+    const int p = int(w.device().currentProfileNumber());
+    const quint32 before = w.sim().keyEntry(p, 8);
+    w.shell().messages.clear();
+    w.sim().refuseCommand(0x0D);
+    QVERIFY(!w.window->setKeyDefinition(8, 6, 2, {}));
+    QCOMPARE(w.profile(p)->keyCode(8), before);
+    QCOMPARE(w.sim().keyEntry(p, 8), before);
+    QCOMPARE(w.shell().messages, QStringList{QStringLiteral("6|The keyboard did not take the change.|||")});
+    w.sim().refuseCommand(0x0D);
+    QCOMPARE(w.window->setKeyboardKeys(8, int(Qt::ControlModifier), int(Qt::Key_Q)), QString());
+    QCOMPARE(w.profile(p)->keyCode(8), before);
+    // Taken, it is stored.
+    QVERIFY(w.window->setKeyDefinition(8, 6, 2, {}));
+    QCOMPARE(w.sim().keyEntry(p, 8), w.profile(p)->keyCode(8));
+    QVERIFY(w.profile(p)->keyCode(8) != before);
 }
 
 void TestQuarilR7RGBUI::builtInPictures_data()
