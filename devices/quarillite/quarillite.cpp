@@ -442,23 +442,18 @@ int QuarilLite::lightFeedback() const
     return settingsFile ? settingsFile->value(LightFeedbackKey, -1).toInt() : -1;
 }
 
-bool QuarilLite::setLightFeedback(bool on)
-{
-    const auto options = readOptions();
-    // Options that could not be read are not written back as zeros.
-    const bool written = options && writeOptions((*options)[0], (*options)[1],
-                                                 on ? QuarilLiteCommands::LightFeedbackOn : QuarilLiteCommands::LightFeedbackOff);
-    closeCommandInterface();
-    if (!written)
-        return false;
-    settingsFile->setValue(LightFeedbackKey, on ? 1 : 0);
-    syncSettings();
-    return true;
-}
-
 bool QuarilLite::writeOptions(quint8 first, quint8 second, quint8 lightFeedback)
 {
-    return commandLink->send(QuarilLiteCommands::writeOptions(first, second, lightFeedback));
+    if (!commandLink->send(QuarilLiteCommands::writeOptions(first, second, lightFeedback)))
+        return false;
+    // The keyboard forgets it when it is plugged in again: the start writes it back.
+    using QuarilLiteCommands::LightFeedbackOff;
+    using QuarilLiteCommands::LightFeedbackOn;
+    if (settingsFile && (lightFeedback == LightFeedbackOn || lightFeedback == LightFeedbackOff)) {
+        settingsFile->setValue(LightFeedbackKey, lightFeedback == LightFeedbackOn ? 1 : 0);
+        syncSettings();
+    }
+    return true;
 }
 
 quint8 QuarilLite::readKeyboardMode()

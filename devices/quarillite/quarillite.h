@@ -132,11 +132,9 @@ public:
     void setProfileColour(int profile, quint8 red, quint8 green, quint8 blue);
     // The three option bytes; nothing when the read failed.
     std::optional<std::array<quint8, 3>> readOptions();
+    // A light feedback the keyboard took (on or off) is kept for the next start.
     bool writeOptions(quint8 first, quint8 second, quint8 lightFeedback);
-    // Keys lighting up when pressed: written to the keyboard and, once it took it, kept for
-    // the next start. False, with nothing kept, when the keyboard did not take it.
-    bool setLightFeedback(bool on);
-    // As last taken: 1 on, 0 off, -1 never set here.
+    // The light feedback last taken: 1 on, 0 off, -1 never set here.
     int lightFeedback() const;
     static constexpr const char *LightFeedbackKey = "Options/lightFeedback";
     // 0 when the read failed.

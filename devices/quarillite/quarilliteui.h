@@ -43,8 +43,6 @@ public:
     // The name a key usage goes by on the pages.
     static QString usageName(uchar usage);
     static constexpr uchar RightWinUsage = 0xE7;
-    // The light feedback the keyboard took last: 1 on, 0 off, -1 not known.
-    Q_INVOKABLE int lightFeedbackState();
 
     // What the device and the slots call on the page.
     Q_INVOKABLE void updateMacroUsed();
@@ -67,7 +65,8 @@ public slots:
 
     // Lighting.
     void setLedModeSpeed(int type, int option, int option2);
-    void setLightFeedback(int offOrOn);
+    // True when the keyboard took it.
+    bool setLightFeedback(int offOrOn);
     int getLedOption2();
 
     // Profiles.

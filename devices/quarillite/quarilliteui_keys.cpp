@@ -183,25 +183,18 @@ void QuarilLiteUI::setLedModeSpeed(int type, int option, int option2)
         p->setLedModeSpeed(quint8(type), quint8(option), quint8(option2));
 }
 
-void QuarilLiteUI::setLightFeedback(int offOrOn)
+bool QuarilLiteUI::setLightFeedback(int offOrOn)
 {
     QuarilLite *d = quaril();
     if (!d)
-        return;
-    if (offOrOn != 0 && offOrOn != 1) {
-        // Nothing is written, but the options are read first as for the other values.
-        d->readOptions();
-        d->closeCommandInterface();
-        return;
-    }
-    if (!d->setLightFeedback(offOrOn == 1))
-        DeviceShell::instance()->showMessage(6, tr("The keyboard did not take the change."));
-}
-
-int QuarilLiteUI::lightFeedbackState()
-{
-    QuarilLite *d = quaril();
-    return d ? d->lightFeedback() : -1;
+        return false;
+    // The options are read first, whatever the value; options that could not be read are not
+    // written back as zeros.
+    const auto options = d->readOptions();
+    const bool written = options && (offOrOn == 0 || offOrOn == 1)
+        && d->writeOptions((*options)[0], (*options)[1], offOrOn == 1 ? 13 : 9);
+    d->closeCommandInterface();
+    return written;
 }
 
 std::optional<KeyboardPageWindow::Lighting> QuarilLiteUI::lighting(int profileNo) const

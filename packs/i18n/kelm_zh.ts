@@ -1453,6 +1453,10 @@
 <context>
     <name>LightingPage</name>
     <message>
+        <source>The keyboard did not take the change.</source>
+        <translation>键盘未接受该更改。</translation>
+    </message>
+    <message>
         <source>Off</source>
         <translation>关</translation>
     </message>
@@ -2272,10 +2276,6 @@
 </context>
 <context>
     <name>QuarilLiteUI</name>
-    <message>
-        <source>The keyboard did not take the change.</source>
-        <translation>键盘没有接受这项更改。</translation>
-    </message>
     <message>
         <source>The key will press Win+R, type the download address and press Enter into whatever window has the focus when it is pressed. Assign it?</source>
         <translation>按下此键时，它会按 Win+R、输入下载地址并按回车，输入到当时拥有焦点的任何窗口中。是否分配？</translation>

@@ -194,26 +194,23 @@ void TestQuarilLitePages::lightFeedbackKeptAcrossAStart()
     QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(13));
     QCOMPARE(w.rig.device->lightFeedback(), 1);
     // Off is kept too.
-    QVERIFY(w.rig.device->setLightFeedback(false));
+    QuarilLiteUI window(w.rig.device->deviceId(), &w.kelm, w.rig.device.get());
+    QVERIFY(window.setLightFeedback(0));
     w.rig.reconstruct();
     QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
 }
 
-// A write the keyboard refused is told, and the page keeps saying what the keyboard has.
+// A write the keyboard refused is said on the page and not kept for the next start.
 void TestQuarilLitePages::lightFeedbackRefusedIsTold()
 {
     LiteWindowRig w;
     show(w);
     showTab(w, 2);
     clickItem(w, "btnLightFeedbackOff");
-    const QString off = w.find("txtLightFeedback")->property("text").toString();
-    QVERIFY(!off.isEmpty());
-    w.rig.shell.messages.clear();
     w.sim().refuseCommand(0x02);
     clickItem(w, "btnLightFeedbackOn");
     QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
-    QCOMPARE(w.rig.shell.messages, QStringList{QStringLiteral("6|The keyboard did not take the change.|||")});
-    QCOMPARE(w.find("txtLightFeedback")->property("text").toString(), off);
+    QCOMPARE(w.find("txtLightFeedback")->property("text").toString(), QStringLiteral("The keyboard did not take the change."));
     QCOMPARE(w.rig.device->lightFeedback(), 0);
 }
 

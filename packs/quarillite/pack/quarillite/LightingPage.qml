@@ -11,21 +11,14 @@ Item {
     property int profileCount: 6
     property int currentProfile: 0
     property var profileColours: []
-    // What the keyboard last took; the keyboard does not tell it, the program keeps it.
+    // What the user last set; the keyboard does not tell it.
     property string feedbackState: ""
-
-    function showFeedback() {
-        var state = host ? host.lightFeedbackState() : -1
-        feedbackState = state === 1 ? qsTr("Keys light up when pressed.")
-                      : state === 0 ? qsTr("Keys stay as they are when pressed.") : ""
-    }
 
     SystemPalette { id: pal }
 
     readonly property var brightnessNames: [qsTr("Low"), qsTr("Medium"), qsTr("High")]
 
     function load() {
-        showFeedback()
         brightnessLevels()
         pageKeyboardLuminance.load()
         loadProfileColours()
@@ -76,8 +69,8 @@ Item {
                 onClicked: {
                     if (!lighting.host)
                         return
-                    lighting.host.setLightFeedback(1)
-                    lighting.showFeedback()
+                    lighting.feedbackState = lighting.host.setLightFeedback(1)
+                        ? qsTr("Keys light up when pressed.") : qsTr("The keyboard did not take the change.")
                 }
             }
             Button {
@@ -86,8 +79,8 @@ Item {
                 onClicked: {
                     if (!lighting.host)
                         return
-                    lighting.host.setLightFeedback(0)
-                    lighting.showFeedback()
+                    lighting.feedbackState = lighting.host.setLightFeedback(0)
+                        ? qsTr("Keys stay as they are when pressed.") : qsTr("The keyboard did not take the change.")
                 }
             }
             Label { objectName: "txtLightFeedback"; text: lighting.feedbackState; visible: text !== "" }
