@@ -2277,18 +2277,6 @@
 <context>
     <name>QuarilLiteUI</name>
     <message>
-        <source>The key will press Win+R, type the download address and press Enter into whatever window has the focus when it is pressed. Assign it?</source>
-        <translation>按下此键时，它会按 Win+R、输入下载地址并按回车，输入到当时拥有焦点的任何窗口中。是否分配？</translation>
-    </message>
-    <message>
-        <source>Assign</source>
-        <translation>分配</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
         <source>This key has no second layer.</source>
         <translation>此按键没有第二层。</translation>
     </message>
@@ -2307,6 +2295,18 @@
     <message>
         <source>The key press counters could not be read; nothing was reset.</source>
         <translation>无法读取按键计数；没有重置任何内容。</translation>
+    </message>
+    <message>
+        <source>The key will press Win+R, type the download address and press Enter into whatever window has the focus when it is pressed. Assign it?</source>
+        <translation>按下此键时，它会按 Win+R、输入下载地址并按回车，输入到当时拥有焦点的任何窗口中。是否分配？</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>分配</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
