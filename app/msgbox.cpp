@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QScreen>
+#include <QTimer>
 #include <QPointer>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -64,7 +67,8 @@ MsgBox::MsgBox(KELM *parent) : QDialog(parent), settingsWindow(parent)
 {
     prepare(this);
     page = pageSource("qml/msgBox", "qml/common/msgBox.qml", "qrc:/common/msgBox.qml");
-    setModal(true);
+    // The devices' box must not hold the settings window or the tray while it waits.
+    setModal(parent != nullptr);
 }
 
 QmlView *MsgBox::view()
@@ -83,6 +87,8 @@ MsgBox::~MsgBox()
     for (Question *question : std::as_const(open)) {
         if (question->loop)
             question->loop->quit();
+        else
+            delete question;
     }
     open.clear();
     delete qmlView;
@@ -91,7 +97,13 @@ MsgBox::~MsgBox()
 
 void MsgBox::setHeight(int h)
 {
-    const QPoint area = settingsWindow ? settingsWindow->pos() : QPoint();
+    if (!settingsWindow) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, areaWidth, areaHeight);
+        setGeometry(area.x() + (area.width() - boxWidth) / 2, area.y() + (area.height() - h) / 2, boxWidth, h);
+        return;
+    }
+    const QPoint area = settingsWindow->pos();
     setGeometry(area.x() + (areaWidth - boxWidth) / 2, area.y() + (areaHeight - h) / 2, boxWidth, h);
 }
 
@@ -146,6 +158,62 @@ int MsgBox::showMsg(int type, QString msg, QString btn0, QString btn1, QString b
     return question.result;
 }
 
+void MsgBox::ask(QObject *owner, const QString &title, int type, const QString &msg, const QString &btn0,
+                 const QString &btn1, const QString &btn2, std::function<void(int)> answered)
+{
+    history().append({type, msg, btn0, btn1, btn2, 0, title});
+    const QPointer<QObject> guard(owner);
+    // The answer never comes inside the caller's own call.
+    auto answerLater = [this, guard, owner, answered](int answer) {
+        QTimer::singleShot(0, this, [guard, owner, answered, answer] {
+            if ((guard || !owner) && answered)
+                answered(answer);
+        });
+    };
+    if (answerAtOnce) {
+        qCDebug(lcMsgBox) << "answered at once:" << type << msg;
+        answerLater(presetAnswer >= 0 ? presetAnswer : 1);
+        return;
+    }
+    bool called = false;
+    view()->callRoot("showMsg", {type, msg, btn0, btn1, btn2, 0, title}, &called);
+    if (!called) {
+        qCWarning(lcMsgBox) << "message box page missing; question of type" << type << "not asked";
+        answerLater(-1);
+        if (!open.isEmpty())
+            present(*open.last());
+        return;
+    }
+    auto *question = new Question{type, msg, btn0, btn1, btn2, 0, title};
+    question->answered = std::move(answered);
+    question->owner = owner;
+    if (owner)
+        connect(owner, &QObject::destroyed, this, &MsgBox::withdraw, Qt::UniqueConnection);
+    open.append(question);
+    setResult(-1);
+    show();
+    raise();
+}
+
+void MsgBox::withdraw(QObject *owner)
+{
+    bool topGone = false;
+    for (int i = int(open.size()) - 1; i >= 0; --i) {
+        Question *question = open.at(i);
+        if (question->loop || question->owner != owner)
+            continue;
+        topGone = topGone || i == int(open.size()) - 1;
+        open.removeAt(i);
+        delete question;
+    }
+    if (!topGone)
+        return;
+    if (open.isEmpty())
+        hide();
+    else
+        present(*open.last());
+}
+
 void MsgBox::done(int result)
 {
     if (open.isEmpty()) {
@@ -154,12 +222,20 @@ void MsgBox::done(int result)
     }
     Question *answered = open.takeLast();
     answered->result = result;
-    answered->loop->quit();
-    if (!open.isEmpty()) {
-        present(*open.last());
-        return;
+    std::function<void(int)> reply;
+    if (answered->loop) {
+        answered->loop->quit();
+    } else {
+        reply = std::move(answered->answered);
+        delete answered;
     }
-    QDialog::done(result);
+    if (!open.isEmpty())
+        present(*open.last());
+    else
+        QDialog::done(result);
+    // Last: the answer may ask again or take its owner away.
+    if (reply)
+        reply(result);
 }
 
 void MsgBox::setAutoSaveWhenKelmExit(bool isChecked)

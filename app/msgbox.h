@@ -5,8 +5,11 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
 class KELM;
 class QEventLoop;
+class QObject;
 class QmlView;
 
 // The program's one message box: a transparent, frameless dialog whose page draws the
@@ -20,6 +23,7 @@ class MsgBox : public QDialog
     Q_OBJECT
     Q_PROPERTY(QString emptyString READ getEmptyString NOTIFY languageChanged)
 public:
+    // Without a settings window the box is the devices' own: not modal, centred on the screen.
     explicit MsgBox(KELM *parent);
     ~MsgBox() override;
 
@@ -57,6 +61,16 @@ public slots:
                 QString btn2 = QString(), int gotoUrl = 0, QString title = QString());
     void setAutoSaveWhenKelmExit(bool isChecked);
 
+public:
+    // Asks without waiting: answered gets the pressed button's index when the page ends the
+    // question, -1 at once (after the caller returned) when no page can answer. When owner
+    // is destroyed first the question is taken down unanswered; a null owner never takes it.
+    void ask(QObject *owner, const QString &title, int type, const QString &msg, const QString &btn0,
+             const QString &btn1, const QString &btn2, std::function<void(int)> answered);
+    // Questions shown or waiting under the top one.
+    int openQuestions() const { return int(open.size()); }
+
+public slots:
     // The page ends a question through these.
     void done(int result) override;
     // Escape gives no answer: only the page's buttons do.
@@ -74,8 +88,13 @@ private:
         QString title;
         int result = -1;
         QEventLoop *loop = nullptr;
+        // Set for a question asked without waiting; the box owns it.
+        std::function<void(int)> answered;
+        QObject *owner = nullptr;
     };
     void present(const Question &question);
+    // An owner went: its question is taken down unanswered.
+    void withdraw(QObject *owner);
 
     KELM *settingsWindow;
     QUrl page;

@@ -4,6 +4,23 @@
 #include "app/msgbox.h"
 #include "app/widget.h"
 
+WidgetDeviceShell::WidgetDeviceShell(Widget *window) : widget(window) {}
+
+WidgetDeviceShell::~WidgetDeviceShell() = default;
+
+MsgBox *WidgetDeviceShell::questionBox()
+{
+    if (!deviceBox)
+        deviceBox = std::make_unique<MsgBox>(nullptr);
+    return deviceBox.get();
+}
+
+void WidgetDeviceShell::ask(QObject *owner, const QString &title, int type, const QString &text,
+                            const QString &button0, const QString &button1, const QString &button2, Answer answered)
+{
+    questionBox()->ask(owner, title, type, text, button0, button1, button2, std::move(answered));
+}
+
 void WidgetDeviceShell::notifyProfileChange(const QString &profileText, int soundIndex)
 {
     widget->notifyProfileChange(profileText, soundIndex);
@@ -24,7 +41,13 @@ int WidgetDeviceShell::showMessage(int type, const QString &text, const QString 
 {
     KELM *kelm = widget->settingsWindow;
     MsgBox *box = kelm ? kelm->msgBox() : nullptr;
-    return box ? box->showMsg(type, text, button0, button1, button2, gotoUrl) : -1;
+    if (box)
+        return box->showMsg(type, text, button0, button1, button2, gotoUrl);
+    // A notice without a choice (such as a full macro space) is shown all the same; a question
+    // no one can wait for here stays unanswered.
+    if (type == 6 && button0.isEmpty() && button1.isEmpty() && button2.isEmpty())
+        questionBox()->ask(nullptr, QString(), type, text, QString(), QString(), QString(), {});
+    return -1;
 }
 
 int WidgetDeviceShell::showTitledMessage(const QString &title, int type, const QString &text,
@@ -38,6 +61,8 @@ int WidgetDeviceShell::showTitledMessage(const QString &title, int type, const Q
 
 bool WidgetDeviceShell::isBoxShown()
 {
+    if (deviceBox && deviceBox->isVisible())
+        return true;
     KELM *kelm = widget->settingsWindow;
     if (!kelm)
         return false;

@@ -2,13 +2,17 @@
 
 #include "framework/deviceshell.h"
 
+#include <memory>
+
+class MsgBox;
 class Widget;
 
 // Hands the device objects' requests to the main window.
 class WidgetDeviceShell : public DeviceShell
 {
 public:
-    explicit WidgetDeviceShell(Widget *window) : widget(window) {}
+    explicit WidgetDeviceShell(Widget *window);
+    ~WidgetDeviceShell() override;
 
     void notifyProfileChange(const QString &profileText, int soundIndex) override;
     void notifyDpiChange(int dpi, int level) override;
@@ -17,7 +21,11 @@ public:
                     const QString &button2, int gotoUrl) override;
     int showTitledMessage(const QString &title, int type, const QString &text, const QString &button0,
                           const QString &button1, const QString &button2, int gotoUrl) override;
+    void ask(QObject *owner, const QString &title, int type, const QString &text, const QString &button0,
+             const QString &button1, const QString &button2, Answer answered) override;
     bool isBoxShown() override;
+    // The box the devices' questions show in; made at the first question.
+    MsgBox *questionBox();
     QString takeFirmwareVersion(int deviceType) override;
     void downloadFirmware(int deviceType) override;
     quintptr settingsWindowId() override;
@@ -45,4 +53,5 @@ public:
 
 private:
     Widget *widget;
+    std::unique_ptr<MsgBox> deviceBox;
 };

@@ -1,5 +1,9 @@
 #include "framework/deviceshell.h"
 
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
 namespace {
 DeviceShell defaultShell;
 DeviceShell *installedShell = nullptr;
@@ -18,6 +22,20 @@ int DeviceShell::showMessage(int, const QString &, const QString &, const QStrin
 {
     return -1;
 }
+void DeviceShell::ask(QObject *owner, const QString &title, int type, const QString &text, const QString &button0,
+                      const QString &button1, const QString &button2, Answer answered)
+{
+    const QPointer<QObject> guard(owner);
+    QObject *context = owner ? owner : QCoreApplication::instance();
+    QTimer::singleShot(0, context, [=] {
+        // The shell installed then: the one that asked may be gone.
+        const int answer = DeviceShell::instance()->showTitledMessage(title, type, text, button0, button1, button2, 0);
+        // The owner may have gone while the question was open.
+        if ((guard || !owner) && answered)
+            answered(answer);
+    });
+}
+
 bool DeviceShell::isBoxShown()
 {
     return false;
@@ -85,4 +103,29 @@ DeviceShell *DeviceShell::instance()
 void DeviceShell::install(DeviceShell *shell)
 {
     installedShell = shell;
+}
+
+void DeviceQuestion::ask(const QString &title, int type, const QString &text, const QString &button0,
+                         const QString &button1, const QString &button2, DeviceShell::Answer answered)
+{
+    close();
+    owner = new QObject(device);
+    QObject *question = owner;
+    DeviceShell::instance()->ask(question, title, type, text, button0, button1, button2,
+                                 [this, question, answered](int answer) {
+                                     if (question != owner)
+                                         return;
+                                     close();
+                                     if (answered)
+                                         answered(answer);
+                                 });
+}
+
+void DeviceQuestion::close()
+{
+    if (!owner)
+        return;
+    // Later: the answer may be running in a call that belongs to it.
+    owner->deleteLater();
+    owner = nullptr;
 }

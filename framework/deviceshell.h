@@ -3,6 +3,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
+class QObject;
+
 // What device objects ask of the main window: notices, system pointer settings and the profile
 // hot keys. The main window installs itself; until then (and in tests that install nothing)
 // every request goes to a default that does nothing, so device code never checks for null.
@@ -27,6 +31,16 @@ public:
     virtual int showTitledMessage(const QString &title, int type, const QString &text,
                                   const QString &button0 = QString(), const QString &button1 = QString(),
                                   const QString &button2 = QString(), int gotoUrl = 0);
+
+    // A question a device asks without waiting for it: shown on top of every window whether or
+    // not the settings window is open. answered gets the pressed button's index later, on the
+    // GUI thread (-1 when it could not be asked). The question belongs to owner: when owner is
+    // destroyed first, the question is taken down and answered is never called. A null owner
+    // asks a question nothing takes down. The default shell answers through showTitledMessage
+    // once the caller has returned.
+    using Answer = std::function<void(int)>;
+    virtual void ask(QObject *owner, const QString &title, int type, const QString &text,
+                     const QString &button0, const QString &button1, const QString &button2, Answer answered);
 
     // True while the settings window shows its message box or its progress box.
     virtual bool isBoxShown();
@@ -92,4 +106,22 @@ public:
     static DeviceShell *instance();
     // The caller keeps ownership; null goes back to the default.
     static void install(DeviceShell *shell);
+};
+
+// A device's one open question: asking again or close() takes the earlier one down unanswered,
+// and so does the device going away. answered runs only for the question still open.
+class DeviceQuestion
+{
+public:
+    explicit DeviceQuestion(QObject *device) : device(device) {}
+
+    void ask(const QString &title, int type, const QString &text, const QString &button0, const QString &button1,
+             const QString &button2, DeviceShell::Answer answered);
+    void close();
+    bool isOpen() const { return owner != nullptr; }
+
+private:
+    QObject *device;
+    // A child of the device that owns the open question.
+    QObject *owner = nullptr;
 };

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QStyleHints>
 #include <QTimer>
@@ -119,6 +120,12 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
         restoreKeyTable();
     for (int n = 0; n < profileCount(); ++n)
         profileList.append(new QuarilLiteProfile(this, quint8(n)));
+    // Stored hot keys take the hot-key road again: their spelling made plain, one another
+    // program holds now told by the shell.
+    for (QuarilLiteProfile *p : std::as_const(profileList)) {
+        if (const QString stored = p->hotKey(); !stored.isEmpty())
+            p->setHotKey(stored);
+    }
     restoreBackup();
     usedMacroBlocks();
     foldCommonDefineKeys();
@@ -174,7 +181,7 @@ void QuarilLite::readKeyboardState()
     }
     // The option bytes are the keyboard's own; without them nothing is written over them.
     if (const auto reply = commandLink->query(QuarilLiteCommands::readOptions()))
-        commandLink->send(startOptions(QuarilLiteCommands::options(*reply)[0]));
+        commandLink->send(startOptions(QuarilLiteCommands::options(*reply)[0], lightFeedback() == 1));
 }
 
 std::optional<quint8> QuarilLite::profileIndexOf(const QByteArray &reply) const
@@ -211,8 +218,23 @@ int QuarilLite::keyCount() const
 
 void QuarilLite::syncSettings()
 {
-    if (settingsFile && !settingsSyncDeferred)
-        settingsFile->sync();
+    if (!settingsFile || settingsSyncDeferred)
+        return;
+    settingsFile->sync();
+    ++settingsWriteCount;
+}
+
+bool QuarilLite::withOneSettingsWrite(const std::function<bool()> &change)
+{
+    if (settingsSyncDeferred)
+        return change();
+    bool done = false;
+    {
+        const QScopedValueRollback<bool> oneWrite(settingsSyncDeferred, true);
+        done = change();
+    }
+    syncSettings();
+    return done;
 }
 
 QString QuarilLite::settingsPath() const
@@ -416,9 +438,23 @@ std::optional<std::array<quint8, 3>> QuarilLite::readOptions()
     return QuarilLiteCommands::options(*reply);
 }
 
+int QuarilLite::lightFeedback() const
+{
+    return settingsFile ? settingsFile->value(LightFeedbackKey, -1).toInt() : -1;
+}
+
 bool QuarilLite::writeOptions(quint8 first, quint8 second, quint8 lightFeedback)
 {
-    return commandLink->send(QuarilLiteCommands::writeOptions(first, second, lightFeedback));
+    if (!commandLink->send(QuarilLiteCommands::writeOptions(first, second, lightFeedback)))
+        return false;
+    // The keyboard forgets it when it is plugged in again: the start writes it back.
+    using QuarilLiteCommands::LightFeedbackOff;
+    using QuarilLiteCommands::LightFeedbackOn;
+    if (settingsFile && (lightFeedback == LightFeedbackOn || lightFeedback == LightFeedbackOff)) {
+        settingsFile->setValue(LightFeedbackKey, lightFeedback == LightFeedbackOn ? 1 : 0);
+        syncSettings();
+    }
+    return true;
 }
 
 quint8 QuarilLite::readKeyboardMode()
@@ -514,7 +550,7 @@ void QuarilLite::onKeyGroup(quint8 group, quint8 groupKeys)
             continue;
         const int key = group * 8 + j;
         const uchar usage = QuarilLiteKeys::keyNumberUsages().value(uchar(key), 0);
-        if (otfState == 2 && !otfAsking && usage != 0)
+        if (otfState == 2 && !otfQuestion.isOpen() && usage != 0)
             saveOtfMacro(key, false);
         onKeyPressed(key);
     }

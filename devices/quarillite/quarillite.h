@@ -2,6 +2,7 @@
 
 #include "devices/quarillite/quarillitemodels.h"
 #include "devices/quarillite/quarillitestatistics.h"
+#include "framework/deviceshell.h"
 #include "framework/hiddeviceoperations.h"
 #include "framework/hiddeviceui.h"
 #include "framework/recordedkeyevent.h"
@@ -89,6 +90,14 @@ public:
     QSettings *settings() const { return settingsFile.get(); }
     // Writes the settings file, unless a run of changes writes it once at its end.
     void syncSettings();
+    // Runs a run of settings changes (a profile load sets some 290 keys) with the settings file
+    // written once, at its end; change's answer.
+    bool withOneSettingsWrite(const std::function<bool()> &change);
+    // A profile file into the profile, the settings written once, the Fn and right Windows
+    // keys left as the keyboard has them; false (the user was told) when it was not taken.
+    bool loadProfileFile(QuarilLiteProfile *profile, const QString &path);
+    // How often the settings file was written.
+    int settingsWrites() const { return settingsWriteCount; }
 
     bool hasCommandInterface() const;
     // Set once the constructor has read the keyboard.
@@ -131,7 +140,11 @@ public:
     void setProfileColour(int profile, quint8 red, quint8 green, quint8 blue);
     // The three option bytes; nothing when the read failed.
     std::optional<std::array<quint8, 3>> readOptions();
+    // A light feedback the keyboard took (on or off) is kept for the next start.
     bool writeOptions(quint8 first, quint8 second, quint8 lightFeedback);
+    // The light feedback last taken: 1 on, 0 off, -1 never set here.
+    int lightFeedback() const;
+    static constexpr const char *LightFeedbackKey = "Options/lightFeedback";
     // 0 when the read failed.
     quint8 readKeyboardMode();
     bool writeKeyboardMode(quint8 mode);
@@ -189,8 +202,10 @@ public:
     void startOtfRecording();
     // Ends the recording and silences the keys until the target is chosen.
     void awaitOtfTarget();
-    // Yes: the second layer of key OtfKeyG1, No: of OtfKeyG2, Cancel: nothing saved.
-    bool askOtfMacroTarget();
+    // Asks without waiting. Yes: the second layer of key OtfKeyG1, No: of OtfKeyG2, Cancel:
+    // nothing saved. The question is taken down when the recording ends or the keyboard goes.
+    void askOtfMacroTarget();
+    bool isOtfQuestionOpen() const { return otfQuestion.isOpen(); }
     bool saveOtfMacro(int key, bool secondLayer);
     // Ends the recording without saving; the keys get their table back.
     void cancelOtfRecording();
@@ -313,6 +328,7 @@ protected:
     bool statisticsPending = false;
     // Set while a run of settings changes is to reach the file in one write.
     bool settingsSyncDeferred = false;
+    int settingsWriteCount = 0;
     QList<RecordedKeyEvent> recordedEvents;
     // The send-text macro the keyboard plays and its next text.
     quint8 textMacro = 0;
@@ -328,8 +344,9 @@ private:
     QTimer *otfLedTimer = nullptr;
     int otfState = 0;
     bool otfAskOnStop = true;
-    // Set while the on-the-fly question shows: a key pressed then chooses nothing.
-    bool otfAsking = false;
+    // While it is open a key pressed chooses nothing.
+    DeviceQuestion otfQuestion{this};
+    void takeOtfAnswer(int answer);
     // The two latest key-group events, group << 8 | keys.
     quint16 previousGroupEvent = 0;
     quint16 lastGroupEvent = 0;

@@ -42,9 +42,10 @@ QByteArray writeLedEffect(quint8 a1, quint8 a2, quint8 a3, quint8 a4, quint8 a5,
     return packet(LedEffect, a1, a2, a3, a4, a5, a6);
 }
 
-QByteArray startOptions(quint8 replyFirstOption)
+QByteArray startOptions(quint8 replyFirstOption, bool lightFeedbackOn)
 {
-    return writeOptions(quint8(replyFirstOption | StartOptionBits), StartSecondOption, LightFeedbackOff);
+    return writeOptions(quint8(replyFirstOption | StartOptionBits), StartSecondOption,
+                        lightFeedbackOn ? LightFeedbackOn : LightFeedbackOff);
 }
 
 QByteArray showColour(quint8 red, quint8 green, quint8 blue)

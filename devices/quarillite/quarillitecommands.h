@@ -71,7 +71,8 @@ constexpr quint8 LightFeedbackOff = 9;
 // fixed values, light feedback off.
 constexpr quint8 StartOptionBits = 0x09;
 constexpr quint8 StartSecondOption = 0x92;
-QByteArray startOptions(quint8 replyFirstOption);
+// The user's light feedback, stored by the program, goes with them.
+QByteArray startOptions(quint8 replyFirstOption, bool lightFeedbackOn = false);
 
 // The LED effects the program shows.
 QByteArray showColour(quint8 red, quint8 green, quint8 blue);

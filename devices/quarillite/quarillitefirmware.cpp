@@ -2,6 +2,7 @@
 // next device object.
 #include "devices/quarillite/quarillite.h"
 
+#include "devices/keyboard/keyboardprofilefile.h"
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/quarillite/quarillitebackup.h"
 #include "devices/quarillite/quarillitecommands.h"
@@ -120,13 +121,17 @@ void QuarilLite::restoreBackup()
         qCInfo(lcQuarilLite) << "backup.bin is not a backup of this program - left as it is";
         return;
     }
+    bool profilesLeft = false;
     for (int n = 1; n <= profileList.size(); ++n) {
         const QString path = backupProfileFile(n);
         if (!QFile::exists(path))
             continue;
-        // A file that was not taken over whole stays for the next try.
-        if (profileList.at(n - 1)->importFromFile(path))
+        // A file that was not taken over whole stays, and the backup with it, for the next try.
+        QuarilLiteProfile *p = profileList.at(n - 1);
+        if (loadProfileFile(p, path))
             QFile::remove(path);
+        else
+            profilesLeft = true;
         closeCommandInterface();
     }
     stats.setBlock(*block);
@@ -137,5 +142,46 @@ void QuarilLite::restoreBackup()
         qCWarning(lcQuarilLite) << "the statistics of the backup could not be written; the backup is kept";
         return;
     }
+    if (profilesLeft) {
+        qCWarning(lcQuarilLite) << "a profile of the backup was not taken; the backup is kept for the next start";
+        return;
+    }
     QFile::remove(backupFile());
+}
+
+namespace {
+// The profile bytes of the family's profile files (options A and B, the three LED bytes).
+constexpr int ProfileFileBytes = 5;
+} // namespace
+
+bool QuarilLite::loadProfileFile(QuarilLiteProfile *profile, const QString &path)
+{
+    QFile file(path);
+    std::optional<Keyboard::ProfileFile::Contents> parsed;
+    if (file.open(QIODevice::ReadOnly))
+        parsed = Keyboard::ProfileFile::read(
+            file, {ProfileFileBytes, keyCount(), macroBlockCount(), macroMemory().layout().blockSize});
+    // What cannot be read goes the profile's own way, which tells the user.
+    if (!parsed)
+        return withOneSettingsWrite([profile, &path] { return profile->importFromFile(path); });
+    // The Fn and right Windows keys stay where the keyboard has them now: a file saved with the
+    // two swapped would give the Fn place the right Windows key's function in a define key,
+    // and Fn would be gone.
+    for (const int k : {FnEntry, RightWinEntry}) {
+        if (k >= parsed->keys.size())
+            continue;
+        Keyboard::ProfileFile::KeyRecord &r = parsed->keys[k];
+        QStringList arguments;
+        const uchar *now = profile->keyDefinition(k, &arguments);
+        if (r.isMacro() || now[0] == Keyboard::ProfileFile::MacroKind)
+            continue;
+        std::copy(now, now + r.definition.size(), r.definition.begin());
+        r.arguments = arguments;
+        r.texts.clear();
+    }
+    closeCommandInterface();
+    QByteArray bytes = Keyboard::ProfileFile::write(*parsed);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return withOneSettingsWrite([profile, &buffer] { return profile->importFromFile(buffer); });
 }

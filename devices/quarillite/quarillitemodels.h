@@ -20,15 +20,17 @@ struct QuarilLiteModel
     // row takes the command interface.
     quint16 tableUsagePage;
     quint16 tableUsage;
+    const char *replugWord;       // the model in the keyboard-mode question (unplug and plug in again)
+    const char *skinFolder;       // the window's pictures, below the program folder's "skin"
 };
 
 inline constexpr quint16 QuarilLiteVendorId = 0x1B80;
 
 inline constexpr QuarilLiteModel QuarilLiteModels[] = {
-    {0xB4F8, 21, "Vorpex_KAV", "Vorpex KAV", "kq0", "Vorpex_KAV", "quarilliteOEM", 6, 144, 100, 0xFF01, 1},
-    {0xB4F9, 22, "Vorpex_KAV", "Vorpex KAV", "kq0", "Vorpex_KAV", "quarilliteOEM", 6, 144, 100, 0xFF01, 1},
-    {0xB407, 23, "QuarilLite", "QUARIL Lite", "kq1", "QuarilLite", "quarillite", 6, 144, 100, 0x0001, 6},
-    {0xB40E, 24, "QuarilLite", "QUARIL Lite", "kq1", "QuarilLite", "quarillite", 6, 144, 100, 0xFF01, 1},
+    {0xB4F8, 21, "Vorpex_KAV", "Vorpex KAV", "kq0", "Vorpex_KAV", "quarilliteOEM", 6, 144, 100, 0xFF01, 1, "Vorpex_KAV", "QuarilLite"},
+    {0xB4F9, 22, "Vorpex_KAV", "Vorpex KAV", "kq0", "Vorpex_KAV", "quarilliteOEM", 6, 144, 100, 0xFF01, 1, "Vorpex_KAV", "QuarilLite"},
+    {0xB407, 23, "QuarilLite", "QUARIL Lite", "kq1", "QuarilLite", "quarillite", 6, 144, 100, 0x0001, 6, "QUARILLite", "QuarilLite"},
+    {0xB40E, 24, "QuarilLite", "QUARIL Lite", "kq1", "QuarilLite", "quarillite", 6, 144, 100, 0xFF01, 1, "QUARILLite", "QuarilLite"},
 };
 
 // Null for a product id outside the family.

@@ -29,11 +29,8 @@ void QuarilLite::onOtfCombination()
         break;
     case 1:
         awaitOtfTarget();
-        if (ready && otfAskOnStop) {
-            otfAsking = true;
+        if (ready && otfAskOnStop)
             askOtfMacroTarget();
-            otfAsking = false;
-        }
         break;
     default:
         cancelOtfRecording();
@@ -74,22 +71,28 @@ void QuarilLite::awaitOtfTarget()
     otfState = 2;
 }
 
-bool QuarilLite::askOtfMacroTarget()
+void QuarilLite::askOtfMacroTarget()
 {
-    const int answer = DeviceShell::instance()->showTitledMessage(
+    // The question belongs to this recording: it goes when the recording or the keyboard does.
+    otfQuestion.ask(
         QStringLiteral("KELM - OTF Macro recording"), 6,
         QStringLiteral("<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to <G2>\n<Cancel>:\tExit without saving"),
-        tr("Yes"), tr("No"), tr("Cancel"));
+        tr("Yes"), tr("No"), tr("Cancel"), [this](int answer) { takeOtfAnswer(answer); });
+}
+
+void QuarilLite::takeOtfAnswer(int answer)
+{
     // Events handled while the question was open may have ended the recording.
     if (otfState != 2)
-        return false;
+        return;
     if (answer == 0)
-        return saveOtfMacro(OtfKeyG1, true);
-    if (answer == 1)
-        return saveOtfMacro(OtfKeyG2, true);
-    cancelOtfRecording();
-    return false;
+        saveOtfMacro(OtfKeyG1, true);
+    else if (answer == 1)
+        saveOtfMacro(OtfKeyG2, true);
+    else
+        cancelOtfRecording();
 }
+
 
 bool QuarilLite::saveOtfMacro(int key, bool secondLayer)
 {
@@ -111,6 +114,7 @@ bool QuarilLite::saveOtfMacro(int key, bool secondLayer)
     QuarilLiteProfile *p = currentProfile();
     const bool assigned = p && p->setMacroKey(key, path, 0, 0, secondLayer);
     otfLines.clear();
+    otfQuestion.close();
     refreshWindowMenu();
     endOtfLed();
     otfState = 0;
@@ -119,6 +123,7 @@ bool QuarilLite::saveOtfMacro(int key, bool secondLayer)
 
 void QuarilLite::cancelOtfRecording()
 {
+    otfQuestion.close();
     otfLines.clear();
     if (isRecording())
         stopRecording();

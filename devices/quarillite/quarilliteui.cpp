@@ -15,10 +15,9 @@ QuarilLiteUI::WindowModel QuarilLiteUI::liteWindowModel(quint32 id)
     const QuarilLiteModel *model = quarilLiteModel(quint16(id));
     if (model && (id >> 16) != QuarilLiteVendorId)
         model = nullptr;
-    const QString word = model ? QString::fromLatin1(model->firmwareName) : QString();
-    // The question writes the Lite's name in capitals; the edition keeps its firmware name.
     // Another id in the family's vendor gets the Lite's own page.
-    return {model, "quarillite", "QuarilLite", word == QLatin1String("QuarilLite") ? QStringLiteral("QUARILLite") : word};
+    return {model, "quarillite", model ? model->skinFolder : "QuarilLite",
+            model ? QString::fromLatin1(model->replugWord) : QString()};
 }
 
 QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev)
@@ -92,20 +91,28 @@ QVariantMap QuarilLiteUI::pageFacts() const
     return facts;
 }
 
+QString QuarilLiteUI::usageName(uchar usage)
+{
+    // The keyboard's name table has none for the right Windows key, which the key page offers.
+    if (usage == RightWinUsage)
+        return QStringLiteral("R-Win");
+    return QuarilLiteKeys::keyNames().value(usage);
+}
+
 QVariantList QuarilLiteUI::pageKeys() const
 {
     QVariantList keys;
     if (!quaril())
         return keys;
-    const QMap<uchar, QString> &names = QuarilLiteKeys::keyNames();
     const QMap<uchar, uchar> &usages = QuarilLiteKeys::keyNumberUsages();
     for (auto it = usages.cbegin(); it != usages.cend(); ++it) {
         // A key without a usage has no name either: the page cannot offer it.
-        if (it.value() == 0 || !names.contains(it.value()))
+        const QString name = usageName(it.value());
+        if (it.value() == 0 || name.isEmpty())
             continue;
         keys.append(QVariantMap{{QStringLiteral("index"), int(it.key())},
                                 {QStringLiteral("usage"), int(it.value())},
-                                {QStringLiteral("name"), names.value(it.value())}});
+                                {QStringLiteral("name"), name}});
     }
     return keys;
 }

@@ -40,6 +40,9 @@ public:
     Q_INVOKABLE QVariantMap pageFacts() const;
     // The keys the page draws, in key order: { index, usage, name }.
     Q_INVOKABLE QVariantList pageKeys() const;
+    // The name a key usage goes by on the pages.
+    static QString usageName(uchar usage);
+    static constexpr uchar RightWinUsage = 0xE7;
 
     // What the device and the slots call on the page.
     Q_INVOKABLE void updateMacroUsed();
@@ -80,6 +83,9 @@ public slots:
     bool get_Fn_Rwin();
 
 protected:
+    // Whether the user still wants the download key once told what it types.
+    bool downloadKeyAccepted();
+
     // What the windows of the keyboards of this design do not share.
     struct WindowModel
     {

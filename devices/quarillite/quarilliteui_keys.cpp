@@ -52,8 +52,12 @@ void QuarilLiteUI::selectKey(int key, int isDoubleKey)
     const uchar *block = nullptr;
     if (bytes[0] == Keyboard::KeyTables::MacroKind && d->macroMemory().load(bytes[2]))
         block = d->macroMemory().block(bytes[2]);
+    QString text = d->keyText(definition);
+    // The right Windows key plain, which the keyboard's name table leaves without a name.
+    if (text.isEmpty() && definition == quint32(RightWinUsage) << 8)
+        text = usageName(RightWinUsage);
     const PageFunction shown = describe(keyFunctionCodes, definition, arguments, block,
-                                        block ? d->macroRepeatCount(bytes[2]) : 0, d->keyText(definition));
+                                        block ? d->macroRepeatCount(bytes[2]) : 0, text);
     qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition",
                   {shown.category, shown.index, shown.arguments});
 }
@@ -85,7 +89,7 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
     if (found.size() == 1) {
         quint32 definition = found.first();
         if (definition == DownloadFunction) {
-            result = p->setMacroKey(k, QStringLiteral("KelmDownload"), 0, 0, secondLayer);
+            result = downloadKeyAccepted() && p->setMacroKey(k, QStringLiteral("KelmDownload"), 0, 0, secondLayer);
         } else {
             // A launch names the key itself on either layer: both layers share the key's one
             // list of targets, which the keyboard's event looks up by that number.
@@ -106,6 +110,18 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
     }
     updateCounters();
     return result;
+}
+
+bool QuarilLiteUI::downloadKeyAccepted()
+{
+    // The keyboard plays the macro itself: Win+R, the address and Enter go to whatever window
+    // has the focus, which on this desktop need not be a run box.
+    const int answer = DeviceShell::instance()->showMessage(
+        6,
+        tr("The key will press Win+R, type the download address and press Enter into whatever window has the "
+           "focus when it is pressed. Assign it?"),
+        tr("Assign"), tr("Cancel"), QString(), 0);
+    return answer == 0;
 }
 
 QString QuarilLiteUI::getKeyboardKeysString(int modifiers, int key)

@@ -30,7 +30,8 @@ uint QuarilLiteUI::keyStateMarks(int key)
 bool QuarilLiteUI::importProfileFile(int profileNo, const QString &path)
 {
     QuarilLiteProfile *p = profileAt(profileNo);
-    return p && p->importFromFile(path);
+    QuarilLite *d = quaril();
+    return p && d && d->loadProfileFile(p, path);
 }
 
 bool QuarilLiteUI::exportProfileFile(int profileNo, const QString &path)

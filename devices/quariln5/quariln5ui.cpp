@@ -5,11 +5,9 @@
 QuarilLiteUI::WindowModel QuarilN5UI::n5WindowModel(quint32 id)
 {
     const QuarilLiteModel *model = quarilN5Model(id);
-    // The replug question names each edition otherwise than the firmware messages do.
-    QString word;
-    if (model)
-        word = qstrcmp(model->packKey, "quarilQ7OEM") == 0 ? QStringLiteral("KAV Q7") : QStringLiteral("QUARIL Q7|N5");
-    return {model, "quarilQ7", "QuarilN5", word};
+    // Another id gets the N5's page and pictures, and no model in the replug question.
+    return {model, "quarilQ7", model ? model->skinFolder : "QuarilN5",
+            model ? QString::fromLatin1(model->replugWord) : QString()};
 }
 
 QuarilN5UI::QuarilN5UI(quint32 id, QWidget *parent, HIDDevice *dev)

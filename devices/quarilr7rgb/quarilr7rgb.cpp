@@ -18,6 +18,7 @@ const QuarilRGBEdition &quarilR7RGBEdition()
                                           "QuarilR7RGB",
                                           "QuarilR7RGBProfile",
                                           "QUARIL R7 RGB",
+                                          false,
                                           false};
     return edition;
 }

@@ -51,6 +51,7 @@ const QuarilRGBEdition &quarilRGBEdition()
                                           "QuarilRGB",
                                           "QuarilRGBProfile",
                                           "QUARIL RGB",
+                                          true,
                                           true};
     return edition;
 }
@@ -468,9 +469,9 @@ void QuarilRGB::onProfileChanged()
     if (QuarilRGBProfile *p = currentProfile())
         DeviceShell::instance()->notifyProfileChange(p->name(), current);
     callWindow("setMenuCurrentProfile", current);
+    // The countdowns are the old profile's; a notice sound that plays goes on to its end.
     qDeleteAll(keyTimers);
     keyTimers.clear();
-    keySounds->clear();
 }
 
 int QuarilRGB::profileForApplication(const QString &fileName) const
@@ -692,27 +693,30 @@ void QuarilRGB::stopOtfRecording()
     otfState = 2;
 }
 
-bool QuarilRGB::askOtfMacroTarget()
+void QuarilRGB::askOtfMacroTarget()
 {
-    const QPointer<QuarilRGB> self(this);
-    const int answer = DeviceShell::instance()->showTitledMessage(
+    // The question goes with the recording, and with the keyboard when it is unplugged.
+    otfQuestion.ask(
         QStringLiteral("KELM - OTF Macro recording"), 6, QStringLiteral("<Yes>:\t\tSave macro to <G1>\n<No>:\t\tSave macro to <G2>\n<Cancel>:\tExit without saving"),
-        text(QT_TR_NOOP("Yes")), text(QT_TR_NOOP("No")), text(QT_TR_NOOP("Cancel")));
-    // The keyboard may have gone while the question was open: nothing of it is left to save to.
-    if (!self)
-        return false;
+        text(QT_TR_NOOP("Yes")), text(QT_TR_NOOP("No")), text(QT_TR_NOOP("Cancel")),
+        [this](int answer) { takeOtfAnswer(answer); });
+}
+
+void QuarilRGB::takeOtfAnswer(int answer)
+{
     // Events and the time-out handled while the question was open may have ended the recording.
-    if (otfState != 2 || recordedMacroLines.isEmpty()) {
-        if (otfState != 0)
-            endOtfRecording();
-        return false;
+    if (otfState != 2)
+        return;
+    if (answer != 0 && answer != 1) {
+        endOtfRecording();
+        return;
     }
-    if (answer == 0)
-        return saveOtfMacro(OtfKeyG1);
-    if (answer == 1)
-        return saveOtfMacro(OtfKeyG2);
-    endOtfRecording();
-    return false;
+    if (recordedMacroLines.isEmpty()) {
+        endOtfRecording();
+        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("No key was recorded: nothing was saved.")));
+        return;
+    }
+    saveOtfMacro(answer == 0 ? OtfKeyG1 : OtfKeyG2);
 }
 
 bool QuarilRGB::saveOtfMacro(int key)
@@ -736,11 +740,13 @@ bool QuarilRGB::saveOtfMacro(int key)
     otfTimeout->stop();
     otfState = 0;
     recordedMacroLines.clear();
+    otfQuestion.close();
     return ok;
 }
 
 void QuarilRGB::endOtfRecording()
 {
+    otfQuestion.close();
     recordedMacroLines.clear();
     // A time-out in step 1 leaves the key polling on otherwise, and every later press unheard.
     if (isRecording())

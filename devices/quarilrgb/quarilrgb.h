@@ -2,6 +2,7 @@
 
 #include "devices/quarilrgb/quarilrgbedition.h"
 #include "devices/quarilrgb/quarilrgbmodels.h"
+#include "framework/deviceshell.h"
 #include "framework/hiddeviceoperations.h"
 #include "framework/hiddeviceui.h"
 #include "framework/recordedkeyevent.h"
@@ -173,7 +174,9 @@ public:
     int otfStep() const { return otfState; }
     void startOtfRecording();
     void stopOtfRecording();
-    bool askOtfMacroTarget();
+    // Asks without waiting; the answer saves to G1 or G2 or ends the recording.
+    void askOtfMacroTarget();
+    void takeOtfAnswer(int answer);
     bool saveOtfMacro(int key);
     void endOtfRecording();
     QTimer *otfTimer() const { return otfTimeout; }
@@ -212,6 +215,9 @@ private:
     std::unique_ptr<Keyboard::MacroMemory> memory;
     QList<RecordedKeyEvent> recordedEvents;
     int otfState = 0;
+    DeviceQuestion otfQuestion{this};
+    // Whether a damaged macro memory is to be reset.
+    DeviceQuestion resetQuestion{this};
     QStringList recordedMacroLines;
     QTimer *otfTimeout = nullptr;
     std::array<quint8, KeyColumns> keyStates{};

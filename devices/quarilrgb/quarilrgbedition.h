@@ -27,8 +27,11 @@ struct QuarilRGBEdition
     const char *profileContext;
     // What the forced firmware update calls the keyboard, whichever model it is.
     const char *forcedUpdateWord;
-    // Whether "ZoomIn" and "ZoomOut" assign built-in macros; without them they name files.
+    // Whether "ZoomIn" and "ZoomOut" assign built-in macros; without them they name files,
+    // and the start-up check makes files of zoom blocks like of any other macro.
     bool zoomMacros;
+    // Whether the window reads the colour back for its log when the profile changes.
+    bool profileChangeReadsColour;
 
     // Null for a vendor and product id outside the edition.
     const QuarilRGBModel *modelOf(quint32 vidPid) const

@@ -16,12 +16,14 @@
 #include <cstring>
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 namespace {
 
-bool holdsBuiltInMacro(const uchar *block)
+// An edition without built-in zoom macros holds only the download macro as its own.
+bool holdsBuiltInMacro(const uchar *block, bool zoomMacros = true)
 {
-    return Macro::isZoomInMacro(block) || Macro::isZoomOutMacro(block) || Macro::isDownloadMacro(block);
+    return (zoomMacros && (Macro::isZoomInMacro(block) || Macro::isZoomOutMacro(block))) || Macro::isDownloadMacro(block);
 }
 
 QByteArray encoded(Macro::QuarilRGB &codec)
@@ -204,7 +206,7 @@ void QuarilRGB::initMacroLoad()
             if (d[0] != MacroKind)
                 continue;
             const int block = d[2];
-            if (memory->load(block) && holdsBuiltInMacro(memory->block(block)))
+            if (memory->load(block) && holdsBuiltInMacro(memory->block(block), kind.zoomMacros))
                 continue;
             QByteArray assembled;
             const Keyboard::MacroMemory::Assembly got = memory->assemble(block, &assembled);
@@ -215,12 +217,17 @@ void QuarilRGB::initMacroLoad()
             }
             if (got == Keyboard::MacroMemory::Assembly::Malformed) {
                 qCWarning(lcQuarilRGB) << "super RESET!";
-                // Resetting wipes every key table, picture and notifier: only when the user says so.
-                const int answer = DeviceShell::instance()->showMessage(
-                    6, text(QT_TR_NOOP("The keyboard's macro memory is damaged. Reset the keyboard to its factory settings?")),
-                    text(QT_TR_NOOP("Reset")), text(QT_TR_NOOP("Keep")));
-                if (answer == 0)
-                    resetKeyboard();
+                // Resetting wipes every key table, picture and notifier: only when the user says so,
+                // and asked once the device is made, not from inside its construction.
+                QTimer::singleShot(0, this, [this] {
+                    resetQuestion.ask(
+                        QString(), 6,
+                        text(QT_TR_NOOP("The keyboard's macro memory is damaged. Reset the keyboard to its factory settings?")),
+                        text(QT_TR_NOOP("Reset")), text(QT_TR_NOOP("Keep")), QString(), [this](int answer) {
+                            if (answer == 0)
+                                resetKeyboard();
+                        });
+                });
                 return;
             }
             if (compareMacro(p, k, assembled, true))

@@ -284,9 +284,16 @@ const uchar *QuarilRGBProfile::setKey(uchar k, const uchar definition[4], const 
     }
     uchar *stored = keyTable() + k * 4;
     if (!std::equal(definition, definition + 4, stored)) {
+        uchar before[4];
+        std::copy(stored, stored + 4, before);
         std::copy(definition, definition + 4, stored);
         Keyboard::Session session(owner->transport());
-        writeKeyTable();
+        // The copy stays what the keyboard holds.
+        if (!writeKeyTable()) {
+            std::copy(before, before + 4, stored);
+            qCWarning(lcQuarilRGB) << "the keyboard did not take key" << k;
+            return nullptr;
+        }
     }
     if (arguments)
         setKeyArguments(k, *arguments);
@@ -416,6 +423,31 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
 // --- profile file ---
 
 namespace {
+
+// Whether a file's blocks of one macro close as the keyboard reads them: each ends in its
+// continuation or in the end pair. One whose records run to its last byte with neither would be
+// read as damaged at every start. A continuation past the last block carried is closed by the
+// writer.
+bool closesWhole(const Keyboard::MacroLayout &layout, const QList<QByteArray> &blocks)
+{
+    for (int i = 0; i < blocks.size(); ++i) {
+        const QByteArray data = blocks.at(i).left(layout.blockSize).leftJustified(layout.blockSize, '\0');
+        const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
+        int pos = i == 0 ? layout.headerSize : 0;
+        // Records take two bytes at least: the walk ends within a block's length.
+        for (int steps = 0; steps <= layout.blockSize; ++steps) {
+            const Keyboard::MacroStep step = layout.walker(layout, bytes, pos, layout.blockSize);
+            if (step.kind == Keyboard::MacroStep::End)
+                return true;
+            if (step.kind == Keyboard::MacroStep::Cut || step.size <= 0)
+                return false;
+            if (step.kind == Keyboard::MacroStep::Continue)
+                break;
+            pos += step.size;
+        }
+    }
+    return true;
+}
 
 void writeRaw(QDataStream &out, const uchar *bytes, int length)
 {
@@ -566,6 +598,10 @@ bool QuarilRGBProfile::readFile(const QString &path)
             whole = whole && in.status() == QDataStream::Ok;
         }
         notifiers << items;
+    }
+    for (int k = 0; whole && k < keys.size(); ++k) {
+        if (keys.at(k).definition[0] == QuarilRGB::MacroKind && !keys.at(k).blocks.isEmpty())
+            whole = closesWhole(owner->macroMemory().layout(), keys.at(k).blocks);
     }
     if (!whole) {
         DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The file is not compatible.")));

@@ -132,7 +132,9 @@ QVariantMap QuarilRGBUI::pageFacts() const
     QVariantMap facts;
     if (QuarilRGB *d = quaril()) {
         facts.insert(QStringLiteral("profileCount"), int(d->profiles().size()));
-        facts.insert(QStringLiteral("displayName"), d->modelName());
+        // The name the device list shows; the model name is the folders' name.
+        facts.insert(QStringLiteral("displayName"),
+                     d->model() ? QString::fromLatin1(d->model()->displayName) : d->modelName());
         facts.insert(QStringLiteral("pictureCount"), d->model() ? d->model()->pictures : 5);
         facts.insert(QStringLiteral("keyCount"), d->keyCount());
     }
@@ -201,7 +203,10 @@ void QuarilRGBUI::reloadLedPage()
 void QuarilRGBUI::setMenuCurrentProfile(int index)
 {
     DevicePageWindow::setMenuCurrentProfile(index);
-    qCDebug(lcQuarilRGB) << "setUICurrentProfile ->" << getLedColor();
+    // A query of at least 64 ms for a log line: only the edition whose window does it.
+    QuarilRGB *d = quaril();
+    if (d && d->edition().profileChangeReadsColour)
+        qCDebug(lcQuarilRGB) << "setUICurrentProfile ->" << getLedColor();
 }
 
 void QuarilRGBUI::updateMacroSpaceUsage()

@@ -133,6 +133,8 @@ bool QuarilRGBUI::setKeyDefinition(int key, int category, int index, QVariantLis
                 texts.append(a.toString());
             const uchar *stored = p->setKey(uchar(key), code, &texts);
             result = stored && p->keyCode(key) == code;
+            if (!stored)
+                DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The keyboard did not take the change.")));
         }
     }
     updateMacroSpaceUsage();
@@ -151,6 +153,8 @@ QString QuarilRGBUI::setKeyboardKeys(int keyId, int modifiers, int key)
     if (!p || c == 0 || keyId < 0 || keyId > 0xFF)
         return QString();
     const uchar *stored = p->setKey(uchar(keyId), c);
+    if (!stored)
+        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The keyboard did not take the change.")));
     updateMacroSpaceUsage();
     return stored ? QuarilRGBKeys::keyboardKeyText(p->keyCode(keyId)) : QString();
 }

@@ -97,9 +97,14 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
     const QString page = setup.packFolder + QLatin1Char('/') + setup.packKey + QStringLiteral(".qml");
     packFile = ProgramFolder::filePath(setup.packKey + QStringLiteral(".qrs"));
     QUrl source;
-    if (isDeveloperMode()) {
-        source = QUrl::fromLocalFile(ProgramFolder::filePath(QStringLiteral("qml/") + page));
+    const QString developerPage = ProgramFolder::filePath(QStringLiteral("qml/") + page);
+    // A developer tree without this page (one assembled when the packs are built) would leave a
+    // blank window without its way back: the pack's page is shown instead.
+    if (isDeveloperMode() && QFile::exists(developerPage)) {
+        source = QUrl::fromLocalFile(developerPage);
     } else {
+        if (isDeveloperMode())
+            qCWarning(lcDeviceWindow) << "developer mode: no" << developerPage << "- the pack's page is shown";
         QResource::registerResource(packFile);
         source = QUrl(QStringLiteral("qrc:/") + page);
     }

@@ -2312,6 +2312,18 @@
         <source>The key press counters could not be read; nothing was reset.</source>
         <translation>无法读取按键计数；没有重置任何内容。</translation>
     </message>
+    <message>
+        <source>The key will press Win+R, type the download address and press Enter into whatever window has the focus when it is pressed. Assign it?</source>
+        <translation>按下此键时，它会按 Win+R、输入下载地址并按回车，输入到当时拥有焦点的任何窗口中。是否分配？</translation>
+    </message>
+    <message>
+        <source>Assign</source>
+        <translation>分配</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>QuarilN5</name>
@@ -2326,6 +2338,177 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>QuarilR7RGB</name>
+    <message>
+        <source>Blueprint</source>
+        <translation>按键图</translation>
+    </message>
+    <message>
+        <source>Calculator</source>
+        <translation>计算器</translation>
+    </message>
+    <message>
+        <source>Call KELM</source>
+        <translation>呼出 KELM</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Disable</source>
+        <translation>禁用</translation>
+    </message>
+    <message>
+        <source>KELM Download</source>
+        <translation>KELM 下载</translation>
+    </message>
+    <message>
+        <source>Keep</source>
+        <translation>保留</translation>
+    </message>
+    <message>
+        <source>Launch</source>
+        <translation>启动</translation>
+    </message>
+    <message>
+        <source>Macro</source>
+        <translation>宏</translation>
+    </message>
+    <message>
+        <source>Media</source>
+        <translation>媒体</translation>
+    </message>
+    <message>
+        <source>Mute</source>
+        <translation>静音</translation>
+    </message>
+    <message>
+        <source>My Computer</source>
+        <translation>我的电脑</translation>
+    </message>
+    <message>
+        <source>Next Track</source>
+        <translation>下一曲</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>No key was recorded: nothing was saved.</source>
+        <translation>没有录制任何按键：未保存任何内容。</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>打开文件夹</translation>
+    </message>
+    <message>
+        <source>Open Media Player</source>
+        <translation>打开媒体播放器</translation>
+    </message>
+    <message>
+        <source>Open Other Player</source>
+        <translation>打开其他播放器</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>播放/暂停</translation>
+    </message>
+    <message>
+        <source>Previous Track</source>
+        <translation>上一曲</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>Profile Cycle</source>
+        <translation>配置循环</translation>
+    </message>
+    <message>
+        <source>Profile Down</source>
+        <translation>上一个配置</translation>
+    </message>
+    <message>
+        <source>Profile Up</source>
+        <translation>下一个配置</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>重置</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>重新启动</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation>运行</translation>
+    </message>
+    <message>
+        <source>Run Application or File</source>
+        <translation>运行程序或文件</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Show/Hide Desktop</source>
+        <translation>显示/隐藏桌面</translation>
+    </message>
+    <message>
+        <source>Shut Down</source>
+        <translation>关机</translation>
+    </message>
+    <message>
+        <source>Standby</source>
+        <translation>待机</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>The keyboard&apos;s macro memory is damaged. Reset the keyboard to its factory settings?</source>
+        <translation>键盘的宏存储已损坏。是否将键盘恢复为出厂设置？</translation>
+    </message>
+    <message>
+        <source>Volume Down</source>
+        <translation>音量减</translation>
+    </message>
+    <message>
+        <source>Volume Up</source>
+        <translation>音量加</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation>网站</translation>
+    </message>
+    <message>
+        <source>Win</source>
+        <translation>Win</translation>
+    </message>
+    <message>
+        <source>Windows Key</source>
+        <translation>Windows 键</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>放大</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>缩小</translation>
     </message>
 </context>
 <context>
@@ -2354,8 +2537,44 @@
 <context>
     <name>QuarilR7RGBUI</name>
     <message>
+        <source>The keyboard did not take the change.</source>
+        <translation>键盘没有接受这项更改。</translation>
+    </message>
+    <message>
         <source>%1% of macro space is used.</source>
         <translation>宏空间已使用 %1%。</translation>
+    </message>
+    <message>
+        <source>%1 is detected, we do firmware upgrade, press OK to continue.</source>
+        <translation>检测到 %1，需要升级固件，请按确定继续。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>DOR Files(*.dor)</source>
+        <translation>DOR 文件(*.dor)</translation>
+    </message>
+    <message>
+        <source>Do not start updating firmware while any other devices are updating... devices may become disabled.</source>
+        <translation>其他设备正在升级时请勿开始升级固件……设备可能会被禁用。</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>打开文件</translation>
+    </message>
+    <message>
+        <source>Read File</source>
+        <translation>读取文件</translation>
+    </message>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
     </message>
 </context>
 <context>
@@ -2503,6 +2722,133 @@
     <message>
         <source>Microphone volume</source>
         <translation>麦克风音量</translation>
+    </message>
+</context>
+<context>
+    <name>KeyStatisticsPage</name>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Distance in</source>
+        <translation>距离单位</translation>
+    </message>
+    <message>
+        <source>kilometres</source>
+        <translation>公里</translation>
+    </message>
+    <message>
+        <source>miles</source>
+        <translation>英里</translation>
+    </message>
+    <message>
+        <source>Start counting again</source>
+        <translation>重新开始计数</translation>
+    </message>
+    <message>
+        <source>unavailable</source>
+        <translation>无法读取</translation>
+    </message>
+    <message>
+        <source>reading</source>
+        <translation>读取中</translation>
+    </message>
+    <message>
+        <source>%1 miles</source>
+        <translation>%1 英里</translation>
+    </message>
+    <message>
+        <source>%1 km</source>
+        <translation>%1 公里</translation>
+    </message>
+    <message>
+        <source>%1 in</source>
+        <translation>%1 英寸</translation>
+    </message>
+    <message>
+        <source>%1 cm</source>
+        <translation>%1 厘米</translation>
+    </message>
+    <message>
+        <source>R-Win</source>
+        <translation>右 Win</translation>
+    </message>
+    <message>
+        <source>Extra key %1</source>
+        <translation>附加键 %1</translation>
+    </message>
+    <message>
+        <source>Key code %1</source>
+        <translation>键码 %1</translation>
+    </message>
+    <message>
+        <source>Key presses</source>
+        <translation>按键次数</translation>
+    </message>
+    <message>
+        <source>Presses of the main keys</source>
+        <translation>主键区按键次数</translation>
+    </message>
+    <message>
+        <source>Presses of the extra keys</source>
+        <translation>附加键按键次数</translation>
+    </message>
+    <message>
+        <source>Key presses since the last reset</source>
+        <translation>上次重置以来的按键次数</translation>
+    </message>
+    <message>
+        <source>Main keys since the last reset</source>
+        <translation>上次重置以来的主键区次数</translation>
+    </message>
+    <message>
+        <source>Extra keys since the last reset</source>
+        <translation>上次重置以来的附加键次数</translation>
+    </message>
+    <message>
+        <source>Travel of the fingers</source>
+        <translation>手指移动距离</translation>
+    </message>
+    <message>
+        <source>Most keys held down at once</source>
+        <translation>同时按住的最多键数</translation>
+    </message>
+    <message>
+        <source>Widest spread of keys held at once</source>
+        <translation>同时按住的键的最大跨度</translation>
+    </message>
+    <message>
+        <source>Keyboard statistics byte 4</source>
+        <translation>键盘统计字节 4</translation>
+    </message>
+    <message>
+        <source>Keyboard statistics byte 5</source>
+        <translation>键盘统计字节 5</translation>
+    </message>
+    <message>
+        <source>Keyboard statistics byte 7</source>
+        <translation>键盘统计字节 7</translation>
+    </message>
+    <message>
+        <source>Key travel figure (twice the keyboard&apos;s byte)</source>
+        <translation>键程数值（键盘字节的两倍）</translation>
+    </message>
+    <message>
+        <source>Presses of the designated keys</source>
+        <translation>指定键的按键次数</translation>
+    </message>
+    <message>
+        <source>Presses of each designated key</source>
+        <translation>每个指定键的按键次数</translation>
+    </message>
+    <message>
+        <source>Presses of each key</source>
+        <translation>每个键的按键次数</translation>
+    </message>
+    <message>
+        <source>No key is designated: choose them on the Keyboard page.</source>
+        <translation>未指定任何键：请在键盘页中选择。</translation>
     </message>
 </context>
 <context>

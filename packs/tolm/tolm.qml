@@ -200,19 +200,12 @@ Rectangle {
                     visible: false
                     onVisibleChanged: if (visible) root.pageShown(this)
                 }
-                StatisticsView {
+                KeyStatisticsPage {
                     id: pageStatistics
                     objectName: "pageStatistics"
                     anchors.fill: parent
                     host: root.host
-                    hasService: false
                     visible: false
-                    // The keyboard's own counts and travel units: the keyboard gives them, nothing says more of them.
-                    labels: [qsTr("Shortest key travel (keyboard units)"), qsTr("Keyboard's own count A"), qsTr("Keyboard's own count B"),
-                             qsTr("Most keys held at once"), qsTr("Longest finger travel"), qsTr("Typing effort"),
-                             qsTr("Keyboard's own count C"), qsTr("Key presses"), qsTr("Key presses on the main keys"),
-                             qsTr("Key presses on the extra keys"), qsTr("Key presses since reset"),
-                             qsTr("Main keys since reset"), qsTr("Extra keys since reset")]
                     onVisibleChanged: if (visible) root.pageShown(this)
                 }
                 OptionsPage {

@@ -1,6 +1,7 @@
 #include "app/kelm.h"
 #include "app/msgbox.h"
 #include "app/widget.h"
+#include "app/widgetdeviceshell.h"
 #include "framework/qmlview.h"
 #include "tests/app/boxanswers.h"
 #include "tests/app/shellfixture.h"
@@ -25,6 +26,8 @@ private slots:
     void progressIsCentredAndEndedByPage();
     void boxWithoutPageDoesNotWait();
     void pagesComeWithTheFirstShow();
+    void deviceQuestionWithoutSettingsWindow_data();
+    void deviceQuestionWithoutSettingsWindow();
 };
 
 void TestMsgBox::showMsgReturnsPressedButton_data()
@@ -228,6 +231,57 @@ void TestMsgBox::pagesComeWithTheFirstShow()
     progress->showProgress(40);
     QVERIFY(progress->findChild<QmlView *>());
     QCOMPARE(progress->view()->objectProperty(QStringLiteral("progressText"), "text").toString(), QStringLiteral("40 %"));
+}
+
+// A device's question while the settings window sits in the tray: shown on a box of its own that
+// holds no window, answered later, and taken down unanswered when its device goes first.
+void TestMsgBox::deviceQuestionWithoutSettingsWindow_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("answered") << "answer";
+    QTest::newRow("device gone first") << "owner";
+    QTest::newRow("notice from the device") << "notice";
+}
+
+void TestMsgBox::deviceQuestionWithoutSettingsWindow()
+{
+    QFETCH(QString, end);
+    ShellFixture f;
+    Widget &w = f.start();
+    delete w.settingsWindow;
+    w.settingsWindow = nullptr;
+    MsgBox::clearAnswer();
+    auto owner = std::make_unique<QObject>();
+    int answered = -2;
+    if (end == QLatin1String("notice")) {
+        QCOMPARE(DeviceShell::instance()->showMessage(6, QStringLiteral("Macro space is not enough.")), -1);
+    } else {
+        DeviceShell::instance()->ask(owner.get(), QStringLiteral("KELM - OTF Macro recording"), 6, QStringLiteral("Where?"),
+                                     QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel"),
+                                     [&](int answer) { answered = answer; });
+        // Asked without waiting.
+        QCOMPARE(answered, -2);
+    }
+    MsgBox *box = w.deviceShell->questionBox();
+    QVERIFY(box->isVisible());
+    QVERIFY(!box->isModal());
+    QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(box->openQuestions(), 1);
+    QCOMPARE(box->view()->objectProperty(QStringLiteral("msgText"), "text").toString(),
+             end == QLatin1String("notice") ? QStringLiteral("Macro space is not enough.") : QStringLiteral("Where?"));
+    if (end == QLatin1String("owner")) {
+        owner.reset();
+        QVERIFY(!box->isVisible());
+        QCOMPARE(box->openQuestions(), 0);
+        QTest::qWait(20);
+        QCOMPARE(answered, -2);
+        return;
+    }
+    QVERIFY(BoxAnswerer::press(box->view(), end == QLatin1String("notice") ? 0 : 1));
+    QVERIFY(!box->isVisible());
+    QCOMPARE(box->openQuestions(), 0);
+    if (end == QLatin1String("answer"))
+        QCOMPARE(answered, 1);
 }
 
 QTEST_MAIN(TestMsgBox)

@@ -266,6 +266,7 @@ private slots:
     void walkSeesWhatAUserSees();
     void walkSeesEnglishLeft();
     void walkSeesAnElidedCap();
+    void walkSeesFiguresNoOneCanRead();
     void startsInTheStoredLanguage();
     void devicePagesFit_data();
     void devicePagesFit();
@@ -341,6 +342,37 @@ void TestPageWalk::walkSeesWhatAUserSees()
     found.sort();
     QCOMPARE(found, (QStringList{QStringLiteral("empty label:"), QStringLiteral("name for"), QStringLiteral("name for"),
                                  QStringLiteral("outside: cut"), QStringLiteral("overlap: first")}));
+}
+
+// Figures the page failed to make and labels left as placeholders are found; a real figure and
+// a word that only holds such letters are not.
+void TestPageWalk::walkSeesFiguresNoOneCanRead()
+{
+    FixturePage fixture;
+    QQuickItem *root = fixture.load(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import QtQuick.Layouts
+        Item {
+            width: 400; height: 300
+            ColumnLayout {
+                Label { text: String(Number(undefined)) }
+                Label { text: "Typing effort: " + undefined }
+                Label { text: "Keyboard's own count A" }
+                Label { text: "1024" }
+                Label { text: "Nancy's undefinedness" }
+                Label { text: "Key presses since the last reset" }
+            }
+        }
+    )");
+    QVERIFY2(root, qPrintable(fixture.view.errors().value(0).toString()));
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QStringList found = PageWalk::look(root, QRectF(0, 0, 400, 300), {}, {QStringLiteral("fixture"), QStringLiteral("English")});
+    for (QString &f : found)
+        f = f.section(QLatin1Char(':'), 0, 0);
+    found.sort();
+    QCOMPARE(found, (QStringList{QStringLiteral("no figure"), QStringLiteral("no figure"), QStringLiteral("placeholder label")}));
 }
 
 // In a translated window an English word on show is found; one the translation keeps, one a

@@ -45,6 +45,21 @@ QString shownText(const QQuickItem *item)
     return item->property("text").toString();
 }
 
+// Why a shown text is no figure or label a user can read: a number the page failed to make,
+// a script value shown as it is, or a placeholder where a label belongs. Empty when it reads.
+QString unreadable(const QString &text)
+{
+    static const QRegularExpression failed(QStringLiteral("\\b(NaN|undefined)\\b"));
+    static const QRegularExpression placeholder(
+        QStringLiteral("\\b(count|figure|value|label|entry|item) [A-Z]$|\\bTODO\\b|lorem ipsum|\\?\\?\\?|^Label$|^Text$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (failed.match(text).hasMatch())
+        return QStringLiteral("no figure");
+    if (placeholder.match(text.trimmed()).hasMatch())
+        return QStringLiteral("placeholder label");
+    return QString();
+}
+
 // A text's painted area; a control's whole rectangle.
 QRectF sceneRect(QQuickItem *item)
 {
@@ -103,6 +118,8 @@ struct Walk
         }
         if (!words.isEmpty() && this->words.contains(words.trimmed()))
             add(QStringLiteral("name for a text"), item, QString());
+        if (const QString why = unreadable(words); !why.isEmpty())
+            add(why, item, QString());
 
         const QRectF r = sceneRect(item);
         const bool sized = r.width() > 0 && r.height() > 0;

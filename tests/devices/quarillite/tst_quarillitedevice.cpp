@@ -37,6 +37,8 @@ private slots:
     void readerEndsWhenTheKeyboardGoes();
     void destroyedWhileTheReaderWaits();
     void backupRestoredAtTheNextStart();
+    void profileBackupNotTakenIsTriedAgain();
+    void storedHotKeysTakeTheHotKeyRoad();
     void foreignBackupLeftAlone();
 };
 
@@ -453,6 +455,42 @@ void TestQuarilLiteDevice::backupRestoredAtTheNextStart()
     QCOMPARE(rig.device->statistics().block(), block);
     QVERIFY(rig.sim->commandCodes().contains(0x12));
     QVERIFY(!QFile::exists(backup));
+}
+
+// A profile backup the keyboard did not take keeps the backup, and the next start takes it.
+void TestQuarilLiteDevice::profileBackupNotTakenIsTriedAgain()
+{
+    QuarilLiteRig rig;
+    QVERIFY(rig.profile(1)->setLedModeSpeed(3, 1, 2));
+    const QByteArray profile = exported(rig, 1);
+    QVERIFY(!profile.isEmpty());
+    QVERIFY(rig.profile(1)->setLedModeSpeed(1, 0, 0));
+    const QString backup = rig.device->backupFile();
+    const QString backupProfile = rig.device->backupProfileFile(2);
+    QVERIFY(rig.folder.write(QDir(rig.folder.path()).relativeFilePath(backup), QuarilLiteBackup::encode(QByteArray(64, char(4)))));
+    QVERIFY(rig.folder.write(QDir(rig.folder.path()).relativeFilePath(backupProfile), profile));
+    rig.device.reset();
+    // The keyboard does not take the profile's lighting this time.
+    rig.sim->refuseCommand(0x07);
+    rig.reconstruct();
+    QVERIFY(QFile::exists(backupProfile));
+    QVERIFY(QFile::exists(backup));
+    rig.reconstruct();
+    QVERIFY(!QFile::exists(backupProfile));
+    QVERIFY(!QFile::exists(backup));
+    QCOMPARE(rig.profile(1)->ledMode(), quint8(3));
+    QCOMPARE(rig.sim->statisticsBlock(), QByteArray(64, char(4)));
+}
+
+// A hot key stored in another spelling is stored as the hot-key road writes it.
+void TestQuarilLiteDevice::storedHotKeysTakeTheHotKeyRoad()
+{
+    QuarilLiteRig rig;
+    rig.device->settings()->setValue(QStringLiteral("Profile2/hotkey"), QStringLiteral("alt+ctrl+1"));
+    rig.device->settings()->sync();
+    rig.reconstruct();
+    QCOMPARE(rig.profile(2)->hotKey(), QStringLiteral("Ctrl+Alt+1"));
+    QCOMPARE(rig.device->settings()->value(QStringLiteral("Profile2/hotkey")).toString(), QStringLiteral("Ctrl+Alt+1"));
 }
 
 void TestQuarilLiteDevice::foreignBackupLeftAlone()

@@ -78,6 +78,8 @@ private slots:
     void keyFunctionsReachTheKeyboard();
     void categoriesWithSlotsOfTheirOwnStoreNothing_data();
     void categoriesWithSlotsOfTheirOwnStoreNothing();
+    void downloadKeyOnlyOnceTheUserWasWarned_data();
+    void downloadKeyOnlyOnceTheUserWasWarned();
     void secondLayerTakesItsKeyNumber();
     void keyWithoutASecondLayerTakesNothingThere();
     void categoryZeroRestoresTheDefault();
@@ -225,6 +227,30 @@ void TestQuarilLiteUI::keyFunctionsReachTheKeyboard()
     QStringList arguments;
     profileDefinition(w.profile(0), TabKey, false, &arguments);
     QCOMPARE(arguments, QStringList{QStringLiteral("https://example.org")});
+}
+
+void TestQuarilLiteUI::downloadKeyOnlyOnceTheUserWasWarned_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("assigned") << 0;
+    QTest::newRow("cancelled") << 1;
+}
+
+// The key the keyboard makes type into the focused window: the user is told what it types
+// first, and a cancel leaves the key as it was.
+void TestQuarilLiteUI::downloadKeyOnlyOnceTheUserWasWarned()
+{
+    QFETCH(int, answer);
+    LiteWindowRig w;
+    const quint32 before = simDefinition(w.sim(), TabKey);
+    w.rig.shell.answers = {answer};
+    w.rig.shell.messages.clear();
+    QCOMPARE(w.window->setKeyDefinition(TabKey, 12, 0, {}), answer == 0);
+    QCOMPARE(w.rig.shell.messages.size(), 1);
+    QVERIFY2(w.rig.shell.messages.first().contains(QLatin1String("Win+R")), qPrintable(w.rig.shell.messages.first()));
+    QCOMPARE(simDefinition(w.sim(), TabKey) >> 24 == 0x0B, answer == 0);
+    if (answer != 0)
+        QCOMPARE(simDefinition(w.sim(), TabKey), before);
 }
 
 void TestQuarilLiteUI::categoriesWithSlotsOfTheirOwnStoreNothing_data()

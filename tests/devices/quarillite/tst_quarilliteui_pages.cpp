@@ -20,6 +20,27 @@ void show(LiteWindowRig &w)
     QVERIFY(QTest::qWaitForWindowExposed(&w.kelm));
 }
 
+// Every text shown at or below the item.
+QStringList shownTexts(QQuickItem *item)
+{
+    QStringList texts;
+    if (!item || !item->isVisible())
+        return texts;
+    if (item->inherits("QQuickText"))
+        texts << item->property("text").toString();
+    for (QQuickItem *child : item->childItems())
+        texts << shownTexts(child);
+    return texts;
+}
+
+QString textOf(LiteWindowRig &w, const char *name)
+{
+    QObject *o = w.find(name);
+    return o ? o->property("text").toString() : QStringLiteral("(none)");
+}
+
+constexpr int StatisticsTab = 6;
+
 void clickItem(LiteWindowRig &w, const char *name)
 {
     PageDriver::clickItem(w.view(), qobject_cast<QQuickItem *>(w.find(name)), QLatin1String(name));
@@ -34,13 +55,19 @@ class TestQuarilLitePages : public QObject
 private slots:
     void clickedKeyTakesTheChosenFunction();
     void secondLayerFromThePage();
+    void rightWindowsKeyOnTheKeyPage();
     void lightingModeSpeedAndBrightnessGoTogether();
     void brightnessPastTheNamedOnesIsShown();
     void lightFeedbackIsAnswered();
+    void lightFeedbackKeptAcrossAStart();
+    void lightFeedbackRefusedIsTold();
     void fnRightWinFromThePage();
     void keyboardModeAsksFirst();
     void everyPageDrawsSomething_data();
     void everyPageDrawsSomething();
+    void statisticsPageShowsEveryFigure_data();
+    void statisticsPageShowsEveryFigure();
+    void statisticsControlsChangeWhatTheyName();
 };
 
 void TestQuarilLitePages::clickedKeyTakesTheChosenFunction()
@@ -59,6 +86,22 @@ void TestQuarilLitePages::clickedKeyTakesTheChosenFunction()
     QCOMPARE(w.find("pageKeyAssignments")->property("marks").toMap().value(QStringLiteral("9")).toUInt(), 5u);
     QCOMPARE(w.find("txtDefineKeyUsed")->property("text").toString(),
              QStringLiteral("%1 of 32 define keys are used.").arg(w.device().usedDefineKeys().size()));
+}
+
+// The right Windows key is on the key page by its name and takes a function like any key.
+void TestQuarilLitePages::rightWindowsKeyOnTheKeyPage()
+{
+    LiteWindowRig w;
+    show(w);
+    QVERIFY(w.find("key138"));
+    clickItem(w, "key138");
+    QCOMPARE(w.find("keyboardPicture")->property("currentKey").toInt(), 138);
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Keyboard: R-Win"));
+    activate(w, "cbCategory", indexOfText(w, "cbCategory", "Media"));
+    w.find("cbFunction")->setProperty("currentIndex", 2);
+    click(w, "btnAssign");
+    QCOMPARE(QuarilLiteKeys::value(w.profile(w.sim().activeProfile())->keyDefinition(138)), 0x0300CD00u);
+    QCOMPARE(w.find("txtKeyFunction")->property("text").toString(), QStringLiteral("Play/Pause"));
 }
 
 void TestQuarilLitePages::secondLayerFromThePage()
@@ -138,6 +181,39 @@ void TestQuarilLitePages::lightFeedbackIsAnswered()
     QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
 }
 
+// On stays on when the keyboard is plugged in again or the program starts again.
+void TestQuarilLitePages::lightFeedbackKeptAcrossAStart()
+{
+    LiteWindowRig w;
+    show(w);
+    showTab(w, 2);
+    clickItem(w, "btnLightFeedbackOn");
+    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(13));
+    delete w.window.data();
+    w.rig.reconstruct();
+    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(13));
+    QCOMPARE(w.rig.device->lightFeedback(), 1);
+    // Off is kept too.
+    QuarilLiteUI window(w.rig.device->deviceId(), &w.kelm, w.rig.device.get());
+    QVERIFY(window.setLightFeedback(0));
+    w.rig.reconstruct();
+    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
+}
+
+// A write the keyboard refused is said on the page and not kept for the next start.
+void TestQuarilLitePages::lightFeedbackRefusedIsTold()
+{
+    LiteWindowRig w;
+    show(w);
+    showTab(w, 2);
+    clickItem(w, "btnLightFeedbackOff");
+    w.sim().refuseCommand(0x02);
+    clickItem(w, "btnLightFeedbackOn");
+    QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
+    QCOMPARE(w.find("txtLightFeedback")->property("text").toString(), QStringLiteral("The keyboard did not take the change."));
+    QCOMPARE(w.rig.device->lightFeedback(), 0);
+}
+
 void TestQuarilLitePages::fnRightWinFromThePage()
 {
     LiteWindowRig w;
@@ -192,6 +268,93 @@ void TestQuarilLitePages::everyPageDrawsSomething()
         QVERIFY2(blank.isEmpty(), qPrintable(QLatin1String(pages[i]) + QStringLiteral(": ") + blank));
         QVERIFY(Screenshot::keep(shot, QStringLiteral("%1-%2.png").arg(edition, QLatin1String(pages[i]))));
     }
+}
+
+void TestQuarilLitePages::statisticsPageShowsEveryFigure_data()
+{
+    QTest::addColumn<bool>("countersAnswer");
+    QTest::newRow("counters read") << true;
+    QTest::newRow("counters never answer") << false;
+}
+
+// The page at its opening and once the keyboard answered: every summary figure and the count of
+// each counted key, by its name; a counter the keyboard does not give reads "unavailable", never
+// a number the page could not make.
+void TestQuarilLitePages::statisticsPageShowsEveryFigure()
+{
+    QFETCH(bool, countersAnswer);
+    LiteWindowRig w(0xB40E, [&](SimQuarilLite &sim) {
+        sim.setPressCount(0x04, 7);
+        sim.setPressCount(0xA0, 3);
+        if (!countersAnswer)
+            sim.refuseCommand(0x93, 1000000);
+    });
+    show(w);
+    showTab(w, StatisticsTab);
+    auto *page = qobject_cast<QQuickItem *>(w.find("pageStatistics"));
+    QVERIFY(page && page->isVisible());
+    const auto noFailedFigure = [&] {
+        for (const QString &t : shownTexts(page)) {
+            if (t.contains(QLatin1String("NaN")) || t.contains(QLatin1String("undefined")) || t.contains(QLatin1String("own count")))
+                return t;
+        }
+        return QString();
+    };
+    QCOMPARE(noFailedFigure(), QString());
+    // Opened before the keyboard had the time to answer.
+    QCOMPARE(textOf(w, "txtStat7"), QStringLiteral("reading"));
+    QTRY_VERIFY_WITH_TIMEOUT(textOf(w, "txtStat7") != QLatin1String("reading"), 5000);
+    QCOMPARE(noFailedFigure(), QString());
+    const QVariantList figures = w.device().statistics().list();
+    if (countersAnswer) {
+        QCOMPARE(textOf(w, "txtStat7"), QString::number(figures.at(7).toUInt()));
+        QCOMPARE(textOf(w, "txtStat9"), QString::number(figures.at(9).toUInt()));
+        QCOMPARE(textOf(w, "txtKeyCount4"), QStringLiteral("7"));
+        // The extra keys come last in the list.
+        QMetaObject::invokeMethod(w.find("listKeyCounts"), "positionViewAtEnd");
+        QTRY_COMPARE(textOf(w, "txtKeyCount160"), QStringLiteral("3"));
+        QVERIFY(shownTexts(page).contains(QStringLiteral("Extra key 1")));
+    } else {
+        for (const char *name : {"txtStat5", "txtStat7", "txtStat8", "txtStat9", "txtStat10", "txtKeyCount4"})
+            QCOMPARE(textOf(w, name), QStringLiteral("unavailable"));
+    }
+    // Figures the keyboard gives whatever its counters do.
+    QCOMPARE(textOf(w, "txtStat0"), QStringLiteral("510"));
+    QCOMPARE(textOf(w, "txtStat3"), QString::number(figures.at(3).toUInt()));
+    // Every counted key has its row: 106 main keys and 9 extra keys.
+    QCOMPARE(w.find("listKeyCounts")->property("count").toInt(), 115);
+    QVERIFY(shownTexts(page).contains(QStringLiteral("A")));
+}
+
+// The distance choice gives the travel in the unit it names; the designated-keys mode of the
+// keyboard page counts only the keys designated there.
+void TestQuarilLitePages::statisticsControlsChangeWhatTheyName()
+{
+    LiteWindowRig w(0xB40E, [](SimQuarilLite &sim) {
+        sim.setPressCount(0x04, 60000);
+        sim.setPressCount(0x05, 40000);
+        sim.setPressCount(0x06, 5);
+    });
+    show(w);
+    showTab(w, StatisticsTab);
+    QTRY_VERIFY_WITH_TIMEOUT(textOf(w, "txtStat7") != QLatin1String("reading"), 5000);
+    const uint metres = w.device().statistics().list().at(5).toUInt();
+    QCOMPARE(textOf(w, "txtStat5"), QStringLiteral("%1 km").arg(metres / 1000.0, 0, 'f', 2));
+    activate(w, "cbMeasurementScale", 1);
+    QCOMPARE(textOf(w, "txtStat5"), QStringLiteral("%1 miles").arg(metres / 1609.344, 0, 'f', 2));
+    QVERIFY(!w.find("txtDesignatedPresses")->property("visible").toBool());
+
+    // On the keyboard page: count the designated keys only, A and C designated.
+    showTab(w, StatisticsTab + 1);
+    activate(w, "cbStatisticsKeys", 1);
+    w.window->setDesignateKey(0x04, true);
+    w.window->setDesignateKey(0x06, true);
+    showTab(w, StatisticsTab);
+    QTRY_COMPARE(w.find("listKeyCounts")->property("count").toInt(), 2);
+    QTRY_COMPARE(textOf(w, "txtDesignatedPresses"), QStringLiteral("60005"));
+    QCOMPARE(textOf(w, "txtKeyCount6"), QStringLiteral("5"));
+    // Kept for the next opening.
+    QCOMPARE(w.window->getMeasurementScaleCurrentIndex(), 1u);
 }
 
 QTEST_MAIN(TestQuarilLitePages)

@@ -242,6 +242,7 @@ void TestQuarilN5Events::stageTwoEndsWithTheKeyTableBack_data()
         QTest::addRow("%s, the question cancelled", qPrintable(k)) << k << "question";
         QTest::addRow("%s, program quits", qPrintable(k)) << k << "quit";
         QTest::addRow("%s, keyboard unplugged", qPrintable(k)) << k << "unplug";
+        QTest::addRow("%s, keyboard unplugged with the question open", qPrintable(k)) << k << "unplug asking";
     }
 }
 
@@ -258,6 +259,13 @@ void TestQuarilN5Events::stageTwoEndsWithTheKeyTableBack()
         const QString settingsFile = d.settings()->fileName();
         if (end == QLatin1String("question")) {
             rig.shell.answer = [] { return 2; };
+        } else if (end == QLatin1String("unplug asking")) {
+            // The keyboard goes while the user still reads the question, then Yes is pressed.
+            rig.shell.answer = [&] {
+                rig.scope.bus().unplug(rig.sim.get());
+                rig.device.reset();
+                return 0;
+            };
         } else {
             d.setAskForOtfTarget(false);
         }
@@ -268,6 +276,16 @@ void TestQuarilN5Events::stageTwoEndsWithTheKeyTableBack()
             sendOtfCombination(*rig.sim);
             QTRY_COMPARE(d.otfStage(), 0);
             QCOMPARE(rig.shell.questions.size(), 1);
+        } else if (end == QLatin1String("unplug asking")) {
+            sendOtfCombination(*rig.sim);
+            QTRY_VERIFY(!rig.device);
+            QTest::qWait(10);
+            QCOMPARE(rig.shell.questions.size(), 1);
+            QCOMPARE(QSettings(settingsFile, QSettings::IniFormat).value(QuarilLite::savedKeyTableKey()),
+                     QVariant(table));
+            rig.scope.bus().plug(rig.sim.get());
+            rig.reconstruct();
+            QCOMPARE(rig.device->keyTable(), table);
         } else {
             d.awaitOtfTarget();
             QCOMPARE(d.otfStage(), 2);
@@ -293,7 +311,7 @@ void TestQuarilN5Events::stageTwoEndsWithTheKeyTableBack()
         QVERIFY(!QSettings(settingsFile, QSettings::IniFormat).contains(QuarilLite::savedKeyTableKey()));
         QCOMPARE(otfFiles(rig.folder, macroFolder), QStringList());
         // An unplugged keyboard starts again with its LED as it is delivered.
-        if (end != QLatin1String("unplug"))
+        if (!end.startsWith(QLatin1String("unplug")))
             QCOMPARE(rig.sim->ledEffects().last(), hexBytes("01 01 01 00 00 00"));
         // Nothing more at the next start.
         rig.sim->clearLog();

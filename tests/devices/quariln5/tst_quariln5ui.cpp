@@ -5,7 +5,9 @@
 #include "tests/kit/testkit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMetaMethod>
+#include <QRegularExpression>
 #include <QResource>
 #include <QTest>
 
@@ -66,6 +68,12 @@ private slots:
     // What differs from the Lite's window.
     void keyboardModeQuestionNamesTheModel_data();
     void keyboardModeQuestionNamesTheModel();
+    void wordsAndPacksComeFromTheModelTable();
+    void developerModeWithoutThePageShowsThePack();
+
+    // Profile files.
+    void profileLoadWritesTheSettingsOnce();
+    void profileSavedWithFnSwappedKeepsFn();
 };
 
 void TestQuarilN5UI::initTestCase()
@@ -276,6 +284,91 @@ void TestQuarilN5UI::keyboardModeQuestionNamesTheModel()
                                         "seconds. Do you want to continue?|Yes|No|")
                              .arg(word)});
     QCOMPARE(commandCount(w.sim(), 0x08), sent ? 1 : 0);
+}
+
+// The replug word and the skin are the model row's; the packs the build makes are those the rows
+// name, each on the Lite page of its edition.
+void TestQuarilN5UI::wordsAndPacksComeFromTheModelTable()
+{
+    // The question's words are checked on the window above; here, that the rows hold them.
+    for (const QuarilLiteModel &m : QuarilN5Models)
+        QCOMPARE(QLatin1String(m.skinFolder), QLatin1String("QuarilN5"));
+    QCOMPARE(QString::fromLatin1(QuarilN5Models[0].replugWord), QStringLiteral("QUARIL Q7|N5"));
+    QCOMPARE(QString::fromLatin1(QuarilN5Models[2].replugWord), QStringLiteral("KAV Q7"));
+
+    QFile list(QStringLiteral(KELM_SOURCE_DIR "/packs/quariln5/CMakeLists.txt"));
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(list.readAll());
+    static const QRegularExpression pairs(QStringLiteral("foreach\\(pair ([^)]*)\\)"));
+    const QRegularExpressionMatch m = pairs.match(text);
+    QVERIFY(m.hasMatch());
+    QMap<QString, QString> pageOf;
+    for (const QString &pair : m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        pageOf.insert(pair.section(QLatin1Char(':'), 0, 0), pair.section(QLatin1Char(':'), 1));
+    QSet<QString> keys;
+    for (const QuarilLiteModel &row : QuarilN5Models) {
+        keys.insert(QString::fromLatin1(row.packKey));
+        const QString page = pageOf.value(QString::fromLatin1(row.packKey));
+        QVERIFY2(!page.isEmpty(), row.packKey);
+        QVERIFY2(QFile::exists(QStringLiteral(KELM_SOURCE_DIR "/packs/quarillite/pack/") + page + QStringLiteral(".qml")),
+                 qPrintable(page));
+        // The KAV edition takes the Lite's KAV page, the N5 the Lite's own.
+        const QString edition = QString::fromLatin1(row.packKey).endsWith(QLatin1String("OEM")) ? QStringLiteral("OEM") : QString();
+        QCOMPARE(page.endsWith(QLatin1String("OEM")) ? QStringLiteral("OEM") : QString(), edition);
+    }
+    QCOMPARE(QSet<QString>(pageOf.keyBegin(), pageOf.keyEnd()), keys);
+}
+
+// A developer tree without the N5's page (the page is put together when the packs are built)
+// shows the pack's page with its way back, not a blank window; a tree with the page shows it.
+void TestQuarilN5UI::developerModeWithoutThePageShowsThePack()
+{
+    N5WindowRig w;
+    QVERIFY(w.rig.folder.write(QStringLiteral("__dev__.ini"), QByteArray()));
+    {
+        TestN5Window window(0x1B80B507, &w.kelm, w.rig.device.get());
+        QVERIFY(window.view()->rootObject());
+        QCOMPARE(window.view()->source().toString(), QStringLiteral("qrc:/tolm/quarilQ7.qml"));
+        QVERIFY(PageDriver::findDeep(window.view()->rootObject(), QStringLiteral("menu")));
+    }
+    QVERIFY(w.rig.folder.write(QStringLiteral("qml/tolm/quarilQ7.qml"), "import QtQuick\nRectangle { objectName: \"developerPage\" }\n"));
+    TestN5Window window(0x1B80B507, &w.kelm, w.rig.device.get());
+    QCOMPARE(window.view()->source(), QUrl::fromLocalFile(w.rig.folder.filePath(QStringLiteral("qml/tolm/quarilQ7.qml"))));
+    QCOMPARE(window.view()->rootObject()->objectName(), QStringLiteral("developerPage"));
+}
+
+// Loading a profile sets every key's arguments, texts and notices: the settings file is written
+// once for all of them.
+void TestQuarilN5UI::profileLoadWritesTheSettingsOnce()
+{
+    N5WindowRig w;
+    const QString file = w.rig.device->profilePath() + QStringLiteral("/Game.kq0");
+    w.window->answer = file;
+    QCOMPARE(w.window->profileSave(0), file);
+    const int before = w.rig.device->settingsWrites();
+    QCOMPARE(w.window->profileLoad(3), QStringLiteral("Game"));
+    QCOMPARE(w.rig.device->settingsWrites() - before, 1);
+}
+
+// A profile saved while Fn sat at the right Windows place, loaded after the swap was taken back:
+// Fn stays Fn, and the keyboard does not read as swapped.
+void TestQuarilN5UI::profileSavedWithFnSwappedKeepsFn()
+{
+    N5WindowRig w;
+    QuarilN5 &d = w.device();
+    const QByteArray fn = d.keyTable().mid(QuarilLite::FnEntry * 4, 4);
+    const QByteArray rightWin = d.keyTable().mid(QuarilLite::RightWinEntry * 4, 4);
+    QVERIFY(d.swapFnRightWin());
+    const QString file = d.profilePath() + QStringLiteral("/Swapped.kq0");
+    w.window->answer = file;
+    QCOMPARE(w.window->profileSave(0), file);
+    QVERIFY(d.swapFnRightWin());
+    QVERIFY(d.isFnRightWinDefault());
+    QCOMPARE(w.window->profileLoad(0), QStringLiteral("Swapped"));
+    QVERIFY(d.isFnRightWinDefault());
+    QCOMPARE(w.sim().keyTable().mid(QuarilLite::FnEntry * 4, 4), fn);
+    QCOMPARE(w.sim().keyTable().mid(QuarilLite::RightWinEntry * 4, 4), rightWin);
+    QVERIFY(!w.window->get_Fn_Rwin());
 }
 
 QTEST_MAIN(TestQuarilN5UI)

@@ -7,9 +7,13 @@
 #include "platform/process/processlauncher.h"
 #include "sim/simcatalogue.h"
 #include "tests/kit/firmwarecases.h"
+#include "tests/kit/xdisplaytools.h"
 #include "tests/kit/xvfbserver.h"
 
 #include <QDir>
+#include <QScopeGuard>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QFile>
 #include <QTimer>
@@ -76,6 +80,8 @@ private slots:
     void otfRecordingSavesToTheChosenKey_data();
     void otfRecordingSavesToTheChosenKey();
     void otfQuestionOutlivedByTheDevice();
+    void emptyOtfRecordingIsTold();
+    void zoomBlockAtStartBecomesAFile();
     void malformedMacroNeverWipesProfiles();
     void failedFirmwareUpdateTellsTheUser_data();
     void failedFirmwareUpdateTellsTheUser();
@@ -410,7 +416,7 @@ void TestQuarilR7RGBDevice::otfRecordingSavesToTheChosenKey()
     rig.device->recordKeyState(0x42, false, 70, {});
     rig.shell.answer = answer;
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
-    QCOMPARE(rig.device->otfStep(), 0);
+    QTRY_COMPARE(rig.device->otfStep(), 0);
     QVERIFY(!rig.device->isRecording());
     QVERIFY(!rig.device->otfTimer()->isActive());
     QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0000"));
@@ -440,10 +446,48 @@ void TestQuarilR7RGBDevice::otfQuestionOutlivedByTheDevice()
     rig.shell.answer = 0;
     rig.shell.onMessage = [&] { rig.device.reset(); };
     QMetaObject::invokeMethod(device, "slotVendorCmd", Q_ARG(uint, 0x04030000u));
-    QVERIFY(!rig.device);
+    QTRY_VERIFY(!rig.device);
     QCOMPARE(rig.shell.titles, QStringList{QStringLiteral("KELM - OTF Macro recording")});
     QCOMPARE(rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1), before);
     QVERIFY(QDir(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB R7"))).isEmpty());
+}
+
+// Two presses of the record key with no key between and "Yes": nothing is saved over G1, and the
+// user is told so.
+void TestQuarilR7RGBDevice::emptyOtfRecordingIsTold()
+{
+    R7Rig rig;
+    const quint32 before = rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1);
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    rig.shell.answer = 0;
+    QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QTRY_COMPARE(rig.device->otfStep(), 0);
+    QCOMPARE(rig.shell.titles, QStringList{QStringLiteral("KELM - OTF Macro recording")});
+    QCOMPARE(rig.shell.messages.size(), 2);
+    QCOMPARE(rig.shell.messages.last(), QStringLiteral("6|No key was recorded: nothing was saved.|||"));
+    QCOMPARE(rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1), before);
+    QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0000"));
+}
+
+// The R7 has no built-in zoom macros: a key whose block holds one (an earlier build wrote them)
+// gets a macro file of it at start, like any macro; the download macro stays the keyboard's own.
+void TestQuarilR7RGBDevice::zoomBlockAtStartBecomesAFile()
+{
+    R7Rig rig(
+        [](SimQuarilR7RGB &sim) {
+            sim.setKeyEntry(0, 4, 0x04011E00);
+            sim.setMacroBlock(30, Macro::zoomInMacroBytes());
+            sim.setKeyEntry(0, 5, 0x04011F00);
+            sim.setMacroBlock(31, Macro::downloadMacroBytes());
+        },
+        false);
+    rig.make();
+    const QStringList zoom = rig.profile(0)->keyArguments(4);
+    QCOMPARE(zoom.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Macro/QUARIL RGB R7/P1K5_\\d{8}_\\d{6}\\.ahk$")).match(zoom.first()).hasMatch(),
+             qPrintable(zoom.first()));
+    QVERIFY(QFile::exists(rig.folder.filePath(zoom.first())));
+    QCOMPARE(QDir(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB R7"))).entryList(QDir::Files).size(), 1);
 }
 
 // A keyboard macro without its end record: the user is asked, and "Keep" leaves every profile,
@@ -469,8 +513,12 @@ void TestQuarilR7RGBDevice::malformedMacroNeverWipesProfiles()
     for (int p = 0; p < 6; ++p)
         tables << rig.sim->keyTable(p);
     rig.shell.answer = 1;
+    // Asked of a device that is made and listed, not from inside its construction.
+    bool deviceMade = false;
+    rig.shell.onMessage = [&] { deviceMade = bool(rig.device); };
     rig.make();
-    QCOMPARE(rig.shell.messages.size(), 1);
+    QTRY_COMPARE(rig.shell.messages.size(), 1);
+    QVERIFY(deviceMade);
     QVERIFY(rig.shell.messages.first().startsWith(QLatin1String("6|")));
     QCOMPARE(rig.sim->resets(), 0);
     for (int p = 0; p < 6; ++p)
@@ -584,11 +632,22 @@ void TestQuarilR7RGBDevice::hookInstalledBeforeTheUpdaterAndRemovedWithTheDevice
 {
     if (!XvfbServer::missingReason().isEmpty())
         QSKIP(qPrintable(XvfbServer::missingReason()));
+    if (XDisplayTools::tool("openbox").isEmpty())
+        QSKIP("openbox is not installed");
     XvfbServer xvfb;
     QString error;
     QVERIFY2(xvfb.start(&error), qPrintable(error));
     const QByteArray display = qgetenv("DISPLAY");
     qputenv("DISPLAY", xvfb.displayName());
+    // Under a window manager, as on a desktop: the updater's window is then the manager's child.
+    QProcess windowManager;
+    windowManager.start(XDisplayTools::tool("openbox"), {});
+    QVERIFY(windowManager.waitForStarted());
+    const auto endManager = qScopeGuard([&] { XDisplayTools::stop(windowManager); });
+    QTRY_VERIFY_WITH_TIMEOUT(XDisplayTools::run(QString::fromLatin1(xvfb.displayName()), XDisplayTools::tool("xprop"),
+                                                {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                                 .contains(QLatin1String("window id")),
+                             10000);
     HookWatchingLauncher launcher;
     {
         R7Rig rig;

@@ -40,6 +40,7 @@ private slots:
     void profileFileRoundTrip_data();
     void profileFileRoundTrip();
     void importNeverOverwritesAnotherKeysBlocks();
+    void fileMacroWithoutItsEndIsRefused();
 };
 
 void TestQuarilR7RGBMacros::assignedBlocks_data()
@@ -219,6 +220,55 @@ void TestQuarilR7RGBMacros::profileFileRoundTrip()
     QCOMPARE(rig.device->macroMemory().assemble(head, &imported), Keyboard::MacroMemory::Assembly::Whole);
     QCOMPARE(imported, original);
     QCOMPARE(rig.sim->keyTable(4), QByteArray(reinterpret_cast<const char *>(to->keyTable()), 512));
+}
+
+// A file whose macro runs to the end of its block with no end record (a made file, or one saved
+// from a damaged keyboard) is refused whole: written, it would be read as damaged at every start.
+void TestQuarilR7RGBMacros::fileMacroWithoutItsEndIsRefused()
+{
+    const QByteArray cut = QByteArray::fromHex("0001") + QByteArray::fromHex("0104").repeated(95);
+    QString path;
+    {
+        // The file saved from a keyboard whose macro was cut, the damage kept.
+        R7Rig damaged(
+            SimQuarilR7RGB::R7ProductId,
+            [&](SimQuarilR7RGB &sim) {
+                sim.setKeyEntry(0, 20, 0x04012200);
+                sim.setMacroBlock(34, cut);
+            },
+            false);
+        damaged.shell.answer = 1;
+        damaged.make();
+        QTRY_COMPARE(damaged.shell.messages.size(), 1);
+        path = damaged.folder.filePath(QStringLiteral("cut.kq0"));
+        QVERIFY(damaged.profile(0)->writeFile(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.contains(cut.mid(2, 40)));
+        QVERIFY(QFile::copy(path, QDir::temp().filePath(QStringLiteral("kelm-cut-%1.kq0").arg(QCoreApplication::applicationPid()))));
+    }
+    path = QDir::temp().filePath(QStringLiteral("kelm-cut-%1.kq0").arg(QCoreApplication::applicationPid()));
+    const auto removeFile = qScopeGuard([&] { QFile::remove(path); });
+    R7Rig rig;
+    const QList<QByteArray> blocks = [&] {
+        QList<QByteArray> all;
+        for (int b = 0; b < 35; ++b)
+            all << rig.sim->macroBlock(b);
+        return all;
+    }();
+    const QByteArray table = rig.sim->keyTable(3);
+    rig.shell.messages.clear();
+    QVERIFY(!rig.profile(3)->readFile(path));
+    QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|The file is not compatible.|||")});
+    QCOMPARE(rig.sim->keyTable(3), table);
+    for (int b = 0; b < 35; ++b)
+        QCOMPARE(rig.sim->macroBlock(b), blocks.at(b));
+    // Nothing to ask at the next start.
+    rig.shell.messages.clear();
+    rig.make();
+    QTest::qWait(20);
+    QCOMPARE(rig.shell.messages, QStringList());
 }
 
 // A file whose macro names a block that another profile's key now uses: that key's macro stays

@@ -1,6 +1,8 @@
 #include "quarilr7rgbuirig.h"
 
 #include "framework/timerfile.h"
+#include "platform/sound/keysoundplayers.h"
+#include "tests/devices/korvorgb/korvorgbfakes.h"
 #include "tests/headset/logcatcher.h"
 
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -98,6 +101,12 @@ class TestQuarilR7RGBUI : public QObject
 {
     Q_OBJECT
 private slots:
+    void profileChangeKeepsTheSoundsAndAsksNoColour();
+    void everyTextHasItsChineseWords();
+    void keyTheKeyboardRefusedIsNotShownAsStored();
+    void pageHeaderNamesTheKeyboard_data();
+    void pageHeaderNamesTheKeyboard();
+
     // Construction.
     void modelsOwnPage_data();
     void modelsOwnPage();
@@ -154,7 +163,6 @@ void TestQuarilR7RGBUI::modelsOwnPage()
     R7WindowRig w(quint16(productId), StubPage);
     QVERIFY(w.view()->rootObject());
     QCOMPARE(w.window->deviceType(), deviceType);
-    QCOMPARE(w.window->pageFacts().value(QStringLiteral("displayName")).toString(), model);
     QCOMPARE(w.window->pageFacts().value(QStringLiteral("pictureCount")).toInt(), 5);
     QVERIFY(w.find("fbKAMacro")->property("path").toString().endsWith(QStringLiteral("Macro/") + model));
     QuarilR7RGBUI stray(0x1B80B500u, &w.kelm, nullptr);
@@ -317,6 +325,43 @@ public:
 
 } // namespace
 
+// Notes every text looked up in the edition's contexts.
+class TextRecorder : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (QLatin1String(context).startsWith(QLatin1String("QuarilR7RGB")))
+            asked.insert(QLatin1String(context) + QLatin1Char('|') + QString::fromUtf8(source));
+        return QString();
+    }
+    mutable QSet<QString> asked;
+};
+
+// "context|source" of every text the Chinese translation gives.
+QSet<QString> chineseTexts()
+{
+    QSet<QString> texts;
+    QFile file(QStringLiteral(KELM_SOURCE_DIR "/packs/i18n/kelm_zh.ts"));
+    if (!file.open(QIODevice::ReadOnly))
+        return texts;
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation") && !xml.readElementText().isEmpty())
+            texts.insert(context + QLatin1Char('|') + source);
+    }
+    return texts;
+}
+
 // The edition's device, profiles and window translate their texts in the edition's own
 // contexts, and the forced update names the keyboard as this edition does.
 void TestQuarilR7RGBUI::speaksInTheEditionsWords()
@@ -346,6 +391,75 @@ void TestQuarilR7RGBUI::speaksInTheEditionsWords()
     QTRY_VERIFY_WITH_TIMEOUT(!w.shell().messages.filter(QStringLiteral("is detected")).isEmpty(), 5000);
     QCOMPARE(w.shell().messages.filter(QStringLiteral("is detected")).first(),
              QStringLiteral("6|QuarilR7RGBUI>QUARIL R7 RGB is detected, we do firmware upgrade, press OK to continue.|||"));
+}
+
+// What the device and the window of the edition say, the questions, the firmware prompts and the
+// key functions of the blueprint among them, has its Chinese words.
+void TestQuarilR7RGBUI::everyTextHasItsChineseWords()
+{
+    TextRecorder recorder;
+    QCoreApplication::installTranslator(&recorder);
+    const auto remove = qScopeGuard([&] { QCoreApplication::removeTranslator(&recorder); });
+    {
+        // The damaged macro memory, kept.
+        R7Rig damaged(
+            [](SimQuarilR7RGB &sim) {
+                sim.setKeyEntry(0, 4, 0x04011E00);
+                sim.setMacroBlock(30, QByteArray::fromHex("0001") + QByteArray::fromHex("0104").repeated(95));
+            },
+            false);
+        damaged.shell.answer = 1;
+        damaged.make();
+        QTRY_COMPARE(damaged.shell.messages.size(), 1);
+    }
+    R7WindowRig w(R7, StubPage, [](SimQuarilR7RGB &sim) { sim.setFirmwareVersion(2, 0); });
+    QuarilR7RGB &d = *w.rig.device;
+    for (auto it = d.keyFunctionNames().cbegin(); it != d.keyFunctionNames().cend(); ++it)
+        d.keyDefinitionText(it.key(), 0);
+    // An on-the-fly recording with nothing in it, saved to G1.
+    w.shell().answer = 0;
+    QMetaObject::invokeMethod(&d, "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QMetaObject::invokeMethod(&d, "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+    QTRY_COMPARE(d.otfStep(), 0);
+    w.shell().answer = 1;
+    QVERIFY(QMetaObject::invokeMethod(w.window, "updateFW"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.shell().messages.filter(QStringLiteral("is detected")).isEmpty(), 5000);
+    w.window->answer = w.rig.folder.filePath(QStringLiteral("no/such/folder/p.dor"));
+    w.window->saveUserPictureToFile({});
+    w.window->answer = w.rig.folder.filePath(QStringLiteral("missing.dor"));
+    w.window->loadUserPictureFromFile();
+
+    const QSet<QString> chinese = chineseTexts();
+    QStringList missing;
+    for (const QString &text : std::as_const(recorder.asked)) {
+        if (!chinese.contains(text))
+            missing << text;
+    }
+    missing.sort();
+    QVERIFY(recorder.asked.size() > 40);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1String("\n"))));
+}
+
+// A key-table write the keyboard refused leaves the program's copy as the keyboard has it, and
+// the user is told.
+void TestQuarilR7RGBUI::keyTheKeyboardRefusedIsNotShownAsStored()
+{
+    R7WindowRig w(R7, StubPage);
+    const int p = int(w.device().currentProfileNumber());
+    const quint32 before = w.sim().keyEntry(p, 8);
+    w.shell().messages.clear();
+    w.sim().refuseCommand(0x0D);
+    QVERIFY(!w.window->setKeyDefinition(8, 6, 2, {}));
+    QCOMPARE(w.profile(p)->keyCode(8), before);
+    QCOMPARE(w.sim().keyEntry(p, 8), before);
+    QCOMPARE(w.shell().messages, QStringList{QStringLiteral("6|The keyboard did not take the change.|||")});
+    w.sim().refuseCommand(0x0D);
+    QCOMPARE(w.window->setKeyboardKeys(8, int(Qt::ControlModifier), int(Qt::Key_Q)), QString());
+    QCOMPARE(w.profile(p)->keyCode(8), before);
+    // Taken, it is stored.
+    QVERIFY(w.window->setKeyDefinition(8, 6, 2, {}));
+    QCOMPARE(w.sim().keyEntry(p, 8), w.profile(p)->keyCode(8));
+    QVERIFY(w.profile(p)->keyCode(8) != before);
 }
 
 void TestQuarilR7RGBUI::builtInPictures_data()
@@ -577,6 +691,43 @@ void TestQuarilR7RGBUI::timerMessageWithLineBreaksReadsBack()
     QCOMPARE(values.value(8).toInt(), 2);
     QCOMPARE(values.value(10).toInt(), 0);
     QCOMPARE(values.value(11).toInt(), 5);
+}
+
+// A profile change ends the countdowns only: a key's notice sound plays on, on its player, and
+// the window asks the keyboard nothing for its menu.
+void TestQuarilR7RGBUI::profileChangeKeepsTheSoundsAndAsksNoColour()
+{
+    PlayerScope players;
+    R7WindowRig w(R7, StubPage);
+    const QString sound = w.rig.folder.filePath(QStringLiteral("Sound/click.wav"));
+    QVERIFY(w.rig.folder.write(QStringLiteral("Sound/click.wav"), "RIFF"));
+    w.profile(0)->setNotifier(20, {true, sound, 0, false, false, QString(), 0});
+    QMetaObject::invokeMethod(&w.device(), "slotVendorCmd", Q_ARG(uint, 0x040203FBu));
+    QCOMPARE(players.played, QStringList{sound});
+    AudioPlayer *key20 = w.device().keySoundPlayers()->player(20);
+    QVERIFY(key20);
+    w.sim().clearLog();
+    w.device().setCurrentProfile(1);
+    QCOMPARE(int(w.device().currentProfileNumber()), 1);
+    QCOMPARE(w.device().keySoundPlayers()->player(20), key20);
+    QCOMPARE(key20->source(), sound);
+    QVERIFY2(!w.sim().commandCodes().contains(0x94), qPrintable(QString::number(w.sim().commandCodes().size())));
+}
+
+void TestQuarilR7RGBUI::pageHeaderNamesTheKeyboard_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("R7") << int(R7) << "QUARIL R7 RGB";
+    QTest::newRow("KAV 2") << int(Kav2) << "QUARIL Vorpex KAV 2 RGB";
+}
+
+// The page's header says the name the device list shows, not the folder name.
+void TestQuarilR7RGBUI::pageHeaderNamesTheKeyboard()
+{
+    QFETCH(int, productId);
+    R7WindowRig w(quint16(productId), StubPage);
+    QTEST(w.window->pageFacts().value(QStringLiteral("displayName")).toString(), "name");
 }
 
 QTEST_MAIN(TestQuarilR7RGBUI)

@@ -294,7 +294,7 @@ void TestQuarilRGBDevice::otfRecordingSavesToG1()
     rig.shell.answer = 0;
     rig.shell.onMessage = [&] { QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0201")); };
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
-    QCOMPARE(rig.device->otfStep(), 0);
+    QTRY_COMPARE(rig.device->otfStep(), 0);
     QVERIFY(!rig.device->isRecording());
     QCOMPARE(rig.sim->otfIndication(), QByteArray::fromHex("0000"));
     QCOMPARE(rig.shell.messages.size(), 1);
@@ -343,7 +343,7 @@ void TestQuarilRGBDevice::otfAnswerAfterTheRecordingEnded()
     rig.shell.onMessage = [&] { QMetaObject::invokeMethod(rig.device.get(), "slotTimerOTFLed"); };
     rig.shell.answer = 0;
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
-    QCOMPARE(rig.device->otfStep(), 0);
+    QTRY_COMPARE(rig.device->otfStep(), 0);
     QCOMPARE(rig.sim->keyEntry(0, QuarilRGB::OtfKeyG1), before);
     QVERIFY(rig.profile(0)->keyArguments(QuarilRGB::OtfKeyG1).isEmpty());
     QVERIFY(QDir(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB"))).isEmpty());

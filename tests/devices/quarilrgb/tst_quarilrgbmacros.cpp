@@ -243,8 +243,8 @@ void TestQuarilRGBMacros::damagedChainResetsOnlyWithConsent()
         false);
     rig.shell.answer = answer;
     rig.make();
-    QCOMPARE(rig.shell.messages.size(), 1);
-    QCOMPARE(rig.sim->resets(), resets);
+    QTRY_COMPARE(rig.shell.messages.size(), 1);
+    QTRY_COMPARE(rig.sim->resets(), resets);
     QCOMPARE(rig.sim->keyEntry(0, 4) == 0x04011E00u, resets == 0);
 }
 
