@@ -124,6 +124,8 @@ private slots:
     void breathingLight();
     void noHeadsetYet();
     void outputModeShownAsTheChipHasIt();
+    void speakersOfTheConfiguration_data();
+    void speakersOfTheConfiguration();
 };
 
 // Each row: the control, what the user does with it, and the chip property that must follow.
@@ -494,6 +496,49 @@ void TestHeadsetPage::outputModeShownAsTheChipHasIt()
     QVERIFY(offered > 0);
     QVERIFY(QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 1)));
     QTRY_COMPARE(box->property("displayText").toString(), QString::number(offered));
+}
+
+// The speaker field shows the speakers the chosen configuration has (the CM108B all its
+// virtual speakers), inside the field and apart from each other.
+void TestHeadsetPage::speakersOfTheConfiguration_data()
+{
+    QTest::addColumn<bool>("chipB");
+    QTest::addColumn<int>("configuration");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList all{"L", "R", "C", "Sub", "Ls", "Rs", "Lb", "Rb"};
+    QTest::newRow("CM108AH 7.1") << false << 7 << all;
+    QTest::newRow("CM108AH 5.1") << false << 6 << QStringList{"L", "R", "C", "Sub", "Ls", "Rs"};
+    QTest::newRow("CM108AH quad") << false << 3 << QStringList{"L", "R", "Ls", "Rs"};
+    QTest::newRow("CM108AH stereo") << false << 4 << QStringList{"L", "R"};
+    QTest::newRow("CM108AH headphones") << false << 1 << QStringList{"L", "R"};
+    QTest::newRow("CM108B") << true << 0 << all;
+}
+
+void TestHeadsetPage::speakersOfTheConfiguration()
+{
+    QFETCH(bool, chipB);
+    QFETCH(int, configuration);
+    QFETCH(QStringList, shown);
+    PageRig rig(chipB);
+    QVERIFY(rig.page);
+    if (!chipB)
+        CM108AH::instance()->setSpeakerChannel(configuration);
+    auto *field = qobject_cast<QQuickItem *>(rig.control("vsField"));
+    QVERIFY(field);
+    QStringList seen;
+    QList<QRectF> places;
+    for (int i = 0; i < 8; ++i) {
+        auto *speaker = qobject_cast<QQuickItem *>(rig.control(qPrintable(QStringLiteral("vsSpeaker%1").arg(i))));
+        if (!speaker || !speaker->isVisible())
+            continue;
+        seen << speaker->property("label").toString();
+        const QRectF r = speaker->mapRectToItem(field, QRectF(0, 0, speaker->width(), speaker->height()));
+        QVERIFY2(QRectF(0, 0, field->width(), field->height()).contains(r), qPrintable(seen.last()));
+        for (const QRectF &other : std::as_const(places))
+            QVERIFY2(!other.intersects(r), qPrintable(seen.last() + QStringLiteral(" over another speaker")));
+        places << r;
+    }
+    QCOMPARE(seen, shown);
 }
 
 QTEST_MAIN(TestHeadsetPage)

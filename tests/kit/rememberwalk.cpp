@@ -37,11 +37,28 @@ bool isNavigation(const QQuickItem *item)
            || profile.match(item->objectName()).hasMatch() || item->objectName() == QLatin1String("tabs");
 }
 
+// A thing the user drags to a place of its own: a speaker or the listener on the headset's
+// field, when its mouse area takes drags.
+bool isDraggable(const QQuickItem *item)
+{
+    static const QRegularExpression name(QStringLiteral("^vs(Speaker\\d+|Head)$"));
+    if (!name.match(item->objectName()).hasMatch())
+        return false;
+    for (const QQuickItem *child : item->childItems()) {
+        // A mouse area's own "enabled", which hides the item's.
+        if (child->inherits("QQuickMouseArea") && child->property("enabled").toBool())
+            return true;
+    }
+    return false;
+}
+
 QString kindOf(const QQuickItem *item)
 {
     const QString type = typeName(item);
     if (stageName().match(item->objectName()).hasMatch())
         return QStringLiteral("stage");
+    if (isDraggable(item))
+        return QStringLiteral("place");
     if (type == QLatin1String("PlainCheckBox"))
         return QStringLiteral("switch");
     if (type == QLatin1String("PlainComboBox") || item->inherits("QQuickComboBox"))
@@ -233,6 +250,8 @@ QVariant valueOf(QQuickItem *item)
         return item->property("value");
     if (kind == QLatin1String("text"))
         return item->property("text");
+    if (kind == QLatin1String("place"))
+        return QStringLiteral("%1,%2").arg(qRound(item->x())).arg(qRound(item->y()));
     return {};
 }
 
@@ -261,6 +280,19 @@ QString change(QQuickWidget *view, const Control &control)
         typeInto(view, field ? field : item, numberText(item, wanted));
         if (item && valueOf(item) != QVariant(wanted))
             return QStringLiteral("typed %1 and Enter, it shows %2").arg(wanted).arg(valueOf(item).toString());
+    } else if (control.kind == QLatin1String("place")) {
+        // Dragged a little way towards the field's middle, in steps as a hand moves it.
+        scrollTo(item);
+        settle(view);
+        const QPoint from = at(item);
+        QQuickItem *field = item->parentItem();
+        const QPoint middle = field ? at(field) : from;
+        const QPoint to = from + QPoint(from.x() < middle.x() ? 30 : -30, from.y() < middle.y() ? 25 : -25);
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(view, from + (to - from) * i / 10, 10);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+        settle(view);
     } else if (control.kind == QLatin1String("text")) {
         typeInto(view, item, before.toString() == QLatin1String("Walked") ? QStringLiteral("Walked again") : QStringLiteral("Walked"));
     }
