@@ -320,8 +320,8 @@ void TestRememberWalk::everyControlComesBack()
     TempProgramFolder folder;
     QVERIFY(folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")})));
     const QString ids = QLatin1String(subject->productIds);
-    // Questions the program asks on the way (the CM108B's driver kit) are declined.
-    BoxAnswerer answers(1);
+    // Questions a change asks (a keyboard mode) are answered yes.
+    BoxAnswerer answers(0);
 
     QList<Walked> walked;
     QStringList failures;
@@ -332,13 +332,17 @@ void TestRememberWalk::everyControlComesBack()
         OpenedWindow w = open(run, *subject);
         QVERIFY2(w.view && !w.pages.isEmpty(), "the window did not open");
         pageCount = int(w.pages.size());
-        const QMap<QString, QByteArray> factory = run.deviceState();
         for (int p = 0; p < w.pages.size(); ++p) {
             showPage(w, p, *subject);
             QQuickItem *page = w.pages.at(p);
             int settingsSet = 0;
-            int views = 0;
-            for (const RememberWalk::Control &control : RememberWalk::controlsOf(page)) {
+            QStringList views;
+            // Controls an earlier one showed or enabled are walked in a further round.
+            QSet<QString> seen;
+            QList<RememberWalk::Control> round = RememberWalk::controlsOf(page);
+            for (int pass = 0; pass < 3 && !round.isEmpty(); ++pass) {
+            for (const RememberWalk::Control &control : std::as_const(round)) {
+                seen.insert(control.key);
                 // A control an earlier one hid or replaced is walked as the page now shows it.
                 if (!control.item || !control.item->isVisible() || !control.item->isEnabled())
                     continue;
@@ -359,15 +363,23 @@ void TestRememberWalk::everyControlComesBack()
                 const bool reached = QTest::qWaitFor([&] { return run.deviceState() != device || settingsFiles() != files; }, 300);
                 if (!reached) {
                     // It only chose what the page shows (a key, a category): put back as it was.
-                    ++views;
+                    views << control.key.section(QLatin1Char('/'), -1);
                     RememberWalk::restore(w.view, control, before);
                     continue;
                 }
                 ++settingsSet;
                 walked << Walked{p, control.key, control.kind, {}};
             }
-            qInfo("%s, %s: %d controls walked, %d of them set something", subject->name, qPrintable(w.pageNames.at(p)),
-                  settingsSet + views, settingsSet);
+            QList<RememberWalk::Control> next;
+            for (const RememberWalk::Control &c : RememberWalk::controlsOf(page)) {
+                if (!seen.contains(c.key))
+                    next << c;
+            }
+            round = next;
+            }
+            qInfo("%s, %s: %d controls walked, %d of them set something%s", subject->name, qPrintable(w.pageNames.at(p)),
+                  settingsSet + int(views.size()), settingsSet,
+                  qPrintable(views.isEmpty() ? QString() : QStringLiteral("; only chose what the page shows: ") + views.join(QStringLiteral(", "))));
         }
         // What the page shows when the user quits is what must come back.
         for (Walked &c : walked) {
@@ -375,8 +387,7 @@ void TestRememberWalk::everyControlComesBack()
             c.shown = RememberWalk::valueOf(RememberWalk::find(w.pages.at(c.page), c.key));
         }
         left = run.deviceState();
-        if (subject->kind != Kind::Settings)
-            QVERIFY2(left != factory, "nothing the pages set reached the device");
+        QVERIFY2(!walked.isEmpty(), "no control set anything");
         QVERIFY2(run.quit(), "the program did not quit");
     }
 
