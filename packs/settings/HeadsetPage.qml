@@ -162,6 +162,7 @@ Column {
         }
     }
     Label {
+        objectName: "txtBassOrFps"
         visible: page.chip === 0
         text: page.lang() + qsTr("Bass and FPS each set the equaliser's curve, so only one of them is on at a time.")
     }

@@ -126,6 +126,7 @@ private slots:
     void outputModeShownAsTheChipHasIt();
     void speakersOfTheConfiguration_data();
     void speakersOfTheConfiguration();
+    void switchesShowWhatTheChipHolds();
 };
 
 // Each row: the control, what the user does with it, and the chip property that must follow.
@@ -525,6 +526,9 @@ void TestHeadsetPage::speakersOfTheConfiguration()
         CM108AH::instance()->setSpeakerChannel(configuration);
     auto *field = qobject_cast<QQuickItem *>(rig.control("vsField"));
     QVERIFY(field);
+    // A speaker put where another one is (a drop near it) still shows its label apart.
+    QObject *right = rig.control("vsSpeaker1");
+    QVERIFY(QMetaObject::invokeMethod(right, "place", Q_ARG(QVariant, -0.5), Q_ARG(QVariant, 0.5)));
     QStringList seen;
     QList<QRectF> places;
     for (int i = 0; i < 8; ++i) {
@@ -539,6 +543,30 @@ void TestHeadsetPage::speakersOfTheConfiguration()
         places << r;
     }
     QCOMPARE(seen, shown);
+}
+
+// The button switches show what the chip holds, as a new start finds it: the FPS curve, the
+// bass preset, the virtual speakers; and one line says bass and FPS exclude each other.
+void TestHeadsetPage::switchesShowWhatTheChipHolds()
+{
+    PageRig rig(false);
+    QVERIFY(rig.page);
+    CM108AH *chip = CM108AH::instance();
+    QVariantList fps;
+    for (int gain : {-694908, -511294, 336154, 632761, 774003, 632761, 1240099, 1240099, 1240099, 1240099})
+        fps << gain;
+    chip->setEqEnabled(true);
+    chip->setEqGain(fps);
+    chip->setVSpeakerEnabled(true);
+    QTRY_VERIFY(rig.control("swFps")->property("checked").toBool());
+    QVERIFY(!rig.control("swBass")->property("checked").toBool());
+    QVERIFY(rig.control("swVirtualSound")->property("checked").toBool());
+    chip->setEqMode(1);
+    QTRY_VERIFY(rig.control("swBass")->property("checked").toBool());
+    QVERIFY(!rig.control("swFps")->property("checked").toBool());
+    chip->setEqEnabled(false);
+    QTRY_VERIFY(!rig.control("swBass")->property("checked").toBool());
+    QVERIFY(PageDriver::findDeep(rig.page.get(), QStringLiteral("txtBassOrFps")));
 }
 
 QTEST_MAIN(TestHeadsetPage)
