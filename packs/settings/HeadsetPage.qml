@@ -19,13 +19,23 @@ Column {
     property var userModeNames: []
     // What the chip object says of itself, read when a headset is added.
     property bool available: false
-    property string chipInfo: ""
+    property var chipTexts: []
+    // Each text with its name; a text the chip's library leaves empty is left out.
+    readonly property string chipInfo: {
+        lang()
+        var names = [qsTr("Sound chip: %1"), qsTr("Audio controller: %1"), qsTr("DirectX version: %1"), qsTr("3D engine: %1")]
+        var parts = []
+        for (var i = 0; i < chipTexts.length; ++i) {
+            if (chipTexts[i] !== "")
+                parts.push(names[i].arg(chipTexts[i]))
+        }
+        return parts.join(" · ")
+    }
     // The CM108B's breathing light as the headset was last given it.
     property bool breathing: false
     function readChip() {
         available = hs ? hs.isAvailable : false
-        chipInfo = hs ? [hs.soundChip, hs.audioController, hs.DXVersion, hs.Engine3D]
-                        .filter(function(t) { return t !== "" }).join(" · ") : ""
+        chipTexts = hs ? [hs.soundChip, hs.audioController, hs.DXVersion, hs.Engine3D] : []
     }
     spacing: 10
 
@@ -131,6 +141,7 @@ Column {
         text: page.lang() + qsTr("The headset's effects cannot be reached.")
     }
                 Label {
+        objectName: "txtChipInfo"
         visible: page.chip === 0
         text: page.chipInfo
     }

@@ -567,6 +567,10 @@ void TestHeadsetPage::switchesShowWhatTheChipHolds()
     chip->setEqEnabled(false);
     QTRY_VERIFY(!rig.control("swBass")->property("checked").toBool());
     QVERIFY(PageDriver::findDeep(rig.page.get(), QStringLiteral("txtBassOrFps")));
+    // The chip's texts, each with its name.
+    const QString info = rig.control("txtChipInfo")->property("text").toString();
+    QVERIFY2(info.startsWith(QStringLiteral("Sound chip: CM")), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("DirectX version: ")), qPrintable(info));
 }
 
 QTEST_MAIN(TestHeadsetPage)
