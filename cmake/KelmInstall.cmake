@@ -23,6 +23,18 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/commandline.cpp TARGET_DIRECTORY kel
 # The rule also lies beside the built program, so the permission notice can name it there.
 configure_file(${CMAKE_SOURCE_DIR}/platform/udev/70-kelm.rules ${KELM_BIN_DIR}/70-kelm.rules COPYONLY)
 
+# The run path a target is installed with, which it is also built with. A build tree's run path
+# that the install rewrites is padded with empty entries (CMake always adds at least one), and
+# the loader reads an empty entry as the current folder. The target's own folder is added: in the
+# build tree every program and library of the suite lies there.
+function(kelm_install_rpath target)
+  set(paths ${ARGN})
+  if(NOT "$ORIGIN" IN_LIST paths)
+    list(APPEND paths "$ORIGIN")
+  endif()
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "${paths}" BUILD_WITH_INSTALL_RPATH ON)
+endfunction()
+
 # Programs and libraries of the suite, as far as they are built. The subsystem libraries the
 # programs link go to a folder of the suite's own beside them; the run paths find both.
 set(KELM_PUBLIC_LIBRARIES Sonivex PLX7264 korvoQ7 PLK8306FW)
@@ -30,8 +42,7 @@ set(KELM_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/kelm)
 file(RELATIVE_PATH KELM_LIB_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
 foreach(program Kelm Hidrex)
   if(TARGET ${program})
-    set_target_properties(${program} PROPERTIES
-      INSTALL_RPATH "$ORIGIN/${KELM_LIB_FROM_BIN}/kelm;$ORIGIN/${KELM_LIB_FROM_BIN}")
+    kelm_install_rpath(${program} "$ORIGIN/${KELM_LIB_FROM_BIN}/kelm" "$ORIGIN/${KELM_LIB_FROM_BIN}")
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
@@ -60,10 +71,10 @@ endforeach()
 
 foreach(library IN LISTS KELM_SHARED_LIBRARIES)
   if(library IN_LIST KELM_PUBLIC_LIBRARIES)
-    set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN/kelm")
+    kelm_install_rpath(${library} "$ORIGIN/kelm")
     install(TARGETS ${library} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   else()
-    set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/..")
+    kelm_install_rpath(${library} "$ORIGIN" "$ORIGIN/..")
     install(TARGETS ${library} LIBRARY DESTINATION ${KELM_PRIVATE_LIBDIR})
   endif()
 endforeach()
