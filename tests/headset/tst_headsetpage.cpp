@@ -127,6 +127,7 @@ private slots:
     void speakersOfTheConfiguration_data();
     void speakersOfTheConfiguration();
     void switchesShowWhatTheChipHolds();
+    void chipInfoNamesEachText();
 };
 
 // Each row: the control, what the user does with it, and the chip property that must follow.
@@ -567,7 +568,13 @@ void TestHeadsetPage::switchesShowWhatTheChipHolds()
     chip->setEqEnabled(false);
     QTRY_VERIFY(!rig.control("swBass")->property("checked").toBool());
     QVERIFY(PageDriver::findDeep(rig.page.get(), QStringLiteral("txtBassOrFps")));
-    // The chip's texts, each with its name.
+}
+
+// The info line gives each of the chip's texts with its name.
+void TestHeadsetPage::chipInfoNamesEachText()
+{
+    PageRig rig(false);
+    QVERIFY(rig.page);
     const QString info = rig.control("txtChipInfo")->property("text").toString();
     QVERIFY2(info.startsWith(QStringLiteral("Sound chip: CM")), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("DirectX version: ")), qPrintable(info));

@@ -1,5 +1,7 @@
 #include "tests/kit/rememberwalk.h"
 
+#include "tests/kit/pagewalk.h"
+
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QRegularExpression>
@@ -13,13 +15,7 @@ namespace {
 
 QString typeName(const QObject *object)
 {
-    QString name = QLatin1String(object->metaObject()->className());
-    const qsizetype cut = name.indexOf(QLatin1String("_QML"));
-    if (cut > 0)
-        name.truncate(cut);
-    if (name.startsWith(QLatin1String("QQuick")))
-        name.remove(0, 6);
-    return name;
+    return PageWalk::typeOf(object);
 }
 
 const QRegularExpression &stageName()

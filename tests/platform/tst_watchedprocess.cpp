@@ -7,6 +7,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+// A child process that waits until it is ended.
+pid_t waitingChild()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    return child;
+}
+
+} // namespace
+
 // The watch on a started installer: running while its process runs, ended once that process
 // has ended, whatever else the system does with its id.
 class TestWatchedProcess : public QObject
@@ -20,12 +35,8 @@ private slots:
 
 void TestWatchedProcess::endsWithItsProcess()
 {
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        pause();
-        _exit(0);
-    }
+    const pid_t child = waitingChild();
+    QVERIFY(child > 0);
     const auto watch = SystemWatchedStarter::watch(child);
     QVERIFY(!watch->hasEnded());
     kill(child, SIGTERM);
@@ -38,12 +49,8 @@ void TestWatchedProcess::endsWithItsProcess()
 // by the next process once collected: either way the id is no sign of the process.
 void TestWatchedProcess::anEndedProcessWhoseIdIsStillTakenHasEnded()
 {
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        pause();
-        _exit(0);
-    }
+    const pid_t child = waitingChild();
+    QVERIFY(child > 0);
     const auto watch = SystemWatchedStarter::watch(child);
     kill(child, SIGKILL);
     siginfo_t info{};
