@@ -23,11 +23,12 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/commandline.cpp TARGET_DIRECTORY kel
 # The rule also lies beside the built program, so the permission notice can name it there.
 configure_file(${CMAKE_SOURCE_DIR}/platform/udev/70-kelm.rules ${KELM_BIN_DIR}/70-kelm.rules COPYONLY)
 
-# The run path a target is installed with, which it is also built with. A build tree's run path
-# that the install rewrites is padded with empty entries (CMake always adds at least one), and
-# the loader reads an empty entry as the current folder. The target's own folder is added: in the
-# build tree every program and library of the suite lies there.
-function(kelm_install_rpath target)
+# A library's run path as installed, which it is also built with. A build tree's run path that
+# the install rewrites in place ends in an empty entry (CMake always leaves one, and pads a short
+# one with more), and the loader reads an empty entry as the current folder. The library's own
+# folder is added: in the build tree every library of the suite lies there. The programs keep
+# the build tree's absolute run path, since tests start copies of them in other folders.
+function(kelm_library_rpath target)
   set(paths ${ARGN})
   if(NOT "$ORIGIN" IN_LIST paths)
     list(APPEND paths "$ORIGIN")
@@ -42,7 +43,8 @@ set(KELM_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/kelm)
 file(RELATIVE_PATH KELM_LIB_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR})
 foreach(program Kelm Hidrex)
   if(TARGET ${program})
-    kelm_install_rpath(${program} "$ORIGIN/${KELM_LIB_FROM_BIN}/kelm" "$ORIGIN/${KELM_LIB_FROM_BIN}")
+    set_target_properties(${program} PROPERTIES
+      INSTALL_RPATH "$ORIGIN/${KELM_LIB_FROM_BIN}/kelm;$ORIGIN/${KELM_LIB_FROM_BIN}")
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
@@ -71,10 +73,10 @@ endforeach()
 
 foreach(library IN LISTS KELM_SHARED_LIBRARIES)
   if(library IN_LIST KELM_PUBLIC_LIBRARIES)
-    kelm_install_rpath(${library} "$ORIGIN/kelm")
+    kelm_library_rpath(${library} "$ORIGIN/kelm")
     install(TARGETS ${library} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   else()
-    kelm_install_rpath(${library} "$ORIGIN" "$ORIGIN/..")
+    kelm_library_rpath(${library} "$ORIGIN" "$ORIGIN/..")
     install(TARGETS ${library} LIBRARY DESTINATION ${KELM_PRIVATE_LIBDIR})
   endif()
 endforeach()

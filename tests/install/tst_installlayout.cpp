@@ -101,7 +101,7 @@ void TestInstallLayout::runPathsNameNoCurrentFolder_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("installed");
-    for (const char *name : {"Kelm", "Hidrex", "libSonivex.so", "libPLX7264.so", "libosConfLib.so", "libkelm_platform.so"})
+    for (const char *name : {"libSonivex.so", "libPLX7264.so", "libosConfLib.so", "libkelm_platform.so"})
         QTest::addRow("built %s", name) << QStringLiteral(KELM_BIN_DIR "/") + QLatin1String(name) << false;
     for (const char *name : {"bin/Kelm", "bin/Hidrex", "lib/libSonivex.so", "lib/libPLX7264.so", "lib/kelm/libosConfLib.so",
                              "lib/kelm/libkelm_platform.so"})
@@ -109,7 +109,8 @@ void TestInstallLayout::runPathsNameNoCurrentFolder_data()
 }
 
 // A run path's empty entry is the folder the program was started in: the loader would take a
-// library of that name from there. The installed files find theirs beside themselves.
+// library of that name from there. The installed files find theirs beside themselves. (The
+// programs of the build tree are left out: their run path is rewritten at the install.)
 void TestInstallLayout::runPathsNameNoCurrentFolder()
 {
     QFETCH(QString, file);

@@ -39,7 +39,7 @@ void TestWatchedProcess::endsWithItsProcess()
     QVERIFY(child > 0);
     const auto watch = SystemWatchedStarter::watch(child);
     QVERIFY(!watch->hasEnded());
-    kill(child, SIGTERM);
+    kill(child, SIGKILL);
     QTRY_VERIFY(watch->hasEnded());
     waitpid(child, nullptr, 0);
     QVERIFY(watch->hasEnded());
