@@ -23,6 +23,19 @@ set_property(SOURCE ${CMAKE_SOURCE_DIR}/app/commandline.cpp TARGET_DIRECTORY kel
 # The rule also lies beside the built program, so the permission notice can name it there.
 configure_file(${CMAKE_SOURCE_DIR}/platform/udev/70-kelm.rules ${KELM_BIN_DIR}/70-kelm.rules COPYONLY)
 
+# A library's run path as installed, which it is also built with. A build tree's run path that
+# the install rewrites in place ends in an empty entry (CMake always leaves one, and pads a short
+# one with more), and the loader reads an empty entry as the current folder. The library's own
+# folder is added: in the build tree every library of the suite lies there. The programs keep
+# the build tree's absolute run path, since tests start copies of them in other folders.
+function(kelm_library_rpath target)
+  set(paths ${ARGN})
+  if(NOT "$ORIGIN" IN_LIST paths)
+    list(APPEND paths "$ORIGIN")
+  endif()
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "${paths}" BUILD_WITH_INSTALL_RPATH ON)
+endfunction()
+
 # Programs and libraries of the suite, as far as they are built. The subsystem libraries the
 # programs link go to a folder of the suite's own beside them; the run paths find both.
 set(KELM_PUBLIC_LIBRARIES Sonivex PLX7264 korvoQ7 PLK8306FW)
@@ -60,10 +73,10 @@ endforeach()
 
 foreach(library IN LISTS KELM_SHARED_LIBRARIES)
   if(library IN_LIST KELM_PUBLIC_LIBRARIES)
-    set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN/kelm")
+    kelm_library_rpath(${library} "$ORIGIN/kelm")
     install(TARGETS ${library} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   else()
-    set_target_properties(${library} PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/..")
+    kelm_library_rpath(${library} "$ORIGIN" "$ORIGIN/..")
     install(TARGETS ${library} LIBRARY DESTINATION ${KELM_PRIVATE_LIBDIR})
   endif()
 endforeach()

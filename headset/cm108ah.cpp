@@ -426,6 +426,30 @@ bool CM108AH::applyButton(int button, bool on)
     return refused == 0;
 }
 
+bool CM108AH::buttonEffectOn(int button)
+{
+    switch (button) {
+    case HeadsetButtons::virtualSound:
+        return getVSpeakerEnabled();
+    case HeadsetButtons::bass:
+        return getEqEnabled() && getEqMode() == HeadsetButtons::bassPreset;
+    case HeadsetButtons::fps: {
+        if (!getEqEnabled())
+            return false;
+        const QVariantList gains = getEqGain();
+        if (gains.size() != 10)
+            return false;
+        for (int band = 0; band < 10; ++band) {
+            if (gains.at(band).toInt() != HeadsetButtons::fpsGains[band])
+                return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool CM108AH::postMessageToHidrex(int _event_id, int _status)
 {
     WindowMessage message;

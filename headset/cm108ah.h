@@ -131,6 +131,10 @@ public slots:
     // effect on the chip and reads the effects back. False when the button has none or the
     // chip refused a part of it.
     bool applyButton(int button, bool on);
+    // Whether the chip holds that button's effect now: the bass preset or the FPS curve with the
+    // equaliser on, the virtual speakers on. What the page's button switches show, also after
+    // a restart.
+    bool buttonEffectOn(int button);
     // Asks the Hidrex program to replay a headset LED pattern (1 bass, 13 FPS, 101 virtual
     // sound); false when Hidrex is not running.
     bool postMessageToHidrex(int _event_id, int _status);

@@ -119,6 +119,9 @@ signals:
 public slots:
     void slotCmdFailed();
     void setBreathingState(bool on);
+    // The breathing light as the headset last took it (kept in the settings folder across
+    // starts); false before it was ever switched.
+    bool breathingState() const;
     void slot_Online_Load_Update();
     void slot_Wait_Kill();
 

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTextStream>
 #include <QTimer>
 
@@ -159,10 +160,32 @@ void CM108B::handleInstallerResult()
     }
 }
 
+namespace {
+
+// The light outlives the program on the headset, but the headset cannot be asked for it; the
+// program folder keeps what it was given. Empty without a program folder.
+QString breathingFile(Cm108bHost *host)
+{
+    const QString folder = host ? host->kelmPath() : QString();
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Settings/headset.ini");
+}
+const QString breathingKey = QStringLiteral("CM108B/breathingLight");
+
+} // namespace
+
 void CM108B::setBreathingState(bool on)
 {
     MessageEndpoint *window = settingsWindow ? settingsWindow->messageWindow() : nullptr;
+    bool taken = false;
     if (StartDeviceDetection(window, headsetMessages, headsetVendorId, headsetProductId) != 0)
-        SetGPIOState(on ? breathingOn : breathingOff, allLines);
+        taken = SetGPIOState(on ? breathingOn : breathingOff, allLines) != 0;
     CloseDevice();
+    if (const QString file = breathingFile(settingsWindow); taken && !file.isEmpty())
+        QSettings(file, QSettings::IniFormat).setValue(breathingKey, on);
+}
+
+bool CM108B::breathingState() const
+{
+    const QString file = breathingFile(settingsWindow);
+    return !file.isEmpty() && QSettings(file, QSettings::IniFormat).value(breathingKey, false).toBool();
 }

@@ -325,8 +325,8 @@ int SNVX_GetEnvState(SonivexHandle *h, int *on)
 int SNVX_SetEnvMode(SonivexHandle *h, int mode)
 {
     Words<2> r;
-    // Negative modes are no environment either; the driver knows 0 to 28.
-    if (!h || mode > environmentOff || mode < 0 || !get(h, Environment, r))
+    // Only modes above "off" are refused; the driver judges the others.
+    if (!h || mode > environmentOff || !get(h, Environment, r))
         return 0;
     r.w[0] = mode;
     return set(h, Environment, r);

@@ -252,6 +252,7 @@ Item {
                 SpinBox {
                     id: sbRepeat
                     objectName: "sbRepeat"
+                    editable: true
                     from: 1
                     to: 255
                     value: 1

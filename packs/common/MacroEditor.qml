@@ -264,7 +264,7 @@ Item {
                     Layout.preferredWidth: 170
                     model: [qsTr("Recorded pauses"), qsTr("Fixed pause"), qsTr("No pauses")]
                 }
-                SpinBox { id: sbPause; objectName: "sbPause"; visible: cbRecordOption.currentIndex === 1; from: 1; to: 10000; value: 50 }
+                SpinBox { id: sbPause; objectName: "sbPause"; editable: true; visible: cbRecordOption.currentIndex === 1; from: 1; to: 10000; value: 50 }
                 CheckBox { id: chbIgnoreMouse; objectName: "chbIgnoreMouse"; text: qsTr("Keys only") }
                 Item { Layout.fillWidth: true }
             }

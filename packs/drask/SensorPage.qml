@@ -122,6 +122,7 @@ Item {
                 SpinBox {
                     id: sbScrollLines
                     objectName: "sbScrollLines"
+                    editable: true
                     from: 1; to: 20
                     onValueModified: if (page.host) page.host.setVerticalScrollLines(value)
                 }

@@ -491,6 +491,26 @@
         <translation>虚拟扬声器：%1</translation>
     </message>
     <message>
+        <source>Sound chip: %1</source>
+        <translation>声音芯片：%1</translation>
+    </message>
+    <message>
+        <source>Audio controller: %1</source>
+        <translation>音频控制器：%1</translation>
+    </message>
+    <message>
+        <source>DirectX version: %1</source>
+        <translation>DirectX 版本：%1</translation>
+    </message>
+    <message>
+        <source>3D engine: %1</source>
+        <translation>3D 引擎：%1</translation>
+    </message>
+    <message>
+        <source>Bass and FPS each set the equaliser&apos;s curve, so only one of them is on at a time.</source>
+        <translation>低音和 FPS 各自设定均衡器曲线，因此同一时间只能开启其中一个。</translation>
+    </message>
+    <message>
         <source>Bass</source>
         <translation>低音</translation>
     </message>

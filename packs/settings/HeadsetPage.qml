@@ -19,11 +19,23 @@ Column {
     property var userModeNames: []
     // What the chip object says of itself, read when a headset is added.
     property bool available: false
-    property string chipInfo: ""
+    property var chipTexts: []
+    // Each text with its name; a text the chip's library leaves empty is left out.
+    readonly property string chipInfo: {
+        lang()
+        var names = [qsTr("Sound chip: %1"), qsTr("Audio controller: %1"), qsTr("DirectX version: %1"), qsTr("3D engine: %1")]
+        var parts = []
+        for (var i = 0; i < chipTexts.length; ++i) {
+            if (chipTexts[i] !== "")
+                parts.push(names[i].arg(chipTexts[i]))
+        }
+        return parts.join(" · ")
+    }
+    // The CM108B's breathing light as the headset was last given it.
+    property bool breathing: false
     function readChip() {
         available = hs ? hs.isAvailable : false
-        chipInfo = hs ? [hs.soundChip, hs.audioController, hs.DXVersion, hs.Engine3D]
-                        .filter(function(t) { return t !== "" }).join(" · ") : ""
+        chipTexts = hs ? [hs.soundChip, hs.audioController, hs.DXVersion, hs.Engine3D] : []
     }
     spacing: 10
 
@@ -61,9 +73,17 @@ Column {
     Item {
         id: cm108ah
         objectName: "Cm108ah"
-        property bool bassOn: false
-        property bool fpsOn: false
-        property bool virtualSoundOn: false
+        // What the chip holds: the bass preset, the FPS curve, the virtual speakers, each
+        // read again when the chip reports a change.
+        readonly property bool bassOn: on(1)
+        readonly property bool fpsOn: on(13)
+        readonly property bool virtualSoundOn: on(101)
+        function on(buttonID) {
+            if (!page.hs || page.chip !== 0)
+                return false
+            page.hs.eqEnabled; page.hs.eqMode; page.hs.eqGain; page.hs.VSpeakerEnabled
+            return page.hs.buttonEffectOn(buttonID)
+        }
         width: 1
         height: 1
         function init() {
@@ -76,19 +96,11 @@ Column {
         // A headset button from Hidrex: 1 bass, 13 FPS, 101 virtual sound; state 1 on, 0 off.
         function gpioCmd108(buttonID, buttonState) { press(buttonID, buttonState === 1) }
         // The headset's buttons and the page's switches alike: the chip takes the effect, then
-        // Hidrex lights the headset. The bass and FPS curves exclude each other, as on Hidrex.
+        // Hidrex lights the headset. Bass and FPS are both equaliser curves, so one replaces the
+        // other, as on Hidrex.
         function press(buttonID, on) {
             if (!page.hs || page.chip !== 0 || !page.hs.applyButton(buttonID, on))
                 return false
-            if (buttonID === 1) {
-                bassOn = on
-                if (on) fpsOn = false
-            } else if (buttonID === 13) {
-                fpsOn = on
-                if (on) bassOn = false
-            } else {
-                virtualSoundOn = on
-            }
             page.hs.postMessageToHidrex(buttonID, on ? 1 : 0)
             return true
         }
@@ -106,6 +118,7 @@ Column {
         function init() {
             page.chip = 1
             page.readChip()
+            page.breathing = page.hs.breathingState()
             page.speakers = page.countSpeakers()
             page.refreshUserModes()
             field.rebuild()
@@ -128,6 +141,7 @@ Column {
         text: page.lang() + qsTr("The headset's effects cannot be reached.")
     }
                 Label {
+        objectName: "txtChipInfo"
         visible: page.chip === 0
         text: page.chipInfo
     }
@@ -158,11 +172,24 @@ Column {
             onToggled: cm108ah.pressSwitch(virtualSoundSwitch, 101, "virtualSoundOn")
         }
     }
+    Label {
+        objectName: "txtBassOrFps"
+        visible: page.chip === 0
+        text: page.lang() + qsTr("Bass and FPS each set the equaliser's curve, so only one of them is on at a time.")
+    }
     Switch {
+        id: breathingSwitch
         objectName: "swBreathing"
         visible: page.isB
         text: page.lang() + qsTr("Breathing light")
-        onToggled: if (page.hs) page.hs.setBreathingState(checked)
+        // What the headset was last given; a change it did not take leaves the switch as it was.
+        checked: page.breathing
+        onToggled: {
+            if (page.hs)
+                page.hs.setBreathingState(checked)
+            page.breathing = page.hs ? page.hs.breathingState() : false
+            checked = Qt.binding(function() { return page.breathing })
+        }
     }
 
     // The effects on the left, the speaker field on the right.
@@ -192,6 +219,7 @@ Column {
                 // environment on and off apart.
                 SpinBox {
                     objectName: "sbEnvMode"
+                    editable: true
                     readonly property int off: 28
                     from: 0; to: page.isB ? 26 : off
                     value: {
@@ -211,6 +239,7 @@ Column {
                 Label { text: page.lang() + qsTr("Room size"); anchors.verticalCenter: parent.verticalCenter }
                 SpinBox {
                     objectName: "sbRoomSize"
+                    editable: true
                     from: 0; to: 100
                     value: page.hs ? page.hs.roomSize : 0
                     onValueModified: page.hs.roomSize = value
@@ -372,6 +401,7 @@ Column {
                 }
                 SpinBox {
                     objectName: "sbMicEffectMode"
+                    editable: true
                     visible: !page.isB
                     from: 0; to: 10
                     value: page.hs && !page.isB ? page.hs.karaokeMicEffectMode : 0
@@ -398,6 +428,7 @@ Column {
                 Label { text: page.lang() + qsTr("Echo level"); anchors.verticalCenter: parent.verticalCenter }
                 SpinBox {
                     objectName: "sbMicEchoLevel"
+                    editable: true
                     from: 0; to: 100
                     value: page.hs ? page.hs.micEchoLevel : 0
                     onValueModified: page.hs.micEchoLevel = value
@@ -409,6 +440,7 @@ Column {
                 Label { text: page.lang() + qsTr("Voice"); anchors.verticalCenter: parent.verticalCenter }
                 SpinBox {
                     objectName: "sbMagicVoiceMode"
+                    editable: true
                     from: 0; to: 10
                     value: page.hs ? page.hs.magicVoiceMode : 0
                     onValueModified: page.hs.magicVoiceMode = value
@@ -425,6 +457,7 @@ Column {
                 }
                 SpinBox {
                     objectName: "sbKeyShiftLevel"
+                    editable: true
                     from: -12; to: 12
                     value: page.hs ? page.hs.keyShiftLevel : 0
                     onValueModified: page.hs.keyShiftLevel = value
@@ -441,6 +474,7 @@ Column {
                 }
                 SpinBox {
                     objectName: "sbVocalCancelLevel"
+                    editable: true
                     from: 0; to: 100
                     value: page.hs ? page.hs.vocalCancellationLevel : 0
                     onValueModified: page.hs.vocalCancellationLevel = value
@@ -516,6 +550,7 @@ Column {
                     }
                     SpinBox {
                         objectName: "sbLoudness" + index
+                        editable: true
                         width: 110
                         from: page.isB ? 0 : -40
                         to: page.isB ? 100 : 12
@@ -555,31 +590,96 @@ Column {
             function toX(px) { return (px - width / 2) / scale }
             function toZ(py) { return (height / 2 - py) / scale }
 
+            // The speakers a configuration has, by their place in the list above; the CM108B
+            // has its virtual speakers apart from any configuration.
+            function speakersOf(code) {
+                switch (code) {
+                case 1: case 4: return [0, 1]
+                case 3: return [0, 1, 4, 5]
+                case 5: return [0, 1, 2, 4, 5]
+                case 6: return [0, 1, 2, 3, 4, 5]
+                }
+                return [0, 1, 2, 3, 4, 5, 6, 7]
+            }
+            readonly property var shown: page.isB || !page.hs ? speakersOf(0) : speakersOf(page.hs.speakerChannel)
+            // Raised after a drop, so a speaker the chip kept where it was goes back there.
+            property int revision: 0
+            // Where each speaker is drawn: where the chip has it, moved out along its own
+            // direction from the listener while it would cover the listener or a speaker drawn
+            // before it, so every label stays readable.
+            readonly property var places: {
+                revision
+                var list = []
+                var taken = [{x: width / 2 + (headItem.head ? headItem.head.x : 0) * scale,
+                              y: height / 2 - (headItem.head ? headItem.head.z : 0) * scale}]
+                var directions = [-30, 30, 0, 15, -110, 110, -150, 150]
+                var room = 28
+                for (var i = 0; i < objects.length; ++i) {
+                    var o = objects[i]
+                    var px = width / 2 + o.x * scale
+                    var py = height / 2 - o.z * scale
+                    if (shown.indexOf(i) >= 0) {
+                        var a = directions[i] * Math.PI / 180
+                        for (var tries = 0; tries < 40; ++tries) {
+                            var free = true
+                            for (var t = 0; t < taken.length; ++t) {
+                                if (Math.abs(taken[t].x - px) < room && Math.abs(taken[t].y - py) < room)
+                                    free = false
+                            }
+                            if (free)
+                                break
+                            px += Math.sin(a) * 6
+                            py -= Math.cos(a) * 6
+                            if (px < 13 || px > width - 13 || py < 13 || py > height - 13) {
+                                // At the edge: along it, round the field.
+                                a += Math.PI / 4
+                                px = Math.max(13, Math.min(width - 13, px))
+                                py = Math.max(13, Math.min(height - 13, py))
+                            }
+                        }
+                        taken.push({x: px, y: py})
+                    }
+                    list.push({x: Math.max(13, Math.min(width - 13, px)), y: Math.max(13, Math.min(height - 13, py))})
+                }
+                return list
+            }
+
             Repeater {
                 model: field.objects.length
                 delegate: Rectangle {
                     id: speakerItem
                     objectName: "vsSpeaker" + index
                     readonly property var speaker: field.objects[index]
+                    readonly property string label: ["L", "R", "C", "Sub", "Ls", "Rs", "Lb", "Rb"][index]
+                    visible: field.shown.indexOf(index) >= 0
                     width: 26
                     height: 26
                     radius: 13
+                    z: 1
                     color: pal.button
                     border.color: pal.dark
-                    x: field.width / 2 + speaker.x * field.scale - width / 2
-                    y: field.height / 2 - speaker.z * field.scale - height / 2
+                    x: field.places[index].x - width / 2
+                    y: field.places[index].y - height / 2
                     // Places the speaker at a point of the plane (metres).
                     function place(px, pz) { speaker.setPosition(px, speaker.y, pz) }
                     Label {
                         anchors.centerIn: parent
                         font.pixelSize: 9
-                        text: ["L", "R", "C", "Sub", "Ls", "Rs", "Lb", "Rb"][index] + "\n" + speakerItem.speaker.volume
+                        horizontalAlignment: Text.AlignHCenter
+                        text: speakerItem.label + "\n" + speakerItem.speaker.volume
                     }
                     MouseArea {
                         anchors.fill: parent
                         drag.target: parent
-                        onReleased: speakerItem.place(field.toX(speakerItem.x + speakerItem.width / 2),
-                                                      field.toZ(speakerItem.y + speakerItem.height / 2))
+                        drag.minimumX: 0
+                        drag.minimumY: 0
+                        drag.maximumX: field.width - speakerItem.width
+                        drag.maximumY: field.height - speakerItem.height
+                        onReleased: {
+                            speakerItem.place(field.toX(speakerItem.x + speakerItem.width / 2),
+                                              field.toZ(speakerItem.y + speakerItem.height / 2))
+                            ++field.revision
+                        }
                     }
                 }
             }
@@ -600,8 +700,15 @@ Column {
                     // The CM108B chip keeps its listener in the centre.
                     enabled: !page.isB
                     drag.target: parent
-                    onReleased: headItem.place(field.toX(headItem.x + headItem.width / 2),
-                                               field.toZ(headItem.y + headItem.height / 2))
+                    drag.minimumX: 0
+                    drag.minimumY: 0
+                    drag.maximumX: field.width - headItem.width
+                    drag.maximumY: field.height - headItem.height
+                    onReleased: {
+                        headItem.place(field.toX(headItem.x + headItem.width / 2),
+                                       field.toZ(headItem.y + headItem.height / 2))
+                        ++field.revision
+                    }
                 }
             }
         }

@@ -33,4 +33,7 @@ class SystemWatchedStarter : public WatchedStarter
 {
 public:
     std::unique_ptr<WatchedProcess> start(const QString &file, const QString &workingFolder) override;
+    // Watches the process that has this id now; it has ended once that process has, even when
+    // another process takes its id afterwards.
+    static std::unique_ptr<WatchedProcess> watch(qint64 pid);
 };

@@ -124,6 +124,10 @@ private slots:
     void breathingLight();
     void noHeadsetYet();
     void outputModeShownAsTheChipHasIt();
+    void speakersOfTheConfiguration_data();
+    void speakersOfTheConfiguration();
+    void switchesShowWhatTheChipHolds();
+    void chipInfoNamesEachText();
 };
 
 // Each row: the control, what the user does with it, and the chip property that must follow.
@@ -494,6 +498,86 @@ void TestHeadsetPage::outputModeShownAsTheChipHasIt()
     QVERIFY(offered > 0);
     QVERIFY(QMetaObject::invokeMethod(box, "activated", Q_ARG(int, 1)));
     QTRY_COMPARE(box->property("displayText").toString(), QString::number(offered));
+}
+
+// The speaker field shows the speakers the chosen configuration has (the CM108B all its
+// virtual speakers), inside the field and apart from each other.
+void TestHeadsetPage::speakersOfTheConfiguration_data()
+{
+    QTest::addColumn<bool>("chipB");
+    QTest::addColumn<int>("configuration");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList all{"L", "R", "C", "Sub", "Ls", "Rs", "Lb", "Rb"};
+    QTest::newRow("CM108AH 7.1") << false << 7 << all;
+    QTest::newRow("CM108AH 5.1") << false << 6 << QStringList{"L", "R", "C", "Sub", "Ls", "Rs"};
+    QTest::newRow("CM108AH quad") << false << 3 << QStringList{"L", "R", "Ls", "Rs"};
+    QTest::newRow("CM108AH stereo") << false << 4 << QStringList{"L", "R"};
+    QTest::newRow("CM108AH headphones") << false << 1 << QStringList{"L", "R"};
+    QTest::newRow("CM108B") << true << 0 << all;
+}
+
+void TestHeadsetPage::speakersOfTheConfiguration()
+{
+    QFETCH(bool, chipB);
+    QFETCH(int, configuration);
+    QFETCH(QStringList, shown);
+    PageRig rig(chipB);
+    QVERIFY(rig.page);
+    if (!chipB)
+        CM108AH::instance()->setSpeakerChannel(configuration);
+    auto *field = qobject_cast<QQuickItem *>(rig.control("vsField"));
+    QVERIFY(field);
+    // A speaker put where another one is (a drop near it) still shows its label apart.
+    QObject *right = rig.control("vsSpeaker1");
+    QVERIFY(QMetaObject::invokeMethod(right, "place", Q_ARG(QVariant, -0.5), Q_ARG(QVariant, 0.5)));
+    QStringList seen;
+    QList<QRectF> places;
+    for (int i = 0; i < 8; ++i) {
+        auto *speaker = qobject_cast<QQuickItem *>(rig.control(qPrintable(QStringLiteral("vsSpeaker%1").arg(i))));
+        if (!speaker || !speaker->isVisible())
+            continue;
+        seen << speaker->property("label").toString();
+        const QRectF r = speaker->mapRectToItem(field, QRectF(0, 0, speaker->width(), speaker->height()));
+        QVERIFY2(QRectF(0, 0, field->width(), field->height()).contains(r), qPrintable(seen.last()));
+        for (const QRectF &other : std::as_const(places))
+            QVERIFY2(!other.intersects(r), qPrintable(seen.last() + QStringLiteral(" over another speaker")));
+        places << r;
+    }
+    QCOMPARE(seen, shown);
+}
+
+// The button switches show what the chip holds, as a new start finds it: the FPS curve, the
+// bass preset, the virtual speakers; and one line says bass and FPS exclude each other.
+void TestHeadsetPage::switchesShowWhatTheChipHolds()
+{
+    PageRig rig(false);
+    QVERIFY(rig.page);
+    CM108AH *chip = CM108AH::instance();
+    QVariantList fps;
+    for (int gain : {-694908, -511294, 336154, 632761, 774003, 632761, 1240099, 1240099, 1240099, 1240099})
+        fps << gain;
+    chip->setEqEnabled(true);
+    chip->setEqGain(fps);
+    chip->setVSpeakerEnabled(true);
+    QTRY_VERIFY(rig.control("swFps")->property("checked").toBool());
+    QVERIFY(!rig.control("swBass")->property("checked").toBool());
+    QVERIFY(rig.control("swVirtualSound")->property("checked").toBool());
+    chip->setEqMode(1);
+    QTRY_VERIFY(rig.control("swBass")->property("checked").toBool());
+    QVERIFY(!rig.control("swFps")->property("checked").toBool());
+    chip->setEqEnabled(false);
+    QTRY_VERIFY(!rig.control("swBass")->property("checked").toBool());
+    QVERIFY(PageDriver::findDeep(rig.page.get(), QStringLiteral("txtBassOrFps")));
+}
+
+// The info line gives each of the chip's texts with its name.
+void TestHeadsetPage::chipInfoNamesEachText()
+{
+    PageRig rig(false);
+    QVERIFY(rig.page);
+    const QString info = rig.control("txtChipInfo")->property("text").toString();
+    QVERIFY2(info.startsWith(QStringLiteral("Sound chip: CM")), qPrintable(info));
+    QVERIFY2(info.contains(QStringLiteral("DirectX version: ")), qPrintable(info));
 }
 
 QTEST_MAIN(TestHeadsetPage)

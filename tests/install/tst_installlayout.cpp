@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <elf.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace {
 
@@ -45,6 +48,42 @@ QStringList filesBelow(const QString &folder)
     return files;
 }
 
+// The run path an ELF file of 64 bits names (RUNPATH, else RPATH); null when it names none or
+// is no such file.
+std::optional<QString> runPath(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray elf = f.readAll();
+    const auto at = [&](quint64 offset, quint64 size) { return offset + size <= quint64(elf.size()); };
+    Elf64_Ehdr header;
+    if (!at(0, sizeof header) || std::memcmp(elf.constData(), ELFMAG, SELFMAG) != 0 || elf.at(EI_CLASS) != ELFCLASS64)
+        return std::nullopt;
+    std::memcpy(&header, elf.constData(), sizeof header);
+    const auto section = [&](int i) {
+        Elf64_Shdr s{};
+        if (at(header.e_shoff + quint64(i) * sizeof s, sizeof s))
+            std::memcpy(&s, elf.constData() + header.e_shoff + quint64(i) * sizeof s, sizeof s);
+        return s;
+    };
+    for (int i = 0; i < header.e_shnum; ++i) {
+        const Elf64_Shdr dynamic = section(i);
+        if (dynamic.sh_type != SHT_DYNAMIC)
+            continue;
+        const Elf64_Shdr strings = section(int(dynamic.sh_link));
+        std::optional<QString> found;
+        for (quint64 o = dynamic.sh_offset; o + sizeof(Elf64_Dyn) <= dynamic.sh_offset + dynamic.sh_size && at(o, sizeof(Elf64_Dyn)); o += sizeof(Elf64_Dyn)) {
+            Elf64_Dyn entry;
+            std::memcpy(&entry, elf.constData() + o, sizeof entry);
+            if ((entry.d_tag == DT_RUNPATH || (entry.d_tag == DT_RPATH && !found)) && at(strings.sh_offset + entry.d_un.d_val, 1))
+                found = QString::fromLocal8Bit(elf.constData() + strings.sh_offset + entry.d_un.d_val);
+        }
+        return found;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestInstallLayout : public QObject
@@ -54,7 +93,39 @@ private slots:
     void modaliasesMatchTheDeviceTable();
     void readOnlyInstallStartsForAUser();
     void writableInstallKeepsItsDataForTheUser();
+    void runPathsNameNoCurrentFolder_data();
+    void runPathsNameNoCurrentFolder();
 };
+
+void TestInstallLayout::runPathsNameNoCurrentFolder_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("installed");
+    for (const char *name : {"libSonivex.so", "libPLX7264.so", "libosConfLib.so", "libkelm_platform.so"})
+        QTest::addRow("built %s", name) << QStringLiteral(KELM_BIN_DIR "/") + QLatin1String(name) << false;
+    for (const char *name : {"bin/Kelm", "bin/Hidrex", "lib/libSonivex.so", "lib/libPLX7264.so", "lib/kelm/libosConfLib.so",
+                             "lib/kelm/libkelm_platform.so"})
+        QTest::addRow("installed %s", name) << staged(QLatin1String(name)) << true;
+}
+
+// A run path's empty entry is the folder the program was started in: the loader would take a
+// library of that name from there. The installed files find theirs beside themselves. (The
+// programs of the build tree are left out: their run path is rewritten at the install.)
+void TestInstallLayout::runPathsNameNoCurrentFolder()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, installed);
+    if (!QFile::exists(file))
+        QSKIP(qPrintable(file + QStringLiteral(" is not built")));
+    const std::optional<QString> path = runPath(file);
+    QVERIFY2(path, qPrintable(file + QStringLiteral(" names no run path")));
+    const QStringList entries = path->split(QLatin1Char(':'));
+    QVERIFY2(!entries.contains(QString()), qPrintable(*path));
+    if (installed) {
+        for (const QString &entry : entries)
+            QVERIFY2(entry.startsWith(QLatin1String("$ORIGIN")), qPrintable(*path));
+    }
+}
 
 void TestInstallLayout::modaliasesMatchTheDeviceTable()
 {

@@ -223,4 +223,9 @@ QString path(QQuickItem *item)
     return parts.join(QLatin1Char('/'));
 }
 
+QString typeOf(const QObject *object)
+{
+    return typeName(object);
+}
+
 } // namespace PageWalk

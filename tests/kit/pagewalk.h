@@ -30,4 +30,7 @@ QSet<QString> objectNames(QObject *root);
 // A readable path of an item: object names or types up to the root, with its text.
 QString path(QQuickItem *item);
 
+// The item's QML type as a user's page names it ("Slider", "PlainComboBox").
+QString typeOf(const QObject *object);
+
 } // namespace PageWalk

@@ -4,10 +4,8 @@
 #include "app/simulation.h"
 #include "app/widget.h"
 #include "framework/qmlview.h"
-#include "libs/osconflib/simosconf.h"
-#include "platform/ks/simcm108ah.h"
-#include "sim/cm108ah/simcm108ahheadset.h"
 #include "sim/simcatalogue.h"
+#include "tests/kit/headsetdrivers.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/xdisplaytools.h"
 
@@ -223,7 +221,7 @@ UserSession::~UserSession()
     dialogTimer.reset();
     widget.reset();
     simulation.reset();
-    endHeadsetDrivers();
+    headsets.reset();
     qunsetenv("KELM_SIMULATE");
     qunsetenv("KELM_SIMULATE_STATE");
 }
@@ -242,7 +240,7 @@ bool UserSession::start(const QString &productIds)
     // As the program starts: the state folder is its data folder's.
     qunsetenv("KELM_SIMULATE_STATE");
     simulation = startSimulation();
-    startHeadsetDrivers(productIds);
+    headsets = std::make_unique<SimulatedHeadsetDrivers>(productIds);
     widget = std::make_unique<Widget>();
     return simulation && Widget::instance() == widget.get();
 }
@@ -279,47 +277,8 @@ bool UserSession::quitFromTray()
     }
     widget.reset();
     simulation.reset();
-    endHeadsetDrivers();
+    headsets.reset();
     return true;
-}
-
-// A process makes the headsets' audio drivers once, at their first use, from KELM_SIMULATE; the
-// runs of a session share one process, so each start brings drivers of its own that take the
-// chips' effects from the run's state files, as the drivers of a new process do.
-void UserSession::startHeadsetDrivers(const QString &productIds)
-{
-    constexpr quint16 cm108bProductId = 0xB4FA;
-    const QList<quint16> ids = SimCatalogue::parseProductIds(productIds);
-    if (ids.contains(SimCm108ahHeadset::defaultProductId)) {
-        ahDriver = std::make_unique<SimCm108ahDriver>();
-        ahDriver->addDevice(SimCm108ahDriver::defaultPath);
-        ahDriver->keepState(QStringLiteral("cm108ah"));
-        KsDriver::setInstance(ahDriver.get());
-    }
-    if (ids.contains(cm108bProductId)) {
-        SimOsConfDriver &driver = SimOsConfDriver::instance();
-        driver.reset();
-        driver.keepState(QStringLiteral("cm108b"));
-        chipBDriver = true;
-    }
-}
-
-// The drivers end with the run, their chips' effects written to the state files.
-void UserSession::endHeadsetDrivers()
-{
-    if (ahDriver) {
-        ahDriver->flushState();
-        KsDriver::setInstance(nullptr);
-        ahDriver.reset();
-    }
-    if (chipBDriver) {
-        SimOsConfDriver &driver = SimOsConfDriver::instance();
-        driver.flushState();
-        driver.reset();
-        driver.setDevices(ConfLibRender, {});
-        driver.setDevices(ConfLibCapture, {});
-        chipBDriver = false;
-    }
 }
 
 QQuickItem *UserSession::find(QQuickWidget *view, const QString &name)

@@ -14,7 +14,7 @@
 class QQuickItem;
 class QQuickWidget;
 class QTimer;
-class SimCm108ahDriver;
+class SimulatedHeadsetDrivers;
 class SimulatedDevices;
 class Widget;
 
@@ -115,16 +115,13 @@ public:
 private:
     void clickWhenClear(const QPoint &point, const QString &name);
     void driveDialog();
-    void startHeadsetDrivers(const QString &productIds);
-    void endHeadsetDrivers();
 
     QString pictures;
     int step = 0;
     TempProgramFolder folder;
     std::unique_ptr<SimulatedDevices> simulation;
     std::unique_ptr<Widget> widget;
-    std::unique_ptr<SimCm108ahDriver> ahDriver;
-    bool chipBDriver = false;
+    std::unique_ptr<SimulatedHeadsetDrivers> headsets;
 
     bool shooting = false;
     std::unique_ptr<QTimer> dialogTimer;

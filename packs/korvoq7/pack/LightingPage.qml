@@ -83,9 +83,25 @@ Item {
                 Label { text: qsTr("Effect") }
                 ComboBox { id: cbEffect; objectName: "cbEffect"; Layout.preferredWidth: 220; model: page.effects; onActivated: page.sendModel() }
                 Label { text: qsTr("Speed") }
-                ComboBox { id: cbSpeed; objectName: "cbSpeed"; Layout.preferredWidth: 220; model: [qsTr("Slow"), qsTr("Medium"), qsTr("Fast")]; onActivated: page.sendModel() }
+                // The mouse keeps one value beside the effect: the light level of the static
+                // effect, the speed of the others but reactive and flash, which have neither.
+                ComboBox {
+                    id: cbSpeed
+                    objectName: "cbSpeed"
+                    enabled: [1, 5, 6].indexOf(cbEffect.currentIndex) < 0
+                    Layout.preferredWidth: 220
+                    model: [qsTr("Slow"), qsTr("Medium"), qsTr("Fast")]
+                    onActivated: page.sendModel()
+                }
                 Label { text: qsTr("Light level") }
-                Slider { id: sliderLight; objectName: "sliderLight"; from: 0; to: 9; stepSize: 1; Layout.preferredWidth: 220; onMoved: page.sendModel() }
+                Slider {
+                    id: sliderLight
+                    objectName: "sliderLight"
+                    enabled: cbEffect.currentIndex === 1
+                    from: 0; to: 9; stepSize: 1
+                    Layout.preferredWidth: 220
+                    onMoved: page.sendModel()
+                }
                 Label { text: qsTr("Effect variant") }
                 CheckBox {
                     id: chbOption

@@ -81,7 +81,7 @@ Item {
                 Label { text: qsTr("Double-click speed") }
                 Slider { id: sliderDoubleClickSpeed; objectName: "sliderDoubleClickSpeed"; from: 1; to: 10; stepSize: 1; onMoved: if (page.host) page.host.setDoubleClickSpeed(value) }
                 Label { text: qsTr("Wheel scroll lines") }
-                SpinBox { id: sbScrollLines; objectName: "sbScrollLines"; from: 0; to: 20; onValueModified: if (page.host) page.host.setVerticalScrollLines(value) }
+                SpinBox { id: sbScrollLines; objectName: "sbScrollLines"; editable: true; from: 0; to: 20; onValueModified: if (page.host) page.host.setVerticalScrollLines(value) }
                 Label { text: qsTr("Distance unit") }
                 ComboBox {
                     id: cbDistanceUnit

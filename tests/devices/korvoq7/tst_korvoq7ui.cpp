@@ -32,6 +32,8 @@ private slots:
     void constructionShowsTheCurrentProfile();
     void lightingControlsReachTheMouse();
     void lightingSlots();
+    void lightLevelOnlyWhereTheMouseKeepsIt_data();
+    void lightLevelOnlyWhereTheMouseKeepsIt();
     void defaultColourSequence();
     void dpiLedSlotsRangeChecks();
     void mouseLightingEventReloadsTheSwitches();
@@ -152,6 +154,53 @@ void TestKorvoQ7UI::lightingControlsReachTheMouse()
     QObject *stage = w.find(QStringLiteral("cbDpiLedColour3"));
     QMetaObject::invokeMethod(stage, "activated", Q_ARG(int, 5));
     QCOMPARE(int(w.rig.settingsRecord(0).at(41 + 3)), 5);
+}
+
+void TestKorvoQ7UI::lightLevelOnlyWhereTheMouseKeepsIt_data()
+{
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<bool>("light");
+    QTest::addColumn<bool>("speed");
+    QTest::newRow("off") << 0 << false << true;
+    QTest::newRow("static") << 1 << true << false;
+    QTest::newRow("breathing") << 2 << false << true;
+    QTest::newRow("reactive") << 5 << false << false;
+    QTest::newRow("flash") << 6 << false << false;
+    QTest::newRow("spectrum") << 9 << false << true;
+}
+
+// With each effect the page offers only the value the mouse keeps beside it, and the page
+// shows it again as the mouse reads it back when it is shown anew.
+void TestKorvoQ7UI::lightLevelOnlyWhereTheMouseKeepsIt()
+{
+    QFETCH(int, effect);
+    QFETCH(bool, light);
+    QFETCH(bool, speed);
+    Window w;
+    auto *page = qobject_cast<QQuickItem *>(w.find(QStringLiteral("pageMouseLuminance")));
+    page->setVisible(true);
+    QObject *effects = w.find(QStringLiteral("cbEffect"));
+    effects->setProperty("currentIndex", effect);
+    QMetaObject::invokeMethod(effects, "activated", Q_ARG(int, effect));
+    QObject *level = w.find(QStringLiteral("sliderLight"));
+    QObject *speeds = w.find(QStringLiteral("cbSpeed"));
+    QCOMPARE(level->property("enabled").toBool(), light);
+    QCOMPARE(speeds->property("enabled").toBool(), speed);
+    if (light) {
+        level->setProperty("value", 6);
+        QMetaObject::invokeMethod(level, "moved");
+    }
+    if (speed) {
+        speeds->setProperty("currentIndex", 2);
+        QMetaObject::invokeMethod(speeds, "activated", Q_ARG(int, 2));
+    }
+    page->setVisible(false);
+    page->setVisible(true);
+    QCOMPARE(effects->property("currentIndex").toInt(), effect);
+    if (light)
+        QCOMPARE(level->property("value").toInt(), 6);
+    if (speed)
+        QCOMPARE(speeds->property("currentIndex").toInt(), 2);
 }
 
 void TestKorvoQ7UI::lightingSlots()

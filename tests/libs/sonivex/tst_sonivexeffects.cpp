@@ -173,7 +173,17 @@ private slots:
         QCOMPARE(SNVX_SetEnvState(rig.h, 1), 1);
         QCOMPARE(rig.propertyWord(5, 0), 5);
         QCOMPARE(SNVX_SetEnvMode(rig.h, 29), 0);
+        QCOMPARE(rig.propertyWord(5, 0), 5);
         QCOMPARE(SNVX_GetEnvMode(rig.h, nullptr), 0);
+        SONIVEX_NO_PROTOCOL_ERRORS(rig);
+        // Below 0 the library refuses nothing: the mode goes to the driver, which judges it
+        // (this one knows 0 to 28 and refuses).
+        const size_t writes = rig.driver.requests(KsPropertyTypeSet, 5).size();
+        QCOMPARE(SNVX_SetEnvMode(rig.h, -1), 0);
+        QCOMPARE(rig.driver.requests(KsPropertyTypeSet, 5).size(), writes + 1);
+        QCOMPARE(rig.propertyWord(5, 0), 5);
+        QCOMPARE(rig.driver.errors().size(), 1);
+        rig.driver.clearErrors();
         SONIVEX_NO_PROTOCOL_ERRORS(rig);
     }
 

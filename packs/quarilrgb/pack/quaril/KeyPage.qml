@@ -234,6 +234,7 @@ Item {
                         SpinBox {
                             id: sbRepeat
                             objectName: "sbRepeat"
+                            editable: true
                             from: 1
                             to: 65535
                             value: 1

@@ -146,11 +146,11 @@ Item {
                 onActivated: lighting.sendModel()
             }
             Label { text: qsTr("Speed") }
-            SpinBox { id: sbSpeed; objectName: "sbLedSpeed"; from: 0; to: 15; onValueModified: lighting.sendModel() }
+            SpinBox { id: sbSpeed; objectName: "sbLedSpeed"; editable: true; from: 0; to: 15; onValueModified: lighting.sendModel() }
             Label { text: qsTr("Light") }
-            SpinBox { id: sbLight; objectName: "sbLedLight"; from: 0; to: 15; onValueModified: lighting.sendModel() }
+            SpinBox { id: sbLight; objectName: "sbLedLight"; editable: true; from: 0; to: 15; onValueModified: lighting.sendModel() }
             Label { text: qsTr("Direction") }
-            SpinBox { id: sbDirection; objectName: "sbLedDirection"; from: 0; to: 15; onValueModified: lighting.sendModel() }
+            SpinBox { id: sbDirection; objectName: "sbLedDirection"; editable: true; from: 0; to: 15; onValueModified: lighting.sendModel() }
         }
 
         RowLayout {

@@ -1,0 +1,431 @@
+// Every control of every page that sets something, given another value as a user gives it,
+// comes back after the program is quit and started again on the same remembered simulated
+// device and settings folder; the device holds across the restart what it held at the quit.
+// One window a run (KELM_REMEMBER_WALK names it; CTest runs each window as a test of its own).
+
+#include "app/devicefamilies.h"
+#include "app/kelm.h"
+#include "app/simulation.h"
+#include "app/widget.h"
+#include "framework/hiddeviceui.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "headset/cm108ah.h"
+#include "headset/cm108b.h"
+#include "sim/simcatalogue.h"
+#include "sim/simdevice.h"
+#include "tests/app/boxanswers.h"
+#include "tests/app/openwindow.h"
+#include "tests/kit/headsetdrivers.h"
+#include "tests/kit/pagedriver.h"
+#include "tests/kit/rememberwalk.h"
+#include "tests/kit/testkit.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QMetaProperty>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+enum class Kind { Device, Settings, Headset };
+
+struct Subject
+{
+    const char *name;
+    const char *productIds;
+    Kind kind;
+};
+
+// Every model with a window of its own, the settings window, and both headset chips.
+const Subject subjects[] = {
+    {"Drask", "B401", Kind::Device}, {"Gravin", "B404", Kind::Device}, {"Celdor", "B405", Kind::Device},
+    {"Drask Laser", "B406", Kind::Device}, {"Celdor Laser", "B407", Kind::Device}, {"Gravin Laser", "B408", Kind::Device},
+    {"Tolm", "B409", Kind::Device}, {"Vellin", "B40A", Kind::Device}, {"Vellin Laser", "B40B", Kind::Device},
+    {"Sablo", "B40C", Kind::Device}, {"Sablo Laser", "B40D", Kind::Device}, {"Quaril Lite", "B40E", Kind::Device},
+    {"Vellin Lite", "B40F", Kind::Device}, {"Tolm 2", "B410", Kind::Device}, {"Quaril RGB", "B500", Kind::Device},
+    {"Quaril R7 RGB", "B506", Kind::Device}, {"Quaril N5", "B507", Kind::Device}, {"Korvo R7 RGB", "B50A", Kind::Device},
+    {"Korvo Q7 RGB", "B50D", Kind::Device}, {"KAV Q7", "B50E", Kind::Device}, {"KAV 2 RGB", "B510", Kind::Device},
+    {"Vorpex KAV", "B4F8", Kind::Device}, {"Tolm Lite", "7603", Kind::Device},
+    {"settings", "B401", Kind::Settings}, {"CM108AH", "B4FB", Kind::Headset}, {"CM108B", "B4FA", Kind::Headset},
+};
+
+// Controls a Part says the program does not keep, each with the Part's words: the only ones
+// that may come back otherwise.
+struct NotKept
+{
+    QRegularExpression control;
+    const char *why;
+};
+const QList<NotKept> &notKept()
+{
+    static const QList<NotKept> list = {
+    };
+    return list;
+}
+
+const NotKept *notKeptEntry(const QString &where)
+{
+    for (const NotKept &n : notKept()) {
+        if (n.control.match(where).hasMatch())
+            return &n;
+    }
+    return nullptr;
+}
+
+// One start of the program as it starts for a user: the simulated devices KELM_SIMULATE names,
+// with their memory from the data folder, the headsets' drivers, then the main window.
+class ProgramRun
+{
+public:
+    explicit ProgramRun(const QString &productIds)
+    {
+        qputenv("KELM_SIMULATE", productIds.toLatin1());
+        qunsetenv("KELM_SIMULATE_STATE");
+        simulation = startSimulation();
+        headsets = std::make_unique<SimulatedHeadsetDrivers>(productIds);
+        widget = std::make_unique<Widget>();
+    }
+    ~ProgramRun() { quit(); }
+
+    // Quit as the tray menu's Quit does; the devices write their memory as they go.
+    bool quit()
+    {
+        if (!widget)
+            return true;
+        widget->funcQuit();
+        const bool quitted = widget->hasQuit();
+        widget.reset();
+        simulation.reset();
+        headsets.reset();
+        qunsetenv("KELM_SIMULATE");
+        return quitted;
+    }
+
+    // What the devices hold: each simulated device's memory, and the headset chips' effects as
+    // their objects read them.
+    QMap<QString, QByteArray> deviceState() const
+    {
+        QMap<QString, QByteArray> state;
+        if (simulation) {
+            int n = 0;
+            for (const auto &device : simulation->devices()) {
+                const SimMemory memory = device->memory();
+                for (auto it = memory.cbegin(); it != memory.cend(); ++it)
+                    state.insert(QStringLiteral("device %1 %2").arg(n).arg(it.key()), it.value());
+                ++n;
+            }
+        }
+        for (QObject *chip : headsetObjects()) {
+            const QMetaObject *meta = chip->metaObject();
+            for (int i = QObject::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
+                const QMetaProperty p = meta->property(i);
+                // The spectrum moves with the sound; texts are no effect.
+                if (QLatin1String(p.name()) == QLatin1String("spectrumData") || p.metaType().id() == QMetaType::QString)
+                    continue;
+                state.insert(QStringLiteral("%1 %2").arg(QLatin1String(meta->className()), QLatin1String(p.name())),
+                             QVariant(p.read(chip)).toString().toUtf8() + QVariant(p.read(chip)).toStringList().join(QLatin1Char(',')).toUtf8());
+            }
+        }
+        if (widget && widget->settingsWindow) {
+            QQmlContext *context = widget->settingsWindow->view()->rootContext();
+            for (const char *name : {"VSpeakerL", "VSpeakerR", "VSpeakerC", "VSpeakerSub", "VSpeakerLs", "VSpeakerRs",
+                                     "VSpeakerLb", "VSpeakerRb", "VSpeakerHead"}) {
+                if (QObject *speaker = context->contextProperty(QLatin1String(name)).value<QObject *>())
+                    state.insert(QLatin1String(name), QByteArray::number(speaker->property("x").toDouble()) + ' '
+                                                          + QByteArray::number(speaker->property("z").toDouble()));
+            }
+        }
+        return state;
+    }
+
+    QList<QObject *> headsetObjects() const
+    {
+        QList<QObject *> chips;
+        if (productIdsHave(0xB4FB))
+            chips << CM108AH::instance();
+        if (productIdsHave(0xB4FA))
+            chips << CM108B::instance();
+        return chips;
+    }
+    bool productIdsHave(quint16 id) const
+    {
+        return SimCatalogue::parseProductIds(qEnvironmentVariable("KELM_SIMULATE")).contains(id);
+    }
+
+    std::unique_ptr<SimulatedDevices> simulation;
+    std::unique_ptr<SimulatedHeadsetDrivers> headsets;
+    std::unique_ptr<Widget> widget;
+};
+
+// The files of the settings folder, by their place in it.
+QMap<QString, QByteArray> settingsFiles()
+{
+    QMap<QString, QByteArray> files;
+    const QString root = ProgramFolder::path();
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        const QString relative = path.mid(root.size() + 1);
+        if (relative.startsWith(QLatin1String("Simulated/")) || relative.endsWith(QLatin1String(".qrs")))
+            continue;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(relative, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5));
+    }
+    return files;
+}
+
+// A window of the run and its pages, in the order its tabs show them.
+struct OpenedWindow
+{
+    QmlView *view = nullptr;
+    QObject *tabs = nullptr;
+    QList<QQuickItem *> pages;
+    QStringList pageNames;
+};
+
+QQuickItem *asItem(QObject *o)
+{
+    return qobject_cast<QQuickItem *>(o);
+}
+
+OpenedWindow open(ProgramRun &run, const Subject &subject)
+{
+    OpenedWindow w;
+    Widget &shell = *run.widget;
+    if (subject.kind == Kind::Device) {
+        if (!QTest::qWaitFor([&] { return !shell.foundDevices.isEmpty(); }, 10000))
+            return w;
+        const FoundDevice found = shell.foundDevices.first();
+        shell.settingsWindow->showDevice(found.did, found.hidPath);
+        HIDDeviceUI *window = shell.settingsWindow->deviceWindow(found.did);
+        w.view = window ? window->findChild<QmlView *>() : nullptr;
+        if (!w.view || !w.view->rootObject() || !QTest::qWaitForWindowExposed(window->window()))
+            return w;
+        w.tabs = PageDriver::findDeep(w.view->rootObject(), QStringLiteral("tabs"));
+        for (const QVariant &page : w.view->rootObject()->property("pages").toList()) {
+            w.pages << asItem(page.value<QObject *>());
+            w.pageNames << w.pages.last()->objectName();
+        }
+        return w;
+    }
+    KELM *settings = shell.settingsWindow;
+    settings->show();
+    if (!QTest::qWaitForWindowExposed(settings))
+        return w;
+    w.view = settings->view();
+    w.tabs = PageDriver::findDeep(w.view->rootObject(), QStringLiteral("tabs"));
+    QQuickItem *stack = asItem(PageDriver::findDeep(w.view->rootObject(), QStringLiteral("pages")));
+    if (!w.tabs || !stack)
+        return w;
+    if (subject.kind == Kind::Headset) {
+        // The headset's page once the program has found the headset.
+        QTest::qWaitFor([&] { return PageDriver::findDeep(stack, QStringLiteral("cbEqMode")) != nullptr && settings->getCm108Did() > 0; }, 10000);
+    }
+    const int count = w.tabs->property("count").toInt();
+    for (int i = 0; i < count; ++i) {
+        w.tabs->setProperty("currentIndex", i);
+        QCoreApplication::processEvents();
+        QQuickItem *page = stack->childItems().value(i);
+        const bool headsetPage = page && PageDriver::findDeep(page, QStringLiteral("cbEqMode"));
+        // The headset window walks the headset page; the settings window the others.
+        if (headsetPage == (subject.kind == Kind::Headset)) {
+            w.pages << page;
+            w.pageNames << QStringLiteral("tab %1").arg(i);
+        }
+    }
+    return w;
+}
+
+void showPage(OpenedWindow &w, int page, const Subject &subject)
+{
+    if (subject.kind == Kind::Device) {
+        w.tabs->setProperty("currentIndex", page);
+    } else {
+        const int tab = w.pageNames.at(page).mid(4).toInt();
+        w.tabs->setProperty("currentIndex", tab);
+    }
+    QCoreApplication::processEvents();
+    w.view->grabFramebuffer();
+}
+
+// Controls whose change only counts once a button of theirs takes it: the colour's sliders and
+// Apply, a key's function and Assign.
+QObject *takenBy(QQuickItem *page, const QString &key)
+{
+    static const QList<std::pair<QRegularExpression, QString>> buttons = {
+        {QRegularExpression(QStringLiteral("(^|/)slider(Red|Green|Blue)$")), QStringLiteral("btnApplyLedColor")},
+        {QRegularExpression(QStringLiteral("(^|/)(cbFunction|cbMacroMode|sbRepeat|tfArgument|tfKeyboardKeys)$")),
+         QStringLiteral("btnAssign")},
+    };
+    for (const auto &[control, button] : buttons) {
+        if (control.match(key).hasMatch())
+            return PageDriver::findDeep(page, button);
+    }
+    return nullptr;
+}
+
+struct Walked
+{
+    int page;
+    QString key;
+    QString kind;
+    QVariant shown;
+};
+
+} // namespace
+
+class TestRememberWalk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyControlComesBack_data();
+    void everyControlComesBack();
+};
+
+void TestRememberWalk::initTestCase()
+{
+    registerDeviceFamilies();
+}
+
+void TestRememberWalk::cleanupTestCase()
+{
+    forgetDeviceFamilies();
+}
+
+void TestRememberWalk::everyControlComesBack_data()
+{
+    QTest::addColumn<const Subject *>("subject");
+    const QString wanted = qEnvironmentVariable("KELM_REMEMBER_WALK");
+    for (const Subject &s : subjects) {
+        if (wanted == QLatin1String("all") || wanted == QLatin1String(s.name))
+            QTest::newRow(s.name) << &s;
+    }
+    if (wanted.isEmpty())
+        QTest::newRow("none") << static_cast<const Subject *>(nullptr);
+}
+
+void TestRememberWalk::everyControlComesBack()
+{
+    QFETCH(const Subject *, subject);
+    if (!subject)
+        QSKIP("KELM_REMEMBER_WALK names the window to walk (CTest runs each as tst_rememberwalk_<window>)");
+    TempProgramFolder folder;
+    QVERIFY(folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")})));
+    const QString ids = QLatin1String(subject->productIds);
+    // Questions a change asks (a keyboard mode) are answered yes.
+    BoxAnswerer answers(0);
+
+    QList<Walked> walked;
+    QStringList failures;
+    QMap<QString, QByteArray> left;
+    int pageCount = 0;
+    {
+        ProgramRun run(ids);
+        OpenedWindow w = open(run, *subject);
+        QVERIFY2(w.view && !w.pages.isEmpty(), "the window did not open");
+        pageCount = int(w.pages.size());
+        for (int p = 0; p < w.pages.size(); ++p) {
+            showPage(w, p, *subject);
+            QQuickItem *page = w.pages.at(p);
+            int settingsSet = 0;
+            QStringList views;
+            // Controls an earlier one showed or enabled are walked in a further round.
+            QSet<QString> seen;
+            QList<RememberWalk::Control> round = RememberWalk::controlsOf(page);
+            for (int pass = 0; pass < 3 && !round.isEmpty(); ++pass) {
+            for (const RememberWalk::Control &control : std::as_const(round)) {
+                seen.insert(control.key);
+                // A control an earlier one hid or replaced is walked as the page now shows it.
+                if (!control.item || !control.item->isVisible() || !control.item->isEnabled())
+                    continue;
+                const QString where = QStringLiteral("%1: %2 (%3)").arg(w.pageNames.at(p), control.key, control.kind);
+                const QVariant before = RememberWalk::valueOf(control.item);
+                const auto device = run.deviceState();
+                const auto files = settingsFiles();
+                const QString problem = RememberWalk::change(w.view, control);
+                if (problem == QLatin1String("the active stage"))
+                    continue;
+                if (!problem.isEmpty()) {
+                    failures << QStringLiteral("could not set %1: %2").arg(where, problem);
+                    continue;
+                }
+                if (QObject *button = takenBy(page, control.key); button && button->property("enabled").toBool())
+                    QMetaObject::invokeMethod(button, "clicked");
+                // What the change reached: the device, or the settings folder.
+                const bool reached = QTest::qWaitFor([&] { return run.deviceState() != device || settingsFiles() != files; }, 300);
+                if (!reached) {
+                    // It only chose what the page shows (a key, a category): put back as it was.
+                    views << control.key.section(QLatin1Char('/'), -1);
+                    RememberWalk::restore(w.view, control, before);
+                    continue;
+                }
+                ++settingsSet;
+                walked << Walked{p, control.key, control.kind, {}};
+            }
+            QList<RememberWalk::Control> next;
+            for (const RememberWalk::Control &c : RememberWalk::controlsOf(page)) {
+                if (!seen.contains(c.key))
+                    next << c;
+            }
+            round = next;
+            }
+            qInfo("%s, %s: %d controls walked, %d of them set something%s", subject->name, qPrintable(w.pageNames.at(p)),
+                  settingsSet + int(views.size()), settingsSet,
+                  qPrintable(views.isEmpty() ? QString() : QStringLiteral("; only chose what the page shows: ") + views.join(QStringLiteral(", "))));
+        }
+        // What the page shows when the user quits is what must come back.
+        for (Walked &c : walked) {
+            showPage(w, c.page, *subject);
+            c.shown = RememberWalk::valueOf(RememberWalk::find(w.pages.at(c.page), c.key));
+        }
+        left = run.deviceState();
+        QVERIFY2(!walked.isEmpty(), "no control set anything");
+        QVERIFY2(run.quit(), "the program did not quit");
+    }
+
+    ProgramRun again(ids);
+    QTest::qWait(200);
+    OpenedWindow w = open(again, *subject);
+    QVERIFY2(w.view && w.pages.size() == pageCount, "the window did not open again");
+    // The device meets the second start as the first left it.
+    const QMap<QString, QByteArray> met = again.deviceState();
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+        if (met.value(it.key()) != it.value())
+            failures << QStringLiteral("the device's %1 came back otherwise").arg(it.key());
+    }
+    QStringList excused;
+    for (const Walked &c : walked) {
+        showPage(w, c.page, *subject);
+        const QVariant shown = RememberWalk::valueOf(RememberWalk::find(w.pages.at(c.page), c.key));
+        if (shown == c.shown)
+            continue;
+        const QString where = QStringLiteral("%1: %2 (%3)").arg(w.pageNames.at(c.page), c.key, c.kind);
+        if (const NotKept *n = notKeptEntry(where)) {
+            excused << QStringLiteral("%1 (%2)").arg(where, QLatin1String(n->why));
+            continue;
+        }
+        failures << QStringLiteral("%1 was %2, came back %3").arg(where, c.shown.toString(), shown.toString());
+    }
+    // Reading the pages changed nothing the device holds.
+    const QMap<QString, QByteArray> after = again.deviceState();
+    for (auto it = met.cbegin(); it != met.cend(); ++it) {
+        if (after.value(it.key()) != it.value())
+            failures << QStringLiteral("showing the pages changed the device's %1").arg(it.key());
+    }
+    qInfo("%s: %d controls kept over %d pages; not kept by design: %s", subject->name, int(walked.size()), pageCount,
+          qPrintable(excused.isEmpty() ? QStringLiteral("none") : excused.join(QStringLiteral("; "))));
+    for (const QString &f : std::as_const(failures))
+        qWarning("%s", qPrintable(f));
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 controls came back otherwise or could not be set (above)").arg(failures.size())));
+}
+
+QTEST_MAIN(TestRememberWalk)
+#include "tst_rememberwalk.moc"

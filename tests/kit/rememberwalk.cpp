@@ -1,0 +1,342 @@
+#include "tests/kit/rememberwalk.h"
+
+#include "tests/kit/pagewalk.h"
+
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <cmath>
+
+namespace RememberWalk {
+
+namespace {
+
+QString typeName(const QObject *object)
+{
+    return PageWalk::typeOf(object);
+}
+
+const QRegularExpression &stageName()
+{
+    static const QRegularExpression name(QStringLiteral("^btnDpiLevel\\d+$"));
+    return name;
+}
+
+// Where the user moves between pages and profiles; these are walked by the caller.
+bool isNavigation(const QQuickItem *item)
+{
+    static const QRegularExpression profile(QStringLiteral("^btnProfile\\d+$"));
+    const QString type = typeName(item);
+    return type.contains(QLatin1String("TabButton")) || type.contains(QLatin1String("TabBar"))
+           || profile.match(item->objectName()).hasMatch() || item->objectName() == QLatin1String("tabs");
+}
+
+// A thing the user drags to a place of its own: a speaker or the listener on the headset's
+// field, when its mouse area takes drags.
+bool isDraggable(const QQuickItem *item)
+{
+    static const QRegularExpression name(QStringLiteral("^vs(Speaker\\d+|Head)$"));
+    if (!name.match(item->objectName()).hasMatch())
+        return false;
+    for (const QQuickItem *child : item->childItems()) {
+        // A mouse area's own "enabled", which hides the item's.
+        if (child->inherits("QQuickMouseArea") && child->property("enabled").toBool())
+            return true;
+    }
+    return false;
+}
+
+QString kindOf(const QQuickItem *item)
+{
+    const QString type = typeName(item);
+    if (stageName().match(item->objectName()).hasMatch())
+        return QStringLiteral("stage");
+    if (isDraggable(item))
+        return QStringLiteral("place");
+    if (type == QLatin1String("PlainCheckBox"))
+        return QStringLiteral("switch");
+    if (type == QLatin1String("PlainComboBox") || item->inherits("QQuickComboBox"))
+        return QStringLiteral("list");
+    if (item->inherits("QQuickAbstractButton"))
+        return item->property("checkable").toBool() ? QStringLiteral("switch") : QString();
+    if (item->inherits("QQuickSlider"))
+        return QStringLiteral("slider");
+    if (item->inherits("QQuickSpinBox"))
+        return QStringLiteral("spin box");
+    if (item->inherits("QQuickTextField") || item->inherits("QQuickTextArea"))
+        return item->property("readOnly").toBool() ? QString() : QStringLiteral("text");
+    return QString();
+}
+
+// A control the user takes as one thing; what lies inside it is its own.
+bool isControlItem(const QQuickItem *item)
+{
+    return !kindOf(item).isEmpty() || item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox")
+           || item->inherits("QQuickSpinBox") || item->inherits("QQuickSlider") || item->inherits("QQuickTextInput")
+           || item->inherits("QQuickTextEdit") || typeName(item).startsWith(QLatin1String("Plain"));
+}
+
+QString step(const QQuickItem *item)
+{
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    const QQuickItem *parent = item->parentItem();
+    const int index = parent ? int(parent->childItems().indexOf(const_cast<QQuickItem *>(item))) : 0;
+    return QStringLiteral("%1[%2]").arg(typeName(item)).arg(index);
+}
+
+QString keyOf(const QQuickItem *item, const QQuickItem *page)
+{
+    QStringList steps;
+    for (const QQuickItem *at = item; at && at != page; at = at->parentItem())
+        steps.prepend(step(at));
+    return steps.join(QLatin1Char('/'));
+}
+
+void collect(QQuickItem *item, QQuickItem *page, QList<Control> &found)
+{
+    if (!item->isVisible() || item->opacity() == 0 || !item->isEnabled() || isNavigation(item))
+        return;
+    const QString kind = kindOf(item);
+    if (!kind.isEmpty() && item->width() > 0 && item->height() > 0) {
+        // A list with one entry, or a radio button that is on, has nothing else to give.
+        const bool single = kind == QLatin1String("list") && item->property("count").toInt() < 2;
+        const bool chosenRadio = kind == QLatin1String("switch") && item->property("autoExclusive").toBool()
+                                 && item->property("checked").toBool();
+        if (!single && !chosenRadio)
+            found << Control{keyOf(item, page), kind, item};
+    }
+    if (isControlItem(item))
+        return;
+    for (QQuickItem *child : item->childItems())
+        collect(child, page, found);
+}
+
+// Brings the item into sight in the flickables around it, as the mouse wheel would.
+void scrollTo(QQuickItem *item)
+{
+    for (QQuickItem *up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->inherits("QQuickFlickable"))
+            continue;
+        QQuickItem *content = up->property("contentItem").value<QQuickItem *>();
+        if (!content)
+            continue;
+        const QRectF r = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const qreal y = up->property("contentY").toReal();
+        const qreal x = up->property("contentX").toReal();
+        if (r.top() < y || r.bottom() > y + up->height())
+            up->setProperty("contentY", std::max<qreal>(0, r.center().y() - up->height() / 2));
+        if (r.left() < x || r.right() > x + up->width())
+            up->setProperty("contentX", std::max<qreal>(0, r.center().x() - up->width() / 2));
+    }
+}
+
+QPoint at(QQuickItem *item, qreal fx = 0.5, qreal fy = 0.5)
+{
+    return item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
+}
+
+void settle(QQuickWidget *view)
+{
+    QCoreApplication::processEvents();
+    view->grabFramebuffer();
+    QTest::qWait(20);
+}
+
+// Keys reach the window the user works in, as it has the focus.
+void focus(QQuickWidget *view)
+{
+    if (view->window()->isActiveWindow() && view->hasFocus())
+        return;
+    view->window()->activateWindow();
+    view->setFocus(Qt::MouseFocusReason);
+    QTest::qWaitFor([&] { return view->window()->isActiveWindow(); }, 1000);
+}
+
+void clickOn(QQuickWidget *view, QQuickItem *item, qreal fx = 0.5, qreal fy = 0.5)
+{
+    focus(view);
+    scrollTo(item);
+    settle(view);
+    QTest::mouseClick(view, Qt::LeftButton, {}, at(item, fx, fy));
+    settle(view);
+}
+
+void keys(QQuickWidget *view, std::initializer_list<Qt::Key> names)
+{
+    for (Qt::Key key : names)
+        QTest::keyClick(view, key);
+    settle(view);
+}
+
+// Selects what the field holds and types the text over it, then Enter.
+void typeInto(QQuickWidget *view, QQuickItem *field, const QString &text)
+{
+    clickOn(view, field);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(view, text);
+    QTest::keyClick(view, Qt::Key_Return);
+    settle(view);
+}
+
+// A list opened with a click, walked to the entry with the arrow keys and taken with Return.
+void chooseEntry(QQuickWidget *view, QQuickItem *list, int index)
+{
+    const int from = list->property("currentIndex").toInt();
+    clickOn(view, list);
+    auto *popup = list->property("popup").value<QObject *>();
+    if (popup)
+        QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 2000);
+    const int steps = from < 0 ? index + 1 : index - from;
+    for (int i = 0; i < std::abs(steps); ++i)
+        QTest::keyClick(view, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    keys(view, {Qt::Key_Return});
+    if (popup && popup->property("opened").toBool())
+        keys(view, {Qt::Key_Escape});
+}
+
+// A click on the slider's track where the value lies.
+void slideTo(QQuickWidget *view, QQuickItem *slider, qreal position)
+{
+    const bool vertical = slider->property("orientation").toInt() == Qt::Vertical;
+    const qreal left = slider->property("leftPadding").toReal();
+    const qreal top = slider->property("topPadding").toReal();
+    const qreal width = slider->property("availableWidth").toReal();
+    const qreal height = slider->property("availableHeight").toReal();
+    const qreal fx = vertical ? 0.5 : (left + position * width) / slider->width();
+    const qreal fy = vertical ? (top + (1 - position) * height) / slider->height() : 0.5;
+    clickOn(view, slider, fx, fy);
+}
+
+QString numberText(QQuickItem *box, int value)
+{
+    QString text;
+    const QJSValue textFromValue = box->property("textFromValue").value<QJSValue>();
+    if (textFromValue.isCallable())
+        text = QJSValue(textFromValue).call({value, QJSValue()}).toString();
+    return text.isEmpty() ? QString::number(value) : text;
+}
+
+} // namespace
+
+QList<Control> controlsOf(QQuickItem *page)
+{
+    QList<Control> found;
+    if (page)
+        collect(page, page, found);
+    return found;
+}
+
+QVariant valueOf(QQuickItem *item)
+{
+    if (!item)
+        return {};
+    const QString kind = kindOf(item);
+    if (kind == QLatin1String("stage"))
+        return item->property("highlighted");
+    if (kind == QLatin1String("switch"))
+        return item->property("checked");
+    if (kind == QLatin1String("list"))
+        return item->property("currentIndex");
+    if (kind == QLatin1String("slider"))
+        return std::round(item->property("value").toReal() * 1000) / 1000;
+    if (kind == QLatin1String("spin box"))
+        return item->property("value");
+    if (kind == QLatin1String("text"))
+        return item->property("text");
+    if (kind == QLatin1String("place"))
+        return QStringLiteral("%1,%2").arg(qRound(item->x())).arg(qRound(item->y()));
+    return {};
+}
+
+QString change(QQuickWidget *view, const Control &control)
+{
+    QQuickItem *item = control.item;
+    if (!item)
+        return QStringLiteral("gone before it was set");
+    const QVariant before = valueOf(item);
+    if (control.kind == QLatin1String("switch") || control.kind == QLatin1String("stage")) {
+        if (control.kind == QLatin1String("stage") && before.toBool())
+            return QStringLiteral("the active stage");
+        clickOn(view, item);
+    } else if (control.kind == QLatin1String("list")) {
+        const int count = item->property("count").toInt();
+        const int now = before.toInt();
+        chooseEntry(view, item, now + 1 < count ? now + 1 : now - 1);
+    } else if (control.kind == QLatin1String("slider")) {
+        const qreal position = item->property("position").toReal();
+        slideTo(view, item, position < 0.5 ? 0.75 : 0.25);
+    } else if (control.kind == QLatin1String("spin box")) {
+        const int value = before.toInt();
+        const int stepSize = std::max(1, item->property("stepSize").toInt());
+        const int wanted = value + stepSize <= item->property("to").toInt() ? value + stepSize : value - stepSize;
+        QQuickItem *field = item->property("contentItem").value<QQuickItem *>();
+        typeInto(view, field ? field : item, numberText(item, wanted));
+        if (item && valueOf(item) != QVariant(wanted))
+            return QStringLiteral("typed %1 and Enter, it shows %2").arg(wanted).arg(valueOf(item).toString());
+    } else if (control.kind == QLatin1String("place")) {
+        // Dragged a little way towards the field's middle, in steps as a hand moves it.
+        scrollTo(item);
+        settle(view);
+        const QPoint from = at(item);
+        QQuickItem *field = item->parentItem();
+        const QPoint middle = field ? at(field) : from;
+        const QPoint to = from + QPoint(from.x() < middle.x() ? 30 : -30, from.y() < middle.y() ? 25 : -25);
+        QTest::mousePress(view, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(view, from + (to - from) * i / 10, 10);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+        settle(view);
+    } else if (control.kind == QLatin1String("text")) {
+        typeInto(view, item, before.toString() == QLatin1String("Walked") ? QStringLiteral("Walked again") : QStringLiteral("Walked"));
+    }
+    if (!control.item)
+        return QString(); // the page made it again with its new value
+    if (valueOf(control.item) == before)
+        return QStringLiteral("stayed %1").arg(before.toString());
+    return QString();
+}
+
+void restore(QQuickWidget *view, const Control &control, const QVariant &value)
+{
+    QQuickItem *item = control.item;
+    if (!item || valueOf(item) == value)
+        return;
+    if (control.kind == QLatin1String("switch"))
+        clickOn(view, item);
+    else if (control.kind == QLatin1String("list"))
+        chooseEntry(view, item, value.toInt());
+    else if (control.kind == QLatin1String("slider")) {
+        const qreal from = item->property("from").toReal();
+        const qreal to = item->property("to").toReal();
+        slideTo(view, item, to == from ? 0 : (value.toReal() - from) / (to - from));
+    } else if (control.kind == QLatin1String("spin box")) {
+        QQuickItem *field = item->property("contentItem").value<QQuickItem *>();
+        typeInto(view, field ? field : item, numberText(item, value.toInt()));
+    } else if (control.kind == QLatin1String("text"))
+        typeInto(view, item, value.toString());
+}
+
+QQuickItem *find(QQuickItem *page, const QString &key)
+{
+    if (!page)
+        return nullptr;
+    QQuickItem *at = page;
+    for (const QString &s : key.split(QLatin1Char('/'))) {
+        QQuickItem *next = nullptr;
+        for (QQuickItem *child : at->childItems()) {
+            if (step(child) == s) {
+                next = child;
+                break;
+            }
+        }
+        if (!next)
+            return nullptr;
+        at = next;
+    }
+    return at;
+}
+
+} // namespace RememberWalk

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+class QQuickItem;
+class QQuickWidget;
+
+// Walks the controls of a page that set something, as a user does: each is given another value
+// through its own input (a click on a switch or a stage, a list opened and walked with the
+// arrow keys, a click on a slider's track, a number typed into a spin box and Enter, text typed
+// into a field and Enter), and read back later by the same place on the page.
+namespace RememberWalk {
+
+// One control of a page: where it is (object names and places below the page, never its
+// words, which change with the language), what kind it is, and the item itself while it lives.
+struct Control
+{
+    QString key;
+    QString kind;
+    QPointer<QQuickItem> item;
+};
+
+// The controls of the page a user can set now: shown, enabled, inside the page. The page's
+// navigation (tab bars, profile buttons) and its plain buttons, which do something once
+// rather than set a value, are not among them.
+QList<Control> controlsOf(QQuickItem *page);
+
+// What the control shows as its value: checked, the list's entry, the slider's or spin box's
+// value, the text; invalid for an item that is no control of the walk.
+QVariant valueOf(QQuickItem *item);
+
+// Gives the control another value through its input. Empty when it took one; else what went
+// wrong (the value stayed, the control does not take typed text, ...).
+QString change(QQuickWidget *view, const Control &control);
+// Puts back a value the control had, through its input as well (best effort).
+void restore(QQuickWidget *view, const Control &control, const QVariant &value);
+
+// The control of the page with that key, as the page now stands.
+QQuickItem *find(QQuickItem *page, const QString &key);
+
+} // namespace RememberWalk
