@@ -1263,6 +1263,10 @@
 <context>
     <name>KeyPicker</name>
     <message>
+        <source>Pressed keys are assigned at once.</source>
+        <translation>按下的按键会立即分配。</translation>
+    </message>
+    <message>
         <source>Key Assignment</source>
         <translation>按键设置</translation>
     </message>
@@ -2147,6 +2151,14 @@
 </context>
 <context>
     <name>ProfileList</name>
+    <message>
+        <source>A profile name needs more than blanks.</source>
+        <translation>配置名称不能只有空格。</translation>
+    </message>
+    <message>
+        <source>%1 is already the hot key of %2.</source>
+        <translation>%1 已是%2的热键。</translation>
+    </message>
     <message>
         <source>Profile</source>
         <translation>配置</translation>
