@@ -153,7 +153,8 @@ Item {
                 objectName: "cbKey"
                 Layout.fillWidth: true
                 currentIndex: picture.currentButton
-                onCountChanged: currentIndex = picture.currentButton
+                // New words for the list (another language) set it back to its first row.
+                onModelChanged: currentIndex = picture.currentButton
                 model: {
                     var l = []
                     for (var i = 0; i < picker.keyCount; ++i)

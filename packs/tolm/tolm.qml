@@ -152,8 +152,9 @@ Rectangle {
                     }
                     RowLayout {
                         anchors.left: parent.left
-                        anchors.bottom: parent.bottom
-                        anchors.margins: 12
+                        anchors.top: parent.top
+                        anchors.topMargin: pageKeyboardLuminance.contentBottom + 12
+                        anchors.leftMargin: 12
                         spacing: 6
                         Label { text: qsTr("Profile colours") }
                         Repeater {
