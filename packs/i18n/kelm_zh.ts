@@ -405,6 +405,14 @@
 <context>
     <name>FirmwarePanel</name>
     <message>
+        <source>Looking online for a newer version of the program...</source>
+        <translation>正在在线查找本程序的新版本...</translation>
+    </message>
+    <message>
+        <source>There is no firmware to update to: %1</source>
+        <translation>没有可更新的固件：%1</translation>
+    </message>
+    <message>
         <source>Firmware and updates</source>
         <translation>固件与更新</translation>
     </message>

@@ -1201,6 +1201,18 @@ void TestUserSession::pagesSayWhatTheKeysHold()
     QTRY_COMPARE(textOf(view, QStringLiteral("btnProfile0")), QStringLiteral("Evening"));
     QCOMPARE(textOf(view, QStringLiteral("tfProfileName")), QString());
     s.shot(QStringLiteral("renamed"));
+
+    // Without a network, Update firmware says there is nothing to update to, with no warning
+    // about other devices first; the program check says at once that it looks.
+    QVERIFY(showTab(s, view, QStringLiteral("Firmware"), QStringLiteral("pageFirmware")));
+    QVERIFY(s.click(view, QStringLiteral("btnUpdateFirmware")));
+    QVERIFY(s.answered(QStringLiteral("There is no firmware to update to")));
+    QVERIFY(!s.program()->settingsWindow->msgBox()->isVisible());
+    bool asked = false;
+    answerQuestion(s, QStringLiteral("Ok"), &asked);
+    QVERIFY(s.click(view, QStringLiteral("btnUpdateProgram")));
+    QVERIFY(s.answered(QStringLiteral("Looking online for a newer version of the program")));
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 30000);
     QVERIFY(s.quitFromTray());
 }
 
