@@ -173,6 +173,11 @@ void WidgetDeviceShell::registerGlobalShortcuts()
     widget->registerGlobalShortcuts();
 }
 
+void WidgetDeviceShell::clearGlobalShortcuts()
+{
+    widget->clearGlobalShortcuts();
+}
+
 QString WidgetDeviceShell::hotKeyNotice(const QString &keySequence)
 {
     return widget->hotKeyNotice(keySequence);

@@ -45,6 +45,7 @@ public:
     void setDoubleClickSpeed(int level) override;
     void setWheelScrollLines(int level) override;
     void registerGlobalShortcuts() override;
+    void clearGlobalShortcuts() override;
     QString hotKeyNotice(const QString &keySequence) override;
     void playMusic(const QString &fileName) override;
     bool isMusicPlaying(const QString &fileName) override;

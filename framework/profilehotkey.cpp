@@ -7,6 +7,7 @@
 
 namespace {
 QString refusal;
+bool typing = false;
 } // namespace
 
 QString ProfileHotKey::assign(const QString &text, const QStringList &otherProfilesKeys,
@@ -28,11 +29,17 @@ QString ProfileHotKey::assign(const QString &text, const QStringList &otherProfi
             stored = trial.key;
         }
     }
-    DeviceShell::instance()->registerGlobalShortcuts();
+    if (!typing)
+        DeviceShell::instance()->registerGlobalShortcuts();
     return stored;
 }
 
 QString ProfileHotKey::lastRefusal()
 {
     return refusal;
+}
+
+void ProfileHotKey::setTyping(bool on)
+{
+    typing = on;
 }

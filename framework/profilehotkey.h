@@ -19,6 +19,10 @@ QString assign(const QString &text, const QStringList &otherProfilesKeys,
 // Why the last assign() stored nothing; empty after one that stored.
 QString lastRefusal();
 
+// While a hot-key field has the keys, assign() registers nothing: a pressed combination
+// another profile holds reaches the field, not the desktop's grab.
+void setTyping(bool typing);
+
 // The first profile whose hot key is keySequence; null for "" or a key no profile holds.
 template <class Profile>
 Profile *holder(const QList<Profile *> &profiles, const QString &keySequence)

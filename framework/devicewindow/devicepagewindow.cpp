@@ -602,11 +602,13 @@ QString DevicePageWindow::hint(QString key)
 
 void DevicePageWindow::startSettingProfileHotKey()
 {
+    ProfileHotKey::setTyping(true);
     DeviceShell::instance()->clearGlobalShortcuts();
 }
 
 void DevicePageWindow::endSettingProfileHotKey()
 {
+    ProfileHotKey::setTyping(false);
     DeviceShell::instance()->registerGlobalShortcuts();
 }
 

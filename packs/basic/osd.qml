@@ -95,8 +95,8 @@ Item {
             readonly property int column: position >= 0 && position <= 8 ? position % 3 : 1
             readonly property int row: position >= 0 && position <= 8 ? Math.floor(position / 3) : 1
 
-            width: label.implicitWidth + 48
-            height: label.implicitHeight + 24
+            width: label.width + 48
+            height: label.height + 24
             radius: 12
             color: "#c0202020"
             x: column === 0 ? 40 : column === 1 ? (root.width - width) / 2 : root.width - width - 40
@@ -104,9 +104,20 @@ Item {
             y: (row === 0 ? 40 : row === 1 ? (root.height - height) / 2 : root.height - height - 80)
                + (row === 2 ? -stacked : stacked)
 
+            // A notice's words are shown as they are (a timer's text is a user's, never markup)
+            // and break into lines rather than run off the screen.
             Text {
                 id: label
                 anchors.centerIn: parent
+                width: Math.min(implicitWidth, root.width - 80 - 48)
+                height: Math.min(implicitHeight, root.height - 120 - 24)
+                textFormat: Text.PlainText
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                // Words too many for the screen at the chosen size are drawn smaller.
+                fontSizeMode: Text.Fit
+                minimumPixelSize: 12
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: Text.AlignHCenter
                 text: notice.shownText
                 color: root.colourOf(notice.kind, notice.colour)
                 font.pixelSize: root.fontSizes[Math.max(0, Math.min(3, notice.fontSize))]

@@ -63,7 +63,11 @@ Item {
         Layout.preferredWidth: 260
     }
 
+    // Where the picker's own controls end: a family's further lighting controls follow there.
+    readonly property real contentBottom: pickerColumn.y + pickerColumn.implicitHeight
+
     ColumnLayout {
+        id: pickerColumn
         anchors.fill: parent
         anchors.margins: 12
         spacing: 10

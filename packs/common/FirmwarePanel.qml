@@ -86,6 +86,26 @@ Item {
         }
     }
 
+    // The warning about other devices comes only when there is firmware to update to: a list
+    // that did not come, or names nothing for the device, is said at once.
+    function updateFirmware() {
+        if (!host)
+            return
+        var why = newestFirmware === "" ? host.firmwareCheckEnd() : ""
+        if (why !== "") {
+            firmwareWhy = why
+            host.tell(qsTr("There is no firmware to update to: %1").arg(why))
+            return
+        }
+        host.updateFW()
+    }
+
+    // The answer may take a while without a network: the page says at once that it looks.
+    function updateProgram() {
+        if (host && host.updateKelm())
+            host.tell(qsTr("Looking online for a newer version of the program..."))
+    }
+
     onHostChanged: if (host) Qt.callLater(startChecks)
     Component.onCompleted: if (host) Qt.callLater(startChecks)
     onVisibleChanged: if (visible) load()
@@ -106,19 +126,19 @@ Item {
         Item { width: 1 }
 
         Label { text: qsTr("Newest firmware") }
-        Label { objectName: "txtNewestFirmware"; text: panel.newestFirmware !== "" ? panel.newestFirmware : panel.firmwareWhy !== "" ? panel.firmwareWhy : qsTr("not known yet"); font.bold: true; wrapMode: Text.Wrap }
+        Label { objectName: "txtNewestFirmware"; Layout.fillWidth: true; text: panel.newestFirmware !== "" ? panel.newestFirmware : panel.firmwareWhy !== "" ? panel.firmwareWhy : qsTr("not known yet"); font.bold: true; wrapMode: Text.Wrap }
         Button {
             objectName: "btnUpdateFirmware"
             text: qsTr("Update firmware")
-            onClicked: if (panel.host) panel.host.updateFW()
+            onClicked: panel.updateFirmware()
         }
 
         Label { text: qsTr("Newest program") }
-        Label { objectName: "txtNewestProgram"; text: panel.newestProgram !== "" ? panel.newestProgram : panel.programWhy !== "" ? panel.programWhy : qsTr("not known yet"); font.bold: true; wrapMode: Text.Wrap }
+        Label { objectName: "txtNewestProgram"; Layout.fillWidth: true; text: panel.newestProgram !== "" ? panel.newestProgram : panel.programWhy !== "" ? panel.programWhy : qsTr("not known yet"); font.bold: true; wrapMode: Text.Wrap }
         Button {
             objectName: "btnUpdateProgram"
             text: qsTr("Check for a program update")
-            onClicked: if (panel.host) panel.host.updateKelm()
+            onClicked: panel.updateProgram()
         }
 
         Label { text: qsTr("Interface pages"); visible: btnCheckPack.visible }

@@ -37,17 +37,13 @@ Item {
     function entry() { return categories[cbCategory.currentIndex] }
     function kind() { var e = entry(); return e ? e.kind : "function" }
 
+    // While set, the window's answer to selectKey only renews the "Now" line: the controls keep
+    // what the user is choosing.
+    property bool renewingNow: false
+
     function setKeyDefinition(category, index, args) {
-        cbCategory.currentIndex = rowOfCategory(category)
-        cbFunction.currentIndex = index
         var first = args && args.length > 0 ? String(args[0]) : ""
-        tfArgument.text = kind() === "launch" ? first : ""
-        tfKeyboardKeys.text = kind() === "keyboard" ? first : ""
-        if (kind() === "macro" && args && args.length > 2) {
-            cbMacroMode.currentIndex = Number(args[2])
-            sbRepeat.value = args.length > 3 ? Number(args[3]) : 1
-        }
-        var e = entry()
+        var e = categories[rowOfCategory(category)]
         if (!e)
             currentText = ""
         else if (e.kind === "keyboard" || e.kind === "macro")
@@ -55,6 +51,25 @@ Item {
         else
             currentText = e.functions[index] !== undefined ? tr(e.functions[index]) : tr(e.name)
         refreshMarks()
+        if (renewingNow)
+            return
+        cbCategory.currentIndex = rowOfCategory(category)
+        cbFunction.currentIndex = index
+        tfArgument.text = kind() === "launch" ? first : ""
+        tfKeyboardKeys.text = kind() === "keyboard" ? first : ""
+        if (kind() === "macro" && args && args.length > 2) {
+            cbMacroMode.currentIndex = Number(args[2])
+            sbRepeat.value = args.length > 3 ? Number(args[3]) : 1
+        }
+    }
+
+    // The "Now" line reads what the key holds after a change made without Assign.
+    function renewNow() {
+        if (!host)
+            return
+        renewingNow = true
+        host.selectKey(currentKey)
+        renewingNow = false
     }
 
     function setLBtnCount(count) { lBtnCount = count }
@@ -107,26 +122,39 @@ Item {
         anchors.margins: 12
         spacing: 16
 
+        // The picture keeps its size and shape whatever the pane beside it holds: a button
+        // stays where the user last clicked it.
         ColumnLayout {
             Layout.preferredWidth: 230
+            Layout.minimumWidth: 230
+            Layout.maximumWidth: 230
             Layout.fillHeight: true
             Label { text: qsTr("Key Assignment"); font.pixelSize: 20; font.bold: true }
             ButtonPicture {
                 id: picture
                 objectName: "buttonPicture"
-                Layout.fillWidth: true
+                Layout.preferredWidth: 230
+                Layout.minimumWidth: 230
+                Layout.maximumWidth: 230
                 Layout.preferredHeight: 280
+                Layout.minimumHeight: 280
+                Layout.maximumHeight: 280
                 buttonCount: picker.keyCount
                 marks: picker.marks
                 onButtonClicked: function (index) {
-                    cbKey.currentIndex = index
                     picker.selectCurrentKey()
                 }
+                // The list below names the button the picture highlights, also after the window
+                // chose it (a rebuild, a profile read again).
+                onCurrentButtonChanged: cbKey.currentIndex = currentButton
             }
             ComboBox {
                 id: cbKey
                 objectName: "cbKey"
                 Layout.fillWidth: true
+                currentIndex: picture.currentButton
+                // New words for the list (another language) set it back to its first row.
+                onModelChanged: currentIndex = picture.currentButton
                 model: {
                     var l = []
                     for (var i = 0; i < picker.keyCount; ++i)
@@ -224,7 +252,7 @@ Item {
                         var t = picker.host.setKeyboardKeys(picker.currentKey, event.modifiers, event.key)
                         if (t !== "")
                             text = t
-                        picker.refreshMarks()
+                        picker.renewNow()
                     }
                 }
             }
@@ -239,6 +267,8 @@ Item {
                 nameFilters: ["*.ahk"]
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // A bound file renamed here: the key follows it.
+                onFileChosen: picker.renewNow()
             }
             RowLayout {
                 visible: picker.kind() === "macro"
@@ -267,6 +297,11 @@ Item {
                     text: qsTr("Assign")
                     enabled: picker.kind() !== "keyboard"
                     onClicked: picker.assign()
+                }
+                Label {
+                    objectName: "txtKeysAtOnce"
+                    visible: picker.kind() === "keyboard"
+                    text: qsTr("Pressed keys are assigned at once.")
                 }
                 Button {
                     objectName: "btnKeyDefault"

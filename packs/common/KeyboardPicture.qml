@@ -106,7 +106,9 @@ Item {
                 anchors.fill: parent
                 anchors.margins: 2
                 // The picture's place already says which block a key is in.
-                text: modelData.name.replace(" (Keypad)", "").replace("(Keypad)", "")
+                // A long one-word name ("ScrollLock") may break at its inner capital; the pause key
+                // carries the legend most keyboards print on it.
+                text: modelData.name.replace(" (Keypad)", "").replace("(Keypad)", "").replace("Break(Pause)", "Pause").replace(/([a-z])([A-Z(])/g, "$1 $2")
                 font.pixelSize: Math.max(7, picture.unit * 0.26)
                 // Names break between words only; a word too long for its cap is drawn smaller.
                 fontSizeMode: Text.Fit

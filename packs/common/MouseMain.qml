@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import "./pages.js" as Pages
 
 // The page of a mouse window: the profile list on the left and one page per subject on the
 // right. A family gives its key categories and, as children, its performance page and (where
@@ -52,14 +53,9 @@ Rectangle {
                              qsTr("Timers"), qsTr("Sounds")].concat(statisticsPage ? [qsTr("Statistics")] : [])
                             .concat([qsTr("Firmware")])
 
-    // Whichever page is made visible, by the tab bar or by the window, the others give way.
+    // Whichever page is made visible, the others give way (pages.js).
     function pageShown(shown) {
-        for (var i = 0; i < pages.length; ++i) {
-            if (pages[i] === shown)
-                tabs.currentIndex = i
-            else if (pages[i].visible)
-                pages[i].visible = false
-        }
+        Pages.show(pages, shown, tabs, host)
     }
 
     function showPage(index) {
@@ -104,20 +100,10 @@ Rectangle {
                 Label { text: root.facts.displayName || root.modelName; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
                 Label { text: qsTr("Active profile") }
-                ComboBox {
+                ProfileChooser {
                     id: menu2
                     objectName: "menu2"
                     Layout.preferredWidth: 200
-                    model: ListModel { id: menu2Names }
-                    textRole: "name"
-                    function setProfileName(index, name) {
-                        while (menu2Names.count <= index)
-                            menu2Names.append({ "name": "" })
-                        menu2Names.setProperty(index, "name", name)
-                    }
-                    function setCurrentProfile(index) {
-                        currentIndex = index
-                    }
                     onActivated: function (index) { menu.choose(index) }
                 }
             }

@@ -74,11 +74,25 @@ Pane {
     function rename(to) {
         if (!host || currentProfile >= names.count || to === "")
             return false
+        // A name of blanks leaves the profile's button blank.
+        if (to.trim() === "") {
+            host.tell(qsTr("A profile name needs more than blanks."))
+            return false
+        }
         if (!host.profileRename(currentProfile, names.get(currentProfile).name, to))
             return false
         setProfileName(currentProfile, to)
         renamed(currentProfile, to)
         return true
+    }
+
+    // The name of another profile whose hot key the text is; "" when none has it.
+    function holderOf(text) {
+        for (var i = 0; i < names.count; ++i) {
+            if (i !== currentProfile && host.getProfileHotKey(i).toLowerCase() === text.toLowerCase())
+                return names.get(i).name
+        }
+        return ""
     }
 
     // A typed hot key is taken only when no other profile has it and it can be registered.
@@ -87,8 +101,10 @@ Pane {
             return false
         var accepted = host.setProfileHotKey(currentProfile, text)
         if (text !== "" && accepted === "") {
+            var holder = holderOf(text)
             var why = typeof host.hotKeyRefusal === "function" ? host.hotKeyRefusal() : ""
-            hotKeyMessage = qsTr("This hot key is already used or cannot be registered.") + (why !== "" ? " " + why : "")
+            hotKeyMessage = holder !== "" ? qsTr("%1 is already the hot key of %2.").arg(text).arg(holder)
+                                          : qsTr("This hot key is already used or cannot be registered.") + (why !== "" ? " " + why : "")
             tfHotKey.text = host.getProfileHotKey(currentProfile)
             return false
         }
@@ -152,7 +168,10 @@ Pane {
             objectName: "btnRenameProfile"
             Layout.fillWidth: true
             text: qsTr("Rename")
-            onClicked: menu.rename(tfProfileName.text)
+            onClicked: {
+                if (menu.rename(tfProfileName.text))
+                    tfProfileName.text = ""
+            }
         }
 
         Label { text: qsTr("Hot key"); visible: menu.hasHotKeys }

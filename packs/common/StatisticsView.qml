@@ -93,9 +93,11 @@ Item {
                     }
                 }
             }
+            // As tall as the list, so the button below stays next to it.
             ScrollView {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.maximumHeight: contentHeight
                 clip: true
                 GridLayout {
                     columns: 2
@@ -123,6 +125,7 @@ Item {
                     stats.refresh()
                 }
             }
+            Item { Layout.fillHeight: true }
         }
 
         ColumnLayout {

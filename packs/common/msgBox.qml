@@ -70,8 +70,10 @@ Rectangle {
         root.buttonTexts = [btn0, btn1, btn2]
         root.gotoUrl = gotoUrl
         autoSave.checked = false
+        // As tall as what it shows: the column is laid out now, not at the next frame.
+        content.forceLayout()
         if (ready)
-            wMsgBox.setHeight(Math.max(200, Math.min(600, content.implicitHeight + 48)))
+            wMsgBox.setHeight(Math.min(600, content.implicitHeight + 48))
     }
 
     function answer(index) {

@@ -29,9 +29,12 @@ Item {
 
     onVisibleChanged: if (visible) load()
 
+    // The height the settings need; a page may place more below them.
+    readonly property real contentHeight: column.implicitHeight + 24
+
     Flickable {
         anchors.fill: parent
-        contentHeight: column.implicitHeight + 24
+        contentHeight: page.contentHeight
         clip: true
 
         ColumnLayout {

@@ -405,6 +405,14 @@
 <context>
     <name>FirmwarePanel</name>
     <message>
+        <source>Looking online for a newer version of the program...</source>
+        <translation>正在在线查找本程序的新版本...</translation>
+    </message>
+    <message>
+        <source>There is no firmware to update to: %1</source>
+        <translation>没有可更新的固件：%1</translation>
+    </message>
+    <message>
         <source>Firmware and updates</source>
         <translation>固件与更新</translation>
     </message>
@@ -1282,6 +1290,10 @@
 </context>
 <context>
     <name>KeyPicker</name>
+    <message>
+        <source>Pressed keys are assigned at once.</source>
+        <translation>按下的按键会立即分配。</translation>
+    </message>
     <message>
         <source>Key Assignment</source>
         <translation>按键设置</translation>
@@ -2171,6 +2183,14 @@
 </context>
 <context>
     <name>ProfileList</name>
+    <message>
+        <source>A profile name needs more than blanks.</source>
+        <translation>配置名称不能只有空格。</translation>
+    </message>
+    <message>
+        <source>%1 is already the hot key of %2.</source>
+        <translation>%1 已是%2的热键。</translation>
+    </message>
     <message>
         <source>Profile</source>
         <translation>配置</translation>

@@ -38,7 +38,11 @@ Item {
     Component.onCompleted: if (host) keys = host.pageKeys()
     onVisibleChanged: if (visible) load()
 
+    // Where the options end: a page may place more below them.
+    readonly property real contentBottom: optionsColumn.y + optionsColumn.implicitHeight
+
     ColumnLayout {
+        id: optionsColumn
         anchors.fill: parent
         anchors.margins: 12
         spacing: 10

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import "../common/pages.js" as Pages
 import "../common"
 
 // The Tolm window's page: the profile list on the left and one page per subject on the right.
@@ -39,12 +40,7 @@ Rectangle {
                          pageStatistics, pageOptions, pageFirmware]
 
     function pageShown(shown) {
-        for (var i = 0; i < pages.length; ++i) {
-            if (pages[i] === shown)
-                tabs.currentIndex = i
-            else if (pages[i].visible)
-                pages[i].visible = false
-        }
+        Pages.show(pages, shown, tabs, host)
     }
 
     function showPage(index) {
@@ -156,8 +152,9 @@ Rectangle {
                     }
                     RowLayout {
                         anchors.left: parent.left
-                        anchors.bottom: parent.bottom
-                        anchors.margins: 12
+                        anchors.top: parent.top
+                        anchors.topMargin: pageKeyboardLuminance.contentBottom + 12
+                        anchors.leftMargin: 12
                         spacing: 6
                         Label { text: qsTr("Profile colours") }
                         Repeater {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import "../common/pages.js" as Pages
 import "../common"
 
 // The Tolm Lite window's page: the profile list on the left and one page per subject on the
@@ -37,14 +38,9 @@ Rectangle {
 
     property var pages: [pageKeyAssignments, pageMacroManagement, pageNotices, pageTimers, pageSounds, pageFirmware]
 
-    // Whichever page is made visible, by the tab bar or by the window, the others give way.
+    // Whichever page is made visible, the others give way (pages.js).
     function pageShown(shown) {
-        for (var i = 0; i < pages.length; ++i) {
-            if (pages[i] === shown)
-                tabs.currentIndex = i
-            else if (pages[i].visible)
-                pages[i].visible = false
-        }
+        Pages.show(pages, shown, tabs, host)
     }
 
     function showPage(index) {

@@ -20,14 +20,16 @@ Item {
     SensorPage {
         id: sensor
         objectName: "pageMouseSensor"
-        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: unitRow.top }
+        // The unit follows the settings, not the page's foot.
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: Math.min(sensor.contentHeight, page.height - unitRow.height - 24)
         host: page.host
         facts: page.facts
         visible: true
     }
     RowLayout {
         id: unitRow
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 12 }
+        anchors { left: parent.left; right: parent.right; top: sensor.bottom; margins: 12 }
         spacing: 12
         Label { text: qsTr("Distance unit") }
         ComboBox {

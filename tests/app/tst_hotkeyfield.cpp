@@ -16,6 +16,7 @@
 #include "sim/simbus.h"
 #include "sim/simcatalogue.h"
 #include "sim/simdevice.h"
+#include "tests/kit/pagedriver.h"
 #include "tests/kit/testkit.h"
 
 #include <QGuiApplication>
@@ -96,6 +97,8 @@ private slots:
     void pressedCombinationIsStoredRegisteredAndSwitches();
     void combinationAnotherClientHoldsIsRefused_data();
     void combinationAnotherClientHoldsIsRefused();
+    void combinationAnotherProfileHoldsIsRefused_data();
+    void combinationAnotherProfileHoldsIsRefused();
 
 private:
     QQuickItem *item(const char *name) const
@@ -302,6 +305,42 @@ void TestHotKeyField::combinationAnotherClientHoldsIsRefused()
     QVERIFY2(message.contains(QLatin1String("Another program holds Ctrl+F6")), qPrintable(message));
     QCOMPARE(storedHotKey(profile), QStringLiteral("Ctrl+F7"));
     QCOMPARE(item("tfHotKey")->property("text").toString(), QStringLiteral("Ctrl+F7"));
+}
+
+void TestHotKeyField::combinationAnotherProfileHoldsIsRefused_data()
+{
+    combinationAnotherClientHoldsIsRefused_data();
+}
+
+// Another profile's hot key pressed into the field reaches the field, not the program's own
+// grab: the window stays on its profile and the page names the profile that holds the keys.
+void TestHotKeyField::combinationAnotherProfileHoldsIsRefused()
+{
+    QFETCH(int, family);
+    open(Families[family]);
+    const int profile = currentProfile(device);
+    const int holder = profile == 3 ? 2 : 3;
+    QString kept;
+    QVERIFY(QMetaObject::invokeMethod(window, "setProfileHotKey", Q_RETURN_ARG(QString, kept), Q_ARG(int, holder),
+                                      Q_ARG(QString, QStringLiteral("Ctrl+Alt+1"))));
+    QCOMPARE(kept, QStringLiteral("Ctrl+Alt+1"));
+    QVERIFY(focusField());
+    press(x, {XK_Control_L, XK_Alt_L, XK_1});
+    QTRY_VERIFY(item("txtHotKeyMessage")->isVisible());
+    QCOMPARE(currentProfile(device), profile);
+    QCOMPARE(item("menu")->property("currentProfile").toInt(), profile);
+    QObject *holderButton = PageDriver::findDeep(window->view()->rootObject(), QStringLiteral("btnProfile%1").arg(holder));
+    QVERIFY(holderButton);
+    const QString holderName = holderButton->property("text").toString();
+    QCOMPARE(item("txtHotKeyMessage")->property("text").toString(),
+             QStringLiteral("Ctrl+Alt+1 is already the hot key of %1.").arg(holderName));
+    QCOMPARE(storedHotKey(profile), QString());
+    // Once the field is left, the combination switches to its profile again.
+    item("tfProfileName")->forceActiveFocus();
+    XSetInputFocus(x, DefaultRootWindow(x), RevertToParent, CurrentTime);
+    XSync(x, 0);
+    press(x, {XK_Control_L, XK_Alt_L, XK_1});
+    QTRY_COMPARE(currentProfile(device), holder);
 }
 
 QTEST_MAIN(TestHotKeyField)

@@ -7,6 +7,7 @@
 #include "tests/app/shellfixture.h"
 
 #include <QDir>
+#include <QQuickItem>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,8 @@ private slots:
     void eventsRunWhileAsking();
     void questionAskedDuringQuestion();
     void heightCentresInSettingsArea();
+    void boxEndsBelowItsButtons_data();
+    void boxEndsBelowItsButtons();
     void autoSaveChoiceReachesSettingsPage();
     void progressIsCentredAndEndedByPage();
     void boxWithoutPageDoesNotWait();
@@ -148,6 +151,35 @@ void TestMsgBox::heightCentresInSettingsArea()
     QCOMPARE(box->geometry(), QRect(367, 50, 490, 769));
     box->setHeight(200);
     QCOMPARE(box->geometry(), QRect(367, 334, 490, 200));
+}
+
+void TestMsgBox::boxEndsBelowItsButtons_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("short notice") << 6 << "Done.";
+    QTest::newRow("two lines") << 6 << "The download failed. No download host is set for it, or its address cannot be fetched.";
+    QTest::newRow("question") << 2 << "";
+    QTest::newRow("unsaved changes") << 0 << "";
+}
+
+// The box is as tall as what it says and asks: no empty half below its buttons.
+void TestMsgBox::boxEndsBelowItsButtons()
+{
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    ShellFixture f;
+    Widget &w = f.start();
+    MsgBox *box = w.settingsWindow->msgBox();
+    int below = -1;
+    QTimer::singleShot(0, box, [&] {
+        auto *button = qobject_cast<QQuickItem *>(box->view()->findObject(QStringLiteral("msgButton0")));
+        if (button)
+            below = box->height() - qRound(button->mapToScene(QPointF(0, button->height())).y());
+        BoxAnswerer::press(box->view(), 0);
+    });
+    box->showMsg(type, message, QString(), QString(), QString(), 0);
+    QVERIFY2(below >= 0 && below <= 32, qPrintable(QString::number(below)));
 }
 
 void TestMsgBox::autoSaveChoiceReachesSettingsPage()

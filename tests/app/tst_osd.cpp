@@ -2,6 +2,7 @@
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "tests/app/shellfixture.h"
+#include "tests/kit/pagewalk.h"
 #include "tests/kit/testkit.h"
 
 #include <QDir>
@@ -64,6 +65,8 @@ private slots:
     void noticeIdsRemoveTheirNotice();
     void noticesAtOnePlaceDoNotCoverEachOther_data();
     void noticesAtOnePlaceDoNotCoverEachOther();
+    void noticesShowTheirWordsInsideTheScreen_data();
+    void noticesShowTheirWordsInsideTheScreen();
     void bluePrintTakesStoredLook();
     void pressLeavesHole();
     void windowCoversScreen();
@@ -214,6 +217,35 @@ void TestOsd::noticesAtOnePlaceDoNotCoverEachOther()
             QVERIFY2(!a.intersects(b), qPrintable(QStringLiteral("notices %1 and %2 overlap").arg(i).arg(j)));
         }
     }
+}
+
+void TestOsd::noticesShowTheirWordsInsideTheScreen_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    const QString longName = QStringLiteral("Profile exported to %1.ini.").arg(QString(120, QLatin1Char('x')));
+    const QString words = QStringLiteral("Profile exported to %1.ini.").arg(QStringLiteral("A rather long evening profile name ").repeated(4));
+    QTest::newRow("one long word, left") << longName << 0;
+    QTest::newRow("one long word, centre") << longName << 4;
+    QTest::newRow("many words, right") << words << 8;
+    QTest::newRow("a timer's text with a tag") << QStringLiteral("Time's up <b>now</b>") << 4;
+}
+
+// A notice breaks its words into lines rather than run off the screen, and shows a user's text
+// as it was typed, never read as markup.
+void TestOsd::noticesShowTheirWordsInsideTheScreen()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    TempProgramFolder folder;
+    OSD osd(nullptr);
+    osd.showTextWithResult(text, position, 3, 60000, -1);
+    QQuickItem *root = osd.view()->rootObject();
+    osd.view()->grabFramebuffer();
+    const QStringList found = PageWalk::look(root, QRectF(0, 0, root->width(), root->height()), {},
+                                             {QStringLiteral("notice"), QStringLiteral("English")});
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1String("; "))));
+    QCOMPARE(notices(osd).value(0).shownText, text);
 }
 
 void TestOsd::bluePrintTakesStoredLook()

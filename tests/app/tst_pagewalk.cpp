@@ -42,6 +42,8 @@ const QList<Known> &knownFindings()
          "an editor names its file by its place on disk, the program's folders included"},
         {QRegularExpression(QStringLiteral(R"re(^english: \S*cbNoticeKey "[^"]*" )re")),
          "a key is named by the legend printed on it"},
+        {QRegularExpression(QStringLiteral(R"re(^elided: \S*/Label "/)re")),
+         "an editor's file path longer than its line is shortened in its middle, the file's name kept"},
     };
     return known;
 }
@@ -181,7 +183,9 @@ QStringList lookAt(QmlView *view, QQuickItem *page, const QSet<QString> &words, 
                    bool translated = true)
 {
     view->grabFramebuffer(); // lays the page out as it is drawn
-    QStringList found = PageWalk::look(page, windowRect(view), words, place);
+    PageWalk::Place inPage = place;
+    inPage.gaps = true;
+    QStringList found = PageWalk::look(page, windowRect(view), words, inPage);
     for (const QString &f : PageWalk::look(view->rootObject(), windowRect(view), words, place)) {
         if (!found.contains(f))
             found << f;
@@ -318,6 +322,10 @@ void TestPageWalk::walkSeesWhatAUserSees()
             Label { objectName: "blank"; x: 10; y: 230; width: 80; text: "" }
             Label { x: 10; y: 260; text: "KeyCategoryMacro" }
             Button { x: 60; y: 20; width: 100; height: 30; text: "Hidden"; visible: false }
+            Button { objectName: "narrow"; x: 170; y: 10; width: 40; height: 30; text: "A long caption" }
+            Label { objectName: "short"; x: 220; y: 10; width: 60; elide: Text.ElideRight; text: "Elided words here" }
+            Label { objectName: "bold"; x: 290; y: 30; text: "Time's <b>up</b>" }
+            Label { x: 10; y: 280; textFormat: Text.PlainText; text: "Time's <b>up</b>" }
             ListView {
                 x: 200; y: 150; width: 150; height: 60; clip: true
                 model: 20
@@ -336,12 +344,14 @@ void TestPageWalk::walkSeesWhatAUserSees()
     fixture.view.grabFramebuffer();
     QSet<QString> words = PageWalk::objectNames(root);
     words.insert(QStringLiteral("KeyCategoryMacro"));
-    QStringList found = PageWalk::look(root, QRectF(0, 0, 400, 300), words, {QStringLiteral("fixture"), QStringLiteral("English")});
+    QStringList found = PageWalk::look(root, QRectF(0, 0, 400, 300), words, {QStringLiteral("fixture"), QStringLiteral("English"), true});
     for (QString &f : found)
         f = f.section(QLatin1Char(' '), 0, 1);
     found.sort();
-    QCOMPARE(found, (QStringList{QStringLiteral("empty label:"), QStringLiteral("name for"), QStringLiteral("name for"),
-                                 QStringLiteral("outside: cut"), QStringLiteral("overlap: first")}));
+    // The band between the buttons' row and the label below it is empty.
+    QCOMPARE(found, (QStringList{QStringLiteral("cut: narrow"), QStringLiteral("elided: short"), QStringLiteral("empty label:"),
+                                 QStringLiteral("gap: Item"), QStringLiteral("markup: bold"), QStringLiteral("name for"),
+                                 QStringLiteral("name for"), QStringLiteral("outside: cut"), QStringLiteral("overlap: first")}));
 }
 
 // Figures the page failed to make and labels left as placeholders are found; a real figure and
@@ -470,9 +480,22 @@ void TestPageWalk::devicePagesFit()
     OpenWindow w{quint16(subject)};
     QVERIFY(w.open());
     QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    // A mouse's fourth button chosen on its picture before the language rebuilds the page.
+    auto *buttons = item(PageDriver::findDeep(w.view->rootObject(), QStringLiteral("buttonPicture")));
+    if (buttons)
+        PageDriver::clickItem(w.view, item(PageDriver::findDeep(buttons, QStringLiteral("mouseButton3"))), QStringLiteral("mouseButton3"));
     w.shell->settingsWindow->setExplainLanguage(language);
     const QSet<QString> words = namesOf(w.view->rootObject(), w.folder.filePath(QStringLiteral("hints_en.txt")));
     const QString spoken = languageName(language);
+    QStringList found;
+    if (buttons) {
+        QObject *selector = w.find("cbKey");
+        if (buttons->property("currentButton").toInt() != 3 || !selector
+            || selector->property("currentIndex").toInt() != buttons->property("currentButton").toInt())
+            found << QStringLiteral("selector: cbKey \"%1\" for button %2 of the picture [%3]")
+                         .arg(selector ? selector->property("displayText").toString() : QString())
+                         .arg(buttons->property("currentButton").toInt() + 1).arg(spoken);
+    }
     // Every pack carries the Chinese texts.
     const bool translated = true;
     const QVariantList pages = w.view->rootObject()->property("pages").toList();
@@ -480,7 +503,6 @@ void TestPageWalk::devicePagesFit()
     QObject *tabs = w.find("tabs");
     QVERIFY(tabs);
 
-    QStringList found;
     // One profile button for each profile the model has, never one for a profile it lacks.
     const int profiles = w.view->rootObject()->property("facts").toMap().value(QStringLiteral("profileCount")).toInt();
     if (QObject *menu = w.find("menu"); menu && profiles > 0) {
@@ -520,6 +542,7 @@ void TestPageWalk::devicePagesFit()
     QVERIFY(picture);
     w.view->grabFramebuffer();
     const QPointF pictureAt = picture->mapToScene(QPointF(0, 0));
+    const QSizeF pictureSize = picture->size();
     const int count = category->property("count").toInt();
     // The Tolm Lite's keys only keep their own effect or also play a macro.
     QVERIFY(count > (subject == 0x7603 ? 1 : 2));
@@ -534,11 +557,19 @@ void TestPageWalk::devicePagesFit()
                 found << QStringLiteral("hint: txtHint \"%1\" [%2, %3]").arg(shown, state, spoken);
         }
         const QPointF at = picture->mapToScene(QPointF(0, 0));
+        if (picture->size() != pictureSize)
+            found << QStringLiteral("resizes: %1 from %2x%3 to %4x%5 [%6, %7]")
+                         .arg(PageWalk::path(picture)).arg(pictureSize.width()).arg(pictureSize.height())
+                         .arg(picture->width()).arg(picture->height()).arg(state, spoken);
         if ((at - pictureAt).manhattanLength() > 1)
             found << QStringLiteral("moves: %1 from %2,%3 to %4,%5 [%6, %7]")
                          .arg(PageWalk::path(picture)).arg(pictureAt.x()).arg(pictureAt.y()).arg(at.x()).arg(at.y())
                          .arg(state, spoken);
     }
+    // The last category's hint goes with the Keys page.
+    tabs->setProperty("currentIndex", 1);
+    if (QObject *line = w.find("txtHint"); line && !line->property("text").toString().isEmpty())
+        found << QStringLiteral("hint: txtHint \"%1\" from the Keys page on page 2 [%2]").arg(line->property("text").toString(), spoken);
     judge(found);
 }
 

@@ -852,6 +852,8 @@ private slots:
     void headsetAsTheUserLeftIt_data();
     void headsetAsTheUserLeftIt();
     void tolmEssentialCountdownsOnEveryKey();
+    void pagesSayWhatTheKeysHold_data();
+    void pagesSayWhatTheKeysHold();
 };
 
 void TestUserSession::initMain()
@@ -1219,6 +1221,95 @@ void TestUserSession::tolmEssentialCountdownsOnEveryKey()
     const QString shown = s.noticeTexts().join(QLatin1Char('\n'));
     QVERIFY2(shown.contains(QStringLiteral("Enter counts down")) && shown.contains(QStringLiteral("Numpad 3 counts down")),
              qPrintable(shown));
+void TestUserSession::pagesSayWhatTheKeysHold_data()
+{
+    QTest::addColumn<const Family *>("family");
+    for (const Family &family : families) {
+        if (QByteArray(family.name) == "Drask" || QByteArray(family.name) == "Vellin Lite")
+            QTest::newRow(family.name) << &family;
+    }
+}
+
+// A mouse's Keys page says at once what a key holds after a change made without Assign (keys
+// pressed, the bound macro file renamed); its list names the button the picture highlights
+// after the window was rebuilt; the picture keeps its size whatever the pane beside it holds;
+// a hint goes with its page; a profile name of blanks is refused, a good one empties the field.
+void TestUserSession::pagesSayWhatTheKeysHold()
+{
+    QFETCH(const Family *, family);
+    UserSession s(QStringLiteral("truth-") + QString::fromLatin1(family->name).remove(QLatin1Char(' ')).toLower());
+    QVERIFY(s.preparePrograms({QLatin1String(family->pack)}));
+    QVERIFY(s.start(QLatin1String(family->productId)));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QQuickWidget *view = window->view();
+    QQuickItem *picture = s.waitFor(view, QStringLiteral("buttonPicture"));
+    QVERIFY(picture);
+    const QSizeF pictureSize = picture->size();
+
+    // Button 4 takes pressed keys: the "Now" line reads them at once.
+    QVERIFY(s.choose(view, QStringLiteral("cbKey"), 3));
+    const int keyboard = indexOf(view, "cbCategory", "Keyboard");
+    QVERIFY(keyboard >= 0);
+    QVERIFY(s.choose(view, QStringLiteral("cbCategory"), keyboard));
+    QCOMPARE(picture->size(), pictureSize);
+    QVERIFY(s.click(view, QStringLiteral("tfKeyboardKeys")));
+    s.keys({QStringLiteral("ctrl+shift+k")});
+    QTRY_VERIFY(!textOf(view, QStringLiteral("tfKeyboardKeys")).isEmpty());
+    const QString pressed = textOf(view, QStringLiteral("tfKeyboardKeys"));
+    QVERIFY2(keySays(s, view, pressed), qPrintable(pressed));
+
+    // The window rebuilt in its language: the list still names button 4.
+    s.program()->settingsWindow->setExplainLanguage(0);
+    QTRY_COMPARE(picture->property("currentButton").toInt(), 3);
+    QTRY_COMPARE(textOf(view, QStringLiteral("cbKey")), QStringLiteral("Button 4"));
+    s.shot(QStringLiteral("after the rebuild"));
+
+    // A macro bound to button 3, then renamed in the Keys page's own pane.
+    QVERIFY(showTab(s, view, QStringLiteral("Macros"), QStringLiteral("pageMacroManagement")));
+    const QString macro = makeMacro(s, view, {QStringLiteral("Sleep, 20")});
+    QVERIFY(!macro.isEmpty());
+    QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
+    QVERIFY(assignMacro(s, view, *family, macro));
+    QCOMPARE(picture->size(), pictureSize);
+    // Choosing the category asked for a hint; it goes with its page.
+    QVERIFY(!textOf(view, QStringLiteral("txtHint")).isEmpty());
+    QVERIFY(s.click(view, QStringLiteral("fbKAMacroRename")));
+    QVERIFY(s.click(view, QStringLiteral("fbKAMacroNewName")));
+    s.keys({QStringLiteral("ctrl+a")});
+    s.type(QStringLiteral("Renamed"));
+    QVERIFY(s.click(view, QStringLiteral("fbKAMacroRenameOk")));
+    QVERIFY(keySays(s, view, QStringLiteral("Renamed")));
+    QVERIFY(showTab(s, view, QStringLiteral("Lighting"), QLatin1String(family->lightingPage)));
+    // Empty, the line keeps its room unseen.
+    QTRY_COMPARE(PageDriver::findDeep(view->rootObject(), QStringLiteral("txtHint"))->property("text").toString(), QString());
+
+    // A name of blanks is refused and says why; a good one is taken and leaves the field empty.
+    const QString before = textOf(view, QStringLiteral("btnProfile0"));
+    QVERIFY(s.click(view, QStringLiteral("tfProfileName")));
+    s.type(QStringLiteral("   "));
+    QVERIFY(s.click(view, QStringLiteral("btnRenameProfile")));
+    QVERIFY(s.answered(QStringLiteral("A profile name needs more than blanks.")));
+    QCOMPARE(textOf(view, QStringLiteral("btnProfile0")), before);
+    QVERIFY(s.click(view, QStringLiteral("tfProfileName")));
+    s.keys({QStringLiteral("ctrl+a")});
+    s.type(QStringLiteral("Evening"));
+    QVERIFY(s.click(view, QStringLiteral("btnRenameProfile")));
+    QTRY_COMPARE(textOf(view, QStringLiteral("btnProfile0")), QStringLiteral("Evening"));
+    QCOMPARE(textOf(view, QStringLiteral("tfProfileName")), QString());
+    s.shot(QStringLiteral("renamed"));
+
+    // Without a network, Update firmware says there is nothing to update to, with no warning
+    // about other devices first; the program check says at once that it looks.
+    QVERIFY(showTab(s, view, QStringLiteral("Firmware"), QStringLiteral("pageFirmware")));
+    QVERIFY(s.click(view, QStringLiteral("btnUpdateFirmware")));
+    QVERIFY(s.answered(QStringLiteral("There is no firmware to update to")));
+    QVERIFY(!s.program()->settingsWindow->msgBox()->isVisible());
+    bool asked = false;
+    answerQuestion(s, QStringLiteral("Ok"), &asked);
+    QVERIFY(s.click(view, QStringLiteral("btnUpdateProgram")));
+    QVERIFY(s.answered(QStringLiteral("Looking online for a newer version of the program")));
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 30000);
     QVERIFY(s.quitFromTray());
 }
 

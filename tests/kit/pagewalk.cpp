@@ -2,6 +2,9 @@
 
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace PageWalk {
 
@@ -121,6 +124,20 @@ struct Walk
         if (const QString why = unreadable(words); !why.isEmpty())
             add(why, item, QString());
 
+        if (text && item->property("truncated").toBool())
+            add(QStringLiteral("elided"), item, QString());
+        // Markup read out of a text: a user's "<b>" shows as bold, and a "<" may hide the rest.
+        if (text && item->property("textFormat").toInt() != Qt::PlainText && words.contains(QLatin1Char('<'))
+            && Qt::mightBeRichText(words))
+            add(QStringLiteral("markup"), item, QString());
+        // A control whose words need more room than it gives them: the words are cut or run out.
+        if (control && !text && item->inherits("QQuickControl")) {
+            const qreal needs = item->property("implicitContentWidth").toReal();
+            const qreal room = item->property("availableWidth").toReal();
+            if (!words.isEmpty() && room > 0 && needs > room + 1)
+                add(QStringLiteral("cut"), item, QStringLiteral("needs %1, has %2").arg(qRound(needs)).arg(qRound(room)));
+        }
+
         const QRectF r = sceneRect(item);
         const bool sized = r.width() > 0 && r.height() > 0;
         if (sized && (control || item->inherits("QQuickFlickable")) && reaches(area, r, scrolls)) {
@@ -129,6 +146,13 @@ struct Walk
         }
         if (sized && (control || item->inherits("QQuickFlickable")))
             boxes << Box{item, r, scroller};
+        // What a user sees in the page's height: a list's box stands whole, a plain flickable
+        // only by what it holds.
+        // A picture (a device's, an image) is seen whole too.
+        const bool picture = typeName(item).endsWith(QLatin1String("Picture")) || item->inherits("QQuickImage")
+                             || (item->inherits("QQuickMouseArea") && item->parentItem() && item->parentItem()->inherits("QQuickRectangle"));
+        if (sized && (control || picture || item->inherits("QQuickItemView")))
+            seen << (r & area);
         if (control)
             return;
         const QRectF own = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -144,6 +168,30 @@ struct Walk
         }
         for (QQuickItem *child : item->childItems())
             visit(child, area, child == content ? child : scroller, child == content ? inner : scrolls);
+    }
+
+    QList<QRectF> seen;
+
+    // An empty band across the page between what it shows, taller than its tallest line of
+    // controls: the page lost its layout there.
+    void gaps(QQuickItem *page)
+    {
+        qreal tallest = 40;
+        QList<std::pair<qreal, qreal>> spans;
+        for (const QRectF &r : std::as_const(seen)) {
+            if (r.height() <= 0)
+                continue;
+            spans.append({r.top(), r.bottom()});
+            if (r.height() < 60)
+                tallest = qMax(tallest, r.height());
+        }
+        std::sort(spans.begin(), spans.end());
+        qreal reached = spans.isEmpty() ? 0 : spans.first().second;
+        for (const auto &[top, bottom] : std::as_const(spans)) {
+            if (top - reached > tallest)
+                found << QStringLiteral("gap: %1 from %2 to %3 %4").arg(path(page)).arg(qRound(reached)).arg(qRound(top)).arg(suffix);
+            reached = qMax(reached, bottom);
+        }
     }
 
     void overlaps()
@@ -189,6 +237,8 @@ QStringList look(QQuickItem *page, const QRectF &window, const QSet<QString> &wo
     walk.visit(page, area, nullptr);
     walk.overlaps();
     findElidedCaps(page, walk);
+    if (place.gaps)
+        walk.gaps(page);
     return walk.found;
 }
 

@@ -16,10 +16,14 @@ struct Place
 {
     QString page;     // which page and state was in view
     QString language; // the language the window spoke
+    bool gaps = false; // whether empty bands across the page count (a page, not a whole window)
 };
 
 // The findings of one page in view, each "<kind>: <item path> ... [page, language]"; a key cap
 // of a keyboard picture whose legend does not fit is one.
+// The findings of one page in view, each "<kind>: <item path> ... [page, language]": outside
+// its room, overlap, empty label, name for a text, elided, cut (a control's words wider than
+// it), markup (a text read as markup), gap (an empty band across the page).
 // `window` is the window's rectangle in scene coordinates; `words` the texts no user should
 // meet (object names, hint keys).
 QStringList look(QQuickItem *page, const QRectF &window, const QSet<QString> &words, const Place &place);

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import "../common/pages.js" as Pages
 import "models.js" as Models
 import "../common"
 
@@ -39,12 +40,7 @@ Rectangle {
                          pageTimers, pageSounds, pageFirmware]
 
     function pageShown(shown) {
-        for (var i = 0; i < pages.length; ++i) {
-            if (pages[i] === shown)
-                tabs.currentIndex = i
-            else if (pages[i].visible)
-                pages[i].visible = false
-        }
+        Pages.show(pages, shown, tabs, host)
     }
 
     function showPage(index) {
@@ -89,18 +85,10 @@ Rectangle {
                 Label { text: root.facts.displayName || "Korvo Q7 RGB"; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
                 Label { text: qsTr("Active profile") }
-                ComboBox {
+                ProfileChooser {
                     id: menu2
                     objectName: "menu2"
                     Layout.preferredWidth: 200
-                    model: ListModel { id: menu2Names }
-                    textRole: "name"
-                    function setProfileName(index, name) {
-                        while (menu2Names.count <= index)
-                            menu2Names.append({ "name": "" })
-                        menu2Names.setProperty(index, "name", name)
-                    }
-                    function setCurrentProfile(index) { currentIndex = index }
                     onActivated: function (index) { menu.choose(index) }
                 }
                 Button {

@@ -19,9 +19,9 @@ Item {
         id: cbFnRwin
         objectName: "cbFnRwin"
         anchors.left: parent.left
-        anchors.bottom: parent.bottom
+        anchors.top: parent.top
         anchors.leftMargin: 12
-        anchors.bottomMargin: 12
+        anchors.topMargin: options.contentBottom + 6
         text: qsTr("Fn takes the place of the right Windows key")
         onToggled: {
             if (!keyboardPage.host)
@@ -37,7 +37,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.bottom: cbFnRwin.top
+        anchors.bottom: parent.bottom
         host: keyboardPage.host
         visible: keyboardPage.visible
     }

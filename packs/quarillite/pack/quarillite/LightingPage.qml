@@ -56,8 +56,9 @@ Item {
     }
     ColumnLayout {
         anchors.left: parent.left
-        anchors.bottom: parent.bottom
-        anchors.margins: 12
+        anchors.top: parent.top
+        anchors.topMargin: pageKeyboardLuminance.contentBottom + 12
+        anchors.leftMargin: 12
         spacing: 8
 
         RowLayout {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import "../../common/pages.js" as Pages
 import ".."
 import "../../common"
 
@@ -43,12 +44,7 @@ Rectangle {
                          pageStatistics, pageOptions, pageFirmware]
 
     function pageShown(shown) {
-        for (var i = 0; i < pages.length; ++i) {
-            if (pages[i] === shown)
-                tabs.currentIndex = i
-            else if (pages[i].visible)
-                pages[i].visible = false
-        }
+        Pages.show(pages, shown, tabs, host)
     }
 
     function showPage(index) {

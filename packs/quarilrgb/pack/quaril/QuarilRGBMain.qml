@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import "../../common/pages.js" as Pages
 import "../../common"
 
 // The page of the Quaril RGB design's windows: the profile list on the left and one page per subject on the
@@ -40,12 +41,7 @@ Rectangle {
                          pageSounds, pageOptions, pageFirmware]
 
     function pageShown(shown) {
-        for (var i = 0; i < pages.length; ++i) {
-            if (pages[i] === shown)
-                tabs.currentIndex = i
-            else if (pages[i].visible)
-                pages[i].visible = false
-        }
+        Pages.show(pages, shown, tabs, host)
     }
 
     function showPage(index) {
