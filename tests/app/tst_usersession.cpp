@@ -1221,6 +1221,9 @@ void TestUserSession::tolmEssentialCountdownsOnEveryKey()
     const QString shown = s.noticeTexts().join(QLatin1Char('\n'));
     QVERIFY2(shown.contains(QStringLiteral("Enter counts down")) && shown.contains(QStringLiteral("Numpad 3 counts down")),
              qPrintable(shown));
+    QVERIFY(s.quitFromTray());
+}
+
 void TestUserSession::pagesSayWhatTheKeysHold_data()
 {
     QTest::addColumn<const Family *>("family");

@@ -19,11 +19,10 @@ struct Place
     bool gaps = false; // whether empty bands across the page count (a page, not a whole window)
 };
 
-// The findings of one page in view, each "<kind>: <item path> ... [page, language]"; a key cap
-// of a keyboard picture whose legend does not fit is one.
 // The findings of one page in view, each "<kind>: <item path> ... [page, language]": outside
 // its room, overlap, empty label, name for a text, elided, cut (a control's words wider than
-// it), markup (a text read as markup), gap (an empty band across the page).
+// it), markup (a text read as markup), gap (an empty band across the page), a key cap
+// whose legend does not fit.
 // `window` is the window's rectangle in scene coordinates; `words` the texts no user should
 // meet (object names, hint keys).
 QStringList look(QQuickItem *page, const QRectF &window, const QSet<QString> &words, const Place &place);
