@@ -31,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int s = 0; s < DraskProfile::MacroSlots; ++s)
             fuzzCheck(profile->macroSlot(s) == slotsBefore.at(s), "a refused file leaves the macro slotsBefore");
     }
+    fuzzCheck(f.rig.sim->protocolErrors().isEmpty(), "the mouse saw nothing it refuses");
     fuzzCheck(quint8(profile->image().at(DraskProfile::Image::DpiLevel)) < DraskProfile::DpiLevels,
               "the DPI level stays in the table");
     f.forget();

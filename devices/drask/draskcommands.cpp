@@ -110,6 +110,14 @@ QByteArray ledIndicationRequest(LedIndicationState state)
     return packet(LedIndication, {0x00, 0x00, 0x00, 0x01, 0x01});
 }
 
+std::optional<uint> eventValue(const QByteArray &report)
+{
+    if (report.size() != EventReportSize || quint8(report.at(0)) != EventReportId)
+        return std::nullopt;
+    return (uint(EventReportId) << 24) | (uint(quint8(report.at(1))) << 16) | (uint(quint8(report.at(2))) << 8)
+        | uint(quint8(report.at(3)));
+}
+
 QList<QByteArray> outputBlocks(const QByteArray &data)
 {
     QList<QByteArray> blocks;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // The Drask-family wire format: every request the program sends and every reply it reads, as
 // bytes. No I/O here; Drask sends what these functions build.
@@ -120,6 +121,9 @@ QByteArray ledIndicationRequest(LedIndicationState state);
 // --- data blocks ---
 // The data as 33-byte output reports of 32 bytes each; a short last block is zero-filled.
 QList<QByteArray> outputBlocks(const QByteArray &data);
+// The value of vendorCmd: report id << 24 | b1 << 16 | b2 << 8 | b3; nothing for a report that
+// is not 4 bytes with the event report id.
+std::optional<uint> eventValue(const QByteArray &report);
 // The DPI table's single output report: 0x00 and the 8 or 16 codes.
 QByteArray dpiTableReport(const QByteArray &codes);
 

@@ -140,7 +140,9 @@ bool DraskProfile::importFromData(const QByteArray &data, const QString &fileNam
     if (!in.atEnd())
         return refuse(tr("%1 is not a profile file of the %2.").arg(fileName, owner->displayName()),
                       "longer than this model's layout");
-    if (!c.dpiLevelsFit(quint8(c.image.at(Image::DpiCount)), quint8(c.image.at(Image::DpiLevel)), DpiLevels, true))
+    // A table of 0 levels only on a model that has no DPI table to send.
+    if (!c.dpiLevelsFit(quint8(c.image.at(Image::DpiCount)), quint8(c.image.at(Image::DpiLevel)), DpiLevels,
+                        owner->sizes().dpiTableBytes == 0))
         return refuse(tr("%1 is not a valid profile file.").arg(fileName), "DPI level out of range");
     // A macro key names one of the mouse's slots.
     for (int k = 0; k < KeyCount; ++k) {

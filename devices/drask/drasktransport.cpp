@@ -31,9 +31,8 @@ std::unique_ptr<HidEventReader> DraskTransport::eventReader(const QString &name,
         return nullptr;
     // Called on the reader's thread; the device queues what it emits to the GUI thread.
     return std::make_unique<HidEventReader>(name, path, EventReportSize, [event](const QByteArray &report) {
-        if (report.size() == EventReportSize && quint8(report.at(0)) == EventReportId)
-            event((uint(EventReportId) << 24) | (uint(quint8(report.at(1))) << 16) | (uint(quint8(report.at(2))) << 8)
-                  | uint(quint8(report.at(3))));
+        if (const std::optional<uint> value = eventValue(report))
+            event(*value);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "devices/vellinlite/vellinliteui.h"
 #include "framework/hiddeviceui.h"
 #include "framework/osdnotices.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/keytimers.h"
 #include "platform/hid/hidbus.h"
@@ -188,25 +189,13 @@ void VellinLite::retranslate()
 
 void VellinLite::switchProfileByHotKey(QString keySequence)
 {
-    if (keySequence.isEmpty())
-        return;
-    for (VellinLiteProfile *p : std::as_const(profileList)) {
-        if (p->hotKey() == keySequence) {
-            setCurrentProfile(p->number());
-            return;
-        }
-    }
+    if (VellinLiteProfile *p = ProfileHotKey::holder(profileList, keySequence))
+        setCurrentProfile(p->number());
 }
 
 QStringList VellinLite::profileHotKeys()
 {
-    QStringList keys;
-    for (VellinLiteProfile *p : std::as_const(profileList)) {
-        const QString k = p->hotKey();
-        if (!k.isEmpty())
-            keys.append(k);
-    }
-    return keys;
+    return ProfileHotKey::keysOf(profileList);
 }
 
 // --- profiles ---

@@ -57,14 +57,6 @@ QByteArray normalisedKeyBlock(const QByteArray &keys)
     return block;
 }
 
-std::optional<uint> eventValue(const QByteArray &report)
-{
-    if (report.size() != EventReportSize || quint8(report.at(0)) != EventReportId)
-        return std::nullopt;
-    return (uint(EventReportId) << 24) | (uint(quint8(report.at(1))) << 16) | (uint(quint8(report.at(2))) << 8)
-        | uint(quint8(report.at(3)));
-}
-
 uint codeToDpi(quint8 code)
 {
     static constexpr uint bases[] = {250, 500, 1000, 1250, 1500, 1750, 2000};

@@ -108,9 +108,7 @@ enum Event : quint8 {
     NextTextEvent = 13,
     KeyMaskEvent = 16,
 };
-// The value of vendorCmd: report id << 24 | b1 << 16 | b2 << 8 | b3; nothing for a report that
-// is not 4 bytes with report id 6.
-std::optional<uint> eventValue(const QByteArray &report);
+using DraskCommands::eventValue;
 // The coordinate of a cursor-move half, as every mouse of the Drask design codes it.
 inline int cursorCoordinate(quint8 b2, quint8 b3) { return DraskCursorMove::coordinate(b2, b3); }
 

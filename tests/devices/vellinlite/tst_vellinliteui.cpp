@@ -42,6 +42,7 @@ private slots:
     void windowFollowsTheMouse();
     void dpiStagesAsTheMouseHoldsThem_data();
     void dpiStagesAsTheMouseHoldsThem();
+    void keySlotAnswersWhatTheMouseTook();
 
 private:
     static QString shownFunction(VellinWindowRig &w)
@@ -439,4 +440,19 @@ void TestVellinLiteUI::dpiStagesAsTheMouseHoldsThem()
     showTab(w, 2);
     QCOMPARE(w.window->getDPILevelValue(2), 1600u);
     QCOMPARE(w.find("cbDpiValue2")->property("currentText").toString(), QStringLiteral("1600"));
+}
+
+// The page's key slot answers failure when the mouse cannot be reached.
+void TestVellinLiteUI::keySlotAnswersWhatTheMouseTook()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    QVERIFY(w.window->setKeyDefinition(3, 9, 8));
+    w.rig.scope.bus().unplug(w.rig.sim.get());
+    w.rig.profile(0)->dpiLevel();
+    w.rig.scope.bus().plug(w.rig.sim.get());
+    const QByteArray before = w.simKey(0, 4);
+    QVERIFY(!w.window->setKeyDefinition(4, 9, 8));
+    QCOMPARE(w.simKey(0, 4), before);
+    QCOMPARE(w.rig.profile(0)->keyDefinition(4), before);
 }
