@@ -175,9 +175,6 @@ public:
     // Whether another key or profile than (owner, key) plays the macro starting in block; with
     // sameFile, keys whose first file is that one do not count.
     bool isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key, const QString *sameFile = nullptr);
-    // Writes the codec's macro from block first on, chain blocks outside used; false, with
-    // nothing written, when the blocks are not there.
-    bool writeMacroChain(Macro::Tolm &codec, int first, const QList<int> &used);
     // Some macro key's file encodes differently from the keyboard's macro.
     bool isMacroModified();
     // Writes again every macro whose file changed; a one-block macro only when a byte differs.

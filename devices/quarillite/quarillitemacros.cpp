@@ -69,11 +69,6 @@ bool QuarilLite::isMacroBlockShared(int block, const QuarilLiteProfile *owner, i
     return Design::isMacroBlockShared(*this, block, owner, key, sameFile);
 }
 
-bool QuarilLite::writeMacroChain(Macro::Tolm &codec, int first, const QList<int> &used)
-{
-    return Design::writeMacroChain(*this, codec, first, used);
-}
-
 
 
 bool QuarilLite::isMacroModified()

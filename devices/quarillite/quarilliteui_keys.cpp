@@ -78,8 +78,10 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
     const bool secondLayer = key >= SecondLayer;
     const int k = secondLayer ? key - SecondLayer : key;
     // A key without a second layer would take the definition on its own layer instead.
-    if (secondLayer && !hasSecondLayer(k))
+    if (secondLayer && !hasSecondLayer(k)) {
+        tell(tr("This key has no second layer."));
         return false;
+    }
     bool result = true;
     if (category == 0) {
         p->resetKeyDefinition(uint(key));

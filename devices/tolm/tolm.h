@@ -162,17 +162,8 @@ public:
     int macroSpaceUsed();
     // The cached block, read from the keyboard first when it is not loaded; null out of range.
     uchar *loadedMacroBlock(int index);
-    // Writes one block and reads it back into the cache (a block whose read-back failed is read
-    // again when next needed); true when both worked.
-    bool storeMacroBlock(int index, const uchar *bytes);
     // Another (profile, key) than the one given names block as its macro's first block.
     bool isMacroBlockShared(int block, const TolmProfile *profile, int key);
-    // Splits the codec's commands into the chain starting at firstBlock; used gets the blocks
-    // taken. False, with nothing written, when it does not fit.
-    bool writeMacroChain(Macro::Tolm &codec, int firstBlock, QList<int> used);
-    // A macro split into blocks: the commands that start a new one; nothing when a command
-    // alone leaves no room for its block's link.
-    std::optional<QList<int>> planMacroChain(Macro::Tolm &codec) const;
 
     // --- recording on the computer and on the fly ---
     bool macroRecordStart();

@@ -68,11 +68,6 @@ uchar *Tolm::loadedMacroBlock(int index)
     return memory->block(index);
 }
 
-bool Tolm::storeMacroBlock(int index, const uchar *bytes)
-{
-    return memory->store(index, bytes);
-}
-
 void Tolm::walkMacroChain(const uchar *bytes, uint length, QList<int> &blocks)
 {
     memory->followRecords(bytes, int(qMin(length, uint(MacroBlockSize))), blocks);
@@ -131,20 +126,6 @@ void Tolm::readMacroChain(uchar firstBlock, QByteArray &macro)
 bool Tolm::isMacroBlockShared(int block, const TolmProfile *owner, int key)
 {
     return TolmKeyboard::Design<Tolm>::isMacroBlockShared(*this, block, owner, key, nullptr);
-}
-
-std::optional<QList<int>> Tolm::planMacroChain(Macro::Tolm &codec) const
-{
-    uint whole = 0;
-    codec.output(&whole); // fills in the move an empty macro is given
-    if (!memory->fits(codec))
-        return std::nullopt;
-    return memory->plan(codec, true);
-}
-
-bool Tolm::writeMacroChain(Macro::Tolm &codec, int firstBlock, QList<int> used)
-{
-    return TolmKeyboard::Design<Tolm>::writeMacroChain(*this, codec, firstBlock, used);
 }
 
 int Tolm::macroSpaceUsed()

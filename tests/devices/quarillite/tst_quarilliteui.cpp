@@ -294,6 +294,9 @@ void TestQuarilLiteUI::keyWithoutASecondLayerTakesNothingThere()
     const QByteArray table = w.sim().keyTable();
     const QByteArray defineKeys = w.sim().profile(0).defineKeys;
     QVERIFY(!w.window->setKeyDefinition(QuarilLiteUI::SecondLayer + TabKey, 6, 2));
+    // The page is told why, a launch as any other function.
+    QCOMPARE(w.window->lastTold(), QStringLiteral("This key has no second layer."));
+    QVERIFY(!w.window->setKeyDefinition(QuarilLiteUI::SecondLayer + TabKey, 5, 0, {QStringLiteral("a.txt")}));
     const QString file = writeMacroFile(w.rig.folder, QStringLiteral("m.ahk"),
                                         {QStringLiteral("Send {a down}"), QStringLiteral("Send {a up}")});
     QSignalSpy told(w.window.data(), &QuarilLiteUI::answered);
