@@ -19,6 +19,7 @@
 #include "tests/kit/headsetdrivers.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/rememberwalk.h"
+#include "tests/kit/screenshot.h"
 #include "tests/kit/testkit.h"
 
 #include <QCryptographicHash>
@@ -377,6 +378,9 @@ void TestRememberWalk::everyControlComesBack()
             }
             round = next;
             }
+            Screenshot::keep(w.view->grabFramebuffer(), QStringLiteral("remember-%1-%2.png")
+                                                            .arg(QString::fromLatin1(subject->name).remove(QLatin1Char(' ')), w.pageNames.at(p))
+                                                            .remove(QLatin1Char(' ')));
             qInfo("%s, %s: %d controls walked, %d of them set something%s", subject->name, qPrintable(w.pageNames.at(p)),
                   settingsSet + int(views.size()), settingsSet,
                   qPrintable(views.isEmpty() ? QString() : QStringLiteral("; only chose what the page shows: ") + views.join(QStringLiteral(", "))));
