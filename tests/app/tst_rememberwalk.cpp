@@ -289,6 +289,8 @@ private slots:
     void cleanupTestCase();
     void everyControlComesBack_data();
     void everyControlComesBack();
+    void headsetButtonComesBack_data();
+    void headsetButtonComesBack();
 };
 
 void TestRememberWalk::initTestCase()
@@ -429,6 +431,50 @@ void TestRememberWalk::everyControlComesBack()
     for (const QString &f : std::as_const(failures))
         qWarning("%s", qPrintable(f));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 controls came back otherwise or could not be set (above)").arg(failures.size())));
+}
+
+void TestRememberWalk::headsetButtonComesBack_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("FPS") << "swFps" << "swBass";
+    QTest::newRow("bass") << "swBass" << "swFps";
+    QTest::newRow("virtual sound") << "swVirtualSound" << "";
+}
+
+// A headset button's effect switched on last of all is on again after a restart: the switch
+// shows what the chip kept, not a flag of the page's own.
+void TestRememberWalk::headsetButtonComesBack()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, other);
+    TempProgramFolder folder;
+    QVERIFY(folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")})));
+    const Subject &headset = subjects[std::size(subjects) - 2];
+    QCOMPARE(QLatin1String(headset.name), QLatin1String("CM108AH"));
+    const auto switchOf = [&](OpenedWindow &w) {
+        return qobject_cast<QQuickItem *>(PageDriver::findDeep(w.pages.value(0), control));
+    };
+    {
+        ProgramRun run(QLatin1String(headset.productIds));
+        OpenedWindow w = open(run, headset);
+        QVERIFY(!w.pages.isEmpty());
+        showPage(w, 0, headset);
+        QQuickItem *button = switchOf(w);
+        QVERIFY(button);
+        const RememberWalk::Control c{control, QStringLiteral("switch"), button};
+        QCOMPARE(RememberWalk::change(w.view, c), QString());
+        QVERIFY(button->property("checked").toBool());
+        if (!other.isEmpty())
+            QVERIFY(!PageDriver::findDeep(w.pages.value(0), other)->property("checked").toBool());
+        QVERIFY(run.quit());
+    }
+    ProgramRun again(QLatin1String(headset.productIds));
+    OpenedWindow w = open(again, headset);
+    QVERIFY(!w.pages.isEmpty());
+    showPage(w, 0, headset);
+    QVERIFY(switchOf(w));
+    QVERIFY2(switchOf(w)->property("checked").toBool(), qPrintable(control + QStringLiteral(" came back off")));
 }
 
 QTEST_MAIN(TestRememberWalk)
