@@ -27,6 +27,8 @@
 #include <QMetaProperty>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWidget>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -289,6 +291,7 @@ private slots:
     void cleanupTestCase();
     void everyControlComesBack_data();
     void everyControlComesBack();
+    void walkerSetsEachKindAsAUser();
     void headsetButtonComesBack_data();
     void headsetButtonComesBack();
 };
@@ -431,6 +434,57 @@ void TestRememberWalk::everyControlComesBack()
     for (const QString &f : std::as_const(failures))
         qWarning("%s", qPrintable(f));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 controls came back otherwise or could not be set (above)").arg(failures.size())));
+}
+
+// The walker on a page with one control of each kind: it finds the ones that set something (not
+// the tab bar, a plain button, a hidden or disabled control, a list with one entry), gives each
+// another value through its input, and says which one does not take it (a spin box that takes no
+// typed number).
+void TestRememberWalk::walkerSetsEachKindAsAUser()
+{
+    QTemporaryDir dir;
+    QFile qml(dir.filePath(QStringLiteral("page.qml")));
+    QVERIFY(qml.open(QIODevice::WriteOnly));
+    qml.write(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Column {
+            width: 400; height: 500
+            TabBar { TabButton { text: "One" } TabButton { text: "Two" } }
+            Switch { objectName: "switch" }
+            ComboBox { objectName: "list"; model: ["a", "b", "c"] }
+            ComboBox { objectName: "single"; model: ["a"] }
+            Slider { objectName: "slider"; from: 0; to: 10; stepSize: 1 }
+            SpinBox { objectName: "typed"; editable: true; to: 20 }
+            SpinBox { objectName: "arrowsOnly"; to: 20 }
+            TextField { objectName: "text" }
+            Button { objectName: "action"; text: "Do" }
+            CheckBox { objectName: "disabled"; enabled: false }
+            CheckBox { objectName: "hidden"; visible: false }
+        }
+    )");
+    qml.close();
+    QQuickWidget view;
+    view.resize(400, 500);
+    view.setSource(QUrl::fromLocalFile(qml.fileName()));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QStringList found;
+    QStringList problems;
+    for (const RememberWalk::Control &c : RememberWalk::controlsOf(view.rootObject())) {
+        found << c.key + QLatin1Char(' ') + c.kind;
+        const QVariant before = RememberWalk::valueOf(c.item);
+        const QString problem = RememberWalk::change(&view, c);
+        if (!problem.isEmpty())
+            problems << c.key + QStringLiteral(": ") + problem;
+        else
+            QVERIFY2(RememberWalk::valueOf(c.item) != before, qPrintable(c.key));
+        QCOMPARE(RememberWalk::find(view.rootObject(), c.key), c.item.data());
+    }
+    QCOMPARE(found, (QStringList{QStringLiteral("switch switch"), QStringLiteral("list list"), QStringLiteral("slider slider"),
+                                 QStringLiteral("typed spin box"), QStringLiteral("arrowsOnly spin box"),
+                                 QStringLiteral("text text")}));
+    QCOMPARE(problems, QStringList{QStringLiteral("arrowsOnly: typed 1 and Enter, it shows 0")});
 }
 
 void TestRememberWalk::headsetButtonComesBack_data()
