@@ -118,7 +118,10 @@ Column {
         function init() {
             page.chip = 1
             page.readChip()
+            // A headset plugged in again starts with its light as it was last given.
             page.breathing = page.hs.breathingState()
+            if (page.breathing)
+                page.hs.setBreathingState(true)
             page.speakers = page.countSpeakers()
             page.refreshUserModes()
             field.rebuild()

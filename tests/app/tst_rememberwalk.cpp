@@ -19,6 +19,7 @@
 #include "tests/kit/headsetdrivers.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/rememberwalk.h"
+#include "tests/kit/screenshot.h"
 #include "tests/kit/testkit.h"
 
 #include <QCryptographicHash>
@@ -26,6 +27,8 @@
 #include <QMetaProperty>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWidget>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -288,6 +291,9 @@ private slots:
     void cleanupTestCase();
     void everyControlComesBack_data();
     void everyControlComesBack();
+    void walkerSetsEachKindAsAUser();
+    void headsetButtonComesBack_data();
+    void headsetButtonComesBack();
 };
 
 void TestRememberWalk::initTestCase()
@@ -377,6 +383,9 @@ void TestRememberWalk::everyControlComesBack()
             }
             round = next;
             }
+            Screenshot::keep(w.view->grabFramebuffer(), QStringLiteral("remember-%1-%2.png")
+                                                            .arg(QString::fromLatin1(subject->name).remove(QLatin1Char(' ')), w.pageNames.at(p))
+                                                            .remove(QLatin1Char(' ')));
             qInfo("%s, %s: %d controls walked, %d of them set something%s", subject->name, qPrintable(w.pageNames.at(p)),
                   settingsSet + int(views.size()), settingsSet,
                   qPrintable(views.isEmpty() ? QString() : QStringLiteral("; only chose what the page shows: ") + views.join(QStringLiteral(", "))));
@@ -425,6 +434,101 @@ void TestRememberWalk::everyControlComesBack()
     for (const QString &f : std::as_const(failures))
         qWarning("%s", qPrintable(f));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 controls came back otherwise or could not be set (above)").arg(failures.size())));
+}
+
+// The walker on a page with one control of each kind: it finds the ones that set something (not
+// the tab bar, a plain button, a hidden or disabled control, a list with one entry), gives each
+// another value through its input, and says which one does not take it (a spin box that takes no
+// typed number).
+void TestRememberWalk::walkerSetsEachKindAsAUser()
+{
+    QTemporaryDir dir;
+    QFile qml(dir.filePath(QStringLiteral("page.qml")));
+    QVERIFY(qml.open(QIODevice::WriteOnly));
+    qml.write(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Column {
+            width: 400; height: 500
+            TabBar { TabButton { text: "One" } TabButton { text: "Two" } }
+            Switch { objectName: "switch" }
+            ComboBox { objectName: "list"; model: ["a", "b", "c"] }
+            ComboBox { objectName: "single"; model: ["a"] }
+            Slider { objectName: "slider"; from: 0; to: 10; stepSize: 1 }
+            SpinBox { objectName: "typed"; editable: true; to: 20 }
+            SpinBox { objectName: "arrowsOnly"; to: 20 }
+            TextField { objectName: "text" }
+            Button { objectName: "action"; text: "Do" }
+            CheckBox { objectName: "disabled"; enabled: false }
+            CheckBox { objectName: "hidden"; visible: false }
+        }
+    )");
+    qml.close();
+    QQuickWidget view;
+    view.resize(400, 500);
+    view.setSource(QUrl::fromLocalFile(qml.fileName()));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QStringList found;
+    QStringList problems;
+    for (const RememberWalk::Control &c : RememberWalk::controlsOf(view.rootObject())) {
+        found << c.key + QLatin1Char(' ') + c.kind;
+        const QVariant before = RememberWalk::valueOf(c.item);
+        const QString problem = RememberWalk::change(&view, c);
+        if (!problem.isEmpty())
+            problems << c.key + QStringLiteral(": ") + problem;
+        else
+            QVERIFY2(RememberWalk::valueOf(c.item) != before, qPrintable(c.key));
+        QCOMPARE(RememberWalk::find(view.rootObject(), c.key), c.item.data());
+    }
+    QCOMPARE(found, (QStringList{QStringLiteral("switch switch"), QStringLiteral("list list"), QStringLiteral("slider slider"),
+                                 QStringLiteral("typed spin box"), QStringLiteral("arrowsOnly spin box"),
+                                 QStringLiteral("text text")}));
+    QCOMPARE(problems, QStringList{QStringLiteral("arrowsOnly: typed 1 and Enter, it shows 0")});
+}
+
+void TestRememberWalk::headsetButtonComesBack_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("FPS") << "swFps" << "swBass";
+    QTest::newRow("bass") << "swBass" << "swFps";
+    QTest::newRow("virtual sound") << "swVirtualSound" << "";
+}
+
+// A headset button's effect switched on last of all is on again after a restart: the switch
+// shows what the chip kept, not a flag of the page's own.
+void TestRememberWalk::headsetButtonComesBack()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, other);
+    TempProgramFolder folder;
+    QVERIFY(folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")})));
+    const Subject &headset = subjects[std::size(subjects) - 2];
+    QCOMPARE(QLatin1String(headset.name), QLatin1String("CM108AH"));
+    const auto switchOf = [&](OpenedWindow &w) {
+        return qobject_cast<QQuickItem *>(PageDriver::findDeep(w.pages.value(0), control));
+    };
+    {
+        ProgramRun run(QLatin1String(headset.productIds));
+        OpenedWindow w = open(run, headset);
+        QVERIFY(!w.pages.isEmpty());
+        showPage(w, 0, headset);
+        QQuickItem *button = switchOf(w);
+        QVERIFY(button);
+        const RememberWalk::Control c{control, QStringLiteral("switch"), button};
+        QCOMPARE(RememberWalk::change(w.view, c), QString());
+        QVERIFY(button->property("checked").toBool());
+        if (!other.isEmpty())
+            QVERIFY(!PageDriver::findDeep(w.pages.value(0), other)->property("checked").toBool());
+        QVERIFY(run.quit());
+    }
+    ProgramRun again(QLatin1String(headset.productIds));
+    OpenedWindow w = open(again, headset);
+    QVERIFY(!w.pages.isEmpty());
+    showPage(w, 0, headset);
+    QVERIFY(switchOf(w));
+    QVERIFY2(switchOf(w)->property("checked").toBool(), qPrintable(control + QStringLiteral(" came back off")));
 }
 
 QTEST_MAIN(TestRememberWalk)
