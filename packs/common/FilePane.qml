@@ -146,6 +146,12 @@ ColumnLayout {
         var file = host.chooseFile(filter)
         if (file === "")
             return
+        // A file from outside the pane's folder is copied into it: the pane lists only its own.
+        if (path !== "" && file.indexOf(path + "/") !== 0 && typeof host.takeIntoFolder === "function") {
+            file = host.takeIntoFolder(file, folder)
+            if (file === "")
+                return
+        }
         var slash = file.lastIndexOf("/")
         open(file.substring(0, slash))
         choose(file.substring(slash + 1))

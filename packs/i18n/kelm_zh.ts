@@ -97,6 +97,34 @@
 <context>
     <name>DevicePageWindow</name>
     <message>
+        <source>%1 was copied into the folder %2.</source>
+        <translation>%1 已复制到文件夹 %2。</translation>
+    </message>
+    <message>
+        <source>%1 could not be copied into the folder.</source>
+        <translation>%1 无法复制到文件夹中。</translation>
+    </message>
+    <message>
+        <source>%1 was not replaced: the file in the folder could not be removed.</source>
+        <translation>%1 未被替换：无法删除文件夹中的文件。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>The folder already holds a file named %1. Replace it with the chosen one?</source>
+        <translation>文件夹中已有名为 %1 的文件。要用所选文件替换它吗？</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used: it cannot be copied into the program's folders.</source>
+        <translation>无法使用 %1：它无法复制到本程序的文件夹中。</translation>
+    </message>
+    <message>
         <source>No new pages are available.</source>
         <translation>没有可用的新页面。</translation>
     </message>

@@ -24,6 +24,7 @@
 #include "devices/vellinlite/vellinlite.h"
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/filepanes.h"
 #include "framework/hiddevice.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
@@ -38,6 +39,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -1201,6 +1203,31 @@ void TestUserSession::pagesSayWhatTheKeysHold()
     QTRY_COMPARE(textOf(view, QStringLiteral("btnProfile0")), QStringLiteral("Evening"));
     QCOMPARE(textOf(view, QStringLiteral("tfProfileName")), QString());
     s.shot(QStringLiteral("renamed"));
+
+    // Sounds: a wave file from outside the program's folders is copied into the Sound folder and
+    // chosen; taken again, it asks before it replaces the copy.
+    QVERIFY(showTab(s, view, QStringLiteral("Sounds"), QStringLiteral("pageSounds")));
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("beep.wav"));
+    QFile wave(outside);
+    QVERIFY(wave.open(QIODevice::WriteOnly) && wave.write(FilePanes::emptySoundFile()) > 0);
+    wave.close();
+    const QString copy = ProgramFolder::path() + QStringLiteral("/Sound/beep.wav");
+    for (bool again : {false, true}) {
+        bool replaced = false;
+        if (again)
+            answerQuestion(s, QStringLiteral("Replace"), &replaced);
+        s.answerFileDialog(outside);
+        QVERIFY(s.click(view, QStringLiteral("fbSoundFileEditChooseFile")));
+        QTRY_VERIFY_WITH_TIMEOUT(s.dialogDone(), 20000);
+        // The file lies in another folder than the one the dialog lists: its path is typed.
+        const QStringList problems = s.dialogProblems().filter(QStringLiteral("is not in the dialog's list"));
+        QVERIFY2(problems.size() == s.dialogProblems().size(), qPrintable(s.dialogProblems().join(QLatin1String("; "))));
+        QVERIFY(s.answered(QStringLiteral("beep.wav was copied into the folder")));
+        QCOMPARE(replaced, again);
+        QVERIFY(QFile::exists(copy));
+        QTRY_COMPARE(UserSession::find(view, QStringLiteral("fbSoundFileEdit"))->property("currentPath").toString(), copy);
+    }
 
     // Without a network, Update firmware says there is nothing to update to, with no warning
     // about other devices first; the program check says at once that it looks.
