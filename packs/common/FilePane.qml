@@ -240,5 +240,13 @@ ColumnLayout {
         }
         Button { text: qsTr("Cancel"); onClicked: { nameRow.visible = false; pane.message = "" } }
     }
-    Label { visible: pane.message !== ""; text: pane.message; color: "#b00020"; Layout.fillWidth: true; wrapMode: Text.Wrap }
+    // Its room is kept while a name is typed, so a refusal moves no row under the pointer.
+    Label {
+        visible: nameRow.visible || pane.message !== ""
+        opacity: pane.message !== "" ? 1 : 0
+        text: pane.message !== "" ? pane.message : " "
+        color: "#b00020"
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+    }
 }

@@ -1428,6 +1428,10 @@
 <context>
     <name>KorvoQ7</name>
     <message>
+        <source>Every change is written to the mouse at once. Apply writes the whole profile and its macros again.</source>
+        <translation>每项更改都会立即写入鼠标。“应用”会再次写入整个配置及其宏。</translation>
+    </message>
+    <message>
         <source>Active profile</source>
         <translation>当前配置</translation>
     </message>
@@ -1492,6 +1496,14 @@
 </context>
 <context>
     <name>LightingPage</name>
+    <message>
+        <source>Colour %1</source>
+        <translation>颜色 %1</translation>
+    </message>
+    <message>
+        <source>Speed %1</source>
+        <translation>速度 %1</translation>
+    </message>
     <message>
         <source>Off</source>
         <translation>关</translation>
@@ -2904,6 +2916,10 @@
 <context>
     <name>korvoRGB</name>
     <message>
+        <source>Every change is written to the mouse at once. Apply writes the whole profile and its macros again.</source>
+        <translation>每项更改都会立即写入鼠标。“应用”会再次写入整个配置及其宏。</translation>
+    </message>
+    <message>
         <source>Active profile</source>
         <translation>当前配置</translation>
     </message>
@@ -2954,6 +2970,10 @@
 </context>
 <context>
     <name>main</name>
+    <message>
+        <source>A profile's name</source>
+        <translation>配置名称</translation>
+    </message>
     <message>
         <source>Minimize</source>
         <translation>最小化</translation>
@@ -3308,6 +3328,10 @@
 </context>
 <context>
     <name>tolmEssential</name>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
     <message>
         <source>Macros, key sounds and key timers run on this computer; the keys keep their own effect.</source>
         <translation>宏、按键声音和按键计时器在这台电脑上运行；按键保留其原有功能。</translation>

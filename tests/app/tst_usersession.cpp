@@ -1180,6 +1180,19 @@ void TestUserSession::pagesSayWhatTheKeysHold()
     // Choosing the category asked for a hint; it goes with its page.
     QVERIFY(!textOf(view, QStringLiteral("txtHint")).isEmpty());
     QVERIFY(s.click(view, QStringLiteral("fbKAMacroRename")));
+    // A name refused: the box says so, the pane's rows stay where they were.
+    QVERIFY(s.click(view, QStringLiteral("fbKAMacroNewName")));
+    s.keys({QStringLiteral("ctrl+a")});
+    s.type(QStringLiteral("a/b"));
+    QQuickItem *ok = s.waitFor(view, QStringLiteral("fbKAMacroRenameOk"));
+    QVERIFY(ok);
+    const QPoint okAt = UserSession::restingCentre(view, ok);
+    bool told = false;
+    answerQuestion(s, QStringLiteral("Ok"), &told);
+    QVERIFY(s.click(view, ok, QStringLiteral("fbKAMacroRenameOk")));
+    QTRY_VERIFY(told);
+    QVERIFY(s.waitFor(view, QStringLiteral("text:This name cannot be used.")));
+    QCOMPARE(UserSession::restingCentre(view, ok), okAt);
     QVERIFY(s.click(view, QStringLiteral("fbKAMacroNewName")));
     s.keys({QStringLiteral("ctrl+a")});
     s.type(QStringLiteral("Renamed"));
