@@ -159,6 +159,13 @@ void TestDeviceWindows::windowLeadsBackToTheList()
     open->trigger();
     QVERIFY(!window->isVisible());
     QVERIFY(settings->isVisible());
+
+    // A second start of the program over an open device window brings the list too.
+    settings->showDevice(found.did, found.hidPath);
+    QVERIFY(window->isVisible());
+    w.shell->appMsgReceived(QStringLiteral("someDataString"));
+    QVERIFY(!window->isVisible());
+    QVERIFY(settings->isVisible());
 }
 
 void TestDeviceWindows::panesShowWhatIsInTheirFolderNow_data()
