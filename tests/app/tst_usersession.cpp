@@ -1216,6 +1216,16 @@ void TestUserSession::pagesSayWhatTheKeysHold()
     QTRY_COMPARE(textOf(view, QStringLiteral("btnProfile0")), QStringLiteral("Evening"));
     QCOMPARE(textOf(view, QStringLiteral("tfProfileName")), QString());
     s.shot(QStringLiteral("renamed"));
+    // A name longer than the "Active profile" box ends there in an ellipsis.
+    const QString longName = QStringLiteral("An evening profile with a name far too long for its box");
+    QVERIFY(s.click(view, QStringLiteral("tfProfileName")));
+    s.type(longName);
+    QVERIFY(s.click(view, QStringLiteral("btnRenameProfile")));
+    QTRY_COMPARE(textOf(view, QStringLiteral("btnProfile0")), longName);
+    QObject *shownName = UserSession::find(view, QStringLiteral("menu2"))->property("contentItem").value<QObject *>();
+    QVERIFY(shownName);
+    QTRY_VERIFY(shownName->property("truncated").toBool());
+    s.shot(QStringLiteral("long name"));
 
     // Sounds: a wave file from outside the program's folders is copied into the Sound folder and
     // chosen; taken again, it asks before it replaces the copy.
