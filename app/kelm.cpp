@@ -556,6 +556,8 @@ void KELM::showDevice(int did, QString path)
         window->setLanguage(mainWindow->languageIndex());
     }
     deviceWindows.value(did)->show();
+    // The list's hint bar stays in sight below a device window: its hint is not the device's.
+    hint(QString());
     mainWindow->showHostWindow(path);
 }
 

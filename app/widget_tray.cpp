@@ -22,9 +22,11 @@ constexpr int applyIntervalMs = 200;
 constexpr int maxApplyAttempts = 3;
 } // namespace
 
+// A second start asks for the program as the tray's Open does: over an open device window,
+// the device list comes to the front.
 void Widget::appMsgReceived(QString)
 {
-    funcOpen();
+    openFromTray();
 }
 
 void Widget::funcOpen()

@@ -600,6 +600,36 @@ QString DevicePageWindow::hint(QString key)
     return text;
 }
 
+QString DevicePageWindow::takeIntoFolder(QString file, QString folder)
+{
+    const QFileInfo source(file);
+    const QString name = source.fileName();
+    const QString into = UserFolders::confine(folder + QLatin1Char('/') + name, UserFolders::all());
+    if (!source.isFile() || name.isEmpty() || into.isEmpty()) {
+        tell(tr("%1 cannot be used: it cannot be copied into the program's folders.").arg(name));
+        return QString();
+    }
+    if (QFileInfo(into) == source)
+        return into;
+    if (QFileInfo::exists(into)) {
+        const int answer = DeviceShell::instance()->showMessage(
+            6, tr("The folder already holds a file named %1. Replace it with the chosen one?").arg(name), tr("Replace"),
+            tr("Cancel"));
+        if (answer != 0)
+            return QString();
+        if (!QFile::remove(into)) {
+            tell(tr("%1 was not replaced: the file in the folder could not be removed.").arg(name));
+            return QString();
+        }
+    }
+    if (!QFile::copy(source.absoluteFilePath(), into)) {
+        tell(tr("%1 could not be copied into the folder.").arg(name));
+        return QString();
+    }
+    tell(tr("%1 was copied into the folder %2.").arg(name, QFileInfo(into).absoluteDir().dirName()));
+    return into;
+}
+
 void DevicePageWindow::startSettingProfileHotKey()
 {
     ProfileHotKey::setTyping(true);

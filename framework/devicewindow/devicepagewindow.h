@@ -69,6 +69,10 @@ public:
     Q_INVOKABLE virtual void refreshProfileMenu();
     // Whether the family checks for new pages (its pack check may be a private slot).
     Q_INVOKABLE bool hasPageCheck() const;
+    // A file chosen outside the program's folders, copied into folder (one of them) so that the
+    // page can use it; asks before it replaces a file of the same name. "" when not copied, and
+    // the page is told why.
+    Q_INVOKABLE QString takeIntoFolder(QString file, QString folder);
 
 public slots:
     // Profile files, in the profile folder with the family's extension: Export proposes the

@@ -146,6 +146,12 @@ ColumnLayout {
         var file = host.chooseFile(filter)
         if (file === "")
             return
+        // A file from outside the pane's folder is copied into it: the pane lists only its own.
+        if (path !== "" && file.indexOf(path + "/") !== 0 && typeof host.takeIntoFolder === "function") {
+            file = host.takeIntoFolder(file, folder)
+            if (file === "")
+                return
+        }
         var slash = file.lastIndexOf("/")
         open(file.substring(0, slash))
         choose(file.substring(slash + 1))
@@ -234,5 +240,13 @@ ColumnLayout {
         }
         Button { text: qsTr("Cancel"); onClicked: { nameRow.visible = false; pane.message = "" } }
     }
-    Label { visible: pane.message !== ""; text: pane.message; color: "#b00020"; Layout.fillWidth: true; wrapMode: Text.Wrap }
+    // Its room is kept while a name is typed, so a refusal moves no row under the pointer.
+    Label {
+        visible: nameRow.visible || pane.message !== ""
+        opacity: pane.message !== "" ? 1 : 0
+        text: pane.message !== "" ? pane.message : " "
+        color: "#b00020"
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+    }
 }

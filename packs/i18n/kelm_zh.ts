@@ -97,6 +97,34 @@
 <context>
     <name>DevicePageWindow</name>
     <message>
+        <source>%1 was copied into the folder %2.</source>
+        <translation>%1 已复制到文件夹 %2。</translation>
+    </message>
+    <message>
+        <source>%1 could not be copied into the folder.</source>
+        <translation>%1 无法复制到文件夹中。</translation>
+    </message>
+    <message>
+        <source>%1 was not replaced: the file in the folder could not be removed.</source>
+        <translation>%1 未被替换：无法删除文件夹中的文件。</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>The folder already holds a file named %1. Replace it with the chosen one?</source>
+        <translation>文件夹中已有名为 %1 的文件。要用所选文件替换它吗？</translation>
+    </message>
+    <message>
+        <source>%1 cannot be used: it cannot be copied into the program's folders.</source>
+        <translation>无法使用 %1：它无法复制到本程序的文件夹中。</translation>
+    </message>
+    <message>
         <source>No new pages are available.</source>
         <translation>没有可用的新页面。</translation>
     </message>
@@ -1420,6 +1448,10 @@
 <context>
     <name>KorvoQ7</name>
     <message>
+        <source>Every change is written to the mouse at once. Apply writes the whole profile and its macros again.</source>
+        <translation>每项更改都会立即写入鼠标。“应用”会再次写入整个配置及其宏。</translation>
+    </message>
+    <message>
         <source>Active profile</source>
         <translation>当前配置</translation>
     </message>
@@ -1487,6 +1519,14 @@
     <message>
         <source>The keyboard did not take the change.</source>
         <translation>键盘未接受该更改。</translation>
+    </message>
+    <message>
+        <source>Colour %1</source>
+        <translation>颜色 %1</translation>
+    </message>
+    <message>
+        <source>Speed %1</source>
+        <translation>速度 %1</translation>
     </message>
     <message>
         <source>Off</source>
@@ -3286,6 +3326,10 @@
 <context>
     <name>korvoRGB</name>
     <message>
+        <source>Every change is written to the mouse at once. Apply writes the whole profile and its macros again.</source>
+        <translation>每项更改都会立即写入鼠标。“应用”会再次写入整个配置及其宏。</translation>
+    </message>
+    <message>
         <source>Active profile</source>
         <translation>当前配置</translation>
     </message>
@@ -3336,6 +3380,10 @@
 </context>
 <context>
     <name>main</name>
+    <message>
+        <source>A profile's name</source>
+        <translation>配置名称</translation>
+    </message>
     <message>
         <source>Minimize</source>
         <translation>最小化</translation>
@@ -3690,6 +3738,10 @@
 </context>
 <context>
     <name>tolmEssential</name>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
     <message>
         <source>Macros, key sounds and key timers run on this computer; the keys keep their own effect.</source>
         <translation>宏、按键声音和按键计时器在这台电脑上运行；按键保留其原有功能。</translation>

@@ -151,12 +151,22 @@ void TestDeviceWindows::windowLeadsBackToTheList()
     QTRY_VERIFY(!window->isVisible());
     QVERIFY(settings->isVisible());
 
-    // Picking the device again brings its window back; the tray's Open then shows the list.
+    // Picking the device again brings its window back, without the list's last hint below it;
+    // the tray's Open then shows the list.
+    settings->hint(QStringLiteral("ddlExplainLanguage"));
     settings->showDevice(found.did, found.hidPath);
+    QCOMPARE(settings->view()->findObject(QStringLiteral("txtHint"))->property("text").toString(), QString());
     QVERIFY(window->isVisible());
     QAction *open = w.shell->trayContextMenu()->actions().value(0);
     QVERIFY(open);
     open->trigger();
+    QVERIFY(!window->isVisible());
+    QVERIFY(settings->isVisible());
+
+    // A second start of the program over an open device window brings the list too.
+    settings->showDevice(found.did, found.hidPath);
+    QVERIFY(window->isVisible());
+    w.shell->appMsgReceived(QStringLiteral("someDataString"));
     QVERIFY(!window->isVisible());
     QVERIFY(settings->isVisible());
 }

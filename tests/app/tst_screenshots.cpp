@@ -55,7 +55,8 @@ void TestScreenshots::messageBox()
     QCOMPARE(box->showMsg(6, QStringLiteral("DRASK is detected, do you want to download drivers?"), QStringLiteral("Yes"),
                           QStringLiteral("No")),
              0);
-    QVERIFY(shot.width() == 490 && shot.height() >= 200);
+    // As tall as the question and its buttons, no taller.
+    QVERIFY2(shot.width() == 490 && shot.height() >= 120 && shot.height() == box->height(), qPrintable(QStringLiteral("%1x%2 box %3").arg(shot.width()).arg(shot.height()).arg(box->height())));
     QVERIFY(Screenshot::keep(shot, QStringLiteral("msgbox.png")));
     const QString blank = Screenshot::whyBlank(shot, 20, 995);
     QVERIFY2(blank.isEmpty(), qPrintable(blank));

@@ -24,6 +24,7 @@
 #include "devices/vellinlite/vellinlite.h"
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/filepanes.h"
 #include "framework/hiddevice.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
@@ -39,6 +40,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -1278,6 +1280,19 @@ void TestUserSession::pagesSayWhatTheKeysHold()
     // Choosing the category asked for a hint; it goes with its page.
     QVERIFY(!textOf(view, QStringLiteral("txtHint")).isEmpty());
     QVERIFY(s.click(view, QStringLiteral("fbKAMacroRename")));
+    // A name refused: the box says so, the pane's rows stay where they were.
+    QVERIFY(s.click(view, QStringLiteral("fbKAMacroNewName")));
+    s.keys({QStringLiteral("ctrl+a")});
+    s.type(QStringLiteral("a/b"));
+    QQuickItem *ok = s.waitFor(view, QStringLiteral("fbKAMacroRenameOk"));
+    QVERIFY(ok);
+    const QPoint okAt = UserSession::restingCentre(view, ok);
+    bool told = false;
+    answerQuestion(s, QStringLiteral("Ok"), &told);
+    QVERIFY(s.click(view, ok, QStringLiteral("fbKAMacroRenameOk")));
+    QTRY_VERIFY(told);
+    QVERIFY(s.waitFor(view, QStringLiteral("text:This name cannot be used.")));
+    QCOMPARE(UserSession::restingCentre(view, ok), okAt);
     QVERIFY(s.click(view, QStringLiteral("fbKAMacroNewName")));
     s.keys({QStringLiteral("ctrl+a")});
     s.type(QStringLiteral("Renamed"));
@@ -1301,6 +1316,41 @@ void TestUserSession::pagesSayWhatTheKeysHold()
     QTRY_COMPARE(textOf(view, QStringLiteral("btnProfile0")), QStringLiteral("Evening"));
     QCOMPARE(textOf(view, QStringLiteral("tfProfileName")), QString());
     s.shot(QStringLiteral("renamed"));
+    // A name longer than the "Active profile" box ends there in an ellipsis.
+    const QString longName = QStringLiteral("An evening profile with a name far too long for its box");
+    QVERIFY(s.click(view, QStringLiteral("tfProfileName")));
+    s.type(longName);
+    QVERIFY(s.click(view, QStringLiteral("btnRenameProfile")));
+    QTRY_COMPARE(textOf(view, QStringLiteral("btnProfile0")), longName);
+    QObject *shownName = UserSession::find(view, QStringLiteral("menu2"))->property("contentItem").value<QObject *>();
+    QVERIFY(shownName);
+    QTRY_VERIFY(shownName->property("truncated").toBool());
+    s.shot(QStringLiteral("long name"));
+
+    // Sounds: a wave file from outside the program's folders is copied into the Sound folder and
+    // chosen; taken again, it asks before it replaces the copy.
+    QVERIFY(showTab(s, view, QStringLiteral("Sounds"), QStringLiteral("pageSounds")));
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("beep.wav"));
+    QFile wave(outside);
+    QVERIFY(wave.open(QIODevice::WriteOnly) && wave.write(FilePanes::emptySoundFile()) > 0);
+    wave.close();
+    const QString copy = ProgramFolder::path() + QStringLiteral("/Sound/beep.wav");
+    for (bool again : {false, true}) {
+        bool replaced = false;
+        if (again)
+            answerQuestion(s, QStringLiteral("Replace"), &replaced);
+        s.answerFileDialog(outside);
+        QVERIFY(s.click(view, QStringLiteral("fbSoundFileEditChooseFile")));
+        QTRY_VERIFY_WITH_TIMEOUT(s.dialogDone(), 20000);
+        // The file lies in another folder than the one the dialog lists: its path is typed.
+        const QStringList problems = s.dialogProblems().filter(QStringLiteral("is not in the dialog's list"));
+        QVERIFY2(problems.size() == s.dialogProblems().size(), qPrintable(s.dialogProblems().join(QLatin1String("; "))));
+        QVERIFY(s.answered(QStringLiteral("beep.wav was copied into the folder")));
+        QCOMPARE(replaced, again);
+        QVERIFY(QFile::exists(copy));
+        QTRY_COMPARE(UserSession::find(view, QStringLiteral("fbSoundFileEdit"))->property("currentPath").toString(), copy);
+    }
 
     // Without a network, Update firmware says there is nothing to update to, with no warning
     // about other devices first; the program check says at once that it looks.

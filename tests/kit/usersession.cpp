@@ -14,6 +14,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -573,6 +575,35 @@ void UserSession::answerFileDialog(const QString &fileName)
     dialogTimer->start();
 }
 
+namespace {
+
+// The columns of a dialog's detail view whose heading or entries are wider than the column.
+QStringList cutColumns(QFileDialog *dialog)
+{
+    QStringList cut;
+    auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!tree || !tree->isVisible() || !tree->model())
+        return cut;
+    const QHeaderView *header = tree->header();
+    const QModelIndex root = tree->rootIndex();
+    const QFontMetrics metrics(tree->font());
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const QString heading = tree->model()->headerData(column, Qt::Horizontal).toString();
+        // Room for the cell's margins and, on the first column, the icon.
+        const int room = header->sectionSize(column) - (column == 0 ? tree->iconSize().width() + 12 : 6);
+        int widest = QFontMetrics(header->font()).horizontalAdvance(heading);
+        for (int row = 0; row < tree->model()->rowCount(root); ++row)
+            widest = qMax(widest, metrics.horizontalAdvance(tree->model()->index(row, column, root).data().toString()));
+        if (widest > room)
+            cut << QStringLiteral("the dialog's column \"%1\" is cut: %2 wide for %3").arg(heading).arg(widest).arg(room);
+    }
+    return cut;
+}
+
+} // namespace
+
 // Runs in the dialog's own event loop: the test's code waits below it until the dialog is done.
 void UserSession::driveDialog()
 {
@@ -604,6 +635,7 @@ void UserSession::driveDialog()
         if (!listed && now - dialogSince < 3000)
             return;
         dialogStep = 1;
+        problems << cutColumns(dialog);
         const QImage picture = shot(QStringLiteral("file dialog ") + dialog->windowTitle());
         if (auto *label = dialog->findChild<QLabel *>(QStringLiteral("fileNameLabel"))) {
             const QRect area(label->mapToGlobal(QPoint(0, 0)), label->size());

@@ -94,6 +94,10 @@ Rectangle {
                 Button {
                     objectName: "btnApplyProfile"
                     text: qsTr("Apply")
+                    // Changes reach the mouse as they are made; the button writes them all again.
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 500
+                    ToolTip.text: qsTr("Every change is written to the mouse at once. Apply writes the whole profile and its macros again.")
                     onClicked: if (root.host) {
                         root.host.applyProfile()
                         root.host.applyMacros()

@@ -189,7 +189,8 @@ Item {
                     id: cbDpiLedSpeed
                     objectName: "cbDpiLedSpeed"
                     Layout.preferredWidth: 220
-                    model: ["0", "1", "2", "3"]
+                    // The mouse numbers its speeds from 0; the page counts them from 1.
+                    model: [qsTr("Speed %1").arg(1), qsTr("Speed %1").arg(2), qsTr("Speed %1").arg(3), qsTr("Speed %1").arg(4)]
                     onActivated: function (index) { page.host.setDPIsLedSpeed(index) }
                 }
             }
@@ -205,8 +206,9 @@ Item {
                         ComboBox {
                             id: cbStage
                             objectName: "cbDpiLedColour" + index
-                            Layout.preferredWidth: 70
-                            model: ["1", "2", "3", "4", "5", "6", "7", "8"]
+                            Layout.preferredWidth: 110
+                            // The mouse's own eight DPI colours, by their numbers.
+                            model: [1, 2, 3, 4, 5, 6, 7, 8].map(function (n) { return qsTr("Colour %1").arg(n) })
                             onActivated: function (i) { page.host.setDPIsLedColorIndex(index, i) }
                         }
                     }
