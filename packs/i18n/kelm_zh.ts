@@ -2298,7 +2298,7 @@
     </message>
     <message>
         <source>The key will press Win+R, type the download address and press Enter into whatever window has the focus when it is pressed. Assign it?</source>
-        <translation>按下此键时，它会按 Win+R、输入下载地址并按回车，输入到当时拥有焦点的任何窗口中。是否分配？</translation>
+        <translation>按下此键时，它会按 Win+R、输入下载地址并按 Enter 键，输入到当时拥有焦点的任何窗口中。是否分配？</translation>
     </message>
     <message>
         <source>Assign</source>
