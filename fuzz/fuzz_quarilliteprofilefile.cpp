@@ -7,6 +7,7 @@
 #include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardprofilefile.h"
+#include "devices/quarillite/quarillitemodels.h"
 
 #include <QBuffer>
 
@@ -46,7 +47,7 @@ void checkFile(const QByteArray &bytes)
 
 void checkMemory(const uint8_t *data, size_t size)
 {
-    const Keyboard::MacroLayout layout = Keyboard::MacroLayouts::quarilLite();
+    const Keyboard::MacroLayout layout = Keyboard::MacroLayouts::quarilLite(QuarilLiteModels[0].macroBlocks);
     std::vector<uchar> image(size_t(layout.blockCount * layout.blockSize), 0);
     for (size_t i = 0; i < image.size() && size; ++i)
         image[i] = data[i % size];

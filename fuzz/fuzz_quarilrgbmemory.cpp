@@ -2,6 +2,7 @@
 // blocks and writing a profile file's raw blocks back must stay inside the memory.
 #include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/quarillite/quarillitemodels.h"
 
 #include "fuzz/fuzztarget.h"
 
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The 192-byte blocks of the RGB keyboards and the 128-byte chains of the others.
     exercise(Keyboard::MacroLayouts::quarilRGB(), data, size);
-    exercise(Keyboard::MacroLayouts::quarilLite(), data, size);
+    exercise(Keyboard::MacroLayouts::quarilLite(QuarilLiteModels[0].macroBlocks), data, size);
     return 0;
 }
 

@@ -35,37 +35,4 @@ QString deviceMacroFileName(int profileIndex, int key, const QDateTime &when);
 // Whether a macro key's first argument names a macro the keyboard plays itself, not a file.
 bool isBuiltInMacroName(const QString &argument);
 
-// Calls act(profile, key, arguments) for every macro key of keys 0 to keyCount - 1 of the
-// profiles whose macro file, below the program folder, is absolutePath (exact text); keys of
-// the built-in macros are left alone. The profiles give keyDefinition(key, &arguments).
-template <typename Profile, typename Act>
-void forEachKeyOfMacroFile(const QList<Profile *> &profiles, int keyCount, const QString &programFolder,
-                           const QString &absolutePath, Act act)
-{
-    for (Profile *p : profiles) {
-        for (int k = 0; k < keyCount; ++k) {
-            QStringList arguments;
-            const uchar *d = p->keyDefinition(k, &arguments);
-            if (d[0] != KeyTables::MacroKind || arguments.isEmpty() || isBuiltInMacroName(arguments.first()))
-                continue;
-            if (programFolder + QLatin1Char('/') + arguments.first() == absolutePath)
-                act(p, k, arguments);
-        }
-    }
-}
-
-// The macro keys of the profiles whose file was absolutePathFrom name absolutePathTo, relative to
-// the program folder. The profiles give setKeyArguments(key, arguments) too.
-template <typename Profile>
-void followRenamedMacroFile(const QList<Profile *> &profiles, int keyCount, const QString &programFolder,
-                            const QString &absolutePathFrom, const QString &absolutePathTo)
-{
-    const QString name = QDir(programFolder).relativeFilePath(absolutePathTo);
-    forEachKeyOfMacroFile(profiles, keyCount, programFolder, absolutePathFrom,
-                          [&name](Profile *p, int k, QStringList &arguments) {
-                              arguments[0] = name;
-                              p->setKeyArguments(uchar(k), arguments);
-                          });
-}
-
 } // namespace Keyboard

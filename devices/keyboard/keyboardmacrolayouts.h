@@ -25,8 +25,8 @@ constexpr MacroLayout withBlocks(MacroLayout layout, int blockCount)
 
 // The Tolm: 145 blocks, 100 on the small-memory firmware.
 constexpr MacroLayout tolm(int blockCount = 145) { return withBlocks(Chains128, blockCount); }
-constexpr MacroLayout quarilLite() { return withBlocks(Chains128, 100); }
-constexpr MacroLayout quarilN5() { return withBlocks(Chains128, 100); }
+// The Quaril Lite and its N5 edition: as many blocks as the model's row gives.
+constexpr MacroLayout quarilLite(int blockCount) { return withBlocks(Chains128, blockCount); }
 constexpr MacroLayout quarilRGB(int blockCount = 35) { return withBlocks(Blocks192, blockCount); }
 constexpr MacroLayout quarilR7RGB() { return withBlocks(Blocks192, 35); }
 

@@ -208,6 +208,22 @@ MacroStep MacroMemory::closingStep(const uchar *b, int length, int *end) const
     }
 }
 
+bool MacroMemory::closesWithin(const QByteArray &block, bool first, bool last) const
+{
+    if (block.size() != shape.blockSize)
+        return false;
+    const auto *b = reinterpret_cast<const uchar *>(block.constData());
+    int pos = first ? shape.headerSize : 0;
+    while (true) {
+        const MacroStep step = shape.walker(shape, b, pos, shape.blockSize);
+        if (step.kind == MacroStep::End || step.kind == MacroStep::Continue)
+            return pos + step.size <= shape.blockSize;
+        if (step.kind == MacroStep::Cut)
+            return last && shape.lastMayFill && pos == shape.blockSize;
+        pos += step.size;
+    }
+}
+
 int MacroMemory::realLength(const uchar *b, int length) const
 {
     int end = 0;
@@ -272,8 +288,15 @@ int encodedLength(Macro::Cmd *cmd)
 
 bool MacroMemory::fits(const Macro::Cmds &macro) const
 {
-    return std::all_of(macro.commands.cbegin(), macro.commands.cend(),
-                       [this](Macro::Cmd *cmd) { return encodedLength(cmd) < shape.capacity(); });
+    // A command leaves room for its block's closing pair; the last one may fill the room to the
+    // block's end where the layout lets a macro fill its last block.
+    const qsizetype last = macro.commands.size() - 1;
+    for (qsizetype i = 0; i <= last; ++i) {
+        const int length = encodedLength(macro.commands.at(i));
+        if (length > shape.capacity() || (length == shape.capacity() && !(shape.lastMayFill && i == last)))
+            return false;
+    }
+    return true;
 }
 
 QList<int> MacroMemory::plan(const Macro::Cmds &macro, bool atLimit) const
@@ -318,7 +341,7 @@ bool MacroMemory::write(int first, const Macro::Cmds &macro, int repeat, const Q
     for (int i = 0; i <= last; ++i) {
         if (nextBreak < breaks.size() && breaks.at(nextBreak) == i) {
             ++nextBreak;
-            const int next = freeBlock(used);
+            const int next = log ? chooseFreeBlock(used, *log) : freeBlock(used);
             if (next < 0)
                 return false;
             buffer[size_t(pos)] = uchar(next);
@@ -397,18 +420,30 @@ QList<int> MacroMemory::usedRereading(int n, const std::function<QList<int>()> &
     return used;
 }
 
-bool MacroMemory::loadFirstBlocks(const QList<int> &firstBlocks)
+QList<int> MacroMemory::usedBlocksRenewing(const QList<int> &firstBlocks, bool *wrote)
 {
-    bool wrote = false;
+    QList<int> used;
+    QList<int> readNow;
     for (int first : firstBlocks) {
-        if (isLoaded(first) || !load(first) || !Macro::isLegacyDownloadMacro(block(first)))
+        if (used.contains(first))
+            continue;
+        used.append(first);
+        if (!isBlock(first) || isLoaded(first) || !reload(first))
+            continue;
+        readNow.append(first);
+        if (!Macro::isLegacyDownloadMacro(block(first)))
             continue;
         std::vector<uchar> current(block(first), block(first) + shape.blockSize);
         Macro::downloadMacro(current.data(), uint(shape.blockSize));
         store(first, current.data());
-        wrote = true;
+        *wrote = true;
     }
-    return wrote;
+    const QList<int> firsts = used;
+    for (int n : firsts) {
+        if (isLoaded(n) || readNow.contains(n))
+            followRecords(block(n) + shape.headerSize, shape.blockSize - shape.headerSize, used);
+    }
+    return used;
 }
 
 bool MacroMemory::writeMacro(Macro::Tolm &codec, int first, const QList<int> &used)
@@ -421,9 +456,8 @@ bool MacroMemory::writeMacro(Macro::Tolm &codec, int first, const QList<int> &us
     if (!hasRoom(first, used, int(breaks.size())))
         return false;
     QList<int> taken = used;
-    // A failed block write leaves the copy as the keyboard has it; the key still gets its macro.
-    write(first, codec, codec.repeatCount, breaks, taken);
-    return true;
+    // A failed block write leaves the copy as the keyboard has it, and the key its old macro.
+    return write(first, codec, codec.repeatCount, breaks, taken);
 }
 
 } // namespace Keyboard

@@ -117,9 +117,14 @@ public:
     // What gather finds in use while block n counts as not read: its present chain is read
     // again from the keyboard. The copy of block n is left as it was.
     QList<int> usedRereading(int n, const std::function<QList<int>()> &gather);
-    // Reads the first blocks not yet read; an old download macro among them is replaced by
-    // the current one in the keyboard. True when a block was written.
-    bool loadFirstBlocks(const QList<int> &firstBlocks);
+    // usedBlocks for the first blocks of every macro key: each first block not yet read is read
+    // once (also one whose start reads as zero, which still counts as not read afterwards), and
+    // an old download macro among them is replaced by the current one in the keyboard; *wrote
+    // is set then.
+    QList<int> usedBlocksRenewing(const QList<int> &firstBlocks, bool *wrote);
+    // Where the choice of a free block is told (the keyboard's recording blocks taken); none by
+    // default.
+    void setLog(const QLoggingCategory *category) { log = category; }
 
     enum class Assembly { Whole, Malformed, Unreadable };
     // The macro from block first: the header, then every record of the chain and the end pair.
@@ -129,6 +134,11 @@ public:
     Assembly assemble(int first, QByteArray *out, QList<int> *chain = nullptr);
     // Used length of a run of records (pair included), or length when it ends in no pair.
     int realLength(const uchar *bytes, int length) const;
+    // Whether the records of a block (a chain's first from behind the header) end within it: in
+    // a closing pair, or, for the chain's last block where the layout lets a macro fill it, with
+    // a record that ends at its last byte. Records that run past the block would be played on
+    // into whatever the next block holds.
+    bool closesWithin(const QByteArray &block, bool first, bool last) const;
 
     // Whether every command of the macro leaves room for its block's closing pair.
     bool fits(const Macro::Cmds &macro) const;
@@ -159,6 +169,7 @@ private:
     WriteBlock writeBlock;
     std::vector<uchar> bytes;
     std::vector<bool> loaded;
+    const QLoggingCategory *log = nullptr;
 };
 
 } // namespace Keyboard

@@ -86,7 +86,8 @@ std::optional<Contents> read(QIODevice &file, const Shape &shape)
         }
         f.notices.append(values);
     }
-    if (in.status() != QDataStream::Ok)
+    // Bytes after the last notice: not a file this program wrote.
+    if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     return f;
 }

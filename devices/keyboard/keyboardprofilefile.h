@@ -51,7 +51,7 @@ struct Shape
     int blockSize = 128;
 };
 
-// The whole file or nothing: version 0 or 1, read to its last notice.
+// The whole file or nothing: version 0 or 1, read to its last notice, which ends the file.
 std::optional<Contents> read(QIODevice &file, const Shape &shape);
 // Version 1.
 QByteArray write(const Contents &contents);
@@ -59,10 +59,15 @@ QByteArray write(const Contents &contents);
 // Takes the key records into a profile: definitions through the profile's own rule, macros
 // into free blocks of the device's memory (a key's own block again unless another key plays
 // it), never over another key's or profile's blocks. A key with too little macro space keeps
-// what it had. Returns the keys that kept their definition because it could not be stored.
+// what it had. Returns the keys that kept their definition because it could not be stored;
+// *refused is set when a key's definition or macro blocks did not reach the keyboard.
 template <class Device, class Profile>
-QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyRecord> &keys)
+QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyRecord> &keys, bool *refused = nullptr)
 {
+    const auto refuse = [refused] {
+        if (refused)
+            *refused = true;
+    };
     MacroMemory &memory = device.macroMemory();
     const int blockCount = device.macroBlockCount();
     QList<int> kept;
@@ -100,21 +105,25 @@ QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyReco
             kept << k;
             continue;
         }
-        if (def != c)
-            profile.setKeyDefinition(uchar(k), def.data());
-        profile.setKeyArguments(uchar(k), r.arguments);
-        if (!r.isMacro())
-            continue;
-        const int t = def[2];
-        profile.setMacroTexts(uchar(t), r.texts);
-        if (n == 1) {
+        if (r.isMacro()) {
+            // The blocks first: a key never names a macro the keyboard did not take.
+            const int t = def[2];
             const uchar *bytes = reinterpret_cast<const uchar *>(r.blocks.first().constData());
-            if (!memory.load(t) || std::memcmp(memory.block(t), bytes, size_t(memory.layout().blockSize)) != 0)
-                memory.store(t, bytes);
+            const bool same = n == 1 && memory.load(t)
+                && std::memcmp(memory.block(t), bytes, size_t(memory.layout().blockSize)) == 0;
+            // Each link points at a free block here; the chain ends with the blocks the file has.
+            if (!same && !(n == 1 ? memory.store(t, bytes) : memory.writeRaw(t, r.blocks, used))) {
+                refuse();
+                continue;
+            }
+        }
+        if (def != c && !profile.setKeyDefinition(uchar(k), def.data())) {
+            refuse();
             continue;
         }
-        // Each link points at a free block here; the chain ends with the blocks the file has.
-        memory.writeRaw(t, r.blocks, used);
+        profile.setKeyArguments(uchar(k), r.arguments);
+        if (r.isMacro())
+            profile.setMacroTexts(uchar(def[2]), r.texts);
     }
     device.closeCommandInterface();
     return kept;

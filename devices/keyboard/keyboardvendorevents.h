@@ -30,5 +30,14 @@ void carryOutFixedFunction(quint8 b2, quint8 b3, const std::function<QString()> 
 void notifyVolume(quint8 b2);
 // The system clipboard, not the selection.
 void putOnClipboard(const QString &text);
+// A profile event's index into current: one beyond the profiles selects the last, and nothing
+// is sent back. True when current changed.
+inline bool takeReportedProfile(quint8 reported, int profileCount, quint8 &current)
+{
+    const quint8 n = reported < profileCount ? reported : quint8(profileCount - 1);
+    const bool changed = n != current;
+    current = n;
+    return changed;
+}
 
 } // namespace Keyboard::VendorEvents

@@ -56,11 +56,11 @@ int doubleClickTime()
 
 QuarilLite::QuarilLite(quint32 id, QObject *parent)
     : QuarilLite(id, quint16(id >> 16) == QuarilLiteVendorId ? quarilLiteModel(quint16(id)) : nullptr,
-                 Keyboard::MacroLayouts::quarilLite(), parent)
+                 parent)
 {
 }
 
-QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::MacroLayout &layout, QObject *parent)
+QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
     : HIDDevice(parent), vidPid(id), modelRow(row), keys(KeyTableSize, '\0'), colours(ColourTableSize, '\0')
 {
     groupMasks.fill(0xFF);
@@ -85,7 +85,7 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::M
     }
 
     memory = std::make_unique<Keyboard::MacroMemory>(
-        Keyboard::MacroLayouts::withBlocks(layout, modelRow ? modelRow->macroBlocks : 0),
+        Keyboard::MacroLayouts::quarilLite(modelRow ? modelRow->macroBlocks : 0),
         [this](int block, uchar *into) {
             const auto bytes = commandLink->read(readMacroBlock(quint8(block)), MacroBlockSize);
             closeCommandInterface();
@@ -97,6 +97,7 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, const Keyboard::M
             return commandLink->write(writeMacroBlock(quint8(block)),
                                       QByteArray(reinterpret_cast<const char *>(data), MacroBlockSize));
         });
+    memory->setLog(&lcQuarilLite());
 
     const Keyboard::Interfaces found =
         Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
@@ -491,30 +492,16 @@ void QuarilLite::onVendorEvent(quint8 type, quint8 b2, quint8 b3)
     case Volume:
         notifyVolume(b2);
         break;
-    case ProfileChange: {
-        // An index beyond the profiles selects the last one; nothing is sent back.
-        const quint8 n = quint8(qMin(int(b3), profileCount() - 1));
-        if (n != currentIndex) {
-            currentIndex = n;
+    case ProfileChange:
+        if (takeReportedProfile(b3, profileCount(), currentIndex))
             announceProfileChange();
-        }
         break;
-    }
     case LedModeChange:
         profile->setLedModeInMemory(b3);
         refreshWindowMenu();
         break;
     case SendTextMacro:
-        textMacro = b3;
-        textIndex = 0;
-        // The keyboard's own typing is no key press of the user's: statistics writes wait.
-        if (b2 == 0) {
-            stats.setTyping(true);
-        } else if (b2 == 0xFF) {
-            stats.setTyping(false);
-            if (std::exchange(statisticsPending, false))
-                writeStatisticsRecords();
-        }
+        onTextMacro(b2, b3);
         break;
     case SendText:
         putOnClipboard(profile->macroText(textMacro, textIndex));
@@ -525,6 +512,20 @@ void QuarilLite::onVendorEvent(quint8 type, quint8 b2, quint8 b3)
         break;
     default:
         break;
+    }
+}
+
+void QuarilLite::onTextMacro(quint8 b2, quint8 b3)
+{
+    textMacro = b3;
+    textIndex = 0;
+    // The keyboard's own typing is no key press of the user's: statistics writes wait.
+    if (b2 == 0) {
+        stats.setTyping(true);
+    } else if (b2 == 0xFF) {
+        stats.setTyping(false);
+        if (std::exchange(statisticsPending, false))
+            writeStatisticsRecords();
     }
 }
 

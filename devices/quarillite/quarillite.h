@@ -8,6 +8,7 @@
 #include "framework/recordedkeyevent.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
 #include <QLoggingCategory>
@@ -41,6 +42,10 @@ struct Shape;
 namespace Macro {
 class Tolm;
 }
+namespace TolmKeyboard {
+template <class D>
+struct Design;
+}
 
 // One connected Quaril Lite keyboard (or its Vorpex KAV edition): the state read at start
 // (firmware version, active profile, the key table, the statistics block), its six profiles,
@@ -57,6 +62,9 @@ public:
     // Where the on-the-fly question's answers put the macro (their second layers).
     static constexpr int OtfKeyG1 = 91;
     static constexpr int OtfKeyG2 = 37;
+    // Two-layer keys have a second layer here (the Tolm's have one).
+    static constexpr bool HasSecondLayer = true;
+    static const QLoggingCategory &log() { return lcQuarilLite(); }
 
     // vidPid = vendor id << 16 | product id.
     explicit QuarilLite(quint32 vidPid, QObject *parent = nullptr);
@@ -167,9 +175,6 @@ public:
     // Whether another key or profile than (owner, key) plays the macro starting in block; with
     // sameFile, keys whose first file is that one do not count.
     bool isMacroBlockShared(int block, const QuarilLiteProfile *owner, int key, const QString *sameFile = nullptr);
-    // Writes the codec's macro from block first on, chain blocks outside used; false, with
-    // nothing written, when the blocks are not there.
-    bool writeMacroChain(Macro::Tolm &codec, int first, const QList<int> &used);
     // Some macro key's file encodes differently from the keyboard's macro.
     bool isMacroModified();
     // Writes again every macro whose file changed; a one-block macro only when a byte differs.
@@ -245,8 +250,8 @@ public:
 
 protected:
     // For the keyboards of this design under other ids: row is the model's row of their own
-    // table (null for an id outside it), layout their macro memory.
-    QuarilLite(quint32 vidPid, const QuarilLiteModel *row, const Keyboard::MacroLayout &layout, QObject *parent);
+    // table (null for an id outside it).
+    QuarilLite(quint32 vidPid, const QuarilLiteModel *row, QObject *parent);
     // One event of the keyboard, on the GUI thread; the groups this design handles alike.
     virtual void onVendorEvent(quint8 group, quint8 b2, quint8 b3);
     // What the keyboard's blueprint key shows.
@@ -256,11 +261,6 @@ protected:
     // Every macro key of every profile whose macro has no file that encodes to it gets a new
     // file made from the keyboard's bytes.
     void copyDeviceMacrosToFiles();
-    // Whether the key's first file encodes to the macro starting in block (assembled into
-    // device); nothing when there is no such file or it does not load.
-    std::optional<bool> macroMatchesFile(int block, const QStringList &arguments, QByteArray *device);
-    // A block of the memory that holds no built-in macro.
-    bool isUserMacroBlock(int block);
     // A key group's new state: the records of the keys held go into the statistics block and
     // the keys newly pressed wait for their counters to be read. Returns the newly pressed bits.
     quint8 updateKeyGroup(quint8 group, quint8 groupKeys);
@@ -269,6 +269,12 @@ protected:
 
 private:
     friend class QuarilLiteProfile;
+    friend struct TolmKeyboard::Design<QuarilLite>;
+    const uchar *keyTableBytes() const { return reinterpret_cast<const uchar *>(keys.constData()); }
+    static QDateTime macroFileTime() { return QDateTime::currentDateTime(); }
+    // No key of the Lite keeps a define key, and no define key is the recordings'.
+    static bool keepsDefineKey(int) { return false; }
+    static int reservedDefineKeys() { return 0; }
     class FirmwareSteps;
     uchar *keyEntry(int key);
     // Define keys that every profile gives the same function go back into the key table.
@@ -286,6 +292,8 @@ private:
     // recording and the notices of the keys newly pressed.
     void onKeyGroup(quint8 group, quint8 groupKeys);
     void onKeyPressed(int key);
+    // A send-text macro starts (b2 0) or ends (b2 0xFF) in the keyboard; b3 is its block.
+    void onTextMacro(quint8 b2, quint8 b3);
     void onOtfCombination();
     bool fnRightWinSwapped() const;
     // Gives the keyboard its key table back; the saved copy goes once it has it.

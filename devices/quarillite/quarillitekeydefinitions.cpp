@@ -9,6 +9,7 @@
 #include "devices/quarillite/quarillitekeys.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
+#include "devices/tolm/tolmdesign.h"
 
 #include "framework/keynames.h"
 #include "framework/macro.h"
@@ -79,28 +80,19 @@ const uchar *QuarilLiteProfile::keyDefinition(int key, QStringList *arguments, b
 
 bool QuarilLiteProfile::canTakeDefinition(uchar key, const uchar *definition, bool secondLayer) const
 {
-    const uchar *table = reinterpret_cast<const uchar *>(owner->keys.constData());
-    const Place place = locate(QuarilLite::keyShape(), table, key, secondLayer);
-    if (place.table == Place::Invalid || !owner->isKeyTableLoaded())
-        return false;
-    if (std::memcmp(table + key * DefinitionSize, definition, DefinitionSize) == 0)
-        return true;
-    switch (place.table) {
-    case Place::DefineKeys: return defineKeysLoaded;
-    case Place::LayerEntries: return secondKeysLoaded;
-    default: break;
-    }
-    // A key that leaves the shared table writes every profile's define keys.
-    for (const QuarilLiteProfile *p : owner->profiles())
-        if (!p->defineKeysLoaded)
-            return false;
-    return owner->usedDefineKeys().size() < QuarilLite::keyShape().defineKeys;
+    return TolmKeyboard::Design<QuarilLite>::canTakeDefinition(*owner, *this, key, definition, secondLayer);
 }
 
 QString QuarilLiteProfile::defineKeysFullText()
 {
-    return tr("All %1 define keys are in use: the key keeps its definition.").arg(QuarilLite::keyShape().defineKeys);
+    return TolmKeyboard::Design<QuarilLite>::defineKeysFull();
 }
+
+bool QuarilLiteProfile::blockLoaded(int table) const
+{
+    return table == Place::DefineKeys ? defineKeysLoaded : secondKeysLoaded;
+}
+
 
 bool QuarilLiteProfile::writeDefineKeyBlock()
 {
@@ -109,7 +101,7 @@ bool QuarilLiteProfile::writeDefineKeyBlock()
     return written;
 }
 
-bool QuarilLiteProfile::writeSecondKeyBlock()
+bool QuarilLiteProfile::writeLayerBlock()
 {
     const bool written = owner->link().write(QuarilLiteCommands::writeSecondKeys(profileNo), secondKeys);
     owner->closeCommandInterface();
@@ -119,55 +111,7 @@ bool QuarilLiteProfile::writeSecondKeyBlock()
 const uchar *QuarilLiteProfile::setKeyDefinition(uchar key, const uchar *definition, const QStringList *arguments,
                                                  bool secondLayer)
 {
-    if (!canTakeDefinition(key, definition, secondLayer)) {
-        qCDebug(lcQuarilLite) << "key" << key << "keeps its definition: Define Key full ALERT!!!!!!";
-        return nullptr;
-    }
-    const Shape &shape = QuarilLite::keyShape();
-    uchar *e = owner->keyEntry(key);
-    const Place place = locate(shape, e - key * DefinitionSize, key, secondLayer);
-    const uchar *result = e;
-    if (std::memcmp(e, definition, DefinitionSize) == 0) {
-        // Nothing changes.
-    } else if (place.table == Place::DefineKeys) {
-        uchar *slot = entry(place.table, place.index);
-        result = slot;
-        if (std::memcmp(slot, definition, DefinitionSize) != 0) {
-            std::memcpy(slot, definition, DefinitionSize);
-            QList<const uchar *> blocks;
-            for (QuarilLiteProfile *p : owner->profiles())
-                blocks.append(p->entry(Place::DefineKeys, 0));
-            if (isCommonDefineKey(blocks, place.index, owner->macroMemory())) {
-                // Every profile does the same again: the key leaves its define key.
-                std::memcpy(e, definition, DefinitionSize);
-                result = e;
-                owner->writeKeyTable();
-            } else {
-                writeDefineKeyBlock();
-            }
-        }
-    } else if (place.table == Place::LayerEntries) {
-        uchar *layer = entry(place.table, place.index);
-        std::memcpy(layer, definition, DefinitionSize);
-        result = entry(place.table, place.index - (secondLayer ? shape.secondLayerOffset : 0));
-        writeSecondKeyBlock();
-    } else {
-        // A key of the shared table becomes a define key, so the other profiles keep what it did.
-        const int d = freeDefineKey(shape, owner->usedDefineKeys());
-        uchar present[DefinitionSize];
-        std::memcpy(present, e, DefinitionSize);
-        for (QuarilLiteProfile *p : owner->profiles()) {
-            std::memcpy(p->entry(Place::DefineKeys, d), p == this ? definition : present, DefinitionSize);
-            p->writeDefineKeyBlock();
-        }
-        const uchar reference[DefinitionSize] = {ReferenceKind, DefineKeyReference, uchar(d), 0};
-        std::memcpy(e, reference, DefinitionSize);
-        owner->writeKeyTable();
-        result = entry(Place::DefineKeys, d);
-    }
-    if (arguments)
-        setKeyArguments(key, *arguments);
-    return result;
+    return TolmKeyboard::Design<QuarilLite>::setKeyDefinition(*owner, *this, key, definition, arguments, secondLayer);
 }
 
 // --- argument and text lists ---

@@ -8,6 +8,10 @@
 
 class QIODevice;
 class QuarilLite;
+namespace TolmKeyboard {
+template <class D>
+struct Design;
+}
 
 // One of the six profiles of a Quaril Lite keyboard: its share of the keyboard's data (two
 // option bytes, three LED bytes, 32 define keys and 64 further key definitions; its colour is
@@ -76,7 +80,7 @@ public:
     // Every key, match, hot key and notifier back to the delivered profile, the lighting to its
     // default; the macro blocks stay as they are. Closes the command interface.
     void reset();
-    // What the user is told when a key cannot take its own definition.
+    // What the user is told when no define key is free.
     static QString defineKeysFullText();
 
     // --- macros ---
@@ -121,12 +125,16 @@ public:
 
 private:
     friend class QuarilLite;
+    template <class D>
+    friend struct TolmKeyboard::Design;
+    // The define keys or the two-layer entries (Keyboard::KeyTables::Place) came whole.
+    bool blockLoaded(int table) const;
     QString key(const QString &name) const;
     QString notifierBase(int k) const;
     QString text(const QString &name) const;
     uchar *entry(int table, int index);
     bool writeDefineKeyBlock();
-    bool writeSecondKeyBlock();
+    bool writeLayerBlock();
 
     QuarilLite *owner;
     quint8 profileNo;

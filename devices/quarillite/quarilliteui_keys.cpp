@@ -78,8 +78,10 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
     const bool secondLayer = key >= SecondLayer;
     const int k = secondLayer ? key - SecondLayer : key;
     // A key without a second layer would take the definition on its own layer instead.
-    if (secondLayer && !hasSecondLayer(k))
+    if (secondLayer && !hasSecondLayer(k)) {
+        tell(tr("This key has no second layer."));
         return false;
+    }
     bool result = true;
     if (category == 0) {
         p->resetKeyDefinition(uint(key));
@@ -91,8 +93,14 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
         if (definition == DownloadFunction) {
             result = downloadKeyAccepted() && p->setMacroKey(k, QStringLiteral("KelmDownload"), 0, 0, secondLayer);
         } else {
-            if (carriesKeyNumber(definition))
-                definition = (definition & 0xFFFFFF00) | (quint32(key) & 0xFF);
+            // A launch names the key itself on either layer: both layers share the key's one
+            // list of targets, which the keyboard's event looks up by that number.
+            const bool launch = carriesKeyNumber(definition);
+            if (launch)
+                definition = (definition & 0xFFFFFF00) | (quint32(k) & 0xFF);
+            if (launch && secondLayer)
+                tell(tr("Both layers of a key share one program, site or folder: a launch on the other layer opens "
+                        "this one too."));
             QStringList texts;
             for (const QVariant &a : std::as_const(arguments))
                 texts.append(a.toString());

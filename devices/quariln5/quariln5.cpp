@@ -1,11 +1,10 @@
 #include "devices/quariln5/quariln5.h"
 
-#include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/quariln5/quariln5models.h"
 #include "devices/quariln5/quariln5ui.h"
 
 QuarilN5::QuarilN5(quint32 id, QObject *parent)
-    : QuarilLite(id, quarilN5Model(id), Keyboard::MacroLayouts::quarilN5(), parent)
+    : QuarilLite(id, quarilN5Model(id), parent)
 {
 }
 

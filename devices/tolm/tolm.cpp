@@ -160,7 +160,8 @@ void Tolm::readKeyboardState()
     if (const auto reply = readReply(TolmCommands::readKeyboardMode()))
         block[Block::KeyboardMode] = replyByte(*reply, Reply::KeyboardMode);
     bool whole = readBlock(readColours(), colourBlock(), ColourBlockSize);
-    whole = readBlock(TolmCommands::readKeyTable(), keyTable(), KeyTableSize) && whole;
+    keyTableLoaded = readBlock(TolmCommands::readKeyTable(), keyTable(), KeyTableSize);
+    whole = keyTableLoaded && whole;
     startupComplete = whole;
 
     readTravelTable();
@@ -323,6 +324,12 @@ void Tolm::applyChanges()
         invokeByName(window.data(), "applyLedPage", {});
     if (hasCommandInterface())
         applyMacros();
+}
+
+void Tolm::syncSettings()
+{
+    if (settingsFile && !settingsSyncDeferred)
+        settingsFile->sync();
 }
 
 QString Tolm::firmwareVersion()

@@ -43,6 +43,14 @@ namespace Macro {
 class Tolm;
 } // namespace Macro
 
+namespace Keyboard::KeyTables {
+struct Shape;
+}
+namespace TolmKeyboard {
+template <class D>
+struct Design;
+}
+
 // One connected Tolm keyboard: the state read at start (active profile, keyboard mode, profile
 // colours, the key table, statistics), its ten profiles, its settings file, the command
 // transport and the event reader.
@@ -60,6 +68,8 @@ public:
         static constexpr int Size = 672;
     };
     static constexpr int MaxMacroBlocks = 145;
+    // The Tolm's keys have one layer.
+    static constexpr bool HasSecondLayer = false;
     static constexpr int PressCounters = 232; // indexed by HID usage
 
     // vidPid = vendor id << 16 | product id.
@@ -88,6 +98,12 @@ public:
     bool hasCommandInterface() const;
     // Every start-up read of the key table and the profile tables came whole.
     bool startupReadsComplete() const { return startupComplete; }
+    // The key table came whole from the keyboard: before that no key is changed.
+    bool isKeyTableLoaded() const { return keyTableLoaded; }
+    static const Keyboard::KeyTables::Shape &keyShape();
+    static const QLoggingCategory &log() { return lcTolm(); }
+    // Writes the settings file, unless a run of changes writes it once at its end.
+    void syncSettings();
     // A key press count could not be read at start.
     bool hasCommunicationFault() const { return communicationFault; }
 
@@ -146,17 +162,8 @@ public:
     int macroSpaceUsed();
     // The cached block, read from the keyboard first when it is not loaded; null out of range.
     uchar *loadedMacroBlock(int index);
-    // Writes one block and reads it back into the cache (a block whose read-back failed is read
-    // again when next needed); true when both worked.
-    bool storeMacroBlock(int index, const uchar *bytes);
     // Another (profile, key) than the one given names block as its macro's first block.
     bool isMacroBlockShared(int block, const TolmProfile *profile, int key);
-    // Splits the codec's commands into the chain starting at firstBlock; used gets the blocks
-    // taken. False, with nothing written, when it does not fit.
-    bool writeMacroChain(Macro::Tolm &codec, int firstBlock, QList<int> used);
-    // A macro split into blocks: the commands that start a new one; nothing when a command
-    // alone leaves no room for its block's link.
-    std::optional<QList<int>> planMacroChain(Macro::Tolm &codec) const;
 
     // --- recording on the computer and on the fly ---
     bool macroRecordStart();
@@ -244,6 +251,14 @@ private slots:
     void slotTimerOTFLed();
 
 private:
+    friend struct TolmKeyboard::Design<Tolm>;
+    friend class TolmProfile;
+    const uchar *keyTableBytes() const { return keyTable(); }
+    uchar *keyEntry(int key) { return key >= 0 && key < 160 ? keyTable() + key * 4 : nullptr; }
+    QDateTime macroFileTime() const { return now(); }
+    // The G and T keys always keep their define key; the lowest ones are theirs.
+    static bool keepsDefineKey(int key);
+    static int reservedDefineKeys();
     void handleKeyBits(quint8 byteIndex, quint8 bits);
     void updateStatisticsMaxima(quint8 byteIndex, quint8 bits);
     void writeStatisticsBlock();
@@ -270,6 +285,9 @@ private:
     const TolmModel *modelRow;
     bool communicationFault = false;
     bool startupComplete = false;
+    bool keyTableLoaded = false;
+    // Set while a run of settings changes is to reach the file in one write.
+    bool settingsSyncDeferred = false;
     std::unique_ptr<QSettings> settingsFile;
     QPointer<HIDDeviceUI> window;
     QList<TolmProfile *> profileList;

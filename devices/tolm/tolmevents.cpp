@@ -78,14 +78,10 @@ void Tolm::slotVendorCmd(uint code)
     case MediaEvent:
         Keyboard::VendorEvents::notifyVolume(b2);
         break;
-    case ProfileEvent: {
-        const quint8 n = b3 < profileCount() ? b3 : quint8(profileCount() - 1);
-        if (n != currentProfileIndex()) {
-            block[Block::ActiveProfile] = n;
+    case ProfileEvent:
+        if (Keyboard::VendorEvents::takeReportedProfile(b3, profileCount(), block[Block::ActiveProfile]))
             profileActivated();
-        }
         break;
-    }
     case LightingEvent:
         profile->setLedModeInMemory(b3);
         refreshWindowMenu();

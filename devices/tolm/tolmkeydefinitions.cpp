@@ -1,5 +1,7 @@
 #include "devices/tolm/tolm.h"
 
+#include "devices/tolm/tolmdesign.h"
+
 #include "devices/keyboard/keyboardkeytables.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/tolm/tolmcommands.h"
@@ -131,89 +133,35 @@ const uchar *TolmProfile::setKeyDefinition(uchar key, const uchar *definition, Q
 {
     if (key >= KeyTableEntries) {
         owner->alert(SetKeyBeyondTable);
-        return outOfRange.data();
+        return nullptr;
     }
-    uchar *e = owner->keyTable() + key * DefinitionSize;
-    const uchar *result = e;
-    if (std::memcmp(e, definition, DefinitionSize) == 0) {
-        // Nothing changes.
-    } else if (isReference(e, DefineKeyReference)) {
-        const uchar n = e[2];
-        if (n >= DefineKeyCount) {
-            owner->alert(SetDefineKeyBeyondTable);
-            return e;
-        }
-        uchar *slot = defineKeyTable.data() + n * DefinitionSize;
-        result = slot;
-        if (std::memcmp(slot, definition, DefinitionSize) != 0) {
-            std::memcpy(slot, definition, DefinitionSize);
-            if (!isGTKey(key) && owner->allProfilesAgree(n)) {
-                // Every profile does the same again: the key leaves its define key.
-                std::memcpy(e, definition, DefinitionSize);
-                result = e;
-                owner->writeKeyTable();
-            } else {
-                writeDefineKeys();
-            }
-        }
-    } else if (isReference(e, ProfileKeyReference)) {
-        const uchar n = e[2];
-        if (n >= ProfileKeyEntries) {
-            owner->alert(SetProfileKeyBeyondTable);
-            return e;
-        }
-        uchar *entry = profileKeys.data() + n * DefinitionSize;
-        std::memcpy(entry, definition, DefinitionSize);
-        result = entry;
-        writeProfileKeyTable();
-    } else {
-        // A direct key becomes a define key so that the other profiles keep what it did.
-        const QList<int> used = owner->usedDefineKeys();
-        qCDebug(lcTolm) << "define keys used:" << used.size();
-        if (used.size() >= DefineKeyCount) {
-            qCDebug(lcTolm) << "Define Key full ALERT!!!!!!";
-            return e;
-        }
-        int n = DefineKeyCount - 1;
-        while (n >= 0 && used.contains(n))
-            --n;
-        if (n < ReservedDefineKeys)
-            qCDebug(lcTolm) << "Define Key OTF Key conflict ALERT!!!!!!" << n;
-        uchar present[DefinitionSize];
-        std::memcpy(present, e, DefinitionSize);
-        for (TolmProfile *p : owner->profiles()) {
-            std::memcpy(p->defineKeyTable.data() + n * DefinitionSize, p == this ? definition : present,
-                        DefinitionSize);
-            p->writeDefineKeys();
-            owner->closeCommandInterface();
-        }
-        TolmKeys::store(0x0E030000u | uint(n) << 8, e);
-        owner->writeKeyTable();
-        result = defineKeyTable.data() + n * DefinitionSize;
+    const uchar *e = owner->keyTable() + key * DefinitionSize;
+    if ((isReference(e, DefineKeyReference) && e[2] >= DefineKeyCount)
+        || (isReference(e, ProfileKeyReference) && e[2] >= ProfileKeyEntries)) {
+        owner->alert(e[1] == DefineKeyReference ? SetDefineKeyBeyondTable : SetProfileKeyBeyondTable);
+        return nullptr;
     }
-    owner->closeCommandInterface();
-    if (arguments)
-        setKeyArguments(key, *arguments);
-    return result;
+    return TolmKeyboard::Design<Tolm>::setKeyDefinition(*owner, *this, key, definition, arguments, false);
 }
 
 bool TolmProfile::canTakeDefinition(uchar key, const uchar *definition) const
 {
-    if (key >= KeyTableEntries)
-        return false;
-    const uchar *e = owner->keyTable() + key * DefinitionSize;
-    if (std::memcmp(e, definition, DefinitionSize) == 0)
-        return true;
-    if (isReference(e, DefineKeyReference))
-        return e[2] < DefineKeyCount;
-    if (isReference(e, ProfileKeyReference))
-        return e[2] < ProfileKeyEntries;
-    return owner->usedDefineKeys().size() < DefineKeyCount;
+    return TolmKeyboard::Design<Tolm>::canTakeDefinition(*owner, *this, key, definition, false);
 }
 
-QString TolmProfile::defineKeysFullText()
+QString TolmProfile::refusalText() const
 {
-    return tr("All %1 define keys are in use: the key keeps its definition.").arg(DefineKeyCount);
+    return TolmKeyboard::Design<Tolm>::refusal(*owner);
+}
+
+uchar *TolmProfile::entry(int table, int index)
+{
+    switch (table) {
+    case Keyboard::KeyTables::Place::KeyTable: return owner->keyEntry(index);
+    case Keyboard::KeyTables::Place::DefineKeys: return defineKeyTable.data() + index * DefinitionSize;
+    case Keyboard::KeyTables::Place::LayerEntries: return profileKeys.data() + index * DefinitionSize;
+    default: return nullptr;
+    }
 }
 
 void TolmProfile::restoreDefaultKey(uchar key)
@@ -247,6 +195,22 @@ void TolmProfile::restoreDefaultKey(uchar key)
 }
 
 // --- Tolm ---
+
+const Keyboard::KeyTables::Shape &Tolm::keyShape()
+{
+    static const Keyboard::KeyTables::Shape shape{KeyTableEntries, DefineKeyCount, ProfileKeyEntries, 32};
+    return shape;
+}
+
+bool Tolm::keepsDefineKey(int key)
+{
+    return isGTKey(key);
+}
+
+int Tolm::reservedDefineKeys()
+{
+    return ReservedDefineKeys;
+}
 
 QList<int> Tolm::usedDefineKeys() const
 {

@@ -170,7 +170,7 @@ void TolmProfile::store(const QString &suffix, const QVariant &v)
 
 void TolmProfile::sync()
 {
-    owner->settings()->sync();
+    owner->syncSettings();
 }
 
 QString TolmProfile::name() const

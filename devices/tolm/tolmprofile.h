@@ -13,6 +13,10 @@
 
 class QIODevice;
 class Tolm;
+namespace TolmKeyboard {
+template <class D>
+struct Design;
+}
 
 // One of the ten profiles of a Tolm keyboard: what the keyboard stores per profile (two
 // values, the lighting mode, the define keys and the 64-entry key table), its view of the
@@ -65,8 +69,8 @@ public:
     // Whether setKeyDefinition would give the key this definition: a direct key that changes
     // needs a free define key.
     bool canTakeDefinition(uchar key, const uchar *definition) const;
-    // What the user is told when a key cannot leave the shared table.
-    static QString defineKeysFullText();
+    // Why a key keeps its definition: the tables did not read whole, or no define key is free.
+    QString refusalText() const;
     void restoreDefaultKey(uchar key);
     // writeToDevice, every key back to its default, empty matches and hot key, default notices,
     // factory lighting.
@@ -111,6 +115,12 @@ public:
 
 private:
     friend class ProfileNotifiers<TolmProfile>;
+    friend struct TolmKeyboard::Design<Tolm>;
+    // The define keys or the 64-entry table (Keyboard::KeyTables::Place) came whole.
+    bool blockLoaded(int) const { return readWhole; }
+    uchar *entry(int table, int index);
+    void writeDefineKeyBlock() { writeDefineKeys(); }
+    void writeLayerBlock() { writeProfileKeyTable(); }
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue = QVariant()) const;
     void store(const QString &suffix, const QVariant &v);

@@ -81,7 +81,9 @@ bool TolmUI::setKeyDefinition(int key, int category, int index, QVariantList arg
             uchar bytes[TolmKeys::DefinitionSize];
             TolmKeys::store(definition, bytes);
             const uchar *stored = p->setKeyDefinition(uchar(key), bytes, &texts);
-            result = std::memcmp(stored, bytes, TolmKeys::DefinitionSize) == 0;
+            result = stored && std::memcmp(stored, bytes, TolmKeys::DefinitionSize) == 0;
+            if (!stored)
+                tell(p->refusalText());
         }
     }
     refreshCounters();
@@ -103,7 +105,9 @@ QString TolmUI::setKeyboardKeys(int keyId, int modifiers, int key)
         return QString();
     const uchar *stored = p->setKeyDefinition(uchar(keyId), v);
     refreshCounters();
-    return d->keyText(TolmKeys::value(stored));
+    if (!stored)
+        tell(p->refusalText());
+    return d->keyText(TolmKeys::value(stored ? stored : p->keyDefinition(keyId)));
 }
 
 QString TolmUI::getMacroKeyString(int modifiers, int key)

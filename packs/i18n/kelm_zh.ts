@@ -2254,6 +2254,18 @@
 <context>
     <name>QuarilLiteProfile</name>
     <message>
+        <source>The key tables could not be read from the keyboard: no key is changed until they are. Plug the keyboard in again.</source>
+        <translation>无法从键盘读取按键表：在读取成功之前不会更改任何按键。请重新插入键盘。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the macro: the key keeps its definition.</source>
+        <translation>键盘未接受该宏：该键保留原来的定义。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take every key of the file: the profile is loaded in part.</source>
+        <translation>键盘未接受文件中的全部按键：配置文件仅部分载入。</translation>
+    </message>
+    <message>
         <source>All %1 define keys are in use: the key keeps its definition.</source>
         <translation>全部 %1 个自定义键都已使用：该键保留原来的定义。</translation>
     </message>
@@ -2276,6 +2288,10 @@
 </context>
 <context>
     <name>QuarilLiteUI</name>
+    <message>
+        <source>Both layers of a key share one program, site or folder: a launch on the other layer opens this one too.</source>
+        <translation>按键的两层共用一个程序、网站或文件夹：另一层的启动也会打开这一个。</translation>
+    </message>
     <message>
         <source>This key has no second layer.</source>
         <translation>此按键没有第二层。</translation>

@@ -302,8 +302,11 @@ bool SimTolm::onFeatureReport(int interfaceIndex, const QByteArray &data)
     }
     {
         std::lock_guard<std::mutex> l(logMutex);
-        if (refused.removeOne(command))
+        if (refused.removeOne(command)) {
+            // The pause a refused command needs is its own kind's, not the one before it.
+            requiredPauseNs = command & 0x80 ? ReadPauseNs : WritePauseNs;
             return false;
+        }
     }
     const CommandShape *shape = shapeOf(command);
     if (!shape) {

@@ -197,6 +197,8 @@ void TestKelmSimulated::familyLoadedWithItsFirstDevice_data()
     QTest::newRow("Tolm keyboard") << "B409" << "tolm" << QStringList{"tolm"};
     // The Vellin Lite's library brings the Drask design's with it.
     QTest::newRow("Vellin Lite mouse") << "B40F" << "vellinlite" << QStringList{"vellinlite", "drask"};
+    // The Quaril Lite runs the Tolm design's code from headers: the Tolm's library stays out.
+    QTest::newRow("Quaril Lite keyboard") << "B40E" << "quarillite" << QStringList{"quarillite"};
 }
 
 // A family's library is loaded by its first device, not at start: the program maps only the

@@ -1,8 +1,10 @@
 #include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/quariln5/quariln5models.h"
 #include "framework/macroquarilrgb.h"
 #include "tests/kit/testkit.h"
 
+#include <QLoggingCategory>
 #include <QTest>
 
 #include <map>
@@ -119,8 +121,8 @@ void addLayoutRows()
     namespace Rows = Keyboard::MacroLayouts;
     QTest::newRow("Tolm") << Rows::tolm();
     QTest::newRow("Tolm, small-memory firmware") << Rows::tolm(100);
-    QTest::newRow("Quaril Lite") << Rows::quarilLite();
-    QTest::newRow("Quaril N5") << Rows::quarilN5();
+    QTest::newRow("Quaril Lite") << Rows::quarilLite(QuarilLiteModels[0].macroBlocks);
+    QTest::newRow("Quaril N5") << Rows::quarilLite(QuarilN5Models[0].macroBlocks);
     QTest::newRow("Quaril RGB") << Rows::quarilRGB();
     QTest::newRow("Quaril R7 RGB") << Rows::quarilR7RGB();
 }
@@ -145,6 +147,7 @@ private slots:
     void brokenLinksEnd();
     void recordThatCannotFitRefused_data() { addLayoutRows(); }
     void recordThatCannotFitRefused();
+    void recordingBlockTakenIsTold();
 };
 
 void TestKeyboardMacroMemory::chainsAndFreeBlocks()
@@ -259,8 +262,8 @@ void TestKeyboardMacroMemory::layoutRows_data()
     namespace Rows = Keyboard::MacroLayouts;
     QTest::newRow("Tolm") << Rows::tolm() << 128 << 145 << 0x0B;
     QTest::newRow("Tolm, small-memory firmware") << Rows::tolm(100) << 128 << 100 << 0x0B;
-    QTest::newRow("Quaril Lite") << Rows::quarilLite() << 128 << 100 << 0x0B;
-    QTest::newRow("Quaril N5") << Rows::quarilN5() << 128 << 100 << 0x0B;
+    QTest::newRow("Quaril Lite") << Rows::quarilLite(QuarilLiteModels[0].macroBlocks) << 128 << 100 << 0x0B;
+    QTest::newRow("Quaril N5") << Rows::quarilLite(QuarilN5Models[0].macroBlocks) << 128 << 100 << 0x0B;
     QTest::newRow("Quaril RGB") << Rows::quarilRGB() << 192 << 35 << 0x04;
     QTest::newRow("Quaril R7 RGB") << Rows::quarilR7RGB() << 192 << 35 << 0x04;
 }
@@ -343,8 +346,10 @@ void TestKeyboardMacroMemory::brokenLinksEnd_data()
     QTest::addColumn<int>("chainLength");  // blocks listed as used
     namespace Rows = Keyboard::MacroLayouts;
     const QList<std::pair<const char *, Keyboard::MacroLayout>> layouts{
-        {"Tolm", Rows::tolm()},           {"Quaril Lite", Rows::quarilLite()},
-        {"Quaril N5", Rows::quarilN5()},  {"Quaril RGB", Rows::quarilRGB()},
+        {"Tolm", Rows::tolm()},
+        {"Quaril Lite", Rows::quarilLite(QuarilLiteModels[0].macroBlocks)},
+        {"Quaril N5", Rows::quarilLite(QuarilN5Models[0].macroBlocks)},
+        {"Quaril RGB", Rows::quarilRGB()},
         {"Quaril R7 RGB", Rows::quarilR7RGB()},
     };
     for (const auto &[name, layout] : layouts) {
@@ -397,10 +402,46 @@ void TestKeyboardMacroMemory::brokenLinksEnd()
 void TestKeyboardMacroMemory::recordThatCannotFitRefused()
 {
     QFETCH(Keyboard::MacroLayout, layout);
-    // A record as long as a block's room for records leaves none for its link.
-    QVERIFY(!fitsLayout(layout, layout.capacity()));
+    // A record as long as a block's room for records leaves none for its link, unless it ends a
+    // macro that may fill its last block to the end.
+    QCOMPARE(fitsLayout(layout, layout.capacity()), layout.lastMayFill);
     QVERIFY(!fitsLayout(layout, layout.blockSize));
     QVERIFY(fitsLayout(layout, layout.capacity() - 2));
+    FakeBlocks fake(layout.blockSize, layout.blockCount);
+    MacroMemory m = fake.memory(layout);
+    const RawCmds notLast(0, {QByteArray(layout.capacity(), '\x04'), QByteArray::fromHex("0104")});
+    QVERIFY(!m.fits(notLast));
+    if (!layout.lastMayFill)
+        return;
+    // Alone, it ends exactly at the first block's end: one block, no closing pair.
+    const RawCmds alone(0, {QByteArray(layout.capacity(), '\x04')});
+    QVERIFY(m.fits(alone));
+    const QList<int> breaks = m.plan(alone, true);
+    QCOMPARE(breaks, QList<int>());
+    QList<int> used;
+    QVERIFY(m.write(3, alone, 0, breaks, used));
+    QCOMPARE(fake.blocks[3], QByteArray(2, '\0') + QByteArray(layout.capacity(), '\x04'));
+}
+
+Q_LOGGING_CATEGORY(lcMemoryTest, "kelm.test.memory")
+
+// A chain that runs into the blocks the keyboard's own recordings take says so, as a head block
+// taken there does.
+void TestKeyboardMacroMemory::recordingBlockTakenIsTold()
+{
+    const Keyboard::MacroLayout layout = Keyboard::MacroLayouts::tolm();
+    FakeBlocks fake(layout.blockSize, layout.blockCount);
+    MacroMemory m = fake.memory(layout);
+    m.setLog(&lcMemoryTest());
+    QList<int> used;
+    for (int n = layout.recordingBlocks; n < layout.blockCount; ++n)
+        used << n;
+    const RawCmds macro(70);
+    const QList<int> breaks = m.plan(macro, true);
+    QCOMPARE(breaks.size(), 1);
+    QTest::ignoreMessage(QtDebugMsg, "Macro Index OTF Key conflict ALERT!!!!!!");
+    QVERIFY(m.write(layout.blockCount - 1, macro, 0, breaks, used));
+    QVERIFY(used.contains(layout.recordingBlocks - 1));
 }
 
 QTEST_MAIN(TestKeyboardMacroMemory)

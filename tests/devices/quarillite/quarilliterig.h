@@ -4,13 +4,9 @@
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
-#include "framework/deviceshell.h"
 #include "framework/macro.h"
 #include "sim/quarillite/simquarillite.h"
-#include "sim/simbus.h"
-#include "tests/kit/macrofiles.h"
-#include "tests/kit/shortcutscope.h"
-#include "tests/kit/testkit.h"
+#include "tests/devices/tolm/tolmdesignrig.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,94 +18,12 @@
 #include <functional>
 #include <memory>
 
-// Records what the keyboard's code asks of the main window.
-class QuarilLiteShell : public DeviceShell
-{
-public:
-    QuarilLiteShell() { DeviceShell::install(this); }
-    ~QuarilLiteShell() override { DeviceShell::install(nullptr); }
-
-    void notifyProfileChange(const QString &text, int index) override
-    {
-        calls << QStringLiteral("profile %1 %2").arg(text).arg(index);
-    }
-    int showMessage(int type, const QString &text, const QString &b0, const QString &b1, const QString &b2,
-                    int) override
-    {
-        messages << QStringLiteral("%1|%2|%3|%4|%5").arg(type).arg(text, b0, b1, b2);
-        return answers.isEmpty() ? 0 : answers.takeFirst();
-    }
-    QString takeFirmwareVersion(int deviceType) override
-    {
-        calls << QStringLiteral("takeFirmwareVersion %1").arg(deviceType);
-        return newestFirmware;
-    }
-    QString firmwareCheckEnd(int) override { return firmwareListEnd; }
-    void downloadFirmware(int deviceType) override { calls << QStringLiteral("download %1").arg(deviceType); }
-    void registerGlobalShortcuts() override {}
-    void notifyVolumeChange(bool up) override { calls << QStringLiteral("volume %1").arg(up ? "up" : "down"); }
-    void openUrl(const QString &url) override { calls << QStringLiteral("open ") + url; }
-    void restartComputer() override { calls << QStringLiteral("restart"); }
-    void launchMediaPlayer() override { calls << QStringLiteral("media player"); }
-    void launchSkype() override { calls << QStringLiteral("phone"); }
-    void toggleSettingsWindow() override { calls << QStringLiteral("toggle"); }
-    // The on-the-fly question is answered as the test says (Cancel unless told), and the titles
-    // asked are kept.
-    int showTitledMessage(const QString &title, int type, const QString &text, const QString &, const QString &,
-                          const QString &, int) override
-    {
-        questions << QStringLiteral("%1|%2|%3").arg(title).arg(type).arg(text);
-        return answer ? answer() : 2;
-    }
-
-    QStringList calls;
-    QStringList messages;
-    // The online list as the settings window has it: the newest firmware, or why none comes.
-    QString newestFirmware;
-    QString firmwareListEnd;
-    // The message boxes' answers, in turn; 0 once none are left.
-    QList<int> answers;
-    QStringList questions;
-    std::function<int()> answer;
-    // What the hot-key check may grab.
-    ShortcutScope shortcuts;
-};
+using QuarilLiteShell = TolmDesignShell;
 
 // A program folder, the simulated bus and one simulated keyboard of the Quaril Lite design with
 // its device object.
 template <typename Sim, typename Device, quint16 DefaultId, typename Shell = QuarilLiteShell>
-struct QuarilRig
-{
-    explicit QuarilRig(quint16 productId = DefaultId, const std::function<void(Sim &)> &prepare = {})
-        : sim(std::make_unique<Sim>(productId))
-    {
-        if (prepare)
-            prepare(*sim);
-        scope.bus().plug(sim.get());
-        device = std::make_unique<Device>(0x1B800000u | productId);
-    }
-    // Whatever the test checked, the keyboard must have accepted every report.
-    ~QuarilRig()
-    {
-        device.reset();
-        scope.bus().unplug(sim.get());
-        QCOMPARE(sim->protocolErrors(), QStringList());
-    }
-
-    QuarilLiteProfile *profile(int n) const { return device->profiles().at(n); }
-    // A new device object on the same keyboard and program folder, as after a replug.
-    void reconstruct()
-    {
-        device.reset();
-        device = std::make_unique<Device>(0x1B800000u | sim->productId());
-    }
-
-    TempProgramFolder folder;
-    Shell shell;
-    SimBusScope scope;
-    std::unique_ptr<Sim> sim;
-    std::unique_ptr<Device> device;
-};
+using QuarilRig = TolmDesignRig<Sim, Device, DefaultId, Shell>;
 
 using QuarilLiteRig = QuarilRig<SimQuarilLite, QuarilLite, 0xB40E>;
 
@@ -177,8 +91,6 @@ inline QString writeMacroFile(const TempProgramFolder &folder, const QString &na
 {
     return MacroFiles::write(folder, QStringLiteral("Macro/QuarilLite"), name, lines);
 }
-
-using MacroFiles::twoByteRecords;
 
 // Every define key in use: keys 40-71 name define keys 0-31, which differ between profiles 0
 // and 1.

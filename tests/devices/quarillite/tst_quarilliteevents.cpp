@@ -1,6 +1,7 @@
 // The Quaril Lite's vendor events from its simulated keyboard: what the program carries out,
 // the profile and lighting the keyboard changed itself, and the texts of send-text macros.
 #include "quarilliterig.h"
+#include "quarilliteuirig.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@ private slots:
     void sendTextMacroFillsTheClipboard();
     void heldKeysKeepTheirRecords();
     void recordsWaitForTypedText();
+    void secondLayerLaunchOpensItsOwnTarget();
 };
 
 namespace {
@@ -63,6 +65,24 @@ void TestQuarilLiteEvents::keyFunctionsAndVolume()
     QTRY_COMPARE(spy.count(), 2);
     QTRY_COMPARE(rig.device->currentProfile()->ledMode(), quint8(7));
     QCOMPARE(rig.shell.calls, call.isEmpty() ? QStringList() : QStringList{call});
+}
+
+// A file given to a key's second layer on the page opens when the keyboard reports what that
+// layer's definition names.
+void TestQuarilLiteEvents::secondLayerLaunchOpensItsOwnTarget()
+{
+    LiteWindowRig w;
+    constexpr int key = QuarilLite::OtfKeyG1; // two layers as delivered
+    QVERIFY(w.window->setKeyDefinition(QuarilLiteUI::SecondLayer + key, 5, 0, {QStringLiteral("second.txt")}));
+    const uchar *d = w.profile(0)->keyDefinition(key, nullptr, true);
+    QCOMPARE(d[0], uchar(0x0D));
+    w.rig.shell.calls.clear();
+    QSignalSpy spy(w.rig.device.get(), &QuarilLite::vendorCmd);
+    w.sim().sendEvent(QByteArray::fromHex("04") + QByteArray(reinterpret_cast<const char *>(d) + 1, 3));
+    QTRY_COMPARE(spy.count(), 1);
+    QCoreApplication::processEvents();
+    QVERIFY2(w.rig.shell.calls.contains(QStringLiteral("open file:///second.txt")),
+             qPrintable(w.rig.shell.calls.join(QLatin1Char('|'))));
 }
 
 void TestQuarilLiteEvents::keyboardChangesItsProfile_data()

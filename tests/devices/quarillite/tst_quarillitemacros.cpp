@@ -101,6 +101,11 @@ private slots:
     void builtInMacro();
     void keyboardMacroGetsAFileAtStart_data();
     void keyboardMacroGetsAFileAtStart();
+    void refusedWritesKeepTheKey_data();
+    void refusedWritesKeepTheKey();
+    void secondLayerMacroFollowsItsFile();
+    void headBlockReads_data();
+    void headBlockReads();
 };
 
 void TestQuarilLiteMacros::changedKeyGoesWhereItBelongs_data()
@@ -391,6 +396,119 @@ void TestQuarilLiteMacros::keyboardMacroGetsAFileAtStart()
     rig.reconstruct();
     QCOMPARE(QDir(folder).entryList({QStringLiteral("*.ahk")}, QDir::Files), made);
     QCOMPARE(rig.profile(3)->keyArguments(PlainKey), kept);
+}
+
+// The key of a macro whose blocks, or whose tables, did not reach the keyboard keeps what it had,
+// and the page is told why: "All 32 define keys" only when the tables came whole.
+void TestQuarilLiteMacros::refusedWritesKeepTheKey_data()
+{
+    QTest::addColumn<quint8>("refused");
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("block write refused") << quint8(QuarilLiteCommands::MacroBlock) << false
+                                         << QStringLiteral("The keyboard did not take the macro: the key keeps its definition.");
+    QTest::newRow("define keys unread at start")
+        << quint8(QuarilLiteCommands::readDefineKeys(0).at(1)) << true
+        << QStringLiteral("The key tables could not be read from the keyboard: no key is changed until they are. "
+                          "Plug the keyboard in again.");
+}
+
+void TestQuarilLiteMacros::refusedWritesKeepTheKey()
+{
+    QFETCH(quint8, refused);
+    QFETCH(bool, atStart);
+    QFETCH(QString, message);
+    QuarilLiteRig rig(0xB40E, [&](SimQuarilLite &sim) {
+        plainKeys(sim);
+        if (atStart)
+            sim.refuseCommand(refused);
+    });
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(4));
+    if (!atStart)
+        rig.sim->refuseCommand(refused);
+    rig.shell.messages.clear();
+    QVERIFY(!rig.profile(0)->setMacroKey(PlainKey, file));
+    QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|") + message + QStringLiteral("|||")});
+    QCOMPARE(definition(rig.profile(0), PlainKey), hexBytes("00 00 0e 00"));
+    QVERIFY(rig.profile(0)->keyArguments(PlainKey).isEmpty());
+}
+
+// A macro on a key's second layer (where the on-the-fly recordings go) is kept in step with its
+// file as a first layer's is: an edit reaches the key, a rename and a removal are followed, and
+// a keyboard macro without a file gets one at start.
+void TestQuarilLiteMacros::secondLayerMacroFollowsItsFile()
+{
+    QuarilLiteRig rig;
+    const int key = QuarilLite::OtfKeyG1;
+    const QByteArray delivered = definition(rig.profile(0), key, true);
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("g.ahk"), twoByteRecords(4));
+    QVERIFY(rig.profile(0)->setMacroKey(key, file, 0, 0, true));
+    const QByteArray assigned = definition(rig.profile(0), key, true);
+    QCOMPARE(quint8(assigned.at(0)), quint8(0x0B));
+    const int block = quint8(assigned.at(2));
+    QVERIFY(!rig.device->isMacroModified());
+
+    writeMacroFile(rig.folder, QStringLiteral("g.ahk"), twoByteRecords(6));
+    QVERIFY(rig.device->isMacroModified());
+    rig.device->applyMacros();
+    QVERIFY(!rig.device->isMacroModified());
+    QCOMPARE(chainOnKeyboard(*rig.sim, block), records(6));
+
+    const QString renamed = rig.folder.filePath(QStringLiteral("Macro/QuarilLite/h.ahk"));
+    QVERIFY(QFile::rename(file, renamed));
+    rig.device->updateMacroFileReferences(file, renamed);
+    QCOMPARE(rig.profile(0)->keyArguments(uchar(key)), QStringList{QStringLiteral("Macro/QuarilLite/h.ahk")});
+
+    // The keyboard's macro without a file: the next start makes it one.
+    rig.profile(0)->setKeyArguments(uchar(key), {});
+    rig.reconstruct();
+    const QStringList made = rig.profile(0)->keyArguments(uchar(key));
+    QCOMPARE(made.size(), 1);
+    QVERIFY2(made.first().contains(QStringLiteral("P1K92_")), qPrintable(made.first()));
+
+    rig.device->clearMacroFileReferences(rig.folder.filePath(made.first()));
+    QCOMPARE(definition(rig.profile(0), key, true), delivered);
+}
+
+// How often a macro key's head block is read: a block whose start reads as zero once per scan of
+// the blocks in use, and a key's own block again before a built-in macro is put there.
+void TestQuarilLiteMacros::headBlockReads_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("reads");
+    QTest::newRow("scan of the blocks in use") << QStringLiteral("scan") << 1;
+    QTest::newRow("built-in macro on the key") << QStringLiteral("ZoomIn") << 1;
+}
+
+void TestQuarilLiteMacros::headBlockReads()
+{
+    QFETCH(QString, road);
+    QFETCH(int, reads);
+    constexpr int Block = 80;
+    // The first layer of profile 0's two-layer key plays block 80, whose start reads as zero.
+    QuarilLiteRig rig(0xB40E, [](SimQuarilLite &sim) {
+        plainKeys(sim);
+        sim.profile(0).secondKeys.replace(0x12 * 4, 4, QByteArray::fromHex("0b805000"));
+        sim.setMacroBlock(Block, QByteArray(128, '\0'));
+    });
+    if (road != QLatin1String("scan")) {
+        // A macro of the key's own, read at start.
+        rig.sim->setMacroBlock(Block, QByteArray::fromHex("00000104810400").leftJustified(128, '\0'));
+        rig.device->macroMemory().reload(Block);
+    }
+    rig.sim->clearLog();
+    if (road == QLatin1String("scan"))
+        rig.device->usedMacroBlocks();
+    else
+        QVERIFY(rig.profile(0)->setMacroKey(TwoLayerKey, road));
+    const QByteArray read = QuarilLiteCommands::readMacroBlock(Block);
+    const QList<QByteArray> sent = rig.sim->commands();
+    const qsizetype write = sent.indexOf(QuarilLiteCommands::writeMacroBlock(Block));
+    const qsizetype until = write < 0 ? sent.size() : write;
+    int before = 0;
+    for (qsizetype i = 0; i < until; ++i)
+        before += sent.at(i).left(read.size()) == read ? 1 : 0;
+    QCOMPARE(before, reads);
 }
 
 QTEST_MAIN(TestQuarilLiteMacros)

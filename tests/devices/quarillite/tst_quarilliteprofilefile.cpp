@@ -56,6 +56,7 @@ private slots:
     void noticeValuesArePlain_data();
     void noticeValuesArePlain();
     void importTakesFreeBlocksOnly();
+    void importTheKeyboardRefusedIsToldAndMatchesStay();
     void firmwareUpdateKeepsTheProfiles();
 };
 
@@ -116,6 +117,9 @@ void TestQuarilLiteProfileFile::fileNotWholeChangesNothing_data()
     QTest::newRow("last byte missing") << -3 << QByteArray();
     QTest::newRow("version 2") << -1 << hexBytes("02 00 00 00 00 00 00 00 00");
     QTest::newRow("text") << -1 << QByteArray("[Profile0]\nname=x\n");
+    QTest::newRow("bytes past its end") << -4 << QByteArray();
+    // A macro block whose records end in no pair would be played on into another macro.
+    QTest::newRow("a block that runs past its end") << -5 << QByteArray();
 }
 
 void TestQuarilLiteProfileFile::fileNotWholeChangesNothing()
@@ -131,6 +135,10 @@ void TestQuarilLiteProfileFile::fileNotWholeChangesNothing()
         bytes.truncate(bytes.indexOf(rig.sim->macroBlock(99).left(8)) + 64);
     else if (cut == -3)
         bytes.chop(1);
+    else if (cut == -4)
+        bytes.append('\0');
+    else if (cut == -5)
+        bytes.replace(bytes.indexOf(rig.sim->macroBlock(99)), 128, hexBytes("00 00") + hexBytes("01 04").repeated(63));
     else
         bytes.truncate(cut);
 
@@ -209,6 +217,29 @@ void TestQuarilLiteProfileFile::importTakesFreeBlocksOnly()
     QCOMPARE(macro.size(), 2 + 80 * 2 + 2);
     QVERIFY(!rig.device->macroMemory().usedBlocks({first}).contains(97));
     QVERIFY(!rig.device->isMacroModified());
+}
+
+// A file whose macro the keyboard did not take: the import answers false with a word, the key
+// keeps what it had, and the file's program match (which would pick a profile the keyboard
+// does not hold) is not taken.
+void TestQuarilLiteProfileFile::importTheKeyboardRefusedIsToldAndMatchesStay()
+{
+    QByteArray file;
+    {
+        QuarilLiteRig source;
+        fill(source, 0);
+        file = exported(source, 0);
+    }
+    QuarilLiteRig rig;
+    const QByteArray keyBefore(reinterpret_cast<const char *>(rig.profile(4)->keyDefinition(MacroKey)), 4);
+    rig.sim->refuseCommand(QuarilLiteCommands::MacroBlock);
+    rig.shell.messages.clear();
+    QVERIFY(!import(rig, 4, file));
+    QCOMPARE(rig.shell.messages,
+             QStringList{QStringLiteral("6|The keyboard did not take every key of the file: the profile is loaded in part.|||")});
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(rig.profile(4)->keyDefinition(MacroKey)), 4), keyBefore);
+    QVERIFY(rig.profile(4)->keyArguments(MacroKey).isEmpty());
+    QCOMPARE(rig.profile(4)->matchApplication(1), QString());
 }
 
 void TestQuarilLiteProfileFile::firmwareUpdateKeepsTheProfiles()

@@ -278,10 +278,13 @@ void TestQuarilLiteUI::secondLayerTakesItsKeyNumber()
     LiteWindowRig w;
     const quint32 first = profileDefinition(w.profile(0), TwoLayerKey, false);
     QVERIFY(w.window->setKeyDefinition(QuarilLiteUI::SecondLayer + TwoLayerKey, 5, 0));
-    // The launch names the key as the page numbered it, second layer included.
+    // The launch names the key itself, whose one list of targets the keyboard's event opens;
+    // the page says both layers share it.
     QCOMPARE(QString::number(profileDefinition(w.profile(0), TwoLayerKey, true), 16),
-             QString::number(0x0D000100u | (QuarilLiteUI::SecondLayer + TwoLayerKey), 16));
+             QString::number(0x0D000100u | TwoLayerKey, 16));
     QCOMPARE(profileDefinition(w.profile(0), TwoLayerKey, false), first);
+    QVERIFY2(w.window->lastTold().startsWith(QStringLiteral("Both layers of a key share")),
+             qPrintable(w.window->lastTold()));
 }
 
 // Tab has one layer: a second-layer function must not land on its own layer.
@@ -291,6 +294,9 @@ void TestQuarilLiteUI::keyWithoutASecondLayerTakesNothingThere()
     const QByteArray table = w.sim().keyTable();
     const QByteArray defineKeys = w.sim().profile(0).defineKeys;
     QVERIFY(!w.window->setKeyDefinition(QuarilLiteUI::SecondLayer + TabKey, 6, 2));
+    // The page is told why, a launch as any other function.
+    QCOMPARE(w.window->lastTold(), QStringLiteral("This key has no second layer."));
+    QVERIFY(!w.window->setKeyDefinition(QuarilLiteUI::SecondLayer + TabKey, 5, 0, {QStringLiteral("a.txt")}));
     const QString file = writeMacroFile(w.rig.folder, QStringLiteral("m.ahk"),
                                         {QStringLiteral("Send {a down}"), QStringLiteral("Send {a up}")});
     QSignalSpy told(w.window.data(), &QuarilLiteUI::answered);
@@ -516,11 +522,12 @@ void TestQuarilLiteUI::lightFeedback_data()
     QTest::addColumn<int>("offOrOn");
     QTest::addColumn<bool>("readFails");
     QTest::addColumn<QByteArray>("options");
-    QTest::newRow("on") << 1 << false << QByteArray::fromHex("05060d");
-    QTest::newRow("off") << 0 << false << QByteArray::fromHex("050609");
-    QTest::newRow("neither") << 2 << false << QByteArray::fromHex("050607");
-    // Options that could not be read are not written back as zeros.
-    QTest::newRow("read fails") << 1 << true << QByteArray::fromHex("050607");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("on") << 1 << false << QByteArray::fromHex("05060d") << true;
+    QTest::newRow("off") << 0 << false << QByteArray::fromHex("050609") << true;
+    QTest::newRow("neither") << 2 << false << QByteArray::fromHex("050607") << false;
+    // Options that could not be read are not written back as zeros, and the page is told.
+    QTest::newRow("read fails") << 1 << true << QByteArray::fromHex("050607") << false;
 }
 
 void TestQuarilLiteUI::lightFeedback()
@@ -528,12 +535,16 @@ void TestQuarilLiteUI::lightFeedback()
     QFETCH(int, offOrOn);
     QFETCH(bool, readFails);
     QFETCH(QByteArray, options);
+    QFETCH(bool, taken);
     LiteWindowRig w;
     w.sim().setOptionBytes(QByteArray::fromHex("050607"));
     if (readFails)
         w.sim().refuseCommand(0x82, 10);
-    w.window->setLightFeedback(offOrOn);
+    w.sim().clearLog();
+    QCOMPARE(w.window->setLightFeedback(offOrOn), taken);
     QCOMPARE(w.sim().optionBytes().toHex(), options.toHex());
+    // The options are read first whatever the value.
+    QVERIFY(w.sim().commandCodes().contains(0x82));
 }
 
 void TestQuarilLiteUI::lightingModeReachesTheKeyboard()

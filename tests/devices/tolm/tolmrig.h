@@ -4,13 +4,9 @@
 #include "devices/tolm/tolmcommands.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
-#include "framework/deviceshell.h"
 #include "framework/macro.h"
-#include "sim/simbus.h"
 #include "sim/tolm/simtolm.h"
-#include "tests/kit/macrofiles.h"
-#include "tests/kit/shortcutscope.h"
-#include "tests/kit/testkit.h"
+#include "tests/devices/tolm/tolmdesignrig.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -21,35 +17,11 @@
 #include <functional>
 #include <memory>
 
-// Records what the keyboard's code asks of the main window: notices, alerts, hot keys.
-class TolmShell : public DeviceShell
+// The Tolm's hot keys are a call of their own.
+class TolmShell : public TolmDesignShell
 {
 public:
-    TolmShell() { DeviceShell::install(this); }
-    ~TolmShell() override { DeviceShell::install(nullptr); }
-
-    void notifyProfileChange(const QString &text, int index) override
-    {
-        calls << QStringLiteral("profile %1 %2").arg(text).arg(index);
-    }
-    int showMessage(int type, const QString &text, const QString &b0, const QString &b1, const QString &b2,
-                    int) override
-    {
-        messages << QStringLiteral("%1|%2|%3|%4|%5").arg(type).arg(text, b0, b1, b2);
-        return 0;
-    }
-    void registerGlobalShortcuts() override { calls << QStringLiteral("shortcuts"); }
-    void notifyVolumeChange(bool up) override { calls << QStringLiteral("volume %1").arg(up ? "up" : "down"); }
-    void openUrl(const QString &url) override { calls << QStringLiteral("open ") + url; }
-    void restartComputer() override { calls << QStringLiteral("restart"); }
-    void launchMediaPlayer() override { calls << QStringLiteral("media player"); }
-    void launchSkype() override { calls << QStringLiteral("phone"); }
-    void toggleSettingsWindow() override { calls << QStringLiteral("toggle"); }
-
-    QStringList calls;
-    QStringList messages;
-    // What the hot-key check may grab.
-    ShortcutScope shortcuts;
+    TolmShell() { logsShortcuts = true; }
 };
 
 // A macro text file below the program folder; returns its absolute path.
@@ -57,8 +29,6 @@ inline QString writeMacroFile(const TempProgramFolder &folder, const QString &na
 {
     return MacroFiles::write(folder, QStringLiteral("Macro/TOLM"), name, lines);
 }
-
-using MacroFiles::twoByteRecords;
 
 // Every define key in use: keys 40-71 name define keys 0-31, which differ between profiles 0
 // and 1 (so that the start does not fold them back into the key table).
@@ -71,42 +41,19 @@ inline void useEveryDefineKey(SimTolm &sim)
     }
 }
 
-// A program folder, the simulated bus and one simulated Tolm with its device object.
-struct TolmRig
+// A program folder, the simulated bus and one simulated Tolm with its device object; as
+// delivered, the download key's macro is in its block.
+struct TolmRig : TolmDesignRig<SimTolm, Tolm, 0xB409, TolmShell>
 {
     explicit TolmRig(quint16 productId = 0xB409, const std::function<void(SimTolm &)> &prepare = {})
-        : sim(std::make_unique<SimTolm>(productId))
+        : TolmDesignRig(productId, [&](SimTolm &sim) {
+              sim.setMacroBlock(8, Macro::downloadMacroBytes());
+              if (prepare)
+                  prepare(sim);
+          })
     {
-        // As delivered, the download key's macro is in its block.
-        sim->setMacroBlock(8, Macro::downloadMacroBytes());
-        if (prepare)
-            prepare(*sim);
-        scope.bus().plug(sim.get());
-        device = std::make_unique<Tolm>(0x1B800000u | productId);
-    }
-    // Whatever the test checked, the keyboard must have accepted every report.
-    ~TolmRig()
-    {
-        device.reset();
-        scope.bus().unplug(sim.get());
-        const QStringList errors = sim->protocolErrors();
-        QCOMPARE(errors, QStringList());
-    }
-
-    TolmProfile *profile(int n) const { return device->profiles().at(n); }
-    // A new device object on the same keyboard and program folder, as after a replug.
-    void reconstruct()
-    {
-        device.reset();
-        device = std::make_unique<Tolm>(0x1B800000u | sim->productId());
     }
     QString settingsFile() const { return folder.filePath(QStringLiteral("Settings/TOLM/TOLM.ini")); }
-
-    TempProgramFolder folder;
-    TolmShell shell;
-    SimBusScope scope;
-    std::unique_ptr<SimTolm> sim;
-    std::unique_ptr<Tolm> device;
 };
 
 // The keyboard must have accepted every report.

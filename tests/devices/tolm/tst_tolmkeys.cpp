@@ -228,8 +228,9 @@ void TestTolmKeys::fullDefineKeysAreRefused()
     QCOMPARE(rig.device->usedDefineKeys().size(), 32);
     rig.sim->clearLog();
     QStringList args{QStringLiteral("kept out")};
-    const uchar *where = rig.profile(2)->setKeyDefinition(80, 0x00000400u, &args);
-    QCOMPARE(TolmKeys::value(where), 0x00002C00u);
+    // Refused: no place to name, and the key keeps its definition.
+    QCOMPARE(rig.profile(2)->setKeyDefinition(80, 0x00000400u, &args), nullptr);
+    QCOMPARE(TolmKeys::value(rig.profile(2)->keyDefinition(80)), 0x00002C00u);
     QVERIFY(rig.sim->commands().isEmpty());
     QCOMPARE(rig.sim->keyEntry(80), 0x00002C00u);
     QVERIFY(rig.profile(2)->keyArguments(80).isEmpty());

@@ -58,6 +58,9 @@ private slots:
     void chainWalkEnds();
     void equalMacrosInlinedAtStart_data();
     void equalMacrosInlinedAtStart();
+    void refusedWritesKeepTheKey_data();
+    void refusedWritesKeepTheKey();
+    void lastBlockReadBackAfterTheKey();
 };
 
 void TestTolmMacros::splitIntoBlocks_data()
@@ -460,6 +463,68 @@ void TestTolmMacros::equalMacrosInlinedAtStart()
     });
     QCOMPARE(rig.sim->keyEntry(OtherPlainKey), entry);
     TOLM_VERIFY_PROTOCOL(rig);
+}
+
+// The key of a macro whose blocks, or whose tables, did not reach the keyboard keeps what it had,
+// and the page is told why.
+void TestTolmMacros::refusedWritesKeepTheKey_data()
+{
+    QTest::addColumn<quint8>("refused");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("block write refused") << quint8(TolmCommands::writeMacroBlock(0).at(1))
+                                         << QStringLiteral("The keyboard did not take the macro: the key keeps its definition.");
+    QTest::newRow("key table unread at start")
+        << quint8(TolmCommands::readKeyTable().at(1))
+        << QStringLiteral("The key tables could not be read from the keyboard: no key is changed until they are. "
+                          "Plug the keyboard in again.");
+}
+
+void TestTolmMacros::refusedWritesKeepTheKey()
+{
+    QFETCH(quint8, refused);
+    QFETCH(QString, message);
+    const bool atStart = refused == quint8(TolmCommands::readKeyTable().at(1));
+    TolmRig rig(0xB409, [&](SimTolm &sim) {
+        if (atStart)
+            sim.refuseCommand(refused);
+    });
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(4));
+    const quint32 before = TolmKeys::value(rig.profile(0)->keyDefinition(30));
+    if (!atStart)
+        rig.sim->refuseCommand(refused);
+    rig.sim->clearLog();
+    rig.shell.messages.clear();
+    QVERIFY(!rig.profile(0)->setMacroKey(30, file));
+    QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|") + message + QStringLiteral("|||")});
+    QCOMPARE(TolmKeys::value(rig.profile(0)->keyDefinition(30)), before);
+    QVERIFY(rig.profile(0)->keyArguments(30).isEmpty());
+    // No table is written from a copy that is not the keyboard's.
+    QVERIFY(!rig.sim->writeCommands().contains(quint8(TolmCommands::writeKeyTable().at(1))));
+    QVERIFY(!rig.sim->writeCommands().contains(quint8(TolmCommands::writeDefineKeys(0).at(1))));
+    if (atStart) {
+        QCOMPARE(rig.profile(0)->setKeyDefinition(30, 0x00000400u), nullptr);
+        QVERIFY(rig.sim->writeCommands().isEmpty());
+    }
+}
+
+// The chain's last block is read back once the key names the macro.
+void TestTolmMacros::lastBlockReadBackAfterTheKey()
+{
+    TolmRig rig;
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(4));
+    rig.sim->clearLog();
+    QVERIFY(rig.profile(0)->setMacroKey(30, file));
+    const QList<QByteArray> sent = rig.sim->commands();
+    QVERIFY(!sent.isEmpty());
+    qsizetype keyWrite = -1;
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        if (sent.at(i).at(1) == TolmCommands::writeKeyTable().at(1) || sent.at(i).at(1) == TolmCommands::writeDefineKeys(0).at(1))
+            keyWrite = i;
+    QVERIFY(keyWrite >= 0);
+    bool readBack = false;
+    for (qsizetype i = keyWrite + 1; i < sent.size(); ++i)
+        readBack = readBack || sent.at(i).left(4) == TolmCommands::readMacroBlock(144).left(4);
+    QVERIFY(readBack);
 }
 
 QTEST_MAIN(TestTolmMacros)

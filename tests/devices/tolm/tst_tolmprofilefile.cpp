@@ -49,6 +49,7 @@ private slots:
     void keyWithoutFreeDefineKeyGetsNoBlocks();
     void incompatibleFileRefused_data();
     void incompatibleFileRefused();
+    void importTheKeyboardRefusedIsToldAndMatchesStay();
 };
 
 void TestTolmProfileFile::headerAndPlainKey()
@@ -240,6 +241,24 @@ void TestTolmProfileFile::incompatibleFileRefused()
     QCOMPARE(definitionOf(rig.profile(6), MacroKey), 0x00001B00u);
     QVERIFY(!rig.profile(6)->readExportFile(rig.folder.filePath(QStringLiteral("missing.kt1"))));
     TOLM_VERIFY_PROTOCOL(rig);
+}
+
+// A file whose macro the keyboard did not take: false with a word, the key as it was, and the
+// file's program match not taken.
+void TestTolmProfileFile::importTheKeyboardRefusedIsToldAndMatchesStay()
+{
+    TolmRig rig;
+    prepareProfile(rig);
+    const QString path = rig.folder.filePath(QStringLiteral("p.kt1"));
+    QVERIFY(rig.profile(2)->writeExportFile(path));
+    const quint32 before = definitionOf(rig.profile(5), MacroKey);
+    rig.sim->refuseCommand(quint8(TolmCommands::writeMacroBlock(0).at(1)));
+    rig.shell.messages.clear();
+    QVERIFY(!rig.profile(5)->readExportFile(path));
+    QCOMPARE(rig.shell.messages,
+             QStringList{QStringLiteral("6|The keyboard did not take every key of the file: the profile is loaded in part.|||")});
+    QCOMPARE(definitionOf(rig.profile(5), MacroKey), before);
+    QCOMPARE(rig.profile(5)->matchApplication(1), QString());
 }
 
 QTEST_MAIN(TestTolmProfileFile)

@@ -83,6 +83,7 @@ class TestTolmUI : public QObject
     Q_OBJECT
 private slots:
     void constructionFillsThePage();
+    void keyTableNotReadRefusesWithAWord();
     void muscleMemoryFollowsTheFirmware_data();
     void muscleMemoryFollowsTheFirmware();
     void unreachableKeyboardStopsTheStatisticsTimer();
@@ -268,6 +269,19 @@ void TestTolmUI::categoriesWithSlotsOfTheirOwnStoreNothing()
     w.sim().clearLog();
     QVERIFY(w.window->setKeyDefinition(TabKey, category, 0));
     QCOMPARE(w.sim().writeCommands(), QList<quint8>());
+}
+
+// Before the key table came whole from the keyboard no key changes, and the page says why.
+void TestTolmUI::keyTableNotReadRefusesWithAWord()
+{
+    TolmWindowRig w(StubPage, 0xB409,
+                    [](SimTolm &sim) { sim.refuseCommand(quint8(TolmCommands::readKeyTable().at(1))); });
+    w.sim().clearLog();
+    QVERIFY(!w.window->setKeyDefinition(TabKey, 6, 2));
+    QVERIFY(w.window->setKeyboardKeys(TabKey, int(Qt::ControlModifier), Qt::Key_A) != QStringLiteral("Ctrl+A"));
+    QCOMPARE(w.sim().writeCommands(), QList<quint8>());
+    QVERIFY2(w.window->lastTold().startsWith(QStringLiteral("The key tables could not be read")),
+             qPrintable(w.window->lastTold()));
 }
 
 void TestTolmUI::categoryZeroRestoresTheDefault()

@@ -1,0 +1,611 @@
+#pragma once
+
+#include "devices/keyboard/keyboardkeytables.h"
+#include "devices/keyboard/keyboardmacrofiles.h"
+#include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/keyboard/keyboardprofilefile.h"
+#include "framework/deviceshell.h"
+#include "framework/macrotolm.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QSaveFile>
+#include <QScopedValueRollback>
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+// The Tolm design's key and macro code, shared by the keyboards built on it (the Tolm, the
+// Quaril Lite and its N5 edition): one key table for every profile, each profile's define keys
+// and two-layer entries, macros in chains of 128-byte blocks. A family's device class gives its
+// profiles, its macro memory and a few hooks: HasSecondLayer, keyShape(), log(), macroFileTime(),
+// keyTableBytes(), keyEntry(), isKeyTableLoaded(), writeKeyTable(), usedDefineKeys(),
+// keepsDefineKey(), reservedDefineKeys(), settingsSyncDeferred and syncSettings(); a profile gives
+// entry(table, index), writeDefineKeyBlock(), writeLayerBlock() and blockLoaded(table).
+namespace TolmKeyboard {
+
+using namespace Keyboard::KeyTables;
+
+inline const QString ZoomIn = QStringLiteral("ZoomIn");
+inline const QString ZoomOut = QStringLiteral("ZoomOut");
+inline const QString KelmDownload = QStringLiteral("KelmDownload");
+
+inline bool isBuiltIn(const QString &name)
+{
+    return name == ZoomIn || name == ZoomOut || name == KelmDownload;
+}
+
+inline quint8 playModeByte(int mode)
+{
+    switch (mode) {
+    case 2: return 0x81;
+    case 3: return 0x02;
+    default: return 0x80;
+    }
+}
+
+// The page's play mode of a macro key's definition and its block's repeat count.
+inline int playModeOf(const uchar *definition, int repeat)
+{
+    return definition[1] == 0x81 ? 2 : definition[1] == 0x02 ? 3 : repeat > 0 ? 1 : 0;
+}
+
+// The texts of a macro read from the keyboard. The program numbers a macro's texts from 0 in
+// their order; a text record naming a number past the macro's own texts (a block of other
+// bytes) would make tens of thousands of empty texts, so such a macro brings none.
+inline QStringList namedTexts(Macro::Tolm &decoded)
+{
+    const QStringList &texts = decoded.getSendStrings();
+    const auto isText = [](const Macro::Cmd *c) {
+        const auto *send = qobject_cast<const Macro::CmdSend *>(c);
+        return send && send->isText();
+    };
+    const qsizetype records = std::count_if(decoded.commands.cbegin(), decoded.commands.cend(), isText);
+    return texts.size() <= records ? texts : QStringList();
+}
+
+template <class D>
+struct Design
+{
+    using Profile = std::remove_pointer_t<typename std::decay_t<decltype(std::declval<D &>().profiles())>::value_type>;
+    static constexpr int KeyEntries = 160;
+
+    // The layers a walk over key k visits: the second only on a two-layer key of a family
+    // that has one.
+    static QList<bool> layers(D &device, int k)
+    {
+        if constexpr (D::HasSecondLayer) {
+            const Place place = locate(D::keyShape(), device.keyTableBytes(), k, true);
+            if (place.table == Place::LayerEntries)
+                return {false, true};
+        }
+        return {false};
+    }
+
+    static const uchar *definition(Profile *p, int k, bool second, QStringList *arguments = nullptr)
+    {
+        if constexpr (D::HasSecondLayer)
+            return p->keyDefinition(k, arguments, second);
+        else
+            return p->keyDefinition(k, arguments);
+    }
+
+
+    // Calls f(profile, key, second layer, definition) for every macro key whose first block is
+    // in the memory, second layers included.
+    template <class F>
+    static void forEachMacroKey(D &device, F &&f)
+    {
+        Keyboard::MacroMemory &memory = device.macroMemory();
+        for (Profile *p : device.profiles())
+            for (int k = 0; k < KeyEntries; ++k)
+                for (bool second : layers(device, k)) {
+                    const uchar *d = definition(p, k, second);
+                    if (d[0] == MacroKind && memory.isBlock(d[2]))
+                        f(p, k, second, d);
+                }
+    }
+
+    // Another (profile, key) than the one given plays the macro starting in block; with sameFile,
+    // keys whose file is that one do not count.
+    static bool isMacroBlockShared(D &device, int block, const Profile *owner, int key, const QString *sameFile)
+    {
+        bool shared = false;
+        forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
+            if (shared || (p == owner && k == key) || d[2] != block)
+                return;
+            shared = !(sameFile && macroFileOf(device, p, k, second) == *sameFile);
+        });
+        return shared;
+    }
+
+    // Calls act(profile, key, second layer) for every macro key, second layers included, whose
+    // file below the program folder is absolutePath (exact text); the built-in macros are left.
+    template <class Act>
+    static void forEachKeyOfMacroFile(D &device, const QString &absolutePath, Act &&act)
+    {
+        forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *) {
+            const std::optional<QString> file = macroFileOf(device, p, k, second);
+            if (file && !Keyboard::isBuiltInMacroName(*file)
+                && device.appDirPath() + QLatin1Char('/') + *file == absolutePath)
+                act(p, k, second);
+        });
+        device.closeCommandInterface();
+    }
+
+    // The macro keys whose file was absolutePathFrom name absolutePathTo, relative to the program
+    // folder.
+    static void followRenamedMacroFile(D &device, const QString &absolutePathFrom, const QString &absolutePathTo)
+    {
+        const QString name = QDir(device.appDirPath()).relativeFilePath(absolutePathTo);
+        forEachKeyOfMacroFile(device, absolutePathFrom, [&](Profile *p, int k, bool) {
+            QStringList arguments = p->keyArguments(uchar(k));
+            arguments[0] = name;
+            p->setKeyArguments(uchar(k), arguments);
+        });
+    }
+
+    // Whether the key's file encodes to the macro starting in block (assembled into device);
+    // nothing when there is no such file or it does not load.
+    static std::optional<bool> macroMatchesFile(D &device, int block, const std::optional<QString> &file,
+                                                QByteArray *bytes)
+    {
+        device.macroMemory().assemble(block, bytes);
+        if (!file)
+            return std::nullopt;
+        const QString path = device.appDirPath() + QLatin1Char('/') + *file;
+        Macro::Tolm codec(device.firmwareVersion(), device.deviceId(), 1);
+        if (!QFileInfo::exists(path) || !codec.load(path))
+            return std::nullopt;
+        return Keyboard::encodesTo(codec, *bytes);
+    }
+
+    // Whether the layer's macro is the one the key's argument list names. Both layers of a key
+    // share one list: where both play macros of their own, it names the one its file encodes
+    // to, else the first layer's.
+    static bool ownsArguments(D &device, Profile *p, int k, bool second, const QString &file)
+    {
+        if constexpr (D::HasSecondLayer) {
+            const uchar *mine = definition(p, k, second);
+            const uchar *other = definition(p, k, !second);
+            if (layers(device, k).size() == 2 && other[0] == MacroKind && mine[0] == MacroKind && other[2] != mine[2]) {
+                QByteArray bytes;
+                const bool mineMatches = macroMatchesFile(device, mine[2], file, &bytes) == true;
+                return mineMatches || (!second && macroMatchesFile(device, other[2], file, &bytes) != true);
+            }
+        }
+        return true;
+    }
+
+    // The file a macro key's layer plays; none when the key's list names the other layer's.
+    static std::optional<QString> macroFileOf(D &device, Profile *p, int k, bool second)
+    {
+        const QStringList arguments = p->keyArguments(uchar(k));
+        if (arguments.isEmpty() || !ownsArguments(device, p, k, second, arguments.first()))
+            return std::nullopt;
+        return arguments.first();
+    }
+
+    static bool isUserMacroBlock(D &device, int block)
+    {
+        Keyboard::MacroMemory &memory = device.macroMemory();
+        return memory.load(block) && !Keyboard::isBuiltInMacro(memory.block(block));
+    }
+
+    static bool isMacroModified(D &device)
+    {
+        bool modified = false;
+        forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
+            if (modified || !isUserMacroBlock(device, d[2]))
+                return;
+            QByteArray bytes;
+            if (macroMatchesFile(device, d[2], macroFileOf(device, p, k, second), &bytes) == false) {
+                qCDebug(D::log()) << "profile" << p->number() << "key" << k << "differs from its file"
+                                  << bytes.toHex(' ');
+                modified = true;
+            }
+        });
+        device.closeCommandInterface();
+        return modified;
+    }
+
+    // Every macro key whose macro has no file that encodes to it gets a new file made from the
+    // keyboard's bytes.
+    static void copyDeviceMacrosToFiles(D &device)
+    {
+        {
+            // A keyboard whose every block holds a macro gives hundreds of keys a file: the
+            // settings file is written once for all of them, not once per key.
+            const QScopedValueRollback<bool> oneWrite(device.settingsSyncDeferred, true);
+            forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
+                const int block = d[2];
+                QByteArray bytes;
+                // A macro that could not be read whole is no text to make a file of, and an
+                // empty one has nothing to edit.
+                // The other layer's macro keeps the key's list.
+                const QStringList arguments = p->keyArguments(uchar(k));
+                if (!isUserMacroBlock(device, block)
+                    || (!arguments.isEmpty() && !ownsArguments(device, p, k, second, arguments.first()))
+                    || macroMatchesFile(device, block, macroFileOf(device, p, k, second), &bytes) == true
+                    || !Keyboard::hasMacroRecords(bytes))
+                    return;
+                Macro::Tolm decoded(device.firmwareVersion(), device.deviceId(), 1);
+                decoded.parse(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
+                const QString name =
+                    device.macroPath() + Keyboard::deviceMacroFileName(p->number(), k, device.macroFileTime());
+                if (!decoded.save(device.appDirPath() + QLatin1Char('/') + name)) {
+                    qCWarning(D::log()) << "cannot save the keyboard's macro of key" << k << "as" << name;
+                    return;
+                }
+                p->setKeyArguments(uchar(k), {name});
+                // The texts go under the block, where the keyboard's text events and the key's
+                // own writes look for them.
+                p->setMacroTexts(uchar(block), namedTexts(decoded));
+            });
+        }
+        device.syncSettings();
+        device.closeCommandInterface();
+    }
+
+    // Writes again every macro whose file changed; a one-block macro only when a byte differs.
+    static void applyMacros(D &device)
+    {
+        qCDebug(D::log()) << "applyMacros";
+        Keyboard::MacroMemory &memory = device.macroMemory();
+        const int blockSize = memory.layout().blockSize;
+        const int header = memory.layout().headerSize;
+        forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
+            const std::optional<QString> name = macroFileOf(device, p, k, second);
+            if (!name || Keyboard::isBuiltInMacroName(*name))
+                return;
+            const QString file = device.appDirPath() + QLatin1Char('/') + *name;
+            const int first = d[2];
+            if (!QFileInfo::exists(file) || !memory.load(first))
+                return;
+            const int repeat = memory.repeatCount(first);
+            // Keys that play this block from another file keep it: a key whose own file
+            // changed gets a block of its own.
+            if (isMacroBlockShared(device, first, p, k, &*name)) {
+                QByteArray bytes;
+                if (macroMatchesFile(device, first, name, &bytes) != false)
+                    return;
+                setMacroKey(device, *p, k, file, playModeOf(d, repeat), repeat, second);
+                return;
+            }
+            // A repeat count of 0 is the keyboard's own play mode; it stays.
+            Macro::Tolm codec(device.firmwareVersion(), device.deviceId(), repeat);
+            if (!codec.load(file) || !memory.fits(codec))
+                return;
+            if (!memory.plan(codec, true).isEmpty()) {
+                if (writeMacroChain(device, codec, first, device.usedMacroBlocksRereading(first)))
+                    p->setMacroTexts(uchar(first), codec.getSendStrings());
+                return;
+            }
+            // One block: only bytes that differ are taken, and only a changed block is written.
+            uint length = 0;
+            const uchar *encoded = codec.output(&length);
+            std::vector<uchar> bytes(memory.block(first), memory.block(first) + blockSize);
+            bool differs = false;
+            for (int i = header; i < blockSize; ++i) {
+                const uchar wanted = uint(i) < length ? encoded[i] : 0;
+                differs = differs || bytes[size_t(i)] != wanted;
+                bytes[size_t(i)] = wanted;
+            }
+            if (!differs || memory.store(first, bytes.data()))
+                p->setMacroTexts(uchar(first), codec.getSendStrings());
+        });
+        device.closeCommandInterface();
+    }
+
+    // Every block the macros starting in firsts occupy (see MacroMemory::usedBlocksRenewing).
+    static QList<int> usedBlocks(D &device, const QList<int> &firsts)
+    {
+        qCDebug(D::log()) << "macros: " << firsts;
+        bool wrote = false;
+        const QList<int> used = device.macroMemory().usedBlocksRenewing(firsts, &wrote);
+        if (wrote)
+            device.closeCommandInterface();
+        return used;
+    }
+
+    static bool writeMacroChain(D &device, Macro::Tolm &codec, int first, const QList<int> &used)
+    {
+        const bool written = device.macroMemory().writeMacro(codec, first, used);
+        device.closeCommandInterface();
+        return written;
+    }
+
+    static bool tablesLoaded(D &device)
+    {
+        for (const Profile *p : device.profiles())
+            if (!p->blockLoaded(Place::DefineKeys) || !p->blockLoaded(Place::LayerEntries))
+                return false;
+        return device.isKeyTableLoaded();
+    }
+
+    // Why a key keeps its definition: its tables never came whole from the keyboard, or no
+    // define key is free.
+    static QString refusal(D &device)
+    {
+        if (!tablesLoaded(device))
+            return Profile::tr("The key tables could not be read from the keyboard: no key is changed until they are. "
+                               "Plug the keyboard in again.");
+        return defineKeysFull();
+    }
+
+    static QString defineKeysFull()
+    {
+        return Profile::tr("All %1 define keys are in use: the key keeps its definition.").arg(D::keyShape().defineKeys);
+    }
+
+    // Writes a macro file (or "ZoomIn", "ZoomOut", "KelmDownload") into the macro memory and
+    // gives the key its definition; false, with a message and the key as it was, when the file
+    // cannot be read, the memory is full, a block write failed or the key cannot take it.
+    static bool setMacroKey(D &device, Profile &profile, int key, QString macroFile, int mode, int arg1, bool second)
+    {
+        qCDebug(D::log()) << "setMacroKey: " << key << QLatin1Char('"') + macroFile + QLatin1Char('"') << mode << arg1
+                          << second;
+        const bool builtIn = isBuiltIn(macroFile);
+        if (!builtIn && QFileInfo(macroFile).suffix() != QLatin1String("ahk"))
+            macroFile += QStringLiteral(".ahk");
+
+        DeviceShell *shell = DeviceShell::instance();
+        const QString noSpace = Profile::tr("Macro space is not enough.");
+        const QString notWritten = Profile::tr("The keyboard did not take the macro: the key keeps its definition.");
+        Keyboard::MacroMemory &memory = device.macroMemory();
+        const uchar *current = definition(&profile, key, second);
+        // A block that another profile or key also plays is left to it: the key gets its own.
+        const int first = current[0] == MacroKind && memory.isBlock(current[2])
+                && !device.isMacroBlockShared(current[2], &profile, key)
+            ? current[2]
+            : device.freeMacroBlock(device.usedMacroBlocks());
+        if (first < 0) {
+            shell->showMessage(6, noSpace);
+            return false;
+        }
+        const uchar definition[DefinitionSize] = {MacroKind, playModeByte(mode), uchar(first), 0};
+        // Checked before any block is written: blocks for a key that keeps its old definition
+        // would be taken from every other macro for nothing.
+        if (!canTake(profile, key, definition, second)) {
+            qCWarning(D::log()) << "key" << key << "keeps its definition";
+            shell->showMessage(6, refusal(device));
+            return false;
+        }
+        const QDir app(device.appDirPath());
+        const QStringList arguments{builtIn ? macroFile
+                                            : (QFileInfo(macroFile).isRelative() ? QDir::cleanPath(macroFile)
+                                                                                  : app.relativeFilePath(macroFile))};
+        // What other keys use is counted from the keyboard's copy of this block.
+        const QList<int> used = device.usedMacroBlocksRereading(first);
+        QStringList texts;
+        QList<int> chain{first};
+        if (builtIn) {
+            std::vector<uchar> block(size_t(memory.layout().blockSize), 0);
+            if (macroFile == ZoomIn)
+                Macro::zoomInMacro(block.data());
+            else if (macroFile == ZoomOut)
+                Macro::zoomOutMacro(block.data());
+            else
+                Macro::downloadMacro(block.data(), uint(block.size()));
+            if (!memory.store(first, block.data())) {
+                shell->showMessage(6, notWritten);
+                device.closeCommandInterface();
+                return false;
+            }
+        } else {
+            Macro::Tolm codec(device.firmwareVersion(), device.deviceId(), mode == 1 ? arg1 : 0);
+            if (!codec.load(app.filePath(arguments.first()))) {
+                shell->showMessage(6, Profile::tr("Macro file is not compatible."));
+                return false;
+            }
+            uint whole = 0;
+            codec.output(&whole); // fills in the move an empty macro is given
+            const QList<int> breaks = memory.fits(codec) ? memory.plan(codec, true) : QList<int>{-1};
+            if (breaks.contains(-1) || !memory.hasRoom(first, used, int(breaks.size()))) {
+                shell->showMessage(6, noSpace);
+                return false;
+            }
+            QList<int> taken = used;
+            const bool written = memory.write(first, codec, codec.repeatCount, breaks, taken);
+            device.closeCommandInterface();
+            if (!written) {
+                shell->showMessage(6, notWritten);
+                return false;
+            }
+            if (!breaks.isEmpty())
+                chain = {taken.last()};
+            texts = codec.getSendStrings();
+        }
+        const bool stored = setKeyDefinition(device, profile, uchar(key), definition, &arguments, second) != nullptr;
+        if (stored && !builtIn)
+            profile.setMacroTexts(uchar(first), texts);
+        // The chain's last block is read back once the key names the macro.
+        memory.reload(chain.last());
+        device.closeCommandInterface();
+        return stored;
+    }
+
+    static bool canTake(Profile &profile, int key, const uchar *definition, bool second)
+    {
+        if constexpr (D::HasSecondLayer)
+            return profile.canTakeDefinition(uchar(key), definition, second);
+        else
+            return profile.canTakeDefinition(uchar(key), definition);
+    }
+
+    // Whether the key may take the definition: the tables it lives in came whole, and a key of
+    // the shared table that changes in one profile finds a free define key.
+    static bool canTakeDefinition(D &device, const Profile &profile, int key, const uchar *definition, bool second)
+    {
+        const uchar *table = device.keyTableBytes();
+        const Place place = locate(D::keyShape(), table, key, second);
+        if (place.table == Place::Invalid || !device.isKeyTableLoaded())
+            return false;
+        if (std::memcmp(table + key * DefinitionSize, definition, DefinitionSize) == 0)
+            return true;
+        if (place.table != Place::KeyTable)
+            return profile.blockLoaded(place.table);
+        // A key that leaves the shared table writes every profile's define keys.
+        for (const Profile *p : device.profiles())
+            if (!p->blockLoaded(Place::DefineKeys))
+                return false;
+        return device.usedDefineKeys().size() < D::keyShape().defineKeys;
+    }
+
+    // Gives the key the definition in this profile and writes only the table that changed;
+    // null, with nothing changed or written, when the key cannot take it.
+    static const uchar *setKeyDefinition(D &device, Profile &profile, uchar key, const uchar *definition,
+                                         const QStringList *arguments, bool second)
+    {
+        if (!canTake(profile, key, definition, second)) {
+            qCDebug(D::log()) << "key" << key << "keeps its definition: Define Key full ALERT!!!!!!";
+            return nullptr;
+        }
+        const Shape &shape = D::keyShape();
+        uchar *e = device.keyEntry(key);
+        const Place place = locate(shape, device.keyTableBytes(), key, second);
+        const uchar *result = e;
+        if (std::memcmp(e, definition, DefinitionSize) == 0) {
+            // Nothing changes.
+        } else if (place.table == Place::DefineKeys) {
+            uchar *slot = profile.entry(place.table, place.index);
+            result = slot;
+            if (std::memcmp(slot, definition, DefinitionSize) != 0) {
+                std::memcpy(slot, definition, DefinitionSize);
+                QList<const uchar *> blocks;
+                for (Profile *p : device.profiles())
+                    blocks.append(p->entry(Place::DefineKeys, 0));
+                if (!device.keepsDefineKey(key) && isCommonDefineKey(blocks, place.index, device.macroMemory())) {
+                    // Every profile does the same again: the key leaves its define key.
+                    std::memcpy(e, definition, DefinitionSize);
+                    result = e;
+                    device.writeKeyTable();
+                } else {
+                    profile.writeDefineKeyBlock();
+                }
+            }
+        } else if (place.table == Place::LayerEntries) {
+            uchar *layer = profile.entry(place.table, place.index);
+            std::memcpy(layer, definition, DefinitionSize);
+            result = profile.entry(place.table, place.index - (second ? shape.secondLayerOffset : 0));
+            profile.writeLayerBlock();
+        } else {
+            // A key of the shared table becomes a define key, so the other profiles keep what it did.
+            const int d = freeDefineKey(shape, device.usedDefineKeys());
+            if (d < device.reservedDefineKeys())
+                qCDebug(D::log()) << "Define Key OTF Key conflict ALERT!!!!!!" << d;
+            uchar present[DefinitionSize];
+            std::memcpy(present, e, DefinitionSize);
+            for (Profile *p : device.profiles()) {
+                std::memcpy(p->entry(Place::DefineKeys, d), p == &profile ? definition : present, DefinitionSize);
+                p->writeDefineKeyBlock();
+            }
+            const uchar reference[DefinitionSize] = {ReferenceKind, DefineKeyReference, uchar(d), 0};
+            std::memcpy(e, reference, DefinitionSize);
+            device.writeKeyTable();
+            result = profile.entry(Place::DefineKeys, d);
+        }
+        device.closeCommandInterface();
+        if (arguments)
+            profile.setKeyArguments(key, *arguments);
+        return result;
+    }
+
+    // --- the profile export file ---
+
+    // The key records of a profile: definitions, arguments, and a macro key's texts and blocks.
+    static void exportKeys(D &device, Profile &profile, Keyboard::ProfileFile::Contents &f)
+    {
+        Keyboard::MacroMemory &memory = device.macroMemory();
+        for (int k = 0; k < device.keyCount(); ++k) {
+            Keyboard::ProfileFile::KeyRecord r;
+            const uchar *d = definition(&profile, k, false, &r.arguments);
+            std::copy(d, d + r.definition.size(), r.definition.begin());
+            // A macro without blocks: the reader leaves such a key as it is.
+            if (r.isMacro() && memory.load(d[2])) {
+                const int first = d[2];
+                r.texts = profile.macroTexts(uchar(first));
+                QList<int> chain{first};
+                memory.followChain(first, memory.layout().headerSize, chain);
+                for (int b : std::as_const(chain))
+                    if (memory.load(b))
+                        r.blocks.append(memory.blockBytes(b));
+            }
+            f.keys.append(r);
+        }
+        for (quint8 i = 0; i < Keyboard::ProfileFile::MatchEntries; ++i)
+            f.matches[i] = profile.matchApplication(i);
+        f.hotKey = profile.hotKey();
+        for (int k = 0; k < device.keyCount(); ++k)
+            f.notices.append(profile.notifier(uint(k)));
+        device.closeCommandInterface();
+    }
+
+    static bool writeFile(const Keyboard::ProfileFile::Contents &f, const QString &path)
+    {
+        const QByteArray content = Keyboard::ProfileFile::write(f);
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+            qCWarning(D::log()) << "cannot write" << path << file.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    // The whole file read against this keyboard's shape, or nothing with the user told.
+    static std::optional<Keyboard::ProfileFile::Contents> readFile(D &device, Profile &profile, QIODevice &file,
+                                                                   int profileBytes)
+    {
+        const Keyboard::MacroLayout &layout = device.macroMemory().layout();
+        auto parsed = Keyboard::ProfileFile::read(file, {profileBytes, device.keyCount(), layout.blockCount, layout.blockSize});
+        // A block whose records run past its end would play on into another macro.
+        const auto closes = [&](const Keyboard::ProfileFile::KeyRecord &r) {
+            for (qsizetype i = 0; i < r.blocks.size(); ++i)
+                if (!device.macroMemory().closesWithin(r.blocks.at(i), i == 0, i + 1 == r.blocks.size()))
+                    return false;
+            return true;
+        };
+        if (parsed && !std::all_of(parsed->keys.cbegin(), parsed->keys.cend(), closes))
+            parsed.reset();
+        if (!parsed) {
+            DeviceShell::instance()->showMessage(6, Profile::tr("The file is not compatible."));
+            return std::nullopt;
+        }
+        if (!device.isKeyTableLoaded() || !profile.blockLoaded(Place::DefineKeys)
+            || !profile.blockLoaded(Place::LayerEntries)) {
+            DeviceShell::instance()->showMessage(6, refusal(device));
+            return std::nullopt;
+        }
+        return parsed;
+    }
+
+    // The file's keys, matches, hot key and notices into the profile. False when a key's
+    // definition or macro did not reach the keyboard: the user is told, and the matches (which
+    // would select a profile the keyboard does not hold) stay as they were.
+    static bool importKeys(D &device, Profile &profile, const Keyboard::ProfileFile::Contents &f)
+    {
+        bool refused = false;
+        const QList<int> kept = Keyboard::ProfileFile::applyKeyRecords(device, profile, f.keys, &refused);
+        if (!kept.isEmpty()) {
+            qCWarning(D::log()) << "keys" << kept << "keep their definitions";
+            DeviceShell::instance()->showMessage(6, refusal(device));
+        }
+        if (refused)
+            DeviceShell::instance()->showMessage(
+                6, Profile::tr("The keyboard did not take every key of the file: the profile is loaded in part."));
+        if (!refused)
+            for (quint8 i = 0; i < Keyboard::ProfileFile::MatchEntries; ++i)
+                profile.setMatchApplication(i, f.matches[i]);
+        profile.setHotKey(f.hotKey);
+        for (int k = 0; k < f.notices.size(); ++k)
+            profile.setNotifier(uint(k), f.notices.at(k));
+        return !refused;
+    }
+};
+
+} // namespace TolmKeyboard
