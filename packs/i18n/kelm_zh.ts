@@ -2324,6 +2324,10 @@
         <source>Cancel</source>
         <translation>取消</translation>
     </message>
+    <message>
+        <source>The keyboard did not take the change.</source>
+        <translation>键盘未接受该更改。</translation>
+    </message>
 </context>
 <context>
     <name>QuarilN5</name>
