@@ -1,7 +1,12 @@
-// Per-call costs: one DPI level request from the device window to the simulated mouse, and
-// encoding plus decoding a full macro block of a mouse and of an RGB keyboard.
+// Per-call costs: one DPI level request from the device window to the simulated mouse,
+// encoding plus decoding a full macro block of a mouse and of an RGB keyboard, and one profile
+// file loaded into a keyboard whose settings hold the notices of every profile's keys.
 
 #include "tests/devices/drask/draskrig.h"
+#include "tests/devices/quariln5/quariln5rig.h"
+#include "devices/tolm/tolm.h"
+#include "devices/tolm/tolmprofile.h"
+#include "sim/tolm/simtolm.h"
 
 #include "devices/drask/draskui.h"
 #include "devices/drask/draskmodels.h"
@@ -36,6 +41,8 @@ private slots:
     void dpiLevelRoad();
     void draskMacroBlock();
     void quarilRgbMacroBlock();
+    void profileLoad_data();
+    void profileLoad();
 };
 
 void BenchMicro::dpiLevelRoad()
@@ -94,6 +101,93 @@ void BenchMicro::quarilRgbMacroBlock()
         uint length = 0;
         const uchar *out = macro.output(&length);
         QVERIFY(out && length >= 192);
+    }
+}
+
+namespace {
+
+// A Tolm on the simulated bus in a program folder of its own.
+struct TolmBench
+{
+    TolmBench() : sim(std::make_unique<SimTolm>(0xB409))
+    {
+        sim->setMacroBlock(8, Macro::downloadMacroBytes());
+        scope.bus().plug(sim.get());
+        device = std::make_unique<Tolm>(0x1B80B409u);
+    }
+    ~TolmBench()
+    {
+        device.reset();
+        scope.bus().unplug(sim.get());
+    }
+    TolmProfile *profile(int n) const { return device->profiles().at(n); }
+
+    TempProgramFolder folder;
+    SimBusScope scope;
+    std::unique_ptr<SimTolm> sim;
+    std::unique_ptr<Tolm> device;
+};
+
+bool exportProfile(TolmBench &rig, const QString &file)
+{
+    return rig.profile(0)->writeExportFile(file);
+}
+
+template <typename Rig>
+bool exportProfile(Rig &rig, const QString &file)
+{
+    return rig.profile(0)->exportToFile(file);
+}
+
+// A sound notice on every key of every profile: the settings file a user with notices has.
+template <typename Rig>
+void noticesOnEveryKey(Rig &rig, int keys)
+{
+    QVERIFY(rig.folder.write(QStringLiteral("Sound/n.wav"), "RIFF"));
+    const QString sound = rig.folder.filePath(QStringLiteral("Sound/n.wav"));
+    for (auto *p : rig.device->profiles()) {
+        for (int k = 0; k < keys; ++k)
+            p->setNotifier(uint(k), {true, sound, 0, false, false, QString(), 0});
+    }
+}
+
+// Profile 1 saved, then loaded into profile 2 again and again through the road the window takes.
+template <typename Rig, typename Load>
+void benchLoad(Rig &rig, int keys, const QString &extension, Load load)
+{
+    noticesOnEveryKey(rig, keys);
+    const QString file = rig.folder.filePath(QStringLiteral("p.") + extension);
+    QVERIFY(exportProfile(rig, file));
+    QVERIFY(load(rig, file));
+    QBENCHMARK {
+        load(rig, file);
+    }
+}
+
+} // namespace
+
+void BenchMicro::profileLoad_data()
+{
+    QTest::addColumn<QString>("keyboard");
+    QTest::newRow("Tolm") << "Tolm";
+    QTest::newRow("Quaril Lite") << "Quaril Lite";
+    QTest::newRow("Quaril N5") << "Quaril N5";
+}
+
+void BenchMicro::profileLoad()
+{
+    QFETCH(QString, keyboard);
+    if (keyboard == QLatin1String("Tolm")) {
+        TolmBench rig;
+        benchLoad(rig, 144, QStringLiteral("kq1"), [](TolmBench &r, const QString &f) { return r.profile(1)->readExportFile(f); });
+    } else if (keyboard == QLatin1String("Quaril Lite")) {
+        QuarilLiteRig rig;
+        benchLoad(rig, 144, rig.device->profileExtension(),
+                  [](QuarilLiteRig &r, const QString &f) { return r.device->loadProfileFile(r.profile(1), f); });
+    } else {
+        QuarilN5Rig rig;
+        benchLoad(rig, 144, rig.device->profileExtension(),
+                  [](QuarilN5Rig &r, const QString &f) { return r.device->loadProfileFile(r.profile(1), f); });
     }
 }
 

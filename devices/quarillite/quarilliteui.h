@@ -85,6 +85,8 @@ public slots:
 protected:
     // Whether the user still wants the download key once told what it types.
     bool downloadKeyAccepted();
+    // Says that a lighting write did not reach the keyboard.
+    void tellNotTaken();
 
     // What the windows of the keyboards of this design do not share.
     struct WindowModel

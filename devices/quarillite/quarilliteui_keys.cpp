@@ -187,8 +187,15 @@ bool QuarilLiteUI::isMacroModified()
 
 void QuarilLiteUI::setLedModeSpeed(int type, int option, int option2)
 {
-    if (QuarilLiteProfile *p = currentProfile())
-        p->setLedModeSpeed(quint8(type), quint8(option), quint8(option2));
+    QuarilLiteProfile *p = currentProfile();
+    if (p && !p->setLedModeSpeed(quint8(type), quint8(option), quint8(option2)))
+        tellNotTaken();
+}
+
+void QuarilLiteUI::tellNotTaken()
+{
+    // The slots answer nothing the page could show: the user is told here.
+    DeviceShell::instance()->showMessage(6, tr("The keyboard did not take the change."));
 }
 
 bool QuarilLiteUI::setLightFeedback(int offOrOn)
@@ -215,8 +222,9 @@ std::optional<KeyboardPageWindow::Lighting> QuarilLiteUI::lighting(int profileNo
 
 void QuarilLiteUI::writeLedColor(quint8 red, quint8 green, quint8 blue)
 {
-    if (QuarilLiteProfile *p = currentProfile())
-        p->setLedColor(red, green, blue);
+    QuarilLiteProfile *p = currentProfile();
+    if (p && !p->setLedColor(red, green, blue))
+        tellNotTaken();
 }
 
 int QuarilLiteUI::getLedOption2()

@@ -2394,7 +2394,7 @@
     </message>
     <message>
         <source>The key will press Win+R, type the download address and press Enter into whatever window has the focus when it is pressed. Assign it?</source>
-        <translation>按下此键时，它会按 Win+R、输入下载地址并按回车，输入到当时拥有焦点的任何窗口中。是否分配？</translation>
+        <translation>按下此键时，它会按 Win+R、输入下载地址并按 Enter 键，输入到当时拥有焦点的任何窗口中。是否分配？</translation>
     </message>
     <message>
         <source>Assign</source>
@@ -2403,6 +2403,10 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the change.</source>
+        <translation>键盘未接受该更改。</translation>
     </message>
 </context>
 <context>

@@ -32,10 +32,13 @@
 #include "headset/cm108ah.h"
 #include "headset/cm108ahvirtualspeaker.h"
 #include "headset/cm108b.h"
+#include "sim/quarillite/simquarillite.h"
+#include "sim/simcatalogue.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/usersession.h"
 
 #include <QColor>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -856,6 +859,8 @@ private slots:
     void tolmEssentialCountdownsOnEveryKey();
     void pagesSayWhatTheKeysHold_data();
     void pagesSayWhatTheKeysHold();
+    void secondLayerAsTheUserLeftIt_data();
+    void secondLayerAsTheUserLeftIt();
 };
 
 void TestUserSession::initMain()
@@ -1363,6 +1368,166 @@ void TestUserSession::pagesSayWhatTheKeysHold()
     QVERIFY(s.click(view, QStringLiteral("btnUpdateProgram")));
     QVERIFY(s.answered(QStringLiteral("Looking online for a newer version of the program")));
     QTRY_VERIFY_WITH_TIMEOUT(asked, 30000);
+    QVERIFY(s.quitFromTray());
+}
+
+namespace {
+
+// Where the program hands web addresses to the desktop: noted, nothing opened.
+class OpenerStandIn : public QObject
+{
+    Q_OBJECT
+public:
+    OpenerStandIn()
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~OpenerStandIn() override
+    {
+        for (const char *scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+struct SecondLayerRow
+{
+    const char *name;
+    const char *productId;
+    const char *pack;
+};
+
+const SecondLayerRow secondLayerRows[] = {
+    {"Quaril Lite", "B40E", "quarillite.qrs"},
+    {"Quaril N5", "B507", "quarilQ7.qrs"},
+};
+
+// The keys of the Quaril Lite's design that have a second layer, as the page offers them.
+constexpr int LaunchKey = 15;
+constexpr int MacroKey = 7;
+
+// Chooses the key's second layer on the Keys page.
+bool chooseSecondLayer(UserSession &s, QQuickWidget *view, int key)
+{
+    return s.click(view, QStringLiteral("key%1").arg(key)) && s.choose(view, QStringLiteral("cbLayer"), 1);
+}
+
+SimQuarilLite *keyboardOf(UserSession &s)
+{
+    if (!s.simulated())
+        return nullptr;
+    for (const auto &d : s.simulated()->devices()) {
+        if (auto *k = dynamic_cast<SimQuarilLite *>(d.get()))
+            return k;
+    }
+    return nullptr;
+}
+
+// The keyboard reports the launch of a key as it holds it: the kind and the key byte of the
+// definition stored for that layer.
+bool pressLaunch(UserSession &s, QuarilLiteProfile *profile, int key)
+{
+    const uchar *d = profile->keyDefinition(key, nullptr, true);
+    SimQuarilLite *keyboard = keyboardOf(s);
+    if (!d || !keyboard || d[0] != 0x0D)
+        return false;
+    keyboard->sendEvent(QByteArray::fromHex("0400") + char(d[2]) + char(d[3]));
+    return true;
+}
+
+} // namespace
+
+void TestUserSession::secondLayerAsTheUserLeftIt_data()
+{
+    addRows("keyboard", secondLayerRows);
+}
+
+// A website and a macro put on keys' second layers as a user does; the keyboard's press of the
+// launch opens that website and no other, the macro is what the key plays; after a restart both
+// are there, on the keyboard and on the page.
+void TestUserSession::secondLayerAsTheUserLeftIt()
+{
+    QFETCH(const SecondLayerRow *, keyboard);
+    OpenerStandIn opener;
+    UserSession s(QStringLiteral("secondlayer-") + QString::fromLatin1(keyboard->name).remove(QLatin1Char(' ')).toLower());
+    QVERIFY(s.preparePrograms({QLatin1String(keyboard->pack)}));
+    QVERIFY(s.start(QLatin1String(keyboard->productId)));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QQuickWidget *view = window->view();
+    auto *device = qobject_cast<QuarilLite *>(s.program()->devices.first());
+    QVERIFY(device);
+    const int p = device->currentProfileIndex();
+
+    // The first layer's own site, which the second layer's press must not open.
+    const QString firstSite = QStringLiteral("https://first.example/");
+    const QString secondSite = QStringLiteral("https://second.example/");
+    device->profiles().at(p)->setKeyArguments(uchar(LaunchKey), {firstSite});
+
+    // Keys: the launch key's second layer opens a website.
+    QVERIFY(chooseSecondLayer(s, view, LaunchKey));
+    const int launch = indexOf(view, "cbCategory", "Launch");
+    QVERIFY(launch >= 0 && s.choose(view, QStringLiteral("cbCategory"), launch));
+    const int website = indexOf(view, "cbFunction", "Website");
+    QVERIFY(website >= 0 && s.choose(view, QStringLiteral("cbFunction"), website));
+    QVERIFY(s.click(view, QStringLiteral("tfArgument")));
+    s.keys({QStringLiteral("ctrl+a")});
+    s.type(secondSite);
+    QVERIFY(s.click(view, QStringLiteral("btnAssign")));
+    QVERIFY(keySays(s, view, QStringLiteral("Website")));
+
+    // Macros: one made and put on the macro key's second layer.
+    QVERIFY(showTab(s, view, QStringLiteral("Macros"), QStringLiteral("pageMacroManagement")));
+    const QStringList lines{QStringLiteral("Send {b down}"), QStringLiteral("Sleep, 30"), QStringLiteral("Send {b up}")};
+    const QString macro = makeMacro(s, view, lines);
+    QVERIFY(!macro.isEmpty());
+    QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
+    QVERIFY(chooseSecondLayer(s, view, MacroKey));
+    const int macros = indexOf(view, "cbCategory", "Macro");
+    QVERIFY(macros >= 0 && s.choose(view, QStringLiteral("cbCategory"), macros));
+    QQuickItem *entry = s.waitFor(view, QStringLiteral("text:") + macro, 5000);
+    QVERIFY(entry && s.click(view, entry, macro) && s.click(view, QStringLiteral("btnAssign")));
+    QVERIFY(keySays(s, view, QFileInfo(macro).completeBaseName()));
+
+    // The keyboard reports the second layer's launch: the site of that layer opens.
+    QuarilLiteProfile *profile = device->profiles().at(p);
+    QVERIFY(pressLaunch(s, profile, LaunchKey));
+    QTRY_COMPARE(opener.opened, QList<QUrl>{QUrl(secondSite)});
+    // The macro the key plays is the file's.
+    const uchar *held = profile->keyDefinition(MacroKey, nullptr, true);
+    QCOMPARE(int(held[0]), 0x0B);
+    QVERIFY(!device->isMacroModified());
+    QVERIFY2(profile->keyArguments(uchar(MacroKey)).join(QLatin1Char(' ')).contains(QFileInfo(macro).completeBaseName()),
+             qPrintable(profile->keyArguments(uchar(MacroKey)).join(QLatin1Char(' '))));
+    const QByteArray launchHeld(reinterpret_cast<const char *>(profile->keyDefinition(LaunchKey, nullptr, true)), 4);
+    const QByteArray macroHeld(reinterpret_cast<const char *>(held), 4);
+
+    QVERIFY(backToTheList(s, window));
+    QVERIFY(s.quitFromTray());
+
+    // The second start: both are kept, and the press still opens the second layer's site.
+    QVERIFY(s.start(QLatin1String(keyboard->productId)));
+    window = openFromTheList(s);
+    QVERIFY(window);
+    view = window->view();
+    device = qobject_cast<QuarilLite *>(s.program()->devices.first());
+    QVERIFY(device);
+    profile = device->profiles().at(p);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(profile->keyDefinition(LaunchKey, nullptr, true)), 4).toHex(),
+             launchHeld.toHex());
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(profile->keyDefinition(MacroKey, nullptr, true)), 4).toHex(),
+             macroHeld.toHex());
+    QVERIFY(!device->isMacroModified());
+    opener.opened.clear();
+    QVERIFY(pressLaunch(s, profile, LaunchKey));
+    QTRY_COMPARE(opener.opened, QList<QUrl>{QUrl(secondSite)});
+    QVERIFY(chooseSecondLayer(s, view, MacroKey));
+    QVERIFY(keySays(s, view, QFileInfo(macro).completeBaseName()));
+    QVERIFY(backToTheList(s, window));
     QVERIFY(s.quitFromTray());
 }
 

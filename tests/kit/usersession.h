@@ -59,6 +59,8 @@ public:
     // objects are gone (the simulated devices have written their memory).
     bool quitFromTray();
     Widget *program() const { return widget.get(); }
+    // The simulated devices of the running program, null while it is not running.
+    SimulatedDevices *simulated() const { return simulation.get(); }
 
     // The visible item of that object name (or, for a name "text:<t>", the visible item showing
     // that text), below the view's root; null when there is none.

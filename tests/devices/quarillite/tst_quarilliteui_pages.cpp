@@ -61,6 +61,8 @@ private slots:
     void lightFeedbackIsAnswered();
     void lightFeedbackKeptAcrossAStart();
     void lightFeedbackRefusedIsTold();
+    void lightingTheKeyboardRefusedIsTold_data();
+    void lightingTheKeyboardRefusedIsTold();
     void fnRightWinFromThePage();
     void keyboardModeAsksFirst();
     void everyPageDrawsSomething_data();
@@ -212,6 +214,34 @@ void TestQuarilLitePages::lightFeedbackRefusedIsTold()
     QCOMPARE(quint8(w.sim().optionBytes().at(2)), quint8(9));
     QCOMPARE(w.find("txtLightFeedback")->property("text").toString(), QStringLiteral("The keyboard did not take the change."));
     QCOMPARE(w.rig.device->lightFeedback(), 0);
+}
+
+void TestQuarilLitePages::lightingTheKeyboardRefusedIsTold_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<int>("command");
+    QTest::newRow("mode and speed") << "mode" << 0x07;
+    QTest::newRow("colour") << "colour" << 0x0B;
+}
+
+// A lighting write the keyboard refused is told; one it took says nothing.
+void TestQuarilLitePages::lightingTheKeyboardRefusedIsTold()
+{
+    QFETCH(QString, write);
+    QFETCH(int, command);
+    LiteWindowRig w;
+    const auto change = [&] {
+        if (write == QLatin1String("mode"))
+            w.window->setLedModeSpeed(3, 1, 2);
+        else
+            w.window->setLedColor(10, 20, 30);
+    };
+    w.rig.shell.messages.clear();
+    change();
+    QCOMPARE(w.rig.shell.messages, QStringList());
+    w.sim().refuseCommand(quint8(command));
+    change();
+    QCOMPARE(w.rig.shell.messages, QStringList{QStringLiteral("6|The keyboard did not take the change.|||")});
 }
 
 void TestQuarilLitePages::fnRightWinFromThePage()
