@@ -28,4 +28,8 @@ function(kelm_add_pack name)
     COMMENT "Building pack ${name}.qrs"
     VERBATIM)
   add_custom_target(pack_${name} ALL DEPENDS "${out}")
+  # The real programs the program tests start find every pack beside them.
+  if(TARGET kelm_program_tests)
+    add_dependencies(kelm_program_tests pack_${name})
+  endif()
 endfunction()

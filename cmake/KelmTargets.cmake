@@ -25,9 +25,12 @@ set(KELM_UNITY_BATCH 6 CACHE STRING "Sources per unity batch (smaller: less rebu
 # The libraries are found beside the programs, through the build tree's run path.
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-# A faster linker where there is one.
-find_program(KELM_LLD NAMES ld.lld)
-if(KELM_LLD)
+# A faster linker where there is one (-DKELM_USE_LLD=OFF: the compiler's own).
+option(KELM_USE_LLD "Link with lld when it is installed" ON)
+if(KELM_USE_LLD)
+  find_program(KELM_LLD NAMES ld.lld)
+endif()
+if(KELM_USE_LLD AND KELM_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
