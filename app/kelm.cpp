@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QStyleHints>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QResource>
@@ -46,6 +48,51 @@ const char *const speakerNames[] = {"VSpeakerL",  "VSpeakerR",  "VSpeakerC",  "V
                                     "VSpeakerLs", "VSpeakerRs", "VSpeakerLb", "VSpeakerRb"};
 constexpr int cm108ahSpeakerOrder[] = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr int cm108bSpeakerOrder[] = {0, 2, 1, 7, 6, 3, 5, 4};
+
+// The second click of a double click on the device list lands on the window the first one
+// opened, where a profile button sits at the entry's place: that press and its release are let
+// go for one double-click interval.
+class OpeningClickGuard : public QObject
+{
+public:
+    explicit OpeningClickGuard(QWidget *opened) : QObject(opened), window(opened)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this, [this] {
+            expired = true;
+            if (!held)
+                deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || !window || (widget != window && !window->isAncestorOf(widget)))
+            return false;
+        if (type == QEvent::MouseButtonRelease) {
+            if (!held)
+                return false;
+            held = false;
+            if (expired)
+                deleteLater();
+            return true;
+        }
+        if (expired)
+            return false;
+        held = true;
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window;
+    bool expired = false;
+    bool held = false;
+};
 
 QString offerModelName(const QList<DeviceTableEntry> &table, quint16 pid)
 {
@@ -555,7 +602,9 @@ void KELM::showDevice(int did, QString path)
         deviceWindows.insert(did, window);
         window->setLanguage(mainWindow->languageIndex());
     }
-    deviceWindows.value(did)->show();
+    HIDDeviceUI *window = deviceWindows.value(did);
+    window->show();
+    new OpeningClickGuard(window);
     mainWindow->showHostWindow(path);
 }
 

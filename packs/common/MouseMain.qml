@@ -23,6 +23,7 @@ Rectangle {
     property Item performancePage: null
     property Item statisticsPage: null
     property alias lighting: pageMouseLuminance
+    property alias keys: pageKeyAssignments
     default property alias familyPages: pageArea.data
 
     width: 1024

@@ -1275,6 +1275,10 @@
         <translation>橙色圈：已更改。绿点：已设提示。</translation>
     </message>
     <message>
+        <source>Button %1 has no factory setting: it always shows the orange ring, and Default leaves it as it is.</source>
+        <translation>按键 %1 没有出厂设置：它总是显示橙色圈，“默认”不会改变它。</translation>
+    </message>
+    <message>
         <source>Now</source>
         <translation>当前</translation>
     </message>

@@ -39,6 +39,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QQuickItem>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimer>
 
@@ -278,7 +279,7 @@ bool entryNamesTheModel(UserSession &s, QQuickItem *entry)
 }
 
 // The window of the device the list shows first, opened with a click on its entry.
-DevicePageWindow *openFromTheList(UserSession &s)
+DevicePageWindow *openFromTheList(UserSession &s, int clicks = 1)
 {
     Widget *program = s.program();
     QmlView *list = program->settingsWindow ? program->settingsWindow->view() : nullptr;
@@ -293,7 +294,11 @@ DevicePageWindow *openFromTheList(UserSession &s)
         return nullptr;
     }
     s.shot(QStringLiteral("device list"));
-    if (!entryNamesTheModel(s, entry) || !languageBoxReads(list) || !s.click(list, entry, QStringLiteral("deviceEntry")))
+    if (!entryNamesTheModel(s, entry) || !languageBoxReads(list))
+        return nullptr;
+    if (clicks > 1)
+        s.clickAt(UserSession::restingCentre(list, entry), 1, clicks);
+    else if (!s.click(list, entry, QStringLiteral("deviceEntry")))
         return nullptr;
     DevicePageWindow *window = nullptr;
     const bool shown = QTest::qWaitFor([&] {
@@ -852,6 +857,8 @@ private slots:
     void headsetAsTheUserLeftIt_data();
     void headsetAsTheUserLeftIt();
     void tolmEssentialCountdownsOnEveryKey();
+    void asDelivered_data();
+    void asDelivered();
 };
 
 void TestUserSession::initMain()
@@ -1219,6 +1226,53 @@ void TestUserSession::tolmEssentialCountdownsOnEveryKey()
     const QString shown = s.noticeTexts().join(QLatin1Char('\n'));
     QVERIFY2(shown.contains(QStringLiteral("Enter counts down")) && shown.contains(QStringLiteral("Numpad 3 counts down")),
              qPrintable(shown));
+    QVERIFY(s.quitFromTray());
+}
+
+// A device as delivered, opened with a double click in the list: the window stays on the
+// device's active profile (a profile button sits where the second click lands), and only the keys
+// without a factory setting carry the "changed" ring, which the page then explains.
+void TestUserSession::asDelivered_data()
+{
+    QTest::addColumn<QString>("productId");
+    QTest::addColumn<QString>("pack");
+    QTest::addColumn<int>("keyCount");
+    QTest::addColumn<QList<int>>("noFactorySetting");
+    QTest::newRow("Drask") << "B401" << "drask.qrs" << 8 << QList<int>{};
+    QTest::newRow("Vellin Lite") << "B40F" << "vellinlite.qrs" << 8 << QList<int>{6, 7};
+    QTest::newRow("Tolm") << "B409" << "tolm.qrs" << 142 << QList<int>{};
+}
+
+void TestUserSession::asDelivered()
+{
+    QFETCH(QString, productId);
+    QFETCH(QString, pack);
+    QFETCH(int, keyCount);
+    QFETCH(QList<int>, noFactorySetting);
+    UserSession s(QStringLiteral("asdelivered-") + productId.toLower());
+    QVERIFY(s.preparePrograms({pack}));
+    QVERIFY(s.start(productId));
+    DevicePageWindow *window = openFromTheList(s, 2);
+    QVERIFY(window);
+    QQuickWidget *view = window->view();
+    QQuickItem *menu = s.waitFor(view, QStringLiteral("menu"));
+    QVERIFY(menu);
+    // Past the double click's time, so that a late profile switch would show.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
+    QCOMPARE(menu->property("currentProfile").toInt(), 0);
+    QList<int> ringed;
+    for (int k = 0; k < keyCount; ++k) {
+        if (window->getKeyState(uint(k)) & 1)
+            ringed << k;
+    }
+    QCOMPARE(ringed, noFactorySetting);
+    if (!noFactorySetting.isEmpty()) {
+        QVERIFY(s.choose(view, QStringLiteral("cbKey"), noFactorySetting.first()));
+        QVERIFY(s.waitFor(view, QStringLiteral("txtNoFactorySetting")));
+        s.shot(QStringLiteral("no factory setting"));
+        QVERIFY(s.choose(view, QStringLiteral("cbKey"), 0));
+        QTRY_VERIFY(!UserSession::find(view, QStringLiteral("txtNoFactorySetting")));
+    }
     QVERIFY(s.quitFromTray());
 }
 
