@@ -24,7 +24,8 @@ constexpr int maxApplyAttempts = 3;
 
 void Widget::appMsgReceived(QString)
 {
-    funcOpen();
+    // A second start is a user asking for the program: as from the tray, the device list.
+    openFromTray();
 }
 
 void Widget::funcOpen()

@@ -31,6 +31,7 @@
 #include "headset/cm108ah.h"
 #include "headset/cm108ahvirtualspeaker.h"
 #include "headset/cm108b.h"
+#include "platform/singleinstance/singleinstance.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/usersession.h"
 
@@ -38,9 +39,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 #include <QQuickItem>
 #include <QStyleHints>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -859,6 +862,7 @@ private slots:
     void tolmEssentialCountdownsOnEveryKey();
     void asDelivered_data();
     void asDelivered();
+    void secondStartShowsTheList();
 };
 
 void TestUserSession::initMain()
@@ -1273,6 +1277,35 @@ void TestUserSession::asDelivered()
         QVERIFY(s.choose(view, QStringLiteral("cbKey"), 0));
         QTRY_VERIFY(!UserSession::find(view, QStringLiteral("txtNoFactorySetting")));
     }
+    QVERIFY(s.quitFromTray());
+}
+
+// A second start of the program, while a device window covers the device list, hands over to
+// the running program, which shows the list.
+void TestUserSession::secondStartShowsTheList()
+{
+    UserSession s(QStringLiteral("secondstart"));
+    QVERIFY(s.preparePrograms({QStringLiteral("drask.qrs")}));
+    QVERIFY(s.start(QStringLiteral("B401")));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QTemporaryDir sockets;
+    QVERIFY(sockets.isValid());
+    const QString name = sockets.filePath(QStringLiteral("kelm"));
+    SingleInstance running(name);
+    QVERIFY(!running.isRunning());
+    QObject::connect(&running, &SingleInstance::messageReceived, s.program(), &Widget::appMsgReceived);
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELM_INSTANCE_NAME"), name);
+    second.setProcessEnvironment(environment);
+    second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Kelm"), {});
+    QVERIFY(second.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(second.exitCode(), 0);
+    QmlView *list = s.program()->settingsWindow->view();
+    QTRY_VERIFY(!window->isVisible() && list->isVisible() && UserSession::find(list, QStringLiteral("deviceEntry")));
+    s.shot(QStringLiteral("second start"));
     QVERIFY(s.quitFromTray());
 }
 
