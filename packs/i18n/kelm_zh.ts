@@ -1392,6 +1392,10 @@
 <context>
     <name>KorvoQ7</name>
     <message>
+        <source>Settings reach the mouse as soon as they are changed. Apply writes the macros whose files changed and says whether the mouse took them.</source>
+        <translation>设置一经更改即写入鼠标。“应用”写入文件已更改的宏，并告知鼠标是否接受。</translation>
+    </message>
+    <message>
         <source>Active profile</source>
         <translation>当前配置</translation>
     </message>
@@ -1456,6 +1460,18 @@
 </context>
 <context>
     <name>LightingPage</name>
+    <message>
+        <source>Level %1</source>
+        <translation>级别 %1</translation>
+    </message>
+    <message>
+        <source>Colour %1</source>
+        <translation>颜色 %1</translation>
+    </message>
+    <message>
+        <source>DPI LED colour of each stage, by the mouse&apos;s own colour numbers</source>
+        <translation>各档 DPI 指示灯的颜色，按鼠标自身的颜色编号</translation>
+    </message>
     <message>
         <source>Off</source>
         <translation>关</translation>
@@ -2884,6 +2900,10 @@
 <context>
     <name>korvoRGB</name>
     <message>
+        <source>Settings reach the mouse as soon as they are changed. Apply writes the macros whose files changed and says whether the mouse took them.</source>
+        <translation>设置一经更改即写入鼠标。“应用”写入文件已更改的宏，并告知鼠标是否接受。</translation>
+    </message>
+    <message>
         <source>Active profile</source>
         <translation>当前配置</translation>
     </message>
@@ -2934,6 +2954,10 @@
 </context>
 <context>
     <name>main</name>
+    <message>
+        <source>Profile change</source>
+        <translation>配置切换</translation>
+    </message>
     <message>
         <source>Minimize</source>
         <translation>最小化</translation>
@@ -3288,6 +3312,10 @@
 </context>
 <context>
     <name>tolmEssential</name>
+    <message>
+        <source>Firmware</source>
+        <translation>固件</translation>
+    </message>
     <message>
         <source>Macros, key sounds and key timers run on this computer; the keys keep their own effect.</source>
         <translation>宏、按键声音和按键计时器在这台电脑上运行；按键保留其原有功能。</translation>

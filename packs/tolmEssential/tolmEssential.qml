@@ -94,7 +94,7 @@ Rectangle {
                 TabButton { text: qsTr("Notices") }
                 TabButton { text: qsTr("Timers") }
                 TabButton { text: qsTr("Sounds") }
-                TabButton { text: qsTr("Versions") }
+                TabButton { text: qsTr("Firmware") }
                 onCurrentIndexChanged: root.showPage(currentIndex)
             }
 

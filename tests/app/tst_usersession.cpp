@@ -863,6 +863,7 @@ private slots:
     void asDelivered_data();
     void asDelivered();
     void secondStartShowsTheList();
+    void sampleNoticeNamesNoProfile();
 };
 
 void TestUserSession::initMain()
@@ -1306,6 +1307,23 @@ void TestUserSession::secondStartShowsTheList()
     QmlView *list = s.program()->settingsWindow->view();
     QTRY_VERIFY(!window->isVisible() && list->isVisible() && UserSession::find(list, QStringLiteral("deviceEntry")));
     s.shot(QStringLiteral("second start"));
+    QVERIFY(s.quitFromTray());
+}
+
+// The settings window's sample notice shows how a profile change is told, without naming a
+// profile the devices may call otherwise.
+void TestUserSession::sampleNoticeNamesNoProfile()
+{
+    UserSession s(QStringLiteral("samplenotice"));
+    QVERIFY(s.preparePrograms({QStringLiteral("drask.qrs")}));
+    QVERIFY(s.start(QStringLiteral("B401")));
+    QmlView *list = s.program()->settingsWindow->view();
+    QVERIFY(s.waitFor(list, QStringLiteral("deviceEntry"), 20000));
+    QVERIFY(s.click(list, QStringLiteral("text:Notices")));
+    QVERIFY(s.click(list, QStringLiteral("btnTestOsd")));
+    QVERIFY(s.answered(QStringLiteral("This is how notices look.")));
+    const QString shown = s.noticeTexts().join(QLatin1Char('\n'));
+    QVERIFY2(shown.contains(QStringLiteral("Profile change")) && !shown.contains(QStringLiteral("Profile 1")), qPrintable(shown));
     QVERIFY(s.quitFromTray());
 }
 

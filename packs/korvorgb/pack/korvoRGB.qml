@@ -107,6 +107,11 @@ Rectangle {
                 Button {
                     objectName: "btnApplyProfile"
                     text: qsTr("Apply")
+                    // Settings reach the mouse as they are made; the button writes changed macros.
+                    readonly property string purpose: qsTr("Settings reach the mouse as soon as they are changed. Apply writes the macros whose files changed and says whether the mouse took them.")
+                    hoverEnabled: true
+                    ToolTip.visible: hovered
+                    ToolTip.text: purpose
                     onClicked: if (root.host) {
                         root.host.applyProfile()
                         root.host.applyMacros()
