@@ -22,6 +22,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStyleHints>
 #include <QQmlContext>
@@ -50,12 +52,12 @@ constexpr int cm108ahSpeakerOrder[] = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr int cm108bSpeakerOrder[] = {0, 2, 1, 7, 6, 3, 5, 4};
 
 // The second click of a double click on the device list lands on the window the first one
-// opened, where a profile button sits at the entry's place: that press and its release are let
-// go for one double-click interval.
+// opened, where a profile button sits at the entry's place: a press there within one
+// double-click interval, and its release, are let go.
 class OpeningClickGuard : public QObject
 {
 public:
-    explicit OpeningClickGuard(QWidget *opened) : QObject(opened), window(opened)
+    explicit OpeningClickGuard(QWidget *opened) : QObject(opened), window(opened), opening(QCursor::pos())
     {
         qApp->installEventFilter(this);
         QTimer::singleShot(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this, [this] {
@@ -82,7 +84,8 @@ protected:
                 deleteLater();
             return true;
         }
-        if (expired)
+        const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (expired || (at - opening).manhattanLength() > QGuiApplication::styleHints()->mouseDoubleClickDistance())
             return false;
         held = true;
         return true;
@@ -90,6 +93,7 @@ protected:
 
 private:
     QPointer<QWidget> window;
+    const QPoint opening;
     bool expired = false;
     bool held = false;
 };
@@ -603,6 +607,8 @@ void KELM::showDevice(int did, QString path)
         window->setLanguage(mainWindow->languageIndex());
     }
     HIDDeviceUI *window = deviceWindows.value(did);
+    if (did >= 0 && did < mainWindow->deviceTable.size())
+        window->setListedName(mainWindow->deviceTable.at(did).modelName);
     window->show();
     new OpeningClickGuard(window);
     mainWindow->showHostWindow(path);

@@ -78,6 +78,7 @@ Rectangle {
 
     Label {
         id: heading
+        objectName: "txtFolderName"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -85,6 +86,12 @@ Rectangle {
         text: browser.dirName === "." ? browser.path : browser.dirName
         elide: Text.ElideMiddle
         font.bold: true
+        // The heading is the folder's name on disk (a model's folder is named as the model
+        // calls itself); pointed at, it says so, with the whole place.
+        readonly property string place: qsTr("Folder %1").arg(browser.folder)
+        HoverHandler { id: headingHover }
+        ToolTip.visible: headingHover.hovered
+        ToolTip.text: place
     }
 
     ListView {

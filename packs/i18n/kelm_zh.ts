@@ -335,6 +335,10 @@
 <context>
     <name>FileBrowser</name>
     <message>
+        <source>Folder %1</source>
+        <translation>文件夹 %1</translation>
+    </message>
+    <message>
         <source>Parent folder</source>
         <translation>上一级文件夹</translation>
     </message>
@@ -1392,8 +1396,10 @@
 <context>
     <name>KorvoQ7</name>
     <message>
-        <source>Settings reach the mouse as soon as they are changed. Apply writes the macros whose files changed and says whether the mouse took them.</source>
-        <translation>设置一经更改即写入鼠标。“应用”写入文件已更改的宏，并告知鼠标是否接受。</translation>
+        <source>Settings reach the mouse as soon as they are changed.
+Apply writes the macros whose files changed and says whether the mouse took them.</source>
+        <translation>设置一经更改即写入鼠标。
+“应用”写入文件已更改的宏，并告知鼠标是否接受。</translation>
     </message>
     <message>
         <source>Active profile</source>
@@ -2900,8 +2906,10 @@
 <context>
     <name>korvoRGB</name>
     <message>
-        <source>Settings reach the mouse as soon as they are changed. Apply writes the macros whose files changed and says whether the mouse took them.</source>
-        <translation>设置一经更改即写入鼠标。“应用”写入文件已更改的宏，并告知鼠标是否接受。</translation>
+        <source>Settings reach the mouse as soon as they are changed.
+Apply writes the macros whose files changed and says whether the mouse took them.</source>
+        <translation>设置一经更改即写入鼠标。
+“应用”写入文件已更改的宏，并告知鼠标是否接受。</translation>
     </message>
     <message>
         <source>Active profile</source>

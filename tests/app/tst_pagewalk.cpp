@@ -692,7 +692,8 @@ void TestPageWalk::newFilesAreNamedInTheLanguage()
 
 // Numbers and names a device gives are shown where they read as what they are: a choice of the
 // mouse's levels or colour numbers names them, a button whose purpose differs from its word says
-// it, and a page's tab reads as the page's heading begins.
+// it, a page's tab reads as the page's heading begins and the window's heading names the device
+// as the device list did.
 void TestPageWalk::wordsSayWhatTheyAre_data()
 {
     QTest::addColumn<int>("subject");
@@ -703,6 +704,9 @@ void TestPageWalk::wordsSayWhatTheyAre_data()
     QTest::newRow("Korvo Q7 Apply") << 0xB50D << "btnApplyProfile" << "purpose";
     QTest::newRow("Korvo R7 RGB Apply") << 0xB50A << "btnApplyProfile" << "purpose";
     QTest::newRow("Tolm Lite firmware tab") << 0x7603 << "pageFirmware" << "tab";
+    QTest::newRow("Vellin Lite heading") << 0xB40F << "txtDeviceName" << "listed";
+    QTest::newRow("Quaril R7 RGB heading") << 0xB506 << "txtDeviceName" << "listed";
+    QTest::newRow("Tolm Lite macro folder") << 0x7603 << "fbMMMacro" << "folder";
 }
 
 void TestPageWalk::wordsSayWhatTheyAre()
@@ -723,6 +727,17 @@ void TestPageWalk::wordsSayWhatTheyAre()
             QVERIFY(QMetaObject::invokeMethod(found, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, i)));
             QVERIFY2(!bare.match(text).hasMatch(), qPrintable(QStringLiteral("entry %1 reads \"%2\"").arg(i).arg(text)));
         }
+    } else if (check == QLatin1String("listed")) {
+        // The heading names the device as the device list did.
+        QCOMPARE(found->property("text").toString(), w.shell->deviceTable.at(w.found.did).modelName);
+    } else if (check == QLatin1String("folder")) {
+        // A pane's heading is the folder's name on disk; pointed at, it says it is a folder, where.
+        QObject *heading = PageDriver::findDeep(found, QStringLiteral("txtFolderName"));
+        QVERIFY(heading);
+        const QString name = heading->property("text").toString();
+        const QString place = heading->property("place").toString();
+        QVERIFY2(!name.isEmpty() && place.startsWith(QLatin1String("Folder ")) && place.endsWith(name),
+                 qPrintable(name + QLatin1String(": ") + place));
     } else if (check == QLatin1String("purpose")) {
         QVERIFY2(!found->property("purpose").toString().isEmpty(), "the button does not say what it does");
     } else {

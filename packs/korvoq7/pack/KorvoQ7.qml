@@ -86,7 +86,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.margins: 8
                 spacing: 12
-                Label { text: root.facts.displayName || "Korvo Q7 RGB"; font.pixelSize: 22; font.bold: true }
+                Label { objectName: "txtDeviceName"; text: (root.host && root.host.listedName) || root.facts.displayName || "Korvo Q7 RGB"; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
                 Label { text: qsTr("Active profile") }
                 ComboBox {
@@ -107,7 +107,7 @@ Rectangle {
                     objectName: "btnApplyProfile"
                     text: qsTr("Apply")
                     // Settings reach the mouse as they are made; the button writes changed macros.
-                    readonly property string purpose: qsTr("Settings reach the mouse as soon as they are changed. Apply writes the macros whose files changed and says whether the mouse took them.")
+                    readonly property string purpose: qsTr("Settings reach the mouse as soon as they are changed.\nApply writes the macros whose files changed and says whether the mouse took them.")
                     hoverEnabled: true
                     ToolTip.visible: hovered
                     ToolTip.text: purpose
