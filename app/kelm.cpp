@@ -607,11 +607,18 @@ void KELM::showDevice(int did, QString path)
         window->setLanguage(mainWindow->languageIndex());
     }
     HIDDeviceUI *window = deviceWindows.value(did);
-    if (did >= 0 && did < mainWindow->deviceTable.size())
-        window->setListedName(mainWindow->deviceTable.at(did).modelName);
+    nameAsListed(window, did);
     window->show();
     new OpeningClickGuard(window);
     mainWindow->showHostWindow(path);
+}
+
+void KELM::nameAsListed(HIDDeviceUI *window, int did) const
+{
+    // The window's heading names the device as the device list does.
+    auto *view = window->findChild<QmlView *>();
+    if (view && did >= 0 && did < mainWindow->deviceTable.size())
+        view->rootContext()->setContextProperty(QStringLiteral("listedName"), mainWindow->deviceTable.at(did).modelName);
 }
 
 void KELM::OnHandleAudioControl(int buttonID, int buttonState)

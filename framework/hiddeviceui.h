@@ -13,8 +13,6 @@ class HIDDeviceUI : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString emptyString READ getEmptyString NOTIFY languageChanged)
-    // The name the device list gives the device; the page's heading reads it.
-    Q_PROPERTY(QString listedName READ listedName NOTIFY listedNameChanged)
 public:
     HIDDeviceUI(QWidget *parent, HIDDevice *device);
     ~HIDDeviceUI() override;
@@ -26,17 +24,7 @@ public:
     virtual void setBackgrounds(QStringList backgrounds);
     virtual void setBackgroundIndex(int backgroundIndex);
 
-    QString listedName() const { return listed; }
-    void setListedName(const QString &name)
-    {
-        if (name == listed)
-            return;
-        listed = name;
-        emit listedNameChanged();
-    }
-
 signals:
-    void listedNameChanged();
     // Emitted before setLanguage, so bindings on emptyString are evaluated again.
     void languageChanged();
 
@@ -54,7 +42,4 @@ protected:
     // getKelmVersion().
     QPointer<QWidget> kelmWindow;
     QPointer<HIDDevice> device;
-
-private:
-    QString listed;
 };

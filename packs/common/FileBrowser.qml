@@ -78,7 +78,6 @@ Rectangle {
 
     Label {
         id: heading
-        objectName: "txtFolderName"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top

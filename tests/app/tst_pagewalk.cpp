@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QQmlError>
 #include <QTemporaryDir>
 #include <QQuickItem>
@@ -732,8 +733,12 @@ void TestPageWalk::wordsSayWhatTheyAre()
         QCOMPARE(found->property("text").toString(), w.shell->deviceTable.at(w.found.did).modelName);
     } else if (check == QLatin1String("folder")) {
         // A pane's heading is the folder's name on disk; pointed at, it says it is a folder, where.
-        QObject *heading = PageDriver::findDeep(found, QStringLiteral("txtFolderName"));
-        QVERIFY(heading);
+        // The pane's heading: the text that says which folder it lists.
+        const QList<QQuickItem *> texts = item(found)->findChildren<QQuickItem *>();
+        const auto at = std::find_if(texts.cbegin(), texts.cend(),
+                                     [](QQuickItem *i) { return i->inherits("QQuickText") && i->property("font").value<QFont>().bold(); });
+        QVERIFY(at != texts.cend());
+        QQuickItem *heading = *at;
         const QString name = heading->property("text").toString();
         const QString place = heading->property("place").toString();
         QVERIFY2(!name.isEmpty() && place.startsWith(QLatin1String("Folder ")) && place.endsWith(name),

@@ -87,7 +87,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.margins: 8
                 spacing: 12
-                Label { objectName: "txtDeviceName"; text: (root.host && root.host.listedName) || root.facts.displayName || "Korvo R7 RGB"; font.pixelSize: 22; font.bold: true }
+                Label { objectName: "txtDeviceName"; text: (typeof listedName !== "undefined" && listedName) || root.facts.displayName || "Korvo R7 RGB"; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
                 Label { text: qsTr("Active profile") }
                 ComboBox {

@@ -76,7 +76,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 Layout.margins: 8
-                Label { objectName: "txtDeviceName"; text: (root.host && root.host.listedName) || root.facts.displayName || "QUARIL RGB"; font.pixelSize: 22; font.bold: true }
+                Label { objectName: "txtDeviceName"; text: (typeof listedName !== "undefined" && listedName) || root.facts.displayName || "QUARIL RGB"; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
             }
 
