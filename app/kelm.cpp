@@ -22,6 +22,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyleHints>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QResource>
@@ -46,6 +50,53 @@ const char *const speakerNames[] = {"VSpeakerL",  "VSpeakerR",  "VSpeakerC",  "V
                                     "VSpeakerLs", "VSpeakerRs", "VSpeakerLb", "VSpeakerRb"};
 constexpr int cm108ahSpeakerOrder[] = {0, 1, 2, 3, 4, 5, 6, 7};
 constexpr int cm108bSpeakerOrder[] = {0, 2, 1, 7, 6, 3, 5, 4};
+
+// The second click of a double click on the device list lands on the window the first one
+// opened, where a profile button sits at the entry's place: a press there within one
+// double-click interval, and its release, are let go.
+class OpeningClickGuard : public QObject
+{
+public:
+    explicit OpeningClickGuard(QWidget *opened) : QObject(opened), window(opened), opening(QCursor::pos())
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this, [this] {
+            expired = true;
+            if (!held)
+                deleteLater();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseButtonRelease)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || !window || (widget != window && !window->isAncestorOf(widget)))
+            return false;
+        if (type == QEvent::MouseButtonRelease) {
+            if (!held)
+                return false;
+            held = false;
+            if (expired)
+                deleteLater();
+            return true;
+        }
+        const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        if (expired || (at - opening).manhattanLength() > QGuiApplication::styleHints()->mouseDoubleClickDistance())
+            return false;
+        held = true;
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window;
+    const QPoint opening;
+    bool expired = false;
+    bool held = false;
+};
 
 QString offerModelName(const QList<DeviceTableEntry> &table, quint16 pid)
 {
@@ -555,10 +606,21 @@ void KELM::showDevice(int did, QString path)
         deviceWindows.insert(did, window);
         window->setLanguage(mainWindow->languageIndex());
     }
-    deviceWindows.value(did)->show();
+    HIDDeviceUI *window = deviceWindows.value(did);
+    nameAsListed(window, did);
+    window->show();
+    new OpeningClickGuard(window);
     // The list's hint bar stays in sight below a device window: its hint is not the device's.
     hint(QString());
     mainWindow->showHostWindow(path);
+}
+
+void KELM::nameAsListed(HIDDeviceUI *window, int did) const
+{
+    // The window's heading names the device as the device list does.
+    auto *view = window->findChild<QmlView *>();
+    if (view && did >= 0 && did < mainWindow->deviceTable.size())
+        view->rootContext()->setContextProperty(QStringLiteral("listedName"), mainWindow->deviceTable.at(did).modelName);
 }
 
 void KELM::OnHandleAudioControl(int buttonID, int buttonState)

@@ -113,6 +113,7 @@ private:
     void installTranslation(int index);
     void publishHeadset(bool chipB);
     void offerLibrary(int did);
+    void nameAsListed(HIDDeviceUI *window, int did) const;
     void setOption(const QString &key, const QVariant &value);
 
     QString lastOfferModel;

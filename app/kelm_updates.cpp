@@ -719,5 +719,6 @@ void KELM::finishPack(Download *reply)
         return;
     deviceWindows.insert(did, window);
     window->setLanguage(mainWindow->languageIndex());
+    nameAsListed(window, did);
     window->show();
 }

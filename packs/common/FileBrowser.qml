@@ -85,6 +85,12 @@ Rectangle {
         text: browser.dirName === "." ? browser.path : browser.dirName
         elide: Text.ElideMiddle
         font.bold: true
+        // The heading is the folder's name on disk (a model's folder is named as the model
+        // calls itself); pointed at, it says so, with the whole place.
+        readonly property string place: qsTr("Folder %1").arg(browser.folder)
+        HoverHandler { id: headingHover }
+        ToolTip.visible: headingHover.hovered
+        ToolTip.text: place
     }
 
     ListView {

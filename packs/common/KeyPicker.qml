@@ -19,6 +19,8 @@ Item {
     property string currentText: ""
     property string macroPaneName: "fbKAMacro"
     property var marks: []
+    // Keys without a factory setting: they always count as changed, and Default keeps them.
+    property var noFactoryKeys: []
 
     // A function named with its value ("Aim DPI: 800") keeps the value and translates the name.
     function tr(text) {
@@ -168,6 +170,14 @@ Item {
             }
             Label {
                 text: qsTr("Orange ring: changed. Green dot: notice set.")
+                font.pixelSize: 11
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Label {
+                objectName: "txtNoFactorySetting"
+                visible: picker.noFactoryKeys.indexOf(picker.currentKey) >= 0
+                text: qsTr("Button %1 has no factory setting: it always shows the orange ring, and Default leaves it as it is.").arg(picker.currentKey + 1)
                 font.pixelSize: 11
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true

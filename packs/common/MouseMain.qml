@@ -24,6 +24,7 @@ Rectangle {
     property Item performancePage: null
     property Item statisticsPage: null
     property alias lighting: pageMouseLuminance
+    property alias keys: pageKeyAssignments
     default property alias familyPages: pageArea.data
 
     width: 1024
@@ -97,7 +98,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.margins: 8
                 spacing: 12
-                Label { text: root.facts.displayName || root.modelName; font.pixelSize: 22; font.bold: true }
+                Label { objectName: "txtDeviceName"; text: (typeof listedName !== "undefined" && listedName) || root.facts.displayName || root.modelName; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
                 Label { text: qsTr("Active profile") }
                 ProfileChooser {

@@ -363,6 +363,10 @@
 <context>
     <name>FileBrowser</name>
     <message>
+        <source>Folder %1</source>
+        <translation>文件夹 %1</translation>
+    </message>
+    <message>
         <source>Parent folder</source>
         <translation>上一级文件夹</translation>
     </message>
@@ -1335,6 +1339,10 @@
         <translation>橙色圈：已更改。绿点：已设提示。</translation>
     </message>
     <message>
+        <source>Button %1 has no factory setting: it always shows the orange ring, and Default leaves it as it is.</source>
+        <translation>按键 %1 没有出厂设置：它总是显示橙色圈，“默认”不会改变它。</translation>
+    </message>
+    <message>
         <source>Now</source>
         <translation>当前</translation>
     </message>
@@ -1452,6 +1460,12 @@
         <translation>每项更改都会立即写入鼠标。“应用”会再次写入整个配置及其宏。</translation>
     </message>
     <message>
+        <source>Settings reach the mouse as soon as they are changed.
+Apply writes the macros whose files changed and says whether the mouse took them.</source>
+        <translation>设置一经更改即写入鼠标。
+“应用”写入文件已更改的宏，并告知鼠标是否接受。</translation>
+    </message>
+    <message>
         <source>Active profile</source>
         <translation>当前配置</translation>
     </message>
@@ -1521,12 +1535,20 @@
         <translation>键盘未接受该更改。</translation>
     </message>
     <message>
+        <source>Level %1</source>
+        <translation>级别 %1</translation>
+    </message>
+    <message>
         <source>Colour %1</source>
         <translation>颜色 %1</translation>
     </message>
     <message>
         <source>Speed %1</source>
         <translation>速度 %1</translation>
+    </message>
+    <message>
+        <source>DPI LED colour of each stage, by the mouse&apos;s own colour numbers</source>
+        <translation>各档 DPI 指示灯的颜色，按鼠标自身的颜色编号</translation>
     </message>
     <message>
         <source>Off</source>
@@ -3334,6 +3356,12 @@
         <translation>每项更改都会立即写入鼠标。“应用”会再次写入整个配置及其宏。</translation>
     </message>
     <message>
+        <source>Settings reach the mouse as soon as they are changed.
+Apply writes the macros whose files changed and says whether the mouse took them.</source>
+        <translation>设置一经更改即写入鼠标。
+“应用”写入文件已更改的宏，并告知鼠标是否接受。</translation>
+    </message>
+    <message>
         <source>Active profile</source>
         <translation>当前配置</translation>
     </message>
@@ -3387,6 +3415,10 @@
     <message>
         <source>A profile's name</source>
         <translation>配置名称</translation>
+    </message>
+    <message>
+        <source>Profile change</source>
+        <translation>配置切换</translation>
     </message>
     <message>
         <source>Minimize</source>

@@ -177,7 +177,7 @@ Rectangle {
                     PlainButton {
                         objectName: "btnTestOsd"
                         text: root.lang() + qsTr("Show a sample notice")
-                        onClicked: if (root.ready) wSettings.testOSDColorOption(qsTr("A profile's name"), qsTr("This is how notices look."))
+                        onClicked: if (root.ready) wSettings.testOSDColorOption(qsTr("Profile change"), qsTr("This is how notices look."))
                     }
                 }
             }

@@ -83,7 +83,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 Layout.margins: 8
-                Label { text: root.facts.displayName || "TOLM"; font.pixelSize: 22; font.bold: true }
+                Label { objectName: "txtDeviceName"; text: (typeof listedName !== "undefined" && listedName) || root.facts.displayName || "TOLM"; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
             }
 

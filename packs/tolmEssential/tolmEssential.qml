@@ -71,7 +71,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.margins: 8
                 spacing: 12
-                Label { text: root.facts.displayName || "TOLM Essential"; font.pixelSize: 22; font.bold: true }
+                Label { objectName: "txtDeviceName"; text: (typeof listedName !== "undefined" && listedName) || root.facts.displayName || "TOLM Essential"; font.pixelSize: 22; font.bold: true }
                 Label {
                     objectName: "txtRunsOnComputer"
                     Layout.fillWidth: true

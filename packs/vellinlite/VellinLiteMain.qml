@@ -8,6 +8,8 @@ MouseMain {
     id: root
     keyCategories: Models.categories(root.facts)
     performancePage: pagePerformance
+    // Buttons 7 and 8 have no factory definition.
+    keys.noFactoryKeys: [6, 7]
     // Mode 4 is the factory lighting, set on every profile at once.
     lighting.modes: [qsTr("Off"), qsTr("Breathing, fast"), qsTr("Breathing, slow"), qsTr("Always on"),
                      qsTr("Factory lighting (all profiles)")]

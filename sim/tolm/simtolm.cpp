@@ -39,6 +39,10 @@ const char FactoryKeyTable[] =
     "0000e0000000490000004600000047000000480000003900030094010000e700"
     "0000000000000000000000000000000000000000000000000000000000000000"
     "0000000000000000000000000000000000000000000000000000000000000000";
+const char FactoryDownloadMacro[] =
+    "00010ae301158a1581e3011a811a011a811a011a811a01378137010581050115811501088108010f810f010f810f"
+    "010c810c0106810601378137010681060112811201108110012881280000";
+
 const char FactoryProfileKeys[] =
     "00001e0000001f00000020000000210000002200000023000000240000002500"
     "000026000000270000003b0000003c0000003e0000003f000000400000004100"
@@ -124,6 +128,9 @@ void SimTolm::loadFactoryState()
         travel[u] = char(u >= 4 && u <= 0x65 ? 40 : 0);
     for (QByteArray &m : macros)
         m = QByteArray(128, '\0');
+    // T6's define key plays block 8: the download macro, typing the maker's address.
+    const QByteArray download = QByteArray::fromHex(FactoryDownloadMacro);
+    macros[8].replace(0, download.size(), download);
     pressCounts.fill(0);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QQmlError>
 #include <QTemporaryDir>
 #include <QQuickItem>
@@ -281,6 +282,8 @@ private slots:
     void headsetChoicesKeepTheirRowsInAnotherLanguage();
     void newFilesAreNamedInTheLanguage_data();
     void newFilesAreNamedInTheLanguage();
+    void wordsSayWhatTheyAre_data();
+    void wordsSayWhatTheyAre();
 };
 
 void TestPageWalk::initTestCase()
@@ -749,6 +752,81 @@ void TestPageWalk::newFilesAreNamedInTheLanguage()
         QCOMPARE(edited->property("text").toString(), QStringLiteral("Sleep, 20"));
     else if (kind == NewTimer)
         QCOMPARE(edited->property("value").toInt(), 12);
+}
+
+// Numbers and names a device gives are shown where they read as what they are: a choice of the
+// mouse's levels or colour numbers names them, a button whose purpose differs from its word says
+// it, a page's tab reads as the page's heading begins and the window's heading names the device
+// as the device list did.
+void TestPageWalk::wordsSayWhatTheyAre_data()
+{
+    QTest::addColumn<int>("subject");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("check");
+    QTest::newRow("Korvo Q7 DPI LED speed") << 0xB50D << "cbDpiLedSpeed" << "choice";
+    QTest::newRow("Korvo Q7 DPI LED colour") << 0xB50D << "cbDpiLedColour0" << "choice";
+    QTest::newRow("Korvo Q7 Apply") << 0xB50D << "btnApplyProfile" << "purpose";
+    QTest::newRow("Korvo R7 RGB Apply") << 0xB50A << "btnApplyProfile" << "purpose";
+    QTest::newRow("Tolm Lite firmware tab") << 0x7603 << "pageFirmware" << "tab";
+    QTest::newRow("Vellin Lite heading") << 0xB40F << "txtDeviceName" << "listed";
+    QTest::newRow("Quaril R7 RGB heading") << 0xB506 << "txtDeviceName" << "listed";
+    QTest::newRow("Tolm Lite macro folder") << 0x7603 << "fbMMMacro" << "folder";
+}
+
+void TestPageWalk::wordsSayWhatTheyAre()
+{
+    QFETCH(int, subject);
+    QFETCH(QString, object);
+    QFETCH(QString, check);
+    OpenWindow w{quint16(subject)};
+    QVERIFY(w.open());
+    QObject *found = w.find(object.toLatin1().constData());
+    QVERIFY2(found, qPrintable(object));
+    if (check == QLatin1String("choice")) {
+        static const QRegularExpression bare(QStringLiteral("^\\s*\\d+\\s*$"));
+        const int count = found->property("count").toInt();
+        QVERIFY(count > 1);
+        for (int i = 0; i < count; ++i) {
+            QString text;
+            QVERIFY(QMetaObject::invokeMethod(found, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, i)));
+            QVERIFY2(!bare.match(text).hasMatch(), qPrintable(QStringLiteral("entry %1 reads \"%2\"").arg(i).arg(text)));
+        }
+    } else if (check == QLatin1String("listed")) {
+        // The heading names the device as the device list did.
+        QCOMPARE(found->property("text").toString(), w.shell->deviceTable.at(w.found.did).modelName);
+    } else if (check == QLatin1String("folder")) {
+        // A pane's heading is the folder's name on disk; pointed at, it says it is a folder, where.
+        // The pane's heading: the text that says which folder it lists.
+        const QList<QQuickItem *> texts = item(found)->findChildren<QQuickItem *>();
+        const auto at = std::find_if(texts.cbegin(), texts.cend(),
+                                     [](QQuickItem *i) { return i->inherits("QQuickText") && i->property("font").value<QFont>().bold(); });
+        QVERIFY(at != texts.cend());
+        QQuickItem *heading = *at;
+        const QString name = heading->property("text").toString();
+        const QString place = heading->property("place").toString();
+        QVERIFY2(!name.isEmpty() && place.startsWith(QLatin1String("Folder ")) && place.endsWith(name),
+                 qPrintable(name + QLatin1String(": ") + place));
+    } else if (check == QLatin1String("purpose")) {
+        QVERIFY2(!found->property("purpose").toString().isEmpty(), "the button does not say what it does");
+    } else {
+        const QVariantList pages = w.view->rootObject()->property("pages").toList();
+        const qsizetype at = pages.indexOf(QVariant::fromValue(found));
+        QVERIFY(at >= 0);
+        QQuickItem *tab = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(w.find("tabs"), "itemAt", Q_RETURN_ARG(QQuickItem *, tab), Q_ARG(int, int(at))));
+        QVERIFY(tab);
+        const QString title = tab->property("text").toString();
+        QStringList texts;
+        const std::function<void(QQuickItem *)> collect = [&](QQuickItem *i) {
+            if (i->inherits("QQuickText"))
+                texts << i->property("text").toString();
+            for (QQuickItem *child : i->childItems())
+                collect(child);
+        };
+        collect(item(found));
+        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(), [&](const QString &t) { return t.startsWith(title); }),
+                 qPrintable(QStringLiteral("tab \"%1\" over a page reading %2").arg(title, texts.mid(0, 3).join(QLatin1String(", ")))));
+    }
 }
 
 QTEST_MAIN(TestPageWalk)

@@ -34,6 +34,7 @@
 #include "headset/cm108b.h"
 #include "sim/quarillite/simquarillite.h"
 #include "sim/simcatalogue.h"
+#include "platform/singleinstance/singleinstance.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/usersession.h"
 
@@ -42,9 +43,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 #include <QQuickItem>
-#include <QTemporaryDir>
+#include <QStyleHints>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -283,7 +286,7 @@ bool entryNamesTheModel(UserSession &s, QQuickItem *entry)
 }
 
 // The window of the device the list shows first, opened with a click on its entry.
-DevicePageWindow *openFromTheList(UserSession &s)
+DevicePageWindow *openFromTheList(UserSession &s, int clicks = 1)
 {
     Widget *program = s.program();
     QmlView *list = program->settingsWindow ? program->settingsWindow->view() : nullptr;
@@ -298,7 +301,11 @@ DevicePageWindow *openFromTheList(UserSession &s)
         return nullptr;
     }
     s.shot(QStringLiteral("device list"));
-    if (!entryNamesTheModel(s, entry) || !languageBoxReads(list) || !s.click(list, entry, QStringLiteral("deviceEntry")))
+    if (!entryNamesTheModel(s, entry) || !languageBoxReads(list))
+        return nullptr;
+    if (clicks > 1)
+        s.clickAt(UserSession::restingCentre(list, entry), 1, clicks);
+    else if (!s.click(list, entry, QStringLiteral("deviceEntry")))
         return nullptr;
     DevicePageWindow *window = nullptr;
     const bool shown = QTest::qWaitFor([&] {
@@ -861,6 +868,10 @@ private slots:
     void pagesSayWhatTheKeysHold();
     void secondLayerAsTheUserLeftIt_data();
     void secondLayerAsTheUserLeftIt();
+    void asDelivered_data();
+    void asDelivered();
+    void secondStartShowsTheList();
+    void sampleNoticeNamesNoProfile();
 };
 
 void TestUserSession::initMain()
@@ -1528,6 +1539,99 @@ void TestUserSession::secondLayerAsTheUserLeftIt()
     QVERIFY(chooseSecondLayer(s, view, MacroKey));
     QVERIFY(keySays(s, view, QFileInfo(macro).completeBaseName()));
     QVERIFY(backToTheList(s, window));
+    QVERIFY(s.quitFromTray());
+}
+
+// A device as delivered, opened with a double click in the list: the window stays on the
+// device's active profile (a profile button sits where the second click lands), and only the keys
+// without a factory setting carry the "changed" ring, which the page then explains.
+void TestUserSession::asDelivered_data()
+{
+    QTest::addColumn<QString>("productId");
+    QTest::addColumn<QString>("pack");
+    QTest::addColumn<int>("keyCount");
+    QTest::addColumn<QList<int>>("noFactorySetting");
+    QTest::newRow("Drask") << "B401" << "drask.qrs" << 8 << QList<int>{};
+    QTest::newRow("Vellin Lite") << "B40F" << "vellinlite.qrs" << 8 << QList<int>{6, 7};
+    QTest::newRow("Tolm") << "B409" << "tolm.qrs" << 142 << QList<int>{};
+}
+
+void TestUserSession::asDelivered()
+{
+    QFETCH(QString, productId);
+    QFETCH(QString, pack);
+    QFETCH(int, keyCount);
+    QFETCH(QList<int>, noFactorySetting);
+    UserSession s(QStringLiteral("asdelivered-") + productId.toLower());
+    QVERIFY(s.preparePrograms({pack}));
+    QVERIFY(s.start(productId));
+    DevicePageWindow *window = openFromTheList(s, 2);
+    QVERIFY(window);
+    QQuickWidget *view = window->view();
+    QQuickItem *menu = s.waitFor(view, QStringLiteral("menu"));
+    QVERIFY(menu);
+    // Past the double click's time, so that a late profile switch would show.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 200);
+    QCOMPARE(menu->property("currentProfile").toInt(), 0);
+    QList<int> ringed;
+    for (int k = 0; k < keyCount; ++k) {
+        if (window->getKeyState(uint(k)) & 1)
+            ringed << k;
+    }
+    QCOMPARE(ringed, noFactorySetting);
+    if (!noFactorySetting.isEmpty()) {
+        QVERIFY(s.choose(view, QStringLiteral("cbKey"), noFactorySetting.first()));
+        QVERIFY(s.waitFor(view, QStringLiteral("txtNoFactorySetting")));
+        s.shot(QStringLiteral("no factory setting"));
+        QVERIFY(s.choose(view, QStringLiteral("cbKey"), 0));
+        QTRY_VERIFY(!UserSession::find(view, QStringLiteral("txtNoFactorySetting")));
+    }
+    QVERIFY(s.quitFromTray());
+}
+
+// A second start of the program, while a device window covers the device list, hands over to
+// the running program, which shows the list.
+void TestUserSession::secondStartShowsTheList()
+{
+    UserSession s(QStringLiteral("secondstart"));
+    QVERIFY(s.preparePrograms({QStringLiteral("drask.qrs")}));
+    QVERIFY(s.start(QStringLiteral("B401")));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QTemporaryDir sockets;
+    QVERIFY(sockets.isValid());
+    const QString name = sockets.filePath(QStringLiteral("kelm"));
+    SingleInstance running(name);
+    QVERIFY(!running.isRunning());
+    QObject::connect(&running, &SingleInstance::messageReceived, s.program(), &Widget::appMsgReceived);
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KELM_INSTANCE_NAME"), name);
+    second.setProcessEnvironment(environment);
+    second.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Kelm"), {});
+    QVERIFY(second.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 30000);
+    QCOMPARE(second.exitCode(), 0);
+    QmlView *list = s.program()->settingsWindow->view();
+    QTRY_VERIFY(!window->isVisible() && list->isVisible() && UserSession::find(list, QStringLiteral("deviceEntry")));
+    s.shot(QStringLiteral("second start"));
+    QVERIFY(s.quitFromTray());
+}
+
+// The settings window's sample notice shows how a profile change is told, without naming a
+// profile the devices may call otherwise.
+void TestUserSession::sampleNoticeNamesNoProfile()
+{
+    UserSession s(QStringLiteral("samplenotice"));
+    QVERIFY(s.preparePrograms({QStringLiteral("drask.qrs")}));
+    QVERIFY(s.start(QStringLiteral("B401")));
+    QmlView *list = s.program()->settingsWindow->view();
+    QVERIFY(s.waitFor(list, QStringLiteral("deviceEntry"), 20000));
+    QVERIFY(s.click(list, QStringLiteral("text:Notices")));
+    QVERIFY(s.click(list, QStringLiteral("btnTestOsd")));
+    QVERIFY(s.answered(QStringLiteral("This is how notices look.")));
+    const QString shown = s.noticeTexts().join(QLatin1Char('\n'));
+    QVERIFY2(shown.contains(QStringLiteral("Profile change")) && !shown.contains(QStringLiteral("Profile 1")), qPrintable(shown));
     QVERIFY(s.quitFromTray());
 }
 

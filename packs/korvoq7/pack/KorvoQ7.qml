@@ -82,7 +82,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.margins: 8
                 spacing: 12
-                Label { text: root.facts.displayName || "Korvo Q7 RGB"; font.pixelSize: 22; font.bold: true }
+                Label { objectName: "txtDeviceName"; text: (typeof listedName !== "undefined" && listedName) || root.facts.displayName || "Korvo Q7 RGB"; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
                 Label { text: qsTr("Active profile") }
                 ProfileChooser {
@@ -94,10 +94,11 @@ Rectangle {
                 Button {
                     objectName: "btnApplyProfile"
                     text: qsTr("Apply")
-                    // Changes reach the mouse as they are made; the button writes them all again.
+                    // Settings reach the mouse as they are made; the button writes changed macros.
+                    readonly property string purpose: qsTr("Settings reach the mouse as soon as they are changed.\nApply writes the macros whose files changed and says whether the mouse took them.")
+                    hoverEnabled: true
                     ToolTip.visible: hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: qsTr("Every change is written to the mouse at once. Apply writes the whole profile and its macros again.")
+                    ToolTip.text: purpose
                     onClicked: if (root.host) {
                         root.host.applyProfile()
                         root.host.applyMacros()

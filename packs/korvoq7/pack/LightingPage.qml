@@ -189,10 +189,15 @@ Item {
                     id: cbDpiLedSpeed
                     objectName: "cbDpiLedSpeed"
                     Layout.preferredWidth: 220
-                    // The mouse numbers its speeds from 0; the page counts them from 1.
-                    model: [qsTr("Speed %1").arg(1), qsTr("Speed %1").arg(2), qsTr("Speed %1").arg(3), qsTr("Speed %1").arg(4)]
+                    // The mouse's own speed levels, 0 to 3.
+                    model: [0, 1, 2, 3].map(function (level) { return qsTr("Level %1").arg(level) })
                     onActivated: function (index) { page.host.setDPIsLedSpeed(index) }
                 }
+            }
+            Label {
+                text: qsTr("DPI LED colour of each stage, by the mouse's own colour numbers")
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
             }
             RowLayout {
                 spacing: 6
@@ -206,8 +211,7 @@ Item {
                         ComboBox {
                             id: cbStage
                             objectName: "cbDpiLedColour" + index
-                            Layout.preferredWidth: 110
-                            // The mouse's own eight DPI colours, by their numbers.
+                            Layout.preferredWidth: 100
                             model: [1, 2, 3, 4, 5, 6, 7, 8].map(function (n) { return qsTr("Colour %1").arg(n) })
                             onActivated: function (i) { page.host.setDPIsLedColorIndex(index, i) }
                         }

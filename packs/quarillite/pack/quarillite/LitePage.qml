@@ -75,7 +75,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.margins: 8
                 Rectangle { objectName: "editionMark"; Layout.preferredWidth: 6; Layout.preferredHeight: 26; color: root.accent }
-                Label { text: root.facts.displayName || "QUARIL Lite"; font.pixelSize: 22; font.bold: true }
+                Label { objectName: "txtDeviceName"; text: (typeof listedName !== "undefined" && listedName) || root.facts.displayName || "QUARIL Lite"; font.pixelSize: 22; font.bold: true }
                 Item { Layout.fillWidth: true }
                 // Keys of two layers take a function on each.
                 Label { text: qsTr("Layer"); visible: cbLayer.visible }
