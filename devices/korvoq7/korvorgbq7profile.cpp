@@ -528,13 +528,13 @@ void KorvoRGBQ7Profile::readFromDevice()
     owner->readKeyMatrix(profileIndex, cache.keyRecords.data());
 }
 
-void KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
+bool KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
 {
     Ketrel *k = owner->library();
     if (!k)
-        return;
-    k->hidSetDPIStage(profileIndex, cache.dpiStage);
-    k->hidSetKeymatrix(profileIndex, cache.keyRecords.data());
+        return false;
+    bool taken = k->hidSetDPIStage(profileIndex, cache.dpiStage);
+    taken = k->hidSetKeymatrix(profileIndex, cache.keyRecords.data()) && taken;
     if (restoreDefaults) {
         setLedModel(quint32(FactoryEffects[profileIndex % KorvoRGBQ7::ProfileCount]) | 9u << 16 | 1u << 24);
         cache.colours[0] = 0xFF;
@@ -549,16 +549,17 @@ void KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
     } else {
         const std::array<uchar, 4> m = cache.ledModel;
         setLedModel(quint32(m[0]) | quint32(m[1]) << 8 | quint32(m[2]) << 16 | quint32(m[3] != 0) << 24);
-        k->hidSetLEDColor(profileIndex, cache.colours.data());
+        taken = k->hidSetLEDColor(profileIndex, cache.colours.data()) && taken;
         resendLedColors(false);
-        k->hidSetLEDPower(profileIndex, cache.ledPower);
+        taken = k->hidSetLEDPower(profileIndex, cache.ledPower) && taken;
         cache.ledPower = k->hidGetLEDPower(profileIndex);
-        k->hidSetDPIsLED(profileIndex, cache.dpiLedSpeed);
+        taken = k->hidSetDPIsLED(profileIndex, cache.dpiLedSpeed) && taken;
         cache.dpiLedSpeed = k->hidGetDPIsLED(profileIndex);
-        k->hidSetDPIsLEDColor(profileIndex, cache.dpiLedColours.data());
-        k->hidSetDPIsLEDPower(profileIndex, cache.dpiLedPower);
+        taken = k->hidSetDPIsLEDColor(profileIndex, cache.dpiLedColours.data()) && taken;
+        taken = k->hidSetDPIsLEDPower(profileIndex, cache.dpiLedPower) && taken;
     }
     cache.dpiLedPower = owner->readDPIsLEDPower(profileIndex);
+    return taken;
 }
 
 void KorvoRGBQ7Profile::reset()
