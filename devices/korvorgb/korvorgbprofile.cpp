@@ -489,11 +489,13 @@ void KorvoRGBProfile::getLedColorSequence(quint8 *out)
 
 void KorvoRGBProfile::setLogoMode(quint8 mode)
 {
-    const bool read = readLighting();
+    // A block that did not read is not written, and its copy keeps what the mouse last gave.
+    if (!readLighting()) {
+        owner->closeCommandInterface();
+        return;
+    }
     const C::LogoMode m = C::logoMode(mode);
     std::copy(m.bytes.cbegin(), m.bytes.cend(), lighting.begin() + C::Lighting::Logo);
-    if (!read)
-        return;
     for (int i = 0; i < m.writes; ++i)
         writeLightingBack();
     if (m.writes == 1) {
