@@ -364,12 +364,17 @@ bool KorvoRGBProfile::setKeyDefinition(quint8 k, const std::array<quint8, 4> &de
         owner->closeCommandInterface();
         return false;
     }
+    const auto kept = keys;
     if (k < KorvoRGB::KeyCount)
         std::copy(definition.cbegin(), definition.cend(), keys.begin() + k * C::KeyEntrySize);
-    const bool taken = writeKeyBlock();
+    // A block the mouse refused leaves the copy and the key's arguments as the mouse has them.
+    if (!writeKeyBlock()) {
+        keys = kept;
+        return false;
+    }
     if (arguments && k < KorvoRGB::KeyCount)
         setKeyArguments(k, *arguments);
-    return taken && (k >= KorvoRGB::KeyCount || keyDefinition(k) == definition);
+    return k >= KorvoRGB::KeyCount || keyDefinition(k) == definition;
 }
 
 void KorvoRGBProfile::keepKeyDefinition(quint8 k, const std::array<quint8, 4> &definition)
