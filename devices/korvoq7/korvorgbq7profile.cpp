@@ -3,6 +3,7 @@
 #include "devices/korvoq7/korvorgbq7.h"
 #include "framework/deviceshell.h"
 #include "framework/profilehotkey.h"
+#include "framework/profilesettings.h"
 #include "framework/programfolder.h"
 #include "libs/korvoq7/ketrel.h"
 
@@ -235,20 +236,14 @@ void KorvoRGBQ7Profile::setDPIValue(uint stage, uint dpi)
 
 QStringList KorvoRGBQ7Profile::keyArguments(int k) const
 {
-    const QString prefix = QStringLiteral("key") + QString::number(k);
-    const int n = value(prefix + QStringLiteral("count"), 0).toInt();
-    QStringList list;
-    for (int i = 0; i < n; ++i)
-        list.append(value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
-    return list;
+    const QSettings *s = owner->settings();
+    return s ? readSettingsList(*s, key(QStringLiteral("key") + QString::number(k)), KeyArgumentLimit) : QStringList();
 }
 
 void KorvoRGBQ7Profile::setKeyArguments(int k, const QStringList &list)
 {
-    const QString prefix = QStringLiteral("key") + QString::number(k);
-    store(prefix + QStringLiteral("count"), uint(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        store(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
+    if (QSettings *s = owner->settings())
+        writeSettingsList(*s, key(QStringLiteral("key") + QString::number(k)), list);
 }
 
 QStringList KorvoRGBQ7Profile::macroTexts(int k) const

@@ -177,10 +177,12 @@ void QuarilLite::copyDeviceMacrosToFiles()
         const QScopedValueRollback<bool> oneWrite(settingsSyncDeferred, true);
         for (QuarilLiteProfile *p : std::as_const(profileList)) {
             for (int k = 0; k < KeyTableEntries; ++k) {
-                QStringList arguments;
-                const uchar *d = p->keyDefinition(k, &arguments);
+                // The settings are read only for the keys that play a macro: reading them for
+                // every key of every profile was most of a start.
+                const uchar *d = p->keyDefinition(k);
                 if (d[0] != MacroKind || !isUserMacroBlock(d[2]))
                     continue;
+                const QStringList arguments = p->keyArguments(uchar(k));
                 const int block = d[2];
                 QByteArray device;
                 // A macro that could not be read whole is no text to make a file of, and an empty
