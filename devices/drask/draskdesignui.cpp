@@ -122,8 +122,12 @@ uint DraskDesignUI::getDPILevel()
 
 void DraskDesignUI::setDPILevel(uint level)
 {
-    if (const std::unique_ptr<DraskDesignProfile> p = designProfile())
-        p->setDpiLevel(int(qMin<uint>(level, uint(p->dpiLevels() - 1))));
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (!p)
+        return;
+    const int failed = failedWrites();
+    p->setDpiLevel(int(qMin<uint>(level, uint(p->dpiLevels() - 1))));
+    toldNotTaken(failed, tr("The mouse did not take the DPI setting; it keeps the one it had."));
 }
 
 uint DraskDesignUI::getDPILevelValue(uint level)
@@ -135,8 +139,11 @@ uint DraskDesignUI::getDPILevelValue(uint level)
 void DraskDesignUI::setDPILevelValue(uint level, uint dpiValue)
 {
     const std::unique_ptr<DraskDesignProfile> p = designProfile();
-    if (p && level < uint(p->dpiLevels()))
-        p->setDpiValue(int(level), dpiValue);
+    if (!p || level >= uint(p->dpiLevels()))
+        return;
+    const int failed = failedWrites();
+    p->setDpiValue(int(level), dpiValue);
+    toldNotTaken(failed, tr("The mouse did not take the DPI setting; it keeps the one it had."));
 }
 
 uint DraskDesignUI::getDPILevelValueX(uint level)
@@ -154,8 +161,11 @@ uint DraskDesignUI::getDPILevelValueY(uint level)
 void DraskDesignUI::setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY)
 {
     const std::unique_ptr<DraskDesignProfile> p = designProfile();
-    if (p && level < uint(p->dpiLevels()))
-        p->setDpiValueXY(int(level), dpiValueX, dpiValueY);
+    if (!p || level >= uint(p->dpiLevels()))
+        return;
+    const int failed = failedWrites();
+    p->setDpiValueXY(int(level), dpiValueX, dpiValueY);
+    toldNotTaken(failed, tr("The mouse did not take the DPI setting; it keeps the one it had."));
 }
 
 void DraskDesignUI::setLedColor(int r, int g, int b)

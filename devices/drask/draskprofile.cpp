@@ -601,8 +601,13 @@ void DraskProfile::setDpiValue(int level, uint v)
         imageBytes[Image::DpiCount] = table->count;
         copyInto(imageBytes, Image::DpiCodesX, table->codes, 8);
     }
+    const auto held = imageBytes;
     imageBytes[size_t(Image::DpiCodesX + level)] = dpiCodeForValue(v);
-    owner->writeDpiTable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 8));
+    // The copy and the settings stay what the mouse holds.
+    if (!owner->writeDpiTable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 8))) {
+        imageBytes = held;
+        return;
+    }
     store(QStringLiteral("/dpi") + QString::number(level), v);
 }
 
@@ -638,9 +643,11 @@ void DraskProfile::setDpiValueXY(int level, uint x, uint y)
         return;
     const CommandScope scope(owner);
     takeDpiTableXY();
+    const auto held = imageBytes;
     imageBytes[size_t(Image::DpiCodesX + level)] = dpiCodeForValue(x);
     imageBytes[size_t(Image::DpiCodesY + level)] = dpiCodeForValue(y);
-    owner->writeDpiTableXY(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 16));
+    if (!owner->writeDpiTableXY(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 16)))
+        imageBytes = held;
 }
 
 bool DraskProfile::updateMacroSlot(int slot, const QByteArray &encoded)
