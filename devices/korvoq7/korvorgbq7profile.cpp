@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvorgbq7.h"
 #include "framework/deviceshell.h"
+#include "framework/macrodrask.h"
 #include "framework/profilehotkey.h"
 #include "framework/profilesettings.h"
 #include "framework/programfolder.h"
@@ -528,13 +529,13 @@ void KorvoRGBQ7Profile::readFromDevice()
     owner->readKeyMatrix(profileIndex, cache.keyRecords.data());
 }
 
-void KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
+bool KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
 {
     Ketrel *k = owner->library();
     if (!k)
-        return;
-    k->hidSetDPIStage(profileIndex, cache.dpiStage);
-    k->hidSetKeymatrix(profileIndex, cache.keyRecords.data());
+        return false;
+    bool taken = k->hidSetDPIStage(profileIndex, cache.dpiStage);
+    taken = k->hidSetKeymatrix(profileIndex, cache.keyRecords.data()) && taken;
     if (restoreDefaults) {
         setLedModel(quint32(FactoryEffects[profileIndex % KorvoRGBQ7::ProfileCount]) | 9u << 16 | 1u << 24);
         cache.colours[0] = 0xFF;
@@ -549,16 +550,17 @@ void KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
     } else {
         const std::array<uchar, 4> m = cache.ledModel;
         setLedModel(quint32(m[0]) | quint32(m[1]) << 8 | quint32(m[2]) << 16 | quint32(m[3] != 0) << 24);
-        k->hidSetLEDColor(profileIndex, cache.colours.data());
+        taken = k->hidSetLEDColor(profileIndex, cache.colours.data()) && taken;
         resendLedColors(false);
-        k->hidSetLEDPower(profileIndex, cache.ledPower);
+        taken = k->hidSetLEDPower(profileIndex, cache.ledPower) && taken;
         cache.ledPower = k->hidGetLEDPower(profileIndex);
-        k->hidSetDPIsLED(profileIndex, cache.dpiLedSpeed);
+        taken = k->hidSetDPIsLED(profileIndex, cache.dpiLedSpeed) && taken;
         cache.dpiLedSpeed = k->hidGetDPIsLED(profileIndex);
-        k->hidSetDPIsLEDColor(profileIndex, cache.dpiLedColours.data());
-        k->hidSetDPIsLEDPower(profileIndex, cache.dpiLedPower);
+        taken = k->hidSetDPIsLEDColor(profileIndex, cache.dpiLedColours.data()) && taken;
+        taken = k->hidSetDPIsLEDPower(profileIndex, cache.dpiLedPower) && taken;
     }
     cache.dpiLedPower = owner->readDPIsLEDPower(profileIndex);
+    return taken;
 }
 
 void KorvoRGBQ7Profile::reset()
@@ -669,6 +671,13 @@ bool KorvoRGBQ7Profile::setMacroKey(int key, QString file, int mode, int repeat)
     }
     const QString path = QDir(ProgramFolder::path()).absoluteFilePath(file);
     const QStringList arguments{relativeToProgram(path)};
+    // A file with no command the mouse could play (no line of the macro grammar) would bind an
+    // empty macro without a word.
+    Macro::Drask lines(Macro::DraskMoveForms{}, 1);
+    if (QFileInfo::exists(path) && (!lines.load(path) || lines.commands.isEmpty())) {
+        DeviceShell::instance()->showMessage(6, tr("Macro file is not compatible."), QString(), QString(), QString());
+        return false;
+    }
     // The library's answer counts: no free slot or a missing file leaves the key as it was.
     if (!owner->setKeyDefinition(profileIndex, uchar(key), KeyDefinition{0x09, b1, uchar(key), b3}.data(), path))
         return false;
