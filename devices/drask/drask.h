@@ -83,6 +83,8 @@ public:
     DraskProfile *currentProfile() const;
     QSettings *settings() const override { return settingsFile.get(); }
     bool hasCommandInterface() const { return transport->hasInterface(); }
+    int failedWrites() const { return transport->failedWrites(); }
+    int writtenBytes() const { return transport->writtenBytes(); }
     QByteArray statistics() const { return statisticsBlock; }
     QByteArray storage() const { return storageBlock; }
 

@@ -38,12 +38,21 @@ void DraskDesignUI::selectKey(int key)
     sendLeftButtonCount();
 }
 
+bool DraskDesignUI::toldNotTaken(int failedBefore, const QString &text)
+{
+    if (failedWrites() == failedBefore)
+        return false;
+    tell(text);
+    return true;
+}
+
 bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantList arguments)
 {
     const std::unique_ptr<DraskDesignProfile> p = designProfile();
     // Keys outside the page's would reach the mouse's own keys.
     if (!p || !isPageKey(key))
         return false;
+    const int failed = failedWrites();
     bool result = true;
     if (category == 0) {
         p->resetKeyDefinition(quint8(key));
@@ -60,6 +69,8 @@ bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantL
             result = p->setKeyDefinition(quint8(key), definitionBytes(*definition), &texts) == definitionBytes(*definition);
         }
     }
+    if (toldNotTaken(failed, tr("The mouse did not take the key; it keeps its function.")))
+        result = false;
     sendLeftButtonCount();
     return result;
 }
@@ -70,7 +81,9 @@ QString DraskDesignUI::setKeyboardKeys(int keyId, int modifiers, int key)
     const quint32 d = qtKeyToHidUsage(modifiers, key);
     if (!p || d == 0 || !isPageKey(keyId))
         return QString();
+    const int failed = failedWrites();
     const QByteArray stored = p->setKeyDefinition(quint8(keyId), definitionBytes(d), nullptr);
+    toldNotTaken(failed, tr("The mouse did not take the key; it keeps its function."));
     return keyCombinationText(definitionNumber(stored));
 }
 
@@ -89,7 +102,10 @@ bool DraskDesignUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
     const std::unique_ptr<DraskDesignProfile> p = designProfile();
     if (!p || !isPageKey(key))
         return false;
-    const bool result = p->setMacroKey(key, macroFile, mode, arg1);
+    const int failed = failedWrites();
+    bool result = p->setMacroKey(key, macroFile, mode, arg1);
+    if (toldNotTaken(failed, tr("The mouse did not take the macro; the key keeps its function.")))
+        result = false;
     // The page shows what the key holds again.
     if (!result)
         refreshProfileMenu();
@@ -106,8 +122,12 @@ uint DraskDesignUI::getDPILevel()
 
 void DraskDesignUI::setDPILevel(uint level)
 {
-    if (const std::unique_ptr<DraskDesignProfile> p = designProfile())
-        p->setDpiLevel(int(qMin<uint>(level, uint(p->dpiLevels() - 1))));
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (!p)
+        return;
+    const int failed = failedWrites();
+    p->setDpiLevel(int(qMin<uint>(level, uint(p->dpiLevels() - 1))));
+    toldNotTaken(failed, tr("The mouse did not take the DPI setting; it keeps the one it had."));
 }
 
 uint DraskDesignUI::getDPILevelValue(uint level)
@@ -119,8 +139,11 @@ uint DraskDesignUI::getDPILevelValue(uint level)
 void DraskDesignUI::setDPILevelValue(uint level, uint dpiValue)
 {
     const std::unique_ptr<DraskDesignProfile> p = designProfile();
-    if (p && level < uint(p->dpiLevels()))
-        p->setDpiValue(int(level), dpiValue);
+    if (!p || level >= uint(p->dpiLevels()))
+        return;
+    const int failed = failedWrites();
+    p->setDpiValue(int(level), dpiValue);
+    toldNotTaken(failed, tr("The mouse did not take the DPI setting; it keeps the one it had."));
 }
 
 uint DraskDesignUI::getDPILevelValueX(uint level)
@@ -138,8 +161,11 @@ uint DraskDesignUI::getDPILevelValueY(uint level)
 void DraskDesignUI::setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY)
 {
     const std::unique_ptr<DraskDesignProfile> p = designProfile();
-    if (p && level < uint(p->dpiLevels()))
-        p->setDpiValueXY(int(level), dpiValueX, dpiValueY);
+    if (!p || level >= uint(p->dpiLevels()))
+        return;
+    const int failed = failedWrites();
+    p->setDpiValueXY(int(level), dpiValueX, dpiValueY);
+    toldNotTaken(failed, tr("The mouse did not take the DPI setting; it keeps the one it had."));
 }
 
 void DraskDesignUI::setLedColor(int r, int g, int b)
@@ -151,7 +177,11 @@ void DraskDesignUI::setLedColor(int r, int g, int b)
     rgb[0] = char(r & 0xFF);
     rgb[1] = char(g & 0xFF);
     rgb[2] = char(b & 0xFF);
+    const int failed = failedWrites();
     p->setLedColor(rgb);
+    // The colour counts as taken once the mouse reads it back.
+    if (failedWrites() != failed || p->ledColor() != rgb)
+        tell(tr("The mouse did not take the colour; it keeps the one it had."));
 }
 
 uint DraskDesignUI::getLedColor()

@@ -143,6 +143,12 @@ protected:
     // A key combination's text and a key's name in a macro line.
     virtual QString keyCombinationText(quint32 definition) const = 0;
     virtual QString macroKeyName(quint32 usage) const = 0;
+    // Writes that did not reach the mouse so far (DraskTransport::failedWrites).
+    virtual int failedWrites() const = 0;
+
+private:
+    // Says on the page that the mouse did not take what a slot wrote since failedBefore.
+    bool toldNotTaken(int failedBefore, const QString &text);
 };
 
 // The members of a profile the shared window slots reach, by the Drask profile's names; a family

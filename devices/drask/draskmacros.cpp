@@ -100,8 +100,13 @@ bool DraskProfile::writeMacroIntoSlot(int slot, const QByteArray &block)
 {
     if (slot < 0 || slot >= MacroSlots)
         return false;
+    const QByteArray held = macroSlot(slot);
     copyMacro(slot, block);
-    return owner->writeGroupMacroSlot(profileNumber, quint8(slot), macroSlot(slot));
+    if (owner->writeGroupMacroSlot(profileNumber, quint8(slot), macroSlot(slot)))
+        return true;
+    // The copy stays what the mouse holds.
+    copyMacro(slot, held);
+    return false;
 }
 
 bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int arg1)
@@ -137,9 +142,6 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
             6, tr("Macro space is full. There is only allowed to be 6 maximum macros per profile."));
         return false;
     }
-    store(QStringLiteral("/lastMacroId"), slot);
-    syncSettings();
-
     const QString firmware = owner->firmwareVersion();
     const bool oldFirmware = firmware == QLatin1String("2.03") && model().earlyFirmware203;
     const QByteArray definition = DraskKeys::definitionBytes(
@@ -176,11 +178,16 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
         return false;
     }
     const QByteArray stored = setKeyDefinition(k, definition, &arguments);
-    if (!builtIn)
-        setMacroTexts(quint8(slot + 1), sendTexts);
     if (const auto read = owner->readGroupMacroSlot(profileNumber, quint8(slot)))
         copyMacro(slot, *read);
-    return stored == definition;
+    // The settings name the macro only once the key plays it.
+    if (stored != definition)
+        return false;
+    if (!builtIn)
+        setMacroTexts(quint8(slot + 1), sendTexts);
+    store(QStringLiteral("/lastMacroId"), slot);
+    syncSettings();
+    return true;
 }
 
 // --- on-the-fly recording ---

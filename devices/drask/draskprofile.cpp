@@ -213,24 +213,34 @@ int DraskProfile::dpiValue(int level)
     return int(dpiValueForCode(code));
 }
 
+bool DraskProfile::isFactoryDpiPair(int level, uint v) const
+{
+    const DraskModels::Table<DpiCode> factory = model().factoryDpi;
+    const quint8 code = imageBytes[size_t(Image::DpiCodesX + level)];
+    return dpiCodeForValue(v) != code && level < factory.size() && factory[level].code == code
+           && factory[level].value == v;
+}
+
+void DraskProfile::takeDpiCodeFromFile(int level, uint v)
+{
+    if (level < 0 || level >= DpiLevels || v == 0)
+        return;
+    if (owner->group() == Group::C || !isFactoryDpiPair(level, v))
+        imageBytes[size_t(Image::DpiCodesX + level)] = dpiCodeForValue(v);
+}
+
 void DraskProfile::takeDpiValueFromFile(int level, uint v)
 {
     if (level < 0 || level >= DpiLevels || v == 0)
         return;
-    const size_t at = size_t(Image::DpiCodesX + level);
-    const QString suffix = QStringLiteral("/dpi") + QString::number(level);
-    if (owner->group() == Group::C) {
-        imageBytes[at] = dpiCodeForValue(v);
+    takeDpiCodeFromFile(level, v);
+    if (owner->group() == Group::C)
         return;
-    }
-    const DraskModels::Table<DpiCode> factory = model().factoryDpi;
-    if (dpiCodeForValue(v) == imageBytes[at]) {
-        store(suffix, v);
-    } else if (level < factory.size() && factory[level].code == imageBytes[at] && factory[level].value == v) {
+    const QString suffix = QStringLiteral("/dpi") + QString::number(level);
+    if (isFactoryDpiPair(level, v)) {
         // The factory pair: read back from the code without a stored value.
         owner->settings()->remove(key(suffix));
     } else {
-        imageBytes[at] = dpiCodeForValue(v);
         store(suffix, v);
     }
 }
@@ -468,9 +478,10 @@ void DraskProfile::readFromDevice()
     }
 }
 
-void DraskProfile::writeToDevice()
+bool DraskProfile::writeToDevice()
 {
     const CommandScope scope(owner);
+    const int failed = owner->failedWrites();
     const quint8 p = profileNumber;
     owner->writeDpiLevel(p, imageBytes[Image::DpiLevel]);
     HidPacing::pause(DraskCommands::BlockPauseMs);
@@ -490,6 +501,7 @@ void DraskProfile::writeToDevice()
         owner->writeGroupMacroSlot(p, s, macroSlot(s));
         HidPacing::pause(DraskCommands::BlockPauseMs);
     }
+    return owner->failedWrites() == failed;
 }
 
 quint8 DraskProfile::refreshDpiLevel()
@@ -538,9 +550,13 @@ QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition
         const CommandScope scope(owner);
         if (!keysReadable())
             return keyDefinition(k);
+        const auto held = imageBytes;
         copyInto(imageBytes, Image::Keys + 4 * k, definition, 4);
         normaliseKeyBlock();
         written = owner->writeKeyBlock(profileNumber, keyBlock());
+        // The copy stays what the mouse holds: of a write that broke off, the blocks that arrived.
+        for (int i = written ? 4 * KeyCount : owner->writtenBytes(); i < 4 * KeyCount; ++i)
+            imageBytes[size_t(Image::Keys + i)] = held[size_t(Image::Keys + i)];
         if (const auto keys = owner->readKeyBlock(profileNumber))
             takeKeyBlock(*keys);
     }
@@ -585,8 +601,13 @@ void DraskProfile::setDpiValue(int level, uint v)
         imageBytes[Image::DpiCount] = table->count;
         copyInto(imageBytes, Image::DpiCodesX, table->codes, 8);
     }
+    const auto held = imageBytes;
     imageBytes[size_t(Image::DpiCodesX + level)] = dpiCodeForValue(v);
-    owner->writeDpiTable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 8));
+    // The copy and the settings stay what the mouse holds.
+    if (!owner->writeDpiTable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 8))) {
+        imageBytes = held;
+        return;
+    }
     store(QStringLiteral("/dpi") + QString::number(level), v);
 }
 
@@ -622,9 +643,11 @@ void DraskProfile::setDpiValueXY(int level, uint x, uint y)
         return;
     const CommandScope scope(owner);
     takeDpiTableXY();
+    const auto held = imageBytes;
     imageBytes[size_t(Image::DpiCodesX + level)] = dpiCodeForValue(x);
     imageBytes[size_t(Image::DpiCodesY + level)] = dpiCodeForValue(y);
-    owner->writeDpiTableXY(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 16));
+    if (!owner->writeDpiTableXY(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, 16)))
+        imageBytes = held;
 }
 
 bool DraskProfile::updateMacroSlot(int slot, const QByteArray &encoded)

@@ -78,7 +78,8 @@ public:
 
     // --- sync with the mouse; each operation closes the command interface at its end ---
     void readFromDevice();
-    void writeToDevice();
+    // False when a write did not reach the mouse.
+    bool writeToDevice();
     quint8 refreshDpiLevel();
     // The mouse announced another level itself: only the image follows.
     void setDpiLevelFromMouse(quint8 level) { imageBytes[Image::DpiLevel] = level; }
@@ -121,11 +122,16 @@ protected:
 
 private:
     struct FileContent;
-    void applyFileContent(const FileContent &content);
+    // False, with the copy as it was, when the mouse did not take the file's image.
+    bool applyFileContent(const FileContent &content);
     bool writeMacroIntoSlot(int slot, const QByteArray &block);
     void copyMacro(int slot, const QByteArray &block);
     // A DPI value of a profile file: the level's code follows it only where the two disagree.
     void takeDpiValueFromFile(int level, uint value);
+    // The level's code and value are the model's factory pair, which the code alone gives.
+    bool isFactoryDpiPair(int level, uint value) const;
+    // Its code only, before the image goes to the mouse.
+    void takeDpiCodeFromFile(int level, uint value);
     void normaliseKeyBlock();
     QByteArray keyBlock() const;
     void takeKeyBlock(const QByteArray &keys);

@@ -154,17 +154,36 @@ bool DraskProfile::importFromData(const QByteArray &data, const QString &fileNam
     if (!c.notifiersFit(NotifierItems))
         return refuse(tr("%1 is not a valid profile file.").arg(fileName), "notifier list too long");
 
-    applyFileContent(c);
+    if (!applyFileContent(c))
+        return refuse(tr("The profile could not be written to the mouse; nothing was changed."), "the mouse refused it");
     return true;
 }
 
-void DraskProfile::applyFileContent(const FileContent &c)
+bool DraskProfile::applyFileContent(const FileContent &c)
 {
+    // The mouse first: what it refuses leaves the copy and the settings as they were.
+    const auto heldImage = imageBytes;
+    const auto heldMacros = macros;
     for (int i = 0; i < Image::Size; ++i)
         imageBytes[size_t(i)] = quint8(c.image.at(i));
     for (int s = 0; s < MacroSlots; ++s) {
         for (int i = 0; i < MacroSlotSize; ++i)
             macros[size_t(s)][size_t(i)] = quint8(c.macros.at(s * MacroSlotSize + i));
+    }
+    const Group group = owner->group();
+    // The file's DPI table goes to the mouse whole with the image; a level's code changes only
+    // where its value says otherwise, so that a file imports as it was exported.
+    for (int level = 0; level < DpiFileLevels && group != Group::None; ++level) {
+        takeDpiCodeFromFile(level, uint(c.dpiX[level]));
+        if (group == Group::C)
+            imageBytes[size_t(Image::DpiCodesY + level)] = dpiCodeForValue(uint(c.dpiY[level]));
+    }
+    if (!writeToDevice()) {
+        imageBytes = heldImage;
+        macros = heldMacros;
+        // The mouse may hold part of the file's keys: they are read again before a key is written.
+        keysLoaded = false;
+        return false;
     }
 
     c.applyTexts(*this);
@@ -176,17 +195,11 @@ void DraskProfile::applyFileContent(const FileContent &c)
     setPollingRate(c.pollingRate);
     setLiftOffSetting(c.liftOff);
     setLiftOffSettingEnabled(c.liftOffEnabled);
-    const Group group = owner->group();
     if (group == Group::C)
         setStraightPathCorrection(c.straightPath);
     c.applyNotifiers(*this);
-    // The file's DPI table goes to the mouse whole with the image; a level's code changes only
-    // where its value says otherwise, so that a file imports as it was exported.
-    for (int level = 0; level < DpiFileLevels && group != Group::None; ++level) {
+    for (int level = 0; level < DpiFileLevels && group != Group::None; ++level)
         takeDpiValueFromFile(level, uint(c.dpiX[level]));
-        if (group == Group::C)
-            imageBytes[size_t(Image::DpiCodesY + level)] = dpiCodeForValue(uint(c.dpiY[level]));
-    }
     syncSettings();
-    writeToDevice();
+    return true;
 }

@@ -71,7 +71,18 @@ void DraskTransport::close()
     }
 }
 
+bool DraskTransport::counted(bool written)
+{
+    writeFailures += written ? 0 : 1;
+    return written;
+}
+
 bool DraskTransport::send(const QByteArray &request)
+{
+    return counted(sendRequest(request));
+}
+
+bool DraskTransport::sendRequest(const QByteArray &request)
 {
     HidHandle *h = open();
     if (!h)
@@ -85,7 +96,7 @@ bool DraskTransport::send(const QByteArray &request)
 
 std::optional<QByteArray> DraskTransport::exchange(const QByteArray &request)
 {
-    if (!send(request))
+    if (!sendRequest(request))
         return std::nullopt;
     QByteArray reply(PacketSize, '\0');
     if (handle->getFeatureReport(reply) < PacketSize || reply.size() < PacketSize) {
@@ -130,6 +141,7 @@ std::optional<QByteArray> DraskTransport::readBlocks(const QByteArray &request, 
 
 bool DraskTransport::writeBlocks(const QByteArray &request, const QByteArray &data, int bytes)
 {
+    lastWritten = 0;
     if (!send(request))
         return false;
     HidPacing::pause(BlockPauseMs);
@@ -137,8 +149,9 @@ bool DraskTransport::writeBlocks(const QByteArray &request, const QByteArray &da
     for (const QByteArray &block : outputBlocks(payload)) {
         if (!handle || handle->write(block) != block.size()) {
             qCDebug(lcDraskTransport) << "block write of" << Qt::hex << quint8(request.at(1)) << "broke off";
-            return false;
+            return counted(false);
         }
+        lastWritten = qMin(bytes, lastWritten + BlockDataSize);
         HidPacing::pause(BlockPauseMs);
     }
     return true;
@@ -146,5 +159,5 @@ bool DraskTransport::writeBlocks(const QByteArray &request, const QByteArray &da
 
 bool DraskTransport::writeReport(const QByteArray &request, const QByteArray &report)
 {
-    return send(request) && handle && handle->write(report) == report.size();
+    return send(request) && counted(handle && handle->write(report) == report.size());
 }

@@ -38,7 +38,14 @@ public:
 
     bool hasInterface() const { return !commandPath.isEmpty(); }
     void close();
+    // Writes (commands, blocks, reports) that did not reach the mouse since the object was made:
+    // an operation compares it before and after to know the mouse took every write.
+    int failedWrites() const { return writeFailures; }
+    // The data bytes of the last block write that reached the mouse, all of them or those
+    // before it broke off.
+    int writtenBytes() const { return lastWritten; }
 
+    // A write command.
     bool send(const QByteArray &request);
     // The 9-byte reply of a read command.
     std::optional<QByteArray> exchange(const QByteArray &request);
@@ -72,8 +79,12 @@ public:
 
 private:
     HidHandle *open();
+    bool sendRequest(const QByteArray &request);
+    bool counted(bool written);
 
     QString commandPath;
     std::function<void()> onLost;
     std::unique_ptr<HidHandle> handle;
+    int writeFailures = 0;
+    int lastWritten = 0;
 };

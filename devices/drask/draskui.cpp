@@ -90,6 +90,12 @@ Drask *DraskUI::drask() const
     return qobject_cast<Drask *>(device.data());
 }
 
+int DraskUI::failedWrites() const
+{
+    const Drask *d = drask();
+    return d ? d->failedWrites() : 0;
+}
+
 DraskProfile *DraskUI::currentProfile() const
 {
     Drask *d = drask();

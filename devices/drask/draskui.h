@@ -101,6 +101,7 @@ protected:
     const QMap<quint32, int> &pageFunctions() const override { return keyFunctionTable; }
     QString keyCombinationText(quint32 definition) const override;
     QString macroKeyName(quint32 usage) const override;
+    int failedWrites() const override;
 
 private:
     Drask *drask() const;

@@ -65,6 +65,7 @@ public:
     QString timerFolder() const { return QStringLiteral("Timer"); }
     QSettings *settings() const override { return settingsFile.get(); }
     bool hasCommandInterface() const { return transport && transport->hasInterface(); }
+    int failedWrites() const { return transport ? transport->failedWrites() : 0; }
 
     // Empty when the mouse had no command interface at construction.
     const QList<VellinLiteProfile *> &profiles() const { return profileList; }

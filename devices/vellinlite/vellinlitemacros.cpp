@@ -117,8 +117,6 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
             DeviceShell::instance()->showMessage(6, device->macroSpaceFullText(), QString(), QString(), QString());
         return false;
     }
-    store(QStringLiteral("/lastMacroId"), block);
-
     QByteArray definition(4, '\0');
     definition[0] = char(DraskKeys::MacroKey);
     definition[1] = char(DraskKeys::playModeByte(mode));
@@ -156,9 +154,13 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
         return false;
     }
     const QByteArray stored = setKeyDefinition(quint8(key), definition, &arguments);
+    // The settings name the macro only once the key plays it.
+    if (stored != definition)
+        return false;
     if (!builtIn)
         setMacroTexts(block + 1, sendTexts);
-    return stored == definition;
+    store(QStringLiteral("/lastMacroId"), block);
+    return true;
 }
 
 bool VellinLiteProfile::updateMacroBlock(int index, const QByteArray &encoded)

@@ -411,8 +411,13 @@ void VellinLiteProfile::setDPILevelValue(int level, uint v)
     {
         const DraskTransport::Scope scope(device->commands());
         refreshDpiTable();
+        const auto held = imageBytes;
         imageBytes[size_t(Image::DpiCodesX + level)] = dpiToCode(v);
-        device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize));
+        // The copy and the settings stay what the mouse holds.
+        if (!device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize))) {
+            imageBytes = held;
+            return;
+        }
     }
     store(QStringLiteral("/dpi%1").arg(level), v);
 }
@@ -441,9 +446,11 @@ void VellinLiteProfile::setDPILevelValue2(int level, uint x, uint y)
         return;
     const DraskTransport::Scope scope(device->commands());
     refreshDpiTable();
+    const auto held = imageBytes;
     imageBytes[size_t(Image::DpiCodesX + level)] = dpiToCode(x);
     imageBytes[size_t(Image::DpiCodesY + level)] = dpiToCode(y);
-    device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize));
+    if (!device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], image().mid(Image::DpiCodesX, DpiTableSize)))
+        imageBytes = held;
 }
 
 void VellinLiteProfile::resetLedToDefault()

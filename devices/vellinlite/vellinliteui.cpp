@@ -53,6 +53,12 @@ VellinLite *VellinLiteUI::vellin() const
     return qobject_cast<VellinLite *>(device.data());
 }
 
+int VellinLiteUI::failedWrites() const
+{
+    const VellinLite *d = vellin();
+    return d ? d->failedWrites() : 0;
+}
+
 VellinLiteProfile *VellinLiteUI::currentProfile() const
 {
     VellinLite *d = vellin();

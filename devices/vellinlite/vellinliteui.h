@@ -88,6 +88,7 @@ protected:
     const QMap<quint32, int> &pageFunctions() const override { return keyFunctions; }
     QString keyCombinationText(quint32 definition) const override;
     QString macroKeyName(quint32 usage) const override;
+    int failedWrites() const override;
 
 private:
     VellinLite *vellin() const;

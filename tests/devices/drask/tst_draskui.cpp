@@ -71,6 +71,8 @@ private slots:
     void filePanesAndSoundsThroughTheWindow();
 
     void ledSlots();
+    void refusedDpiChangeIsSaid_data();
+    void refusedDpiChangeIsSaid();
     void ledModesFromTheMouse_data();
     void ledModesFromTheMouse();
     void sensorSlots_data();
@@ -721,6 +723,55 @@ void TestDraskUI::ledSlots()
     // Only each argument's low byte counts.
     ui.setLedColor(0x1FF, 0, 0x100);
     QCOMPARE(w.sim().profile(0).ledColor, hex("FF 00 00"));
+}
+
+void TestDraskUI::refusedDpiChangeIsSaid_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<QString>("slot");
+    QTest::newRow("stage") << 0xB401 << "setDPILevel";
+    QTest::newRow("stage value") << 0xB401 << "setDPILevelValue";
+    QTest::newRow("stage value of each axis") << 0xB406 << "setDPILevelValue2";
+}
+
+// A DPI change the mouse refused is said on the page; the page, the program's copy and the
+// settings file stay as the mouse has them.
+void TestDraskUI::refusedDpiChangeIsSaid()
+{
+    QFETCH(int, productId);
+    QFETCH(QString, slot);
+    WindowRig w{quint16(productId)};
+    DraskUI &ui = *w.window;
+    w.rig.device->settings()->sync();
+    const auto settingsBytes = [&w] {
+        QFile file(w.rig.settingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray settings = settingsBytes();
+    const uint level = ui.getDPILevel();
+    // A model reads the values of its own table only.
+    const bool axes = slot == QLatin1String("setDPILevelValue2");
+    const auto valuesOfStage = [&ui, axes] {
+        return axes ? QList<uint>{ui.getDPILevelValueX(1), ui.getDPILevelValueY(1)} : QList<uint>{ui.getDPILevelValue(1)};
+    };
+    const QList<uint> values = valuesOfStage();
+    QSignalSpy told(&ui, &DevicePageWindow::answered);
+
+    w.sim().refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    if (slot == QLatin1String("setDPILevel"))
+        ui.setDPILevel(level == 1 ? 2 : 1);
+    else if (slot == QLatin1String("setDPILevelValue"))
+        ui.setDPILevelValue(1, values.at(0) == 1600 ? 800 : 1600);
+    else
+        ui.setDPILevelValue2(1, 1600, 800);
+    w.sim().refuseTransfers({});
+
+    QCOMPARE(told.count(), 1);
+    QVERIFY(!told.first().at(0).toString().isEmpty());
+    QCOMPARE(ui.getDPILevel(), level);
+    QCOMPARE(valuesOfStage(), values);
+    w.rig.device->settings()->sync();
+    QCOMPARE(settingsBytes(), settings);
 }
 
 void TestDraskUI::ledModesFromTheMouse_data()

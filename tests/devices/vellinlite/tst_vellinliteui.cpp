@@ -43,6 +43,8 @@ private slots:
     void dpiStagesAsTheMouseHoldsThem_data();
     void dpiStagesAsTheMouseHoldsThem();
     void keySlotAnswersWhatTheMouseTook();
+    void refusedDpiChangeIsSaid_data();
+    void refusedDpiChangeIsSaid();
 
 private:
     static QString shownFunction(VellinWindowRig &w)
@@ -175,6 +177,44 @@ void TestVellinLiteUI::assignedFunctionReachesTheMouse()
     QVERIFY(w.window->setKeyDefinition(key, category, index, {QStringLiteral("https://example.org")}));
     QCOMPARE(w.simKey(0, key), stored);
     QCOMPARE(w.find("pageKeyAssignments")->property("lBtnCount").toInt(), leftClickKeys);
+}
+
+void TestVellinLiteUI::refusedDpiChangeIsSaid_data()
+{
+    QTest::addColumn<bool>("stage");
+    QTest::newRow("stage") << true;
+    QTest::newRow("stage value") << false;
+}
+
+// A DPI change the mouse refused is said on the page; the page and the settings file stay as
+// the mouse has them.
+void TestVellinLiteUI::refusedDpiChangeIsSaid()
+{
+    QFETCH(bool, stage);
+    RecordingShell shell;
+    VellinWindowRig w;
+    w.rig.device->settings()->sync();
+    const auto settingsBytes = [&w] {
+        QFile file(w.rig.settingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray settings = settingsBytes();
+    const uint level = w.window->getDPILevel();
+    const uint value = w.window->getDPILevelValue(1);
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+
+    w.sim().refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    if (stage)
+        w.window->setDPILevel(level == 1 ? 2 : 1);
+    else
+        w.window->setDPILevelValue(1, value == 1600 ? 800 : 1600);
+    w.sim().refuseTransfers({});
+
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(w.window->getDPILevel(), level);
+    QCOMPARE(w.window->getDPILevelValue(1), value);
+    w.rig.device->settings()->sync();
+    QCOMPARE(settingsBytes(), settings);
 }
 
 void TestVellinLiteUI::factoryFunctionComesBack()
