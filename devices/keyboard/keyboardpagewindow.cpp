@@ -5,6 +5,7 @@
 #include "framework/macro.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "framework/qtkeyhid.h"
 
 #include <climits>
 #include <QFileInfo>
@@ -95,6 +96,47 @@ KeyboardPageWindow::PageFunction KeyboardPageWindow::describe(const QMap<quint32
         shown.arguments = QStringList{keyText};
     }
     return shown;
+}
+
+void KeyboardPageWindow::buildKeyboardPage(PageSetup setup, int currentProfile, bool macroModified,
+                                           const QString &skinFolder, const std::function<void()> &beforeMenu)
+{
+    setup.packFolder = QStringLiteral("tolm");
+    buildPage(setup);
+    if (beforeMenu)
+        beforeMenu();
+    sendProfileNames();
+    if (currentProfile >= 0)
+        setMenuCurrentProfile(currentProfile);
+    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
+    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", macroModified);
+    refreshCounters();
+    showKeyMapAndSkin(skinFolder);
+}
+
+void KeyboardPageWindow::setLanguage(int languageIndex)
+{
+    qmlView->callRoot("setLanguage", {uint(languageIndex)});
+    refreshCounters();
+    sendProfileNames();
+}
+
+void KeyboardPageWindow::setKeyMap(int keyMapIndex)
+{
+    qmlView->setObjectProperty(QString(), "keyMap", keyMapIndex);
+}
+
+QString KeyboardPageWindow::getKeyboardKeysString(int modifiers, int key)
+{
+    return keyText(qtKeyToHidUsage(modifiers, key));
+}
+
+QString KeyboardPageWindow::setKeyboardKeys(int keyId, int modifiers, int key)
+{
+    const quint32 v = qtKeyToHidUsage(modifiers, key);
+    if (v == 0 || keyId < 0 || keyId >= pageKeyCount())
+        return QString();
+    return assignKeyboardKeys(keyId, v);
 }
 
 // --- what the device calls on the page ---

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QSettings;
@@ -24,6 +25,9 @@ public:
     }
 
     quint32 deviceId() const { return vidPid; }
+    // HIDDeviceUI
+    void setLanguage(int languageIndex) override;
+    void setKeyMap(int keyMapIndex) override;
     // The family's function table (its buildKeyFunctionCodes), set by its window.
     const QMap<quint32, quint32> &keyFunctions() const { return keyFunctionCodes; }
 
@@ -62,6 +66,10 @@ public:
 
 public slots:
     void updateFW();
+    // A key or key combination the page captured: its name, and a key of the current profile set
+    // to it (the key's name afterwards, "" for none).
+    QString getKeyboardKeysString(int modifiers, int key);
+    QString setKeyboardKeys(int keyId, int modifiers, int key);
     void applyProfile();
 
     // Key statistics and the keys they count.
@@ -89,6 +97,18 @@ public slots:
 protected:
     // The device's settings file; null without a device.
     virtual QSettings *keyboardSettings() const = 0;
+    // The keyboard's name of a definition as a key or key combination; "" without a device.
+    virtual QString keyText(quint32 definition) const = 0;
+    // Sets a key (below pageKeyCount()) of the current profile to a key or key combination; the
+    // key's name afterwards, "" for none.
+    virtual QString assignKeyboardKeys(int key, quint32 definition) = 0;
+    // Shows the key page's macro memory and define key counters.
+    virtual void refreshCounters() = 0;
+    // Builds the page from the "tolm" pack folder, lets beforeMenu add what the family's page
+    // shows first, then fills the profile menu (at currentProfile; -1: none) and the key page
+    // and shows the skin.
+    void buildKeyboardPage(PageSetup setup, int currentProfile, bool macroModified, const QString &skinFolder,
+                           const std::function<void()> &beforeMenu = {});
 
     const quint32 vidPid;
     QMap<quint32, quint32> keyFunctionCodes;

@@ -110,7 +110,7 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
             result = p->setKeyDefinition(uchar(k), bytes, &texts, secondLayer) != nullptr;
         }
     }
-    updateCounters();
+    refreshCounters();
     return result;
 }
 
@@ -126,23 +126,22 @@ bool QuarilLiteUI::downloadKeyAccepted()
     return answer == 0;
 }
 
-QString QuarilLiteUI::getKeyboardKeysString(int modifiers, int key)
+QString QuarilLiteUI::keyText(quint32 definition) const
 {
     QuarilLite *d = quaril();
-    return d ? d->keyText(qtKeyToHidUsage(modifiers, key)) : QString();
+    return d ? d->keyText(definition) : QString();
 }
 
-QString QuarilLiteUI::setKeyboardKeys(int keyId, int modifiers, int key)
+QString QuarilLiteUI::assignKeyboardKeys(int keyId, quint32 v)
 {
     QuarilLiteProfile *p = currentProfile();
     QuarilLite *d = quaril();
-    const quint32 v = qtKeyToHidUsage(modifiers, key);
-    if (!p || !d || v == 0 || keyId < 0 || keyId >= KeyCount)
+    if (!p || !d)
         return QString();
     uchar bytes[DefinitionSize];
     QuarilLiteKeys::store(v, bytes);
     const uchar *stored = p->setKeyDefinition(uchar(keyId), bytes, nullptr);
-    updateCounters();
+    refreshCounters();
     return stored ? d->keyText(QuarilLiteKeys::value(stored)) : QString();
 }
 
@@ -165,7 +164,7 @@ void QuarilLiteUI::setMacroKey(int key, QString macroFile, int mode, int arg1, b
     }
     // The profile tells the user itself why it refused.
     const bool accepted = p->setMacroKey(key, macroFile, mode, arg1, isDoubleKey);
-    updateCounters();
+    refreshCounters();
     if (!accepted)
         refreshProfileMenu();
 }

@@ -26,8 +26,6 @@ public:
 
     // HIDDeviceUI
     int deviceType() override;
-    void setLanguage(int languageIndex) override;
-    void setKeyMap(int keyMapIndex) override;
 
     // Device definition (byte 0 in the high byte) -> category << 8 | index.
     static QMap<quint32, quint32> buildKeyFunctionCodes();
@@ -57,8 +55,6 @@ public slots:
     void selectKey(int key);
     void setCurrentProfile(int profileNo);
     bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
-    QString getKeyboardKeysString(int modifiers, int key);
-    QString setKeyboardKeys(int keyId, int modifiers, int key);
 
     // Macro files and macros.
     QString getMacroKeyString(int modifiers, int key);
@@ -82,6 +78,9 @@ public slots:
 
 protected:
     QSettings *keyboardSettings() const override;
+    QString keyText(quint32 definition) const override;
+    QString assignKeyboardKeys(int key, quint32 definition) override;
+    void refreshCounters() override;
     std::optional<Lighting> lighting(int profileNo) const override;
     void writeLedColor(quint8 red, quint8 green, quint8 blue) override;
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
@@ -100,7 +99,6 @@ private:
     TolmProfile *currentProfile() const;
     TolmProfile *profileAt(int profileNo) const;
     QString modelWord() const;
-    void refreshCounters();
     int usedDefineKeyCount() const;
 
     // The device's macro memory, statistics and profile files.

@@ -90,18 +90,17 @@ bool TolmUI::setKeyDefinition(int key, int category, int index, QVariantList arg
     return result;
 }
 
-QString TolmUI::getKeyboardKeysString(int modifiers, int key)
+QString TolmUI::keyText(quint32 definition) const
 {
     Tolm *d = tolm();
-    return d ? d->keyText(qtKeyToHidUsage(modifiers, key)) : QString();
+    return d ? d->keyText(definition) : QString();
 }
 
-QString TolmUI::setKeyboardKeys(int keyId, int modifiers, int key)
+QString TolmUI::assignKeyboardKeys(int keyId, quint32 v)
 {
     TolmProfile *p = currentProfile();
     Tolm *d = tolm();
-    const quint32 v = qtKeyToHidUsage(modifiers, key);
-    if (!p || !d || v == 0 || keyId < 0 || keyId >= KeyCount)
+    if (!p || !d)
         return QString();
     const uchar *stored = p->setKeyDefinition(uchar(keyId), v);
     refreshCounters();
