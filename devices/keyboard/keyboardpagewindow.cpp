@@ -156,17 +156,14 @@ bool KeyboardPageWindow::isLedPageModified()
     return qmlView->objectProperty(QStringLiteral("pageKeyboardLuminance"), "isModified").toBool();
 }
 
-void KeyboardPageWindow::showMacroUsed(int usedBlocks, int blocks)
+void KeyboardPageWindow::refreshCounters()
 {
-    const int share = blocks > 0 ? usedBlocks * 100 / blocks : 0;
+    const Usage used = usage();
+    const int share = used.macroBlocks > 0 ? used.usedMacroBlocks * 100 / used.macroBlocks : 0;
     qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "macroUsed",
                                tr("%1% of macro space is used.").arg(share));
-}
-
-void KeyboardPageWindow::showDefineKeyUsed(int count)
-{
     qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "defineKeyUsed",
-                               tr("%1 of 32 define keys are used.").arg(count));
+                               tr("%1 of 32 define keys are used.").arg(used.usedDefineKeys));
 }
 
 // --- slots ---

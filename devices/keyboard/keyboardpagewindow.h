@@ -102,8 +102,16 @@ protected:
     // Sets a key (below pageKeyCount()) of the current profile to a key or key combination; the
     // key's name afterwards, "" for none.
     virtual QString assignKeyboardKeys(int key, quint32 definition) = 0;
+    // What the key page's usage texts count; all 0 without a device.
+    struct Usage
+    {
+        int usedMacroBlocks = 0;
+        int macroBlocks = 0;
+        int usedDefineKeys = 0;
+    };
+    virtual Usage usage() = 0;
     // Shows the key page's macro memory and define key counters.
-    virtual void refreshCounters() = 0;
+    void refreshCounters();
     // Builds the page from the "tolm" pack folder, lets beforeMenu add what the family's page
     // shows first, then fills the profile menu (at currentProfile; -1: none) and the key page
     // and shows the skin.
@@ -124,7 +132,4 @@ protected:
     virtual std::optional<Lighting> lighting(int profileNo) const = 0;
     // Sets the current profile's colour.
     virtual void writeLedColor(quint8 red, quint8 green, quint8 blue) = 0;
-    // The key page's usage texts.
-    void showMacroUsed(int usedBlocks, int blocks);
-    void showDefineKeyUsed(int count);
 };

@@ -116,26 +116,13 @@ int QuarilLiteUI::deviceType()
     return modelRow ? modelRow->deviceId : -1;
 }
 
-// --- what the device and the slots call on the page ---
-
-void QuarilLiteUI::refreshCounters()
-{
-    updateMacroUsed();
-    QuarilLite *d = quaril();
-    updateDefineKeyUsed(d ? int(d->usedDefineKeys().size()) : 0);
-}
-
-void QuarilLiteUI::updateMacroUsed()
+KeyboardPageWindow::Usage QuarilLiteUI::usage()
 {
     QuarilLite *d = quaril();
-    showMacroUsed(d ? int(d->usedMacroBlocks().size()) : 0, d ? d->macroBlockCount() : 0);
+    if (!d)
+        return {};
+    return {int(d->usedMacroBlocks().size()), d->macroBlockCount(), int(d->usedDefineKeys().size())};
 }
-
-void QuarilLiteUI::updateDefineKeyUsed(int count)
-{
-    showDefineKeyUsed(count);
-}
-
 QSettings *QuarilLiteUI::keyboardSettings() const
 {
     QuarilLite *d = quaril();

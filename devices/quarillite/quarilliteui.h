@@ -42,10 +42,6 @@ public:
     static QString usageName(uchar usage);
     static constexpr uchar RightWinUsage = 0xE7;
 
-    // What the device and the slots call on the page.
-    Q_INVOKABLE void updateMacroUsed();
-    Q_INVOKABLE void updateDefineKeyUsed(int count);
-
 private slots:
     void autoCheckFWVersion();
 
@@ -97,7 +93,7 @@ protected:
     QSettings *keyboardSettings() const override;
     QString keyText(quint32 definition) const override;
     QString assignKeyboardKeys(int key, quint32 definition) override;
-    void refreshCounters() override;
+    Usage usage() override;
     std::optional<Lighting> lighting(int profileNo) const override;
     void writeLedColor(quint8 red, quint8 green, quint8 blue) override;
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;

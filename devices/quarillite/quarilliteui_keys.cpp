@@ -173,7 +173,7 @@ void QuarilLiteUI::applyMacros()
 {
     if (QuarilLite *d = quaril())
         d->applyMacros();
-    updateMacroUsed();
+    refreshCounters();
 }
 
 bool QuarilLiteUI::isMacroModified()

@@ -92,16 +92,12 @@ QString TolmUI::modelWord() const
     return model ? QString::fromLatin1(model->displayName) : QString();
 }
 
-int TolmUI::usedDefineKeyCount() const
+KeyboardPageWindow::Usage TolmUI::usage()
 {
     Tolm *d = tolm();
-    return d ? int(d->usedDefineKeys().size()) : 0;
-}
-
-void TolmUI::refreshCounters()
-{
-    refreshMacroUsed();
-    refreshDefineKeyUsed(usedDefineKeyCount());
+    if (!d)
+        return {};
+    return {usedMacroBlockCount(), d->macroBlockCount(), int(d->usedDefineKeys().size())};
 }
 
 QVariantMap TolmUI::pageFacts() const
@@ -139,19 +135,6 @@ int TolmUI::deviceType()
 {
     const TolmModel *model = tolmModelOf(vidPid);
     return model ? model->deviceId : -1;
-}
-
-// --- what the device and the slots call on the page ---
-
-void TolmUI::refreshMacroUsed()
-{
-    Tolm *d = tolm();
-    showMacroUsed(d ? usedMacroBlockCount() : 0, d ? d->macroBlockCount() : 0);
-}
-
-void TolmUI::refreshDefineKeyUsed(int count)
-{
-    showDefineKeyUsed(count);
 }
 
 QSettings *TolmUI::keyboardSettings() const

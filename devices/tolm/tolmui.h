@@ -36,10 +36,6 @@ public:
     // places the key and its name.
     Q_INVOKABLE QVariantList pageKeys() const;
 
-    // What the device and the slots call on the page.
-    Q_INVOKABLE void refreshMacroUsed();
-    Q_INVOKABLE void refreshDefineKeyUsed(int count);
-
     // The USB warning, replaceable in tests.
     virtual void showWarning(const QString &text, const QString &caption);
 
@@ -80,7 +76,7 @@ protected:
     QSettings *keyboardSettings() const override;
     QString keyText(quint32 definition) const override;
     QString assignKeyboardKeys(int key, quint32 definition) override;
-    void refreshCounters() override;
+    Usage usage() override;
     std::optional<Lighting> lighting(int profileNo) const override;
     void writeLedColor(quint8 red, quint8 green, quint8 blue) override;
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
@@ -99,7 +95,6 @@ private:
     TolmProfile *currentProfile() const;
     TolmProfile *profileAt(int profileNo) const;
     QString modelWord() const;
-    int usedDefineKeyCount() const;
 
     // The device's macro memory, statistics and profile files.
     int usedMacroBlockCount();
