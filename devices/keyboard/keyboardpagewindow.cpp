@@ -139,6 +139,31 @@ QString KeyboardPageWindow::setKeyboardKeys(int keyId, int modifiers, int key)
     return assignKeyboardKeys(keyId, v);
 }
 
+std::optional<quint32> KeyboardPageWindow::pageDefinition(int category, int index, int key) const
+{
+    const QList<quint32> found = keyFunctionCodes.keys(quint32(category) * 256 + quint32(index));
+    if (found.size() != 1)
+        return std::nullopt;
+    const quint32 definition = found.first();
+    return carriesKeyNumber(definition) ? (definition & 0xFFFFFF00) | (quint32(key) & 0xFF) : definition;
+}
+
+QStringList KeyboardPageWindow::argumentTexts(const QVariantList &arguments)
+{
+    QStringList texts;
+    for (const QVariant &a : arguments)
+        texts.append(a.toString());
+    return texts;
+}
+
+void KeyboardPageWindow::showKeyFunction(quint32 definition, const QStringList &stored, const uchar *macroBlock,
+                                         int repeat, const QString &keyText)
+{
+    const PageFunction shown = describe(keyFunctionCodes, definition, stored, macroBlock, repeat, keyText);
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition",
+                  {shown.category, shown.index, shown.arguments});
+}
+
 // --- what the device calls on the page ---
 
 void KeyboardPageWindow::stopMuscleMemoryTimer()

@@ -59,6 +59,12 @@ public:
     static PageFunction describe(const QMap<quint32, quint32> &table, quint32 definition, const QStringList &stored,
                                  const uchar *macroBlock, int repeat, const QString &keyText);
 
+    // The definition the key page's category and index stand for in the family's table, a launch
+    // with the key's number in byte 3; nothing where the table has none or more than one.
+    std::optional<quint32> pageDefinition(int category, int index, int key) const;
+    // The page's arguments of a definition as the profile keeps them.
+    static QStringList argumentTexts(const QVariantList &arguments);
+
     // What the device calls on the page.
     Q_INVOKABLE void stopMuscleMemoryTimer();
     Q_INVOKABLE void applyLedPage();
@@ -112,6 +118,9 @@ protected:
     virtual Usage usage() = 0;
     // Shows the key page's macro memory and define key counters.
     void refreshCounters();
+    // Shows a key's definition on the key page, as describe() finds it.
+    void showKeyFunction(quint32 definition, const QStringList &stored, const uchar *macroBlock, int repeat,
+                         const QString &keyText);
     // Builds the page from the "tolm" pack folder, lets beforeMenu add what the family's page
     // shows first, then fills the profile menu (at currentProfile; -1: none) and the key page
     // and shows the skin.
