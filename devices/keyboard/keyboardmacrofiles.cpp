@@ -3,6 +3,8 @@
 #include "framework/macro.h"
 #include "framework/macrotolm.h"
 
+#include <QSaveFile>
+
 #include <cstring>
 
 namespace Keyboard {
@@ -47,6 +49,17 @@ QString deviceMacroFileName(int profileIndex, int key, const QDateTime &when)
 {
     return QStringLiteral("/P%1K%2_").arg(profileIndex + 1).arg(key + 1)
         + when.toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".ahk");
+}
+
+QString saveOnTheFlyMacro(const QString &folder, const QStringList &lines, const QDateTime &when)
+{
+    const QString path = folder + QStringLiteral("/OTF_") + when.toString(QStringLiteral("yyyyMMdd_hhmmss"))
+        + QStringLiteral(".ahk");
+    const QByteArray text = Macro::encodeMacroText(lines);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        return QString();
+    return path;
 }
 
 } // namespace Keyboard

@@ -32,6 +32,10 @@ bool encodesTo(Macro::Tolm &codec, const QByteArray &device);
 // "/P<profile + 1>K<key + 1>_<yyyyMMdd>_<hhmmss>.ahk", for the model's macro folder.
 QString deviceMacroFileName(int profileIndex, int key, const QDateTime &when);
 
+// Saves an on-the-fly recording as "/OTF_<yyyyMMdd>_<hhmmss>.ahk" in the folder, written whole or
+// not at all; the file's path, or "" when it could not be written.
+QString saveOnTheFlyMacro(const QString &folder, const QStringList &lines, const QDateTime &when);
+
 // Whether a macro key's first argument names a macro the keyboard plays itself, not a file.
 bool isBuiltInMacroName(const QString &argument);
 

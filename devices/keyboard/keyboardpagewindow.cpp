@@ -5,6 +5,7 @@
 #include "framework/macro.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "framework/qtkeyhid.h"
 
 #include <climits>
 #include <QFileInfo>
@@ -97,6 +98,72 @@ KeyboardPageWindow::PageFunction KeyboardPageWindow::describe(const QMap<quint32
     return shown;
 }
 
+void KeyboardPageWindow::buildKeyboardPage(PageSetup setup, int currentProfile, bool macroModified,
+                                           const QString &skinFolder, const std::function<void()> &beforeMenu)
+{
+    setup.packFolder = QStringLiteral("tolm");
+    buildPage(setup);
+    if (beforeMenu)
+        beforeMenu();
+    sendProfileNames();
+    if (currentProfile >= 0)
+        setMenuCurrentProfile(currentProfile);
+    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
+    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", macroModified);
+    refreshCounters();
+    showKeyMapAndSkin(skinFolder);
+}
+
+void KeyboardPageWindow::setLanguage(int languageIndex)
+{
+    qmlView->callRoot("setLanguage", {uint(languageIndex)});
+    refreshCounters();
+    sendProfileNames();
+}
+
+void KeyboardPageWindow::setKeyMap(int keyMapIndex)
+{
+    qmlView->setObjectProperty(QString(), "keyMap", keyMapIndex);
+}
+
+QString KeyboardPageWindow::getKeyboardKeysString(int modifiers, int key)
+{
+    return keyText(qtKeyToHidUsage(modifiers, key));
+}
+
+QString KeyboardPageWindow::setKeyboardKeys(int keyId, int modifiers, int key)
+{
+    const quint32 v = qtKeyToHidUsage(modifiers, key);
+    if (v == 0 || keyId < 0 || keyId >= pageKeyCount())
+        return QString();
+    return assignKeyboardKeys(keyId, v);
+}
+
+std::optional<quint32> KeyboardPageWindow::pageDefinition(int category, int index, int key) const
+{
+    const QList<quint32> found = keyFunctionCodes.keys(quint32(category) * 256 + quint32(index));
+    if (found.size() != 1)
+        return std::nullopt;
+    const quint32 definition = found.first();
+    return carriesKeyNumber(definition) ? (definition & 0xFFFFFF00) | (quint32(key) & 0xFF) : definition;
+}
+
+QStringList KeyboardPageWindow::argumentTexts(const QVariantList &arguments)
+{
+    QStringList texts;
+    for (const QVariant &a : arguments)
+        texts.append(a.toString());
+    return texts;
+}
+
+void KeyboardPageWindow::showKeyFunction(quint32 definition, const QStringList &stored, const uchar *macroBlock,
+                                         int repeat, const QString &keyText)
+{
+    const PageFunction shown = describe(keyFunctionCodes, definition, stored, macroBlock, repeat, keyText);
+    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition",
+                  {shown.category, shown.index, shown.arguments});
+}
+
 // --- what the device calls on the page ---
 
 void KeyboardPageWindow::stopMuscleMemoryTimer()
@@ -114,17 +181,14 @@ bool KeyboardPageWindow::isLedPageModified()
     return qmlView->objectProperty(QStringLiteral("pageKeyboardLuminance"), "isModified").toBool();
 }
 
-void KeyboardPageWindow::showMacroUsed(int usedBlocks, int blocks)
+void KeyboardPageWindow::refreshCounters()
 {
-    const int share = blocks > 0 ? usedBlocks * 100 / blocks : 0;
+    const Usage used = usage();
+    const int share = used.macroBlocks > 0 ? used.usedMacroBlocks * 100 / used.macroBlocks : 0;
     qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "macroUsed",
                                tr("%1% of macro space is used.").arg(share));
-}
-
-void KeyboardPageWindow::showDefineKeyUsed(int count)
-{
     qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "defineKeyUsed",
-                               tr("%1 of 32 define keys are used.").arg(count));
+                               tr("%1 of 32 define keys are used.").arg(used.usedDefineKeys));
 }
 
 // --- slots ---

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QSettings;
@@ -24,6 +25,9 @@ public:
     }
 
     quint32 deviceId() const { return vidPid; }
+    // HIDDeviceUI
+    void setLanguage(int languageIndex) override;
+    void setKeyMap(int keyMapIndex) override;
     // The family's function table (its buildKeyFunctionCodes), set by its window.
     const QMap<quint32, quint32> &keyFunctions() const { return keyFunctionCodes; }
 
@@ -55,6 +59,12 @@ public:
     static PageFunction describe(const QMap<quint32, quint32> &table, quint32 definition, const QStringList &stored,
                                  const uchar *macroBlock, int repeat, const QString &keyText);
 
+    // The definition the key page's category and index stand for in the family's table, a launch
+    // with the key's number in byte 3; nothing where the table has none or more than one.
+    std::optional<quint32> pageDefinition(int category, int index, int key) const;
+    // The page's arguments of a definition as the profile keeps them.
+    static QStringList argumentTexts(const QVariantList &arguments);
+
     // What the device calls on the page.
     Q_INVOKABLE void stopMuscleMemoryTimer();
     Q_INVOKABLE void applyLedPage();
@@ -62,6 +72,10 @@ public:
 
 public slots:
     void updateFW();
+    // A key or key combination the page captured: its name, and a key of the current profile set
+    // to it (the key's name afterwards, "" for none).
+    QString getKeyboardKeysString(int modifiers, int key);
+    QString setKeyboardKeys(int keyId, int modifiers, int key);
     void applyProfile();
 
     // Key statistics and the keys they count.
@@ -89,6 +103,29 @@ public slots:
 protected:
     // The device's settings file; null without a device.
     virtual QSettings *keyboardSettings() const = 0;
+    // The keyboard's name of a definition as a key or key combination; "" without a device.
+    virtual QString keyText(quint32 definition) const = 0;
+    // Sets a key (below pageKeyCount()) of the current profile to a key or key combination; the
+    // key's name afterwards, "" for none.
+    virtual QString assignKeyboardKeys(int key, quint32 definition) = 0;
+    // What the key page's usage texts count; all 0 without a device.
+    struct Usage
+    {
+        int usedMacroBlocks = 0;
+        int macroBlocks = 0;
+        int usedDefineKeys = 0;
+    };
+    virtual Usage usage() = 0;
+    // Shows the key page's macro memory and define key counters.
+    void refreshCounters();
+    // Shows a key's definition on the key page, as describe() finds it.
+    void showKeyFunction(quint32 definition, const QStringList &stored, const uchar *macroBlock, int repeat,
+                         const QString &keyText);
+    // Builds the page from the "tolm" pack folder, lets beforeMenu add what the family's page
+    // shows first, then fills the profile menu (at currentProfile; -1: none) and the key page
+    // and shows the skin.
+    void buildKeyboardPage(PageSetup setup, int currentProfile, bool macroModified, const QString &skinFolder,
+                           const std::function<void()> &beforeMenu = {});
 
     const quint32 vidPid;
     QMap<quint32, quint32> keyFunctionCodes;
@@ -104,7 +141,4 @@ protected:
     virtual std::optional<Lighting> lighting(int profileNo) const = 0;
     // Sets the current profile's colour.
     virtual void writeLedColor(quint8 red, quint8 green, quint8 blue) = 0;
-    // The key page's usage texts.
-    void showMacroUsed(int usedBlocks, int blocks);
-    void showDefineKeyUsed(int count);
 };

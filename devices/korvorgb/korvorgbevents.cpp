@@ -1,6 +1,7 @@
 // What the mouse reports on its event interface: launch and media keys, DPI and profile
 // changes, text macros, the key mask with the key notifiers and on-the-fly recording.
 #include "devices/korvorgb/korvorgb.h"
+#include "devices/keyboard/keyboardmacrofiles.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 #include "framework/deviceshell.h"
 #include "framework/macro.h"
@@ -12,7 +13,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QStyleHints>
 #include <QTimer>
 #include <QUrl>
@@ -327,18 +327,10 @@ bool KorvoRGB::saveOnTheFlyMacro(quint8 key)
     restoreOtfKeys();
     settings()->remove(QLatin1String(PendingGroup));
 
-    const QDateTime now = QDateTime::currentDateTime();
-    QString stamp = QStringLiteral("/OTF_") + now.date().toString(Qt::ISODate) + QLatin1Char('_')
-        + now.time().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(".ahk");
-    stamp.remove(QLatin1Char('-'));
-    stamp.remove(QLatin1Char(':'));
-    const QString path = ProgramFolder::path() + QLatin1Char('/') + macroFolder() + stamp;
-
-    // UTF-16LE with its byte-order mark and CR LF line ends, written whole or not at all.
-    QSaveFile file(path);
-    const QByteArray text = Macro::encodeMacroText(otfLines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qCWarning(lcKorvoRGB) << "cannot write" << path;
+    const QString folder = ProgramFolder::path() + QLatin1Char('/') + macroFolder();
+    const QString path = Keyboard::saveOnTheFlyMacro(folder, otfLines, QDateTime::currentDateTime());
+    if (path.isEmpty()) {
+        qCWarning(lcKorvoRGB) << "cannot write the on-the-fly macro in" << folder;
         cancelOnTheFly();
         return false;
     }

@@ -2,15 +2,14 @@
 // the keys until the macro's key is chosen, a third time ends it without saving.
 #include "devices/quarillite/quarillite.h"
 
+#include "devices/keyboard/keyboardmacrofiles.h"
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "framework/deviceshell.h"
-#include "framework/macro.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 
@@ -99,15 +98,10 @@ bool QuarilLite::saveOtfMacro(int key, bool secondLayer)
     if (otfState != 2)
         return false;
     restoreKeyTable();
-    const QDateTime now = QDateTime::currentDateTime();
-    QString name = QStringLiteral("/OTF_") + now.date().toString(Qt::ISODate) + QLatin1Char('_')
-        + now.time().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(".ahk");
-    name.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
-    const QString path = appDirPath() + QLatin1Char('/') + macroPath() + name;
-    const QByteArray text = Macro::encodeMacroText(otfLines);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qCWarning(lcQuarilLite) << "cannot save the on-the-fly macro as" << path;
+    const QString folder = appDirPath() + QLatin1Char('/') + macroPath();
+    const QString path = Keyboard::saveOnTheFlyMacro(folder, otfLines, QDateTime::currentDateTime());
+    if (path.isEmpty()) {
+        qCWarning(lcQuarilLite) << "cannot save the on-the-fly macro in" << folder;
         cancelOtfRecording();
         return false;
     }

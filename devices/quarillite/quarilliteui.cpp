@@ -34,22 +34,14 @@ QuarilLiteUI::QuarilLiteUI(quint32 id, QWidget *parent, HIDDevice *dev, const Wi
 
     QuarilLite *d = quaril();
     PageSetup setup;
-    setup.packFolder = QStringLiteral("tolm");
     setup.packKey = qmlName;
     if (d) {
         takeDeviceFolders(setup, *d);
         setup.profileFiles = ProfileFiles{d->profilePath(), d->profileExtension(), false};
     }
     setup.translationContext = "QuarilLiteUI";
-    buildPage(setup);
-
-    sendProfileNames();
-    if (d)
-        setMenuCurrentProfile(d->currentProfileIndex());
-    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
-    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", d && d->isMacroModified());
-    updateCounters();
-    showKeyMapAndSkin(QLatin1String(model.skinFolder));
+    buildKeyboardPage(setup, d ? d->currentProfileIndex() : -1, d && d->isMacroModified(),
+                      QLatin1String(model.skinFolder));
     // The firmware check is the window's own, not the page's: it starts once the window is up.
     QTimer::singleShot(0, this, &QuarilLiteUI::autoCheckFWVersion);
 }
@@ -124,38 +116,13 @@ int QuarilLiteUI::deviceType()
     return modelRow ? modelRow->deviceId : -1;
 }
 
-void QuarilLiteUI::setLanguage(int languageIndex)
-{
-    qmlView->callRoot("setLanguage", {uint(languageIndex)});
-    updateCounters();
-    sendProfileNames();
-}
-
-void QuarilLiteUI::setKeyMap(int keyMapIndex)
-{
-    qmlView->setObjectProperty(QString(), "keyMap", keyMapIndex);
-}
-
-// --- what the device and the slots call on the page ---
-
-void QuarilLiteUI::updateCounters()
-{
-    updateMacroUsed();
-    QuarilLite *d = quaril();
-    updateDefineKeyUsed(d ? int(d->usedDefineKeys().size()) : 0);
-}
-
-void QuarilLiteUI::updateMacroUsed()
+KeyboardPageWindow::Usage QuarilLiteUI::usage()
 {
     QuarilLite *d = quaril();
-    showMacroUsed(d ? int(d->usedMacroBlocks().size()) : 0, d ? d->macroBlockCount() : 0);
+    if (!d)
+        return {};
+    return {int(d->usedMacroBlocks().size()), d->macroBlockCount(), int(d->usedDefineKeys().size())};
 }
-
-void QuarilLiteUI::updateDefineKeyUsed(int count)
-{
-    showDefineKeyUsed(count);
-}
-
 QSettings *QuarilLiteUI::keyboardSettings() const
 {
     QuarilLite *d = quaril();

@@ -30,8 +30,6 @@ public:
 
     // HIDDeviceUI
     int deviceType() override;
-    void setLanguage(int languageIndex) override;
-    void setKeyMap(int keyMapIndex) override;
 
     // Definition code -> category << 8 | index of the key page.
     static QMap<quint32, quint32> buildKeyFunctionCodes();
@@ -44,10 +42,6 @@ public:
     static QString usageName(uchar usage);
     static constexpr uchar RightWinUsage = 0xE7;
 
-    // What the device and the slots call on the page.
-    Q_INVOKABLE void updateMacroUsed();
-    Q_INVOKABLE void updateDefineKeyUsed(int count);
-
 private slots:
     void autoCheckFWVersion();
 
@@ -56,8 +50,6 @@ public slots:
     void selectKey(int key, int isDoubleKey = 0);
     void setCurrentProfile(int profileNo);
     bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
-    QString getKeyboardKeysString(int modifiers, int key);
-    QString setKeyboardKeys(int keyId, int modifiers, int key);
     QString getMacroKeyString(int modifiers, int key);
     void setMacroKey(int key, QString macroFile, int mode = 0, int arg1 = 0, bool isDoubleKey = false);
     void applyMacros();
@@ -99,6 +91,9 @@ protected:
     QuarilLiteUI(quint32 vidPid, QWidget *parent, HIDDevice *device, const WindowModel &model);
 
     QSettings *keyboardSettings() const override;
+    QString keyText(quint32 definition) const override;
+    QString assignKeyboardKeys(int key, quint32 definition) override;
+    Usage usage() override;
     std::optional<Lighting> lighting(int profileNo) const override;
     void writeLedColor(quint8 red, quint8 green, quint8 blue) override;
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
@@ -121,7 +116,6 @@ private:
     QString modelWord() const;
     // The key's entry in the key table names a second layer (14, 1, n).
     bool hasSecondLayer(int key) const;
-    void updateCounters();
 
     const QuarilLiteModel *modelRow;
     QString modeWord;

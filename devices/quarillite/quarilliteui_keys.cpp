@@ -56,10 +56,7 @@ void QuarilLiteUI::selectKey(int key, int isDoubleKey)
     // The right Windows key plain, which the keyboard's name table leaves without a name.
     if (text.isEmpty() && definition == quint32(RightWinUsage) << 8)
         text = usageName(RightWinUsage);
-    const PageFunction shown = describe(keyFunctionCodes, definition, arguments, block,
-                                        block ? d->macroRepeatCount(bytes[2]) : 0, text);
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition",
-                  {shown.category, shown.index, shown.arguments});
+    showKeyFunction(definition, arguments, block, block ? d->macroRepeatCount(bytes[2]) : 0, text);
 }
 
 void QuarilLiteUI::setCurrentProfile(int profileNo)
@@ -87,30 +84,23 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
         p->resetKeyDefinition(uint(key));
         selectKey(k, secondLayer ? 1 : 0);
     }
-    const QList<quint32> found = keyFunctionCodes.keys(quint32(category) * 256 + quint32(index));
-    if (found.size() == 1) {
-        quint32 definition = found.first();
-        if (definition == DownloadFunction) {
+    // A launch names the key itself on either layer: both layers share the key's one list of
+    // targets, which the keyboard's event looks up by that number.
+    if (const std::optional<quint32> definition = pageDefinition(category, index, k)) {
+        if (*definition == DownloadFunction) {
             result = downloadKeyAccepted() && p->setMacroKey(k, QStringLiteral("KelmDownload"), 0, 0, secondLayer);
         } else {
-            // A launch names the key itself on either layer: both layers share the key's one
-            // list of targets, which the keyboard's event looks up by that number.
-            const bool launch = carriesKeyNumber(definition);
-            if (launch)
-                definition = (definition & 0xFFFFFF00) | (quint32(k) & 0xFF);
-            if (launch && secondLayer)
+            if (carriesKeyNumber(*definition) && secondLayer)
                 tell(tr("Both layers of a key share one program, site or folder: a launch on the other layer opens "
                         "this one too."));
-            QStringList texts;
-            for (const QVariant &a : std::as_const(arguments))
-                texts.append(a.toString());
+            QStringList texts = argumentTexts(arguments);
             uchar bytes[DefinitionSize];
-            QuarilLiteKeys::store(definition, bytes);
+            QuarilLiteKeys::store(*definition, bytes);
             // A key that cannot take it (no free define key, tables not read) is reported.
             result = p->setKeyDefinition(uchar(k), bytes, &texts, secondLayer) != nullptr;
         }
     }
-    updateCounters();
+    refreshCounters();
     return result;
 }
 
@@ -126,23 +116,22 @@ bool QuarilLiteUI::downloadKeyAccepted()
     return answer == 0;
 }
 
-QString QuarilLiteUI::getKeyboardKeysString(int modifiers, int key)
+QString QuarilLiteUI::keyText(quint32 definition) const
 {
     QuarilLite *d = quaril();
-    return d ? d->keyText(qtKeyToHidUsage(modifiers, key)) : QString();
+    return d ? d->keyText(definition) : QString();
 }
 
-QString QuarilLiteUI::setKeyboardKeys(int keyId, int modifiers, int key)
+QString QuarilLiteUI::assignKeyboardKeys(int keyId, quint32 v)
 {
     QuarilLiteProfile *p = currentProfile();
     QuarilLite *d = quaril();
-    const quint32 v = qtKeyToHidUsage(modifiers, key);
-    if (!p || !d || v == 0 || keyId < 0 || keyId >= KeyCount)
+    if (!p || !d)
         return QString();
     uchar bytes[DefinitionSize];
     QuarilLiteKeys::store(v, bytes);
     const uchar *stored = p->setKeyDefinition(uchar(keyId), bytes, nullptr);
-    updateCounters();
+    refreshCounters();
     return stored ? d->keyText(QuarilLiteKeys::value(stored)) : QString();
 }
 
@@ -165,7 +154,7 @@ void QuarilLiteUI::setMacroKey(int key, QString macroFile, int mode, int arg1, b
     }
     // The profile tells the user itself why it refused.
     const bool accepted = p->setMacroKey(key, macroFile, mode, arg1, isDoubleKey);
-    updateCounters();
+    refreshCounters();
     if (!accepted)
         refreshProfileMenu();
 }
@@ -174,7 +163,7 @@ void QuarilLiteUI::applyMacros()
 {
     if (QuarilLite *d = quaril())
         d->applyMacros();
-    updateMacroUsed();
+    refreshCounters();
 }
 
 bool QuarilLiteUI::isMacroModified()

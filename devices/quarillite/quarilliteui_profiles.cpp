@@ -49,7 +49,7 @@ int QuarilLiteUI::currentProfileNumber() const
 // The usage texts follow every changed profile.
 void QuarilLiteUI::profileChanged(int profileNo)
 {
-    updateCounters();
+    refreshCounters();
     DevicePageWindow::profileChanged(profileNo);
 }
 

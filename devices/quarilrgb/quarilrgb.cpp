@@ -1,5 +1,6 @@
 #include "devices/quarilrgb/quarilrgb.h"
 
+#include "devices/keyboard/keyboardmacrofiles.h"
 #include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardtransport.h"
@@ -21,7 +22,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
@@ -721,18 +721,12 @@ void QuarilRGB::takeOtfAnswer(int answer)
 
 bool QuarilRGB::saveOtfMacro(int key)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    QString name = QStringLiteral("/OTF_") + now.date().toString(Qt::ISODate) + QLatin1Char('_')
-        + now.time().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral(".ahk");
-    name.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
-    const QString path = appDirPath() + QLatin1Char('/') + macroFolder() + name;
-    const QByteArray text = Macro::encodeMacroText(recordedMacroLines);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) {
+    const QString path = Keyboard::saveOnTheFlyMacro(appDirPath() + QLatin1Char('/') + macroFolder(),
+                                                     recordedMacroLines, QDateTime::currentDateTime());
+    if (path.isEmpty()) {
         endOtfRecording();
         return false;
     }
-    file.close();
     const bool ok = currentProfile() && currentProfile()->setMacroKey(uchar(key), path, 0, 1);
     callWindow("refreshProfileMenu");
     Keyboard::Session session(transport());

@@ -33,25 +33,17 @@ TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
 
     Tolm *d = tolm();
     PageSetup setup;
-    setup.packFolder = QStringLiteral("tolm");
     setup.packKey = qmlName;
     if (d) {
         takeDeviceFolders(setup, *d);
         setup.profileFiles = ProfileFiles{d->profilePath(), d->shortName(), true};
     }
     setup.translationContext = "TolmUI";
-    buildPage(setup);
-
-    qmlView->call(QStringLiteral("menu"), "setMuscleMemoryEnabled",
-                  {!d || d->firmwareVersion() != QLatin1String("1.20")});
-    sendProfileNames();
-    if (d)
-        setMenuCurrentProfile(d->currentProfileIndex());
+    buildKeyboardPage(setup, d ? d->currentProfileIndex() : -1, deviceMacroModified(), QStringLiteral("tolm"), [&] {
+        qmlView->call(QStringLiteral("menu"), "setMuscleMemoryEnabled",
+                      {!d || d->firmwareVersion() != QLatin1String("1.20")});
+    });
     qmlView->call(QStringLiteral("pageMouseLuminance"), "load");
-    qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
-    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", deviceMacroModified());
-    refreshCounters();
-    showKeyMapAndSkin(QStringLiteral("tolm"));
     if (d && d->hasCommunicationFault())
         QTimer::singleShot(1000, this, &TolmUI::slot_Wait_Kill);
 }
@@ -100,16 +92,12 @@ QString TolmUI::modelWord() const
     return model ? QString::fromLatin1(model->displayName) : QString();
 }
 
-int TolmUI::usedDefineKeyCount() const
+KeyboardPageWindow::Usage TolmUI::usage()
 {
     Tolm *d = tolm();
-    return d ? int(d->usedDefineKeys().size()) : 0;
-}
-
-void TolmUI::refreshCounters()
-{
-    refreshMacroUsed();
-    refreshDefineKeyUsed(usedDefineKeyCount());
+    if (!d)
+        return {};
+    return {usedMacroBlockCount(), d->macroBlockCount(), int(d->usedDefineKeys().size())};
 }
 
 QVariantMap TolmUI::pageFacts() const
@@ -147,32 +135,6 @@ int TolmUI::deviceType()
 {
     const TolmModel *model = tolmModelOf(vidPid);
     return model ? model->deviceId : -1;
-}
-
-void TolmUI::setLanguage(int languageIndex)
-{
-    qmlView->callRoot("setLanguage", {uint(languageIndex)});
-    refreshMacroUsed();
-    refreshDefineKeyUsed(usedDefineKeyCount());
-    sendProfileNames();
-}
-
-void TolmUI::setKeyMap(int keyMapIndex)
-{
-    qmlView->setObjectProperty(QString(), "keyMap", keyMapIndex);
-}
-
-// --- what the device and the slots call on the page ---
-
-void TolmUI::refreshMacroUsed()
-{
-    Tolm *d = tolm();
-    showMacroUsed(d ? usedMacroBlockCount() : 0, d ? d->macroBlockCount() : 0);
-}
-
-void TolmUI::refreshDefineKeyUsed(int count)
-{
-    showDefineKeyUsed(count);
 }
 
 QSettings *TolmUI::keyboardSettings() const

@@ -26,8 +26,6 @@ public:
 
     // HIDDeviceUI
     int deviceType() override;
-    void setLanguage(int languageIndex) override;
-    void setKeyMap(int keyMapIndex) override;
 
     // Device definition (byte 0 in the high byte) -> category << 8 | index.
     static QMap<quint32, quint32> buildKeyFunctionCodes();
@@ -37,10 +35,6 @@ public:
     // The keys the page draws, in key order: { index, usage, name } with the HID usage that
     // places the key and its name.
     Q_INVOKABLE QVariantList pageKeys() const;
-
-    // What the device and the slots call on the page.
-    Q_INVOKABLE void refreshMacroUsed();
-    Q_INVOKABLE void refreshDefineKeyUsed(int count);
 
     // The USB warning, replaceable in tests.
     virtual void showWarning(const QString &text, const QString &caption);
@@ -57,8 +51,6 @@ public slots:
     void selectKey(int key);
     void setCurrentProfile(int profileNo);
     bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
-    QString getKeyboardKeysString(int modifiers, int key);
-    QString setKeyboardKeys(int keyId, int modifiers, int key);
 
     // Macro files and macros.
     QString getMacroKeyString(int modifiers, int key);
@@ -82,6 +74,9 @@ public slots:
 
 protected:
     QSettings *keyboardSettings() const override;
+    QString keyText(quint32 definition) const override;
+    QString assignKeyboardKeys(int key, quint32 definition) override;
+    Usage usage() override;
     std::optional<Lighting> lighting(int profileNo) const override;
     void writeLedColor(quint8 red, quint8 green, quint8 blue) override;
     void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to) override;
@@ -100,8 +95,6 @@ private:
     TolmProfile *currentProfile() const;
     TolmProfile *profileAt(int profileNo) const;
     QString modelWord() const;
-    void refreshCounters();
-    int usedDefineKeyCount() const;
 
     // The device's macro memory, statistics and profile files.
     int usedMacroBlockCount();

@@ -42,10 +42,7 @@ void TolmUI::selectKey(int key)
     const quint32 definition = TolmKeys::value(bytes);
     qCDebug(lcTolm) << "keyCode" << Qt::hex << (carriesKeyNumber(definition) ? (definition & 0xFFFFFF00) : definition);
     const uchar *block = bytes[0] == TolmKeys::MacroKind ? d->macroBlock(bytes[2]) : nullptr;
-    const PageFunction shown = describe(keyFunctionCodes, definition, arguments, block,
-                                        block ? p->macroRepeatCount(bytes[2]) : 0, d->keyText(definition));
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "setKeyDefinition",
-                  {shown.category, shown.index, shown.arguments});
+    showKeyFunction(definition, arguments, block, block ? p->macroRepeatCount(bytes[2]) : 0, d->keyText(definition));
 }
 
 void TolmUI::setCurrentProfile(int profileNo)
@@ -66,20 +63,13 @@ bool TolmUI::setKeyDefinition(int key, int category, int index, QVariantList arg
         p->restoreDefaultKey(uchar(key));
         selectKey(key);
     }
-    const quint32 code = quint32(category) * 256 + quint32(index);
-    const QList<quint32> found = keyFunctionCodes.keys(code);
-    if (found.size() == 1) {
-        quint32 definition = found.first();
-        if (definition == DownloadFunction) {
+    if (const std::optional<quint32> definition = pageDefinition(category, index, key)) {
+        if (*definition == DownloadFunction) {
             result = assignMacro(p, key, QStringLiteral("KelmDownload"), 0, 0);
         } else {
-            if (carriesKeyNumber(definition))
-                definition = (definition & 0xFFFFFF00) | (quint32(key) & 0xFF);
-            QStringList texts;
-            for (const QVariant &a : std::as_const(arguments))
-                texts.append(a.toString());
+            QStringList texts = argumentTexts(arguments);
             uchar bytes[TolmKeys::DefinitionSize];
-            TolmKeys::store(definition, bytes);
+            TolmKeys::store(*definition, bytes);
             const uchar *stored = p->setKeyDefinition(uchar(key), bytes, &texts);
             result = stored && std::memcmp(stored, bytes, TolmKeys::DefinitionSize) == 0;
             if (!stored)
@@ -90,18 +80,17 @@ bool TolmUI::setKeyDefinition(int key, int category, int index, QVariantList arg
     return result;
 }
 
-QString TolmUI::getKeyboardKeysString(int modifiers, int key)
+QString TolmUI::keyText(quint32 definition) const
 {
     Tolm *d = tolm();
-    return d ? d->keyText(qtKeyToHidUsage(modifiers, key)) : QString();
+    return d ? d->keyText(definition) : QString();
 }
 
-QString TolmUI::setKeyboardKeys(int keyId, int modifiers, int key)
+QString TolmUI::assignKeyboardKeys(int keyId, quint32 v)
 {
     TolmProfile *p = currentProfile();
     Tolm *d = tolm();
-    const quint32 v = qtKeyToHidUsage(modifiers, key);
-    if (!p || !d || v == 0 || keyId < 0 || keyId >= KeyCount)
+    if (!p || !d)
         return QString();
     const uchar *stored = p->setKeyDefinition(uchar(keyId), v);
     refreshCounters();

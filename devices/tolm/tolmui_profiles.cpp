@@ -77,7 +77,7 @@ void TolmUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
 void TolmUI::applyMacros()
 {
     writeDeviceMacros();
-    refreshMacroUsed();
+    refreshCounters();
 }
 
 bool TolmUI::isMacroModified()
