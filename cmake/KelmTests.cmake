@@ -152,7 +152,7 @@ set(KELM_WAITING_TESTS
   tst_korvorgbui_keys tst_korvorgbui_updates tst_macrosoftplayer tst_permissionnotice
   tst_quarilrgbcommands tst_quarilrgbroad tst_quarilrgbui_firmware tst_quarilrgbui_update
   tst_systemactions tst_tolmcommands tst_tolmroad tst_updates
-  tst_usersession tst_kelmsimulated tst_hotkeyfield tst_simremembers tst_draskwindow tst_tolmliteengine
+  tst_usersession tst_kelmsimulated tst_hotkeyfield tst_simremembers tst_draskwindow
   tst_korvorgbprofile)
 # Tests that wait most of their time only without the sanitizers (about a fifth of it on the
 # processor; a third to a half with them): the settings window.

@@ -139,11 +139,14 @@ void TestTolmLiteEngine::init()
     QTRY_VERIFY(KeyStateNotifier::instance()->isPolling());
     seen = std::make_unique<Seen>(KeyStateNotifier::instance());
     // The key states are polled: a change shows only while it lasts until the next look.
+    // Counted from each try's own start: a late change of an earlier try is not this one's.
     QVERIFY(QTest::qWaitFor([&] {
+        const int downs = seen->count(VirtualKey::RShift, true);
+        const int ups = seen->count(VirtualKey::RShift, false);
         x11->sendKey(VirtualKey::RShift, true);
-        const bool came = QTest::qWaitFor([&] { return seen->count(VirtualKey::RShift, true) > 0; }, 100);
+        const bool came = QTest::qWaitFor([&] { return seen->count(VirtualKey::RShift, true) > downs; }, 100);
         x11->sendKey(VirtualKey::RShift, false);
-        return came && QTest::qWaitFor([&] { return seen->count(VirtualKey::RShift, false) > 0; }, 100);
+        return came && QTest::qWaitFor([&] { return seen->count(VirtualKey::RShift, false) > ups; }, 100);
     }, 5000));
 }
 
