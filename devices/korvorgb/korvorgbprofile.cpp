@@ -3,6 +3,7 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "framework/deviceshell.h"
 #include "framework/profilehotkey.h"
+#include "framework/profilesettings.h"
 #include "framework/programfolder.h"
 
 #include <QDir>
@@ -109,18 +110,12 @@ QString KorvoRGBProfile::setHotKey(const QString &keySequence)
 
 QStringList KorvoRGBProfile::keyArguments(quint8 k) const
 {
-    QStringList list;
-    const int count = value(QStringLiteral("key%1count").arg(k), 0).toInt();
-    for (int i = 0; i < count && i < 1000; ++i)
-        list.append(value(QStringLiteral("key%1_%2").arg(k).arg(i), QString()).toString());
-    return list;
+    return readSettingsList(*owner->settings(), key(QStringLiteral("key%1").arg(k)), KeyArgumentLimit);
 }
 
 void KorvoRGBProfile::setKeyArguments(quint8 k, const QStringList &arguments)
 {
-    store(QStringLiteral("key%1count").arg(k), int(arguments.size()));
-    for (int i = 0; i < arguments.size(); ++i)
-        store(QStringLiteral("key%1_%2").arg(k).arg(i), arguments.at(i));
+    writeSettingsList(*owner->settings(), key(QStringLiteral("key%1").arg(k)), arguments);
 }
 
 QStringList KorvoRGBProfile::macroTexts(quint8 m) const

@@ -149,18 +149,12 @@ void QuarilRGBProfile::setMatchApplication(uchar i, const QString &fileName)
 
 QStringList QuarilRGBProfile::keyArguments(uchar k) const
 {
-    QStringList list;
-    const int count = value(QStringLiteral("key%1count").arg(k), 0).toInt();
-    for (int i = 0; i < count; ++i)
-        list << value(QStringLiteral("key%1_%2").arg(k).arg(i), QString()).toString();
-    return list;
+    return group().readList(QStringLiteral("key%1").arg(k), KeyArgumentLimit);
 }
 
 void QuarilRGBProfile::setKeyArguments(uchar k, const QStringList &arguments)
 {
-    store(QStringLiteral("key%1count").arg(k), arguments.size());
-    for (int i = 0; i < arguments.size(); ++i)
-        store(QStringLiteral("key%1_%2").arg(k).arg(i), arguments.at(i));
+    group().writeList(QStringLiteral("key%1").arg(k), arguments);
 }
 
 QStringList QuarilRGBProfile::macroTexts(uchar block) const
@@ -402,6 +396,12 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
         return false;
     }
     qCDebug(lcQuarilRGB) << "times=" << codec->repeatCount;
+    // A command longer than a block holds cannot be written; found before any block is, so
+    // the macro the key plays stays whole.
+    if (!memory.fits(*codec)) {
+        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("Macro file is not compatible.")));
+        return false;
+    }
     const QList<int> breaks = memory.plan(*codec, false);
     if (used.size() + breaks.size() + (used.contains(block) ? 0 : 1) > memory.layout().blockCount) {
         DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("Macro space is not enough.")));
