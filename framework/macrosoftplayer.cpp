@@ -3,12 +3,14 @@
 #include "framework/keynames.h"
 #include "platform/input/desktopinput.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -45,6 +47,21 @@ const ModifierKey modifierKeys[] = {
     {Macro::Win, KEY_WIN},
 };
 
+// What the typed log keeps: older changes have long come back or never will.
+constexpr qint64 TypedKeptMs = 5000;
+constexpr size_t TypedKeptMost = 4096;
+
+// A generic modifier goes out as one of its sides; either may come back.
+bool sameKey(uint sent, uint seen)
+{
+    switch (sent) {
+    case 0x10: return seen == 0x10 || seen == 0xA0 || seen == 0xA1;
+    case 0x11: return seen == 0x11 || seen == 0xA2 || seen == 0xA3;
+    case 0x12: return seen == 0x12 || seen == 0xA4 || seen == 0xA5;
+    default: return sent == seen;
+    }
+}
+
 } // namespace
 
 namespace Macro {
@@ -52,6 +69,54 @@ namespace Macro {
 uint softPlayerVirtualKey(const QString &keyName)
 {
     return virtualKeysByName().value(keyName, 0);
+}
+
+void SoftPlayTrail::pressed(uint code, bool down)
+{
+    const auto at = std::find(heldCodes.begin(), heldCodes.end(), code);
+    if (down && at == heldCodes.end())
+        heldCodes.push_back(code);
+    else if (!down && at != heldCodes.end())
+        heldCodes.erase(at);
+    if (code <= 6)
+        return;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    std::lock_guard<std::mutex> lock(mutex);
+    while (!typed.empty() && (typed.size() >= TypedKeptMost || typed.front().at < now - TypedKeptMs))
+        typed.pop_front();
+    typed.push_back({code, down, now});
+}
+
+bool SoftPlayTrail::takeOwnChange(uint code, bool down, qint64 time, qint64 windowMs)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto mine = [&](const Typed &t) { return sameKey(t.code, code) && t.at <= time && t.at >= time - windowMs; };
+    const auto match = std::find_if(typed.begin(), typed.end(), [&](const Typed &t) { return mine(t) && t.down == down; });
+    if (match == typed.end())
+        return false;
+    // Changes of the key typed before it were missed by the poller (down and up between two
+    // looks): they never come back.
+    const auto end = std::remove_if(typed.begin(), match + 1, mine);
+    typed.erase(end, match + 1);
+    return true;
+}
+
+void softPlayerSendCode(const SoftPlayContext &context, uint code, bool down)
+{
+    if (code == 0 || !context.input)
+        return;
+    if (context.trail)
+        context.trail->pressed(code, down);
+    if (code > 6) {
+        context.input->sendKey(code, down);
+        return;
+    }
+    switch (code) {
+    case 1: context.input->sendMouseButton(MouseButton::Left, down); break;
+    case 2: context.input->sendMouseButton(MouseButton::Right, down); break;
+    case 4: context.input->sendMouseButton(MouseButton::Middle, down); break;
+    default: break;
+    }
 }
 
 SoftPlayerSend::SoftPlayerSend(const SoftPlayContext &context, const QString &text)
@@ -66,19 +131,7 @@ SoftPlayerSend::SoftPlayerSend(const SoftPlayContext &context, const QString &ke
 
 void SoftPlayerSend::sendKey(const QString &name, bool down)
 {
-    const uint code = softPlayerVirtualKey(name);
-    if (code == 0 || !context.input)
-        return;
-    if (code > 6) {
-        context.input->sendKey(code, down);
-        return;
-    }
-    switch (code) {
-    case 1: context.input->sendMouseButton(MouseButton::Left, down); break;
-    case 2: context.input->sendMouseButton(MouseButton::Right, down); break;
-    case 4: context.input->sendMouseButton(MouseButton::Middle, down); break;
-    default: break;
-    }
+    softPlayerSendCode(context, softPlayerVirtualKey(name), down);
 }
 
 void SoftPlayerSend::modifiersDown()
@@ -119,7 +172,8 @@ const uchar *SoftPlayerSend::output(int *length)
         modifiersUp();
     } else if (mode > 0) {
         for (int i = 0; i < mode; ++i) {
-            if (context.abandoned && context.abandoned->load())
+            if ((context.abandoned && context.abandoned->load())
+                || (context.keepRunning && !context.keepRunning->load()))
                 break;
             modifiersDown();
             sendKey(keyName, true);
@@ -246,7 +300,9 @@ void MacroSoftPlayer::play(QString fileName, int repeatCount)
     // The last playback has ended (playing is false); its thread is only leaving.
     if (thread)
         thread->wait();
-    const Macro::SoftPlayContext context{input, &abandoned};
+    trail.clearHeld();
+    playInput = input;
+    const Macro::SoftPlayContext context{input, &abandoned, &keepRunning, &trail};
     macro = std::make_unique<Macro::SoftPlayer>(context);
     macro->load(fileName);
     // Set here rather than in the task, so a stop() right after play() is not lost.
@@ -266,6 +322,20 @@ void MacroSoftPlayer::setClipboardReady(quint64 id)
 void MacroSoftPlayer::stop()
 {
     keepRunning.store(false);
+}
+
+bool MacroSoftPlayer::takeOwnKeyChange(uint msVirtualKeyCode, bool isKeyDown, qint64 time, qint64 windowMs)
+{
+    return trail.takeOwnChange(msVirtualKeyCode, isKeyDown, time, windowMs);
+}
+
+void MacroSoftPlayer::releaseHeld()
+{
+    const std::vector<uint> held = trail.held();
+    const Macro::SoftPlayContext context{playInput, nullptr, nullptr, &trail};
+    for (uint code : held)
+        Macro::softPlayerSendCode(context, code, false);
+    trail.clearHeld();
 }
 
 bool MacroSoftPlayer::waitForClipboard(const QString &text, quint64 id)
@@ -313,6 +383,9 @@ void MacroSoftPlayer::playLoop()
             ++pass;
     }
 ended:
+    // Stopped or abandoned: a key whose up line did not run would stay down on the desktop.
+    if (!keepRunning.load() || abandoned.load())
+        releaseHeld();
     playing.store(false);
     keepRunning.store(false);
     emit finished();

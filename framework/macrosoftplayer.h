@@ -8,7 +8,10 @@
 #include <QStringList>
 
 #include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 class DesktopInput;
 
@@ -18,13 +21,45 @@ namespace Macro {
 // buttons, the wheel, "NumpadEnter", unknown names). Case-sensitive.
 uint softPlayerVirtualKey(const QString &keyName);
 
+// The keys and buttons one playback holds down (virtual-key codes, in the order they went
+// down), and what it typed, for telling its own key changes from the user's. Written on the
+// playback thread; the typed log is also read on the receiver's thread.
+class SoftPlayTrail
+{
+public:
+    void pressed(uint code, bool down);
+    const std::vector<uint> &held() const { return heldCodes; }
+    void clearHeld() { heldCodes.clear(); }
+
+    // Takes the oldest change of `code` this playback injected in the same direction within
+    // `windowMs` before `time` (ms since the epoch, as the key-state source stamps it).
+    bool takeOwnChange(uint code, bool down, qint64 time, qint64 windowMs);
+
+private:
+    struct Typed
+    {
+        uint code;
+        bool down;
+        qint64 at;
+    };
+    std::vector<uint> heldCodes;
+    std::mutex mutex;
+    std::deque<Typed> typed;
+};
+
 // What the commands of one playback share.
 struct SoftPlayContext
 {
     DesktopInput *input = nullptr;
     // Set when the player goes away: delays end at once.
     const std::atomic<bool> *abandoned = nullptr;
+    // Cleared by a stop: a repeated key ends before its next press.
+    const std::atomic<bool> *keepRunning = nullptr;
+    SoftPlayTrail *trail = nullptr;
 };
+
+// Presses or releases a key or mouse button by virtual-key code on the context's desktop.
+void softPlayerSendCode(const SoftPlayContext &context, uint code, bool down);
 
 class SoftPlayerSend : public CmdSend
 {
@@ -114,9 +149,15 @@ public:
     // Plays the file `repeat` times (negative: until stopped; 0: nothing, then finished()).
     // Ignored while a macro plays and when the file does not exist.
     void play(QString fileName, int repeat);
-    // Playback ends before its next command; a running delay is not cut short. Does not wait.
+    // Playback ends before its next command (a repeated key before its next press); a running
+    // delay is not cut short. Whatever the macro holds down is released before finished().
+    // Does not wait.
     void stop();
     bool isPlaying() const { return playing.load(); }
+    // True, once, for a key change that this player typed within `windowMs` before `time`
+    // (ms since the epoch): the receiver of the key states tells its own keys from the user's.
+    // Any thread.
+    bool takeOwnKeyChange(uint msVirtualKeyCode, bool isKeyDown, qint64 time, qint64 windowMs = 250);
 
     // The receiver of clipboard() calls this with the text's id once the text is on the
     // clipboard. The id of a text no longer waited for (it timed out) is ignored.
@@ -133,6 +174,8 @@ signals:
 
 private:
     void playLoop();
+    // Releases what an ended-early playback still holds, in the order it went down.
+    void releaseHeld();
     bool waitForClipboard(const QString &text, quint64 id);
 
     // The text waited for, and the last one acknowledged.
@@ -147,5 +190,7 @@ private:
     std::atomic<int> clipboardTimeoutMs{2000};
     // Replaced by the next play, so it is only ever deleted on the GUI thread.
     std::unique_ptr<Macro::SoftPlayer> macro;
+    Macro::SoftPlayTrail trail;
+    DesktopInput *playInput = nullptr;
     std::unique_ptr<QThread> thread;
 };

@@ -1,5 +1,5 @@
 // Importing a Tolm Lite profile file of any bytes: a refused file changes nothing, and a taken
-// file leaves the profile readable.
+// file leaves the profile readable, every key of the layout with a function the page offers.
 
 #include "devices/tolmlite/tolmlite.h"
 #include "devices/tolmlite/tolmliteprofile.h"
@@ -71,8 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!profile->importProfile(file)) {
         fuzzCheck(snapshot(s) == before, "a refused file changes nothing");
     } else {
-        for (int k = 0; k < r.device.keyCount(); ++k) {
+        for (int k = 0; k < TolmLite::LayoutKeyCount; ++k) {
             fuzzCheck(profile->keyArguments(k).size() <= 64, "a taken file gives bounded argument lists");
+            fuzzCheck(profile->keyFunction(k) <= TolmLiteProfile::MacroFunction, "a taken file gives functions the page offers");
             fuzzCheck(profile->notifier(k).size() == TolmLiteProfile::NotifierValues, "every key has its notifiers");
         }
     }

@@ -143,7 +143,7 @@ TolmLite::TolmLite(quint32 id, QObject *parent)
     if (TolmLiteProfile *p = currentProfile())
         DeviceShell::instance()->notifyProfileChange(p->name(), currentProfileIndex());
     doublePressTimer.start();
-    keyTimers = new KeyTimers(int(keyIndexMap.size() ? keyIndexMap.last() + 1 : 0), this);
+    keyTimers = new KeyTimers(LayoutKeyCount, this);
 
     macroPlayer = new MacroSoftPlayer(this);
     connect(macroPlayer, &MacroSoftPlayer::clipboard, this, &TolmLite::slotClipboard);
@@ -353,8 +353,10 @@ void TolmLite::slotKeyStateChanged(uint msVirtualKeyCode, bool isKeyDown, qint64
     if (!p)
         return;
     QStringList arguments;
-    if (p->keyFunction(key, &arguments) == TolmLiteProfile::MacroFunction)
-        handleMacroKey(key, isKeyDown, isOwnEcho(msVirtualKeyCode, time) ? -1 : time, arguments);
+    if (p->keyFunction(key, &arguments) == TolmLiteProfile::MacroFunction) {
+        const bool typed = macroPlayer->takeOwnKeyChange(msVirtualKeyCode, isKeyDown, time, EchoSettleMs);
+        handleMacroKey(key, isKeyDown, typed || isOwnEcho(msVirtualKeyCode, time) ? -1 : time, typed, arguments);
+    }
     if (!isKeyDown)
         return;
 
@@ -371,22 +373,25 @@ void TolmLite::slotKeyStateChanged(uint msVirtualKeyCode, bool isKeyDown, qint64
     lastKeyIndex = quint8(key);
 }
 
-// time is -1 for a change the macro player typed itself: it may stop a macro but starts none,
-// or a macro that types its own trigger key would run for ever.
-void TolmLite::handleMacroKey(int key, bool isKeyDown, qint64 time, const QStringList &arguments)
+// time is -1 for a change that may be the macro player's own typing: it starts no macro, or a
+// macro that types its own trigger key would run for ever. typed is set for a change the player
+// certainly typed: a press of it stops nothing, or such a macro would end at its first pass.
+void TolmLite::handleMacroKey(int key, bool isKeyDown, qint64 time, bool typed, const QStringList &arguments)
 {
     const QString file = appDirPath() + QLatin1Char('/') + arguments.value(0);
     const int mode = arguments.value(1).toInt();
     const int runningKey = pending ? pending->key : playingKey;
     const int runningMode = pending ? pending->mode : playingMode;
     if ((macroPlayer->isPlaying() || pending) && key == runningKey) {
+        // Released, even by the macro's own typing: the key states then show the key up, and
+        // the user's release could no longer be seen.
         if (runningMode == 3 && !isKeyDown) {
             pending.reset();
             macroPlayer->stop();
             return;
         }
         if (runningMode >= 0 && runningMode <= 2) {
-            if (isKeyDown) {
+            if (isKeyDown && !typed) {
                 pending.reset();
                 macroPlayer->stop();
             }

@@ -58,7 +58,8 @@ public:
     const TolmLiteModel *model() const { return modelRow; }
     QString modelName() const;
     QString shortName() const;
-    // The keys of the layout that have a virtual key: what every profile-wide walk covers.
+    // The keys of the profile file's first part, as the keyboard's first program wrote it; the
+    // profile-wide walks cover every key of the layout.
     int keyCount() const;
     int profileCount() const;
     QString appDirPath() const;
@@ -134,7 +135,7 @@ private:
 
     void buildKeyIndexMap();
     void applyCurrentProfile();
-    void handleMacroKey(int key, bool isKeyDown, qint64 time, const QStringList &arguments);
+    void handleMacroKey(int key, bool isKeyDown, qint64 time, bool typed, const QStringList &arguments);
     void startMacro(const MacroStart &start);
     // A key change the playing (or just ended) macro typed itself.
     bool isOwnEcho(uint msVirtualKeyCode, qint64 time) const;

@@ -14,7 +14,7 @@ struct TolmLiteModel
     const char *packKey;    // the window's pack, "<key>.qrs"
     const char *qrcFolder;  // folder of the pack's pages
     int profiles;
-    int keyCount;           // keys every profile-wide walk and the profile file cover
+    int keyCount;           // keys of the profile file's first part (the rest of the layout follows it)
 };
 
 inline constexpr TolmLiteModel TolmLiteModels[] = {

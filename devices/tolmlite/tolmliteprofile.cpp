@@ -145,7 +145,7 @@ QVariantList TolmLiteProfile::notifier(int key) const
 
 void TolmLiteProfile::reset()
 {
-    const int keys = owner->keyCount();
+    const int keys = TolmLite::LayoutKeyCount;
     for (int k = 0; k < keys; ++k)
         clearKeyFunction(k);
     for (int i = 0; i < MatchEntries; ++i)
@@ -158,6 +158,9 @@ void TolmLiteProfile::reset()
 
 // --- profile file ---
 
+// Keys 0 to 101 as the keyboard's first program writes them; the numeric-pad keys from 102 on
+// follow in a part of their own after the last notifier record, where that program's reader,
+// which stops there, never looks, and which its files do not have.
 bool TolmLiteProfile::exportProfile(const QString &fileName)
 {
     QSaveFile file(fileName);
@@ -166,17 +169,26 @@ bool TolmLiteProfile::exportProfile(const QString &fileName)
     QDataStream out(&file);
     out.setVersion(StreamVersion);
     const int keys = owner->keyCount();
+    const auto writeKeys = [&](int from, int to) {
+        for (int k = from; k < to; ++k) {
+            QStringList arguments;
+            const uchar function = keyFunction(k, &arguments);
+            out << qint8(function) << arguments;
+        }
+    };
+    const auto writeNotifiers = [&](int from, int to) {
+        for (int k = from; k < to; ++k)
+            out << notifier(k);
+    };
     out << qint8(0);
-    for (int k = 0; k < keys; ++k) {
-        QStringList arguments;
-        const uchar function = keyFunction(k, &arguments);
-        out << qint8(function) << arguments;
-    }
+    writeKeys(0, keys);
     for (int i = 0; i < MatchEntries; ++i)
         out << matchAP(i);
     out << hotKey();
-    for (int k = 0; k < keys; ++k)
-        out << notifier(k);
+    writeNotifiers(0, keys);
+    out << qint8(TolmLite::LayoutKeyCount - keys);
+    writeKeys(keys, TolmLite::LayoutKeyCount);
+    writeNotifiers(keys, TolmLite::LayoutKeyCount);
     return out.status() == QDataStream::Ok && file.commit();
 }
 
@@ -189,11 +201,37 @@ struct ProfileFile
         uchar function = 0;
         QStringList arguments;
     };
+    // Key index order; the numeric-pad keys only when the file has their part.
     QList<Key> keys;
     QString matches[MatchEntries];
     QString hotKey;
     QList<QVariantList> notifiers;
 };
+
+bool readKeys(QDataStream &in, int count, ProfileFile &f)
+{
+    for (int k = 0; k < count && in.status() == QDataStream::Ok; ++k) {
+        ProfileFile::Key key;
+        qint8 function = 0;
+        in >> function;
+        key.function = uchar(function);
+        if (!readBoundedList(in, key.arguments, MaxArguments))
+            return false;
+        f.keys.append(key);
+    }
+    return in.status() == QDataStream::Ok;
+}
+
+bool readNotifiers(QDataStream &in, int count, ProfileFile &f)
+{
+    for (int k = 0; k < count && in.status() == QDataStream::Ok; ++k) {
+        QVariantList values;
+        if (!readBoundedList(in, values, TolmLiteProfile::NotifierValues))
+            return false;
+        f.notifiers.append(values);
+    }
+    return in.status() == QDataStream::Ok;
+}
 
 // The whole file or nothing: a profile is only changed from a file that reads to its end.
 std::optional<ProfileFile> parseProfileFile(QIODevice &device, int keyCount)
@@ -203,44 +241,90 @@ std::optional<ProfileFile> parseProfileFile(QIODevice &device, int keyCount)
     qint8 format = 0;
     in >> format;
     ProfileFile f;
-    for (int k = 0; k < keyCount && in.status() == QDataStream::Ok; ++k) {
-        ProfileFile::Key key;
-        qint8 function = 0;
-        in >> function;
-        key.function = uchar(function);
-        if (!readBoundedList(in, key.arguments, MaxArguments))
-            return std::nullopt;
-        f.keys.append(key);
-    }
+    if (!readKeys(in, keyCount, f))
+        return std::nullopt;
     for (QString &match : f.matches)
         readBoundedText(in, match);
     readBoundedText(in, f.hotKey);
-    for (int k = 0; k < keyCount && in.status() == QDataStream::Ok; ++k) {
-        QVariantList values;
-        if (!readBoundedList(in, values, TolmLiteProfile::NotifierValues))
-            return std::nullopt;
-        f.notifiers.append(values);
-    }
-    if (in.status() != QDataStream::Ok)
+    if (!readNotifiers(in, keyCount, f))
+        return std::nullopt;
+    if (in.atEnd())
+        return f;
+    qint8 more = 0;
+    in >> more;
+    if (more < 0 || more > TolmLite::LayoutKeyCount - keyCount || !readKeys(in, more, f)
+        || !readNotifiers(in, more, f))
         return std::nullopt;
     return f;
 }
 
-} // namespace
-
-bool TolmLiteProfile::importProfile(const QString &fileName)
+bool insideFolder(const QString &folder, const QString &path)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    const QString clean = QDir::cleanPath(path);
+    const QString within = QDir::cleanPath(folder) + QLatin1Char('/');
+    if (!clean.startsWith(within))
         return false;
-    return importProfile(file);
+    // A link inside the folder that leads out of it counts as outside.
+    const QString real = QFileInfo(clean).canonicalFilePath();
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    return real.isEmpty() || (!realFolder.isEmpty() && real.startsWith(realFolder + QLatin1Char('/')));
 }
 
-bool TolmLiteProfile::importProfile(QIODevice &file)
+} // namespace
+
+bool TolmLiteProfile::importProfile(const QString &fileName, QString *why)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = tr("it cannot be read");
+        return false;
+    }
+    return importProfile(file, why);
+}
+
+bool TolmLiteProfile::importProfile(QIODevice &file, QString *why)
 {
     const std::optional<ProfileFile> f = parseProfileFile(file, owner->keyCount());
-    if (!f)
+    const auto refuse = [why](const QString &reason) {
+        if (why)
+            *why = reason;
         return false;
+    };
+    if (!f)
+        return refuse(tr("it is not a whole profile of this keyboard"));
+    // Only what the page can set, and only files of the program's own folders: the file may
+    // come from anywhere.
+    const QString app = owner->appDirPath() + QLatin1Char('/');
+    for (int k = 0; k < f->keys.size(); ++k) {
+        const ProfileFile::Key &key = f->keys.at(k);
+        if (key.function != NoFunction && key.function != MacroFunction)
+            return refuse(tr("key %1 has a function this keyboard does not have").arg(k));
+        const QString macro = key.arguments.value(0);
+        if (!macro.isEmpty() && !insideFolder(app + owner->macroPath(), app + macro))
+            return refuse(tr("the macro of key %1 is outside the program's macro folder").arg(k));
+    }
+    const QDir appDir(owner->appDirPath());
+    for (int k = 0; k < f->notifiers.size(); ++k) {
+        const QVariantList &values = f->notifiers.at(k);
+        const struct
+        {
+            int item;
+            QString folder;
+            QString what;
+        } files[] = {
+            {ProfileSettings::SoundFileItem, owner->soundFolderName(), tr("the sound of key %1 is outside the program's sound folder")},
+            {ProfileSettings::TimerFileItem, owner->timerFolderName(), tr("the countdown of key %1 is outside the program's timer folder")},
+        };
+        for (const auto &file : files) {
+            const QString path = values.value(file.item).toString();
+            // The program folder itself stands for no file.
+            if (path.isEmpty() || QDir::cleanPath(appDir.absoluteFilePath(path)) == QDir::cleanPath(owner->appDirPath()))
+                continue;
+            if (!insideFolder(app + file.folder, appDir.absoluteFilePath(path)))
+                return refuse(file.what.arg(k));
+        }
+    }
     for (int k = 0; k < f->keys.size(); ++k) {
         const ProfileFile::Key &key = f->keys.at(k);
         if (key.function != keyFunction(k))
@@ -261,7 +345,7 @@ void TolmLite::renameMacroReferences(const QString &oldPath, const QString &newP
 {
     const QString app = appDirPath() + QLatin1Char('/');
     for (TolmLiteProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < keyCount(); ++k) {
+        for (int k = 0; k < LayoutKeyCount; ++k) {
             QStringList arguments;
             if (p->keyFunction(k, &arguments) != TolmLiteProfile::MacroFunction || arguments.isEmpty()
                 || app + arguments.first() != oldPath)
@@ -276,7 +360,7 @@ void TolmLite::clearMacroReferences(const QString &path)
 {
     const QString app = appDirPath() + QLatin1Char('/');
     for (TolmLiteProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < keyCount(); ++k) {
+        for (int k = 0; k < LayoutKeyCount; ++k) {
             QStringList arguments;
             if (p->keyFunction(k, &arguments) == TolmLiteProfile::MacroFunction && !arguments.isEmpty()
                 && app + arguments.first() == path)

@@ -56,16 +56,18 @@ public:
     // absolute paths, the program folder for one that does not exist.
     QVariantList notifier(int key) const;
 
-    // Every key without function and notifiers, no applications and no hot key; the name and
-    // the argument texts stay.
+    // Every key of the layout without function and notifiers, no applications and no hot key;
+    // the name and the argument texts stay.
     void reset();
 
     // --- profile file ---
     // False when the file cannot be written whole.
     bool exportProfile(const QString &fileName);
-    // False, with nothing changed, for a file that cannot be read or is not a whole profile.
-    bool importProfile(const QString &fileName);
-    bool importProfile(QIODevice &file);
+    // False, with nothing changed and *why set, for a file that cannot be read, is not a whole
+    // profile, names a function the keyboard lacks or a file outside the program's macro, sound
+    // and timer folders.
+    bool importProfile(const QString &fileName, QString *why = nullptr);
+    bool importProfile(QIODevice &file, QString *why = nullptr);
 
 private:
     friend class ProfileNotifiers<TolmLiteProfile>;

@@ -78,6 +78,7 @@ QVariantMap TolmLiteUI::pageFacts() const
 
 QVariantList TolmLiteUI::pageKeys() const
 {
+    constexpr int BackslashUsage = 0x31;
     QVariantList keys;
     TolmLite *d = tolmLite();
     if (!d)
@@ -88,9 +89,11 @@ QVariantList TolmLiteUI::pageKeys() const
         // A key the key states never report cannot play anything: the page does not offer it.
         if (usage == 0)
             continue;
+        // The usage names call the backslash key "Slash"; the page names it as its cap does.
+        const QString name = usage == BackslashUsage ? QStringLiteral("\\") : names.value(uchar(usage));
         keys.append(QVariantMap{{QStringLiteral("index"), key},
                                 {QStringLiteral("usage"), usage},
-                                {QStringLiteral("name"), names.value(uchar(usage))}});
+                                {QStringLiteral("name"), name}});
     }
     return keys;
 }
@@ -156,10 +159,9 @@ bool TolmLiteUI::importProfileFile(int profileNo, const QString &path)
     TolmLiteProfile *p = profileAt(profileNo);
     if (!p)
         return false;
-    // The profile says nothing of a file it refuses; the user learns it was not taken.
-    if (!p->importProfile(path)) {
-        tell(tr("%1 was not loaded: it is not a whole profile of this keyboard. Nothing was changed.")
-                 .arg(QFileInfo(path).fileName()));
+    QString why;
+    if (!p->importProfile(path, &why)) {
+        tell(tr("%1 was not loaded: %2. Nothing was changed.").arg(QFileInfo(path).fileName(), why));
         return false;
     }
     return true;

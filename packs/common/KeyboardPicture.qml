@@ -57,6 +57,10 @@ Item {
         return l
     }
 
+    // HID usage -> the legend the key cap prints, where the key's name runs two words together
+    // that a cap shows on two lines.
+    readonly property var capLegends: ({ 0x47: "Scroll Lock", 0x48: "Pause Break", 0x53: "Num Lock" })
+
     // Every key with its place; unknown usages after one another on the row above.
     readonly property var placed: {
         var out = []
@@ -68,7 +72,8 @@ Item {
                 spot = [extraX, -1.25, 1, 1]
                 extraX += 1
             }
-            out.push({ index: k.index, name: k.name, x: spot[0], row: spot[1], w: spot[2], h: spot[3] })
+            var cap = capLegends[k.usage]
+            out.push({ index: k.index, name: cap !== undefined ? cap : k.name, x: spot[0], row: spot[1], w: spot[2], h: spot[3] })
         }
         return out
     }

@@ -2751,12 +2751,36 @@
         <source>Profile</source>
         <translation>配置</translation>
     </message>
+    <message>
+        <source>it cannot be read</source>
+        <translation>无法读取它</translation>
+    </message>
+    <message>
+        <source>it is not a whole profile of this keyboard</source>
+        <translation>它不是此键盘的完整配置文件</translation>
+    </message>
+    <message>
+        <source>key %1 has a function this keyboard does not have</source>
+        <translation>按键 %1 的功能是此键盘没有的</translation>
+    </message>
+    <message>
+        <source>the macro of key %1 is outside the program&apos;s macro folder</source>
+        <translation>按键 %1 的宏不在程序的宏文件夹内</translation>
+    </message>
+    <message>
+        <source>the sound of key %1 is outside the program&apos;s sound folder</source>
+        <translation>按键 %1 的声音不在程序的声音文件夹内</translation>
+    </message>
+    <message>
+        <source>the countdown of key %1 is outside the program&apos;s timer folder</source>
+        <translation>按键 %1 的倒计时不在程序的计时文件夹内</translation>
+    </message>
 </context>
 <context>
     <name>TolmLiteUI</name>
     <message>
-        <source>%1 was not loaded: it is not a whole profile of this keyboard. Nothing was changed.</source>
-        <translation>%1 没有载入：它不是此键盘的完整配置文件。没有更改任何内容。</translation>
+        <source>%1 was not loaded: %2. Nothing was changed.</source>
+        <translation>%1 没有载入：%2。没有更改任何内容。</translation>
     </message>
 </context>
 <context>

@@ -265,6 +265,7 @@ private slots:
     void cleanupTestCase();
     void walkSeesWhatAUserSees();
     void walkSeesEnglishLeft();
+    void walkSeesAnElidedCap();
     void startsInTheStoredLanguage();
     void devicePagesFit_data();
     void devicePagesFit();
@@ -369,6 +370,35 @@ void TestPageWalk::walkSeesEnglishLeft()
     found.removeDuplicates();
     found.sort();
     QCOMPARE(found, (QStringList{QStringLiteral("choice"), QStringLiteral("left"), QStringLiteral("untranslated")}));
+}
+
+// A key cap of a keyboard picture cut short is found; one that fits, and a text cut short that
+// is no cap, are not.
+void TestPageWalk::walkSeesAnElidedCap()
+{
+    FixturePage fixture;
+    QQuickItem *root = fixture.load(R"(
+        import QtQuick
+        Item {
+            width: 400; height: 300
+            Rectangle {
+                objectName: "key14"; x: 10; y: 10; width: 30; height: 30
+                Text { anchors.fill: parent; text: "ScrollLock"; font.pixelSize: 9; elide: Text.ElideRight }
+            }
+            Rectangle {
+                objectName: "key15"; x: 50; y: 10; width: 30; height: 30
+                Text { anchors.fill: parent; text: "Esc"; font.pixelSize: 9; elide: Text.ElideRight }
+            }
+            Text { x: 10; y: 100; width: 30; text: "A long line of words"; elide: Text.ElideRight }
+        }
+    )");
+    QVERIFY2(root, qPrintable(fixture.view.errors().value(0).toString()));
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    QStringList found = PageWalk::look(root, QRectF(0, 0, 400, 300), {}, {QStringLiteral("fixture"), QStringLiteral("English")});
+    found = found.filter(QStringLiteral("elided cap"));
+    QCOMPARE(found.size(), 1);
+    QVERIFY2(found.first().contains(QStringLiteral("key14")), qPrintable(found.first()));
 }
 
 // A program whose stored language is Chinese speaks it from its first page on.

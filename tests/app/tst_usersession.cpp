@@ -27,6 +27,7 @@
 #include "framework/hiddevice.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "framework/timernotifier.h"
 #include "headset/cm108ah.h"
 #include "headset/cm108ahvirtualspeaker.h"
 #include "headset/cm108b.h"
@@ -850,6 +851,7 @@ private slots:
     void asTheUserLeftIt();
     void headsetAsTheUserLeftIt_data();
     void headsetAsTheUserLeftIt();
+    void tolmEssentialCountdownsOnEveryKey();
 };
 
 void TestUserSession::initMain()
@@ -1119,6 +1121,104 @@ void TestUserSession::headsetAsTheUserLeftIt()
         QVERIFY2(speakerShownWhereTheChipHasIt(view), "the speaker is not shown where the chip has it");
     }
     s.shot(QStringLiteral("as left"));
+    QVERIFY(s.quitFromTray());
+}
+
+// A timer made on the Timers page whose notice, with this message, shows from its start; the
+// name of its file.
+QString makeNoticeTimer(UserSession &s, QQuickWidget *view, const QString &message)
+{
+    if (!showTab(s, view, QStringLiteral("Timers"), QStringLiteral("pageTimers")))
+        return QString();
+    QQuickItem *page = UserSession::find(view, QStringLiteral("pageTimers"));
+    const QString before = page->property("currentFile").toString();
+    if (!s.click(view, QStringLiteral("fbTSTimerNew")))
+        return QString();
+    QString file;
+    if (!QTest::qWaitFor([&] { return (file = page->property("currentFile").toString()) != before && !file.isEmpty(); }, 5000)) {
+        QTest::qFail("New made no timer", __FILE__, __LINE__);
+        return QString();
+    }
+    QQuickItem *notice = s.waitFor(view, QStringLiteral("chbTimerNotice"));
+    if (!notice || (!notice->property("checked").toBool() && !s.click(view, notice, QStringLiteral("chbTimerNotice"))))
+        return QString();
+    if (!s.click(view, QStringLiteral("tfTimerNotice")))
+        return QString();
+    s.keys({QStringLiteral("ctrl+a")});
+    s.type(message);
+    s.keys({QStringLiteral("Tab")});
+    // A lead longer than the countdown: the notice shows at once.
+    QQuickItem *lead = s.waitFor(view, QStringLiteral("sbTimerLeadMinutes"));
+    if (!s.click(view, lead, QStringLiteral("sbTimerLeadMinutes")))
+        return QString();
+    s.keys({QStringLiteral("ctrl+a")});
+    s.type(QStringLiteral("1"));
+    s.keys({QStringLiteral("Tab")});
+    const bool written = QTest::qWaitFor([&] {
+        const QVariantList values = TimerNotifier::parseTimerFile(file);
+        return values.value(6).toBool() && values.value(7).toString() == message && values.value(10).toInt() == 1;
+    }, 5000);
+    s.shot(QStringLiteral("timer ") + message);
+    if (!written) {
+        QTest::qFail(qPrintable(QStringLiteral("the timer file reads %1").arg(
+                         TimerNotifier::parseTimerFile(file).size())), __FILE__, __LINE__);
+        return QString();
+    }
+    return QFileInfo(file).fileName();
+}
+
+// The Notices page: the key chosen by its name, its timer switched on and the timer file chosen.
+bool giveKeyTheTimer(UserSession &s, QQuickWidget *view, const char *keyName, const QString &timer)
+{
+    if (!showTab(s, view, QStringLiteral("Notices"), QStringLiteral("pageNotices")))
+        return false;
+    const int index = indexOf(view, "cbNoticeKey", keyName);
+    if (index < 0) {
+        QTest::qFail(qPrintable(QStringLiteral("the Notices page offers no key %1").arg(QLatin1String(keyName))), __FILE__, __LINE__);
+        return false;
+    }
+    if (!s.choose(view, QStringLiteral("cbNoticeKey"), index))
+        return false;
+    QQuickItem *timerOn = s.waitFor(view, QStringLiteral("chbTimerNotice"));
+    if (!timerOn || (!timerOn->property("checked").toBool() && !s.click(view, timerOn, QStringLiteral("chbTimerNotice"))))
+        return false;
+    QQuickItem *entry = s.waitFor(view, QStringLiteral("text:") + timer, 5000);
+    if (!s.click(view, entry, timer))
+        return false;
+    const bool chosen = QTest::qWaitFor([&] { return UserSession::find(view, QStringLiteral("text:") + timer) != nullptr
+                                                     && !UserSession::find(view, QStringLiteral("text:No timer chosen")); }, 5000);
+    s.shot(QStringLiteral("timer on ") + QLatin1String(keyName));
+    if (!chosen)
+        QTest::qFail(qPrintable(QStringLiteral("%1 shows no timer").arg(QLatin1String(keyName))), __FILE__, __LINE__);
+    return chosen;
+}
+
+// The Tolm Essential plays its keys on the computer: a countdown given to Enter and one given to
+// numpad 3 on the Notices page each start when the key is pressed on the keyboard, and both
+// notices show.
+void TestUserSession::tolmEssentialCountdownsOnEveryKey()
+{
+    UserSession s(QStringLiteral("tolmessential"));
+    QVERIFY(s.preparePrograms({QStringLiteral("tolmEssential.qrs")}));
+    QVERIFY(s.start(QStringLiteral("7603")));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QQuickWidget *view = window->view();
+    const QString enterTimer = makeNoticeTimer(s, view, QStringLiteral("Enter counts down"));
+    QVERIFY(!enterTimer.isEmpty());
+    const QString padTimer = makeNoticeTimer(s, view, QStringLiteral("Numpad 3 counts down"));
+    QVERIFY(!padTimer.isEmpty());
+    QVERIFY(giveKeyTheTimer(s, view, "Enter", enterTimer));
+    QVERIFY(giveKeyTheTimer(s, view, "3 (Keypad)", padTimer));
+    // The keys go to the program in front, as on any desktop; a press of Enter does nothing
+    // on the closed key box.
+    s.keys({QStringLiteral("Return")});
+    QVERIFY(s.answered(QStringLiteral("Enter counts down")));
+    s.keys({QStringLiteral("KP_3")});
+    QVERIFY(s.answered(QStringLiteral("Numpad 3 counts down")));
+    const QString shown = s.noticeTexts().join(QLatin1Char('\n'));
+    QVERIFY2(shown.contains(QStringLiteral("Enter counts down")) && shown.contains(QStringLiteral("Numpad 3 counts down")),
+             qPrintable(shown));
     QVERIFY(s.quitFromTray());
 }
 

@@ -4,11 +4,14 @@
 #include "platform/input/scriptedinput.h"
 #include "platform/input/x11input.h"
 #include "tests/kit/testkit.h"
+#include "tests/kit/xdisplaytools.h"
 #include "tests/kit/xvfbserver.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QPointer>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent>
 
@@ -61,6 +64,17 @@ public slots:
     void onFinished() { ++finishedCount; }
 };
 
+// A desktop that takes a millisecond a key, as a busy one does.
+class SlowInput : public ScriptedInput
+{
+public:
+    void sendKey(uint virtualKey, bool down) override
+    {
+        QThread::msleep(1);
+        ScriptedInput::sendKey(virtualKey, down);
+    }
+};
+
 } // namespace
 
 class TestMacroSoftPlayer : public QObject
@@ -89,8 +103,13 @@ private slots:
     void stopEndsTheClipboardWait();
     void destroyingWhileTheClipboardWaitsReturns();
     void destroyingInALongDelayReturns();
+    void endingEarlyReleasesWhatItHolds_data();
+    void endingEarlyReleasesWhatItHolds();
+    void stopEndsARepeatedKeyAtTheNextPress();
+    void ownKeyChangesAreTakenOnce();
 
     void relativeMoveUnderX11();
+    void stoppedMacroLeavesNoKeyDownUnderX11();
 
 private:
     QString macroFile(const QStringList &lines);
@@ -307,7 +326,8 @@ void TestMacroSoftPlayer::stopInALongDelayEndsAfterIt()
     QCOMPARE(listener.finishedCount, 0);
     QTRY_COMPARE_WITH_TIMEOUT(listener.finishedCount, 1, 10000);
     QVERIFY(!player.isPlaying());
-    QVERIFY2(input.injected() == Inputs{key(0x58, true)}, "nothing after the delay is played");
+    QVERIFY2(input.injected() == (Inputs{key(0x58, true), key(0x58, false)}),
+             "nothing after the delay is played; the key it held is released");
 }
 
 void TestMacroSoftPlayer::textIsPastedAfterTheClipboardIsSet()
@@ -431,6 +451,120 @@ void TestMacroSoftPlayer::relativeMoveUnderX11()
         player.play(macroFile({"MouseMove, 10, 5, 0, R"}), 1);
         QTRY_COMPARE(listener.finishedCount, 1);
         QCOMPARE(x11.cursorPos(), QPoint(310, 405));
+        DesktopInput::setInstance(&input);
+    }
+    server.stop();
+}
+
+void TestMacroSoftPlayer::endingEarlyReleasesWhatItHolds_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<Inputs>("pressed");
+    QTest::addColumn<Inputs>("released");
+    const QStringList held{"Send {a down}", "Send +{LButton down}", "Send ^{b down}", "Send {Shift up}"};
+    const Inputs heldDown{key(0x41, true), key(0x10, true), InjectedInput::button(0x01, true), key(0x11, true),
+                          key(0x42, true), key(0x10, false)};
+    const Inputs releasedInOrder{key(0x41, false), InjectedInput::button(0x01, false), key(0x11, false),
+                                 key(0x42, false)};
+    QTest::newRow("stopped in a delay") << held + QStringList{"Sleep, 400", "Send {a up}"} << "stop" << heldDown
+                                        << releasedInOrder;
+    QTest::newRow("player destroyed in a delay")
+        << held + QStringList{"Sleep, 600000", "Send {a up}"} << "destroy" << heldDown << releasedInOrder;
+    QTest::newRow("stopped in a clipboard wait")
+        << QStringList{"Send {RButton down}", "Send {x down}", "Send text", "Send {x up}"} << "stop"
+        << Inputs{InjectedInput::button(0x02, true), key(0x58, true)}
+        << Inputs{InjectedInput::button(0x02, false), key(0x58, false)};
+    QTest::newRow("a key released by its own line is not released again")
+        << QStringList{"Send {a down}", "Send {c down}", "Send {a up}", "Sleep, 400"} << "stop"
+        << Inputs{key(0x41, true), key(0x43, true), key(0x41, false)} << Inputs{key(0x43, false)};
+}
+
+// However playback ends early, nothing the macro pressed stays down, and the releases are sent
+// before the player says it has finished.
+void TestMacroSoftPlayer::endingEarlyReleasesWhatItHolds()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, road);
+    QFETCH(Inputs, pressed);
+    QFETCH(Inputs, released);
+    auto player = std::make_unique<MacroSoftPlayer>();
+    Listener listener(player.get(), false);
+    player->setClipboardTimeout(60000);
+    Inputs atFinish;
+    connect(player.get(), &MacroSoftPlayer::finished, this, [&] { atFinish = input.injected(); },
+            Qt::DirectConnection);
+    player->play(macroFile(lines), -1);
+    QTRY_COMPARE(input.injected(), pressed);
+    QTest::qWait(20);
+    if (road == "destroy")
+        player.reset();
+    else
+        player->stop();
+    QTRY_COMPARE(atFinish, pressed + released);
+    QTest::qWait(50);
+    QCOMPARE(input.injected(), pressed + released);
+}
+
+void TestMacroSoftPlayer::stopEndsARepeatedKeyAtTheNextPress()
+{
+    SlowInput slow;
+    DesktopInput::setInstance(&slow);
+    MacroSoftPlayer player;
+    Listener listener(&player);
+    player.play(macroFile({"Send {b 3000}", "Send {c 1}"}), 1);
+    QTRY_VERIFY(slow.injected().size() >= 20);
+    player.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(listener.finishedCount, 1, 2000);
+    const Inputs sent = slow.injected();
+    DesktopInput::setInstance(&input);
+    QVERIFY2(sent.size() < 1000, qPrintable(QString::number(sent.size())));
+    QCOMPARE(sent.size() % 2, 0);
+    QCOMPARE(sent.last(), key(0x42, false));
+}
+
+void TestMacroSoftPlayer::ownKeyChangesAreTakenOnce()
+{
+    MacroSoftPlayer player;
+    Listener listener(&player);
+    const qint64 before = QDateTime::currentMSecsSinceEpoch();
+    player.play(macroFile({"Send {a 1}", "Send +{b 1}"}), 1);
+    QTRY_COMPARE(listener.finishedCount, 1);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QVERIFY2(!player.takeOwnKeyChange(0x41, true, before - 1), "typed after that time");
+    QVERIFY(player.takeOwnKeyChange(0x41, true, now));
+    QVERIFY2(!player.takeOwnKeyChange(0x41, true, now), "taken once");
+    QVERIFY2(player.takeOwnKeyChange(0xA0, true, now), "the generic Shift comes back as a side");
+    QVERIFY2(!player.takeOwnKeyChange(0x42, true, now + 10000), "too long ago");
+    // A press of the poller's missed (down and up between two looks) does not wait for ever.
+    QVERIFY(player.takeOwnKeyChange(0x42, false, now));
+    QVERIFY(!player.takeOwnKeyChange(0x42, true, now));
+    QVERIFY2(!player.takeOwnKeyChange(0x43, true, now), "never typed");
+}
+
+void TestMacroSoftPlayer::stoppedMacroLeavesNoKeyDownUnderX11()
+{
+    if (const QString missing = XvfbServer::missingReason(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    XvfbServer server;
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    const QString display = QString::fromLocal8Bit(server.displayName());
+    {
+        X11Input x11(server.displayName());
+        QVERIFY(x11.canInject());
+        DesktopInput::setInstance(&x11);
+        QCOMPARE(XDisplayTools::keycodesDown(display), QList<int>());
+        MacroSoftPlayer player;
+        Listener listener(&player);
+        player.play(macroFile({"Send {LShift down}", "Send {a down}", "Sleep, 400", "Send {a up}", "Send {LShift up}",
+                               "Sleep, 100"}),
+                    -1);
+        QTRY_COMPARE(XDisplayTools::keycodesDown(display).size(), 2);
+        player.stop();
+        QTRY_COMPARE(listener.finishedCount, 1);
+        QTest::qWait(200);
+        QCOMPARE(XDisplayTools::keycodesDown(display), QList<int>());
         DesktopInput::setInstance(&input);
     }
     server.stop();

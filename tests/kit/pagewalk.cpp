@@ -1,6 +1,7 @@
 #include "tests/kit/pagewalk.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 
 namespace PageWalk {
 
@@ -145,6 +146,21 @@ struct Walk
     }
 };
 
+// A key cap whose legend does not fit: the user reads "Scroll…" for a key. Caps are the texts
+// of the keys a keyboard picture draws ("key<index>").
+void findElidedCaps(QQuickItem *item, Walk &walk)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    QQuickItem *key = item->parentItem();
+    static const QRegularExpression capOf(QStringLiteral("^key\\d+$"));
+    if (item->inherits("QQuickText") && key && capOf.match(key->objectName()).hasMatch()
+        && item->property("truncated").toBool())
+        walk.add(QStringLiteral("elided cap"), item, QStringLiteral("of \"%1\"").arg(item->property("text").toString()));
+    for (QQuickItem *child : item->childItems())
+        findElidedCaps(child, walk);
+}
+
 } // namespace
 
 QStringList look(QQuickItem *page, const QRectF &window, const QSet<QString> &words, const Place &place)
@@ -155,6 +171,7 @@ QStringList look(QQuickItem *page, const QRectF &window, const QSet<QString> &wo
     const QRectF area = window & page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));
     walk.visit(page, area, nullptr);
     walk.overlaps();
+    findElidedCaps(page, walk);
     return walk.found;
 }
 

@@ -18,7 +18,8 @@ struct Place
     QString language; // the language the window spoke
 };
 
-// The findings of one page in view, each "<kind>: <item path> ... [page, language]".
+// The findings of one page in view, each "<kind>: <item path> ... [page, language]"; a key cap
+// of a keyboard picture whose legend does not fit is one.
 // `window` is the window's rectangle in scene coordinates; `words` the texts no user should
 // meet (object names, hint keys).
 QStringList look(QQuickItem *page, const QRectF &window, const QSet<QString> &words, const Place &place);

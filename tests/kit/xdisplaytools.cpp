@@ -106,3 +106,19 @@ void XDisplayTools::stop(QProcess &p)
         p.waitForFinished(5000);
     }
 }
+
+QList<int> XDisplayTools::keycodesDown(const QString &display)
+{
+    QList<int> down;
+    Display *x = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!x)
+        return down;
+    char keys[32] = {};
+    XQueryKeymap(x, keys);
+    XCloseDisplay(x);
+    for (int code = 0; code < 256; ++code) {
+        if (keys[code / 8] & (1 << (code % 8)))
+            down.append(code);
+    }
+    return down;
+}

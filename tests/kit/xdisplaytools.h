@@ -27,6 +27,8 @@ QImage screen(const QString &display);
 double changed(const QImage &a, const QImage &b, const QRect &r);
 // The screen rectangles of the process's visible windows.
 QList<QRect> visibleWindows(const QString &display, qint64 pid);
+// The X key codes the server holds down (XQueryKeymap); empty when the display does not open.
+QList<int> keycodesDown(const QString &display);
 // Ends a helper process the test started, by its own handle.
 void stop(QProcess &process);
 

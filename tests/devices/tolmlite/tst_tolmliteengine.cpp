@@ -5,9 +5,11 @@
 #include "platform/input/x11input.h"
 #include "sim/simbus.h"
 #include "sim/tolmlite/simtolmlite.h"
+#include "tests/kit/xdisplaytools.h"
 #include "tests/kit/xvfbserver.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QThread>
@@ -79,6 +81,10 @@ private slots:
     void doublePressCancelsTheTimer_data();
     void doublePressCancelsTheTimer();
     void pressOfAnotherKeyIsNoDoublePress();
+    void everyKeyOfTheLayout_data();
+    void everyKeyOfTheLayout();
+    void stoppedMacroLeavesNoKeyDown_data();
+    void stoppedMacroLeavesNoKeyDown();
 
 private:
     // A macro key of the current profile; file names a macro of the macro folder.
@@ -323,6 +329,7 @@ void TestTolmLiteEngine::macroTypingItsTriggerKeyEnds_data()
     QTest::addColumn<int>("expected");
     QTest::newRow("mode 0") << "0" << "1" << 1;
     QTest::newRow("mode 1") << "1" << "2" << 2;
+    QTest::newRow("mode 1, three times") << "1" << "3" << 3;
 }
 
 void TestTolmLiteEngine::macroTypingItsTriggerKeyEnds()
@@ -333,8 +340,7 @@ void TestTolmLiteEngine::macroTypingItsTriggerKeyEnds()
     setMacro(KeyA, "self.ahk", {"MouseMove, 1, 0, 0, R", "Sleep, 100", "Send {a down}", "Sleep, 40", "Send {a up}", "Sleep, 40"},
              mode, count);
     press(KeyA);
-    // A busy program: the keys the macro typed come in only after it has ended.
-    QThread::msleep(800);
+    // An idle program: the keys the macro types come in while it plays.
     QVERIFY(waitIdle());
     QTest::qWait(600);
     QVERIFY(!device->player()->isPlaying());
@@ -350,31 +356,38 @@ void TestTolmLiteEngine::macroTypingItsTriggerKeyEnds()
 void TestTolmLiteEngine::endlessMacroTypingItsTriggerKeyEnds_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::newRow("mode 2, until pressed again") << "2";
+    QTest::newRow("mode 2, until the user presses again") << "2";
     QTest::newRow("mode 3, while held") << "3";
 }
 
-// The modes that play until the key says otherwise: the macro's own key, seen while it plays,
-// ends it, and never starts it again.
+// The modes that play until the key says otherwise. In mode 2 the macro's own presses of its key
+// stop nothing and start nothing: the user's next press ends it. In mode 3 its own release of
+// the key ends it (the key states show the key up from then on), and nothing starts it again.
 void TestTolmLiteEngine::endlessMacroTypingItsTriggerKeyEnds()
 {
     QFETCH(QString, mode);
     setMacro(KeyA, "self.ahk", {"MouseMove, 1, 0, 0, R", "Sleep, 100", "Send {a down}", "Sleep, 40", "Send {a up}", "Sleep, 40"},
              mode);
-    // Held in mode 3 until the macro has ended.
-    down(KeyA);
-    if (mode == QLatin1String("2"))
-        up(KeyA);
-    QTRY_VERIFY(passes() >= 1);
+    if (mode == QLatin1String("2")) {
+        press(KeyA);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->count(KeyA, true) >= 3, 5000);
+        QVERIFY2(device->player()->isPlaying(), "its own presses did not stop it");
+        QVERIFY(passes() >= 2);
+        // Pressed while the macro does not hold the key, so that the press shows.
+        const int ups = seen->count(KeyA, false);
+        QTRY_VERIFY(seen->count(KeyA, false) > ups);
+        press(KeyA);
+    } else {
+        // Held until the macro has ended.
+        down(KeyA);
+        QTRY_VERIFY(passes() >= 1);
+    }
     QVERIFY(waitIdle());
     const int played = passes();
     QTest::qWait(600);
     QVERIFY(!device->player()->isPlaying());
     QCOMPARE(passes(), played);
-    // Held, the key is down already: what comes back of the macro's typing is its release.
-    if (mode == QLatin1String("2"))
-        QVERIFY2(seen->count(KeyA, true) >= 2, "the macro's own key came back through the key states");
-    else
+    if (mode == QLatin1String("3"))
         QVERIFY2(seen->count(KeyA, false) >= 1, "the macro's own release came back through the key states");
     keyboard.setKeyDown(KeyA, false);
 }
@@ -489,6 +502,104 @@ void TestTolmLiteEngine::pressOfAnotherKeyIsNoDoublePress()
     now += 50;
     press(F5);
     QVERIFY(device->isKeyTimerRunning(5));
+}
+
+void TestTolmLiteEngine::everyKeyOfTheLayout_data()
+{
+    QTest::addColumn<uint>("vk");
+    QTest::addColumn<int>("key");
+    const struct
+    {
+        const char *name;
+        uint vk;
+        int key;
+    } keys[] = {
+        {"Esc", 0x1B, 0},           {"F1", 0x70, 1},          {"F12", 0x7B, 12},        {"Print Screen", 0x2C, 13},
+        {"Scroll Lock", 0x91, 14},  {"Pause", 0x13, 15},      {"grave", 0xC0, 19},      {"digit 1", 0x31, 20},
+        {"digit 0", 0x30, 29},      {"Backspace", 0x08, 32},  {"Tab", 0x09, 33},        {"letter Q", 0x51, 34},
+        {"backslash", 0xDC, 46},    {"letter A", 0x41, 48},   {"apostrophe", 0xDE, 58}, {"Enter", 0x0D, 59},
+        {"Left Shift", 0xA0, 60},   {"letter Z", 0x5A, 61},   {"slash", 0xBF, 70},      {"Right Shift", 0xA1, 71},
+        {"Left Ctrl", 0xA2, 72},    {"Left Win", 0x5B, 73},   {"Left Alt", 0xA4, 74},   {"Space", 0x20, 75},
+        {"Right Alt", 0xA5, 76},    {"Right Ctrl", 0xA3, 79}, {"Insert", 0x2D, 86},     {"Home", 0x24, 87},
+        {"Page Up", 0x21, 88},      {"Delete", 0x2E, 89},     {"End", 0x23, 90},        {"Page Down", 0x22, 91},
+        {"Left", 0x25, 92},         {"Down", 0x28, 93},       {"Right", 0x27, 94},      {"Up", 0x26, 95},
+        {"numpad /", 0x6F, 97},     {"numpad *", 0x6A, 98},   {"numpad -", 0x6D, 99},   {"numpad 7", 0x67, 100},
+        {"numpad 9", 0x69, 102},    {"numpad +", 0x6B, 103},  {"numpad 5", 0x65, 105},  {"numpad 3", 0x63, 109},
+        {"numpad 0", 0x60, 110},    {"numpad .", 0x6E, 111},
+    };
+    for (const auto &k : keys)
+        QTest::newRow(k.name) << k.vk << k.key;
+}
+
+// Each key group of the layout: a press plays the key's sound, starts its countdown and its
+// macro; a quick second press cancels the countdown.
+void TestTolmLiteEngine::everyKeyOfTheLayout()
+{
+    QFETCH(uint, vk);
+    QFETCH(int, key);
+    QCOMPARE(device->keyIndexOf(vk), key);
+    qint64 now = 100000;
+    TolmLite::setDoublePressClock([&now] { return now; });
+    rig->folder.write("Sound/beep.wav", "RIFF");
+    QVERIFY(TimerFile::write(rig->folder.filePath("Timer/t.txt"), TimerFile::defaults()));
+    setMacro(vk, "m.ahk", {"MouseMove, 1, 0, 0, R"}, "0");
+    device->currentProfile()->setNotifier(key, {true, rig->folder.filePath("Sound/beep.wav"), 0, false, true,
+                                                rig->folder.filePath("Timer/t.txt"), 1});
+    press(vk);
+    QVERIFY(waitIdle());
+    QCOMPARE(passes(), 1);
+    QCOMPARE(rig->sounds, QStringList{"play " + rig->folder.filePath("Sound/beep.wav")});
+    QVERIFY2(device->isKeyTimerRunning(key), "the countdown started");
+    now += 200;
+    press(vk);
+    QVERIFY(waitIdle());
+    QVERIFY2(!device->isKeyTimerRunning(key), "a double press cancelled the countdown");
+    QCOMPARE(rig->sounds.size(), 1);
+}
+
+void TestTolmLiteEngine::stoppedMacroLeavesNoKeyDown_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("second press") << "press";
+    QTest::newRow("profile change") << "profile";
+    QTest::newRow("another macro key") << "other";
+    QTest::newRow("keyboard gone") << "gone";
+}
+
+// A stop on any road ends even one long repeated key at once and leaves no key down in the
+// X server.
+void TestTolmLiteEngine::stoppedMacroLeavesNoKeyDown()
+{
+    QFETCH(QString, road);
+    const QString display = QString::fromLocal8Bit(server.displayName());
+    QTRY_COMPARE(XDisplayTools::keycodesDown(display), QList<int>());
+    setMacro(F1, "held.ahk", {"MouseMove, 1, 0, 0, R", "Send {LShift down}", "Send {b down}", "Sleep, 100",
+                              "Send {b 1000000}", "Send {LShift up}"},
+             "2");
+    setMacro(F2, "other.ahk", {"MouseMove, 0, 1, 0, R"}, "0");
+    press(F1);
+    QTRY_COMPARE(passes(), 1);
+    QTRY_VERIFY(XDisplayTools::keycodesDown(display).size() >= 1);
+    QTest::qWait(200);
+    if (road == "press")
+        press(F1);
+    else if (road == "profile")
+        device->setCurrentProfile(1);
+    else if (road == "other")
+        press(F2);
+    if (road == "gone") {
+        QElapsedTimer took;
+        took.start();
+        rig->device.reset();
+        QVERIFY2(took.elapsed() < 2000, "the repeated key ended at once");
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return !device->player()->isPlaying(); }, 2000));
+        QVERIFY(waitIdle());
+    }
+    QTest::qWait(100);
+    QCOMPARE(XDisplayTools::keycodesDown(display), QList<int>());
+    if (road == "other")
+        QCOMPARE(cursor().y(), Start.y() + 1);
 }
 
 QTEST_MAIN(TestTolmLiteEngine)

@@ -5,8 +5,10 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QKeySequence>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -46,6 +48,11 @@ private slots:
     void profileFileRoundTrip();
     void damagedProfileFileChangesNothing_data();
     void damagedProfileFileChangesNothing();
+    void numericPadPartDamagedChangesNothing_data();
+    void numericPadPartDamagedChangesNothing();
+    void fileOfTheFirstProgramLeavesTheNumericPad();
+    void importTakesOnlyWhatThePageOffers_data();
+    void importTakesOnlyWhatThePageOffers();
     void referencesFollowRenamedAndRemovedMacros();
 
     void recordedMacroText_data();
@@ -55,6 +62,12 @@ private slots:
 private:
     // Profile 0 with a macro key, a key sound and timer, applications and a hot key.
     void fillProfile(TolmLiteProfile *p);
+    // The notifier record of a key without sound and timer.
+    QByteArray emptyNotifierRecord() const;
+    // The bytes of the numeric-pad part of a file whose keys 102-111 are empty.
+    int emptyNumericPadPartSize() const { return 1 + 10 * 5 + 10 * int(emptyNotifierRecord().size()); }
+    // An exported file of a filled profile 0, with everything changed afterwards left out.
+    QByteArray filledFile();
 
     ScriptedInput input;
     std::unique_ptr<TolmLiteRig> rig;
@@ -277,14 +290,17 @@ void TestTolmLiteProfile::resetKeepsNamesAndArguments()
     p->setName("Mine");
     const QStringList args = p->keyArguments(33);
     p->setKeyDefinition(105, 1, &args);
+    p->setNotifier(109, p->notifier(0));
+    QVERIFY(p->hasNotifier(109));
     p->reset();
+    QVERIFY(!p->hasNotifier(109));
     QCOMPARE(p->name(), QStringLiteral("Mine"));
     QVERIFY(p->isKeyDefault(33));
     QCOMPARE(p->keyArguments(33), args);
     QVERIFY(p->hotKey().isEmpty());
     QVERIFY(p->matchAP(0).isEmpty());
     QVERIFY(!p->hasNotifier(0));
-    QVERIFY2(!p->isKeyDefault(105), "keys beyond the 102 are outside the profile-wide walks");
+    QVERIFY2(p->isKeyDefault(105), "the numeric-pad keys are reset as well");
 }
 
 void TestTolmLiteProfile::emptyProfileFileBytes()
@@ -301,6 +317,21 @@ void TestTolmLiteProfile::emptyProfileFileBytes()
     QCOMPARE(bytes.left(expected.size()).toHex(' '), expected.toHex(' '));
 
     // Each notifier record: 7, then the values the settings object gives.
+    const QByteArray record = emptyNotifierRecord();
+    for (int k = 0; k < 102; ++k)
+        QCOMPARE(bytes.mid(expected.size() + k * record.size(), record.size()).toHex(' '), record.toHex(' '));
+    // Then the numeric-pad keys 102-111 in a part of their own: their count, key records and
+    // notifier records.
+    QByteArray numericPad(1, '\x0a');
+    numericPad += QByteArray(10 * 5, '\0');
+    for (int k = 0; k < 10; ++k)
+        numericPad += record;
+    QCOMPARE(bytes.size(), expected.size() + 102 * record.size() + numericPad.size());
+    QCOMPARE(bytes.right(numericPad.size()).toHex(' '), numericPad.toHex(' '));
+}
+
+QByteArray TestTolmLiteProfile::emptyNotifierRecord() const
+{
     QByteArray record = be32(7);
     const QString app = rig->folder.path() + '/';
     QByteArray appText;
@@ -310,15 +341,26 @@ void TestTolmLiteProfile::emptyProfileFileBytes()
     const QByteArray intZero = be32(QMetaType::Int) + QByteArray(1, '\0') + be32(0);
     const QByteArray appPath = be32(QMetaType::QString) + QByteArray(1, '\0') + be32(quint32(appText.size())) + appText;
     record += boolFalse + appPath + intZero + boolFalse + boolFalse + appPath + intZero;
-    QCOMPARE(bytes.size(), expected.size() + 102 * record.size());
-    for (int k = 0; k < 102; ++k)
-        QCOMPARE(bytes.mid(expected.size() + k * record.size(), record.size()).toHex(' '), record.toHex(' '));
+    return record;
+}
+
+QByteArray TestTolmLiteProfile::filledFile()
+{
+    fillProfile(device->profile(0));
+    const QString path = rig->folder.filePath("Profile/TOLMEssential/good.kt0");
+    if (!device->profile(0)->exportProfile(path))
+        return {};
+    return rig->folder.read("Profile/TOLMEssential/good.kt0");
 }
 
 void TestTolmLiteProfile::profileFileRoundTrip()
 {
     TolmLiteProfile *p = device->profile(0);
     fillProfile(p);
+    // The numeric-pad keys travel too.
+    const QStringList numpad{"Macro/TOLMEssential/combo.ahk", "2", "1"};
+    p->setKeyDefinition(109, 1, &numpad);
+    p->setNotifier(111, p->notifier(0));
     const QString path = rig->folder.filePath("Profile/TOLMEssential/p.kt0");
     QVERIFY(p->exportProfile(path));
     const Settings before = rig->settingsSnapshot();
@@ -341,6 +383,10 @@ void TestTolmLiteProfile::profileFileRoundTrip()
     QCOMPARE(p->notifier(0).at(1).toString(), rig->folder.filePath("Sound/beep.wav"));
     QVERIFY(p->isTimerNotifierOn(0));
     QCOMPARE(p->hotKey(), QStringLiteral("Ctrl+Shift+K"));
+    QCOMPARE(p->keyFunction(109), uchar(1));
+    QCOMPARE(p->keyArguments(109), numpad);
+    QVERIFY(p->isTimerNotifierOn(111));
+    QCOMPARE(p->notifier(111), p->notifier(0));
 
     // Into another profile the hot key is refused: profile 0 holds it.
     QVERIFY(device->profile(3)->importProfile(path));
@@ -377,8 +423,9 @@ void TestTolmLiteProfile::damagedProfileFileChangesNothing()
     QVERIFY(p->setMacroKey(0, other, 0, 1));
     const Settings before = rig->settingsSnapshot();
 
+    // Cuts from the end count from the end of the first program's part.
     if (cut < 0)
-        bytes.chop(-cut);
+        bytes.chop(emptyNumericPadPartSize() - cut);
     else
         bytes = bytes.left(cut);
     bytes += tail;
@@ -387,6 +434,125 @@ void TestTolmLiteProfile::damagedProfileFileChangesNothing()
     QVERIFY(!p->importProfile(buffer));
     QCOMPARE(rig->settingsSnapshot(), before);
     QVERIFY(!p->importProfile(rig->folder.filePath("Profile/TOLMEssential/none.kt0")));
+}
+
+void TestTolmLiteProfile::numericPadPartDamagedChangesNothing_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("cut short") << "short";
+    QTest::newRow("notifier records missing") << "notifiers";
+    QTest::newRow("more keys than the layout has") << "more";
+    QTest::newRow("a negative key count") << "negative";
+}
+
+void TestTolmLiteProfile::numericPadPartDamagedChangesNothing()
+{
+    QFETCH(QString, damage);
+    QByteArray bytes = filledFile();
+    QVERIFY(!bytes.isEmpty());
+    const qsizetype partAt = bytes.size() - emptyNumericPadPartSize();
+    QCOMPARE(bytes.at(partAt), char(10));
+    if (damage == "short")
+        bytes.chop(1);
+    else if (damage == "notifiers")
+        bytes.chop(10 * emptyNotifierRecord().size());
+    else if (damage == "more")
+        bytes[partAt] = char(11);
+    else
+        bytes[partAt] = char(-1);
+    TolmLiteProfile *p = device->profile(0);
+    p->reset();
+    const Settings before = rig->settingsSnapshot();
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QString why;
+    QVERIFY(!p->importProfile(buffer, &why));
+    QCOMPARE(why, QStringLiteral("it is not a whole profile of this keyboard"));
+    QCOMPARE(rig->settingsSnapshot(), before);
+}
+
+// A file of the keyboard's first program ends after the notifier records: it is taken whole,
+// and the numeric-pad keys it says nothing of keep what they have.
+void TestTolmLiteProfile::fileOfTheFirstProgramLeavesTheNumericPad()
+{
+    QByteArray bytes = filledFile();
+    bytes.chop(emptyNumericPadPartSize());
+    TolmLiteProfile *p = device->profile(0);
+    p->reset();
+    const QStringList numpad{"Macro/TOLMEssential/combo.ahk", "0", "1"};
+    p->setKeyDefinition(110, 1, &numpad);
+    QBuffer buffer(&bytes);
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QVERIFY(p->importProfile(buffer));
+    QCOMPARE(p->keyFunction(33), uchar(1));
+    QCOMPARE(p->keyArguments(110), numpad);
+}
+
+void TestTolmLiteProfile::importTakesOnlyWhatThePageOffers_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("why");
+    const QString macro = QStringLiteral("the macro of key %1 is outside the program's macro folder");
+    const QString sound = QStringLiteral("the sound of key %1 is outside the program's sound folder");
+    const QString timer = QStringLiteral("the countdown of key %1 is outside the program's timer folder");
+    const QString function = QStringLiteral("key %1 has a function this keyboard does not have");
+    QTest::newRow("macro up and out of the program folder") << 33 << "macro" << "../../../../etc/passwd" << macro.arg(33);
+    QTest::newRow("macro by an absolute path") << 33 << "macro" << "/etc/passwd" << macro.arg(33);
+    QTest::newRow("macro in another folder of the program") << 33 << "macro" << "Sound/beep.wav" << macro.arg(33);
+    QTest::newRow("macro out of the folder and back") << 33 << "macro" << "Macro/TOLMEssential/../../x.ahk"
+                                                      << macro.arg(33);
+    QTest::newRow("macro of a numeric-pad key") << 109 << "macro" << "../../outside.ahk" << macro.arg(109);
+    QTest::newRow("sound outside the program folder") << 0 << "sound" << "outside" << sound.arg(0);
+    QTest::newRow("sound in the timer folder") << 0 << "sound" << "Timer/t.txt" << sound.arg(0);
+    QTest::newRow("sound through a link out of the sound folder") << 0 << "sound" << "Sound/link" << sound.arg(0);
+    QTest::newRow("timer outside the program folder") << 0 << "timer" << "outside" << timer.arg(0);
+    QTest::newRow("timer of a numeric-pad key") << 111 << "timer" << "outside" << timer.arg(111);
+    QTest::newRow("function 255") << 7 << "function" << "255" << function.arg(7);
+    QTest::newRow("function 2") << 101 << "function" << "2" << function.arg(101);
+}
+
+// A profile file may come from anywhere: it brings in only what the page itself can set, and a
+// refused file changes nothing and says why.
+void TestTolmLiteProfile::importTakesOnlyWhatThePageOffers()
+{
+    QFETCH(int, key);
+    QFETCH(QString, what);
+    QFETCH(QString, value);
+    QFETCH(QString, why);
+    TolmLiteProfile *p = device->profile(0);
+    fillProfile(p);
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString outside = elsewhere.filePath("secret.txt");
+    {
+        QFile file(outside);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(TimerFile::write(outside, TimerFile::defaults()));
+    }
+    QVERIFY(QFile::link(outside, rig->folder.filePath("Sound/link")));
+    const QString file = value == "outside" ? outside : rig->folder.filePath(value);
+    if (what == "macro") {
+        const QStringList arguments{value, "0", "1"};
+        p->setKeyDefinition(key, TolmLiteProfile::MacroFunction, &arguments);
+    } else if (what == "function") {
+        p->setKeyDefinition(key, uchar(value.toInt()));
+    } else {
+        QVariantList values = p->notifier(0);
+        values[what == "sound" ? 1 : 5] = file;
+        p->setNotifier(key, values);
+        QCOMPARE(QDir::cleanPath(p->notifier(key).at(what == "sound" ? 1 : 5).toString()), QDir::cleanPath(file));
+    }
+    const QString path = rig->folder.filePath("Profile/TOLMEssential/hostile.kt0");
+    QVERIFY(p->exportProfile(path));
+
+    TolmLiteProfile *into = device->profile(2);
+    const Settings before = rig->settingsSnapshot();
+    QString refusal;
+    QVERIFY(!into->importProfile(path, &refusal));
+    QCOMPARE(refusal, why);
+    QCOMPARE(rig->settingsSnapshot(), before);
 }
 
 void TestTolmLiteProfile::referencesFollowRenamedAndRemovedMacros()
@@ -405,13 +571,13 @@ void TestTolmLiteProfile::referencesFollowRenamedAndRemovedMacros()
     QCOMPARE(device->profile(0)->keyArguments(5).value(0), QStringLiteral("Macro/TOLMEssential/renamed.ahk"));
     QCOMPARE(device->profile(4)->keyArguments(60), (QStringList{"Macro/TOLMEssential/renamed.ahk", "1", "3"}));
     QCOMPARE(device->profile(4)->keyArguments(61).value(0), QStringLiteral("Macro/TOLMEssential/b.ahk"));
-    QCOMPARE(device->profile(4)->keyArguments(104), beyond);
+    QCOMPARE(device->profile(4)->keyArguments(104), (QStringList{"Macro/TOLMEssential/renamed.ahk", "0", "1"}));
 
     device->clearMacroReferences(renamed);
     QVERIFY(device->profile(0)->isKeyDefault(5));
     QVERIFY(device->profile(4)->isKeyDefault(60));
     QVERIFY(!device->profile(4)->isKeyDefault(61));
-    QVERIFY(!device->profile(4)->isKeyDefault(104));
+    QVERIFY(device->profile(4)->isKeyDefault(104));
 
     const Settings before = rig->settingsSnapshot();
     device->renameMacroReferences(rig->folder.filePath("Macro/TOLMEssential/none.ahk"), renamed);

@@ -196,6 +196,8 @@ void TestTolmLiteUI::pageKeysPlaceEveryKey_data()
     QTest::newRow("Up") << 0x26u << 0x52 << "Up";
     QTest::newRow("numpad 3") << 0x63u << 0x5B << "3 (Keypad)";
     QTest::newRow("numpad point") << 0x6Eu << 0x63 << ". (Keypad)";
+    QTest::newRow("backslash, as its cap prints it") << 0xDCu << 0x31 << "\\";
+    QTest::newRow("slash") << 0xBFu << 0x38 << "/";
 }
 
 // Each key sits where its virtual key is on the layout: the picture's key is the one the key
@@ -378,6 +380,19 @@ void TestTolmLiteUI::damagedProfileFileLoadsNothing()
     QCOMPARE(w.rig.settingsSnapshot(), before);
     QCOMPARE(w.window->lastTold(),
              QStringLiteral("Broken.kt0 was not loaded: it is not a whole profile of this keyboard. Nothing was changed."));
+
+    // A whole file that names a file outside the program's folders: the page says which.
+    const QStringList outside{QStringLiteral("../../../../etc/passwd"), QStringLiteral("0"), QStringLiteral("1")};
+    w.device->profile(1)->setKeyDefinition(KeyIndexA, TolmLiteProfile::MacroFunction, &outside);
+    const QString hostile = w.rig.folder.filePath(QStringLiteral("Profile/TOLMEssential/Hostile.kt0"));
+    QVERIFY(w.device->profile(1)->exportProfile(hostile));
+    const auto unchanged = w.rig.settingsSnapshot();
+    w.dialogs.answer = hostile;
+    QCOMPARE(w.window->profileLoad(0), QString());
+    QCOMPARE(w.rig.settingsSnapshot(), unchanged);
+    QCOMPARE(w.window->lastTold(), QStringLiteral("Hostile.kt0 was not loaded: the macro of key %1 is outside the "
+                                                  "program's macro folder. Nothing was changed.")
+                                       .arg(KeyIndexA));
 }
 
 void TestTolmLiteUI::profileDialogsCancelled()
