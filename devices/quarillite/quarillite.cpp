@@ -408,6 +408,20 @@ void QuarilLite::setProfileColour(int profile, quint8 red, quint8 green, quint8 
         settingsFile->setValue(ColourTableKey, QString::fromLatin1(colours.toHex()));
 }
 
+bool QuarilLite::writeProfileColour(int profile, quint8 red, quint8 green, quint8 blue)
+{
+    if (profile < 0 || 3 * profile + 3 > colours.size())
+        return false;
+    QByteArray table = colours;
+    table[3 * profile] = char(red);
+    table[3 * profile + 1] = char(green);
+    table[3 * profile + 2] = char(blue);
+    if (!commandLink->write(QuarilLiteCommands::writeColourTable(), table))
+        return false;
+    setProfileColour(profile, red, green, blue);
+    return true;
+}
+
 std::optional<std::array<quint8, 3>> QuarilLite::readOptions()
 {
     const auto reply = commandLink->query(QuarilLiteCommands::readOptions());

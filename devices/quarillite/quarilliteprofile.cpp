@@ -69,22 +69,24 @@ bool QuarilLiteProfile::saveToDevice()
 
 bool QuarilLiteProfile::setLedModeSpeed(quint8 mode, quint8 option, quint8 option2)
 {
+    QuarilLiteLink &link = owner->link();
+    Keyboard::Session session(link.transport());
+    if (!link.send(writeLedMode(profileNo, mode, option, option2)))
+        return false;
     led[0] = mode;
     led[1] = option;
     led[2] = option2;
-    QuarilLiteLink &link = owner->link();
-    Keyboard::Session session(link.transport());
-    return link.send(writeLedMode(profileNo, mode, option, option2));
+    return true;
 }
 
 bool QuarilLiteProfile::setLedColor(quint8 red, quint8 green, quint8 blue)
 {
-    owner->setProfileColour(profileNo, red, green, blue);
     QuarilLiteLink &link = owner->link();
     Keyboard::Session session(link.transport());
-    const bool written = link.write(writeColourTable(), owner->colourTable());
+    if (!owner->writeProfileColour(profileNo, red, green, blue))
+        return false;
     HidPacing::pause(ColourPauseMs);
-    return link.send(showColour(red, green, blue)) && written;
+    return link.send(showColour(red, green, blue));
 }
 
 QString QuarilLiteProfile::key(const QString &name) const

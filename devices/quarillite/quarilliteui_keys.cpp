@@ -102,8 +102,9 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
                 texts.append(a.toString());
             uchar bytes[DefinitionSize];
             QuarilLiteKeys::store(definition, bytes);
-            // A key that cannot take it (no free define key, tables not read) is reported.
             result = p->setKeyDefinition(uchar(k), bytes, &texts, secondLayer) != nullptr;
+            if (!result)
+                tell(p->keptText(uchar(k), bytes, secondLayer));
         }
     }
     updateCounters();
@@ -127,6 +128,8 @@ QString QuarilLiteUI::setKeyboardKeys(int keyId, int modifiers, int key)
     QuarilLiteKeys::store(v, bytes);
     const uchar *stored = p->setKeyDefinition(uchar(keyId), bytes, nullptr);
     updateCounters();
+    if (!stored)
+        tell(p->keptText(uchar(keyId), bytes));
     return stored ? d->keyText(QuarilLiteKeys::value(stored)) : QString();
 }
 
@@ -171,8 +174,9 @@ bool QuarilLiteUI::isMacroModified()
 
 void QuarilLiteUI::setLedModeSpeed(int type, int option, int option2)
 {
-    if (QuarilLiteProfile *p = currentProfile())
-        p->setLedModeSpeed(quint8(type), quint8(option), quint8(option2));
+    QuarilLiteProfile *p = currentProfile();
+    if (p && !p->setLedModeSpeed(quint8(type), quint8(option), quint8(option2)))
+        tell(tr("The keyboard did not take the lighting mode: it stays as it was."));
 }
 
 bool QuarilLiteUI::setLightFeedback(int offOrOn)
@@ -199,8 +203,9 @@ std::optional<KeyboardPageWindow::Lighting> QuarilLiteUI::lighting(int profileNo
 
 void QuarilLiteUI::writeLedColor(quint8 red, quint8 green, quint8 blue)
 {
-    if (QuarilLiteProfile *p = currentProfile())
-        p->setLedColor(red, green, blue);
+    QuarilLiteProfile *p = currentProfile();
+    if (p && !p->setLedColor(red, green, blue))
+        tell(tr("The keyboard did not take the colour: the lighting stays as it was."));
 }
 
 int QuarilLiteUI::getLedOption2()
