@@ -56,6 +56,9 @@ struct FaultFamily
     std::function<void(DevicePageWindow *)> changeLighting;
     std::function<QVariant(DevicePageWindow *)> lighting;
     std::function<QString(HIDDevice *)> macroFolder;
+    // The program reads and writes the keyboard; one that keeps everything on the computer
+    // never talks to it, so a read failing at start reaches nothing.
+    bool talksToDevice = true;
 };
 
 template <class UI>
@@ -144,6 +147,7 @@ inline QMap<QString, FaultFamily> faultFamilies()
 
     FaultFamily essential = keyboardLike<TolmLiteUI>(0x7603, 48, 3, 2);
     essential.macroFolder = macroFolderOf<TolmLite>();
+    essential.talksToDevice = false;
     all.insert(QStringLiteral("Tolm Essential"), essential);
 
     FaultFamily lite = keyboardLike<QuarilLiteUI>(0xB40E, 9, 6, 2);
@@ -422,15 +426,28 @@ inline void checkRoad()
     const bool remove = road == int(FaultRoad::RemoveMacroFile) || road == int(FaultRoad::RemoveMacroFolder);
 
     if (fault == int(DeviceFault::ReadsFailAtStart) && !deviceUnchanged) {
-        // Written after reads that failed: only the write a device that read whole makes. One
-        // program at a time.
+        // Written after reads that failed: only the writes a device that read whole has from
+        // the road. What the start itself left otherwise (a value it did not write over
+        // because it could not read it) is not the road's. One program at a time.
+        const SimMemory beforeRoad = before.memory;
         faulty.reset();
         FaultRoadRun clean(f, DeviceFault::None);
         QVERIFY(clean.open());
         bool cleanReady = false;
         runRoad(clean, FaultRoad(road), &cleanReady);
         QVERIFY(cleanReady);
-        QVERIFY2(after.memory == clean.state().memory, "a block that did not read was written whole");
+        const SimMemory cleanMemory = clean.state().memory;
+        QStringList written;
+        for (auto it = after.memory.cbegin(); it != after.memory.cend(); ++it)
+            if (beforeRoad.value(it.key()) != it.value() && cleanMemory.value(it.key()) != it.value())
+                written << it.key();
+        QVERIFY2(written.isEmpty(),
+                 qPrintable(QStringLiteral("a block that did not read was written whole: ") + written.join(QLatin1String(", "))));
+        return;
+    }
+    if (!f.talksToDevice) {
+        QCOMPARE(run.rig->device()->received().size(), 0);
+        QCOMPARE(run.rig->device()->readsAsked(), 0);
         return;
     }
     if (!run.writesRefused() && fault != int(DeviceFault::ReadsFailAtStart))
