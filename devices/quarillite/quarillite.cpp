@@ -13,6 +13,7 @@
 #include "framework/invokebyname.h"
 #include "framework/keytimers.h"
 #include "framework/programfolder.h"
+#include "platform/hid/hidpacing.h"
 #include "platform/sound/keysoundplayers.h"
 
 #include <QDir>
@@ -33,6 +34,8 @@ constexpr int StatisticsUpdateDelayMs = 500;
 constexpr int ResetReadAttempts = 3;
 constexpr int EntrySize = 4;
 const QString ColourTableKey = QStringLiteral("Lighting/colourTable");
+// The keyboard takes the colour table before its next command.
+constexpr int ColourPauseMs = 32;
 
 // The factory places of the Fn and right Windows keys.
 const char FnDefinition[] = "\x0E\x00\x00\x00";
@@ -418,6 +421,7 @@ bool QuarilLite::writeProfileColour(int profile, quint8 red, quint8 green, quint
     table[3 * profile + 2] = char(blue);
     if (!commandLink->write(QuarilLiteCommands::writeColourTable(), table))
         return false;
+    HidPacing::pause(ColourPauseMs);
     setProfileColour(profile, red, green, blue);
     return true;
 }

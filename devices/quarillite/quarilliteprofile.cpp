@@ -4,20 +4,12 @@
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarillitelink.h"
-#include "platform/hid/hidpacing.h"
 
 #include <QSettings>
 
 using namespace QuarilLiteCommands;
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The keyboard takes the colour table before it shows a colour.
-constexpr int ColourPauseMs = 32;
-
-} // namespace
 
 QuarilLiteProfile::QuarilLiteProfile(QuarilLite *device, quint8 n) : QObject(device), owner(device), profileNo(n)
 {
@@ -85,7 +77,6 @@ bool QuarilLiteProfile::setLedColor(quint8 red, quint8 green, quint8 blue)
     Keyboard::Session session(link.transport());
     if (!owner->writeProfileColour(profileNo, red, green, blue))
         return false;
-    HidPacing::pause(ColourPauseMs);
     return link.send(showColour(red, green, blue));
 }
 

@@ -643,8 +643,9 @@ struct Design
     }
 
     // The file's keys, matches, hot key and notices into the profile. False when a key's
-    // definition or macro did not reach the keyboard: the user is told, and the matches (which
-    // would select a profile the keyboard does not hold) stay as they were.
+    // definition or macro did not reach the keyboard: the user is told, and what lives only in
+    // the program (matches, hot key, notices, the texts of keys the keyboard already had) stays
+    // as it was.
     static bool importKeys(D &device, Profile &profile, const Keyboard::ProfileFile::Contents &f)
     {
         bool refused = false;
@@ -656,13 +657,14 @@ struct Design
         if (refused)
             DeviceShell::instance()->showMessage(
                 6, Profile::tr("The keyboard did not take every key of the file: the profile is loaded in part."));
-        if (!refused)
-            for (quint8 i = 0; i < Keyboard::ProfileFile::MatchEntries; ++i)
-                profile.setMatchApplication(i, f.matches[i]);
+        if (refused)
+            return false;
+        for (quint8 i = 0; i < Keyboard::ProfileFile::MatchEntries; ++i)
+            profile.setMatchApplication(i, f.matches[i]);
         profile.setHotKey(f.hotKey);
         for (int k = 0; k < f.notices.size(); ++k)
             profile.setNotifier(uint(k), f.notices.at(k));
-        return !refused;
+        return true;
     }
 };
 
