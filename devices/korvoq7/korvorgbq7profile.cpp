@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvorgbq7.h"
 #include "framework/deviceshell.h"
+#include "framework/macrodrask.h"
 #include "framework/profilehotkey.h"
 #include "framework/profilesettings.h"
 #include "framework/programfolder.h"
@@ -670,6 +671,13 @@ bool KorvoRGBQ7Profile::setMacroKey(int key, QString file, int mode, int repeat)
     }
     const QString path = QDir(ProgramFolder::path()).absoluteFilePath(file);
     const QStringList arguments{relativeToProgram(path)};
+    // A file with no command the mouse could play (no line of the macro grammar) would bind an
+    // empty macro without a word.
+    Macro::Drask lines(Macro::DraskMoveForms{}, 1);
+    if (QFileInfo::exists(path) && (!lines.load(path) || lines.commands.isEmpty())) {
+        DeviceShell::instance()->showMessage(6, tr("Macro file is not compatible."), QString(), QString(), QString());
+        return false;
+    }
     // The library's answer counts: no free slot or a missing file leaves the key as it was.
     if (!owner->setKeyDefinition(profileIndex, uchar(key), KeyDefinition{0x09, b1, uchar(key), b3}.data(), path))
         return false;

@@ -364,12 +364,17 @@ bool KorvoRGBProfile::setKeyDefinition(quint8 k, const std::array<quint8, 4> &de
         owner->closeCommandInterface();
         return false;
     }
+    const auto kept = keys;
     if (k < KorvoRGB::KeyCount)
         std::copy(definition.cbegin(), definition.cend(), keys.begin() + k * C::KeyEntrySize);
-    const bool taken = writeKeyBlock();
+    // A block the mouse refused leaves the copy and the key's arguments as the mouse has them.
+    if (!writeKeyBlock()) {
+        keys = kept;
+        return false;
+    }
     if (arguments && k < KorvoRGB::KeyCount)
         setKeyArguments(k, *arguments);
-    return taken && (k >= KorvoRGB::KeyCount || keyDefinition(k) == definition);
+    return k >= KorvoRGB::KeyCount || keyDefinition(k) == definition;
 }
 
 void KorvoRGBProfile::keepKeyDefinition(quint8 k, const std::array<quint8, 4> &definition)
@@ -489,11 +494,13 @@ void KorvoRGBProfile::getLedColorSequence(quint8 *out)
 
 void KorvoRGBProfile::setLogoMode(quint8 mode)
 {
-    const bool read = readLighting();
+    // A block that did not read is not written, and its copy keeps what the mouse last gave.
+    if (!readLighting()) {
+        owner->closeCommandInterface();
+        return;
+    }
     const C::LogoMode m = C::logoMode(mode);
     std::copy(m.bytes.cbegin(), m.bytes.cend(), lighting.begin() + C::Lighting::Logo);
-    if (!read)
-        return;
     for (int i = 0; i < m.writes; ++i)
         writeLightingBack();
     if (m.writes == 1) {

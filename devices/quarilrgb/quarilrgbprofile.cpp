@@ -584,6 +584,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
     for (int i = 0; i < 3; ++i)
         matchesBefore << matchApplication(uchar(i));
     bool refused = false;
+    QList<std::pair<int, QByteArray>> blocksBefore;
 
     // Keys keep their blocks until their own record is applied, so that no block another key
     // still plays is written over.
@@ -608,6 +609,9 @@ bool QuarilRGBProfile::readFile(const QString &path)
             continue;
         }
         Keyboard::Session session(owner->transport());
+        // A key's own block is written in place: kept, so that a refused file can give it back.
+        if (target == entry[2] && entry[0] == QuarilRGB::MacroKind && (memory.isLoaded(target) || memory.load(target)))
+            blocksBefore.append({target, memory.blockBytes(target)});
         if (!memory.writeRaw(target, key.blocks, used)) {
             refused = true;
             continue;
@@ -630,7 +634,11 @@ bool QuarilRGBProfile::readFile(const QString &path)
         }
         for (int i = 0; i < 3; ++i)
             setMatchApplication(uchar(i), matchesBefore.at(i));
-        // As far as the keyboard takes it, it gets back what it held.
+        // As far as the keyboard takes it, it gets back what it held, its keys' blocks too.
+        for (const auto &[block, bytes] : std::as_const(blocksBefore)) {
+            Keyboard::Session session(owner->transport());
+            memory.store(block, reinterpret_cast<const uchar *>(bytes.constData()));
+        }
         applyToKeyboard();
         DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The profile could not be written to the keyboard.")));
         return false;

@@ -56,9 +56,8 @@ struct FaultFamily
     std::function<void(DevicePageWindow *)> changeLighting;
     std::function<QVariant(DevicePageWindow *)> lighting;
     std::function<QString(HIDDevice *)> macroFolder;
-    // The program reads and writes the keyboard; one that keeps everything on the computer
-    // never talks to it, so a read failing at start reaches nothing.
-    bool talksToDevice = true;
+    // The family keeps its keys in the program: the keyboard takes no report at all.
+    bool programOnly = false;
 };
 
 template <class UI>
@@ -147,7 +146,7 @@ inline QMap<QString, FaultFamily> faultFamilies()
 
     FaultFamily essential = keyboardLike<TolmLiteUI>(0x7603, 48, 3, 2);
     essential.macroFolder = macroFolderOf<TolmLite>();
-    essential.talksToDevice = false;
+    essential.programOnly = true;
     all.insert(QStringLiteral("Tolm Essential"), essential);
 
     FaultFamily lite = keyboardLike<QuarilLiteUI>(0xB40E, 9, 6, 2);
@@ -420,6 +419,12 @@ inline void checkRoad()
         QSKIP("the road could not be readied before the fault");
     if (!run.page)
         return; // the window went with the device, and nothing is left to show
+    if (f.programOnly && !run.writesRefused()) {
+        // Nothing went to the device, which takes nothing; nor was it read.
+        QCOMPARE(run.rig->device()->received().size(), 0);
+        QCOMPARE(run.rig->device()->readsAsked(), 0);
+        return;
+    }
     const FaultRoadRun::State &before = run.before;
     const FaultRoadRun::State after = run.state();
     const bool deviceUnchanged = after.memory == before.memory;
@@ -443,11 +448,6 @@ inline void checkRoad()
                 written << it.key();
         QVERIFY2(written.isEmpty(),
                  qPrintable(QStringLiteral("a block that did not read was written whole: ") + written.join(QLatin1String(", "))));
-        return;
-    }
-    if (!f.talksToDevice) {
-        QCOMPARE(run.rig->device()->received().size(), 0);
-        QCOMPARE(run.rig->device()->readsAsked(), 0);
         return;
     }
     if (!run.writesRefused() && fault != int(DeviceFault::ReadsFailAtStart))
