@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 class QIODevice;
 
@@ -64,10 +65,15 @@ QByteArray write(const Contents &contents);
 template <class Device, class Profile>
 QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyRecord> &keys, bool *refused = nullptr)
 {
-    const auto refuse = [refused] {
+    bool anyRefused = false;
+    const auto refuse = [refused, &anyRefused] {
+        anyRefused = true;
         if (refused)
             *refused = true;
     };
+    // Keys the keyboard already plays as the file has them take the file's texts only when
+    // the whole file reached the keyboard.
+    QList<std::pair<int, uchar>> unchanged;
     MacroMemory &memory = device.macroMemory();
     const int blockCount = device.macroBlockCount();
     QList<int> kept;
@@ -105,6 +111,7 @@ QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyReco
             kept << k;
             continue;
         }
+        bool blocksWritten = false;
         if (r.isMacro()) {
             // The blocks first: a key never names a macro the keyboard did not take.
             const int t = def[2];
@@ -116,14 +123,27 @@ QList<int> applyKeyRecords(Device &device, Profile &profile, const QList<KeyReco
                 refuse();
                 continue;
             }
+            blocksWritten = !same;
         }
         if (def != c && !profile.setKeyDefinition(uchar(k), def.data())) {
             refuse();
             continue;
         }
+        if (def == c && !blocksWritten) {
+            unchanged.append({k, def[2]});
+            continue;
+        }
         profile.setKeyArguments(uchar(k), r.arguments);
         if (r.isMacro())
             profile.setMacroTexts(uchar(def[2]), r.texts);
+    }
+    for (const auto &[k, block] : std::as_const(unchanged)) {
+        if (anyRefused)
+            break;
+        const KeyRecord &r = keys.at(k);
+        profile.setKeyArguments(uchar(k), r.arguments);
+        if (r.isMacro())
+            profile.setMacroTexts(block, r.texts);
     }
     device.closeCommandInterface();
     return kept;

@@ -13,6 +13,7 @@
 #include "framework/invokebyname.h"
 #include "framework/keytimers.h"
 #include "framework/programfolder.h"
+#include "platform/hid/hidpacing.h"
 #include "platform/sound/keysoundplayers.h"
 
 #include <QDir>
@@ -34,6 +35,8 @@ constexpr int StatisticsUpdateDelayMs = 500;
 constexpr int ResetReadAttempts = 3;
 constexpr int EntrySize = 4;
 const QString ColourTableKey = QStringLiteral("Lighting/colourTable");
+// The keyboard takes the colour table before its next command.
+constexpr int ColourPauseMs = 32;
 
 // The factory places of the Fn and right Windows keys.
 const char FnDefinition[] = "\x0E\x00\x00\x00";
@@ -428,6 +431,21 @@ void QuarilLite::setProfileColour(int profile, quint8 red, quint8 green, quint8 
     colours[3 * profile + 2] = char(blue);
     if (settingsFile)
         settingsFile->setValue(ColourTableKey, QString::fromLatin1(colours.toHex()));
+}
+
+bool QuarilLite::writeProfileColour(int profile, quint8 red, quint8 green, quint8 blue)
+{
+    if (profile < 0 || 3 * profile + 3 > colours.size())
+        return false;
+    QByteArray table = colours;
+    table[3 * profile] = char(red);
+    table[3 * profile + 1] = char(green);
+    table[3 * profile + 2] = char(blue);
+    if (!commandLink->write(QuarilLiteCommands::writeColourTable(), table))
+        return false;
+    HidPacing::pause(ColourPauseMs);
+    setProfileColour(profile, red, green, blue);
+    return true;
 }
 
 std::optional<std::array<quint8, 3>> QuarilLite::readOptions()

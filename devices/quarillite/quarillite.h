@@ -138,6 +138,9 @@ public:
     bool isFnRightWinDefault() const;
     QByteArray colourTable() const { return colours; }
     void setProfileColour(int profile, quint8 red, quint8 green, quint8 blue);
+    // Writes the table with the profile's colour; the program keeps it only when the keyboard
+    // took it.
+    bool writeProfileColour(int profile, quint8 red, quint8 green, quint8 blue);
     // The three option bytes; nothing when the read failed.
     std::optional<std::array<quint8, 3>> readOptions();
     // A light feedback the keyboard took (on or off) is kept for the next start.

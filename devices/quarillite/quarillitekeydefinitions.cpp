@@ -83,6 +83,11 @@ bool QuarilLiteProfile::canTakeDefinition(uchar key, const uchar *definition, bo
     return TolmKeyboard::Design<QuarilLite>::canTakeDefinition(*owner, *this, key, definition, secondLayer);
 }
 
+QString QuarilLiteProfile::keptText(uchar key, const uchar *definition, bool secondLayer) const
+{
+    return TolmKeyboard::Design<QuarilLite>::keptText(*owner, *this, key, definition, secondLayer);
+}
+
 QString QuarilLiteProfile::defineKeysFullText()
 {
     return TolmKeyboard::Design<QuarilLite>::defineKeysFull();

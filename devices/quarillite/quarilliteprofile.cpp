@@ -4,20 +4,12 @@
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarillitelink.h"
-#include "platform/hid/hidpacing.h"
 
 #include <QSettings>
 
 using namespace QuarilLiteCommands;
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// The keyboard takes the colour table before it shows a colour.
-constexpr int ColourPauseMs = 32;
-
-} // namespace
 
 QuarilLiteProfile::QuarilLiteProfile(QuarilLite *device, quint8 n) : QObject(device), owner(device), profileNo(n)
 {
@@ -69,22 +61,23 @@ bool QuarilLiteProfile::saveToDevice()
 
 bool QuarilLiteProfile::setLedModeSpeed(quint8 mode, quint8 option, quint8 option2)
 {
+    QuarilLiteLink &link = owner->link();
+    Keyboard::Session session(link.transport());
+    if (!link.send(writeLedMode(profileNo, mode, option, option2)))
+        return false;
     led[0] = mode;
     led[1] = option;
     led[2] = option2;
-    QuarilLiteLink &link = owner->link();
-    Keyboard::Session session(link.transport());
-    return link.send(writeLedMode(profileNo, mode, option, option2));
+    return true;
 }
 
 bool QuarilLiteProfile::setLedColor(quint8 red, quint8 green, quint8 blue)
 {
-    owner->setProfileColour(profileNo, red, green, blue);
     QuarilLiteLink &link = owner->link();
     Keyboard::Session session(link.transport());
-    const bool written = link.write(writeColourTable(), owner->colourTable());
-    HidPacing::pause(ColourPauseMs);
-    return link.send(showColour(red, green, blue)) && written;
+    if (!owner->writeProfileColour(profileNo, red, green, blue))
+        return false;
+    return link.send(showColour(red, green, blue));
 }
 
 QString QuarilLiteProfile::key(const QString &name) const

@@ -62,12 +62,15 @@ public:
     const uchar *keyDefinition(int key, QStringList *arguments = nullptr, bool secondLayer = false);
     // Gives the key the definition in this profile and writes only the table that changed; the
     // arguments are stored when given. Returns where the key's definition now lives; null, with
-    // nothing changed or written, when the key cannot take it (canTakeDefinition).
+    // nothing changed or written, when the key cannot take it (canTakeDefinition) or a table did
+    // not reach the keyboard (keptText says which).
     const uchar *setKeyDefinition(uchar key, const uchar *definition, const QStringList *arguments = nullptr,
                                   bool secondLayer = false);
     // A key whose definition changes in one profile only needs a free define key, and the
     // tables it lives in must have come whole from the keyboard.
     bool canTakeDefinition(uchar key, const uchar *definition, bool secondLayer = false) const;
+    // Why setKeyDefinition kept the key's definition.
+    QString keptText(uchar key, const uchar *definition, bool secondLayer = false) const;
     // The key's definition as delivered, again: 0-159 the first layer, 160-319 the second layer
     // of key - 160. Null when that is no two-layer key or the key cannot take it.
     const uchar *resetKeyDefinition(uint keyNumber);

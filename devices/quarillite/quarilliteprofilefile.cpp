@@ -44,11 +44,21 @@ bool QuarilLiteProfile::importFromFile(QIODevice &file)
     if (!parsed)
         return false;
     const ProfileFile::Contents &f = *parsed;
+    if (!TolmKeyboard::Design<QuarilLite>::importKeys(*owner, *this, f))
+        return false;
+    // What the keyboard holds, kept in the program when the file did not reach it.
+    const quint8 optionA = optionAByte;
+    const quint8 optionB = optionBByte;
+    const std::array<quint8, 3> ledBytes{led[0], led[1], led[2]};
     optionAByte = quint8(f.profileBytes.at(0));
     optionBByte = quint8(f.profileBytes.at(1));
     for (int i = 0; i < 3; ++i)
         led[i] = quint8(f.profileBytes.at(2 + i));
-    owner->setProfileColour(profileNo, f.colour[0], f.colour[1], f.colour[2]);
-    const bool keysTaken = TolmKeyboard::Design<QuarilLite>::importKeys(*owner, *this, f);
-    return saveToDevice() && keysTaken;
+    if (saveToDevice() && owner->writeProfileColour(profileNo, f.colour[0], f.colour[1], f.colour[2]))
+        return true;
+    optionAByte = optionA;
+    optionBByte = optionB;
+    std::copy(ledBytes.cbegin(), ledBytes.cend(), led);
+    DeviceShell::instance()->showMessage(6, tr("The keyboard did not take the profile's lighting and options."));
+    return false;
 }

@@ -96,8 +96,9 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
             QStringList texts = argumentTexts(arguments);
             uchar bytes[DefinitionSize];
             QuarilLiteKeys::store(*definition, bytes);
-            // A key that cannot take it (no free define key, tables not read) is reported.
             result = p->setKeyDefinition(uchar(k), bytes, &texts, secondLayer) != nullptr;
+            if (!result)
+                tell(p->keptText(uchar(k), bytes, secondLayer));
         }
     }
     refreshCounters();
@@ -132,6 +133,8 @@ QString QuarilLiteUI::assignKeyboardKeys(int keyId, quint32 v)
     QuarilLiteKeys::store(v, bytes);
     const uchar *stored = p->setKeyDefinition(uchar(keyId), bytes, nullptr);
     refreshCounters();
+    if (!stored)
+        tell(p->keptText(uchar(keyId), bytes));
     return stored ? d->keyText(QuarilLiteKeys::value(stored)) : QString();
 }
 

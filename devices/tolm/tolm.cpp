@@ -159,7 +159,8 @@ void Tolm::readKeyboardState()
     }
     if (const auto reply = readReply(TolmCommands::readKeyboardMode()))
         block[Block::KeyboardMode] = replyByte(*reply, Reply::KeyboardMode);
-    bool whole = readBlock(readColours(), colourBlock(), ColourBlockSize);
+    coloursLoaded = readBlock(readColours(), colourBlock(), ColourBlockSize);
+    bool whole = coloursLoaded;
     keyTableLoaded = readBlock(TolmCommands::readKeyTable(), keyTable(), KeyTableSize);
     whole = keyTableLoaded && whole;
     startupComplete = whole;

@@ -118,6 +118,8 @@ public:
     uchar *keyTable() { return block.data() + Block::KeyTable; }
     const uchar *keyTable() const { return block.data() + Block::KeyTable; }
     uchar *colourBlock() { return block.data() + Block::Colours; }
+    // The ten colours came whole from the keyboard: before that none is written.
+    bool areColoursLoaded() const { return coloursLoaded; }
     int macroBlockCount() const;
     // The cached 128 bytes of a macro block; null at or beyond the block count.
     uchar *macroBlock(int index);
@@ -286,6 +288,7 @@ private:
     bool communicationFault = false;
     bool startupComplete = false;
     bool keyTableLoaded = false;
+    bool coloursLoaded = false;
     // Set while a run of settings changes is to reach the file in one write.
     bool settingsSyncDeferred = false;
     std::unique_ptr<QSettings> settingsFile;

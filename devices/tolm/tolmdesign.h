@@ -16,7 +16,9 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 #include <vector>
 
@@ -68,6 +70,46 @@ inline QStringList namedTexts(Macro::Tolm &decoded)
     const qsizetype records = std::count_if(decoded.commands.cbegin(), decoded.commands.cend(), isText);
     return texts.size() <= records ? texts : QStringList();
 }
+
+// The definitions a key change overwrote and the tables it wrote. When a table did not
+// reach the keyboard the bytes are given back and every table tried is written again, so the
+// keyboard goes on doing what the program shows.
+struct TableChanges
+{
+    bool written = true;
+
+    void set(uchar *entry, const uchar *definition)
+    {
+        Kept k{entry, {}};
+        std::memcpy(k.bytes.data(), entry, k.bytes.size());
+        kept.push_back(k);
+        std::memcpy(entry, definition, k.bytes.size());
+    }
+    // Writes a table unless one before it failed.
+    void write(std::function<bool()> table)
+    {
+        if (!written)
+            return;
+        tables.push_back(table);
+        written = table();
+    }
+    void undo()
+    {
+        for (auto k = kept.rbegin(); k != kept.rend(); ++k)
+            std::memcpy(k->entry, k->bytes.data(), k->bytes.size());
+        for (const std::function<bool()> &table : tables)
+            table();
+    }
+
+private:
+    struct Kept
+    {
+        uchar *entry;
+        std::array<uchar, DefinitionSize> bytes;
+    };
+    std::vector<Kept> kept;
+    std::vector<std::function<bool()>> tables;
+};
 
 template <class D>
 struct Design
@@ -458,7 +500,8 @@ struct Design
     }
 
     // Gives the key the definition in this profile and writes only the table that changed;
-    // null, with nothing changed or written, when the key cannot take it.
+    // null, with nothing changed or written, when the key cannot take it or a table did not
+    // reach the keyboard (see keptText).
     static const uchar *setKeyDefinition(D &device, Profile &profile, uchar key, const uchar *definition,
                                          const QStringList *arguments, bool second)
     {
@@ -470,30 +513,30 @@ struct Design
         uchar *e = device.keyEntry(key);
         const Place place = locate(shape, device.keyTableBytes(), key, second);
         const uchar *result = e;
+        TableChanges changes;
         if (std::memcmp(e, definition, DefinitionSize) == 0) {
             // Nothing changes.
         } else if (place.table == Place::DefineKeys) {
             uchar *slot = profile.entry(place.table, place.index);
             result = slot;
             if (std::memcmp(slot, definition, DefinitionSize) != 0) {
-                std::memcpy(slot, definition, DefinitionSize);
+                changes.set(slot, definition);
                 QList<const uchar *> blocks;
                 for (Profile *p : device.profiles())
                     blocks.append(p->entry(Place::DefineKeys, 0));
                 if (!device.keepsDefineKey(key) && isCommonDefineKey(blocks, place.index, device.macroMemory())) {
                     // Every profile does the same again: the key leaves its define key.
-                    std::memcpy(e, definition, DefinitionSize);
+                    changes.set(e, definition);
                     result = e;
-                    device.writeKeyTable();
+                    changes.write([&device] { return device.writeKeyTable(); });
                 } else {
-                    profile.writeDefineKeyBlock();
+                    changes.write([&profile] { return profile.writeDefineKeyBlock(); });
                 }
             }
         } else if (place.table == Place::LayerEntries) {
-            uchar *layer = profile.entry(place.table, place.index);
-            std::memcpy(layer, definition, DefinitionSize);
+            changes.set(profile.entry(place.table, place.index), definition);
             result = profile.entry(place.table, place.index - (second ? shape.secondLayerOffset : 0));
-            profile.writeLayerBlock();
+            changes.write([&profile] { return profile.writeLayerBlock(); });
         } else {
             // A key of the shared table becomes a define key, so the other profiles keep what it did.
             const int d = freeDefineKey(shape, device.usedDefineKeys());
@@ -502,18 +545,33 @@ struct Design
             uchar present[DefinitionSize];
             std::memcpy(present, e, DefinitionSize);
             for (Profile *p : device.profiles()) {
-                std::memcpy(p->entry(Place::DefineKeys, d), p == &profile ? definition : present, DefinitionSize);
-                p->writeDefineKeyBlock();
+                changes.set(p->entry(Place::DefineKeys, d), p == &profile ? definition : present);
+                changes.write([p] { return p->writeDefineKeyBlock(); });
             }
+            // The key names its define key only once every profile holds it.
             const uchar reference[DefinitionSize] = {ReferenceKind, DefineKeyReference, uchar(d), 0};
-            std::memcpy(e, reference, DefinitionSize);
-            device.writeKeyTable();
+            changes.set(e, reference);
+            changes.write([&device] { return device.writeKeyTable(); });
             result = profile.entry(Place::DefineKeys, d);
+        }
+        if (!changes.written) {
+            qCWarning(D::log()) << "key" << key << "keeps its definition: a table did not reach the keyboard";
+            changes.undo();
+            device.closeCommandInterface();
+            return nullptr;
         }
         device.closeCommandInterface();
         if (arguments)
             profile.setKeyArguments(key, *arguments);
         return result;
+    }
+
+    // What the page tells when setKeyDefinition kept the key's definition.
+    static QString keptText(D &device, const Profile &profile, int key, const uchar *definition, bool second)
+    {
+        if (!canTakeDefinition(device, profile, key, definition, second))
+            return refusal(device);
+        return Profile::tr("The keyboard did not take the change: the key keeps its definition.");
     }
 
     // --- the profile export file ---
@@ -585,8 +643,9 @@ struct Design
     }
 
     // The file's keys, matches, hot key and notices into the profile. False when a key's
-    // definition or macro did not reach the keyboard: the user is told, and the matches (which
-    // would select a profile the keyboard does not hold) stay as they were.
+    // definition or macro did not reach the keyboard: the user is told, and what lives only in
+    // the program (matches, hot key, notices, the texts of keys the keyboard already had) stays
+    // as it was.
     static bool importKeys(D &device, Profile &profile, const Keyboard::ProfileFile::Contents &f)
     {
         bool refused = false;
@@ -598,13 +657,14 @@ struct Design
         if (refused)
             DeviceShell::instance()->showMessage(
                 6, Profile::tr("The keyboard did not take every key of the file: the profile is loaded in part."));
-        if (!refused)
-            for (quint8 i = 0; i < Keyboard::ProfileFile::MatchEntries; ++i)
-                profile.setMatchApplication(i, f.matches[i]);
+        if (refused)
+            return false;
+        for (quint8 i = 0; i < Keyboard::ProfileFile::MatchEntries; ++i)
+            profile.setMatchApplication(i, f.matches[i]);
         profile.setHotKey(f.hotKey);
         for (int k = 0; k < f.notices.size(); ++k)
             profile.setNotifier(uint(k), f.notices.at(k));
-        return !refused;
+        return true;
     }
 };
 

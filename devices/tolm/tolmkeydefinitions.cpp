@@ -112,14 +112,14 @@ bool TolmProfile::isDefaultKey(int key)
     return TolmKeys::value(current) == factory;
 }
 
-void TolmProfile::writeDefineKeys()
+bool TolmProfile::writeDefineKeys()
 {
-    owner->writeBlock(TolmCommands::writeDefineKeys(profileNumber), defineKeyTable.data(), DefineKeysSize);
+    return owner->writeBlock(TolmCommands::writeDefineKeys(profileNumber), defineKeyTable.data(), DefineKeysSize);
 }
 
-void TolmProfile::writeProfileKeyTable()
+bool TolmProfile::writeProfileKeyTable()
 {
-    owner->writeBlock(TolmCommands::writeProfileKeyTable(profileNumber), profileKeys.data(), ProfileKeyTableSize);
+    return owner->writeBlock(TolmCommands::writeProfileKeyTable(profileNumber), profileKeys.data(), ProfileKeyTableSize);
 }
 
 const uchar *TolmProfile::setKeyDefinition(uchar key, uint definition, QStringList *arguments)
@@ -149,9 +149,9 @@ bool TolmProfile::canTakeDefinition(uchar key, const uchar *definition) const
     return TolmKeyboard::Design<Tolm>::canTakeDefinition(*owner, *this, key, definition, false);
 }
 
-QString TolmProfile::refusalText() const
+QString TolmProfile::keptText(uchar key, const uchar *definition) const
 {
-    return TolmKeyboard::Design<Tolm>::refusal(*owner);
+    return TolmKeyboard::Design<Tolm>::keptText(*owner, *this, key, definition, false);
 }
 
 uchar *TolmProfile::entry(int table, int index)

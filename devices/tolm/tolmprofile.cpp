@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include <algorithm>
+
 using namespace TolmCommands;
 
 namespace {
@@ -67,29 +69,42 @@ bool TolmProfile::writeToDevice()
     ok = owner->writeBlock(TolmCommands::writeDefineKeys(profileNumber), defineKeyTable.data(), DefineKeysSize) && ok;
     ok = owner->writeBlock(TolmCommands::writeProfileKeyTable(profileNumber), profileKeys.data(), ProfileKeyTableSize)
         && ok;
-    ok = owner->writeBlock(writeColours(), owner->colourBlock(), ColourBlockSize) && ok;
+    // Colours the keyboard never gave would go back as black.
+    ok = owner->areColoursLoaded() && owner->writeBlock(writeColours(), owner->colourBlock(), ColourBlockSize) && ok;
     owner->closeCommandInterface();
     return ok;
 }
 
-void TolmProfile::setLedMode(uchar ledMode, uchar ledOption)
+bool TolmProfile::setLedMode(uchar ledMode, uchar ledOption)
 {
-    mode = ledMode;
-    option = ledOption;
-    owner->sendCommand(TolmCommands::setLedMode(profileNumber, mode, option));
+    const bool sent = owner->sendCommand(TolmCommands::setLedMode(profileNumber, ledMode, ledOption));
     owner->closeCommandInterface();
+    if (sent) {
+        mode = ledMode;
+        option = ledOption;
+    }
+    return sent;
 }
 
-void TolmProfile::setLedColor(uchar red, uchar green, uchar blue)
+bool TolmProfile::setLedColor(uchar red, uchar green, uchar blue)
 {
+    if (!owner->areColoursLoaded())
+        return false;
     uchar *rgb = owner->colourBlock() + 3 * profileNumber;
+    const uchar was[3] = {rgb[0], rgb[1], rgb[2]};
     rgb[0] = red;
     rgb[1] = green;
     rgb[2] = blue;
-    owner->writeBlock(writeColours(), owner->colourBlock(), ColourBlockSize);
+    const bool written = owner->writeBlock(writeColours(), owner->colourBlock(), ColourBlockSize);
+    if (!written) {
+        std::copy(was, was + 3, rgb);
+        owner->closeCommandInterface();
+        return false;
+    }
     HidPacing::pause(ColourPauseMs);
-    owner->sendCommand(showColour(red, green, blue));
+    const bool shown = owner->sendCommand(showColour(red, green, blue));
     owner->closeCommandInterface();
+    return shown;
 }
 
 uint TolmProfile::factoryColour(int n)

@@ -45,10 +45,13 @@ public:
     uchar value06() const { return v06; }
     uchar ledMode() const { return mode; }
     uchar ledOption() const { return option; }
-    void setLedMode(uchar ledMode, uchar ledOption);
+    // False, with the mode as it was, when the keyboard did not take it.
+    bool setLedMode(uchar ledMode, uchar ledOption);
     // The keyboard changed the mode itself; nothing is sent.
     void setLedModeInMemory(uchar ledMode) { mode = ledMode; }
-    void setLedColor(uchar red, uchar green, uchar blue);
+    // Writes every profile's colour; false, with the colours as they were, when the colours never
+    // came from the keyboard (they would go back as black) or the keyboard did not take them.
+    bool setLedColor(uchar red, uchar green, uchar blue);
     void resetLighting();
     // The factory colour of a profile number as 0xRRGGBB.
     static uint factoryColour(int profileNumber);
@@ -69,8 +72,9 @@ public:
     // Whether setKeyDefinition would give the key this definition: a direct key that changes
     // needs a free define key.
     bool canTakeDefinition(uchar key, const uchar *definition) const;
-    // Why a key keeps its definition: the tables did not read whole, or no define key is free.
-    QString refusalText() const;
+    // Why setKeyDefinition kept the key's definition: the tables did not read whole, no define
+    // key is free, or a table did not reach the keyboard.
+    QString keptText(uchar key, const uchar *definition) const;
     void restoreDefaultKey(uchar key);
     // writeToDevice, every key back to its default, empty matches and hot key, default notices,
     // factory lighting.
@@ -119,8 +123,8 @@ private:
     // The define keys or the 64-entry table (Keyboard::KeyTables::Place) came whole.
     bool blockLoaded(int) const { return readWhole; }
     uchar *entry(int table, int index);
-    void writeDefineKeyBlock() { writeDefineKeys(); }
-    void writeLayerBlock() { writeProfileKeyTable(); }
+    bool writeDefineKeyBlock() { return writeDefineKeys(); }
+    bool writeLayerBlock() { return writeProfileKeyTable(); }
     QString key(const QString &suffix) const;
     QVariant value(const QString &suffix, const QVariant &defaultValue = QVariant()) const;
     void store(const QString &suffix, const QVariant &v);
@@ -128,8 +132,8 @@ private:
     QStringList readList(const QString &prefix) const;
     void writeList(const QString &prefix, const QStringList &list);
     ProfileSettings group() const;
-    void writeDefineKeys();
-    void writeProfileKeyTable();
+    bool writeDefineKeys();
+    bool writeProfileKeyTable();
 
     Tolm *owner;
     uchar profileNumber;

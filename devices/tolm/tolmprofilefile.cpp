@@ -50,11 +50,25 @@ bool TolmProfile::readExportFile(QIODevice &file)
     if (!parsed)
         return false;
     const Keyboard::ProfileFile::Contents &f = *parsed;
+    // What the keyboard holds, kept in the program when the file did not reach it.
+    const std::array<uchar, 4> values{v05, v06, mode, option};
+    std::array<uchar, 3> colour;
+    uchar *rgb = owner->colourBlock() + 3 * profileNumber;
+    std::memcpy(colour.data(), rgb, colour.size());
+    if (!TolmKeyboard::Design<Tolm>::importKeys(*owner, *this, f))
+        return false;
     v05 = uchar(f.profileBytes.at(0));
     v06 = uchar(f.profileBytes.at(1));
     mode = uchar(f.profileBytes.at(2));
     option = uchar(f.profileBytes.at(3));
-    std::memcpy(owner->colourBlock() + 3 * profileNumber, f.colour.data(), 3);
-    const bool keysTaken = TolmKeyboard::Design<Tolm>::importKeys(*owner, *this, f);
-    return writeToDevice() && keysTaken;
+    std::memcpy(rgb, f.colour.data(), colour.size());
+    if (writeToDevice())
+        return true;
+    v05 = values[0];
+    v06 = values[1];
+    mode = values[2];
+    option = values[3];
+    std::memcpy(rgb, colour.data(), colour.size());
+    DeviceShell::instance()->showMessage(6, tr("The keyboard did not take the profile's lighting and values."));
+    return false;
 }

@@ -73,7 +73,7 @@ bool TolmUI::setKeyDefinition(int key, int category, int index, QVariantList arg
             const uchar *stored = p->setKeyDefinition(uchar(key), bytes, &texts);
             result = stored && std::memcmp(stored, bytes, TolmKeys::DefinitionSize) == 0;
             if (!stored)
-                tell(p->refusalText());
+                tell(p->keptText(uchar(key), bytes));
         }
     }
     refreshCounters();
@@ -92,10 +92,12 @@ QString TolmUI::assignKeyboardKeys(int keyId, quint32 v)
     Tolm *d = tolm();
     if (!p || !d)
         return QString();
-    const uchar *stored = p->setKeyDefinition(uchar(keyId), v);
+    uchar bytes[TolmKeys::DefinitionSize];
+    TolmKeys::store(v, bytes);
+    const uchar *stored = p->setKeyDefinition(uchar(keyId), bytes);
     refreshCounters();
     if (!stored)
-        tell(p->refusalText());
+        tell(p->keptText(uchar(keyId), bytes));
     return d->keyText(TolmKeys::value(stored ? stored : p->keyDefinition(keyId)));
 }
 
@@ -110,8 +112,9 @@ QString TolmUI::getMacroKeyString(int modifiers, int key)
 void TolmUI::setLedModeSpeed(int type, int option)
 {
     // The profile sends the command and closes the interface.
-    if (TolmProfile *p = currentProfile())
-        p->setLedMode(uchar(type), uchar(option));
+    TolmProfile *p = currentProfile();
+    if (p && !p->setLedMode(uchar(type), uchar(option)))
+        tell(tr("The keyboard did not take the lighting mode: it stays as it was."));
 }
 
 std::optional<KeyboardPageWindow::Lighting> TolmUI::lighting(int profileNo) const
@@ -124,8 +127,13 @@ std::optional<KeyboardPageWindow::Lighting> TolmUI::lighting(int profileNo) cons
 
 void TolmUI::writeLedColor(quint8 red, quint8 green, quint8 blue)
 {
-    if (TolmProfile *p = currentProfile())
-        p->setLedColor(red, green, blue);
+    TolmProfile *p = currentProfile();
+    Tolm *d = tolm();
+    if (!p || !d || p->setLedColor(red, green, blue))
+        return;
+    tell(d->areColoursLoaded() ? tr("The keyboard did not take the colour: the lighting stays as it was.")
+                               : tr("The colours could not be read from the keyboard: no colour is changed until "
+                                    "they are. Plug the keyboard in again."));
 }
 
 // --- keyboard mode ---

@@ -419,23 +419,35 @@ inline void checkRoad()
         QSKIP("the road could not be readied before the fault");
     if (!run.page)
         return; // the window went with the device, and nothing is left to show
-    if (f.programOnly && !run.writesRefused())
-        return; // nothing went to the device, which takes nothing
+    if (f.programOnly && !run.writesRefused()) {
+        // Nothing went to the device, which takes nothing; nor was it read.
+        QCOMPARE(run.rig->device()->received().size(), 0);
+        QCOMPARE(run.rig->device()->readsAsked(), 0);
+        return;
+    }
     const FaultRoadRun::State &before = run.before;
     const FaultRoadRun::State after = run.state();
     const bool deviceUnchanged = after.memory == before.memory;
     const bool remove = road == int(FaultRoad::RemoveMacroFile) || road == int(FaultRoad::RemoveMacroFolder);
 
     if (fault == int(DeviceFault::ReadsFailAtStart) && !deviceUnchanged) {
-        // Written after reads that failed: only the write a device that read whole makes. One
-        // program at a time.
+        // Written after reads that failed: only the writes a device that read whole has from
+        // the road. What the start itself left otherwise (a value it did not write over
+        // because it could not read it) is not the road's. One program at a time.
+        const SimMemory beforeRoad = before.memory;
         faulty.reset();
         FaultRoadRun clean(f, DeviceFault::None);
         QVERIFY(clean.open());
         bool cleanReady = false;
         runRoad(clean, FaultRoad(road), &cleanReady);
         QVERIFY(cleanReady);
-        QVERIFY2(after.memory == clean.state().memory, "a block that did not read was written whole");
+        const SimMemory cleanMemory = clean.state().memory;
+        QStringList written;
+        for (auto it = after.memory.cbegin(); it != after.memory.cend(); ++it)
+            if (beforeRoad.value(it.key()) != it.value() && cleanMemory.value(it.key()) != it.value())
+                written << it.key();
+        QVERIFY2(written.isEmpty(),
+                 qPrintable(QStringLiteral("a block that did not read was written whole: ") + written.join(QLatin1String(", "))));
         return;
     }
     if (!run.writesRefused() && fault != int(DeviceFault::ReadsFailAtStart))

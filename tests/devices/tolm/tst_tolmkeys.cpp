@@ -22,6 +22,7 @@ private slots:
     void sameDefinitionWritesNothing();
     void directKeyBecomesDefineKeyAndBack();
     void fullDefineKeysAreRefused();
+    void refusedKeyTableKeepsTheKey();
     void gtKeyWritesOnlyItsProfile();
     void profileTableKeyWritesOnlyThatTable();
     void restoreDefaultKey();
@@ -235,6 +236,31 @@ void TestTolmKeys::fullDefineKeysAreRefused()
     QCOMPARE(rig.sim->keyEntry(80), 0x00002C00u);
     QVERIFY(rig.profile(2)->keyArguments(80).isEmpty());
     TOLM_VERIFY_PROTOCOL(rig);
+}
+
+void TestTolmKeys::refusedKeyTableKeepsTheKey()
+{
+    TolmRig rig;
+    QList<quint32> defineKeys;
+    for (int p = 0; p < 10; ++p)
+        defineKeys << rig.sim->defineKey(p, 31);
+    rig.sim->clearLog();
+    // Every profile takes its define key, then the key table that names it is refused.
+    rig.sim->refuseCommand(0x0C);
+    QStringList args{QStringLiteral("x")};
+    QCOMPARE(rig.profile(3)->setKeyDefinition(16, 0x00000400u, &args), nullptr);
+    QCOMPARE(TolmKeys::value(rig.profile(3)->keyDefinition(16)), 0x00002B00u);
+    QCOMPARE(rig.sim->keyEntry(16), 0x00002B00u);
+    QVERIFY(!rig.device->usedDefineKeys().contains(31));
+    QVERIFY(rig.profile(3)->keyArguments(16).isEmpty());
+    // The define keys written before the refusal are written back.
+    for (int p = 0; p < 10; ++p) {
+        QCOMPARE(rig.sim->defineKey(p, 31), defineKeys.at(p));
+        QCOMPARE(TolmKeys::value(rig.profile(p)->defineKeys() + 31 * 4), defineKeys.at(p));
+    }
+    uchar wanted[4];
+    TolmKeys::store(0x00000400u, wanted);
+    QVERIFY(rig.profile(3)->keptText(16, wanted).contains(QLatin1String("did not take")));
 }
 
 void TestTolmKeys::gtKeyWritesOnlyItsProfile()
