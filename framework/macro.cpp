@@ -167,6 +167,10 @@ Cmd *sendFromLine(const QString &line, CmdFactory &factory)
     if (close < 0)
         return nullptr;
     const QString keyName = line.mid(brace + 1, blank - brace - 1);
+    // A lone carriage return is written back as a blank, which would split the name into a
+    // name and a word of another command: such a name is no key.
+    if (keyName.contains(u'\r'))
+        return nullptr;
     // The word ends at the brace or at a further blank: "{Europe 2 down}" is "Europe" and "2".
     QStringView word = QStringView(line).mid(blank + 1, close - blank - 1);
     const qsizetype wordEnd = word.indexOf(u' ');

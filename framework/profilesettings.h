@@ -11,6 +11,8 @@ class QSettings;
 // beyond maxCount comes from a damaged file and is cut to it; texts of a former longer list stay
 // in the file beyond the new count.
 QStringList readSettingsList(const QSettings &settings, const QString &prefix, int maxCount);
+// The most arguments a key's list is read with (the settings file is the user's).
+constexpr int KeyArgumentLimit = 1000;
 void writeSettingsList(QSettings &settings, const QString &prefix, const QStringList &list);
 
 // A profile's group ("Profile<n>/") of a device's settings file, read and written on each

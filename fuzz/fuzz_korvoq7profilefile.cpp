@@ -93,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzzCheck(profile->hotKey() == hotKey, "a refused file leaves the hot key");
     }
     fuzzCheck(r.sim->block(4).size() == 252 && r.sim->block(8).size() == 211, "the blocks keep their sizes");
+    fuzzCheck(r.sim->protocolErrors().isEmpty(), "the mouse accepts every report");
     restore(*r.device->settings());
     forget(r);
     return 0;

@@ -130,5 +130,8 @@ QList<QByteArray> kelmFuzzSeeds()
     static const char utf16be[] = "\xFE\xFF\0S\0e\0n\0d\0 \0{\0a\0 \0\x32\0}";
     seeds << QByteArray(utf16be, sizeof utf16be - 1);
     seeds << QByteArray();
+    // A key name holding a lone carriage return, which once read back as another command.
+    seeds << QByteArray::fromBase64("77v//lO/blNlbmR77++7////fQpTZW5kICMre0xC////////DS01IHVwfbv///99ClNlbmQgIyt7TEL///////8NLTE"
+                                    "gdXB9u/9bAA29cm9lSQAAAAAAAACSm/Ly8vL7870yIGRnd259ClJlbw==");
     return seeds;
 }

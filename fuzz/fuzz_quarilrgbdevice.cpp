@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 1: keys(*r.device, data + 1, size - 1); break;
     default: profileFile(*r.device, data + 1, size - 1); break;
     }
+    fuzzCheck(r.sim->protocolErrors().isEmpty(), "the keyboard accepts every report");
     // Nothing recorded outlives the input (more kept than freed makes libFuzzer rerun it under
     // a leak check).
     r.shell.calls.clear();

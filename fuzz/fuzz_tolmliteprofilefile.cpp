@@ -3,6 +3,8 @@
 
 #include "devices/tolmlite/tolmlite.h"
 #include "devices/tolmlite/tolmliteprofile.h"
+#include "sim/simbus.h"
+#include "sim/tolmlite/simtolmlite.h"
 #include "tests/kit/testkit.h"
 
 #include "fuzz/fuzztarget.h"
@@ -16,9 +18,13 @@
 
 namespace {
 
+// The keyboard on the bus, so that anything sent to it is seen: it takes no report at all.
 struct Rig
 {
+    Rig() { scope.bus().plug(&sim); }
     TempProgramFolder folder;
+    SimBusScope scope;
+    SimTolmLite sim;
     TolmLite device{0x0C457603};
 };
 
@@ -70,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fuzzCheck(profile->notifier(k).size() == TolmLiteProfile::NotifierValues, "every key has its notifiers");
         }
     }
+    fuzzCheck(r.sim.protocolErrors().isEmpty(), "the keyboard is sent nothing");
     return 0;
 }
 

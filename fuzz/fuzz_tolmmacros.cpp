@@ -79,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         chains(*r.device, data + 1, size - 1);
     else
         exportFile(*r.device, data + 1, size - 1);
+    fuzzCheck(r.sim->protocolErrors().isEmpty(), "the keyboard accepts every report");
     // Nothing recorded outlives the input (more kept than freed makes libFuzzer rerun it under
     // a leak check).
     r.shell.calls.clear();

@@ -93,7 +93,7 @@ bool SimDevice::countReport()
 int SimDevice::handleSendFeature(int interfaceIndex, const QByteArray &data)
 {
     std::lock_guard<std::recursive_mutex> locker(mutex);
-    if (!countReport() || data.isEmpty())
+    if (!countReport() || data.isEmpty() || refuses(SimReport::FeatureSet))
         return -1;
     log.append({interfaceIndex, SimReport::FeatureSet, data});
     const bool ok = onFeatureReport(interfaceIndex, data);
@@ -104,7 +104,7 @@ int SimDevice::handleSendFeature(int interfaceIndex, const QByteArray &data)
 int SimDevice::handleGetFeature(int interfaceIndex, QByteArray &data)
 {
     std::lock_guard<std::recursive_mutex> locker(mutex);
-    if (!countReport() || data.isEmpty())
+    if (!countReport() || data.isEmpty() || refuses(SimReport::FeatureGet))
         return -1;
     log.append({interfaceIndex, SimReport::FeatureGet, data});
     const std::optional<QByteArray> reply = featureReport(interfaceIndex, quint8(data.at(0)), int(data.size()));
@@ -117,7 +117,7 @@ int SimDevice::handleGetFeature(int interfaceIndex, QByteArray &data)
 int SimDevice::handleWrite(int interfaceIndex, const QByteArray &data)
 {
     std::lock_guard<std::recursive_mutex> locker(mutex);
-    if (!countReport() || data.isEmpty())
+    if (!countReport() || data.isEmpty() || refuses(SimReport::Output))
         return -1;
     log.append({interfaceIndex, SimReport::Output, data});
     const bool ok = onOutputReport(interfaceIndex, data);
@@ -132,6 +132,26 @@ void SimDevice::setReadsFail(bool fail)
     std::lock_guard<std::recursive_mutex> locker(mutex);
     readsFail = fail;
     inputArrived.notify_all();
+}
+
+void SimDevice::refuseTransfers(QList<SimReport::Kind> kinds)
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    refusedKinds = std::move(kinds);
+}
+
+int SimDevice::refusedCount() const
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    return refusals;
+}
+
+bool SimDevice::refuses(SimReport::Kind kind)
+{
+    if (!refusedKinds.contains(kind))
+        return false;
+    ++refusals;
+    return true;
 }
 
 int SimDevice::readsAsked() const

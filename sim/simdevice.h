@@ -74,6 +74,12 @@ public:
     // Makes every read fail (-1) while the device stays plugged and its interfaces open, as a
     // device does that refuses its input reports.
     void setReadsFail(bool fail);
+    // Fails every transfer of these kinds (nothing is handled or logged) until given an empty
+    // list: a device that refuses what it is sent, or answers no request.
+    void refuseTransfers(QList<SimReport::Kind> kinds);
+    // Transfers refused so far.
+    int refusedCount() const;
+
     // Reads asked of the device so far, on any interface.
     int readsAsked() const;
     // Reads now waiting for an input report.
@@ -134,6 +140,9 @@ private:
     int reads = 0;
     int waiting = 0;
     bool readsFail = false;
+    QList<SimReport::Kind> refusedKinds;
+    int refusals = 0;
+    bool refuses(SimReport::Kind kind);
     bool plugged = false;
     SimBus *bus = nullptr;
     std::function<void()> changeListener;

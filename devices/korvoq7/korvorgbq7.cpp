@@ -346,6 +346,10 @@ void KorvoRGBQ7::OnVendorCmd(uint event)
         withWindow([p](KorvoRGBQ7UI *w) { w->refreshLightSwitches(p->cachedLedPower(), p->cachedDPIsLedPower()); });
         break;
     case 4: {
+        // A report whose stage nibble is 0 names no stage (255): it would show DPI 0 and
+        // play the volume sound.
+        if (b1 == 0xFF)
+            break;
         const uint dpi = p->dpiValue(b1);
         if (b1 != p->cachedDPIStage()) {
             p->setCachedDPIStage(b1);

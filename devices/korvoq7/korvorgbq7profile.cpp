@@ -2,7 +2,9 @@
 
 #include "devices/korvoq7/korvorgbq7.h"
 #include "framework/deviceshell.h"
+#include "framework/macrodrask.h"
 #include "framework/profilehotkey.h"
+#include "framework/profilesettings.h"
 #include "framework/programfolder.h"
 #include "libs/korvoq7/ketrel.h"
 
@@ -235,20 +237,14 @@ void KorvoRGBQ7Profile::setDPIValue(uint stage, uint dpi)
 
 QStringList KorvoRGBQ7Profile::keyArguments(int k) const
 {
-    const QString prefix = QStringLiteral("key") + QString::number(k);
-    const int n = value(prefix + QStringLiteral("count"), 0).toInt();
-    QStringList list;
-    for (int i = 0; i < n; ++i)
-        list.append(value(prefix + QLatin1Char('_') + QString::number(i), QString()).toString());
-    return list;
+    const QSettings *s = owner->settings();
+    return s ? readSettingsList(*s, key(QStringLiteral("key") + QString::number(k)), KeyArgumentLimit) : QStringList();
 }
 
 void KorvoRGBQ7Profile::setKeyArguments(int k, const QStringList &list)
 {
-    const QString prefix = QStringLiteral("key") + QString::number(k);
-    store(prefix + QStringLiteral("count"), uint(list.size()));
-    for (int i = 0; i < list.size(); ++i)
-        store(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
+    if (QSettings *s = owner->settings())
+        writeSettingsList(*s, key(QStringLiteral("key") + QString::number(k)), list);
 }
 
 QStringList KorvoRGBQ7Profile::macroTexts(int k) const
@@ -533,13 +529,13 @@ void KorvoRGBQ7Profile::readFromDevice()
     owner->readKeyMatrix(profileIndex, cache.keyRecords.data());
 }
 
-void KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
+bool KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
 {
     Ketrel *k = owner->library();
     if (!k)
-        return;
-    k->hidSetDPIStage(profileIndex, cache.dpiStage);
-    k->hidSetKeymatrix(profileIndex, cache.keyRecords.data());
+        return false;
+    bool taken = k->hidSetDPIStage(profileIndex, cache.dpiStage);
+    taken = k->hidSetKeymatrix(profileIndex, cache.keyRecords.data()) && taken;
     if (restoreDefaults) {
         setLedModel(quint32(FactoryEffects[profileIndex % KorvoRGBQ7::ProfileCount]) | 9u << 16 | 1u << 24);
         cache.colours[0] = 0xFF;
@@ -554,16 +550,17 @@ void KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
     } else {
         const std::array<uchar, 4> m = cache.ledModel;
         setLedModel(quint32(m[0]) | quint32(m[1]) << 8 | quint32(m[2]) << 16 | quint32(m[3] != 0) << 24);
-        k->hidSetLEDColor(profileIndex, cache.colours.data());
+        taken = k->hidSetLEDColor(profileIndex, cache.colours.data()) && taken;
         resendLedColors(false);
-        k->hidSetLEDPower(profileIndex, cache.ledPower);
+        taken = k->hidSetLEDPower(profileIndex, cache.ledPower) && taken;
         cache.ledPower = k->hidGetLEDPower(profileIndex);
-        k->hidSetDPIsLED(profileIndex, cache.dpiLedSpeed);
+        taken = k->hidSetDPIsLED(profileIndex, cache.dpiLedSpeed) && taken;
         cache.dpiLedSpeed = k->hidGetDPIsLED(profileIndex);
-        k->hidSetDPIsLEDColor(profileIndex, cache.dpiLedColours.data());
-        k->hidSetDPIsLEDPower(profileIndex, cache.dpiLedPower);
+        taken = k->hidSetDPIsLEDColor(profileIndex, cache.dpiLedColours.data()) && taken;
+        taken = k->hidSetDPIsLEDPower(profileIndex, cache.dpiLedPower) && taken;
     }
     cache.dpiLedPower = owner->readDPIsLEDPower(profileIndex);
+    return taken;
 }
 
 void KorvoRGBQ7Profile::reset()
@@ -674,6 +671,13 @@ bool KorvoRGBQ7Profile::setMacroKey(int key, QString file, int mode, int repeat)
     }
     const QString path = QDir(ProgramFolder::path()).absoluteFilePath(file);
     const QStringList arguments{relativeToProgram(path)};
+    // A file with no command the mouse could play (no line of the macro grammar) would bind an
+    // empty macro without a word.
+    Macro::Drask lines(Macro::DraskMoveForms{}, 1);
+    if (QFileInfo::exists(path) && (!lines.load(path) || lines.commands.isEmpty())) {
+        DeviceShell::instance()->showMessage(6, tr("Macro file is not compatible."), QString(), QString(), QString());
+        return false;
+    }
     // The library's answer counts: no free slot or a missing file leaves the key as it was.
     if (!owner->setKeyDefinition(profileIndex, uchar(key), KeyDefinition{0x09, b1, uchar(key), b3}.data(), path))
         return false;

@@ -105,7 +105,8 @@ public:
     uchar stageLimit() const { return cache.stageLimit; }
 
     void readFromDevice();
-    void writeToDevice(bool restoreDefaults);
+    // False when the mouse refused one of the writes.
+    bool writeToDevice(bool restoreDefaults);
     void reset();
 
     // --- key definitions ---
@@ -157,7 +158,7 @@ private:
     void store(const QString &suffix, const QVariant &value);
     void sync();
     bool isNotifierFileOn(int k, int fileItem, int onItem);
-    void applyFileContent(const FileContent &content);
+    bool applyFileContent(const FileContent &content);
 
     KorvoRGBQ7 *owner;
     uchar profileIndex;

@@ -2,6 +2,7 @@
 #include "devices/korvoq7/korvorgbq7profile.h"
 
 #include "framework/boundedlists.h"
+#include "framework/deviceshell.h"
 
 #include "devices/korvoq7/korvorgbq7.h"
 #include "libs/korvoq7/ketrel.h"
@@ -9,7 +10,9 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QMap>
 #include <QSaveFile>
+#include <QSettings>
 
 namespace {
 
@@ -134,11 +137,39 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
         qCWarning(lcKorvoRGBQ7) << "the profile file" << fileName << "is incomplete - nothing loaded";
         return false;
     }
-    applyFileContent(c);
-    return true;
+    // What the program keeps of the profile, given back when the mouse does not take the file.
+    QSettings *s = owner->settings();
+    const QString group = key(QString());
+    QMap<QString, QVariant> kept;
+    if (s) {
+        for (const QString &k : s->allKeys()) {
+            if (k.startsWith(group))
+                kept.insert(k, s->value(k));
+        }
+    }
+    const QString hotKeyBefore = hotKey();
+    const Cache cacheBefore = cache;
+    if (applyFileContent(c))
+        return true;
+    qCWarning(lcKorvoRGBQ7) << "the mouse did not take the profile file" << fileName;
+    if (s) {
+        for (const QString &k : s->allKeys()) {
+            if (k.startsWith(group))
+                s->remove(k);
+        }
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            s->setValue(it.key(), it.value());
+        s->sync();
+    }
+    setHotKey(hotKeyBefore);
+    // The copy stays as it was; the mouse may hold part of the file until the next read.
+    cache = cacheBefore;
+    DeviceShell::instance()->showMessage(6, tr("The mouse did not take the profile file; the profile was not loaded."),
+                                         QString(), QString(), QString());
+    return false;
 }
 
-void KorvoRGBQ7Profile::applyFileContent(const FileContent &c)
+bool KorvoRGBQ7Profile::applyFileContent(const FileContent &c)
 {
     // The match applications and the hot key each wrote the whole settings file; once is enough.
     syncHeld = true;
@@ -176,7 +207,8 @@ void KorvoRGBQ7Profile::applyFileContent(const FileContent &c)
         setNotifier(key, c.notifiers[key]);
     for (int j = 0; j < FileDpiStages; ++j)
         setDPIValue(uint(j), uint(int(c.dpiValues[j])));
-    writeToDevice(false);
+    const bool taken = writeToDevice(false);
     syncHeld = false;
     sync();
+    return taken;
 }

@@ -368,9 +368,12 @@ bool KorvoRGB::sendCommand(const QByteArray &packet)
 {
     if (!transport || !transport->isAvailable()) {
         firmwareVersionText.clear();
+        ++transferFailures;
         return false;
     }
-    return transport->send(packet);
+    const bool sent = transport->send(packet);
+    transferFailures += sent ? 0 : 1;
+    return sent;
 }
 
 bool KorvoRGB::readWithTiming(const QByteArray &packet, QByteArray *reply, QByteArray *data, int length, bool query)
@@ -397,15 +400,19 @@ bool KorvoRGB::writeBlock(const QByteArray &packet, const QByteArray &data)
 {
     if (!transport || !transport->isAvailable()) {
         firmwareVersionText.clear();
+        ++transferFailures;
         return false;
     }
-    return transport->writeBlock(packet, data.left(C::BlockSize).leftJustified(C::BlockSize, '\0'));
+    const bool written = transport->writeBlock(packet, data.left(C::BlockSize).leftJustified(C::BlockSize, '\0'));
+    transferFailures += written ? 0 : 1;
+    return written;
 }
 
 bool KorvoRGB::readBlock(const QByteArray &packet, quint8 *into)
 {
     QByteArray data;
     if (!readWithTiming(packet, nullptr, &data, C::BlockSize, false)) {
+        ++transferFailures;
         qCWarning(lcKorvoRGB) << "block read" << Qt::hex << C::replyByte(packet, 1) << C::replyByte(packet, 2)
                               << "failed";
         return false;

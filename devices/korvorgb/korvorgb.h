@@ -95,6 +95,9 @@ public:
     bool writeBlock(const QByteArray &packet, const QByteArray &data);
     // A block read; into keeps its bytes unless the whole block came.
     bool readBlock(const QByteArray &packet, quint8 *into);
+    // Commands and block transfers that failed since the device object was made: an operation
+    // of many writes compares it before and after to know the mouse took them all.
+    int failedTransfers() const { return transferFailures; }
     QString readFirmwareVersion();
     // The 0-based stage the mouse reports, -1 when it did not answer.
     int queryDpiStage(quint8 profile);
@@ -153,6 +156,7 @@ private slots:
     void slotTimerOTFLed();
 
 private:
+    int transferFailures = 0;
     class FirmwareSteps;
     void readMouseState();
     void applyPointerSettings();

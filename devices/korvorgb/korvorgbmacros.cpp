@@ -79,6 +79,7 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
     const QStringList arguments{isBuiltInName(file) ? file : relativeToProgram(absoluteInProgram(file))};
 
     QByteArray data(BlockSize, '\0');
+    QStringList texts;
     auto *bytes = reinterpret_cast<uchar *>(data.data());
     if (isBuiltInName(file)) {
         if (file == QLatin1String(ZoomIn))
@@ -87,8 +88,6 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
             Macro::zoomOutMacro(bytes);
         else
             Macro::downloadMacro(bytes);
-        owner->writeBlock(C::writeMacro(block), data);
-        setKeyDefinition(quint8(k), record, &arguments);
     } else {
         Macro::Drask codec(owner->moveForms(), repeat);
         if (!codec.load(absoluteInProgram(file)))
@@ -96,13 +95,22 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
         const Drask::EncodedMacro fitted = Drask::fitMacro(codec, BlockSize);
         if (!Drask::acceptCutMacro(fitted, BlockSize))
             return false;
-        owner->writeBlock(C::writeMacro(block), fitted.block.left(BlockSize));
-        setKeyDefinition(quint8(k), record, &arguments);
-        setMacroTexts(block, codec.getSendStrings());
+        data = fitted.block.left(BlockSize);
+        texts = codec.getSendStrings();
+    }
+    // The key is given the macro only once its block is on the mouse; a refused block leaves
+    // the key, its file and the copy of the block as the mouse has them.
+    bool taken = owner->writeBlock(C::writeMacro(block), data);
+    if (taken) {
+        taken = setKeyDefinition(quint8(k), record, &arguments);
+        if (!isBuiltInName(file))
+            setMacroTexts(block, texts);
     }
     owner->readBlock(C::readMacro(block), macros[macroBlockIndex(block)].data());
     owner->closeCommandInterface();
-    return true;
+    if (!taken)
+        DeviceShell::instance()->showMessage(6, tr("The mouse did not take the macro; the key keeps its function."));
+    return taken;
 }
 
 void KorvoRGBProfile::writeToDevice(bool defaultLighting)

@@ -3,6 +3,7 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "framework/deviceshell.h"
 #include "framework/profilehotkey.h"
+#include "framework/profilesettings.h"
 #include "framework/programfolder.h"
 
 #include <QDir>
@@ -109,18 +110,12 @@ QString KorvoRGBProfile::setHotKey(const QString &keySequence)
 
 QStringList KorvoRGBProfile::keyArguments(quint8 k) const
 {
-    QStringList list;
-    const int count = value(QStringLiteral("key%1count").arg(k), 0).toInt();
-    for (int i = 0; i < count && i < 1000; ++i)
-        list.append(value(QStringLiteral("key%1_%2").arg(k).arg(i), QString()).toString());
-    return list;
+    return readSettingsList(*owner->settings(), key(QStringLiteral("key%1").arg(k)), KeyArgumentLimit);
 }
 
 void KorvoRGBProfile::setKeyArguments(quint8 k, const QStringList &arguments)
 {
-    store(QStringLiteral("key%1count").arg(k), int(arguments.size()));
-    for (int i = 0; i < arguments.size(); ++i)
-        store(QStringLiteral("key%1_%2").arg(k).arg(i), arguments.at(i));
+    writeSettingsList(*owner->settings(), key(QStringLiteral("key%1").arg(k)), arguments);
 }
 
 QStringList KorvoRGBProfile::macroTexts(quint8 m) const
@@ -369,12 +364,17 @@ bool KorvoRGBProfile::setKeyDefinition(quint8 k, const std::array<quint8, 4> &de
         owner->closeCommandInterface();
         return false;
     }
+    const auto kept = keys;
     if (k < KorvoRGB::KeyCount)
         std::copy(definition.cbegin(), definition.cend(), keys.begin() + k * C::KeyEntrySize);
-    const bool taken = writeKeyBlock();
+    // A block the mouse refused leaves the copy and the key's arguments as the mouse has them.
+    if (!writeKeyBlock()) {
+        keys = kept;
+        return false;
+    }
     if (arguments && k < KorvoRGB::KeyCount)
         setKeyArguments(k, *arguments);
-    return taken && (k >= KorvoRGB::KeyCount || keyDefinition(k) == definition);
+    return k >= KorvoRGB::KeyCount || keyDefinition(k) == definition;
 }
 
 void KorvoRGBProfile::keepKeyDefinition(quint8 k, const std::array<quint8, 4> &definition)
@@ -494,11 +494,13 @@ void KorvoRGBProfile::getLedColorSequence(quint8 *out)
 
 void KorvoRGBProfile::setLogoMode(quint8 mode)
 {
-    const bool read = readLighting();
+    // A block that did not read is not written, and its copy keeps what the mouse last gave.
+    if (!readLighting()) {
+        owner->closeCommandInterface();
+        return;
+    }
     const C::LogoMode m = C::logoMode(mode);
     std::copy(m.bytes.cbegin(), m.bytes.cend(), lighting.begin() + C::Lighting::Logo);
-    if (!read)
-        return;
     for (int i = 0; i < m.writes; ++i)
         writeLightingBack();
     if (m.writes == 1) {

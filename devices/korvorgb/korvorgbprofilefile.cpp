@@ -5,9 +5,11 @@
 #include "framework/deviceshell.h"
 
 #include <QBuffer>
+#include <QMap>
 #include <QDataStream>
 #include <QFile>
 #include <QSaveFile>
+#include <QSettings>
 
 #include <type_traits>
 
@@ -207,8 +209,49 @@ bool KorvoRGBProfile::importFromFile(const QString &path)
                                              QString());
         return false;
     }
+    // What the program keeps of the profile, given back when the mouse does not take the file.
+    QSettings *s = owner->settings();
+    const QString group = key(QString());
+    QMap<QString, QVariant> kept;
+    for (const QString &k : s->allKeys()) {
+        if (k.startsWith(group))
+            kept.insert(k, s->value(k));
+    }
+    const QString hotKeyBefore = hotKey();
+    const auto keysBefore = keys;
+    const auto macrosBefore = macros;
+    const auto ledModelBefore = ledModel;
+    const auto coloursBefore = ledColours;
+    const quint8 stageBefore = dpiStage;
+    const quint8 stagesBefore = stageCount;
+    const int failed = owner->failedTransfers();
     applyFileContent(content);
-    return true;
+    if (owner->failedTransfers() == failed)
+        return true;
+    qCWarning(lcKorvoRGB) << "profile file not taken by the mouse:" << path;
+    for (const QString &k : s->allKeys()) {
+        if (k.startsWith(group))
+            s->remove(k);
+    }
+    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+        s->setValue(it.key(), it.value());
+    setHotKey(hotKeyBefore);
+    // The copies are what the mouse holds now, which may be part of the file; what cannot be
+    // read again stays as it was, and the keys are read before the next write.
+    keys = keysBefore;
+    macros = macrosBefore;
+    ledModel = ledModelBefore;
+    ledColours = coloursBefore;
+    dpiStage = stageBefore;
+    stageCount = stagesBefore;
+    keysLoaded = false;
+    loadKeys();
+    for (int i = 0; i < MacroBlocks; ++i)
+        owner->readBlock(C::readMacro(quint8(firstMacroBlock() + i)), macros[size_t(i)].data());
+    owner->closeCommandInterface();
+    DeviceShell::instance()->showMessage(6, tr("The mouse did not take the profile file; the profile was not loaded."),
+                                         QString(), QString(), QString());
+    return false;
 }
 
 void KorvoRGBProfile::applyFileContent(const FileContent &c)

@@ -149,9 +149,11 @@ bool KorvoRGBUI::setKeyDefinition(int key, int category, int index, QVariantList
         QStringList texts;
         for (const QVariant &a : std::as_const(arguments))
             texts.append(a.toString());
-        p->setKeyDefinition(quint8(key), def, &texts);
+        result = p->setKeyDefinition(quint8(key), def, &texts);
     }
     sendLeftButtonCount();
+    if (!result)
+        tell(tr("The mouse did not take the key's new function."));
     return result;
 }
 

@@ -149,18 +149,12 @@ void QuarilRGBProfile::setMatchApplication(uchar i, const QString &fileName)
 
 QStringList QuarilRGBProfile::keyArguments(uchar k) const
 {
-    QStringList list;
-    const int count = value(QStringLiteral("key%1count").arg(k), 0).toInt();
-    for (int i = 0; i < count; ++i)
-        list << value(QStringLiteral("key%1_%2").arg(k).arg(i), QString()).toString();
-    return list;
+    return group().readList(QStringLiteral("key%1").arg(k), KeyArgumentLimit);
 }
 
 void QuarilRGBProfile::setKeyArguments(uchar k, const QStringList &arguments)
 {
-    store(QStringLiteral("key%1count").arg(k), arguments.size());
-    for (int i = 0; i < arguments.size(); ++i)
-        store(QStringLiteral("key%1_%2").arg(k).arg(i), arguments.at(i));
+    group().writeList(QStringLiteral("key%1").arg(k), arguments);
 }
 
 QStringList QuarilRGBProfile::macroTexts(uchar block) const
@@ -409,6 +403,12 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
         return false;
     }
     qCDebug(lcQuarilRGB) << "times=" << codec->repeatCount;
+    // A command longer than a block holds cannot be written; found before any block is, so
+    // the macro the key plays stays whole.
+    if (!memory.fits(*codec)) {
+        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("Macro file is not compatible.")));
+        return false;
+    }
     const QList<int> breaks = memory.plan(*codec, false);
     if (used.size() + breaks.size() + (used.contains(block) ? 0 : 1) > memory.layout().blockCount) {
         DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("Macro space is not enough.")));
@@ -620,6 +620,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
     for (int i = 0; i < 3; ++i)
         matchesBefore << matchApplication(uchar(i));
     bool refused = false;
+    QList<std::pair<int, QByteArray>> blocksBefore;
 
     // Keys keep their blocks until their own record is applied, so that no block another key
     // still plays is written over.
@@ -644,6 +645,9 @@ bool QuarilRGBProfile::readFile(const QString &path)
             continue;
         }
         Keyboard::Session session(owner->transport());
+        // A key's own block is written in place: kept, so that a refused file can give it back.
+        if (target == entry[2] && entry[0] == QuarilRGB::MacroKind && (memory.isLoaded(target) || memory.load(target)))
+            blocksBefore.append({target, memory.blockBytes(target)});
         if (!memory.writeRaw(target, key.blocks, used)) {
             refused = true;
             continue;
@@ -666,7 +670,11 @@ bool QuarilRGBProfile::readFile(const QString &path)
         }
         for (int i = 0; i < 3; ++i)
             setMatchApplication(uchar(i), matchesBefore.at(i));
-        // As far as the keyboard takes it, it gets back what it held.
+        // As far as the keyboard takes it, it gets back what it held, its keys' blocks too.
+        for (const auto &[block, bytes] : std::as_const(blocksBefore)) {
+            Keyboard::Session session(owner->transport());
+            memory.store(block, reinterpret_cast<const uchar *>(bytes.constData()));
+        }
         applyToKeyboard();
         DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The profile could not be written to the keyboard.")));
         return false;

@@ -77,6 +77,7 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
     panesConfig.translationContext = setup.translationContext;
     panesConfig.findObject = [this](const QString &name) { return qmlView ? qmlView->findObject(name) : nullptr; };
     panesConfig.dialogParent = this;
+    panesConfig.keysPlaying = [this](const QStringList &files) { return keysPlaying(files); };
     panes = new FilePanes(panesConfig, this);
     SoundEditor::Config editorConfig;
     editorConfig.settingsFolder = setup.soundSettingsFolder;
@@ -85,7 +86,11 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
     // A sound file is let go of by the editor before it is removed.
     panes->setSoundEditor(soundEditor);
     connect(panes, &FilePanes::fileRenamed, this, &DevicePageWindow::pageFileRenamed);
-    connect(panes, &FilePanes::fileRemoved, this, &DevicePageWindow::pageFileRemoved);
+    connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
+        pageFileRemoved(kind, path);
+        if (kind == FilePanes::MacroFile)
+            forgetRemovedMacro(path);
+    });
 
     qmlView = new QmlView(this);
     qmlView->setGeometry(0, 0, 1024, 690);
@@ -116,6 +121,52 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
 void DevicePageWindow::pageFileRenamed(FilePanes::FileKind, const QString &, const QString &) {}
 
 void DevicePageWindow::pageFileRemoved(FilePanes::FileKind, const QString &) {}
+
+namespace {
+
+// Whether a key's arguments name one of the files (absolute paths): families keep the file from
+// the program folder or as it stands.
+bool playsOneOf(const QStringList &arguments, const QStringList &files)
+{
+    return !arguments.isEmpty() && !arguments.constFirst().isEmpty()
+           && files.contains(QFileInfo(QDir(ProgramFolder::path()), arguments.constFirst()).absoluteFilePath());
+}
+
+} // namespace
+
+int DevicePageWindow::keysPlaying(const QStringList &macroFiles) const
+{
+    QStringList wanted;
+    for (const QString &f : macroFiles)
+        wanted << QFileInfo(f).absoluteFilePath();
+    int keys = 0;
+    // Profiles are numbered from 0 up to the first the device has not.
+    for (int profileNo = 0;; ++profileNo) {
+        const std::unique_ptr<PageProfile> p = pageProfile(profileNo);
+        if (!p)
+            break;
+        for (int key = 0; key < pageKeyCount(); ++key) {
+            if (playsOneOf(p->keyArguments(key), wanted))
+                ++keys;
+        }
+    }
+    return keys;
+}
+
+void DevicePageWindow::forgetRemovedMacro(const QString &path)
+{
+    const QStringList removed{QFileInfo(path).absoluteFilePath()};
+    for (int profileNo = 0;; ++profileNo) {
+        const std::unique_ptr<PageProfile> p = pageProfile(profileNo);
+        if (!p)
+            break;
+        for (int key = 0; key < pageKeyCount(); ++key) {
+            // A key the device still plays the macro on keeps the name of what it plays.
+            if (playsOneOf(p->keyArguments(key), removed) && p->isDefaultKey(key))
+                p->setKeyArguments(key, QStringList());
+        }
+    }
+}
 
 QString DevicePageWindow::checkKelmVersion()
 {

@@ -258,6 +258,11 @@ protected:
     // The panes renamed or removed a file: keys that play it follow.
     virtual void pageFileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to);
     virtual void pageFileRemoved(FilePanes::FileKind kind, const QString &path);
+    // Keys of every profile whose function plays one of these macro files.
+    int keysPlaying(const QStringList &macroFiles) const;
+    // After the family let keys give up a removed macro file: those back at their factory
+    // function forget its name.
+    void forgetRemovedMacro(const QString &path);
 
     // A profile of the device, the current one for -1; nothing without one.
     virtual std::unique_ptr<PageProfile> pageProfile(int profileNo) const;

@@ -84,6 +84,23 @@ bool isEntry(const QFileInfo &info)
     return info.exists() || info.isSymLink();
 }
 
+// The files below a folder, named from the path given (links to folders are not followed, as
+// the removal does not follow them).
+QStringList filesBelow(const QString &given, const QString &folder)
+{
+    QStringList files;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::NoDotAndDotDot | QDir::System | QDir::Hidden | QDir::AllDirs | QDir::Files);
+    for (const QFileInfo &entry : entries) {
+        const QString named = given + QLatin1Char('/') + entry.fileName();
+        if (entry.isDir() && !entry.isSymLink())
+            files += filesBelow(named, entry.absoluteFilePath());
+        else
+            files << named;
+    }
+    return files;
+}
+
 } // namespace
 
 FilePanes::FilePanes(Config config, QObject *parent) : QObject(parent), config(std::move(config)) {}
@@ -125,6 +142,25 @@ void FilePanes::folderMessage()
 void FilePanes::fileMessage()
 {
     DeviceShell::instance()->showMessage(6, translated(fileMessageText), QString(), QString(), QString(), 0);
+}
+
+bool FilePanes::removalAllowed(const QStringList &files, bool folder)
+{
+    QStringList macros;
+    for (const QString &f : files) {
+        if (kindOf(f) == MacroFile)
+            macros << f;
+    }
+    const int keys = macros.isEmpty() || !config.keysPlaying ? 0 : config.keysPlaying(macros);
+    if (keys <= 0)
+        return true;
+    const QString text = folder ? translated(QT_TRANSLATE_NOOP("DeviceWindow", "Keys that play a macro of this folder: "
+                                                                              "%1. Removed, they lose it. Remove it?"))
+                                : translated(QT_TRANSLATE_NOOP("DeviceWindow", "Keys that play this macro: %1. "
+                                                                              "Removed, they lose it. Remove it?"));
+    return DeviceShell::instance()->showMessage(6, text.arg(keys), translated(QT_TRANSLATE_NOOP("DeviceWindow", "Remove")),
+                                                translated(QT_TRANSLATE_NOOP("DeviceWindow", "Cancel")))
+           == 0;
 }
 
 // ---- notices, sounds, links
@@ -304,10 +340,14 @@ bool FilePanes::renameFolder(QString absolutePathFrom, QString absolutePathTo)
                          && QFileInfo(from).absolutePath() == QFileInfo(to).absolutePath();
     if (!allowed)
         qCWarning(lcDeviceWindow) << "folder rename refused:" << absolutePathFrom << absolutePathTo;
+    const QStringList inside = allowed ? filesBelow(QString(), from) : QStringList();
     if (!allowed || isEntry(QFileInfo(to)) || !QDir().rename(from, to)) {
         folderMessage();
         return false;
     }
+    // Keys follow the files of the folder as they follow a file renamed alone.
+    for (const QString &file : inside)
+        emit fileRenamed(kindOf(file), absolutePathFrom + file, absolutePathTo + file);
     return true;
 }
 
@@ -320,9 +360,18 @@ void FilePanes::rmdir(QString absolutePath)
         qCWarning(lcDeviceWindow) << "folder removal refused:" << absolutePath;
         return;
     }
+    // Through a link only the link goes; the files stay where it pointed.
+    const QStringList inside = info.isSymLink() ? QStringList() : filesBelow(absolutePath, folder);
+    if (!removalAllowed(inside, true))
+        return;
     const bool removed = info.isSymLink() ? QFile::remove(folder) : removeTree(folder);
     if (!removed)
         qCWarning(lcDeviceWindow) << "folder not removed whole:" << absolutePath;
+    // Keys give up the files that went, as they give up a file removed alone.
+    for (const QString &file : inside) {
+        if (!isEntry(QFileInfo(file)))
+            emit fileRemoved(kindOf(file), file);
+    }
 }
 
 // ---- files
@@ -364,6 +413,8 @@ void FilePanes::rmFile(QString absolutePath)
         return;
     }
     const FileKind kind = kindOf(absolutePath);
+    if (!removalAllowed({absolutePath}, false))
+        return;
     if (kind == SoundFile && soundEditor)
         soundEditor->setEditingSoundFile(QString());
     if (!QFile::remove(file)) {

@@ -44,6 +44,9 @@ public:
         QmlObjectFinder findObject;
         // Parent of the dialogs.
         QPointer<QWidget> dialogParent;
+        // How many keys, on every profile, play one of these macro files (asked before a
+        // removal); none when unset.
+        std::function<int(const QStringList &macroFiles)> keysPlaying;
     };
 
     explicit FilePanes(Config config, QObject *parent = nullptr);
@@ -57,9 +60,11 @@ public:
     static QByteArray emptySoundFile();
 
 signals:
-    // A file was renamed; the device points the keys that used `from` at `to`.
+    // A file was renamed (also by a rename of a folder above it); the device points the keys
+    // that used `from` at `to`.
     void fileRenamed(FilePanes::FileKind kind, const QString &from, const QString &to);
-    // A file was removed; the device gives the keys that used it their defaults back.
+    // A file was removed (also with a folder above it); the device gives the keys that used it
+    // their defaults back.
     void fileRemoved(FilePanes::FileKind kind, const QString &path);
 
 public slots:
@@ -110,6 +115,8 @@ private:
     QString translated(const char *text) const;
     void folderMessage();
     void fileMessage();
+    // Before macro files that keys play are removed: whether the user lets them go.
+    bool removalAllowed(const QStringList &files, bool folder);
     QString freeName(const QString &folder, const QString &word, const QString &extension, bool foldersOnly) const;
     QString createFile(FileKind kind, const QString &absolutePath);
     QString renameFile(FileKind kind, const QString &from, const QString &to);

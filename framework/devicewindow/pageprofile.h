@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <memory>
@@ -25,6 +26,10 @@ public:
     virtual bool isTimerNotifierOn(int key) = 0;
     virtual bool hasNotifier(int key) = 0;
     virtual bool isDefaultKey(int key) = 0;
+    // What a key's function is given (a macro key: its macro file first); a family whose keys
+    // take nothing keeps none.
+    virtual QStringList keyArguments(int) const { return QStringList(); }
+    virtual void setKeyArguments(int, const QStringList &) {}
 
     // The hot key that switches to the profile; a family whose profiles have none keeps "".
     virtual QString hotKey() const { return QString(); }
@@ -38,6 +43,16 @@ struct ProfileHasHotKey : std::false_type
 };
 template <class Profile>
 struct ProfileHasHotKey<Profile, std::void_t<decltype(std::declval<Profile &>().setHotKey(QString()))>>
+    : std::true_type
+{
+};
+
+template <class Profile, class = void>
+struct ProfileHasKeyArguments : std::false_type
+{
+};
+template <class Profile>
+struct ProfileHasKeyArguments<Profile, std::void_t<decltype(std::declval<const Profile &>().keyArguments(0))>>
     : std::true_type
 {
 };
@@ -67,6 +82,18 @@ public:
     bool isTimerNotifierOn(int key) override { return p->isTimerNotifierOn(key); }
     bool hasNotifier(int key) override { return p->hasNotifier(key); }
     bool isDefaultKey(int key) override { return (p->*IsDefaultKey)(key); }
+    QStringList keyArguments(int key) const override
+    {
+        if constexpr (ProfileHasKeyArguments<Profile>::value)
+            return p->keyArguments(key);
+        else
+            return QStringList();
+    }
+    void setKeyArguments(int key, const QStringList &arguments) override
+    {
+        if constexpr (ProfileHasKeyArguments<Profile>::value)
+            p->setKeyArguments(key, arguments);
+    }
     QString hotKey() const override
     {
         if constexpr (ProfileHasHotKey<Profile>::value)

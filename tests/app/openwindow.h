@@ -7,6 +7,7 @@
 #include "framework/hiddeviceui.h"
 #include "framework/qmlview.h"
 #include "sim/simcatalogue.h"
+#include "sim/simdevice.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/testkit.h"
 
@@ -14,13 +15,18 @@
 #include <QPointer>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 // A shell on one simulated device with that device's window open.
 struct OpenWindow
 {
-    explicit OpenWindow(quint16 productId) : simulated({productId})
+    // beforeShell is given the simulated device before the program meets it.
+    explicit OpenWindow(quint16 productId, const std::function<void(SimDevice *)> &beforeShell = {})
+        : simulated({productId})
     {
+        if (beforeShell)
+            beforeShell(simulated.devices().front().get());
         // Every built pack, so each model finds its own, and the hint files of the languages.
         folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")}));
         shell = std::make_unique<Widget>();

@@ -183,6 +183,8 @@ void TestMacroModel::lineGrammar_data()
     QTest::newRow("name with blank splits") << "Send {Europe 2 down}" << "key |Europe| 2 0";
     QTest::newRow("blank after the word") << "Send {a down }" << "key |a| -1 0";
     QTest::newRow("empty word") << "Send {a }" << "";
+    // Written back, the return would be a blank: "Send {a -5 up}", another command.
+    QTest::newRow("return inside a key name") << "Send {a\r-5 up}" << "";
     QTest::newRow("comment") << "; a comment" << "";
     QTest::newRow("blank line") << "" << "";
 }

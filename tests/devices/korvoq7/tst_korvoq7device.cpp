@@ -180,6 +180,12 @@ void TestKorvoQ7Device::dpiStageEventNotifiesOnce()
     QCoreApplication::processEvents();
     QCOMPARE(rig.shell.calls.filter(QStringLiteral("dpi")), QStringList{QStringLiteral("dpi %1 3").arg(dpi)});
     QCOMPARE(p->cachedDPIStage(), uchar(3));
+    // A stage nibble of 0 names no stage: nothing is shown and the stage stays.
+    rig.shell.calls.clear();
+    emit rig.device->vendorCmd(0x04FF0000u);
+    QCoreApplication::processEvents();
+    QCOMPARE(rig.shell.calls.filter(QStringLiteral("dpi")), QStringList());
+    QCOMPARE(p->cachedDPIStage(), uchar(3));
 }
 
 void TestKorvoQ7Device::lightingEventsRefreshTheCache()

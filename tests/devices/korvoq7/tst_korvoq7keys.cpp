@@ -80,6 +80,8 @@ private slots:
     void keySummaryOfAFactoryProfile();
     void macroKeyBindsTheFile();
     void macroKeyWithMissingFileIsRefused();
+    void macroFileWithNoCommandIsRefused_data();
+    void macroFileWithNoCommandIsRefused();
     void macroKeysAreCountedOverAllProfiles();
     void editedMacroFileReachesTheMouse();
     void renamedMacroFileFollows();
@@ -255,6 +257,29 @@ void TestKorvoQ7Keys::macroKeyWithMissingFileIsRefused()
 {
     KorvoQ7Rig rig;
     QVERIFY(!rig.profile(0)->setMacroKey(3, rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/none")), 0, 0));
+    QStringList args;
+    QCOMPARE(rig.profile(0)->keyDefinition(3, &args), def(0x0100F300));
+    QVERIFY(args.isEmpty());
+}
+
+void TestKorvoQ7Keys::macroFileWithNoCommandIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("comments and blanks") << QStringLiteral("; a note\r\n\r\n");
+    QTest::newRow("lines of no command") << QStringLiteral("sleep, 10\r\nSend {a}\r\n");
+}
+
+void TestKorvoQ7Keys::macroFileWithNoCommandIsRefused()
+{
+    QFETCH(QString, text);
+    KorvoQ7Rig rig;
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/Korvo Q7 RGB/none.ahk"), utf16(text)));
+    rig.shell.messages.clear();
+    QVERIFY(!rig.profile(0)->setMacroKey(3, rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/none.ahk")), 0, 0));
+    QCOMPARE(rig.shell.messages.size(), 1);
+    QVERIFY2(rig.shell.messages.first().contains(QStringLiteral("Macro file is not compatible.")),
+             qPrintable(rig.shell.messages.first()));
     QStringList args;
     QCOMPARE(rig.profile(0)->keyDefinition(3, &args), def(0x0100F300));
     QVERIFY(args.isEmpty());

@@ -28,6 +28,7 @@ private slots:
     void fileStartsWithTheCachedBytes();
     void fileIntoAnotherProfileKeepsItsHotKeyWhenTaken();
     void fileBytesImportFromMemory();
+    void fileTheMouseRefusedIsNotLoaded();
     void incompleteFileChangesNothing_data();
     void incompleteFileChangesNothing();
 };
@@ -337,6 +338,24 @@ void TestKorvoQ7Profile::fileBytesImportFromMemory()
     QVERIFY(rig.profile(1)->importProfile(whole, file));
     QCOMPARE(rig.profile(1)->matchApplication(0), QStringLiteral("game.exe"));
     QCOMPARE(rig.profile(1)->macroTexts(1), QStringList{QStringLiteral("hi")});
+}
+
+void TestKorvoQ7Profile::fileTheMouseRefusedIsNotLoaded()
+{
+    KorvoQ7Rig rig;
+    rig.profile(0)->setMatchApplication(0, QStringLiteral("game.exe"));
+    rig.profile(0)->setCursorSpeed(8);
+    const QString file = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(rig.profile(0)->exportProfile(file));
+    rig.shell.messages.clear();
+    rig.sim->setRefuseWrites(true);
+    QVERIFY(!rig.profile(1)->importProfile(file));
+    rig.sim->setRefuseWrites(false);
+    QCOMPARE(rig.shell.messages.size(), 1);
+    QVERIFY2(rig.shell.messages.first().contains(QStringLiteral("did not take the profile")),
+             qPrintable(rig.shell.messages.first()));
+    QCOMPARE(rig.profile(1)->matchApplication(0), QString());
+    QCOMPARE(rig.profile(1)->cursorSpeed(), 5);
 }
 
 void TestKorvoQ7Profile::incompleteFileChangesNothing_data()

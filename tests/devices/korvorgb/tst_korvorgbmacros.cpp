@@ -34,6 +34,8 @@ private slots:
     void macroLandsInItsBlock_data();
     void macroLandsInItsBlock();
     void builtInMacros();
+    void refusedBlockLeavesTheKey_data();
+    void refusedBlockLeavesTheKey();
     void tooLongAsks_data();
     void tooLongAsks();
     void applyWritesWhatChanged();
@@ -97,6 +99,36 @@ void TestKorvoRGBMacros::builtInMacros()
     QCOMPARE(p->macroTexts(1), QStringList{QStringLiteral("kept")});
     QCOMPARE(p->keyArguments(0), QStringList{QStringLiteral("ZoomIn")});
     QCOMPARE(rig.device->keyDefinitionName(0x09020100u, 0), QStringLiteral("Win: Zoom In"));
+}
+
+void TestKorvoRGBMacros::refusedBlockLeavesTheKey_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("a macro file") << QStringLiteral("n");
+    QTest::newRow("a built-in macro") << QStringLiteral("ZoomIn");
+}
+
+void TestKorvoRGBMacros::refusedBlockLeavesTheKey()
+{
+    QFETCH(QString, file);
+    KorvoRig rig;
+    QVERIFY(rig.folder.write(QLatin1String(MacroFolder) + QStringLiteral("m.ahk"), macroFile(presses(2))));
+    QVERIFY(rig.folder.write(QLatin1String(MacroFolder) + QStringLiteral("n.ahk"), macroFile(presses(3))));
+    KorvoRGBProfile *p = rig.profile(0);
+    QVERIFY(p->setMacroKey(1, rig.folder.filePath(QLatin1String(MacroFolder) + QStringLiteral("m")), 0, 0));
+    const quint32 entry = rig.sim->keyEntry(0, 1);
+    const QByteArray block = rig.sim->macroBlock(2);
+    rig.shell.messages.clear();
+    rig.sim->refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    const QString path = file == QLatin1String("ZoomIn") ? file : rig.folder.filePath(QLatin1String(MacroFolder) + file);
+    QVERIFY(!p->setMacroKey(1, path, 0, 0));
+    rig.sim->refuseTransfers({});
+    QCOMPARE(rig.shell.messages.size(), 1);
+    QVERIFY2(rig.shell.messages.first().contains(QStringLiteral("did not take the macro")), qPrintable(rig.shell.messages.first()));
+    QCOMPARE(rig.sim->keyEntry(0, 1), entry);
+    QCOMPARE(rig.sim->macroBlock(2), block);
+    QCOMPARE(p->keyArguments(1), QStringList{QLatin1String(MacroFolder) + QStringLiteral("m.ahk")});
+    QCOMPARE(p->macroBlock(2), block);
 }
 
 void TestKorvoRGBMacros::tooLongAsks_data()

@@ -283,6 +283,19 @@ void TestKorvoRGBProfile::logoModes()
     p->setLogoMode(3);
     QCOMPARE(rig.sim->commandCodes(), (QList<quint8>{0x8C, 0x0C, 0x8C}));
     QCOMPARE(rig.sim->lightingBlock(1).mid(71, 3).toHex(), QByteArray("020303"));
+
+    // A read that breaks off: nothing is written, and the interface is closed, so the next
+    // operation opens it anew.
+    rig.device->closeCommandInterface();
+    rig.sim->clearLog();
+    rig.sim->dropHalf(0x8C);
+    const QString command = rig.sim->interfaces().at(SimKorvoRGB::CommandInterface).path;
+    p->setLogoMode(4);
+    QCOMPARE(rig.sim->commandCodes(), QList<quint8>{0x8C});
+    const int opens = rig.scope.bus().openCount(command);
+    p->getLogoMode(out);
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(out), 3).toHex(), QByteArray("020303"));
+    QCOMPARE(rig.scope.bus().openCount(command), opens + 1);
 }
 
 void TestKorvoRGBProfile::palettes()

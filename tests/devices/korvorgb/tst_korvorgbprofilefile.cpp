@@ -18,6 +18,7 @@ private slots:
     void roundTrip();
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
+    void importTheMouseRefusedChangesNoSetting();
     void resetGivesFactoryValues();
     void importedMacrosGetBlocksOfTheirOwnProfile();
     void exportWithoutAStageAnswerKeepsTheStoredStage();
@@ -167,6 +168,39 @@ void TestKorvoRGBProfileFile::refusedFilesChangeNothing()
     QVERIFY(!rig.profile(1)->importFromFile(rig.folder.filePath(QStringLiteral("bad.mv0"))));
     QCOMPARE(rig.sim->commands(), QList<QByteArray>());
     QCOMPARE(rig.shell.messages.size(), 1);
+    rig.device->settings()->sync();
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), settingsBefore);
+}
+
+void TestKorvoRGBProfileFile::importTheMouseRefusedChangesNoSetting()
+{
+    KorvoRig rig;
+    KorvoRGBProfile *from = rig.profile(0);
+    from->setKeyDefinition(4, {0x07, 0x00, 0x03, 0x00});
+    from->setKeyArguments(4, {QStringLiteral("x")});
+    from->setMatchApplication(0, QStringLiteral("editor"));
+    const QString path = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(from->exportToFile(path));
+
+    KorvoRGBProfile *to = rig.profile(2);
+    const quint32 entry = rig.sim->keyEntry(2, 4);
+    rig.device->settings()->sync();
+    QFile settings(rig.settingsFile());
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QByteArray settingsBefore = settings.readAll();
+    settings.close();
+    rig.shell.messages.clear();
+    rig.sim->refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    QVERIFY(!to->importFromFile(path));
+    rig.sim->refuseTransfers({});
+    QCOMPARE(rig.shell.messages.size(), 1);
+    QVERIFY2(rig.shell.messages.first().contains(QStringLiteral("did not take the profile")),
+             qPrintable(rig.shell.messages.first()));
+    QCOMPARE(rig.sim->keyEntry(2, 4), entry);
+    // The program's copy is the mouse's key, not the file's.
+    QVERIFY(to->keyDefinition(4) != (std::array<quint8, 4>{0x07, 0x00, 0x03, 0x00}));
+    QCOMPARE(to->matchApplication(0), QString());
     rig.device->settings()->sync();
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QCOMPARE(settings.readAll(), settingsBefore);

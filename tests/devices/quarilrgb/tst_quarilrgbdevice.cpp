@@ -224,8 +224,14 @@ void TestQuarilRGBDevice::keyStateEvents()
     // Columns beyond the keyboard's 21 are dropped: the keys a column 21 would hold play nothing.
     for (uchar k = 126; k < 132; ++k)
         rig.profile(0)->setNotifier(k, {true, sound, 0, false, false, QString(), 0});
+    // The report changes no column the keyboard has either (a column past the end must not
+    // land in another).
+    QList<quint8> columns;
+    for (int c = 0; c < 21; ++c)
+        columns << rig.device->keyStateByte(c);
     QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04021500u));
-    QCOMPARE(rig.device->keyStateByte(21), quint8(0));
+    for (int c = 0; c < 21; ++c)
+        QCOMPARE(rig.device->keyStateByte(c), columns.at(c));
     QCOMPARE(played.size(), 2);
     // The notice sounds are the keys' own, never the shell's music.
     QVERIFY(rig.shell.calls.filter(QStringLiteral("play ")).isEmpty());

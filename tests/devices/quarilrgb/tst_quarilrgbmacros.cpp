@@ -37,6 +37,7 @@ private slots:
     void reboundKeyKeepsItsBlock();
     void fullMemoryRefuses();
     void missingFileIsNotCompatible();
+    void commandLongerThanABlockKeepsTheKeysMacro();
     void builtInMacroWords();
     void applyMacrosWritesEditedFiles();
     void startupRebuildsMissingFilesOnce();
@@ -133,6 +134,24 @@ void TestQuarilRGBMacros::missingFileIsNotCompatible()
     QVERIFY(!rig.profile(0)->setMacroKey(8, rig.folder.filePath(QStringLiteral("Macro/none.ahk")), 0, 1));
     QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|Macro file is not compatible.|||")});
     QCOMPARE(rig.sim->keyEntry(0, 8), 0x00000400u);
+}
+
+void TestQuarilRGBMacros::commandLongerThanABlockKeepsTheKeysMacro()
+{
+    QuarilRig rig;
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/short.ahk"), pressesMacro(2)));
+    // A wait of some nine hours is 51 records of 4 bytes: more than a block's 190.
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/long.ahk"), Macro::encodeMacroText({QStringLiteral("Sleep, 32767500")})));
+    QVERIFY(rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/short.ahk")), 0, 1));
+    const QByteArray held = rig.sim->macroBlock(34);
+    const quint32 entry = rig.sim->keyEntry(0, 20);
+    const QStringList arguments = rig.profile(0)->keyArguments(20);
+    rig.shell.messages.clear();
+    QVERIFY(!rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/long.ahk")), 0, 1));
+    QCOMPARE(rig.shell.messages, QStringList{QStringLiteral("6|Macro file is not compatible.|||")});
+    QCOMPARE(rig.sim->macroBlock(34), held);
+    QCOMPARE(rig.sim->keyEntry(0, 20), entry);
+    QCOMPARE(rig.profile(0)->keyArguments(20), arguments);
 }
 
 void TestQuarilRGBMacros::builtInMacroWords()

@@ -15,6 +15,7 @@ private slots:
     void refusedFiles_data();
     void refusedFiles();
     void importTheKeyboardRefusedChangesNothing();
+    void refusedImportGivesTheKeysBlockBack();
 };
 
 void TestQuarilRGBProfileFile::plainProfileFileLayout()
@@ -174,6 +175,28 @@ void TestQuarilRGBProfileFile::importTheKeyboardRefusedChangesNothing()
     QCOMPARE(rig.sim->keyEntry(5, 8), entryBefore);
     QCOMPARE(rig.shell.messages.size(), 1);
     QVERIFY2(rig.shell.messages.first().startsWith(QStringLiteral("6|")), qPrintable(rig.shell.messages.first()));
+}
+
+// A key that plays a macro keeps its block through an import, which writes the file's macro
+// into it in place: a refused import writes the key's own macro back.
+void TestQuarilRGBProfileFile::refusedImportGivesTheKeysBlockBack()
+{
+    QuarilRig rig;
+    QuarilRGBProfile *p = rig.profile(0);
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/a.ahk"), pressesMacro(2, "a")));
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/b.ahk"), pressesMacro(3, "b")));
+    QVERIFY(p->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/a.ahk")), 0, 1));
+    const QString path = rig.folder.filePath(QStringLiteral("Profile/QUARIL RGB/p0.kq0"));
+    QVERIFY(p->writeFile(path));
+    QVERIFY(p->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/b.ahk")), 0, 1));
+    const int block = int(rig.sim->keyEntry(0, 20) >> 8 & 0xFF);
+    const QByteArray held = rig.sim->macroBlock(block);
+    rig.shell.messages.clear();
+    rig.sim->refuseCommand(KeyTable);
+    QVERIFY(!p->readFile(path));
+    QCOMPARE(rig.sim->keyEntry(0, 20) >> 8 & 0xFF, uint(block));
+    QCOMPARE(rig.sim->macroBlock(block).toHex(), held.toHex());
+    QCOMPARE(rig.shell.messages.size(), 1);
 }
 
 QTEST_MAIN(TestQuarilRGBProfileFile)

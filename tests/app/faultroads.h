@@ -1,0 +1,524 @@
+#pragma once
+
+// The road tables: each road that writes to a device (assign a key, bind a macro, import a
+// profile, change lighting, remove a macro file or folder) run on the page of every family with
+// the simulated device given a fault (FaultRig), and the rule every row checks.
+
+#include "app/msgbox.h"
+#include "devices/drask/drask.h"
+#include "devices/drask/draskui.h"
+#include "devices/korvoq7/korvorgbq7.h"
+#include "devices/korvoq7/korvorgbq7ui.h"
+#include "devices/korvorgb/korvorgb.h"
+#include "devices/korvorgb/korvorgbui.h"
+#include "devices/quarillite/quarillite.h"
+#include "devices/quarillite/quarilliteui.h"
+#include "devices/quarilrgb/quarilrgb.h"
+#include "devices/quarilrgb/quarilrgbui.h"
+#include "devices/tolm/tolm.h"
+#include "devices/tolm/tolmui.h"
+#include "devices/tolmlite/tolmlite.h"
+#include "devices/tolmlite/tolmliteui.h"
+#include "devices/vellinlite/vellinlite.h"
+#include "devices/vellinlite/vellinliteui.h"
+#include "framework/macro.h"
+#include "framework/programfolder.h"
+#include "sim/quariln5/simquariln5.h"
+#include "sim/quarilr7rgb/simquarilr7rgb.h"
+#include "tests/app/openwindow.h"
+#include "tests/kit/faultrig.h"
+#include "tests/kit/profiledialogs.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
+#include <optional>
+
+namespace FaultRoads {
+
+// What one family's page is asked on each road, as its page asks it. A road the family has
+// not is left empty. The slots that answer nothing give no result (nullopt).
+struct FaultFamily
+{
+    quint16 productId = 0;
+    // A key the page assigns, and the function it gives it (category, index).
+    int key = 0;
+    int category = 0;
+    int index = 0;
+    std::function<std::optional<bool>(DevicePageWindow *, int key, int category, int index)> assignKey;
+    std::function<std::optional<bool>(DevicePageWindow *, int key, const QString &file)> bindMacro;
+    // Changes the lighting of the current profile and applies it; gives the program's copy.
+    std::function<void(DevicePageWindow *)> changeLighting;
+    std::function<QVariant(DevicePageWindow *)> lighting;
+    std::function<QString(HIDDevice *)> macroFolder;
+};
+
+template <class UI>
+inline UI *as(DevicePageWindow *w)
+{
+    return qobject_cast<UI *>(w);
+}
+
+template <class UI>
+auto keyAssigner()
+{
+    return [](DevicePageWindow *w, int key, int category, int index) -> std::optional<bool> {
+        return as<UI>(w)->setKeyDefinition(key, category, index);
+    };
+}
+
+template <class UI>
+auto macroBinder()
+{
+    return [](DevicePageWindow *w, int key, const QString &file) -> std::optional<bool> {
+        if constexpr (std::is_same_v<decltype(as<UI>(w)->setMacroKey(key, file, 0, 0)), bool>) {
+            return as<UI>(w)->setMacroKey(key, file, 0, 0);
+        } else {
+            as<UI>(w)->setMacroKey(key, file, 0, 0);
+            return std::nullopt;
+        }
+    };
+}
+
+template <class Device>
+auto macroFolderOf()
+{
+    return [](HIDDevice *d) -> QString {
+        auto *device = qobject_cast<Device *>(d);
+        if (!device)
+            return QString();
+        if constexpr (DeviceNames<Device, MacroFolderOf>::value)
+            return device->macroFolder();
+        else
+            return device->macroPath();
+    };
+}
+
+// The Drask design's and the keyboards' colour slots: written at once, or on the page's apply.
+template <class UI>
+FaultFamily keyboardLike(quint16 productId, int key, int category, int index)
+{
+    FaultFamily f;
+    f.productId = productId;
+    f.key = key;
+    f.category = category;
+    f.index = index;
+    f.assignKey = keyAssigner<UI>();
+    f.bindMacro = macroBinder<UI>();
+    return f;
+}
+
+inline QMap<QString, FaultFamily> faultFamilies()
+{
+    QMap<QString, FaultFamily> all;
+
+    FaultFamily drask = keyboardLike<DraskUI>(0xB401, 3, 6, 2);
+    drask.changeLighting = [](DevicePageWindow *w) { as<DraskUI>(w)->setLedColor(10, 200, 30); };
+    drask.lighting = [](DevicePageWindow *w) { return QVariant(as<DraskUI>(w)->getLedColor()); };
+    drask.macroFolder = macroFolderOf<Drask>();
+    all.insert(QStringLiteral("Drask"), drask);
+
+    FaultFamily vellin = keyboardLike<VellinLiteUI>(0xB40F, 4, 9, 2);
+    vellin.changeLighting = [](DevicePageWindow *w) { as<VellinLiteUI>(w)->setLedColor(10, 200, 30); };
+    vellin.lighting = [](DevicePageWindow *w) { return QVariant(as<VellinLiteUI>(w)->getLedColor()); };
+    vellin.macroFolder = macroFolderOf<VellinLite>();
+    all.insert(QStringLiteral("Vellin Lite"), vellin);
+
+    const auto keyboardLighting = [](FaultFamily &f) {
+        f.changeLighting = [](DevicePageWindow *w) {
+            auto *k = qobject_cast<KeyboardPageWindow *>(w);
+            k->setLedColor(10, 200, 30);
+            k->applyLedPage();
+        };
+        f.lighting = [](DevicePageWindow *w) { return QVariant(qobject_cast<KeyboardPageWindow *>(w)->getLedColor()); };
+    };
+    FaultFamily tolm = keyboardLike<TolmUI>(0xB409, 16, 6, 2);
+    keyboardLighting(tolm);
+    tolm.macroFolder = macroFolderOf<Tolm>();
+    all.insert(QStringLiteral("Tolm"), tolm);
+
+    FaultFamily essential = keyboardLike<TolmLiteUI>(0x7603, 48, 3, 2);
+    essential.macroFolder = macroFolderOf<TolmLite>();
+    all.insert(QStringLiteral("Tolm Essential"), essential);
+
+    FaultFamily lite = keyboardLike<QuarilLiteUI>(0xB40E, 9, 6, 2);
+    keyboardLighting(lite);
+    lite.macroFolder = macroFolderOf<QuarilLite>();
+    all.insert(QStringLiteral("Quaril Lite"), lite);
+
+    FaultFamily n5 = lite;
+    n5.productId = SimQuarilN5::productIds().constFirst();
+    all.insert(QStringLiteral("Quaril N5"), n5);
+
+    FaultFamily rgb = keyboardLike<QuarilRGBUI>(0xB500, 30, 6, 2);
+    rgb.changeLighting = [](DevicePageWindow *w) {
+        as<QuarilRGBUI>(w)->setLedColor(10, 200, 30);
+        as<QuarilRGBUI>(w)->applyLedPage();
+    };
+    rgb.lighting = [](DevicePageWindow *w) { return QVariant(as<QuarilRGBUI>(w)->getLedColor()); };
+    rgb.macroFolder = macroFolderOf<QuarilRGB>();
+    all.insert(QStringLiteral("Quaril RGB"), rgb);
+
+    FaultFamily r7 = rgb;
+    r7.productId = SimQuarilR7RGB::R7ProductId;
+    all.insert(QStringLiteral("Quaril R7 RGB"), r7);
+
+    FaultFamily korvo = keyboardLike<KorvoRGBUI>(0xB50A, 1, 9, 2);
+    korvo.changeLighting = [](DevicePageWindow *w) {
+        as<KorvoRGBUI>(w)->setLedColor(0, 10, 200, 30);
+        as<KorvoRGBUI>(w)->saveLedColor();
+    };
+    korvo.lighting = [](DevicePageWindow *w) { return QVariant(as<KorvoRGBUI>(w)->getLedColor(0)); };
+    korvo.macroFolder = macroFolderOf<KorvoRGB>();
+    all.insert(QStringLiteral("Korvo R7 RGB"), korvo);
+
+    FaultFamily q7 = keyboardLike<KorvoRGBQ7UI>(0xB50D, 4, 9, 2);
+    q7.changeLighting = [](DevicePageWindow *w) {
+        as<KorvoRGBQ7UI>(w)->setLedColor(0, 10, 200, 30);
+        as<KorvoRGBQ7UI>(w)->saveLedColor();
+    };
+    q7.lighting = [](DevicePageWindow *w) { return QVariant(as<KorvoRGBQ7UI>(w)->getLedColor(0)); };
+    q7.macroFolder = macroFolderOf<KorvoRGBQ7>();
+    all.insert(QStringLiteral("Korvo Q7 RGB"), q7);
+    return all;
+}
+
+// The roads of the tables.
+enum class FaultRoad { AssignKey, BindMacro, ImportProfile, ChangeLighting, RenameMacroFile, RemoveMacroFile,
+                  RenameMacroFolder, RemoveMacroFolder };
+
+// One run of a road on a family's page, with the device given a fault: what the page and the
+// program's files were before and after.
+class FaultRoadRun
+{
+public:
+    FaultRoadRun(const FaultFamily &family, DeviceFault fault)
+        : f(family),
+          w(family.productId, [this, fault](SimDevice *d) {
+              rig = std::make_unique<FaultRig>(d, fault);
+              rig->start();
+          })
+    {
+        MsgBox::setAnswer(-1);
+    }
+    ~FaultRoadRun() { MsgBox::clearAnswer(); }
+
+    bool open()
+    {
+        if (!w.open())
+            return false;
+        page = qobject_cast<DevicePageWindow *>(w.window.data());
+        rig->started();
+        return page;
+    }
+    // The program ended and started again on the same folder and device.
+    bool restart()
+    {
+        w.shell.reset();
+        w.shell = std::make_unique<Widget>();
+        if (!w.open())
+            return false;
+        page = qobject_cast<DevicePageWindow *>(w.window.data());
+        return page;
+    }
+    HIDDevice *device() const { return w.shell->devices.value(w.found.did); }
+    QString macroFile(const QString &name, const QString &subfolder = QString()) const
+    {
+        // Some families name their folder from the program folder.
+        const QString folder = QDir(ProgramFolder::path()).absoluteFilePath(f.macroFolder(device()))
+                               + (subfolder.isEmpty() ? QString() : QLatin1Char('/') + subfolder);
+        QDir().mkpath(folder);
+        QFile file(folder + QLatin1Char('/') + name);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 20"),
+                                           QStringLiteral("Send {a up}")}));
+        return file.fileName();
+    }
+
+    // The state the rule compares: the page's key, lighting, every file of the program folder,
+    // the device's memory.
+    struct State
+    {
+        uint keyState = 0;
+        QVariant lighting;
+        QMap<QString, QByteArray> files;
+        SimMemory memory;
+    };
+    State state() const
+    {
+        // Settings files are written from the event loop.
+        QTest::qWait(20);
+        State s;
+        if (page) {
+            s.keyState = page->getKeyState(uint(f.key)) & 1;
+            if (f.lighting)
+                s.lighting = f.lighting(page);
+        }
+        s.files = filesUnder(ProgramFolder::path());
+        s.memory = rig->device()->memory();
+        return s;
+    }
+    // Arms the fault, notes what is told from now on.
+    void arm()
+    {
+        told = std::make_unique<QSignalSpy>(page.data(), &DevicePageWindow::answered);
+        questions = MsgBox::history().size();
+        refusedBefore = rig->device()->refusedCount();
+        rig->operation();
+    }
+    // What the page said since arm().
+    QStringList said() const
+    {
+        QStringList texts;
+        if (told) {
+            for (const QList<QVariant> &args : *told)
+                texts << args.value(0).toString();
+        }
+        for (int i = questions; i < MsgBox::history().size(); ++i)
+            texts << MsgBox::history().at(i).message;
+        return texts;
+    }
+    bool writesRefused() const { return rig->device()->refusedCount() > refusedBefore || !rig->device()->isPlugged(); }
+
+    const FaultFamily &f;
+    std::unique_ptr<FaultRig> rig;
+    OpenWindow w;
+    QPointer<DevicePageWindow> page;
+    AnsweringDialogs dialogs;
+    std::unique_ptr<QSignalSpy> told;
+    int questions = 0;
+    int refusedBefore = 0;
+    State before;
+};
+
+// Where the program's settings name the text (a file's or folder's name): "file: key=value",
+// or "" when none does. A list's entries past its count are unused, and so not counted.
+inline QString settingsName(const QMap<QString, QByteArray> &files, const QString &text)
+{
+    static const QRegularExpression listEntry(QStringLiteral("^(.*)_(\\d+)$"));
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!it.key().endsWith(QLatin1String(".ini")) || !it.value().contains(text.toUtf8()))
+            continue;
+        const QSettings ini(QDir(ProgramFolder::path()).filePath(it.key()), QSettings::IniFormat);
+        for (const QString &key : ini.allKeys()) {
+            const QString value = ini.value(key).toString();
+            if (!value.contains(text))
+                continue;
+            const QRegularExpressionMatch m = listEntry.match(key);
+            const QString count = m.hasMatch() ? m.captured(1) + QStringLiteral("count") : QString();
+            if (!count.isEmpty() && ini.contains(count) && m.captured(2).toInt() >= ini.value(count).toInt())
+                continue;
+            return it.key() + QStringLiteral(": ") + key + QLatin1Char('=') + value;
+        }
+    }
+    return QString();
+}
+
+// Readies a road on a page (a macro file a key plays, a profile file that differs from the
+// profile), arms the fault and runs the road; false in *ready when the road could not be
+// readied (a key the start-up left unreadable).
+inline std::optional<bool> runRoad(FaultRoadRun &run, FaultRoad road, bool *ready)
+{
+    const FaultFamily &f = run.f;
+    DevicePageWindow *page = run.page;
+    *ready = true;
+    QString file;
+    QString profileFile;
+    if (road == FaultRoad::BindMacro) {
+        file = run.macroFile(QStringLiteral("fireball.ahk"));
+    } else if (road == FaultRoad::RemoveMacroFile || road == FaultRoad::RemoveMacroFolder) {
+        file = run.macroFile(QStringLiteral("fireball.ahk"), QStringLiteral("Setquux"));
+        f.bindMacro(page, f.key, file);
+        *ready = page->getKeyState(uint(f.key)) & 1;
+    } else if (road == FaultRoad::ImportProfile) {
+        profileFile = ProfileDialogs::exportWithProposedName(*page, run.dialogs, 0);
+        *ready = !profileFile.isEmpty() && f.assignKey(page, f.key, f.category, f.index).value_or(true)
+                 && (page->getKeyState(uint(f.key)) & 1);
+    }
+    if (!*ready)
+        return std::nullopt;
+    run.before = run.state();
+    run.arm();
+    std::optional<bool> answer;
+    switch (road) {
+    case FaultRoad::AssignKey: answer = f.assignKey(page, f.key, f.category, f.index); break;
+    case FaultRoad::BindMacro: answer = f.bindMacro(page, f.key, file); break;
+    case FaultRoad::ImportProfile:
+        run.dialogs.answer = profileFile;
+        answer = !page->profileLoad(0).isEmpty();
+        break;
+    case FaultRoad::ChangeLighting: f.changeLighting(page); break;
+    case FaultRoad::RemoveMacroFile: page->rmFile(file); break;
+    case FaultRoad::RemoveMacroFolder: page->rmdir(QFileInfo(file).absolutePath()); break;
+    default: break;
+    }
+    QTest::qWait(50);
+    run.rig->clear();
+    return answer;
+}
+
+
+// The rows of a road's table: every family and fault.
+inline void addRoadRows(const QList<std::pair<FaultRoad, const char *>> &roads)
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("road");
+    QTest::addColumn<int>("fault");
+    const QMap<QString, FaultFamily> all = faultFamilies();
+    for (const auto &[road, roadName] : roads) {
+        for (DeviceFault fault : {DeviceFault::ReadsFailAtStart, DeviceFault::WriteRefused, DeviceFault::GoneAfterReports}) {
+            for (auto it = all.cbegin(); it != all.cend(); ++it) {
+                if (road == FaultRoad::ChangeLighting && !it->changeLighting)
+                    continue;
+                QTest::addRow("%s, %s: %s", roadName, qPrintable(FaultRig::nameOf(fault)), qPrintable(it.key()))
+                    << it.key() << int(road) << int(fault);
+            }
+        }
+    }
+}
+
+// The rows of the macro files' table: every family, without a fault.
+inline void addFollowRows()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("road");
+    const QList<std::pair<FaultRoad, const char *>> roads{{FaultRoad::RenameMacroFile, "rename a macro file"},
+                                                     {FaultRoad::RemoveMacroFile, "remove a macro file"},
+                                                     {FaultRoad::RenameMacroFolder, "rename a macro folder"},
+                                                     {FaultRoad::RemoveMacroFolder, "remove a macro folder"}};
+    const QMap<QString, FaultFamily> all = faultFamilies();
+    for (const auto &[road, roadName] : roads) {
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            QTest::addRow("%s: %s", roadName, qPrintable(it.key())) << it.key() << int(road);
+    }
+}
+
+// The rule of a row of a road's table: the road run on the family's page with the device
+// given the fault.
+inline void checkRoad()
+{
+    QFETCH(QString, family);
+    QFETCH(int, road);
+    QFETCH(int, fault);
+    const FaultFamily f = faultFamilies().value(family);
+    auto faulty = std::make_unique<FaultRoadRun>(f, DeviceFault(fault));
+    FaultRoadRun &run = *faulty;
+    QVERIFY(run.open());
+    bool ready = false;
+    const std::optional<bool> answer = runRoad(run, FaultRoad(road), &ready);
+    if (!ready)
+        QSKIP("the road could not be readied before the fault");
+    if (!run.page)
+        return; // the window went with the device, and nothing is left to show
+    const FaultRoadRun::State &before = run.before;
+    const FaultRoadRun::State after = run.state();
+    const bool deviceUnchanged = after.memory == before.memory;
+    const bool remove = road == int(FaultRoad::RemoveMacroFile) || road == int(FaultRoad::RemoveMacroFolder);
+
+    if (fault == int(DeviceFault::ReadsFailAtStart) && !deviceUnchanged) {
+        // Written after reads that failed: only the write a device that read whole makes. One
+        // program at a time.
+        faulty.reset();
+        FaultRoadRun clean(f, DeviceFault::None);
+        QVERIFY(clean.open());
+        bool cleanReady = false;
+        runRoad(clean, FaultRoad(road), &cleanReady);
+        QVERIFY(cleanReady);
+        QVERIFY2(after.memory == clean.state().memory, "a block that did not read was written whole");
+        return;
+    }
+    if (!run.writesRefused() && fault != int(DeviceFault::ReadsFailAtStart))
+        return; // nothing the device had to hear (the road kept to the program's files)
+    if (remove && !run.writesRefused())
+        return;
+    // Refused: said, answered false, and nothing of the program changed.
+    QVERIFY2(!run.said().isEmpty(), "the page said nothing of the failure");
+    if (answer)
+        QVERIFY2(!*answer, "the operation answered success");
+    QCOMPARE(after.keyState, before.keyState);
+    QCOMPARE(after.lighting, before.lighting);
+    QStringList changed = changedFiles(before.files, after.files);
+    if (remove)
+        changed.removeIf([](const QString &p) { return p.startsWith(QLatin1String("Macro/")); });
+    QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("changed: ") + changed.join(QLatin1String(", "))));
+}
+
+// A row of the macro files' table: keys follow a file or folder the panes rename, and give a
+// removed one up; its name leaves the program's files.
+inline void checkKeysFollow()
+{
+    QFETCH(QString, family);
+    QFETCH(int, road);
+    const FaultFamily f = faultFamilies().value(family);
+    FaultRoadRun run(f, DeviceFault::None);
+    QVERIFY(run.open());
+    DevicePageWindow *page = run.page;
+    const QString file = run.macroFile(QStringLiteral("fireball.ahk"), QStringLiteral("Setquux"));
+    f.bindMacro(page, f.key, file);
+    QVERIFY(page->getKeyState(uint(f.key)) & 1);
+    QTest::qWait(20);
+    QVERIFY(!settingsName(filesUnder(ProgramFolder::path()), QStringLiteral("fireball")).isEmpty());
+    const QString folder = QFileInfo(file).absolutePath();
+    // The names that must go from the program's files, and the one that must come.
+    QString gone = QStringLiteral("fireball");
+    QString comes;
+    switch (FaultRoad(road)) {
+    case FaultRoad::RenameMacroFile:
+        QVERIFY(!page->renameMacroFile(file, folder + QStringLiteral("/meteor.ahk")).isEmpty());
+        comes = QStringLiteral("meteor");
+        break;
+    case FaultRoad::RenameMacroFolder:
+        QVERIFY(page->renameFolder(folder, QFileInfo(folder).absolutePath() + QStringLiteral("/Otherquux")));
+        gone = QStringLiteral("Setquux");
+        comes = QStringLiteral("Otherquux");
+        break;
+    case FaultRoad::RemoveMacroFile:
+    case FaultRoad::RemoveMacroFolder: {
+        // Asked first, with the number of keys that lose it; No keeps file and key.
+        const auto remove = [&] {
+            if (FaultRoad(road) == FaultRoad::RemoveMacroFile)
+                page->rmFile(file);
+            else
+                page->rmdir(folder);
+        };
+        const int asked = MsgBox::history().size();
+        MsgBox::setAnswer(1);
+        remove();
+        QCOMPARE(MsgBox::history().size(), asked + 1);
+        QVERIFY2(MsgBox::history().constLast().message.contains(QLatin1String(": 1.")),
+                 qPrintable(MsgBox::history().constLast().message));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(page->getKeyState(uint(f.key)) & 1);
+        MsgBox::setAnswer(0);
+        remove();
+        break;
+    }
+    default: break;
+    }
+    QVERIFY(!QFile::exists(file));
+    QTest::qWait(50);
+    const QMap<QString, QByteArray> files = filesUnder(ProgramFolder::path());
+    if (comes.isEmpty())
+        QCOMPARE(page->getKeyState(uint(f.key)) & 1, 0u);
+    QVERIFY2(settingsName(files, gone).isEmpty(), qPrintable(QStringLiteral("still named: ") + settingsName(files, gone)));
+    if (!comes.isEmpty()) {
+        QVERIFY2(!settingsName(files, comes).isEmpty(), qPrintable(QStringLiteral("the key does not name ") + comes));
+        QVERIFY(page->getKeyState(uint(f.key)) & 1);
+    }
+
+    // A restart meets the key as it was left, and brings no removed macro back.
+    QVERIFY(run.restart());
+    const QMap<QString, QByteArray> again = filesUnder(ProgramFolder::path());
+    QVERIFY2(settingsName(again, gone).isEmpty(),
+             qPrintable(QStringLiteral("named after a restart: ") + settingsName(again, gone)));
+    QCOMPARE(run.page->getKeyState(uint(f.key)) & 1, comes.isEmpty() ? 0u : 1u);
+    QCOMPARE(changedFiles(files, again).filter(QLatin1String(".ahk")), QStringList());
+}
+
+} // namespace FaultRoads

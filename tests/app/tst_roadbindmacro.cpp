@@ -1,0 +1,22 @@
+#include "tests/app/faultroads.h"
+
+#include <QTest>
+
+// Binding a macro file to a key, on every family, with the device failing under it: an operation whose write did not
+// reach the device answers false, the program's copy and its settings files stay as the device
+// has them, and the page says what failed.
+class TestRoadBindMacro : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerDeviceFamilies(); }
+    void cleanupTestCase() { forgetDeviceFamilies(); }
+    void failedWriteIsSaid_data()
+    {
+        FaultRoads::addRoadRows({{FaultRoads::FaultRoad::BindMacro, "bind a macro"}});
+    }
+    void failedWriteIsSaid() { FaultRoads::checkRoad(); }
+};
+
+QTEST_MAIN(TestRoadBindMacro)
+#include "tst_roadbindmacro.moc"

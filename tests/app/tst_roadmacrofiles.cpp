@@ -1,0 +1,26 @@
+#include "tests/app/faultroads.h"
+
+#include <QTest>
+
+// Removing a macro file or folder that a key plays, on every family, with the device failing
+// under it: an operation whose write did not reach the device answers false, the program's copy
+// and its settings files stay as the device has them, and the page says what failed.
+class TestRoadMacroFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerDeviceFamilies(); }
+    void cleanupTestCase() { forgetDeviceFamilies(); }
+    void failedWriteIsSaid_data()
+    {
+        FaultRoads::addRoadRows({{FaultRoads::FaultRoad::RemoveMacroFile, "remove a macro file"},
+                                 {FaultRoads::FaultRoad::RemoveMacroFolder, "remove a macro folder"}});
+    }
+    void failedWriteIsSaid() { FaultRoads::checkRoad(); }
+    // Keys follow a file or folder the panes rename, and give a removed one up.
+    void keysFollowMacroFiles_data() { FaultRoads::addFollowRows(); }
+    void keysFollowMacroFiles() { FaultRoads::checkKeysFollow(); }
+};
+
+QTEST_MAIN(TestRoadMacroFiles)
+#include "tst_roadmacrofiles.moc"

@@ -1,0 +1,74 @@
+#include "tests/kit/faultrig.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+QString FaultRig::nameOf(DeviceFault fault)
+{
+    switch (fault) {
+    case DeviceFault::None: return QStringLiteral("no fault");
+    case DeviceFault::ReadsFailAtStart: return QStringLiteral("reads fail at start");
+    case DeviceFault::WriteRefused: return QStringLiteral("write refused");
+    case DeviceFault::GoneAfterReports: return QStringLiteral("gone");
+    }
+    return QString();
+}
+
+void FaultRig::start()
+{
+    if (kind != DeviceFault::ReadsFailAtStart)
+        return;
+    sim->setReadsFail(true);
+    sim->refuseTransfers({SimReport::FeatureGet});
+}
+
+void FaultRig::started()
+{
+    if (kind != DeviceFault::ReadsFailAtStart)
+        return;
+    sim->setReadsFail(false);
+    sim->refuseTransfers({});
+}
+
+void FaultRig::operation()
+{
+    if (kind == DeviceFault::WriteRefused)
+        sim->refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    else if (kind == DeviceFault::GoneAfterReports)
+        sim->unplugAfterReports(count);
+}
+
+void FaultRig::clear()
+{
+    sim->setReadsFail(false);
+    sim->refuseTransfers({});
+    sim->unplugAfterReports(-1);
+}
+
+QMap<QString, QByteArray> filesUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files.insert(root.relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+    }
+    return files;
+}
+
+QStringList changedFiles(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)
+{
+    QStringList changed;
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (after.value(it.key(), QByteArray("<gone>")) != it.value())
+            changed << it.key();
+    }
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (!before.contains(it.key()))
+            changed << it.key();
+    }
+    return changed;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "sim/simdevice.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+
+// The faults a simulated device is given to run a road of the program under: the rows of the
+// fault tables (one per road, a row per family and fault).
+enum class DeviceFault {
+    None,
+    // Every read of the device fails while the program meets it; later reads answer.
+    ReadsFailAtStart,
+    // The device refuses every report sent to it from the operation on.
+    WriteRefused,
+    // The device is unplugged after this many more reports.
+    GoneAfterReports,
+};
+
+// Gives one simulated device one fault, in the two steps the program's road has: before the
+// program meets the device (start) and just before the operation (operation).
+class FaultRig
+{
+public:
+    FaultRig(SimDevice *device, DeviceFault fault, int reports = 1)
+        : sim(device), kind(fault), count(reports)
+    {
+    }
+    ~FaultRig() { clear(); }
+
+    static QString nameOf(DeviceFault fault);
+
+    DeviceFault fault() const { return kind; }
+    SimDevice *device() const { return sim; }
+
+    // Before the program opens the device.
+    void start();
+    // The program has read what it reads at start: the reads answer again.
+    void started();
+    // Just before the operation under test.
+    void operation();
+    // Every fault taken back (the device stays unplugged once gone).
+    void clear();
+
+private:
+    SimDevice *sim;
+    DeviceFault kind;
+    int count;
+};
+
+// Every file under a folder, by path relative to it, with its bytes: what the program keeps on
+// disk (settings files, macro files), to find what an operation changed.
+QMap<QString, QByteArray> filesUnder(const QString &folder);
+// The paths whose bytes differ between two such maps, or that only one of them holds.
+QStringList changedFiles(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after);
