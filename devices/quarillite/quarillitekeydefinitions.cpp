@@ -88,6 +88,11 @@ QString QuarilLiteProfile::defineKeysFullText()
     return TolmKeyboard::Design<QuarilLite>::defineKeysFull();
 }
 
+QString QuarilLiteProfile::refusalText() const
+{
+    return TolmKeyboard::Design<QuarilLite>::refusal(*owner);
+}
+
 bool QuarilLiteProfile::blockLoaded(int table) const
 {
     return table == Place::DefineKeys ? defineKeysLoaded : secondKeysLoaded;

@@ -82,6 +82,8 @@ public:
     void reset();
     // What the user is told when no define key is free.
     static QString defineKeysFullText();
+    // Why a key cannot take a definition: the tables did not read whole, or no define key is free.
+    QString refusalText() const;
 
     // --- macros ---
     // Writes a macro file (or "ZoomIn", "ZoomOut", "KelmDownload") into the keyboard's macro

@@ -108,6 +108,10 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
             QuarilLiteKeys::store(definition, bytes);
             // A key that cannot take it (no free define key, tables not read) is reported.
             result = p->setKeyDefinition(uchar(k), bytes, &texts, secondLayer) != nullptr;
+            if (!result)
+                DeviceShell::instance()->showMessage(6, p->canTakeDefinition(uchar(k), bytes, secondLayer)
+                                                           ? tr("The keyboard did not take the change.")
+                                                           : p->refusalText());
         }
     }
     updateCounters();

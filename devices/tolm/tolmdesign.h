@@ -16,6 +16,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -457,8 +458,21 @@ struct Design
         return device.usedDefineKeys().size() < D::keyShape().defineKeys;
     }
 
+    // Whether a block write reached the keyboard, for a design whose writes answer it.
+    template <class Write>
+    static bool took(Write &&write)
+    {
+        if constexpr (std::is_void_v<decltype(write())>) {
+            write();
+            return true;
+        } else {
+            return write();
+        }
+    }
+
     // Gives the key the definition in this profile and writes only the table that changed;
-    // null, with nothing changed or written, when the key cannot take it.
+    // null, with nothing changed or written, when the key cannot take it, and null with the
+    // program's copy as before when the keyboard refused the write.
     static const uchar *setKeyDefinition(D &device, Profile &profile, uchar key, const uchar *definition,
                                          const QStringList *arguments, bool second)
     {
@@ -470,30 +484,41 @@ struct Design
         uchar *e = device.keyEntry(key);
         const Place place = locate(shape, device.keyTableBytes(), key, second);
         const uchar *result = e;
+        // What a refused write puts back, so the program's copy stays the keyboard's.
+        std::vector<std::pair<uchar *, std::array<uchar, DefinitionSize>>> undo;
+        const auto keep = [&undo](uchar *entry) {
+            std::array<uchar, DefinitionSize> bytes;
+            std::memcpy(bytes.data(), entry, DefinitionSize);
+            undo.emplace_back(entry, bytes);
+        };
+        bool written = true;
         if (std::memcmp(e, definition, DefinitionSize) == 0) {
             // Nothing changes.
         } else if (place.table == Place::DefineKeys) {
             uchar *slot = profile.entry(place.table, place.index);
             result = slot;
             if (std::memcmp(slot, definition, DefinitionSize) != 0) {
+                keep(slot);
                 std::memcpy(slot, definition, DefinitionSize);
                 QList<const uchar *> blocks;
                 for (Profile *p : device.profiles())
                     blocks.append(p->entry(Place::DefineKeys, 0));
                 if (!device.keepsDefineKey(key) && isCommonDefineKey(blocks, place.index, device.macroMemory())) {
                     // Every profile does the same again: the key leaves its define key.
+                    keep(e);
                     std::memcpy(e, definition, DefinitionSize);
                     result = e;
-                    device.writeKeyTable();
+                    written = device.writeKeyTable();
                 } else {
-                    profile.writeDefineKeyBlock();
+                    written = took([&] { return profile.writeDefineKeyBlock(); });
                 }
             }
         } else if (place.table == Place::LayerEntries) {
             uchar *layer = profile.entry(place.table, place.index);
+            keep(layer);
             std::memcpy(layer, definition, DefinitionSize);
             result = profile.entry(place.table, place.index - (second ? shape.secondLayerOffset : 0));
-            profile.writeLayerBlock();
+            written = took([&] { return profile.writeLayerBlock(); });
         } else {
             // A key of the shared table becomes a define key, so the other profiles keep what it did.
             const int d = freeDefineKey(shape, device.usedDefineKeys());
@@ -502,13 +527,22 @@ struct Design
             uchar present[DefinitionSize];
             std::memcpy(present, e, DefinitionSize);
             for (Profile *p : device.profiles()) {
+                keep(p->entry(Place::DefineKeys, d));
                 std::memcpy(p->entry(Place::DefineKeys, d), p == &profile ? definition : present, DefinitionSize);
-                p->writeDefineKeyBlock();
+                written = written && took([&] { return p->writeDefineKeyBlock(); });
             }
             const uchar reference[DefinitionSize] = {ReferenceKind, DefineKeyReference, uchar(d), 0};
+            keep(e);
             std::memcpy(e, reference, DefinitionSize);
-            device.writeKeyTable();
+            written = written && device.writeKeyTable();
             result = profile.entry(Place::DefineKeys, d);
+        }
+        if (!written) {
+            qCWarning(D::log()) << "the keyboard did not take key" << key;
+            for (auto it = undo.rbegin(); it != undo.rend(); ++it)
+                std::memcpy(it->first, it->second.data(), DefinitionSize);
+            device.closeCommandInterface();
+            return nullptr;
         }
         device.closeCommandInterface();
         if (arguments)
