@@ -79,12 +79,20 @@ bool QuarilLiteProfile::setLedModeSpeed(quint8 mode, quint8 option, quint8 optio
 
 bool QuarilLiteProfile::setLedColor(quint8 red, quint8 green, quint8 blue)
 {
-    owner->setProfileColour(profileNo, red, green, blue);
+    QByteArray table = owner->colourTable();
+    if (table.size() < 3 * profileNo + 3)
+        return false;
+    table[3 * profileNo] = char(red);
+    table[3 * profileNo + 1] = char(green);
+    table[3 * profileNo + 2] = char(blue);
     QuarilLiteLink &link = owner->link();
     Keyboard::Session session(link.transport());
-    const bool written = link.write(writeColourTable(), owner->colourTable());
+    // The program keeps the colour only once the keyboard took it.
+    if (!link.write(writeColourTable(), table))
+        return false;
+    owner->setProfileColour(profileNo, red, green, blue);
     HidPacing::pause(ColourPauseMs);
-    return link.send(showColour(red, green, blue)) && written;
+    return link.send(showColour(red, green, blue));
 }
 
 QString QuarilLiteProfile::key(const QString &name) const
