@@ -424,13 +424,21 @@ inline void checkRoad()
     if (fault == int(DeviceFault::ReadsFailAtStart) && !deviceUnchanged) {
         // Written after reads that failed: only the write a device that read whole makes. One
         // program at a time.
+        const SimMemory beforeMemory = before.memory;
         faulty.reset();
         FaultRoadRun clean(f, DeviceFault::None);
         QVERIFY(clean.open());
         bool cleanReady = false;
         runRoad(clean, FaultRoad(road), &cleanReady);
         QVERIFY(cleanReady);
-        QVERIFY2(after.memory == clean.state().memory, "a block that did not read was written whole");
+        // Only the blocks the road wrote: a start-up write made from a read that failed is
+        // rightly missing from the faulted device.
+        const SimMemory cleanMemory = clean.state().memory;
+        for (auto it = after.memory.cbegin(); it != after.memory.cend(); ++it) {
+            if (beforeMemory.value(it.key()) != it.value())
+                QVERIFY2(it.value() == cleanMemory.value(it.key()),
+                         qPrintable(it.key() + QStringLiteral(": a block that did not read was written whole")));
+        }
         return;
     }
     if (!run.writesRefused() && fault != int(DeviceFault::ReadsFailAtStart))
