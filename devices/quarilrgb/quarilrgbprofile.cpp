@@ -50,6 +50,7 @@ bool QuarilRGBProfile::loadFromKeyboard()
     bool ok = owner->readLedModel(image.data());
     ok = owner->readLedColor(image.data() + ColourOffset) && ok;
     ok = owner->queryCommand(readKeyTable(number), nullptr, keyTable(), KeyTableSize) && ok;
+    readWhole = ok;
     return ok;
 }
 
@@ -467,6 +468,12 @@ void writeText(QDataStream &out, const QString &text)
 
 bool QuarilRGBProfile::writeFile(const QString &path)
 {
+    // A file made from what did not read would later be written to the keyboard as its profile.
+    if (!readWhole) {
+        DeviceShell::instance()->showMessage(
+            6, text(QT_TR_NOOP("The profile could not be read from the keyboard: it is not saved to a file.")));
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

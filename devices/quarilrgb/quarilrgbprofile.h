@@ -86,7 +86,8 @@ public:
     bool setMacroKey(uchar key, QString macroFile, int mode, int times);
 
     // --- profile file ---
-    // Written whole or not at all; false when it could not be.
+    // Written whole or not at all; false when it could not be, or when the profile did not
+    // come whole from the keyboard.
     bool writeFile(const QString &path);
     bool readFile(const QString &path);
 
@@ -105,4 +106,6 @@ private:
     QuarilRGB *owner;
     uchar number;
     std::array<uchar, ImageSize> image{};
+    // The last loadFromKeyboard read all of it.
+    bool readWhole = false;
 };
