@@ -626,6 +626,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
     QStringList matchesBefore;
     for (int i = 0; i < 3; ++i)
         matchesBefore << matchApplication(uchar(i));
+    const QMap<QString, QVariant> settingsBefore = group().snapshot();
     bool refused = false;
     QList<std::pair<int, QByteArray>> blocksBefore;
 
@@ -677,6 +678,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
         }
         for (int i = 0; i < 3; ++i)
             setMatchApplication(uchar(i), matchesBefore.at(i));
+        group().restore(settingsBefore);
         // As far as the keyboard takes it, it gets back what it held, its keys' blocks too.
         for (const auto &[block, bytes] : std::as_const(blocksBefore)) {
             Keyboard::Session session(owner->transport());
