@@ -352,6 +352,7 @@ void QuarilRGBProfile::reset()
 bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int times)
 {
     qCDebug(lcQuarilRGB) << "setMacroKey: " << key << macroFile << mode << times;
+    const QString notWritten = text(QT_TR_NOOP("The keyboard did not take the macro: the key keeps its definition."));
     if (key >= owner->keyCount()) {
         owner->alert(530);
         return false;
@@ -393,8 +394,9 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
             Macro::zoomInMacro(buffer.data());
         else
             Macro::zoomOutMacro(buffer.data());
-        const bool ok = memory.store(block, buffer.data());
-        setKey(key, definition, &arguments);
+        const bool ok = memory.store(block, buffer.data()) && setKey(key, definition, &arguments);
+        if (!ok)
+            DeviceShell::instance()->showMessage(6, notWritten);
         return ok;
     }
 
@@ -415,9 +417,9 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
         DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("Macro space is not enough.")));
         return false;
     }
-    const bool ok = memory.write(block, *codec, codec->repeatCount, breaks, used);
-    if (ok)
-        setKey(key, definition, &arguments);
+    const bool ok = memory.write(block, *codec, codec->repeatCount, breaks, used) && setKey(key, definition, &arguments);
+    if (!ok)
+        DeviceShell::instance()->showMessage(6, notWritten);
     return ok;
 }
 
