@@ -80,11 +80,12 @@ bool QuarilRGBProfile::sendLedModel(uint model)
     return true;
 }
 
-void QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue)
+bool QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue)
 {
     Keyboard::Session session(owner->transport());
-    owner->sendCommand(writeColour(red, green, blue));
-    owner->readLedColor(image.data() + ColourOffset);
+    const bool sent = owner->sendCommand(writeColour(red, green, blue));
+    // A keyboard that cannot be asked afterwards is not known to hold the colour.
+    return owner->readLedColor(image.data() + ColourOffset) && sent;
 }
 
 void QuarilRGBProfile::readLedColor(uchar out[3])

@@ -43,7 +43,9 @@ public:
     // effect in bits 0-7, speed 8-15, light 16-23, direction 24-31; the image takes it once the
     // keyboard has.
     bool sendLedModel(uint model);
-    void setLedColor(uchar red, uchar green, uchar blue);
+    // False when the keyboard did not take it or could not be asked after; the copy is what
+    // the keyboard answers.
+    bool setLedColor(uchar red, uchar green, uchar blue);
     void readLedColor(uchar out[3]);
 
     // --- settings ---
