@@ -56,6 +56,8 @@ struct FaultFamily
     std::function<void(DevicePageWindow *)> changeLighting;
     std::function<QVariant(DevicePageWindow *)> lighting;
     std::function<QString(HIDDevice *)> macroFolder;
+    // The family keeps its keys in the program: the keyboard takes no report at all.
+    bool programOnly = false;
 };
 
 template <class UI>
@@ -144,6 +146,7 @@ inline QMap<QString, FaultFamily> faultFamilies()
 
     FaultFamily essential = keyboardLike<TolmLiteUI>(0x7603, 48, 3, 2);
     essential.macroFolder = macroFolderOf<TolmLite>();
+    essential.programOnly = true;
     all.insert(QStringLiteral("Tolm Essential"), essential);
 
     FaultFamily lite = keyboardLike<QuarilLiteUI>(0xB40E, 9, 6, 2);
@@ -416,6 +419,8 @@ inline void checkRoad()
         QSKIP("the road could not be readied before the fault");
     if (!run.page)
         return; // the window went with the device, and nothing is left to show
+    if (f.programOnly && !run.writesRefused())
+        return; // nothing went to the device, which takes nothing
     const FaultRoadRun::State &before = run.before;
     const FaultRoadRun::State after = run.state();
     const bool deviceUnchanged = after.memory == before.memory;
