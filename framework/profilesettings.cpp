@@ -19,6 +19,27 @@ void ProfileSettings::store(const QString &suffix, const QVariant &v) const
     settings->setValue(group + suffix, v);
 }
 
+QMap<QString, QVariant> ProfileSettings::snapshot() const
+{
+    QMap<QString, QVariant> values;
+    for (const QString &k : settings->allKeys()) {
+        if (k.startsWith(group))
+            values.insert(k, settings->value(k));
+    }
+    return values;
+}
+
+void ProfileSettings::restore(const QMap<QString, QVariant> &values) const
+{
+    for (const QString &k : settings->allKeys()) {
+        if (k.startsWith(group) && !values.contains(k))
+            settings->remove(k);
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings->setValue(it.key(), it.value());
+    settings->sync();
+}
+
 QStringList readSettingsList(const QSettings &settings, const QString &prefix, int maxCount)
 {
     const int count = qBound(0, settings.value(prefix + QStringLiteral("count"), 0).toInt(), maxCount);

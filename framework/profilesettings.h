@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -34,6 +35,10 @@ public:
 
     QVariant value(const QString &suffix, const QVariant &defaultValue = QVariant()) const;
     void store(const QString &suffix, const QVariant &v) const;
+    // Every value of the group, and the group made that again (an operation the device refused
+    // leaves the file as it was).
+    QMap<QString, QVariant> snapshot() const;
+    void restore(const QMap<QString, QVariant> &values) const;
     // A stored count beyond maxCount comes from a damaged file and is cut to it.
     QStringList readList(const QString &prefix, int maxCount) const;
     // Texts of a former longer list stay in the file beyond the new count.

@@ -271,6 +271,8 @@ protected:
     void writeStatisticsRecords();
 
 private:
+    // loadProfileFile without putting the settings file back.
+    bool importProfileFile(QuarilLiteProfile *profile, const QString &path);
     friend class QuarilLiteProfile;
     friend struct TolmKeyboard::Design<QuarilLite>;
     const uchar *keyTableBytes() const { return reinterpret_cast<const uchar *>(keys.constData()); }

@@ -9,6 +9,7 @@
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "framework/firmwareupdate.h"
+#include "framework/profilesettings.h"
 #include "framework/programfolder.h"
 
 #include <QBuffer>
@@ -155,6 +156,17 @@ constexpr int ProfileFileBytes = 5;
 } // namespace
 
 bool QuarilLite::loadProfileFile(QuarilLiteProfile *profile, const QString &path)
+{
+    // A file the keyboard did not take leaves the settings file as it was.
+    const ProfileSettings all(settingsFile.get(), QString(), QString());
+    const QMap<QString, QVariant> kept = all.snapshot();
+    const bool taken = importProfileFile(profile, path);
+    if (!taken)
+        all.restore(kept);
+    return taken;
+}
+
+bool QuarilLite::importProfileFile(QuarilLiteProfile *profile, const QString &path)
 {
     QFile file(path);
     std::optional<Keyboard::ProfileFile::Contents> parsed;

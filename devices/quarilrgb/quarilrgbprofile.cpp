@@ -50,6 +50,7 @@ bool QuarilRGBProfile::loadFromKeyboard()
     bool ok = owner->readLedModel(image.data());
     ok = owner->readLedColor(image.data() + ColourOffset) && ok;
     ok = owner->queryCommand(readKeyTable(number), nullptr, keyTable(), KeyTableSize) && ok;
+    readWhole = ok;
     return ok;
 }
 
@@ -79,11 +80,12 @@ bool QuarilRGBProfile::sendLedModel(uint model)
     return true;
 }
 
-void QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue)
+bool QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue)
 {
     Keyboard::Session session(owner->transport());
-    owner->sendCommand(writeColour(red, green, blue));
-    owner->readLedColor(image.data() + ColourOffset);
+    const bool sent = owner->sendCommand(writeColour(red, green, blue));
+    // A keyboard that cannot be asked afterwards is not known to hold the colour.
+    return owner->readLedColor(image.data() + ColourOffset) && sent;
 }
 
 void QuarilRGBProfile::readLedColor(uchar out[3])
@@ -351,6 +353,7 @@ void QuarilRGBProfile::reset()
 bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int times)
 {
     qCDebug(lcQuarilRGB) << "setMacroKey: " << key << macroFile << mode << times;
+    const QString notWritten = text(QT_TR_NOOP("The keyboard did not take the macro: the key keeps its definition."));
     if (key >= owner->keyCount()) {
         owner->alert(530);
         return false;
@@ -392,8 +395,9 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
             Macro::zoomInMacro(buffer.data());
         else
             Macro::zoomOutMacro(buffer.data());
-        const bool ok = memory.store(block, buffer.data());
-        setKey(key, definition, &arguments);
+        const bool ok = memory.store(block, buffer.data()) && setKey(key, definition, &arguments);
+        if (!ok)
+            DeviceShell::instance()->showMessage(6, notWritten);
         return ok;
     }
 
@@ -414,9 +418,9 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
         DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("Macro space is not enough.")));
         return false;
     }
-    const bool ok = memory.write(block, *codec, codec->repeatCount, breaks, used);
-    if (ok)
-        setKey(key, definition, &arguments);
+    const bool ok = memory.write(block, *codec, codec->repeatCount, breaks, used) && setKey(key, definition, &arguments);
+    if (!ok)
+        DeviceShell::instance()->showMessage(6, notWritten);
     return ok;
 }
 
@@ -467,6 +471,12 @@ void writeText(QDataStream &out, const QString &text)
 
 bool QuarilRGBProfile::writeFile(const QString &path)
 {
+    // A file made from what did not read would later be written to the keyboard as its profile.
+    if (!readWhole) {
+        DeviceShell::instance()->showMessage(
+            6, text(QT_TR_NOOP("The profile could not be read from the keyboard: it is not saved to a file.")));
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -619,6 +629,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
     QStringList matchesBefore;
     for (int i = 0; i < 3; ++i)
         matchesBefore << matchApplication(uchar(i));
+    const QMap<QString, QVariant> settingsBefore = group().snapshot();
     bool refused = false;
     QList<std::pair<int, QByteArray>> blocksBefore;
 
@@ -670,6 +681,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
         }
         for (int i = 0; i < 3; ++i)
             setMatchApplication(uchar(i), matchesBefore.at(i));
+        group().restore(settingsBefore);
         // As far as the keyboard takes it, it gets back what it held, its keys' blocks too.
         for (const auto &[block, bytes] : std::as_const(blocksBefore)) {
             Keyboard::Session session(owner->transport());

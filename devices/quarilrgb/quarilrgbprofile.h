@@ -43,7 +43,9 @@ public:
     // effect in bits 0-7, speed 8-15, light 16-23, direction 24-31; the image takes it once the
     // keyboard has.
     bool sendLedModel(uint model);
-    void setLedColor(uchar red, uchar green, uchar blue);
+    // False when the keyboard did not take it or could not be asked after; the copy is what
+    // the keyboard answers.
+    bool setLedColor(uchar red, uchar green, uchar blue);
     void readLedColor(uchar out[3]);
 
     // --- settings ---
@@ -86,7 +88,8 @@ public:
     bool setMacroKey(uchar key, QString macroFile, int mode, int times);
 
     // --- profile file ---
-    // Written whole or not at all; false when it could not be.
+    // Written whole or not at all; false when it could not be, or when the profile did not
+    // come whole from the keyboard.
     bool writeFile(const QString &path);
     bool readFile(const QString &path);
 
@@ -105,4 +108,6 @@ private:
     QuarilRGB *owner;
     uchar number;
     std::array<uchar, ImageSize> image{};
+    // The last loadFromKeyboard read all of it.
+    bool readWhole = false;
 };

@@ -7,6 +7,7 @@
 #include "devices/quarilrgb/quarilrgbcommands.h"
 #include "devices/quarilrgb/quarilrgbkeys.h"
 #include "devices/quarilrgb/quarilrgbprofile.h"
+#include "framework/deviceshell.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
@@ -82,8 +83,9 @@ QList<QVariant> QuarilRGBUI::getLedColor()
 
 void QuarilRGBUI::setLedColor(uchar r, uchar g, uchar b)
 {
-    if (QuarilRGBProfile *p = currentProfile())
-        p->setLedColor(r, g, b);
+    QuarilRGBProfile *p = currentProfile();
+    if (p && !p->setLedColor(r, g, b))
+        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The keyboard did not take the change.")));
 }
 
 QList<QVariant> QuarilRGBUI::getUserPicture(int index)
