@@ -429,13 +429,25 @@ inline void checkRoad()
     if (fault == int(DeviceFault::ReadsFailAtStart) && !deviceUnchanged) {
         // Written after reads that failed: only the write a device that read whole makes. One
         // program at a time.
+        const SimMemory untouched = run.rig->untouched();
         faulty.reset();
         FaultRoadRun clean(f, DeviceFault::None);
         QVERIFY(clean.open());
         bool cleanReady = false;
         runRoad(clean, FaultRoad(road), &cleanReady);
         QVERIFY(cleanReady);
-        QVERIFY2(after.memory == clean.state().memory, "a block that did not read was written whole");
+        const SimMemory cleanAfter = clean.state().memory;
+        QStringList wrong;
+        for (auto it = cleanAfter.cbegin(); it != cleanAfter.cend(); ++it) {
+            // A section only a clean start writes (from what it read): the faulty start, which
+            // could not read it, left it as the device had it, and neither road touched it.
+            const bool startOnly = clean.before.memory.value(it.key()) == it.value()
+                                   && after.memory.value(it.key()) == untouched.value(it.key());
+            if (after.memory.value(it.key()) != it.value() && !startOnly)
+                wrong << it.key();
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("a block that did not read was written whole: ")
+                                             + wrong.join(QLatin1String(", "))));
         return;
     }
     if (!run.writesRefused() && fault != int(DeviceFault::ReadsFailAtStart))
