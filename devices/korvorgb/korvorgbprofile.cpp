@@ -303,7 +303,8 @@ bool KorvoRGBProfile::hasNotifier(quint8 k) { return isSoundNotifierOn(k) || isT
 
 void KorvoRGBProfile::readFromDevice()
 {
-    if (owner->readBlock(C::readLighting(profileIndex), lighting.data()))
+    lightingLoaded = owner->readBlock(C::readLighting(profileIndex), lighting.data());
+    if (lightingLoaded)
         refreshMirrors();
     dpiStage = quint8(owner->queryDpiStage(profileIndex));
     keysLoaded = owner->readBlock(C::readKeys(profileIndex), keys.data());
@@ -410,10 +411,20 @@ void KorvoRGBProfile::writeLightingBack()
     owner->writeBlock(C::writeLighting(profileIndex), lightingBlock());
 }
 
+bool KorvoRGBProfile::loadLighting()
+{
+    // The mirrors (the remembered own colours among them) come from the first block that reads.
+    if (!lightingLoaded && readLighting()) {
+        lightingLoaded = true;
+        refreshMirrors();
+    }
+    return lightingLoaded;
+}
+
 bool KorvoRGBProfile::changeLighting(const std::function<void()> &change)
 {
     // The block is changed from what the mouse holds now; one that did not read is not written.
-    if (!readLighting()) {
+    if (!loadLighting() || !readLighting()) {
         owner->closeCommandInterface();
         return false;
     }

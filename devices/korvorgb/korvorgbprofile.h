@@ -157,6 +157,8 @@ private:
     // The key block is read again when an earlier read failed; false while it cannot be read,
     // and then nothing of the copy may be written.
     bool loadKeys();
+    // The same for the lighting block and its mirrors.
+    bool loadLighting();
     void selectStageInMouse(quint8 stage);
     QString notifierFile(quint8 k, int item) const;
     bool isNotifierFileOn(quint8 k, int fileItem, int onItem);
@@ -172,5 +174,6 @@ private:
     quint8 stageCount = KorvoRGBCommands::DpiStages;
     Block keys{};
     bool keysLoaded = false;
+    bool lightingLoaded = false;
     std::array<Block, MacroBlocks> macros{};
 };
