@@ -56,6 +56,10 @@ public:
     void hidGetKeymatrix(uchar profile, uchar *records);      // 40 bytes
     bool hidSetKeymatrix(uchar profile, uchar *records);
     void resetDevice();
+    // False while a block the mouse did not give at start is kept from every write.
+    bool blocksLoaded() const { return loaded[0] && loaded[1] && loaded[2]; }
+    // Block sends that did not reach the mouse (refused, or kept back as not loaded) so far.
+    int failedSends() const { return sendFailures; }
 
     // Key assignments (key 0..9, taken modulo 10).
     bool getKeyAssignment(uchar profile, uchar key, uchar &type, QList<QVariant> &values);
@@ -96,6 +100,9 @@ private:
     uchar data1[252];
     uchar data2[211];
     uchar data3[1025];
+    // Which blocks read whole: the others are never sent.
+    bool loaded[3] = {false, false, false};
+    int sendFailures = 0;
 
     static QString dev1Path;
     static QString dev2Path;
