@@ -149,6 +149,8 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
     }
     const QString hotKeyBefore = hotKey();
     const Cache cacheBefore = cache;
+    Ketrel *library = owner->library();
+    const QByteArray blocksBefore = library ? library->blockCopies() : QByteArray();
     if (applyFileContent(c))
         return true;
     qCWarning(lcKorvoRGBQ7) << "the mouse did not take the profile file" << fileName;
@@ -164,6 +166,8 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
     setHotKey(hotKeyBefore);
     // The copy stays as it was; the mouse may hold part of the file until the next read.
     cache = cacheBefore;
+    if (library)
+        library->restoreBlockCopies(blocksBefore);
     DeviceShell::instance()->showMessage(6, tr("The mouse did not take the profile file; the profile was not loaded."),
                                          QString(), QString(), QString());
     return false;

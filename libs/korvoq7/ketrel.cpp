@@ -354,6 +354,25 @@ Ketrel::~Ketrel()
     thisOBJ = nullptr;
 }
 
+QByteArray Ketrel::blockCopies() const
+{
+    std::lock_guard l(blockMutex);
+    return QByteArray(reinterpret_cast<const char *>(data1), sizeof data1)
+           + QByteArray(reinterpret_cast<const char *>(data2), sizeof data2)
+           + QByteArray(reinterpret_cast<const char *>(data3), sizeof data3);
+}
+
+void Ketrel::restoreBlockCopies(const QByteArray &copies)
+{
+    if (copies.size() != qsizetype(sizeof data1 + sizeof data2 + sizeof data3))
+        return;
+    std::lock_guard l(blockMutex);
+    const char *at = copies.constData();
+    std::memcpy(data1, at, sizeof data1);
+    std::memcpy(data2, at + sizeof data1, sizeof data2);
+    std::memcpy(data3, at + sizeof data1 + sizeof data2, sizeof data3);
+}
+
 Ketrel &Ketrel::operator=(const Ketrel &other)
 {
     if (this != &other) {

@@ -58,6 +58,10 @@ public:
     void resetDevice();
     // False while a block the mouse did not give at start is kept from every write.
     bool blocksLoaded() const { return loaded[0] && loaded[1] && loaded[2]; }
+    // The three blocks' copies as they are, and taking them back without a send: the roll-back
+    // of a change the mouse did not take.
+    QByteArray blockCopies() const;
+    void restoreBlockCopies(const QByteArray &copies);
     // Block sends that did not reach the mouse (refused, or kept back as not loaded) so far.
     int failedSends() const { return sendFailures; }
 

@@ -262,9 +262,8 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
         rec[2] = w;
         rec[3] = last;
     }
-    if (sendData2()) {
-        sendData2();
+    // The block goes out twice; a second send that did not reach the mouse is a failed one.
+    if (sendData2() && sendData2())
         result[0] = true;
-    }
     return result;
 }
