@@ -164,6 +164,11 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
         s->sync();
     }
     setHotKey(hotKeyBefore);
+    // A profile that had no hot key entry keeps none.
+    if (s && !kept.contains(key(QStringLiteral("hotkey")))) {
+        s->remove(key(QStringLiteral("hotkey")));
+        s->sync();
+    }
     // The copy stays as it was; the mouse may hold part of the file until the next read.
     cache = cacheBefore;
     if (library)
