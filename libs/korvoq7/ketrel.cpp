@@ -19,6 +19,8 @@ namespace KetrelState {
 std::recursive_mutex blockMutex;
 std::mutex callbackMutex;
 std::atomic<bool> hidBusy{false};
+bool loaded[3] = {false, false, false};
+std::atomic<int> sendFailures{0};
 std::unique_ptr<HidEventReader> vendorCmdReader;
 std::atomic<int> twinkleCount{0};
 std::unique_ptr<QThread> twinkleThread;
@@ -354,6 +356,16 @@ Ketrel::~Ketrel()
     thisOBJ = nullptr;
 }
 
+bool Ketrel::blocksLoaded() const
+{
+    return loaded[0] && loaded[1] && loaded[2];
+}
+
+int Ketrel::failedSends() const
+{
+    return sendFailures;
+}
+
 QByteArray Ketrel::blockCopies() const
 {
     std::lock_guard l(blockMutex);
@@ -380,7 +392,6 @@ Ketrel &Ketrel::operator=(const Ketrel &other)
         std::memcpy(data1, other.data1, sizeof data1);
         std::memcpy(data2, other.data2, sizeof data2);
         std::memcpy(data3, other.data3, sizeof data3);
-        std::copy(std::begin(other.loaded), std::end(other.loaded), std::begin(loaded));
     }
     return *this;
 }

@@ -57,13 +57,13 @@ public:
     bool hidSetKeymatrix(uchar profile, uchar *records);
     void resetDevice();
     // False while a block the mouse did not give at start is kept from every write.
-    bool blocksLoaded() const { return loaded[0] && loaded[1] && loaded[2]; }
+    bool blocksLoaded() const;
     // The three blocks' copies as they are, and taking them back without a send: the roll-back
     // of a change the mouse did not take.
     QByteArray blockCopies() const;
     void restoreBlockCopies(const QByteArray &copies);
     // Block sends that did not reach the mouse (refused, or kept back as not loaded) so far.
-    int failedSends() const { return sendFailures; }
+    int failedSends() const;
 
     // Key assignments (key 0..9, taken modulo 10).
     bool getKeyAssignment(uchar profile, uchar key, uchar &type, QList<QVariant> &values);
@@ -104,9 +104,6 @@ private:
     uchar data1[252];
     uchar data2[211];
     uchar data3[1025];
-    // Which blocks read whole: the others are never sent.
-    bool loaded[3] = {false, false, false};
-    int sendFailures = 0;
 
     static QString dev1Path;
     static QString dev2Path;
