@@ -120,6 +120,11 @@ QString KorvoRGBQ7::macroFolder() const
     return QStringLiteral("Macro/") + modelName();
 }
 
+int KorvoRGBQ7::failedWrites() const
+{
+    return ketrel ? ketrel->failedSends() : 0;
+}
+
 KorvoRGBQ7Profile *KorvoRGBQ7::currentProfile() const
 {
     return profileAt(currentIndex);

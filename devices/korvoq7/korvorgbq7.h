@@ -61,6 +61,8 @@ public:
     QSettings *settings() const { return settingsFile.get(); }
     // Null only when the library object could not be made.
     Ketrel *library() const { return ketrel.get(); }
+    // Writes that did not reach the mouse so far: a slot compares it before and after.
+    int failedWrites() const;
 
     const QList<KorvoRGBQ7Profile *> &profiles() const { return profileList; }
     int currentProfileIndex() const { return currentIndex; }

@@ -618,16 +618,24 @@ KorvoRGBQ7Profile::KeyDefinition KorvoRGBQ7Profile::setKeyDefinition(int key, co
         owner->readKeyMatrix(profileIndex, cache.keyRecords.data());
         if (arguments)
             setKeyArguments(key, *arguments);
-    } else if (Ketrel *k = owner->library()) {
-        // A refused send leaves the library's copy changed: it gets the records the mouse holds.
-        std::array<uchar, 40> copy{};
-        k->hidGetKeymatrix(profileIndex, copy.data());
-        if (copy != cache.keyRecords) {
-            copy = cache.keyRecords;
-            k->hidSetKeymatrix(profileIndex, copy.data());
-        }
+    } else {
+        restoreKeyRecords();
     }
     return keyDefinition(key);
+}
+
+void KorvoRGBQ7Profile::restoreKeyRecords()
+{
+    Ketrel *k = owner->library();
+    if (!k)
+        return;
+    // A refused send leaves the library's copy changed: it gets the records the mouse holds.
+    std::array<uchar, 40> copy{};
+    k->hidGetKeymatrix(profileIndex, copy.data());
+    if (copy != cache.keyRecords) {
+        copy = cache.keyRecords;
+        k->hidSetKeymatrix(profileIndex, copy.data());
+    }
 }
 
 void KorvoRGBQ7Profile::resetKeyDefinition(int key)
@@ -679,8 +687,10 @@ bool KorvoRGBQ7Profile::setMacroKey(int key, QString file, int mode, int repeat)
         return false;
     }
     // The library's answer counts: no free slot or a missing file leaves the key as it was.
-    if (!owner->setKeyDefinition(profileIndex, uchar(key), KeyDefinition{0x09, b1, uchar(key), b3}.data(), path))
+    if (!owner->setKeyDefinition(profileIndex, uchar(key), KeyDefinition{0x09, b1, uchar(key), b3}.data(), path)) {
+        restoreKeyRecords();
         return false;
+    }
     owner->readKeyMatrix(profileIndex, cache.keyRecords.data());
     setKeyArguments(key, arguments);
     return true;

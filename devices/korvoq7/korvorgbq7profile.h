@@ -159,6 +159,8 @@ private:
     void sync();
     bool isNotifierFileOn(int k, int fileItem, int onItem);
     bool applyFileContent(const FileContent &content);
+    // Gives the library's key records back the ones the mouse last took.
+    void restoreKeyRecords();
 
     KorvoRGBQ7 *owner;
     uchar profileIndex;

@@ -149,6 +149,8 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
     }
     const QString hotKeyBefore = hotKey();
     const Cache cacheBefore = cache;
+    Ketrel *library = owner->library();
+    const QByteArray blocksBefore = library ? library->blockCopies() : QByteArray();
     if (applyFileContent(c))
         return true;
     qCWarning(lcKorvoRGBQ7) << "the mouse did not take the profile file" << fileName;
@@ -162,8 +164,15 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
         s->sync();
     }
     setHotKey(hotKeyBefore);
+    // A profile that had no hot key entry keeps none.
+    if (s && !kept.contains(key(QStringLiteral("hotkey")))) {
+        s->remove(key(QStringLiteral("hotkey")));
+        s->sync();
+    }
     // The copy stays as it was; the mouse may hold part of the file until the next read.
     cache = cacheBefore;
+    if (library)
+        library->restoreBlockCopies(blocksBefore);
     DeviceShell::instance()->showMessage(6, tr("The mouse did not take the profile file; the profile was not loaded."),
                                          QString(), QString(), QString());
     return false;

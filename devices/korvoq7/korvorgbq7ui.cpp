@@ -209,10 +209,23 @@ QVariantList KorvoRGBQ7UI::getLedModel()
     return {int(m[0]), int(m[2]), int(m[1]), m[3] ? 1 : 0};
 }
 
+int KorvoRGBQ7UI::failedWrites() const
+{
+    return korvo() ? korvo()->failedWrites() : 0;
+}
+
+void KorvoRGBQ7UI::tellLightingRefused(int failedBefore)
+{
+    if (failedWrites() != failedBefore)
+        tell(tr("The mouse did not take the lighting change; the lighting stays as the mouse has it."));
+}
+
 void KorvoRGBQ7UI::setLedModel(uchar effect, uchar light, uchar speed, bool option_flag)
 {
+    const int failed = failedWrites();
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setLedModel(quint32(effect) | quint32(speed) << 8 | quint32(light) << 16 | quint32(option_flag) << 24);
+    tellLightingRefused(failed);
 }
 
 QVariantList KorvoRGBQ7UI::getLedColor(uchar led_index)
@@ -226,8 +239,10 @@ QVariantList KorvoRGBQ7UI::getLedColor(uchar led_index)
 
 void KorvoRGBQ7UI::setLedColor(uchar led_index, uchar r, uchar g, uchar b, bool)
 {
+    const int failed = failedWrites();
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setLedColor(led_index, quint32(r) | quint32(g) << 8 | quint32(b) << 16);
+    tellLightingRefused(failed);
 }
 
 void KorvoRGBQ7UI::setLedColor(uchar led_index, uchar r, uchar g, uchar b)
@@ -247,14 +262,18 @@ QVariantList KorvoRGBQ7UI::getLedColorSequence()
 
 void KorvoRGBQ7UI::setCustomLedColor()
 {
+    const int failed = failedWrites();
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->resendLedColors(false);
+    tellLightingRefused(failed);
 }
 
 void KorvoRGBQ7UI::setLedColorByDefaultSequence()
 {
+    const int failed = failedWrites();
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->resendLedColors(true);
+    tellLightingRefused(failed);
 }
 
 bool KorvoRGBQ7UI::getLedPowerEnabled()

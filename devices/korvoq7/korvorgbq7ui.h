@@ -115,6 +115,9 @@ protected:
 private:
     KorvoRGBQ7 *korvo() const;
     KorvoRGBQ7Profile *currentProfile() const;
+    int failedWrites() const;
+    // Tells the page when a write since failedBefore did not reach the mouse.
+    void tellLightingRefused(int failedBefore);
     KorvoRGBQ7Profile *profileAt(int profileNo) const;
 
     quint16 pid;

@@ -187,7 +187,12 @@ bool KorvoRGBQ7UI::setKeyDefinition(int keyId, int category, int index, QVariant
         QStringList texts;
         for (const QVariant &a : std::as_const(arguments))
             texts.append(a.toString());
+        const int failed = korvo() ? korvo()->failedWrites() : 0;
         p->setKeyDefinition(keyId, def, &texts, QString());
+        if (korvo() && korvo()->failedWrites() != failed) {
+            tell(tr("The mouse did not take the key's new function."));
+            return false;
+        }
     }
     sendLeftButtonCount();
     return true;
@@ -236,9 +241,12 @@ bool KorvoRGBQ7UI::setMacroKey(int keyId, QString macroFile, int mode, int arg1)
         refreshProfileMenu();
         return false;
     }
+    const int failed = d->failedWrites();
     const bool result = p->setMacroKey(keyId, macroFile, mode, arg1);
     if (!result)
         refreshProfileMenu();
+    if (!result && d->failedWrites() != failed)
+        tell(tr("The mouse did not take the macro; the key keeps its function."));
     return result;
 }
 

@@ -303,7 +303,8 @@ bool KorvoRGBProfile::hasNotifier(quint8 k) { return isSoundNotifierOn(k) || isT
 
 void KorvoRGBProfile::readFromDevice()
 {
-    if (owner->readBlock(C::readLighting(profileIndex), lighting.data()))
+    lightingLoaded = owner->readBlock(C::readLighting(profileIndex), lighting.data());
+    if (lightingLoaded)
         refreshMirrors();
     dpiStage = quint8(owner->queryDpiStage(profileIndex));
     keysLoaded = owner->readBlock(C::readKeys(profileIndex), keys.data());
@@ -410,6 +411,33 @@ void KorvoRGBProfile::writeLightingBack()
     owner->writeBlock(C::writeLighting(profileIndex), lightingBlock());
 }
 
+bool KorvoRGBProfile::loadLighting()
+{
+    // The mirrors (the remembered own colours among them) come from the first block that reads.
+    if (!lightingLoaded && readLighting()) {
+        lightingLoaded = true;
+        refreshMirrors();
+    }
+    return lightingLoaded;
+}
+
+bool KorvoRGBProfile::changeLighting(const std::function<void()> &change)
+{
+    // The block is changed from what the mouse holds now; one that did not read is not written.
+    if (!loadLighting() || !readLighting()) {
+        owner->closeCommandInterface();
+        return false;
+    }
+    const Block held = lighting;
+    change();
+    const bool taken = owner->writeBlock(C::writeLighting(profileIndex), lightingBlock()) && readLighting();
+    // A block the mouse refused leaves the copy as the mouse has it.
+    if (!taken)
+        lighting = held;
+    owner->closeCommandInterface();
+    return taken;
+}
+
 void KorvoRGBProfile::refreshMirrors()
 {
     std::copy_n(lighting.cbegin() + C::Lighting::LedModel, C::LedModelSize, ledModel.begin());
@@ -440,18 +468,15 @@ void KorvoRGBProfile::getLedModel(quint8 *out)
     owner->closeCommandInterface();
 }
 
-void KorvoRGBProfile::setLedModel(quint32 value)
+bool KorvoRGBProfile::setLedModel(quint32 value)
 {
-    const bool read = readLighting();
-    for (int i = 0; i < C::LedModelSize; ++i)
-        lighting[size_t(C::Lighting::LedModel + i)] = quint8(value >> (8 * i));
-    lighting[C::Lighting::Marker] = C::LightingMarker;
-    if (read) {
-        writeLightingBack();
-        readLighting();
-    }
+    const bool taken = changeLighting([&] {
+        for (int i = 0; i < C::LedModelSize; ++i)
+            lighting[size_t(C::Lighting::LedModel + i)] = quint8(value >> (8 * i));
+        lighting[C::Lighting::Marker] = C::LightingMarker;
+    });
     std::copy_n(lighting.cbegin() + C::Lighting::LedModel, C::LedModelSize, ledModel.begin());
-    owner->closeCommandInterface();
+    return taken;
 }
 
 void KorvoRGBProfile::getLedColor(quint8 i, quint8 *out)
@@ -465,24 +490,22 @@ void KorvoRGBProfile::getLedColor(quint8 i, quint8 *out)
     owner->closeCommandInterface();
 }
 
-void KorvoRGBProfile::setLedColor(quint8 i, quint32 rgb)
+bool KorvoRGBProfile::setLedColor(quint8 i, quint32 rgb)
 {
-    const bool read = readLighting();
     const quint8 colour[3] = {quint8(rgb), quint8(rgb >> 8), quint8(rgb >> 16)};
     const int o = C::colourOffset(i);
-    if (o >= 0) {
-        std::copy_n(colour, 3, lighting.begin() + o);
-    } else {
-        for (int c = 1; c <= C::ColourCount; ++c)
-            std::copy_n(colour, 3, lighting.begin() + C::colourOffset(c));
-    }
-    if (read) {
-        writeLightingBack();
-        readLighting();
-    }
+    const bool taken = changeLighting([&] {
+        if (o >= 0) {
+            std::copy_n(colour, 3, lighting.begin() + o);
+        } else {
+            for (int c = 1; c <= C::ColourCount; ++c)
+                std::copy_n(colour, 3, lighting.begin() + C::colourOffset(c));
+        }
+    });
+    // The remembered own colours follow a single colour only.
     if (o >= 0)
         std::copy_n(lighting.cbegin() + o, 3, ledColours.begin() + (o - C::Lighting::Colours));
-    owner->closeCommandInterface();
+    return taken;
 }
 
 void KorvoRGBProfile::getLedColorSequence(quint8 *out)
@@ -517,31 +540,28 @@ void KorvoRGBProfile::getLogoMode(quint8 *out)
     owner->closeCommandInterface();
 }
 
-void KorvoRGBProfile::setPalette(const QByteArray &palette, bool preset)
+bool KorvoRGBProfile::setPalette(const QByteArray &palette, bool preset)
 {
-    const bool read = readLighting();
     const QByteArray colours = preset ? palette : ledColourMirror();
-    std::copy(colours.cbegin(), colours.cend(), lighting.begin() + C::Lighting::Colours);
-    if (read) {
-        writeLightingBack();
-        readLighting();
-    }
+    const bool taken =
+        changeLighting([&] { std::copy(colours.cbegin(), colours.cend(), lighting.begin() + C::Lighting::Colours); });
     std::copy_n(lighting.cbegin() + C::Lighting::Colours, C::ColoursSize, ledColours.begin());
+    return taken;
 }
 
-void KorvoRGBProfile::setLedColorByDefaultSequence(bool preset)
+bool KorvoRGBProfile::setLedColorByDefaultSequence(bool preset)
 {
-    setPalette(C::palette(C::Palette::Rainbow), preset);
+    return setPalette(C::palette(C::Palette::Rainbow), preset);
 }
 
-void KorvoRGBProfile::setLedColorByDefaultZaruze(bool preset)
+bool KorvoRGBProfile::setLedColorByDefaultZaruze(bool preset)
 {
-    setPalette(C::palette(C::Palette::Red), preset);
+    return setPalette(C::palette(C::Palette::Red), preset);
 }
 
-void KorvoRGBProfile::setLedColorByDefaultAurora(bool preset)
+bool KorvoRGBProfile::setLedColorByDefaultAurora(bool preset)
 {
-    setPalette(C::palette(C::Palette::Aurora), preset);
+    return setPalette(C::palette(C::Palette::Aurora), preset);
 }
 
 // --- keys ---

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <functional>
 
 class KorvoRGB;
 
@@ -96,15 +97,16 @@ public:
 
     // --- lighting ---
     void getLedModel(quint8 *out);
-    void setLedModel(quint32 value);
+    // False (the copy as the mouse has it) when the block did not read or was refused.
+    bool setLedModel(quint32 value);
     void getLedColor(quint8 i, quint8 *out);
-    void setLedColor(quint8 i, quint32 rgb);
+    bool setLedColor(quint8 i, quint32 rgb);
     void getLedColorSequence(quint8 *out);
     void setLogoMode(quint8 mode);
     void getLogoMode(quint8 *out);
-    void setLedColorByDefaultSequence(bool preset);
-    void setLedColorByDefaultZaruze(bool preset);
-    void setLedColorByDefaultAurora(bool preset);
+    bool setLedColorByDefaultSequence(bool preset);
+    bool setLedColorByDefaultZaruze(bool preset);
+    bool setLedColorByDefaultAurora(bool preset);
     QByteArray lightingBlock() const { return bytes(lighting); }
     QByteArray ledModelMirror() const;
     QByteArray ledColourMirror() const;
@@ -148,11 +150,15 @@ private:
     bool readLighting();
     void writeLightingBack();
     void refreshMirrors();
-    void setPalette(const QByteArray &palette, bool preset);
+    bool setPalette(const QByteArray &palette, bool preset);
+    // Reads the block, changes it, writes it and reads it back.
+    bool changeLighting(const std::function<void()> &change);
     bool writeKeyBlock();
     // The key block is read again when an earlier read failed; false while it cannot be read,
     // and then nothing of the copy may be written.
     bool loadKeys();
+    // The same for the lighting block and its mirrors.
+    bool loadLighting();
     void selectStageInMouse(quint8 stage);
     QString notifierFile(quint8 k, int item) const;
     bool isNotifierFileOn(quint8 k, int fileItem, int onItem);
@@ -168,5 +174,6 @@ private:
     quint8 stageCount = KorvoRGBCommands::DpiStages;
     Block keys{};
     bool keysLoaded = false;
+    bool lightingLoaded = false;
     std::array<Block, MacroBlocks> macros{};
 };

@@ -101,10 +101,10 @@ struct KorvoRGBProfile::FileContent
 
 bool KorvoRGBProfile::exportToFile(const QString &path)
 {
-    // A key block that could not be read is not exported as zeros.
-    if (!loadKeys()) {
+    // A key or lighting block that could not be read is not exported as zeros.
+    if (!loadKeys() || !loadLighting()) {
         owner->closeCommandInterface();
-        qCWarning(lcKorvoRGB) << "not exported, the key block cannot be read:" << path;
+        qCWarning(lcKorvoRGB) << "not exported, a block cannot be read:" << path;
         return false;
     }
     QSaveFile file(path);
@@ -258,6 +258,8 @@ void KorvoRGBProfile::applyFileContent(const FileContent &c)
 {
     dpiStage = quint8(c.stage);
     stageCount = quint8(c.stageCount);
+    // Loaded first, so that a block read later does not put its own colours over the file's.
+    loadLighting();
     ledModel = c.ledModel;
     ledColours = c.colours;
     keys = c.keys;

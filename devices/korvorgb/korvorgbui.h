@@ -79,9 +79,10 @@ public slots:
 
     // Lighting of the current profile.
     QVariantList getLedModel();
-    void setLedModel(uchar effect, uchar light, uchar speed, uchar direction);
+    // False (the page told why) when the mouse did not take it.
+    bool setLedModel(uchar effect, uchar light, uchar speed, uchar direction);
     QVariantList getLedColor(uchar led_index);
-    void setLedColor(uchar led_index, uchar r, uchar g, uchar b);
+    bool setLedColor(uchar led_index, uchar r, uchar g, uchar b);
     QVariantList getLedColorSequence();
     void setLedColorByDefaultSequence();
     void setCustomLedColor();
@@ -117,6 +118,8 @@ private:
     KorvoRGB *korvo() const;
     KorvoRGBProfile *currentProfile() const;
     KorvoRGBProfile *profileAt(int profileNo) const;
+    // Tells the page when a lighting change did not reach the mouse; gives taken.
+    bool lightingTaken(bool taken);
 
     bool forcedUpdate = false;
     bool checksStarted = false;

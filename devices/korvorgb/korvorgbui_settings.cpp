@@ -112,10 +112,19 @@ QVariantList KorvoRGBUI::getLedModel()
     return toList(model, C::LedModelSize);
 }
 
-void KorvoRGBUI::setLedModel(uchar effect, uchar light, uchar speed, uchar direction)
+bool KorvoRGBUI::lightingTaken(bool taken)
 {
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setLedModel(quint32(effect) | quint32(light) << 8 | quint32(speed) << 16 | quint32(direction) << 24);
+    if (!taken)
+        tell(tr("The mouse did not take the lighting change; the lighting stays as the mouse has it."));
+    return taken;
+}
+
+bool KorvoRGBUI::setLedModel(uchar effect, uchar light, uchar speed, uchar direction)
+{
+    KorvoRGBProfile *p = currentProfile();
+    return p
+           && lightingTaken(
+               p->setLedModel(quint32(effect) | quint32(light) << 8 | quint32(speed) << 16 | quint32(direction) << 24));
 }
 
 QVariantList KorvoRGBUI::getLedColor(uchar led_index)
@@ -128,10 +137,10 @@ QVariantList KorvoRGBUI::getLedColor(uchar led_index)
     return toList(colour, 3);
 }
 
-void KorvoRGBUI::setLedColor(uchar led_index, uchar r, uchar g, uchar b)
+bool KorvoRGBUI::setLedColor(uchar led_index, uchar r, uchar g, uchar b)
 {
-    if (KorvoRGBProfile *p = currentProfile())
-        p->setLedColor(led_index, quint32(r) | quint32(g) << 8 | quint32(b) << 16);
+    KorvoRGBProfile *p = currentProfile();
+    return p && lightingTaken(p->setLedColor(led_index, quint32(r) | quint32(g) << 8 | quint32(b) << 16));
 }
 
 QVariantList KorvoRGBUI::getLedColorSequence()
@@ -146,14 +155,14 @@ QVariantList KorvoRGBUI::getLedColorSequence()
 void KorvoRGBUI::setLedColorByDefaultSequence()
 {
     if (KorvoRGBProfile *p = currentProfile())
-        p->setLedColorByDefaultSequence(true);
+        lightingTaken(p->setLedColorByDefaultSequence(true));
 }
 
 void KorvoRGBUI::setCustomLedColor()
 {
     // The remembered colours go back to the mouse.
     if (KorvoRGBProfile *p = currentProfile())
-        p->setLedColorByDefaultSequence(false);
+        lightingTaken(p->setLedColorByDefaultSequence(false));
 }
 
 void KorvoRGBUI::setLedColorByDefaultGlory()
@@ -164,7 +173,7 @@ void KorvoRGBUI::setLedColorByDefaultGlory()
 void KorvoRGBUI::setLedColorByDefaultZaruze()
 {
     if (KorvoRGBProfile *p = currentProfile())
-        p->setLedColorByDefaultZaruze(true);
+        lightingTaken(p->setLedColorByDefaultZaruze(true));
 }
 
 void KorvoRGBUI::setLedColorByDefaultDoubleRainbow()
@@ -175,7 +184,7 @@ void KorvoRGBUI::setLedColorByDefaultDoubleRainbow()
 void KorvoRGBUI::setLedColorByDefaultAurora()
 {
     if (KorvoRGBProfile *p = currentProfile())
-        p->setLedColorByDefaultAurora(true);
+        lightingTaken(p->setLedColorByDefaultAurora(true));
 }
 
 void KorvoRGBUI::setLogoMode(uchar logoMode)

@@ -19,6 +19,8 @@ namespace KetrelState {
 std::recursive_mutex blockMutex;
 std::mutex callbackMutex;
 std::atomic<bool> hidBusy{false};
+bool loaded[3] = {false, false, false};
+std::atomic<int> sendFailures{0};
 std::unique_ptr<HidEventReader> vendorCmdReader;
 std::atomic<int> twinkleCount{0};
 std::unique_ptr<QThread> twinkleThread;
@@ -234,6 +236,8 @@ bool Ketrel::hidSet(QString path, uint length, uchar *block)
         HidPacing::pause(32);
     }
     hidBusy = false;
+    if (!ok)
+        ++sendFailures;
     return ok;
 }
 
@@ -271,6 +275,12 @@ bool Ketrel::sendData1()
         std::lock_guard l(blockMutex);
         std::memcpy(copy, data1, sizeof copy);
     }
+    // A block that never read is not loaded: sent whole it would put zeros over the mouse's.
+    if (!loaded[0]) {
+        qCWarning(lcKorvoQ7) << "block 1 not loaded, nothing written";
+        ++sendFailures;
+        return false;
+    }
     return hidSet(dev1Path, Data1Length, copy);
 }
 
@@ -281,6 +291,12 @@ bool Ketrel::sendData2()
         std::lock_guard l(blockMutex);
         std::memcpy(copy, data2, sizeof copy);
     }
+    // A block that never read is not loaded: sent whole it would put zeros over the mouse's.
+    if (!loaded[1]) {
+        qCWarning(lcKorvoQ7) << "block 2 not loaded, nothing written";
+        ++sendFailures;
+        return false;
+    }
     return hidSet(dev2Path, Data2Length, copy);
 }
 
@@ -290,6 +306,11 @@ bool Ketrel::sendData3()
     {
         std::lock_guard l(blockMutex);
         std::memcpy(copy.data(), data3, Data3Length);
+    }
+    if (!loaded[2]) {
+        qCWarning(lcKorvoQ7) << "block 3 not loaded, nothing written";
+        ++sendFailures;
+        return false;
     }
     return hidSet(dev3Path, Data3Length, copy.data());
 }
@@ -310,9 +331,9 @@ Ketrel::Ketrel()
     data2[0] = 8;
     data3[0] = 6;
     getVendorCmd();
-    hidGet(dev1Path, Data1Length, data1);
-    hidGet(dev2Path, Data2Length, data2);
-    hidGet(dev3Path, Data3Length, data3);
+    loaded[0] = hidGet(dev1Path, Data1Length, data1);
+    loaded[1] = hidGet(dev2Path, Data2Length, data2);
+    loaded[2] = hidGet(dev3Path, Data3Length, data3);
     initMaps();
     refreshMacroMapping();
 }
@@ -333,6 +354,35 @@ Ketrel::~Ketrel()
     // The next object must not reach this one's owner through a callback left behind.
     regVendorCmd(nullptr, nullptr);
     thisOBJ = nullptr;
+}
+
+bool Ketrel::blocksLoaded() const
+{
+    return loaded[0] && loaded[1] && loaded[2];
+}
+
+int Ketrel::failedSends() const
+{
+    return sendFailures;
+}
+
+QByteArray Ketrel::blockCopies() const
+{
+    std::lock_guard l(blockMutex);
+    return QByteArray(reinterpret_cast<const char *>(data1), sizeof data1)
+           + QByteArray(reinterpret_cast<const char *>(data2), sizeof data2)
+           + QByteArray(reinterpret_cast<const char *>(data3), sizeof data3);
+}
+
+void Ketrel::restoreBlockCopies(const QByteArray &copies)
+{
+    if (copies.size() != qsizetype(sizeof data1 + sizeof data2 + sizeof data3))
+        return;
+    std::lock_guard l(blockMutex);
+    const char *at = copies.constData();
+    std::memcpy(data1, at, sizeof data1);
+    std::memcpy(data2, at + sizeof data1, sizeof data2);
+    std::memcpy(data3, at + sizeof data1 + sizeof data2, sizeof data3);
 }
 
 Ketrel &Ketrel::operator=(const Ketrel &other)
@@ -589,9 +639,9 @@ void Ketrel::resetDevice()
     hidSet(dev1Path, Data1Length, d1.data());
     hidSet(dev2Path, Data2Length, d2.data());
     hidSet(dev3Path, Data3Length, d3.data());
-    hidGet(dev1Path, Data1Length, data1);
-    hidGet(dev2Path, Data2Length, data2);
-    hidGet(dev3Path, Data3Length, data3);
+    loaded[0] = hidGet(dev1Path, Data1Length, data1) || loaded[0];
+    loaded[1] = hidGet(dev2Path, Data2Length, data2) || loaded[1];
+    loaded[2] = hidGet(dev3Path, Data3Length, data3) || loaded[2];
     fwConfig().remove(QStringLiteral("globle/usedMacro"));
     fwConfig().sync();
     usedMacros.clear();

@@ -56,6 +56,14 @@ public:
     void hidGetKeymatrix(uchar profile, uchar *records);      // 40 bytes
     bool hidSetKeymatrix(uchar profile, uchar *records);
     void resetDevice();
+    // False while a block the mouse did not give at start is kept from every write.
+    bool blocksLoaded() const;
+    // The three blocks' copies as they are, and taking them back without a send: the roll-back
+    // of a change the mouse did not take.
+    QByteArray blockCopies() const;
+    void restoreBlockCopies(const QByteArray &copies);
+    // Block sends that did not reach the mouse (refused, or kept back as not loaded) so far.
+    int failedSends() const;
 
     // Key assignments (key 0..9, taken modulo 10).
     bool getKeyAssignment(uchar profile, uchar key, uchar &type, QList<QVariant> &values);

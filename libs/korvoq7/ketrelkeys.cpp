@@ -214,6 +214,8 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
     const uchar kindByte = uchar((k + 1) | typeKinds.value(type));
     const uchar av = uchar(a.toUInt()), bv = uchar(b.toUInt()), cv = uchar(c.toUInt());
     uchar v = 0, w = 0, last = 0;
+    // A slot this assignment took, given up again when the key's record does not reach the mouse.
+    int takenSlot = -1;
     switch (type) {
     case 0: v = av; break;
     case 1:
@@ -241,6 +243,7 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
                 return result;
             usedMacros[slot] = file;
             saveUsedMacros();
+            takenSlot = slot;
         }
         int overflow = 0;
         if (!hidSetMacro(uchar(slot), bindingPath(file), b.toUInt(), overflow)) {
@@ -262,9 +265,10 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
         rec[2] = w;
         rec[3] = last;
     }
-    if (sendData2()) {
-        sendData2();
+    // The block goes out twice; a second send that did not reach the mouse is a failed one.
+    if (sendData2() && sendData2())
         result[0] = true;
-    }
+    else if (takenSlot >= 0)
+        releaseMacroSlot(takenSlot, rec);
     return result;
 }

@@ -36,6 +36,10 @@ extern std::recursive_mutex blockMutex;
 extern std::mutex callbackMutex;
 
 extern std::atomic<bool> hidBusy;
+// Which blocks of the one object read whole (the others are never sent), and the sends that
+// did not reach the mouse; kept here so that the object stays its three blocks.
+extern bool loaded[3];
+extern std::atomic<int> sendFailures;
 extern std::unique_ptr<HidEventReader> vendorCmdReader;
 
 extern std::atomic<int> twinkleCount;

@@ -431,23 +431,27 @@ inline void checkRoad()
     const bool remove = road == int(FaultRoad::RemoveMacroFile) || road == int(FaultRoad::RemoveMacroFolder);
 
     if (fault == int(DeviceFault::ReadsFailAtStart) && !deviceUnchanged) {
-        // Written after reads that failed: only the writes a device that read whole has from
-        // the road. What the start itself left otherwise (a value it did not write over
-        // because it could not read it) is not the road's. One program at a time.
-        const SimMemory beforeRoad = before.memory;
+        // Written after reads that failed: only the write a device that read whole makes. One
+        // program at a time.
+        const SimMemory untouched = run.rig->untouched();
         faulty.reset();
         FaultRoadRun clean(f, DeviceFault::None);
         QVERIFY(clean.open());
         bool cleanReady = false;
         runRoad(clean, FaultRoad(road), &cleanReady);
         QVERIFY(cleanReady);
-        const SimMemory cleanMemory = clean.state().memory;
-        QStringList written;
-        for (auto it = after.memory.cbegin(); it != after.memory.cend(); ++it)
-            if (beforeRoad.value(it.key()) != it.value() && cleanMemory.value(it.key()) != it.value())
-                written << it.key();
-        QVERIFY2(written.isEmpty(),
-                 qPrintable(QStringLiteral("a block that did not read was written whole: ") + written.join(QLatin1String(", "))));
+        const SimMemory cleanAfter = clean.state().memory;
+        QStringList wrong;
+        for (auto it = cleanAfter.cbegin(); it != cleanAfter.cend(); ++it) {
+            // A section only a clean start writes (from what it read): the faulty start, which
+            // could not read it, left it as the device had it, and neither road touched it.
+            const bool startOnly = clean.before.memory.value(it.key()) == it.value()
+                                   && after.memory.value(it.key()) == untouched.value(it.key());
+            if (after.memory.value(it.key()) != it.value() && !startOnly)
+                wrong << it.key();
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("a block that did not read was written whole: ")
+                                             + wrong.join(QLatin1String(", "))));
         return;
     }
     if (!run.writesRefused() && fault != int(DeviceFault::ReadsFailAtStart))

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QReadLocker>
 
 QString FaultRig::nameOf(DeviceFault fault)
 {
@@ -17,6 +18,11 @@ QString FaultRig::nameOf(DeviceFault fault)
 
 void FaultRig::start()
 {
+    QReadLocker locker(&anchor->lock);
+    SimDevice *sim = anchor->device;
+    if (!sim)
+        return;
+    pristine = sim->memory();
     if (kind != DeviceFault::ReadsFailAtStart)
         return;
     sim->setReadsFail(true);
@@ -25,7 +31,9 @@ void FaultRig::start()
 
 void FaultRig::started()
 {
-    if (kind != DeviceFault::ReadsFailAtStart)
+    QReadLocker locker(&anchor->lock);
+    SimDevice *sim = anchor->device;
+    if (!sim || kind != DeviceFault::ReadsFailAtStart)
         return;
     sim->setReadsFail(false);
     sim->refuseTransfers({});
@@ -33,6 +41,10 @@ void FaultRig::started()
 
 void FaultRig::operation()
 {
+    QReadLocker locker(&anchor->lock);
+    SimDevice *sim = anchor->device;
+    if (!sim)
+        return;
     if (kind == DeviceFault::WriteRefused)
         sim->refuseTransfers({SimReport::FeatureSet, SimReport::Output});
     else if (kind == DeviceFault::GoneAfterReports)
@@ -41,6 +53,10 @@ void FaultRig::operation()
 
 void FaultRig::clear()
 {
+    QReadLocker locker(&anchor->lock);
+    SimDevice *sim = anchor->device;
+    if (!sim)
+        return;
     sim->setReadsFail(false);
     sim->refuseTransfers({});
     sim->unplugAfterReports(-1);

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
+
 // The faults a simulated device is given to run a road of the program under: the rows of the
 // fault tables (one per road, a row per family and fault).
 enum class DeviceFault {
@@ -24,7 +26,7 @@ class FaultRig
 {
 public:
     FaultRig(SimDevice *device, DeviceFault fault, int reports = 1)
-        : sim(device), kind(fault), count(reports)
+        : anchor(device->deviceAnchor()), kind(fault), count(reports)
     {
     }
     ~FaultRig() { clear(); }
@@ -32,10 +34,13 @@ public:
     static QString nameOf(DeviceFault fault);
 
     DeviceFault fault() const { return kind; }
-    SimDevice *device() const { return sim; }
+    // Null once the device is gone (the program's bus deletes it on unplug or at its end).
+    SimDevice *device() const { return anchor->device; }
 
     // Before the program opens the device.
     void start();
+    // What the device held before the program met it (noted by start()).
+    const SimMemory &untouched() const { return pristine; }
     // The program has read what it reads at start: the reads answer again.
     void started();
     // Just before the operation under test.
@@ -44,9 +49,11 @@ public:
     void clear();
 
 private:
-    SimDevice *sim;
+    // The device may go before the rig: every call goes through its anchor.
+    std::shared_ptr<SimDeviceAnchor> anchor;
     DeviceFault kind;
     int count;
+    SimMemory pristine;
 };
 
 // Every file under a folder, by path relative to it, with its bytes: what the program keeps on
