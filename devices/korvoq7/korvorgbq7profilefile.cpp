@@ -3,6 +3,7 @@
 
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
+#include "framework/profilesettings.h"
 
 #include "devices/korvoq7/korvorgbq7.h"
 #include "libs/korvoq7/ketrel.h"
@@ -139,14 +140,8 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
     }
     // What the program keeps of the profile, given back when the mouse does not take the file.
     QSettings *s = owner->settings();
-    const QString group = key(QString());
-    QMap<QString, QVariant> kept;
-    if (s) {
-        for (const QString &k : s->allKeys()) {
-            if (k.startsWith(group))
-                kept.insert(k, s->value(k));
-        }
-    }
+    const ProfileSettings group(s, key(QString()), QString());
+    const QMap<QString, QVariant> kept = s ? group.snapshot() : QMap<QString, QVariant>();
     const QString hotKeyBefore = hotKey();
     const Cache cacheBefore = cache;
     Ketrel *library = owner->library();
@@ -154,15 +149,8 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
     if (applyFileContent(c))
         return true;
     qCWarning(lcKorvoRGBQ7) << "the mouse did not take the profile file" << fileName;
-    if (s) {
-        for (const QString &k : s->allKeys()) {
-            if (k.startsWith(group))
-                s->remove(k);
-        }
-        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-            s->setValue(it.key(), it.value());
-        s->sync();
-    }
+    if (s)
+        group.restore(kept);
     setHotKey(hotKeyBefore);
     // A profile that had no hot key entry keeps none.
     if (s && !kept.contains(key(QStringLiteral("hotkey")))) {

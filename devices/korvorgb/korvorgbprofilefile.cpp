@@ -3,6 +3,7 @@
 #include "devices/korvorgb/korvorgbprofile.h"
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
+#include "framework/profilesettings.h"
 
 #include <QBuffer>
 #include <QMap>
@@ -210,13 +211,8 @@ bool KorvoRGBProfile::importFromFile(const QString &path)
         return false;
     }
     // What the program keeps of the profile, given back when the mouse does not take the file.
-    QSettings *s = owner->settings();
-    const QString group = key(QString());
-    QMap<QString, QVariant> kept;
-    for (const QString &k : s->allKeys()) {
-        if (k.startsWith(group))
-            kept.insert(k, s->value(k));
-    }
+    const ProfileSettings group(owner->settings(), key(QString()), QString());
+    const QMap<QString, QVariant> kept = group.snapshot();
     const QString hotKeyBefore = hotKey();
     const auto keysBefore = keys;
     const auto macrosBefore = macros;
@@ -229,12 +225,7 @@ bool KorvoRGBProfile::importFromFile(const QString &path)
     if (owner->failedTransfers() == failed)
         return true;
     qCWarning(lcKorvoRGB) << "profile file not taken by the mouse:" << path;
-    for (const QString &k : s->allKeys()) {
-        if (k.startsWith(group))
-            s->remove(k);
-    }
-    for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-        s->setValue(it.key(), it.value());
+    group.restore(kept);
     setHotKey(hotKeyBefore);
     // The copies are what the mouse holds now, which may be part of the file; what cannot be
     // read again stays as it was, and the keys are read before the next write.

@@ -65,7 +65,6 @@ void Tolm::slotVendorCmd(uint code)
     const quint8 b2 = quint8(code >> 8);
     const quint8 b3 = quint8(code);
     const quint16 v = quint16(code);
-    DeviceShell *shell = DeviceShell::instance();
     TolmProfile *profile = currentProfile();
     if (!profile)
         return;
