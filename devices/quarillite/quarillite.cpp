@@ -12,6 +12,7 @@
 #include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
 #include "framework/keytimers.h"
+#include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "platform/hid/hidpacing.h"
 #include "platform/sound/keysoundplayers.h"
@@ -338,25 +339,13 @@ void QuarilLite::retranslate() {}
 
 void QuarilLite::switchProfileByHotKey(QString hotKey)
 {
-    if (hotKey.isEmpty())
-        return;
-    for (QuarilLiteProfile *p : std::as_const(profileList)) {
-        if (p->hotKey() == hotKey) {
-            setCurrentProfile(p->number());
-            return;
-        }
-    }
+    if (QuarilLiteProfile *p = ProfileHotKey::holder(profileList, hotKey))
+        setCurrentProfile(p->number());
 }
 
 QStringList QuarilLite::profileHotKeys()
 {
-    QStringList list;
-    for (QuarilLiteProfile *p : std::as_const(profileList)) {
-        const QString key = p->hotKey();
-        if (!key.isEmpty())
-            list.append(key);
-    }
-    return list;
+    return ProfileHotKey::keysOf(profileList);
 }
 
 // --- profile change ---

@@ -280,7 +280,14 @@ private:
     // No key of the Lite keeps a define key, and no define key is the recordings'.
     static bool keepsDefineKey(int) { return false; }
     static int reservedDefineKeys() { return 0; }
-    class FirmwareSteps;
+    // The firmware update's hooks of the design's steps.
+    QString firmwareName() const;
+    bool restoreProfileBackup(QuarilLiteProfile &profile, const QString &file) { return loadProfileFile(&profile, file); }
+    QByteArray statisticsBlock() const { return stats.block(); }
+    bool restoreStatistics(const QByteArray &block);
+    static void backupStarted() {}
+    // Whether Fn and right Windows were swapped when the firmware-update backup was written.
+    static constexpr const char *FnSwappedBeforeUpdateKey = "Backup/fnRightWinSwapped";
     uchar *keyEntry(int key);
     // Define keys that every profile gives the same function go back into the key table.
     void foldCommonDefineKeys();

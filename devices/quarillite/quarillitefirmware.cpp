@@ -4,51 +4,15 @@
 
 #include "devices/keyboard/keyboardprofilefile.h"
 #include "devices/keyboard/keyboardtransport.h"
-#include "devices/quarillite/quarillitebackup.h"
 #include "devices/quarillite/quarillitecommands.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
-#include "framework/firmwareupdate.h"
+#include "devices/tolm/tolmdesign.h"
 #include "framework/profilesettings.h"
 #include "framework/programfolder.h"
 
 #include <QBuffer>
-#include <QDataStream>
 #include <QFile>
-
-namespace QuarilLiteBackup {
-
-QByteArray encode(const QByteArray &statisticsBlock)
-{
-    const QByteArray block =
-        statisticsBlock.left(KeyPressStatistics::Block::Size).leftJustified(KeyPressStatistics::Block::Size, '\0');
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QDataStream out(&buffer);
-    out.setVersion(QDataStream::Qt_4_6);
-    out << qint8(0) << Signature;
-    out.writeRawData(block.constData(), int(block.size()));
-    return bytes;
-}
-
-std::optional<QByteArray> decode(const QByteArray &file)
-{
-    if (file.size() != FileSize)
-        return std::nullopt;
-    QDataStream in(file);
-    in.setVersion(QDataStream::Qt_4_6);
-    qint8 marker = 0;
-    qint64 signature = 0;
-    in >> marker >> signature;
-    QByteArray block(KeyPressStatistics::Block::Size, '\0');
-    if (in.readRawData(block.data(), int(block.size())) != block.size() || in.status() != QDataStream::Ok
-        || signature != Signature)
-        return std::nullopt;
-    return block;
-}
-
-} // namespace QuarilLiteBackup
 
 QString QuarilLite::updaterFolder() const
 {
@@ -65,89 +29,42 @@ QString QuarilLite::backupProfileFile(int n) const
     return settingsPath() + QStringLiteral("/backupProfile%1.").arg(n) + profileExtension();
 }
 
-// The backup: every profile's export file, then backup.bin with the statistics block, which
-// the next device object takes as the sign that a backup is there to restore.
-class QuarilLite::FirmwareSteps : public FirmwareUpdate
-{
-public:
-    explicit FirmwareSteps(QuarilLite &device) : d(device) {}
-
-protected:
-    QString deviceName() const override
-    {
-        return d.modelRow ? QLatin1String(d.modelRow->firmwareName) : d.modelName();
-    }
-    QString updaterFolder() const override { return d.updaterFolder(); }
-    QString updaterName(const QString &archiveName) const override { return FirmwareUpdate::exeOf(archiveName); }
-    void releaseDevice() override { d.closeCommandInterface(); }
-    bool writeBackup() override
-    {
-        for (QuarilLiteProfile *p : std::as_const(d.profileList)) {
-            const bool saved = saveBackup(d.backupProfileFile(p->number() + 1),
-                                          [this, p](const QString &file) { return d.writeProfileBackup(*p, file); });
-            d.closeCommandInterface();
-            if (!saved)
-                return false;
-        }
-        return saveBackup(d.backupFile(), QuarilLiteBackup::encode(d.stats.block()));
-    }
-
-private:
-    QuarilLite &d;
-};
-
 void QuarilLite::updateFirmware(QString filePath)
 {
-    FirmwareSteps(*this).fromArchive(filePath);
+    TolmKeyboard::Design<QuarilLite>::updateFirmware(*this, filePath);
+}
+
+QString QuarilLite::firmwareName() const
+{
+    return modelRow ? QLatin1String(modelRow->firmwareName) : modelName();
 }
 
 bool QuarilLite::writeProfileBackup(QuarilLiteProfile &profile, const QString &file)
 {
+    // The update puts Fn and right Windows back in their factory places: the restore swaps
+    // them again before the profiles come back.
+    settingsFile->setValue(FnSwappedBeforeUpdateKey, fnRightWinSwapped());
+    syncSettings();
     // The update clears the profiles; only their export files bring them back.
     return profile.exportToFile(file);
 }
 
 void QuarilLite::restoreBackup()
 {
-    QFile file(backupFile());
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(lcQuarilLite) << "cannot read" << backupFile();
-        return;
-    }
-    const std::optional<QByteArray> block = QuarilLiteBackup::decode(file.read(QuarilLiteBackup::FileSize + 1));
-    file.close();
-    if (!block) {
-        qCInfo(lcQuarilLite) << "backup.bin is not a backup of this program - left as it is";
-        return;
-    }
-    bool profilesLeft = false;
-    for (int n = 1; n <= profileList.size(); ++n) {
-        const QString path = backupProfileFile(n);
-        if (!QFile::exists(path))
-            continue;
-        // A file that was not taken over whole stays, and the backup with it, for the next try.
-        QuarilLiteProfile *p = profileList.at(n - 1);
-        if (loadProfileFile(p, path))
-            QFile::remove(path);
-        else
-            profilesLeft = true;
-        closeCommandInterface();
-    }
-    stats.setBlock(*block);
+    if (QFile::exists(backupFile()) && settingsFile->value(FnSwappedBeforeUpdateKey).toBool()
+        && !fnRightWinSwapped() && !swapFnRightWin())
+        qCWarning(lcQuarilLite) << "the Fn and right Windows keys of the backup could not be swapped again";
+    TolmKeyboard::Design<QuarilLite>::restoreBackup(*this);
+    if (!QFile::exists(backupFile()))
+        settingsFile->remove(FnSwappedBeforeUpdateKey);
+}
+
+bool QuarilLite::restoreStatistics(const QByteArray &block)
+{
+    stats.setBlock(block);
     statisticsLoaded = true;
     Keyboard::Session session(commandLink->transport());
-    // Kept for the next start when the keyboard did not take it.
-    if (!commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block())) {
-        qCWarning(lcQuarilLite) << "the statistics of the backup could not be written; the backup is kept";
-        return;
-    }
-    if (profilesLeft) {
-        qCWarning(lcQuarilLite) << "a profile of the backup was not taken; the backup is kept for the next start";
-        return;
-    }
-    QFile::remove(backupFile());
+    return commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block());
 }
 
 namespace {

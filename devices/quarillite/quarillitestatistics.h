@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devices/keyboard/keyboardkeypositions.h"
+#include "devices/tolm/tolmstatisticsblock.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,49 +11,18 @@
 
 // The key press statistics of a keyboard of the Quaril Lite design: the press counter of every
 // key as last read, the keys waiting to be read again, the five statistics bytes the keyboard
-// reports and the 64-byte block the keyboard keeps for the program (the totals at the user's
-// last reset and two records). No I/O: the device reads and writes, this object keeps and
-// computes.
+// reports and the statistics block the keyboard keeps for the program. No I/O: the device
+// reads and writes, this object keeps and computes.
 //
 // A counter that could not be read is unknown, not a number: the figures built on it are
 // shown as unavailable (an empty value) until it is read again.
-class KeyPressStatistics
+class KeyPressStatistics : public TolmKeyboard::StatisticsBlock
 {
 public:
     static constexpr int KeyCodes = 232;
     static constexpr int ListSize = 13 + KeyCodes;
 
-    // The block, little-endian; the program writes bytes 0 to 19 and keeps the rest.
-    struct Block
-    {
-        static constexpr int TotalAtReset = 0;
-        static constexpr int MainAtReset = 4;
-        static constexpr int ExtraAtReset = 8;
-        static constexpr int MostKeysHeld = 12;
-        static constexpr int WidestSpread = 16; // a float
-        static constexpr int Size = 64;
-    };
-
     KeyPressStatistics();
-
-    // The main keys (0x04-0x65 and the modifiers 0xE0-0xE7), then the extra keys (0xA0-0xA8).
-    static const QList<quint8> &mainKeys();
-    static const QList<quint8> &extraKeys();
-
-    QByteArray block() const { return statistics; }
-    // Shorter blocks are padded with zeros, longer ones cut.
-    void setBlock(const QByteArray &block);
-    quint32 blockValue(int offset) const;
-    float widestSpread() const;
-
-    // Which records the keys held now (their codes, a key without one as 0) raised: the most
-    // keys held at once and the widest spread between two of them.
-    struct RaisedRecords
-    {
-        bool mostKeysHeld = false;
-        bool widestSpread = false;
-    };
-    RaisedRecords recordHeldKeys(const QList<uchar> &held, const Keyboard::KeyPositions &positions);
 
     std::optional<quint32> counter(int code) const;
     // Nothing marks the counter unknown. Codes outside the table are ignored.
@@ -88,6 +57,5 @@ private:
     std::array<std::optional<quint32>, KeyCodes> counters;
     QList<quint8> pending;
     QByteArray keyboard;
-    QByteArray statistics;
     bool typingText = false;
 };

@@ -3,6 +3,7 @@
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/tolm/tolmcommands.h"
+#include "devices/tolm/tolmdesign.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
 #include "devices/tolm/tolmui.h"
@@ -29,7 +30,12 @@ using namespace TolmCommands;
 namespace {
 
 // Usages whose travel and press counts the keyboard keeps: letters to keypad, modifiers, G/T.
-constexpr std::pair<int, int> CountedUsages[] = {{0x04, 0x65}, {0xE0, 0xE7}, {0xA0, 0xA8}};
+const QList<quint8> &countedUsages()
+{
+    static const QList<quint8> usages =
+        TolmKeyboard::StatisticsBlock::mainKeys() + TolmKeyboard::StatisticsBlock::extraKeys();
+    return usages;
+}
 constexpr quint8 TravelFloor = 15;
 const char SettingsSuffix[] = ".ini";
 
@@ -42,12 +48,10 @@ std::function<QDateTime()> &clockFunction()
 quint8 smallestTravel(const QByteArray &table)
 {
     quint8 smallest = 255;
-    for (const auto &[first, last] : CountedUsages) {
-        for (int u = first; u <= last && u < table.size(); ++u) {
-            const quint8 v = quint8(table.at(u));
-            if (v != 0 && v < smallest)
-                smallest = v;
-        }
+    for (quint8 u : countedUsages()) {
+        const quint8 v = u < table.size() ? quint8(table.at(u)) : 0;
+        if (v != 0 && v < smallest)
+            smallest = v;
     }
     return smallest;
 }
@@ -110,7 +114,7 @@ Tolm::Tolm(quint32 id, QObject *parent)
         qCWarning(lcTolm) << "start-up reads incomplete; the key tables are left as the keyboard has them";
 
     readPressCounts();
-    restoreBackup();
+    TolmKeyboard::Design<Tolm>::restoreBackup(*this);
     copyDeviceMacrosToFiles();
 
     connect(this, &Tolm::vendorCmd, this, &Tolm::slotVendorCmd, Qt::QueuedConnection);
@@ -168,7 +172,7 @@ void Tolm::readKeyboardState()
     readTravelTable();
     QByteArray stats(StatisticsSize, '\0');
     if (readBlock(TolmCommands::readStatistics(), reinterpret_cast<uchar *>(stats.data()), StatisticsSize))
-        statistics = stats;
+        statistics.setBlock(stats);
     if (const auto reply = readReply(TolmCommands::readCounters()))
         counterBytes = TolmCommands::counters(*reply);
 
@@ -200,16 +204,14 @@ void Tolm::readTravelTable()
 void Tolm::readPressCounts()
 {
     Keyboard::Session session(transport.get());
-    for (const auto &[first, last] : CountedUsages) {
-        for (int u = first; u <= last; ++u) {
-            const auto reply = readReply(readPressCount(quint8(u)));
-            if (reply) {
-                pressCounts[size_t(u)] = TolmCommands::pressCount(*reply);
-            } else {
-                qCDebug(lcTolm) << "hidReadKeyPressTimes false";
-                pressCounts[size_t(u)] = -1;
-                communicationFault = true;
-            }
+    for (quint8 u : countedUsages()) {
+        const auto reply = readReply(readPressCount(u));
+        if (reply) {
+            pressCounts[u] = TolmCommands::pressCount(*reply);
+        } else {
+            qCDebug(lcTolm) << "hidReadKeyPressTimes false";
+            pressCounts[u] = -1;
+            communicationFault = true;
         }
     }
 }

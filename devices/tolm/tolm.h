@@ -2,6 +2,7 @@
 
 #include "devices/keyboard/keyboardkeypositions.h"
 #include "devices/tolm/tolmmodels.h"
+#include "devices/tolm/tolmstatisticsblock.h"
 #include "framework/hiddeviceoperations.h"
 #include "framework/hiddeviceui.h"
 #include "framework/recordedkeyevent.h"
@@ -124,7 +125,7 @@ public:
     // The cached 128 bytes of a macro block; null at or beyond the block count.
     uchar *macroBlock(int index);
     quint8 minimumTravel() const { return travelMinimum; }
-    QByteArray statisticsBlock() const { return statistics; }
+    QByteArray statisticsBlock() const { return statistics.block(); }
     QByteArray counters() const { return counterBytes; }
     // The press count of a HID usage; -1 when it could not be read.
     int pressCount(int usage) const;
@@ -264,14 +265,20 @@ private:
     void handleKeyBits(quint8 byteIndex, quint8 bits);
     void updateStatisticsMaxima(quint8 byteIndex, quint8 bits);
     void writeStatisticsBlock();
+    // The statistics block as the program has it to the keyboard.
+    bool writeStatistics();
     void playKeySound(int key);
     void buildKeyPositions();
     void copyDeviceMacrosToFiles();
     // A macro memory of blockCount blocks, every block still to be read.
     void makeMacroMemory(int blockCount);
-    void restoreBackup();
-    // The family's steps on the shared firmware-update road.
-    class FirmwareSteps;
+    // The firmware update's hooks of the design's steps.
+    QString firmwareName() const { return modelName(); }
+    static bool writeProfileBackup(TolmProfile &profile, const QString &file);
+    static bool restoreProfileBackup(TolmProfile &profile, const QString &file);
+    bool restoreStatistics(const QByteArray &block);
+    // From now on a change to the keyboard means the update did not happen.
+    void backupStarted() { backupAwaitsUpdate = true; }
     void discardBackup();
     QString otfTableFile() const;
     void restoreOnTheFlyTable();
@@ -311,7 +318,7 @@ private:
     // The keyboard's macro blocks; their number depends on the firmware.
     std::unique_ptr<Keyboard::MacroMemory> memory;
     quint8 travelMinimum = 255;
-    QByteArray statistics = QByteArray(64, '\0');
+    TolmKeyboard::StatisticsBlock statistics;
     QByteArray counterBytes = QByteArray(5, '\0');
     std::array<int, PressCounters> pressCounts{};
     QString firmwareVersionText;

@@ -4,7 +4,9 @@
 #include "devices/keyboard/keyboardmacrofiles.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardprofilefile.h"
+#include "devices/tolm/tolmstatisticsblock.h"
 #include "framework/deviceshell.h"
+#include "framework/firmwareupdate.h"
 #include "framework/macrotolm.h"
 
 #include <QDateTime>
@@ -27,8 +29,10 @@
 // and two-layer entries, macros in chains of 128-byte blocks. A family's device class gives its
 // profiles, its macro memory and a few hooks: HasSecondLayer, keyShape(), log(), macroFileTime(),
 // keyTableBytes(), keyEntry(), isKeyTableLoaded(), writeKeyTable(), usedDefineKeys(),
-// keepsDefineKey(), reservedDefineKeys(), settingsSyncDeferred and syncSettings(); a profile gives
-// entry(table, index), writeDefineKeyBlock(), writeLayerBlock() and blockLoaded(table).
+// keepsDefineKey(), reservedDefineKeys(), settingsSyncDeferred and syncSettings(); for the
+// firmware update firmwareName(), writeProfileBackup(), restoreProfileBackup(), statisticsBlock(),
+// restoreStatistics() and backupStarted(); a profile gives entry(table, index),
+// writeDefineKeyBlock(), writeLayerBlock() and blockLoaded(table).
 namespace TolmKeyboard {
 
 using namespace Keyboard::KeyTables;
@@ -665,6 +669,80 @@ struct Design
         for (int k = 0; k < f.notices.size(); ++k)
             profile.setNotifier(uint(k), f.notices.at(k));
         return true;
+    }
+
+    // --- the firmware update ---
+
+    // The backup: every profile's export file, then backup.bin with the statistics block, which
+    // the next device object takes as the sign that a backup is there to restore.
+    static void updateFirmware(D &device, const QString &archive)
+    {
+        class Steps : public FirmwareUpdate
+        {
+        public:
+            explicit Steps(D &device) : d(device) {}
+
+        protected:
+            QString deviceName() const override { return d.firmwareName(); }
+            QString updaterFolder() const override { return d.updaterFolder(); }
+            QString updaterName(const QString &archiveName) const override { return exeOf(archiveName); }
+            void releaseDevice() override { d.closeCommandInterface(); }
+            bool writeBackup() override
+            {
+                for (Profile *p : d.profiles()) {
+                    const bool saved = saveBackup(d.backupProfileFile(p->number() + 1), [this, p](const QString &file) {
+                        return d.writeProfileBackup(*p, file);
+                    });
+                    d.closeCommandInterface();
+                    if (!saved)
+                        return false;
+                }
+                return saveBackup(d.backupFile(), Backup::encode(d.statisticsBlock()));
+            }
+            void started() override { d.backupStarted(); }
+
+        private:
+            D &d;
+        };
+        Steps(device).fromArchive(archive);
+    }
+
+    // What a firmware update saved, into the keyboard the next device object finds. A profile
+    // or statistics block it did not take keeps the backup for the next start, and the user is
+    // told.
+    static void restoreBackup(D &device)
+    {
+        if (!QFile::exists(device.backupFile()))
+            return;
+        const std::optional<QByteArray> block = Backup::read(device.backupFile());
+        if (!block) {
+            qCInfo(D::log()) << "backup.bin cannot be read or is not a backup of this program - left as it is";
+            return;
+        }
+        QStringList refused;
+        for (Profile *p : device.profiles()) {
+            const QString path = device.backupProfileFile(p->number() + 1);
+            if (!QFile::exists(path))
+                continue;
+            // A file that was not taken over whole stays for the next try.
+            if (device.restoreProfileBackup(*p, path))
+                QFile::remove(path);
+            else
+                refused << QString::number(p->number() + 1);
+            device.closeCommandInterface();
+        }
+        const bool statisticsRestored = device.restoreStatistics(*block);
+        device.closeCommandInterface();
+        if (!refused.isEmpty() || !statisticsRestored) {
+            qCWarning(D::log()) << "backup not fully restored; profiles refused:" << refused
+                                << "statistics:" << statisticsRestored;
+            DeviceShell::instance()->showMessage(
+                6, D::tr("The settings of %1 could not all be put back after the firmware update. The backup is kept in "
+                         "%2 and tried again when the keyboard is next connected.")
+                       .arg(device.modelName(), QDir::toNativeSeparators(device.settingsPath())));
+            return;
+        }
+        QFile::remove(device.backupFile());
     }
 };
 

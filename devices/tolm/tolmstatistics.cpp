@@ -6,53 +6,15 @@
 #include "devices/tolm/tolmcommands.h"
 
 #include <QTimer>
-#include <QtEndian>
 
-#include <cstring>
 #include <utility>
 
 using namespace TolmCommands;
 
 namespace {
 
-struct Statistics
-{
-    static constexpr int TotalBaseline = 0;
-    static constexpr int KeyboardBaseline = 4;
-    static constexpr int ExtraBaseline = 8;
-    static constexpr int KeysDown = 12;
-    static constexpr int Travel = 16;
-};
-
-constexpr std::pair<int, int> KeyboardKeys[] = {{0x04, 0x65}, {0xE0, 0xE7}};
-constexpr std::pair<int, int> ExtraKeys[] = {{0xA0, 0xA8}};
 constexpr int UpdateDelayMs = 500;
 constexpr int ResetReadAttempts = 3;
-
-quint32 uint32At(const QByteArray &block, int offset)
-{
-    return qFromLittleEndian<quint32>(block.constData() + offset);
-}
-
-void setUint32At(QByteArray &block, int offset, quint32 value)
-{
-    qToLittleEndian(value, block.data() + offset);
-}
-
-float floatAt(const QByteArray &block, int offset)
-{
-    const quint32 bits = uint32At(block, offset);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-void setFloatAt(QByteArray &block, int offset, float f)
-{
-    quint32 bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    setUint32At(block, offset, bits);
-}
 
 } // namespace
 
@@ -72,17 +34,8 @@ void Tolm::updateStatisticsMaxima(quint8 byteIndex, quint8 bits)
                 down.append(usages.value(uchar(i * 8 + j), 0));
         }
     }
-    bool changed = false;
-    if (quint32(down.size()) > uint32At(statistics, Statistics::KeysDown)) {
-        setUint32At(statistics, Statistics::KeysDown, quint32(down.size()));
-        changed = true;
-    }
-    const float farthest = Keyboard::widestTravel(down, positions);
-    if (farthest > floatAt(statistics, Statistics::Travel)) {
-        setFloatAt(statistics, Statistics::Travel, farthest);
-        changed = true;
-    }
-    if (!changed)
+    const TolmKeyboard::StatisticsBlock::RaisedRecords raised = statistics.recordHeldKeys(down, positions);
+    if (!raised.mostKeysHeld && !raised.widestSpread)
         return;
     // A keyboard macro that plays sends its own keys; the block waits for its end.
     if (statisticsPaused)
@@ -96,8 +49,7 @@ void Tolm::writeStatisticsBlock()
     // Counting keys changes none of the keyboard's settings: a firmware update's backup stays
     // for the keyboard that comes back.
     const bool awaiting = std::exchange(backupAwaitsUpdate, false);
-    writeBlock(TolmCommands::writeStatistics(), reinterpret_cast<const uchar *>(statistics.constData()),
-               StatisticsSize);
+    writeStatistics();
     backupAwaitsUpdate = awaiting;
     closeCommandInterface();
 }
@@ -119,16 +71,15 @@ void Tolm::slotUpdateStatistics()
 QVariantList Tolm::keyStatistics()
 {
     // A counter that could not be read (-1) counts nothing.
-    auto sum = [this](const auto &ranges) {
+    auto sum = [this](const QList<quint8> &keys) {
         quint32 total = 0;
-        for (const auto &[first, last] : ranges) {
-            for (int u = first; u <= last; ++u)
-                total += pressCounts[size_t(u)] > 0 ? quint32(pressCounts[size_t(u)]) : 0;
-        }
+        for (quint8 u : keys)
+            total += pressCounts[u] > 0 ? quint32(pressCounts[u]) : 0;
         return total;
     };
-    const quint32 a = sum(KeyboardKeys);
-    const quint32 b = sum(ExtraKeys);
+    using Block = TolmKeyboard::StatisticsBlock::Block;
+    const quint32 a = sum(statistics.mainKeys());
+    const quint32 b = sum(statistics.extraKeys());
     const quint32 t = a + b;
     // Counters below their baseline (a keyboard that was cleared) read as nothing since.
     auto since = [](quint32 now, quint32 base) { return now > base ? now - base : 0u; };
@@ -137,16 +88,16 @@ QVariantList Tolm::keyStatistics()
     QVariantList list{uint(travelMinimum) * 2,
                       counter(1),
                       counter(2),
-                      uint(uint32At(statistics, Statistics::KeysDown)),
-                      floatAt(statistics, Statistics::Travel),
+                      uint(statistics.blockValue(Block::MostKeysHeld)),
+                      statistics.widestSpread(),
                       uint(quint64(t) * 60 / 1000),
                       counter(4),
                       uint(t),
                       uint(a),
                       uint(b),
-                      uint(since(t, uint32At(statistics, Statistics::TotalBaseline))),
-                      uint(since(a, uint32At(statistics, Statistics::KeyboardBaseline))),
-                      uint(since(b, uint32At(statistics, Statistics::ExtraBaseline)))};
+                      uint(since(t, statistics.blockValue(Block::TotalAtReset))),
+                      uint(since(a, statistics.blockValue(Block::MainAtReset))),
+                      uint(since(b, statistics.blockValue(Block::ExtraAtReset)))};
     for (int code = 0; code < PressCounters; ++code)
         list.append(pressCounts[size_t(code)]);
     QTimer::singleShot(UpdateDelayMs, this, &Tolm::slotUpdateStatistics);
@@ -155,26 +106,26 @@ QVariantList Tolm::keyStatistics()
 
 void Tolm::resetKeyStatistics()
 {
-    auto readAll = [this](const auto &ranges) {
+    auto readAll = [this](const QList<quint8> &keys) {
         quint32 total = 0;
-        for (const auto &[first, last] : ranges) {
-            for (int u = first; u <= last; ++u) {
-                std::optional<QByteArray> reply;
-                for (int attempt = 0; attempt < ResetReadAttempts && !reply; ++attempt)
-                    reply = readReply(readPressCount(quint8(u)));
-                pressCounts[size_t(u)] = reply ? TolmCommands::pressCount(*reply) : -1;
-                total += reply ? quint32(pressCounts[size_t(u)]) : 0;
-            }
+        for (quint8 u : keys) {
+            std::optional<QByteArray> reply;
+            for (int attempt = 0; attempt < ResetReadAttempts && !reply; ++attempt)
+                reply = readReply(readPressCount(u));
+            pressCounts[u] = reply ? TolmCommands::pressCount(*reply) : -1;
+            total += reply ? quint32(pressCounts[u]) : 0;
         }
         return total;
     };
-    const quint32 a = readAll(KeyboardKeys);
-    const quint32 b = readAll(ExtraKeys);
-    setUint32At(statistics, Statistics::TotalBaseline, a + b);
-    setUint32At(statistics, Statistics::KeyboardBaseline, a);
-    setUint32At(statistics, Statistics::ExtraBaseline, b);
+    const quint32 a = readAll(statistics.mainKeys());
+    statistics.setResetPoint(a, readAll(statistics.extraKeys()));
     // A reset is the user's change: a backup waiting for an update would undo it.
-    writeBlock(TolmCommands::writeStatistics(), reinterpret_cast<const uchar *>(statistics.constData()),
-               StatisticsSize);
+    writeStatistics();
     closeCommandInterface();
+}
+
+bool Tolm::writeStatistics()
+{
+    return writeBlock(TolmCommands::writeStatistics(), reinterpret_cast<const uchar *>(statistics.block().constData()),
+                      StatisticsSize);
 }
