@@ -35,8 +35,13 @@ void TestQuarilN5Firmware::updateStartsWithTheSettingsSaved_data()
     QTest::addColumn<quint16>("productId");
     QTest::addColumn<QString>("model");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("N5") << quint16(0xB507) << QStringLiteral("QuarilQ7N5") << QStringLiteral("kq0");
-    QTest::newRow("KAV Q7") << quint16(0xB50F) << QStringLiteral("KAV Q7") << QStringLiteral("kq1");
+    QTest::addColumn<bool>("fnSwapped");
+    QTest::newRow("N5") << quint16(0xB507) << QStringLiteral("QuarilQ7N5") << QStringLiteral("kq0") << false;
+    QTest::newRow("KAV Q7") << quint16(0xB50F) << QStringLiteral("KAV Q7") << QStringLiteral("kq1") << false;
+    // The update gives Fn and right Windows their factory places; the swap comes back with the
+    // profiles.
+    QTest::newRow("N5, Fn swapped") << quint16(0xB507) << QStringLiteral("QuarilQ7N5") << QStringLiteral("kq0")
+                                    << true;
 }
 
 void TestQuarilN5Firmware::updateStartsWithTheSettingsSaved()
@@ -44,12 +49,17 @@ void TestQuarilN5Firmware::updateStartsWithTheSettingsSaved()
     QFETCH(quint16, productId);
     QFETCH(QString, model);
     QFETCH(QString, extension);
+    QFETCH(bool, fnSwapped);
     QByteArray statistics(64, '\0');
     for (int i = 0; i < 64; ++i)
         statistics[i] = char(0x40 + i);
     QuarilN5Rig rig(productId, [&](SimQuarilN5 &sim) { sim.setStatisticsBlock(statistics); });
     QVERIFY(rig.profile(3)->setLedModeSpeed(6, 1, 0));
     rig.profile(3)->setName(QStringLiteral("Fourth"));
+    const QByteArray delivered = rig.sim->keyTable();
+    if (fnSwapped)
+        QVERIFY(rig.device->swapFnRightWin());
+    const QByteArray table = rig.sim->keyTable();
     FirmwareCases::Launcher launcher;
     QVERIFY(FirmwareCases::makeZip(rig.folder.filePath(QStringLiteral("N5_V1.05.zip")),
                                    {{QStringLiteral("N5_V1.05.exe"), "#!/bin/sh\n"}}));
@@ -71,6 +81,9 @@ void TestQuarilN5Firmware::updateStartsWithTheSettingsSaved()
     // The keyboard comes back from the updater as delivered.
     swapKeyboard(rig);
     QCOMPARE(rig.sim->profile(3).led, (std::array<quint8, 3>{{6, 1, 0}}));
+    QCOMPARE(rig.sim->keyTable() == delivered, !fnSwapped);
+    QCOMPARE(rig.sim->keyTable(), table);
+    QCOMPARE(rig.device->isFnRightWinDefault(), !fnSwapped);
     QCOMPARE(rig.sim->statisticsBlock(), statistics);
     QCOMPARE(FirmwareCases::backupsLeft(rig.device->settingsPath()), QStringList());
 }
