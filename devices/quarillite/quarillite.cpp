@@ -65,7 +65,7 @@ QuarilLite::QuarilLite(quint32 id, QObject *parent)
 }
 
 QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
-    : HIDDevice(parent), vidPid(id), modelRow(row), keys(KeyTableSize, '\0'), colours(ColourTableSize, '\0')
+    : HIDDevice(parent), ModelFacts(id, row), keys(KeyTableSize, '\0'), colours(ColourTableSize, '\0')
 {
     groupMasks.fill(0xFF);
     buildKeyPositions();
@@ -74,13 +74,7 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
     otfLedTimer = new QTimer(this);
     connect(otfLedTimer, &QTimer::timeout, this, &QuarilLite::slotTimerOTFLed);
     if (modelRow) {
-        // Every folder lives in the program folder, whatever the current folder is.
-        for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolderName()),
-                                      ProgramFolder::filePath(soundFolderName()), ProgramFolder::filePath(macroPath())})
-            QDir().mkpath(folder);
-        settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName()
-                                                       + QStringLiteral(".ini"),
-                                                   QSettings::IniFormat);
+        settingsFile = makeFolders();
         // The keyboard cannot give its colour table back; the program keeps what it wrote, so
         // that a colour set now does not write black over the other profiles' colours.
         const QByteArray kept = QByteArray::fromHex(settingsFile->value(ColourTableKey).toByteArray());
@@ -200,26 +194,6 @@ std::optional<quint8> QuarilLite::profileIndexOf(const QByteArray &reply) const
 
 // --- names and folders ---
 
-QString QuarilLite::modelName() const
-{
-    return modelRow ? QLatin1String(modelRow->modelName) : QString();
-}
-
-QString QuarilLite::profileExtension() const
-{
-    return modelRow ? QLatin1String(modelRow->profileExtension) : QString();
-}
-
-int QuarilLite::profileCount() const
-{
-    return modelRow ? modelRow->profiles : 0;
-}
-
-int QuarilLite::keyCount() const
-{
-    return modelRow ? modelRow->keyCount : 0;
-}
-
 void QuarilLite::syncSettings()
 {
     if (!settingsFile || settingsSyncDeferred)
@@ -239,21 +213,6 @@ bool QuarilLite::withOneSettingsWrite(const std::function<bool()> &change)
     }
     syncSettings();
     return done;
-}
-
-QString QuarilLite::settingsPath() const
-{
-    return ProgramFolder::filePath(QStringLiteral("Settings/") + modelName());
-}
-
-QString QuarilLite::profilePath() const
-{
-    return ProgramFolder::filePath(QStringLiteral("Profile/") + modelName());
-}
-
-QString QuarilLite::macroPath() const
-{
-    return QStringLiteral("Macro/") + modelName();
 }
 
 bool QuarilLite::hasCommandInterface() const

@@ -2,6 +2,7 @@
 
 #include "devices/quarillite/quarillitemodels.h"
 #include "devices/quarillite/quarillitestatistics.h"
+#include "devices/tolm/tolmmodelfacts.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceoperations.h"
 #include "framework/hiddeviceui.h"
@@ -50,7 +51,8 @@ struct Design;
 // One connected Quaril Lite keyboard (or its Vorpex KAV edition): the state read at start
 // (firmware version, active profile, the key table, the statistics block), its six profiles,
 // its settings file, the command link and the event reader.
-class QuarilLite : public HIDDevice
+class QuarilLite : public HIDDevice,
+                   public TolmKeyboard::ModelFacts<QuarilLiteModel, &QuarilLiteModel::profileExtension>
 {
     Q_OBJECT
 public:
@@ -72,21 +74,6 @@ public:
 
     KELM_HIDDEVICE_OPERATIONS
 
-    quint32 deviceId() const { return vidPid; }
-    quint16 productId() const { return quint16(vidPid); }
-    // Null for a product id outside the family table.
-    const QuarilLiteModel *model() const { return modelRow; }
-    QString modelName() const;
-    QString profileExtension() const;
-    int profileCount() const;
-    int keyCount() const;
-    // Absolute.
-    QString settingsPath() const;
-    QString profilePath() const;
-    // Relative to the program folder.
-    QString macroPath() const;
-    QString soundFolderName() const { return QStringLiteral("Sound"); }
-    QString timerFolderName() const { return QStringLiteral("Timer"); }
     QSettings *settings() const { return settingsFile.get(); }
     // Writes the settings file, unless a run of changes writes it once at its end.
     void syncSettings();
@@ -162,8 +149,6 @@ public:
     static const Keyboard::KeyTables::Shape &keyShape();
     // d of every key-table entry that names define key d.
     QList<int> usedDefineKeys() const;
-    // Where the program keeps its files; macro files are named relative to it.
-    QString appDirPath() const;
     Keyboard::MacroMemory &macroMemory() { return *memory; }
     int macroBlockCount() const;
     // The header's repeat count of a first block; 0 outside the memory.
@@ -232,12 +217,6 @@ public:
     const Keyboard::KeyPositions &keyPositions() const { return positions; }
     // The last reported state of each key group, active low.
     std::array<quint8, KeyGroupCount> keyGroupMasks() const { return groupMasks; }
-
-    // --- firmware update ---
-    QString updaterFolder() const;
-    // The files a firmware update keeps the settings in until the keyboard is back.
-    QString backupFile() const;
-    QString backupProfileFile(int n) const;
 
 signals:
     void vendorCmd(uint value);
@@ -314,8 +293,6 @@ private:
     void refreshWindowMenu();
 
 protected:
-    quint32 vidPid;
-    const QuarilLiteModel *modelRow;
     std::unique_ptr<QSettings> settingsFile;
     std::unique_ptr<QuarilLiteLink> commandLink;
     std::unique_ptr<Keyboard::EventReader> reader;

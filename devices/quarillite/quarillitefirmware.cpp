@@ -14,21 +14,6 @@
 #include <QBuffer>
 #include <QFile>
 
-QString QuarilLite::updaterFolder() const
-{
-    return ProgramFolder::filePath(QStringLiteral("FWUpdater/") + modelName());
-}
-
-QString QuarilLite::backupFile() const
-{
-    return settingsPath() + QStringLiteral("/backup.bin");
-}
-
-QString QuarilLite::backupProfileFile(int n) const
-{
-    return settingsPath() + QStringLiteral("/backupProfile%1.").arg(n) + profileExtension();
-}
-
 void QuarilLite::updateFirmware(QString filePath)
 {
     TolmKeyboard::Design<QuarilLite>::updateFirmware(*this, filePath);

@@ -29,11 +29,6 @@ using Design = TolmKeyboard::Design<QuarilLite>;
 
 // --- QuarilLite ---
 
-QString QuarilLite::appDirPath() const
-{
-    return ProgramFolder::path();
-}
-
 int QuarilLite::macroBlockCount() const
 {
     return memory->layout().blockCount;

@@ -37,7 +37,6 @@ const QList<quint8> &countedUsages()
     return usages;
 }
 constexpr quint8 TravelFloor = 15;
-const char SettingsSuffix[] = ".ini";
 
 std::function<QDateTime()> &clockFunction()
 {
@@ -59,7 +58,7 @@ quint8 smallestTravel(const QByteArray &table)
 } // namespace
 
 Tolm::Tolm(quint32 id, QObject *parent)
-    : HIDDevice(parent), vidPid(id), modelRow(tolmModel(quint16(id)))
+    : HIDDevice(parent), ModelFacts(id, tolmModel(quint16(id)))
 {
     pressCounts.fill(0);
     keyBits.fill(0xFF);
@@ -68,13 +67,7 @@ Tolm::Tolm(quint32 id, QObject *parent)
     buildKeyPositions();
     otfLedTimer = new QTimer(this);
 
-    // Every folder lives in the program folder, whatever the current folder is.
-    for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolderName()),
-                                  ProgramFolder::filePath(soundFolderName()), ProgramFolder::filePath(macroPath())})
-        QDir().mkpath(folder);
-    settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName()
-                                                   + QLatin1String(SettingsSuffix),
-                                               QSettings::IniFormat);
+    settingsFile = makeFolders();
 
     const Keyboard::Interfaces found =
         Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
@@ -231,46 +224,6 @@ void Tolm::writeNormalisedTables(const Normalised &changed)
 }
 
 // --- names and folders ---
-
-QString Tolm::modelName() const
-{
-    return modelRow ? QLatin1String(modelRow->modelName) : QString();
-}
-
-QString Tolm::shortName() const
-{
-    return modelRow ? QLatin1String(modelRow->shortName) : QString();
-}
-
-int Tolm::keyCount() const
-{
-    return modelRow ? modelRow->keyCount : 0;
-}
-
-int Tolm::profileCount() const
-{
-    return modelRow ? modelRow->profiles : 0;
-}
-
-QString Tolm::appDirPath() const
-{
-    return ProgramFolder::path();
-}
-
-QString Tolm::settingsPath() const
-{
-    return ProgramFolder::filePath(QStringLiteral("Settings/") + modelName());
-}
-
-QString Tolm::profilePath() const
-{
-    return ProgramFolder::filePath(QStringLiteral("Profile/") + modelName());
-}
-
-QString Tolm::macroPath() const
-{
-    return QStringLiteral("Macro/") + modelName();
-}
 
 bool Tolm::hasCommandInterface() const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devices/keyboard/keyboardkeypositions.h"
+#include "devices/tolm/tolmmodelfacts.h"
 #include "devices/tolm/tolmmodels.h"
 #include "devices/tolm/tolmstatisticsblock.h"
 #include "framework/hiddeviceoperations.h"
@@ -55,7 +56,7 @@ struct Design;
 // One connected Tolm keyboard: the state read at start (active profile, keyboard mode, profile
 // colours, the key table, statistics), its ten profiles, its settings file, the command
 // transport and the event reader.
-class Tolm : public HIDDevice
+class Tolm : public HIDDevice, public TolmKeyboard::ModelFacts<TolmModel, &TolmModel::shortName>
 {
     Q_OBJECT
 public:
@@ -79,22 +80,8 @@ public:
 
     KELM_HIDDEVICE_OPERATIONS
 
-    quint32 deviceId() const { return vidPid; }
-    quint16 productId() const { return quint16(vidPid); }
-    // Null for a product id outside the family table.
-    const TolmModel *model() const { return modelRow; }
-    QString modelName() const;
-    QString shortName() const;
-    int keyCount() const;
-    int profileCount() const;
-    QString appDirPath() const;
-    // Absolute.
-    QString settingsPath() const;
-    QString profilePath() const;
-    // Relative to the program folder.
-    QString macroPath() const;
-    QString soundFolderName() const { return QStringLiteral("Sound"); }
-    QString timerFolderName() const { return QStringLiteral("Timer"); }
+    // The suffix of the profile export files.
+    QString shortName() const { return profileExtension(); }
 
     bool hasCommandInterface() const;
     // Every start-up read of the key table and the profile tables came whole.
@@ -189,12 +176,8 @@ public:
     bool isStatisticsPaused() const { return statisticsPaused; }
 
     // --- firmware update ---
-    QString updaterFolder() const;
     // Setup.zip gives Setup.exe.
     static QString updaterName(const QString &archiveName);
-    // The files a firmware update keeps the settings in until the keyboard is back.
-    QString backupFile() const;
-    QString backupProfileFile(int n) const;
 
     // Names of files the program makes carry the time; tests fix it.
     static void setClock(std::function<QDateTime()> clock);
@@ -290,8 +273,6 @@ private:
     void writeNormalisedTables(const Normalised &changed);
     void translateDefinitionTexts();
 
-    quint32 vidPid;
-    const TolmModel *modelRow;
     bool communicationFault = false;
     bool startupComplete = false;
     bool keyTableLoaded = false;

@@ -8,24 +8,9 @@
 
 #include <QFile>
 
-QString Tolm::updaterFolder() const
-{
-    return ProgramFolder::filePath(QStringLiteral("FWUpdater/") + modelName());
-}
-
 QString Tolm::updaterName(const QString &archiveName)
 {
     return FirmwareUpdate::exeOf(archiveName);
-}
-
-QString Tolm::backupFile() const
-{
-    return settingsPath() + QStringLiteral("/backup.bin");
-}
-
-QString Tolm::backupProfileFile(int n) const
-{
-    return settingsPath() + QStringLiteral("/backupProfile%1.").arg(n) + shortName();
 }
 
 void Tolm::updateFirmware(QString filePath)
