@@ -9,6 +9,7 @@
 #include "devices/quarillite/quarillitekeys.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
+#include "devices/tolm/tolmdesign.h"
 #include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
 #include "framework/keytimers.h"
@@ -540,21 +541,10 @@ void QuarilLite::onKeyPressed(int key)
         keyTimers->start(key, p->timerNotifierFile(key), p->timerNotifierOption(key));
 }
 
-// The word "Profile" stays as it is in every language.
 QString QuarilLite::profileBluePrint()
 {
-    QuarilLiteProfile *p = currentProfile();
-    if (!p)
-        return QString();
-    QString text = QStringLiteral("Profile %1: ").arg(currentProfileIndex() + 1) + p->name() + QStringLiteral("\n\n");
-    for (int k = 0; k < keyCount(); ++k) {
-        if (p->isDefaultDefinition(uint(k)))
-            continue;
-        const uchar usage = QuarilLiteKeys::keyNumberUsages().value(uchar(k), 0);
-        text += QuarilLiteKeys::keyNames().value(usage) + QStringLiteral(":\n    ")
-            + keyFunctionText(QuarilLiteKeys::value(p->keyDefinition(k)), k) + QStringLiteral("\n\n");
-    }
-    return text;
+    return TolmKeyboard::Design<QuarilLite>::blueprint(*this, QuarilLiteKeys::keyNumberUsages(),
+                                                       QuarilLiteKeys::keyNames(), &QuarilLite::keyFunctionText);
 }
 
 // --- key press statistics ---

@@ -75,19 +75,6 @@ const QMap<uchar, QString> &keyNames()
     return names;
 }
 
-quint32 value(const uchar *d)
-{
-    return quint32(d[0]) << 24 | quint32(d[1]) << 16 | quint32(d[2]) << 8 | quint32(d[3]);
-}
-
-void store(quint32 v, uchar *d)
-{
-    d[0] = uchar(v >> 24);
-    d[1] = uchar(v >> 16);
-    d[2] = uchar(v >> 8);
-    d[3] = uchar(v);
-}
-
 QString keyText(uint code)
 {
     if (code >> 24 == 0x0F) {

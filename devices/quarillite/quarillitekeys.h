@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devices/tolm/tolmkeys.h"
+
 #include <QMap>
 #include <QString>
 
@@ -24,8 +26,8 @@ const QMap<uchar, uchar> &keyNumberUsages();
 // HID usages to names.
 const QMap<uchar, QString> &keyNames();
 
-quint32 value(const uchar *definition);
-void store(quint32 value, uchar *definition);
+using TolmKeys::store;
+using TolmKeys::value;
 
 // A key or key combination: "Shift+B", "Ctrl", "UP" for the arrow of the WASD exchange.
 QString keyText(uint code);

@@ -76,6 +76,8 @@ public:
     const uchar *resetKeyDefinition(uint keyNumber);
     // The key's definition is its delivered one.
     bool isDefaultDefinition(uint key);
+    // The same under the name the Tolm design's code calls.
+    bool isDefaultKey(int key) { return isDefaultDefinition(uint(key)); }
     // The key plays a sound or starts a timer.
     bool hasNotifier(uint key);
     // The key lives in a define key and no longer has its delivered definition.

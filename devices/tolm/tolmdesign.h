@@ -4,6 +4,7 @@
 #include "devices/keyboard/keyboardmacrofiles.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardprofilefile.h"
+#include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmstatisticsblock.h"
 #include "framework/deviceshell.h"
 #include "framework/firmwareupdate.h"
@@ -576,6 +577,31 @@ struct Design
         if (!canTakeDefinition(device, profile, key, definition, second))
             return refusal(device);
         return Profile::tr("The keyboard did not take the change: the key keeps its definition.");
+    }
+
+    // The current profile's name and every key it does not leave as delivered, with its function
+    // as textOf gives it; empty without profiles. usages gives a key's code, names its name.
+    static QString blueprint(D &device, const QMap<uchar, uchar> &usages, const QMap<uchar, QString> &names,
+                             QString (D::*textOf)(uint, int))
+    {
+        Profile *p = device.currentProfile();
+        if (!p)
+            return QString();
+        // The word "Profile" stays as it is in every language.
+        QString text = QStringLiteral("Profile %1: ").arg(p->number() + 1) + p->name() + QStringLiteral("\n\n");
+        // Sized for a table of changed keys: grown append by append it was copied some ten times.
+        text.reserve(text.size() + device.keyCount() * 40);
+        for (int k = 0; k < device.keyCount(); ++k) {
+            if (p->isDefaultKey(k))
+                continue;
+            const auto usage = usages.constFind(uchar(k));
+            // Appended piece by piece: the sums made three strings per key.
+            text += usage != usages.constEnd() ? names.value(*usage) : QString();
+            text += QLatin1String(":\n    ");
+            text += (device.*textOf)(TolmKeys::value(p->keyDefinition(k)), k);
+            text += QLatin1String("\n\n");
+        }
+        return text;
     }
 
     // --- the profile export file ---

@@ -313,22 +313,5 @@ QString Tolm::definitionText(uint definition, int key)
 
 QString Tolm::blueprintText()
 {
-    TolmProfile *p = currentProfile();
-    if (!p)
-        return QString();
-    QString text = QStringLiteral("Profile %1: %2\n\n").arg(p->number() + 1).arg(p->name());
-    // Sized for a table of changed keys: grown append by append it was copied some ten times.
-    text.reserve(text.size() + keyCount() * 40);
-    for (int k = 0; k < keyCount(); ++k) {
-        if (p->isDefaultKey(k))
-            continue;
-        const auto usage = keyUsages().constFind(uchar(k));
-        const QString name = usage != keyUsages().constEnd() ? usageNames().value(*usage) : QString();
-        // Appended piece by piece: the sums made three strings per key.
-        text += name;
-        text += QLatin1String(":\n    ");
-        text += definitionText(TolmKeys::value(p->keyDefinition(k)), k);
-        text += QLatin1String("\n\n");
-    }
-    return text;
+    return TolmKeyboard::Design<Tolm>::blueprint(*this, keyUsages(), usageNames(), &Tolm::definitionText);
 }
