@@ -106,6 +106,7 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
         if (window)
             invokeByName(window.data(), "stopMuscleMemoryTimer", {});
     });
+    commandLink->setChangeHandler([this] { TolmKeyboard::Design<QuarilLite>::discardBackup(*this); });
     // No hid_exit here: other devices and their readers still use the library.
     if (!commandLink->isAvailable()) {
         qCWarning(lcQuarilLite) << "no command interface for" << Qt::hex << vidPid;
@@ -591,7 +592,8 @@ void QuarilLite::writeStatisticsRecords()
         statisticsPending = true;
         return;
     }
-    commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block());
+    TolmKeyboard::Design<QuarilLite>::writeKeepingBackup(
+        *this, [this] { commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block()); });
     closeCommandInterface();
 }
 

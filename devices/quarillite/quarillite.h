@@ -264,7 +264,9 @@ private:
     bool restoreProfileBackup(QuarilLiteProfile &profile, const QString &file) { return loadProfileFile(&profile, file); }
     QByteArray statisticsBlock() const { return stats.block(); }
     bool restoreStatistics(const QByteArray &block);
-    static void backupStarted() {}
+    // Set once this object wrote a firmware-update backup; a later change to the keyboard
+    // means the update did not happen, and the backup would undo that change.
+    bool backupAwaitsUpdate = false;
     // Whether Fn and right Windows were swapped when the firmware-update backup was written.
     static constexpr const char *FnSwappedBeforeUpdateKey = "Backup/fnRightWinSwapped";
     uchar *keyEntry(int key);

@@ -22,6 +22,8 @@ void QuarilLiteLink::setOpenFailedHandler(std::function<void()> handler)
 
 bool QuarilLiteLink::send(const QByteArray &packet)
 {
+    if (changing)
+        changing();
     return channel->send(packet);
 }
 
@@ -45,6 +47,8 @@ std::optional<QByteArray> QuarilLiteLink::read(const QByteArray &packet, int len
 
 bool QuarilLiteLink::write(const QByteArray &packet, const QByteArray &data)
 {
+    if (changing)
+        changing();
     return channel->writeBlock(packet, data);
 }
 

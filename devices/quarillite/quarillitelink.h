@@ -28,6 +28,8 @@ public:
     // Called once, when the interface cannot be opened.
     void setOpenFailedHandler(std::function<void()> handler);
     Keyboard::Transport *transport() { return channel.get(); }
+    // Called before every command that changes the keyboard (send and write).
+    void setChangeHandler(std::function<void()> handler) { changing = std::move(handler); }
 
     // A command without reply or data.
     bool send(const QByteArray &packet);
@@ -43,4 +45,5 @@ public:
 
 private:
     std::unique_ptr<Keyboard::Transport> channel;
+    std::function<void()> changing;
 };

@@ -365,8 +365,7 @@ QString Tolm::readFirmwareVersion()
 
 bool Tolm::sendCommand(const QByteArray &packet)
 {
-    if (backupAwaitsUpdate)
-        discardBackup();
+    TolmKeyboard::Design<Tolm>::discardBackup(*this);
     return transport && transport->send(packet);
 }
 
@@ -391,12 +390,7 @@ bool Tolm::readBlock(const QByteArray &packet, uchar *into, int length)
 
 bool Tolm::writeBlock(const QByteArray &packet, const uchar *data, int length)
 {
-    // The keyboard is still here and changes after the backup: the update did not happen, and
-    // restoring the backup later would undo what changed since.
-    if (backupAwaitsUpdate) {
-        qCInfo(lcTolm) << "the firmware update did not happen; its backup is dropped";
-        discardBackup();
-    }
+    TolmKeyboard::Design<Tolm>::discardBackup(*this);
     return transport
         && transport->writeBlock(packet, QByteArray(reinterpret_cast<const char *>(data), length));
 }

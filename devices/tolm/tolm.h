@@ -260,9 +260,6 @@ private:
     static bool writeProfileBackup(TolmProfile &profile, const QString &file);
     static bool restoreProfileBackup(TolmProfile &profile, const QString &file);
     bool restoreStatistics(const QByteArray &block);
-    // From now on a change to the keyboard means the update did not happen.
-    void backupStarted() { backupAwaitsUpdate = true; }
-    void discardBackup();
     QString otfTableFile() const;
     void restoreOnTheFlyTable();
     void endOnTheFlyLed();

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The Tolm design's key and macro code, shared by the keyboards built on it (the Tolm, the
@@ -32,7 +33,7 @@
 // keyTableBytes(), keyEntry(), isKeyTableLoaded(), writeKeyTable(), usedDefineKeys(),
 // keepsDefineKey(), reservedDefineKeys(), settingsSyncDeferred and syncSettings(); for the
 // firmware update firmwareName(), writeProfileBackup(), restoreProfileBackup(), statisticsBlock(),
-// restoreStatistics() and backupStarted(); a profile gives entry(table, index),
+// restoreStatistics() and backupAwaitsUpdate; a profile gives entry(table, index),
 // writeDefineKeyBlock(), writeLayerBlock() and blockLoaded(table).
 namespace TolmKeyboard {
 
@@ -725,12 +726,35 @@ struct Design
                 }
                 return saveBackup(d.backupFile(), Backup::encode(d.statisticsBlock()));
             }
-            void started() override { d.backupStarted(); }
+            // From now on a change to the keyboard means the update did not happen.
+            void started() override { d.backupAwaitsUpdate = true; }
 
         private:
             D &d;
         };
         Steps(device).fromArchive(archive);
+    }
+
+    // The keyboard is still here and changes after the backup: the update did not happen, and
+    // restoring the backup later would undo what changed since.
+    static void discardBackup(D &device)
+    {
+        if (!std::exchange(device.backupAwaitsUpdate, false))
+            return;
+        qCInfo(D::log()) << "the firmware update did not happen; its backup is dropped";
+        QFile::remove(device.backupFile());
+        for (int n = 1; n <= device.profileCount(); ++n)
+            QFile::remove(device.backupProfileFile(n));
+    }
+
+    // Counting keys changes none of the keyboard's settings: a firmware update's backup stays
+    // for the keyboard that comes back.
+    template <class Write>
+    static void writeKeepingBackup(D &device, Write &&write)
+    {
+        const bool awaiting = std::exchange(device.backupAwaitsUpdate, false);
+        write();
+        device.backupAwaitsUpdate = awaiting;
     }
 
     // What a firmware update saved, into the keyboard the next device object finds. A profile

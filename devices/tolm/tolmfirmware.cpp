@@ -6,8 +6,6 @@
 #include "devices/tolm/tolmprofile.h"
 #include "framework/programfolder.h"
 
-#include <QFile>
-
 QString Tolm::updaterName(const QString &archiveName)
 {
     return FirmwareUpdate::exeOf(archiveName);
@@ -16,14 +14,6 @@ QString Tolm::updaterName(const QString &archiveName)
 void Tolm::updateFirmware(QString filePath)
 {
     TolmKeyboard::Design<Tolm>::updateFirmware(*this, filePath);
-}
-
-void Tolm::discardBackup()
-{
-    backupAwaitsUpdate = false;
-    QFile::remove(backupFile());
-    for (int n = 1; n <= profileCount(); ++n)
-        QFile::remove(backupProfileFile(n));
 }
 
 bool Tolm::restoreStatistics(const QByteArray &block)

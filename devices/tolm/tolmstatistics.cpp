@@ -4,6 +4,7 @@
 
 #include "devices/keyboard/keyboardkeypositions.h"
 #include "devices/tolm/tolmcommands.h"
+#include "devices/tolm/tolmdesign.h"
 
 #include <QTimer>
 
@@ -46,11 +47,7 @@ void Tolm::updateStatisticsMaxima(quint8 byteIndex, quint8 bits)
 
 void Tolm::writeStatisticsBlock()
 {
-    // Counting keys changes none of the keyboard's settings: a firmware update's backup stays
-    // for the keyboard that comes back.
-    const bool awaiting = std::exchange(backupAwaitsUpdate, false);
-    writeStatistics();
-    backupAwaitsUpdate = awaiting;
+    TolmKeyboard::Design<Tolm>::writeKeepingBackup(*this, [this] { writeStatistics(); });
     closeCommandInterface();
 }
 

@@ -14,6 +14,8 @@ private slots:
     void updateStartsWithTheProfilesSaved();
     void failedUpdateTellsTheUser_data();
     void failedUpdateTellsTheUser();
+    void changeAfterTheUpdateStarted_data();
+    void changeAfterTheUpdateStarted();
 };
 
 void TestQuarilLiteFirmware::updateStartsWithTheProfilesSaved()
@@ -56,6 +58,43 @@ void TestQuarilLiteFirmware::failedUpdateTellsTheUser()
              qPrintable(rig.shell.messages.join(QLatin1Char('\n'))));
     QCOMPARE(FirmwareCases::backupsLeft(rig.device->settingsPath()).filter(QStringLiteral(".bin")), QStringList());
     QVERIFY(rig.device->isReady());
+}
+
+void TestQuarilLiteFirmware::changeAfterTheUpdateStarted_data()
+{
+    QTest::addColumn<bool>("userChange");
+    QTest::addColumn<bool>("backupKept");
+    // The keyboard never went away and the user goes on changing it: the update did not
+    // happen, and the backup would undo the change at the next start.
+    QTest::newRow("lighting changed") << true << false;
+    // The statistics the keyboard counts while the updater runs change none of its settings.
+    QTest::newRow("keys counted") << false << true;
+}
+
+void TestQuarilLiteFirmware::changeAfterTheUpdateStarted()
+{
+    QFETCH(bool, userChange);
+    QFETCH(bool, backupKept);
+    QuarilLiteRig rig;
+    QVERIFY(rig.profile(1)->setLedModeSpeed(4, 0, 0));
+    FirmwareCases::Launcher launcher;
+    const QString download = rig.folder.filePath(QStringLiteral("FW_1.21.zip"));
+    QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("FW_1.21.exe"), "#!/bin/sh\n"}}));
+    rig.device->updateFirmware(download);
+    QCOMPARE(launcher.starts.size(), 1);
+    QVERIFY(QFile::exists(rig.device->backupFile()));
+    rig.sim->clearLog();
+    if (userChange) {
+        QVERIFY(rig.profile(1)->setLedModeSpeed(7, 2, 0));
+    } else {
+        // Group 5 held down raises the statistics records, which are written.
+        rig.sim->sendEvent(hexBytes("04 11 05 00"));
+        QTRY_VERIFY(rig.sim->commandCodes().contains(0x12));
+    }
+    QCOMPARE(QFile::exists(rig.device->backupFile()), backupKept);
+    QCOMPARE(QFile::exists(rig.device->backupProfileFile(2)), backupKept);
+    rig.reconstruct();
+    QCOMPARE(rig.profile(1)->ledMode(), quint8(userChange ? 7 : 4));
 }
 
 QTEST_MAIN(TestQuarilLiteFirmware)
