@@ -789,7 +789,7 @@ struct Design
             DeviceShell::instance()->showMessage(
                 6, D::tr("The settings of %1 could not all be put back after the firmware update. The backup is kept in "
                          "%2 and tried again when the keyboard is next connected.")
-                       .arg(device.modelName(), QDir::toNativeSeparators(device.settingsPath())));
+                       .arg(device.firmwareName(), QDir::toNativeSeparators(device.settingsPath())));
             return;
         }
         QFile::remove(device.backupFile());

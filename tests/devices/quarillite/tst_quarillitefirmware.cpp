@@ -1,9 +1,13 @@
 #include "tests/devices/quarillite/quarilliterig.h"
 
+#include "devices/quarillite/quarillitebackup.h"
+
 #include "tests/kit/firmwarecases.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 // A firmware update on the shared road: the Quaril Lite saves its profiles first, since the
 // update clears them; every failure tells the user and leaves no backup.
@@ -16,6 +20,8 @@ private slots:
     void failedUpdateTellsTheUser();
     void changeAfterTheUpdateStarted_data();
     void changeAfterTheUpdateStarted();
+    void refusedRestoreTellsTheUser_data();
+    void refusedRestoreTellsTheUser();
 };
 
 void TestQuarilLiteFirmware::updateStartsWithTheProfilesSaved()
@@ -95,6 +101,36 @@ void TestQuarilLiteFirmware::changeAfterTheUpdateStarted()
     QCOMPARE(QFile::exists(rig.device->backupProfileFile(2)), backupKept);
     rig.reconstruct();
     QCOMPARE(rig.profile(1)->ledMode(), quint8(userChange ? 7 : 4));
+}
+
+void TestQuarilLiteFirmware::refusedRestoreTellsTheUser_data()
+{
+    QTest::addColumn<quint8>("refused");
+    QTest::newRow("profile lighting") << quint8(0x07);
+    QTest::newRow("statistics block") << quint8(0x12);
+}
+
+// A backup the keyboard did not take back whole stays for the next start, and the user is told
+// where it is kept.
+void TestQuarilLiteFirmware::refusedRestoreTellsTheUser()
+{
+    QFETCH(quint8, refused);
+    QuarilLiteRig rig(0xB4F9);
+    QVERIFY(rig.profile(1)->setLedModeSpeed(3, 1, 2));
+    const QByteArray profile = exported(rig, 1);
+    const QDir folder(rig.folder.path());
+    QVERIFY(rig.folder.write(folder.relativeFilePath(rig.device->backupFile()),
+                             QuarilLiteBackup::encode(QByteArray(64, char(4)))));
+    QVERIFY(rig.folder.write(folder.relativeFilePath(rig.device->backupProfileFile(2)), profile));
+    rig.device.reset();
+    rig.shell.messages.clear();
+    rig.sim->refuseCommand(refused);
+    rig.reconstruct();
+    QVERIFY(QFile::exists(rig.device->backupFile()));
+    const QString kept = QDir::toNativeSeparators(rig.device->settingsPath());
+    const auto tells = [&](const QString &m) { return m.contains(QLatin1String("Vorpex_KAV")) && m.contains(kept); };
+    QVERIFY2(std::any_of(rig.shell.messages.cbegin(), rig.shell.messages.cend(), tells),
+             qPrintable(rig.shell.messages.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestQuarilLiteFirmware)
