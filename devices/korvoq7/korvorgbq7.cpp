@@ -52,16 +52,16 @@ KorvoRGBQ7::KorvoRGBQ7(quint16 productId, QObject *parent)
         ketrel->regVendorCmd(korvoQ7VendorEventCallback, this);
     }
     currentIndex = ketrel ? ketrel->getCurrentProfile() : 0;
-    if (currentIndex >= ProfileCount) {
+    if (currentIndex >= profileCount()) {
         // 255: the library has not read the mouse.
         if (ketrel)
             ketrel->setCurrentProfile(0);
         currentIndex = ketrel ? ketrel->getCurrentProfile() : 0;
-        if (currentIndex >= ProfileCount)
+        if (currentIndex >= profileCount())
             currentIndex = 0;
     }
 
-    for (int i = 0; i < ProfileCount; ++i)
+    for (int i = 0; i < profileCount(); ++i)
         profileList.append(new KorvoRGBQ7Profile(this, uchar(i)));
 
     connect(this, &KorvoRGBQ7::vendorCmd, this, &KorvoRGBQ7::OnVendorCmd, Qt::QueuedConnection);
@@ -210,7 +210,7 @@ void KorvoRGBQ7::applyCurrentProfile()
 
 void KorvoRGBQ7::setCurrentProfile(int index)
 {
-    if (index == currentIndex || index < 0 || index >= ProfileCount)
+    if (index == currentIndex || index < 0 || index >= profileList.size())
         return;
     if (ketrel) {
         ketrel->setCurrentProfile(uchar(index));
@@ -218,7 +218,7 @@ void KorvoRGBQ7::setCurrentProfile(int index)
     } else {
         currentIndex = 0;
     }
-    if (currentIndex >= ProfileCount)
+    if (currentIndex >= profileCount())
         currentIndex = 0;
     applyCurrentProfile();
 }

@@ -36,7 +36,6 @@ class KorvoRGBQ7 : public HIDDevice
 {
     Q_OBJECT
 public:
-    static constexpr int ProfileCount = 5;
     static constexpr int UserKeys = 8;
     static constexpr int TimerSlots = 8;
 
@@ -48,6 +47,9 @@ public:
     quint16 productId() const { return pid; }
     // Null for a product id outside the family.
     const KorvoQ7Model *modelRow() const { return model; }
+    // The row's profiles and DPI stages (none for a product id outside the table).
+    int profileCount() const { return model ? model->profiles : 0; }
+    int dpiStageCount() const { return model ? model->dpiStages : 0; }
     QString modelName() const;
     QString displayName() const;
     QString shortName() const;

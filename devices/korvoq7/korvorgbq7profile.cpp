@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::array<uchar, 21> DefaultPalette = {0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00,
                                                    0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 0xFF};
-constexpr uchar FactoryEffects[KorvoRGBQ7::ProfileCount] = {0, 3, 6, 9, 5};
+constexpr uchar FactoryEffects[] = {0, 3, 6, 9, 5};
 constexpr uint FactoryDpiValues[6] = {1250, 1750, 2500, 3500, 5000, 7000};
 
 // Notifier items: the two files are kept relative to the program folder.
@@ -48,6 +48,7 @@ QString relativeToProgram(const QString &path)
 KorvoRGBQ7Profile::KorvoRGBQ7Profile(KorvoRGBQ7 *owner, uchar index)
     : QObject(owner), owner(owner), profileIndex(index)
 {
+    cache.stageLimit = uchar(owner->dpiStageCount());
     readFromDevice();
 }
 
@@ -537,7 +538,7 @@ bool KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
     bool taken = k->hidSetDPIStage(profileIndex, cache.dpiStage);
     taken = k->hidSetKeymatrix(profileIndex, cache.keyRecords.data()) && taken;
     if (restoreDefaults) {
-        setLedModel(quint32(FactoryEffects[profileIndex % KorvoRGBQ7::ProfileCount]) | 9u << 16 | 1u << 24);
+        setLedModel(quint32(FactoryEffects[profileIndex % std::size(FactoryEffects)]) | 9u << 16 | 1u << 24);
         cache.colours[0] = 0xFF;
         cache.colours[1] = 0x00;
         cache.colours[2] = 0x00;
