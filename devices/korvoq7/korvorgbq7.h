@@ -63,6 +63,11 @@ public:
     QSettings *settings() const { return settingsFile.get(); }
     // Null only when the library object could not be made.
     Ketrel *library() const { return ketrel.get(); }
+    // The library for a change: the blocks the mouse did not give so far are read again first.
+    Ketrel *libraryForChange();
+    // Reads again what did not read at start; the profiles' copies and the current profile follow
+    // what the mouse gave. True when something read now.
+    bool readUnloadedBlocks();
     // Writes that did not reach the mouse so far: a slot compares it before and after.
     int failedWrites() const;
 

@@ -154,7 +154,7 @@ int KorvoRGBQ7Profile::pollingRate() const
 
 void KorvoRGBQ7Profile::setPollingRate(int rate)
 {
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         const uchar before = k->hidGetReportRate(profileIndex);
         if (!k->hidSetReportRate(profileIndex, uchar(rate))) {
             k->hidSetReportRate(profileIndex, before);
@@ -224,7 +224,7 @@ void KorvoRGBQ7Profile::setDPIValue(uint stage, uint dpi)
 {
     if (stage > cache.stageLimit)
         return;
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         uint before = 0;
         bool flag = false;
         k->hidGetDPISetting(profileIndex, uchar(stage), before, flag);
@@ -360,7 +360,7 @@ uchar KorvoRGBQ7Profile::dpiStage()
 
 uchar KorvoRGBQ7Profile::setDPIStage(uchar stage)
 {
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         const uchar before = k->hidGetDPIStage(profileIndex);
         if (!k->hidSetDPIStage(profileIndex, stage))
             k->hidSetDPIStage(profileIndex, before);
@@ -381,7 +381,7 @@ std::array<uchar, 4> KorvoRGBQ7Profile::ledModel()
 
 void KorvoRGBQ7Profile::setLedModel(quint32 model)
 {
-    Ketrel *k = owner->library();
+    Ketrel *k = owner->libraryForChange();
     if (!k)
         return;
     const std::array<uchar, 4> before = ledModel();
@@ -403,11 +403,13 @@ void KorvoRGBQ7Profile::setLedColor(uchar i, quint32 rgb)
 {
     if (i > 6)
         return;
+    // First: a read now gives the colours the change starts from.
+    Ketrel *k = owner->libraryForChange();
     std::array<uchar, 21> before = cache.colours;
     cache.colours[3 * i] = uchar(rgb);
     cache.colours[3 * i + 1] = uchar(rgb >> 8);
     cache.colours[3 * i + 2] = uchar(rgb >> 16);
-    if (Ketrel *k = owner->library()) {
+    if (k) {
         k->hidGetLEDColor(profileIndex, before.data());
         // The library keeps what it sent even when the mouse refused it: put back what the mouse
         // holds, so that the refused colour does not show as applied.
@@ -426,7 +428,7 @@ std::array<uchar, 21> KorvoRGBQ7Profile::ledColors()
 
 void KorvoRGBQ7Profile::resendLedColors(bool useDefaults)
 {
-    Ketrel *k = owner->library();
+    Ketrel *k = owner->libraryForChange();
     if (!k)
         return;
     k->hidGetLEDColor(profileIndex, cache.colours.data());
@@ -445,7 +447,7 @@ bool KorvoRGBQ7Profile::ledPower()
 
 bool KorvoRGBQ7Profile::setLedPower(bool on)
 {
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         const bool before = k->hidGetLEDPower(profileIndex);
         if (!k->hidSetLEDPower(profileIndex, on))
             k->hidSetLEDPower(profileIndex, before);
@@ -463,7 +465,7 @@ uchar KorvoRGBQ7Profile::dpisLedSpeed()
 
 uchar KorvoRGBQ7Profile::setDPIsLedSpeed(uchar speed)
 {
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         const uchar before = k->hidGetDPIsLED(profileIndex);
         if (!k->hidSetDPIsLED(profileIndex, speed))
             k->hidSetDPIsLED(profileIndex, before);
@@ -482,9 +484,10 @@ void KorvoRGBQ7Profile::setDPIsLedColorIndex(uchar stage, uchar colour)
 {
     if (stage > 7 || colour > 7)
         return;
+    Ketrel *k = owner->libraryForChange();
     std::array<uchar, 8> before = cache.dpiLedColours;
     cache.dpiLedColours[stage] = colour;
-    if (Ketrel *k = owner->library()) {
+    if (k) {
         k->hidGetDPIsLEDColor(profileIndex, before.data());
         if (!k->hidSetDPIsLEDColor(profileIndex, cache.dpiLedColours.data()))
             k->hidSetDPIsLEDColor(profileIndex, before.data());
@@ -500,7 +503,7 @@ bool KorvoRGBQ7Profile::dpisLedPower()
 
 bool KorvoRGBQ7Profile::setDPIsLedPower(bool on)
 {
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         const bool before = k->hidGetDPIsLEDPower(profileIndex);
         if (!k->hidSetDPIsLEDPower(profileIndex, on))
             k->hidSetDPIsLEDPower(profileIndex, before);
@@ -532,7 +535,7 @@ void KorvoRGBQ7Profile::readFromDevice()
 
 bool KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
 {
-    Ketrel *k = owner->library();
+    Ketrel *k = owner->libraryForChange();
     if (!k)
         return false;
     bool taken = k->hidSetDPIStage(profileIndex, cache.dpiStage);

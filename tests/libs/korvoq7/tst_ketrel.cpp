@@ -118,6 +118,7 @@ private slots:
     void macroAssignmentOfMissingFileBindsNothing();
     void sharedSlotSurvivesReassigningOneKey();
     void slotsWithoutFilesAreRebuiltOnceAtStart();
+    void blocksUnreadAtStartReadAgainWithTheirMacros();
     void vendorEvents_data();
     void vendorEvents();
     void outOfRangeProfileTouchesNoRecord();
@@ -762,6 +763,42 @@ void TestKetrel::slotsWithoutFilesAreRebuiltOnceAtStart()
     QVERIFY(again.getKeyAssignment(0, 0, type, values));
     QCOMPARE(values.value(0).toString(), first);
     QCOMPARE(QDir(folder->filePath(QStringLiteral("Macro/Korvo Q7 RGB"))).entryList(QDir::Files).size(), 1);
+}
+
+// Reads that failed at construction leave the blocks unloaded and make no macro file; read
+// again once the mouse answers, they are loaded and their macros recovered as a start would.
+void TestKetrel::blocksUnreadAtStartReadAgainWithTheirMacros()
+{
+    plug();
+    QByteArray macros = mouse->block(6);
+    macros.replace(1 + 2, 4, QByteArray::fromHex("00040f03"));
+    mouse->setBlock(6, macros);
+    QByteArray keys = mouse->block(8);
+    keys[1] = char(0x91);
+    keys[2] = char(0x11);
+    mouse->setBlock(8, keys);
+    mouse->setReadsFail(true);
+    mouse->refuseTransfers({SimReport::FeatureGet});
+    Ketrel k;
+    QVERIFY(!k.blocksLoaded());
+    QVERIFY(!k.readUnloadedBlocks());
+    const QDir made(folder->filePath(QStringLiteral("Macro/Korvo Q7 RGB")));
+    QCOMPARE(made.entryList(QDir::Files).size(), 0);
+    QVERIFY(!k.hidSetReportRate(0, 1)); // nothing is sent from a copy that never read
+
+    mouse->setReadsFail(false);
+    mouse->refuseTransfers({});
+    QVERIFY(k.readUnloadedBlocks());
+    QVERIFY(k.blocksLoaded());
+    QCOMPARE(k.blockCopies(), mouse->block(4) + mouse->block(8) + mouse->block(6));
+    uchar type = 0;
+    QList<QVariant> values;
+    QVERIFY(k.getKeyAssignment(0, 0, type, values));
+    QCOMPARE(int(type), 9);
+    QCOMPARE(readMacroFile(values.value(0).toString()), QStringLiteral("Send {a down}; Sleep, 1500"));
+    // Once read, nothing is read again.
+    QVERIFY(!k.readUnloadedBlocks());
+    QCOMPARE(made.entryList(QDir::Files).size(), 1);
 }
 
 void TestKetrel::vendorEvents_data()
