@@ -1,34 +1,15 @@
 #include "devices/korvoq7/korvoq7models.h"
 
-namespace {
-
-QList<KorvoQ7Model> &replacedRows()
-{
-    static QList<KorvoQ7Model> rows;
-    return rows;
-}
-
-} // namespace
+#include "framework/modelrows.h"
 
 void setKorvoQ7Models(const QList<KorvoQ7Model> &rows)
 {
-    replacedRows() = rows;
+    ReplacedModelRows<KorvoQ7Model>::rows() = rows;
 }
 
 const KorvoQ7Model *korvoQ7Model(quint16 productId)
 {
-    const QList<KorvoQ7Model> &replaced = replacedRows();
-    for (const KorvoQ7Model &m : replaced) {
-        if (m.productId == productId)
-            return &m;
-    }
-    if (!replaced.isEmpty())
-        return nullptr;
-    for (const KorvoQ7Model &m : KorvoQ7Models) {
-        if (m.productId == productId)
-            return &m;
-    }
-    return nullptr;
+    return ReplacedModelRows<KorvoQ7Model>::find(KorvoQ7Models, productId);
 }
 
 QList<uint> korvoQ7DpiValues(const KorvoQ7Model &model)

@@ -138,6 +138,18 @@ private:
         mouse = std::make_unique<SimKorvoQ7>(SimKorvoQ7::ProductId, options);
         scope->bus().plug(mouse.get());
     }
+    // A mouse whose key 1 of profile 1 plays slot 1: a key pressed for 1500 ms.
+    void plugWithMacroKey()
+    {
+        plug();
+        QByteArray macros = mouse->block(6);
+        macros.replace(1 + 2, 4, QByteArray::fromHex("00040f03"));
+        mouse->setBlock(6, macros);
+        QByteArray keys = mouse->block(8);
+        keys[1] = char(0x91);
+        keys[2] = char(0x11);
+        mouse->setBlock(8, keys);
+    }
     QByteArray settingsRecord(int profile) const { return mouse->block(4).mid(Record + 50 * profile, 50); }
     QString writeMacro(const QString &name, const QString &lines)
     {
@@ -740,14 +752,7 @@ void TestKetrel::sharedSlotSurvivesReassigningOneKey()
 
 void TestKetrel::slotsWithoutFilesAreRebuiltOnceAtStart()
 {
-    plug();
-    QByteArray macros = mouse->block(6);
-    macros.replace(1 + 2, 4, QByteArray::fromHex("00040f03"));
-    mouse->setBlock(6, macros);
-    QByteArray keys = mouse->block(8);
-    keys[1] = char(0x91);
-    keys[2] = char(0x11);
-    mouse->setBlock(8, keys);
+    plugWithMacroKey();
     QString first;
     {
         Ketrel k;
@@ -769,14 +774,7 @@ void TestKetrel::slotsWithoutFilesAreRebuiltOnceAtStart()
 // again once the mouse answers, they are loaded and their macros recovered as a start would.
 void TestKetrel::blocksUnreadAtStartReadAgainWithTheirMacros()
 {
-    plug();
-    QByteArray macros = mouse->block(6);
-    macros.replace(1 + 2, 4, QByteArray::fromHex("00040f03"));
-    mouse->setBlock(6, macros);
-    QByteArray keys = mouse->block(8);
-    keys[1] = char(0x91);
-    keys[2] = char(0x11);
-    mouse->setBlock(8, keys);
+    plugWithMacroKey();
     mouse->setReadsFail(true);
     mouse->refuseTransfers({SimReport::FeatureGet});
     Ketrel k;
