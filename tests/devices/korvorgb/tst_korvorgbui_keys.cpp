@@ -39,6 +39,7 @@ private slots:
     // The built pages.
     void pagesDriveTheMouse();
     void logoChoicesReadBackAsChosen();
+    void aimDpiThroughThePageShowsItsDpi();
     void macroKeyThroughThePage();
     void screenshotIsNotBlank();
 };
@@ -390,6 +391,22 @@ void TestKorvoRGBKeys::logoChoicesReadBackAsChosen()
         QCOMPARE(choices->property("currentIndex").toInt(), i);
     }
     QCOMPARE(int(written.size()), count);
+}
+
+// The page's last Aim DPI entry sets the mouse's 1600 DPI code, and the page names it as the
+// blueprint does.
+void TestKorvoRGBKeys::aimDpiThroughThePageShowsItsDpi()
+{
+    KorvoWindowRig w;
+    QObject *keys = w.find("pageKeyAssignments");
+    QVERIFY(QMetaObject::invokeMethod(w.find("cbKey"), "activated", Q_ARG(int, 5)));
+    QVariant row;
+    QVERIFY(QMetaObject::invokeMethod(keys, "rowOfCategory", Q_RETURN_ARG(QVariant, row), Q_ARG(QVariant, 5)));
+    w.find("cbCategory")->setProperty("currentIndex", row.toInt());
+    w.find("cbFunction")->setProperty("currentIndex", 4);
+    QVERIFY(QMetaObject::invokeMethod(w.find("btnAssign"), "clicked"));
+    QCOMPARE(QString::number(w.sim().keyEntry(0, 5), 16), QStringLiteral("b001f00"));
+    QCOMPARE(keys->property("currentText").toString(), w.rig.device->keyDefinitionName(0x0B001F00, 5));
 }
 
 void TestKorvoRGBKeys::macroKeyThroughThePage()
