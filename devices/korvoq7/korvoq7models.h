@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 // Every per-model fact of the Korvo Q7 RGB family, one row per model.
@@ -16,14 +17,27 @@ struct KorvoQ7Model
     const char *updater;     // the program the firmware archive brings
     int profiles;
     int userKeys;            // keys the program edits
+    int dpiStages;           // DPI stages the window offers and the profile file may name
+    // The DPI values the library codes (codes 1..20), in runs of a first and last value and a step.
+    struct DpiRun
+    {
+        uint first;
+        uint last;
+        uint step;
+    } dpiRuns[2];
 };
 
 inline constexpr quint16 KorvoQ7VendorId = 0x1B80;
 
 inline constexpr KorvoQ7Model KorvoQ7Models[] = {
     {0xB50D, 36, "Korvo Q7", "Korvo Q7 RGB", "Korvo Q7 RGB", "mv0", "KorvoQ7", "/skin/KorvoRGBQ7/",
-     "KORVO Q7 Updater.exe", 5, 8},
+     "KORVO Q7 Updater.exe", 5, 8, 6, {{500, 3500, 250}, {4000, 7000, 500}}},
 };
 
 // Null for a product id outside the family.
 const KorvoQ7Model *korvoQ7Model(quint16 productId);
+// Rows korvoQ7Model answers from in place of KorvoQ7Models (a test's changed row) until called
+// with an empty list. Objects of the family keep pointers to their rows: none may live across it.
+void setKorvoQ7Models(const QList<KorvoQ7Model> &rows);
+// The DPI values a row's window offers, lowest first.
+QList<uint> korvoQ7DpiValues(const KorvoQ7Model &model);

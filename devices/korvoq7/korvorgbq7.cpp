@@ -52,16 +52,16 @@ KorvoRGBQ7::KorvoRGBQ7(quint16 productId, QObject *parent)
         ketrel->regVendorCmd(korvoQ7VendorEventCallback, this);
     }
     currentIndex = ketrel ? ketrel->getCurrentProfile() : 0;
-    if (currentIndex >= ProfileCount) {
+    if (currentIndex >= profileCount()) {
         // 255: the library has not read the mouse.
         if (ketrel)
             ketrel->setCurrentProfile(0);
         currentIndex = ketrel ? ketrel->getCurrentProfile() : 0;
-        if (currentIndex >= ProfileCount)
+        if (currentIndex >= profileCount())
             currentIndex = 0;
     }
 
-    for (int i = 0; i < ProfileCount; ++i)
+    for (int i = 0; i < profileCount(); ++i)
         profileList.append(new KorvoRGBQ7Profile(this, uchar(i)));
 
     connect(this, &KorvoRGBQ7::vendorCmd, this, &KorvoRGBQ7::OnVendorCmd, Qt::QueuedConnection);
@@ -120,6 +120,30 @@ QString KorvoRGBQ7::macroFolder() const
     return QStringLiteral("Macro/") + modelName();
 }
 
+Ketrel *KorvoRGBQ7::libraryForChange()
+{
+    readUnloadedBlocks();
+    return ketrel.get();
+}
+
+bool KorvoRGBQ7::readUnloadedBlocks()
+{
+    if (!ketrel || ketrel->blocksLoaded() || !ketrel->readUnloadedBlocks())
+        return false;
+    for (KorvoRGBQ7Profile *p : std::as_const(profileList))
+        p->readFromDevice();
+    rememberBoundMacros();
+    // As at a start that read: the mouse's profile is the current one and gets its settings.
+    const int held = ketrel->getCurrentProfile();
+    if (held < profileList.size() && held != currentIndex) {
+        currentIndex = held;
+        applyCurrentProfile();
+    } else {
+        applyPointerSettings();
+    }
+    return true;
+}
+
 int KorvoRGBQ7::failedWrites() const
 {
     return ketrel ? ketrel->failedSends() : 0;
@@ -166,6 +190,8 @@ QString KorvoRGBQ7::firmwareVersion()
 
 HIDDeviceUI *KorvoRGBQ7::createUI(QWidget *parent)
 {
+    // The window shows what the mouse holds: a mouse that could not be read at start is asked again.
+    readUnloadedBlocks();
     auto *ui = new KorvoRGBQ7UI(pid, parent, this);
     window = ui;
     return ui;
@@ -210,7 +236,9 @@ void KorvoRGBQ7::applyCurrentProfile()
 
 void KorvoRGBQ7::setCurrentProfile(int index)
 {
-    if (index == currentIndex || index < 0 || index >= ProfileCount)
+    // Both blocks go to the mouse: sent from copies that never read, they would be refused.
+    readUnloadedBlocks();
+    if (index == currentIndex || index < 0 || index >= profileList.size())
         return;
     if (ketrel) {
         ketrel->setCurrentProfile(uchar(index));
@@ -218,7 +246,7 @@ void KorvoRGBQ7::setCurrentProfile(int index)
     } else {
         currentIndex = 0;
     }
-    if (currentIndex >= ProfileCount)
+    if (currentIndex >= profileCount())
         currentIndex = 0;
     applyCurrentProfile();
 }

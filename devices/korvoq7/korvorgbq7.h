@@ -36,7 +36,6 @@ class KorvoRGBQ7 : public HIDDevice
 {
     Q_OBJECT
 public:
-    static constexpr int ProfileCount = 5;
     static constexpr int UserKeys = 8;
     static constexpr int TimerSlots = 8;
 
@@ -48,6 +47,9 @@ public:
     quint16 productId() const { return pid; }
     // Null for a product id outside the family.
     const KorvoQ7Model *modelRow() const { return model; }
+    // The row's profiles and DPI stages (none for a product id outside the table).
+    int profileCount() const { return model ? model->profiles : 0; }
+    int dpiStageCount() const { return model ? model->dpiStages : 0; }
     QString modelName() const;
     QString displayName() const;
     QString shortName() const;
@@ -61,6 +63,11 @@ public:
     QSettings *settings() const { return settingsFile.get(); }
     // Null only when the library object could not be made.
     Ketrel *library() const { return ketrel.get(); }
+    // The library for a change: the blocks the mouse did not give so far are read again first.
+    Ketrel *libraryForChange();
+    // Reads again what did not read at start; the profiles' copies and the current profile follow
+    // what the mouse gave. True when something read now.
+    bool readUnloadedBlocks();
     // Writes that did not reach the mouse so far: a slot compares it before and after.
     int failedWrites() const;
 

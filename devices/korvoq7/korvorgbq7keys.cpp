@@ -224,7 +224,7 @@ void KorvoRGBQ7::getKeyDefinition(uchar profile, uchar key, uchar definition[4],
 
 bool KorvoRGBQ7::setKeyDefinition(uchar profile, uchar key, const uchar definition[4], const QString &macroFile)
 {
-    if (!ketrel)
+    if (!libraryForChange())
         return false;
     const uchar kind = definition[0], b1 = definition[1], b2 = definition[2], b3 = definition[3];
     QList<QVariant> answer;

@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::array<uchar, 21> DefaultPalette = {0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFF, 0x00, 0x00,
                                                    0xFF, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 0xFF};
-constexpr uchar FactoryEffects[KorvoRGBQ7::ProfileCount] = {0, 3, 6, 9, 5};
+constexpr uchar FactoryEffects[] = {0, 3, 6, 9, 5};
 constexpr uint FactoryDpiValues[6] = {1250, 1750, 2500, 3500, 5000, 7000};
 
 // Notifier items: the two files are kept relative to the program folder.
@@ -48,6 +48,7 @@ QString relativeToProgram(const QString &path)
 KorvoRGBQ7Profile::KorvoRGBQ7Profile(KorvoRGBQ7 *owner, uchar index)
     : QObject(owner), owner(owner), profileIndex(index)
 {
+    cache.stageLimit = uchar(owner->dpiStageCount());
     readFromDevice();
 }
 
@@ -153,7 +154,7 @@ int KorvoRGBQ7Profile::pollingRate() const
 
 void KorvoRGBQ7Profile::setPollingRate(int rate)
 {
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         const uchar before = k->hidGetReportRate(profileIndex);
         if (!k->hidSetReportRate(profileIndex, uchar(rate))) {
             k->hidSetReportRate(profileIndex, before);
@@ -223,7 +224,7 @@ void KorvoRGBQ7Profile::setDPIValue(uint stage, uint dpi)
 {
     if (stage > cache.stageLimit)
         return;
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         uint before = 0;
         bool flag = false;
         k->hidGetDPISetting(profileIndex, uchar(stage), before, flag);
@@ -359,7 +360,7 @@ uchar KorvoRGBQ7Profile::dpiStage()
 
 uchar KorvoRGBQ7Profile::setDPIStage(uchar stage)
 {
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         const uchar before = k->hidGetDPIStage(profileIndex);
         if (!k->hidSetDPIStage(profileIndex, stage))
             k->hidSetDPIStage(profileIndex, before);
@@ -380,7 +381,7 @@ std::array<uchar, 4> KorvoRGBQ7Profile::ledModel()
 
 void KorvoRGBQ7Profile::setLedModel(quint32 model)
 {
-    Ketrel *k = owner->library();
+    Ketrel *k = owner->libraryForChange();
     if (!k)
         return;
     const std::array<uchar, 4> before = ledModel();
@@ -402,11 +403,13 @@ void KorvoRGBQ7Profile::setLedColor(uchar i, quint32 rgb)
 {
     if (i > 6)
         return;
+    // First: a read now gives the colours the change starts from.
+    Ketrel *k = owner->libraryForChange();
     std::array<uchar, 21> before = cache.colours;
     cache.colours[3 * i] = uchar(rgb);
     cache.colours[3 * i + 1] = uchar(rgb >> 8);
     cache.colours[3 * i + 2] = uchar(rgb >> 16);
-    if (Ketrel *k = owner->library()) {
+    if (k) {
         k->hidGetLEDColor(profileIndex, before.data());
         // The library keeps what it sent even when the mouse refused it: put back what the mouse
         // holds, so that the refused colour does not show as applied.
@@ -425,7 +428,7 @@ std::array<uchar, 21> KorvoRGBQ7Profile::ledColors()
 
 void KorvoRGBQ7Profile::resendLedColors(bool useDefaults)
 {
-    Ketrel *k = owner->library();
+    Ketrel *k = owner->libraryForChange();
     if (!k)
         return;
     k->hidGetLEDColor(profileIndex, cache.colours.data());
@@ -444,7 +447,7 @@ bool KorvoRGBQ7Profile::ledPower()
 
 bool KorvoRGBQ7Profile::setLedPower(bool on)
 {
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         const bool before = k->hidGetLEDPower(profileIndex);
         if (!k->hidSetLEDPower(profileIndex, on))
             k->hidSetLEDPower(profileIndex, before);
@@ -462,7 +465,7 @@ uchar KorvoRGBQ7Profile::dpisLedSpeed()
 
 uchar KorvoRGBQ7Profile::setDPIsLedSpeed(uchar speed)
 {
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         const uchar before = k->hidGetDPIsLED(profileIndex);
         if (!k->hidSetDPIsLED(profileIndex, speed))
             k->hidSetDPIsLED(profileIndex, before);
@@ -481,9 +484,10 @@ void KorvoRGBQ7Profile::setDPIsLedColorIndex(uchar stage, uchar colour)
 {
     if (stage > 7 || colour > 7)
         return;
+    Ketrel *k = owner->libraryForChange();
     std::array<uchar, 8> before = cache.dpiLedColours;
     cache.dpiLedColours[stage] = colour;
-    if (Ketrel *k = owner->library()) {
+    if (k) {
         k->hidGetDPIsLEDColor(profileIndex, before.data());
         if (!k->hidSetDPIsLEDColor(profileIndex, cache.dpiLedColours.data()))
             k->hidSetDPIsLEDColor(profileIndex, before.data());
@@ -499,7 +503,7 @@ bool KorvoRGBQ7Profile::dpisLedPower()
 
 bool KorvoRGBQ7Profile::setDPIsLedPower(bool on)
 {
-    if (Ketrel *k = owner->library()) {
+    if (Ketrel *k = owner->libraryForChange()) {
         const bool before = k->hidGetDPIsLEDPower(profileIndex);
         if (!k->hidSetDPIsLEDPower(profileIndex, on))
             k->hidSetDPIsLEDPower(profileIndex, before);
@@ -531,13 +535,13 @@ void KorvoRGBQ7Profile::readFromDevice()
 
 bool KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
 {
-    Ketrel *k = owner->library();
+    Ketrel *k = owner->libraryForChange();
     if (!k)
         return false;
     bool taken = k->hidSetDPIStage(profileIndex, cache.dpiStage);
     taken = k->hidSetKeymatrix(profileIndex, cache.keyRecords.data()) && taken;
     if (restoreDefaults) {
-        setLedModel(quint32(FactoryEffects[profileIndex % KorvoRGBQ7::ProfileCount]) | 9u << 16 | 1u << 24);
+        setLedModel(quint32(FactoryEffects[profileIndex % std::size(FactoryEffects)]) | 9u << 16 | 1u << 24);
         cache.colours[0] = 0xFF;
         cache.colours[1] = 0x00;
         cache.colours[2] = 0x00;

@@ -23,7 +23,6 @@ class KorvoRGBQ7Profile : public QObject
 public:
     using KeyDefinition = std::array<uchar, 4>;
     static constexpr int KeyRecords = 10;
-    static constexpr int DefaultStageLimit = 6;
 
     KorvoRGBQ7Profile(KorvoRGBQ7 *owner, uchar index);
 
@@ -146,7 +145,7 @@ private:
         std::array<uchar, 8> dpiLedColours{};
         bool dpiLedPower = false;
         uchar dpiStage = 0;
-        uchar stageLimit = DefaultStageLimit;
+        uchar stageLimit = 0; // the model's until a profile file names its own
         std::array<uchar, 40> keyRecords{};
     };
     struct FileContent;

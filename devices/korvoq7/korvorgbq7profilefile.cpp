@@ -57,7 +57,12 @@ struct KorvoRGBQ7Profile::FileContent
 
 bool KorvoRGBQ7Profile::exportProfile(const QString &fileName)
 {
-    Ketrel *k = owner->library();
+    Ketrel *k = owner->libraryForChange();
+    // A copy that never read would go into the file as zeros.
+    if (k && !k->blocksLoaded()) {
+        qCWarning(lcKorvoRGBQ7) << "the mouse could not be read - the profile file" << fileName << "not written";
+        return false;
+    }
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -143,8 +148,8 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
     const ProfileSettings group(s, key(QString()), QString());
     const QMap<QString, QVariant> kept = s ? group.snapshot() : QMap<QString, QVariant>();
     const QString hotKeyBefore = hotKey();
+    Ketrel *library = owner->libraryForChange();
     const Cache cacheBefore = cache;
-    Ketrel *library = owner->library();
     const QByteArray blocksBefore = library ? library->blockCopies() : QByteArray();
     if (applyFileContent(c))
         return true;

@@ -115,15 +115,16 @@ int KorvoRGBQ7UI::deviceType()
 
 QVariantMap KorvoRGBQ7UI::pageFacts() const
 {
-    QVariantList values;
-    for (uint dpi = 500; dpi <= 3500; dpi += 250)
-        values.append(dpi);
-    for (uint dpi = 4000; dpi <= 7000; dpi += 500)
-        values.append(dpi);
     KorvoRGBQ7 *d = korvo();
+    const KorvoQ7Model *row = korvoQ7Model(d ? d->productId() : pid);
+    QVariantList values;
+    if (row) {
+        for (uint dpi : korvoQ7DpiValues(*row))
+            values.append(dpi);
+    }
     return {{QStringLiteral("displayName"), d ? d->displayName() : QString()},
-            {QStringLiteral("profileCount"), KorvoRGBQ7::ProfileCount},
-            {QStringLiteral("dpiStageCount"), KorvoRGBQ7Profile::DefaultStageLimit},
+            {QStringLiteral("profileCount"), row ? row->profiles : 0},
+            {QStringLiteral("dpiStageCount"), row ? row->dpiStages : 0},
             {QStringLiteral("dpiValues"), values}};
 }
 

@@ -73,7 +73,7 @@ KorvoRGB::KorvoRGB(quint16 productId, QObject *parent)
 
     HidPacing::pause(C::StartPauseMs);
     readMouseState();
-    for (int i = 0; i < ProfileCount; ++i)
+    for (int i = 0; i < profileCount(); ++i)
         profileList.append(new KorvoRGBProfile(this, quint8(i)));
     restorePendingOtfKeys();
     reconcileMacros();
@@ -122,13 +122,13 @@ void KorvoRGB::readMouseState()
         return reply ? C::replyByte(*reply, C::ProfileReplyByte) : 0;
     };
     int reported = reportedProfile();
-    if (reported < 1 || reported > ProfileCount) {
+    if (reported < 1 || reported > profileCount()) {
         qCWarning(lcKorvoRGB) << "mouse reports profile" << reported << "- profile 1 selected";
         sendCommand(C::selectProfile(0));
         reported = reportedProfile();
     }
     // A second wrong answer keeps profile 1, so the index always names one of the profiles.
-    currentIndex = reported >= 1 && reported <= ProfileCount ? quint8(reported - 1) : 0;
+    currentIndex = reported >= 1 && reported <= profileCount() ? quint8(reported - 1) : 0;
 
     const auto flags = queryCommand(C::readFlags(0));
     const quint8 read = flags ? C::replyByte(*flags, 2) : 0;
@@ -317,7 +317,7 @@ void KorvoRGB::switchProfile(quint8 index)
         const auto reply = queryCommand(C::readProfile());
         const int reported = reply ? C::replyByte(*reply, C::ProfileReplyByte) : 0;
         // The mouse's own answer wins; one that names no profile keeps the one in use.
-        if (reported >= 1 && reported <= ProfileCount)
+        if (reported >= 1 && reported <= profileList.size())
             currentIndex = quint8(reported - 1);
         else
             qCWarning(lcKorvoRGB) << "mouse answered profile" << reported << "to a switch";

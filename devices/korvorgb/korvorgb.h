@@ -42,7 +42,6 @@ class KorvoRGB : public HIDDevice
 {
     Q_OBJECT
 public:
-    static constexpr int ProfileCount = KorvoRGBCommands::ProfileCount;
     static constexpr int KeyCount = KorvoRGBCommands::KeyCount;
 
     explicit KorvoRGB(quint16 productId, QObject *parent = nullptr);
@@ -53,6 +52,8 @@ public:
     quint16 productId() const { return pid; }
     // Null for a product id outside the family table.
     const KorvoRGBModel *model() const { return modelRow; }
+    // The row's profiles (none for a product id outside the table).
+    int profileCount() const { return modelRow ? modelRow->profiles : 0; }
     Macro::DraskMoveForms moveForms() const { return modelRow ? modelRow->moves : Macro::DraskMoveForms{}; }
     QString modelName() const;
     QString displayName() const;

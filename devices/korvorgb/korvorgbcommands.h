@@ -19,10 +19,12 @@ constexpr quint8 EventReportId = 6;
 
 constexpr int BlockSize = 128;
 constexpr int MacroBlockCount = 40;
-constexpr int ProfileCount = 5;
 constexpr int KeyCount = 8;
 constexpr int MacroBlocksPerProfile = 8;
 constexpr int DpiStages = 8;
+// The "Aim DPI" key functions' codes, DPI (code + 1) x 50: 100, 200, 400, 800, 1600. The window's
+// entries and the catalogue's names both read them, so a key the page sets is one the catalogue names.
+constexpr quint8 AimDpiCodes[] = {0x01, 0x03, 0x07, 0x0F, 0x1F};
 
 // Pauses the mouse needs, in milliseconds.
 constexpr int QueryPauseMs = 32; // after a query and after its reply

@@ -79,7 +79,6 @@ constexpr Entry Catalogue[] = {
 };
 constexpr int DpiEntriesAt = 3;       // the five profile entries follow "Profile Down"
 constexpr int AimDpiEntriesAt = 6;    // the Aim DPI entries follow "DPI Down"
-constexpr quint8 AimDpiCodes[] = {0x01, 0x03, 0x07, 0x0F, 0x1F};
 
 // Names of HID keyboard usages, each run starting at its usage.
 struct NameRun
@@ -139,11 +138,11 @@ void KorvoRGB::initKeyFunctionNames()
     const bool aimDpi = modelRow && modelRow->hasAimDpi;
     for (int i = 0; i < int(std::size(Catalogue)); ++i) {
         if (i == DpiEntriesAt) {
-            for (int n = 1; n <= ProfileCount; ++n)
+            for (int n = 1; n <= profileCount(); ++n)
                 functionNameMap.insert(0x0800FF00u | quint32(n), translated("Profile") + QStringLiteral(" %1").arg(n));
         }
         if (i == AimDpiEntriesAt && aimDpi) {
-            for (quint8 code : AimDpiCodes)
+            for (quint8 code : KorvoRGBCommands::AimDpiCodes)
                 functionNameMap.insert(0x0B000000u | quint32(code) << 8,
                                        translated("Aim DPI") + QStringLiteral(": %1").arg((code + 1) * 50));
         }

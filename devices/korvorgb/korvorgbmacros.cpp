@@ -124,7 +124,7 @@ void KorvoRGBProfile::writeToDevice(bool defaultLighting)
     for (int i = 0; i < MacroBlocks; ++i)
         owner->writeBlock(C::writeMacro(quint8(firstMacroBlock() + i)), bytes(macros[size_t(i)]));
     if (defaultLighting) {
-        const quint8 effect = profileIndex < KorvoRGB::ProfileCount ? quint8(profileIndex + 1) : 1;
+        const quint8 effect = profileIndex < owner->profileCount() ? quint8(profileIndex + 1) : 1;
         setLedModel(quint32(effect) | 0x32u << 8 | 0x05u << 16);
         if (profileIndex == 0)
             setLedColor(0, 0x0055FF);

@@ -1,10 +1,13 @@
 #include "devices/korvorgb/korvorgbmodels.h"
 
+#include "framework/modelrows.h"
+
+void setKorvoRGBModels(const QList<KorvoRGBModel> &rows)
+{
+    ReplacedModelRows<KorvoRGBModel>::rows() = rows;
+}
+
 const KorvoRGBModel *korvoRGBModel(quint16 productId)
 {
-    for (const KorvoRGBModel &m : KorvoRGBModels) {
-        if (m.productId == productId)
-            return &m;
-    }
-    return nullptr;
+    return ReplacedModelRows<KorvoRGBModel>::find(KorvoRGBModels, productId);
 }

@@ -2,6 +2,7 @@
 
 #include "framework/macrodrask.h"
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -30,6 +31,9 @@ inline constexpr KorvoRGBModel KorvoRGBModels[] = {
 
 // Null for a product id outside the family.
 const KorvoRGBModel *korvoRGBModel(quint16 productId);
+// Rows korvoRGBModel answers from in place of KorvoRGBModels (a test's changed row) until called
+// with an empty list. Objects of the family keep pointers to their rows: none may live across it.
+void setKorvoRGBModels(const QList<KorvoRGBModel> &rows);
 
 inline QString korvoText(const char *s)
 {

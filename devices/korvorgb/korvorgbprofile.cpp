@@ -98,7 +98,7 @@ QString KorvoRGBProfile::hotKey() const
 QString KorvoRGBProfile::setHotKey(const QString &keySequence)
 {
     QStringList others;
-    for (int i = 0; i < KorvoRGB::ProfileCount; ++i) {
+    for (int i = 0; i < owner->profileCount(); ++i) {
         if (i != profileIndex)
             others << owner->settings()->value(QStringLiteral("Profile%1/hotkey").arg(i), QString()).toString();
     }

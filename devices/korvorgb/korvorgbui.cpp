@@ -131,7 +131,7 @@ QVariantMap KorvoRGBUI::pageFacts() const
     KorvoRGB *d = korvo();
     KorvoRGBProfile *p = currentProfile();
     return {{QStringLiteral("displayName"), d ? d->displayName() : QString()},
-            {QStringLiteral("profileCount"), d && d->model() ? d->model()->profiles : KorvoRGB::ProfileCount},
+            {QStringLiteral("profileCount"), d ? d->profileCount() : 0},
             {QStringLiteral("dpiStageCount"), p ? int(p->dpiStageCount()) : int(KorvoRGBCommands::DpiStages)},
             {QStringLiteral("dpiValues"), values}};
 }

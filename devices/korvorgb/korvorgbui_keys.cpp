@@ -47,8 +47,11 @@ QMap<uint, int> KorvoRGBUI::initKeyDefinitionMap(quint16 productId)
                          0x0800FF05});
     addCategory(map, 4, {0x07000300, 0x07000100, 0x07000200});
     const KorvoRGBModel *model = korvoRGBModel(productId);
-    if (model && model->hasAimDpi)
-        addCategory(map, 5, {0x0B000300, 0x0B000700, 0x0B000F00, 0x0B001F00, 0x0B004900});
+    if (model && model->hasAimDpi) {
+        int index = 0;
+        for (quint8 code : C::AimDpiCodes)
+            map.insert(0x0B000000u | uint(code) << 8, 5 << 8 | index++);
+    }
     addCategory(map, 6, {0x0100F000, 0x0100F100, 0x0100F200, 0x0AF01802, 0x0AF01803, 0x0100F400, 0x0100F300,
                          0x0100F700, 0x0100F800, 0x0100F500, 0x0100F600});
     addCategory(map, 8, {0x06000100, 0x06000200, 0x06000300});

@@ -335,7 +335,9 @@ Ketrel::Ketrel()
     loaded[1] = hidGet(dev2Path, Data2Length, data2);
     loaded[2] = hidGet(dev3Path, Data3Length, data3);
     initMaps();
-    refreshMacroMapping();
+    // Slots that did not read would be made into empty macro files and bound.
+    if (loaded[1] && loaded[2])
+        refreshMacroMapping();
 }
 
 Ketrel::~Ketrel()
@@ -359,6 +361,26 @@ Ketrel::~Ketrel()
 bool Ketrel::blocksLoaded() const
 {
     return loaded[0] && loaded[1] && loaded[2];
+}
+
+bool Ketrel::readUnloadedBlocks()
+{
+    const QString paths[3] = {dev1Path, dev2Path, dev3Path};
+    uchar *blocks[3] = {data1, data2, data3};
+    constexpr uint lengths[3] = {Data1Length, Data2Length, Data3Length};
+    bool read = false;
+    bool macroBlocksRead = false;
+    for (int i = 0; i < 3; ++i) {
+        if (loaded[i] || !hidGet(paths[i], lengths[i], blocks[i]))
+            continue;
+        loaded[i] = true;
+        read = true;
+        macroBlocksRead = macroBlocksRead || i > 0;
+    }
+    // What the start does with the key and macro blocks once they are read.
+    if (macroBlocksRead && loaded[1] && loaded[2])
+        refreshMacroMapping();
+    return read;
 }
 
 int Ketrel::failedSends() const

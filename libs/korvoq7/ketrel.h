@@ -58,6 +58,8 @@ public:
     void resetDevice();
     // False while a block the mouse did not give at start is kept from every write.
     bool blocksLoaded() const;
+    // Reads again the blocks the mouse did not give so far; true when one of them read now.
+    bool readUnloadedBlocks();
     // The three blocks' copies as they are, and taking them back without a send: the roll-back
     // of a change the mouse did not take.
     QByteArray blockCopies() const;

@@ -2,7 +2,11 @@
 #include "app/kelm.h"
 #include "devices/drask/draskmodels.h"
 #include "devices/korvoq7/korvoq7models.h"
+#include "devices/korvoq7/korvorgbq7.h"
+#include "devices/korvoq7/korvorgbq7profile.h"
+#include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbmodels.h"
+#include "framework/devicewindow/devicepagewindow.h"
 #include "devices/quarilr7rgb/quarilr7rgbmodels.h"
 #include "devices/quariln5/quariln5models.h"
 #include "devices/quarilrgb/quarilrgbmodels.h"
@@ -14,6 +18,8 @@
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
 #include "framework/qmlview.h"
+#include "sim/korvoq7/simkorvoq7.h"
+#include "sim/korvorgb/simkorvorgb.h"
 #include "sim/tolm/simtolm.h"
 #include "tests/app/shellfixture.h"
 #include "tests/kit/testkit.h"
@@ -238,6 +244,8 @@ private slots:
     void placesAgree();
     void productIdsOnlyInModelTables();
     void addedModelReachesEveryPlace();
+    void changedRowReachesDeviceAndPage_data();
+    void changedRowReachesDeviceAndPage();
 };
 
 void TestDeviceTables::initTestCase()
@@ -250,6 +258,10 @@ void TestDeviceTables::cleanup()
     setTolmModels({});
     registerTolmClassRows();
     HIDDevice::unregisterFamily(DeviceFamily::Tolm);
+    setKorvoRGBModels({});
+    setKorvoQ7Models({});
+    HIDDevice::unregisterFamily(DeviceFamily::KorvoRGB);
+    HIDDevice::unregisterFamily(DeviceFamily::KorvoRGBQ7);
 }
 
 void TestDeviceTables::placesAgree_data()
@@ -417,6 +429,93 @@ void TestDeviceTables::addedModelReachesEveryPlace()
     QTRY_VERIFY_WITH_TIMEOUT(!w.devices.contains(AddedDevice), 10000);
     f.widget.reset();
     QVERIFY(HIDDevice::cachedDevices().isEmpty());
+}
+
+void TestDeviceTables::changedRowReachesDeviceAndPage_data()
+{
+    // A fact changed in its model row and nowhere else: the device, its window and the page
+    // follow it. A copy of the fact anywhere else keeps the old value and fails the row.
+    QTest::addColumn<int>("family");
+    QTest::addColumn<int>("profiles");
+    QTest::addColumn<int>("dpiStages"); // -1: not a fact of the family's row
+    QTest::addColumn<QVariantList>("dpiRun"); // the last run of DPI values: first, last, step
+    QTest::newRow("korvo r7: profiles") << int(DeviceFamily::KorvoRGB) << 4 << -1 << QVariantList();
+    QTest::newRow("korvo q7: profiles") << int(DeviceFamily::KorvoRGBQ7) << 4 << 6 << QVariantList{4000, 7000, 500};
+    QTest::newRow("korvo q7: DPI stages and values")
+        << int(DeviceFamily::KorvoRGBQ7) << 5 << 4 << QVariantList{4000, 6000, 1000};
+}
+
+void TestDeviceTables::changedRowReachesDeviceAndPage()
+{
+    QFETCH(int, family);
+    QFETCH(int, profiles);
+    QFETCH(int, dpiStages);
+    QFETCH(QVariantList, dpiRun);
+    ShellFixture f;
+    std::unique_ptr<SimDevice> mouse;
+    int deviceId = 0;
+    QString pack;
+    QList<uint> dpiValues;
+    if (family == int(DeviceFamily::KorvoRGB)) {
+        KorvoRGBModel row = KorvoRGBModels[0];
+        row.profiles = profiles;
+        setKorvoRGBModels({row});
+        registerKorvoRGBFamily();
+        mouse = std::make_unique<SimKorvoRGB>(row.productId);
+        deviceId = row.deviceId;
+        pack = QLatin1String(row.packKey) + QStringLiteral(".qrs");
+    } else {
+        KorvoQ7Model row = KorvoQ7Models[0];
+        row.profiles = profiles;
+        row.dpiStages = dpiStages;
+        row.dpiRuns[1] = {dpiRun.at(0).toUInt(), dpiRun.at(1).toUInt(), dpiRun.at(2).toUInt()};
+        setKorvoQ7Models({row});
+        registerKorvoRGBQ7Family();
+        mouse = std::make_unique<SimKorvoQ7>(row.productId);
+        deviceId = row.deviceId;
+        pack = QLatin1String(row.packKey) + QStringLiteral(".qrs");
+        dpiValues = korvoQ7DpiValues(row);
+        QCOMPARE(dpiValues.last(), dpiRun.at(1).toUInt());
+    }
+    QFile built(builtProgramFolder() + QLatin1Char('/') + pack);
+    QVERIFY(built.open(QIODevice::ReadOnly));
+    QVERIFY(f.folder.write(pack, built.readAll()));
+    f.bus.bus().plug(mouse.get());
+    Widget &w = f.start();
+    KELM *settings = w.settingsWindow;
+    QTRY_VERIFY_WITH_TIMEOUT(w.devices.value(deviceId), 10000);
+    HIDDevice *device = w.devices.value(deviceId);
+    if (auto *r7 = qobject_cast<KorvoRGB *>(device)) {
+        QCOMPARE(int(r7->profiles().size()), profiles);
+    } else {
+        auto *q7 = qobject_cast<KorvoRGBQ7 *>(device);
+        QVERIFY(q7);
+        QCOMPARE(int(q7->profiles().size()), profiles);
+        QCOMPARE(int(q7->profiles().first()->stageLimit()), dpiStages);
+    }
+
+    QTRY_COMPARE_WITH_TIMEOUT(settings->view()->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), deviceId,
+                              10000);
+    settings->showDevice(deviceId, settings->view()->call(QStringLiteral("console"), "getCurrentDevicePath").toString());
+    auto *window = qobject_cast<DevicePageWindow *>(settings->deviceWindow(deviceId));
+    QVERIFY(window);
+    QVariantMap facts;
+    QVERIFY(QMetaObject::invokeMethod(window, "pageFacts", Q_RETURN_ARG(QVariantMap, facts)));
+    QCOMPARE(facts.value(QStringLiteral("profileCount")).toInt(), profiles);
+    if (dpiStages >= 0) {
+        QCOMPARE(facts.value(QStringLiteral("dpiStageCount")).toInt(), dpiStages);
+        QList<uint> shown;
+        for (const QVariant &v : facts.value(QStringLiteral("dpiValues")).toList())
+            shown << v.toUInt();
+        QCOMPARE(shown, dpiValues);
+    }
+    QObject *menu = window->view()->rootObject()->findChild<QObject *>(QStringLiteral("menu"));
+    QVERIFY(menu);
+    QCOMPARE(menu->property("profileCount").toInt(), profiles);
+
+    f.bus.bus().unplug(mouse.get());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.devices.contains(deviceId), 10000);
+    f.widget.reset();
 }
 
 QTEST_MAIN(TestDeviceTables)

@@ -65,7 +65,7 @@ Rectangle {
             host: root.host
             Layout.fillHeight: true
             Layout.preferredWidth: 220
-            profileCount: 5
+            profileCount: root.facts.profileCount || 0
             onProfileChanged: {
                 menu2.currentIndex = currentProfile
                 root.reloadPages()
@@ -157,7 +157,7 @@ Rectangle {
                     objectName: "pageMouseLuminance"
                     anchors.fill: parent
                     host: root.host
-                    stageCount: root.facts.dpiStageCount || 6
+                    stageCount: root.facts.dpiStageCount || 0
                     onVisibleChanged: if (visible) root.pageShown(this)
                 }
                 NoticeOptions {

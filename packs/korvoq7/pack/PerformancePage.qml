@@ -43,7 +43,7 @@ Item {
                 id: stages
                 objectName: "dpiStages"
                 host: page.host
-                stageCount: page.facts.dpiStageCount || 6
+                stageCount: page.facts.dpiStageCount || 0
                 values: page.facts.dpiValues || []
             }
 

@@ -1,4 +1,5 @@
 #include "tests/devices/korvoq7/korvoq7rig.h"
+#include "tests/kit/faultrig.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -31,6 +32,8 @@ private slots:
     void fileTheMouseRefusedIsNotLoaded();
     void incompleteFileChangesNothing_data();
     void incompleteFileChangesNothing();
+    void blocksUnreadAtStartAreReadAtTheNextChange_data();
+    void blocksUnreadAtStartAreReadAtTheNextChange();
 };
 
 void TestKorvoQ7Profile::freshDefaults()
@@ -387,6 +390,73 @@ void TestKorvoQ7Profile::incompleteFileChangesNothing()
     QCOMPARE(rig.sim->block(4), before);
     QCOMPARE(rig.data1Sets() + rig.data2Sets(), sent);
     QCOMPARE(rig.profile(1)->cursorSpeed(), 5);
+}
+
+// A mouse whose reads failed while the program met it, then answer: the next change that needs
+// the blocks (or a profile change, or the profile file) reads them again, so the change reaches
+// the mouse and nothing else of what it holds is overwritten.
+void TestKorvoQ7Profile::blocksUnreadAtStartAreReadAtTheNextChange_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("an LED colour") << "colour";
+    QTest::newRow("a key") << "key";
+    QTest::newRow("a profile change") << "profile";
+    QTest::newRow("the profile file") << "export";
+}
+
+void TestKorvoQ7Profile::blocksUnreadAtStartAreReadAtTheNextChange()
+{
+    QFETCH(QString, road);
+    std::unique_ptr<FaultRig> fault;
+    KorvoQ7Rig rig([&fault](SimKorvoQ7 &sim) {
+        // What the program cannot guess: colours, a key of its own, profile 3 in use.
+        QByteArray settings = sim.block(4);
+        for (int i = 0; i < 21; ++i)
+            settings[2 + 50 * 2 + 20 + i] = char(0x40 + i);
+        sim.setBlock(4, settings);
+        QByteArray keys = sim.block(8);
+        keys[1 + 40 * 2 + 4 * 3] = char(0x14);
+        keys[1 + 40 * 2 + 4 * 3 + 1] = char(0xF4);
+        keys[201] = 3;
+        sim.setBlock(8, keys);
+        fault = std::make_unique<FaultRig>(&sim, DeviceFault::ReadsFailAtStart);
+        fault->start();
+    });
+    QVERIFY(!rig.device->library()->blocksLoaded());
+    fault->started();
+    const QByteArray settings = rig.sim->block(4);
+    const QByteArray keys = rig.sim->block(8);
+    QByteArray wantSettings = settings;
+    QByteArray wantKeys = keys;
+    int current = 2;
+    if (road == QLatin1String("colour")) {
+        rig.profile(2)->setLedColor(1, 0x332211);
+        wantSettings.replace(2 + 50 * 2 + 20 + 3, 3, QByteArray::fromHex("112233"));
+        QCOMPARE(rig.profile(2)->ledColor(0), (std::array<uchar, 3>{0x40, 0x41, 0x42}));
+    } else if (road == QLatin1String("key")) {
+        rig.profile(2)->setKeyDefinition(4, {0x01, 0x00, 0xF1, 0x00}, nullptr, QString());
+        wantKeys.replace(1 + 40 * 2 + 4 * 4, 4, QByteArray::fromHex("15f10000"));
+        QCOMPARE(rig.profile(2)->keyDefinition(3), (KorvoRGBQ7Profile::KeyDefinition{0x01, 0x00, 0xF4, 0x00}));
+    } else if (road == QLatin1String("profile")) {
+        rig.device->setCurrentProfile(4);
+        wantKeys[201] = 5;
+        current = 4;
+    } else {
+        const QString file = rig.folder.filePath(QStringLiteral("p.mv0"));
+        QVERIFY(rig.profile(2)->exportProfile(file));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains(keys.mid(1 + 40 * 2, 40)));
+    }
+    // A profile that becomes current has its stored report rate sent, as at a start that read.
+    for (int p : {2, current}) {
+        const int rate = 2 + 50 * p;
+        wantSettings[rate] = char((quint8(wantSettings.at(rate)) & 0xF0) | (rig.profile(p)->pollingRate() + 1));
+    }
+    QCOMPARE(rig.sim->block(4).toHex(), wantSettings.toHex());
+    QCOMPARE(rig.sim->block(8).toHex(), wantKeys.toHex());
+    QVERIFY(rig.device->library()->blocksLoaded());
+    QCOMPARE(rig.device->currentProfileIndex(), current);
 }
 
 QTEST_MAIN(TestKorvoQ7Profile)

@@ -41,6 +41,7 @@ private slots:
     void developerModeDecidesAtDestruction();
     void closingTheWindowClearsTheDevicesPointer();
     void keyDefinitionMap();
+    void aimDpiEntriesAreNamedByTheCatalogue();
 
     // Profiles, notices and mouse settings.
     void mouseSettingSlots_data();
@@ -141,7 +142,8 @@ void TestKorvoRGBUI::keyDefinitionMap()
 {
     const QMap<uint, int> map = KorvoRGBUI::initKeyDefinitionMap(0xB50A);
     QCOMPARE(map.size(), 65);
-    QCOMPARE(map.value(0x0B004900), 5 << 8 | 4);
+    QCOMPARE(map.value(0x0B000100), 5 << 8 | 0);
+    QCOMPARE(map.value(0x0B001F00), 5 << 8 | 4);
     QCOMPARE(map.value(0x0C000072), 16 << 8);
     QCOMPARE(map.value(0x060000FA), 13 << 8);
     QCOMPARE(map.value(0x02000200), 10 << 8 | 10);
@@ -152,6 +154,20 @@ void TestKorvoRGBUI::keyDefinitionMap()
     const QMap<uint, int> other = KorvoRGBUI::initKeyDefinitionMap(0xB50B);
     QCOMPARE(other.size(), 60);
     QVERIFY(!other.contains(0x0B000300));
+}
+
+// What the page offers as Aim DPI is what the mouse's catalogue names: a key set from the page
+// shows its DPI in the blueprint, not "Disable".
+void TestKorvoRGBUI::aimDpiEntriesAreNamedByTheCatalogue()
+{
+    KorvoWindowRig w(StubPage);
+    const QMap<uint, int> map = KorvoRGBUI::initKeyDefinitionMap(0xB50A);
+    QStringList names;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.value() >> 8 == 5)
+            names << w.rig.device->keyDefinitionName(it.key(), 0);
+    }
+    QCOMPARE(names, (QStringList{"Aim DPI: 100", "Aim DPI: 200", "Aim DPI: 400", "Aim DPI: 800", "Aim DPI: 1600"}));
 }
 
 // --- profiles, notices and mouse settings ---
@@ -325,6 +341,7 @@ void TestKorvoRGBUI::selectKey_data()
     QTest::newRow("launch function loses its key number")
         << 0x06000203u << none << QStringList{"https://example.org"} << "key 8 1 [\"https://example.org\"]" << 0x06000200u;
     QTest::newRow("key combination") << 0x00030400u << none << QStringList() << "key 7 0 [\"Ctrl+Shift+A\"]" << 0x00030400u;
+    QTest::newRow("aim DPI 100 the mouse holds") << 0x0B000100u << none << QStringList() << "key 5 0 []" << 0x0B000100u;
     QTest::newRow("unknown code") << 0x0E000000u << none << QStringList{"x"} << "key 1 0 [\"x\"]" << 0x0E000000u;
     QTest::newRow("macro file played 3 times")
         << 0x09000400u << QByteArray::fromHex("000305048104") << QStringList{"Macro/Korvo R7 RGB/test.ahk"}

@@ -38,6 +38,8 @@ private slots:
 
     // The built pages.
     void pagesDriveTheMouse();
+    void logoChoicesReadBackAsChosen();
+    void aimDpiThroughThePageShowsItsDpi();
     void macroKeyThroughThePage();
     void screenshotIsNotBlank();
 };
@@ -53,7 +55,8 @@ void TestKorvoRGBKeys::setKeyDefinition_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("launch takes the button number") << 3 << 8 << 1 << 0x06000203u << QStringList{"https://example.org"};
     QTest::newRow("media player kept as it is") << 3 << 9 << 0 << 0x060000FCu << QStringList();
-    QTest::newRow("aim DPI") << 5 << 5 << 4 << 0x0B004900u << QStringList();
+    QTest::newRow("aim DPI 1600") << 5 << 5 << 4 << 0x0B001F00u << QStringList();
+    QTest::newRow("aim DPI 100") << 5 << 5 << 0 << 0x0B000100u << QStringList();
     QTest::newRow("default") << 3 << 0 << 0 << 0x0100F400u << QStringList();
     QTest::newRow("macro category stores nothing") << 3 << 2 << 0 << 0x01001100u << QStringList();
     QTest::newRow("keyboard category stores nothing") << 3 << 7 << 0 << 0x01001100u << QStringList();
@@ -367,6 +370,43 @@ void TestKorvoRGBKeys::pagesDriveTheMouse()
     QCOMPARE(w.window->getKeyState(3), 1u);
     QVERIFY(QMetaObject::invokeMethod(w.find("btnKeyDefault"), "clicked"));
     QCOMPARE(QString::number(w.sim().keyEntry(0, 3), 16), QStringLiteral("100f400"));
+}
+
+// Every logo choice of the page is bytes of its own on the mouse and shows again as chosen when
+// the page reads the logo back.
+void TestKorvoRGBKeys::logoChoicesReadBackAsChosen()
+{
+    KorvoWindowRig w;
+    w.find("tabs")->setProperty("currentIndex", 3);
+    QObject *choices = w.find("cbLogoMode");
+    const int count = choices->property("count").toInt();
+    QVERIFY(count >= 4);
+    QSet<QByteArray> written;
+    for (int i = 0; i < count; ++i) {
+        choices->setProperty("currentIndex", i);
+        QVERIFY(QMetaObject::invokeMethod(choices, "activated", Q_ARG(int, i)));
+        written.insert(w.sim().lightingBlock(0).mid(71, 3));
+        choices->setProperty("currentIndex", -1);
+        QVERIFY(QMetaObject::invokeMethod(w.find("pageMouseLuminance"), "loadLogo"));
+        QCOMPARE(choices->property("currentIndex").toInt(), i);
+    }
+    QCOMPARE(int(written.size()), count);
+}
+
+// The page's last Aim DPI entry sets the mouse's 1600 DPI code, and the page names it as the
+// blueprint does.
+void TestKorvoRGBKeys::aimDpiThroughThePageShowsItsDpi()
+{
+    KorvoWindowRig w;
+    QObject *keys = w.find("pageKeyAssignments");
+    QVERIFY(QMetaObject::invokeMethod(w.find("cbKey"), "activated", Q_ARG(int, 5)));
+    QVariant row;
+    QVERIFY(QMetaObject::invokeMethod(keys, "rowOfCategory", Q_RETURN_ARG(QVariant, row), Q_ARG(QVariant, 5)));
+    w.find("cbCategory")->setProperty("currentIndex", row.toInt());
+    w.find("cbFunction")->setProperty("currentIndex", 4);
+    QVERIFY(QMetaObject::invokeMethod(w.find("btnAssign"), "clicked"));
+    QCOMPARE(QString::number(w.sim().keyEntry(0, 5), 16), QStringLiteral("b001f00"));
+    QCOMPARE(keys->property("currentText").toString(), w.rig.device->keyDefinitionName(0x0B001F00, 5));
 }
 
 void TestKorvoRGBKeys::macroKeyThroughThePage()

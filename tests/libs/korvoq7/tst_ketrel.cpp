@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStringConverter>
 #include <QTest>
@@ -92,6 +93,11 @@ private slots:
     void discoveryFindsTheFourInterfaces();
     void withoutMouseGettersAnswerFromZeroBlocks();
     void blocksMirrorTheMouse();
+    void assignmentCopiesTheBlocksOnly();
+    void resetDevice_data();
+    void resetDevice();
+    void compareAHKs_data();
+    void compareAHKs();
     void dpiCoding_data();
     void dpiCoding();
     void dpiStage_data();
@@ -112,6 +118,7 @@ private slots:
     void macroAssignmentOfMissingFileBindsNothing();
     void sharedSlotSurvivesReassigningOneKey();
     void slotsWithoutFilesAreRebuiltOnceAtStart();
+    void blocksUnreadAtStartReadAgainWithTheirMacros();
     void vendorEvents_data();
     void vendorEvents();
     void outOfRangeProfileTouchesNoRecord();
@@ -130,6 +137,18 @@ private:
     {
         mouse = std::make_unique<SimKorvoQ7>(SimKorvoQ7::ProductId, options);
         scope->bus().plug(mouse.get());
+    }
+    // A mouse whose key 1 of profile 1 plays slot 1: a key pressed for 1500 ms.
+    void plugWithMacroKey()
+    {
+        plug();
+        QByteArray macros = mouse->block(6);
+        macros.replace(1 + 2, 4, QByteArray::fromHex("00040f03"));
+        mouse->setBlock(6, macros);
+        QByteArray keys = mouse->block(8);
+        keys[1] = char(0x91);
+        keys[2] = char(0x11);
+        mouse->setBlock(8, keys);
     }
     QByteArray settingsRecord(int profile) const { return mouse->block(4).mid(Record + 50 * profile, 50); }
     QString writeMacro(const QString &name, const QString &lines)
@@ -264,9 +283,127 @@ void TestKetrel::blocksMirrorTheMouse()
     QCOMPARE(mouse->setCount(8), 2); // sent twice
     QCOMPARE(mouse->block(8).mid(1 + 80, 40), QByteArray(reinterpret_cast<const char *>(keys), 40));
 
-    Ketrel *copy = nullptr;
-    Q_UNUSED(copy)
     QCOMPARE(int(sizeof(Ketrel)), 1488);
+}
+
+void TestKetrel::assignmentCopiesTheBlocksOnly()
+{
+    plug();
+    QByteArray settings = mouse->block(4);
+    settings[Record + 50 * 4 + 18] = char(0x55);
+    mouse->setBlock(4, settings);
+    QByteArray macros = mouse->block(6);
+    macros[1024] = char(0x7E); // the last byte of the last slot
+    mouse->setBlock(6, macros);
+    Ketrel first;
+    auto second = std::make_unique<Ketrel>();
+    second->restoreBlockCopies(QByteArray(1488, '\x11'));
+    const int sends = mouse->setCount(4) + mouse->setCount(8) + mouse->setCount(6);
+    *second = first;
+    QCOMPARE(second->blockCopies().toHex(), first.blockCopies().toHex());
+    QCOMPARE(second->blockCopies(), mouse->block(4) + mouse->block(8) + mouse->block(6));
+    // Nothing goes to the mouse, and the library's own state stays with the newest object.
+    QCOMPARE(mouse->setCount(4) + mouse->setCount(8) + mouse->setCount(6), sends);
+    QCOMPARE(Ketrel::thisOBJ, second.get());
+    QVERIFY(second->blocksLoaded());
+    second.reset();
+}
+
+void TestKetrel::resetDevice_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("the mouse takes the factory blocks") << false;
+    QTest::newRow("the mouse refuses them") << true;
+}
+
+void TestKetrel::resetDevice()
+{
+    QFETCH(bool, refused);
+    plug();
+    QByteArray settings = mouse->block(4);
+    for (int i = 2; i < settings.size(); ++i) // byte 1's low bits are the mouse's own
+        settings[i] = char(0x33);
+    mouse->setBlock(4, settings);
+    QByteArray macros = mouse->block(6);
+    macros.fill(char(0x44));
+    macros[0] = 6;
+    mouse->setBlock(6, macros);
+    Ketrel k;
+    const QString file = writeMacro(QStringLiteral("m.ahk"), QStringLiteral("Send {a down}; Sleep, 50; Send {a up}"));
+    QCOMPARE(k.setKeyAssignment(0, 5, 9, file, 1).value(0), QVariant(true));
+    const QByteArray before = mouse->block(4) + mouse->block(8) + mouse->block(6);
+    mouse->setRefuseWrites(refused);
+    k.resetDevice();
+    mouse->setRefuseWrites(false);
+
+    // The copies are what the mouse holds afterwards, taken or not.
+    const QByteArray held = mouse->block(4) + mouse->block(8) + mouse->block(6);
+    QCOMPARE(k.blockCopies().toHex(), held.toHex());
+    if (refused) {
+        QCOMPARE(held.toHex(), before.toHex());
+    } else {
+        // Every profile's record as the factory has it; profiles 3 and 5 with their colours.
+        const QByteArray common = QByteArray::fromHex("0362 040609 0d101481 82 0000000000000000");
+        const QByteArray ledTail = QByteArray::fromHex("01050204030607 00 20");
+        const QByteArray lighting = QByteArray::fromHex("1242 72a262");
+        const QByteArray third = QByteArray::fromHex("ff00000000ff00ff00ff00ffffff0000ffffffffff");
+        const QByteArray fifth = QByteArray::fromHex("ff0000ffff0000ff00ff00ff00ffff0000ffffffff");
+        for (int p = 0; p < 5; ++p) {
+            const QByteArray colours = p == 2 ? third : p == 4 ? fifth : QByteArray(21, '\0');
+            const QByteArray record = common + lighting.mid(p, 1) + QByteArray(1, '\0') + colours + ledTail;
+            QCOMPARE(settingsRecord(p).toHex(), record.toHex());
+        }
+        QCOMPARE(int(mouse->block(4).at(0)), 4);
+        const QByteArray keys = QByteArray::fromHex("11f00000 12f10000 13f20000 14f30000 15f40000 46200000 47400000 "
+                                                    "48000000 59010000 5a010000");
+        QCOMPARE(mouse->block(8).mid(1, 200).toHex(), keys.repeated(5).toHex());
+        QCOMPARE(mouse->block(8).mid(201).toHex(), QByteArray("01000000") + QByteArray("XRVT20").toHex());
+        QCOMPARE(mouse->block(6), QByteArray(1, '\x06') + QByteArray(1024, '\0'));
+        QCOMPARE(k.getCurrentProfile(), uchar(0));
+    }
+    // The bindings are gone, from the settings file too: a slot is free for any file again.
+    const QSettings config(folder->filePath(QStringLiteral("Profile/Korvo Q7 RGB/fwConfig.bin")), QSettings::IniFormat);
+    QVERIFY(!config.contains(QStringLiteral("globle/usedMacro")));
+    uchar type = 0;
+    QList<QVariant> values;
+    const bool named = k.getKeyAssignment(0, 5, type, values);
+    // Refused, the key still names the slot, whose file the program no longer knows.
+    QVERIFY(refused ? !named : named && type != 9);
+}
+
+void TestKetrel::compareAHKs_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("equal");
+    const QString press = QStringLiteral("Send {a down}; Sleep, 50; Send {a up}");
+    QStringList presses;
+    for (int i = 0; i < 64; ++i)
+        presses << QStringLiteral("Send {a down}; Send {a up}");
+    const QString longer = presses.join(QStringLiteral("; "));
+    QTest::newRow("same lines") << press << press << true << true;
+    QTest::newRow("sleeps that add up to the same") << press << "Send {a down}; Sleep, 20; Sleep, 30; Send {a up}"
+                                                    << true << true;
+    QTest::newRow("another delay") << press << "Send {a down}; Sleep, 60; Send {a up}" << true << false;
+    QTest::newRow("the same first slot's worth, one press more")
+        << longer << longer + QStringLiteral("; Send {b down}; Send {b up}") << true << false;
+    QTest::newRow("second file missing") << press << QString() << false << true;
+    QTest::newRow("first file missing") << QString() << press << false << true;
+}
+
+void TestKetrel::compareAHKs()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, answer);
+    QFETCH(bool, equal);
+    Ketrel k;
+    const QString a = first.isEmpty() ? folder->filePath(QStringLiteral("Macro/none.ahk")) : writeMacro(QStringLiteral("a.ahk"), first);
+    const QString b = second.isEmpty() ? folder->filePath(QStringLiteral("Macro/none.ahk")) : writeMacro(QStringLiteral("b.ahk"), second);
+    bool same = true; // left as it is when a file cannot be read
+    QCOMPARE(k.compareAHKs(a, b, same), answer);
+    QCOMPARE(same, equal);
 }
 
 void TestKetrel::dpiCoding_data()
@@ -615,14 +752,7 @@ void TestKetrel::sharedSlotSurvivesReassigningOneKey()
 
 void TestKetrel::slotsWithoutFilesAreRebuiltOnceAtStart()
 {
-    plug();
-    QByteArray macros = mouse->block(6);
-    macros.replace(1 + 2, 4, QByteArray::fromHex("00040f03"));
-    mouse->setBlock(6, macros);
-    QByteArray keys = mouse->block(8);
-    keys[1] = char(0x91);
-    keys[2] = char(0x11);
-    mouse->setBlock(8, keys);
+    plugWithMacroKey();
     QString first;
     {
         Ketrel k;
@@ -638,6 +768,35 @@ void TestKetrel::slotsWithoutFilesAreRebuiltOnceAtStart()
     QVERIFY(again.getKeyAssignment(0, 0, type, values));
     QCOMPARE(values.value(0).toString(), first);
     QCOMPARE(QDir(folder->filePath(QStringLiteral("Macro/Korvo Q7 RGB"))).entryList(QDir::Files).size(), 1);
+}
+
+// Reads that failed at construction leave the blocks unloaded and make no macro file; read
+// again once the mouse answers, they are loaded and their macros recovered as a start would.
+void TestKetrel::blocksUnreadAtStartReadAgainWithTheirMacros()
+{
+    plugWithMacroKey();
+    mouse->setReadsFail(true);
+    mouse->refuseTransfers({SimReport::FeatureGet});
+    Ketrel k;
+    QVERIFY(!k.blocksLoaded());
+    QVERIFY(!k.readUnloadedBlocks());
+    const QDir made(folder->filePath(QStringLiteral("Macro/Korvo Q7 RGB")));
+    QCOMPARE(made.entryList(QDir::Files).size(), 0);
+    QVERIFY(!k.hidSetReportRate(0, 1)); // nothing is sent from a copy that never read
+
+    mouse->setReadsFail(false);
+    mouse->refuseTransfers({});
+    QVERIFY(k.readUnloadedBlocks());
+    QVERIFY(k.blocksLoaded());
+    QCOMPARE(k.blockCopies(), mouse->block(4) + mouse->block(8) + mouse->block(6));
+    uchar type = 0;
+    QList<QVariant> values;
+    QVERIFY(k.getKeyAssignment(0, 0, type, values));
+    QCOMPARE(int(type), 9);
+    QCOMPARE(readMacroFile(values.value(0).toString()), QStringLiteral("Send {a down}; Sleep, 1500"));
+    // Once read, nothing is read again.
+    QVERIFY(!k.readUnloadedBlocks());
+    QCOMPARE(made.entryList(QDir::Files).size(), 1);
 }
 
 void TestKetrel::vendorEvents_data()

@@ -114,7 +114,9 @@ Item {
                     id: cbLogoMode
                     objectName: "cbLogoMode"
                     Layout.preferredWidth: 220
-                    model: [qsTr("Off"), qsTr("Breathing"), qsTr("Always on"), qsTr("Flashing"), qsTr("Always on, bright")]
+                    // Mode 4 writes mode 2's bytes and reads back as 2: offered, it would jump
+                    // back to "Always on", so the page offers the four the mouse tells apart.
+                    model: [qsTr("Off"), qsTr("Breathing"), qsTr("Always on"), qsTr("Flashing")]
                     onActivated: function (index) { if (page.host) page.host.setLogoMode(index) }
                 }
             }

@@ -19,7 +19,7 @@ function categories() {
           [QT_TRANSLATE_NOOP("KeyFunctions", "DPI Cycle"), QT_TRANSLATE_NOOP("KeyFunctions", "DPI Up"),
            QT_TRANSLATE_NOOP("KeyFunctions", "DPI Down")]),
         f(QT_TRANSLATE_NOOP("KeyFunctions", "Aim DPI"), 5, "function",
-          ["Aim DPI: 1", "Aim DPI: 2", "Aim DPI: 3", "Aim DPI: 4", "Aim DPI: 5"]),
+          ["Aim DPI: 100", "Aim DPI: 200", "Aim DPI: 400", "Aim DPI: 800", "Aim DPI: 1600"]),
         f(QT_TRANSLATE_NOOP("KeyFunctions", "Mouse"), 6, "function",
           [QT_TRANSLATE_NOOP("KeyFunctions", "Left Click"), QT_TRANSLATE_NOOP("KeyFunctions", "Right Click"),
            QT_TRANSLATE_NOOP("KeyFunctions", "Universal Scroll"), QT_TRANSLATE_NOOP("KeyFunctions", "L-Double Click"),
