@@ -106,24 +106,24 @@ QMap<int, FamilyModel> familyModels()
 {
     QMap<int, FamilyModel> models;
     for (const DraskModels::Model &m : DraskModels::all())
-        models.insert(m.deviceId, {m.productId, DraskModels::text(m.displayName)});
+        models.insert(m.deviceId, {m.productId, DraskModels::text(m.displayName), QString::fromLatin1(m.packKey)});
     for (const TolmModel &m : tolmModels())
-        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName), QString::fromLatin1(m.packKey)});
     for (const TolmLiteModel &m : TolmLiteModels)
-        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName), QString::fromLatin1(m.packKey)});
     for (const KorvoRGBModel &m : KorvoRGBModels)
-        models.insert(m.deviceId, {m.productId, korvoText(m.displayName)});
+        models.insert(m.deviceId, {m.productId, korvoText(m.displayName), QString::fromLatin1(m.packKey)});
     for (const KorvoQ7Model &m : KorvoQ7Models)
-        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.tableName)});
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.tableName), QString::fromLatin1(m.packKey)});
     for (const QuarilRGBModel &m : QuarilRGBModels)
-        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.modelName)});
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.modelName), QString::fromLatin1(m.packKey)});
     for (const QuarilRGBModel &m : QuarilR7RGBModels)
-        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName), QString::fromLatin1(m.packKey)});
     for (const VellinLiteModels::Model &m : VellinLiteModels::all())
-        models.insert(m.deviceId, {m.productId, VellinLiteModels::text(m.tableName)});
+        models.insert(m.deviceId, {m.productId, VellinLiteModels::text(m.tableName), QString::fromLatin1(m.packKey)});
     for (const QuarilLiteModel &m : QuarilLiteModels)
-        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName), QString::fromLatin1(m.packKey)});
     for (const QuarilLiteModel &m : QuarilN5Models)
-        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName)});
+        models.insert(m.deviceId, {m.productId, QString::fromLatin1(m.displayName), QString::fromLatin1(m.packKey)});
     return models;
 }

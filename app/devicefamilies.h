@@ -14,6 +14,7 @@ struct FamilyModel
 {
     quint16 productId;
     QString name; // what devices.ini and the driver offer call it
+    QString pack; // its window's pack, "<pack>.qrs"
 };
 // The models of the built families, by device id.
 QMap<int, FamilyModel> familyModels();

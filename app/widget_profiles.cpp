@@ -85,6 +85,13 @@ void Widget::startKeyPolling()
         return;
     if (keyPoller)
         keyPoller->wait();
+    // Without a desktop to read there is nothing to wait for: no task runs. The next recording
+    // tries again.
+    const DesktopInput *input = DesktopInput::instance();
+    if (!input->isAvailable()) {
+        qCWarning(lcShell).noquote() << "Key polling not started:" << input->unavailableReason();
+        return;
+    }
     keyPoller.reset(QThread::create([this] { pollKeyStates(); }));
     keyPoller->setObjectName(QStringLiteral("key polling"));
     keyPoller->start();
@@ -122,8 +129,9 @@ void Widget::pollKeyStates()
     std::bitset<256> known;
     while (keyPolling) {
         if (!input->isAvailable()) {
-            QThread::msleep(10);
-            continue;
+            // A desktop that is gone does not come back to this layer.
+            qCWarning(lcShell).noquote() << "Key polling ended:" << input->unavailableReason();
+            return;
         }
         const quint64 seen = input->changeCount();
         const KeyStateSample sample = input->sample();

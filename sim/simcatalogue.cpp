@@ -137,6 +137,16 @@ std::unique_ptr<SimDevice> SimCatalogue::make(const QString &name)
     return named ? named->make(named->productId) : nullptr;
 }
 
+QStringList SimCatalogue::namesOf(quint16 productId)
+{
+    QStringList names;
+    for (const Named &n : namedDevices()) {
+        if (n.productId == productId)
+            names << QString::fromLatin1(n.name);
+    }
+    return names;
+}
+
 SimulatedDevices::SimulatedDevices(const QList<quint16> &productIds, QList<quint16> *unknown)
     : simBus(std::make_unique<SimBus>())
 {

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -29,6 +30,8 @@ QList<quint16> parseProductIds(const QString &text, QStringList *invalid = nullp
 QString nameOf(quint16 productId, int nth);
 // A new simulated device of that name ("quarillite"), or null for another name.
 std::unique_ptr<SimDevice> make(const QString &name);
+// The names of the devices of that id that are not the one the id alone starts.
+QStringList namesOf(quint16 productId);
 
 } // namespace SimCatalogue
 

@@ -25,7 +25,6 @@
 #include <QMetaMethod>
 #include <QNetworkAccessManager>
 #include <QTimer>
-#include <QtConcurrent>
 
 Q_LOGGING_CATEGORY(lcDrask, "kelm.drask")
 
@@ -192,9 +191,9 @@ bool Drask::isModified()
 
 void Drask::applyChanges()
 {
-    slotTimerStorageSpaceData();
     if (QmlView *view = windowView(window))
         view->call(LightingPage, "applyLedColor");
+    slotTimerStorageSpaceData();
     applyMacroFiles();
 }
 
@@ -372,8 +371,16 @@ void Drask::restoreBackup()
         else
             refused << QString::number(n);
     }
-    storageBlock = storage;
-    const bool storageRestored = writeStorageBlock(0, storageBlock);
+    const QString restoredKey = QLatin1String(StorageRestoredKey);
+    bool storageRestored = settingsFile->value(restoredKey).toString() == QString::number(stamp);
+    if (!storageRestored) {
+        storageBlock = storage;
+        storageRestored = writeStorageBlock(0, storageBlock);
+        if (storageRestored) {
+            settingsFile->setValue(restoredKey, QString::number(stamp));
+            settingsFile->sync();
+        }
+    }
     if (!refused.isEmpty() || !storageRestored) {
         // backup.bin stays as well: without it the kept files would never be tried again.
         qCWarning(lcDrask) << "backup not fully restored; profiles refused:" << refused << "storage:" << storageRestored;
@@ -385,6 +392,8 @@ void Drask::restoreBackup()
         return;
     }
     QFile::remove(backupPath);
+    settingsFile->remove(restoredKey);
+    settingsFile->sync();
 }
 
 // --- device macros ---

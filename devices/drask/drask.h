@@ -12,7 +12,6 @@
 #include "platform/sound/keysoundplayers.h"
 
 #include <QByteArray>
-#include <QFuture>
 #include <QList>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
@@ -285,6 +284,9 @@ private:
     void startEventReader();
     void stopEventReader();
     void restoreBackup();
+    // The stamp of the backup whose usage data are back in the mouse while some of its
+    // profiles wait for the next connection: the mouse's newer usage data are not overwritten.
+    static constexpr const char *StorageRestoredKey = "Backup/storageRestoredFrom";
     // The family's steps on the shared firmware-update road.
     class FirmwareSteps;
     bool backupStampIsSignature() const;

@@ -82,6 +82,9 @@ bool Drask::FirmwareSteps::writeBackup()
         out << qint8(0) << stamp;
         out.writeRawData(d.storageBlock.constData(), d.storageBlock.size());
     }
+    // A new backup's usage data have not been put back yet, whatever its stamp.
+    d.settingsFile->remove(QLatin1String(StorageRestoredKey));
+    d.settingsFile->sync();
     if (!saveBackup(folder + QStringLiteral("/backup.bin"), backup))
         return false;
 

@@ -106,10 +106,27 @@ std::optional<QByteArray> DraskTransport::exchange(const QByteArray &request)
     return reply;
 }
 
+void DraskTransport::drainInput(int length)
+{
+    HidHandle *h = open();
+    if (!h)
+        return;
+    // Blocks of an earlier read that gave up may still come; they must not pass for this
+    // read's. A mouse that keeps sending cannot hold the read up for ever.
+    constexpr int MostStale = 1024;
+    int drained = 0;
+    QByteArray stale;
+    while (drained < MostStale && h->read(stale, length, 0) > 0)
+        ++drained;
+    if (drained)
+        qCDebug(lcDraskTransport) << "dropped" << drained << "late blocks before a read";
+}
+
 DraskTransport::PartialRead DraskTransport::readSome(const QByteArray &request, const BlockRead &layout,
                                                      QByteArray *reply)
 {
     PartialRead result;
+    drainInput(layout.bufferLength);
     const std::optional<QByteArray> answer = exchange(request);
     if (!answer)
         return result;

@@ -50,6 +50,7 @@ public:
     // The 9-byte reply of a read command.
     std::optional<QByteArray> exchange(const QByteArray &request);
     // A read command, its reply and its input reports; reply, when given, receives the reply.
+    // Input still waiting from an earlier read is dropped first.
     // On a failed step the bytes read so far come with complete = false.
     struct PartialRead
     {
@@ -79,6 +80,8 @@ public:
 
 private:
     HidHandle *open();
+    // Drops input reports already waiting, each of at most length bytes.
+    void drainInput(int length);
     bool sendRequest(const QByteArray &request);
     bool counted(bool written);
 

@@ -395,7 +395,7 @@ bool SimDrask::onOutputReport(int interfaceIndex, const QByteArray &data)
 
 void SimDrask::onRead(int interfaceIndex, int maxLength, int timeoutMs)
 {
-    if (interfaceIndex != CommandInterface)
+    if (interfaceIndex != CommandInterface || SimDraskPacing::emptiesQueue(timeoutMs))
         return;
     int expected = 0;
     switch (at(pacing.lastRequest, 1)) {

@@ -31,6 +31,9 @@ public:
     // holds all of it.
     enum class Output { Refused, Partial, Complete };
     Output outputReport(bool expected, bool dpiTable, int dpiTableBytes, int blockBytes, const QByteArray &data);
+    // A read that does not wait only empties the host's queue of input: the mouse sees
+    // nothing of it.
+    static bool emptiesQueue(int timeoutMs) { return timeoutMs == 0; }
     // A read for the blocks of the last command, which sends expected bytes.
     void read(int maxLength, int expected, int timeoutMs);
 

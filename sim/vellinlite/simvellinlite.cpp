@@ -330,7 +330,7 @@ bool SimVellinLite::onOutputReport(int interfaceIndex, const QByteArray &data)
 
 void SimVellinLite::onRead(int interfaceIndex, int maxLength, int timeoutMs)
 {
-    if (interfaceIndex != CommandInterface)
+    if (interfaceIndex != CommandInterface || SimDraskPacing::emptiesQueue(timeoutMs))
         return;
     ++readCount;
     int expected = 0;

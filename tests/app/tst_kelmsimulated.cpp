@@ -1,6 +1,9 @@
+#include "app/devicefamilies.h"
 #include "devices/quarilrgb/quarilrgbkeys.h"
 #include "framework/macro.h"
 #include "sim/quarilr7rgb/simquarilr7rgb.h"
+#include "sim/simcatalogue.h"
+#include "sim/simdevice.h"
 #include "sim/simstatefile.h"
 #include "tests/kit/testkit.h"
 #include "tests/kit/xdisplaytools.h"
@@ -10,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -65,8 +69,7 @@ QImage settledScreen(const QString &display, const QRect &area)
 
 } // namespace
 
-// The real program on each simulated Drask mouse and on the Tolm keyboard: its window opens
-// from the device list.
+// The real program on each simulated model: its window opens from the device list.
 class TestKelmSimulated : public QObject
 {
     Q_OBJECT
@@ -79,47 +82,41 @@ private slots:
     void quarilR7SessionSurvivesARestart();
 };
 
+// One row for each model of every family's table, so that a model added there runs here too.
+// Of the models that share a product id, the first (by device id) is started by the id and the
+// others by the names the simulator gives that id; the device list takes such a device for
+// every model of its id, so the program has all their packs.
 void TestKelmSimulated::draskWindowFromTheDeviceList_data()
 {
     QTest::addColumn<QString>("productId");
     QTest::addColumn<QString>("pack");
-    QTest::newRow("DRASK") << "B401" << "drask";
-    QTest::newRow("GRAVIN") << "B404" << "gravin";
-    QTest::newRow("CELDOR") << "B405" << "celdor";
-    QTest::newRow("DRASK LASER") << "B406" << "draskL";
-    QTest::newRow("CELDOR LASER") << "B407" << "celdorL";
-    QTest::newRow("GRAVIN LASER") << "B408" << "gravinL";
-    QTest::newRow("VELLIN") << "B40A" << "vellin";
-    QTest::newRow("VELLIN LASER") << "B40B" << "vellinL";
-    QTest::newRow("SABLO") << "B40C" << "sablo";
-    QTest::newRow("SABLO LASER") << "B40D" << "sabloL";
-    QTest::newRow("VELLINLITE") << "B40F" << "vellinlite";
-    // The Tolm keyboard's window opens the same way.
-    QTest::newRow("TOLM") << "B409" << "tolm";
-    QTest::newRow("Korvo Q7 RGB") << "B50D" << "KorvoQ7";
-    QTest::newRow("KORVORGB") << "B50A" << "korvoRGB";
-    QTest::newRow("QUARIL RGB") << "B500" << "quarilRGB";
-    // A keyboard without a configuration protocol: its window edits what the computer does with its keys.
-    QTest::newRow("TOLM Essential") << "7603" << "tolmEssential";
-    // Every Quaril Lite model; B407 is also a mouse's id, so its keyboard is simulated by name,
-    // and the device list takes it for that mouse as well.
-    QTest::newRow("Vorpex KAV B4F8") << "B4F8" << "quarilliteOEM";
-    QTest::newRow("Vorpex KAV B4F9") << "B4F9" << "quarilliteOEM";
-    QTest::newRow("QUARIL Lite B407") << "quarillite" << "quarillite+celdorL";
-    QTest::newRow("QUARIL Lite B40E") << "B40E" << "quarillite";
-    QTest::newRow("QUARIL R7 RGB") << "B506" << "quarilR7RGB";
-    QTest::newRow("KAV 2 RGB") << "B510" << "quarilR7RGBOEM";
-    // Every Quaril N5 model.
-    QTest::newRow("QUARIL Q7|N5 B507") << "B507" << "quarilQ7";
-    QTest::newRow("QUARIL Q7|N5 B508") << "B508" << "quarilQ7";
-    QTest::newRow("KAV Q7 B50E") << "B50E" << "quarilQ7OEM";
-    QTest::newRow("KAV Q7 B50F") << "B50F" << "quarilQ7OEM";
+    const QMap<int, FamilyModel> models = familyModels();
+    QMap<quint16, QStringList> packsOfId;
+    for (const FamilyModel &m : models)
+        packsOfId[m.productId] << m.pack;
+    QMap<quint16, int> seen;
+    for (const FamilyModel &m : models) {
+        const int nth = seen[m.productId]++;
+        const QString id = QString::number(m.productId, 16).toUpper();
+        const QStringList names = SimCatalogue::namesOf(m.productId);
+        QString simulated;
+        if (nth == 0 && SimCatalogue::make(m.productId))
+            simulated = id;
+        else if (nth > 0 && nth <= names.size())
+            simulated = names.at(nth - 1);
+        QStringList packs = packsOfId.value(m.productId);
+        packs.removeAll(m.pack);
+        packs.prepend(m.pack);
+        QTest::newRow(qPrintable(m.name + QLatin1Char(' ') + id)) << simulated << packs.join(QLatin1Char('+'));
+    }
 }
 
 void TestKelmSimulated::draskWindowFromTheDeviceList()
 {
     QFETCH(QString, productId);
     QFETCH(QString, pack);
+    if (productId.isEmpty())
+        QFAIL("the simulator has no device of this model");
     for (const char *needed : {"Xvfb", "xdotool"}) {
         if (tool(needed).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QLatin1String(needed))));

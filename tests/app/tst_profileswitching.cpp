@@ -81,6 +81,8 @@ private slots:
     void keyHeldAtStartIsReportedAtTheFirstSweep();
     void lastStopRecordingEndsPolling_data();
     void lastStopRecordingEndsPolling();
+    void noDesktopRunsNoPoller_data();
+    void noDesktopRunsNoPoller();
     void recordingGetsKeysWhileThePoolIsBusy();
     void windowOwnsTheKeyStatePoller();
     void desktopKeysReachBothListenersInOrder_data();
@@ -110,6 +112,7 @@ void TestProfileSwitching::init()
     shortcuts.setTaken({});
     input.setKeysDown({});
     input.setWatchesChanges(false);
+    input.setAvailable(true);
     folder = std::make_unique<TempProgramFolder>();
     bus = std::make_unique<SimBusScope>();
     widget = std::make_unique<Widget>();
@@ -265,6 +268,41 @@ void TestProfileSwitching::lastStopRecordingEndsPolling()
     QVERIFY(widget->isKeyPollerRunning());
     devices.at(1)->stopRecording();
     QVERIFY(!widget->isKeyPolling());
+    QTRY_VERIFY(!widget->isKeyPollerRunning());
+}
+
+void TestProfileSwitching::noDesktopRunsNoPoller_data()
+{
+    QTest::addColumn<bool>("lostWhilePolling");
+    QTest::newRow("no desktop when recording starts") << false;
+    QTest::newRow("desktop lost while polling") << true;
+}
+
+// Without a desktop there is nothing to read: no task goes round waiting for one while the
+// device records.
+void TestProfileSwitching::noDesktopRunsNoPoller()
+{
+    QFETCH(bool, lostWhilePolling);
+    addDevice(3);
+    if (lostWhilePolling) {
+        devices.at(0)->startRecording();
+        QTRY_VERIFY(widget->isKeyPollerRunning());
+        QTest::ignoreMessage(QtWarningMsg, "Key polling ended: scripted desktop switched off");
+        input.setAvailable(false);
+        input.wakeWaiters();
+    } else {
+        input.setAvailable(false);
+        QTest::ignoreMessage(QtWarningMsg, "Key polling not started: scripted desktop switched off");
+        devices.at(0)->startRecording();
+    }
+    QVERIFY(widget->isKeyPolling());
+    QTRY_VERIFY(!widget->isKeyPollerRunning());
+    // A desktop that comes back is read at the next start.
+    input.setAvailable(true);
+    input.setKeysDown({0x41});
+    devices.at(0)->startRecording();
+    QTRY_COMPARE(calls.filter(QStringLiteral("3:key 65 down")).size(), 1);
+    devices.at(0)->stopRecording();
     QTRY_VERIFY(!widget->isKeyPollerRunning());
 }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // A program folder, the simulated bus and one simulated mouse of the Drask design with its
 // device object: the rig of the Drask family's and the Vellin Lite's tests. A device test fails
@@ -68,6 +69,36 @@ struct DraskDesignRig
     std::unique_ptr<Sim> sim;
     std::unique_ptr<Device> device;
 };
+
+// The kinds of input a block read may find waiting on the command interface.
+enum class LateInput {
+    RefusedAtPlug, // every read failed while the device object was made: their blocks wait
+    LateBlock,     // a block of a read that gave up before it came
+};
+
+inline void addLateInputRows()
+{
+    QTest::addColumn<LateInput>("late");
+    QTest::newRow("blocks of the reads refused at plug") << LateInput::RefusedAtPlug;
+    QTest::newRow("a late block of a read that gave up") << LateInput::LateBlock;
+}
+
+// The rig's mouse made with the waiting input of the row; the next read of the key block must
+// give the mouse's own keys.
+template <class Rig, class Sim>
+void checkReadTakesNoLateInput(LateInput late, const std::function<std::unique_ptr<Rig>(const std::function<void(Sim &)> &)> &make)
+{
+    std::unique_ptr<Rig> rig = make([late](Sim &s) { s.setReadsFail(late == LateInput::RefusedAtPlug); });
+    rig->sim->setReadsFail(false);
+    if (late == LateInput::LateBlock)
+        rig->sim->queueInput(Sim::CommandInterface, QByteArray(64, char(0x5A)));
+    const QByteArray keys = rig->sim->profile(1).keys;
+    const std::optional<QByteArray> read = rig->device->readKeyBlock(1);
+    QVERIFY(read);
+    QCOMPARE(*read, keys.left(read->size()));
+    QVERIFY(!read->contains(QByteArray(4, char(0x5A))));
+    QCOMPARE(rig->takeProtocolErrors(), QStringList());
+}
 
 // Sends an event from the simulated mouse and waits until the device has handled it.
 template <class Rig>

@@ -63,6 +63,8 @@ private slots:
     void protocolErrorFailsTheDeviceTest();
     void operationsLeaveTheInterfaceClosed_data();
     void operationsLeaveTheInterfaceClosed();
+    void readTakesNoLateInput_data();
+    void readTakesNoLateInput();
 };
 
 // Both records of what the mouse received go: a fuzz run or a long test clears the log after
@@ -431,6 +433,19 @@ void TestDraskCommands::operationsLeaveTheInterfaceClosed()
     QCOMPARE(rig.scope.bus().openCount(commandPath), opens + 1);
     if (d.isRecording())
         d.cancelOtfRecording();
+}
+
+void TestDraskCommands::readTakesNoLateInput_data()
+{
+    addLateInputRows();
+}
+
+void TestDraskCommands::readTakesNoLateInput()
+{
+    QFETCH(LateInput, late);
+    checkReadTakesNoLateInput<DraskRig, SimDrask>(late, [](const std::function<void(SimDrask &)> &prepare) {
+        return std::make_unique<DraskRig>(0xB401, prepare);
+    });
 }
 
 QTEST_MAIN(TestDraskCommands)

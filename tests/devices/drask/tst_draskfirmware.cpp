@@ -79,6 +79,7 @@ private slots:
     void backupFileBytes();
     void restoredAfterReplug();
     void refusedProfileBackupIsKept();
+    void newBackupBesideAKeptOneIsPutBackWhole();
     void failedBackupStartsNothing_data();
     void failedBackupStartsNothing();
     void refusedArchiveStartsNothing_data();
@@ -270,6 +271,62 @@ void TestDraskFirmware::refusedProfileBackupIsKept()
     QVERIFY(!QFile::exists(settings + QStringLiteral("/backupProfile2.mk1")));
     QVERIFY2(shell.messages.join(u'\n').contains(QStringLiteral("Profile 3 could not be put back")),
              qPrintable(shell.messages.join(u'\n')));
+
+    // The next connection tries the kept profile again, but the usage data the mouse gathered
+    // since stay: they were put back once.
+    QByteArray gathered = record;
+    gathered[1] = char(0x22);
+    rig.sim->setStorageBlock(0, gathered);
+    rig.sim->clearLog();
+    shell.messages.clear();
+    rig.reconstruct();
+    QCOMPARE(rig.sim->storageBlock(0), gathered);
+    for (const QByteArray &c : rig.sim->commands())
+        QVERIFY(c != DraskCommands::writeStorageBlockRequest(0));
+    QVERIFY(QFile::exists(damaged));
+    QVERIFY(QFile::exists(settings + QStringLiteral("/backup.bin")));
+    QVERIFY2(shell.messages.join(u'\n').contains(QStringLiteral("Profile 3 could not be put back")),
+             qPrintable(shell.messages.join(u'\n')));
+}
+
+// A backup of a mouse that holds no stamp has the same stamp every time: one made while an
+// earlier one is kept is put back whole, its usage data too.
+void TestDraskFirmware::newBackupBesideAKeptOneIsPutBackWhole()
+{
+    RecordingShell shell;
+    QByteArray first(64, '\0');
+    first[0] = char(0x11);
+    DraskRig rig(0xB401, [&](SimDrask &sim) {
+        sim.setFirmwareVersion(2, 3);
+        sim.setStorageBlock(0, first);
+    });
+    const QString settings = rig.device->settingsFolder();
+    const QString kept = settings + QStringLiteral("/backupProfile3.") + rig.device->shortName();
+    const auto update = [&] {
+        placeArchive(rig, QStringLiteral("DraskFWUpdater.zip"), {{QStringLiteral("DraskFWUpdater.exe"), "x"}});
+        rig.device->updateFirmware(QStringLiteral("DraskFWUpdater.zip"));
+    };
+    update();
+    QFile f(kept);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("not a profile");
+    f.close();
+    rig.sim->setStorageBlock(0, QByteArray(64, '\0'));
+    rig.reconstruct();
+    QCOMPARE(rig.sim->storageBlock(0), first);
+    QVERIFY(QFile::exists(kept));
+
+    QByteArray second = first;
+    second[1] = char(0x22);
+    rig.sim->setStorageBlock(0, second);
+    rig.reconstruct();
+    update();
+    QCOMPARE(launcher->starts.size(), 2);
+    rig.sim->setStorageBlock(0, QByteArray(64, '\0'));
+    rig.reconstruct();
+    QCOMPARE(rig.sim->storageBlock(0), second);
+    QVERIFY(!QFile::exists(settings + QStringLiteral("/backup.bin")));
+    QVERIFY(!QFile::exists(kept));
 }
 
 void TestDraskFirmware::failedBackupStartsNothing_data()

@@ -312,10 +312,20 @@ void TestDraskUI::unappliedLedColourIsAChange()
     QVERIFY(QMetaObject::invokeMethod(w.find("sliderGreen"), "moved"));
     QVERIFY(w.rig.device->isModified());
     QVERIFY(w.sim().profile(0).ledColor != hex("FF 80 00"));
+    // A wheel step leaves usage data for the storage flush.
+    deliverEvent(w.rig, 21, 0, 1);
+    w.sim().clearLog();
 
     w.rig.device->applyChanges();
     QCOMPARE(w.sim().profile(0).ledColor, hex("FF 80 00"));
     QVERIFY(!w.rig.device->isModified());
+    // The colour goes first, then the usage data.
+    QList<quint8> order;
+    for (const QByteArray &c : w.sim().commands())
+        order.append(quint8(c.at(1)));
+    const qsizetype colour = order.indexOf(quint8(DraskCommands::writeLedColorRequest(0, hex("FF 80 00")).at(1)));
+    const qsizetype storage = order.indexOf(quint8(DraskCommands::writeStorageBlockRequest(0).at(1)));
+    QVERIFY2(colour >= 0 && storage > colour, qPrintable(QStringLiteral("colour at %1, storage at %2").arg(colour).arg(storage)));
     QVERIFY(w.sim().protocolErrors().isEmpty());
 }
 

@@ -5,6 +5,9 @@
 #include "tests/devices/tolm/tolmrig.h"
 
 #include <QSignalSpy>
+#include <QThread>
+
+#include <atomic>
 
 // The Tolm's bytes on the wire against the simulated keyboard: packets, framing, the start-up
 // reads and what happens when the keyboard does not deliver.
@@ -342,11 +345,24 @@ void TestTolmCommands::noCommandInterfaceLeavesAnInertObject()
 void TestTolmCommands::eventsReachTheGuiThread()
 {
     TolmRig rig;
+    // Where the device's handling of a volume key ran.
+    struct ThreadShell : TolmShell
+    {
+        void notifyVolumeChange(bool) override { handledOn = QThread::currentThread(); }
+        std::atomic<QThread *> handledOn{nullptr};
+    } shell;
+    std::atomic<QThread *> emittedOn{nullptr};
+    QObject::connect(rig.device.get(), &Tolm::vendorCmd, [&emittedOn](uint) { emittedOn = QThread::currentThread(); });
     QSignalSpy spy(rig.device.get(), &Tolm::vendorCmd);
-    rig.sim->sendEvent(hexBytes("05 0B 00 01"));
-    rig.sim->sendEvent(hexBytes("04 0B 00 01"));
+    // Only input report 4 is an event.
+    rig.sim->sendEvent(hexBytes("05 03 E9 00"));
+    rig.sim->sendEvent(hexBytes("04 03 E9 00"));
     QTRY_COMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).toUInt(), 0x040B0001u);
+    QCOMPARE(spy.at(0).at(0).toUInt(), 0x0403E900u);
+    QTRY_VERIFY(shell.handledOn.load());
+    // The reader's own thread hands the event on; the device takes it on the GUI thread.
+    QVERIFY(emittedOn.load() && emittedOn.load() != QThread::currentThread());
+    QCOMPARE(shell.handledOn.load(), QThread::currentThread());
 }
 
 void TestTolmCommands::simulatedKeyboardChecksChunkReads_data()

@@ -36,6 +36,8 @@ private slots:
     void sameProfileSendsNothing();
     void mouseRefusesWhatBreaksTheFrame_data();
     void mouseRefusesWhatBreaksTheFrame();
+    void readTakesNoLateInput_data();
+    void readTakesNoLateInput();
 };
 
 void TestVellinLiteCommands::requestBytes_data()
@@ -435,6 +437,19 @@ void TestVellinLiteCommands::mouseRefusesWhatBreaksTheFrame()
     QCOMPARE(early.size(), 1);
     QVERIFY2(early.first().startsWith(QLatin1String("block 0 of command 12")), qPrintable(early.first()));
     rig.sim->clearProtocolErrors();
+}
+
+void TestVellinLiteCommands::readTakesNoLateInput_data()
+{
+    addLateInputRows();
+}
+
+void TestVellinLiteCommands::readTakesNoLateInput()
+{
+    QFETCH(LateInput, late);
+    checkReadTakesNoLateInput<VellinRig, SimVellinLite>(late, [](const std::function<void(SimVellinLite &)> &prepare) {
+        return std::make_unique<VellinRig>(prepare);
+    });
 }
 
 QTEST_MAIN(TestVellinLiteCommands)
