@@ -147,6 +147,8 @@ public:
     QList<int> readUsedMacroBlocks(bool *readFailed = nullptr);
     // The blocks every macro key uses but key k of profile p.
     QList<int> usedMacroBlocksExcept(const QuarilRGBProfile *profile, int key);
+    // Another key, of any profile, than key k of profile p names block as its first.
+    bool isMacroBlockShared(int block, const QuarilRGBProfile *profile, int key) const;
     // The block and its continuation blocks, read as needed.
     QList<int> chainOf(int block);
     int freeMacroBlock(const QList<int> &used);

@@ -72,6 +72,18 @@ QList<int> QuarilRGB::usedMacroBlocksExcept(const QuarilRGBProfile *except, int 
     return memory->usedBlocks(firsts);
 }
 
+bool QuarilRGB::isMacroBlockShared(int block, const QuarilRGBProfile *profile, int key) const
+{
+    for (QuarilRGBProfile *p : std::as_const(profileList)) {
+        for (int k = 0; k < keyCount(); ++k) {
+            const uchar *d = p->keyTable() + k * 4;
+            if (d[0] == MacroKind && d[2] == block && !(p == profile && k == key))
+                return true;
+        }
+    }
+    return false;
+}
+
 QList<int> QuarilRGB::chainOf(int block)
 {
     QList<int> chain{block};
@@ -118,6 +130,16 @@ void QuarilRGB::applyMacros()
             }
             memory->load(block);
             const int repeat = memory->repeatCount(block) ? memory->repeatCount(block) : 1;
+            // A block another key also plays stays that key's: this key gets one of its own
+            // when its file no longer matches.
+            if (isMacroBlockShared(block, p, k)) {
+                QByteArray assembled;
+                if (memory->assemble(block, &assembled) == Keyboard::MacroMemory::Assembly::Whole
+                    && compareMacro(p, k, assembled, false))
+                    continue;
+                p->setMacroKey(uchar(k), path, d[1] == 2 ? 1 : 0, repeat);
+                continue;
+            }
             std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(repeat);
             if (!codec->load(path))
                 continue;

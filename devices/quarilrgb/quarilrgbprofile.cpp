@@ -363,7 +363,8 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
     Keyboard::MacroMemory &memory = owner->macroMemory();
     const uchar *current = keyTable() + key * 4;
     int block;
-    if (current[0] == QuarilRGB::MacroKind) {
+    // A first block that another key also plays is left to it: the key gets a block of its own.
+    if (current[0] == QuarilRGB::MacroKind && !owner->isMacroBlockShared(current[2], this, key)) {
         block = current[2];
     } else {
         block = memory.freeBlock(owner->readUsedMacroBlocks());

@@ -2,6 +2,8 @@
 
 // What the library keeps beside the one Ketrel object. Private to the library.
 
+#include "devices/korvoq7/korvoq7models.h"
+
 #include <QHash>
 #include <QLoggingCategory>
 #include <QSettings>
@@ -19,8 +21,9 @@ class HidEventReader;
 
 namespace KetrelState {
 
-constexpr quint16 VendorId = 0x1B80;
-constexpr quint16 ProductId = 0xB50D;
+// The one mouse of the family's model table.
+constexpr quint16 VendorId = KorvoQ7VendorId;
+constexpr quint16 ProductId = KorvoQ7Models[0].productId;
 constexpr int Data1Length = 252;
 constexpr int Data2Length = 211;
 constexpr int Data3Length = 1025;

@@ -335,7 +335,7 @@ void TestDeviceTables::productIdsOnlyInModelTables()
     const QDir root(sourceFolder());
     QStringList found;
     int files = 0;
-    for (const char *folder : {"app", "framework", "devices", "headset", "platform", "packs"}) {
+    for (const char *folder : {"app", "framework", "devices", "headset", "libs", "platform", "packs"}) {
         QDirIterator it(root.filePath(QLatin1String(folder)),
                         {QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.qml"), QStringLiteral("*.js")},
                         QDir::Files, QDirIterator::Subdirectories);

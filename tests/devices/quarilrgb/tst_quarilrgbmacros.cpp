@@ -35,6 +35,8 @@ private slots:
     void blockBoundary_data();
     void blockBoundary();
     void reboundKeyKeepsItsBlock();
+    void sharedFirstBlockStaysTheOtherKeys_data();
+    void sharedFirstBlockStaysTheOtherKeys();
     void fullMemoryRefuses();
     void missingFileIsNotCompatible();
     void commandLongerThanABlockKeepsTheKeysMacro();
@@ -111,6 +113,57 @@ void TestQuarilRGBMacros::reboundKeyKeepsItsBlock()
     QVERIFY(rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/short.ahk")), 0, 1));
     QCOMPARE(rig.device->chainOf(34), QList<int>{34});
     QCOMPARE(rig.sim->keyEntry(0, 20) >> 8 & 0xFF, 34u);
+}
+
+void TestQuarilRGBMacros::sharedFirstBlockStaysTheOtherKeys_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<int>("key");
+    QTest::addRow("bound") << QStringLiteral("bind") << 20;
+    QTest::addRow("file edited, applied") << QStringLiteral("apply") << 20;
+    QTest::addRow("recorded on the fly") << QStringLiteral("otf") << int(QuarilRGB::OtfKeyG1);
+}
+
+// A keyboard set up elsewhere, where a profile imported into another one kept its block
+// numbers: the same key of profiles 1 and 2 plays the macro in block 30. A new macro for
+// profile 1's key must not change what profile 2's key plays.
+void TestQuarilRGBMacros::sharedFirstBlockStaysTheOtherKeys()
+{
+    QFETCH(QString, road);
+    QFETCH(int, key);
+    QuarilRig rig([key](SimQuarilRGB &sim) {
+        sim.setKeyEntry(0, key, 0x04011E00);
+        sim.setKeyEntry(1, key, 0x04011E00);
+        sim.setMacroBlock(30, QByteArray::fromHex("0001010481040000"));
+    });
+    const QByteArray held = rig.sim->macroBlock(30);
+    const QStringList otherFile = rig.profile(1)->keyArguments(uchar(key));
+    QCOMPARE(otherFile.size(), 1);
+    QVERIFY(!rig.device->isMacroModified());
+    if (road == QLatin1String("bind")) {
+        QVERIFY(rig.folder.write(QStringLiteral("Macro/b.ahk"), pressesMacro(2, "b")));
+        QVERIFY(rig.profile(0)->setMacroKey(uchar(key), rig.folder.filePath(QStringLiteral("Macro/b.ahk")), 0, 1));
+    } else if (road == QLatin1String("apply")) {
+        QVERIFY(rig.folder.write(rig.profile(0)->keyArguments(uchar(key)).first(), pressesMacro(2, "b")));
+        QVERIFY(rig.device->isMacroModified());
+        rig.device->applyMacros();
+    } else {
+        QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+        rig.device->recordKeyState(0x42, true, 0, {});
+        rig.device->recordKeyState(0x42, false, 0, {});
+        rig.shell.answer = 0;
+        QMetaObject::invokeMethod(rig.device.get(), "slotVendorCmd", Q_ARG(uint, 0x04030000u));
+        QTRY_COMPARE(rig.device->otfStep(), 0);
+    }
+    QCOMPARE(rig.sim->keyEntry(1, key), 0x04011E00u);
+    QCOMPARE(rig.sim->macroBlock(30).toHex(), held.toHex());
+    QCOMPARE(rig.profile(1)->keyArguments(uchar(key)), otherFile);
+    const quint32 entry = rig.sim->keyEntry(0, key);
+    QCOMPARE(entry >> 24, 0x04u);
+    QVERIFY(int(entry >> 8 & 0xFF) != 30);
+    QCOMPARE(rig.sim->macroBlock(int(entry >> 8 & 0xFF)).mid(2, 2), QByteArray::fromHex("0105"));
+    // Each key's file is what its key plays.
+    QVERIFY(!rig.device->isMacroModified());
 }
 
 void TestQuarilRGBMacros::fullMemoryRefuses()

@@ -1,5 +1,7 @@
 #include "quarilrgbuirig.h"
 
+#include "tests/kit/notingpage.h"
+
 #include "devices/quarilrgb/quarilrgbkeys.h"
 #include "framework/macroquarilrgb.h"
 #include "framework/programfolder.h"
@@ -14,36 +16,9 @@
 
 namespace {
 
-// A page of the test's own (developer mode) that offers the window's contract and notes every
-// call the window makes on it.
-const QByteArray StubPage = R"(
-import QtQuick
-Item {
-    id: root
-    property int backgroundIndex: -1
-    property int keyMap: -1
-    property string skinPath: ""
-    property var calls: []
-    function note(t) { calls = calls.concat([t]) }
-    function setLanguage(i) { note("setLanguage " + i) }
-    Item {
-        objectName: "menu"
-        function setProfileName(i, n) { root.note("setProfileName " + i + " " + n) }
-        function setCurrentProfile(i) { root.note("setCurrentProfile " + i) }
-        function refreshProfile() { root.note("refreshProfile") }
-    }
-    component Browser: Item {
-        property string path: ""
-        property string dirName: ""
-        function refresh() { root.note("refresh " + objectName) }
-        function setItems(d, f) {}
-    }
-    Browser { objectName: "fbKAMacro" }
-    Browser { objectName: "fbMMMacro" }
-    Browser { objectName: "fbNASound" }
-    Browser { objectName: "fbNATimer" }
-    Browser { objectName: "fbTSAlarmFile" }
-    Browser { objectName: "fbTSTimer" }
+// The window's contract on a page that notes every call the window makes on it, with the
+// family's own items.
+const QByteArray StubPage = notingKeyboardPage(R"(
     Item {
         objectName: "pageKeyAssignments"
         visible: false
@@ -59,8 +34,7 @@ Item {
         function loadPictureFromFile(v) { root.note("picture " + v.length + " " + v.slice(0, 8).join(",")) }
     }
     Text { objectName: "txtHint" }
-}
-)";
+)");
 
 constexpr int TabKey = 3;    // a plain key of the factory table
 

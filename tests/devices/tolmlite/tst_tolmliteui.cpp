@@ -1,5 +1,7 @@
 #include "tolmlitewindowrig.h"
 
+#include "tests/kit/notingpage.h"
+
 #include "framework/programfolder.h"
 
 #include <QDir>
@@ -8,36 +10,9 @@
 
 namespace {
 
-// A page of the test's own (developer mode) that offers the window's contract and notes every
-// call the window makes on it.
-const QByteArray StubPage = R"(
-import QtQuick
-Item {
-    id: root
-    property int backgroundIndex: -1
-    property int keyMap: -1
-    property string skinPath: ""
-    property var calls: []
-    function note(t) { calls = calls.concat([t]) }
-    function setLanguage(i) { note("setLanguage " + i) }
-    Item {
-        objectName: "menu"
-        function setProfileName(i, n) { root.note("setProfileName " + i + " " + n) }
-        function setCurrentProfile(i) { root.note("setCurrentProfile " + i) }
-        function refreshProfile() { root.note("refreshProfile") }
-    }
-    component Browser: Item {
-        property string path: ""
-        property string dirName: ""
-        function refresh() { root.note("refresh " + objectName) }
-        function setItems(d, f) {}
-    }
-    Browser { objectName: "fbKAMacro" }
-    Browser { objectName: "fbMMMacro" }
-    Browser { objectName: "fbNASound" }
-    Browser { objectName: "fbNATimer" }
-    Browser { objectName: "fbTSAlarmFile" }
-    Browser { objectName: "fbTSTimer" }
+// The window's contract on a page that notes every call the window makes on it, with the
+// family's own items.
+const QByteArray StubPage = notingKeyboardPage(R"(
     Browser { objectName: "fbSoundFileEdit" }
     Item {
         objectName: "pageKeyAssignments"
@@ -45,8 +20,7 @@ Item {
         function setKeyDefinition(c, i, a) { root.note("setKeyDefinition " + c + " " + i + " " + JSON.stringify(a)) }
     }
     Text { objectName: "txtHint" }
-}
-)";
+)");
 
 constexpr int KeyIndexA = 48;
 constexpr int KeyIndexF5 = 5;
