@@ -443,22 +443,19 @@ inline void checkRoad()
     QFETCH(int, road);
     QFETCH(int, fault);
     const FaultFamily f = faultFamilies().value(family);
+    // A device whose reads failed has nothing sound to export: the file it loads is one a clean
+    // device of the model made, whose key differs. One program at a time.
+    QTemporaryDir made;
+    QString profileFile;
+    if (road == int(FaultRoad::ImportProfile) && fault == int(DeviceFault::ReadsFailAtStart) && !f.programOnly) {
+        profileFile = profileFromCleanDevice(f, made.path());
+        QVERIFY(!profileFile.isEmpty());
+    }
     auto faulty = std::make_unique<FaultRoadRun>(f, DeviceFault(fault));
+    faulty->profileFile = profileFile;
     QVERIFY(faulty->open());
     bool ready = false;
-    std::optional<bool> answer = runRoad(*faulty, FaultRoad(road), &ready);
-    QTemporaryDir made;
-    if (!ready && road == int(FaultRoad::ImportProfile)) {
-        // A device whose reads failed exports nothing: the file comes from a clean one of the
-        // model, and its key differs from the faulty device's. One program at a time.
-        faulty.reset();
-        const QString file = profileFromCleanDevice(f, made.path());
-        QVERIFY(!file.isEmpty());
-        faulty = std::make_unique<FaultRoadRun>(f, DeviceFault(fault));
-        faulty->profileFile = file;
-        QVERIFY(faulty->open());
-        answer = runRoad(*faulty, FaultRoad(road), &ready);
-    }
+    const std::optional<bool> answer = runRoad(*faulty, FaultRoad(road), &ready);
     FaultRoadRun &run = *faulty;
     if (!ready)
         QSKIP("the road could not be readied before the fault");
@@ -486,7 +483,6 @@ inline void checkRoad()
         // Written after reads that failed: only the write a device that read whole makes. One
         // program at a time.
         const SimMemory untouched = run.rig->untouched();
-        const QString profileFile = run.profileFile;
         faulty.reset();
         FaultRoadRun clean(f, DeviceFault::None);
         clean.profileFile = profileFile;
