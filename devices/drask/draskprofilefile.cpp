@@ -178,6 +178,8 @@ bool DraskProfile::applyFileContent(const FileContent &c)
         if (group == Group::C)
             imageBytes[size_t(Image::DpiCodesY + level)] = dpiCodeForValue(uint(c.dpiY[level]));
     }
+    // The file brings the whole key block: it goes out even when none was read from the mouse.
+    keysLoaded = true;
     if (!writeToDevice()) {
         imageBytes = heldImage;
         macros = heldMacros;

@@ -176,8 +176,13 @@ bool KorvoRGBQ7UI::setKeyDefinition(int keyId, int category, int index, QVariant
     if (!p || keyId < 0 || keyId >= UserKeys)
         return true;
     if (category == 0) {
+        const int failed = korvo() ? korvo()->failedWrites() : 0;
         p->resetKeyDefinition(keyId);
         selectKey(keyId);
+        if (korvo() && korvo()->failedWrites() != failed) {
+            tell(tr("The mouse did not take the key's new function."));
+            return false;
+        }
     }
     const QList<uint> found = definitionMap.keys(category * 256 + index);
     if (found.size() == 1) {

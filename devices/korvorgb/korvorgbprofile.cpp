@@ -388,15 +388,19 @@ void KorvoRGBProfile::keepKeyDefinition(quint8 k, const std::array<quint8, 4> &d
         std::copy(definition.cbegin(), definition.cend(), keys.begin() + k * C::KeyEntrySize);
 }
 
-void KorvoRGBProfile::restoreDefaultKey(quint8 k)
+bool KorvoRGBProfile::restoreDefaultKey(quint8 k)
 {
     if (!loadKeys()) {
         owner->closeCommandInterface();
-        return;
+        return false;
     }
+    const auto kept = keys;
     if (const auto factory = C::factoryKey(k))
         std::copy(factory->cbegin(), factory->cend(), keys.begin() + k * C::KeyEntrySize);
-    writeKeyBlock();
+    if (writeKeyBlock())
+        return true;
+    keys = kept;
+    return false;
 }
 
 // --- lighting ---

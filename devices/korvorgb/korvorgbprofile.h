@@ -91,7 +91,8 @@ public:
     quint8 dpiStageCount() const { return stageCount; }
     // True when the mouse took the block and gave it back.
     bool setKeyDefinition(quint8 k, const std::array<quint8, 4> &definition, const QStringList *arguments = nullptr);
-    void restoreDefaultKey(quint8 k);
+    // False when the mouse did not take the block: the copy stays as the mouse has it.
+    bool restoreDefaultKey(quint8 k);
     // Changes key k in the copy only; the mouse gets it with the next key block.
     void keepKeyDefinition(quint8 k, const std::array<quint8, 4> &definition);
 

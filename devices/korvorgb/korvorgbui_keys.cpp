@@ -139,8 +139,13 @@ bool KorvoRGBUI::setKeyDefinition(int key, int category, int index, QVariantList
         return true;
     bool result = true;
     if (category == 0) {
-        p->restoreDefaultKey(quint8(key));
+        result = p->restoreDefaultKey(quint8(key));
         selectKey(key);
+        if (!result) {
+            sendLeftButtonCount();
+            tell(tr("The mouse did not take the key's new function."));
+            return false;
+        }
     }
     const QList<uint> found = definitionMap.keys(category << 8 | index);
     if (found.size() == 1 && found.first() == DownloadFunction) {

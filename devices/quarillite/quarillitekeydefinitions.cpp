@@ -233,7 +233,7 @@ std::optional<quint32> deliveredDefinition(quint32 entry, bool secondLayer)
 
 } // namespace
 
-const uchar *QuarilLiteProfile::resetKeyDefinition(uint keyNumber)
+const uchar *QuarilLiteProfile::resetKeyDefinition(uint keyNumber, QString *kept)
 {
     const bool secondLayer = keyNumber >= uint(QuarilLite::KeyTableEntries);
     const uint k = secondLayer ? keyNumber - QuarilLite::KeyTableEntries : keyNumber;
@@ -244,7 +244,10 @@ const uchar *QuarilLiteProfile::resetKeyDefinition(uint keyNumber)
         return nullptr;
     uchar bytes[DefinitionSize];
     QuarilLiteKeys::store(*delivered, bytes);
-    return setKeyDefinition(uchar(k), bytes, nullptr, secondLayer);
+    const uchar *stored = setKeyDefinition(uchar(k), bytes, nullptr, secondLayer);
+    if (!stored && kept)
+        *kept = keptText(uchar(k), bytes, secondLayer);
+    return stored;
 }
 
 bool QuarilLiteProfile::hasNotifier(uint key)

@@ -72,8 +72,9 @@ public:
     // Why setKeyDefinition kept the key's definition.
     QString keptText(uchar key, const uchar *definition, bool secondLayer = false) const;
     // The key's definition as delivered, again: 0-159 the first layer, 160-319 the second layer
-    // of key - 160. Null when that is no two-layer key or the key cannot take it.
-    const uchar *resetKeyDefinition(uint keyNumber);
+    // of key - 160. Null when that is no two-layer key or the key cannot take it (what the page
+    // tells then in *kept).
+    const uchar *resetKeyDefinition(uint keyNumber, QString *kept = nullptr);
     // The key's definition is its delivered one.
     bool isDefaultDefinition(uint key);
     // The same under the name the Tolm design's code calls.

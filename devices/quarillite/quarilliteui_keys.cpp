@@ -81,8 +81,15 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
     }
     bool result = true;
     if (category == 0) {
-        p->resetKeyDefinition(uint(key));
+        QString kept;
+        result = p->resetKeyDefinition(uint(key), &kept) != nullptr;
         selectKey(k, secondLayer ? 1 : 0);
+        if (!result) {
+            if (!kept.isEmpty())
+                tell(kept);
+            refreshCounters();
+            return false;
+        }
     }
     // A launch names the key itself on either layer: both layers share the key's one list of
     // targets, which the keyboard's event looks up by that number.

@@ -322,10 +322,9 @@ bool QuarilRGBProfile::isKeyChanged(int k) const
     return k >= 0 && k < owner->keyCount() && keyCode(k) != QuarilRGBKeys::defaultDefinition(k);
 }
 
-void QuarilRGBProfile::resetKey(int k)
+bool QuarilRGBProfile::resetKey(int k)
 {
-    if (k >= 0 && k < owner->keyCount())
-        setKey(uchar(k), QuarilRGBKeys::defaultDefinition(k));
+    return k >= 0 && k < owner->keyCount() && setKey(uchar(k), QuarilRGBKeys::defaultDefinition(k));
 }
 
 void QuarilRGBProfile::reset()

@@ -77,7 +77,8 @@ public:
     const uchar *setKey(uchar k, quint32 definition, const QStringList *arguments = nullptr);
     bool isKeyDefault(uint k);
     bool isKeyChanged(int k) const;
-    void resetKey(int k);
+    // False when the keyboard did not take it: the key keeps its definition.
+    bool resetKey(int k);
     // Notifiers off; the keyboard's current profile also gets the factory keys and lighting.
     void reset();
 

@@ -116,8 +116,13 @@ bool QuarilRGBUI::setKeyDefinition(int key, int category, int index, QVariantLis
         return false;
     bool result = true;
     if (category == 0) {
-        p->resetKey(key);
+        result = p->resetKey(key);
         selectKey(key);
+        if (!result) {
+            DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The keyboard did not take the change.")));
+            updateMacroSpaceUsage();
+            return false;
+        }
     }
     const int v = category * 256 + index;
     const QList<uint> found = keyDefinitionTable.keys(v);

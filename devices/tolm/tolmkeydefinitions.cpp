@@ -164,22 +164,20 @@ uchar *TolmProfile::entry(int table, int index)
     }
 }
 
-void TolmProfile::restoreDefaultKey(uchar key)
+bool TolmProfile::restoreDefaultKey(uchar key, QString *kept)
 {
-    if (key == DownloadKey) {
-        setMacroKey(DownloadKey, QStringLiteral("KelmDownload"), 0, 0);
-        return;
-    }
+    if (key == DownloadKey)
+        return setMacroKey(DownloadKey, QStringLiteral("KelmDownload"), 0, 0);
     if (key >= KeyTableEntries) {
         owner->alert(SetKeyBeyondTable);
-        return;
+        return false;
     }
     quint32 factory = defaultKeyTable[key];
     if (factory >> 16 == 0x0E03) {
         const uint n = (factory >> 8) & 0xFF;
         if (n >= uint(DefineKeyCount)) {
             owner->alert(DefaultDefineKeyBeyondTable);
-            return;
+            return false;
         }
         factory = defaultDefineKeys[n];
     }
@@ -187,11 +185,17 @@ void TolmProfile::restoreDefaultKey(uchar key)
         const uint n = (factory >> 8) & 0xFF;
         if (n >= uint(ProfileKeyEntries)) {
             owner->alert(DefaultProfileKeyBeyondTable);
-            return;
+            return false;
         }
         factory = defaultProfileKeyTable[n];
     }
-    setKeyDefinition(key, factory);
+    uchar bytes[DefinitionSize];
+    TolmKeys::store(factory, bytes);
+    if (setKeyDefinition(key, bytes))
+        return true;
+    if (kept)
+        *kept = keptText(key, bytes);
+    return false;
 }
 
 // --- Tolm ---

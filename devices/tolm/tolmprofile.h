@@ -75,7 +75,8 @@ public:
     // Why setKeyDefinition kept the key's definition: the tables did not read whole, no define
     // key is free, or a table did not reach the keyboard.
     QString keptText(uchar key, const uchar *definition) const;
-    void restoreDefaultKey(uchar key);
+    // False, with what the page tells in *kept, when the key keeps its definition.
+    bool restoreDefaultKey(uchar key, QString *kept = nullptr);
     // writeToDevice, every key back to its default, empty matches and hot key, default notices,
     // factory lighting.
     void reset();

@@ -60,8 +60,16 @@ bool TolmUI::setKeyDefinition(int key, int category, int index, QVariantList arg
         return false;
     bool result = true;
     if (category == 0) {
-        p->restoreDefaultKey(uchar(key));
+        QString kept;
+        result = p->restoreDefaultKey(uchar(key), &kept);
         selectKey(key);
+        if (!result) {
+            // The download key's macro says its own failure.
+            if (!kept.isEmpty())
+                tell(kept);
+            refreshCounters();
+            return false;
+        }
     }
     if (const std::optional<quint32> definition = pageDefinition(category, index, key)) {
         if (*definition == DownloadFunction) {

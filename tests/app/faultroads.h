@@ -1,7 +1,7 @@
 #pragma once
 
 // The road tables: each road that writes to a device (assign a key, bind a macro, import a
-// profile, change lighting, remove a macro file or folder) run on the page of every family with
+// profile, change lighting, remove a macro file or folder, give a key its own function back) run on the page of every family with
 // the simulated device given a fault (FaultRig), and the rule every row checks.
 
 #include "app/msgbox.h"
@@ -34,6 +34,7 @@
 #include <QSettings>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -193,7 +194,7 @@ inline QMap<QString, FaultFamily> faultFamilies()
 
 // The roads of the tables.
 enum class FaultRoad { AssignKey, BindMacro, ImportProfile, ChangeLighting, RenameMacroFile, RemoveMacroFile,
-                  RenameMacroFolder, RemoveMacroFolder };
+                  RenameMacroFolder, RemoveMacroFolder, ResetKey };
 
 // One run of a road on a family's page, with the device given a fault: what the page and the
 // program's files were before and after.
@@ -298,6 +299,9 @@ public:
     int questions = 0;
     int refusedBefore = 0;
     State before;
+    // The profile file the import road loads when it was made on another device (else the
+    // road exports one from this device).
+    QString profileFile;
 };
 
 // Where the program's settings name the text (a file's or folder's name): "file: key=value",
@@ -323,26 +327,53 @@ inline QString settingsName(const QMap<QString, QByteArray> &files, const QStrin
     return QString();
 }
 
+// Gives the road's key another function than its own, as the page does (a keyboard that
+// keeps its keys in the program plays a macro there): whether the page shows it so.
+inline bool changeKey(FaultRoadRun &run)
+{
+    const FaultFamily &f = run.f;
+    if (f.programOnly)
+        f.bindMacro(run.page, f.key, run.macroFile(QStringLiteral("fireball.ahk")));
+    else if (!f.assignKey(run.page, f.key, f.category, f.index).value_or(true))
+        return false;
+    return run.page->getKeyState(uint(f.key)) & 1;
+}
+
+// A profile file of the family whose key has another function than its own, made on a clean
+// device of the model and kept in folder: the import road of a device that cannot export (its
+// reads failed). "" when it could not be made.
+inline QString profileFromCleanDevice(const FaultFamily &f, const QString &folder)
+{
+    FaultRoadRun clean(f, DeviceFault::None);
+    if (!clean.open() || !changeKey(clean))
+        return QString();
+    const QString exported = ProfileDialogs::exportWithProposedName(*clean.page, clean.dialogs, 0);
+    const QString kept = folder + QLatin1Char('/') + QFileInfo(exported).fileName();
+    return !exported.isEmpty() && QFile::copy(exported, kept) ? kept : QString();
+}
+
 // Readies a road on a page (a macro file a key plays, a profile file that differs from the
-// profile), arms the fault and runs the road; false in *ready when the road could not be
-// readied (a key the start-up left unreadable).
+// profile, a key that has another function than its own), arms the fault and runs the road;
+// false in *ready when the road could not be readied (a key the start-up left unreadable).
 inline std::optional<bool> runRoad(FaultRoadRun &run, FaultRoad road, bool *ready)
 {
     const FaultFamily &f = run.f;
     DevicePageWindow *page = run.page;
     *ready = true;
     QString file;
-    QString profileFile;
+    QString profileFile = run.profileFile;
     if (road == FaultRoad::BindMacro) {
         file = run.macroFile(QStringLiteral("fireball.ahk"));
     } else if (road == FaultRoad::RemoveMacroFile || road == FaultRoad::RemoveMacroFolder) {
         file = run.macroFile(QStringLiteral("fireball.ahk"), QStringLiteral("Setquux"));
         f.bindMacro(page, f.key, file);
         *ready = page->getKeyState(uint(f.key)) & 1;
-    } else if (road == FaultRoad::ImportProfile) {
+    } else if (road == FaultRoad::ImportProfile && profileFile.isEmpty()) {
         profileFile = ProfileDialogs::exportWithProposedName(*page, run.dialogs, 0);
-        *ready = !profileFile.isEmpty() && f.assignKey(page, f.key, f.category, f.index).value_or(true)
-                 && (page->getKeyState(uint(f.key)) & 1);
+        *ready = !profileFile.isEmpty() && changeKey(run);
+    } else if (road == FaultRoad::ResetKey) {
+        // After reads that failed the key may not change: its reset is the road then.
+        *ready = changeKey(run) || run.rig->fault() == DeviceFault::ReadsFailAtStart;
     }
     if (!*ready)
         return std::nullopt;
@@ -359,6 +390,8 @@ inline std::optional<bool> runRoad(FaultRoadRun &run, FaultRoad road, bool *read
     case FaultRoad::ChangeLighting: f.changeLighting(page); break;
     case FaultRoad::RemoveMacroFile: page->rmFile(file); break;
     case FaultRoad::RemoveMacroFolder: page->rmdir(QFileInfo(file).absolutePath()); break;
+    // Category 0 is the page's "Default".
+    case FaultRoad::ResetKey: answer = f.assignKey(page, f.key, 0, 0); break;
     default: break;
     }
     QTest::qWait(50);
@@ -410,23 +443,39 @@ inline void checkRoad()
     QFETCH(int, road);
     QFETCH(int, fault);
     const FaultFamily f = faultFamilies().value(family);
+    // A device whose reads failed has nothing sound to export: the file it loads is one a clean
+    // device of the model made, whose key differs. One program at a time.
+    QTemporaryDir made;
+    QString profileFile;
+    if (road == int(FaultRoad::ImportProfile) && fault == int(DeviceFault::ReadsFailAtStart) && !f.programOnly) {
+        profileFile = profileFromCleanDevice(f, made.path());
+        QVERIFY(!profileFile.isEmpty());
+    }
     auto faulty = std::make_unique<FaultRoadRun>(f, DeviceFault(fault));
-    FaultRoadRun &run = *faulty;
-    QVERIFY(run.open());
+    faulty->profileFile = profileFile;
+    QVERIFY(faulty->open());
     bool ready = false;
-    const std::optional<bool> answer = runRoad(run, FaultRoad(road), &ready);
+    const std::optional<bool> answer = runRoad(*faulty, FaultRoad(road), &ready);
+    FaultRoadRun &run = *faulty;
     if (!ready)
         QSKIP("the road could not be readied before the fault");
     if (!run.page)
         return; // the window went with the device, and nothing is left to show
+    const FaultRoadRun::State &before = run.before;
+    const FaultRoadRun::State after = run.state();
     if (f.programOnly && !run.writesRefused()) {
         // Nothing went to the device, which takes nothing; nor was it read.
         QCOMPARE(run.rig->device()->received().size(), 0);
         QCOMPARE(run.rig->device()->readsAsked(), 0);
+        if (road == int(FaultRoad::ImportProfile) || road == int(FaultRoad::ResetKey)) {
+            // The keys live in the program's files, which the road changes whatever the device
+            // does: the file's key and the reset one play nothing.
+            QVERIFY2(answer.value_or(true), "the operation answered failure");
+            QCOMPARE(after.keyState, 0u);
+            QVERIFY(!changedFiles(before.files, after.files).isEmpty());
+        }
         return;
     }
-    const FaultRoadRun::State &before = run.before;
-    const FaultRoadRun::State after = run.state();
     const bool deviceUnchanged = after.memory == before.memory;
     const bool remove = road == int(FaultRoad::RemoveMacroFile) || road == int(FaultRoad::RemoveMacroFolder);
 
@@ -436,6 +485,7 @@ inline void checkRoad()
         const SimMemory untouched = run.rig->untouched();
         faulty.reset();
         FaultRoadRun clean(f, DeviceFault::None);
+        clean.profileFile = profileFile;
         QVERIFY(clean.open());
         bool cleanReady = false;
         runRoad(clean, FaultRoad(road), &cleanReady);
