@@ -319,6 +319,12 @@ void restore(QQuickWidget *view, const Control &control, const QVariant &value)
         typeInto(view, item, value.toString());
 }
 
+void press(QQuickWidget *view, QQuickItem *item)
+{
+    if (item)
+        clickOn(view, item);
+}
+
 QQuickItem *find(QQuickItem *page, const QString &key)
 {
     if (!page)

@@ -41,6 +41,9 @@ QString change(QQuickWidget *view, const Control &control);
 // Puts back a value the control had, through its input as well (best effort).
 void restore(QQuickWidget *view, const Control &control, const QVariant &value);
 
+// A click on the item as a user gives it: the window focused, the item scrolled into sight.
+void press(QQuickWidget *view, QQuickItem *item);
+
 // The control of the page with that key, as the page now stands.
 QQuickItem *find(QQuickItem *page, const QString &key);
 
