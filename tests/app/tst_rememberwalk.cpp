@@ -147,6 +147,12 @@ public:
         return state;
     }
 
+    // The simulated device the window shows, for a device window.
+    const SimDevice *device() const
+    {
+        return simulation && !simulation->devices().empty() ? simulation->devices().front().get() : nullptr;
+    }
+
     QList<QObject *> headsetObjects() const
     {
         QList<QObject *> chips;
@@ -258,17 +264,22 @@ void showPage(OpenedWindow &w, int page, const Subject &subject)
 }
 
 // Controls whose change only counts once a button of theirs takes it: the colour's sliders and
-// Apply, a key's function and Assign.
+// the page's Apply (each family names its own), a key's function and Assign.
 QObject *takenBy(QQuickItem *page, const QString &key)
 {
-    static const QList<std::pair<QRegularExpression, QString>> buttons = {
-        {QRegularExpression(QStringLiteral("(^|/)slider(Red|Green|Blue)$")), QStringLiteral("btnApplyLedColor")},
+    static const QList<std::pair<QRegularExpression, QStringList>> buttons = {
+        {QRegularExpression(QStringLiteral("(^|/)slider(Led)?(Red|Green|Blue)$")),
+         {QStringLiteral("btnApplyLedColor"), QStringLiteral("btnApplyLedColour"), QStringLiteral("btnApplyColour")}},
         {QRegularExpression(QStringLiteral("(^|/)(cbFunction|cbMacroMode|sbRepeat|tfArgument|tfKeyboardKeys)$")),
-         QStringLiteral("btnAssign")},
+         {QStringLiteral("btnAssign")}},
     };
-    for (const auto &[control, button] : buttons) {
-        if (control.match(key).hasMatch())
-            return PageDriver::findDeep(page, button);
+    for (const auto &[control, names] : buttons) {
+        if (!control.match(key).hasMatch())
+            continue;
+        for (const QString &name : names) {
+            if (QObject *button = PageDriver::findDeep(page, name))
+                return button;
+        }
     }
     return nullptr;
 }
@@ -320,7 +331,27 @@ bool chooseProfile(const OpenedWindow &w, const ProgramRun &run, int profile)
             break;
         state = now;
     }
-    return true;
+    // The device holds the profile the page shows as active.
+    const int held = RememberWalk::heldProfile(run.device());
+    return held < 0 || held == profile;
+}
+
+// The control's value on the page against what the device holds for it, where the family's
+// table names it; the device may still be taking the change, so it is given a moment.
+// Empty when they agree or the table does not name the control.
+QString heldOtherwise(const ProgramRun &run, QQuickItem *page, const QString &key, bool *compared)
+{
+    std::optional<RememberWalk::Held> held = RememberWalk::held(run.device(), page, key);
+    if (!held)
+        return QString();
+    *compared = true;
+    QTest::qWaitFor([&] {
+        held = RememberWalk::held(run.device(), page, key);
+        return held && held->page == held->device;
+    }, 1000);
+    if (!held || held->page == held->device)
+        return QString();
+    return QStringLiteral("the page shows %1, the device holds %2").arg(held->page.toString(), held->device.toString());
 }
 
 QString profileName(int profile, int profiles)
@@ -400,6 +431,7 @@ void TestRememberWalk::everyControlComesBack()
             int settingsSet = 0;
             QStringList views;
             QStringList perDevice;
+            QStringList compared;
             // Controls an earlier one showed or enabled are walked in a further round.
             QSet<QString> seen;
             QList<RememberWalk::Control> round = RememberWalk::controlsOf(page);
@@ -416,6 +448,10 @@ void TestRememberWalk::everyControlComesBack()
                         continue;
                     const auto was = firstProfile.constFind(first);
                     if (was != firstProfile.cend() && was->first != was->second && before == was->second) {
+                        // Still, it shows what the device holds in this profile.
+                        bool isCompared = false;
+                        if (const QString otherwise = heldOtherwise(run, page, control.key, &isCompared); !otherwise.isEmpty())
+                            failures << QStringLiteral("%1%2: %3: %4").arg(w.pageNames.at(p), profileName(profile, profileCount), control.key, otherwise);
                         perDevice << control.key.section(QLatin1Char('/'), -1);
                         continue;
                     }
@@ -443,6 +479,11 @@ void TestRememberWalk::everyControlComesBack()
                     continue;
                 }
                 ++settingsSet;
+                bool isCompared = false;
+                if (const QString otherwise = heldOtherwise(run, page, control.key, &isCompared); !otherwise.isEmpty())
+                    failures << QStringLiteral("%1: %2").arg(where, otherwise);
+                if (isCompared)
+                    compared << control.key.section(QLatin1Char('/'), -1);
                 if (profile == 0)
                     firstProfile.insert(first, {before, control.item ? RememberWalk::valueOf(control.item) : QVariant()});
                 walked << Walked{profile, p, control.key, control.kind, {}};
@@ -461,6 +502,8 @@ void TestRememberWalk::everyControlComesBack()
             QString notes;
             if (!views.isEmpty())
                 notes += QStringLiteral("; only chose what the page shows: ") + views.join(QStringLiteral(", "));
+            if (!compared.isEmpty())
+                notes += QStringLiteral("; compared with the device: ") + compared.join(QStringLiteral(", "));
             if (!perDevice.isEmpty())
                 notes += QStringLiteral("; the device's, walked in profile 1: ") + perDevice.join(QStringLiteral(", "));
             qInfo("%s, %s%s: %d controls walked, %d of them set something%s", subject->name, qPrintable(w.pageNames.at(p)),
@@ -504,9 +547,13 @@ void TestRememberWalk::everyControlComesBack()
                 continue;
             showPage(w, c.page, *subject);
             const QVariant shown = RememberWalk::valueOf(RememberWalk::find(w.pages.at(c.page), c.key));
+            const QString where = QStringLiteral("%1%2: %3 (%4)").arg(w.pageNames.at(c.page), profileName(profile, profileCount), c.key, c.kind);
+            // What the page shows after the restart is what the device holds.
+            bool isCompared = false;
+            if (const QString otherwise = heldOtherwise(again, w.pages.at(c.page), c.key, &isCompared); !otherwise.isEmpty())
+                failures << QStringLiteral("after the restart, %1: %2").arg(where, otherwise);
             if (shown == c.shown)
                 continue;
-            const QString where = QStringLiteral("%1%2: %3 (%4)").arg(w.pageNames.at(c.page), profileName(profile, profileCount), c.key, c.kind);
             if (const NotKept *n = notKeptEntry(where)) {
                 excused << QStringLiteral("%1 (%2)").arg(where, QLatin1String(n->why));
                 continue;
