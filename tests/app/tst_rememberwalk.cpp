@@ -147,6 +147,12 @@ public:
         return state;
     }
 
+    // The simulated device the window shows, for a device window.
+    const SimDevice *device() const
+    {
+        return simulation && !simulation->devices().empty() ? simulation->devices().front().get() : nullptr;
+    }
+
     QList<QObject *> headsetObjects() const
     {
         QList<QObject *> chips;
@@ -258,28 +264,100 @@ void showPage(OpenedWindow &w, int page, const Subject &subject)
 }
 
 // Controls whose change only counts once a button of theirs takes it: the colour's sliders and
-// Apply, a key's function and Assign.
+// the page's Apply (each family names its own), a key's function and Assign.
 QObject *takenBy(QQuickItem *page, const QString &key)
 {
-    static const QList<std::pair<QRegularExpression, QString>> buttons = {
-        {QRegularExpression(QStringLiteral("(^|/)slider(Red|Green|Blue)$")), QStringLiteral("btnApplyLedColor")},
+    static const QList<std::pair<QRegularExpression, QStringList>> buttons = {
+        {QRegularExpression(QStringLiteral("(^|/)slider(Led)?(Red|Green|Blue)$")),
+         {QStringLiteral("btnApplyLedColor"), QStringLiteral("btnApplyLedColour"), QStringLiteral("btnApplyColour")}},
         {QRegularExpression(QStringLiteral("(^|/)(cbFunction|cbMacroMode|sbRepeat|tfArgument|tfKeyboardKeys)$")),
-         QStringLiteral("btnAssign")},
+         {QStringLiteral("btnAssign")}},
     };
-    for (const auto &[control, button] : buttons) {
-        if (control.match(key).hasMatch())
-            return PageDriver::findDeep(page, button);
+    for (const auto &[control, names] : buttons) {
+        if (!control.match(key).hasMatch())
+            continue;
+        for (const QString &name : names) {
+            if (QObject *button = PageDriver::findDeep(page, name))
+                return button;
+        }
     }
     return nullptr;
 }
 
 struct Walked
 {
+    int profile;
     int page;
     QString key;
     QString kind;
     QVariant shown;
 };
+
+// The profile buttons of a device window, in their order; none for a window without profiles.
+QList<QQuickItem *> profileButtons(const OpenedWindow &w)
+{
+    QList<QQuickItem *> buttons;
+    if (!w.view || !w.view->rootObject())
+        return buttons;
+    for (int i = 0;; ++i) {
+        QQuickItem *b = asItem(PageDriver::findDeep(w.view->rootObject(), QStringLiteral("btnProfile%1").arg(i)));
+        if (!b || !b->isVisible())
+            break;
+        buttons << b;
+    }
+    return buttons;
+}
+
+// Makes the profile the device's active one as a user does, with its button in the profile
+// list, and waits until what that sends has reached the device. False when it did not become
+// the active one.
+bool chooseProfile(const OpenedWindow &w, const ProgramRun &run, int profile)
+{
+    const QList<QQuickItem *> buttons = profileButtons(w);
+    if (buttons.isEmpty())
+        return profile == 0;
+    QQuickItem *button = buttons.value(profile);
+    if (!button)
+        return false;
+    RememberWalk::press(w.view, button);
+    if (!QTest::qWaitFor([&] { return button->property("highlighted").toBool(); }, 2000))
+        return false;
+    // The device takes the profile's settings over some frames: the walk starts once it is still.
+    auto state = run.deviceState();
+    for (int i = 0; i < 20; ++i) {
+        QTest::qWait(50);
+        const auto now = run.deviceState();
+        if (now == state)
+            break;
+        state = now;
+    }
+    // The device holds the profile the page shows as active.
+    const int held = RememberWalk::heldProfile(run.device());
+    return held < 0 || held == profile;
+}
+
+// The control's value on the page against what the device holds for it, where the family's
+// table names it; the device may still be taking the change, so it is given a moment.
+// Empty when they agree or the table does not name the control.
+QString heldOtherwise(const ProgramRun &run, QQuickItem *page, const QString &key, bool *compared)
+{
+    std::optional<RememberWalk::Held> held = RememberWalk::held(run.device(), page, key);
+    if (!held)
+        return QString();
+    *compared = true;
+    QTest::qWaitFor([&] {
+        held = RememberWalk::held(run.device(), page, key);
+        return held && held->page == held->device;
+    }, 1000);
+    if (!held || held->page == held->device)
+        return QString();
+    return QStringLiteral("the page shows %1, the device holds %2").arg(held->page.toString(), held->device.toString());
+}
+
+QString profileName(int profile, int profiles)
+{
+    return profiles > 1 ? QStringLiteral(", profile %1").arg(profile + 1) : QString();
+}
 
 } // namespace
 
@@ -333,16 +411,27 @@ void TestRememberWalk::everyControlComesBack()
     QStringList failures;
     QMap<QString, QByteArray> left;
     int pageCount = 0;
+    int profileCount = 1;
     {
         ProgramRun run(ids);
         OpenedWindow w = open(run, *subject);
         QVERIFY2(w.view && !w.pages.isEmpty(), "the window did not open");
         pageCount = int(w.pages.size());
+        profileCount = std::max<int>(1, int(profileButtons(w).size()));
+        // What each control of the first profile showed before and after it was set, and the
+        // ones that only chose what the page shows: a control the next profile shows with the
+        // first one's new value belongs to the device, not the profile, and is walked once.
+        QHash<QString, std::pair<QVariant, QVariant>> firstProfile;
+        QSet<QString> viewOnly;
+        for (int profile = 0; profile < profileCount; ++profile) {
+        QVERIFY2(chooseProfile(w, run, profile), qPrintable(QStringLiteral("profile %1 did not become the active one").arg(profile + 1)));
         for (int p = 0; p < w.pages.size(); ++p) {
             showPage(w, p, *subject);
             QQuickItem *page = w.pages.at(p);
             int settingsSet = 0;
             QStringList views;
+            QStringList perDevice;
+            QStringList compared;
             // Controls an earlier one showed or enabled are walked in a further round.
             QSet<QString> seen;
             QList<RememberWalk::Control> round = RememberWalk::controlsOf(page);
@@ -352,8 +441,22 @@ void TestRememberWalk::everyControlComesBack()
                 // A control an earlier one hid or replaced is walked as the page now shows it.
                 if (!control.item || !control.item->isVisible() || !control.item->isEnabled())
                     continue;
-                const QString where = QStringLiteral("%1: %2 (%3)").arg(w.pageNames.at(p), control.key, control.kind);
+                const QString first = QStringLiteral("%1 %2").arg(p).arg(control.key);
                 const QVariant before = RememberWalk::valueOf(control.item);
+                if (profile > 0) {
+                    if (viewOnly.contains(first))
+                        continue;
+                    const auto was = firstProfile.constFind(first);
+                    if (was != firstProfile.cend() && was->first != was->second && before == was->second) {
+                        // Still, it shows what the device holds in this profile.
+                        bool isCompared = false;
+                        if (const QString otherwise = heldOtherwise(run, page, control.key, &isCompared); !otherwise.isEmpty())
+                            failures << QStringLiteral("%1%2: %3: %4").arg(w.pageNames.at(p), profileName(profile, profileCount), control.key, otherwise);
+                        perDevice << control.key.section(QLatin1Char('/'), -1);
+                        continue;
+                    }
+                }
+                const QString where = QStringLiteral("%1%2: %3 (%4)").arg(w.pageNames.at(p), profileName(profile, profileCount), control.key, control.kind);
                 const auto device = run.deviceState();
                 const auto files = settingsFiles();
                 const QString problem = RememberWalk::change(w.view, control);
@@ -370,11 +473,20 @@ void TestRememberWalk::everyControlComesBack()
                 if (!reached) {
                     // It only chose what the page shows (a key, a category): put back as it was.
                     views << control.key.section(QLatin1Char('/'), -1);
+                    if (profile == 0)
+                        viewOnly.insert(first);
                     RememberWalk::restore(w.view, control, before);
                     continue;
                 }
                 ++settingsSet;
-                walked << Walked{p, control.key, control.kind, {}};
+                bool isCompared = false;
+                if (const QString otherwise = heldOtherwise(run, page, control.key, &isCompared); !otherwise.isEmpty())
+                    failures << QStringLiteral("%1: %2").arg(where, otherwise);
+                if (isCompared)
+                    compared << control.key.section(QLatin1Char('/'), -1);
+                if (profile == 0)
+                    firstProfile.insert(first, {before, control.item ? RememberWalk::valueOf(control.item) : QVariant()});
+                walked << Walked{profile, p, control.key, control.kind, {}};
             }
             QList<RememberWalk::Control> next;
             for (const RememberWalk::Control &c : RememberWalk::controlsOf(page)) {
@@ -383,17 +495,31 @@ void TestRememberWalk::everyControlComesBack()
             }
             round = next;
             }
-            Screenshot::keep(w.view->grabFramebuffer(), QStringLiteral("remember-%1-%2.png")
-                                                            .arg(QString::fromLatin1(subject->name).remove(QLatin1Char(' ')), w.pageNames.at(p))
-                                                            .remove(QLatin1Char(' ')));
-            qInfo("%s, %s: %d controls walked, %d of them set something%s", subject->name, qPrintable(w.pageNames.at(p)),
-                  settingsSet + int(views.size()), settingsSet,
-                  qPrintable(views.isEmpty() ? QString() : QStringLiteral("; only chose what the page shows: ") + views.join(QStringLiteral(", "))));
+            if (profile == 0)
+                Screenshot::keep(w.view->grabFramebuffer(), QStringLiteral("remember-%1-%2.png")
+                                                                .arg(QString::fromLatin1(subject->name).remove(QLatin1Char(' ')), w.pageNames.at(p))
+                                                                .remove(QLatin1Char(' ')));
+            QString notes;
+            if (!views.isEmpty())
+                notes += QStringLiteral("; only chose what the page shows: ") + views.join(QStringLiteral(", "));
+            if (!compared.isEmpty())
+                notes += QStringLiteral("; compared with the device: ") + compared.join(QStringLiteral(", "));
+            if (!perDevice.isEmpty())
+                notes += QStringLiteral("; the device's, walked in profile 1: ") + perDevice.join(QStringLiteral(", "));
+            qInfo("%s, %s%s: %d controls walked, %d of them set something%s", subject->name, qPrintable(w.pageNames.at(p)),
+                  qPrintable(profileName(profile, profileCount)), settingsSet + int(views.size()), settingsSet, qPrintable(notes));
         }
-        // What the page shows when the user quits is what must come back.
-        for (Walked &c : walked) {
-            showPage(w, c.page, *subject);
-            c.shown = RememberWalk::valueOf(RememberWalk::find(w.pages.at(c.page), c.key));
+        }
+        // What the page shows in each profile when the user quits is what must come back; the
+        // last profile walked is the active one again at the quit.
+        for (int profile = 0; profile < profileCount; ++profile) {
+            QVERIFY(chooseProfile(w, run, profile));
+            for (Walked &c : walked) {
+                if (c.profile != profile)
+                    continue;
+                showPage(w, c.page, *subject);
+                c.shown = RememberWalk::valueOf(RememberWalk::find(w.pages.at(c.page), c.key));
+            }
         }
         left = run.deviceState();
         QVERIFY2(!walked.isEmpty(), "no control set anything");
@@ -404,24 +530,36 @@ void TestRememberWalk::everyControlComesBack()
     QTest::qWait(200);
     OpenedWindow w = open(again, *subject);
     QVERIFY2(w.view && w.pages.size() == pageCount, "the window did not open again");
+    QCOMPARE(std::max<int>(1, int(profileButtons(w).size())), profileCount);
     // The device meets the second start as the first left it.
     const QMap<QString, QByteArray> met = again.deviceState();
     for (auto it = left.cbegin(); it != left.cend(); ++it) {
         if (met.value(it.key()) != it.value())
             failures << QStringLiteral("the device's %1 came back otherwise").arg(it.key());
     }
+    // Every profile read back in turn, the one active at the quit last, so that the device
+    // holds the same active profile as when the reading began.
     QStringList excused;
-    for (const Walked &c : walked) {
-        showPage(w, c.page, *subject);
-        const QVariant shown = RememberWalk::valueOf(RememberWalk::find(w.pages.at(c.page), c.key));
-        if (shown == c.shown)
-            continue;
-        const QString where = QStringLiteral("%1: %2 (%3)").arg(w.pageNames.at(c.page), c.key, c.kind);
-        if (const NotKept *n = notKeptEntry(where)) {
-            excused << QStringLiteral("%1 (%2)").arg(where, QLatin1String(n->why));
-            continue;
+    for (int profile = 0; profile < profileCount; ++profile) {
+        QVERIFY(chooseProfile(w, again, profile));
+        for (const Walked &c : walked) {
+            if (c.profile != profile)
+                continue;
+            showPage(w, c.page, *subject);
+            const QVariant shown = RememberWalk::valueOf(RememberWalk::find(w.pages.at(c.page), c.key));
+            const QString where = QStringLiteral("%1%2: %3 (%4)").arg(w.pageNames.at(c.page), profileName(profile, profileCount), c.key, c.kind);
+            // What the page shows after the restart is what the device holds.
+            bool isCompared = false;
+            if (const QString otherwise = heldOtherwise(again, w.pages.at(c.page), c.key, &isCompared); !otherwise.isEmpty())
+                failures << QStringLiteral("after the restart, %1: %2").arg(where, otherwise);
+            if (shown == c.shown)
+                continue;
+            if (const NotKept *n = notKeptEntry(where)) {
+                excused << QStringLiteral("%1 (%2)").arg(where, QLatin1String(n->why));
+                continue;
+            }
+            failures << QStringLiteral("%1 was %2, came back %3").arg(where, c.shown.toString(), shown.toString());
         }
-        failures << QStringLiteral("%1 was %2, came back %3").arg(where, c.shown.toString(), shown.toString());
     }
     // Reading the pages changed nothing the device holds.
     const QMap<QString, QByteArray> after = again.deviceState();
@@ -429,8 +567,8 @@ void TestRememberWalk::everyControlComesBack()
         if (after.value(it.key()) != it.value())
             failures << QStringLiteral("showing the pages changed the device's %1").arg(it.key());
     }
-    qInfo("%s: %d controls kept over %d pages; not kept by design: %s", subject->name, int(walked.size()), pageCount,
-          qPrintable(excused.isEmpty() ? QStringLiteral("none") : excused.join(QStringLiteral("; "))));
+    qInfo("%s: %d controls kept over %d pages and %d profiles; not kept by design: %s", subject->name, int(walked.size()), pageCount,
+          profileCount, qPrintable(excused.isEmpty() ? QStringLiteral("none") : excused.join(QStringLiteral("; "))));
     for (const QString &f : std::as_const(failures))
         qWarning("%s", qPrintable(f));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 controls came back otherwise or could not be set (above)").arg(failures.size())));

@@ -1,6 +1,15 @@
 #include "tests/kit/rememberwalk.h"
 
+#include "tests/kit/pagedriver.h"
 #include "tests/kit/pagewalk.h"
+
+#include "sim/drask/simdrask.h"
+#include "sim/korvoq7/simkorvoq7.h"
+#include "sim/korvorgb/simkorvorgb.h"
+#include "sim/quarillite/simquarillite.h"
+#include "sim/quarilrgb/simquarilrgb.h"
+#include "sim/tolm/simtolm.h"
+#include "sim/vellinlite/simvellinlite.h"
 
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -319,6 +328,12 @@ void restore(QQuickWidget *view, const Control &control, const QVariant &value)
         typeInto(view, item, value.toString());
 }
 
+void press(QQuickWidget *view, QQuickItem *item)
+{
+    if (item)
+        clickOn(view, item);
+}
+
 QQuickItem *find(QQuickItem *page, const QString &key)
 {
     if (!page)
@@ -337,6 +352,235 @@ QQuickItem *find(QQuickItem *page, const QString &key)
         at = next;
     }
     return at;
+}
+
+namespace {
+
+// A control of a family's page and how the page and the device each give its value.
+struct Reading
+{
+    QRegularExpression control; // the last step of the control's key
+    std::function<QVariant(QQuickItem *item, QQuickItem *page)> page;
+    std::function<QVariant(const SimDevice *device, QQuickItem *page)> device;
+};
+
+struct Family
+{
+    std::function<bool(const SimDevice *)> is;
+    std::function<int(const SimDevice *)> profile;
+    QList<Reading> readings;
+};
+
+template <class S>
+const S *as(const SimDevice *device)
+{
+    return dynamic_cast<const S *>(device);
+}
+
+// A mouse's report rate code: the milliseconds between reports.
+QVariant hertz(int code)
+{
+    return code > 0 ? QVariant(1000 / code) : QVariant(code);
+}
+
+QVariant byteAt(const QByteArray &bytes, int i)
+{
+    return i < bytes.size() ? QVariant(int(quint8(bytes.at(i)))) : QVariant();
+}
+
+// What the page shows: the list's entry, its leading number ("1000 Hz"), a slider's or a spin
+// box's value, the stage the page marks active.
+QVariant entry(QQuickItem *item, QQuickItem *)
+{
+    return item->property("currentIndex");
+}
+QVariant leadingNumber(QQuickItem *item, QQuickItem *)
+{
+    return item->property("currentText").toString().section(QLatin1Char(' '), 0, 0).toInt();
+}
+QVariant number(QQuickItem *item, QQuickItem *)
+{
+    return qRound(item->property("value").toReal());
+}
+QVariant activeStage(QQuickItem *, QQuickItem *page)
+{
+    for (int i = 0; i < 8; ++i) {
+        QObject *stage = PageDriver::findDeep(page, QStringLiteral("btnDpiLevel%1").arg(i));
+        if (!stage)
+            break;
+        if (stage->property("highlighted").toBool())
+            return i;
+    }
+    return -1;
+}
+
+QVariant checked(QQuickItem *item, QQuickItem *)
+{
+    return item->property("checked");
+}
+QVariant text(QQuickItem *item, QQuickItem *)
+{
+    return item->property("currentText");
+}
+
+// The key the page shows.
+int shownKey(QQuickItem *page)
+{
+    QObject *keys = PageDriver::findDeep(page, QStringLiteral("cbKey"));
+    return keys ? keys->property("currentIndex").toInt() : -1;
+}
+
+// The mouse functions of a Drask-family key entry, as the key page names them.
+QVariant draskKeyFunction(const QByteArray &keys, int key)
+{
+    static const QHash<QByteArray, QString> names = {
+        {QByteArray::fromHex("0100f000"), QStringLiteral("Left Click")},
+        {QByteArray::fromHex("0100f100"), QStringLiteral("Right Click")},
+        {QByteArray::fromHex("0100f200"), QStringLiteral("Universal Scroll")},
+        {QByteArray::fromHex("0af01802"), QStringLiteral("L-Double Click")},
+        {QByteArray::fromHex("0af01803"), QStringLiteral("L-Triple Click")},
+        {QByteArray::fromHex("0100f400"), QStringLiteral("Forward")},
+        {QByteArray::fromHex("0100f300"), QStringLiteral("Backward")},
+        {QByteArray::fromHex("0100f700"), QStringLiteral("Scroll Up")},
+        {QByteArray::fromHex("0100f800"), QStringLiteral("Scroll Down")},
+        {QByteArray::fromHex("0100f500"), QStringLiteral("Tilt Left")},
+        {QByteArray::fromHex("0100f600"), QStringLiteral("Tilt Right")},
+    };
+    const QByteArray entry = key >= 0 ? keys.mid(4 * key, 4) : QByteArray();
+    return names.value(entry, QString::fromLatin1(entry.toHex()));
+}
+
+QRegularExpression named(const char *pattern)
+{
+    return QRegularExpression(QStringLiteral("^(%1)$").arg(QLatin1String(pattern)));
+}
+
+// The window's lighting modes as the mouse codes them: off, breathing fast and slow (its
+// pace in the second byte), always on.
+QVariant draskLedMode(const QByteArray &mode)
+{
+    if (mode.size() < 3)
+        return {};
+    switch (quint8(mode.at(0))) {
+    case 0: return 0;
+    case 1: return quint8(mode.at(1)) == 0x0A ? 2 : 1;
+    case 2: return 3;
+    default: return -1;
+    }
+}
+
+// For each family that writes to a device, the controls its simulated device exposes.
+const QList<Family> &families()
+{
+    static const QList<Family> list = [] {
+        QList<Family> l;
+        const auto draskProfile = [](const SimDevice *d) { return const_cast<SimDrask *>(as<SimDrask>(d))->profile(as<SimDrask>(d)->activeProfile()); };
+        l << Family{[](const SimDevice *d) { return as<SimDrask>(d) != nullptr; },
+                    [](const SimDevice *d) { return int(as<SimDrask>(d)->activeProfile()); },
+                    {{named("btnDpiLevel\\d+"), activeStage, [=](const SimDevice *d, QQuickItem *) { return QVariant(draskProfile(d).dpiLevel - 1); }},
+                     {named("cbPollingRate"), leadingNumber, [](const SimDevice *d, QQuickItem *) { return hertz(as<SimDrask>(d)->pollingRate()); }},
+                     {named("cbFunction"), text, [=](const SimDevice *d, QQuickItem *page) { return draskKeyFunction(draskProfile(d).keys, shownKey(page)); }},
+                     {named("cbLedMode"), entry, [=](const SimDevice *d, QQuickItem *) { return draskLedMode(draskProfile(d).ledMode); }},
+                     {named("sliderRed"), number, [=](const SimDevice *d, QQuickItem *) { return byteAt(draskProfile(d).ledColor, 0); }},
+                     {named("sliderGreen"), number, [=](const SimDevice *d, QQuickItem *) { return byteAt(draskProfile(d).ledColor, 1); }},
+                     {named("sliderBlue"), number, [=](const SimDevice *d, QQuickItem *) { return byteAt(draskProfile(d).ledColor, 2); }}}};
+        const auto vellinProfile = [](const SimDevice *d) { return const_cast<SimVellinLite *>(as<SimVellinLite>(d))->profile(as<SimVellinLite>(d)->activeProfile()); };
+        l << Family{[](const SimDevice *d) { return as<SimVellinLite>(d) != nullptr; },
+                    [](const SimDevice *d) { return int(as<SimVellinLite>(d)->activeProfile()); },
+                    {{named("btnDpiLevel\\d+"), activeStage, [=](const SimDevice *d, QQuickItem *) { return QVariant(vellinProfile(d).dpiLevel - 1); }},
+                     {named("cbPollingRate"), leadingNumber, [](const SimDevice *d, QQuickItem *) { return hertz(as<SimVellinLite>(d)->pollingRate()); }},
+                     {named("sliderRed"), number, [=](const SimDevice *d, QQuickItem *) { return byteAt(vellinProfile(d).ledColor, 0); }},
+                     {named("sliderGreen"), number, [=](const SimDevice *d, QQuickItem *) { return byteAt(vellinProfile(d).ledColor, 1); }},
+                     {named("sliderBlue"), number, [=](const SimDevice *d, QQuickItem *) { return byteAt(vellinProfile(d).ledColor, 2); }}}};
+        // The Korvo's profile byte counts from 1; its lighting block holds the effect, light,
+        // speed and direction from byte 1.
+        const auto korvoProfile = [](const SimDevice *d) { return int(as<SimKorvoRGB>(d)->profileByte()) - 1; };
+        const auto korvoLighting = [=](const SimDevice *d, int i) { return byteAt(as<SimKorvoRGB>(d)->lightingBlock(korvoProfile(d)), 1 + i); };
+        l << Family{[](const SimDevice *d) { return as<SimKorvoRGB>(d) != nullptr; }, korvoProfile,
+                    {{named("btnDpiLevel\\d+"), activeStage, [=](const SimDevice *d, QQuickItem *) { return QVariant(as<SimKorvoRGB>(d)->dpiStage(korvoProfile(d))); }},
+                     {named("cbPollingRate"), leadingNumber, [=](const SimDevice *d, QQuickItem *) { return hertz(as<SimKorvoRGB>(d)->pollingValue(korvoProfile(d))); }},
+                     {named("cbEffect"), entry, [=](const SimDevice *d, QQuickItem *) { return korvoLighting(d, 0); }},
+                     {named("sliderLight"), number, [=](const SimDevice *d, QQuickItem *) { return korvoLighting(d, 1); }},
+                     {named("cbSpeed"), entry, [=](const SimDevice *d, QQuickItem *) { return korvoLighting(d, 2); }},
+                     {named("cbDirection"), entry, [=](const SimDevice *d, QQuickItem *) { return korvoLighting(d, 3); }}}};
+        // The Korvo Q7 keeps a record of 50 bytes for each profile in its first block (report
+        // id 4, the id its first byte), from byte 2; the active profile, from 1, in its second (8).
+        const auto q7Profile = [](const SimDevice *d) { return byteAt(as<SimKorvoQ7>(d)->block(8), 201).toInt() - 1; };
+        const auto q7Record = [=](const SimDevice *d, int i) { return byteAt(as<SimKorvoQ7>(d)->block(4), 2 + 50 * q7Profile(d) + i).toInt(); };
+        l << Family{[](const SimDevice *d) { return as<SimKorvoQ7>(d) != nullptr; }, q7Profile,
+                    {{named("btnDpiLevel\\d+"), activeStage, [=](const SimDevice *d, QQuickItem *) { return QVariant((q7Record(d, 1) & 0x0F) - 1); }},
+                     {named("cbPollingRate"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant((q7Record(d, 0) & 0x0F) - 1); }},
+                     {named("cbEffect"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant((q7Record(d, 18) >> 4) - 1); }},
+                     {named("swLighting"), checked, [=](const SimDevice *d, QQuickItem *) { return QVariant(!(q7Record(d, 49) & 0x02)); }}}};
+        // The Quaril RGB keyboards keep one lighting for all profiles: effect, speed, light,
+        // direction, and one colour.
+        const auto quarilModel = [](const SimDevice *d, int i) { return byteAt(as<SimQuarilRGB>(d)->ledModel(), i); };
+        const auto quarilColour = [](const SimDevice *d, int i) { return byteAt(as<SimQuarilRGB>(d)->colour(), i); };
+        l << Family{[](const SimDevice *d) { return as<SimQuarilRGB>(d) != nullptr; },
+                    [](const SimDevice *d) { return int(as<SimQuarilRGB>(d)->currentProfile()); },
+                    {{named("cbLedEffect"), entry, [=](const SimDevice *d, QQuickItem *) { return quarilModel(d, 0); }},
+                     {named("sbLedSpeed"), number, [=](const SimDevice *d, QQuickItem *) { return quarilModel(d, 1); }},
+                     {named("sbLedLight"), number, [=](const SimDevice *d, QQuickItem *) { return quarilModel(d, 2); }},
+                     {named("sbLedDirection"), number, [=](const SimDevice *d, QQuickItem *) { return quarilModel(d, 3); }},
+                     {named("sliderRed"), number, [=](const SimDevice *d, QQuickItem *) { return quarilColour(d, 0); }},
+                     {named("sliderGreen"), number, [=](const SimDevice *d, QQuickItem *) { return quarilColour(d, 1); }},
+                     {named("sliderBlue"), number, [=](const SimDevice *d, QQuickItem *) { return quarilColour(d, 2); }}}};
+        // The Tolm and Quaril Lite keyboards: a lighting mode for each profile, one colour
+        // table of three bytes for each profile, one keyboard mode.
+        const auto tolmProfile = [](const SimDevice *d) { return const_cast<SimTolm *>(as<SimTolm>(d))->profile(as<SimTolm>(d)->activeProfile()); };
+        const auto tolmColour = [](const SimDevice *d, int i) { return byteAt(as<SimTolm>(d)->colours(), 3 * as<SimTolm>(d)->activeProfile() + i); };
+        l << Family{[](const SimDevice *d) { return as<SimTolm>(d) != nullptr; },
+                    [](const SimDevice *d) { return int(as<SimTolm>(d)->activeProfile()); },
+                    {{named("cbKeyboardMode"), entry, [](const SimDevice *d, QQuickItem *) { return QVariant(int(as<SimTolm>(d)->keyboardMode())); }},
+                     {named("cbLedMode"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant(int(tolmProfile(d).ledMode)); }},
+                     {named("cbLedOption"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant(int(tolmProfile(d).ledOption)); }},
+                     {named("sliderRed"), number, [=](const SimDevice *d, QQuickItem *) { return tolmColour(d, 0); }},
+                     {named("sliderGreen"), number, [=](const SimDevice *d, QQuickItem *) { return tolmColour(d, 1); }},
+                     {named("sliderBlue"), number, [=](const SimDevice *d, QQuickItem *) { return tolmColour(d, 2); }}}};
+        const auto liteProfile = [](const SimDevice *d) { return const_cast<SimQuarilLite *>(as<SimQuarilLite>(d))->profile(as<SimQuarilLite>(d)->activeProfile()); };
+        const auto liteColour = [](const SimDevice *d, int i) { return byteAt(as<SimQuarilLite>(d)->colourTable(), 3 * as<SimQuarilLite>(d)->activeProfile() + i); };
+        l << Family{[](const SimDevice *d) { return as<SimQuarilLite>(d) != nullptr; },
+                    [](const SimDevice *d) { return int(as<SimQuarilLite>(d)->activeProfile()); },
+                    {{named("cbKeyboardMode"), entry, [](const SimDevice *d, QQuickItem *) { return QVariant(int(as<SimQuarilLite>(d)->keyboardMode())); }},
+                     {named("cbLedMode"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant(int(liteProfile(d).led[0])); }},
+                     {named("cbLedOption"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant(int(liteProfile(d).led[1])); }},
+                     {named("sliderRed"), number, [=](const SimDevice *d, QQuickItem *) { return liteColour(d, 0); }},
+                     {named("sliderGreen"), number, [=](const SimDevice *d, QQuickItem *) { return liteColour(d, 1); }},
+                     {named("sliderBlue"), number, [=](const SimDevice *d, QQuickItem *) { return liteColour(d, 2); }}}};
+        return l;
+    }();
+    return list;
+}
+
+const Family *familyOf(const SimDevice *device)
+{
+    for (const Family &f : families()) {
+        if (device && f.is(device))
+            return &f;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<Held> held(const SimDevice *device, QQuickItem *page, const QString &key)
+{
+    const Family *family = familyOf(device);
+    QQuickItem *item = find(page, key);
+    if (!family || !item)
+        return std::nullopt;
+    const QString name = key.section(QLatin1Char('/'), -1);
+    for (const Reading &r : family->readings) {
+        if (r.control.match(name).hasMatch())
+            return Held{r.page(item, page), r.device(device, page)};
+    }
+    return std::nullopt;
+}
+
+int heldProfile(const SimDevice *device)
+{
+    const Family *family = familyOf(device);
+    return family ? family->profile(device) : -1;
 }
 
 } // namespace RememberWalk

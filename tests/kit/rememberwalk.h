@@ -7,9 +7,11 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class QQuickItem;
 class QQuickWidget;
+class SimDevice;
 
 // Walks the controls of a page that set something, as a user does: each is given another value
 // through its own input (a click on a switch or a stage, a list opened and walked with the
@@ -41,7 +43,23 @@ QString change(QQuickWidget *view, const Control &control);
 // Puts back a value the control had, through its input as well (best effort).
 void restore(QQuickWidget *view, const Control &control, const QVariant &value);
 
+// A click on the item as a user gives it: the window focused, the item scrolled into sight.
+void press(QQuickWidget *view, QQuickItem *item);
+
 // The control of the page with that key, as the page now stands.
 QQuickItem *find(QQuickItem *page, const QString &key);
+
+// What a simulated device holds for a control of the page beside what the page shows for it,
+// both as the same number (a stage counted from 0, a rate in Hz, a list's entry, a colour
+// channel), for the controls its family's table names; nothing for the others.
+struct Held
+{
+    QVariant page;
+    QVariant device;
+};
+std::optional<Held> held(const SimDevice *device, QQuickItem *page, const QString &key);
+
+// The device's active profile counted from 0, as it holds it; -1 where its table has none.
+int heldProfile(const SimDevice *device);
 
 } // namespace RememberWalk
