@@ -22,6 +22,7 @@
 #include <QScopeGuard>
 #include <QUrl>
 
+#include <algorithm>
 #include <climits>
 
 Q_LOGGING_CATEGORY(lcDeviceWindow, "kelm.framework")
@@ -77,6 +78,17 @@ bool removeTree(const QString &path)
             return false;
     }
     return dir.rmdir(dir.absolutePath());
+}
+
+// Whether the folder is one of the program's folders itself (Macro, Sound, ...), by canonical path.
+bool isTopFolder(const QString &folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    const QStringList tops = UserFolders::all();
+    return std::any_of(tops.cbegin(), tops.cend(),
+                       [&](const QString &top) { return QFileInfo(top).canonicalFilePath() == canonical; });
 }
 
 bool isEntry(const QFileInfo &info)
@@ -272,6 +284,8 @@ void FilePanes::showFolder(const QString &objectName, const QString &path, const
         return;
     pane->setProperty("path", listing->path);
     pane->setProperty("dirName", listing->dirName);
+    // The top of a pane's folder is neither renamed nor removed: its buttons say so at once.
+    pane->setProperty("topFolder", isTopFolder(shown));
     shownPanes.insert(objectName, {listing->path, listing->dirName, nameFilters, showFileExtension, listing->dirs,
                                    listing->files});
     if (shownDirs && shownFiles && *shownDirs == listing->dirs && *shownFiles == listing->files)

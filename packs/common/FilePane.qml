@@ -21,6 +21,10 @@ ColumnLayout {
     // The chosen file's absolute path, "" when none.
     readonly property string currentPath: currentFile === "" ? "" : folder + "/" + currentFile
     property string message: ""
+    // Set by the window: the shown folder is the top of the pane's folders, kept as it is.
+    property bool topFolder: false
+    // The shown folder itself may be renamed or removed.
+    readonly property bool folderChangeable: dirName !== "." && dirName !== "" && !topFolder
     signal fileChosen(string absolutePath)
 
     spacing: 4
@@ -103,7 +107,7 @@ ColumnLayout {
             choose(renamed.substring(renamed.lastIndexOf("/") + 1))
             return true
         }
-        if (dirName === "." || dirName === "")
+        if (!folderChangeable)
             return false
         if (!host.renameFolder(folder, path + "/" + newName))
             return false
@@ -130,7 +134,7 @@ ColumnLayout {
             host.rmFile(currentPath)
             currentFile = ""
             refresh()
-        } else if (dirName !== "." && dirName !== "") {
+        } else if (folderChangeable) {
             var gone = folder
             host.setDir(objectName, path, ".", nameFilters, showFileExtension)
             host.rmdir(gone)
@@ -191,7 +195,7 @@ ColumnLayout {
         ToolButton {
             objectName: pane.objectName + "Rename"
             text: qsTr("Rename")
-            enabled: pane.currentFile !== "" || (pane.dirName !== "." && pane.dirName !== "")
+            enabled: pane.currentFile !== "" || pane.folderChangeable
             onClicked: {
                 nameField.text = pane.currentFile !== "" ? pane.baseName(pane.currentFile) : pane.dirName
                 nameRow.visible = true
@@ -207,7 +211,7 @@ ColumnLayout {
         ToolButton {
             objectName: pane.objectName + "Remove"
             text: qsTr("Remove")
-            enabled: pane.currentFile !== "" || (pane.dirName !== "." && pane.dirName !== "")
+            enabled: pane.currentFile !== "" || pane.folderChangeable
             onClicked: pane.remove()
         }
         ToolButton { objectName: pane.objectName + "ChooseFile"; text: qsTr("Open..."); onClicked: pane.chooseElsewhere() }

@@ -872,6 +872,8 @@ private slots:
     void asDelivered();
     void secondStartShowsTheList();
     void sampleNoticeNamesNoProfile();
+    void paneTopsOfferOnlyWhatTheyDo_data();
+    void paneTopsOfferOnlyWhatTheyDo();
 };
 
 void TestUserSession::initMain()
@@ -1632,6 +1634,95 @@ void TestUserSession::sampleNoticeNamesNoProfile()
     QVERIFY(s.answered(QStringLiteral("This is how notices look.")));
     const QString shown = s.noticeTexts().join(QLatin1Char('\n'));
     QVERIFY2(shown.contains(QStringLiteral("Profile change")) && !shown.contains(QStringLiteral("Profile 1")), qPrintable(shown));
+    QVERIFY(s.quitFromTray());
+}
+
+namespace {
+
+struct PaneFamily
+{
+    const char *name;
+    const char *productId;
+    const char *pack;
+    // The model's own folder below Macro, where its macro pane starts.
+    const char *macroFolder;
+};
+
+const PaneFamily paneFamilies[] = {
+    {"Drask", "B401", "drask.qrs", "DRASK"},
+    {"Vellin Lite", "B40F", "vellinlite.qrs", "VELLINLITE"},
+    {"Tolm", "B409", "tolm.qrs", "TOLM"},
+    {"Tolm Essential", "7603", "tolmEssential.qrs", "TOLMEssential"},
+    {"Quaril Lite", "B40E", "quarillite.qrs", "QuarilLite"},
+    {"Quaril N5", "B507", "quarilQ7.qrs", "QuarilQ7N5"},
+    {"Quaril RGB", "B500", "quarilRGB.qrs", "QUARIL RGB"},
+    {"Quaril R7 RGB", "B506", "quarilR7RGB.qrs", "QUARIL RGB R7"},
+    {"Korvo R7 RGB", "B50A", "korvoRGB.qrs", "Korvo R7 RGB"},
+    {"Korvo Q7 RGB", "B50D", "KorvoQ7.qrs", "Korvo Q7 RGB"},
+};
+
+// The shown folder's own name, as the pane's heading gives it.
+QString shownFolder(QQuickItem *pane)
+{
+    return pane ? pane->property("dirName").toString() : QString();
+}
+
+// At the top of a pane's folders: no row leads up, and neither Rename nor Remove is offered
+// for the folder itself (the window keeps it as it is). The failures name the pane.
+bool topOffersNothingDead(UserSession &s, QQuickWidget *view, const QString &pane)
+{
+    s.shot(pane + QStringLiteral(" at the top"));
+    const QString parentRow = QStringLiteral("text:\u2191 Parent folder");
+    const auto enabled = [&](const char *button) {
+        QQuickItem *item = UserSession::find(view, pane + QLatin1String(button));
+        return item && item->isEnabled();
+    };
+    if (UserSession::find(view, parentRow) || enabled("Rename") || enabled("Remove")) {
+        QTest::qFail(qPrintable(pane + QStringLiteral(": the top of its folders offers going up, Rename or Remove")),
+                     __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestUserSession::paneTopsOfferOnlyWhatTheyDo_data()
+{
+    addRows("family", paneFamilies);
+}
+
+// Every family's macro, timer and sound panes as a user walks them: the macro pane starts in the
+// model's folder, whose parent row leads to the Macro folder; that folder, and the Timer and
+// Sound folders the other panes start in, offer nothing that would do nothing there.
+void TestUserSession::paneTopsOfferOnlyWhatTheyDo()
+{
+    QFETCH(const PaneFamily *, family);
+    UserSession s(QStringLiteral("panetops-") + QString::fromLatin1(family->productId).toLower());
+    QVERIFY(s.preparePrograms({QString::fromLatin1(family->pack)}));
+    QVERIFY(s.start(QString::fromLatin1(family->productId)));
+    DevicePageWindow *window = openFromTheList(s);
+    QVERIFY(window);
+    QQuickWidget *view = window->view();
+
+    QVERIFY(showTab(s, view, QStringLiteral("Macros"), QStringLiteral("pageMacroManagement")));
+    QQuickItem *macros = s.waitFor(view, QStringLiteral("fbMMMacro"));
+    QVERIFY(macros);
+    QTRY_COMPARE(shownFolder(macros), QString::fromLatin1(family->macroFolder));
+    QVERIFY(s.click(view, QStringLiteral("text:\u2191 Parent folder")));
+    QTRY_COMPARE(shownFolder(macros), QStringLiteral("Macro"));
+    QVERIFY(topOffersNothingDead(s, view, QStringLiteral("fbMMMacro")));
+    // And back into the model's folder, which may go up again.
+    QVERIFY(s.click(view, QStringLiteral("text:\u25B8 ") + QString::fromLatin1(family->macroFolder)));
+    QTRY_COMPARE(shownFolder(macros), QString::fromLatin1(family->macroFolder));
+    QVERIFY(s.waitFor(view, QStringLiteral("text:\u2191 Parent folder")));
+
+    QVERIFY(showTab(s, view, QStringLiteral("Timers"), QStringLiteral("pageTimers")));
+    QTRY_COMPARE(shownFolder(s.waitFor(view, QStringLiteral("fbTSTimer"))), QStringLiteral("Timer"));
+    QVERIFY(topOffersNothingDead(s, view, QStringLiteral("fbTSTimer")));
+    QVERIFY(showTab(s, view, QStringLiteral("Sounds"), QStringLiteral("pageSounds")));
+    QTRY_COMPARE(shownFolder(s.waitFor(view, QStringLiteral("fbSoundFileEdit"))), QStringLiteral("Sound"));
+    QVERIFY(topOffersNothingDead(s, view, QStringLiteral("fbSoundFileEdit")));
     QVERIFY(s.quitFromTray());
 }
 

@@ -159,6 +159,8 @@ private slots:
     void noticesAndSounds();
     void macroAndTimerFiles();
     void panesRememberTheirFolder();
+    void topFolderKeptAsItIs_data();
+    void topFolderKeptAsItIs();
 
 private:
     QString folder(const QString &relative) const { return program->filePath(relative); }
@@ -671,6 +673,44 @@ void TestFilePanes::panesRememberTheirFolder()
     // A page without the pane still has its folder kept.
     panes->setDir(QStringLiteral("fbSound"), folder(QStringLiteral("Sound")), QStringLiteral("."), {}, true);
     QCOMPARE(settings->value(QStringLiteral("Paths/fbSound")).toString(), QStringLiteral("Sound"));
+}
+
+void TestFilePanes::topFolderKeptAsItIs_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("dirName");
+    QTest::addColumn<bool>("top");
+    QTest::newRow("macro folder") << "Macro" << "." << true;
+    QTest::newRow("macro folder, reached going up") << "Macro/DRASK" << ".." << true;
+    QTest::newRow("macro folder, named from the program folder") << "" << "Macro" << true;
+    QTest::newRow("sound folder") << "Sound" << "." << true;
+    QTest::newRow("timer folder") << "Timer" << "." << true;
+    QTest::newRow("a model's macro folder") << "Macro/DRASK" << "." << false;
+    QTest::newRow("a folder of the sounds") << "Sound" << "clips" << false;
+    QTest::newRow("a folder of the timers, reached going up") << "Timer/a/b" << ".." << false;
+}
+
+// The page offers Rename and Remove for the shown folder only where the window would do them:
+// never for the top of the pane's folders, which stays as it is.
+void TestFilePanes::topFolderKeptAsItIs()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, dirName);
+    QFETCH(bool, top);
+    for (const char *made : {"Sound/clips", "Timer/a/b"})
+        QVERIFY(QDir().mkpath(folder(QLatin1String(made))));
+    FakePane pane;
+    paneObjects.insert(QStringLiteral("fbPane"), &pane);
+    const QString from = path.isEmpty() ? ProgramFolder::path() : folder(path);
+    panes->setDir(QStringLiteral("fbPane"), from, dirName, {}, true);
+    QCOMPARE(pane.items.size(), 1);
+    QVERIFY(pane.property("topFolder").isValid());
+    QCOMPARE(pane.property("topFolder").toBool(), top);
+    if (top) {
+        const QString shown = pane.property("path").toString() + QLatin1Char('/') + pane.property("dirName").toString();
+        panes->rmdir(shown);
+        QVERIFY(QFileInfo(shown).isDir());
+    }
 }
 
 QTEST_MAIN(TestFilePanes)
