@@ -3,7 +3,7 @@
 // read that breaks off anywhere. The device must stay within its tables and never write back
 // what it did not read whole.
 
-#include "fuzz/fuzztarget.h"
+#include "fuzz/fuzzkeyboard.h"
 
 #include "tests/devices/quarillite/quarilliterig.h"
 
@@ -19,10 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 8)
         return 0;
-    fuzzApplication();
     size_t at = 8;
-    QuarilLiteRig rig(QuarilLiteModels[data[0] % std::size(QuarilLiteModels)].productId,
-                      [&](SimQuarilLite &sim) {
+    const quint16 productId = QuarilLiteModels[data[0] % std::size(QuarilLiteModels)].productId;
+    FuzzKeyboard<SimQuarilLite, QuarilLite, QuarilLiteShell> rig(productId, 0x1B800000u | productId,
+                      [&](SimQuarilLite &sim, QuarilLiteShell &) {
                           sim.setActiveProfile(data[1]);
                           sim.setOptionBytes(QByteArray(reinterpret_cast<const char *>(data) + 2, 3));
                           sim.setFirmwareVersion(data[5], data[6]);
@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                           for (int code = 0; code < 256; ++code)
                               sim.setPressCount(quint8(code), int(data[(at + size_t(code)) % size]) << (code % 17));
                       });
-    QuarilLite &d = *rig.device;
+    QuarilLite &d = *rig;
     fuzzCheck(d.currentProfileIndex() < 6 && d.currentProfile(), "the current profile is one of six");
     if (!d.isKeyTableLoaded())
-        fuzzCheck(!rig.sim->commandCodes().contains(0x0C), "an unread key table is never written");
+        fuzzCheck(!rig.sim()->commandCodes().contains(0x0C), "an unread key table is never written");
     d.updateStatistics();
     const QVariantList list = d.statisticsList();
     fuzzCheck(list.size() == KeyPressStatistics::ListSize, "the page gets every figure");
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     d.switchProfileByApplication(QStringLiteral("x"));
     d.setCurrentProfile(data[1] % 8);
     fuzzCheck(d.currentProfileIndex() < 6, "a profile change stays within the profiles");
-    fuzzCheck(rig.sim->protocolErrors().isEmpty(), "the keyboard accepts every report");
+    fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
     return 0;
 }
 

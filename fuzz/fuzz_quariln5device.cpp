@@ -4,7 +4,7 @@
 // tables and stages, never writes a key table it did not read whole and gives the keys back
 // their table however a recording ends.
 
-#include "fuzz/fuzztarget.h"
+#include "fuzz/fuzzkeyboard.h"
 
 #include "tests/devices/quariln5/quariln5rig.h"
 
@@ -15,11 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 6)
         return 0;
-    fuzzApplication();
     size_t at = 6;
     const quint16 productId = SimQuarilN5::productIds().at(data[0] % SimQuarilN5::productIds().size());
     const int macroKeys = data[2] % 3;
-    QuarilN5Rig rig(productId, [&](SimQuarilN5 &sim) {
+    FuzzKeyboard<SimQuarilN5, QuarilN5, QuarilLiteShell> rig(productId, 0x1B800000u | productId, [&](SimQuarilN5 &sim, QuarilLiteShell &) {
         sim.setActiveProfile(data[1]);
         if (data[3] & 0x80)
             sim.shortenChunk(data[3] & 1 ? 0x8C : 0x90, data[3] >> 4 & 3);
@@ -39,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int p = 0; p < SimQuarilN5::Profiles; ++p)
             sim.profile(p).defineKeys = fuzzTake(data, size, at, 128);
     });
-    QuarilN5 &d = *rig.device;
+    QuarilN5 &d = *rig;
     fuzzCheck(d.currentProfileIndex() < 6 && d.currentProfile(), "the current profile is one of six");
     if (!d.isKeyTableLoaded())
-        fuzzCheck(!rig.sim->commandCodes().contains(0x0C), "an unread key table is never written");
+        fuzzCheck(!rig.sim()->commandCodes().contains(0x0C), "an unread key table is never written");
 
     d.setAskForOtfTarget(data[5] & 1);
     rig.shell.answer = [&] { return int(data[5] >> 1 & 3); };
@@ -58,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     d.cancelOtfRecording();
     if (d.isKeyTableLoaded()) {
-        fuzzCheck(rig.sim->keyTable() == d.keyTable(), "the keys have their table back");
+        fuzzCheck(rig.sim()->keyTable() == d.keyTable(), "the keys have their table back");
         fuzzCheck(!d.settings()->contains(QuarilN5::savedKeyTableKey()), "no table is left waiting");
     }
 
@@ -66,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QBuffer buffer;
     buffer.setData(file);
     buffer.open(QIODevice::ReadOnly);
-    const QByteArray before = rig.sim->keyTable();
+    const QByteArray before = rig.sim()->keyTable();
     if (!d.profile(data[1] % 6)->importFromFile(buffer))
-        fuzzCheck(rig.sim->keyTable() == before, "a refused file changes no key");
-    fuzzCheck(rig.sim->protocolErrors().isEmpty(), "the keyboard accepts every report");
+        fuzzCheck(rig.sim()->keyTable() == before, "a refused file changes no key");
+    fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
     return 0;
 }
 

@@ -3,7 +3,7 @@
 // inside the memory, sends only what the keyboard accepts and never resets it unasked; then a
 // profile file of any content is read whole before it changes anything.
 
-#include "fuzz/fuzztarget.h"
+#include "fuzz/fuzzkeyboard.h"
 
 #include "devices/quarilr7rgb/quarilr7rgb.h"
 #include "devices/quarilrgb/quarilrgbprofile.h"
@@ -11,24 +11,6 @@
 #include "tests/devices/quarilrgb/quarilrgbrig.h"
 
 namespace {
-
-struct R7FuzzScope
-{
-    TempProgramFolder folder;
-    QuarilShell shell;
-    SimBusScope bus;
-};
-
-R7FuzzScope &scope()
-{
-    fuzzApplication();
-    static R7FuzzScope *s = new R7FuzzScope;
-    s->shell.calls.clear();
-    s->shell.messages.clear();
-    // "Keep" to the damaged-memory question.
-    s->shell.answer = 1;
-    return *s;
-}
 
 QByteArray slice(const uint8_t *data, size_t size, size_t from, int length)
 {
@@ -65,12 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 4)
         return 0;
-    R7FuzzScope &s = scope();
-    SimQuarilR7RGB sim(data[3] % 2 ? SimQuarilR7RGB::Kav2ProductId : SimQuarilR7RGB::R7ProductId);
-    keyboardState(sim, data, size);
-    s.bus.bus().plug(&sim);
+    const quint16 productId = data[3] % 2 ? SimQuarilR7RGB::Kav2ProductId : SimQuarilR7RGB::R7ProductId;
+    FuzzKeyboard<SimQuarilR7RGB, QuarilR7RGB, QuarilShell> rig(
+        productId, quint32(QuarilRGBVendorId) << 16 | productId, [&](SimQuarilR7RGB &sim, QuarilShell &shell) {
+            keyboardState(sim, data, size);
+            // "Keep" to the damaged-memory question.
+            shell.answer = 1;
+        });
     {
-        QuarilR7RGB device(quint32(QuarilRGBVendorId) << 16 | sim.interfaces().first().productId);
+        QuarilR7RGB &device = *rig;
         fuzzCheck(device.currentProfileNumber() < 6, "the current profile is one of six");
         QuarilRGBProfile *p = device.profile(data[0] % 6);
         fuzzCheck(p != nullptr, "every profile is there");
@@ -88,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             fuzzCheck(before == QByteArray(reinterpret_cast<const char *>(p->keyTable()), QuarilRGBProfile::KeyTableSize),
                       "a refused file changes nothing");
     }
-    s.bus.bus().unplug(&sim);
-    fuzzCheck(sim.resets() == 0, "the keyboard is never reset unasked");
-    fuzzCheck(sim.protocolErrors().isEmpty(), "the keyboard accepts every report");
+    rig.unplug();
+    fuzzCheck(rig.sim()->resets() == 0, "the keyboard is never reset unasked");
+    fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
     return 0;
 }
 

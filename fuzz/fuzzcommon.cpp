@@ -1,7 +1,9 @@
 #include "fuzz/fuzztarget.h"
 #include "platform/hid/hidpacing.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
@@ -97,4 +99,27 @@ QString fuzzFile(const QString &name, const uint8_t *data, size_t size)
     fuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the input file can be written");
     fuzzCheck(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size), "the input is written whole");
     return path;
+}
+
+void fuzzEndDeviceInput(const QString &programFolder)
+{
+    // A single-shot timer whose object is gone would only delete itself when it fires, which
+    // it never does without an event loop.
+    QObjectList timers;
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
+        for (QObject *child : dispatcher->children()) {
+            if (qstrcmp(child->metaObject()->className(), "QSingleShotTimer") == 0)
+                timers.append(child);
+        }
+    }
+    qDeleteAll(timers);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QDirIterator entries(programFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        const QFileInfo entry(entries.next());
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
 }
