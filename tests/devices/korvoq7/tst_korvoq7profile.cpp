@@ -423,6 +423,11 @@ void TestKorvoQ7Profile::blocksUnreadAtStartAreReadAtTheNextChange()
         fault->start();
     });
     QVERIFY(!rig.device->library()->blocksLoaded());
+    if (road == QLatin1String("export")) {
+        // While the mouse still does not answer, no file is made of copies that never read.
+        QVERIFY(!rig.profile(2)->exportProfile(rig.folder.filePath(QStringLiteral("zeros.mv0"))));
+        QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("zeros.mv0"))));
+    }
     fault->started();
     const QByteArray settings = rig.sim->block(4);
     const QByteArray keys = rig.sim->block(8);
