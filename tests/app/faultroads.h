@@ -1,8 +1,9 @@
 #pragma once
 
 // The road tables: each road that writes to a device (assign a key, bind a macro, import a
-// profile, change lighting, remove a macro file or folder, give a key its own function back) run on the page of every family with
-// the simulated device given a fault (FaultRig), and the rule every row checks.
+// profile, change lighting, remove a macro file or folder, give a key its own function back)
+// run on the page of every family with the simulated device given a fault (FaultRig), and the
+// rule every row checks.
 
 #include "app/msgbox.h"
 #include "devices/drask/drask.h"
@@ -340,8 +341,8 @@ inline bool changeKey(FaultRoadRun &run)
 }
 
 // A profile file of the family whose key has another function than its own, made on a clean
-// device of the model and kept in folder: the import road of a device that cannot export (its
-// reads failed). "" when it could not be made.
+// device of the model and kept in folder: the import road of a device whose reads failed.
+// "" when it could not be made.
 inline QString profileFromCleanDevice(const FaultFamily &f, const QString &folder)
 {
     FaultRoadRun clean(f, DeviceFault::None);
@@ -452,11 +453,11 @@ inline void checkRoad()
         QVERIFY(!profileFile.isEmpty());
     }
     auto faulty = std::make_unique<FaultRoadRun>(f, DeviceFault(fault));
-    faulty->profileFile = profileFile;
-    QVERIFY(faulty->open());
-    bool ready = false;
-    const std::optional<bool> answer = runRoad(*faulty, FaultRoad(road), &ready);
     FaultRoadRun &run = *faulty;
+    run.profileFile = profileFile;
+    QVERIFY(run.open());
+    bool ready = false;
+    const std::optional<bool> answer = runRoad(run, FaultRoad(road), &ready);
     if (!ready)
         QSKIP("the road could not be readied before the fault");
     if (!run.page)
