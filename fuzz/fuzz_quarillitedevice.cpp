@@ -34,11 +34,11 @@ void plugged(const uint8_t *data, size_t size)
                           sim.setFirmwareVersion(data[5], data[6]);
                           if (data[7] & 0x80)
                               sim.shortenChunk(ReadCommands[data[7] % std::size(ReadCommands)], data[7] >> 4 & 3);
-                          sim.setKeyTable(fuzzTake(data, size, at, 640));
+                          sim.setKeyTable(fewMacroKeys(fuzzTake(data, size, at, 640)));
                           sim.setStatisticsBlock(fuzzTake(data, size, at, 64));
                           for (int p = 0; p < SimQuarilLite::Profiles; ++p) {
-                              sim.profile(p).defineKeys = fuzzTake(data, size, at, 128);
-                              sim.profile(p).secondKeys = fuzzTake(data, size, at, 256);
+                              sim.profile(p).defineKeys = fewMacroKeys(fuzzTake(data, size, at, 128));
+                              sim.profile(p).secondKeys = fewMacroKeys(fuzzTake(data, size, at, 256));
                           }
                           for (int code = 0; code < 256; ++code)
                               sim.setPressCount(quint8(code), int(data[(at + size_t(code)) % size]) << (code % 17));

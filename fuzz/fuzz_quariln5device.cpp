@@ -73,7 +73,7 @@ void plugged(const uint8_t *data, size_t size)
         }
         sim.setKeyTable(table);
         for (int p = 0; p < SimQuarilN5::Profiles; ++p)
-            sim.profile(p).defineKeys = fuzzTake(data, size, at, 128);
+            sim.profile(p).defineKeys = fewMacroKeys(fuzzTake(data, size, at, 128));
     });
     QuarilN5 &d = *rig;
     fuzzCheck(d.currentProfileIndex() < 6 && d.currentProfile(), "the current profile is one of six");

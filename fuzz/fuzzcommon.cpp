@@ -119,14 +119,10 @@ void fuzzDropTimers()
 void fuzzEndDeviceInput(const QString &programFolder)
 {
     fuzzDropTimers();
-    QDirIterator entries(programFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (entries.hasNext()) {
-        const QFileInfo entry(entries.next());
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
-    }
+    // The folders stay: every device object makes its own again at once.
+    QDirIterator files(programFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        QFile::remove(files.next());
 }
 
 QByteArray fuzzFolderState(const QString &folder)

@@ -4,8 +4,8 @@
 // input) makes the device object on it, whose start-up reads are its first road; that costs
 // milliseconds, so the other inputs take the roads past the start-up reads on a keyboard and
 // device object kept from input to input, which every input meets in the same state.
-// The program folder is made once and kept; each input ends by taking away what it left
-// (settings, profiles and macro files, timers still to fire), so that libFuzzer sees as many
+// The program folder is made once and kept; each input ends by taking away the files it left
+// (settings, profiles and macros) and its timers still to fire, so that libFuzzer sees as many
 // frees as allocations (more allocations than frees reruns an input under a leak check, which
 // scans the whole heap).
 

@@ -4,6 +4,7 @@
 
 #include "fuzz/fuzzkeyboard.h"
 
+#include "devices/keyboard/keyboardkeytables.h"
 #include "tests/devices/quarillite/quarilliterig.h"
 
 #include <limits>
@@ -25,6 +26,18 @@ inline void unbeatenRecords(SimQuarilLite &sim)
     block.replace(KeyPressStatistics::Block::MostKeysHeld, 4, QByteArray(4, '\xff'));
     block.replace(KeyPressStatistics::Block::WidestSpread, 4, floatBytes(std::numeric_limits<float>::max()));
     sim.setStatisticsBlock(block);
+}
+
+// At most `keep` of the table's entries play a macro; the others name no block. A table of
+// input bytes going round holds hundreds of macro keys, and each costs the start-up a walk
+// through its blocks, which made such inputs dozens of times slower than the rest.
+inline QByteArray fewMacroKeys(QByteArray table, int keep = 4)
+{
+    for (int at = 0; at + 3 < table.size(); at += 4) {
+        if (quint8(table.at(at)) == Keyboard::KeyTables::MacroKind && keep-- <= 0)
+            table[at + 2] = char(0xFF);
+    }
+    return table;
 }
 
 // The user lets go of every key.
