@@ -1,11 +1,12 @@
 // What a Quaril Lite keyboard hands the program at start and in its statistics: any active
 // profile, option bytes, key table, profile blocks, statistics block and press counters, and a
-// read that breaks off anywhere. The device must stay within its tables and never write back
-// what it did not read whole.
+// read that breaks off anywhere; and any run of event reports. The device must stay within its
+// tables and never write back what it did not read whole.
+//
+// A first byte below 0x20 plugs a keyboard made from the input (its model the byte's low bits)
+// and holds a few keys; the others are event reports to the kept keyboard.
 
-#include "fuzz/fuzzkeyboard.h"
-
-#include "tests/devices/quarillite/quarilliterig.h"
+#include "fuzz/fuzzquarillite.h"
 
 #include <cstring>
 
@@ -13,12 +14,17 @@ namespace {
 
 constexpr quint8 ReadCommands[] = {0x8C, 0x8D, 0x8E, 0x92};
 
-} // namespace
+using Kept = FuzzKeptKeyboard<SimQuarilLite, QuarilLite, QuarilLiteShell>;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+Kept &kept()
 {
-    if (size < 8)
-        return 0;
+    static Kept *k = new Kept(QuarilLiteModels[0].productId, 0x1B800000u | QuarilLiteModels[0].productId,
+                              [](SimQuarilLite &sim, QuarilLiteShell &) { unbeatenRecords(sim); }, quarilLiteState);
+    return *k;
+}
+
+void plugged(const uint8_t *data, size_t size)
+{
     size_t at = 8;
     const quint16 productId = QuarilLiteModels[data[0] % std::size(QuarilLiteModels)].productId;
     FuzzKeyboard<SimQuarilLite, QuarilLite, QuarilLiteShell> rig(productId, 0x1B800000u | productId,
@@ -28,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                           sim.setFirmwareVersion(data[5], data[6]);
                           if (data[7] & 0x80)
                               sim.shortenChunk(ReadCommands[data[7] % std::size(ReadCommands)], data[7] >> 4 & 3);
-                          sim.setKeyTable(fuzzTake(data, size, at, 640));
+                          sim.setKeyTable(fewMacroKeys(fuzzTake(data, size, at, 640)));
                           sim.setStatisticsBlock(fuzzTake(data, size, at, 64));
                           for (int p = 0; p < SimQuarilLite::Profiles; ++p) {
-                              sim.profile(p).defineKeys = fuzzTake(data, size, at, 128);
-                              sim.profile(p).secondKeys = fuzzTake(data, size, at, 256);
+                              sim.profile(p).defineKeys = fewMacroKeys(fuzzTake(data, size, at, 128));
+                              sim.profile(p).secondKeys = fewMacroKeys(fuzzTake(data, size, at, 256));
                           }
                           for (int code = 0; code < 256; ++code)
                               sim.setPressCount(quint8(code), int(data[(at + size_t(code)) % size]) << (code % 17));
@@ -49,7 +55,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     d.switchProfileByApplication(QStringLiteral("x"));
     d.setCurrentProfile(data[1] % 8);
     fuzzCheck(d.currentProfileIndex() < 6, "a profile change stays within the profiles");
+    // A few keys held, which may beat the input's records.
+    fuzzKeyboardEvents(d, data, size, at, quint8(fuzzTake(data, size, at, 1).at(0)) % 8);
     fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
+}
+
+void events(const uint8_t *data, size_t size)
+{
+    Kept::Keyboard &rig = kept().take();
+    QuarilLite &d = *rig;
+    d.setAskForOtfTarget(data[1] & 1);
+    rig.window().answer = [&] { return int(data[1] >> 1 & 3); };
+    size_t at = 2;
+    fuzzKeyboardEvents(d, data, size, at, int((size - at) / 3));
+    d.cancelOtfRecording();
+    releaseKeys(d);
+    fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
+    kept().settle();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 8)
+        return 0;
+    fuzzApplication();
+    if (data[0] < 0x20) {
+        kept().drop();
+        plugged(data, size);
+    } else {
+        events(data, size);
+    }
     return 0;
 }
 
@@ -60,5 +97,9 @@ QList<QByteArray> kelmFuzzSeeds()
         fuzzHex("03 07 ff ff ff 0a 05 80 01 02 03 04"),
         fuzzHex("02 ff 00 00 00 00 00 91 ff ff ff ff"),
         fuzzHex("01 05 11 22 33 01 21 b3 0e 03 05 00 0e 01 12 00"),
+        // Key rows, then the on-the-fly combination twice around a target key.
+        fuzzHex("40 00 00 02 fe 00 02 ff 00 09 fb 00 0a bf 00 09 ff 00 09 fb 00 0a bf 00 02 fe"),
+        // A profile change, a lighting change and a key function.
+        fuzzHex("41 01 c5 00 02 c6 00 03 c0 01 04"),
     };
 }

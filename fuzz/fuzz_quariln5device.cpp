@@ -3,22 +3,59 @@
 // off, any run of event reports, and a profile file of any bytes. The device stays within its
 // tables and stages, never writes a key table it did not read whole and gives the keys back
 // their table however a recording ends.
+//
+// A first byte below 0x20 plugs a keyboard made from the input; the others take the events and
+// the file to the kept keyboard.
 
-#include "fuzz/fuzzkeyboard.h"
+#include "fuzz/fuzzquarillite.h"
 
 #include "tests/devices/quariln5/quariln5rig.h"
 
 #include <QBuffer>
 #include <QSettings>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+using Rig = FuzzKeyboard<SimQuarilN5, QuarilN5, QuarilLiteShell>;
+using Kept = FuzzKeptKeyboard<SimQuarilN5, QuarilN5, QuarilLiteShell>;
+
+Kept &kept()
 {
-    if (size < 6)
-        return 0;
+    const quint16 productId = SimQuarilN5::productIds().at(0);
+    static Kept *k = new Kept(productId, 0x1B800000u | productId,
+                              [](SimQuarilN5 &sim, QuarilLiteShell &) { unbeatenRecords(sim); }, quarilLiteState);
+    return *k;
+}
+
+// Events from the input, then the rest of it as a profile file.
+void eventsAndFile(Rig &rig, const uint8_t *data, size_t size, size_t &at)
+{
+    QuarilN5 &d = *rig;
+    d.setAskForOtfTarget(data[5] & 1);
+    rig.window().answer = [&] { return int(data[5] >> 1 & 3); };
+    fuzzKeyboardEvents(d, data, size, at, data[5] >> 3);
+    d.cancelOtfRecording();
+    if (d.isKeyTableLoaded()) {
+        fuzzCheck(rig.sim()->keyTable() == d.keyTable(), "the keys have their table back");
+        fuzzCheck(!d.settings()->contains(QuarilN5::savedKeyTableKey()), "no table is left waiting");
+    }
+
+    const QByteArray file = fuzzTake(data, size, at, int(size > at ? size - at : 0));
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray before = rig.sim()->keyTable();
+    if (!d.profile(data[1] % 6)->importFromFile(buffer))
+        fuzzCheck(rig.sim()->keyTable() == before, "a refused file changes no key");
+    fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
+}
+
+void plugged(const uint8_t *data, size_t size)
+{
     size_t at = 6;
     const quint16 productId = SimQuarilN5::productIds().at(data[0] % SimQuarilN5::productIds().size());
     const int macroKeys = data[2] % 3;
-    FuzzKeyboard<SimQuarilN5, QuarilN5, QuarilLiteShell> rig(productId, 0x1B800000u | productId, [&](SimQuarilN5 &sim, QuarilLiteShell &) {
+    Rig rig(productId, 0x1B800000u | productId, [&](SimQuarilN5 &sim, QuarilLiteShell &) {
         sim.setActiveProfile(data[1]);
         if (data[3] & 0x80)
             sim.shortenChunk(data[3] & 1 ? 0x8C : 0x90, data[3] >> 4 & 3);
@@ -36,39 +73,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         sim.setKeyTable(table);
         for (int p = 0; p < SimQuarilN5::Profiles; ++p)
-            sim.profile(p).defineKeys = fuzzTake(data, size, at, 128);
+            sim.profile(p).defineKeys = fewMacroKeys(fuzzTake(data, size, at, 128));
     });
     QuarilN5 &d = *rig;
     fuzzCheck(d.currentProfileIndex() < 6 && d.currentProfile(), "the current profile is one of six");
     if (!d.isKeyTableLoaded())
         fuzzCheck(!rig.sim()->commandCodes().contains(0x0C), "an unread key table is never written");
+    eventsAndFile(rig, data, size, at);
+}
 
-    d.setAskForOtfTarget(data[5] & 1);
-    rig.shell.answer = [&] { return int(data[5] >> 1 & 3); };
-    const int events = data[5] >> 3;
-    for (int i = 0; i < events; ++i) {
-        const QByteArray e = fuzzTake(data, size, at, 3);
-        // Mostly key matrix rows, with the on-the-fly combination among them.
-        const quint8 group = quint8(e.at(0)) < 0xC0 ? 0x11 : quint8(e.at(0)) & 0x1F;
-        const uint value = 0x04000000u | uint(group) << 16 | uint(quint8(e.at(1))) << 8 | quint8(e.at(2));
-        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, value));
-        fuzzCheck(d.otfStage() >= 0 && d.otfStage() <= 2, "on-the-fly recording stays within its stages");
-        fuzzCheck(d.currentProfileIndex() < 6, "the keyboard's profile stays within the profiles");
-    }
-    d.cancelOtfRecording();
-    if (d.isKeyTableLoaded()) {
-        fuzzCheck(rig.sim()->keyTable() == d.keyTable(), "the keys have their table back");
-        fuzzCheck(!d.settings()->contains(QuarilN5::savedKeyTableKey()), "no table is left waiting");
-    }
+} // namespace
 
-    const QByteArray file = fuzzTake(data, size, at, int(size > at ? size - at : 0));
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    const QByteArray before = rig.sim()->keyTable();
-    if (!d.profile(data[1] % 6)->importFromFile(buffer))
-        fuzzCheck(rig.sim()->keyTable() == before, "a refused file changes no key");
-    fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 6)
+        return 0;
+    fuzzApplication();
+    if (data[0] < 0x20) {
+        kept().drop();
+        plugged(data, size);
+    } else {
+        size_t at = 6;
+        Rig &rig = kept().take();
+        eventsAndFile(rig, data, size, at);
+        releaseKeys(*rig);
+        kept().settle();
+    }
     return 0;
 }
 
@@ -80,5 +110,8 @@ QList<QByteArray> kelmFuzzSeeds()
         // The combination twice, a target key, then the combination again.
         fuzzHex("02 00 00 00 00 38 00 09 fb 00 0a bf 00 09 ff 00 09 fb 00 0a bf 00 02 fe 00 09 fb 00 0a bf 00 00 00"),
         fuzzHex("03 05 00 81 00 1a 00 09 fb 00 0a bf ff 0b 00 00 00 05 0e ff 0b ff 01 00 00 00"),
+        // The same roads on the kept keyboard.
+        fuzzHex("40 00 00 00 00 38 00 09 fb 00 0a bf 00 09 ff 00 09 fb 00 0a bf 00 02 fe 00 09 fb 00 0a bf 00 00 00"),
+        fuzzHex("41 05 00 81 00 1a 00 09 fb 00 0a bf ff 0b 00 00 00 05 0e ff 0b ff 01 00 00 00"),
     };
 }

@@ -2,6 +2,9 @@
 // key tables and 35 macro blocks of any content. The device reads them all, follows every chain
 // inside the memory, sends only what the keyboard accepts and never resets it unasked; then a
 // profile file of any content is read whole before it changes anything.
+//
+// A first byte below 0x20 plugs a keyboard made from the input; the others hand key tables and a
+// profile file to the kept keyboard.
 
 #include "fuzz/fuzzkeyboard.h"
 
@@ -41,41 +44,103 @@ void keyboardState(SimQuarilR7RGB &sim, const uint8_t *data, size_t size)
         sim.setMacroBlock(b, slice(data, size, at + size_t(b) * 7, SimQuarilRGB::MacroBlockBytes));
 }
 
+using Rig = FuzzKeyboard<SimQuarilR7RGB, QuarilR7RGB, QuarilShell>;
+using Kept = FuzzKeptKeyboard<SimQuarilR7RGB, QuarilR7RGB, QuarilShell>;
+
+QByteArray keyTableOf(QuarilRGBProfile *p)
+{
+    return QByteArray(reinterpret_cast<const char *>(p->keyTable()), QuarilRGBProfile::KeyTableSize);
+}
+
+// What of the device's copy a refused file or a table shown may change.
+QByteArray deviceState(QuarilR7RGB &device)
+{
+    QByteArray state = QByteArray::number(device.currentProfileNumber());
+    for (int p = 0; p < 6; ++p)
+        state += keyTableOf(device.profile(p));
+    return state;
+}
+
+Kept &kept()
+{
+    static Kept *k = new Kept(
+        SimQuarilR7RGB::R7ProductId, quint32(QuarilRGBVendorId) << 16 | SimQuarilR7RGB::R7ProductId,
+        [](SimQuarilR7RGB &, QuarilShell &shell) { shell.answer = 1; }, deviceState);
+    return *k;
+}
+
+// Every key of profile p named, then the input as a profile file.
+void keysAndFile(QuarilR7RGB &device, QuarilRGBProfile *p, const uint8_t *data, size_t size)
+{
+    for (int k = 0; k < device.keyCount(); ++k)
+        (void)device.keyDefinitionText(p->keyCode(k), k);
+    (void)device.profileSummaryText();
+    (void)device.isMacroModified();
+
+    QByteArray file(reinterpret_cast<const char *>(data), int(size));
+    file[0] = 1; // past the format byte
+    const QString path = fuzzFile(QStringLiteral("profile.kq0"), reinterpret_cast<const uint8_t *>(file.constData()),
+                                  size_t(file.size()));
+    const QByteArray before = keyTableOf(p);
+    if (!p->readFile(path))
+        fuzzCheck(before == keyTableOf(p), "a refused file changes nothing");
+}
+
+void checkKeyboard(Rig &rig)
+{
+    fuzzCheck(rig.sim()->resets() == 0, "the keyboard is never reset unasked");
+    fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
+}
+
+void plugged(const uint8_t *data, size_t size)
+{
+    const quint16 productId = data[3] % 2 ? SimQuarilR7RGB::Kav2ProductId : SimQuarilR7RGB::R7ProductId;
+    Rig rig(productId, quint32(QuarilRGBVendorId) << 16 | productId, [&](SimQuarilR7RGB &sim, QuarilShell &shell) {
+        keyboardState(sim, data, size);
+        // "Keep" to the damaged-memory question.
+        shell.answer = 1;
+    });
+    {
+        QuarilR7RGB &device = *rig;
+        fuzzCheck(device.currentProfileNumber() < 6, "the current profile is one of six");
+        QuarilRGBProfile *p = device.profile(data[0] % 6);
+        fuzzCheck(p != nullptr, "every profile is there");
+        keysAndFile(device, p, data, size);
+    }
+    rig.unplug();
+    checkKeyboard(rig);
+}
+
+// The kept keyboard's profile shows a table of the input's bytes, which then goes back.
+void onKept(const uint8_t *data, size_t size)
+{
+    Rig &rig = kept().take();
+    QuarilR7RGB &device = *rig;
+    QuarilRGBProfile *p = device.profile(data[1] % 6);
+    const QByteArray table = keyTableOf(p);
+    for (int i = 0; i < QuarilRGBProfile::KeyTableSize; ++i)
+        p->keyTable()[i] = data[size_t(i) % size];
+    for (int k = 0; k < device.keyCount(); ++k)
+        (void)device.keyDefinitionText(p->keyCode(k), k);
+    std::copy(table.cbegin(), table.cend(), p->keyTable());
+    keysAndFile(device, p, data, size);
+    checkKeyboard(rig);
+    kept().settle();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 4)
         return 0;
-    const quint16 productId = data[3] % 2 ? SimQuarilR7RGB::Kav2ProductId : SimQuarilR7RGB::R7ProductId;
-    FuzzKeyboard<SimQuarilR7RGB, QuarilR7RGB, QuarilShell> rig(
-        productId, quint32(QuarilRGBVendorId) << 16 | productId, [&](SimQuarilR7RGB &sim, QuarilShell &shell) {
-            keyboardState(sim, data, size);
-            // "Keep" to the damaged-memory question.
-            shell.answer = 1;
-        });
-    {
-        QuarilR7RGB &device = *rig;
-        fuzzCheck(device.currentProfileNumber() < 6, "the current profile is one of six");
-        QuarilRGBProfile *p = device.profile(data[0] % 6);
-        fuzzCheck(p != nullptr, "every profile is there");
-        for (int k = 0; k < device.keyCount(); ++k)
-            (void)device.keyDefinitionText(p->keyCode(k), k);
-        (void)device.profileSummaryText();
-        (void)device.isMacroModified();
-
-        QByteArray file(reinterpret_cast<const char *>(data), int(size));
-        file[0] = 1; // past the format byte
-        const QString path = fuzzFile(QStringLiteral("profile.kq0"), reinterpret_cast<const uint8_t *>(file.constData()),
-                                      size_t(file.size()));
-        const QByteArray before(reinterpret_cast<const char *>(p->keyTable()), QuarilRGBProfile::KeyTableSize);
-        if (!p->readFile(path))
-            fuzzCheck(before == QByteArray(reinterpret_cast<const char *>(p->keyTable()), QuarilRGBProfile::KeyTableSize),
-                      "a refused file changes nothing");
+    fuzzApplication();
+    if (data[0] < 0x20) {
+        kept().drop();
+        plugged(data, size);
+    } else {
+        onKept(data, size);
     }
-    rig.unplug();
-    fuzzCheck(rig.sim()->resets() == 0, "the keyboard is never reset unasked");
-    fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
     return 0;
 }
 
@@ -85,5 +150,8 @@ QList<QByteArray> kelmFuzzSeeds()
         fuzzHex("03 05 02 00 0a 04 01 22"),
         fuzzHex("02 00 07 01 14 04 01 22 00 01 01 04 81 04 00 00"),
         fuzzHex("03 05 00 00 1e 05 01 21 00 01 01 04 21 fc") + QByteArray(184, '\x04') + fuzzHex("81 04 00 00"),
+        // The same files to the kept keyboard.
+        fuzzHex("42 00 07 01 14 04 01 22 00 01 01 04 81 04 00 00"),
+        fuzzHex("43 05 00 00 1e 05 01 21 00 01 01 04 21 fc") + QByteArray(184, '\x04') + fuzzHex("81 04 00 00"),
     };
 }

@@ -101,10 +101,10 @@ QString fuzzFile(const QString &name, const uint8_t *data, size_t size)
     return path;
 }
 
-void fuzzEndDeviceInput(const QString &programFolder)
+void fuzzDropTimers()
 {
-    // A single-shot timer whose object is gone would only delete itself when it fires, which
-    // it never does without an event loop.
+    // A single-shot timer would only delete itself when it fires, which it never does without an
+    // event loop.
     QObjectList timers;
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance()) {
         for (QObject *child : dispatcher->children()) {
@@ -114,12 +114,28 @@ void fuzzEndDeviceInput(const QString &programFolder)
     }
     qDeleteAll(timers);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QDirIterator entries(programFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    while (entries.hasNext()) {
-        const QFileInfo entry(entries.next());
-        if (entry.isDir() && !entry.isSymLink())
-            QDir(entry.filePath()).removeRecursively();
-        else
-            QFile::remove(entry.filePath());
+}
+
+void fuzzEndDeviceInput(const QString &programFolder)
+{
+    fuzzDropTimers();
+    // The folders stay: every device object makes its own again at once.
+    QDirIterator files(programFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        QFile::remove(files.next());
+}
+
+QByteArray fuzzFolderState(const QString &folder)
+{
+    QStringList files;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        files.append(entries.next());
+    files.sort();
+    QByteArray state;
+    for (const QString &path : std::as_const(files)) {
+        QFile file(path);
+        state += path.toUtf8() + '\0' + (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>")) + '\0';
     }
+    return state;
 }

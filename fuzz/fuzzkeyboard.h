@@ -1,18 +1,24 @@
 #pragma once
 
-// The keyboard device targets: each input plugs a simulated keyboard of its own, made ready from
-// the input, and makes the device object on it, whose start-up reads are the input's first road.
-// The program folder is made once and kept, and each input ends by
-// taking away what it left (settings, profiles and macro files, timers still to fire), so that
-// every input meets an empty program folder and libFuzzer sees as many frees as allocations
-// (more allocations than frees reruns an input under a leak check, which scans the whole heap).
+// The keyboard device targets. An input that plugs a keyboard of its own (made ready from the
+// input) makes the device object on it, whose start-up reads are its first road; that costs
+// milliseconds, so the other inputs take the roads past the start-up reads on a keyboard and
+// device object kept from input to input, which every input meets in the same state.
+// The program folder is made once and kept; each input ends by taking away the files it left
+// (settings, profiles and macros) and its timers still to fire, so that libFuzzer sees as many
+// frees as allocations (more allocations than frees reruns an input under a leak check, which
+// scans the whole heap).
 
 #include "fuzz/fuzztarget.h"
 #include "sim/simbus.h"
+#include "sim/simstatefile.h"
 #include "tests/kit/testkit.h"
 
+#include <QByteArray>
+#include <QMetaObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,7 +39,7 @@ struct FuzzKeyboard
     FuzzKeyboard(quint16 productId, quint32 deviceId, Prepare &&prepare)
         : folder(fuzzProgramFolder()), simulation(productId)
     {
-        prepare(simulation, shell);
+        prepare(simulation, *shell);
         bus.bus().plug(&simulation);
         device.emplace(deviceId);
     }
@@ -48,6 +54,13 @@ struct FuzzKeyboard
     Device &operator*() { return *device; }
     Device *operator->() { return &*device; }
     Sim *sim() { return &simulation; }
+    Shell &window() { return *shell; }
+    // A main window as new: no records, no answers.
+    void renewShell()
+    {
+        shell.reset(); // uninstalls itself first
+        shell.emplace();
+    }
     // The device goes, then the keyboard is unplugged, as when the user pulls it.
     void unplug()
     {
@@ -56,9 +69,77 @@ struct FuzzKeyboard
     }
 
     TempProgramFolder &folder;
-    Shell shell;
+    std::optional<Shell> shell{std::in_place};
     // The bus counts opens by path, and every keyboard has paths of its own.
     SimBusScope bus;
     Sim simulation;
     std::optional<Device> device;
 };
+
+// The keyboard kept for the roads past the start-up reads, with its device object: made at first
+// use, and made anew after an input that left the keyboard's memory or the
+// program folder other than it found them. Only one keyboard is plugged at a time: drop() it
+// before an input plugs its own.
+template <typename Sim, typename Device, typename Shell>
+class FuzzKeptKeyboard
+{
+public:
+    using Keyboard = FuzzKeyboard<Sim, Device, Shell>;
+
+    // prepare as for FuzzKeyboard; state(device): what of the device's copy an input may change
+    // without writing to the keyboard (the profile the keyboard reported, held keys, ...).
+    FuzzKeptKeyboard(quint16 productId, quint32 deviceId, std::function<void(Sim &, Shell &)> prepare,
+                     std::function<QByteArray(Device &)> state)
+        : productId(productId), deviceId(deviceId), prepare(std::move(prepare)), deviceState(std::move(state))
+    {
+    }
+
+    Keyboard &take()
+    {
+        if (!keyboard) {
+            keyboard = std::make_unique<Keyboard>(productId, deviceId, prepare);
+            memory = keyboard->sim()->memory();
+            files = fuzzFolderState(keyboard->folder.path());
+            copy = deviceState(**keyboard);
+        }
+        return *keyboard;
+    }
+    // Ends an input on the kept keyboard: what it logged and the window's records and answers
+    // go, and a keyboard, device or folder it changed is made anew.
+    void settle()
+    {
+        fuzzDropTimers();
+        keyboard->sim()->clearLog();
+        keyboard->renewShell();
+        if (keyboard->sim()->memory() != memory || deviceState(**keyboard) != copy
+            || fuzzFolderState(keyboard->folder.path()) != files)
+            drop();
+    }
+    void drop() { keyboard.reset(); }
+
+private:
+    quint16 productId;
+    quint32 deviceId;
+    std::unique_ptr<Keyboard> keyboard;
+    std::function<void(Sim &, Shell &)> prepare;
+    std::function<QByteArray(Device &)> deviceState;
+    SimMemory memory;
+    QByteArray files;
+    QByteArray copy;
+};
+
+// Event reports from the input, three bytes each, to the device's handler: mostly key matrix
+// rows, with the on-the-fly combination among them. The device stays within its recording
+// stages and profiles.
+template <typename Device>
+void fuzzKeyboardEvents(Device &d, const uint8_t *data, size_t size, size_t &at, int events)
+{
+    for (int i = 0; i < events; ++i) {
+        const QByteArray e = fuzzTake(data, size, at, 3);
+        const quint8 group = quint8(e.at(0)) < 0xC0 ? 0x11 : quint8(e.at(0)) & 0x1F;
+        const uint value = 0x04000000u | uint(group) << 16 | uint(quint8(e.at(1))) << 8 | quint8(e.at(2));
+        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, value));
+        fuzzCheck(d.otfStage() >= 0 && d.otfStage() <= 2, "on-the-fly recording stays within its stages");
+        fuzzCheck(d.currentProfileIndex() < 6, "the keyboard's profile stays within the profiles");
+    }
+}

@@ -27,6 +27,9 @@ QString fuzzFolder();
 QByteArray fuzzTake(const uint8_t *data, size_t size, size_t &at, int length);
 // Writes the bytes to a file in fuzzFolder() and returns its path.
 QString fuzzFile(const QString &name, const uint8_t *data, size_t size);
-// Ends a device target's input: empties the program folder and drops the single-shot timers and
-// deferred deletes the input left.
+// Drops the single-shot timers and deferred deletes an input left.
+void fuzzDropTimers();
+// Ends a device target's input: drops its timers and empties the program folder.
 void fuzzEndDeviceInput(const QString &programFolder);
+// Every file below the folder with its content, to compare.
+QByteArray fuzzFolderState(const QString &folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "headset/headsetmodels.h"
 #include "headset/headsetproperties.h"
 
 #include <QList>
@@ -24,6 +25,7 @@ class CM108AH : public QObject, private HeadsetEffectCache
     // 0 while the environment mode is 28, "off"; envMode then reports the mode kept before.
     Q_PROPERTY(int envState READ getEnvState NOTIFY onEnvStateChanged)
     KELM_HEADSET_EQUALISER_PROPERTIES
+    KELM_HEADSET_RANGE_PROPERTIES
     Q_PROPERTY(QString DXVersion READ getDXVersion)
     Q_PROPERTY(QString soundChip READ getSoundChip)
     Q_PROPERTY(QString audioController READ getAudioController)
@@ -52,6 +54,7 @@ public:
     Cm108ahVirtualSpeakerHead *virtualSpeakerHead() const { return head; }
     QList<Cm108ahVirtualSpeaker *> virtualSpeakers() const { return speakers; }
 
+    QVariantMap gainRanges() const { return headsetGainRanges(HeadsetChip::CM108AH); }
     bool isAvailable() const { return handle != nullptr; }
     int getEnvState();
     int getEnvMode();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "headset/headsetmodels.h"
 #include "headset/headsetproperties.h"
 
 #include <QList>
@@ -24,6 +25,7 @@ class CM108B : public QObject, private HeadsetEffectCache
     Q_PROPERTY(bool isAvailable READ isAvailable)
     Q_PROPERTY(int envState READ getEnvState WRITE setEnvState NOTIFY onEnvStateChanged)
     KELM_HEADSET_EQUALISER_PROPERTIES
+    KELM_HEADSET_RANGE_PROPERTIES
     Q_PROPERTY(QString DXVersion READ getEmptyText)
     Q_PROPERTY(QString soundChip READ getEmptyText)
     Q_PROPERTY(QString audioController READ getEmptyText)
@@ -55,6 +57,7 @@ public:
     // Runs the installer script of the unpacked kit fileName (an archive name) and watches it.
     void installDriver(QString fileName);
 
+    QVariantMap gainRanges() const { return headsetGainRanges(HeadsetChip::CM108B); }
     bool isAvailable() const { return context != nullptr; }
     int getEnvState();
     void setEnvState(int value);

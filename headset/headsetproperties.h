@@ -31,6 +31,9 @@ struct HeadsetEffectCache
     Q_PROPERTY(int eqMode READ getEqMode WRITE setEqMode NOTIFY onEqModeChanged)                       \
     Q_PROPERTY(QVariantList eqGain READ getEqGain WRITE setEqGain NOTIFY onEqGainChanged)
 
+// The ranges the page offers, from the chip's row of the headset model table.
+#define KELM_HEADSET_RANGE_PROPERTIES Q_PROPERTY(QVariantMap gainRanges READ gainRanges CONSTANT)
+
 #define KELM_HEADSET_VOICE_PROPERTIES                                                                  \
     Q_PROPERTY(int micEchoLevel READ getMicEchoLevel WRITE setMicEchoLevel NOTIFY onMicEchoLevelChanged) \
     Q_PROPERTY(int magicVoiceMode READ getMagicVoiceMode WRITE setMagicVoiceMode NOTIFY                \

@@ -2,6 +2,7 @@
 
 #include "devices/keyboard/keyboarddesignpackets.h"
 #include "devices/keyboard/keyboardtransport.h"
+#include "devices/tolm/tolmcommands.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +11,7 @@
 #include <optional>
 
 // The Quaril Lite wire format: every command packet the program sends and every reply value it
-// reads, as bytes. No I/O here; the device sends what these functions build over the keyboard
+// reads, as bytes; the packets it shares with the Tolm are the Tolm's, under the Lite's names. No I/O here; the device sends what these functions build over the keyboard
 // transport. Every packet comes with its check byte; the transport computes it again and gets
 // the same.
 namespace QuarilLiteCommands {
@@ -56,12 +57,12 @@ Keyboard::Timing timing();
 using namespace Keyboard::TolmDesign;
 
 // Commands without data.
-QByteArray selectProfile(quint8 profile);
+inline constexpr auto selectProfile = TolmCommands::setActiveProfile;
 QByteArray writeOptions(quint8 first, quint8 second, quint8 lightFeedback);
-QByteArray writeProfileOptionA(quint8 profile, quint8 value);
-QByteArray writeProfileOptionB(quint8 profile, quint8 value); // the value goes in byte 4
+inline constexpr auto writeProfileOptionA = TolmCommands::setValue05;
+inline constexpr auto writeProfileOptionB = TolmCommands::setValue06; // the value goes in byte 4
 QByteArray writeLedMode(quint8 profile, quint8 mode, quint8 option, quint8 option2);
-QByteArray writeKeyboardMode(quint8 mode);
+inline constexpr auto writeKeyboardMode = TolmCommands::setKeyboardMode;
 QByteArray writeLedEffect(quint8 a1, quint8 a2, quint8 a3, quint8 a4, quint8 a5, quint8 a6);
 
 // The light-feedback values of writeOptions.
@@ -75,36 +76,36 @@ constexpr quint8 StartSecondOption = 0x92;
 QByteArray startOptions(quint8 replyFirstOption, bool lightFeedbackOn = false);
 
 // The LED effects the program shows.
-QByteArray showColour(quint8 red, quint8 green, quint8 blue);
+using TolmCommands::showColour;
 QByteArray recordingStarts();
 QByteArray recordingAwaitsKey();
 QByteArray recordingTick(bool awaitingKey);
 QByteArray recordingEnds();
 
 // Queries without data.
-QByteArray readFirmwareVersion();
-QByteArray readActiveProfile();
-QByteArray readOptions();
-QByteArray readProfileOptionA(quint8 profile);
-QByteArray readProfileOptionB(quint8 profile);
-QByteArray readLedMode(quint8 profile);
-QByteArray readKeyboardMode();
-QByteArray readKeyPressCount(quint8 key);
-QByteArray readKeyboardStatistics();
+using TolmCommands::readFirmwareVersion;
+using TolmCommands::readActiveProfile;
+using TolmCommands::readOptions;
+inline constexpr auto readProfileOptionA = TolmCommands::readValue05;
+inline constexpr auto readProfileOptionB = TolmCommands::readValue06;
+using TolmCommands::readLedMode;
+using TolmCommands::readKeyboardMode;
+inline constexpr auto readKeyPressCount = TolmCommands::readPressCount;
+inline constexpr auto readKeyboardStatistics = TolmCommands::readCounters;
 
 // Commands with a data block. Byte 4 gives the length in 64-byte reports, except for the colour
 // table and the statistics block, which give it in bytes.
-QByteArray writeColourTable();
-QByteArray writeKeyTable();
-QByteArray readKeyTable();
-QByteArray writeDefineKeys(quint8 profile);
-QByteArray readDefineKeys(quint8 profile);
-QByteArray writeSecondKeys(quint8 profile);
-QByteArray readSecondKeys(quint8 profile);
-QByteArray writeMacroBlock(quint8 block);
-QByteArray readMacroBlock(quint8 block);
-QByteArray writeStatisticsBlock();
-QByteArray readStatisticsBlock();
+inline constexpr auto writeColourTable = TolmCommands::writeColours;
+using TolmCommands::writeKeyTable;
+using TolmCommands::readKeyTable;
+using TolmCommands::writeDefineKeys;
+using TolmCommands::readDefineKeys;
+inline constexpr auto writeSecondKeys = TolmCommands::writeProfileKeyTable;
+inline constexpr auto readSecondKeys = TolmCommands::readProfileKeyTable;
+using TolmCommands::writeMacroBlock;
+using TolmCommands::readMacroBlock;
+inline constexpr auto writeStatisticsBlock = TolmCommands::writeStatistics;
+inline constexpr auto readStatisticsBlock = TolmCommands::readStatistics;
 
 // Where reply values stand in the 9-byte reply.
 struct Reply
@@ -123,6 +124,6 @@ struct Reply
 // Reply readers; each reads only what the reply holds (a byte beyond it reads as 0).
 std::array<quint8, 3> options(const QByteArray &reply);
 std::array<quint8, 3> ledMode(const QByteArray &reply);
-QByteArray keyboardStatistics(const QByteArray &reply);
+inline constexpr auto keyboardStatistics = TolmCommands::counters;
 
 } // namespace QuarilLiteCommands

@@ -147,6 +147,11 @@ public:
     QList<int> readUsedMacroBlocks(bool *readFailed = nullptr);
     // The blocks every macro key uses but key k of profile p.
     QList<int> usedMacroBlocksExcept(const QuarilRGBProfile *profile, int key);
+    // Every profile's key table came from the keyboard (asked for again where it did not):
+    // which blocks are free is known only then.
+    bool areKeyTablesRead();
+    // Why a macro or a profile file is refused while one is not.
+    QString unreadKeyTablesText() const;
     // Another key, of any profile, than key k of profile p names block as its first.
     bool isMacroBlockShared(int block, const QuarilRGBProfile *profile, int key) const;
     // The block and its continuation blocks, read as needed.

@@ -72,6 +72,20 @@ QList<int> QuarilRGB::usedMacroBlocksExcept(const QuarilRGBProfile *except, int 
     return memory->usedBlocks(firsts);
 }
 
+bool QuarilRGB::areKeyTablesRead()
+{
+    bool all = true;
+    for (QuarilRGBProfile *p : std::as_const(profileList))
+        all = p->isKeyTableRead() && all;
+    return all;
+}
+
+QString QuarilRGB::unreadKeyTablesText() const
+{
+    return text(QT_TR_NOOP("The key tables could not be read from the keyboard: no macro is written until they are. "
+                           "Plug the keyboard in again."));
+}
+
 bool QuarilRGB::isMacroBlockShared(int block, const QuarilRGBProfile *profile, int key) const
 {
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
@@ -114,6 +128,9 @@ void QuarilRGB::applyMacros()
 {
     qCDebug(lcQuarilRGB) << "applyMacros";
     Keyboard::Session session(transport());
+    // A block of a key not known could be taken for a free one.
+    if (!areKeyTablesRead())
+        return;
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k) {
             const uchar *d = p->keyTable() + k * 4;

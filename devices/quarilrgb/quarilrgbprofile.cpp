@@ -49,9 +49,22 @@ bool QuarilRGBProfile::loadFromKeyboard()
     Keyboard::Session session(owner->transport());
     bool ok = owner->readLedModel(image.data());
     ok = owner->readLedColor(image.data() + ColourOffset) && ok;
-    ok = owner->queryCommand(readKeyTable(number), nullptr, keyTable(), KeyTableSize) && ok;
+    keysRead = false;
+    ok = isKeyTableRead() && ok;
     readWhole = ok;
     return ok;
+}
+
+bool QuarilRGBProfile::isKeyTableRead()
+{
+    if (keysRead)
+        return true;
+    std::array<uchar, KeyTableSize> table{};
+    Keyboard::Session session(owner->transport());
+    keysRead = owner->queryCommand(readKeyTable(number), nullptr, table.data(), KeyTableSize);
+    if (keysRead)
+        std::copy(table.begin(), table.end(), keyTable());
+    return keysRead;
 }
 
 bool QuarilRGBProfile::applyToKeyboard()
@@ -285,6 +298,10 @@ const uchar *QuarilRGBProfile::setKey(uchar k, const uchar definition[4], const 
         return nullptr;
     }
     uchar *stored = keyTable() + k * 4;
+    if (!isKeyTableRead()) {
+        qCWarning(lcQuarilRGB) << "profile" << number << "key" << k << ": the key table was not read";
+        return nullptr;
+    }
     if (!std::equal(definition, definition + 4, stored)) {
         uchar before[4];
         std::copy(stored, stored + 4, before);
@@ -359,6 +376,10 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
     }
     if (!isBuiltInMacroWord(macroFile) && QFileInfo(macroFile).suffix() != QLatin1String("ahk"))
         macroFile += QStringLiteral(".ahk");
+    if (!owner->areKeyTablesRead()) {
+        DeviceShell::instance()->showMessage(6, owner->unreadKeyTablesText());
+        return false;
+    }
     Keyboard::MacroMemory &memory = owner->macroMemory();
     const uchar *current = keyTable() + key * 4;
     int block;
@@ -561,6 +582,10 @@ bool QuarilRGBProfile::readFile(const QString &path)
         in >> format;
     if (format != 1) {
         DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The file is not compatible.")));
+        return false;
+    }
+    if (!owner->areKeyTablesRead()) {
+        DeviceShell::instance()->showMessage(6, owner->unreadKeyTablesText());
         return false;
     }
     const int blockSize = owner->macroMemory().layout().blockSize;

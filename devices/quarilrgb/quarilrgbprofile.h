@@ -37,6 +37,10 @@ public:
 
     // 0x88, 0x94, 0x8D into the image; true when all three came.
     bool loadFromKeyboard();
+    // Whether the key table came from the keyboard; one that did not is asked for again. Until
+    // it comes, no key of the profile is written (the whole table would be written from the
+    // factory copy) and no macro block is handed out (its keys' blocks are not known).
+    bool isKeyTableRead();
     // 0x08, 0x14, 0x0D from the image.
     bool applyToKeyboard();
     void readLedModel(uchar out[4]);
@@ -111,4 +115,5 @@ private:
     std::array<uchar, ImageSize> image{};
     // The last loadFromKeyboard read all of it.
     bool readWhole = false;
+    bool keysRead = false;
 };

@@ -65,44 +65,61 @@ constexpr int CountersSize = 5;
 // The packet, check byte, event report and common reply readers of the Tolm design.
 using namespace Keyboard::TolmDesign;
 
-QByteArray setActiveProfile(quint8 profile);
-QByteArray readActiveProfile();
+// Data byte 4 of the block commands: the block length in 64-byte reports, except the colour
+// and statistics blocks, which give it in bytes.
+constexpr quint8 ColourLength = 30;
+constexpr quint8 KeyTableReports = 10;
+constexpr quint8 TwoReports = 2;
+constexpr quint8 FourReports = 4;
+constexpr quint8 StatisticsLength = 0x40;
+
+// The packets the other keyboards of the design share are inline: they run without the Tolm's
+// library.
+inline QByteArray setActiveProfile(quint8 profile) { return packet(ActiveProfile, profile); }
+inline QByteArray readActiveProfile() { return packet(readOf(ActiveProfile)); }
 QByteArray setOptions(quint8 bits, quint8 b3, quint8 b4);
-QByteArray readOptions();
+inline QByteArray readOptions() { return packet(readOf(Options)); }
 // The option command sent at start from the 0x82 reply byte 2 and the firmware text.
 QByteArray startOptions(quint8 replyBits, const QString &firmware);
 // Macro blocks the keyboard has with that firmware.
 int macroBlockCount(const QString &firmware);
-QByteArray setValue05(quint8 profile, quint8 value);
-QByteArray readValue05(quint8 profile);
-QByteArray setValue06(quint8 profile, quint8 value); // the value goes in byte 4
-QByteArray readValue06(quint8 profile);
+inline QByteArray setValue05(quint8 profile, quint8 value) { return packet(ProfileValue05, profile, value); }
+inline QByteArray readValue05(quint8 profile) { return packet(readOf(ProfileValue05), profile); }
+// The value goes in byte 4.
+inline QByteArray setValue06(quint8 profile, quint8 value) { return packet(ProfileValue06, profile, 0, value); }
+inline QByteArray readValue06(quint8 profile) { return packet(readOf(ProfileValue06), profile); }
 QByteArray setLedMode(quint8 profile, quint8 mode, quint8 option);
-QByteArray readLedMode(quint8 profile);
-QByteArray setKeyboardMode(quint8 mode);
-QByteArray readKeyboardMode();
-QByteArray showColour(quint8 red, quint8 green, quint8 blue);
+inline QByteArray readLedMode(quint8 profile) { return packet(readOf(LedMode), profile); }
+inline QByteArray setKeyboardMode(quint8 mode) { return packet(KeyboardMode, mode); }
+inline QByteArray readKeyboardMode() { return packet(readOf(KeyboardMode)); }
+inline QByteArray showColour(quint8 red, quint8 green, quint8 blue)
+{
+    return packet(LedControl, 0x00, 0x08, 0x01, red, green, blue);
+}
 QByteArray recordingBlink(bool firstState);
 QByteArray recordingBlinkEnd();
-QByteArray writeColours();
+inline QByteArray writeColours() { return packet(ProfileColours, 0, 0, ColourLength); }
 QByteArray readColours();
-QByteArray writeKeyTable();
-QByteArray readKeyTable();
-QByteArray writeDefineKeys(quint8 profile);
-QByteArray readDefineKeys(quint8 profile);
-QByteArray writeProfileKeyTable(quint8 profile);
-QByteArray readProfileKeyTable(quint8 profile);
-QByteArray writeMacroBlock(quint8 block);
-QByteArray readMacroBlock(quint8 block);
+inline QByteArray writeKeyTable() { return packet(KeyTable, 0, 0, KeyTableReports); }
+inline QByteArray readKeyTable() { return packet(readOf(KeyTable)); }
+inline QByteArray writeDefineKeys(quint8 profile) { return packet(DefineKeys, profile, 0, TwoReports); }
+inline QByteArray readDefineKeys(quint8 profile) { return packet(readOf(DefineKeys), profile); }
+inline QByteArray writeProfileKeyTable(quint8 profile) { return packet(ProfileKeyTable, profile, 0, FourReports); }
+inline QByteArray readProfileKeyTable(quint8 profile) { return packet(readOf(ProfileKeyTable), profile); }
+inline QByteArray writeMacroBlock(quint8 block) { return packet(MacroBlock, 0, block, TwoReports); }
+inline QByteArray readMacroBlock(quint8 block) { return packet(readOf(MacroBlock), 0, block); }
 QByteArray resetTravel();
 QByteArray readTravel();
-QByteArray writeStatistics();
-QByteArray readStatistics();
-QByteArray readPressCount(quint8 usage);
-QByteArray readCounters();
-QByteArray readFirmwareVersion();
+inline QByteArray writeStatistics() { return packet(Statistics, 0, 0, StatisticsLength); }
+inline QByteArray readStatistics() { return packet(readOf(Statistics)); }
+inline QByteArray readPressCount(quint8 usage) { return packet(readOf(PressCount), 0, usage); }
+inline QByteArray readCounters() { return packet(readOf(Counters)); }
+inline QByteArray readFirmwareVersion() { return packet(readOf(FirmwareVersion)); }
 
 // Reply readers; every one range-checks the reply it is given.
-QByteArray counters(const QByteArray &reply);
+inline QByteArray counters(const QByteArray &reply)
+{
+    return Keyboard::TolmDesign::replyBytes(reply, Reply::Counters, CountersSize);
+}
 
 } // namespace TolmCommands

@@ -57,20 +57,6 @@ int preferredDefineKeyOf(int key)
     return slot > 2 ? slot - 1 : slot;
 }
 
-void store(quint32 v, uchar *definition)
-{
-    definition[0] = uchar(v >> 24);
-    definition[1] = uchar(v >> 16);
-    definition[2] = uchar(v >> 8);
-    definition[3] = uchar(v);
-}
-
-quint32 value(const uchar *definition)
-{
-    return quint32(definition[0]) << 24 | quint32(definition[1]) << 16 | quint32(definition[2]) << 8
-        | quint32(definition[3]);
-}
-
 const QMap<uchar, QString> &usageNames()
 {
     static const QMap<uchar, QString> names = [] {

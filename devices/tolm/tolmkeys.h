@@ -42,9 +42,20 @@ extern const std::array<quint32, KeyTableEntries> defaultKeyTable;
 extern const std::array<quint32, DefineKeyCount> defaultDefineKeys;
 extern const std::array<quint32, ProfileKeyEntries> defaultProfileKeyTable;
 
-// The 4 bytes of a value and back.
-void store(quint32 value, uchar *definition);
-quint32 value(const uchar *definition);
+// The 4 bytes of a value and back; inline, for the keyboards of the design that run without the
+// Tolm's library.
+inline void store(quint32 value, uchar *definition)
+{
+    definition[0] = uchar(value >> 24);
+    definition[1] = uchar(value >> 16);
+    definition[2] = uchar(value >> 8);
+    definition[3] = uchar(value);
+}
+inline quint32 value(const uchar *definition)
+{
+    return quint32(definition[0]) << 24 | quint32(definition[1]) << 16 | quint32(definition[2]) << 8
+        | quint32(definition[3]);
+}
 
 // Key codes (HID usages and the keyboard's G and T codes) to names.
 const QMap<uchar, QString> &usageNames();

@@ -2,11 +2,17 @@
 
 #include "devices/keyboard/keyboardkeypositions.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QDataStream>
+#include <QFile>
 #include <QList>
+#include <QtEndian>
 
+#include <cstring>
 #include <optional>
 
+// Header-only: the families of the design run it without the Tolm's library.
 namespace TolmKeyboard {
 
 // The 64-byte block a keyboard of the Tolm design keeps for the program: the totals at the
@@ -27,14 +33,33 @@ public:
 
     // The main keys (0x04-0x65 and the modifiers 0xE0-0xE7), then the extra keys (0xA0-0xA8):
     // the keys whose press counters are counted.
-    static const QList<quint8> &mainKeys();
-    static const QList<quint8> &extraKeys();
+    static const QList<quint8> &mainKeys()
+    {
+        static const QList<quint8> keys = keyRange({{0x04, 0x65}, {0xE0, 0xE7}});
+        return keys;
+    }
+    static const QList<quint8> &extraKeys()
+    {
+        static const QList<quint8> keys = keyRange({{0xA0, 0xA8}});
+        return keys;
+    }
 
     QByteArray block() const { return statistics; }
     // Shorter blocks are padded with zeros, longer ones cut.
-    void setBlock(const QByteArray &block);
-    quint32 blockValue(int offset) const;
-    float widestSpread() const;
+    void setBlock(const QByteArray &block) { statistics = block.left(Block::Size).leftJustified(Block::Size, '\0'); }
+    quint32 blockValue(int offset) const
+    {
+        if (offset < 0 || offset + 4 > Block::Size)
+            return 0;
+        return qFromLittleEndian<quint32>(statistics.constData() + offset);
+    }
+    float widestSpread() const
+    {
+        const quint32 bits = blockValue(Block::WidestSpread);
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    }
 
     // Which records the keys held now (their codes, a key without one as 0) raised: the most
     // keys held at once and the widest spread between two of them.
@@ -43,12 +68,46 @@ public:
         bool mostKeysHeld = false;
         bool widestSpread = false;
     };
-    RaisedRecords recordHeldKeys(const QList<uchar> &held, const Keyboard::KeyPositions &positions);
+    RaisedRecords recordHeldKeys(const QList<uchar> &held, const Keyboard::KeyPositions &positions)
+    {
+        RaisedRecords raised;
+        const quint32 count = quint32(held.size());
+        if (count > blockValue(Block::MostKeysHeld)) {
+            qToLittleEndian(count, statistics.data() + Block::MostKeysHeld);
+            raised.mostKeysHeld = true;
+        }
+        const float spread = Keyboard::widestTravel(held, positions);
+        // Bytes that are no distance (FF FF FF FF of a block never written is no number) hold no
+        // record; compared as they are, nothing would ever beat them.
+        const float stored = widestSpread();
+        if (spread > (stored >= 0.0f ? stored : 0.0f)) {
+            quint32 bits;
+            std::memcpy(&bits, &spread, sizeof bits);
+            qToLittleEndian(bits, statistics.data() + Block::WidestSpread);
+            raised.widestSpread = true;
+        }
+        return raised;
+    }
 
     // The totals of the main and extra keys become the reset point.
-    void setResetPoint(quint32 main, quint32 extra);
+    void setResetPoint(quint32 main, quint32 extra)
+    {
+        qToLittleEndian(main + extra, statistics.data() + Block::TotalAtReset);
+        qToLittleEndian(main, statistics.data() + Block::MainAtReset);
+        qToLittleEndian(extra, statistics.data() + Block::ExtraAtReset);
+    }
 
 private:
+    static QList<quint8> keyRange(std::initializer_list<std::pair<int, int>> ranges)
+    {
+        QList<quint8> keys;
+        for (const auto &[first, last] : ranges) {
+            for (int code = first; code <= last; ++code)
+                keys.append(quint8(code));
+        }
+        return keys;
+    }
+
     QByteArray statistics = QByteArray(Block::Size, '\0');
 };
 
@@ -59,12 +118,46 @@ namespace Backup {
 constexpr qint64 Signature = 0x3A9B0881ECBC4DD9;
 constexpr int FileSize = 73;
 
-QByteArray encode(const QByteArray &statisticsBlock);
+inline QByteArray encode(const QByteArray &statisticsBlock)
+{
+    using Block = StatisticsBlock::Block;
+    const QByteArray block = statisticsBlock.left(Block::Size).leftJustified(Block::Size, '\0');
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream out(&buffer);
+    out.setVersion(QDataStream::Qt_4_6);
+    out << qint8(0) << Signature;
+    out.writeRawData(block.constData(), int(block.size()));
+    return bytes;
+}
+
 // The statistics block of a backup of this program; nothing for a file that is short, carries
 // another signature or has bytes past the block.
-std::optional<QByteArray> decode(const QByteArray &file);
+inline std::optional<QByteArray> decode(const QByteArray &file)
+{
+    if (file.size() != FileSize)
+        return std::nullopt;
+    QDataStream in(file);
+    in.setVersion(QDataStream::Qt_4_6);
+    qint8 marker = 0;
+    qint64 signature = 0;
+    in >> marker >> signature;
+    QByteArray block(StatisticsBlock::Block::Size, '\0');
+    if (in.readRawData(block.data(), int(block.size())) != block.size() || in.status() != QDataStream::Ok
+        || signature != Signature)
+        return std::nullopt;
+    return block;
+}
+
 // The same read from the file at path; nothing also when it cannot be read.
-std::optional<QByteArray> read(const QString &path);
+inline std::optional<QByteArray> read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return decode(file.read(FileSize + 1));
+}
 
 } // namespace Backup
 

@@ -212,13 +212,21 @@ Pane {
                 menu.setHotKey(t)
             }
         }
-        Label {
-            objectName: "txtHotKeyMessage"
-            visible: menu.hotKeyMessage !== ""
-            text: menu.hotKeyMessage
-            color: "#b00020"
-            wrapMode: Text.Wrap
+        // The message's room is kept, so a refusal moves no control under the pointer.
+        Item {
+            visible: menu.hasHotKeys
             Layout.fillWidth: true
+            Layout.preferredHeight: Math.max(txtHotKeyMessage.implicitHeight, 2 * hotKeyLines.height)
+            FontMetrics { id: hotKeyLines; font: txtHotKeyMessage.font }
+            Label {
+                id: txtHotKeyMessage
+                objectName: "txtHotKeyMessage"
+                visible: menu.hotKeyMessage !== ""
+                text: menu.hotKeyMessage
+                color: "#b00020"
+                wrapMode: Text.Wrap
+                width: parent.width
+            }
         }
 
         Label { text: qsTr("Switch to it for these programs") }

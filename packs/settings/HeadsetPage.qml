@@ -56,7 +56,9 @@ Column {
     function headObject() { return typeof VSpeakerHead !== "undefined" ? VSpeakerHead : null }
     // Gains cross the chip object as 16.16 fixed-point dB.
     readonly property int one: 65536
-    readonly property int gainRange: isB ? 18 : 14
+    // The chip's ranges, from its row of the headset model table.
+    readonly property var ranges: hs ? hs.gainRanges : ({eqGainLimit: 0, loudnessFrom: 0, loudnessTo: 0})
+    readonly property int gainRange: ranges.eqGainLimit
     // Speaker configurations by their codes.
     function speakerConfigurationName(code) {
         switch (code) {
@@ -313,9 +315,13 @@ Column {
                         anchors.horizontalCenter: parent.horizontalCenter
                         orientation: Qt.Vertical
                         height: 120
-                        // The presets reach 14 dB on the CM108AH, 18 dB on the CM108B.
                         from: -page.gainRange; to: page.gainRange; stepSize: 1
-                        value: index < bands.gains.length ? bands.gains[index] / page.one : 0
+                        // Bound again when the chip's range comes: a value outside the range
+                        // before it was cut to that range.
+                        readonly property real held: index < bands.gains.length ? bands.gains[index] / page.one : 0
+                        value: held
+                        onFromChanged: value = Qt.binding(function() { return held })
+                        onToChanged: value = Qt.binding(function() { return held })
                         onMoved: page.hs.eqGain = bands.gainsWith(index, value)
                     }
                     Label {
@@ -555,9 +561,13 @@ Column {
                         objectName: "sbLoudness" + index
                         editable: true
                         width: 110
-                        from: page.isB ? 0 : -40
-                        to: page.isB ? 100 : 12
-                        value: index < loudness.levels.length ? loudness.levels[index] : 0
+                        from: page.ranges.loudnessFrom
+                        to: page.ranges.loudnessTo
+                        // Bound again when the chip's range comes, as the equaliser's bands are.
+                        readonly property int held: index < loudness.levels.length ? loudness.levels[index] : 0
+                        value: held
+                        onFromChanged: value = Qt.binding(function() { return held })
+                        onToChanged: value = Qt.binding(function() { return held })
                         onValueModified: {
                             var list = []
                             for (var i = 0; i < (page.isB ? 2 : 8); ++i)

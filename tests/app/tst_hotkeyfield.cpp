@@ -17,6 +17,7 @@
 #include "sim/simcatalogue.h"
 #include "sim/simdevice.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/screenshot.h"
 #include "tests/kit/testkit.h"
 
 #include <QGuiApplication>
@@ -325,8 +326,11 @@ void TestHotKeyField::combinationAnotherProfileHoldsIsRefused()
                                       Q_ARG(QString, QStringLiteral("Ctrl+Alt+1"))));
     QCOMPARE(kept, QStringLiteral("Ctrl+Alt+1"));
     QVERIFY(focusField());
+    const QPointF fieldAt = item("tfHotKey")->mapToScene(QPointF());
     press(x, {XK_Control_L, XK_Alt_L, XK_1});
     QTRY_VERIFY(item("txtHotKeyMessage")->isVisible());
+    // The refusal moves no control: the next click lands where the user aims.
+    QVERIFY(!QTest::qWaitFor([&] { return item("tfHotKey")->mapToScene(QPointF()) != fieldAt; }, 500));
     QCOMPARE(currentProfile(device), profile);
     QCOMPARE(item("menu")->property("currentProfile").toInt(), profile);
     QObject *holderButton = PageDriver::findDeep(window->view()->rootObject(), QStringLiteral("btnProfile%1").arg(holder));
@@ -335,6 +339,8 @@ void TestHotKeyField::combinationAnotherProfileHoldsIsRefused()
     QCOMPARE(item("txtHotKeyMessage")->property("text").toString(),
              QStringLiteral("Ctrl+Alt+1 is already the hot key of %1.").arg(holderName));
     QCOMPARE(storedHotKey(profile), QString());
+    QVERIFY(Screenshot::keep(window->view()->grabFramebuffer(),
+                             QStringLiteral("truth-hot-key-refused-%1.png").arg(QLatin1String(QTest::currentDataTag()))));
     // Once the field is left, the combination switches to its profile again.
     item("tfProfileName")->forceActiveFocus();
     XSetInputFocus(x, DefaultRootWindow(x), RevertToParent, CurrentTime);

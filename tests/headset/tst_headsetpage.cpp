@@ -3,6 +3,7 @@
 #include "headset/cm108b.h"
 #include "headset/cm108bhost.h"
 #include "headset/cm108bvirtualspeaker.h"
+#include "headset/headsetmodels.h"
 #include "headset/usereqmodes.h"
 #include "libs/osconflib/simosconf.h"
 #include "libs/sonivex/sonivex.h"
@@ -128,6 +129,8 @@ private slots:
     void speakersOfTheConfiguration();
     void switchesShowWhatTheChipHolds();
     void chipInfoNamesEachText();
+    void rangesFromTheModelTable_data();
+    void rangesFromTheModelTable();
 };
 
 // Each row: the control, what the user does with it, and the chip property that must follow.
@@ -578,6 +581,39 @@ void TestHeadsetPage::chipInfoNamesEachText()
     const QString info = rig.control("txtChipInfo")->property("text").toString();
     QVERIFY2(info.startsWith(QStringLiteral("Sound chip: CM")), qPrintable(info));
     QVERIFY2(info.contains(QStringLiteral("DirectX version: ")), qPrintable(info));
+}
+
+void TestHeadsetPage::rangesFromTheModelTable_data()
+{
+    QTest::addColumn<bool>("chipB");
+    // A row of other ranges: the page offers what the table says, not ranges of its own.
+    QTest::addRow("CM108AH, other ranges") << false;
+    QTest::addRow("CM108B, other ranges") << true;
+}
+
+// Each equaliser band and each speaker's loudness offer the range of the chip's row.
+void TestHeadsetPage::rangesFromTheModelTable()
+{
+    QFETCH(bool, chipB);
+    const HeadsetChip chip = chipB ? HeadsetChip::CM108B : HeadsetChip::CM108AH;
+    setHeadsetChipModels({{chip, 9, -20, 30}});
+    const HeadsetChipModel model = headsetChipModel(chip);
+    PageRig rig(chipB);
+    setHeadsetChipModels({});
+    QCOMPARE(model.eqGainLimit, 9);
+    QVERIFY(rig.page);
+    for (int band = 0; band < 10; ++band) {
+        QObject *slider = rig.control(qPrintable(QStringLiteral("slEqBand%1").arg(band)));
+        QVERIFY(slider);
+        QCOMPARE(slider->property("from").toInt(), -model.eqGainLimit);
+        QCOMPARE(slider->property("to").toInt(), model.eqGainLimit);
+    }
+    for (int speaker = 0; speaker < (chipB ? 2 : 8); ++speaker) {
+        QObject *box = rig.control(qPrintable(QStringLiteral("sbLoudness%1").arg(speaker)));
+        QVERIFY(box);
+        QCOMPARE(box->property("from").toInt(), model.loudnessFrom);
+        QCOMPARE(box->property("to").toInt(), model.loudnessTo);
+    }
 }
 
 QTEST_MAIN(TestHeadsetPage)

@@ -469,6 +469,22 @@ QVariant draskLedMode(const QByteArray &mode)
     }
 }
 
+// A keyboard of the Tolm's kind: a lighting mode and speed for each profile (as the device
+// keeps them), a colour table of three bytes for each profile, one keyboard mode.
+template <class S>
+Family keyboardFamily(QByteArray (S::*colours)() const, std::pair<int, int> (*led)(typename S::Profile &))
+{
+    const auto profile = [](const SimDevice *d) -> typename S::Profile & { return const_cast<S *>(as<S>(d))->profile(as<S>(d)->activeProfile()); };
+    const auto colour = [=](const SimDevice *d, int i) { return byteAt((as<S>(d)->*colours)(), 3 * as<S>(d)->activeProfile() + i); };
+    return Family{[](const SimDevice *d) { return as<S>(d) != nullptr; }, [](const SimDevice *d) { return int(as<S>(d)->activeProfile()); },
+                  {{named("cbKeyboardMode"), entry, [](const SimDevice *d, QQuickItem *) { return QVariant(int(as<S>(d)->keyboardMode())); }},
+                   {named("cbLedMode"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant(led(profile(d)).first); }},
+                   {named("cbLedOption"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant(led(profile(d)).second); }},
+                   {named("sliderRed"), number, [=](const SimDevice *d, QQuickItem *) { return colour(d, 0); }},
+                   {named("sliderGreen"), number, [=](const SimDevice *d, QQuickItem *) { return colour(d, 1); }},
+                   {named("sliderBlue"), number, [=](const SimDevice *d, QQuickItem *) { return colour(d, 2); }}}};
+}
+
 // For each family that writes to a device, the controls its simulated device exposes.
 const QList<Family> &families()
 {
@@ -525,28 +541,9 @@ const QList<Family> &families()
                      {named("sliderRed"), number, [=](const SimDevice *d, QQuickItem *) { return quarilColour(d, 0); }},
                      {named("sliderGreen"), number, [=](const SimDevice *d, QQuickItem *) { return quarilColour(d, 1); }},
                      {named("sliderBlue"), number, [=](const SimDevice *d, QQuickItem *) { return quarilColour(d, 2); }}}};
-        // The Tolm and Quaril Lite keyboards: a lighting mode for each profile, one colour
-        // table of three bytes for each profile, one keyboard mode.
-        const auto tolmProfile = [](const SimDevice *d) { return const_cast<SimTolm *>(as<SimTolm>(d))->profile(as<SimTolm>(d)->activeProfile()); };
-        const auto tolmColour = [](const SimDevice *d, int i) { return byteAt(as<SimTolm>(d)->colours(), 3 * as<SimTolm>(d)->activeProfile() + i); };
-        l << Family{[](const SimDevice *d) { return as<SimTolm>(d) != nullptr; },
-                    [](const SimDevice *d) { return int(as<SimTolm>(d)->activeProfile()); },
-                    {{named("cbKeyboardMode"), entry, [](const SimDevice *d, QQuickItem *) { return QVariant(int(as<SimTolm>(d)->keyboardMode())); }},
-                     {named("cbLedMode"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant(int(tolmProfile(d).ledMode)); }},
-                     {named("cbLedOption"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant(int(tolmProfile(d).ledOption)); }},
-                     {named("sliderRed"), number, [=](const SimDevice *d, QQuickItem *) { return tolmColour(d, 0); }},
-                     {named("sliderGreen"), number, [=](const SimDevice *d, QQuickItem *) { return tolmColour(d, 1); }},
-                     {named("sliderBlue"), number, [=](const SimDevice *d, QQuickItem *) { return tolmColour(d, 2); }}}};
-        const auto liteProfile = [](const SimDevice *d) { return const_cast<SimQuarilLite *>(as<SimQuarilLite>(d))->profile(as<SimQuarilLite>(d)->activeProfile()); };
-        const auto liteColour = [](const SimDevice *d, int i) { return byteAt(as<SimQuarilLite>(d)->colourTable(), 3 * as<SimQuarilLite>(d)->activeProfile() + i); };
-        l << Family{[](const SimDevice *d) { return as<SimQuarilLite>(d) != nullptr; },
-                    [](const SimDevice *d) { return int(as<SimQuarilLite>(d)->activeProfile()); },
-                    {{named("cbKeyboardMode"), entry, [](const SimDevice *d, QQuickItem *) { return QVariant(int(as<SimQuarilLite>(d)->keyboardMode())); }},
-                     {named("cbLedMode"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant(int(liteProfile(d).led[0])); }},
-                     {named("cbLedOption"), entry, [=](const SimDevice *d, QQuickItem *) { return QVariant(int(liteProfile(d).led[1])); }},
-                     {named("sliderRed"), number, [=](const SimDevice *d, QQuickItem *) { return liteColour(d, 0); }},
-                     {named("sliderGreen"), number, [=](const SimDevice *d, QQuickItem *) { return liteColour(d, 1); }},
-                     {named("sliderBlue"), number, [=](const SimDevice *d, QQuickItem *) { return liteColour(d, 2); }}}};
+        l << keyboardFamily<SimTolm>(&SimTolm::colours, [](SimTolm::Profile &p) { return std::pair<int, int>(p.ledMode, p.ledOption); });
+        l << keyboardFamily<SimQuarilLite>(&SimQuarilLite::colourTable,
+                                           [](SimQuarilLite::Profile &p) { return std::pair<int, int>(p.led[0], p.led[1]); });
         return l;
     }();
     return list;

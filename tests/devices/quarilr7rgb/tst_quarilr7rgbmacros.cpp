@@ -41,6 +41,8 @@ private slots:
     void profileFileRoundTrip();
     void importNeverOverwritesAnotherKeysBlocks();
     void fileMacroWithoutItsEndIsRefused();
+    void sharedFirstBlockStaysTheOtherKeys_data();
+    void sharedFirstBlockStaysTheOtherKeys();
 };
 
 void TestQuarilR7RGBMacros::assignedBlocks_data()
@@ -295,6 +297,32 @@ void TestQuarilR7RGBMacros::importNeverOverwritesAnotherKeysBlocks()
     const int imported = int(rig.sim->keyEntry(5, 20) >> 8 & 0xFF);
     QCOMPARE(rig.sim->keyEntry(5, 20) >> 24, 0x04u);
     QVERIFY(imported != 34);
+    QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilR7RGBMacros::sharedFirstBlockStaysTheOtherKeys_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addRow("R7") << int(SimQuarilR7RGB::R7ProductId);
+    QTest::addRow("KAV 2") << int(SimQuarilR7RGB::Kav2ProductId);
+}
+
+// A keyboard set up elsewhere: key 20 of profiles 1 and 3 plays the macro in block 30. Binding
+// another macro to profile 1's key leaves profile 3's key its macro.
+void TestQuarilR7RGBMacros::sharedFirstBlockStaysTheOtherKeys()
+{
+    QFETCH(int, productId);
+    R7Rig rig(quint16(productId), [](SimQuarilR7RGB &sim) {
+        sim.setKeyEntry(0, 20, 0x04011E00);
+        sim.setKeyEntry(2, 20, 0x04011E00);
+        sim.setMacroBlock(30, QByteArray::fromHex("0001010481040000"));
+    });
+    const QByteArray held = rig.sim->macroBlock(30);
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/b.ahk"), Macro::encodeMacroText(pressLines(3))));
+    QVERIFY(rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/b.ahk")), 0, 1));
+    QCOMPARE(rig.sim->keyEntry(2, 20), 0x04011E00u);
+    QCOMPARE(rig.sim->macroBlock(30).toHex(), held.toHex());
+    QCOMPARE(rig.sim->keyEntry(0, 20), 0x04012200u);
     QVERIFY(!rig.device->isMacroModified());
 }
 

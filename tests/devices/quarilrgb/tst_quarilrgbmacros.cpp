@@ -38,6 +38,8 @@ private slots:
     void sharedFirstBlockStaysTheOtherKeys_data();
     void sharedFirstBlockStaysTheOtherKeys();
     void fullMemoryRefuses();
+    void unreadKeyTableKeepsItsKeysAndBlocks_data();
+    void unreadKeyTableKeepsItsKeysAndBlocks();
     void missingFileIsNotCompatible();
     void commandLongerThanABlockKeepsTheKeysMacro();
     void builtInMacroWords();
@@ -164,6 +166,47 @@ void TestQuarilRGBMacros::sharedFirstBlockStaysTheOtherKeys()
     QCOMPARE(rig.sim->macroBlock(int(entry >> 8 & 0xFF)).mid(2, 2), QByteArray::fromHex("0105"));
     // Each key's file is what its key plays.
     QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilRGBMacros::unreadKeyTableKeepsItsKeysAndBlocks_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("readsLater");
+    QTest::addRow("macro bound, table still unread") << QStringLiteral("bind") << false;
+    QTest::addRow("key set, table still unread") << QStringLiteral("key") << false;
+    QTest::addRow("macro bound, table read on the next try") << QStringLiteral("bind") << true;
+    QTest::addRow("key set, table read on the next try") << QStringLiteral("key") << true;
+}
+
+// Profile 0's key table does not come at start; its key 4 plays the macro in block 34. Until
+// the table is read, no key of it is written from the factory copy and block 34 is not handed
+// out to another key.
+void TestQuarilRGBMacros::unreadKeyTableKeepsItsKeysAndBlocks()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, readsLater);
+    QuarilRig rig([](SimQuarilRGB &sim) {
+        sim.setKeyEntry(0, 4, 0x04012200);
+        sim.setMacroBlock(34, QByteArray::fromHex("0001010481040000"));
+        sim.refuseCommand(readOf(KeyTable));
+    });
+    const QByteArray held = rig.sim->macroBlock(34);
+    const quint32 keyBefore = rig.sim->keyEntry(0, 10);
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/b.ahk"), pressesMacro(2, "b")));
+    if (!readsLater)
+        rig.sim->refuseCommand(readOf(KeyTable));
+    rig.shell.messages.clear();
+    if (road == QLatin1String("bind")) {
+        QCOMPARE(rig.profile(1)->setMacroKey(8, rig.folder.filePath(QStringLiteral("Macro/b.ahk")), 0, 1), readsLater);
+        QCOMPARE(rig.sim->keyEntry(1, 8) == 0x04012100u, readsLater);
+        QCOMPARE(rig.shell.messages.size(), readsLater ? 0 : 1);
+    } else {
+        QCOMPARE(rig.profile(0)->setKey(10, 0x00000500u) != nullptr, readsLater);
+        QCOMPARE(rig.sim->keyEntry(0, 10), readsLater ? 0x00000500u : keyBefore);
+    }
+    QCOMPARE(rig.sim->keyEntry(0, 4), 0x04012200u);
+    QCOMPARE(rig.sim->macroBlock(34).toHex(), held.toHex());
+    QCOMPARE(rig.profile(0)->keyCode(4), readsLater ? 0x04012200u : 0x00003500u);
 }
 
 void TestQuarilRGBMacros::fullMemoryRefuses()

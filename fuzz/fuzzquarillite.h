@@ -1,0 +1,49 @@
+#pragma once
+
+// What the Quaril Lite and N5 device targets share: the kept keyboard's state and its ends.
+
+#include "fuzz/fuzzkeyboard.h"
+
+#include "devices/keyboard/keyboardkeytables.h"
+#include "tests/devices/quarillite/quarilliterig.h"
+
+#include <limits>
+
+// What of the device's copy events change without a write to the keyboard.
+inline QByteArray quarilLiteState(QuarilLite &d)
+{
+    const auto masks = d.keyGroupMasks();
+    return QByteArray::number(d.currentProfileIndex()) + QByteArray::number(d.otfStage()) + d.keyTable()
+        + QByteArray(reinterpret_cast<const char *>(masks.data()), int(masks.size()));
+}
+
+// A statistics block whose records no keys held beat: on the kept keyboard every record written
+// changes what the next input meets, which makes it anew, so the records' writes are the roads of
+// the inputs that plug a keyboard of their own.
+inline void unbeatenRecords(SimQuarilLite &sim)
+{
+    QByteArray block(KeyPressStatistics::Block::Size, '\0');
+    block.replace(KeyPressStatistics::Block::MostKeysHeld, 4, QByteArray(4, '\xff'));
+    block.replace(KeyPressStatistics::Block::WidestSpread, 4, floatBytes(std::numeric_limits<float>::max()));
+    sim.setStatisticsBlock(block);
+}
+
+// At most `keep` of the table's entries play a macro; the others name no block. A table of
+// input bytes going round holds hundreds of macro keys, and each costs the start-up a walk
+// through its blocks, which made such inputs dozens of times slower than the rest.
+inline QByteArray fewMacroKeys(QByteArray table, int keep = 4)
+{
+    for (int at = 0; at + 3 < table.size(); at += 4) {
+        if (quint8(table.at(at)) == Keyboard::KeyTables::MacroKind && keep-- <= 0)
+            table[at + 2] = char(0xFF);
+    }
+    return table;
+}
+
+// The user lets go of every key.
+inline void releaseKeys(QuarilLite &d)
+{
+    for (int group = 0; group < QuarilLite::KeyGroupCount; ++group)
+        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
+                                  Q_ARG(uint, 0x04110000u | uint(group) << 8 | 0xFFu));
+}
