@@ -176,6 +176,8 @@ void TestQuarilRGBMacros::unreadKeyTableKeepsItsKeysAndBlocks_data()
     QTest::addRow("key set, table still unread") << QStringLiteral("key") << false;
     QTest::addRow("macro bound, table read on the next try") << QStringLiteral("bind") << true;
     QTest::addRow("key set, table read on the next try") << QStringLiteral("key") << true;
+    QTest::addRow("profile file imported, table still unread") << QStringLiteral("import") << false;
+    QTest::addRow("profile file imported, table read on the next try") << QStringLiteral("import") << true;
 }
 
 // Profile 0's key table does not come at start; its key 4 plays the macro in block 34. Until
@@ -193,10 +195,15 @@ void TestQuarilRGBMacros::unreadKeyTableKeepsItsKeysAndBlocks()
     const QByteArray held = rig.sim->macroBlock(34);
     const quint32 keyBefore = rig.sim->keyEntry(0, 10);
     QVERIFY(rig.folder.write(QStringLiteral("Macro/b.ahk"), pressesMacro(2, "b")));
+    const QString file = rig.folder.filePath(QStringLiteral("p3.kq0"));
+    QVERIFY(rig.profile(2)->writeFile(file));
     if (!readsLater)
         rig.sim->refuseCommand(readOf(KeyTable));
     rig.shell.messages.clear();
-    if (road == QLatin1String("bind")) {
+    if (road == QLatin1String("import")) {
+        QCOMPARE(rig.profile(1)->readFile(file), readsLater);
+        QCOMPARE(rig.shell.messages.size(), readsLater ? 0 : 1);
+    } else if (road == QLatin1String("bind")) {
         QCOMPARE(rig.profile(1)->setMacroKey(8, rig.folder.filePath(QStringLiteral("Macro/b.ahk")), 0, 1), readsLater);
         QCOMPARE(rig.sim->keyEntry(1, 8) == 0x04012100u, readsLater);
         QCOMPARE(rig.shell.messages.size(), readsLater ? 0 : 1);
