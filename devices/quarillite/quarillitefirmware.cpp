@@ -36,7 +36,7 @@ bool QuarilLite::writeProfileBackup(QuarilLiteProfile &profile, const QString &f
 
 void QuarilLite::restoreBackup()
 {
-    if (QFile::exists(backupFile()) && settingsFile->value(FnSwappedBeforeUpdateKey).toBool()
+    if (TolmKeyboard::Backup::read(backupFile()) && settingsFile->value(FnSwappedBeforeUpdateKey).toBool()
         && !fnRightWinSwapped() && !swapFnRightWin())
         qCWarning(lcQuarilLite) << "the Fn and right Windows keys of the backup could not be swapped again";
     TolmKeyboard::Design<QuarilLite>::restoreBackup(*this);
