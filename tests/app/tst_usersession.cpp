@@ -15,6 +15,7 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 #include "app/msgbox.h"
+#include "app/osd.h"
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "devices/quarilrgb/quarilrgb.h"
@@ -26,6 +27,7 @@
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/devicewindow/filepanes.h"
 #include "framework/hiddevice.h"
+#include "framework/osdnotices.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "framework/timernotifier.h"
@@ -36,6 +38,7 @@
 #include "sim/simcatalogue.h"
 #include "platform/singleinstance/singleinstance.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/screenshot.h"
 #include "tests/kit/usersession.h"
 
 #include <QColor>
@@ -49,6 +52,10 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QScreen>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QApplication>
 
 namespace {
 
@@ -377,6 +384,62 @@ bool assignFunction(UserSession &s, QQuickWidget *view, const Family &family)
     if (f < 0 || !s.choose(view, QStringLiteral("cbFunction"), f))
         return false;
     return s.click(view, QStringLiteral("btnAssign")) && keySays(s, view, QLatin1String(function));
+}
+
+// A picture of the window's page as it stands, kept as "truth-<name>.png" where KELM_SCREENSHOTS
+// says: the window only, drawn once more first.
+bool keepPage(QQuickWidget *view, const QString &name)
+{
+    QTest::qWait(150);
+    return Screenshot::keep(view->grabFramebuffer(), QStringLiteral("truth-%1.png").arg(name));
+}
+
+// The same of the notices on screen: the part of the notice display their words take, with a
+// margin.
+bool keepNotices(const QString &name)
+{
+    OSD *osd = OSD::instance();
+    QmlView *view = osd ? osd->view() : nullptr;
+    if (!view || !view->rootObject())
+        return false;
+    QTest::qWait(150);
+    QRectF words;
+    QList<QQuickItem *> items{qobject_cast<QQuickItem *>(view->rootObject())};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeLast();
+        if (!item || !item->isVisible() || item->opacity() <= 0)
+            continue;
+        if (!item->property("text").toString().isEmpty())
+            words |= item->mapRectToScene(item->boundingRect());
+        items += item->childItems();
+    }
+    if (words.isEmpty())
+        return false;
+    const QImage all = view->grabFramebuffer();
+    const QRect part = words.toAlignedRect().adjusted(-24, -24, 24, 24).intersected(all.rect());
+    return Screenshot::keep(all.copy(part), QStringLiteral("truth-%1.png").arg(name));
+}
+
+// The program's file dialog, kept once it lists its folder (the session answers it meanwhile).
+void keepDialogOnceListed(QTimer *timer, const QString &name)
+{
+    timer->setInterval(40);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, name] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (!dialog || !dialog->isVisible())
+                continue;
+            for (QAbstractItemView *list : dialog->findChildren<QAbstractItemView *>()) {
+                if (list->isVisible() && list->model() && list->width() > 200
+                    && list->model()->rowCount(list->rootIndex()) > 0) {
+                    timer->stop();
+                    Screenshot::keep(dialog->grab().toImage(), QStringLiteral("truth-%1.png").arg(name));
+                    return;
+                }
+            }
+        }
+    });
+    timer->start();
 }
 
 // Makes a new macro on the Macros page, types its lines and saves it; the file's name.
@@ -872,6 +935,7 @@ private slots:
     void asDelivered();
     void secondStartShowsTheList();
     void sampleNoticeNamesNoProfile();
+    void noticesAsWritten();
     void paneTopsOfferOnlyWhatTheyDo_data();
     void paneTopsOfferOnlyWhatTheyDo();
 };
@@ -1260,7 +1324,8 @@ void TestUserSession::pagesSayWhatTheKeysHold_data()
 void TestUserSession::pagesSayWhatTheKeysHold()
 {
     QFETCH(const Family *, family);
-    UserSession s(QStringLiteral("truth-") + QString::fromLatin1(family->name).remove(QLatin1Char(' ')).toLower());
+    const QString tag = QString::fromLatin1(family->name).remove(QLatin1Char(' ')).toLower();
+    UserSession s(QStringLiteral("truth-") + tag);
     QVERIFY(s.preparePrograms({QLatin1String(family->pack)}));
     QVERIFY(s.start(QLatin1String(family->productId)));
     DevicePageWindow *window = openFromTheList(s);
@@ -1281,20 +1346,24 @@ void TestUserSession::pagesSayWhatTheKeysHold()
     QTRY_VERIFY(!textOf(view, QStringLiteral("tfKeyboardKeys")).isEmpty());
     const QString pressed = textOf(view, QStringLiteral("tfKeyboardKeys"));
     QVERIFY2(keySays(s, view, pressed), qPrintable(pressed));
+    QVERIFY(keepPage(view, tag + QStringLiteral("-keys-now-after-pressed-keys")));
 
     // The window rebuilt in its language: the list still names button 4.
     s.program()->settingsWindow->setExplainLanguage(0);
     QTRY_COMPARE(picture->property("currentButton").toInt(), 3);
     QTRY_COMPARE(textOf(view, QStringLiteral("cbKey")), QStringLiteral("Button 4"));
     s.shot(QStringLiteral("after the rebuild"));
+    QVERIFY(keepPage(view, tag + QStringLiteral("-list-after-rebuild")));
 
     // A macro bound to button 3, then renamed in the Keys page's own pane.
     QVERIFY(showTab(s, view, QStringLiteral("Macros"), QStringLiteral("pageMacroManagement")));
     const QString macro = makeMacro(s, view, {QStringLiteral("Sleep, 20")});
     QVERIFY(!macro.isEmpty());
+    QVERIFY(keepNotices(tag + QStringLiteral("-macro-saved")));
     QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
     QVERIFY(assignMacro(s, view, *family, macro));
     QCOMPARE(picture->size(), pictureSize);
+    QVERIFY(keepPage(view, tag + QStringLiteral("-picture-with-category-macro")));
     // Choosing the category asked for a hint; it goes with its page.
     QVERIFY(!textOf(view, QStringLiteral("txtHint")).isEmpty());
     QVERIFY(s.click(view, QStringLiteral("fbKAMacroRename")));
@@ -1326,6 +1395,7 @@ void TestUserSession::pagesSayWhatTheKeysHold()
     s.type(QStringLiteral("   "));
     QVERIFY(s.click(view, QStringLiteral("btnRenameProfile")));
     QVERIFY(s.answered(QStringLiteral("A profile name needs more than blanks.")));
+    QVERIFY(keepNotices(tag + QStringLiteral("-profile-name-refused")));
     QCOMPARE(textOf(view, QStringLiteral("btnProfile0")), before);
     QVERIFY(s.click(view, QStringLiteral("tfProfileName")));
     s.keys({QStringLiteral("ctrl+a")});
@@ -1344,6 +1414,7 @@ void TestUserSession::pagesSayWhatTheKeysHold()
     QVERIFY(shownName);
     QTRY_VERIFY(shownName->property("truncated").toBool());
     s.shot(QStringLiteral("long name"));
+    QVERIFY(keepPage(view, tag + QStringLiteral("-active-profile-elided")));
 
     // Sounds: a wave file from outside the program's folders is copied into the Sound folder and
     // chosen; taken again, it asks before it replaces the copy.
@@ -1359,27 +1430,35 @@ void TestUserSession::pagesSayWhatTheKeysHold()
         if (again)
             answerQuestion(s, QStringLiteral("Replace"), &replaced);
         s.answerFileDialog(outside);
+        QTimer dialogPicture;
+        if (!again)
+            keepDialogOnceListed(&dialogPicture, tag + QStringLiteral("-file-dialog"));
         QVERIFY(s.click(view, QStringLiteral("fbSoundFileEditChooseFile")));
         QTRY_VERIFY_WITH_TIMEOUT(s.dialogDone(), 20000);
         // The file lies in another folder than the one the dialog lists: its path is typed.
         const QStringList problems = s.dialogProblems().filter(QStringLiteral("is not in the dialog's list"));
         QVERIFY2(problems.size() == s.dialogProblems().size(), qPrintable(s.dialogProblems().join(QLatin1String("; "))));
         QVERIFY(s.answered(QStringLiteral("beep.wav was copied into the folder")));
+        if (!again)
+            QVERIFY(keepNotices(tag + QStringLiteral("-outside-sound-copied")));
         QCOMPARE(replaced, again);
         QVERIFY(QFile::exists(copy));
         QTRY_COMPARE(UserSession::find(view, QStringLiteral("fbSoundFileEdit"))->property("currentPath").toString(), copy);
     }
+    QVERIFY(keepPage(view, tag + QStringLiteral("-sounds-after-open-of-an-outside-file")));
 
     // Without a network, Update firmware says there is nothing to update to, with no warning
     // about other devices first; the program check says at once that it looks.
     QVERIFY(showTab(s, view, QStringLiteral("Firmware"), QStringLiteral("pageFirmware")));
     QVERIFY(s.click(view, QStringLiteral("btnUpdateFirmware")));
     QVERIFY(s.answered(QStringLiteral("There is no firmware to update to")));
+    QVERIFY(keepNotices(tag + QStringLiteral("-no-firmware-answer")));
     QVERIFY(!s.program()->settingsWindow->msgBox()->isVisible());
     bool asked = false;
     answerQuestion(s, QStringLiteral("Ok"), &asked);
     QVERIFY(s.click(view, QStringLiteral("btnUpdateProgram")));
     QVERIFY(s.answered(QStringLiteral("Looking online for a newer version of the program")));
+    QVERIFY(keepNotices(tag + QStringLiteral("-update-check-checking")));
     QTRY_VERIFY_WITH_TIMEOUT(asked, 30000);
     QVERIFY(s.quitFromTray());
 }
@@ -1581,10 +1660,12 @@ void TestUserSession::asDelivered()
             ringed << k;
     }
     QCOMPARE(ringed, noFactorySetting);
+    QVERIFY(keepPage(view, QStringLiteral("as-delivered-") + productId.toLower()));
     if (!noFactorySetting.isEmpty()) {
         QVERIFY(s.choose(view, QStringLiteral("cbKey"), noFactorySetting.first()));
         QVERIFY(s.waitFor(view, QStringLiteral("txtNoFactorySetting")));
         s.shot(QStringLiteral("no factory setting"));
+        QVERIFY(keepPage(view, QStringLiteral("as-delivered-") + productId.toLower() + QStringLiteral("-no-factory-setting")));
         QVERIFY(s.choose(view, QStringLiteral("cbKey"), 0));
         QTRY_VERIFY(!UserSession::find(view, QStringLiteral("txtNoFactorySetting")));
     }
@@ -1634,6 +1715,33 @@ void TestUserSession::sampleNoticeNamesNoProfile()
     QVERIFY(s.answered(QStringLiteral("This is how notices look.")));
     const QString shown = s.noticeTexts().join(QLatin1Char('\n'));
     QVERIFY2(shown.contains(QStringLiteral("Profile change")) && !shown.contains(QStringLiteral("Profile 1")), qPrintable(shown));
+    QVERIFY(s.quitFromTray());
+}
+
+// Notices as the program shows them on its desktop: a timer's words as they were typed, markup
+// included, and a long notice broken into lines inside the screen.
+void TestUserSession::noticesAsWritten()
+{
+    UserSession s(QStringLiteral("notices"));
+    QVERIFY(s.preparePrograms({QStringLiteral("drask.qrs")}));
+    QVERIFY(s.start(QStringLiteral("B401")));
+    QVERIFY(s.waitFor(s.program()->settingsWindow->view(), QStringLiteral("deviceEntry"), 20000));
+    OsdNotices *osd = OsdNotices::instance();
+    QVERIFY(osd);
+    const QString timer = QStringLiteral("Time's up <b>now</b>");
+    int id = osd->showTextWithResult(timer, 4, 1, 60000, -1);
+    QVERIFY(s.answered(timer));
+    QVERIFY(keepNotices(QStringLiteral("timer-notice-plain-text")));
+    osd->removeOsd(id);
+    const QString longNotice = QStringLiteral("Profile exported to %1.ini.")
+                                   .arg(QStringLiteral("An evening profile with a name far too long for its box ").repeated(4));
+    id = osd->showTextWithResult(longNotice, 4, 2, 60000, -1);
+    QVERIFY(s.answered(QStringLiteral("Profile exported to")));
+    QVERIFY(keepNotices(QStringLiteral("long-notice-inside-the-screen")));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QVERIFY(!s.noticeCovers(QPoint(screen.left(), screen.center().y())));
+    QVERIFY(!s.noticeCovers(QPoint(screen.right(), screen.center().y())));
+    osd->removeOsd(id);
     QVERIFY(s.quitFromTray());
 }
 
@@ -1712,6 +1820,7 @@ void TestUserSession::paneTopsOfferOnlyWhatTheyDo()
     QVERIFY(s.click(view, QStringLiteral("text:\u2191 Parent folder")));
     QTRY_COMPARE(shownFolder(macros), QStringLiteral("Macro"));
     QVERIFY(topOffersNothingDead(s, view, QStringLiteral("fbMMMacro")));
+    QVERIFY(keepPage(view, QString::fromLatin1(family->productId).toLower() + QStringLiteral("-macro-pane-top")));
     // And back into the model's folder, which may go up again.
     QVERIFY(s.click(view, QStringLiteral("text:\u25B8 ") + QString::fromLatin1(family->macroFolder)));
     QTRY_COMPARE(shownFolder(macros), QString::fromLatin1(family->macroFolder));
