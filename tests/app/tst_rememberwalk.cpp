@@ -1,6 +1,10 @@
 // Every control of every page that sets something, given another value as a user gives it,
-// comes back after the program is quit and started again on the same remembered simulated
-// device and settings folder; the device holds across the restart what it held at the quit.
+// in every profile of the window (each made the active one with its profile button), comes back
+// after the program is quit and started again on the same remembered simulated device and
+// settings folder; the device holds across the restart what it held at the quit, and for the
+// controls the kit's table knows the page shows what the simulated device holds. One restart
+// reads back all profiles: each profile is read as after a restart of its own, and the later
+// profiles' changes are seen not to have overwritten the earlier ones.
 // One window a run (KELM_REMEMBER_WALK names it; CTest runs each window as a test of its own).
 
 #include "app/devicefamilies.h"
