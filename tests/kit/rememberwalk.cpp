@@ -512,13 +512,20 @@ const QList<Family> &families()
         // speed and direction from byte 1.
         const auto korvoProfile = [](const SimDevice *d) { return int(as<SimKorvoRGB>(d)->profileByte()) - 1; };
         const auto korvoLighting = [=](const SimDevice *d, int i) { return byteAt(as<SimKorvoRGB>(d)->lightingBlock(korvoProfile(d)), 1 + i); };
+        // The colour of the LED the page has chosen (from 1), red first, from byte 5.
+        const auto korvoColour = [=](const SimDevice *d, QQuickItem *page, int channel) {
+            return byteAt(as<SimKorvoRGB>(d)->lightingBlock(korvoProfile(d)), 3 * page->property("currentLed").toInt() + 2 + channel);
+        };
         l << Family{[](const SimDevice *d) { return as<SimKorvoRGB>(d) != nullptr; }, korvoProfile,
                     {{named("btnDpiLevel\\d+"), activeStage, [=](const SimDevice *d, QQuickItem *) { return QVariant(as<SimKorvoRGB>(d)->dpiStage(korvoProfile(d))); }},
                      {named("cbPollingRate"), leadingNumber, [=](const SimDevice *d, QQuickItem *) { return hertz(as<SimKorvoRGB>(d)->pollingValue(korvoProfile(d))); }},
                      {named("cbEffect"), entry, [=](const SimDevice *d, QQuickItem *) { return korvoLighting(d, 0); }},
                      {named("sliderLight"), number, [=](const SimDevice *d, QQuickItem *) { return korvoLighting(d, 1); }},
                      {named("cbSpeed"), entry, [=](const SimDevice *d, QQuickItem *) { return korvoLighting(d, 2); }},
-                     {named("cbDirection"), entry, [=](const SimDevice *d, QQuickItem *) { return korvoLighting(d, 3); }}}};
+                     {named("cbDirection"), entry, [=](const SimDevice *d, QQuickItem *) { return korvoLighting(d, 3); }},
+                     {named("sliderLedRed"), number, [=](const SimDevice *d, QQuickItem *page) { return korvoColour(d, page, 0); }},
+                     {named("sliderLedGreen"), number, [=](const SimDevice *d, QQuickItem *page) { return korvoColour(d, page, 1); }},
+                     {named("sliderLedBlue"), number, [=](const SimDevice *d, QQuickItem *page) { return korvoColour(d, page, 2); }}}};
         // The Korvo Q7 keeps a record of 50 bytes for each profile in its first block (report
         // id 4, the id its first byte), from byte 2; the active profile, from 1, in its second (8).
         const auto q7Profile = [](const SimDevice *d) { return byteAt(as<SimKorvoQ7>(d)->block(8), 201).toInt() - 1; };
