@@ -29,8 +29,8 @@ constexpr int Data2Length = 211;
 constexpr int Data3Length = 1025;
 // The records the blocks hold: the settings block a 50-byte one per profile, the key block a
 // 40-byte one ahead of its current-profile byte (201).
-constexpr int BlockProfiles = 5;
-static_assert(2 + 50 * BlockProfiles <= Data1Length && 1 + 40 * BlockProfiles == 201);
+constexpr int BlockProfiles = (Data1Length - 2) / 50;
+static_assert(1 + 40 * BlockProfiles == 201);
 static_assert(KorvoQ7Models[0].profiles > 0 && KorvoQ7Models[0].profiles <= BlockProfiles,
               "the mouse's blocks hold fewer profiles than its model row names");
 constexpr int Keys = 10;
