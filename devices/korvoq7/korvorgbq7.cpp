@@ -141,6 +141,10 @@ bool KorvoRGBQ7::readUnloadedBlocks()
     } else {
         applyPointerSettings();
     }
+    // The open window shows copies that never read; it follows once the change that asked
+    // for the read is done, so that the page shows that change as the mouse took it.
+    if (window)
+        QMetaObject::invokeMethod(window.data(), &KorvoRGBQ7UI::followDevice, Qt::QueuedConnection);
     return true;
 }
 

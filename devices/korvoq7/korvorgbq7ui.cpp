@@ -41,25 +41,13 @@ KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
     setup.translationContext = "KorvoRGBQ7UI";
     buildPage(setup);
 
-    sendProfileNames();
-    if (d) {
-        const QVariantList current{d->currentProfileIndex()};
-        qmlView->call(QStringLiteral("menu"), "setCurrentProfile", current);
-        qmlView->call(QStringLiteral("menu2"), "setCurrentProfile", current);
-    }
-
-    qmlView->call(LightingPage, "load_SomeGarbage_Korvo");
-    qmlView->call(LightingPage, "loadLogo");
-    KorvoRGBQ7Profile *p = currentProfile();
-    qmlView->call(LightingPage, "loadLightSwitch",
-                  {p && p->cachedLedPower(), p && p->cachedDPIsLedPower()});
+    loadPages();
     if (qmlView->findObject(QStringLiteral("pageMouseFunction"))) {
         qmlView->call(QStringLiteral("pageMouseFunction"), "load");
         qmlView->setObjectProperty(QStringLiteral("pageMouseFunction"), "visible", true);
     } else {
         qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
     }
-    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", isMacroModified());
     if (QDir(skinPath).exists())
         qmlView->setObjectProperty(QString(), "skinPath", skinPath);
 }
@@ -83,6 +71,33 @@ void KorvoRGBQ7UI::pageFileRemoved(FilePanes::FileKind kind, const QString &path
 {
     if (KorvoRGBQ7 *k = korvo(); k && kind == FilePanes::MacroFile)
         k->resetKeysUsingMacro(path);
+}
+
+void KorvoRGBQ7UI::loadPages()
+{
+    sendProfileNames();
+    if (KorvoRGBQ7 *d = korvo()) {
+        const QVariantList current{d->currentProfileIndex()};
+        qmlView->call(QStringLiteral("menu"), "setCurrentProfile", current);
+        qmlView->call(QStringLiteral("menu2"), "setCurrentProfile", current);
+    }
+    qmlView->call(LightingPage, "load_SomeGarbage_Korvo");
+    // The lighting page reads the mouse only when told, also while hidden.
+    qmlView->call(LightingPage, "loadLogo");
+    KorvoRGBQ7Profile *p = currentProfile();
+    qmlView->call(LightingPage, "loadLightSwitch", {p && p->cachedLedPower(), p && p->cachedDPIsLedPower()});
+    qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", isMacroModified());
+}
+
+void KorvoRGBQ7UI::followDevice()
+{
+    if (!korvo())
+        return;
+    loadPages();
+    // The menu skips a profile it shows already: its pages read again all the same.
+    refreshProfileMenu();
+    if (qmlView->findObject(QStringLiteral("pageMouseFunction")))
+        qmlView->call(QStringLiteral("pageMouseFunction"), "load");
 }
 
 void KorvoRGBQ7UI::deviceGone()

@@ -40,6 +40,8 @@ public:
     void onKeyPress(int key);
     void reloadLogo();
     void refreshLightSwitches(bool ledOn, bool dpiLedOn);
+    // The mouse gave blocks it did not give when the window opened: every page shows them.
+    void followDevice();
     // The device is going away before its window.
     void deviceGone();
     // Downloads the window's pack; the window is then built anew with it.
@@ -114,6 +116,8 @@ protected:
 
 private:
     KorvoRGBQ7 *korvo() const;
+    // Profile names, current profile, lighting and the macro mark as the device has them.
+    void loadPages();
     KorvoRGBQ7Profile *currentProfile() const;
     int failedWrites() const;
     // Tells the page when a write since failedBefore did not reach the mouse.

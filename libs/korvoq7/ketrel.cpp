@@ -18,6 +18,7 @@ using namespace KetrelState;
 namespace KetrelState {
 std::recursive_mutex blockMutex;
 std::mutex callbackMutex;
+int profileCount = KorvoQ7Models[0].profiles;
 std::atomic<bool> hidBusy{false};
 bool loaded[3] = {false, false, false};
 std::atomic<int> sendFailures{0};
@@ -103,7 +104,7 @@ constexpr std::array<uchar, 252> makeData1Default()
                                     0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     constexpr uchar colours5[21] = {0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF,
                                     0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
-    for (int p = 0; p < 5; ++p) {
+    for (int p = 0; p < BlockProfiles; ++p) {
         const int r = 2 + 50 * p;
         b[r] = 0x03;
         b[r + 1] = 0x62;
@@ -129,7 +130,7 @@ constexpr std::array<uchar, 211> makeData2Default()
     b[0] = 8;
     constexpr uchar keys[10][2] = {{0x11, 0xF0}, {0x12, 0xF1}, {0x13, 0xF2}, {0x14, 0xF3}, {0x15, 0xF4},
                                    {0x46, 0x20}, {0x47, 0x40}, {0x48, 0x00}, {0x59, 0x01}, {0x5A, 0x01}};
-    for (int p = 0; p < 5; ++p) {
+    for (int p = 0; p < BlockProfiles; ++p) {
         for (int k = 0; k < 10; ++k) {
             b[1 + 40 * p + 4 * k] = keys[k][0];
             b[2 + 40 * p + 4 * k] = keys[k][1];
@@ -317,12 +318,14 @@ bool Ketrel::sendData3()
 
 uchar *Ketrel::record(uchar profile)
 {
-    return data1 + 2 + 50 * (profile % Profiles);
+    return data1 + 2 + 50 * (profile % profileCount);
 }
 
 Ketrel::Ketrel()
 {
     thisOBJ = this;
+    const KorvoQ7Model *row = korvoQ7Model(ProductId);
+    profileCount = row ? std::clamp(row->profiles, 1, BlockProfiles) : BlockProfiles;
     enumDevice();
     std::memset(data1, 0, sizeof data1);
     std::memset(data2, 0, sizeof data2);
@@ -632,7 +635,7 @@ void Ketrel::setCurrentProfile(uchar profile)
 {
     {
         std::lock_guard l(blockMutex);
-        data2[201] = uchar(profile % Profiles + 1);
+        data2[201] = uchar(profile % profileCount + 1);
     }
     sendData2();
     sendData1();
@@ -641,14 +644,14 @@ void Ketrel::setCurrentProfile(uchar profile)
 void Ketrel::hidGetKeymatrix(uchar profile, uchar *records)
 {
     std::lock_guard l(blockMutex);
-    std::memcpy(records, data2 + 1 + 40 * (profile % Profiles), 40);
+    std::memcpy(records, data2 + 1 + 40 * (profile % profileCount), 40);
 }
 
 bool Ketrel::hidSetKeymatrix(uchar profile, uchar *records)
 {
     {
         std::lock_guard l(blockMutex);
-        std::memcpy(data2 + 1 + 40 * (profile % Profiles), records, 40);
+        std::memcpy(data2 + 1 + 40 * (profile % profileCount), records, 40);
     }
     return sendData2() && sendData2();
 }

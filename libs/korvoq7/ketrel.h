@@ -30,7 +30,7 @@ public:
     // True when an interface of the mouse is present.
     static bool checkDevice();
 
-    // Settings of a profile (0..4, taken modulo 5).
+    // Settings of a profile (from 0, taken modulo the model row's profile count).
     uchar hidGetReportRate(uchar profile);
     bool hidSetReportRate(uchar profile, uchar rate);
     uchar hidGetDPIStage(uchar profile);

@@ -33,8 +33,8 @@ QList<QList<unsigned char>> KetrelState::decodeVendorReport(const uchar *bytes, 
     if (bytes[4] || bytes[5] || bytes[6])
         events.append({0, bytes[4], bytes[5], bytes[6]});
     const uchar n = b1 & 0x0F;
-    // The mouse reports profiles 1..5; anything else names no profile record.
-    if (n < 1 || n > 5)
+    // The mouse reports profiles from 1; anything else names no profile record.
+    if (n < 1 || n > profileCount)
         return events;
     if (n != data2[201]) {
         events.append({1, uchar(n - 1), 0, 0});
@@ -115,7 +115,7 @@ void Ketrel::makeTwinkling()
                 return;
             }
             const uchar *pattern = (count % 2) ? Dark : Bright;
-            for (int p = 0; p < Profiles; ++p) {
+            for (int p = 0; p < BlockProfiles; ++p) {
                 uchar *rec = buffer + 2 + 50 * p;
                 rec[18] = pattern[0];
                 rec[19] = pattern[1];

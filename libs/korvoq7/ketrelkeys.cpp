@@ -61,7 +61,7 @@ int indexOfByte(const uchar (&table)[N], uchar b)
 
 uchar *keyRecord(uchar *data2, uchar profile, uchar key)
 {
-    return data2 + 1 + 40 * (profile % Profiles) + 4 * (key % Keys);
+    return data2 + 1 + 40 * (profile % profileCount) + 4 * (key % Keys);
 }
 
 // The macro slot a kind-0x90 record plays, or -1.
@@ -182,7 +182,7 @@ void Ketrel::releaseMacroSlot(int slot, const uchar *exceptRecord)
     if (slot < 0 || slot >= MacroSlots)
         return;
     std::lock_guard l(blockMutex);
-    for (int p = 0; p < Profiles; ++p) {
+    for (int p = 0; p < profileCount; ++p) {
         for (int k = 0; k < Keys; ++k) {
             const uchar *rec = keyRecord(data2, uchar(p), uchar(k));
             if (rec != exceptRecord && (rec[0] & 0xF0) == 0x90 && macroSlotOf(rec) == slot)

@@ -220,7 +220,7 @@ void Ketrel::refreshMacroMapping()
         const QString name = bindingPath(usedMacros.at(s));
         if (name.isEmpty() || QFileInfo::exists(name))
             continue;
-        for (int p = 0; p < Profiles; ++p) {
+        for (int p = 0; p < profileCount; ++p) {
             for (int k = 0; k < Keys; ++k) {
                 const uchar *rec = recordAt(p, k);
                 if ((rec[0] & 0xF0) == 0x90 && (rec[1] >> 4) == s + 1)
@@ -230,7 +230,7 @@ void Ketrel::refreshMacroMapping()
     }
 
     QList<int> usedSlots;
-    for (int p = 0; p < Profiles; ++p) {
+    for (int p = 0; p < profileCount; ++p) {
         for (int k = 0; k < Keys; ++k) {
             const uchar *rec = recordAt(p, k);
             const int s = slotOf(rec);

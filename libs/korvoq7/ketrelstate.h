@@ -27,7 +27,12 @@ constexpr quint16 ProductId = KorvoQ7Models[0].productId;
 constexpr int Data1Length = 252;
 constexpr int Data2Length = 211;
 constexpr int Data3Length = 1025;
-constexpr int Profiles = 5;
+// The records the blocks hold: the settings block a 50-byte one per profile, the key block a
+// 40-byte one ahead of its current-profile byte (201).
+constexpr int BlockProfiles = (Data1Length - 2) / 50;
+static_assert(1 + 40 * BlockProfiles == 201);
+static_assert(KorvoQ7Models[0].profiles > 0 && KorvoQ7Models[0].profiles <= BlockProfiles,
+              "the mouse's blocks hold fewer profiles than its model row names");
 constexpr int Keys = 10;
 constexpr int MacroSlots = 8;
 constexpr int MacroSlotLength = 128;
@@ -38,6 +43,8 @@ extern std::recursive_mutex blockMutex;
 // (or an owner that unregistered) is never called afterwards.
 extern std::mutex callbackMutex;
 
+// The profiles of the mouse's model row, taken when the object is made.
+extern int profileCount;
 extern std::atomic<bool> hidBusy;
 // Which blocks of the one object read whole (the others are never sent), and the sends that
 // did not reach the mouse; kept here so that the object stays its three blocks.

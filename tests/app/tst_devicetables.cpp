@@ -492,6 +492,16 @@ void TestDeviceTables::changedRowReachesDeviceAndPage()
         QVERIFY(q7);
         QCOMPARE(int(q7->profiles().size()), profiles);
         QCOMPARE(int(q7->profiles().first()->stageLimit()), dpiStages);
+        // The library counts the row's profiles too: a report naming the profile past them
+        // names none, and the mouse stays in its profile (a key pressed and let go follows).
+        QCOMPARE(q7->currentProfileIndex(), 0);
+        QueuedSignalCount seen(q7, &KorvoRGBQ7::vendorCmd);
+        const char press[7] = {char(profiles + 1), 2, 0, 0x04, 0, 0, 0};
+        const char release[7] = {char(profiles + 1), 2, 0, char(0x84), 0, 0, 0};
+        static_cast<SimKorvoQ7 *>(mouse.get())->sendEvent(QByteArray(press, 7));
+        static_cast<SimKorvoQ7 *>(mouse.get())->sendEvent(QByteArray(release, 7));
+        QTRY_VERIFY(seen.count() >= 2);
+        QCOMPARE(q7->currentProfileIndex(), 0);
     }
 
     QTRY_COMPARE_WITH_TIMEOUT(settings->view()->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), deviceId,

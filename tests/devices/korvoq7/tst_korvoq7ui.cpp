@@ -4,6 +4,7 @@
 #include "framework/deviceshell.h"
 #include "framework/qmlview.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/faultrig.h"
 #include "tests/kit/profiledialogs.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/slotcoverage.h"
@@ -47,11 +48,13 @@ private slots:
     void screenshotIsNotBlank();
     void everyPageSlotIsCalledByAPage();
     void packQuestionWaitsForAFreeBox();
+    void windowFollowsBlocksReadLate_data();
+    void windowFollowsBlocksReadLate();
 
 private:
     struct Window
     {
-        Window()
+        explicit Window(const std::function<void(SimKorvoQ7 &)> &prepare = {}) : rig(prepare)
         {
             QFile pack(builtProgramFolder() + QStringLiteral("/KorvoQ7.qrs"));
             if (pack.open(QIODevice::ReadOnly))
@@ -382,6 +385,65 @@ void TestKorvoQ7UI::packQuestionWaitsForAFreeBox()
     QTRY_COMPARE(shell.messages.size(), 1);
     QVERIFY(shell.messages.first().startsWith(QLatin1String("A new version of ")));
     QCOMPARE(shell.takes, 1);
+}
+
+// A window opened on a mouse whose reads failed at start shows copies that never read; once a
+// change reads the blocks, every page shows what the mouse holds, as a window opened anew does.
+void TestKorvoQ7UI::windowFollowsBlocksReadLate_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("shown"); // objects whose "property" (after the colon) is compared
+    QTest::newRow("keys") << "pageKeyAssignments" << QStringList{"pageKeyAssignments:currentText"};
+    QTest::newRow("DPI stages") << "pageMouseSensor"
+                                << QStringList{"cbDpiValue0:currentIndex", "cbDpiValue3:currentIndex",
+                                               "dpiStages:dpiLevel", "cbPollingRate:currentIndex"};
+    QTest::newRow("lighting") << "pageMouseLuminance"
+                              << QStringList{"cbEffect:currentIndex", "swatch0:colour", "swatch4:colour",
+                                             "cbDpiLedColour1:colourIndex"};
+    QTest::newRow("light switches") << "pageMouseLuminance" << QStringList{"swLighting:checked", "swDpiLeds:checked"};
+    QTest::newRow("hidden lighting page") << "pageMouseSensor" << QStringList{"cbEffect:currentIndex", "swatch0:colour"};
+}
+
+void TestKorvoQ7UI::windowFollowsBlocksReadLate()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, shown);
+    std::unique_ptr<FaultRig> fault;
+    Window w([&fault](SimKorvoQ7 &sim) {
+        QByteArray settings = sim.block(4);
+        // Profile 1's record: stage 3 current, stage 4's DPI, the DPI LEDs off.
+        settings[2 + 1] = char(0x63);
+        settings[2 + 2 + 3] = char(0x14);
+        settings[2 + 49] = char(0x21);
+        sim.setBlock(4, settings);
+        fault = std::make_unique<FaultRig>(&sim, DeviceFault::ReadsFailAtStart);
+        fault->start();
+    });
+    QVERIFY(!w.rig.device->library()->blocksLoaded());
+    QVERIFY(w.find(page));
+    w.find(page)->setProperty("visible", true);
+    const auto values = [&shown](const Window &in) {
+        QVariantList v;
+        for (const QString &s : shown) {
+            QObject *o = in.find(s.section(QLatin1Char(':'), 0, 0));
+            v << (o ? o->property(qPrintable(s.section(QLatin1Char(':'), 1))) : QVariant());
+        }
+        return v;
+    };
+    const QVariantList before = values(w);
+
+    fault->started();
+    // A change the page does on a key the rows do not look at.
+    QVERIFY(w.window->setKeyDefinition(7, 9, 2, {}));
+    QVERIFY(w.rig.device->library()->blocksLoaded());
+    QTRY_VERIFY(values(w) != before);
+    const QVariantList followed = values(w);
+
+    // What a window opened now on the same mouse shows.
+    delete w.window.data();
+    w.window = static_cast<KorvoRGBQ7UI *>(w.rig.device->createUI(&w.kelm));
+    w.find(page)->setProperty("visible", true);
+    QCOMPARE(followed, values(w));
 }
 
 QTEST_MAIN(TestKorvoQ7UI)
