@@ -77,7 +77,7 @@ struct FuzzKeyboard
 };
 
 // The keyboard kept for the roads past the start-up reads, with its device object: made at first
-// use, and made anew after an input that left the keyboard's memory or the
+// use, and made anew after an input that left the keyboard's memory, the device's copy or the
 // program folder other than it found them. Only one keyboard is plugged at a time: drop() it
 // before an input plugs its own.
 template <typename Sim, typename Device, typename Shell>
@@ -110,6 +110,7 @@ public:
     {
         fuzzDropTimers();
         keyboard->sim()->clearLog();
+        keyboard->sim()->clearReceived();
         keyboard->renewShell();
         if (keyboard->sim()->memory() != memory || deviceState(**keyboard) != copy
             || fuzzFolderState(keyboard->folder.path()) != files)
