@@ -69,9 +69,21 @@ void TestRoadExportProfile::exportedFileLoads()
         QVERIFY(clean->open());
     }
     clean->arm();
+    const SimMemory held = clean->rig->device()->memory();
     clean->dialogs.answer = target;
     QVERIFY2(!clean->page->profileLoad(0).isEmpty(),
              qPrintable(QStringLiteral("the exported file is refused: ") + clean->said().join(QLatin1String(" | "))));
+    if (f.programOnly || DeviceFault(fault) != DeviceFault::ReadsFailAtStart)
+        return;
+    // The file carries what the device held, which a like device that read whole holds too:
+    // loaded there, it changes nothing. A block that never read goes in as it was left.
+    const SimMemory after = clean->rig->device()->memory();
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (held.value(it.key()) != it.value())
+            changed << it.key();
+    }
+    QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("the file changed the device: ") + changed.join(QLatin1String(", "))));
 }
 
 QTEST_MAIN(TestRoadExportProfile)
