@@ -206,6 +206,11 @@ protected:
         Profile *p = profileAt(profileNo);
         return p && Names::exportFile(*p, path);
     }
+    QString exportRefusal(int profileNo) override
+    {
+        Profile *p = profileAt(profileNo);
+        return p && !p->fileBlocksRead() ? mouseNotReadForExport() : QString();
+    }
     bool resetProfile(int profileNo) override
     {
         Profile *p = profileAt(profileNo);

@@ -456,26 +456,42 @@ void DraskProfile::readFromDevice()
 {
     const CommandScope scope(owner);
     const quint8 p = profileNumber;
-    takeDpiLevel(owner->readDpiLevel(p));
+    bool complete = true;
+    const std::optional<int> level = owner->readDpiLevel(p);
+    complete = complete && level;
+    takeDpiLevel(level);
     if (const auto colour = owner->readLedColor(p))
         copyInto(imageBytes, Image::LedColor, *colour, 3);
+    else
+        complete = false;
     if (const auto mode = owner->readLedMode(p))
         copyInto(imageBytes, Image::LedMode, *mode, 3);
+    else
+        complete = false;
     if (const auto block = owner->readProfileBlock(p))
         copyInto(imageBytes, Image::ProfileBlock, *block, 24);
+    else
+        complete = false;
 
     if (const std::optional<Drask::DpiTable> table = owner->readGroupDpiTable(p)) {
         imageBytes[Image::DpiCount] = table->count;
         copyInto(imageBytes, Image::DpiCodesX, table->codes, 16);
+    } else if (owner->sizes().dpiTableBytes != 0) {
+        complete = false;
     }
 
     if (const auto keys = owner->readKeyBlock(p))
         takeKeyBlock(*keys);
+    else
+        complete = false;
 
     for (quint8 s = 0; s < MacroSlots; ++s) {
         if (const auto macro = owner->readGroupMacroSlot(p, s))
             copyInto(macros[s], 0, *macro, MacroSlotSize);
+        else if (owner->sizes().macroSlotBytes != 0)
+            complete = false;
     }
+    blocksRead = blocksRead || complete;
 }
 
 bool DraskProfile::writeToDevice()

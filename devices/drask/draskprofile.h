@@ -98,7 +98,10 @@ public:
     // --- profile files ---
     // Writes the profile to a file whole or not at all; false when it could not be written.
     // written, when given, receives the bytes of the file.
+    // False, with no file written, while the blocks the file carries were never read whole.
     bool exportToFile(const QString &path, QByteArray *written = nullptr);
+    // The mouse gave every block a profile file carries (or took a whole file).
+    bool fileBlocksRead() const { return blocksRead; }
     // Reads and checks the whole file first (version, model, exact size); only a sound file
     // changes the profile, its settings and the mouse. A bad file is reported through the
     // message box and changes nothing.
@@ -149,4 +152,5 @@ private:
     std::array<quint8, Image::Size> imageBytes{};
     std::array<std::array<quint8, MacroSlotSize>, MacroSlots> macros{};
     bool keysLoaded = false;
+    bool blocksRead = false;
 };

@@ -41,6 +41,11 @@ struct DraskProfile::FileContent : Settings
 
 bool DraskProfile::exportToFile(const QString &path, QByteArray *written)
 {
+    // A copy never read would go into the file as zeros, which the import refuses.
+    if (!blocksRead) {
+        qCWarning(lcDrask) << "the mouse could not be read - profile file" << path << "not written";
+        return false;
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -187,6 +192,7 @@ bool DraskProfile::applyFileContent(const FileContent &c)
         keysLoaded = false;
         return false;
     }
+    blocksRead = true;
 
     c.applyTexts(*this);
     setCursorSpeed(uint(c.cursorSpeed));

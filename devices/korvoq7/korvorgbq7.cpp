@@ -153,6 +153,14 @@ int KorvoRGBQ7::failedWrites() const
     return ketrel ? ketrel->failedSends() : 0;
 }
 
+QString KorvoRGBQ7::refusalWords(const QString &notTaken) const
+{
+    if (ketrel && !ketrel->blocksLoaded())
+        return tr("The mouse could not be read when it was connected, so nothing was changed. Connect it again; "
+                  "once it is read, it can be changed.");
+    return notTaken;
+}
+
 KorvoRGBQ7Profile *KorvoRGBQ7::currentProfile() const
 {
     return profileAt(currentIndex);

@@ -70,6 +70,9 @@ public:
     bool readUnloadedBlocks();
     // Writes that did not reach the mouse so far: a slot compares it before and after.
     int failedWrites() const;
+    // The words for a change the mouse did not take: notTaken, or, while its blocks were never
+    // read, that reason.
+    QString refusalWords(const QString &notTaken) const;
 
     const QList<KorvoRGBQ7Profile *> &profiles() const { return profileList; }
     int currentProfileIndex() const { return currentIndex; }

@@ -166,7 +166,7 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
     cache = cacheBefore;
     if (library)
         library->restoreBlockCopies(blocksBefore);
-    DeviceShell::instance()->showMessage(6, tr("The mouse did not take the profile file; the profile was not loaded."),
+    DeviceShell::instance()->showMessage(6, owner->refusalWords(tr("The mouse did not take the profile file; the profile was not loaded.")),
                                          QString(), QString(), QString());
     return false;
 }

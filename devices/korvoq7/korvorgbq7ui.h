@@ -113,6 +113,7 @@ protected:
     int currentProfileNumber() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
+    QString exportRefusal(int profileNo) override;
 
 private:
     KorvoRGBQ7 *korvo() const;

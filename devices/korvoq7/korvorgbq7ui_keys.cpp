@@ -8,6 +8,7 @@
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "framework/qtkeyhid.h"
+#include "libs/korvoq7/ketrel.h"
 #include "platform/input/desktopinput.h"
 
 #include <QCursor>
@@ -91,6 +92,14 @@ bool KorvoRGBQ7UI::exportProfileFile(int profileNo, const QString &path)
 {
     KorvoRGBQ7Profile *p = profileAt(profileNo);
     return p && p->exportProfile(path);
+}
+
+QString KorvoRGBQ7UI::exportRefusal(int)
+{
+    // A mouse not read at start is asked again first.
+    KorvoRGBQ7 *d = korvo();
+    const Ketrel *k = d ? d->libraryForChange() : nullptr;
+    return k && !k->blocksLoaded() ? mouseNotReadForExport() : QString();
 }
 
 void KorvoRGBQ7UI::applyProfile() {}
@@ -180,7 +189,7 @@ bool KorvoRGBQ7UI::setKeyDefinition(int keyId, int category, int index, QVariant
         p->resetKeyDefinition(keyId);
         selectKey(keyId);
         if (korvo() && korvo()->failedWrites() != failed) {
-            tell(tr("The mouse did not take the key's new function."));
+            tell(korvo()->refusalWords(tr("The mouse did not take the key's new function.")));
             return false;
         }
     }
@@ -195,7 +204,7 @@ bool KorvoRGBQ7UI::setKeyDefinition(int keyId, int category, int index, QVariant
         const int failed = korvo() ? korvo()->failedWrites() : 0;
         p->setKeyDefinition(keyId, def, &texts, QString());
         if (korvo() && korvo()->failedWrites() != failed) {
-            tell(tr("The mouse did not take the key's new function."));
+            tell(korvo()->refusalWords(tr("The mouse did not take the key's new function.")));
             return false;
         }
     }
@@ -251,7 +260,7 @@ bool KorvoRGBQ7UI::setMacroKey(int keyId, QString macroFile, int mode, int arg1)
     if (!result)
         refreshProfileMenu();
     if (!result && d->failedWrites() != failed)
-        tell(tr("The mouse did not take the macro; the key keeps its function."));
+        tell(d->refusalWords(tr("The mouse did not take the macro; the key keeps its function.")));
     return result;
 }
 

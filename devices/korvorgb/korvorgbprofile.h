@@ -132,6 +132,9 @@ public:
     void reset();
     // Writes the profile whole or not at all; false when it could not be written.
     bool exportToFile(const QString &path);
+    // The blocks a profile file carries are read (again, where an earlier read failed); false
+    // while they cannot be, and then no file is made of the copy.
+    bool readForFile();
     // Reads and checks the whole file first; a file that is short, long or damaged is
     // refused with a message and changes nothing. True when the profile took it.
     bool importFromFile(const QString &path);

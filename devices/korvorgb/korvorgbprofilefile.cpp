@@ -100,11 +100,18 @@ struct KorvoRGBProfile::FileContent
     std::array<qint16, ExportedDpiStages> dpi{};
 };
 
-bool KorvoRGBProfile::exportToFile(const QString &path)
+bool KorvoRGBProfile::readForFile()
 {
     // A key or lighting block that could not be read is not exported as zeros.
-    if (!loadKeys() || !loadLighting()) {
-        owner->closeCommandInterface();
+    if (loadKeys() && loadLighting())
+        return true;
+    owner->closeCommandInterface();
+    return false;
+}
+
+bool KorvoRGBProfile::exportToFile(const QString &path)
+{
+    if (!readForFile()) {
         qCWarning(lcKorvoRGB) << "not exported, a block cannot be read:" << path;
         return false;
     }

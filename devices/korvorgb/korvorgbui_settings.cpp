@@ -56,6 +56,12 @@ bool KorvoRGBUI::exportProfileFile(int profileNo, const QString &path)
     return p && p->exportToFile(path);
 }
 
+QString KorvoRGBUI::exportRefusal(int profileNo)
+{
+    KorvoRGBProfile *p = profileAt(profileNo);
+    return p && !p->readForFile() ? mouseNotReadForExport() : QString();
+}
+
 void KorvoRGBUI::applyProfile() {}
 
 void KorvoRGBUI::setCurrentProfile(int profileNo)

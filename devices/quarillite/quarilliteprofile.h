@@ -100,6 +100,8 @@ public:
     // The profile with its key definitions, macros, matches, hot key and notices; false when
     // the file cannot be written.
     bool exportToFile(const QString &fileName);
+    // Why no file is made of the profile ("" when one can be).
+    QString exportRefusal() const;
     // Takes a whole profile file over and writes the profile to the keyboard. A file that is not
     // one (another version, cut short, damaged) is refused with a message and changes nothing.
     bool importFromFile(const QString &fileName);

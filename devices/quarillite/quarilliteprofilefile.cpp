@@ -17,8 +17,15 @@ constexpr int ProfileBytes = 5;
 
 } // namespace
 
+QString QuarilLiteProfile::exportRefusal() const
+{
+    return TolmKeyboard::Design<QuarilLite>::exportRefusal(*owner);
+}
+
 bool QuarilLiteProfile::exportToFile(const QString &fileName)
 {
+    if (!exportRefusal().isEmpty())
+        return false;
     ProfileFile::Contents f;
     const char bytes[ProfileBytes] = {char(optionAByte), char(optionBByte), char(led[0]), char(led[1]), char(led[2])};
     f.profileBytes = QByteArray(bytes, ProfileBytes);

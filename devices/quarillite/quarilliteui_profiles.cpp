@@ -40,6 +40,12 @@ bool QuarilLiteUI::exportProfileFile(int profileNo, const QString &path)
     return p && p->exportToFile(path);
 }
 
+QString QuarilLiteUI::exportRefusal(int profileNo)
+{
+    QuarilLiteProfile *p = profileAt(profileNo);
+    return p ? p->exportRefusal() : QString();
+}
+
 int QuarilLiteUI::currentProfileNumber() const
 {
     QuarilLite *d = quaril();

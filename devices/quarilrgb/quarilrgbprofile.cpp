@@ -490,12 +490,17 @@ void writeText(QDataStream &out, const QString &text)
 
 } // namespace
 
-bool QuarilRGBProfile::writeFile(const QString &path)
+QString QuarilRGBProfile::exportRefusal() const
 {
     // A file made from what did not read would later be written to the keyboard as its profile.
-    if (!readWhole) {
-        DeviceShell::instance()->showMessage(
-            6, text(QT_TR_NOOP("The profile could not be read from the keyboard: it is not saved to a file.")));
+    return readWhole ? QString()
+                     : text(QT_TR_NOOP("The profile could not be read from the keyboard: it is not saved to a file."));
+}
+
+bool QuarilRGBProfile::writeFile(const QString &path)
+{
+    if (const QString why = exportRefusal(); !why.isEmpty()) {
+        DeviceShell::instance()->showMessage(6, why);
         return false;
     }
     QSaveFile file(path);

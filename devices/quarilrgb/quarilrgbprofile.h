@@ -96,6 +96,8 @@ public:
     // Written whole or not at all; false when it could not be, or when the profile did not
     // come whole from the keyboard.
     bool writeFile(const QString &path);
+    // Why the profile is not written to a file ("" when it can be): it did not read whole.
+    QString exportRefusal() const;
     bool readFile(const QString &path);
 
 private:

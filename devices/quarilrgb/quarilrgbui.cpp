@@ -256,6 +256,12 @@ bool QuarilRGBUI::exportProfileFile(int profileNo, const QString &path)
     return p && p->writeFile(path);
 }
 
+QString QuarilRGBUI::exportRefusal(int profileNo)
+{
+    const QuarilRGBProfile *p = profileAt(profileNo);
+    return p ? p->exportRefusal() : QString();
+}
+
 // The macro space in use follows every changed profile.
 void QuarilRGBUI::profileChanged(int profileNo)
 {

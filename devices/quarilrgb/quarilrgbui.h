@@ -129,6 +129,7 @@ protected:
     uint keyStateMarks(int key) override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
+    QString exportRefusal(int profileNo) override;
     void profileChanged(int profileNo) override;
     int currentProfileNumber() const override;
 

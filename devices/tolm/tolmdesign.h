@@ -635,6 +635,16 @@ struct Design
         device.closeCommandInterface();
     }
 
+    // Why no profile file is made ("" when one can be): the key tables never came whole from
+    // the keyboard, and a file would carry them as they were left, for a later import to write.
+    static QString exportRefusal(D &device)
+    {
+        if (tablesLoaded(device))
+            return QString();
+        return Profile::tr("The key tables could not be read from the keyboard: the profile is not exported until "
+                           "they are. Plug the keyboard in again.");
+    }
+
     static bool writeFile(const Keyboard::ProfileFile::Contents &f, const QString &path)
     {
         const QByteArray content = Keyboard::ProfileFile::write(f);

@@ -28,6 +28,8 @@ constexpr int ProfileBytes = 4;
 
 bool TolmProfile::writeExportFile(const QString &path)
 {
+    if (!TolmKeyboard::Design<Tolm>::exportRefusal(*owner).isEmpty())
+        return false;
     Keyboard::ProfileFile::Contents f;
     const char bytes[ProfileBytes] = {char(v05), char(v06), char(mode), char(option)};
     f.profileBytes = QByteArray(bytes, ProfileBytes);

@@ -88,6 +88,7 @@ protected:
     uint keyStateMarks(int key) override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
+    QString exportRefusal(int profileNo) override;
     void profileChanged(int profileNo) override;
 
 private:

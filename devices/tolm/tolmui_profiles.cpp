@@ -43,6 +43,12 @@ bool TolmUI::exportProfileFile(int profileNo, const QString &path)
     return p && exportProfile(p, path);
 }
 
+QString TolmUI::exportRefusal(int)
+{
+    Tolm *d = tolm();
+    return d ? TolmKeyboard::Design<Tolm>::exportRefusal(*d) : QString();
+}
+
 // The Tolm's usage counters follow every changed profile.
 void TolmUI::profileChanged(int profileNo)
 {

@@ -235,6 +235,7 @@ bool VellinLiteProfile::readFromDevice()
         else
             complete = false;
     }
+    blocksRead = blocksRead || complete;
     return complete;
 }
 

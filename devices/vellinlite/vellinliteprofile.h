@@ -91,8 +91,11 @@ public:
     void reset();
 
     // --- profile files ("mv0") ---
-    // Writes the file whole or not at all; false when it could not be written.
+    // Writes the file whole or not at all; false when it could not be written or while the
+    // blocks the file carries were never read whole.
     bool exportProfile(const QString &fileName);
+    // The mouse gave every block a profile file carries (or took a whole file).
+    bool fileBlocksRead() const { return blocksRead; }
     // Reads and checks the whole file first; only a complete file whose macros find room in the
     // mouse changes the profile, its settings and the mouse. A refusal is reported.
     bool importProfile(const QString &fileName);
@@ -133,4 +136,5 @@ private:
     std::array<std::array<quint8, MacroBlockSize>, MacroBlocks> macroBlocks{};
     // False until the mouse has given its key block: a block never read is never written back.
     bool keysLoaded = false;
+    bool blocksRead = false;
 };

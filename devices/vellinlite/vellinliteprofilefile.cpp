@@ -55,6 +55,11 @@ QByteArray VellinLiteProfile::exportData()
 
 bool VellinLiteProfile::exportProfile(const QString &fileName)
 {
+    // A copy never read would go into the file as zeros, which the import refuses.
+    if (!blocksRead) {
+        qCWarning(lcVellinLite) << "the mouse could not be read -" << fileName << "not written";
+        return false;
+    }
     const QByteArray bytes = exportData();
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -175,6 +180,7 @@ bool VellinLiteProfile::applyFileContent(const FileContent &c)
         keysLoaded = heldKeys;
         return false;
     }
+    blocksRead = true;
     c.applyTexts(*this);
     setCursorSpeed(uint(quint8(c.cursorSpeed)));
     setAcceleration(c.acceleration != 0);

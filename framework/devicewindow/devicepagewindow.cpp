@@ -372,6 +372,17 @@ bool DevicePageWindow::importProfileFile(int, const QString &)
     return false;
 }
 
+QString DevicePageWindow::exportRefusal(int)
+{
+    return QString();
+}
+
+QString DevicePageWindow::mouseNotReadForExport()
+{
+    return tr("The profile was not exported: the mouse could not be read when it was connected. Connect it "
+              "again; once it is read, the profile can be exported.");
+}
+
 bool DevicePageWindow::exportProfileFile(int, const QString &)
 {
     return false;
@@ -416,6 +427,11 @@ QString DevicePageWindow::profileSave(uchar profileNo)
     const std::unique_ptr<PageProfile> p = pageProfile(profileNo);
     if (!p || files.extension.isEmpty())
         return QString();
+    // Refused before a file is chosen: nothing there is touched.
+    if (const QString why = exportRefusal(profileNo); !why.isEmpty()) {
+        tell(why);
+        return QString();
+    }
     QDir().mkpath(files.folder);
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
     QString name = p->name();

@@ -278,6 +278,11 @@ protected:
     // Reads or writes one profile's file; false when refused or not written.
     virtual bool importProfileFile(int profileNo, const QString &path);
     virtual bool exportProfileFile(int profileNo, const QString &path);
+    // Why the profile cannot go to a file yet, in words ("" when it can): a copy whose blocks the
+    // device never gave would be written as zeros, a file its own import refuses.
+    virtual QString exportRefusal(int profileNo);
+    // Those words for a mouse.
+    static QString mouseNotReadForExport();
     // The device's macro recorder: starts, or gives the recorded lines (ending the recording
     // on stop).
     virtual bool startRecording();

@@ -3,7 +3,9 @@
 #include "framework/macro.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +73,7 @@ class TestDraskProfileFile : public QObject
     Q_OBJECT
 private slots:
     void exportBytesOfADrask();
+    void exportWaitsForTheMouseToBeRead();
     void groupCEndsWithXAndYValues();
     void roundTripIntoAnotherMouse_data();
     void roundTripIntoAnotherMouse();
@@ -113,6 +116,23 @@ void TestDraskProfileFile::exportBytesOfADrask()
     for (int value : {800, 1200, 1600, 2000, 3200})
         expected += be16(quint16(value));
     QCOMPARE(readFile(file).toHex(' '), expected.toHex(' '));
+}
+
+// A mouse that could not be read gives no profile file (its copy would go in as zeros, which
+// the import refuses) and leaves the file that was there; connected again and read, it does.
+void TestDraskProfileFile::exportWaitsForTheMouseToBeRead()
+{
+    RecordingShell shell;
+    DraskRig rig(0xB401, [](SimDrask &sim) { sim.setReadsFail(true); });
+    const QString file = rig.folder.filePath(QStringLiteral("Profile/DRASK/p.mk0"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QVERIFY(writeFile(file, "kept"));
+    QVERIFY(!rig.profile(0)->exportToFile(file));
+    QCOMPARE(readFile(file), QByteArray("kept"));
+    rig.sim->setReadsFail(false);
+    rig.reconstruct();
+    QVERIFY(rig.profile(0)->exportToFile(file));
+    QVERIFY2(rig.profile(0)->importFromFile(file), qPrintable(shell.messages.join(QLatin1String(" | "))));
 }
 
 void TestDraskProfileFile::groupCEndsWithXAndYValues()

@@ -2,7 +2,9 @@
 
 #include "devices/korvoq7/korvorgbq7ui.h"
 #include "framework/deviceshell.h"
+#include "framework/macro.h"
 #include "framework/qmlview.h"
+#include "tests/kit/faultrig.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/faultrig.h"
 #include "tests/kit/profiledialogs.h"
@@ -16,6 +18,7 @@
 #include <QResource>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -44,6 +47,8 @@ private slots:
     void macroKeyIsShownFromItsArguments();
     void macroLimitRefusesAndRefreshes();
     void exportWithTheProposedNameIsListedByLoad();
+    void unreadMouseRefusesWithTheReason_data();
+    void unreadMouseRefusesWithTheReason();
     void closingTheWindowClearsTheDevicesPointer();
     void screenshotIsNotBlank();
     void everyPageSlotIsCalledByAPage();
@@ -123,6 +128,76 @@ void TestKorvoQ7UI::exportWithTheProposedNameIsListedByLoad()
     dialogs.answer = exported;
     QCOMPARE(w.window->profileLoad(2), QStringLiteral("Tour"));
     QCOMPARE(w.rig.device->profileAt(2)->matchApplication(0), QStringLiteral("game.exe"));
+}
+
+void TestKorvoQ7UI::unreadMouseRefusesWithTheReason_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::newRow("reset a key") << "reset";
+    QTest::newRow("assign a key") << "assign";
+    QTest::newRow("bind a macro") << "macro";
+    QTest::newRow("import a profile") << "import";
+    QTest::newRow("export a profile") << "export";
+}
+
+// A mouse that still gives nothing of what it holds: every change is refused, and the page
+// says that it could not be read, not that it did not take the change.
+void TestKorvoQ7UI::unreadMouseRefusesWithTheReason()
+{
+    QFETCH(QString, road);
+    AnsweringDialogs dialogs;
+    QTemporaryDir kept;
+    // A sound file of the model, made on a mouse that read. One mouse at a time.
+    QString file;
+    {
+        Window clean;
+        file = ProfileDialogs::exportWithProposedName(*clean.window, dialogs, 0);
+        QVERIFY(!file.isEmpty());
+        QVERIFY(QFile::copy(file, kept.filePath(QStringLiteral("p.mv0"))));
+        file = kept.filePath(QStringLiteral("p.mv0"));
+    }
+    const QByteArray fileBytes = [&] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    std::unique_ptr<FaultRig> fault;
+    Window w([&fault](SimKorvoQ7 &sim) {
+        fault = std::make_unique<FaultRig>(&sim, DeviceFault::ReadsFailAtStart);
+        fault->start();
+    });
+    QVERIFY(!w.rig.device->library()->blocksLoaded());
+    const QByteArray keysBefore = w.rig.sim->block(8);
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+    bool refused = false;
+    if (road == QLatin1String("reset")) {
+        refused = !w.window->setKeyDefinition(4, 0, 0, {});
+    } else if (road == QLatin1String("assign")) {
+        refused = !w.window->setKeyDefinition(4, 9, 2, {});
+    } else if (road == QLatin1String("macro")) {
+        const QString macro = kept.filePath(QStringLiteral("fireball.ahk"));
+        QFile m(macro);
+        QVERIFY(m.open(QIODevice::WriteOnly));
+        m.write(Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Send {a up}")}));
+        m.close();
+        refused = !w.window->setMacroKey(4, macro, 0, 0);
+    } else if (road == QLatin1String("import")) {
+        dialogs.answer = file;
+        refused = w.window->profileLoad(0).isEmpty();
+    } else {
+        dialogs.answer = file;
+        refused = w.window->profileSave(0).isEmpty();
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), fileBytes);
+    }
+    QStringList said = w.rig.shell.messages;
+    for (const QList<QVariant> &args : std::as_const(told))
+        said << args.value(0).toString();
+    const QString words = said.join(QLatin1String(" | "));
+    QVERIFY2(refused, qPrintable(words));
+    QCOMPARE(w.rig.sim->block(8).toHex(), keysBefore.toHex());
+    QVERIFY2(said.filter(QLatin1String("could not be read")).size() == 1, qPrintable(words));
+    QVERIFY2(said.filter(QLatin1String("did not take")).isEmpty(), qPrintable(words));
 }
 
 void TestKorvoQ7UI::constructionShowsTheCurrentProfile()

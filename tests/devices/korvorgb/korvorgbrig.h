@@ -88,12 +88,14 @@ struct KorvoRig
         device.reset();
         scope.bus().unplug(sim.get());
         const QStringList errors = sim->protocolErrors();
-        QCOMPARE(errors, QStringList());
+        QCOMPARE(errors.mid(errorsSeen), QStringList());
     }
 
     KorvoRGBProfile *profile(int n) const { return device->profiles().at(n); }
     QString settingsFile() const { return folder.filePath(QStringLiteral("Settings/Korvo R7 RGB/Korvo R7 RGB.ini")); }
 
+    // The first errors a test looked at itself; the rest fail it.
+    int errorsSeen = 0;
     TempProgramFolder folder;
     KorvoShell shell;
     SimBusScope scope;

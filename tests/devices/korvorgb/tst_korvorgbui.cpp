@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QSet>
+#include <QSignalSpy>
 #include <QSettings>
 
 namespace {
@@ -50,6 +51,7 @@ private slots:
     void dpiValues();
     void profileFiles();
     void exportWithTheProposedNameIsListedByLoad();
+    void exportOfAnUnreadMouseSaysWhy();
     void profileNamesAndHotKeys();
     void twoNoticesLeaveTheSecond();
     void selectKey_data();
@@ -274,6 +276,24 @@ void TestKorvoRGBUI::profileFiles()
     w.window->answer.clear();
     QCOMPARE(w.window->profileLoad(0), QString());
     QCOMPARE(w.window->profileSave(0), QString());
+}
+
+// A mouse that still gives nothing: no file is made, the one there stays, and the page says
+// that the mouse could not be read, not that the file could not be written.
+void TestKorvoRGBUI::exportOfAnUnreadMouseSaysWhy()
+{
+    KorvoWindowRig w(StubPage, [](SimKorvoRGB &sim) { sim.setReadsFail(true); });
+    const QString file = w.rig.folder.filePath(QStringLiteral("kept.mv0"));
+    QVERIFY(w.rig.folder.write(QStringLiteral("kept.mv0"), "kept"));
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+    // What the start of a mouse that gives nothing sends is not this road: the export adds
+    // no report the mouse would refuse.
+    w.rig.errorsSeen = int(w.sim().protocolErrors().size());
+    w.window->answer = file;
+    QCOMPARE(w.window->profileSave(0), QString());
+    QCOMPARE(fileOrMissing(file), QByteArray("kept"));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.at(0).at(0).toString().contains(QLatin1String("could not be read")), qPrintable(told.at(0).at(0).toString()));
 }
 
 // Export with the proposed name, then Load into another profile: the Load dialog lists the file.

@@ -1,5 +1,8 @@
 #include "vellinliterig.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 class TestVellinLiteProfile : public QObject
@@ -14,6 +17,7 @@ private slots:
     void macroTextsRepeatInTurn();
     void hotKeyHeldByAnotherProfile();
     void exportImportRoundTripByteForByte();
+    void exportWaitsForTheMouseToBeRead();
     void damagedFileIsRefused_data();
     void damagedFileIsRefused();
     void fileValuesTheMouseRefuses_data();
@@ -146,6 +150,27 @@ void TestVellinLiteProfile::exportImportRoundTripByteForByte()
     QCOMPARE(p->exportData().toHex(' '), first.toHex(' '));
     QCOMPARE(rig.sim->profile(2).ledColor, hex("10 20 30"));
     QCOMPARE(rig.sim->profile(2).keys.mid(24, 4), p->keyDefinition(6));
+}
+
+// A mouse that could not be read gives no profile file (its copy would go in as zeros, which
+// the import refuses) and leaves the file that was there; connected again and read, it does.
+void TestVellinLiteProfile::exportWaitsForTheMouseToBeRead()
+{
+    VellinShell shell;
+    VellinRig rig([](SimVellinLite &sim) { sim.setReadsFail(true); });
+    const QString file = rig.folder.filePath(QStringLiteral("Profile/VELLINLITE/p.mv0"));
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        QFile kept(file);
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write("kept");
+    }
+    QVERIFY(!rig.profile(0)->exportProfile(file));
+    QCOMPARE(fileOrMissing(file), QByteArray("kept"));
+    rig.sim->setReadsFail(false);
+    rig.reconstruct();
+    QVERIFY(rig.profile(0)->exportProfile(file));
+    QVERIFY2(rig.profile(0)->importProfile(file), qPrintable(shell.messages.join(QLatin1String(" | "))));
 }
 
 void TestVellinLiteProfile::damagedFileIsRefused_data()
