@@ -1,15 +1,16 @@
 import QtQuick
 import QtQuick.Controls
-import ".."
 
 // The keyboard's own settings: the keyboard mode and the designated keys of the Tolm design,
 // and where Fn sits.
 Item {
     id: keyboardPage
     property var host: null
+    // Fn can take the right Windows key's place (the Lite).
+    property bool fnSwap: false
 
     function load() {
-        if (host)
+        if (host && fnSwap)
             cbFnRwin.checked = host.get_Fn_Rwin()
     }
 
@@ -18,6 +19,7 @@ Item {
     CheckBox {
         id: cbFnRwin
         objectName: "cbFnRwin"
+        visible: keyboardPage.fnSwap
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.leftMargin: 12
