@@ -8,9 +8,12 @@ Item {
     property var host: null
     // Fn can take the right Windows key's place (the Lite).
     property bool fnSwap: false
+    // Only the window of a keyboard with the choice has its slots.
+    readonly property bool swapReached: fnSwap && !!host && typeof host.get_Fn_Rwin === "function"
+                                        && typeof host.set_Fn_Rwin === "function"
 
     function load() {
-        if (host && fnSwap)
+        if (swapReached)
             cbFnRwin.checked = host.get_Fn_Rwin()
     }
 
@@ -26,7 +29,7 @@ Item {
         anchors.topMargin: options.contentBottom + 6
         text: qsTr("Fn takes the place of the right Windows key")
         onToggled: {
-            if (!keyboardPage.host)
+            if (!keyboardPage.swapReached)
                 return
             keyboardPage.host.set_Fn_Rwin(checked)
             // The page shows what the keyboard has, whether or not the table was written.

@@ -14,6 +14,8 @@ Item {
     property bool brightnessChoice: false
     // The keys can light up when pressed (the Lite).
     property bool lightFeedback: false
+    // Only the window of a keyboard that has it takes the setting.
+    readonly property bool feedbackReached: lightFeedback && !!host && typeof host.setLightFeedback === "function"
     property var profileColours: []
     // What the user last set; the keyboard does not tell it.
     property string feedbackState: ""
@@ -74,7 +76,7 @@ Item {
                 objectName: "btnLightFeedbackOn"
                 text: qsTr("On")
                 onClicked: {
-                    if (!lighting.host)
+                    if (!lighting.feedbackReached)
                         return
                     lighting.feedbackState = lighting.host.setLightFeedback(1)
                         ? qsTr("Keys light up when pressed.") : qsTr("The keyboard did not take the change.")
@@ -84,7 +86,7 @@ Item {
                 objectName: "btnLightFeedbackOff"
                 text: qsTr("Off")
                 onClicked: {
-                    if (!lighting.host)
+                    if (!lighting.feedbackReached)
                         return
                     lighting.feedbackState = lighting.host.setLightFeedback(0)
                         ? qsTr("Keys stay as they are when pressed.") : qsTr("The keyboard did not take the change.")
