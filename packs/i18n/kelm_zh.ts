@@ -1816,7 +1816,7 @@ Apply writes the macros whose files changed and says whether the mouse took them
     </message>
 </context>
 <context>
-    <name>LitePage</name>
+    <name>TolmMain</name>
     <message>
         <source>Layer</source>
         <translation>层</translation>
@@ -3647,129 +3647,6 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>Downloading...</source>
         <translation>正在下载...</translation>
-    </message>
-</context>
-<context>
-    <name>tolm</name>
-    <message>
-        <source>Keys</source>
-        <translation>按键</translation>
-    </message>
-    <message>
-        <source>Macros</source>
-        <translation>宏</translation>
-    </message>
-    <message>
-        <source>Lighting</source>
-        <translation>灯光</translation>
-    </message>
-    <message>
-        <source>Notices</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Timers</source>
-        <translation>计时器</translation>
-    </message>
-    <message>
-        <source>Sounds</source>
-        <translation>声音</translation>
-    </message>
-    <message>
-        <source>Statistics</source>
-        <translation>统计</translation>
-    </message>
-    <message>
-        <source>Keyboard</source>
-        <translation>键盘</translation>
-    </message>
-    <message>
-        <source>Firmware</source>
-        <translation>固件</translation>
-    </message>
-    <message>
-        <source>Off</source>
-        <translation>关</translation>
-    </message>
-    <message>
-        <source>Breathing</source>
-        <translation>呼吸</translation>
-    </message>
-    <message>
-        <source>Wave</source>
-        <translation>波浪</translation>
-    </message>
-    <message>
-        <source>Always on</source>
-        <translation>常亮</translation>
-    </message>
-    <message>
-        <source>Fast</source>
-        <translation>快</translation>
-    </message>
-    <message>
-        <source>Medium</source>
-        <translation>中</translation>
-    </message>
-    <message>
-        <source>Slow</source>
-        <translation>慢</translation>
-    </message>
-    <message>
-        <source>Profile colours</source>
-        <translation>配置颜色</translation>
-    </message>
-    <message>
-        <source>Shortest key travel (keyboard units)</source>
-        <translation>最短按键行程（键盘单位）</translation>
-    </message>
-    <message>
-        <source>Keyboard&apos;s own count A</source>
-        <translation>键盘自身计数 A</translation>
-    </message>
-    <message>
-        <source>Keyboard&apos;s own count B</source>
-        <translation>键盘自身计数 B</translation>
-    </message>
-    <message>
-        <source>Most keys held at once</source>
-        <translation>最多同时按住的键</translation>
-    </message>
-    <message>
-        <source>Longest finger travel</source>
-        <translation>最长手指移动</translation>
-    </message>
-    <message>
-        <source>Typing effort</source>
-        <translation>打字力度</translation>
-    </message>
-    <message>
-        <source>Keyboard&apos;s own count C</source>
-        <translation>键盘自身计数 C</translation>
-    </message>
-    <message>
-        <source>Key presses</source>
-        <translation>按键次数</translation>
-    </message>
-    <message>
-        <source>Key presses on the main keys</source>
-        <translation>主键区按键次数</translation>
-    </message>
-    <message>
-        <source>Key presses on the extra keys</source>
-        <translation>附加键按键次数</translation>
-    </message>
-    <message>
-        <source>Key presses since reset</source>
-        <translation>重置后按键次数</translation>
-    </message>
-    <message>
-        <source>Main keys since reset</source>
-        <translation>重置后主键区</translation>
-    </message>
-    <message>
-        <source>Extra keys since reset</source>
-        <translation>重置后附加键</translation>
     </message>
 </context>
 <context>

@@ -1,15 +1,21 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import "../../common"
+import "../common"
 
 // The lighting of the current profile (mode, speed, brightness and colour), the profiles'
 // colours, and whether the keys light up when pressed.
 Item {
     id: lighting
     property var host: null
-    property int profileCount: 6
+    property int profileCount: 10
     property int currentProfile: 0
+    // The keyboard has a brightness of its own (the Lite).
+    property bool brightnessChoice: false
+    // The keys can light up when pressed (the Lite).
+    property bool lightFeedback: false
+    // Only the window of a keyboard that has it takes the setting.
+    readonly property bool feedbackReached: lightFeedback && !!host && typeof host.setLightFeedback === "function"
     property var profileColours: []
     // What the user last set; the keyboard does not tell it.
     property string feedbackState: ""
@@ -19,7 +25,8 @@ Item {
     readonly property var brightnessNames: [qsTr("Low"), qsTr("Medium"), qsTr("High")]
 
     function load() {
-        brightnessLevels()
+        if (brightnessChoice)
+            brightnessLevels()
         pageKeyboardLuminance.load()
         loadProfileColours()
     }
@@ -51,7 +58,7 @@ Item {
         host: lighting.host
         modes: [qsTr("Off"), qsTr("Breathing"), qsTr("Wave"), qsTr("Always on")]
         options: [qsTr("Fast"), qsTr("Medium"), qsTr("Slow")]
-        options2: lighting.brightnessNames
+        options2: lighting.brightnessChoice ? lighting.brightnessNames : []
         onIsModifiedChanged: if (!isModified) lighting.loadProfileColours()
     }
     ColumnLayout {
@@ -62,13 +69,14 @@ Item {
         spacing: 8
 
         RowLayout {
+            visible: lighting.lightFeedback
             spacing: 12
             Label { text: qsTr("Keys light up when pressed") }
             Button {
                 objectName: "btnLightFeedbackOn"
                 text: qsTr("On")
                 onClicked: {
-                    if (!lighting.host)
+                    if (!lighting.feedbackReached)
                         return
                     lighting.feedbackState = lighting.host.setLightFeedback(1)
                         ? qsTr("Keys light up when pressed.") : qsTr("The keyboard did not take the change.")
@@ -78,7 +86,7 @@ Item {
                 objectName: "btnLightFeedbackOff"
                 text: qsTr("Off")
                 onClicked: {
-                    if (!lighting.host)
+                    if (!lighting.feedbackReached)
                         return
                     lighting.feedbackState = lighting.host.setLightFeedback(0)
                         ? qsTr("Keys stay as they are when pressed.") : qsTr("The keyboard did not take the change.")
