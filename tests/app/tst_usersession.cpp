@@ -1635,6 +1635,13 @@ void TestUserSession::asDelivered_data()
     QTest::newRow("Drask") << "B401" << "drask.qrs" << 8 << QList<int>{};
     QTest::newRow("Vellin Lite") << "B40F" << "vellinlite.qrs" << 8 << QList<int>{6, 7};
     QTest::newRow("Tolm") << "B409" << "tolm.qrs" << 142 << QList<int>{};
+    QTest::newRow("Korvo R7 RGB") << "B50A" << "korvoRGB.qrs" << 8 << QList<int>{};
+    QTest::newRow("Korvo Q7 RGB") << "B50D" << "KorvoQ7.qrs" << 8 << QList<int>{};
+    QTest::newRow("Quaril RGB") << "B500" << "quarilRGB.qrs" << 126 << QList<int>{};
+    QTest::newRow("Quaril R7 RGB") << "B506" << "quarilR7RGB.qrs" << 126 << QList<int>{};
+    QTest::newRow("Quaril Lite") << "B40E" << "quarillite.qrs" << 160 << QList<int>{};
+    QTest::newRow("Quaril N5") << "B507" << "quarilQ7.qrs" << 160 << QList<int>{};
+    QTest::newRow("Tolm Essential") << "7603" << "tolmEssential.qrs" << 112 << QList<int>{};
 }
 
 void TestUserSession::asDelivered()
