@@ -123,17 +123,66 @@ struct Design
     using Profile = std::remove_pointer_t<typename std::decay_t<decltype(std::declval<D &>().profiles())>::value_type>;
     static constexpr int KeyEntries = 160;
 
+    // The layers a walk over a key visits, first then second: a range over a fixed pair, as
+    // a walk asks for it for every key of every profile.
+    struct Layers
+    {
+        static constexpr bool Both[2] = {false, true};
+        int count = 1;
+        const bool *begin() const { return Both; }
+        const bool *end() const { return Both + count; }
+        int size() const { return count; }
+    };
+
     // The layers a walk over key k visits: the second only on a two-layer key of a family
     // that has one.
-    static QList<bool> layers(D &device, int k)
+    static Layers layers(D &device, int k)
     {
         if constexpr (D::HasSecondLayer) {
             const Place place = locate(D::keyShape(), device.keyTableBytes(), k, true);
             if (place.table == Place::LayerEntries)
-                return {false, true};
+                return {2};
         }
-        return {false};
+        return {1};
     }
+
+    // What a walk that writes no block learns of each macro block, read and assembled at most
+    // once: keyboards whose keys share blocks had them assembled once per key and layer.
+    class Blocks
+    {
+    public:
+        explicit Blocks(D &device) : device(device), known(size_t(device.macroMemory().layout().blockCount)) {}
+
+        bool isUser(int block)
+        {
+            Known &k = at(block);
+            if (k.user < 0)
+                k.user = isUserMacroBlock(device, block) ? 1 : 0;
+            return k.user == 1;
+        }
+        const QByteArray &assembled(int block)
+        {
+            Known &k = at(block);
+            if (!k.assembled) {
+                device.macroMemory().assemble(block, &k.bytes);
+                k.assembled = true;
+            }
+            return k.bytes;
+        }
+
+    private:
+        struct Known
+        {
+            signed char user = -1;
+            bool assembled = false;
+            QByteArray bytes;
+        };
+        Known &at(int block) { return block >= 0 && size_t(block) < known.size() ? known[size_t(block)] : outside; }
+
+        D &device;
+        std::vector<Known> known;
+        Known outside;
+    };
 
     static const uchar *definition(Profile *p, int k, bool second, QStringList *arguments = nullptr)
     {
@@ -150,9 +199,13 @@ struct Design
     static void forEachMacroKey(D &device, F &&f)
     {
         Keyboard::MacroMemory &memory = device.macroMemory();
+        // The layers depend on the shared key table alone: found once, not once per profile.
+        std::array<Layers, KeyEntries> keyLayers;
+        for (int k = 0; k < KeyEntries; ++k)
+            keyLayers[size_t(k)] = layers(device, k);
         for (Profile *p : device.profiles())
             for (int k = 0; k < KeyEntries; ++k)
-                for (bool second : layers(device, k)) {
+                for (bool second : keyLayers[size_t(k)]) {
                     const uchar *d = definition(p, k, second);
                     if (d[0] == MacroKind && memory.isBlock(d[2]))
                         f(p, k, second, d);
@@ -201,9 +254,12 @@ struct Design
     // Whether the key's file encodes to the macro starting in block (assembled into device);
     // nothing when there is no such file or it does not load.
     static std::optional<bool> macroMatchesFile(D &device, int block, const std::optional<QString> &file,
-                                                QByteArray *bytes)
+                                                QByteArray *bytes, Blocks *blocks = nullptr)
     {
-        device.macroMemory().assemble(block, bytes);
+        if (blocks)
+            *bytes = blocks->assembled(block);
+        else
+            device.macroMemory().assemble(block, bytes);
         if (!file)
             return std::nullopt;
         const QString path = device.appDirPath() + QLatin1Char('/') + *file;
@@ -216,25 +272,26 @@ struct Design
     // Whether the layer's macro is the one the key's argument list names. Both layers of a key
     // share one list: where both play macros of their own, it names the one its file encodes
     // to, else the first layer's.
-    static bool ownsArguments(D &device, Profile *p, int k, bool second, const QString &file)
+    static bool ownsArguments(D &device, Profile *p, int k, bool second, const QString &file,
+                              Blocks *blocks = nullptr)
     {
         if constexpr (D::HasSecondLayer) {
             const uchar *mine = definition(p, k, second);
             const uchar *other = definition(p, k, !second);
             if (layers(device, k).size() == 2 && other[0] == MacroKind && mine[0] == MacroKind && other[2] != mine[2]) {
                 QByteArray bytes;
-                const bool mineMatches = macroMatchesFile(device, mine[2], file, &bytes) == true;
-                return mineMatches || (!second && macroMatchesFile(device, other[2], file, &bytes) != true);
+                const bool mineMatches = macroMatchesFile(device, mine[2], file, &bytes, blocks) == true;
+                return mineMatches || (!second && macroMatchesFile(device, other[2], file, &bytes, blocks) != true);
             }
         }
         return true;
     }
 
     // The file a macro key's layer plays; none when the key's list names the other layer's.
-    static std::optional<QString> macroFileOf(D &device, Profile *p, int k, bool second)
+    static std::optional<QString> macroFileOf(D &device, Profile *p, int k, bool second, Blocks *blocks = nullptr)
     {
         const QStringList arguments = p->keyArguments(uchar(k));
-        if (arguments.isEmpty() || !ownsArguments(device, p, k, second, arguments.first()))
+        if (arguments.isEmpty() || !ownsArguments(device, p, k, second, arguments.first(), blocks))
             return std::nullopt;
         return arguments.first();
     }
@@ -248,11 +305,12 @@ struct Design
     static bool isMacroModified(D &device)
     {
         bool modified = false;
+        Blocks blocks(device);
         forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
-            if (modified || !isUserMacroBlock(device, d[2]))
+            if (modified || !blocks.isUser(d[2]))
                 return;
             QByteArray bytes;
-            if (macroMatchesFile(device, d[2], macroFileOf(device, p, k, second), &bytes) == false) {
+            if (macroMatchesFile(device, d[2], macroFileOf(device, p, k, second, &blocks), &bytes, &blocks) == false) {
                 qCDebug(D::log()) << "profile" << p->number() << "key" << k << "differs from its file"
                                   << bytes.toHex(' ');
                 modified = true;
@@ -270,17 +328,22 @@ struct Design
             // A keyboard whose every block holds a macro gives hundreds of keys a file: the
             // settings file is written once for all of them, not once per key.
             const QScopedValueRollback<bool> oneWrite(device.settingsSyncDeferred, true);
+            // No block is written here: each is read and assembled once for all its keys.
+            Blocks blocks(device);
             forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
                 const int block = d[2];
                 QByteArray bytes;
                 // A macro that could not be read whole is no text to make a file of, and an
                 // empty one has nothing to edit.
-                // The other layer's macro keeps the key's list.
+                // The other layer's macro keeps the key's list, so a list that is left names
+                // this layer's file.
                 const QStringList arguments = p->keyArguments(uchar(k));
-                if (!isUserMacroBlock(device, block)
-                    || (!arguments.isEmpty() && !ownsArguments(device, p, k, second, arguments.first()))
-                    || macroMatchesFile(device, block, macroFileOf(device, p, k, second), &bytes) == true
-                    || !Keyboard::hasMacroRecords(bytes))
+                if (!blocks.isUser(block)
+                    || (!arguments.isEmpty() && !ownsArguments(device, p, k, second, arguments.first(), &blocks)))
+                    return;
+                const std::optional<QString> file =
+                    arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first());
+                if (macroMatchesFile(device, block, file, &bytes, &blocks) == true || !Keyboard::hasMacroRecords(bytes))
                     return;
                 Macro::Tolm decoded(device.firmwareVersion(), device.deviceId(), 1);
                 decoded.parse(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
