@@ -78,16 +78,7 @@ void events(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 8)
-        return 0;
-    fuzzApplication();
-    if (data[0] < 0x20) {
-        kept().drop();
-        plugged(data, size);
-    } else {
-        events(data, size);
-    }
-    return 0;
+    return fuzzKeyboardInput(data, size, 8, kept(), plugged, events);
 }
 
 QList<QByteArray> kelmFuzzSeeds()

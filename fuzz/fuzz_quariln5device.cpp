@@ -86,20 +86,13 @@ void plugged(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 6)
-        return 0;
-    fuzzApplication();
-    if (data[0] < 0x20) {
-        kept().drop();
-        plugged(data, size);
-    } else {
+    return fuzzKeyboardInput(data, size, 6, kept(), plugged, [](const uint8_t *data, size_t size) {
         size_t at = 6;
         Rig &rig = kept().take();
         eventsAndFile(rig, data, size, at);
         releaseKeys(*rig);
         kept().settle();
-    }
-    return 0;
+    });
 }
 
 QList<QByteArray> kelmFuzzSeeds()

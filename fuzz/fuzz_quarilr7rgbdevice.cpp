@@ -132,16 +132,7 @@ void onKept(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (size < 4)
-        return 0;
-    fuzzApplication();
-    if (data[0] < 0x20) {
-        kept().drop();
-        plugged(data, size);
-    } else {
-        onKept(data, size);
-    }
-    return 0;
+    return fuzzKeyboardInput(data, size, 4, kept(), plugged, onKept);
 }
 
 QList<QByteArray> kelmFuzzSeeds()

@@ -129,6 +129,24 @@ private:
     QByteArray copy;
 };
 
+// One fuzz input: those of at least minSize bytes whose first byte is below 0x20 build a keyboard
+// of their own from their bytes (every start-up read stays reachable); the others run on the
+// kept keyboard, which is cheaper.
+template <typename Kept, typename Plugged, typename OnKept>
+int fuzzKeyboardInput(const uint8_t *data, size_t size, size_t minSize, Kept &kept, Plugged plugged, OnKept onKept)
+{
+    if (size < minSize)
+        return 0;
+    fuzzApplication();
+    if (data[0] < 0x20) {
+        kept.drop();
+        plugged(data, size);
+    } else {
+        onKept(data, size);
+    }
+    return 0;
+}
+
 // Event reports from the input, three bytes each, to the device's handler: mostly key matrix
 // rows, with the on-the-fly combination among them. The device stays within its recording
 // stages and profiles.

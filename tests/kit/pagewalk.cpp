@@ -230,7 +230,7 @@ void findElidedCaps(QQuickItem *item, Walk &walk)
 
 QStringList look(QQuickItem *page, const QRectF &window, const QSet<QString> &words, const Place &place)
 {
-    Walk walk{words, QStringLiteral("[%1, %2]").arg(place.page, place.language), {}, {}};
+    Walk walk{words, QStringLiteral("[%1, %2]").arg(place.page, place.language), {}, {}, {}};
     if (!page)
         return {QStringLiteral("no page ") + walk.suffix};
     const QRectF area = window & page->mapRectToScene(QRectF(0, 0, page->width(), page->height()));

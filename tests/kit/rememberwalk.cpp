@@ -161,7 +161,7 @@ void focus(QQuickWidget *view)
         return;
     view->window()->activateWindow();
     view->setFocus(Qt::MouseFocusReason);
-    QTest::qWaitFor([&] { return view->window()->isActiveWindow(); }, 1000);
+    (void)QTest::qWaitFor([&] { return view->window()->isActiveWindow(); }, 1000);
 }
 
 void clickOn(QQuickWidget *view, QQuickItem *item, qreal fx = 0.5, qreal fy = 0.5)
@@ -197,7 +197,7 @@ void chooseEntry(QQuickWidget *view, QQuickItem *list, int index)
     clickOn(view, list);
     auto *popup = list->property("popup").value<QObject *>();
     if (popup)
-        QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 2000);
+        (void)QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 2000);
     const int steps = from < 0 ? index + 1 : index - from;
     for (int i = 0; i < std::abs(steps); ++i)
         QTest::keyClick(view, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
