@@ -4,8 +4,8 @@
 
 // A keyboard window's page of the test's own (developer mode): the root, the profile menu and the
 // file browsers of the window's contract, each noting the calls the window makes on it in the
-// root's "calls", followed by the family's own items.
-inline QByteArray notingKeyboardPage(const QByteArray &items)
+// root's "calls", followed by the family's own items (menuItems: the family's own menu calls).
+inline QByteArray notingKeyboardPage(const QByteArray &items, const QByteArray &menuItems = {})
 {
     return QByteArrayLiteral(R"(
 import QtQuick
@@ -21,7 +21,7 @@ Item {
         objectName: "menu"
         function setProfileName(i, n) { root.note("setProfileName " + i + " " + n) }
         function setCurrentProfile(i) { root.note("setCurrentProfile " + i) }
-        function refreshProfile() { root.note("refreshProfile") }
+        function refreshProfile() { root.note("refreshProfile") })") + menuItems + QByteArrayLiteral(R"(
     }
     component Browser: Item {
         property string path: ""

@@ -4,6 +4,7 @@
 #include "platform/sound/keysoundplayers.h"
 #include "tests/devices/korvorgb/korvorgbfakes.h"
 #include "tests/headset/logcatcher.h"
+#include "tests/kit/notingpage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,36 +17,9 @@
 namespace {
 
 // A page of the test's own (developer mode) with the objects the window writes to; it keeps the
-// last picture handed to it and notes the calls.
-const QByteArray StubPage = R"(
-import QtQuick
-Item {
-    id: root
-    property int backgroundIndex: -1
-    property int keyMap: -1
-    property string skinPath: ""
-    property var calls: []
+// last picture handed to it.
+const QByteArray StubPage = notingKeyboardPage(R"(
     property var picture: []
-    function note(t) { calls = calls.concat([t]) }
-    function setLanguage(i) { note("setLanguage " + i) }
-    Item {
-        objectName: "menu"
-        function setProfileName(i, n) {}
-        function setCurrentProfile(i) {}
-        function refreshProfile() { root.note("refreshProfile") }
-    }
-    component Browser: Item {
-        property string path: ""
-        property string dirName: ""
-        function refresh() {}
-        function setItems(d, f) {}
-    }
-    Browser { objectName: "fbKAMacro" }
-    Browser { objectName: "fbMMMacro" }
-    Browser { objectName: "fbNASound" }
-    Browser { objectName: "fbNATimer" }
-    Browser { objectName: "fbTSAlarmFile" }
-    Browser { objectName: "fbTSTimer" }
     Item {
         objectName: "pageKeyAssignments"
         property string macroUsed: ""
@@ -59,8 +33,7 @@ Item {
         function loadPictureFromFile(v) { root.picture = v; root.note("picture") }
     }
     Text { objectName: "txtHint" }
-}
-)";
+)");
 
 constexpr quint16 R7 = SimQuarilR7RGB::R7ProductId;
 constexpr quint16 Kav2 = SimQuarilR7RGB::Kav2ProductId;

@@ -1,6 +1,7 @@
 #include "tolmuirig.h"
 
 #include "devices/tolm/tolmkeys.h"
+#include "tests/kit/notingpage.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,35 +12,7 @@ namespace {
 
 // A page of the test's own (developer mode) that offers the window's contract and notes every
 // call the window makes on it.
-const QByteArray StubPage = R"(
-import QtQuick
-Item {
-    id: root
-    property int backgroundIndex: -1
-    property int keyMap: -1
-    property string skinPath: ""
-    property var calls: []
-    function note(t) { calls = calls.concat([t]) }
-    function setLanguage(i) { note("setLanguage " + i) }
-    Item {
-        objectName: "menu"
-        function setMuscleMemoryEnabled(b) { root.note("setMuscleMemoryEnabled " + b) }
-        function setProfileName(i, n) { root.note("setProfileName " + i + " " + n) }
-        function setCurrentProfile(i) { root.note("setCurrentProfile " + i) }
-        function refreshProfile() { root.note("refreshProfile") }
-    }
-    component Browser: Item {
-        property string path: ""
-        property string dirName: ""
-        function refresh() { root.note("refresh " + objectName) }
-        function setItems(d, f) {}
-    }
-    Browser { objectName: "fbKAMacro" }
-    Browser { objectName: "fbMMMacro" }
-    Browser { objectName: "fbNASound" }
-    Browser { objectName: "fbNATimer" }
-    Browser { objectName: "fbTSAlarmFile" }
-    Browser { objectName: "fbTSTimer" }
+const QByteArray StubPage = notingKeyboardPage(R"(
     Item { objectName: "pageMouseLuminance"; function load() { root.note("load lighting") } }
     Item {
         objectName: "pageKeyAssignments"
@@ -52,8 +25,9 @@ Item {
     Item { objectName: "pageKeyboardLuminance"; property bool isModified: false; function applyLedColor() { root.note("applyLedColor") } }
     Timer { objectName: "timerMuscleMemory"; running: true; interval: 100000 }
     Text { objectName: "txtHint" }
-}
-)";
+)",
+    R"(
+        function setMuscleMemoryEnabled(b) { root.note("setMuscleMemoryEnabled " + b) })");
 
 QStringList pageCalls(const TolmWindowRig &w)
 {
