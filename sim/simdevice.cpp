@@ -134,6 +134,12 @@ void SimDevice::setReadsFail(bool fail)
     inputArrived.notify_all();
 }
 
+bool SimDevice::readsFailing() const
+{
+    std::lock_guard<std::recursive_mutex> locker(mutex);
+    return readsFail;
+}
+
 void SimDevice::refuseTransfers(QList<SimReport::Kind> kinds)
 {
     std::lock_guard<std::recursive_mutex> locker(mutex);

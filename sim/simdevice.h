@@ -74,6 +74,7 @@ public:
     // Makes every read fail (-1) while the device stays plugged and its interfaces open, as a
     // device does that refuses its input reports.
     void setReadsFail(bool fail);
+    bool readsFailing() const;
     // Fails every transfer of these kinds (nothing is handled or logged) until given an empty
     // list: a device that refuses what it is sent, or answers no request.
     void refuseTransfers(QList<SimReport::Kind> kinds);

@@ -106,7 +106,8 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
         if (!isBuiltInName(file))
             setMacroTexts(block, texts);
     }
-    owner->readBlock(C::readMacro(block), macros[macroBlockIndex(block)].data());
+    const size_t index = macroBlockIndex(block);
+    macrosLoaded[index] = owner->readBlock(C::readMacro(block), macros[index].data());
     owner->closeCommandInterface();
     if (!taken)
         DeviceShell::instance()->showMessage(6, tr("The mouse did not take the macro; the key keeps its function."));
@@ -136,8 +137,20 @@ void KorvoRGBProfile::writeToDevice(bool defaultLighting)
     owner->closeCommandInterface();
 }
 
+bool KorvoRGBProfile::loadMacroBlock(quint8 m)
+{
+    const size_t i = macroBlockIndex(m);
+    if (!macrosLoaded[i])
+        macrosLoaded[i] = owner->readBlock(C::readMacro(m), macros[i].data());
+    return macrosLoaded[i];
+}
+
 bool KorvoRGBProfile::updateMacroBlock(quint8 m, const QByteArray &encoded)
 {
+    if (!loadMacroBlock(m)) {
+        qCWarning(lcKorvoRGB) << "macro block" << m << "not loaded, nothing written";
+        return false;
+    }
     Block &copy = macros[macroBlockIndex(m)];
     bool differed = false;
     for (int i = 2; i < BlockSize && i < encoded.size(); ++i) {
@@ -219,6 +232,9 @@ bool KorvoRGB::isMacroModified()
 void KorvoRGB::reconcileMacros()
 {
     for (const MacroKey &m : macroKeys(profileList)) {
+        // A block the mouse did not give says nothing of the macro it plays.
+        if (!m.profile->loadMacroBlock(m.block()))
+            continue;
         const QByteArray block = m.profile->macroBlock(m.block());
         if (holdsBuiltInMacro(block))
             continue;

@@ -309,7 +309,7 @@ void KorvoRGBProfile::readFromDevice()
     dpiStage = quint8(owner->queryDpiStage(profileIndex));
     keysLoaded = owner->readBlock(C::readKeys(profileIndex), keys.data());
     for (int i = 0; i < MacroBlocks; ++i)
-        owner->readBlock(C::readMacro(quint8(firstMacroBlock() + i)), macros[size_t(i)].data());
+        macrosLoaded[size_t(i)] = owner->readBlock(C::readMacro(quint8(firstMacroBlock() + i)), macros[size_t(i)].data());
     owner->closeCommandInterface();
 }
 

@@ -123,9 +123,12 @@ public:
     quint8 macroBlockIndex(quint8 m) const;
     quint16 macroRepeatCount(quint8 m) const;
     QByteArray macroBlock(quint8 m) const;
+    // Whether block m's copy is what the mouse holds; one not read yet is read now.
+    bool loadMacroBlock(quint8 m);
     bool setMacroKey(int k, QString file, int mode, int count);
     void writeToDevice(bool defaultLighting);
     // Copies bytes 2..127 of an encoding into block m's copy; writes it when anything differed.
+    // A block that cannot be read is neither changed nor written.
     bool updateMacroBlock(quint8 m, const QByteArray &encoded);
 
     // --- profile files ---
@@ -180,4 +183,5 @@ private:
     bool keysLoaded = false;
     bool lightingLoaded = false;
     std::array<Block, MacroBlocks> macros{};
+    std::array<bool, MacroBlocks> macrosLoaded{};
 };

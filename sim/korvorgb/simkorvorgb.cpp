@@ -417,9 +417,12 @@ std::optional<QByteArray> SimKorvoRGB::featureReport(int interfaceIndex, quint8 
             if (dropped.removeOne(command))
                 block = block.left(HalfBytes);
         }
-        for (int o = 0; o < block.size(); o += HalfBytes)
-            queueInput(CommandInterface, block.mid(o, HalfBytes));
-        chunksDue = int(block.size() / HalfBytes);
+        // A mouse that gives no input reports has no halves waiting to be read.
+        if (!readsFailing()) {
+            for (int o = 0; o < block.size(); o += HalfBytes)
+                queueInput(CommandInterface, block.mid(o, HalfBytes));
+            chunksDue = int(block.size() / HalfBytes);
+        }
         break;
     }
     }

@@ -39,6 +39,7 @@ private slots:
     void tooLongAsks_data();
     void tooLongAsks();
     void applyWritesWhatChanged();
+    void unreadBlockKeepsTheKeyFile();
     void startBringsFilesInStep();
     void renameAndForget();
     void recordsToText();
@@ -207,6 +208,28 @@ void TestKorvoRGBMacros::applyWritesWhatChanged()
     QCOMPARE(written.first().command, C::writeMacro(12));
     QCOMPARE(int(quint8(written.first().data.at(1))), 7);
     QVERIFY(!rig.device->isMacroModified());
+}
+
+// A macro block the mouse did not give at start is read again before the key's file is
+// judged by it: the key keeps its file and nothing is written from the unread copy.
+void TestKorvoRGBMacros::unreadBlockKeepsTheKeyFile()
+{
+    KorvoRig rig;
+    const QString relative = QLatin1String(MacroFolder) + QStringLiteral("m.ahk");
+    QVERIFY(rig.folder.write(relative, macroFile(presses(2))));
+    QVERIFY(rig.profile(0)->setMacroKey(0, rig.folder.filePath(relative), 0, 0));
+    const QByteArray held = rig.sim->macroBlock(1);
+    // The first macro block read at start is profile 1's block 1, key 1's.
+    rig.sim->dropHalf(C::ReadMacro);
+    rig.device.reset();
+    rig.device = std::make_unique<KorvoRGB>(0xB50A);
+    QCOMPARE(rig.profile(0)->keyArguments(0), QStringList{relative});
+    QDir folder(rig.folder.filePath(QLatin1String(MacroFolder)));
+    QCOMPARE(folder.entryList({QStringLiteral("P*.ahk")}, QDir::Files), QStringList());
+    rig.sim->clearLog();
+    rig.device->applyMacros();
+    QCOMPARE(rig.sim->writtenBlocks().size(), 0);
+    QCOMPARE(rig.sim->macroBlock(1).toHex(' '), held.toHex(' '));
 }
 
 void TestKorvoRGBMacros::startBringsFilesInStep()

@@ -32,6 +32,8 @@ private slots:
     void keyWrites();
     void failedKeyBlockReadIsNeverWritten_data();
     void failedKeyBlockReadIsNeverWritten();
+    void startWithReadsFailing_data();
+    void startWithReadsFailing();
     void failedOpenStopsEveryCommand();
     void applicationsAndHotKeys();
 };
@@ -365,6 +367,49 @@ void TestKorvoRGBProfile::failedKeyBlockReadIsNeverWritten()
         QVERIFY(!p->exportToFile(rig.folder.filePath(QStringLiteral("p.mv0"))));
         QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("p.mv0"))));
     }
+}
+
+// Every block the mouse holds: lighting and keys of each profile, then the macro blocks.
+static QByteArrayList blocksOf(const SimKorvoRGB &m)
+{
+    QByteArrayList blocks;
+    for (int p = 0; p < 5; ++p)
+        blocks << m.lightingBlock(p) << m.keyBlock(p);
+    for (int b = 1; b <= C::MacroBlockCount; ++b)
+        blocks << m.macroBlock(b);
+    return blocks;
+}
+
+void TestKorvoRGBProfile::startWithReadsFailing_data()
+{
+    QTest::addColumn<bool>("readsComeBack");
+    QTest::newRow("the mouse stays unreadable") << false;
+    QTest::newRow("the mouse answers after start") << true;
+}
+
+// A mouse that gives no block at start is sent nothing it refuses and keeps every block it
+// holds; a key change writes its block only once the block has been read.
+void TestKorvoRGBProfile::startWithReadsFailing()
+{
+    QFETCH(bool, readsComeBack);
+    QByteArrayList held;
+    KorvoRig rig([&held](SimKorvoRGB &m) {
+        m.setReadsFail(true);
+        held = blocksOf(m);
+    });
+    QCOMPARE(rig.sim->protocolErrors(), QStringList());
+    const QList<quint8> blockWrites{C::WriteLighting, C::WriteKeys, C::WriteMacro};
+    for (quint8 code : rig.sim->commandCodes())
+        QVERIFY2(!blockWrites.contains(code), qPrintable(QString::number(code, 16)));
+    QCOMPARE(blocksOf(*rig.sim), held);
+
+    rig.sim->setReadsFail(!readsComeBack);
+    const bool taken = rig.profile(0)->setKeyDefinition(3, {0x03, 0x00, 0xCD, 0x00});
+    QCOMPARE(taken, readsComeBack);
+    QCOMPARE(rig.sim->protocolErrors(), QStringList());
+    QCOMPARE(rig.sim->keyEntry(0, 0), 0x0100F000u);
+    QCOMPARE(rig.sim->keyEntry(0, 1), 0x0100F100u);
+    QCOMPARE(rig.sim->keyEntry(0, 3), readsComeBack ? 0x0300CD00u : 0x0100F400u);
 }
 
 void TestKorvoRGBProfile::failedOpenStopsEveryCommand()

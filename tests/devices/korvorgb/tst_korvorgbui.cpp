@@ -286,9 +286,6 @@ void TestKorvoRGBUI::exportOfAnUnreadMouseSaysWhy()
     const QString file = w.rig.folder.filePath(QStringLiteral("kept.mv0"));
     QVERIFY(w.rig.folder.write(QStringLiteral("kept.mv0"), "kept"));
     QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
-    // What the start of a mouse that gives nothing sends is not this road: the export adds
-    // no report the mouse would refuse.
-    w.rig.errorsSeen = int(w.sim().protocolErrors().size());
     w.window->answer = file;
     QCOMPARE(w.window->profileSave(0), QString());
     QCOMPARE(fileOrMissing(file), QByteArray("kept"));
