@@ -173,15 +173,27 @@ struct DraskPageNames
 
 // A Drask-design window over its family's profile class: the hooks that only hand a profile to
 // the shared slots, through the profile's Names.
-template <class Profile, class Names = DraskPageNames<Profile>>
+template <class Mouse, class Profile, class Names = DraskPageNames<Profile>>
 class DraskDesignWindow : public DraskDesignUI
 {
 public:
     using DraskDesignUI::DraskDesignUI;
 
+    int failedWrites() const override
+    {
+        const Mouse *d = mouse();
+        return d ? d->failedWrites() : 0;
+    }
+
 protected:
+    // The window's mouse; nothing once it is gone.
+    Mouse *mouse() const { return qobject_cast<Mouse *>(device.data()); }
     // The current profile and profile n; nothing without one.
-    virtual Profile *currentProfile() const = 0;
+    Profile *currentProfile() const
+    {
+        Mouse *d = mouse();
+        return d ? d->currentProfile() : nullptr;
+    }
     virtual Profile *profileAt(int profileNo) const = 0;
 
     std::unique_ptr<PageProfile> pageProfile(int profileNo) const override

@@ -87,19 +87,7 @@ void DraskUI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
 
 Drask *DraskUI::drask() const
 {
-    return qobject_cast<Drask *>(device.data());
-}
-
-int DraskUI::failedWrites() const
-{
-    const Drask *d = drask();
-    return d ? d->failedWrites() : 0;
-}
-
-DraskProfile *DraskUI::currentProfile() const
-{
-    Drask *d = drask();
-    return d ? d->currentProfile() : nullptr;
+    return mouse();
 }
 
 DraskProfile *DraskUI::profileAt(int profileNo) const

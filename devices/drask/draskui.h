@@ -17,7 +17,7 @@ class QmlView;
 
 // The device window of the Drask-family mice: hosts the model's QML page and publishes itself
 // to it as "DraskWidget". Everything the page does with the mouse goes through these slots.
-class DraskUI : public DraskDesignWindow<DraskProfile>
+class DraskUI : public DraskDesignWindow<Drask, DraskProfile>
 {
     Q_OBJECT
 public:
@@ -101,11 +101,9 @@ protected:
     const QMap<quint32, int> &pageFunctions() const override { return keyFunctionTable; }
     QString keyCombinationText(quint32 definition) const override;
     QString macroKeyName(quint32 usage) const override;
-    int failedWrites() const override;
 
 private:
     Drask *drask() const;
-    DraskProfile *currentProfile() const override;
     DraskProfile *profileAt(int profileNo) const override;
     void showCurrentProfile();
 

@@ -50,19 +50,7 @@ int VellinLiteUI::deviceType()
 
 VellinLite *VellinLiteUI::vellin() const
 {
-    return qobject_cast<VellinLite *>(device.data());
-}
-
-int VellinLiteUI::failedWrites() const
-{
-    const VellinLite *d = vellin();
-    return d ? d->failedWrites() : 0;
-}
-
-VellinLiteProfile *VellinLiteUI::currentProfile() const
-{
-    VellinLite *d = vellin();
-    return d ? d->currentProfile() : nullptr;
+    return mouse();
 }
 
 VellinLiteProfile *VellinLiteUI::profileAt(int profileNo) const

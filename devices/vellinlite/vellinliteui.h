@@ -34,7 +34,7 @@ struct VellinLitePageNames
 // The device window of a Vellin Lite: hosts the "vellinlite" page and publishes itself to it as
 // "DraskWidget". Everything the page does with the mouse goes through these slots; the files,
 // notices, sound editor and pointer settings are the shared windows'.
-class VellinLiteUI : public DraskDesignWindow<VellinLiteProfile, VellinLitePageNames>
+class VellinLiteUI : public DraskDesignWindow<VellinLite, VellinLiteProfile, VellinLitePageNames>
 {
     Q_OBJECT
 public:
@@ -88,11 +88,9 @@ protected:
     const QMap<quint32, int> &pageFunctions() const override { return keyFunctions; }
     QString keyCombinationText(quint32 definition) const override;
     QString macroKeyName(quint32 usage) const override;
-    int failedWrites() const override;
 
 private:
     VellinLite *vellin() const;
-    VellinLiteProfile *currentProfile() const override;
     VellinLiteProfile *profileAt(int profileNo) const override;
     void showCurrentProfile();
 
