@@ -65,6 +65,20 @@ private:
     QString appDir;
 };
 
+// A mouse profile's settings kept on the computer back at their defaults: no program match, no
+// hot key, the desktop pointer's factory values.
+template <class Profile>
+void resetProgramSettings(Profile &p)
+{
+    for (int i = 0; i < 3; ++i)
+        p.setMatchApplication(i, QString());
+    p.setHotKey(QString());
+    p.setCursorSpeed(5);
+    p.setAcceleration(false);
+    p.setDoubleClickSpeed(5);
+    p.setVerticalScrollLines(2);
+}
+
 // The key-notifier accessors of a profile whose values live in a ProfileSettings group: the
 // profile class gives group() (and befriends this class when it keeps group() private).
 template <class Profile>

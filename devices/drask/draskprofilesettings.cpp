@@ -25,13 +25,7 @@ DraskProfileSettings::DraskProfileSettings(quint8 number, int keyArgumentLimit, 
 
 void DraskProfileSettings::resetProgramSettings()
 {
-    for (int i = 0; i < 3; ++i)
-        setMatchApplication(i, QString());
-    setHotKey(QString());
-    setCursorSpeed(5);
-    setAcceleration(false);
-    setDoubleClickSpeed(5);
-    setVerticalScrollLines(2);
+    ::resetProgramSettings(*this);
 }
 
 int DraskProfileSettings::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }

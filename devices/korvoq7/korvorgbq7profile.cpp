@@ -572,13 +572,7 @@ void KorvoRGBQ7Profile::reset()
     writeToDevice(true);
     for (int k = 0; k < KorvoRGBQ7::UserKeys; ++k)
         resetKeyDefinition(k);
-    for (int i = 0; i < 3; ++i)
-        setMatchApplication(i, QString());
-    setHotKey(QString());
-    setCursorSpeed(5);
-    setAcceleration(false);
-    setDoubleClickSpeed(5);
-    setVerticalScrollLines(2);
+    resetProgramSettings(*this);
     if (Ketrel *k = owner->library()) {
         k->hidSetDPIStage(profileIndex, 1);
         cache.dpiStage = k->hidGetDPIStage(profileIndex);

@@ -297,13 +297,7 @@ void KorvoRGBProfile::reset()
     writeToDevice(true);
     for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
         restoreDefaultKey(k);
-    for (int i = 0; i < 3; ++i)
-        setMatchApplication(i, QString());
-    setHotKey(QString());
-    setCursorSpeed(5);
-    setAcceleration(false);
-    setDoubleClickSpeed(5);
-    setVerticalScrollLines(2);
+    resetProgramSettings(*this);
     selectStageInMouse(0);
     owner->sendPollingRate(profileIndex, 1);
     store(QStringLiteral("pollingRate"), 3);
