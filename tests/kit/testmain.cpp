@@ -62,6 +62,45 @@ QByteArray dataTags(const char *program)
     return out;
 }
 
+// qExec with a second log of the run in a file, whose failures are printed again at the end:
+// CTest's output of a long test is often cut in the middle, where its failures are.
+int execWithSummary(QObject *test, std::vector<char *> args)
+{
+    char path[] = "/tmp/kelm-test-log-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) {
+        args.push_back(nullptr);
+        return QTest::qExec(test, int(args.size()) - 1, args.data());
+    }
+    close(fd);
+    std::string toFile = std::string(path) + ",txt";
+    char toStdout[] = "-,txt";
+    char option[] = "-o";
+    args.insert(args.begin() + 1, {option, toStdout, option, toFile.data()});
+    args.push_back(nullptr);
+    const int status = QTest::qExec(test, int(args.size()) - 1, args.data());
+    if (status != 0) {
+        if (FILE *log = std::fopen(path, "r")) {
+            std::fprintf(stdout, "Failures of this run:\n");
+            char line[4096];
+            bool afterFailure = false;
+            while (std::fgets(line, sizeof line, log)) {
+                const std::string text(line);
+                const bool failure = text.rfind("FAIL!", 0) == 0 || text.rfind("XPASS", 0) == 0;
+                if (failure || (afterFailure && text.rfind("   ", 0) == 0))
+                    std::fputs(line, stdout);
+                if (failure)
+                    afterFailure = true;
+                else if (text.rfind("   ", 0) != 0)
+                    afterFailure = false;
+            }
+            std::fclose(log);
+        }
+    }
+    std::remove(path);
+    return status;
+}
+
 } // namespace
 
 namespace KelmTestMain {
@@ -88,8 +127,10 @@ int exec(QObject *test, int argc, char **argv)
     const int slash = shard.indexOf('/');
     const int k = shard.left(slash).toInt();
     const int n = shard.mid(slash + 1).toInt();
-    if (argc > 1 || slash < 0 || n < 1 || k < 1 || k > n)
+    if (argc > 1)
         return QTest::qExec(test, argc, argv);
+    if (slash < 0 || n < 1 || k < 1 || k > n)
+        return execWithSummary(test, {argv[0]});
     // The child that lists the rows is no shard of its own.
     qunsetenv("KELM_TEST_SHARD");
     const QByteArray tags = dataTags(argv[0]);
@@ -113,11 +154,10 @@ int exec(QObject *test, int argc, char **argv)
     std::vector<char *> args{argv[0]};
     for (QByteArray &item : mine)
         args.push_back(item.data());
-    args.push_back(nullptr);
     std::fprintf(stderr, "KELM_TEST_SHARD %s: %d of %d rows\n", shard.constData(), int(mine.size()), index);
     if (mine.isEmpty())
         return 0;
-    return QTest::qExec(test, int(args.size()) - 1, args.data());
+    return execWithSummary(test, args);
 }
 
 } // namespace KelmTestMain
