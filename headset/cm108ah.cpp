@@ -17,7 +17,6 @@ constexpr unsigned int spdifProbeOrder[] = {1, 2, 64, 16, 32, 4, 8, 128};
 constexpr int speakerProbeOrder[] = {1, 4, 3, 6, 7};
 constexpr int loudnessSpeakers = 8;
 constexpr quint32 hidrexAudioMessage = 0x2400;
-constexpr int environmentOff = 28;
 
 QString latin1Text(const char *text)
 {
@@ -218,6 +217,7 @@ void CM108AH::setEnvMode(int value)
     }
     // What the reads will report from now on, so that the page's reads find it unchanged: with
     // the environment off the mode read is the one the library kept.
+    const int environmentOff = headsetChipModel(HeadsetChip::CM108AH).environmentOff;
     const int state = value == environmentOff ? 0 : 1;
     if (value != environmentOff || !SNVX_GetEnvMode(handle, &envMode))
         envMode = value;

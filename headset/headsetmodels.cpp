@@ -22,7 +22,7 @@ HeadsetChipModel headsetChipModel(HeadsetChip chip)
         if (m.chip == chip)
             return m;
     }
-    return {chip, 0, 0, 0};
+    return {chip, 0, 0, 0, 0, -1};
 }
 
 void setHeadsetChipModels(const QList<HeadsetChipModel> &rows)
@@ -35,5 +35,7 @@ QVariantMap headsetGainRanges(HeadsetChip chip)
     const HeadsetChipModel m = headsetChipModel(chip);
     return {{QStringLiteral("eqGainLimit"), m.eqGainLimit},
             {QStringLiteral("loudnessFrom"), m.loudnessFrom},
-            {QStringLiteral("loudnessTo"), m.loudnessTo}};
+            {QStringLiteral("loudnessTo"), m.loudnessTo},
+            {QStringLiteral("environmentLast"), m.environmentLast},
+            {QStringLiteral("environmentOff"), m.environmentOff}};
 }

@@ -57,7 +57,7 @@ Column {
     // Gains cross the chip object as 16.16 fixed-point dB.
     readonly property int one: 65536
     // The chip's ranges, from its row of the headset model table.
-    readonly property var ranges: hs ? hs.gainRanges : ({eqGainLimit: 0, loudnessFrom: 0, loudnessTo: 0})
+    readonly property var ranges: hs ? hs.gainRanges : ({eqGainLimit: 0, loudnessFrom: 0, loudnessTo: 0, environmentLast: 0, environmentOff: -1})
     readonly property int gainRange: ranges.eqGainLimit
     // Speaker configurations by their codes.
     function speakerConfigurationName(code) {
@@ -220,21 +220,21 @@ Column {
             Row {
                 spacing: 6
                 Label { text: page.lang() + qsTr("Environment"); anchors.verticalCenter: parent.verticalCenter }
-                // The CM108AH chip has environments 0 to 27 and 28 for none; the CM108B switches its
-                // environment on and off apart.
+                // On a chip whose environment is switched off by a mode of its own, that mode
+                // ends the range and reads "Off".
                 SpinBox {
                     objectName: "sbEnvMode"
                     editable: true
-                    readonly property int off: 28
-                    from: 0; to: page.isB ? 26 : off
+                    readonly property int off: page.ranges.environmentOff
+                    from: 0; to: off >= 0 ? off : page.ranges.environmentLast
                     value: {
                         if (!page.hs)
                             return 0
                         var mode = page.hs.envMode
-                        return !page.isB && page.hs.envState === 0 ? off : mode
+                        return off >= 0 && page.hs.envState === 0 ? off : mode
                     }
-                    textFromValue: function(v) { return !page.isB && v === off ? qsTr("Off") : String(v) }
-                    valueFromText: function(t) { return !page.isB && t === qsTr("Off") ? off : Number.fromLocaleString(Qt.locale(), t) }
+                    textFromValue: function(v) { return off >= 0 && v === off ? qsTr("Off") : String(v) }
+                    valueFromText: function(t) { return off >= 0 && t === qsTr("Off") ? off : Number.fromLocaleString(Qt.locale(), t) }
                     onValueModified: page.hs.envMode = value
                 }
             }

@@ -591,12 +591,13 @@ void TestHeadsetPage::rangesFromTheModelTable_data()
     QTest::addRow("CM108B, other ranges") << true;
 }
 
-// Each equaliser band and each speaker's loudness offer the range of the chip's row.
+// Each equaliser band, each speaker's loudness and the environment offer the range of the chip's
+// row; a chip whose environment has an "off" mode ends the environment's range with it.
 void TestHeadsetPage::rangesFromTheModelTable()
 {
     QFETCH(bool, chipB);
     const HeadsetChip chip = chipB ? HeadsetChip::CM108B : HeadsetChip::CM108AH;
-    setHeadsetChipModels({{chip, 9, -20, 30}});
+    setHeadsetChipModels({{chip, 9, -20, 30, 11, chipB ? -1 : 12}});
     const HeadsetChipModel model = headsetChipModel(chip);
     PageRig rig(chipB);
     setHeadsetChipModels({});
@@ -614,6 +615,10 @@ void TestHeadsetPage::rangesFromTheModelTable()
         QCOMPARE(box->property("from").toInt(), model.loudnessFrom);
         QCOMPARE(box->property("to").toInt(), model.loudnessTo);
     }
+    QObject *environment = rig.control("sbEnvMode");
+    QVERIFY(environment);
+    QCOMPARE(environment->property("from").toInt(), 0);
+    QCOMPARE(environment->property("to").toInt(), chipB ? 11 : 12);
 }
 
 QTEST_MAIN(TestHeadsetPage)
