@@ -78,7 +78,7 @@ void events(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzzKeyboardInput(data, size, 8, kept(), plugged, events);
+    return fuzzKeyboardInput(data, size, 8, plugged, events);
 }
 
 QList<QByteArray> kelmFuzzSeeds()

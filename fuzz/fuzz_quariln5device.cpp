@@ -86,7 +86,7 @@ void plugged(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzzKeyboardInput(data, size, 6, kept(), plugged, [](const uint8_t *data, size_t size) {
+    return fuzzKeyboardInput(data, size, 6, plugged, [](const uint8_t *data, size_t size) {
         size_t at = 6;
         Rig &rig = kept().take();
         eventsAndFile(rig, data, size, at);

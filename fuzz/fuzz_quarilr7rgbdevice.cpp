@@ -132,7 +132,7 @@ void onKept(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzzKeyboardInput(data, size, 4, kept(), plugged, onKept);
+    return fuzzKeyboardInput(data, size, 4, plugged, onKept);
 }
 
 QList<QByteArray> kelmFuzzSeeds()

@@ -3,16 +3,22 @@
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -86,8 +92,14 @@ QString fuzzFolder()
 QByteArray fuzzTake(const uint8_t *data, size_t size, size_t &at, int length)
 {
     QByteArray bytes(length, '\0');
-    for (int i = 0; i < length && size; ++i)
-        bytes[i] = char(data[(at + size_t(i)) % size]);
+    // A run of copies going round the input: byte by byte, this was a large part of an input.
+    char *into = bytes.data();
+    for (size_t done = 0, from = size ? at % size : 0; size && done < size_t(length);) {
+        const size_t n = std::min(size - from, size_t(length) - done);
+        std::memcpy(into + done, data + from, n);
+        done += n;
+        from = 0;
+    }
     at += size_t(length);
     return bytes;
 }
@@ -116,26 +128,85 @@ void fuzzDropTimers()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+namespace {
+
+// Every file below the folder (not following links), by path; the POSIX calls cost a small
+// part of what a QDirIterator does, which made a large part of every input.
+void forEachFile(const QByteArray &folder, const std::function<void(const QByteArray &path)> &visit)
+{
+    DIR *dir = opendir(folder.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> below;
+    while (const dirent *entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QByteArray path = folder + '/' + entry->d_name;
+        struct stat info;
+        if (lstat(path.constData(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode))
+            below.append(path);
+        else
+            visit(path);
+    }
+    closedir(dir);
+    for (const QByteArray &sub : std::as_const(below))
+        forEachFile(sub, visit);
+}
+
+} // namespace
+
 void fuzzEndDeviceInput(const QString &programFolder)
 {
     fuzzDropTimers();
     // The folders stay: every device object makes its own again at once.
-    QDirIterator files(programFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        QFile::remove(files.next());
+    forEachFile(QFile::encodeName(programFolder), [](const QByteArray &path) { unlink(path.constData()); });
 }
 
 QByteArray fuzzFolderState(const QString &folder)
 {
-    QStringList files;
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        files.append(entries.next());
-    files.sort();
+    QList<QByteArray> files;
+    forEachFile(QFile::encodeName(folder), [&files](const QByteArray &path) { files.append(path); });
+    std::sort(files.begin(), files.end());
     QByteArray state;
-    for (const QString &path : std::as_const(files)) {
-        QFile file(path);
-        state += path.toUtf8() + '\0' + (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>")) + '\0';
+    for (const QByteArray &path : std::as_const(files)) {
+        QByteArray content;
+        const int fd = open(path.constData(), O_RDONLY);
+        if (fd < 0) {
+            content = "<unreadable>";
+        } else {
+            char buffer[4096];
+            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+                content.append(buffer, n);
+            close(fd);
+        }
+        state += path + '\0' + content + '\0';
     }
     return state;
+}
+
+int fuzzThreadCount()
+{
+    // Field 20 of /proc/self/stat, after the command name in parentheses.
+    const int fd = open("/proc/self/stat", O_RDONLY);
+    if (fd < 0)
+        return -1;
+    char text[1024];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
+    const char *at = std::strrchr(text, ')');
+    for (int field = 2; at && field < 20; ++field)
+        at = std::strchr(at + 1, ' ');
+    return at ? std::atoi(at + 1) : -1;
+}
+
+void fuzzAwaitThreads(int count)
+{
+    // A thread that was told to end and joined still frees its thread data on its way out.
+    for (int tries = 0; tries < 2000 && fuzzThreadCount() > count; ++tries)
+        std::this_thread::yield();
 }

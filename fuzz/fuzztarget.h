@@ -33,3 +33,7 @@ void fuzzDropTimers();
 void fuzzEndDeviceInput(const QString &programFolder);
 // Every file below the folder with its content, to compare.
 QByteArray fuzzFolderState(const QString &folder);
+// The process's threads now (-1 when unknown); waits (a little at most) until there are no
+// more than count.
+int fuzzThreadCount();
+void fuzzAwaitThreads(int count);
