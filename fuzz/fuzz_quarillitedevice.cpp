@@ -3,8 +3,9 @@
 // read that breaks off anywhere; and any run of event reports. The device must stay within its
 // tables and never write back what it did not read whole.
 //
-// A first byte below 0x20 plugs a keyboard made from the input (its model the byte's low bits)
-// and holds a few keys; the others are event reports to the kept keyboard.
+// A first byte below 0x20 plugs a keyboard made from the input (its model the byte's low bits),
+// reads its statistics when bit 6 of byte 7 is set and holds a few keys; the others are event
+// reports to the kept keyboard.
 
 #include "fuzz/fuzzquarillite.h"
 
@@ -47,7 +48,9 @@ void plugged(const uint8_t *data, size_t size)
     fuzzCheck(d.currentProfileIndex() < 6 && d.currentProfile(), "the current profile is one of six");
     if (!d.isKeyTableLoaded())
         fuzzCheck(!rig.sim()->commandCodes().contains(0x0C), "an unread key table is never written");
-    d.updateStatistics();
+    // The page's statistics read every key's counter, a command each: only when the input asks.
+    if (data[7] & 0x40)
+        d.updateStatistics();
     const QVariantList list = d.statisticsList();
     fuzzCheck(list.size() == KeyPressStatistics::ListSize, "the page gets every figure");
     if (list.at(7).isValid())
@@ -84,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 QList<QByteArray> kelmFuzzSeeds()
 {
     return {
-        fuzzHex("00 00 40 00 0d 01 20 00 00 00 00 00"),
+        fuzzHex("00 00 40 00 0d 01 20 40 00 00 00 00"),
         fuzzHex("03 07 ff ff ff 0a 05 80 01 02 03 04"),
         fuzzHex("02 ff 00 00 00 00 00 91 ff ff ff ff"),
-        fuzzHex("01 05 11 22 33 01 21 b3 0e 03 05 00 0e 01 12 00"),
+        fuzzHex("01 05 11 22 33 01 21 f3 0e 03 05 00 0e 01 12 00"),
         // Key rows, then the on-the-fly combination twice around a target key.
         fuzzHex("40 00 00 02 fe 00 02 ff 00 09 fb 00 0a bf 00 09 ff 00 09 fb 00 0a bf 00 02 fe"),
         // A profile change, a lighting change and a key function.

@@ -1,4 +1,5 @@
 #include "fuzz/fuzztarget.h"
+#include "framework/programfolder.h"
 #include "platform/hid/hidpacing.h"
 
 #include <QAbstractEventDispatcher>
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -48,6 +50,11 @@ struct Quiet
                                                                                  : QByteArray("/dev/shm");
         if (access(memory.constData(), W_OK | X_OK) == 0)
             setenv("TMPDIR", memory.constData(), 1);
+        // Qt's plain event dispatcher for the application and every thread (a device's event
+        // reader has one): GLib's keeps freed blocks for later in caches of its own, so that an
+        // input that started a thread showed libFuzzer more allocations than frees, and had the
+        // whole heap scanned for leaks, at random.
+        setenv("QT_NO_GLIB", "1", 0);
         // The pauses a real device needs were most of each input's time; the simulations check
         // the pacing on a clock that counts the skipped ones.
         HidPacing::setSkipping(true);
@@ -161,7 +168,18 @@ void fuzzEndDeviceInput(const QString &programFolder)
 {
     fuzzDropTimers();
     // The folders stay: every device object makes its own again at once.
-    forEachFile(QFile::encodeName(programFolder), [](const QByteArray &path) { unlink(path.constData()); });
+    QList<QByteArray> settings;
+    forEachFile(QFile::encodeName(programFolder), [&settings](const QByteArray &path) {
+        unlink(path.constData());
+        if (path.endsWith(".ini"))
+            settings.append(path);
+    });
+    // Qt keeps what it read of a settings file after its last QSettings goes, until the file is
+    // opened again; opened once more now that it is gone, it lets go of it.
+    for (const QByteArray &path : std::as_const(settings))
+        QSettings(QFile::decodeName(path), QSettings::IniFormat);
+    // The program's own settings object goes with its folder's files.
+    ProgramFolder::setPath(programFolder);
 }
 
 QByteArray fuzzFolderState(const QString &folder)

@@ -131,6 +131,8 @@ public:
     void settle()
     {
         fuzzDropTimers();
+        // The program's own settings object made during the input goes with it.
+        ProgramFolder::setPath(keyboard->folder.path());
         keyboard->sim()->clearLog();
         keyboard->sim()->clearReceived();
         if (keyboard->sim()->memory() != memory || deviceState(**keyboard) != copy
