@@ -73,13 +73,15 @@ Kept &kept()
     return *k;
 }
 
-// Every key of profile p named, then the input as a profile file.
+// Every key of profile p named, then the input as a profile file. The macro files are read back
+// against the keyboard's blocks when bit 4 of the first byte asks (it takes a while).
 void keysAndFile(QuarilR7RGB &device, QuarilRGBProfile *p, const uint8_t *data, size_t size)
 {
     for (int k = 0; k < device.keyCount(); ++k)
         (void)device.keyDefinitionText(p->keyCode(k), k);
     (void)device.profileSummaryText();
-    (void)device.isMacroModified();
+    if (data[0] & 0x10)
+        (void)device.isMacroModified();
 
     QByteArray file(reinterpret_cast<const char *>(data), int(size));
     file[0] = 1; // past the format byte
@@ -145,8 +147,11 @@ QList<QByteArray> kelmFuzzSeeds()
         fuzzHex("03 05 02 00 0a 04 01 22"),
         fuzzHex("02 00 07 01 14 04 01 22 00 01 01 04 81 04 00 00"),
         fuzzHex("03 05 00 00 1e 05 01 21 00 01 01 04 21 fc") + QByteArray(184, '\x04') + fuzzHex("81 04 00 00"),
+        // The macro files read back.
+        fuzzHex("12 00 07 01 14 04 01 22 00 01 01 04 81 04 00 00"),
         // The same files to the kept keyboard.
         fuzzHex("42 00 07 01 14 04 01 22 00 01 01 04 81 04 00 00"),
         fuzzHex("43 05 00 00 1e 05 01 21 00 01 01 04 21 fc") + QByteArray(184, '\x04') + fuzzHex("81 04 00 00"),
+        fuzzHex("52 00 07 01 14 04 01 22 00 01 01 04 81 04 00 00"),
     };
 }

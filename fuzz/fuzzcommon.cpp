@@ -21,6 +21,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -202,6 +203,33 @@ QByteArray fuzzFolderState(const QString &folder)
         state += path + '\0' + content + '\0';
     }
     return state;
+}
+
+QByteArray fuzzFolderStamps(const QString &folder)
+{
+    // File times move in clock ticks of a few milliseconds: a file changed within the last
+    // ones could change again with the same stamp, and then the stamps say nothing.
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto nanoseconds = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    bool settled = true;
+    QList<QByteArray> stamps;
+    forEachFile(QFile::encodeName(folder), [&](const QByteArray &path) {
+        struct stat info;
+        if (lstat(path.constData(), &info) != 0) {
+            settled = false;
+            return;
+        }
+        if (nanoseconds(now) - nanoseconds(info.st_ctim) < 100000000)
+            settled = false;
+        stamps.append(path + '\0' + QByteArray::number(qulonglong(info.st_ino)) + ' '
+                      + QByteArray::number(qlonglong(info.st_size)) + ' '
+                      + QByteArray::number(nanoseconds(info.st_ctim)));
+    });
+    if (!settled)
+        return QByteArray();
+    std::sort(stamps.begin(), stamps.end());
+    return stamps.join('\0') + '\0';
 }
 
 int fuzzThreadCount()

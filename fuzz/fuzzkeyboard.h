@@ -119,7 +119,11 @@ public:
             keyboard = std::make_unique<Keyboard>(productId, deviceId, prepare, true);
             memory = keyboard->sim()->memory();
             files = fuzzFolderState(keyboard->folder.path());
+            stamps = fuzzFolderStamps(keyboard->folder.path());
             copy = deviceState(**keyboard);
+            // Only a report the keyboard took can change its memory.
+            keyboard->sim()->setChangeListener([this] { reported = true; });
+            reported = false;
         } else {
             // A plugged keyboard had the program's folder, bus and window meanwhile.
             keyboard->install();
@@ -135,13 +139,26 @@ public:
         ProgramFolder::setPath(keyboard->folder.path());
         keyboard->sim()->clearLog();
         keyboard->sim()->clearReceived();
-        if (keyboard->sim()->memory() != memory || deviceState(**keyboard) != copy
-            || fuzzFolderState(keyboard->folder.path()) != files)
+        if ((reported && keyboard->sim()->memory() != memory) || deviceState(**keyboard) != copy
+            || folderChanged())
             drop();
+        reported = false;
     }
     void drop() { keyboard.reset(); }
 
 private:
+    // Files are read and compared only when one was written, added or removed.
+    bool folderChanged()
+    {
+        const QByteArray now = fuzzFolderStamps(keyboard->folder.path());
+        if (!now.isEmpty() && now == stamps)
+            return false;
+        if (fuzzFolderState(keyboard->folder.path()) != files)
+            return true;
+        stamps = now;
+        return false;
+    }
+
     quint16 productId;
     quint32 deviceId;
     std::unique_ptr<Keyboard> keyboard;
@@ -149,7 +166,9 @@ private:
     std::function<QByteArray(Device &)> deviceState;
     SimMemory memory;
     QByteArray files;
+    QByteArray stamps;
     QByteArray copy;
+    bool reported = false;
 };
 
 // One fuzz input: those of at least minSize bytes whose first byte is below 0x20 build a keyboard
