@@ -19,8 +19,7 @@ using Kept = FuzzKeptKeyboard<SimQuarilLite, QuarilLite, QuarilLiteShell>;
 
 Kept &kept()
 {
-    static Kept *k = new Kept(QuarilLiteModels[0].productId, 0x1B800000u | QuarilLiteModels[0].productId,
-                              [](SimQuarilLite &sim, QuarilLiteShell &) { unbeatenRecords(sim); }, quarilLiteState);
+    static Kept *k = quarilLiteKeptKeyboard<Kept, SimQuarilLite>(QuarilLiteModels[0].productId);
     return *k;
 }
 

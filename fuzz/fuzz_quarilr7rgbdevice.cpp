@@ -73,11 +73,12 @@ Kept &kept()
     return *k;
 }
 
-// Every key of profile p named, then the input as a profile file. The macro files are read back
-// against the keyboard's blocks when bit 4 of the first byte asks (it takes a while).
-void keysAndFile(QuarilR7RGB &device, QuarilRGBProfile *p, const uint8_t *data, size_t size)
+// Every key of profile p named (unless the kept keyboard's, named alike by every input), then
+// the input as a profile file. The macro files are read back against the keyboard's blocks when
+// bit 4 of the first byte asks (it takes a while).
+void keysAndFile(QuarilR7RGB &device, QuarilRGBProfile *p, const uint8_t *data, size_t size, bool nameKeys = true)
 {
-    for (int k = 0; k < device.keyCount(); ++k)
+    for (int k = 0; nameKeys && k < device.keyCount(); ++k)
         (void)device.keyDefinitionText(p->keyCode(k), k);
     (void)device.profileSummaryText();
     if (data[0] & 0x10)
@@ -129,7 +130,7 @@ void onKept(const uint8_t *data, size_t size)
     for (int k = 0; k < device.keyCount(); ++k)
         (void)device.keyDefinitionText(p->keyCode(k), k);
     std::copy(table.cbegin(), table.cend(), p->keyTable());
-    keysAndFile(device, p, data, size);
+    keysAndFile(device, p, data, size, false);
     checkKeyboard(rig);
     kept().settle();
 }

@@ -113,6 +113,10 @@ public:
     {
     }
 
+    // A family's test of what the keyboard took this input: false when none of it was a write,
+    // so that its memory stayed as it was (without one, any report may have changed it).
+    void setWriteTest(std::function<bool(Sim &)> test) { wrote = std::move(test); }
+
     Keyboard &take()
     {
         if (!keyboard) {
@@ -137,10 +141,10 @@ public:
         fuzzDropTimers();
         // The program's own settings object made during the input goes with it.
         ProgramFolder::setPath(keyboard->folder.path());
+        const bool written = reported && (!wrote || wrote(*keyboard->sim()));
         keyboard->sim()->clearLog();
         keyboard->sim()->clearReceived();
-        if ((reported && keyboard->sim()->memory() != memory) || deviceState(**keyboard) != copy
-            || folderChanged())
+        if ((written && keyboard->sim()->memory() != memory) || deviceState(**keyboard) != copy || folderChanged())
             drop();
         reported = false;
     }
@@ -164,6 +168,7 @@ private:
     std::unique_ptr<Keyboard> keyboard;
     std::function<void(Sim &, Shell &)> prepare;
     std::function<QByteArray(Device &)> deviceState;
+    std::function<bool(Sim &)> wrote;
     SimMemory memory;
     QByteArray files;
     QByteArray stamps;
