@@ -4,11 +4,12 @@
 // tables and never write back what it did not read whole.
 //
 // A first byte below 0x20 plugs a keyboard made from the input (its model the byte's low bits),
-// reads its statistics when bit 6 of byte 7 is set and holds a few keys; the others are event
-// reports to the kept keyboard.
+// reads its statistics when bit 6 of byte 7 is set and holds a few keys; the others are up to 64
+// event reports to the kept keyboard.
 
 #include "fuzz/fuzzquarillite.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -69,7 +70,9 @@ void events(const uint8_t *data, size_t size)
     d.setAskForOtfTarget(data[1] & 1);
     rig.window().answer = [&] { return int(data[1] >> 1 & 3); };
     size_t at = 2;
-    fuzzKeyboardEvents(d, data, size, at, int((size - at) / 3));
+    // The first 64 events: they reach every recording stage, profile and key function, and the
+    // thousand more of a long input only went round them again, for most of a long run's time.
+    fuzzKeyboardEvents(d, data, size, at, std::min(int((size - at) / 3), 64));
     d.cancelOtfRecording();
     releaseKeys(d);
     fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
