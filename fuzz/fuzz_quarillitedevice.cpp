@@ -3,11 +3,13 @@
 // read that breaks off anywhere; and any run of event reports. The device must stay within its
 // tables and never write back what it did not read whole.
 //
-// A first byte below 0x20 plugs a keyboard made from the input (its model the byte's low bits)
-// and holds a few keys; the others are event reports to the kept keyboard.
+// A first byte below 0x20 plugs a keyboard made from the input (its model the byte's low bits),
+// reads its statistics when bit 6 of byte 7 is set and holds a few keys; the others are up to 64
+// event reports to the kept keyboard.
 
 #include "fuzz/fuzzquarillite.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -18,8 +20,7 @@ using Kept = FuzzKeptKeyboard<SimQuarilLite, QuarilLite, QuarilLiteShell>;
 
 Kept &kept()
 {
-    static Kept *k = new Kept(QuarilLiteModels[0].productId, 0x1B800000u | QuarilLiteModels[0].productId,
-                              [](SimQuarilLite &sim, QuarilLiteShell &) { unbeatenRecords(sim); }, quarilLiteState);
+    static Kept *k = quarilLiteKeptKeyboard<Kept, SimQuarilLite>(QuarilLiteModels[0].productId);
     return *k;
 }
 
@@ -47,7 +48,9 @@ void plugged(const uint8_t *data, size_t size)
     fuzzCheck(d.currentProfileIndex() < 6 && d.currentProfile(), "the current profile is one of six");
     if (!d.isKeyTableLoaded())
         fuzzCheck(!rig.sim()->commandCodes().contains(0x0C), "an unread key table is never written");
-    d.updateStatistics();
+    // The page's statistics read every key's counter, a command each: only when the input asks.
+    if (data[7] & 0x40)
+        d.updateStatistics();
     const QVariantList list = d.statisticsList();
     fuzzCheck(list.size() == KeyPressStatistics::ListSize, "the page gets every figure");
     if (list.at(7).isValid())
@@ -67,7 +70,9 @@ void events(const uint8_t *data, size_t size)
     d.setAskForOtfTarget(data[1] & 1);
     rig.window().answer = [&] { return int(data[1] >> 1 & 3); };
     size_t at = 2;
-    fuzzKeyboardEvents(d, data, size, at, int((size - at) / 3));
+    // The first 64 events: they reach every recording stage, profile and key function, and the
+    // thousand more of a long input only went round them again, for most of a long run's time.
+    fuzzKeyboardEvents(d, data, size, at, std::min(int((size - at) / 3), 64));
     d.cancelOtfRecording();
     releaseKeys(d);
     fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
@@ -78,16 +83,16 @@ void events(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzzKeyboardInput(data, size, 8, kept(), plugged, events);
+    return fuzzKeyboardInput(data, size, 8, plugged, events);
 }
 
 QList<QByteArray> kelmFuzzSeeds()
 {
     return {
-        fuzzHex("00 00 40 00 0d 01 20 00 00 00 00 00"),
+        fuzzHex("00 00 40 00 0d 01 20 40 00 00 00 00"),
         fuzzHex("03 07 ff ff ff 0a 05 80 01 02 03 04"),
         fuzzHex("02 ff 00 00 00 00 00 91 ff ff ff ff"),
-        fuzzHex("01 05 11 22 33 01 21 b3 0e 03 05 00 0e 01 12 00"),
+        fuzzHex("01 05 11 22 33 01 21 f3 0e 03 05 00 0e 01 12 00"),
         // Key rows, then the on-the-fly combination twice around a target key.
         fuzzHex("40 00 00 02 fe 00 02 ff 00 09 fb 00 0a bf 00 09 ff 00 09 fb 00 0a bf 00 02 fe"),
         // A profile change, a lighting change and a key function.

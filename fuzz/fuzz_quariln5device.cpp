@@ -22,8 +22,7 @@ using Kept = FuzzKeptKeyboard<SimQuarilN5, QuarilN5, QuarilLiteShell>;
 Kept &kept()
 {
     const quint16 productId = SimQuarilN5::productIds().at(0);
-    static Kept *k = new Kept(productId, 0x1B800000u | productId,
-                              [](SimQuarilN5 &sim, QuarilLiteShell &) { unbeatenRecords(sim); }, quarilLiteState);
+    static Kept *k = quarilLiteKeptKeyboard<Kept, SimQuarilN5>(productId);
     return *k;
 }
 
@@ -72,8 +71,9 @@ void plugged(const uint8_t *data, size_t size)
             table.replace((quint8(entry.at(0)) % 160) * 4, 4, entry.mid(1));
         }
         sim.setKeyTable(table);
+        // One macro key a profile's define keys: each becomes a file at start.
         for (int p = 0; p < SimQuarilN5::Profiles; ++p)
-            sim.profile(p).defineKeys = fewMacroKeys(fuzzTake(data, size, at, 128));
+            sim.profile(p).defineKeys = fewMacroKeys(fuzzTake(data, size, at, 128), 1);
     });
     QuarilN5 &d = *rig;
     fuzzCheck(d.currentProfileIndex() < 6 && d.currentProfile(), "the current profile is one of six");
@@ -86,7 +86,7 @@ void plugged(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzzKeyboardInput(data, size, 6, kept(), plugged, [](const uint8_t *data, size_t size) {
+    return fuzzKeyboardInput(data, size, 6, plugged, [](const uint8_t *data, size_t size) {
         size_t at = 6;
         Rig &rig = kept().take();
         eventsAndFile(rig, data, size, at);

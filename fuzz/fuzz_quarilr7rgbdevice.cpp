@@ -30,11 +30,15 @@ void keyboardState(SimQuarilR7RGB &sim, const uint8_t *data, size_t size)
     size_t at = 3;
     for (int p = 0; p < SimQuarilRGB::Profiles; ++p, at += 61) {
         QByteArray table = SimQuarilR7RGB::factoryKeyTable();
-        // A few keys from the input, macro keys among them.
+        // A few keys from the input, macro keys among them: at most two, as every macro key costs
+        // the start-up a walk through its blocks and a file, which made such inputs the slowest.
         const QByteArray keys = slice(data, size, at, 64);
-        for (int i = 0; i + 3 < keys.size(); i += 4) {
+        for (int i = 0, macroKeys = 0; i + 3 < keys.size(); i += 4) {
             const int k = quint8(keys.at(i)) % 128;
-            table[k * 4] = char(quint8(keys.at(i + 1)) % 2 ? 0x04 : keys.at(i + 1));
+            const char kind = quint8(keys.at(i + 1)) % 2 ? char(QuarilRGB::MacroKind) : keys.at(i + 1);
+            if (kind == char(QuarilRGB::MacroKind) && macroKeys++ >= 2)
+                continue;
+            table[k * 4] = kind;
             table[k * 4 + 1] = keys.at(i + 2);
             table[k * 4 + 2] = keys.at(i + 3);
         }
@@ -69,13 +73,16 @@ Kept &kept()
     return *k;
 }
 
-// Every key of profile p named, then the input as a profile file.
-void keysAndFile(QuarilR7RGB &device, QuarilRGBProfile *p, const uint8_t *data, size_t size)
+// Every key of profile p named (unless the kept keyboard's, named alike by every input), then
+// the input as a profile file. The macro files are read back against the keyboard's blocks when
+// bit 4 of the first byte asks (it takes a while).
+void keysAndFile(QuarilR7RGB &device, QuarilRGBProfile *p, const uint8_t *data, size_t size, bool nameKeys = true)
 {
-    for (int k = 0; k < device.keyCount(); ++k)
+    for (int k = 0; nameKeys && k < device.keyCount(); ++k)
         (void)device.keyDefinitionText(p->keyCode(k), k);
     (void)device.profileSummaryText();
-    (void)device.isMacroModified();
+    if (data[0] & 0x10)
+        (void)device.isMacroModified();
 
     QByteArray file(reinterpret_cast<const char *>(data), int(size));
     file[0] = 1; // past the format byte
@@ -123,7 +130,7 @@ void onKept(const uint8_t *data, size_t size)
     for (int k = 0; k < device.keyCount(); ++k)
         (void)device.keyDefinitionText(p->keyCode(k), k);
     std::copy(table.cbegin(), table.cend(), p->keyTable());
-    keysAndFile(device, p, data, size);
+    keysAndFile(device, p, data, size, false);
     checkKeyboard(rig);
     kept().settle();
 }
@@ -132,7 +139,7 @@ void onKept(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    return fuzzKeyboardInput(data, size, 4, kept(), plugged, onKept);
+    return fuzzKeyboardInput(data, size, 4, plugged, onKept);
 }
 
 QList<QByteArray> kelmFuzzSeeds()
@@ -141,8 +148,11 @@ QList<QByteArray> kelmFuzzSeeds()
         fuzzHex("03 05 02 00 0a 04 01 22"),
         fuzzHex("02 00 07 01 14 04 01 22 00 01 01 04 81 04 00 00"),
         fuzzHex("03 05 00 00 1e 05 01 21 00 01 01 04 21 fc") + QByteArray(184, '\x04') + fuzzHex("81 04 00 00"),
+        // The macro files read back.
+        fuzzHex("12 00 07 01 14 04 01 22 00 01 01 04 81 04 00 00"),
         // The same files to the kept keyboard.
         fuzzHex("42 00 07 01 14 04 01 22 00 01 01 04 81 04 00 00"),
         fuzzHex("43 05 00 00 1e 05 01 21 00 01 01 04 21 fc") + QByteArray(184, '\x04') + fuzzHex("81 04 00 00"),
+        fuzzHex("52 00 07 01 14 04 01 22 00 01 01 04 81 04 00 00"),
     };
 }

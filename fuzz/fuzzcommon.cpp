@@ -1,18 +1,27 @@
 #include "fuzz/fuzztarget.h"
+#include "framework/programfolder.h"
 #include "platform/hid/hidpacing.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
-#include <QDirIterator>
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <thread>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -42,6 +51,11 @@ struct Quiet
                                                                                  : QByteArray("/dev/shm");
         if (access(memory.constData(), W_OK | X_OK) == 0)
             setenv("TMPDIR", memory.constData(), 1);
+        // Qt's plain event dispatcher for the application and every thread (a device's event
+        // reader has one): GLib's keeps freed blocks for later in caches of its own, so that an
+        // input that started a thread showed libFuzzer more allocations than frees, and had the
+        // whole heap scanned for leaks, at random.
+        setenv("QT_NO_GLIB", "1", 0);
         // The pauses a real device needs were most of each input's time; the simulations check
         // the pacing on a clock that counts the skipped ones.
         HidPacing::setSkipping(true);
@@ -86,8 +100,14 @@ QString fuzzFolder()
 QByteArray fuzzTake(const uint8_t *data, size_t size, size_t &at, int length)
 {
     QByteArray bytes(length, '\0');
-    for (int i = 0; i < length && size; ++i)
-        bytes[i] = char(data[(at + size_t(i)) % size]);
+    // A run of copies going round the input: byte by byte, this was a large part of an input.
+    char *into = bytes.data();
+    for (size_t done = 0, from = size ? at % size : 0; size && done < size_t(length);) {
+        const size_t n = std::min(size - from, size_t(length) - done);
+        std::memcpy(into + done, data + from, n);
+        done += n;
+        from = 0;
+    }
     at += size_t(length);
     return bytes;
 }
@@ -116,26 +136,123 @@ void fuzzDropTimers()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+namespace {
+
+// Every file below the folder (not following links), by path; the POSIX calls cost a small
+// part of what a QDirIterator does, which made a large part of every input.
+void forEachFile(const QByteArray &folder, const std::function<void(const QByteArray &path)> &visit)
+{
+    DIR *dir = opendir(folder.constData());
+    if (!dir)
+        return;
+    QList<QByteArray> below;
+    while (const dirent *entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QByteArray path = folder + '/' + entry->d_name;
+        struct stat info;
+        if (lstat(path.constData(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode))
+            below.append(path);
+        else
+            visit(path);
+    }
+    closedir(dir);
+    for (const QByteArray &sub : std::as_const(below))
+        forEachFile(sub, visit);
+}
+
+} // namespace
+
 void fuzzEndDeviceInput(const QString &programFolder)
 {
     fuzzDropTimers();
     // The folders stay: every device object makes its own again at once.
-    QDirIterator files(programFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        QFile::remove(files.next());
+    QList<QByteArray> settings;
+    forEachFile(QFile::encodeName(programFolder), [&settings](const QByteArray &path) {
+        unlink(path.constData());
+        if (path.endsWith(".ini"))
+            settings.append(path);
+    });
+    // Qt keeps what it read of a settings file after its last QSettings goes, until the file is
+    // opened again; opened once more now that it is gone, it lets go of it.
+    for (const QByteArray &path : std::as_const(settings))
+        QSettings(QFile::decodeName(path), QSettings::IniFormat);
+    // The program's own settings object goes with its folder's files.
+    ProgramFolder::setPath(programFolder);
 }
 
 QByteArray fuzzFolderState(const QString &folder)
 {
-    QStringList files;
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        files.append(entries.next());
-    files.sort();
+    QList<QByteArray> files;
+    forEachFile(QFile::encodeName(folder), [&files](const QByteArray &path) { files.append(path); });
+    std::sort(files.begin(), files.end());
     QByteArray state;
-    for (const QString &path : std::as_const(files)) {
-        QFile file(path);
-        state += path.toUtf8() + '\0' + (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>")) + '\0';
+    for (const QByteArray &path : std::as_const(files)) {
+        QByteArray content;
+        const int fd = open(path.constData(), O_RDONLY);
+        if (fd < 0) {
+            content = "<unreadable>";
+        } else {
+            char buffer[4096];
+            for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;)
+                content.append(buffer, n);
+            close(fd);
+        }
+        state += path + '\0' + content + '\0';
     }
     return state;
+}
+
+QByteArray fuzzFolderStamps(const QString &folder)
+{
+    // File times move in clock ticks of a few milliseconds: a file changed within the last
+    // ones could change again with the same stamp, and then the stamps say nothing.
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const auto nanoseconds = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    bool settled = true;
+    QList<QByteArray> stamps;
+    forEachFile(QFile::encodeName(folder), [&](const QByteArray &path) {
+        struct stat info;
+        if (lstat(path.constData(), &info) != 0) {
+            settled = false;
+            return;
+        }
+        if (nanoseconds(now) - nanoseconds(info.st_ctim) < 100000000)
+            settled = false;
+        stamps.append(path + '\0' + QByteArray::number(qulonglong(info.st_ino)) + ' '
+                      + QByteArray::number(qlonglong(info.st_size)) + ' '
+                      + QByteArray::number(nanoseconds(info.st_ctim)));
+    });
+    if (!settled)
+        return QByteArray();
+    std::sort(stamps.begin(), stamps.end());
+    return stamps.join('\0') + '\0';
+}
+
+int fuzzThreadCount()
+{
+    // Field 20 of /proc/self/stat, after the command name in parentheses.
+    const int fd = open("/proc/self/stat", O_RDONLY);
+    if (fd < 0)
+        return -1;
+    char text[1024];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
+    const char *at = std::strrchr(text, ')');
+    for (int field = 2; at && field < 20; ++field)
+        at = std::strchr(at + 1, ' ');
+    return at ? std::atoi(at + 1) : -1;
+}
+
+void fuzzAwaitThreads(int count)
+{
+    // A thread that was told to end and joined still frees its thread data on its way out.
+    for (int tries = 0; tries < 2000 && fuzzThreadCount() > count; ++tries)
+        std::this_thread::yield();
 }

@@ -4,12 +4,16 @@
 // input) makes the device object on it, whose start-up reads are its first road; that costs
 // milliseconds, so the other inputs take the roads past the start-up reads on a keyboard and
 // device object kept from input to input, which every input meets in the same state.
-// The program folder is made once and kept; each input ends by taking away the files it left
-// (settings, profiles and macros) and its timers still to fire, so that libFuzzer sees as many
-// frees as allocations (more allocations than frees reruns an input under a leak check, which
-// scans the whole heap).
+// The kept keyboard and the plugged ones each have a program folder and a bus of their own, so
+// that a plugged keyboard leaves the kept one in place. Each input ends by taking away the
+// files it left (settings, profiles and macros), its timers still to fire and its threads, so
+// that libFuzzer sees as many frees as allocations (more allocations than frees reruns an
+// input, and then checks it for leaks, which scans the whole heap).
 
+#include "framework/deviceshell.h"
+#include "framework/programfolder.h"
 #include "fuzz/fuzztarget.h"
+#include "platform/hid/hidbus.h"
 #include "sim/simbus.h"
 #include "sim/simstatefile.h"
 #include "tests/kit/testkit.h"
@@ -22,12 +26,14 @@
 #include <memory>
 #include <optional>
 
-// The program folder, made at the first input and kept to the end of the run.
-inline TempProgramFolder &fuzzProgramFolder()
+// The program folders, made at the first input and kept to the end of the run: the kept
+// keyboard's, and the one every plugged keyboard uses in turn.
+inline TempProgramFolder &fuzzProgramFolder(bool kept)
 {
     fuzzApplication();
-    static TempProgramFolder *folder = new TempProgramFolder; // lives to the end of the run
-    return *folder;
+    static TempProgramFolder *keptFolder = new TempProgramFolder; // lives to the end of the run
+    static TempProgramFolder *pluggedFolder = new TempProgramFolder;
+    return kept ? *keptFolder : *pluggedFolder;
 }
 
 // One input's main window, keyboard and device object. prepare(sim, shell) makes the keyboard
@@ -36,11 +42,13 @@ template <typename Sim, typename Device, typename Shell>
 struct FuzzKeyboard
 {
     template <typename Prepare>
-    FuzzKeyboard(quint16 productId, quint32 deviceId, Prepare &&prepare)
-        : folder(fuzzProgramFolder()), simulation(productId)
+    FuzzKeyboard(quint16 productId, quint32 deviceId, Prepare &&prepare, bool kept = false)
+        : folder(fuzzProgramFolder(kept)), simulation(productId)
     {
+        ProgramFolder::setPath(folder.path());
         prepare(simulation, *shell);
         bus.bus().plug(&simulation);
+        threads = fuzzThreadCount();
         device.emplace(deviceId);
     }
     ~FuzzKeyboard()
@@ -61,14 +69,26 @@ struct FuzzKeyboard
         shell.reset(); // uninstalls itself first
         shell.emplace();
     }
-    // The device goes, then the keyboard is unplugged, as when the user pulls it.
+    // The device goes, then the keyboard is unplugged, as when the user pulls it. The device's
+    // event reader is let end whole: its last frees would fall in the next input.
     void unplug()
     {
-        device.reset();
+        if (device) {
+            device.reset();
+            fuzzAwaitThreads(threads);
+        }
         bus.bus().unplug(&simulation);
+    }
+    // The kept keyboard's folder, bus and window are the program's again.
+    void install()
+    {
+        ProgramFolder::setPath(folder.path());
+        HidBus::setInstance(&bus.bus());
+        renewShell();
     }
 
     TempProgramFolder &folder;
+    int threads = 0;
     std::optional<Shell> shell{std::in_place};
     // The bus counts opens by path, and every keyboard has paths of its own.
     SimBusScope bus;
@@ -78,8 +98,7 @@ struct FuzzKeyboard
 
 // The keyboard kept for the roads past the start-up reads, with its device object: made at first
 // use, and made anew after an input that left the keyboard's memory, the device's copy or the
-// program folder other than it found them. Only one keyboard is plugged at a time: drop() it
-// before an input plugs its own.
+// program folder other than it found them. Each input on it starts with a new main window.
 template <typename Sim, typename Device, typename Shell>
 class FuzzKeptKeyboard
 {
@@ -94,13 +113,24 @@ public:
     {
     }
 
+    // A family's test of what the keyboard took this input: false when none of it was a write,
+    // so that its memory stayed as it was (without one, any report may have changed it).
+    void setWriteTest(std::function<bool(Sim &)> test) { wrote = std::move(test); }
+
     Keyboard &take()
     {
         if (!keyboard) {
-            keyboard = std::make_unique<Keyboard>(productId, deviceId, prepare);
+            keyboard = std::make_unique<Keyboard>(productId, deviceId, prepare, true);
             memory = keyboard->sim()->memory();
             files = fuzzFolderState(keyboard->folder.path());
+            stamps = fuzzFolderStamps(keyboard->folder.path());
             copy = deviceState(**keyboard);
+            // Only a report the keyboard took can change its memory.
+            keyboard->sim()->setChangeListener([this] { reported = true; });
+            reported = false;
+        } else {
+            // A plugged keyboard had the program's folder, bus and window meanwhile.
+            keyboard->install();
         }
         return *keyboard;
     }
@@ -109,37 +139,53 @@ public:
     void settle()
     {
         fuzzDropTimers();
+        // The program's own settings object made during the input goes with it.
+        ProgramFolder::setPath(keyboard->folder.path());
+        const bool written = reported && (!wrote || wrote(*keyboard->sim()));
         keyboard->sim()->clearLog();
         keyboard->sim()->clearReceived();
-        keyboard->renewShell();
-        if (keyboard->sim()->memory() != memory || deviceState(**keyboard) != copy
-            || fuzzFolderState(keyboard->folder.path()) != files)
+        if ((written && keyboard->sim()->memory() != memory) || deviceState(**keyboard) != copy || folderChanged())
             drop();
+        reported = false;
     }
     void drop() { keyboard.reset(); }
 
 private:
+    // Files are read and compared only when one was written, added or removed.
+    bool folderChanged()
+    {
+        const QByteArray now = fuzzFolderStamps(keyboard->folder.path());
+        if (!now.isEmpty() && now == stamps)
+            return false;
+        if (fuzzFolderState(keyboard->folder.path()) != files)
+            return true;
+        stamps = now;
+        return false;
+    }
+
     quint16 productId;
     quint32 deviceId;
     std::unique_ptr<Keyboard> keyboard;
     std::function<void(Sim &, Shell &)> prepare;
     std::function<QByteArray(Device &)> deviceState;
+    std::function<bool(Sim &)> wrote;
     SimMemory memory;
     QByteArray files;
+    QByteArray stamps;
     QByteArray copy;
+    bool reported = false;
 };
 
 // One fuzz input: those of at least minSize bytes whose first byte is below 0x20 build a keyboard
 // of their own from their bytes (every start-up read stays reachable); the others run on the
 // kept keyboard, which is cheaper.
-template <typename Kept, typename Plugged, typename OnKept>
-int fuzzKeyboardInput(const uint8_t *data, size_t size, size_t minSize, Kept &kept, Plugged plugged, OnKept onKept)
+template <typename Plugged, typename OnKept>
+int fuzzKeyboardInput(const uint8_t *data, size_t size, size_t minSize, Plugged plugged, OnKept onKept)
 {
     if (size < minSize)
         return 0;
     fuzzApplication();
     if (data[0] < 0x20) {
-        kept.drop();
         plugged(data, size);
     } else {
         onKept(data, size);

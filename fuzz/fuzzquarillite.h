@@ -7,6 +7,7 @@
 #include "devices/keyboard/keyboardkeytables.h"
 #include "tests/devices/quarillite/quarilliterig.h"
 
+#include <algorithm>
 #include <limits>
 
 // What of the device's copy events change without a write to the keyboard.
@@ -15,6 +16,16 @@ inline QByteArray quarilLiteState(QuarilLite &d)
     const auto masks = d.keyGroupMasks();
     return QByteArray::number(d.currentProfileIndex()) + QByteArray::number(d.otfStage()) + d.keyTable()
         + QByteArray(reinterpret_cast<const char *>(masks.data()), int(masks.size()));
+}
+
+// Whether the keyboard was sent a write: a command below 0x80 or a data block. Reads leave its
+// memory as it was.
+inline bool quarilLiteWrote(SimQuarilLite &sim)
+{
+    if (!sim.outputReports().isEmpty())
+        return true;
+    const QList<quint8> codes = sim.commandCodes();
+    return std::any_of(codes.cbegin(), codes.cend(), [](quint8 code) { return code < 0x80; });
 }
 
 // A statistics block whose records no keys held beat: on the kept keyboard every record written
@@ -26,6 +37,17 @@ inline void unbeatenRecords(SimQuarilLite &sim)
     block.replace(KeyPressStatistics::Block::MostKeysHeld, 4, QByteArray(4, '\xff'));
     block.replace(KeyPressStatistics::Block::WidestSpread, 4, floatBytes(std::numeric_limits<float>::max()));
     sim.setStatisticsBlock(block);
+}
+
+// The kept keyboard of these targets: its statistics records unbeaten, its state and writes told
+// as above.
+template <typename Kept, typename Sim>
+Kept *quarilLiteKeptKeyboard(quint16 productId)
+{
+    auto *kept = new Kept(productId, 0x1B800000u | productId, [](Sim &sim, QuarilLiteShell &) { unbeatenRecords(sim); },
+                          quarilLiteState);
+    kept->setWriteTest(quarilLiteWrote);
+    return kept;
 }
 
 // At most `keep` of the table's entries play a macro; the others name no block. A table of

@@ -162,6 +162,20 @@ inline QByteArray simMemoryNumber(qint64 value)
     return bytes;
 }
 
+// Numbers one after another, each as simMemoryNumber writes it, in one allocation (a keyboard's
+// 256 press counters were hundreds of them, each time its memory was taken).
+template <typename Numbers>
+QByteArray simMemoryNumbers(const Numbers &values)
+{
+    QByteArray bytes(qsizetype(std::size(values)) * 4, '\0');
+    char *at = bytes.data();
+    for (const auto value : values) {
+        for (int i = 0; i < 4; ++i)
+            *at++ = char((quint64(qint64(value)) >> (8 * i)) & 0xFF);
+    }
+    return bytes;
+}
+
 // One-byte fields as SimMemoryReader::fields reads them back.
 inline QByteArray simMemoryFields(std::initializer_list<quint8> fields)
 {
@@ -201,7 +215,11 @@ bool simLoadStagesAndLighting(SimMemoryReader &reader, const QString &at, Profil
 template <typename Blocks>
 QByteArray simMemoryJoin(const Blocks &blocks)
 {
+    qsizetype total = 0;
+    for (const QByteArray &block : blocks)
+        total += block.size();
     QByteArray bytes;
+    bytes.reserve(total);
     for (const QByteArray &block : blocks)
         bytes += block;
     return bytes;

@@ -67,11 +67,16 @@ float fingerTravel(QPoint a, QPoint b)
 
 float widestTravel(const QList<uchar> &keys, const KeyPositions &positions)
 {
+    // Each key's place looked up once: every key event of a keyboard with many keys held asked
+    // the map for each pair.
+    std::vector<QPoint> places;
+    places.reserve(size_t(keys.size()));
+    for (uchar key : keys)
+        places.push_back(positions.value(key));
     float widest = 0.0f;
-    for (qsizetype a = 0; a < keys.size(); ++a) {
-        const QPoint from = positions.value(keys.at(a));
-        for (qsizetype b = a + 1; b < keys.size(); ++b)
-            widest = std::max(widest, fingerTravel(from, positions.value(keys.at(b))));
+    for (size_t a = 0; a < places.size(); ++a) {
+        for (size_t b = a + 1; b < places.size(); ++b)
+            widest = std::max(widest, fingerTravel(places[a], places[b]));
     }
     return widest;
 }

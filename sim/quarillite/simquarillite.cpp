@@ -503,10 +503,7 @@ SimMemory SimQuarilLite::saveMemory() const
     m[QStringLiteral("colours")] = colours;
     m[QStringLiteral("statistics")] = stats;
     m[QStringLiteral("keyboardStatistics")] = keyboardStats;
-    QByteArray presses;
-    for (int count : pressCounts)
-        presses += simMemoryNumber(count);
-    m[QStringLiteral("presses")] = presses;
+    m[QStringLiteral("presses")] = simMemoryNumbers(pressCounts);
     m[QStringLiteral("macros")] = simMemoryJoin(macros);
     return m;
 }

@@ -549,10 +549,7 @@ SimMemory SimTolm::saveMemory() const
     m[QStringLiteral("travel")] = travel;
     m[QStringLiteral("statistics")] = stats;
     m[QStringLiteral("counter")] = counterBytes;
-    QByteArray presses;
-    for (int count : pressCounts)
-        presses += simMemoryNumber(count);
-    m[QStringLiteral("presses")] = presses;
+    m[QStringLiteral("presses")] = simMemoryNumbers(pressCounts);
     m[QStringLiteral("macros")] = simMemoryJoin(macros);
     return m;
 }
