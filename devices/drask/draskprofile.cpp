@@ -456,9 +456,8 @@ void DraskProfile::readFromDevice()
 {
     const CommandScope scope(owner);
     const quint8 p = profileNumber;
-    bool complete = true;
     const std::optional<int> level = owner->readDpiLevel(p);
-    complete = complete && level;
+    bool complete = level.has_value();
     takeDpiLevel(level);
     if (const auto colour = owner->readLedColor(p))
         copyInto(imageBytes, Image::LedColor, *colour, 3);

@@ -1,5 +1,7 @@
 #include "devices/keyboard/keyboardkeypositions.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -68,14 +70,13 @@ float fingerTravel(QPoint a, QPoint b)
 float widestTravel(const QList<uchar> &keys, const KeyPositions &positions)
 {
     // Each key's place looked up once: every key event of a keyboard with many keys held asked
-    // the map for each pair.
-    std::vector<QPoint> places;
-    places.reserve(size_t(keys.size()));
+    // the map for each pair. Held keys are few: their places stay off the heap.
+    QVarLengthArray<QPoint, 16> places;
     for (uchar key : keys)
-        places.push_back(positions.value(key));
+        places.append(positions.value(key));
     float widest = 0.0f;
-    for (size_t a = 0; a < places.size(); ++a) {
-        for (size_t b = a + 1; b < places.size(); ++b)
+    for (qsizetype a = 0; a < places.size(); ++a) {
+        for (qsizetype b = a + 1; b < places.size(); ++b)
             widest = std::max(widest, fingerTravel(places[a], places[b]));
     }
     return widest;
