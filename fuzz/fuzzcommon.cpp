@@ -19,6 +19,7 @@
 #include <thread>
 
 #include <dirent.h>
+#include <sys/syscall.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -138,27 +139,45 @@ void fuzzDropTimers()
 
 namespace {
 
-// Every file below the folder (not following links), by path; the POSIX calls cost a small
-// part of what a QDirIterator does, which made a large part of every input.
+// Every file below the folder (not following links), by path. The directory entries are read
+// into a buffer on the stack: opendir() allocates one of 32 KB for every folder, which under the
+// sanitizers made the walks a large part of every input, as QDirIterator had before.
 void forEachFile(const QByteArray &folder, const std::function<void(const QByteArray &path)> &visit)
 {
-    DIR *dir = opendir(folder.constData());
-    if (!dir)
+    const int fd = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
     QList<QByteArray> below;
-    while (const dirent *entry = readdir(dir)) {
-        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
-            continue;
-        const QByteArray path = folder + '/' + entry->d_name;
-        struct stat info;
-        if (lstat(path.constData(), &info) != 0)
-            continue;
-        if (S_ISDIR(info.st_mode))
-            below.append(path);
-        else
-            visit(path);
+    alignas(8) char buffer[4096];
+    for (long n; (n = syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0;) {
+        for (long at = 0; at < n;) {
+            struct Entry
+            {
+                ino64_t ino;
+                off64_t off;
+                unsigned short reclen;
+                unsigned char type;
+                char name[1];
+            };
+            const auto *entry = reinterpret_cast<const Entry *>(buffer + at);
+            at += entry->reclen;
+            if (std::strcmp(entry->name, ".") == 0 || std::strcmp(entry->name, "..") == 0)
+                continue;
+            const QByteArray path = folder + '/' + entry->name;
+            bool isFolder = entry->type == DT_DIR;
+            if (entry->type == DT_UNKNOWN) {
+                struct stat info;
+                if (lstat(path.constData(), &info) != 0)
+                    continue;
+                isFolder = S_ISDIR(info.st_mode);
+            }
+            if (isFolder)
+                below.append(path);
+            else
+                visit(path);
+        }
     }
-    closedir(dir);
+    close(fd);
     for (const QByteArray &sub : std::as_const(below))
         forEachFile(sub, visit);
 }

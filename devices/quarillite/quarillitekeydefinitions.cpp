@@ -154,7 +154,7 @@ void QuarilLiteProfile::setMacroTexts(uchar m, const QStringList &texts)
 
 QString QuarilLiteProfile::notifierBase(int k) const
 {
-    return key(QStringLiteral("key%1_notifier").arg(k));
+    return settingsPrefix + QLatin1String("key") + QString::number(k) + QLatin1String("_notifier");
 }
 
 QString QuarilLiteProfile::setHotKey(const QString &keySequence)

@@ -11,7 +11,8 @@ using namespace QuarilLiteCommands;
 
 using namespace Qt::StringLiterals;
 
-QuarilLiteProfile::QuarilLiteProfile(QuarilLite *device, quint8 n) : QObject(device), owner(device), profileNo(n)
+QuarilLiteProfile::QuarilLiteProfile(QuarilLite *device, quint8 n)
+    : QObject(device), owner(device), profileNo(n), settingsPrefix(QStringLiteral("Profile%1/").arg(n))
 {
     loadFromDevice();
 }
@@ -82,7 +83,7 @@ bool QuarilLiteProfile::setLedColor(quint8 red, quint8 green, quint8 blue)
 
 QString QuarilLiteProfile::key(const QString &name) const
 {
-    return QStringLiteral("Profile%1/").arg(profileNo) + name;
+    return settingsPrefix + name;
 }
 
 QString QuarilLiteProfile::text(const QString &name) const

@@ -146,6 +146,8 @@ private:
 
     QuarilLite *owner;
     quint8 profileNo;
+    // "Profile<n>/": every setting of the profile starts with it, and key presses look some up.
+    QString settingsPrefix;
     quint8 optionAByte = 0;
     quint8 optionBByte = 0;
     quint8 led[3] = {0, 0, 0};

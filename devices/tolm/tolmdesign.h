@@ -194,9 +194,9 @@ struct Design
 
 
     // Calls f(profile, key, second layer, definition) for every macro key whose first block is
-    // in the memory, second layers included.
+    // in the memory, second layers included. f may change keys.
     template <class F>
-    static void forEachMacroKey(D &device, F &&f)
+    static void forEachMacroKeyChanging(D &device, F &&f)
     {
         Keyboard::MacroMemory &memory = device.macroMemory();
         // The layers depend on the shared key table alone: found once, not once per profile.
@@ -210,6 +210,39 @@ struct Design
                     if (d[0] == MacroKind && memory.isBlock(d[2]))
                         f(p, k, second, d);
                 }
+    }
+
+    // As forEachMacroKeyChanging, for an f that changes no key: where each key's layers lead
+    // depends on the shared key table alone, so it is found once for every profile (the start-up
+    // walks ask it of every key of every profile, several times).
+    template <class F>
+    static void forEachMacroKey(D &device, F &&f)
+    {
+        Keyboard::MacroMemory &memory = device.macroMemory();
+        struct Leads
+        {
+            Layers layers;
+            Place place[2];
+        };
+        std::array<Leads, KeyEntries> leads;
+        for (int k = 0; k < KeyEntries; ++k) {
+            Leads &l = leads[size_t(k)];
+            l.layers = layers(device, k);
+            for (bool second : l.layers)
+                l.place[second] = locate(D::keyShape(), device.keyTableBytes(), k, second);
+        }
+        for (Profile *p : device.profiles())
+            for (int k = 0; k < KeyEntries; ++k) {
+                const Leads &l = leads[size_t(k)];
+                for (bool second : l.layers) {
+                    const Place &place = l.place[second];
+                    // A reference outside its table: the profile's own answer (and its alert).
+                    const uchar *d = place.table == Place::Invalid ? definition(p, k, second)
+                                                                   : p->entry(place.table, place.index);
+                    if (d[0] == MacroKind && memory.isBlock(d[2]))
+                        f(p, k, second, d);
+                }
+            }
     }
 
     // Another (profile, key) than the one given plays the macro starting in block; with sameFile,
@@ -230,7 +263,7 @@ struct Design
     template <class Act>
     static void forEachKeyOfMacroFile(D &device, const QString &absolutePath, Act &&act)
     {
-        forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *) {
+        forEachMacroKeyChanging(device, [&](Profile *p, int k, bool second, const uchar *) {
             const std::optional<QString> file = macroFileOf(device, p, k, second);
             if (file && !Keyboard::isBuiltInMacroName(*file)
                 && device.appDirPath() + QLatin1Char('/') + *file == absolutePath)
@@ -370,7 +403,7 @@ struct Design
         Keyboard::MacroMemory &memory = device.macroMemory();
         const int blockSize = memory.layout().blockSize;
         const int header = memory.layout().headerSize;
-        forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
+        forEachMacroKeyChanging(device, [&](Profile *p, int k, bool second, const uchar *d) {
             const std::optional<QString> name = macroFileOf(device, p, k, second);
             if (!name || Keyboard::isBuiltInMacroName(*name))
                 return;
