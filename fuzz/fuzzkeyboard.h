@@ -120,14 +120,7 @@ public:
     Keyboard &take()
     {
         if (!keyboard) {
-            keyboard = std::make_unique<Keyboard>(productId, deviceId, prepare, true);
-            memory = keyboard->sim()->memory();
-            files = fuzzFolderState(keyboard->folder.path());
-            stamps = fuzzFolderStamps(keyboard->folder.path());
-            copy = deviceState(**keyboard);
-            // Only a report the keyboard took can change its memory.
-            keyboard->sim()->setChangeListener([this] { reported = true; });
-            reported = false;
+            make();
         } else {
             // A plugged keyboard had the program's folder, bus and window meanwhile.
             keyboard->install();
@@ -135,7 +128,10 @@ public:
         return *keyboard;
     }
     // Ends an input on the kept keyboard: what it logged and the window's records and answers
-    // go, and a keyboard, device or folder it changed is made anew.
+    // go, and a keyboard, device or folder it changed is made anew. Anew at once: an input
+    // whose allocations outlive it (a keyboard made for the next one) is run again by
+    // libFuzzer and, when the second run's do too, checked for leaks, which scans the whole
+    // heap; so the input that changed the keyboard frees the old one and makes the new.
     void settle()
     {
         fuzzDropTimers();
@@ -144,13 +140,26 @@ public:
         const bool written = reported && (!wrote || wrote(*keyboard->sim()));
         keyboard->sim()->clearLog();
         keyboard->sim()->clearReceived();
-        if ((written && keyboard->sim()->memory() != memory) || deviceState(**keyboard) != copy || folderChanged())
-            drop();
         reported = false;
+        if ((written && keyboard->sim()->memory() != memory) || deviceState(**keyboard) != copy || folderChanged()) {
+            keyboard.reset();
+            make();
+        }
     }
-    void drop() { keyboard.reset(); }
 
 private:
+    void make()
+    {
+        keyboard = std::make_unique<Keyboard>(productId, deviceId, prepare, true);
+        memory = keyboard->sim()->memory();
+        files = fuzzFolderState(keyboard->folder.path());
+        stamps = fuzzFolderStamps(keyboard->folder.path());
+        copy = deviceState(**keyboard);
+        // Only a report the keyboard took can change its memory.
+        keyboard->sim()->setChangeListener([this] { reported = true; });
+        reported = false;
+    }
+
     // Files are read and compared only when one was written, added or removed.
     bool folderChanged()
     {

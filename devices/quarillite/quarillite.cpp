@@ -25,6 +25,7 @@
 #include <QStyleHints>
 #include <QTimer>
 
+#include <cstring>
 #include <utility>
 
 Q_LOGGING_CATEGORY(lcQuarilLite, "kelm.quarillite")
@@ -499,7 +500,9 @@ void QuarilLite::onTextMacro(quint8 b2, quint8 b3)
 
 bool QuarilLite::fnRightWinSwapped() const
 {
-    return keys.mid(RightWinEntry * EntrySize, EntrySize) == QByteArray(FnDefinition, EntrySize);
+    // At every key event: compared in place.
+    return keys.size() >= (RightWinEntry + 1) * EntrySize
+           && std::memcmp(keys.constData() + RightWinEntry * EntrySize, FnDefinition, EntrySize) == 0;
 }
 
 void QuarilLite::onKeyGroup(quint8 group, quint8 groupKeys)

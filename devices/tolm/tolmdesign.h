@@ -236,9 +236,11 @@ struct Design
                 const Leads &l = leads[size_t(k)];
                 for (bool second : l.layers) {
                     const Place &place = l.place[second];
-                    // A reference outside its table: the profile's own answer (and its alert).
-                    const uchar *d = place.table == Place::Invalid ? definition(p, k, second)
-                                                                   : p->entry(place.table, place.index);
+                    // The shared table's entries are the same in every profile; a reference
+                    // outside its table takes the profile's own answer (and its alert).
+                    const uchar *d = place.table == Place::KeyTable ? device.keyTableBytes() + k * DefinitionSize
+                                     : place.table == Place::Invalid ? definition(p, k, second)
+                                                                     : p->entry(place.table, place.index);
                     if (d[0] == MacroKind && memory.isBlock(d[2]))
                         f(p, k, second, d);
                 }
