@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 // The program folders, made at the first input and kept to the end of the run: the kept
 // keyboard's, and the one every plugged keyboard uses in turn.
@@ -50,6 +51,10 @@ struct FuzzKeyboard
         bus.bus().plug(&simulation);
         threads = fuzzThreadCount();
         device.emplace(deviceId);
+        // The device's event reader starts on a thread of its own, whose first allocations
+        // would otherwise fall in the next input: it is let reach its first read.
+        for (int tries = 0; tries < 2000 && simulation.readsWaiting() == 0 && fuzzThreadCount() > threads; ++tries)
+            std::this_thread::yield();
     }
     ~FuzzKeyboard()
     {
@@ -151,6 +156,10 @@ private:
     void make()
     {
         keyboard = std::make_unique<Keyboard>(productId, deviceId, prepare, true);
+        // Each input on it starts with an empty log, as settle() leaves it.
+        fuzzCheck(keyboard->sim()->protocolErrors().isEmpty(), "the keyboard accepts every report at start");
+        keyboard->sim()->clearLog();
+        keyboard->sim()->clearReceived();
         memory = keyboard->sim()->memory();
         files = fuzzFolderState(keyboard->folder.path());
         stamps = fuzzFolderStamps(keyboard->folder.path());
