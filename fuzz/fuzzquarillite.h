@@ -5,6 +5,7 @@
 #include "fuzz/fuzzkeyboard.h"
 
 #include "devices/keyboard/keyboardkeytables.h"
+#include "devices/keyboard/keyboardvendorevents.h"
 #include "tests/devices/quarillite/quarilliterig.h"
 
 #include <algorithm>
@@ -62,10 +63,15 @@ inline QByteArray fewMacroKeys(QByteArray table, int keep = 4)
     return table;
 }
 
-// The user lets go of every key.
+// The user lets go of every key and, where the keyboard reported another profile, switches back
+// to the first on the keyboard (the kept keyboard starts there): the kept keyboard is then as
+// the next input needs it, where it was made anew after every such input.
 inline void releaseKeys(QuarilLite &d)
 {
     for (int group = 0; group < QuarilLite::KeyGroupCount; ++group)
         QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
                                   Q_ARG(uint, 0x04110000u | uint(group) << 8 | 0xFFu));
+    if (d.currentProfileIndex() != 0)
+        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
+                                  Q_ARG(uint, 0x04000000u | uint(Keyboard::VendorEvents::ProfileChange) << 16));
 }
