@@ -16,7 +16,13 @@ constexpr int MaxListCount = 4096;
 
 QString item(const QString &base, int i)
 {
-    return base + QString::number(i);
+    // Every key press looks two items up: a single digit is put on in the one allocation.
+    if (i < 0 || i > 9)
+        return base + QString::number(i);
+    QString name;
+    name.reserve(base.size() + 1);
+    name.append(base).append(QChar(u'0' + i));
+    return name;
 }
 
 QString hotKeyOf(int profile)

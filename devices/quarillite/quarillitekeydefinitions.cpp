@@ -154,7 +154,11 @@ void QuarilLiteProfile::setMacroTexts(uchar m, const QStringList &texts)
 
 QString QuarilLiteProfile::notifierBase(int k) const
 {
-    return settingsPrefix + QLatin1String("key") + QString::number(k) + QLatin1String("_notifier");
+    // Looked up at every key press: built in one allocation.
+    QString base;
+    base.reserve(settingsPrefix.size() + 16);
+    base.append(settingsPrefix).append(u"key").append(QString::number(k)).append(u"_notifier");
+    return base;
 }
 
 QString QuarilLiteProfile::setHotKey(const QString &keySequence)
