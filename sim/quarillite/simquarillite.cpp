@@ -6,6 +6,7 @@
 #include "sim/simreportbytes.h"
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -52,13 +53,16 @@ constexpr LiteCommandRow LiteCommands[] = {
     {0x94, 0x00, -1, 0, false, false},
 };
 
+// Every packet looks its command up, at times more than once: by the code itself.
 const LiteCommandRow *rowOf(quint8 code)
 {
-    for (const LiteCommandRow &r : LiteCommands) {
-        if (r.code == code)
-            return &r;
-    }
-    return nullptr;
+    static const std::array<const LiteCommandRow *, 256> rows = [] {
+        std::array<const LiteCommandRow *, 256> byCode{};
+        for (const LiteCommandRow &r : LiteCommands)
+            byCode[r.code] = &r;
+        return byCode;
+    }();
+    return rows[code];
 }
 
 QList<SimInterface> liteInterfaces(quint16 productId, bool withCommand)
@@ -172,13 +176,13 @@ QList<QByteArray> SimQuarilLite::ledEffects() const
 void SimQuarilLite::shortenChunk(quint8 readCommand, int chunk)
 {
     std::lock_guard<std::mutex> l(logMutex);
-    shortened.insert(readCommand, chunk);
+    shortened[readCommand] = chunk;
 }
 
 void SimQuarilLite::refuseCommand(quint8 command, int times)
 {
     std::lock_guard<std::mutex> l(logMutex);
-    refused.insert(command, times);
+    refused[command] = times;
 }
 
 void SimQuarilLite::sendEvent(const QByteArray &report)
@@ -241,14 +245,16 @@ bool SimQuarilLite::checkPacket(const QByteArray &data)
         error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
         return false;
     }
-    if (SimReportBytes::byteAt(data, 0) != 0)
-        error(QStringLiteral("report id %1").arg(SimReportBytes::byteAt(data, 0)));
+    // Nine bytes from here on.
+    const auto *b = reinterpret_cast<const quint8 *>(data.constData());
+    if (b[0] != 0)
+        error(QStringLiteral("report id %1").arg(b[0]));
     uint sum = 0;
     for (int i = 1; i <= 7; ++i)
-        sum += SimReportBytes::byteAt(data, i);
-    const quint8 command = SimReportBytes::byteAt(data, 1);
-    if (quint8((sum & 0xFF) ^ 0xAA) != SimReportBytes::byteAt(data, 8)) {
-        error(QStringLiteral("check byte %1 of command %2").arg(SimReportBytes::hex(SimReportBytes::byteAt(data, 8)), SimReportBytes::hex(command)));
+        sum += b[i];
+    const quint8 command = b[1];
+    if (quint8((sum & 0xFF) ^ 0xAA) != b[8]) {
+        error(QStringLiteral("check byte %1 of command %2").arg(SimReportBytes::hex(b[8]), SimReportBytes::hex(command)));
         return false;
     }
     const LiteCommandRow *row = rowOf(command);
@@ -257,20 +263,20 @@ bool SimQuarilLite::checkPacket(const QByteArray &data)
         return false;
     }
     for (int i = 0; i < 6; ++i) {
-        const int b = 2 + i;
-        if (b == 4 && row->fixedByte4 >= 0) {
-            if (SimReportBytes::byteAt(data, 4) != row->fixedByte4)
-                error(QStringLiteral("command %1 byte 4 is %2").arg(SimReportBytes::hex(command), SimReportBytes::hex(SimReportBytes::byteAt(data, 4))));
-        } else if (!((row->argumentMask >> i) & 1) && SimReportBytes::byteAt(data, b) != 0) {
-            error(QStringLiteral("command %1 byte %2 is %3").arg(SimReportBytes::hex(command)).arg(b).arg(SimReportBytes::hex(SimReportBytes::byteAt(data, b))));
+        const int at = 2 + i;
+        if (at == 4 && row->fixedByte4 >= 0) {
+            if (b[4] != row->fixedByte4)
+                error(QStringLiteral("command %1 byte 4 is %2").arg(SimReportBytes::hex(command), SimReportBytes::hex(b[4])));
+        } else if (!((row->argumentMask >> i) & 1) && b[at] != 0) {
+            error(QStringLiteral("command %1 byte %2 is %3").arg(SimReportBytes::hex(command)).arg(at).arg(SimReportBytes::hex(b[at])));
         }
     }
-    if (row->profiled && SimReportBytes::byteAt(data, 2) >= Profiles) {
-        error(QStringLiteral("command %1 for profile %2").arg(SimReportBytes::hex(command)).arg(SimReportBytes::byteAt(data, 2)));
+    if (row->profiled && b[2] >= Profiles) {
+        error(QStringLiteral("command %1 for profile %2").arg(SimReportBytes::hex(command)).arg(b[2]));
         return false;
     }
-    if (row->macroBlock && SimReportBytes::byteAt(data, 3) >= MacroBlocks) {
-        error(QStringLiteral("command %1 for macro block %2").arg(SimReportBytes::hex(command)).arg(SimReportBytes::byteAt(data, 3)));
+    if (row->macroBlock && b[3] >= MacroBlocks) {
+        error(QStringLiteral("command %1 for macro block %2").arg(SimReportBytes::hex(command)).arg(b[3]));
         return false;
     }
     return true;
@@ -279,7 +285,7 @@ bool SimQuarilLite::checkPacket(const QByteArray &data)
 bool SimQuarilLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
 {
     const qint64 now = protocol.elapsedNs();
-    protocol.record(SimReport::FeatureSet, interfaceIndex, data);
+    protocol.record(SimReport::FeatureSet, interfaceIndex, data, now);
     if (interfaceIndex != CommandInterface || !hasCommandInterface()) {
         error(QStringLiteral("feature report on interface %1").arg(interfaceIndex));
         return false;
@@ -299,9 +305,8 @@ bool SimQuarilLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
         return false;
     {
         std::lock_guard<std::mutex> l(logMutex);
-        if (refused.value(command) > 0) {
-            if (--refused[command] == 0)
-                refused.remove(command);
+        if (refused[command] > 0) {
+            --refused[command];
             return false;
         }
     }
@@ -310,9 +315,9 @@ bool SimQuarilLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
         return true;
     }
     apply(command, data);
-    if (rowOf(command)->dataBytes > 0) {
+    if (const int bytes = rowOf(command)->dataBytes; bytes > 0) {
         pendingWrite = data;
-        expectBytes = rowOf(command)->dataBytes;
+        expectBytes = bytes;
         writeData.clear();
     }
     return true;
@@ -340,28 +345,29 @@ void SimQuarilLite::apply(quint8 command, const QByteArray &data)
 QByteArray SimQuarilLite::reply(const QByteArray &request) const
 {
     QByteArray r(LitePacketBytes, '\0');
+    char *out = r.data(); // r is not shared: written in place
     const quint8 command = SimReportBytes::byteAt(request, 1);
-    r[1] = char(command);
+    out[1] = char(command);
     const Profile &p = profiles[size_t(qMin<int>(SimReportBytes::byteAt(request, 2), Profiles - 1))];
     switch (command) {
     case 0x80:
-        r[2] = char(versionMajor);
-        r[3] = char(versionMinor);
+        out[2] = char(versionMajor);
+        out[3] = char(versionMinor);
         break;
-    case 0x81: r[2] = char(active); break;
+    case 0x81: out[2] = char(active); break;
     case 0x82: r.replace(2, 3, options); break;
-    case 0x85: r[3] = char(p.optionA); break;
-    case 0x86: r[3] = char(p.optionB); break;
+    case 0x85: out[3] = char(p.optionA); break;
+    case 0x86: out[3] = char(p.optionB); break;
     case 0x87:
         for (int i = 0; i < 3; ++i)
-            r[4 + i] = char(p.led[size_t(i)]);
+            out[4 + i] = char(p.led[size_t(i)]);
         break;
-    case 0x88: r[2] = char(mode); break;
+    case 0x88: out[2] = char(mode); break;
     case 0x93: {
         const int count = pressCounts[SimReportBytes::byteAt(request, 3)];
-        r[4] = char(count);
-        r[5] = char(count >> 8);
-        r[6] = char(count >> 16);
+        out[4] = char(count);
+        out[5] = char(count >> 8);
+        out[6] = char(count >> 16);
         break;
     }
     case 0x94: r.replace(3, 5, keyboardStats); break;
@@ -386,7 +392,7 @@ QByteArray SimQuarilLite::dataOf(const QByteArray &request) const
 std::optional<QByteArray> SimQuarilLite::featureReport(int interfaceIndex, quint8 reportId, int length)
 {
     const qint64 now = protocol.elapsedNs();
-    protocol.record(SimReport::FeatureGet, interfaceIndex, QByteArray(1, char(reportId)));
+    protocol.record(SimReport::FeatureGet, interfaceIndex, SimProtocolLog::oneByte(reportId), now);
     if (interfaceIndex != CommandInterface) {
         error(QStringLiteral("reply asked on interface %1").arg(interfaceIndex));
         return std::nullopt;
@@ -401,14 +407,15 @@ std::optional<QByteArray> SimQuarilLite::featureReport(int interfaceIndex, quint
         error(QStringLiteral("reply asked without a read command"));
         return std::nullopt;
     }
-    const QByteArray request = pendingRead;
-    pendingRead.clear();
+    const QByteArray request = std::exchange(pendingRead, QByteArray());
     const QByteArray data = dataOf(request);
     int shortAt = -1;
-    {
+    if (!data.isEmpty()) {
         std::lock_guard<std::mutex> l(logMutex);
-        if (shortened.contains(SimReportBytes::byteAt(request, 1)) && !data.isEmpty())
-            shortAt = shortened.take(SimReportBytes::byteAt(request, 1));
+        if (std::optional<int> &at = shortened[SimReportBytes::byteAt(request, 1)]) {
+            shortAt = *at;
+            at.reset();
+        }
     }
     // A keyboard that breaks off a block sends nothing after the broken chunk.
     for (int offset = 0, chunk = 0; offset < data.size(); offset += LiteChunkBytes, ++chunk) {

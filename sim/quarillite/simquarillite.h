@@ -10,6 +10,7 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 
 // A simulated Quaril Lite keyboard: a command interface (usage page 0xFF01), an event interface
 // (0xFF00) and its own boot keyboard interface. It answers the whole command table, keeps the
@@ -132,8 +133,9 @@ private:
 
     // The test's controls and what the keyboard showed, under logMutex.
     mutable std::mutex logMutex;
-    QMap<quint8, int> shortened;
-    QMap<quint8, int> refused;
+    // By command code: the chunk to send short, and how many more times to fail.
+    std::array<std::optional<int>, 256> shortened{};
+    std::array<int, 256> refused{};
     QList<QByteArray> effects;
 
     // The write whose data is expected, and what came of it so far.
