@@ -124,25 +124,30 @@ SimQuarilLite *SimQuarilLite::withoutCommandInterface(quint16 productId)
 
 void SimQuarilLite::loadFactoryState()
 {
+    // Every keyboard shares the delivered tables until it is sent its own.
+    static const QByteArray emptyBlock(128, '\0');
     keys = factoryKeyTable();
+    const QByteArray layerSlots = factoryLayerSlots();
     for (int p = 0; p < Profiles; ++p) {
-        profiles[size_t(p)].defineKeys = QByteArray(128, '\0');
-        profiles[size_t(p)].secondKeys = factoryLayerSlots();
+        profiles[size_t(p)].defineKeys = emptyBlock;
+        profiles[size_t(p)].secondKeys = layerSlots;
         colours[3 * p] = char(0xFF);
     }
-    for (QByteArray &m : macros)
-        m = QByteArray(128, '\0');
+    macros.fill(emptyBlock);
     pressCounts.fill(0);
 }
 
 QByteArray SimQuarilLite::factoryKeyTable()
 {
-    return QByteArray::fromHex(QByteArray(DeliveredKeyTable).replace(' ', "")).leftJustified(640, '\0');
+    static const QByteArray table =
+        QByteArray::fromHex(QByteArray(DeliveredKeyTable).replace(' ', "")).leftJustified(640, '\0');
+    return table;
 }
 
 QByteArray SimQuarilLite::factoryLayerSlots()
 {
-    return QByteArray::fromHex(QByteArray(DeliveredLayerSlots).replace(' ', ""));
+    static const QByteArray layer = QByteArray::fromHex(QByteArray(DeliveredLayerSlots).replace(' ', ""));
+    return layer;
 }
 
 void SimQuarilLite::setFirmwareVersion(quint8 major, quint8 minor)
@@ -492,26 +497,54 @@ void SimQuarilLite::store(const QByteArray &request, const QByteArray &block)
 
 // --- what the keyboard keeps while it is unplugged ---
 
+SimQuarilLite::MemoryFields SimQuarilLite::memoryFields() const
+{
+    return {profiles, active, mode, versionMajor, versionMinor, options, keys, colours, stats, keyboardStats,
+            pressCounts, macros};
+}
+
+bool SimQuarilLite::MemoryFields::operator==(const MemoryFields &o) const
+{
+    for (int p = 0; p < Profiles; ++p) {
+        const Profile &a = profiles[size_t(p)];
+        const Profile &b = o.profiles[size_t(p)];
+        if (a.optionA != b.optionA || a.optionB != b.optionB || a.led != b.led || a.defineKeys != b.defineKeys
+            || a.secondKeys != b.secondKeys)
+            return false;
+    }
+    return active == o.active && mode == o.mode && versionMajor == o.versionMajor && versionMinor == o.versionMinor
+        && options == o.options && keys == o.keys && colours == o.colours && stats == o.stats
+        && keyboardStats == o.keyboardStats && pressCounts == o.pressCounts && macros == o.macros;
+}
+
 SimMemory SimQuarilLite::saveMemory() const
+{
+    MemoryFields now = memoryFields();
+    if (!saved || !(saved->from == now))
+        saved = Saved{now, memoryOf(now)};
+    return saved->memory;
+}
+
+SimMemory SimQuarilLite::memoryOf(const MemoryFields &k)
 {
     SimMemory m;
     for (int p = 0; p < Profiles; ++p) {
-        const Profile &pr = profiles[size_t(p)];
+        const Profile &pr = k.profiles[size_t(p)];
         const QString at = QStringLiteral("profile%1.").arg(p);
         m[at + QStringLiteral("values")] = simMemoryFields({pr.optionA, pr.optionB, pr.led[0], pr.led[1], pr.led[2]});
         m[at + QStringLiteral("defineKeys")] = pr.defineKeys;
         m[at + QStringLiteral("secondKeys")] = pr.secondKeys;
     }
-    m[QStringLiteral("active")] = QByteArray(1, char(active));
-    m[QStringLiteral("mode")] = QByteArray(1, char(mode));
-    m[QStringLiteral("firmware")] = simMemoryFields({versionMajor, versionMinor});
-    m[QStringLiteral("options")] = options;
-    m[QStringLiteral("keys")] = keys;
-    m[QStringLiteral("colours")] = colours;
-    m[QStringLiteral("statistics")] = stats;
-    m[QStringLiteral("keyboardStatistics")] = keyboardStats;
-    m[QStringLiteral("presses")] = simMemoryNumbers(pressCounts);
-    m[QStringLiteral("macros")] = simMemoryJoin(macros);
+    m[QStringLiteral("active")] = QByteArray(1, char(k.active));
+    m[QStringLiteral("mode")] = QByteArray(1, char(k.mode));
+    m[QStringLiteral("firmware")] = simMemoryFields({k.versionMajor, k.versionMinor});
+    m[QStringLiteral("options")] = k.options;
+    m[QStringLiteral("keys")] = k.keys;
+    m[QStringLiteral("colours")] = k.colours;
+    m[QStringLiteral("statistics")] = k.stats;
+    m[QStringLiteral("keyboardStatistics")] = k.keyboardStats;
+    m[QStringLiteral("presses")] = simMemoryNumbers(k.pressCounts);
+    m[QStringLiteral("macros")] = simMemoryJoin(k.macros);
     return m;
 }
 

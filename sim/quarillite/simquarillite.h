@@ -150,4 +150,24 @@ private:
     qint64 lastReportNs = -1;
     qint64 requiredPauseNs = 0;
     SimProtocolLog protocol;
+
+    // What the memory is made of. The last memory taken is kept with the fields it was made
+    // from and given again while they are the same: most reports change nothing of it.
+    struct MemoryFields
+    {
+        std::array<Profile, Profiles> profiles;
+        quint8 active, mode, versionMajor, versionMinor;
+        QByteArray options, keys, colours, stats, keyboardStats;
+        std::array<int, KeyCodes> pressCounts;
+        std::array<QByteArray, MacroBlocks> macros;
+        bool operator==(const MemoryFields &other) const;
+    };
+    MemoryFields memoryFields() const;
+    static SimMemory memoryOf(const MemoryFields &k);
+    struct Saved
+    {
+        MemoryFields from;
+        SimMemory memory;
+    };
+    mutable std::optional<Saved> saved;
 };
