@@ -5,6 +5,7 @@
 
 #include "sim/simreportbytes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -205,9 +206,14 @@ void SimQuarilLite::sendMatrixRow(quint8 row, quint8 keys)
 
 QList<quint8> SimQuarilLite::commandCodes() const
 {
+    // Straight from the log: the fuzz targets ask after every input that sent anything.
+    const QList<TimedReport> log = protocol.reports();
     QList<quint8> codes;
-    for (const QByteArray &c : commands())
-        codes.append(SimReportBytes::byteAt(c, 1));
+    codes.reserve(log.size());
+    for (const TimedReport &r : log) {
+        if (r.kind == SimReport::FeatureSet && r.interfaceIndex == CommandInterface)
+            codes.append(SimReportBytes::byteAt(r.data, 1));
+    }
     return codes;
 }
 
@@ -324,6 +330,8 @@ bool SimQuarilLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
         pendingWrite = data;
         expectBytes = bytes;
         writeData.clear();
+        // The block's reports, zero-filled at the end, in one allocation.
+        writeData.reserve(bytes + LiteChunkBytes);
     }
     return true;
 }
@@ -468,12 +476,13 @@ bool SimQuarilLite::onOutputReport(int interfaceIndex, const QByteArray &data)
         pendingWrite.clear();
         return false;
     }
-    writeData += data.mid(1);
+    writeData.append(data.constData() + 1, data.size() - 1);
     if (writeData.size() < expectBytes)
         return true;
-    if (writeData.mid(expectBytes).count('\0') != writeData.size() - expectBytes)
+    if (std::any_of(writeData.cbegin() + expectBytes, writeData.cend(), [](char c) { return c != '\0'; }))
         error(QStringLiteral("block of %1 carries bytes past its end").arg(SimReportBytes::hex(SimReportBytes::byteAt(pendingWrite, 1))));
-    store(pendingWrite, writeData.left(expectBytes));
+    writeData.truncate(expectBytes);
+    store(pendingWrite, writeData);
     if (SimReportBytes::byteAt(pendingWrite, 1) == 0x0B)
         requiredPauseNs = ColourTablePauseNs;
     pendingWrite.clear();
