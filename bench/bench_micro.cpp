@@ -1,9 +1,13 @@
-// Per-call costs: one DPI level request from the device window to the simulated mouse,
-// encoding plus decoding a full macro block of a mouse and of an RGB keyboard, and one profile
-// file loaded into a keyboard whose settings hold the notices of every profile's keys.
+// Per-call costs: one DPI level request from the device window to the simulated mouse, one
+// keyboard command and its reply (and data block) through the keyboard transport to the
+// simulated keyboard, encoding plus decoding a full macro block of a mouse and of an RGB
+// keyboard, and one profile file loaded into a keyboard whose settings hold the notices of every
+// profile's keys.
 
 #include "tests/devices/drask/draskrig.h"
 #include "tests/devices/quariln5/quariln5rig.h"
+#include "devices/quarillite/quarillitecommands.h"
+#include "devices/quarillite/quarillitelink.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmprofile.h"
 #include "sim/tolm/simtolm.h"
@@ -12,6 +16,7 @@
 #include "devices/drask/draskmodels.h"
 #include "framework/macrodrask.h"
 #include "framework/macroquarilrgb.h"
+#include "platform/hid/hidpacing.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -39,6 +44,8 @@ private slots:
     // The codecs' and transport's debug lines would be most of what is measured.
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("kelm.*.debug=false")); }
     void dpiLevelRoad();
+    void keyboardTransaction_data();
+    void keyboardTransaction();
     void draskMacroBlock();
     void quarilRgbMacroBlock();
     void profileLoad_data();
@@ -68,6 +75,45 @@ void BenchMicro::dpiLevelRoad()
     // The last request reached the mouse.
     QCOMPARE(rig.sim->profile(rig.device->currentProfileIndex()).dpiLevel, quint8(level + 1));
     delete window;
+}
+
+void BenchMicro::keyboardTransaction_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::newRow("press counter") << 0;
+    QTest::newRow("key table") << 640;
+}
+
+// What the statistics page asks of a Quaril Lite for every key, or a start-up read of its key
+// table: program, transport, simulated keyboard and back.
+void BenchMicro::keyboardTransaction()
+{
+    QFETCH(int, length);
+    // The keyboard's pauses are waited on no clock: what is measured is the work.
+    HidPacing::setSkipping(true);
+    SimBusScope scope;
+    SimQuarilLite sim(0xB40E);
+    sim.setPressCount(0x04, 0x123456);
+    scope.bus().plug(&sim);
+    QuarilLiteLink link(sim.interfaces().at(SimQuarilLite::CommandInterface).path);
+    const QByteArray packet =
+        length ? QuarilLiteCommands::readKeyTable() : QuarilLiteCommands::readKeyPressCount(0x04);
+    const auto transaction = [&] {
+        return length ? link.read(packet, length).has_value() : link.query(packet).has_value();
+    };
+    QVERIFY(transaction());
+    int n = 0;
+    QBENCHMARK {
+        transaction();
+        // As a fuzz input ends: the keyboard's log is let go now and then.
+        if (++n % 1024 == 0)
+            sim.clearLog();
+    }
+    QCOMPARE(QuarilLiteCommands::pressCount(*link.query(QuarilLiteCommands::readKeyPressCount(0x04))), 0x123456);
+    QCOMPARE(sim.protocolErrors(), QStringList());
+    link.close();
+    scope.bus().unplug(&sim);
+    HidPacing::setSkipping(false);
 }
 
 void BenchMicro::draskMacroBlock()

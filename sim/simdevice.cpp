@@ -107,10 +107,12 @@ int SimDevice::handleGetFeature(int interfaceIndex, QByteArray &data)
     if (!countReport() || data.isEmpty() || refuses(SimReport::FeatureGet))
         return -1;
     log.append({interfaceIndex, SimReport::FeatureGet, data});
-    const std::optional<QByteArray> reply = featureReport(interfaceIndex, quint8(data.at(0)), int(data.size()));
+    std::optional<QByteArray> reply = featureReport(interfaceIndex, quint8(data.at(0)), int(data.size()));
     if (!reply)
         return -1;
-    data = reply->left(data.size());
+    if (reply->size() > data.size())
+        reply->truncate(data.size());
+    data = std::move(*reply);
     return int(data.size());
 }
 
@@ -152,7 +154,7 @@ int SimDevice::refusedCount() const
     return refusals;
 }
 
-bool SimDevice::refuses(SimReport::Kind kind)
+bool SimDevice::refusesNow(SimReport::Kind kind)
 {
     if (!refusedKinds.contains(kind))
         return false;
@@ -196,7 +198,10 @@ int SimDevice::handleRead(int interfaceIndex, QByteArray &data, int maxLength, i
         data.clear();
         return 0;
     }
-    data = queue.front().left(maxLength);
+    QByteArray &front = queue.front();
+    if (front.size() > maxLength)
+        front.truncate(maxLength);
+    data = std::move(front);
     queue.pop_front();
     return int(data.size());
 }

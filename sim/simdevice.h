@@ -38,6 +38,8 @@ struct SimReport
     Kind kind = FeatureSet;
     QByteArray data;
 };
+// The received list grows by a report at a time: moved as bytes when it grows.
+Q_DECLARE_TYPEINFO(SimReport, Q_RELOCATABLE_TYPE);
 
 // Lets open handles outlive their device: the device clears the pointer (under the write lock)
 // when it is destroyed, and every handle call holds the read lock.
@@ -143,7 +145,8 @@ private:
     bool readsFail = false;
     QList<SimReport::Kind> refusedKinds;
     int refusals = 0;
-    bool refuses(SimReport::Kind kind);
+    bool refuses(SimReport::Kind kind) { return !refusedKinds.isEmpty() && refusesNow(kind); }
+    bool refusesNow(SimReport::Kind kind);
     bool plugged = false;
     SimBus *bus = nullptr;
     std::function<void()> changeListener;

@@ -23,7 +23,11 @@ public:
     // On the pacing clock, so a skipped pause counts as one that was waited.
     qint64 elapsedNs() const { return HidPacing::clockNs() - startNs; }
 
-    void record(SimReport::Kind kind, int interfaceIndex, const QByteArray &data);
+    void record(SimReport::Kind kind, int interfaceIndex, const QByteArray &data) { record(kind, interfaceIndex, data, elapsedNs()); }
+    // With the time the caller took already.
+    void record(SimReport::Kind kind, int interfaceIndex, const QByteArray &data, qint64 nsecs);
+    // A one-byte report (the report id of a feature report asked for), without an allocation.
+    static QByteArray oneByte(quint8 byte);
     QList<TimedReport> reports() const;
     // The data of the feature reports sent to one interface, in order.
     QList<QByteArray> featureReports(int interfaceIndex) const;
@@ -39,3 +43,5 @@ private:
     QList<TimedReport> log;
     QStringList found;
 };
+// The log grows by a report at a time: moved as bytes when it grows.
+Q_DECLARE_TYPEINFO(SimProtocolLog::TimedReport, Q_RELOCATABLE_TYPE);

@@ -4,6 +4,8 @@
 #include "platform/hid/hideventreader.h"
 #include "platform/hid/hidpacing.h"
 
+#include <cstring>
+
 Q_LOGGING_CATEGORY(lcKeyboard, "kelm.keyboard")
 
 namespace Keyboard {
@@ -35,11 +37,11 @@ Interfaces findInterfaces(quint16 vendorId, quint16 productId, quint16 commandUs
 QList<QByteArray> outputReports(const QByteArray &block)
 {
     QList<QByteArray> reports;
-    for (int offset = 0; offset < block.size(); offset += ChunkSize) {
+    reports.reserve((block.size() + ChunkSize - 1) / ChunkSize);
+    for (qsizetype offset = 0; offset < block.size(); offset += ChunkSize) {
         QByteArray report(OutputReportSize, '\0');
-        const QByteArray part = block.mid(offset, ChunkSize);
-        report.replace(1, part.size(), part);
-        reports.append(report);
+        std::memcpy(report.data() + 1, block.constData() + offset, size_t(qMin<qsizetype>(ChunkSize, block.size() - offset)));
+        reports.append(std::move(report));
     }
     return reports;
 }
@@ -85,9 +87,15 @@ bool Transport::sendPacket(QByteArray packet, int pauseMs)
 {
     if (!open())
         return false;
-    packet = packet.leftJustified(PacketSize, '\0', true);
-    packet[0] = '\0';
-    packet[CheckByteOffset] = char(checkByte(packet));
+    // Written only where it differs: the packet is mostly shared with the caller's copy, and a
+    // write would copy it.
+    if (packet.size() != PacketSize)
+        packet = packet.leftJustified(PacketSize, '\0', true);
+    if (packet.at(0) != '\0')
+        packet[0] = '\0';
+    const char check = char(checkByte(packet));
+    if (packet.at(CheckByteOffset) != check)
+        packet[CheckByteOffset] = check;
     const int n = handle->sendFeatureReport(packet);
     HidPacing::pause(pauseMs);
     if (n < 0) {
@@ -125,11 +133,11 @@ bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *da
     const quint8 command = commandOf(packet);
     if (!sendPacket(std::move(packet), commandPause(timing.readPauseMs)))
         return false;
-    QByteArray prefill(PacketSize, '\0');
-    if (reply && reply->size() == PacketSize)
-        prefill = *reply;
-    prefill[0] = '\0';
-    prefill[1] = char(command);
+    QByteArray prefill = reply && reply->size() == PacketSize ? *reply : QByteArray(PacketSize, '\0');
+    if (prefill.at(0) != '\0')
+        prefill[0] = '\0';
+    if (quint8(prefill.at(1)) != command)
+        prefill[1] = char(command);
     QByteArray answer = prefill;
     const int got = handle->getFeatureReport(answer);
     HidPacing::pause(timing.replyPauseMs);
@@ -139,17 +147,17 @@ bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *da
     }
     // Bytes the keyboard did not return keep their expected values.
     if (answer.size() < PacketSize)
-        answer += prefill.mid(answer.size());
+        answer.append(prefill.constData() + answer.size(), PacketSize - answer.size());
     answer.truncate(PacketSize);
     if (reply)
-        *reply = answer;
+        *reply = std::move(answer);
     if (!data || length <= 0)
         return true;
 
     QByteArray block;
     block.reserve(length);
+    QByteArray chunk;
     while (block.size() < length) {
-        QByteArray chunk;
         const int n = handle->read(chunk, ChunkSize, timing.chunkTimeoutMs);
         HidPacing::pause(chunkPause(timing.readPauseMs));
         // A chunk that did not come whole would shift or zero the rest of the block.
@@ -162,10 +170,10 @@ bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *da
             }
             return false;
         }
-        block += chunk.left(qMin(ChunkSize, length - int(block.size())));
+        block.append(chunk.constData(), qMin<qsizetype>(ChunkSize, length - block.size()));
     }
     HidPacing::pause(timing.dataEndPauseMs);
-    *data = block;
+    *data = std::move(block);
     return true;
 }
 

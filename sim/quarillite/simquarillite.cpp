@@ -5,7 +5,9 @@
 
 #include "sim/simreportbytes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -52,13 +54,16 @@ constexpr LiteCommandRow LiteCommands[] = {
     {0x94, 0x00, -1, 0, false, false},
 };
 
+// Every packet looks its command up, at times more than once: by the code itself.
 const LiteCommandRow *rowOf(quint8 code)
 {
-    for (const LiteCommandRow &r : LiteCommands) {
-        if (r.code == code)
-            return &r;
-    }
-    return nullptr;
+    static const std::array<const LiteCommandRow *, 256> rows = [] {
+        std::array<const LiteCommandRow *, 256> byCode{};
+        for (const LiteCommandRow &r : LiteCommands)
+            byCode[r.code] = &r;
+        return byCode;
+    }();
+    return rows[code];
 }
 
 QList<SimInterface> liteInterfaces(quint16 productId, bool withCommand)
@@ -120,25 +125,30 @@ SimQuarilLite *SimQuarilLite::withoutCommandInterface(quint16 productId)
 
 void SimQuarilLite::loadFactoryState()
 {
+    // Every keyboard shares the delivered tables until it is sent its own.
+    static const QByteArray emptyBlock(128, '\0');
     keys = factoryKeyTable();
+    const QByteArray layerSlots = factoryLayerSlots();
     for (int p = 0; p < Profiles; ++p) {
-        profiles[size_t(p)].defineKeys = QByteArray(128, '\0');
-        profiles[size_t(p)].secondKeys = factoryLayerSlots();
+        profiles[size_t(p)].defineKeys = emptyBlock;
+        profiles[size_t(p)].secondKeys = layerSlots;
         colours[3 * p] = char(0xFF);
     }
-    for (QByteArray &m : macros)
-        m = QByteArray(128, '\0');
+    macros.fill(emptyBlock);
     pressCounts.fill(0);
 }
 
 QByteArray SimQuarilLite::factoryKeyTable()
 {
-    return QByteArray::fromHex(QByteArray(DeliveredKeyTable).replace(' ', "")).leftJustified(640, '\0');
+    static const QByteArray table =
+        QByteArray::fromHex(QByteArray(DeliveredKeyTable).replace(' ', "")).leftJustified(640, '\0');
+    return table;
 }
 
 QByteArray SimQuarilLite::factoryLayerSlots()
 {
-    return QByteArray::fromHex(QByteArray(DeliveredLayerSlots).replace(' ', ""));
+    static const QByteArray layer = QByteArray::fromHex(QByteArray(DeliveredLayerSlots).replace(' ', ""));
+    return layer;
 }
 
 void SimQuarilLite::setFirmwareVersion(quint8 major, quint8 minor)
@@ -172,13 +182,13 @@ QList<QByteArray> SimQuarilLite::ledEffects() const
 void SimQuarilLite::shortenChunk(quint8 readCommand, int chunk)
 {
     std::lock_guard<std::mutex> l(logMutex);
-    shortened.insert(readCommand, chunk);
+    shortened[readCommand] = chunk;
 }
 
 void SimQuarilLite::refuseCommand(quint8 command, int times)
 {
     std::lock_guard<std::mutex> l(logMutex);
-    refused.insert(command, times);
+    refused[command] = times;
 }
 
 void SimQuarilLite::sendEvent(const QByteArray &report)
@@ -196,9 +206,14 @@ void SimQuarilLite::sendMatrixRow(quint8 row, quint8 keys)
 
 QList<quint8> SimQuarilLite::commandCodes() const
 {
+    // Straight from the log: the fuzz targets ask after every input that sent anything.
+    const QList<TimedReport> log = protocol.reports();
     QList<quint8> codes;
-    for (const QByteArray &c : commands())
-        codes.append(SimReportBytes::byteAt(c, 1));
+    codes.reserve(log.size());
+    for (const TimedReport &r : log) {
+        if (r.kind == SimReport::FeatureSet && r.interfaceIndex == CommandInterface)
+            codes.append(SimReportBytes::byteAt(r.data, 1));
+    }
     return codes;
 }
 
@@ -241,14 +256,16 @@ bool SimQuarilLite::checkPacket(const QByteArray &data)
         error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
         return false;
     }
-    if (SimReportBytes::byteAt(data, 0) != 0)
-        error(QStringLiteral("report id %1").arg(SimReportBytes::byteAt(data, 0)));
+    // Nine bytes from here on.
+    const auto *b = reinterpret_cast<const quint8 *>(data.constData());
+    if (b[0] != 0)
+        error(QStringLiteral("report id %1").arg(b[0]));
     uint sum = 0;
     for (int i = 1; i <= 7; ++i)
-        sum += SimReportBytes::byteAt(data, i);
-    const quint8 command = SimReportBytes::byteAt(data, 1);
-    if (quint8((sum & 0xFF) ^ 0xAA) != SimReportBytes::byteAt(data, 8)) {
-        error(QStringLiteral("check byte %1 of command %2").arg(SimReportBytes::hex(SimReportBytes::byteAt(data, 8)), SimReportBytes::hex(command)));
+        sum += b[i];
+    const quint8 command = b[1];
+    if (quint8((sum & 0xFF) ^ 0xAA) != b[8]) {
+        error(QStringLiteral("check byte %1 of command %2").arg(SimReportBytes::hex(b[8]), SimReportBytes::hex(command)));
         return false;
     }
     const LiteCommandRow *row = rowOf(command);
@@ -257,20 +274,20 @@ bool SimQuarilLite::checkPacket(const QByteArray &data)
         return false;
     }
     for (int i = 0; i < 6; ++i) {
-        const int b = 2 + i;
-        if (b == 4 && row->fixedByte4 >= 0) {
-            if (SimReportBytes::byteAt(data, 4) != row->fixedByte4)
-                error(QStringLiteral("command %1 byte 4 is %2").arg(SimReportBytes::hex(command), SimReportBytes::hex(SimReportBytes::byteAt(data, 4))));
-        } else if (!((row->argumentMask >> i) & 1) && SimReportBytes::byteAt(data, b) != 0) {
-            error(QStringLiteral("command %1 byte %2 is %3").arg(SimReportBytes::hex(command)).arg(b).arg(SimReportBytes::hex(SimReportBytes::byteAt(data, b))));
+        const int at = 2 + i;
+        if (at == 4 && row->fixedByte4 >= 0) {
+            if (b[4] != row->fixedByte4)
+                error(QStringLiteral("command %1 byte 4 is %2").arg(SimReportBytes::hex(command), SimReportBytes::hex(b[4])));
+        } else if (!((row->argumentMask >> i) & 1) && b[at] != 0) {
+            error(QStringLiteral("command %1 byte %2 is %3").arg(SimReportBytes::hex(command)).arg(at).arg(SimReportBytes::hex(b[at])));
         }
     }
-    if (row->profiled && SimReportBytes::byteAt(data, 2) >= Profiles) {
-        error(QStringLiteral("command %1 for profile %2").arg(SimReportBytes::hex(command)).arg(SimReportBytes::byteAt(data, 2)));
+    if (row->profiled && b[2] >= Profiles) {
+        error(QStringLiteral("command %1 for profile %2").arg(SimReportBytes::hex(command)).arg(b[2]));
         return false;
     }
-    if (row->macroBlock && SimReportBytes::byteAt(data, 3) >= MacroBlocks) {
-        error(QStringLiteral("command %1 for macro block %2").arg(SimReportBytes::hex(command)).arg(SimReportBytes::byteAt(data, 3)));
+    if (row->macroBlock && b[3] >= MacroBlocks) {
+        error(QStringLiteral("command %1 for macro block %2").arg(SimReportBytes::hex(command)).arg(b[3]));
         return false;
     }
     return true;
@@ -279,7 +296,7 @@ bool SimQuarilLite::checkPacket(const QByteArray &data)
 bool SimQuarilLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
 {
     const qint64 now = protocol.elapsedNs();
-    protocol.record(SimReport::FeatureSet, interfaceIndex, data);
+    protocol.record(SimReport::FeatureSet, interfaceIndex, data, now);
     if (interfaceIndex != CommandInterface || !hasCommandInterface()) {
         error(QStringLiteral("feature report on interface %1").arg(interfaceIndex));
         return false;
@@ -299,9 +316,8 @@ bool SimQuarilLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
         return false;
     {
         std::lock_guard<std::mutex> l(logMutex);
-        if (refused.value(command) > 0) {
-            if (--refused[command] == 0)
-                refused.remove(command);
+        if (refused[command] > 0) {
+            --refused[command];
             return false;
         }
     }
@@ -310,10 +326,12 @@ bool SimQuarilLite::onFeatureReport(int interfaceIndex, const QByteArray &data)
         return true;
     }
     apply(command, data);
-    if (rowOf(command)->dataBytes > 0) {
+    if (const int bytes = rowOf(command)->dataBytes; bytes > 0) {
         pendingWrite = data;
-        expectBytes = rowOf(command)->dataBytes;
+        expectBytes = bytes;
         writeData.clear();
+        // The block's reports, zero-filled at the end, in one allocation.
+        writeData.reserve(bytes + LiteChunkBytes);
     }
     return true;
 }
@@ -340,28 +358,29 @@ void SimQuarilLite::apply(quint8 command, const QByteArray &data)
 QByteArray SimQuarilLite::reply(const QByteArray &request) const
 {
     QByteArray r(LitePacketBytes, '\0');
+    char *out = r.data(); // r is not shared: written in place
     const quint8 command = SimReportBytes::byteAt(request, 1);
-    r[1] = char(command);
+    out[1] = char(command);
     const Profile &p = profiles[size_t(qMin<int>(SimReportBytes::byteAt(request, 2), Profiles - 1))];
     switch (command) {
     case 0x80:
-        r[2] = char(versionMajor);
-        r[3] = char(versionMinor);
+        out[2] = char(versionMajor);
+        out[3] = char(versionMinor);
         break;
-    case 0x81: r[2] = char(active); break;
+    case 0x81: out[2] = char(active); break;
     case 0x82: r.replace(2, 3, options); break;
-    case 0x85: r[3] = char(p.optionA); break;
-    case 0x86: r[3] = char(p.optionB); break;
+    case 0x85: out[3] = char(p.optionA); break;
+    case 0x86: out[3] = char(p.optionB); break;
     case 0x87:
         for (int i = 0; i < 3; ++i)
-            r[4 + i] = char(p.led[size_t(i)]);
+            out[4 + i] = char(p.led[size_t(i)]);
         break;
-    case 0x88: r[2] = char(mode); break;
+    case 0x88: out[2] = char(mode); break;
     case 0x93: {
         const int count = pressCounts[SimReportBytes::byteAt(request, 3)];
-        r[4] = char(count);
-        r[5] = char(count >> 8);
-        r[6] = char(count >> 16);
+        out[4] = char(count);
+        out[5] = char(count >> 8);
+        out[6] = char(count >> 16);
         break;
     }
     case 0x94: r.replace(3, 5, keyboardStats); break;
@@ -386,7 +405,7 @@ QByteArray SimQuarilLite::dataOf(const QByteArray &request) const
 std::optional<QByteArray> SimQuarilLite::featureReport(int interfaceIndex, quint8 reportId, int length)
 {
     const qint64 now = protocol.elapsedNs();
-    protocol.record(SimReport::FeatureGet, interfaceIndex, QByteArray(1, char(reportId)));
+    protocol.record(SimReport::FeatureGet, interfaceIndex, SimProtocolLog::oneByte(reportId), now);
     if (interfaceIndex != CommandInterface) {
         error(QStringLiteral("reply asked on interface %1").arg(interfaceIndex));
         return std::nullopt;
@@ -401,14 +420,15 @@ std::optional<QByteArray> SimQuarilLite::featureReport(int interfaceIndex, quint
         error(QStringLiteral("reply asked without a read command"));
         return std::nullopt;
     }
-    const QByteArray request = pendingRead;
-    pendingRead.clear();
+    const QByteArray request = std::exchange(pendingRead, QByteArray());
     const QByteArray data = dataOf(request);
     int shortAt = -1;
-    {
+    if (!data.isEmpty()) {
         std::lock_guard<std::mutex> l(logMutex);
-        if (shortened.contains(SimReportBytes::byteAt(request, 1)) && !data.isEmpty())
-            shortAt = shortened.take(SimReportBytes::byteAt(request, 1));
+        if (std::optional<int> &at = shortened[SimReportBytes::byteAt(request, 1)]) {
+            shortAt = *at;
+            at.reset();
+        }
     }
     // A keyboard that breaks off a block sends nothing after the broken chunk.
     for (int offset = 0, chunk = 0; offset < data.size(); offset += LiteChunkBytes, ++chunk) {
@@ -456,12 +476,13 @@ bool SimQuarilLite::onOutputReport(int interfaceIndex, const QByteArray &data)
         pendingWrite.clear();
         return false;
     }
-    writeData += data.mid(1);
+    writeData.append(data.constData() + 1, data.size() - 1);
     if (writeData.size() < expectBytes)
         return true;
-    if (writeData.mid(expectBytes).count('\0') != writeData.size() - expectBytes)
+    if (std::any_of(writeData.cbegin() + expectBytes, writeData.cend(), [](char c) { return c != '\0'; }))
         error(QStringLiteral("block of %1 carries bytes past its end").arg(SimReportBytes::hex(SimReportBytes::byteAt(pendingWrite, 1))));
-    store(pendingWrite, writeData.left(expectBytes));
+    writeData.truncate(expectBytes);
+    store(pendingWrite, writeData);
     if (SimReportBytes::byteAt(pendingWrite, 1) == 0x0B)
         requiredPauseNs = ColourTablePauseNs;
     pendingWrite.clear();
@@ -485,26 +506,54 @@ void SimQuarilLite::store(const QByteArray &request, const QByteArray &block)
 
 // --- what the keyboard keeps while it is unplugged ---
 
+SimQuarilLite::MemoryFields SimQuarilLite::memoryFields() const
+{
+    return {profiles, active, mode, versionMajor, versionMinor, options, keys, colours, stats, keyboardStats,
+            pressCounts, macros};
+}
+
+bool SimQuarilLite::MemoryFields::operator==(const MemoryFields &o) const
+{
+    for (int p = 0; p < Profiles; ++p) {
+        const Profile &a = profiles[size_t(p)];
+        const Profile &b = o.profiles[size_t(p)];
+        if (a.optionA != b.optionA || a.optionB != b.optionB || a.led != b.led || a.defineKeys != b.defineKeys
+            || a.secondKeys != b.secondKeys)
+            return false;
+    }
+    return active == o.active && mode == o.mode && versionMajor == o.versionMajor && versionMinor == o.versionMinor
+        && options == o.options && keys == o.keys && colours == o.colours && stats == o.stats
+        && keyboardStats == o.keyboardStats && pressCounts == o.pressCounts && macros == o.macros;
+}
+
 SimMemory SimQuarilLite::saveMemory() const
+{
+    MemoryFields now = memoryFields();
+    if (!saved || !(saved->from == now))
+        saved = Saved{now, memoryOf(now)};
+    return saved->memory;
+}
+
+SimMemory SimQuarilLite::memoryOf(const MemoryFields &k)
 {
     SimMemory m;
     for (int p = 0; p < Profiles; ++p) {
-        const Profile &pr = profiles[size_t(p)];
+        const Profile &pr = k.profiles[size_t(p)];
         const QString at = QStringLiteral("profile%1.").arg(p);
         m[at + QStringLiteral("values")] = simMemoryFields({pr.optionA, pr.optionB, pr.led[0], pr.led[1], pr.led[2]});
         m[at + QStringLiteral("defineKeys")] = pr.defineKeys;
         m[at + QStringLiteral("secondKeys")] = pr.secondKeys;
     }
-    m[QStringLiteral("active")] = QByteArray(1, char(active));
-    m[QStringLiteral("mode")] = QByteArray(1, char(mode));
-    m[QStringLiteral("firmware")] = simMemoryFields({versionMajor, versionMinor});
-    m[QStringLiteral("options")] = options;
-    m[QStringLiteral("keys")] = keys;
-    m[QStringLiteral("colours")] = colours;
-    m[QStringLiteral("statistics")] = stats;
-    m[QStringLiteral("keyboardStatistics")] = keyboardStats;
-    m[QStringLiteral("presses")] = simMemoryNumbers(pressCounts);
-    m[QStringLiteral("macros")] = simMemoryJoin(macros);
+    m[QStringLiteral("active")] = QByteArray(1, char(k.active));
+    m[QStringLiteral("mode")] = QByteArray(1, char(k.mode));
+    m[QStringLiteral("firmware")] = simMemoryFields({k.versionMajor, k.versionMinor});
+    m[QStringLiteral("options")] = k.options;
+    m[QStringLiteral("keys")] = k.keys;
+    m[QStringLiteral("colours")] = k.colours;
+    m[QStringLiteral("statistics")] = k.stats;
+    m[QStringLiteral("keyboardStatistics")] = k.keyboardStats;
+    m[QStringLiteral("presses")] = simMemoryNumbers(k.pressCounts);
+    m[QStringLiteral("macros")] = simMemoryJoin(k.macros);
     return m;
 }
 

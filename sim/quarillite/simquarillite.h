@@ -10,6 +10,7 @@
 
 #include <array>
 #include <mutex>
+#include <optional>
 
 // A simulated Quaril Lite keyboard: a command interface (usage page 0xFF01), an event interface
 // (0xFF00) and its own boot keyboard interface. It answers the whole command table, keeps the
@@ -132,8 +133,9 @@ private:
 
     // The test's controls and what the keyboard showed, under logMutex.
     mutable std::mutex logMutex;
-    QMap<quint8, int> shortened;
-    QMap<quint8, int> refused;
+    // By command code: the chunk to send short, and how many more times to fail.
+    std::array<std::optional<int>, 256> shortened{};
+    std::array<int, 256> refused{};
     QList<QByteArray> effects;
 
     // The write whose data is expected, and what came of it so far.
@@ -148,4 +150,24 @@ private:
     qint64 lastReportNs = -1;
     qint64 requiredPauseNs = 0;
     SimProtocolLog protocol;
+
+    // What the memory is made of. The last memory taken is kept with the fields it was made
+    // from and given again while they are the same: most reports change nothing of it.
+    struct MemoryFields
+    {
+        std::array<Profile, Profiles> profiles;
+        quint8 active, mode, versionMajor, versionMinor;
+        QByteArray options, keys, colours, stats, keyboardStats;
+        std::array<int, KeyCodes> pressCounts;
+        std::array<QByteArray, MacroBlocks> macros;
+        bool operator==(const MemoryFields &other) const;
+    };
+    MemoryFields memoryFields() const;
+    static SimMemory memoryOf(const MemoryFields &k);
+    struct Saved
+    {
+        MemoryFields from;
+        SimMemory memory;
+    };
+    mutable std::optional<Saved> saved;
 };

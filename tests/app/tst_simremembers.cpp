@@ -19,9 +19,12 @@
 #include "framework/macro.h"
 #include "framework/programfolder.h"
 #include "libs/osconflib/simosconf.h"
+#include "platform/hid/hidpacing.h"
 #include "platform/ks/simcm108ah.h"
 #include "sim/drask/simdrask.h"
 #include "sim/korvoq7/simkorvoq7.h"
+#include "sim/quarillite/simquarillite.h"
+#include "sim/simbus.h"
 #include "sim/simcatalogue.h"
 #include "sim/simdevice.h"
 #include "sim/simstatefile.h"
@@ -83,6 +86,8 @@ private slots:
     void unreadableStateFileGivesTheFactoryState_data();
     void unreadableStateFileGivesTheFactoryState();
     void changeReachesTheFileWhileRunning();
+    void keyboardMemoryFollowsEveryChange_data();
+    void keyboardMemoryFollowsEveryChange();
     void withoutAFolderNothingIsWritten();
     void headsetDriversRemember();
     void settingsSurviveARestart_data();
@@ -183,6 +188,71 @@ void TestSimRemembers::changeReachesTheFileWhileRunning()
         return m ? quint8(m->value(QStringLiteral("profile1.dpi")).at(0)) : -2;
     };
     QTRY_COMPARE(stored(), 4);
+}
+
+void TestSimRemembers::keyboardMemoryFollowsEveryChange_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("a command") << 0 << "active";
+    QTest::newRow("a data block") << 1 << "keys";
+    QTest::newRow("a profile field the test holds") << 2 << "profile3.values";
+    QTest::newRow("a setter") << 3 << "presses";
+    QTest::newRow("a memory restored") << 4 << "macros";
+}
+
+// The memory a keyboard gives (the state file's keeper takes it after every report) follows
+// each road its fields change by, also right after it was taken.
+void TestSimRemembers::keyboardMemoryFollowsEveryChange()
+{
+    QFETCH(int, road);
+    QFETCH(QString, section);
+    SimBusScope scope;
+    SimQuarilLite sim(0xB40E);
+    scope.bus().plug(&sim);
+    SimQuarilLite::Profile &held = sim.profile(3);
+    const SimMemory before = sim.memory();
+    QCOMPARE(sim.memory(), before);
+    const auto command = [&](const char *hex) {
+        QByteArray packet = QByteArray::fromHex(hex);
+        uint sum = 0;
+        for (int i = 1; i <= 7; ++i)
+            sum += quint8(packet.at(i));
+        packet[8] = char((sum & 0xFF) ^ 0xAA);
+        HidPacing::pause(2);
+        return sim.handleSendFeature(SimQuarilLite::CommandInterface, packet) == 9;
+    };
+    switch (road) {
+    case 0:
+        QVERIFY(command("000102000000000000"));
+        break;
+    case 1:
+        QVERIFY(command("000c00000a00000000"));
+        for (int r = 0; r < 10; ++r) {
+            QByteArray report(65, '\0');
+            report[1 + r] = char(0x5A);
+            HidPacing::pause(1);
+            QCOMPARE(sim.handleWrite(SimQuarilLite::CommandInterface, report), 65);
+        }
+        break;
+    case 2:
+        held.optionA = 7;
+        break;
+    case 3:
+        sim.setPressCount(5, 77);
+        break;
+    default:
+        QVERIFY(sim.restoreMemory(changed(before, section, 300, 'x')));
+        break;
+    }
+    SimMemory after = sim.memory();
+    QVERIFY(after.value(section) != before.value(section));
+    SimMemory unchanged = before;
+    after.remove(section);
+    unchanged.remove(section);
+    QCOMPARE(after, unchanged);
+    QCOMPARE(sim.protocolErrors(), QStringList());
+    scope.bus().unplug(&sim);
 }
 
 void TestSimRemembers::withoutAFolderNothingIsWritten()
