@@ -68,9 +68,14 @@ inline QByteArray fewMacroKeys(QByteArray table, int keep = 4)
 // the next input needs it, where it was made anew after every such input.
 inline void releaseKeys(QuarilLite &d)
 {
-    for (int group = 0; group < QuarilLite::KeyGroupCount; ++group)
-        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
-                                  Q_ARG(uint, 0x04110000u | uint(group) << 8 | 0xFFu));
+    // Groups no key of is held are left as they are, but the last two: the device keeps the
+    // last two group reports (the on-the-fly combination), which the next input meets.
+    const auto masks = d.keyGroupMasks();
+    for (int group = 0; group < QuarilLite::KeyGroupCount; ++group) {
+        if (masks[size_t(group)] != 0xFF || group >= QuarilLite::KeyGroupCount - 2)
+            QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
+                                      Q_ARG(uint, 0x04110000u | uint(group) << 8 | 0xFFu));
+    }
     if (d.currentProfileIndex() != 0)
         QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
                                   Q_ARG(uint, 0x04000000u | uint(Keyboard::VendorEvents::ProfileChange) << 16));
