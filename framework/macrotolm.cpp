@@ -73,9 +73,35 @@ Cmd *TolmFactory::newSend(QString keyName, int mode, int modifiers)
 
 Cmd *TolmFactory::newSendText(QString text)
 {
-    auto *cmd = new TolmSend(text, int(sendTexts.size()));
-    sendTexts.append(text);
+    QStringList &list = texts();
+    auto *cmd = new TolmSend(text, int(list.size()));
+    list.append(text);
     return cmd;
+}
+
+QStringList &TolmFactory::texts()
+{
+    if (paddedSize > sendTexts.size()) {
+        // One allocation for the whole padding.
+        sendTexts.resize(paddedSize);
+        for (auto t = pastEnd.cbegin(); t != pastEnd.cend(); ++t)
+            sendTexts[t.key()] = t.value();
+    }
+    pastEnd.clear();
+    paddedSize = 0;
+    return sendTexts;
+}
+
+QString TolmFactory::decodedText(int index)
+{
+    if (index < sendTexts.size())
+        return sendTexts.at(index);
+    if (index < textCount())
+        return pastEnd.value(index);
+    const QString placeholder = QStringLiteral("TeamText") + QString::number(index + 1);
+    pastEnd.insert(index, placeholder);
+    paddedSize = index + 1;
+    return placeholder;
 }
 
 TolmSleep::TolmSleep(int ms, QObject *parent) : CmdSleep(ms, parent) {}
@@ -138,7 +164,13 @@ QStringList &Tolm::getSendStrings()
 {
     qCDebug(lcMacro, "Tolm::getSendStrings():");
     auto *tolmFactory = qobject_cast<TolmFactory *>(factory);
-    return tolmFactory ? tolmFactory->sendTexts : noTexts;
+    return tolmFactory ? tolmFactory->texts() : noTexts;
+}
+
+qsizetype Tolm::sendStringCount() const
+{
+    const auto *tolmFactory = qobject_cast<const TolmFactory *>(factory);
+    return tolmFactory ? tolmFactory->textCount() : noTexts.size();
 }
 
 const uchar *Tolm::output(uint *length)
@@ -200,14 +232,7 @@ void Tolm::parse(const uchar *data, uint length)
             if (!fits(p, TextSize))
                 break;
             const int index = data[p + 2] << 8 | data[p + 3];
-            QStringList &texts = tolmFactory->sendTexts;
-            if (texts.size() < index + 1) {
-                // One allocation: the index is 16 bits, and growing by appends took most of
-                // the decoding of a block naming a high one.
-                texts.resize(index + 1);
-                texts[index] = QStringLiteral("TeamText") + QString::number(index + 1);
-            }
-            decoded << new TolmSend(texts.at(index), index);
+            decoded << new TolmSend(tolmFactory->decodedText(index), index);
             p += TextSize;
         } else {
             const QString name = tolmKeyName(kind);

@@ -3,6 +3,7 @@
 #include "framework/macro.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -32,10 +33,26 @@ public:
     // The text gets the next index and is added to sendTexts.
     Cmd *newSendText(QString text) override;
 
-    // The texts of the macro's text sends, by index; the block holds only the indexes.
+    // The texts of the macro's text sends, by index; the block holds only the indexes. Use
+    // texts(): a decoded block may name indexes past the list, which are filled in only then.
     QStringList sendTexts;
     QString firmwareVersion;
     uint vidPid;
+
+    // sendTexts, padded with empty texts to every index a decoded record named.
+    QStringList &texts();
+    // Its size, without padding it.
+    qsizetype textCount() const { return qMax(sendTexts.size(), paddedSize); }
+    // The text of a decoded record naming index: a placeholder for an index past every one
+    // named so far, the one already there otherwise (empty between named indexes).
+    QString decodedText(int index);
+
+private:
+    // Indexes are 16 bits: a block of other bytes names tens of thousands, and padding the
+    // list at every record was most of its decoding (and a megabyte), for a list that is
+    // then mostly not used.
+    QMap<int, QString> pastEnd;
+    qsizetype paddedSize = 0;
 };
 
 class TolmSleep : public CmdSleep
@@ -97,6 +114,8 @@ public:
     void parse(const uchar *data, uint length) override;
 
     QStringList &getSendStrings();
+    // getSendStrings().size(), without filling the list in.
+    qsizetype sendStringCount() const;
     // Key names of the last output that have no key code; their commands wrote nothing.
     QStringList skippedKeyNames() const { return skipped; }
 

@@ -68,13 +68,12 @@ inline int playModeOf(const uchar *definition, int repeat)
 // bytes) would make tens of thousands of empty texts, so such a macro brings none.
 inline QStringList namedTexts(Macro::Tolm &decoded)
 {
-    const QStringList &texts = decoded.getSendStrings();
     const auto isText = [](const Macro::Cmd *c) {
         const auto *send = qobject_cast<const Macro::CmdSend *>(c);
         return send && send->isText();
     };
     const qsizetype records = std::count_if(decoded.commands.cbegin(), decoded.commands.cend(), isText);
-    return texts.size() <= records ? texts : QStringList();
+    return decoded.sendStringCount() <= records ? decoded.getSendStrings() : QStringList();
 }
 
 // The definitions a key change overwrote and the tables it wrote. When a table did not

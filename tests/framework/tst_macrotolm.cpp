@@ -30,6 +30,7 @@ private slots:
     void decodes_data();
     void decodes();
     void decodingKeepsKnownTexts();
+    void decodingPastTheTextsNamesGapsEmpty();
     void roundTrip_data();
     void roundTrip();
     void roundTripThroughFile();
@@ -175,6 +176,27 @@ void TestMacroTolm::decodingKeepsKnownTexts()
     macro.parse(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
     QCOMPARE(macro.toStringList(), QStringList({"Send second", "Send TeamText4"}));
     QCOMPARE(macro.getSendStrings(), QStringList({"first", "second", "", "TeamText4"}));
+}
+
+// Records naming indexes past the texts: each new highest gets a placeholder, the indexes
+// below it that no record named are empty, and the list is as long as the highest one.
+void TestMacroTolm::decodingPastTheTextsNamesGapsEmpty()
+{
+    Macro::Tolm macro(QString(), tolmVidPid, 0);
+    macro.getSendStrings() = QStringList{"first"};
+    // Text records: flags, kind, the index, then the text's own key records.
+    QByteArray bytes = hexBytes("00 00");
+    for (const char *index : {"00 05", "00 02", "00 05", "00 00", "FF FF"})
+        bytes += hexBytes("10 FB") + hexBytes(index) + hexBytes("01 E0 01 19 81 19 81 E0");
+    macro.parse(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
+    QCOMPARE(macro.toStringList(),
+             QStringList({"Send TeamText6", "Send ", "Send TeamText6", "Send first", "Send TeamText65536"}));
+    QCOMPARE(macro.sendStringCount(), 65536);
+    const QStringList texts = macro.getSendStrings();
+    QCOMPARE(texts.size(), 65536);
+    QCOMPARE(texts.mid(0, 6), QStringList({"first", "", "", "", "", "TeamText6"}));
+    QCOMPARE(texts.last(), QStringLiteral("TeamText65536"));
+    QCOMPARE(macro.sendStringCount(), 65536);
 }
 
 void TestMacroTolm::roundTrip_data()
