@@ -71,9 +71,11 @@ void plugged(const uint8_t *data, size_t size)
             table.replace((quint8(entry.at(0)) % 160) * 4, 4, entry.mid(1));
         }
         sim.setKeyTable(table);
-        // One macro key a profile's define keys: each becomes a file at start.
+        // One macro key among the define keys, in the profile byte 2 names: it becomes a file
+        // at start. One in every profile made six files an input, which only went round the
+        // same road six times.
         for (int p = 0; p < SimQuarilN5::Profiles; ++p)
-            sim.profile(p).defineKeys = fewMacroKeys(fuzzTake(data, size, at, 128), 1);
+            sim.profile(p).defineKeys = fewMacroKeys(fuzzTake(data, size, at, 128), p == data[2] / 3 % 6 ? 1 : 0);
     });
     QuarilN5 &d = *rig;
     fuzzCheck(d.currentProfileIndex() < 6 && d.currentProfile(), "the current profile is one of six");
