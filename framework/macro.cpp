@@ -63,7 +63,10 @@ QString CmdSend::toString() const
 {
     if (textSend)
         return QStringLiteral("Send ") + text;
-    QString line = QStringLiteral("Send ");
+    // Sized once: a macro file has a line per command.
+    QString line;
+    line.reserve(keyName.size() + 24);
+    line += QLatin1String("Send ");
     if (modifiers & Alt)
         line += u'!';
     if (modifiers & Shift)
@@ -72,13 +75,15 @@ QString CmdSend::toString() const
         line += u'^';
     if (modifiers & Win)
         line += u'#';
-    line += u'{' + keyName + u' ';
+    line += u'{';
+    line += keyName;
+    line += u' ';
     if (mode >= 1)
         line += QString::number(mode);
     else if (mode == KeyDown)
-        line += QStringLiteral("down");
+        line += QLatin1String("down");
     else if (mode == KeyUp)
-        line += QStringLiteral("up");
+        line += QLatin1String("up");
     line += u'}';
     return line;
 }
@@ -353,6 +358,10 @@ QStringList decodeMacroText(const QByteArray &data)
 QByteArray encodeMacroText(const QStringList &lines)
 {
     QString text;
+    qsizetype length = 0;
+    for (const QString &line : lines)
+        length += line.size() + 2;
+    text.reserve(length);
     for (const QString &line : lines) {
         text += fileLine(line);
         text += QStringLiteral("\r\n");
@@ -537,25 +546,39 @@ void legacyDownloadMacro(uchar *block, uint blockSize)
 
 bool isZoomInMacro(const uchar *block)
 {
-    return blockBegins(block, zoomInMacroBytes());
+    static const QByteArray bytes = zoomInMacroBytes();
+    return blockBegins(block, bytes);
 }
 
 bool isZoomOutMacro(const uchar *block)
 {
-    return blockBegins(block, zoomOutMacroBytes());
+    static const QByteArray bytes = zoomOutMacroBytes();
+    return blockBegins(block, bytes);
 }
+
+// Every download macro, whatever its address, begins with the header and Win+R: a block that
+// does not is none, without reading the address setting (the key-table checks ask for every
+// macro key).
+namespace {
+bool beginsLikeDownloadMacro(const uchar *block)
+{
+    static const QByteArray head = downloadBytes(false, BuiltInBlockSize, QString()).left(10);
+    return blockBegins(block, head);
+}
+} // namespace
 
 // Blocks written before the address setting changed still type the built-in address.
 bool isDownloadMacro(const uchar *block)
 {
     static const QByteArray builtIn = downloadBytes(false, BuiltInBlockSize, defaultDownloadAddress());
-    return blockBegins(block, downloadMacroBytes()) || blockBegins(block, builtIn);
+    return beginsLikeDownloadMacro(block) && (blockBegins(block, downloadMacroBytes()) || blockBegins(block, builtIn));
 }
 
 bool isLegacyDownloadMacro(const uchar *block)
 {
     static const QByteArray builtIn = downloadBytes(true, BuiltInBlockSize, defaultDownloadAddress());
-    return blockBegins(block, legacyDownloadMacroBytes()) || blockBegins(block, builtIn);
+    return beginsLikeDownloadMacro(block)
+        && (blockBegins(block, legacyDownloadMacroBytes()) || blockBegins(block, builtIn));
 }
 
 } // namespace Macro
