@@ -193,8 +193,13 @@ bool QuarilRGB::compareMacro(QuarilRGBProfile *p, int k, const QByteArray &assem
     std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
     if (!codec->load(path))
         return false;
+    return isAssembledAs(*codec, assembled, logDifferences);
+}
+
+bool QuarilRGB::isAssembledAs(Macro::QuarilRGB &codec, const QByteArray &assembled, bool logDifferences)
+{
     // A long macro's bytes end with its last record: the end pair closes it here.
-    const QByteArray bytes = encoded(*codec) + QByteArray(2, '\0');
+    const QByteArray bytes = encoded(codec) + QByteArray(2, '\0');
     const int header = memory->layout().headerSize;
     const int length = memory->realLength(reinterpret_cast<const uchar *>(bytes.constData()) + header,
                                           int(bytes.size()) - header);
@@ -229,7 +234,8 @@ bool QuarilRGB::isMacroModified()
                 continue;
             QByteArray assembled;
             memory->assemble(d[2], &assembled);
-            if (!compareMacro(p, k, assembled, false))
+            // The file just read is the one compared: it is read once.
+            if (!isAssembledAs(*codec, assembled, false))
                 return true;
         }
     }
@@ -238,6 +244,9 @@ bool QuarilRGB::isMacroModified()
 
 void QuarilRGB::initMacroLoad()
 {
+    // The date and time in a new file's name, formatted again only once the second moved on.
+    qint64 stampSecond = -1;
+    QString stamp;
     Keyboard::Session session(transport());
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k) {
@@ -275,10 +284,14 @@ void QuarilRGB::initMacroLoad()
             std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
             codec->parse(reinterpret_cast<const uchar *>(assembled.constData()), uint(assembled.size()));
             const QDateTime now = QDateTime::currentDateTime();
-            QString name = QStringLiteral("/P%1K%2_").arg(p->index() + 1).arg(k + 1)
-                + now.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_')
-                + now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(".ahk");
-            name.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+            if (now.toSecsSinceEpoch() != stampSecond) {
+                stampSecond = now.toSecsSinceEpoch();
+                stamp = now.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_')
+                    + now.time().toString(QStringLiteral("HH:mm:ss"));
+                stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+            }
+            const QString name = QStringLiteral("/P") + QString::number(p->index() + 1) + QLatin1Char('K')
+                + QString::number(k + 1) + QLatin1Char('_') + stamp + QStringLiteral(".ahk");
             const QString path = appDirPath() + QLatin1Char('/') + macroFolder() + name;
             if (!codec->save(path)) {
                 qCWarning(lcQuarilRGB) << "cannot write" << path;

@@ -37,7 +37,8 @@ bool isBuiltInMacroWord(const QString &file)
 
 } // namespace
 
-QuarilRGBProfile::QuarilRGBProfile(QuarilRGB *device, uchar index) : QObject(device), owner(device), number(index)
+QuarilRGBProfile::QuarilRGBProfile(QuarilRGB *device, uchar index)
+    : QObject(device), owner(device), number(index), groupPrefix(QStringLiteral("Profile") + QString::number(index) + QLatin1Char('/'))
 {
     std::copy(QuarilRGBKeys::defaultKeyTable().begin(), QuarilRGBKeys::defaultKeyTable().end(), keyTable());
 }
@@ -122,12 +123,18 @@ QString QuarilRGBProfile::text(const char *source) const
 
 QString QuarilRGBProfile::key(const QString &suffix) const
 {
-    return QStringLiteral("Profile") + QString::number(number) + QLatin1Char('/') + suffix;
+    return groupPrefix + suffix;
 }
 
 ProfileSettings QuarilRGBProfile::group() const
 {
-    return ProfileSettings(owner->settings(), key(QString()), owner->appDirPath());
+    return ProfileSettings(owner->settings(), groupPrefix, owner->appDirPath());
+}
+
+// Asked for every macro key of every walk over the keys: built with no format string.
+QString QuarilRGBProfile::keyArgumentsPrefix(uchar k) const
+{
+    return groupPrefix + QLatin1String("key") + QString::number(k);
 }
 
 QVariant QuarilRGBProfile::value(const QString &suffix, const QVariant &defaultValue) const
@@ -164,12 +171,12 @@ void QuarilRGBProfile::setMatchApplication(uchar i, const QString &fileName)
 
 QStringList QuarilRGBProfile::keyArguments(uchar k) const
 {
-    return group().readList(QStringLiteral("key%1").arg(k), KeyArgumentLimit);
+    return readSettingsList(*owner->settings(), keyArgumentsPrefix(k), KeyArgumentLimit);
 }
 
 void QuarilRGBProfile::setKeyArguments(uchar k, const QStringList &arguments)
 {
-    group().writeList(QStringLiteral("key%1").arg(k), arguments);
+    writeSettingsList(*owner->settings(), keyArgumentsPrefix(k), arguments);
 }
 
 QStringList QuarilRGBProfile::macroTexts(uchar block) const
