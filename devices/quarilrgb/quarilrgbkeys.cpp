@@ -183,7 +183,14 @@ const QMap<uchar, uchar> &keyPositionUsages()
 QString keyboardKeyText(uint code)
 {
     const uchar b1 = uchar(code >> 16);
-    const QString name = keyNames().value(uchar(code >> 8));
+    // By usage, from the name table: looked up for every key named.
+    static const std::array<QString, 256> names = [] {
+        std::array<QString, 256> byUsage;
+        for (auto i = keyNames().cbegin(); i != keyNames().cend(); ++i)
+            byUsage[i.key()] = i.value();
+        return byUsage;
+    }();
+    const QString &name = names[uchar(code >> 8)];
     if (b1 == 0)
         return name;
     // Built in one string: every key of a table is named when a profile is shown.

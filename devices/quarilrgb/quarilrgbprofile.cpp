@@ -134,7 +134,16 @@ ProfileSettings QuarilRGBProfile::group() const
 // Asked for every macro key of every walk over the keys: built with no format string.
 QString QuarilRGBProfile::keyArgumentsPrefix(uchar k) const
 {
-    return groupPrefix + QLatin1String("key") + QString::number(k);
+    QString prefix;
+    prefix.reserve(groupPrefix.size() + 6);
+    prefix += groupPrefix;
+    prefix += QLatin1String("key");
+    if (k >= 100)
+        prefix += QLatin1Char(char('0' + k / 100));
+    if (k >= 10)
+        prefix += QLatin1Char(char('0' + k / 10 % 10));
+    prefix += QLatin1Char(char('0' + k % 10));
+    return prefix;
 }
 
 QVariant QuarilRGBProfile::value(const QString &suffix, const QVariant &defaultValue) const
