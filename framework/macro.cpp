@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -32,7 +33,14 @@ CmdSleep::CmdSleep(int ms, QObject *parent) : Cmd(parent), ms(ms) {}
 
 QString CmdSleep::toString() const
 {
-    return QStringLiteral("Sleep, ") + QString::number(ms);
+    // One allocation: a saved macro has a line per command.
+    char digits[12];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, ms);
+    QString line;
+    line.reserve(7 + qsizetype(end.ptr - digits));
+    line += QLatin1String("Sleep, ");
+    line += QLatin1String(digits, qsizetype(end.ptr - digits));
+    return line;
 }
 
 CmdMouseMove::CmdMouseMove(int x, int y, bool relative, QObject *parent)
