@@ -302,12 +302,21 @@ bool Cmds::load(const QString &fileName)
 
 bool Cmds::save(const QString &fileName) const
 {
+    return saveFileBytes(fileName, fileBytes());
+}
+
+QByteArray Cmds::fileBytes() const
+{
+    return encodeMacroText(toStringList());
+}
+
+bool Cmds::saveFileBytes(const QString &fileName, const QByteArray &data)
+{
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lcMacro) << "cannot write macro file" << fileName << file.errorString();
         return false;
     }
-    const QByteArray data = encodeMacroText(toStringList());
     if (file.write(data) != data.size() || !file.commit()) {
         qCWarning(lcMacro) << "cannot write macro file" << fileName << file.errorString();
         return false;

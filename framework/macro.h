@@ -127,6 +127,10 @@ public:
     bool load(const QString &fileName);
     // Replaces the file with toStringList() as UTF-16LE with byte-order mark and CR LF.
     bool save(const QString &fileName) const;
+    // The bytes save() writes, and the save of such bytes (one text written to several files
+    // is made once).
+    QByteArray fileBytes() const;
+    static bool saveFileBytes(const QString &fileName, const QByteArray &data);
     QStringList toStringList() const;
 
     // Takes ownership; a null command is ignored.

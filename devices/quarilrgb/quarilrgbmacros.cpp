@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstring>
 #include <QDir>
 #include <QFileInfo>
@@ -247,6 +248,8 @@ void QuarilRGB::initMacroLoad()
     // The date and time in a new file's name, formatted again only once the second moved on.
     qint64 stampSecond = -1;
     QString stamp;
+    // Keys often play the same blocks: each macro read is turned into its file's text once.
+    QList<std::pair<QByteArray, QByteArray>> fileTexts;
     Keyboard::Session session(transport());
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k) {
@@ -281,8 +284,17 @@ void QuarilRGB::initMacroLoad()
             if (compareMacro(p, k, assembled, true))
                 continue;
             qCDebug(lcQuarilRGB) << "build a new macro file";
-            std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
-            codec->parse(reinterpret_cast<const uchar *>(assembled.constData()), uint(assembled.size()));
+            const auto known = std::find_if(fileTexts.cbegin(), fileTexts.cend(),
+                                            [&assembled](const auto &text) { return text.first == assembled; });
+            QByteArray fileText;
+            if (known != fileTexts.cend()) {
+                fileText = known->second;
+            } else {
+                std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
+                codec->parse(reinterpret_cast<const uchar *>(assembled.constData()), uint(assembled.size()));
+                fileText = codec->fileBytes();
+                fileTexts.append({assembled, fileText});
+            }
             const QDateTime now = QDateTime::currentDateTime();
             if (now.toSecsSinceEpoch() != stampSecond) {
                 stampSecond = now.toSecsSinceEpoch();
@@ -293,7 +305,7 @@ void QuarilRGB::initMacroLoad()
             const QString name = QStringLiteral("/P") + QString::number(p->index() + 1) + QLatin1Char('K')
                 + QString::number(k + 1) + QLatin1Char('_') + stamp + QStringLiteral(".ahk");
             const QString path = appDirPath() + QLatin1Char('/') + macroFolder() + name;
-            if (!codec->save(path)) {
+            if (!Macro::Cmds::saveFileBytes(path, fileText)) {
                 qCWarning(lcQuarilRGB) << "cannot write" << path;
                 continue;
             }
