@@ -292,12 +292,17 @@ bool Cmds::load(const QString &fileName)
         qCDebug(lcMacro) << "cannot open macro file" << fileName << file.errorString();
         return false;
     }
-    const QStringList lines = decodeMacroText(file.readAll());
+    loadFileBytes(file.readAll());
+    return true;
+}
+
+void Cmds::loadFileBytes(const QByteArray &data)
+{
+    const QStringList lines = decodeMacroText(data);
     if (!factory)
-        return true;
+        return;
     for (const QString &line : lines)
         append(commandFromLine(line, *factory));
-    return true;
 }
 
 bool Cmds::save(const QString &fileName) const

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -220,6 +221,9 @@ bool QuarilRGB::isAssembledAs(Macro::QuarilRGB &codec, const QByteArray &assembl
 
 bool QuarilRGB::isMacroModified()
 {
+    // Files of the same text compared with the same blocks compare alike: keys that play the
+    // same blocks often have files of the same text.
+    QList<std::pair<QByteArray, QByteArray>> same;
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k) {
             const uchar *d = p->keyTable() + k * 4;
@@ -230,14 +234,20 @@ bool QuarilRGB::isMacroModified()
             const QStringList args = p->keyArguments(uchar(k));
             if (args.isEmpty() || !QFileInfo(appDirPath() + QLatin1Char('/') + args.first()).isFile())
                 continue;
-            std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
-            if (!codec->load(appDirPath() + QLatin1Char('/') + args.first()))
+            QFile file(appDirPath() + QLatin1Char('/') + args.first());
+            if (!file.open(QIODevice::ReadOnly))
                 continue;
+            const QByteArray text = file.readAll();
             QByteArray assembled;
             memory->assemble(d[2], &assembled);
+            if (std::find(same.cbegin(), same.cend(), std::make_pair(text, assembled)) != same.cend())
+                continue;
             // The file just read is the one compared: it is read once.
+            std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
+            codec->loadFileBytes(text);
             if (!isAssembledAs(*codec, assembled, false))
                 return true;
+            same.append({text, assembled});
         }
     }
     return false;

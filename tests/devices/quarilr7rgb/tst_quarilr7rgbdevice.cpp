@@ -525,6 +525,11 @@ void TestQuarilR7RGBDevice::keysSharingABlockAtStartGetTheirOwnFiles()
     QCOMPARE(fileOf(2, 9), textOf(blockB));
     QVERIFY(textOf(blockA) != textOf(blockB));
     QCOMPARE(QDir(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB R7"))).entryList(QDir::Files).size(), 3);
+
+    // The files match the blocks until the second key's file is changed.
+    QVERIFY(!rig.device->isMacroModified());
+    QVERIFY(rig.folder.write(rig.profile(2)->keyArguments(7).first(), textOf(blockB)));
+    QVERIFY(rig.device->isMacroModified());
 }
 
 // A keyboard macro without its end record: the user is asked, and "Keep" leaves every profile,
