@@ -11,6 +11,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -32,7 +33,14 @@ CmdSleep::CmdSleep(int ms, QObject *parent) : Cmd(parent), ms(ms) {}
 
 QString CmdSleep::toString() const
 {
-    return QStringLiteral("Sleep, ") + QString::number(ms);
+    // One allocation: a saved macro has a line per command.
+    char digits[12];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, ms);
+    QString line;
+    line.reserve(7 + qsizetype(end.ptr - digits));
+    line += QLatin1String("Sleep, ");
+    line += QLatin1String(digits, qsizetype(end.ptr - digits));
+    return line;
 }
 
 CmdMouseMove::CmdMouseMove(int x, int y, bool relative, QObject *parent)
@@ -63,7 +71,10 @@ QString CmdSend::toString() const
 {
     if (textSend)
         return QStringLiteral("Send ") + text;
-    QString line = QStringLiteral("Send ");
+    // Sized once: a macro file has a line per command.
+    QString line;
+    line.reserve(keyName.size() + 24);
+    line += QLatin1String("Send ");
     if (modifiers & Alt)
         line += u'!';
     if (modifiers & Shift)
@@ -72,13 +83,15 @@ QString CmdSend::toString() const
         line += u'^';
     if (modifiers & Win)
         line += u'#';
-    line += u'{' + keyName + u' ';
+    line += u'{';
+    line += keyName;
+    line += u' ';
     if (mode >= 1)
         line += QString::number(mode);
     else if (mode == KeyDown)
-        line += QStringLiteral("down");
+        line += QLatin1String("down");
     else if (mode == KeyUp)
-        line += QStringLiteral("up");
+        line += QLatin1String("up");
     line += u'}';
     return line;
 }
@@ -279,22 +292,36 @@ bool Cmds::load(const QString &fileName)
         qCDebug(lcMacro) << "cannot open macro file" << fileName << file.errorString();
         return false;
     }
-    const QStringList lines = decodeMacroText(file.readAll());
-    if (!factory)
-        return true;
-    for (const QString &line : lines)
-        append(commandFromLine(line, *factory));
+    loadFileBytes(file.readAll());
     return true;
 }
 
+void Cmds::loadFileBytes(const QByteArray &data)
+{
+    const QStringList lines = decodeMacroText(data);
+    if (!factory)
+        return;
+    for (const QString &line : lines)
+        append(commandFromLine(line, *factory));
+}
+
 bool Cmds::save(const QString &fileName) const
+{
+    return saveFileBytes(fileName, fileBytes());
+}
+
+QByteArray Cmds::fileBytes() const
+{
+    return encodeMacroText(toStringList());
+}
+
+bool Cmds::saveFileBytes(const QString &fileName, const QByteArray &data)
 {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         qCWarning(lcMacro) << "cannot write macro file" << fileName << file.errorString();
         return false;
     }
-    const QByteArray data = encodeMacroText(toStringList());
     if (file.write(data) != data.size() || !file.commit()) {
         qCWarning(lcMacro) << "cannot write macro file" << fileName << file.errorString();
         return false;
@@ -353,6 +380,10 @@ QStringList decodeMacroText(const QByteArray &data)
 QByteArray encodeMacroText(const QStringList &lines)
 {
     QString text;
+    qsizetype length = 0;
+    for (const QString &line : lines)
+        length += line.size() + 2;
+    text.reserve(length);
     for (const QString &line : lines) {
         text += fileLine(line);
         text += QStringLiteral("\r\n");
@@ -537,25 +568,39 @@ void legacyDownloadMacro(uchar *block, uint blockSize)
 
 bool isZoomInMacro(const uchar *block)
 {
-    return blockBegins(block, zoomInMacroBytes());
+    static const QByteArray bytes = zoomInMacroBytes();
+    return blockBegins(block, bytes);
 }
 
 bool isZoomOutMacro(const uchar *block)
 {
-    return blockBegins(block, zoomOutMacroBytes());
+    static const QByteArray bytes = zoomOutMacroBytes();
+    return blockBegins(block, bytes);
 }
+
+// Every download macro, whatever its address, begins with the header and Win+R: a block that
+// does not is none, without reading the address setting (the key-table checks ask for every
+// macro key).
+namespace {
+bool beginsLikeDownloadMacro(const uchar *block)
+{
+    static const QByteArray head = downloadBytes(false, BuiltInBlockSize, QString()).left(10);
+    return blockBegins(block, head);
+}
+} // namespace
 
 // Blocks written before the address setting changed still type the built-in address.
 bool isDownloadMacro(const uchar *block)
 {
     static const QByteArray builtIn = downloadBytes(false, BuiltInBlockSize, defaultDownloadAddress());
-    return blockBegins(block, downloadMacroBytes()) || blockBegins(block, builtIn);
+    return beginsLikeDownloadMacro(block) && (blockBegins(block, downloadMacroBytes()) || blockBegins(block, builtIn));
 }
 
 bool isLegacyDownloadMacro(const uchar *block)
 {
     static const QByteArray builtIn = downloadBytes(true, BuiltInBlockSize, defaultDownloadAddress());
-    return blockBegins(block, legacyDownloadMacroBytes()) || blockBegins(block, builtIn);
+    return beginsLikeDownloadMacro(block)
+        && (blockBegins(block, legacyDownloadMacroBytes()) || blockBegins(block, builtIn));
 }
 
 } // namespace Macro

@@ -125,8 +125,14 @@ public:
     // Appends one command per understood line, made by this macro's factory; the list is not
     // cleared first. False, with the list unchanged, when the file cannot be read.
     bool load(const QString &fileName);
+    // The same from the bytes of such a file.
+    void loadFileBytes(const QByteArray &data);
     // Replaces the file with toStringList() as UTF-16LE with byte-order mark and CR LF.
     bool save(const QString &fileName) const;
+    // The bytes save() writes, and the save of such bytes (one text written to several files
+    // is made once).
+    QByteArray fileBytes() const;
+    static bool saveFileBytes(const QString &fileName, const QByteArray &data);
     QStringList toStringList() const;
 
     // Takes ownership; a null command is ignored.

@@ -1,7 +1,12 @@
 #include "framework/wellformedtext.h"
 
+#include <algorithm>
+
 QString wellFormedText(const QString &text)
 {
+    // Most text holds no surrogate: it goes back as it came, with no copy made.
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); }))
+        return text;
     QString fixed;
     fixed.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -15,12 +15,10 @@
 
 namespace {
 
+// length bytes going round the input from byte from.
 QByteArray slice(const uint8_t *data, size_t size, size_t from, int length)
 {
-    QByteArray bytes(length, '\0');
-    for (int i = 0; i < length && size; ++i)
-        bytes[i] = char(data[(from + size_t(i)) % size]);
-    return bytes;
+    return fuzzTake(data, size, from, length);
 }
 
 void keyboardState(SimQuarilR7RGB &sim, const uint8_t *data, size_t size)

@@ -208,6 +208,8 @@ private:
     void onSoftwareFunction(quint8 kind, quint8 key);
     void startKeyTimer(int k);
     bool compareMacro(QuarilRGBProfile *p, int k, const QByteArray &assembled, bool logDifferences);
+    // The macro file the codec loaded is what the keyboard's blocks assembled hold.
+    bool isAssembledAs(Macro::QuarilRGB &codec, const QByteArray &assembled, bool logDifferences);
     bool callWindow(const char *method, int argument = -1);
 
     const QuarilRGBEdition &kind;

@@ -183,21 +183,37 @@ const QMap<uchar, uchar> &keyPositionUsages()
 QString keyboardKeyText(uint code)
 {
     const uchar b1 = uchar(code >> 16);
-    const QString name = keyNames().value(uchar(code >> 8));
-    QStringList words;
-    if (b1 & 0x88)
-        words << QStringLiteral("Win");
-    if (b1 & 0x11)
-        words << QStringLiteral("Ctrl");
-    if (b1 & 0x44)
-        words << QStringLiteral("Alt");
-    if (b1 & 0x22)
-        words << QStringLiteral("Shift");
-    if (words.isEmpty())
+    // By usage, from the name table: looked up for every key named.
+    static const std::array<QString, 256> names = [] {
+        std::array<QString, 256> byUsage;
+        for (auto i = keyNames().cbegin(); i != keyNames().cend(); ++i)
+            byUsage[i.key()] = i.value();
+        return byUsage;
+    }();
+    const QString &name = names[uchar(code >> 8)];
+    if (b1 == 0)
         return name;
-    if (!name.isEmpty())
-        words << name;
-    return words.join(QLatin1Char('+'));
+    // Built in one string: every key of a table is named when a profile is shown.
+    QString text;
+    text.reserve(name.size() + 20);
+    const auto word = [&text](QLatin1String w) {
+        if (!text.isEmpty())
+            text += QLatin1Char('+');
+        text += w;
+    };
+    if (b1 & 0x88)
+        word(QLatin1String("Win"));
+    if (b1 & 0x11)
+        word(QLatin1String("Ctrl"));
+    if (b1 & 0x44)
+        word(QLatin1String("Alt"));
+    if (b1 & 0x22)
+        word(QLatin1String("Shift"));
+    if (!name.isEmpty()) {
+        text += QLatin1Char('+');
+        text += name;
+    }
+    return text;
 }
 
 QByteArray defaultPicture(int index)

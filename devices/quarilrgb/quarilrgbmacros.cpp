@@ -13,8 +13,10 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cstring>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -193,8 +195,13 @@ bool QuarilRGB::compareMacro(QuarilRGBProfile *p, int k, const QByteArray &assem
     std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
     if (!codec->load(path))
         return false;
+    return isAssembledAs(*codec, assembled, logDifferences);
+}
+
+bool QuarilRGB::isAssembledAs(Macro::QuarilRGB &codec, const QByteArray &assembled, bool logDifferences)
+{
     // A long macro's bytes end with its last record: the end pair closes it here.
-    const QByteArray bytes = encoded(*codec) + QByteArray(2, '\0');
+    const QByteArray bytes = encoded(codec) + QByteArray(2, '\0');
     const int header = memory->layout().headerSize;
     const int length = memory->realLength(reinterpret_cast<const uchar *>(bytes.constData()) + header,
                                           int(bytes.size()) - header);
@@ -214,6 +221,9 @@ bool QuarilRGB::compareMacro(QuarilRGBProfile *p, int k, const QByteArray &assem
 
 bool QuarilRGB::isMacroModified()
 {
+    // Files of the same text compared with the same blocks compare alike: keys that play the
+    // same blocks often have files of the same text.
+    QList<std::pair<QByteArray, QByteArray>> same;
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k) {
             const uchar *d = p->keyTable() + k * 4;
@@ -224,13 +234,20 @@ bool QuarilRGB::isMacroModified()
             const QStringList args = p->keyArguments(uchar(k));
             if (args.isEmpty() || !QFileInfo(appDirPath() + QLatin1Char('/') + args.first()).isFile())
                 continue;
-            std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
-            if (!codec->load(appDirPath() + QLatin1Char('/') + args.first()))
+            QFile file(appDirPath() + QLatin1Char('/') + args.first());
+            if (!file.open(QIODevice::ReadOnly))
                 continue;
+            const QByteArray text = file.readAll();
             QByteArray assembled;
             memory->assemble(d[2], &assembled);
-            if (!compareMacro(p, k, assembled, false))
+            if (std::find(same.cbegin(), same.cend(), std::make_pair(text, assembled)) != same.cend())
+                continue;
+            // The file just read is the one compared: it is read once.
+            std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
+            codec->loadFileBytes(text);
+            if (!isAssembledAs(*codec, assembled, false))
                 return true;
+            same.append({text, assembled});
         }
     }
     return false;
@@ -238,6 +255,11 @@ bool QuarilRGB::isMacroModified()
 
 void QuarilRGB::initMacroLoad()
 {
+    // The date and time in a new file's name, formatted again only once the second moved on.
+    qint64 stampSecond = -1;
+    QString stamp;
+    // Keys often play the same blocks: each macro read is turned into its file's text once.
+    QList<std::pair<QByteArray, QByteArray>> fileTexts;
     Keyboard::Session session(transport());
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k) {
@@ -272,15 +294,28 @@ void QuarilRGB::initMacroLoad()
             if (compareMacro(p, k, assembled, true))
                 continue;
             qCDebug(lcQuarilRGB) << "build a new macro file";
-            std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
-            codec->parse(reinterpret_cast<const uchar *>(assembled.constData()), uint(assembled.size()));
+            const auto known = std::find_if(fileTexts.cbegin(), fileTexts.cend(),
+                                            [&assembled](const auto &text) { return text.first == assembled; });
+            QByteArray fileText;
+            if (known != fileTexts.cend()) {
+                fileText = known->second;
+            } else {
+                std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(1);
+                codec->parse(reinterpret_cast<const uchar *>(assembled.constData()), uint(assembled.size()));
+                fileText = codec->fileBytes();
+                fileTexts.append({assembled, fileText});
+            }
             const QDateTime now = QDateTime::currentDateTime();
-            QString name = QStringLiteral("/P%1K%2_").arg(p->index() + 1).arg(k + 1)
-                + now.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_')
-                + now.time().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(".ahk");
-            name.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+            if (now.toSecsSinceEpoch() != stampSecond) {
+                stampSecond = now.toSecsSinceEpoch();
+                stamp = now.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_')
+                    + now.time().toString(QStringLiteral("HH:mm:ss"));
+                stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+            }
+            const QString name = QStringLiteral("/P") + QString::number(p->index() + 1) + QLatin1Char('K')
+                + QString::number(k + 1) + QLatin1Char('_') + stamp + QStringLiteral(".ahk");
             const QString path = appDirPath() + QLatin1Char('/') + macroFolder() + name;
-            if (!codec->save(path)) {
+            if (!Macro::Cmds::saveFileBytes(path, fileText)) {
                 qCWarning(lcQuarilRGB) << "cannot write" << path;
                 continue;
             }

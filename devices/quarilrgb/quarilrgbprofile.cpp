@@ -37,7 +37,8 @@ bool isBuiltInMacroWord(const QString &file)
 
 } // namespace
 
-QuarilRGBProfile::QuarilRGBProfile(QuarilRGB *device, uchar index) : QObject(device), owner(device), number(index)
+QuarilRGBProfile::QuarilRGBProfile(QuarilRGB *device, uchar index)
+    : QObject(device), owner(device), number(index), groupPrefix(QStringLiteral("Profile") + QString::number(index) + QLatin1Char('/'))
 {
     std::copy(QuarilRGBKeys::defaultKeyTable().begin(), QuarilRGBKeys::defaultKeyTable().end(), keyTable());
 }
@@ -122,12 +123,27 @@ QString QuarilRGBProfile::text(const char *source) const
 
 QString QuarilRGBProfile::key(const QString &suffix) const
 {
-    return QStringLiteral("Profile") + QString::number(number) + QLatin1Char('/') + suffix;
+    return groupPrefix + suffix;
 }
 
 ProfileSettings QuarilRGBProfile::group() const
 {
-    return ProfileSettings(owner->settings(), key(QString()), owner->appDirPath());
+    return ProfileSettings(owner->settings(), groupPrefix, owner->appDirPath());
+}
+
+// Asked for every macro key of every walk over the keys: built with no format string.
+QString QuarilRGBProfile::keyArgumentsPrefix(uchar k) const
+{
+    QString prefix;
+    prefix.reserve(groupPrefix.size() + 6);
+    prefix += groupPrefix;
+    prefix += QLatin1String("key");
+    if (k >= 100)
+        prefix += QLatin1Char(char('0' + k / 100));
+    if (k >= 10)
+        prefix += QLatin1Char(char('0' + k / 10 % 10));
+    prefix += QLatin1Char(char('0' + k % 10));
+    return prefix;
 }
 
 QVariant QuarilRGBProfile::value(const QString &suffix, const QVariant &defaultValue) const
@@ -164,12 +180,12 @@ void QuarilRGBProfile::setMatchApplication(uchar i, const QString &fileName)
 
 QStringList QuarilRGBProfile::keyArguments(uchar k) const
 {
-    return group().readList(QStringLiteral("key%1").arg(k), KeyArgumentLimit);
+    return readSettingsList(*owner->settings(), keyArgumentsPrefix(k), KeyArgumentLimit);
 }
 
 void QuarilRGBProfile::setKeyArguments(uchar k, const QStringList &arguments)
 {
-    group().writeList(QStringLiteral("key%1").arg(k), arguments);
+    writeSettingsList(*owner->settings(), keyArgumentsPrefix(k), arguments);
 }
 
 QStringList QuarilRGBProfile::macroTexts(uchar block) const

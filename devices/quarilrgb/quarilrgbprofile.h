@@ -104,6 +104,8 @@ private:
     static constexpr int ColourOffset = 4;
     static constexpr int KeyTableOffset = 7;
     QString key(const QString &suffix) const;
+    // "Profile<n>/key<k>", before a key's argument list's "count" and "_<i>".
+    QString keyArgumentsPrefix(uchar k) const;
     ProfileSettings group() const;
     QVariant value(const QString &suffix, const QVariant &defaultValue = QVariant()) const;
     void store(const QString &suffix, const QVariant &v);
@@ -114,6 +116,8 @@ private:
 
     QuarilRGB *owner;
     uchar number;
+    // "Profile<n>/", the profile's group in the settings file.
+    QString groupPrefix;
     std::array<uchar, ImageSize> image{};
     // The last loadFromKeyboard read all of it.
     bool readWhole = false;

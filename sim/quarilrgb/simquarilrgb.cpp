@@ -96,16 +96,20 @@ quint8 SimQuarilRGB::checkByteOf(const QByteArray &packet) const
 
 QByteArray SimQuarilRGB::factoryKeyTable()
 {
-    const QByteArray usages = QByteArray::fromHex(QByteArray(FactoryUsages).replace(' ', ""));
-    QByteArray table(TableBytes, '\0');
-    for (int k = 0; k < 128 && k < usages.size(); ++k)
-        table[k * 4 + 2] = usages.at(k);
-    table[6 * 4] = 0x02;
-    table[107 * 4] = 0x03;
-    table[107 * 4 + 2] = char(0xEA);
-    table[125 * 4] = 0x03;
-    table[125 * 4 + 2] = char(0xE9);
-    return table;
+    // Built once: every keyboard made starts with it in each profile.
+    static const QByteArray factory = [] {
+        const QByteArray usages = QByteArray::fromHex(QByteArray(FactoryUsages).replace(' ', ""));
+        QByteArray table(TableBytes, '\0');
+        for (int k = 0; k < 128 && k < usages.size(); ++k)
+            table[k * 4 + 2] = usages.at(k);
+        table[6 * 4] = 0x02;
+        table[107 * 4] = 0x03;
+        table[107 * 4 + 2] = char(0xEA);
+        table[125 * 4] = 0x03;
+        table[125 * 4 + 2] = char(0xE9);
+        return table;
+    }();
+    return factory;
 }
 
 void SimQuarilRGB::loadFactoryState()
@@ -115,9 +119,11 @@ void SimQuarilRGB::loadFactoryState()
     for (QByteArray &m : macros)
         m = QByteArray(MacroBlockBytes, '\0');
     for (int i = 0; i < Pictures; ++i) {
-        pictures[size_t(i)] = QByteArray(TableBytes, '\0');
+        QByteArray picture(TableBytes, '\0');
+        char *bytes = picture.data();
         for (int k = 0; k < 126; ++k)
-            pictures[size_t(i)][k * 4 + 1 + i % 3] = char(0x40 + i * 0x20);
+            bytes[k * 4 + 1 + i % 3] = char(0x40 + i * 0x20);
+        pictures[size_t(i)] = picture;
     }
 }
 

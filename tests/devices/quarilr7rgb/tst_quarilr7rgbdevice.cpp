@@ -3,6 +3,7 @@
 #include "devices/quarilrgb/quarilrgbkeys.h"
 #include "framework/hiddeviceui.h"
 #include "framework/macro.h"
+#include "framework/macroquarilrgb.h"
 #include "libs/plk8306fw/plk8306fw.h"
 #include "platform/process/processlauncher.h"
 #include "sim/simcatalogue.h"
@@ -82,6 +83,7 @@ private slots:
     void otfQuestionOutlivedByTheDevice();
     void emptyOtfRecordingIsTold();
     void zoomBlockAtStartBecomesAFile();
+    void keysSharingABlockAtStartGetTheirOwnFiles();
     void malformedMacroNeverWipesProfiles();
     void failedFirmwareUpdateTellsTheUser_data();
     void failedFirmwareUpdateTellsTheUser();
@@ -488,6 +490,46 @@ void TestQuarilR7RGBDevice::zoomBlockAtStartBecomesAFile()
              qPrintable(zoom.first()));
     QVERIFY(QFile::exists(rig.folder.filePath(zoom.first())));
     QCOMPARE(QDir(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB R7"))).entryList(QDir::Files).size(), 1);
+}
+
+// Keys of two profiles play block 30, a third key block 31: each key gets a file of its own,
+// holding the commands of the block it plays.
+void TestQuarilR7RGBDevice::keysSharingABlockAtStartGetTheirOwnFiles()
+{
+    const QByteArray blockA = QByteArray::fromHex("0001" "0104" "8104" "0000");
+    const QByteArray blockB = QByteArray::fromHex("0001" "0105" "7f000064" "8105" "0000");
+    R7Rig rig(
+        [&](SimQuarilR7RGB &sim) {
+            sim.setKeyEntry(0, 4, 0x04011E00);
+            sim.setKeyEntry(2, 7, 0x04011E00);
+            sim.setKeyEntry(2, 9, 0x04011F00);
+            sim.setMacroBlock(30, blockA);
+            sim.setMacroBlock(31, blockB);
+        },
+        false);
+    rig.make();
+    const auto fileOf = [&](int profile, int key) {
+        const QStringList args = rig.profile(profile)->keyArguments(uchar(key));
+        if (args.size() != 1)
+            return QByteArray();
+        QFile file(rig.folder.filePath(args.first()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto textOf = [](const QByteArray &block) {
+        Macro::QuarilRGB codec(QString(), 0, 1);
+        codec.parse(reinterpret_cast<const uchar *>(block.constData()), uint(block.size()));
+        return codec.fileBytes();
+    };
+    QCOMPARE(fileOf(0, 4), textOf(blockA));
+    QCOMPARE(fileOf(2, 7), textOf(blockA));
+    QCOMPARE(fileOf(2, 9), textOf(blockB));
+    QVERIFY(textOf(blockA) != textOf(blockB));
+    QCOMPARE(QDir(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB R7"))).entryList(QDir::Files).size(), 3);
+
+    // The files match the blocks until the second key's file is changed.
+    QVERIFY(!rig.device->isMacroModified());
+    QVERIFY(rig.folder.write(rig.profile(2)->keyArguments(7).first(), textOf(blockB)));
+    QVERIFY(rig.device->isMacroModified());
 }
 
 // A keyboard macro without its end record: the user is asked, and "Keep" leaves every profile,
