@@ -1,6 +1,12 @@
 #include "devices/quarilrgb/quarilrgbkeys.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QThread>
+
+#include <map>
+#include <utility>
 
 namespace QuarilRGBKeys {
 
@@ -128,7 +134,9 @@ const QMap<uchar, QString> &keyNames()
     return map;
 }
 
-QMap<uint, QString> keyFunctionNames(int windowsMajorVersion, const char *context)
+namespace {
+
+QMap<uint, QString> buildKeyFunctionNames(int windowsMajorVersion, const char *context)
 {
     const auto tr = [context](const char *text) { return QCoreApplication::translate(context, text); };
     QMap<uint, QString> m;
@@ -161,6 +169,40 @@ QMap<uint, QString> keyFunctionNames(int windowsMajorVersion, const char *contex
     m.insert(0x0A1A00FE, tr("Blueprint"));
     m.insert(0x0A1A00FF, tr("Call KELM"));
     return m;
+}
+
+// Every keyboard made builds the same names: they are built once a language, and again after
+// a translator came or went (the application is told so).
+class FunctionNameCache : public QObject
+{
+public:
+    explicit FunctionNameCache(QCoreApplication *app) : QObject(app) { app->installEventFilter(this); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::LanguageChange && watched == parent())
+            names.clear();
+        return false;
+    }
+
+    std::map<std::pair<int, QByteArray>, QMap<uint, QString>> names;
+};
+
+} // namespace
+
+QMap<uint, QString> keyFunctionNames(int windowsMajorVersion, const char *context)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return buildKeyFunctionNames(windowsMajorVersion, context);
+    static QPointer<FunctionNameCache> cache;
+    if (!cache)
+        cache = new FunctionNameCache(app);
+    const std::pair<int, QByteArray> key{windowsMajorVersion, QByteArray(context)};
+    auto found = cache->names.find(key);
+    if (found == cache->names.end())
+        found = cache->names.emplace(key, buildKeyFunctionNames(windowsMajorVersion, context)).first;
+    return found->second;
 }
 
 const QMap<uchar, uchar> &keyPositionUsages()

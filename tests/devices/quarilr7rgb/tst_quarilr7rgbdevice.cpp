@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QFile>
 #include <QTimer>
 
@@ -77,6 +78,7 @@ private slots:
     void keyFunctionText();
     void catalogueFollowsTheSystem_data();
     void catalogueFollowsTheSystem();
+    void catalogueFollowsTheLanguage();
     void otfTimeoutEndsTheRecording();
     void otfRecordingSavesToTheChosenKey_data();
     void otfRecordingSavesToTheChosenKey();
@@ -372,6 +374,29 @@ void TestQuarilR7RGBDevice::catalogueFollowsTheSystem()
     QCOMPARE(names.size(), 36);
     QCOMPARE(names.value(search), QStringLiteral("Win: Search"));
     QVERIFY(!names.contains(notSearch));
+}
+
+// Keyboards made after a translator came or went name the functions in the new language.
+void TestQuarilR7RGBDevice::catalogueFollowsTheLanguage()
+{
+    struct Translator : QTranslator
+    {
+        QString translate(const char *, const char *source, const char *, int) const override
+        {
+            return qstrcmp(source, "Profile Cycle") == 0 ? QStringLiteral("Profilwechsel") : QString();
+        }
+        bool isEmpty() const override { return false; }
+    };
+    const auto cycleName = [] {
+        R7Rig rig;
+        return rig.device->keyFunctionNames().value(0x05000200);
+    };
+    QCOMPARE(cycleName(), QStringLiteral("Profile Cycle"));
+    Translator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    QCOMPARE(cycleName(), QStringLiteral("Profilwechsel"));
+    QVERIFY(QCoreApplication::removeTranslator(&translator));
+    QCOMPARE(cycleName(), QStringLiteral("Profile Cycle"));
 }
 
 void TestQuarilR7RGBDevice::otfTimeoutEndsTheRecording()
