@@ -1,7 +1,9 @@
 #include "sim/quarilrgb/simquarilrgb.h"
 #include "sim/simreportbytes.h"
 
+#include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -40,16 +42,25 @@ constexpr QuarilShape QuarilShapes[] = {
     {0x13, 0x01, -1, 0},
 };
 
+// Every packet looks its command up: by the code itself.
 const QuarilShape *quarilShape(quint8 command)
 {
-    for (const QuarilShape &s : QuarilShapes) {
-        if (s.command == command)
-            return &s;
-    }
-    return nullptr;
+    static const std::array<const QuarilShape *, 256> shapes = [] {
+        std::array<const QuarilShape *, 256> byCode{};
+        for (const QuarilShape &s : QuarilShapes)
+            byCode[s.command] = &s;
+        return byCode;
+    }();
+    return shapes[command];
 }
 
 using SimReportBytes::byteAt;
+
+const QByteArray &emptyMacroBlock()
+{
+    static const QByteArray empty(SimQuarilRGB::MacroBlockBytes, '\0');
+    return empty;
+}
 
 QString hex2(quint8 v)
 {
@@ -89,8 +100,15 @@ SimQuarilRGB *SimQuarilRGB::withoutCommandInterface()
 quint8 SimQuarilRGB::checkByteOf(const QByteArray &packet) const
 {
     uint sum = 0;
-    for (int i = 1; i <= 7; ++i)
-        sum += byteAt(packet, i);
+    if (packet.size() > 7) {
+        // Every packet checked: its bytes read straight.
+        const auto *b = reinterpret_cast<const quint8 *>(packet.constData());
+        for (int i = 1; i <= 7; ++i)
+            sum += b[i];
+    } else {
+        for (int i = 1; i <= 7; ++i)
+            sum += byteAt(packet, i);
+    }
     return quint8(0xFF - (sum & 0xFF));
 }
 
@@ -114,17 +132,21 @@ QByteArray SimQuarilRGB::factoryKeyTable()
 
 void SimQuarilRGB::loadFactoryState()
 {
-    for (QByteArray &t : tables)
-        t = factoryKeyTable();
-    for (QByteArray &m : macros)
-        m = QByteArray(MacroBlockBytes, '\0');
-    for (int i = 0; i < Pictures; ++i) {
-        QByteArray picture(TableBytes, '\0');
-        char *bytes = picture.data();
-        for (int k = 0; k < 126; ++k)
-            bytes[k * 4 + 1 + i % 3] = char(0x40 + i * 0x20);
-        pictures[size_t(i)] = picture;
-    }
+    // Every keyboard shares the delivered blocks until it is sent its own.
+    static const std::array<QByteArray, Pictures> factoryPictures = [] {
+        std::array<QByteArray, Pictures> made;
+        for (int i = 0; i < Pictures; ++i) {
+            QByteArray picture(TableBytes, '\0');
+            char *bytes = picture.data();
+            for (int k = 0; k < 126; ++k)
+                bytes[k * 4 + 1 + i % 3] = char(0x40 + i * 0x20);
+            made[size_t(i)] = picture;
+        }
+        return made;
+    }();
+    tables.fill(factoryKeyTable());
+    macros.fill(emptyMacroBlock());
+    pictures = factoryPictures;
 }
 
 void SimQuarilRGB::setFirmwareVersion(quint8 major, quint8 minor)
@@ -184,7 +206,7 @@ QByteArray SimQuarilRGB::picture(int index) const
 void SimQuarilRGB::refuseCommand(quint8 command)
 {
     std::lock_guard<std::mutex> l(controlMutex);
-    refused.append(command);
+    ++refused[command];
 }
 
 void SimQuarilRGB::failMacroBlockReads(int block)
@@ -196,7 +218,7 @@ void SimQuarilRGB::failMacroBlockReads(int block)
 void SimQuarilRGB::dropChunk(quint8 readCommand, int chunk)
 {
     std::lock_guard<std::mutex> l(controlMutex);
-    dropped.insert(readCommand, chunk);
+    dropped[readCommand] = chunk;
 }
 
 void SimQuarilRGB::sendEvent(const QByteArray &report)
@@ -211,9 +233,14 @@ QList<QByteArray> SimQuarilRGB::commands() const
 
 QList<quint8> SimQuarilRGB::commandCodes() const
 {
+    // Straight from the log: the fuzz targets ask after every input that sent anything.
+    const QList<TimedReport> log = protocol.reports();
     QList<quint8> codes;
-    for (const QByteArray &c : commands())
-        codes.append(byteAt(c, 1));
+    codes.reserve(log.size());
+    for (const TimedReport &r : log) {
+        if (r.kind == SimReport::FeatureSet && r.interfaceIndex == CommandInterface)
+            codes.append(byteAt(r.data, 1));
+    }
     return codes;
 }
 
@@ -243,7 +270,7 @@ void SimQuarilRGB::paced(qint64 now, qint64 nextPauseNs)
 bool SimQuarilRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
 {
     const qint64 now = protocol.elapsedNs();
-    protocol.record(SimReport::FeatureSet, interfaceIndex, data);
+    protocol.record(SimReport::FeatureSet, interfaceIndex, data, now);
     if (interfaceIndex != CommandInterface || !hasCommandInterface()) {
         error(QStringLiteral("feature report on interface %1").arg(interfaceIndex));
         return false;
@@ -253,11 +280,13 @@ bool SimQuarilRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
         return false;
     }
-    if (byteAt(data, 0) != 0)
-        error(QStringLiteral("report id %1").arg(byteAt(data, 0)));
-    const quint8 command = byteAt(data, 1);
-    if (checkByteOf(data) != byteAt(data, 8)) {
-        error(QStringLiteral("check byte %1 of command %2").arg(hex2(byteAt(data, 8)), hex2(command)));
+    // Nine bytes from here on.
+    const auto *b = reinterpret_cast<const quint8 *>(data.constData());
+    if (b[0] != 0)
+        error(QStringLiteral("report id %1").arg(b[0]));
+    const quint8 command = b[1];
+    if (checkByteOf(data) != b[8]) {
+        error(QStringLiteral("check byte %1 of command %2").arg(hex2(b[8]), hex2(command)));
         return false;
     }
     if (!pendingWrite.isEmpty()) {
@@ -270,9 +299,11 @@ bool SimQuarilRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
     }
     {
         std::lock_guard<std::mutex> l(controlMutex);
-        if (refused.removeOne(command))
+        if (refused[command] > 0) {
+            --refused[command];
             return false;
-        if (command == 0x91 && failingBlocks.contains(byteAt(data, 3)))
+        }
+        if (command == 0x91 && failingBlocks.contains(b[3]))
             return false;
     }
     const QuarilShape *shape = quarilShape(command);
@@ -282,14 +313,14 @@ bool SimQuarilRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
     }
     for (int i = 0; i < 6; ++i) {
         if (2 + i == 4 && shape->fixedByte4 >= 0) {
-            if (byteAt(data, 4) != shape->fixedByte4)
-                error(QStringLiteral("command %1 byte 4 is %2").arg(hex2(command), hex2(byteAt(data, 4))));
-        } else if (!((shape->argumentMask >> i) & 1) && byteAt(data, 2 + i) != 0) {
-            error(QStringLiteral("command %1 byte %2 is %3").arg(hex2(command)).arg(2 + i).arg(hex2(byteAt(data, 2 + i))));
+            if (b[4] != shape->fixedByte4)
+                error(QStringLiteral("command %1 byte 4 is %2").arg(hex2(command), hex2(b[4])));
+        } else if (!((shape->argumentMask >> i) & 1) && b[2 + i] != 0) {
+            error(QStringLiteral("command %1 byte %2 is %3").arg(hex2(command)).arg(2 + i).arg(hex2(b[2 + i])));
         }
     }
-    const quint8 b2 = byteAt(data, 2);
-    const quint8 b3 = byteAt(data, 3);
+    const quint8 b2 = b[2];
+    const quint8 b3 = b[3];
     if ((command == 0x02 || command == 0x0D || command == 0x8D) && b2 >= Profiles) {
         error(QStringLiteral("command %1 for profile %2").arg(hex2(command)).arg(b2));
         return false;
@@ -302,15 +333,14 @@ bool SimQuarilRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("picture %1").arg(b3));
         return false;
     }
-    if (command == 0x08 && byteAt(data, 6) != 1)
-        error(QStringLiteral("LED model byte 6 is %1").arg(byteAt(data, 6)));
+    if (command == 0x08 && b[6] != 1)
+        error(QStringLiteral("LED model byte 6 is %1").arg(b[6]));
     if (command == 0x13 && b2 != 0xFF)
         error(QStringLiteral("reset with %1").arg(hex2(b2)));
     if (command == 0x07) {
-        const QByteArray state = data.mid(2, 2);
-        if (state != QByteArray::fromHex("0202") && state != QByteArray::fromHex("0201")
-            && state != QByteArray::fromHex("0000"))
-            error(QStringLiteral("indication %1").arg(QString::fromLatin1(state.toHex())));
+        const bool known = (b[2] == 2 && (b[3] == 2 || b[3] == 1)) || (b[2] == 0 && b[3] == 0);
+        if (!known)
+            error(QStringLiteral("indication %1").arg(QString::fromLatin1(data.mid(2, 2).toHex())));
     }
 
     lastRequest = data;
@@ -327,8 +357,7 @@ bool SimQuarilRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
         // The keyboard empties its macro memory; its key tables and pictures stay as they are
         // until the program writes the defaults back.
         ++resetCount;
-        for (QByteArray &m : macros)
-            m = QByteArray(MacroBlockBytes, '\0');
+        macros.fill(emptyMacroBlock());
         active = 0;
         break;
     default: break;
@@ -337,6 +366,8 @@ bool SimQuarilRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
         pendingWrite = data;
         expectBytes = shape->dataBytes;
         received.clear();
+        // The block's reports in one allocation.
+        received.reserve(expectBytes + QuarilChunkBytes);
     }
     return true;
 }
@@ -344,35 +375,38 @@ bool SimQuarilRGB::onFeatureReport(int interfaceIndex, const QByteArray &data)
 QByteArray SimQuarilRGB::reply(quint8 command, const QByteArray &request) const
 {
     // The keyboard echoes the request and fills in what it returns.
-    QByteArray r = request.left(QuarilPacketBytes).leftJustified(QuarilPacketBytes, '\0');
+    QByteArray r(QuarilPacketBytes, '\0');
+    char *out = r.data(); // r is not shared: written in place
+    std::copy_n(request.constData(), qMin<qsizetype>(request.size(), QuarilPacketBytes), out);
     switch (command) {
     case 0x80:
-        r[2] = char(versionMajor);
-        r[3] = char(versionMinor);
+        out[2] = char(versionMajor);
+        out[3] = char(versionMinor);
         break;
-    case 0x82: r[2] = char(active); break;
+    case 0x82: out[2] = char(active); break;
     case 0x83: r.replace(2, 4, optionBytes); break;
     case 0x88:
-        r[3] = model.at(0);
-        r[4] = model.at(1);
-        r[5] = model.at(2);
-        r[6] = 1;
-        r[7] = model.at(3);
+        out[3] = model.at(0);
+        out[4] = model.at(1);
+        out[5] = model.at(2);
+        out[6] = 1;
+        out[7] = model.at(3);
         break;
     case 0x94: r.replace(4, 3, rgb); break;
     default: break;
     }
+    out = r.data();
     uint sum = 0;
     for (int i = 1; i <= 7; ++i)
-        sum += byteAt(r, i);
-    r[8] = char(0xFF - (sum & 0xFF));
+        sum += quint8(out[i]);
+    out[8] = char(0xFF - (sum & 0xFF));
     return r;
 }
 
 std::optional<QByteArray> SimQuarilRGB::featureReport(int interfaceIndex, quint8 reportId, int length)
 {
     const qint64 now = protocol.elapsedNs();
-    protocol.record(SimReport::FeatureGet, interfaceIndex, QByteArray(1, char(reportId)));
+    protocol.record(SimReport::FeatureGet, interfaceIndex, SimProtocolLog::oneByte(reportId), now);
     if (interfaceIndex != CommandInterface || !hasCommandInterface()) {
         error(QStringLiteral("reply asked on interface %1").arg(interfaceIndex));
         return std::nullopt;
@@ -387,8 +421,7 @@ std::optional<QByteArray> SimQuarilRGB::featureReport(int interfaceIndex, quint8
         error(QStringLiteral("reply asked without a read command"));
         return std::nullopt;
     }
-    const QByteArray request = lastRequest;
-    lastRequest.clear();
+    const QByteArray request = std::exchange(lastRequest, QByteArray());
     const quint8 p = qMin<quint8>(byteAt(request, 2), Profiles - 1);
     const quint8 n = byteAt(request, 3);
     switch (command) {
@@ -405,8 +438,10 @@ void SimQuarilRGB::queueData(quint8 command, const QByteArray &data)
     int drop = -1;
     {
         std::lock_guard<std::mutex> l(controlMutex);
-        if (dropped.contains(command))
-            drop = dropped.take(command);
+        if (std::optional<int> &at = dropped[command]) {
+            drop = *at;
+            at.reset();
+        }
     }
     readsLeft = int(data.size()) / QuarilChunkBytes;
     for (int offset = 0, chunk = 0; offset < data.size(); offset += QuarilChunkBytes, ++chunk) {
@@ -437,7 +472,7 @@ void SimQuarilRGB::onRead(int interfaceIndex, int, int timeoutMs)
 bool SimQuarilRGB::onOutputReport(int interfaceIndex, const QByteArray &data)
 {
     const qint64 now = protocol.elapsedNs();
-    protocol.record(SimReport::Output, interfaceIndex, data);
+    protocol.record(SimReport::Output, interfaceIndex, data, now);
     if (interfaceIndex != CommandInterface || !hasCommandInterface()) {
         error(QStringLiteral("output report on interface %1").arg(interfaceIndex));
         return false;
@@ -454,7 +489,7 @@ bool SimQuarilRGB::onOutputReport(int interfaceIndex, const QByteArray &data)
         pendingWrite.clear();
         return false;
     }
-    received += data.mid(1);
+    received.append(data.constData() + 1, data.size() - 1);
     if (received.size() >= expectBytes)
         finishWrite();
     return true;
@@ -465,7 +500,8 @@ void SimQuarilRGB::finishWrite()
     const quint8 command = byteAt(pendingWrite, 1);
     const quint8 p = qMin<quint8>(byteAt(pendingWrite, 2), Profiles - 1);
     const quint8 n = byteAt(pendingWrite, 3);
-    const QByteArray block = received.left(expectBytes);
+    received.truncate(expectBytes);
+    const QByteArray block = std::exchange(received, QByteArray());
     switch (command) {
     case 0x0D: tables[p] = block; break;
     case 0x11: macros[qMin<int>(n, MacroBlocks - 1)] = block; break;
@@ -473,23 +509,60 @@ void SimQuarilRGB::finishWrite()
     default: break;
     }
     pendingWrite.clear();
-    received.clear();
+}
+
+namespace {
+
+// The kept fields hold a reference to what they were taken from, so an untouched field still
+// shares its bytes: most are told apart without reading them.
+bool sameBytes(const QByteArray &a, const QByteArray &b)
+{
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+template<size_t N>
+bool sameBytes(const std::array<QByteArray, N> &a, const std::array<QByteArray, N> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), [](const QByteArray &x, const QByteArray &y) { return sameBytes(x, y); });
+}
+
+} // namespace
+
+SimQuarilRGB::MemoryFields SimQuarilRGB::memoryFields() const
+{
+    return {tables, pictures, macros, optionBytes, model, rgb, otf, active, versionMajor, versionMinor};
+}
+
+bool SimQuarilRGB::MemoryFields::operator==(const MemoryFields &o) const
+{
+    return active == o.active && versionMajor == o.versionMajor && versionMinor == o.versionMinor
+        && sameBytes(optionBytes, o.optionBytes) && sameBytes(model, o.model) && sameBytes(rgb, o.rgb)
+        && sameBytes(otf, o.otf) && sameBytes(tables, o.tables) && sameBytes(pictures, o.pictures)
+        && sameBytes(macros, o.macros);
 }
 
 SimMemory SimQuarilRGB::saveMemory() const
 {
+    MemoryFields now = memoryFields();
+    if (!saved || !(saved->from == now))
+        saved = Saved{now, memoryOf(now)};
+    return saved->memory;
+}
+
+SimMemory SimQuarilRGB::memoryOf(const MemoryFields &k)
+{
     SimMemory m;
     for (int p = 0; p < Profiles; ++p)
-        m[QStringLiteral("keys%1").arg(p)] = tables[size_t(p)];
+        m[QStringLiteral("keys%1").arg(p)] = k.tables[size_t(p)];
     for (int i = 0; i < Pictures; ++i)
-        m[QStringLiteral("picture%1").arg(i)] = pictures[size_t(i)];
-    m[QStringLiteral("macros")] = simMemoryJoin(macros);
-    m[QStringLiteral("active")] = QByteArray(1, char(active));
-    m[QStringLiteral("options")] = optionBytes;
-    m[QStringLiteral("model")] = model;
-    m[QStringLiteral("rgb")] = rgb;
-    m[QStringLiteral("otf")] = otf;
-    m[QStringLiteral("firmware")] = simMemoryFields({versionMajor, versionMinor});
+        m[QStringLiteral("picture%1").arg(i)] = k.pictures[size_t(i)];
+    m[QStringLiteral("macros")] = simMemoryJoin(k.macros);
+    m[QStringLiteral("active")] = QByteArray(1, char(k.active));
+    m[QStringLiteral("options")] = k.optionBytes;
+    m[QStringLiteral("model")] = k.model;
+    m[QStringLiteral("rgb")] = k.rgb;
+    m[QStringLiteral("otf")] = k.otf;
+    m[QStringLiteral("firmware")] = simMemoryFields({k.versionMajor, k.versionMinor});
     return m;
 }
 

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 // A simulated Quaril RGB keyboard: a command interface (usage page 0xFF01), an event interface
 // (0xFF02) and its boot keyboard interface. It answers the whole command table, keeps the
@@ -110,8 +111,9 @@ private:
     QByteArray otf = QByteArray(2, '\0');
     int resetCount = 0;
     std::atomic<int> dataReadCount{0};
-    QList<quint8> refused;
-    QMap<quint8, int> dropped;
+    // By command code: how many more times to fail, and the chunk to leave out.
+    std::array<int, 256> refused{};
+    std::array<std::optional<int>, 256> dropped{};
     QList<int> failingBlocks;
 
     QByteArray pendingWrite;
@@ -124,4 +126,24 @@ private:
     qint64 requiredPauseNs = 0;
     SimProtocolLog protocol;
     mutable std::mutex controlMutex;
+
+    // What the memory is made of. The last memory taken is kept with the fields it was made
+    // from and given again while they are the same: most reports change nothing of it.
+    struct MemoryFields
+    {
+        std::array<QByteArray, Profiles> tables;
+        std::array<QByteArray, Pictures> pictures;
+        std::array<QByteArray, MacroBlocks> macros;
+        QByteArray optionBytes, model, rgb, otf;
+        quint8 active, versionMajor, versionMinor;
+        bool operator==(const MemoryFields &other) const;
+    };
+    MemoryFields memoryFields() const;
+    static SimMemory memoryOf(const MemoryFields &k);
+    struct Saved
+    {
+        MemoryFields from;
+        SimMemory memory;
+    };
+    mutable std::optional<Saved> saved;
 };

@@ -24,6 +24,7 @@
 #include "sim/drask/simdrask.h"
 #include "sim/korvoq7/simkorvoq7.h"
 #include "sim/quarillite/simquarillite.h"
+#include "sim/quarilrgb/simquarilrgb.h"
 #include "sim/simbus.h"
 #include "sim/simcatalogue.h"
 #include "sim/simdevice.h"
@@ -73,6 +74,16 @@ SimMemory changed(SimMemory memory, const QString &section, int at, char value)
     return memory;
 }
 
+// The memory taken after a change differs from the one before in that section alone.
+void onlySectionChanged(const SimMemory &before, SimMemory after, const QString &section)
+{
+    QVERIFY(after.value(section) != before.value(section));
+    SimMemory unchanged = before;
+    after.remove(section);
+    unchanged.remove(section);
+    QCOMPARE(after, unchanged);
+}
+
 } // namespace
 
 // The simulated devices remember what they were told between runs of the program, as the real
@@ -88,6 +99,8 @@ private slots:
     void changeReachesTheFileWhileRunning();
     void keyboardMemoryFollowsEveryChange_data();
     void keyboardMemoryFollowsEveryChange();
+    void rgbKeyboardMemoryFollowsEveryChange_data();
+    void rgbKeyboardMemoryFollowsEveryChange();
     void withoutAFolderNothingIsWritten();
     void headsetDriversRemember();
     void settingsSurviveARestart_data();
@@ -245,12 +258,69 @@ void TestSimRemembers::keyboardMemoryFollowsEveryChange()
         QVERIFY(sim.restoreMemory(changed(before, section, 300, 'x')));
         break;
     }
-    SimMemory after = sim.memory();
-    QVERIFY(after.value(section) != before.value(section));
-    SimMemory unchanged = before;
-    after.remove(section);
-    unchanged.remove(section);
-    QCOMPARE(after, unchanged);
+    onlySectionChanged(before, sim.memory(), section);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(sim.protocolErrors(), QStringList());
+    scope.bus().unplug(&sim);
+}
+
+void TestSimRemembers::rgbKeyboardMemoryFollowsEveryChange_data()
+{
+    QTest::addColumn<int>("road");
+    QTest::addColumn<QString>("section");
+    QTest::newRow("a command") << 0 << "active";
+    QTest::newRow("a data block") << 1 << "keys4";
+    QTest::newRow("a key entry set") << 2 << "keys2";
+    QTest::newRow("a reset") << 3 << "macros";
+    QTest::newRow("a memory restored") << 4 << "picture1";
+}
+
+void TestSimRemembers::rgbKeyboardMemoryFollowsEveryChange()
+{
+    QFETCH(int, road);
+    QFETCH(QString, section);
+    SimBusScope scope;
+    SimQuarilRGB sim;
+    scope.bus().plug(&sim);
+    if (road == 3)
+        sim.setMacroBlock(7, QByteArray(SimQuarilRGB::MacroBlockBytes, 'm'));
+    const SimMemory before = sim.memory();
+    QCOMPARE(sim.memory(), before);
+    const auto command = [&](const char *hex) {
+        QByteArray packet = QByteArray::fromHex(hex);
+        uint sum = 0;
+        for (int i = 1; i <= 7; ++i)
+            sum += quint8(packet.at(i));
+        packet[8] = char(0xFF - (sum & 0xFF));
+        return sim.handleSendFeature(SimQuarilRGB::CommandInterface, packet) == 9;
+    };
+    switch (road) {
+    case 0:
+        QVERIFY(command("000203000000000000"));
+        break;
+    case 1:
+        QVERIFY(command("000d04000800000000"));
+        for (int r = 0; r < SimQuarilRGB::TableBytes / 64; ++r) {
+            QByteArray report(65, '\0');
+            report[1 + r] = char(0x5A);
+            HidPacing::pause(r == 0 ? 32 : 2);
+            QCOMPARE(sim.handleWrite(SimQuarilRGB::CommandInterface, report), 65);
+        }
+        break;
+    case 2:
+        sim.setKeyEntry(2, 40, 0x02000400);
+        break;
+    case 3:
+        QVERIFY(command("0013ff000000000000"));
+        break;
+    default:
+        QVERIFY(sim.restoreMemory(changed(before, section, 300, 'x')));
+        break;
+    }
+    onlySectionChanged(before, sim.memory(), section);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(sim.protocolErrors(), QStringList());
     scope.bus().unplug(&sim);
 }
