@@ -151,21 +151,14 @@ void forEachFile(const QByteArray &folder, const std::function<void(const QByteA
     alignas(8) char buffer[4096];
     for (long n; (n = syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0;) {
         for (long at = 0; at < n;) {
-            struct Entry
-            {
-                ino64_t ino;
-                off64_t off;
-                unsigned short reclen;
-                unsigned char type;
-                char name[1];
-            };
-            const auto *entry = reinterpret_cast<const Entry *>(buffer + at);
-            at += entry->reclen;
-            if (std::strcmp(entry->name, ".") == 0 || std::strcmp(entry->name, "..") == 0)
+            // getdents64 fills the buffer with entries laid out as glibc's dirent64.
+            const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
+            at += entry->d_reclen;
+            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
                 continue;
-            const QByteArray path = folder + '/' + entry->name;
-            bool isFolder = entry->type == DT_DIR;
-            if (entry->type == DT_UNKNOWN) {
+            const QByteArray path = folder + '/' + entry->d_name;
+            bool isFolder = entry->d_type == DT_DIR;
+            if (entry->d_type == DT_UNKNOWN) {
                 struct stat info;
                 if (lstat(path.constData(), &info) != 0)
                     continue;

@@ -14,7 +14,33 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
+
+// The memory a simulator last gave, kept with the fields it was made from and given again
+// while they are the same: the state file's keeper and the fuzz programs take it after
+// reports that mostly change nothing of it. Fields: the simulator's own, with ==.
+template <class Fields>
+class SimMemoryCache
+{
+public:
+    const SimMemory &take(Fields now, SimMemory (*build)(const Fields &))
+    {
+        if (!saved || !(saved->from == now)) {
+            SimMemory memory = build(now);
+            saved = Saved{std::move(now), std::move(memory)};
+        }
+        return saved->memory;
+    }
+
+private:
+    struct Saved
+    {
+        Fields from;
+        SimMemory memory;
+    };
+    std::optional<Saved> saved;
+};
 
 class SimBus;
 class SimDevice;

@@ -528,10 +528,7 @@ bool SimQuarilLite::MemoryFields::operator==(const MemoryFields &o) const
 
 SimMemory SimQuarilLite::saveMemory() const
 {
-    MemoryFields now = memoryFields();
-    if (!saved || !(saved->from == now))
-        saved = Saved{now, memoryOf(now)};
-    return saved->memory;
+    return saved.take(memoryFields(), &memoryOf);
 }
 
 SimMemory SimQuarilLite::memoryOf(const MemoryFields &k)

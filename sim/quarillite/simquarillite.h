@@ -151,8 +151,7 @@ private:
     qint64 requiredPauseNs = 0;
     SimProtocolLog protocol;
 
-    // What the memory is made of. The last memory taken is kept with the fields it was made
-    // from and given again while they are the same: most reports change nothing of it.
+    // What the memory is made of (see SimMemoryCache).
     struct MemoryFields
     {
         std::array<Profile, Profiles> profiles;
@@ -164,10 +163,5 @@ private:
     };
     MemoryFields memoryFields() const;
     static SimMemory memoryOf(const MemoryFields &k);
-    struct Saved
-    {
-        MemoryFields from;
-        SimMemory memory;
-    };
-    mutable std::optional<Saved> saved;
+    mutable SimMemoryCache<MemoryFields> saved;
 };

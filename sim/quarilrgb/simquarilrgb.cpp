@@ -543,10 +543,7 @@ bool SimQuarilRGB::MemoryFields::operator==(const MemoryFields &o) const
 
 SimMemory SimQuarilRGB::saveMemory() const
 {
-    MemoryFields now = memoryFields();
-    if (!saved || !(saved->from == now))
-        saved = Saved{now, memoryOf(now)};
-    return saved->memory;
+    return saved.take(memoryFields(), &memoryOf);
 }
 
 SimMemory SimQuarilRGB::memoryOf(const MemoryFields &k)

@@ -127,8 +127,7 @@ private:
     SimProtocolLog protocol;
     mutable std::mutex controlMutex;
 
-    // What the memory is made of. The last memory taken is kept with the fields it was made
-    // from and given again while they are the same: most reports change nothing of it.
+    // What the memory is made of (see SimMemoryCache).
     struct MemoryFields
     {
         std::array<QByteArray, Profiles> tables;
@@ -140,10 +139,5 @@ private:
     };
     MemoryFields memoryFields() const;
     static SimMemory memoryOf(const MemoryFields &k);
-    struct Saved
-    {
-        MemoryFields from;
-        SimMemory memory;
-    };
-    mutable std::optional<Saved> saved;
+    mutable SimMemoryCache<MemoryFields> saved;
 };
