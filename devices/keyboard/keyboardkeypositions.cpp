@@ -60,26 +60,44 @@ const KeyPositions &fullSizeKeyPositions()
     return positions;
 }
 
-float fingerTravel(QPoint a, QPoint b)
+namespace {
+
+int squaredTravel(QPoint a, QPoint b)
 {
     const int dx = a.x() - b.x();
     const int dy = a.y() - b.y();
-    return float(std::sqrt(double(dx * dx + dy * dy))) / TravelUnit;
+    return dx * dx + dy * dy;
+}
+
+float travelOfSquared(int squared)
+{
+    return float(std::sqrt(double(squared))) / TravelUnit;
+}
+
+} // namespace
+
+float fingerTravel(QPoint a, QPoint b)
+{
+    return travelOfSquared(squaredTravel(a, b));
 }
 
 float widestTravel(const QList<uchar> &keys, const KeyPositions &positions)
 {
     // Each key's place looked up once: every key event of a keyboard with many keys held asked
-    // the map for each pair. Held keys are few: their places stay off the heap.
+    // the map for each pair. Held keys are few: their places stay off the heap. The travel grows
+    // with the squared distance, so the widest pair is found on whole numbers and measured once.
     QVarLengthArray<QPoint, 16> places;
+    places.reserve(keys.size());
     for (uchar key : keys)
         places.append(positions.value(key));
-    float widest = 0.0f;
-    for (qsizetype a = 0; a < places.size(); ++a) {
-        for (qsizetype b = a + 1; b < places.size(); ++b)
-            widest = std::max(widest, fingerTravel(places[a], places[b]));
+    const QPoint *const first = places.constData();
+    const QPoint *const end = first + places.size();
+    int widest = 0;
+    for (const QPoint *a = first; a != end; ++a) {
+        for (const QPoint *b = a + 1; b != end; ++b)
+            widest = std::max(widest, squaredTravel(*a, *b));
     }
-    return widest;
+    return travelOfSquared(widest);
 }
 
 } // namespace Keyboard
