@@ -246,13 +246,13 @@ QByteArray fuzzFolderStamps(const QString &folder)
 
 int fuzzThreadCount()
 {
-    // Field 20 of /proc/self/stat, after the command name in parentheses.
-    const int fd = open("/proc/self/stat", O_RDONLY);
+    // Field 20 of /proc/self/stat, after the command name in parentheses. The file stays open:
+    // read again from its start it tells the count of now.
+    static const int fd = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return -1;
     char text[1024];
-    const ssize_t n = read(fd, text, sizeof text - 1);
-    close(fd);
+    const ssize_t n = pread(fd, text, sizeof text - 1, 0);
     if (n <= 0)
         return -1;
     text[n] = '\0';
@@ -264,7 +264,11 @@ int fuzzThreadCount()
 
 void fuzzAwaitThreads(int count)
 {
-    // A thread that was told to end and joined still frees its thread data on its way out.
-    for (int tries = 0; tries < 2000 && fuzzThreadCount() > count; ++tries)
+    // A thread that was told to end and joined still frees its thread data on its way out; on
+    // the one core a run has, it gets there once this thread yields.
+    for (int tries = 0; tries < 2000; ++tries) {
         std::this_thread::yield();
+        if (fuzzThreadCount() <= count)
+            return;
+    }
 }

@@ -52,9 +52,13 @@ struct FuzzKeyboard
         threads = fuzzThreadCount();
         device.emplace(deviceId);
         // The device's event reader starts on a thread of its own, whose first allocations
-        // would otherwise fall in the next input: it is let reach its first read.
-        for (int tries = 0; tries < 2000 && simulation.readsWaiting() == 0 && fuzzThreadCount() > threads; ++tries)
+        // would otherwise fall in the next input: it is let reach its first read. Whether it
+        // ended before it is asked only now and then: that takes a file read.
+        for (int tries = 0; tries < 2000 && simulation.readsWaiting() == 0; ++tries) {
+            if (tries % 8 == 7 && fuzzThreadCount() <= threads)
+                break;
             std::this_thread::yield();
+        }
     }
     ~FuzzKeyboard()
     {
