@@ -26,15 +26,17 @@ void keyboardState(SimQuarilR7RGB &sim, const uint8_t *data, size_t size)
     sim.setFirmwareVersion(data[0] & 0x0F, data[1]);
     sim.setCurrentProfile(data[2]);
     size_t at = 3;
+    // A few keys from the input, macro keys among them: at most three in all, in any profiles,
+    // as every macro key costs the start-up a walk through its blocks and a file. Two a profile
+    // made such inputs the slowest, and the dozen files a start only went round the same roads.
+    int macroKeys = 0;
     for (int p = 0; p < SimQuarilRGB::Profiles; ++p, at += 61) {
         QByteArray table = SimQuarilR7RGB::factoryKeyTable();
-        // A few keys from the input, macro keys among them: at most two, as every macro key costs
-        // the start-up a walk through its blocks and a file, which made such inputs the slowest.
         const QByteArray keys = slice(data, size, at, 64);
-        for (int i = 0, macroKeys = 0; i + 3 < keys.size(); i += 4) {
+        for (int i = 0; i + 3 < keys.size(); i += 4) {
             const int k = quint8(keys.at(i)) % 128;
             const char kind = quint8(keys.at(i + 1)) % 2 ? char(QuarilRGB::MacroKind) : keys.at(i + 1);
-            if (kind == char(QuarilRGB::MacroKind) && macroKeys++ >= 2)
+            if (kind == char(QuarilRGB::MacroKind) && macroKeys++ >= 3)
                 continue;
             table[k * 4] = kind;
             table[k * 4 + 1] = keys.at(i + 2);
