@@ -1,4 +1,6 @@
 #include "framework/macro.h"
+
+#include "framework/atomicfile.h"
 #include "framework/wellformedtext.h"
 
 #include "framework/keynames.h"
@@ -6,7 +8,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -317,13 +318,9 @@ QByteArray Cmds::fileBytes() const
 
 bool Cmds::saveFileBytes(const QString &fileName, const QByteArray &data)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcMacro) << "cannot write macro file" << fileName << file.errorString();
-        return false;
-    }
-    if (file.write(data) != data.size() || !file.commit()) {
-        qCWarning(lcMacro) << "cannot write macro file" << fileName << file.errorString();
+    QString error;
+    if (!writeFileAtomically(fileName, data, &error)) {
+        qCWarning(lcMacro) << "cannot write macro file" << fileName << error;
         return false;
     }
     return true;

@@ -1,9 +1,8 @@
 #include "devices/keyboard/keyboardmacrofiles.h"
 
+#include "framework/atomicfile.h"
 #include "framework/macro.h"
 #include "framework/macrotolm.h"
-
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -56,10 +55,7 @@ QString saveOnTheFlyMacro(const QString &folder, const QStringList &lines, const
     const QString path = folder + QStringLiteral("/OTF_") + when.toString(QStringLiteral("yyyyMMdd_hhmmss"))
         + QStringLiteral(".ahk");
     const QByteArray text = Macro::encodeMacroText(lines);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        return QString();
-    return path;
+    return writeFileAtomically(path, text) ? path : QString();
 }
 
 } // namespace Keyboard
