@@ -19,6 +19,7 @@
 #include "tests/kit/testkit.h"
 
 #include <QByteArray>
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QString>
 
@@ -215,6 +216,16 @@ int fuzzKeyboardInput(const uint8_t *data, size_t size, size_t minSize, Plugged 
     return 0;
 }
 
+// An event report's value to the device's handler, as the event reader hands it over. The slot
+// is looked up once: invoked by its name, it was looked up at every event.
+template <typename Device>
+void fuzzVendorEvent(Device &d, uint value)
+{
+    static const QMetaMethod slot =
+        Device::staticMetaObject.method(Device::staticMetaObject.indexOfSlot("slotVendorCmd(uint)"));
+    slot.invoke(&d, Qt::DirectConnection, Q_ARG(uint, value));
+}
+
 // Event reports from the input, three bytes each, to the device's handler: mostly key matrix
 // rows, with the on-the-fly combination among them. The device stays within its recording
 // stages and profiles.
@@ -225,7 +236,7 @@ void fuzzKeyboardEvents(Device &d, const uint8_t *data, size_t size, size_t &at,
         const QByteArray e = fuzzTake(data, size, at, 3);
         const quint8 group = quint8(e.at(0)) < 0xC0 ? 0x11 : quint8(e.at(0)) & 0x1F;
         const uint value = 0x04000000u | uint(group) << 16 | uint(quint8(e.at(1))) << 8 | quint8(e.at(2));
-        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, value));
+        fuzzVendorEvent(d, value);
         fuzzCheck(d.otfStage() >= 0 && d.otfStage() <= 2, "on-the-fly recording stays within its stages");
         fuzzCheck(d.currentProfileIndex() < 6, "the keyboard's profile stays within the profiles");
     }

@@ -73,10 +73,8 @@ inline void releaseKeys(QuarilLite &d)
     const auto masks = d.keyGroupMasks();
     for (int group = 0; group < QuarilLite::KeyGroupCount; ++group) {
         if (masks[size_t(group)] != 0xFF || group >= QuarilLite::KeyGroupCount - 2)
-            QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
-                                      Q_ARG(uint, 0x04110000u | uint(group) << 8 | 0xFFu));
+            fuzzVendorEvent(d, 0x04110000u | uint(group) << 8 | 0xFFu);
     }
     if (d.currentProfileIndex() != 0)
-        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection,
-                                  Q_ARG(uint, 0x04000000u | uint(Keyboard::VendorEvents::ProfileChange) << 16));
+        fuzzVendorEvent(d, 0x04000000u | uint(Keyboard::VendorEvents::ProfileChange) << 16);
 }
