@@ -1,6 +1,8 @@
 #pragma once
 
+#include "devices/quarilrgb/quarilrgbcommands.h"
 #include "devices/quarilrgb/quarilrgbedition.h"
+#include "devices/quarilrgb/quarilrgbkeys.h"
 #include "devices/quarilrgb/quarilrgbmodels.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceoperations.h"
@@ -17,6 +19,7 @@
 #include <QStringList>
 
 #include <array>
+#include <bitset>
 #include <memory>
 #include <optional>
 
@@ -71,8 +74,9 @@ public:
     quint16 productId() const { return quint16(vidPid); }
     const QuarilRGBModel *model() const { return modelRow; }
     QString modelName() const;
-    int keyCount() const;
-    int macroBlockCount() const;
+    // Inline: asked on every step of the walks over the keys.
+    int keyCount() const { return modelRow ? modelRow->keyCount : QuarilRGBKeys::KeyPositions; }
+    int macroBlockCount() const { return modelRow ? modelRow->macroBlocks : QuarilRGBCommands::MacroBlockCount; }
     QString profileFileExtension() const;
     QString appDirPath() const;
     // Absolute.
@@ -219,6 +223,9 @@ private:
     QPointer<HIDDeviceUI> window;
     QList<QuarilRGBProfile *> profileList;
     QMap<uint, QString> functionNames;
+    // The slots of the named codes (functionSlot): a key of no slot set is named without a look-up,
+    // done for every key whenever a profile is shown.
+    std::bitset<1024> namedSlots;
     QMap<int, TimerNotifier *> keyTimers;
     KeySoundPlayers *keySounds = nullptr;
     std::unique_ptr<Keyboard::MacroMemory> memory;

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPointer>
 #include <QThread>
 
@@ -171,38 +172,68 @@ QMap<uint, QString> buildKeyFunctionNames(int windowsMajorVersion, const char *c
     return m;
 }
 
-// Every keyboard made builds the same names: they are built once a language, and again after
-// a translator came or went (the application is told so).
-class FunctionNameCache : public QObject
+// Every keyboard made builds the same names and translates the same texts: they are built once
+// a language, and again after a translator came or went (the application is told so).
+class TranslationCache : public QObject
 {
 public:
-    explicit FunctionNameCache(QCoreApplication *app) : QObject(app) { app->installEventFilter(this); }
+    explicit TranslationCache(QCoreApplication *app) : QObject(app) { app->installEventFilter(this); }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::LanguageChange && watched == parent())
+        if (event->type() == QEvent::LanguageChange && watched == parent()) {
             names.clear();
+            texts.clear();
+        }
         return false;
     }
 
     std::map<std::pair<int, QByteArray>, QMap<uint, QString>> names;
+    // Context -> source text -> its translation.
+    std::map<QByteArray, QHash<QByteArray, QString>> texts;
 };
+
+// Null off the application's thread, where nothing is kept.
+TranslationCache *translationCache()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return nullptr;
+    static QPointer<TranslationCache> cache;
+    if (!cache)
+        cache = new TranslationCache(app);
+    return cache;
+}
 
 } // namespace
 
 QMap<uint, QString> keyFunctionNames(int windowsMajorVersion, const char *context)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return buildKeyFunctionNames(windowsMajorVersion, context);
-    static QPointer<FunctionNameCache> cache;
+    TranslationCache *cache = translationCache();
     if (!cache)
-        cache = new FunctionNameCache(app);
+        return buildKeyFunctionNames(windowsMajorVersion, context);
     const std::pair<int, QByteArray> key{windowsMajorVersion, QByteArray(context)};
     auto found = cache->names.find(key);
     if (found == cache->names.end())
         found = cache->names.emplace(key, buildKeyFunctionNames(windowsMajorVersion, context)).first;
     return found->second;
+}
+
+QString translated(const char *context, const char *source)
+{
+    TranslationCache *cache = translationCache();
+    if (!cache || !context || !source)
+        return QCoreApplication::translate(context, source);
+    // Looked up by the texts' bytes, unowned; kept as copies of their own.
+    const QByteArray contextKey = QByteArray::fromRawData(context, qstrlen(context));
+    auto inContext = cache->texts.find(contextKey);
+    if (inContext == cache->texts.end())
+        inContext = cache->texts.emplace(QByteArray(context), QHash<QByteArray, QString>()).first;
+    const QByteArray sourceKey = QByteArray::fromRawData(source, qstrlen(source));
+    auto found = inContext->second.constFind(sourceKey);
+    if (found == inContext->second.cend())
+        found = inContext->second.insert(QByteArray(source), QCoreApplication::translate(context, source));
+    return *found;
 }
 
 const QMap<uchar, uchar> &keyPositionUsages()
@@ -220,6 +251,21 @@ const QMap<uchar, uchar> &keyPositionUsages()
         return m;
     }();
     return map;
+}
+
+const QString &keyPositionName(int position)
+{
+    // By position: looked up for every key a profile summary names.
+    static const std::array<QString, TableEntries> names = [] {
+        std::array<QString, TableEntries> byPosition;
+        for (auto i = keyPositionUsages().cbegin(); i != keyPositionUsages().cend(); ++i) {
+            if (i.key() < TableEntries)
+                byPosition[i.key()] = keyNames().value(i.value());
+        }
+        return byPosition;
+    }();
+    static const QString none;
+    return position >= 0 && position < TableEntries ? names[size_t(position)] : none;
 }
 
 QString keyboardKeyText(uint code)
