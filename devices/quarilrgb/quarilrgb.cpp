@@ -26,8 +26,6 @@
 #include <QSettings>
 #include <QTimer>
 
-#include <cstring>
-
 Q_LOGGING_CATEGORY(lcQuarilRGB, "kelm.quarilrgb")
 
 using namespace QuarilRGBCommands;
@@ -68,7 +66,7 @@ QuarilRGB::QuarilRGB(quint32 id, QObject *parent) : QuarilRGB(quarilRGBEdition()
 
 QString QuarilRGB::text(const char *source) const
 {
-    return QuarilRGBKeys::translated(kind.deviceContext, source);
+    return QCoreApplication::translate(kind.deviceContext, source);
 }
 
 QuarilRGB::QuarilRGB(const QuarilRGBEdition &edition, quint32 id, QObject *parent)
@@ -77,7 +75,7 @@ QuarilRGB::QuarilRGB(const QuarilRGBEdition &edition, quint32 id, QObject *paren
     keyStates.fill(0xFF);
     functionNames = QuarilRGBKeys::keyFunctionNames(DeviceShell::instance()->windowsMajorVersion(), edition.deviceContext);
     for (auto it = functionNames.keyBegin(); it != functionNames.keyEnd(); ++it)
-        namedSlots.set(functionSlot(*it));
+        namedSlots[functionSlot(*it) / 64] |= quint64(1) << (functionSlot(*it) % 64);
     otfTimeout = new QTimer(this);
     keySounds = new KeySoundPlayers(this);
 
@@ -500,7 +498,8 @@ QString QuarilRGB::profileSummaryText()
     const uchar *factory = QuarilRGBKeys::defaultKeyTable().data();
     const int keys = qMin(keyCount(), int(QuarilRGBKeys::TableEntries));
     for (int k = 0; k < keys; ++k) {
-        if (std::memcmp(table + k * 4, factory + k * 4, 4) == 0)
+        if (table[k * 4] == factory[k * 4] && table[k * 4 + 1] == factory[k * 4 + 1]
+            && table[k * 4 + 2] == factory[k * 4 + 2] && table[k * 4 + 3] == factory[k * 4 + 3])
             continue;
         // Appended piece by piece: the temporaries of a joined line were most of the summary's
         // allocations.
@@ -520,19 +519,18 @@ QString QuarilRGB::keyDefinitionText(uint code, int k)
     uint lookup = code;
     if (b0 == 0x0A && b1 == 0x1A && b2 != 0)
         lookup &= 0xFFFFFF00u;
-    if (namedSlots.test(functionSlot(lookup))) {
+    const size_t slot = functionSlot(lookup);
+    if (namedSlots[slot / 64] >> (slot % 64) & 1) {
         const auto known = functionNames.constFind(lookup);
         if (known != functionNames.cend() && !known->isEmpty())
             return *known;
     }
-    if (code == 0)
-        return text(QT_TR_NOOP("Disable"));
     if (b0 == 0)
-        return QuarilRGBKeys::keyboardKeyText(code);
+        return code == 0 ? keyTexts().disable : QuarilRGBKeys::keyboardKeyText(code);
     if (b0 == MacroKind) {
         if (b2 >= macroBlockCount()) {
             alert(kind.macroTextCheck);
-            return text(QT_TR_NOOP("Macro"));
+            return keyTexts().macro;
         }
         const uchar *block = memory->block(b2);
         if (memory->isLoaded(b2) && Macro::isZoomInMacro(block))
@@ -543,10 +541,21 @@ QString QuarilRGB::keyDefinitionText(uint code, int k)
             return text(QT_TR_NOOP("KELM Download"));
         const QStringList args = currentProfile() ? currentProfile()->keyArguments(uchar(k)) : QStringList();
         if (!args.isEmpty())
-            return text(QT_TR_NOOP("Macro")) + QStringLiteral(": ") + QFileInfo(args.first()).completeBaseName();
-        return text(QT_TR_NOOP("Macro"));
+            return keyTexts().macro + QStringLiteral(": ") + QFileInfo(args.first()).completeBaseName();
+        return keyTexts().macro;
     }
-    return text(QT_TR_NOOP("Disable"));
+    return keyTexts().disable;
+}
+
+const QuarilRGB::KeyTexts &QuarilRGB::keyTexts()
+{
+    const int language = QuarilRGBKeys::languageGeneration();
+    if (language < 0 || language != keptTexts.language) {
+        keptTexts.disable = text(QT_TR_NOOP("Disable"));
+        keptTexts.macro = text(QT_TR_NOOP("Macro"));
+        keptTexts.language = language;
+    }
+    return keptTexts;
 }
 
 QString QuarilRGB::macroKeyNameOfCode(uint code) const

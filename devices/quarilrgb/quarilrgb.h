@@ -19,7 +19,6 @@
 #include <QStringList>
 
 #include <array>
-#include <bitset>
 #include <memory>
 #include <optional>
 
@@ -223,9 +222,18 @@ private:
     QPointer<HIDDeviceUI> window;
     QList<QuarilRGBProfile *> profileList;
     QMap<uint, QString> functionNames;
-    // The slots of the named codes (functionSlot): a key of no slot set is named without a look-up,
-    // done for every key whenever a profile is shown.
-    std::bitset<1024> namedSlots;
+    // The slots of the named codes (functionSlot), 1024 bits: a key of no slot set is named
+    // without a look-up, done for every key whenever a profile is shown.
+    std::array<quint64, 16> namedSlots{};
+    // "Disable" and "Macro", which name most keys, translated again once the language changed.
+    struct KeyTexts
+    {
+        QString disable;
+        QString macro;
+        int language = -1;
+    };
+    const KeyTexts &keyTexts();
+    KeyTexts keptTexts;
     QMap<int, TimerNotifier *> keyTimers;
     KeySoundPlayers *keySounds = nullptr;
     std::unique_ptr<Keyboard::MacroMemory> memory;

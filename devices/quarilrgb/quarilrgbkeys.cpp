@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QHash>
 #include <QPointer>
 #include <QThread>
 
+#include <atomic>
 #include <map>
 #include <utility>
 
@@ -172,25 +172,31 @@ QMap<uint, QString> buildKeyFunctionNames(int windowsMajorVersion, const char *c
     return m;
 }
 
-// Every keyboard made builds the same names and translates the same texts: they are built once
-// a language, and again after a translator came or went (the application is told so).
+// Counts the languages since the cache came; -1 while there is none to watch for them.
+std::atomic<int> languages{-1};
+
+// Every keyboard made builds the same names: they are built once a language, and again after
+// a translator came or went (the application is told so).
 class TranslationCache : public QObject
 {
 public:
-    explicit TranslationCache(QCoreApplication *app) : QObject(app) { app->installEventFilter(this); }
+    explicit TranslationCache(QCoreApplication *app) : QObject(app)
+    {
+        app->installEventFilter(this);
+        languages = 0;
+    }
+    ~TranslationCache() override { languages = -1; }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::LanguageChange && watched == parent()) {
             names.clear();
-            texts.clear();
+            ++languages;
         }
         return false;
     }
 
     std::map<std::pair<int, QByteArray>, QMap<uint, QString>> names;
-    // Context -> source text -> its translation.
-    std::map<QByteArray, QHash<QByteArray, QString>> texts;
 };
 
 // Null off the application's thread, where nothing is kept.
@@ -219,21 +225,9 @@ QMap<uint, QString> keyFunctionNames(int windowsMajorVersion, const char *contex
     return found->second;
 }
 
-QString translated(const char *context, const char *source)
+int languageGeneration()
 {
-    TranslationCache *cache = translationCache();
-    if (!cache || !context || !source)
-        return QCoreApplication::translate(context, source);
-    // Looked up by the texts' bytes, unowned; kept as copies of their own.
-    const QByteArray contextKey = QByteArray::fromRawData(context, qstrlen(context));
-    auto inContext = cache->texts.find(contextKey);
-    if (inContext == cache->texts.end())
-        inContext = cache->texts.emplace(QByteArray(context), QHash<QByteArray, QString>()).first;
-    const QByteArray sourceKey = QByteArray::fromRawData(source, qstrlen(source));
-    auto found = inContext->second.constFind(sourceKey);
-    if (found == inContext->second.cend())
-        found = inContext->second.insert(QByteArray(source), QCoreApplication::translate(context, source));
-    return *found;
+    return languages;
 }
 
 const QMap<uchar, uchar> &keyPositionUsages()

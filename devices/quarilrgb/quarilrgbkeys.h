@@ -26,9 +26,9 @@ const QMap<uchar, QString> &keyNames();
 // Definition code -> text, translated in the device's context. The Search entry depends on
 // the system's major version.
 QMap<uint, QString> keyFunctionNames(int windowsMajorVersion, const char *context = "QuarilRGB");
-// QCoreApplication::translate, kept from call to call on the application's thread until the
-// translators change.
-QString translated(const char *context, const char *source);
+// Changes whenever a translator came or went once the function names were first asked for on
+// the application's thread; -1 before (and once the application is gone), when no change is seen.
+int languageGeneration();
 // Key position -> the usage whose name names it.
 const QMap<uchar, uchar> &keyPositionUsages();
 // The name of the usage that names a key position; empty for a position no usage names.

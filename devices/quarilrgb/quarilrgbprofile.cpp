@@ -131,7 +131,7 @@ bool QuarilRGBProfile::writeKeyTable()
 
 QString QuarilRGBProfile::text(const char *source) const
 {
-    return QuarilRGBKeys::translated(owner->edition().profileContext, source);
+    return QCoreApplication::translate(owner->edition().profileContext, source);
 }
 
 // --- settings ---
