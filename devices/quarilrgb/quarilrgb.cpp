@@ -26,6 +26,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <cstring>
+
 Q_LOGGING_CATEGORY(lcQuarilRGB, "kelm.quarilrgb")
 
 using namespace QuarilRGBCommands;
@@ -498,8 +500,11 @@ QString QuarilRGB::profileSummaryText()
     const uchar *factory = QuarilRGBKeys::defaultKeyTable().data();
     const int keys = qMin(keyCount(), int(QuarilRGBKeys::TableEntries));
     for (int k = 0; k < keys; ++k) {
-        if (table[k * 4] == factory[k * 4] && table[k * 4 + 1] == factory[k * 4 + 1]
-            && table[k * 4 + 2] == factory[k * 4 + 2] && table[k * 4 + 3] == factory[k * 4 + 3])
+        quint32 entry;
+        quint32 factoryEntry;
+        std::memcpy(&entry, table + k * 4, 4);
+        std::memcpy(&factoryEntry, factory + k * 4, 4);
+        if (entry == factoryEntry)
             continue;
         // Appended piece by piece: the temporaries of a joined line were most of the summary's
         // allocations.

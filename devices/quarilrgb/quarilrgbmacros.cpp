@@ -51,6 +51,15 @@ private:
     QString stamp;
 };
 
+// What QByteArray::mid gives for a position from 0 on, without a copy.
+QByteArrayView partOf(const QByteArray &bytes, qsizetype from, qsizetype length = -1)
+{
+    if (from < 0 || from > bytes.size())
+        return {};
+    const qsizetype rest = bytes.size() - from;
+    return QByteArrayView(bytes.constData() + from, length < 0 || length > rest ? rest : length);
+}
+
 QByteArray encoded(Macro::QuarilRGB &codec)
 {
     uint length = 0;
@@ -228,8 +237,9 @@ bool QuarilRGB::isAssembledAs(Macro::QuarilRGB &codec, const QByteArray &assembl
     const int header = memory->layout().headerSize;
     const int length = memory->realLength(reinterpret_cast<const uchar *>(bytes.constData()) + header,
                                           int(bytes.size()) - header);
-    const QByteArray fromFile = bytes.mid(header, length);
-    const QByteArray fromKeyboard = assembled.mid(header);
+    // Compared in place.
+    const QByteArrayView fromFile = partOf(bytes, header, length);
+    const QByteArrayView fromKeyboard = partOf(assembled, header);
     if (fromFile == fromKeyboard)
         return true;
     if (logDifferences) {
@@ -255,9 +265,12 @@ bool QuarilRGB::isMacroModified()
             if (memory->load(d[2]) && holdsBuiltInMacro(memory->block(d[2])))
                 continue;
             const QStringList args = p->keyArguments(uchar(k));
-            if (args.isEmpty() || !QFileInfo(appDirPath() + QLatin1Char('/') + args.first()).isFile())
+            if (args.isEmpty())
                 continue;
-            QFile file(appDirPath() + QLatin1Char('/') + args.first());
+            const QString path = appDirPath() + QLatin1Char('/') + args.first();
+            if (!QFileInfo(path).isFile())
+                continue;
+            QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray text = file.readAll();
