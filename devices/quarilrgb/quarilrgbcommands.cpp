@@ -23,17 +23,17 @@ quint8 checkByte(const QByteArray &p)
 
 QByteArray packet(quint8 command, quint8 b2, quint8 b3, quint8 b4, quint8 b5, quint8 b6, quint8 b7)
 {
-    // Filled through one pointer: every command of the start-up reads is built here.
+    // Filled through one pointer, the check byte summed on the way: every command of the
+    // start-up reads is built here.
+    const quint8 bytes[] = {command, b2, b3, b4, b5, b6, b7};
     QByteArray p(Keyboard::PacketSize, '\0');
     char *d = p.data();
-    d[1] = char(command);
-    d[2] = char(b2);
-    d[3] = char(b3);
-    d[4] = char(b4);
-    d[5] = char(b5);
-    d[6] = char(b6);
-    d[7] = char(b7);
-    d[8] = char(0xFF - ((uint(command) + b2 + b3 + b4 + b5 + b6 + b7) & 0xFF));
+    uint sum = 0;
+    for (int i = 0; i < 7; ++i) {
+        d[i + 1] = char(bytes[i]);
+        sum += bytes[i];
+    }
+    d[8] = char(0xFF - (sum & 0xFF));
     return p;
 }
 
