@@ -172,8 +172,10 @@ QMap<uint, QString> buildKeyFunctionNames(int windowsMajorVersion, const char *c
     return m;
 }
 
-// Counts the languages since the cache came; -1 while there is none to watch for them.
-std::atomic<int> languages{-1};
+// Counts the languages seen, a new application's among them; changes are seen only while a
+// cache watches for them.
+std::atomic<int> languages{0};
+std::atomic<bool> watching{false};
 
 // Every keyboard made builds the same names: they are built once a language, and again after
 // a translator came or went (the application is told so).
@@ -183,9 +185,10 @@ public:
     explicit TranslationCache(QCoreApplication *app) : QObject(app)
     {
         app->installEventFilter(this);
-        languages = 0;
+        ++languages;
+        watching = true;
     }
-    ~TranslationCache() override { languages = -1; }
+    ~TranslationCache() override { watching = false; }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -227,7 +230,7 @@ QMap<uint, QString> keyFunctionNames(int windowsMajorVersion, const char *contex
 
 int languageGeneration()
 {
-    return languages;
+    return watching ? languages.load() : -1;
 }
 
 const QMap<uchar, uchar> &keyPositionUsages()
