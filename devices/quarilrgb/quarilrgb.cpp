@@ -26,6 +26,8 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <cstring>
+
 Q_LOGGING_CATEGORY(lcQuarilRGB, "kelm.quarilrgb")
 
 using namespace QuarilRGBCommands;
@@ -35,6 +37,12 @@ namespace {
 constexpr int ResetPauseMs = 512;
 constexpr int OtfRecordingTimeoutMs = 125000;
 constexpr int OtfQuestionTimeoutMs = 60000;
+
+// Ten bits of a definition code, spread by a multiplicative hash.
+constexpr size_t functionSlot(uint code)
+{
+    return size_t((code * 0x9E3779B1u) >> 22);
+}
 
 } // namespace
 
@@ -68,15 +76,18 @@ QuarilRGB::QuarilRGB(const QuarilRGBEdition &edition, quint32 id, QObject *paren
 {
     keyStates.fill(0xFF);
     functionNames = QuarilRGBKeys::keyFunctionNames(DeviceShell::instance()->windowsMajorVersion(), edition.deviceContext);
+    for (auto it = functionNames.keyBegin(); it != functionNames.keyEnd(); ++it)
+        namedSlots[functionSlot(*it) / 64] |= quint64(1) << (functionSlot(*it) % 64);
     otfTimeout = new QTimer(this);
     keySounds = new KeySoundPlayers(this);
 
     // Every folder lives in the program folder, whatever the current folder is.
-    for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
+    const QString settingsDir = settingsFolder();
+    const QDir here;
+    for (const QString &folder : {settingsDir, profileFolder(), ProgramFolder::filePath(timerFolder()),
                                   ProgramFolder::filePath(soundFolder()), ProgramFolder::filePath(macroFolder())})
-        QDir().mkpath(folder);
-    settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + modelName()
-                                                   + QStringLiteral(".ini"),
+        here.mkpath(folder);
+    settingsFile = std::make_unique<QSettings>(settingsDir + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
                                                QSettings::IniFormat);
 
     const Keyboard::Interfaces found =
@@ -156,16 +167,6 @@ QuarilRGB::~QuarilRGB()
 QString QuarilRGB::modelName() const
 {
     return QLatin1String((modelRow ? modelRow : kind.models)->modelName);
-}
-
-int QuarilRGB::keyCount() const
-{
-    return modelRow ? modelRow->keyCount : QuarilRGBKeys::KeyPositions;
-}
-
-int QuarilRGB::macroBlockCount() const
-{
-    return modelRow ? modelRow->macroBlocks : MacroBlockCount;
 }
 
 QString QuarilRGB::profileFileExtension() const
@@ -494,16 +495,20 @@ QString QuarilRGB::profileSummaryText()
         return QString();
     QString text = QStringLiteral("Profile ") + QString::number(current + 1) + QStringLiteral(": ") + p->name()
         + QStringLiteral("\n\n");
-    for (int k = 0; k < keyCount(); ++k) {
-        if (p->isKeyDefault(uint(k)))
+    // The factory table compared in place: the summary walks every key.
+    const uchar *table = p->keyTable();
+    const uchar *factory = QuarilRGBKeys::defaultKeyTable().data();
+    const int keys = qMin(keyCount(), int(QuarilRGBKeys::TableEntries));
+    for (int k = 0; k < keys; ++k) {
+        quint32 entry;
+        quint32 factoryEntry;
+        std::memcpy(&entry, table + k * 4, 4);
+        std::memcpy(&factoryEntry, factory + k * 4, 4);
+        if (entry == factoryEntry)
             continue;
-        const auto usage = QuarilRGBKeys::keyPositionUsages().constFind(uchar(k));
-        const QString name = usage == QuarilRGBKeys::keyPositionUsages().cend()
-            ? QString()
-            : QuarilRGBKeys::keyNames().value(*usage);
         // Appended piece by piece: the temporaries of a joined line were most of the summary's
         // allocations.
-        text += name;
+        text += QuarilRGBKeys::keyPositionName(k);
         text += QLatin1String(":\n    ");
         text += keyDefinitionText(p->keyCode(k), k);
         text += QLatin1String("\n\n");
@@ -519,17 +524,18 @@ QString QuarilRGB::keyDefinitionText(uint code, int k)
     uint lookup = code;
     if (b0 == 0x0A && b1 == 0x1A && b2 != 0)
         lookup &= 0xFFFFFF00u;
-    const QString known = functionNames.value(lookup);
-    if (!known.isEmpty())
-        return known;
-    if (code == 0)
-        return text(QT_TR_NOOP("Disable"));
+    const size_t slot = functionSlot(lookup);
+    if (namedSlots[slot / 64] >> (slot % 64) & 1) {
+        const auto known = functionNames.constFind(lookup);
+        if (known != functionNames.cend() && !known->isEmpty())
+            return *known;
+    }
     if (b0 == 0)
-        return QuarilRGBKeys::keyboardKeyText(code);
+        return code == 0 ? keyTexts().disable : QuarilRGBKeys::keyboardKeyText(code);
     if (b0 == MacroKind) {
         if (b2 >= macroBlockCount()) {
             alert(kind.macroTextCheck);
-            return text(QT_TR_NOOP("Macro"));
+            return keyTexts().macro;
         }
         const uchar *block = memory->block(b2);
         if (memory->isLoaded(b2) && Macro::isZoomInMacro(block))
@@ -540,10 +546,21 @@ QString QuarilRGB::keyDefinitionText(uint code, int k)
             return text(QT_TR_NOOP("KELM Download"));
         const QStringList args = currentProfile() ? currentProfile()->keyArguments(uchar(k)) : QStringList();
         if (!args.isEmpty())
-            return text(QT_TR_NOOP("Macro")) + QStringLiteral(": ") + QFileInfo(args.first()).completeBaseName();
-        return text(QT_TR_NOOP("Macro"));
+            return keyTexts().macro + QStringLiteral(": ") + QFileInfo(args.first()).completeBaseName();
+        return keyTexts().macro;
     }
-    return text(QT_TR_NOOP("Disable"));
+    return keyTexts().disable;
+}
+
+const QuarilRGB::KeyTexts &QuarilRGB::keyTexts()
+{
+    const int language = QuarilRGBKeys::languageGeneration();
+    if (language < 0 || language != keptTexts.language) {
+        keptTexts.disable = text(QT_TR_NOOP("Disable"));
+        keptTexts.macro = text(QT_TR_NOOP("Macro"));
+        keptTexts.language = language;
+    }
+    return keptTexts;
 }
 
 QString QuarilRGB::macroKeyNameOfCode(uint code) const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "devices/quarilrgb/quarilrgbcommands.h"
 #include "devices/quarilrgb/quarilrgbedition.h"
+#include "devices/quarilrgb/quarilrgbkeys.h"
 #include "devices/quarilrgb/quarilrgbmodels.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceoperations.h"
@@ -71,8 +73,9 @@ public:
     quint16 productId() const { return quint16(vidPid); }
     const QuarilRGBModel *model() const { return modelRow; }
     QString modelName() const;
-    int keyCount() const;
-    int macroBlockCount() const;
+    // Inline: asked on every step of the walks over the keys.
+    int keyCount() const { return modelRow ? modelRow->keyCount : QuarilRGBKeys::KeyPositions; }
+    int macroBlockCount() const { return modelRow ? modelRow->macroBlocks : QuarilRGBCommands::MacroBlockCount; }
     QString profileFileExtension() const;
     QString appDirPath() const;
     // Absolute.
@@ -219,6 +222,18 @@ private:
     QPointer<HIDDeviceUI> window;
     QList<QuarilRGBProfile *> profileList;
     QMap<uint, QString> functionNames;
+    // The slots of the named codes (functionSlot), 1024 bits: a key of no slot set is named
+    // without a look-up, done for every key whenever a profile is shown.
+    std::array<quint64, 16> namedSlots{};
+    // "Disable" and "Macro", which name most keys, translated again once the language changed.
+    struct KeyTexts
+    {
+        QString disable;
+        QString macro;
+        int language = -1;
+    };
+    const KeyTexts &keyTexts();
+    KeyTexts keptTexts;
     QMap<int, TimerNotifier *> keyTimers;
     KeySoundPlayers *keySounds = nullptr;
     std::unique_ptr<Keyboard::MacroMemory> memory;

@@ -23,15 +23,17 @@ quint8 checkByte(const QByteArray &p)
 
 QByteArray packet(quint8 command, quint8 b2, quint8 b3, quint8 b4, quint8 b5, quint8 b6, quint8 b7)
 {
+    // Filled through one pointer, the check byte summed on the way: every command of the
+    // start-up reads is built here.
+    const quint8 bytes[] = {command, b2, b3, b4, b5, b6, b7};
     QByteArray p(Keyboard::PacketSize, '\0');
-    p[1] = char(command);
-    p[2] = char(b2);
-    p[3] = char(b3);
-    p[4] = char(b4);
-    p[5] = char(b5);
-    p[6] = char(b6);
-    p[7] = char(b7);
-    p[8] = char(checkByte(p));
+    char *d = p.data();
+    uint sum = 0;
+    for (int i = 0; i < 7; ++i) {
+        d[i + 1] = char(bytes[i]);
+        sum += bytes[i];
+    }
+    d[8] = char(0xFF - (sum & 0xFF));
     return p;
 }
 
@@ -102,30 +104,45 @@ QByteArray replyPrefill(const QByteArray &request)
     return r;
 }
 
+namespace {
+
+// The prefill of a read whose reply echoes only its command.
+QByteArray echoOf(quint8 command)
+{
+    QByteArray r(Keyboard::PacketSize, '\0');
+    r.data()[1] = char(command);
+    return r;
+}
+
+} // namespace
+
 QByteArray optionsPrefill(const QByteArray &four)
 {
-    QByteArray r = replyPrefill(readOptions());
+    QByteArray r = echoOf(readOf(Options));
+    char *d = r.data();
     for (int i = 0; i < 4; ++i)
-        r[Reply::Options + i] = char(replyByte(four, i));
+        d[Reply::Options + i] = char(replyByte(four, i));
     return r;
 }
 
 QByteArray ledModelPrefill(const uchar model[4])
 {
-    QByteArray r = replyPrefill(readLedModel());
-    r[Reply::Effect] = char(model[0]);
-    r[Reply::Speed] = char(model[1]);
-    r[Reply::Light] = char(model[2]);
-    r[6] = 1;
-    r[Reply::Direction] = char(model[3]);
+    QByteArray r = echoOf(readOf(LedModel));
+    char *d = r.data();
+    d[Reply::Effect] = char(model[0]);
+    d[Reply::Speed] = char(model[1]);
+    d[Reply::Light] = char(model[2]);
+    d[6] = 1;
+    d[Reply::Direction] = char(model[3]);
     return r;
 }
 
 QByteArray colourPrefill(const uchar colour[3])
 {
-    QByteArray r = replyPrefill(readColour());
+    QByteArray r = echoOf(readOf(Colour));
+    char *d = r.data();
     for (int i = 0; i < 3; ++i)
-        r[Reply::Colour + i] = char(colour[i]);
+        d[Reply::Colour + i] = char(colour[i]);
     return r;
 }
 

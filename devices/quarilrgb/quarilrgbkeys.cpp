@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QThread>
 
+#include <atomic>
 #include <map>
 #include <utility>
 
@@ -171,38 +172,65 @@ QMap<uint, QString> buildKeyFunctionNames(int windowsMajorVersion, const char *c
     return m;
 }
 
+// Counts the languages seen, a new application's among them; changes are seen only while a
+// cache watches for them.
+std::atomic<int> languages{0};
+std::atomic<bool> watching{false};
+
 // Every keyboard made builds the same names: they are built once a language, and again after
 // a translator came or went (the application is told so).
-class FunctionNameCache : public QObject
+class TranslationCache : public QObject
 {
 public:
-    explicit FunctionNameCache(QCoreApplication *app) : QObject(app) { app->installEventFilter(this); }
+    explicit TranslationCache(QCoreApplication *app) : QObject(app)
+    {
+        app->installEventFilter(this);
+        ++languages;
+        watching = true;
+    }
+    ~TranslationCache() override { watching = false; }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::LanguageChange && watched == parent())
+        if (event->type() == QEvent::LanguageChange && watched == parent()) {
             names.clear();
+            ++languages;
+        }
         return false;
     }
 
     std::map<std::pair<int, QByteArray>, QMap<uint, QString>> names;
 };
 
+// Null off the application's thread, where nothing is kept.
+TranslationCache *translationCache()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return nullptr;
+    static QPointer<TranslationCache> cache;
+    if (!cache)
+        cache = new TranslationCache(app);
+    return cache;
+}
+
 } // namespace
 
 QMap<uint, QString> keyFunctionNames(int windowsMajorVersion, const char *context)
 {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread())
-        return buildKeyFunctionNames(windowsMajorVersion, context);
-    static QPointer<FunctionNameCache> cache;
+    TranslationCache *cache = translationCache();
     if (!cache)
-        cache = new FunctionNameCache(app);
+        return buildKeyFunctionNames(windowsMajorVersion, context);
     const std::pair<int, QByteArray> key{windowsMajorVersion, QByteArray(context)};
     auto found = cache->names.find(key);
     if (found == cache->names.end())
         found = cache->names.emplace(key, buildKeyFunctionNames(windowsMajorVersion, context)).first;
     return found->second;
+}
+
+int languageGeneration()
+{
+    return watching ? languages.load() : -1;
 }
 
 const QMap<uchar, uchar> &keyPositionUsages()
@@ -220,6 +248,21 @@ const QMap<uchar, uchar> &keyPositionUsages()
         return m;
     }();
     return map;
+}
+
+const QString &keyPositionName(int position)
+{
+    // By position: looked up for every key a profile summary names.
+    static const std::array<QString, TableEntries> names = [] {
+        std::array<QString, TableEntries> byPosition;
+        for (auto i = keyPositionUsages().cbegin(); i != keyPositionUsages().cend(); ++i) {
+            if (i.key() < TableEntries)
+                byPosition[i.key()] = keyNames().value(i.value());
+        }
+        return byPosition;
+    }();
+    static const QString none;
+    return position >= 0 && position < TableEntries ? names[size_t(position)] : none;
 }
 
 QString keyboardKeyText(uint code)

@@ -26,8 +26,13 @@ const QMap<uchar, QString> &keyNames();
 // Definition code -> text, translated in the device's context. The Search entry depends on
 // the system's major version.
 QMap<uint, QString> keyFunctionNames(int windowsMajorVersion, const char *context = "QuarilRGB");
+// Changes whenever a translator came or went once the function names were first asked for on
+// the application's thread; -1 before (and once the application is gone), when no change is seen.
+int languageGeneration();
 // Key position -> the usage whose name names it.
 const QMap<uchar, uchar> &keyPositionUsages();
+// The name of the usage that names a key position; empty for a position no usage names.
+const QString &keyPositionName(int position);
 
 // Text of a type-0 definition code: modifier words and the key name joined by "+".
 QString keyboardKeyText(uint code);

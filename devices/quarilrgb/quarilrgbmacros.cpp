@@ -14,6 +14,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,37 @@ namespace {
 bool holdsBuiltInMacro(const uchar *block, bool zoomMacros = true)
 {
     return (zoomMacros && (Macro::isZoomInMacro(block) || Macro::isZoomOutMacro(block))) || Macro::isDownloadMacro(block);
+}
+
+// The local date and time in the names of the new macro files, yyyyMMdd_HHmmss. The clock is
+// read without a date, which is taken and formatted again only once the second moved on.
+class FileStamp
+{
+public:
+    const QString &now()
+    {
+        if (QDateTime::currentSecsSinceEpoch() != second) {
+            const QDateTime now = QDateTime::currentDateTime();
+            second = now.toSecsSinceEpoch();
+            stamp = now.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_')
+                + now.time().toString(QStringLiteral("HH:mm:ss"));
+            stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+        }
+        return stamp;
+    }
+
+private:
+    qint64 second = -1;
+    QString stamp;
+};
+
+// What QByteArray::mid gives for a position from 0 on, without a copy.
+QByteArrayView partOf(const QByteArray &bytes, qsizetype from, qsizetype length = -1)
+{
+    if (from < 0 || from > bytes.size())
+        return {};
+    const qsizetype rest = bytes.size() - from;
+    return QByteArrayView(bytes.constData() + from, length < 0 || length > rest ? rest : length);
 }
 
 QByteArray encoded(Macro::QuarilRGB &codec)
@@ -205,8 +237,9 @@ bool QuarilRGB::isAssembledAs(Macro::QuarilRGB &codec, const QByteArray &assembl
     const int header = memory->layout().headerSize;
     const int length = memory->realLength(reinterpret_cast<const uchar *>(bytes.constData()) + header,
                                           int(bytes.size()) - header);
-    const QByteArray fromFile = bytes.mid(header, length);
-    const QByteArray fromKeyboard = assembled.mid(header);
+    // Compared in place.
+    const QByteArrayView fromFile = partOf(bytes, header, length);
+    const QByteArrayView fromKeyboard = partOf(assembled, header);
     if (fromFile == fromKeyboard)
         return true;
     if (logDifferences) {
@@ -232,9 +265,12 @@ bool QuarilRGB::isMacroModified()
             if (memory->load(d[2]) && holdsBuiltInMacro(memory->block(d[2])))
                 continue;
             const QStringList args = p->keyArguments(uchar(k));
-            if (args.isEmpty() || !QFileInfo(appDirPath() + QLatin1Char('/') + args.first()).isFile())
+            if (args.isEmpty())
                 continue;
-            QFile file(appDirPath() + QLatin1Char('/') + args.first());
+            const QString path = appDirPath() + QLatin1Char('/') + args.first();
+            if (!QFileInfo(path).isFile())
+                continue;
+            QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 continue;
             const QByteArray text = file.readAll();
@@ -255,15 +291,19 @@ bool QuarilRGB::isMacroModified()
 
 void QuarilRGB::initMacroLoad()
 {
-    // The date and time in a new file's name, formatted again only once the second moved on.
-    qint64 stampSecond = -1;
-    QString stamp;
     // Keys often play the same blocks: each macro read is turned into its file's text once.
     QList<std::pair<QByteArray, QByteArray>> fileTexts;
+    // The folder of the new files, absolute and as the settings name it: every new file's name
+    // is P<profile>K<key>_<stamp>.ahk inside it.
+    QString folder;
+    QString relativeFolder;
+    FileStamp stamps;
+    const int keys = keyCount();
     Keyboard::Session session(transport());
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
-        for (int k = 0; k < keyCount(); ++k) {
-            const uchar *d = p->keyTable() + k * 4;
+        const uchar *table = p->keyTable();
+        for (int k = 0; k < keys; ++k) {
+            const uchar *d = table + k * 4;
             if (d[0] != MacroKind)
                 continue;
             const int block = d[2];
@@ -305,21 +345,31 @@ void QuarilRGB::initMacroLoad()
                 fileText = codec->fileBytes();
                 fileTexts.append({assembled, fileText});
             }
-            const QDateTime now = QDateTime::currentDateTime();
-            if (now.toSecsSinceEpoch() != stampSecond) {
-                stampSecond = now.toSecsSinceEpoch();
-                stamp = now.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_')
-                    + now.time().toString(QStringLiteral("HH:mm:ss"));
-                stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+            const QString &stamp = stamps.now();
+            if (folder.isEmpty()) {
+                folder = appDirPath() + QLatin1Char('/') + macroFolder();
+                relativeFolder = QDir(appDirPath()).relativeFilePath(folder);
             }
-            const QString name = QStringLiteral("/P") + QString::number(p->index() + 1) + QLatin1Char('K')
-                + QString::number(k + 1) + QLatin1Char('_') + stamp + QStringLiteral(".ahk");
-            const QString path = appDirPath() + QLatin1Char('/') + macroFolder() + name;
+            QString name;
+            name.reserve(stamp.size() + 16);
+            const auto appendNumber = [&name](int n) {
+                char digits[12];
+                const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+                name += QLatin1String(digits, int(end - digits));
+            };
+            name += QLatin1String("/P");
+            appendNumber(p->index() + 1);
+            name += QLatin1Char('K');
+            appendNumber(k + 1);
+            name += QLatin1Char('_');
+            name += stamp;
+            name += QLatin1String(".ahk");
+            const QString path = folder + name;
             if (!Macro::Cmds::saveFileBytes(path, fileText)) {
                 qCWarning(lcQuarilRGB) << "cannot write" << path;
                 continue;
             }
-            p->setKeyArguments(uchar(k), {QDir(appDirPath()).relativeFilePath(path)});
+            p->setKeyArguments(uchar(k), {relativeFolder + name});
         }
     }
 }

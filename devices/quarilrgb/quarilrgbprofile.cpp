@@ -29,6 +29,16 @@ namespace {
 constexpr uchar ResetModes[] = {8, 4, 5, 11, 6, 10};
 constexpr int ResetPauseMs = 32;
 
+// A byte's decimal digits, as QString::number gives them, without a string of their own.
+void appendDecimal(QString &text, uchar n)
+{
+    if (n >= 100)
+        text += QLatin1Char(char('0' + n / 100));
+    if (n >= 10)
+        text += QLatin1Char(char('0' + n / 10 % 10));
+    text += QLatin1Char(char('0' + n % 10));
+}
+
 bool isBuiltInMacroWord(const QString &file)
 {
     return file == QLatin1String("ZoomIn") || file == QLatin1String("ZoomOut")
@@ -38,8 +48,13 @@ bool isBuiltInMacroWord(const QString &file)
 } // namespace
 
 QuarilRGBProfile::QuarilRGBProfile(QuarilRGB *device, uchar index)
-    : QObject(device), owner(device), number(index), groupPrefix(QStringLiteral("Profile") + QString::number(index) + QLatin1Char('/'))
+    : QObject(device), owner(device), number(index)
 {
+    // In one string: six profiles are made for every keyboard plugged.
+    groupPrefix.reserve(11);
+    groupPrefix += QLatin1String("Profile");
+    appendDecimal(groupPrefix, index);
+    groupPrefix += QLatin1Char('/');
     std::copy(QuarilRGBKeys::defaultKeyTable().begin(), QuarilRGBKeys::defaultKeyTable().end(), keyTable());
 }
 
@@ -138,11 +153,7 @@ QString QuarilRGBProfile::keyArgumentsPrefix(uchar k) const
     prefix.reserve(groupPrefix.size() + 6);
     prefix += groupPrefix;
     prefix += QLatin1String("key");
-    if (k >= 100)
-        prefix += QLatin1Char(char('0' + k / 100));
-    if (k >= 10)
-        prefix += QLatin1Char(char('0' + k / 10 % 10));
-    prefix += QLatin1Char(char('0' + k % 10));
+    appendDecimal(prefix, k);
     return prefix;
 }
 
@@ -295,14 +306,6 @@ const uchar *QuarilRGBProfile::keyDefinition(uchar k, QStringList *arguments)
     if (arguments)
         *arguments = keyArguments(k);
     return keyTable() + k * 4;
-}
-
-quint32 QuarilRGBProfile::keyCode(int k) const
-{
-    if (k < 0 || k >= QuarilRGBKeys::TableEntries)
-        return 0;
-    const uchar *d = keyTable() + k * 4;
-    return quint32(d[0]) << 24 | quint32(d[1]) << 16 | quint32(d[2]) << 8 | d[3];
 }
 
 const uchar *QuarilRGBProfile::setKey(uchar k, const uchar definition[4], const QStringList *arguments)

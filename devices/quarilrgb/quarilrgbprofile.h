@@ -74,7 +74,14 @@ public:
     // --- keys ---
     // Null (after the alert) for a position beyond the keys.
     const uchar *keyDefinition(uchar k, QStringList *arguments = nullptr);
-    quint32 keyCode(int k) const;
+    // Inline: asked for every key whenever a profile is shown. 0 beyond the table.
+    quint32 keyCode(int k) const
+    {
+        if (k < 0 || k >= KeyTableSize / 4)
+            return 0;
+        const uchar *d = keyTable() + k * 4;
+        return quint32(d[0]) << 24 | quint32(d[1]) << 16 | quint32(d[2]) << 8 | d[3];
+    }
     // Stores the definition and writes the whole key table when it differs; the arguments are
     // stored when given.
     const uchar *setKey(uchar k, const uchar definition[4], const QStringList *arguments = nullptr);

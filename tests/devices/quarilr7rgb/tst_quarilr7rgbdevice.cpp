@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QTimer>
 
+#include <ctime>
+
 using namespace QuarilRGBCommands;
 
 namespace {
@@ -79,12 +81,16 @@ private slots:
     void catalogueFollowsTheSystem_data();
     void catalogueFollowsTheSystem();
     void catalogueFollowsTheLanguage();
+    void everyFunctionIsNamed_data();
+    void everyFunctionIsNamed();
+    void textsFollowTheLanguage();
     void otfTimeoutEndsTheRecording();
     void otfRecordingSavesToTheChosenKey_data();
     void otfRecordingSavesToTheChosenKey();
     void otfQuestionOutlivedByTheDevice();
     void emptyOtfRecordingIsTold();
     void zoomBlockAtStartBecomesAFile();
+    void newMacroFileIsNamedByTheLocalTime();
     void keysSharingABlockAtStartGetTheirOwnFiles();
     void malformedMacroNeverWipesProfiles();
     void failedFirmwareUpdateTellsTheUser_data();
@@ -399,6 +405,51 @@ void TestQuarilR7RGBDevice::catalogueFollowsTheLanguage()
     QCOMPARE(cycleName(), QStringLiteral("Profile Cycle"));
 }
 
+void TestQuarilR7RGBDevice::everyFunctionIsNamed_data()
+{
+    catalogueFollowsTheSystem_data();
+}
+
+// Each function of the catalogue is named by its own words.
+void TestQuarilR7RGBDevice::everyFunctionIsNamed()
+{
+    QFETCH(int, windowsMajor);
+    R7Rig rig(SimQuarilR7RGB::R7ProductId, {}, false);
+    rig.shell.windowsMajor = windowsMajor;
+    rig.make();
+    const QMap<uint, QString> names = rig.device->keyFunctionNames();
+    QCOMPARE(names.size(), 36);
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        QCOMPARE(rig.device->keyDefinitionText(it.key(), 12), it.value());
+}
+
+// A translator that comes or goes changes what a keyboard already made says, in the device's
+// and the profiles' words.
+void TestQuarilR7RGBDevice::textsFollowTheLanguage()
+{
+    struct Translator : QTranslator
+    {
+        QString translate(const char *context, const char *source, const char *, int) const override
+        {
+            if (qstrcmp(context, "QuarilR7RGB") == 0 && qstrcmp(source, "Disable") == 0)
+                return QStringLiteral("Aus");
+            if (qstrcmp(context, "QuarilR7RGBProfile") == 0 && qstrcmp(source, "Profile") == 0)
+                return QStringLiteral("Profil");
+            return QString();
+        }
+        bool isEmpty() const override { return false; }
+    };
+    R7Rig rig;
+    const auto said = [&rig] { return rig.device->keyDefinitionText(0, 12) + QLatin1Char('|') + rig.profile(0)->name(); };
+    QCOMPARE(said(), QStringLiteral("Disable|Profile 1"));
+    Translator translator;
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    const auto remove = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    QCOMPARE(said(), QStringLiteral("Aus|Profil 1"));
+    QVERIFY(QCoreApplication::removeTranslator(&translator));
+    QCOMPARE(said(), QStringLiteral("Disable|Profile 1"));
+}
+
 void TestQuarilR7RGBDevice::otfTimeoutEndsTheRecording()
 {
     R7Rig rig;
@@ -515,6 +566,35 @@ void TestQuarilR7RGBDevice::zoomBlockAtStartBecomesAFile()
              qPrintable(zoom.first()));
     QVERIFY(QFile::exists(rig.folder.filePath(zoom.first())));
     QCOMPARE(QDir(rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB R7"))).entryList(QDir::Files).size(), 1);
+}
+
+// The time in a new file's name is the computer's local time at the start, whatever its zone.
+void TestQuarilR7RGBDevice::newMacroFileIsNamedByTheLocalTime()
+{
+    const QByteArray zone = qgetenv("TZ");
+    const auto restore = qScopeGuard([&] {
+        zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone);
+        tzset();
+    });
+    // Half an hour off every whole-hour zone, and off the universal time.
+    qputenv("TZ", "XXX-5:30");
+    tzset();
+    R7Rig rig(
+        [](SimQuarilR7RGB &sim) {
+            sim.setKeyEntry(0, 4, 0x04011E00);
+            sim.setMacroBlock(30, QByteArray::fromHex("0001" "0104" "8104" "0000"));
+        },
+        false);
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-QTime::currentTime().msec());
+    rig.make();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QStringList file = rig.profile(0)->keyArguments(4);
+    QCOMPARE(file.size(), 1);
+    const QString stamp = file.first().section(QLatin1Char('_'), 1).chopped(4);
+    const QDateTime named = QDateTime::fromString(stamp, QStringLiteral("yyyyMMdd_HHmmss"));
+    QVERIFY2(named.isValid(), qPrintable(file.first()));
+    QVERIFY2(named >= before && named <= after,
+             qPrintable(named.toString(Qt::ISODate) + QLatin1Char(' ') + before.toString(Qt::ISODate)));
 }
 
 // Keys of two profiles play block 30, a third key block 31: each key gets a file of its own,

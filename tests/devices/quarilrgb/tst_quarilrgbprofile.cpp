@@ -2,6 +2,9 @@
 
 #include "devices/quarilrgb/quarilrgbkeys.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QSettings>
 
 using namespace QuarilRGBCommands;
@@ -23,6 +26,7 @@ private slots:
     void keyDefinitionText();
     void keyPositionUsages();
     void profileSummaryListsChangedKeys();
+    void profileSummaryNamesEveryPosition();
     void optionBits();
     void failedOptionReadWritesNothing();
     void ledModelAndColour();
@@ -174,6 +178,29 @@ void TestQuarilRGBProfile::profileSummaryListsChangedKeys()
     QuarilRig rig;
     rig.profile(0)->setKey(8, 0x00001400);
     QCOMPARE(rig.device->profileSummaryText(), QStringLiteral("Profile 1: Profile 1\n\nA:\n    Q\n\n"));
+}
+
+// Every key changed: each is named by the usage of its position, a position no usage names by
+// nothing.
+void TestQuarilRGBProfile::profileSummaryNamesEveryPosition()
+{
+    QuarilRig rig;
+    QuarilRGBProfile *p = rig.profile(0);
+    QString expected = QStringLiteral("Profile 1: Profile 1\n\n");
+    for (int k = 0; k < rig.device->keyCount(); ++k) {
+        const quint32 code = QuarilRGBKeys::defaultDefinition(k) == 0x00001400 ? 0x00001500 : 0x00001400;
+        std::copy_n(std::array<uchar, 4>{0, 0, uchar(code >> 8), 0}.data(), 4, p->keyTable() + k * 4);
+        const auto usage = QuarilRGBKeys::keyPositionUsages().constFind(uchar(k));
+        const QString name = usage == QuarilRGBKeys::keyPositionUsages().cend() ? QString()
+                                                                                : QuarilRGBKeys::keyNames().value(*usage);
+        expected += name + QStringLiteral(":\n    ") + (code == 0x00001400 ? QStringLiteral("Q") : QStringLiteral("R"))
+            + QStringLiteral("\n\n");
+    }
+    QCOMPARE(rig.device->profileSummaryText(), expected);
+    QCOMPARE(QuarilRGBKeys::keyPositionName(8), QStringLiteral("A"));
+    QCOMPARE(QuarilRGBKeys::keyPositionName(60), QString());
+    QCOMPARE(QuarilRGBKeys::keyPositionName(18), QString());
+    QCOMPARE(QuarilRGBKeys::keyPositionName(200), QString());
 }
 
 void TestQuarilRGBProfile::optionBits()
