@@ -115,10 +115,16 @@ QByteArray fuzzTake(const uint8_t *data, size_t size, size_t &at, int length)
 
 QString fuzzFile(const QString &name, const uint8_t *data, size_t size)
 {
-    const QString path = QDir(fuzzFolder()).filePath(name);
-    QFile file(path);
-    fuzzCheck(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "the input file can be written");
-    fuzzCheck(file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size), "the input is written whole");
+    // Written with the system's calls: a QFile's buffers and objects were a good part of an
+    // input that reads a file.
+    const QString path = fuzzFolder() + QLatin1Char('/') + name;
+    const int fd = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    fuzzCheck(fd >= 0, "the input file can be written");
+    size_t done = 0;
+    for (ssize_t n; done < size && (n = write(fd, data + done, size - done)) > 0;)
+        done += size_t(n);
+    close(fd);
+    fuzzCheck(done == size, "the input is written whole");
     return path;
 }
 
