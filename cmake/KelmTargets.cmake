@@ -171,8 +171,14 @@ function(_kelm_test_compile_options target)
   else()
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-O1>)
   endif()
+  kelm_without_fuzz_coverage(${target})
+endfunction()
+
+# A target the sanitizer tree compiles without libFuzzer's coverage; the coverage options it
+# then leaves unused are no news.
+function(kelm_without_fuzz_coverage target)
   if(KELM_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link -Wno-unused-command-line-argument)
   endif()
 endfunction()
 

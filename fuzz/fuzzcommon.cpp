@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include <dirent.h>
@@ -145,40 +146,56 @@ void fuzzDropTimers()
 
 namespace {
 
-// Every file below the folder (not following links), by path. The directory entries are read
-// into a buffer on the stack: opendir() allocates one of 32 KB for every folder, which under the
-// sanitizers made the walks a large part of every input, as QDirIterator had before.
-void forEachFile(const QByteArray &folder, const std::function<void(const QByteArray &path)> &visit)
+// Every file below the folder (not following links): visit(folderFd, name, path), the path in
+// one buffer the walk reuses. The directory entries are read into a buffer on the stack:
+// opendir() allocates one of 32 KB for every folder, which under the sanitizers made the walks a
+// large part of every input, as QDirIterator had before; and the folders are opened by name in
+// their parent, their paths built only once.
+template <typename Visit>
+void forEachFileIn(int fd, std::string &path, Visit &visit)
 {
-    const int fd = open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    QList<QByteArray> below;
     alignas(8) char buffer[4096];
     for (long n; (n = syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0;) {
         for (long at = 0; at < n;) {
             // getdents64 fills the buffer with entries laid out as glibc's dirent64.
             const auto *entry = reinterpret_cast<const dirent64 *>(buffer + at);
             at += entry->d_reclen;
-            if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            const char *name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
-            const QByteArray path = folder + '/' + entry->d_name;
             bool isFolder = entry->d_type == DT_DIR;
             if (entry->d_type == DT_UNKNOWN) {
                 struct stat info;
-                if (lstat(path.constData(), &info) != 0)
+                if (fstatat(fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
                     continue;
                 isFolder = S_ISDIR(info.st_mode);
             }
-            if (isFolder)
-                below.append(path);
-            else
-                visit(path);
+            const size_t length = path.size();
+            path.append(1, '/').append(name);
+            if (isFolder) {
+                const int below = openat(fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (below >= 0) {
+                    forEachFileIn(below, path, visit);
+                    close(below);
+                }
+            } else {
+                visit(fd, name, path);
+            }
+            path.resize(length);
         }
     }
+}
+
+template <typename Visit>
+void forEachFile(const QString &folder, Visit visit)
+{
+    std::string path = QFile::encodeName(folder).toStdString();
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    path.reserve(path.size() + 256);
+    forEachFileIn(fd, path, visit);
     close(fd);
-    for (const QByteArray &sub : std::as_const(below))
-        forEachFile(sub, visit);
 }
 
 } // namespace
@@ -188,10 +205,10 @@ void fuzzEndDeviceInput(const QString &programFolder)
     fuzzDropTimers();
     // The folders stay: every device object makes its own again at once.
     QList<QByteArray> settings;
-    forEachFile(QFile::encodeName(programFolder), [&settings](const QByteArray &path) {
-        unlink(path.constData());
-        if (path.endsWith(".ini"))
-            settings.append(path);
+    forEachFile(programFolder, [&settings](int folder, const char *name, const std::string &path) {
+        unlinkat(folder, name, 0);
+        if (path.size() > 4 && path.compare(path.size() - 4, 4, ".ini") == 0)
+            settings.append(QByteArray::fromStdString(path));
     });
     // Qt keeps what it read of a settings file after its last QSettings goes, until the file is
     // opened again; opened once more now that it is gone, it lets go of it.
@@ -204,7 +221,9 @@ void fuzzEndDeviceInput(const QString &programFolder)
 QByteArray fuzzFolderState(const QString &folder)
 {
     QList<QByteArray> files;
-    forEachFile(QFile::encodeName(folder), [&files](const QByteArray &path) { files.append(path); });
+    forEachFile(folder, [&files](int, const char *, const std::string &path) {
+        files.append(QByteArray::fromStdString(path));
+    });
     std::sort(files.begin(), files.end());
     QByteArray state;
     for (const QByteArray &path : std::as_const(files)) {
@@ -232,17 +251,21 @@ QByteArray fuzzFolderStamps(const QString &folder)
     const auto nanoseconds = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
     bool settled = true;
     QList<QByteArray> stamps;
-    forEachFile(QFile::encodeName(folder), [&](const QByteArray &path) {
+    forEachFile(folder, [&](int in, const char *name, const std::string &path) {
         struct stat info;
-        if (lstat(path.constData(), &info) != 0) {
+        if (fstatat(in, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             settled = false;
             return;
         }
         if (nanoseconds(now) - nanoseconds(info.st_ctim) < 100000000)
             settled = false;
-        stamps.append(path + '\0' + QByteArray::number(qulonglong(info.st_ino)) + ' '
-                      + QByteArray::number(qlonglong(info.st_size)) + ' '
-                      + QByteArray::number(nanoseconds(info.st_ctim)));
+        char numbers[64];
+        const int n = std::snprintf(numbers, sizeof numbers, "%llu %lld %lld", (unsigned long long)info.st_ino,
+                                    (long long)info.st_size, (long long)nanoseconds(info.st_ctim));
+        QByteArray stamp;
+        stamp.reserve(qsizetype(path.size()) + 1 + n);
+        stamp.append(path.data(), qsizetype(path.size())).append('\0').append(numbers, n);
+        stamps.append(stamp);
     });
     if (!settled)
         return QByteArray();
