@@ -520,8 +520,7 @@ void QuarilLite::onKeyGroup(quint8 group, quint8 groupKeys)
         if (!(pressed & (1u << j)))
             continue;
         const int key = group * 8 + j;
-        const uchar usage = QuarilLiteKeys::keyNumberUsages().value(uchar(key), 0);
-        if (otfState == 2 && !otfQuestion.isOpen() && usage != 0)
+        if (otfState == 2 && !otfQuestion.isOpen() && QuarilLiteKeys::keyNumberUsage(key) > 0)
             saveOtfMacro(key, false);
         onKeyPressed(key);
     }
@@ -560,13 +559,14 @@ void QuarilLite::buildKeyPositions()
 
 quint8 QuarilLite::updateKeyGroup(quint8 group, quint8 groupKeys)
 {
-    const QMap<uchar, uchar> &usages = QuarilLiteKeys::keyNumberUsages();
     QList<uchar> held;
     for (int g = 0; g < KeyGroupCount; ++g) {
         const quint8 bits = g == group ? groupKeys : groupMasks[size_t(g)];
+        if (bits == 0xFF)
+            continue;
         for (int j = 0; j < 8; ++j) {
             if (!(bits >> j & 1))
-                held.append(usages.value(uchar(g * 8 + j), 0));
+                held.append(uchar(qMax(0, QuarilLiteKeys::keyNumberUsage(g * 8 + j))));
         }
     }
     // Each record raised is written as it is raised.
@@ -579,9 +579,11 @@ quint8 QuarilLite::updateKeyGroup(quint8 group, quint8 groupKeys)
     const quint8 pressed = groupMasks[group] & quint8(~groupKeys);
     groupMasks[group] = groupKeys;
     for (int j = 0; j < 8; ++j) {
-        const auto usage = usages.constFind(uchar(group * 8 + j));
-        if ((pressed >> j & 1) && usage != usages.cend() && !stats.pendingKeys().contains(*usage))
-            stats.addPendingKey(*usage);
+        if (!(pressed >> j & 1))
+            continue;
+        const int usage = QuarilLiteKeys::keyNumberUsage(group * 8 + j);
+        if (usage >= 0 && !stats.pendingKeys().contains(quint8(usage)))
+            stats.addPendingKey(usage);
     }
     return pressed;
 }

@@ -86,10 +86,31 @@ QString QuarilLiteProfile::key(const QString &name) const
     return settingsPrefix + name;
 }
 
-QString QuarilLiteProfile::text(const QString &name) const
+QString QuarilLiteProfile::key(QLatin1StringView name, int number, QLatin1StringView tail) const
+{
+    QString k;
+    k.reserve(settingsPrefix.size() + name.size() + 11 + tail.size());
+    k.append(settingsPrefix).append(name);
+    // The digits put on in place: QString::number would be one more allocation.
+    char digits[12];
+    int n = 0;
+    unsigned int v = number < 0 ? 0u - unsigned(number) : unsigned(number);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (number < 0)
+        k.append(QLatin1Char('-'));
+    while (n > 0)
+        k.append(QLatin1Char(digits[--n]));
+    k.append(tail);
+    return k;
+}
+
+QString QuarilLiteProfile::textAt(const QString &settingsKey) const
 {
     // Stored or not, no text is the same empty text, so a profile file reads the same.
-    const QString value = owner->settings()->value(key(name)).toString();
+    const QString value = owner->settings()->value(settingsKey).toString();
     return value.isNull() ? QString(u""_s) : value;
 }
 
@@ -109,18 +130,18 @@ QString QuarilLiteProfile::matchApplication(quint8 matchAPId) const
 {
     if (matchAPId >= MatchEntries)
         return QString();
-    return text(QStringLiteral("matchAP%1").arg(matchAPId));
+    return textAt(key("matchAP"_L1, matchAPId));
 }
 
 void QuarilLiteProfile::setMatchApplication(quint8 matchAPId, const QString &fileName)
 {
     if (matchAPId >= MatchEntries)
         return;
-    owner->settings()->setValue(key(QStringLiteral("matchAP%1").arg(matchAPId)), fileName);
+    owner->settings()->setValue(key("matchAP"_L1, matchAPId), fileName);
     owner->syncSettings();
 }
 
 QString QuarilLiteProfile::hotKey() const
 {
-    return text(QStringLiteral("hotkey"));
+    return textAt(key(QStringLiteral("hotkey")));
 }

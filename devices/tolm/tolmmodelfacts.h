@@ -50,10 +50,13 @@ protected:
     // settings file.
     std::unique_ptr<QSettings> makeFolders() const
     {
-        for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolderName()),
+        // Every keyboard plugged in makes them: one folder object, the settings path found once.
+        const QString settings = settingsPath();
+        const QDir dir;
+        for (const QString &folder : {settings, profilePath(), ProgramFolder::filePath(timerFolderName()),
                                       ProgramFolder::filePath(soundFolderName()), ProgramFolder::filePath(macroPath())})
-            QDir().mkpath(folder);
-        return std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
+            dir.mkpath(folder);
+        return std::make_unique<QSettings>(settings + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
                                            QSettings::IniFormat);
     }
 
