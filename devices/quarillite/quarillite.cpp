@@ -559,7 +559,13 @@ void QuarilLite::buildKeyPositions()
 
 quint8 QuarilLite::updateKeyGroup(quint8 group, quint8 groupKeys)
 {
+    // Sized once for every key held (active low): grown key by key it was copied again and again.
+    int heldCount = 0;
+    for (int g = 0; g < KeyGroupCount; ++g)
+        heldCount += 8 - qPopulationCount(g == group ? groupKeys : groupMasks[size_t(g)]);
     QList<uchar> held;
+    if (heldCount > 0)
+        held.reserve(heldCount);
     for (int g = 0; g < KeyGroupCount; ++g) {
         const quint8 bits = g == group ? groupKeys : groupMasks[size_t(g)];
         if (bits == 0xFF)

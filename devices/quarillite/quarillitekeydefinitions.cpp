@@ -299,6 +299,7 @@ void QuarilLite::foldCommonDefineKeys()
     if (!keyTableLoaded)
         return;
     QList<const uchar *> blocks;
+    blocks.reserve(profileList.size());
     for (const QuarilLiteProfile *p : std::as_const(profileList)) {
         if (!p->defineKeysLoaded)
             return;

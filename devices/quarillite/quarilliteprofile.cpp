@@ -12,9 +12,14 @@ using namespace QuarilLiteCommands;
 using namespace Qt::StringLiterals;
 
 QuarilLiteProfile::QuarilLiteProfile(QuarilLite *device, quint8 n)
-    : QObject(device), owner(device), profileNo(n), settingsPrefix(QStringLiteral("Profile%1/").arg(n))
+    : QObject(device), owner(device), profileNo(n),
+      settingsPrefix(QLatin1StringView("Profile") + QString::number(n) + QLatin1Char('/'))
 {
     loadFromDevice();
+    if (!defineKeysLoaded)
+        defineKeys = QByteArray(DefineKeysSize, '\0');
+    if (!secondKeysLoaded)
+        secondKeys = QByteArray(SecondKeysSize, '\0');
 }
 
 uint QuarilLiteProfile::ledColor() const

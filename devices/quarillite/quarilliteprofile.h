@@ -158,8 +158,9 @@ private:
     quint8 optionAByte = 0;
     quint8 optionBByte = 0;
     quint8 led[3] = {0, 0, 0};
-    QByteArray defineKeys = QByteArray(DefineKeysSize, '\0');
-    QByteArray secondKeys = QByteArray(SecondKeysSize, '\0');
+    // Zeros until read; made so only for a block the first read did not bring.
+    QByteArray defineKeys;
+    QByteArray secondKeys;
     bool defineKeysLoaded = false;
     bool secondKeysLoaded = false;
 };
