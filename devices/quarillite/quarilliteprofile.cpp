@@ -7,6 +7,8 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 using namespace QuarilLiteCommands;
 
 using namespace Qt::StringLiterals;
@@ -93,22 +95,26 @@ QString QuarilLiteProfile::key(const QString &name) const
 
 QString QuarilLiteProfile::key(QLatin1StringView name, int number, QLatin1StringView tail) const
 {
-    QString k;
-    k.reserve(settingsPrefix.size() + name.size() + 11 + tail.size());
-    k.append(settingsPrefix).append(name);
-    // The digits put on in place: QString::number would be one more allocation.
+    // Written in place into one allocation: QString::number and appends char by char cost
+    // more than the lookup they serve.
     char digits[12];
-    int n = 0;
+    int count = 0;
     unsigned int v = number < 0 ? 0u - unsigned(number) : unsigned(number);
     do {
-        digits[n++] = char('0' + v % 10);
+        digits[count++] = char('0' + v % 10);
         v /= 10;
     } while (v != 0);
     if (number < 0)
-        k.append(QLatin1Char('-'));
-    while (n > 0)
-        k.append(QLatin1Char(digits[--n]));
-    k.append(tail);
+        digits[count++] = '-';
+    QString k(settingsPrefix.size() + name.size() + count + tail.size(), Qt::Uninitialized);
+    QChar *out = k.data();
+    out = std::copy(settingsPrefix.cbegin(), settingsPrefix.cend(), out);
+    for (char c : name)
+        *out++ = QLatin1Char(c);
+    while (count > 0)
+        *out++ = QLatin1Char(digits[--count]);
+    for (char c : tail)
+        *out++ = QLatin1Char(c);
     return k;
 }
 
