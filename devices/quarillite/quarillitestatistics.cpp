@@ -1,6 +1,8 @@
 #include "devices/quarillite/quarillitestatistics.h"
 
+#include <algorithm>
 #include <bitset>
+#include <iterator>
 
 namespace {
 
@@ -97,16 +99,29 @@ QVariantList KeyPressStatistics::list() const
     };
     const auto byte = [this](int i) { return uint(quint8(keyboard.at(i))); };
 
-    // Sized once: grown value by value it was copied several times for every page update.
-    QVariantList list;
-    list.reserve(ListSize);
-    list << FixedFirstEntry << byte(1) << byte(2) << uint(blockValue(Block::MostKeysHeld)) << widestSpread()
-         << known(total ? std::optional<quint64>(*total * 60 / 1000) : std::nullopt) << byte(4) << known(total)
-         << known(main) << known(extra) << known(since(total, blockValue(Block::TotalAtReset)))
-         << known(since(main, blockValue(Block::MainAtReset))) << known(since(extra, blockValue(Block::ExtraAtReset)));
+    // Made at its size, the counters written in place: grown value by value it cost more than
+    // the figures, at every page update.
+    QVariantList list(ListSize);
+    QVariant *out = list.data();
+    const QVariant head[] = {FixedFirstEntry,
+                             byte(1),
+                             byte(2),
+                             uint(blockValue(Block::MostKeysHeld)),
+                             widestSpread(),
+                             known(total ? std::optional<quint64>(*total * 60 / 1000) : std::nullopt),
+                             byte(4),
+                             known(total),
+                             known(main),
+                             known(extra),
+                             known(since(total, blockValue(Block::TotalAtReset))),
+                             known(since(main, blockValue(Block::MainAtReset))),
+                             known(since(extra, blockValue(Block::ExtraAtReset)))};
+    static_assert(sizeof(head) / sizeof(head[0]) + KeyCodes == ListSize);
+    out = std::copy(std::begin(head), std::end(head), out);
     for (int code = 0; code < KeyCodes; ++code) {
-        const std::optional<quint32> &c = counters[size_t(code)];
-        list.append(c ? QVariant(uint(*c)) : QVariant());
+        // An unknown counter stays the empty value the list was made with.
+        if (const std::optional<quint32> &c = counters[size_t(code)])
+            out[code] = QVariant(uint(*c));
     }
     return list;
 }
