@@ -89,10 +89,10 @@ QByteArray sharedPacket(quint8 argument)
     }();
     return packets[argument];
 }
-template <quint8 Command>
+template <quint8 Command, quint8 B2 = 0, quint8 B3 = 0, quint8 B4 = 0>
 QByteArray sharedPacket()
 {
-    static const QByteArray p = packet(Command);
+    static const QByteArray p = packet(Command, B2, B3, B4);
     return p;
 }
 
@@ -123,7 +123,7 @@ QByteArray recordingBlink(bool firstState);
 QByteArray recordingBlinkEnd();
 inline QByteArray writeColours() { return packet(ProfileColours, 0, 0, ColourLength); }
 QByteArray readColours();
-inline QByteArray writeKeyTable() { return packet(KeyTable, 0, 0, KeyTableReports); }
+inline QByteArray writeKeyTable() { return sharedPacket<KeyTable, 0, 0, KeyTableReports>(); }
 inline QByteArray readKeyTable() { return sharedPacket<readOf(KeyTable)>(); }
 inline QByteArray writeDefineKeys(quint8 profile) { return packet(DefineKeys, profile, 0, TwoReports); }
 inline QByteArray readDefineKeys(quint8 profile) { return sharedPacket<readOf(DefineKeys), 2>(profile); }
@@ -133,7 +133,7 @@ inline QByteArray writeMacroBlock(quint8 block) { return packet(MacroBlock, 0, b
 inline QByteArray readMacroBlock(quint8 block) { return sharedPacket<readOf(MacroBlock), 3>(block); }
 QByteArray resetTravel();
 QByteArray readTravel();
-inline QByteArray writeStatistics() { return packet(Statistics, 0, 0, StatisticsLength); }
+inline QByteArray writeStatistics() { return sharedPacket<Statistics, 0, 0, StatisticsLength>(); }
 inline QByteArray readStatistics() { return sharedPacket<readOf(Statistics)>(); }
 inline QByteArray readPressCount(quint8 usage) { return sharedPacket<readOf(PressCount), 3>(usage); }
 inline QByteArray readCounters() { return sharedPacket<readOf(Counters)>(); }
