@@ -119,6 +119,7 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
     // A recording cut off while the keys were silenced (quit, unplug) left their table here.
     if (settingsFile->contains(savedKeyTableKey()))
         restoreKeyTable();
+    profileList.reserve(profileCount());
     for (int n = 0; n < profileCount(); ++n)
         profileList.append(new QuarilLiteProfile(this, quint8(n)));
     // Stored hot keys take the hot-key road again: their spelling made plain, one another
