@@ -71,7 +71,11 @@ QString ProgramFolder::dataPath()
 
 QString ProgramFolder::filePath(const QString &relative)
 {
-    const QString own = path() + QLatin1Char('/') + relative;
+    // Every device start asks for several: built in one allocation.
+    const QString folder = path();
+    QString own;
+    own.reserve(folder.size() + 1 + relative.size());
+    own.append(folder).append(QLatin1Char('/')).append(relative);
     if (QFileInfo::exists(own))
         return own;
     const QString data = dataPath();

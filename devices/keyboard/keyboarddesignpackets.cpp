@@ -7,18 +7,21 @@ namespace Keyboard::TolmDesign {
 quint8 checkByte(const QByteArray &packet)
 {
     uint sum = 0;
+    const char *bytes = packet.constData();
     for (int i = 1; i <= 7 && i < packet.size(); ++i)
-        sum += quint8(packet.at(i));
+        sum += quint8(bytes[i]);
     return quint8((sum & 0xFF) ^ 0xAA);
 }
 
 QByteArray packet(quint8 command, quint8 b2, quint8 b3, quint8 b4, quint8 b5, quint8 b6, quint8 b7)
 {
+    // Every command is built here: written through one pointer, not checked byte by byte.
     QByteArray p(PacketSize, '\0');
+    char *d = p.data();
     const quint8 bytes[] = {command, b2, b3, b4, b5, b6, b7};
     for (int i = 0; i < 7; ++i)
-        p[1 + i] = char(bytes[i]);
-    p[CheckByteOffset] = char(checkByte(p));
+        d[1 + i] = char(bytes[i]);
+    d[CheckByteOffset] = char(checkByte(p));
     return p;
 }
 

@@ -4,6 +4,9 @@
 #include "framework/macro.h"
 #include "framework/macrotolm.h"
 
+#include <QDateTime>
+
+#include <cstdio>
 #include <cstring>
 
 namespace Keyboard {
@@ -46,6 +49,17 @@ bool isBuiltInMacroName(const QString &argument)
 
 QString deviceMacroFileName(int profileIndex, int key, const QDateTime &when)
 {
+    // Every macro a keyboard hands over at start is named so: printed in place, one allocation.
+    const QDate day = when.date();
+    const QTime time = when.time();
+    if (when.isValid() && day.year() >= 0 && day.year() <= 9999) {
+        char name[64];
+        const int n = std::snprintf(name, sizeof name, "/P%dK%d_%04d%02d%02d_%02d%02d%02d.ahk", profileIndex + 1,
+                                    key + 1, day.year(), day.month(), day.day(), time.hour(), time.minute(),
+                                    time.second());
+        if (n > 0 && n < int(sizeof name))
+            return QString::fromLatin1(name, n);
+    }
     return QStringLiteral("/P%1K%2_").arg(profileIndex + 1).arg(key + 1)
         + when.toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".ahk");
 }

@@ -119,6 +119,7 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
     // A recording cut off while the keys were silenced (quit, unplug) left their table here.
     if (settingsFile->contains(savedKeyTableKey()))
         restoreKeyTable();
+    profileList.reserve(profileCount());
     for (int n = 0; n < profileCount(); ++n)
         profileList.append(new QuarilLiteProfile(this, quint8(n)));
     // Stored hot keys take the hot-key road again: their spelling made plain, one another
@@ -520,8 +521,7 @@ void QuarilLite::onKeyGroup(quint8 group, quint8 groupKeys)
         if (!(pressed & (1u << j)))
             continue;
         const int key = group * 8 + j;
-        const uchar usage = QuarilLiteKeys::keyNumberUsages().value(uchar(key), 0);
-        if (otfState == 2 && !otfQuestion.isOpen() && usage != 0)
+        if (otfState == 2 && !otfQuestion.isOpen() && QuarilLiteKeys::keyNumberUsage(key) > 0)
             saveOtfMacro(key, false);
         onKeyPressed(key);
     }
@@ -560,13 +560,20 @@ void QuarilLite::buildKeyPositions()
 
 quint8 QuarilLite::updateKeyGroup(quint8 group, quint8 groupKeys)
 {
-    const QMap<uchar, uchar> &usages = QuarilLiteKeys::keyNumberUsages();
+    // Sized once for every key held (active low): grown key by key it was copied again and again.
+    int heldCount = 0;
+    for (int g = 0; g < KeyGroupCount; ++g)
+        heldCount += 8 - qPopulationCount(g == group ? groupKeys : groupMasks[size_t(g)]);
     QList<uchar> held;
+    if (heldCount > 0)
+        held.reserve(heldCount);
     for (int g = 0; g < KeyGroupCount; ++g) {
         const quint8 bits = g == group ? groupKeys : groupMasks[size_t(g)];
+        if (bits == 0xFF)
+            continue;
         for (int j = 0; j < 8; ++j) {
             if (!(bits >> j & 1))
-                held.append(usages.value(uchar(g * 8 + j), 0));
+                held.append(uchar(qMax(0, QuarilLiteKeys::keyNumberUsage(g * 8 + j))));
         }
     }
     // Each record raised is written as it is raised.
@@ -579,9 +586,11 @@ quint8 QuarilLite::updateKeyGroup(quint8 group, quint8 groupKeys)
     const quint8 pressed = groupMasks[group] & quint8(~groupKeys);
     groupMasks[group] = groupKeys;
     for (int j = 0; j < 8; ++j) {
-        const auto usage = usages.constFind(uchar(group * 8 + j));
-        if ((pressed >> j & 1) && usage != usages.cend() && !stats.pendingKeys().contains(*usage))
-            stats.addPendingKey(*usage);
+        if (!(pressed >> j & 1))
+            continue;
+        const int usage = QuarilLiteKeys::keyNumberUsage(group * 8 + j);
+        if (usage >= 0 && !stats.pendingKeys().contains(quint8(usage)))
+            stats.addPendingKey(usage);
     }
     return pressed;
 }

@@ -36,13 +36,29 @@ QByteArray startOptions(quint8 replyFirstOption, bool lightFeedbackOn)
                         lightFeedbackOn ? LightFeedbackOn : LightFeedbackOff);
 }
 
-QByteArray recordingStarts() { return writeLedEffect(0x02, RecordingBlinkFast, 0xFF, 0, 0, 0); }
-QByteArray recordingAwaitsKey() { return writeLedEffect(0x02, RecordingBlinkSlow, 0xFF, 0, 0, 0); }
+// The recording's light effects are sent at every recording step and every end of one: made
+// once for the process.
+QByteArray recordingStarts()
+{
+    static const QByteArray p = writeLedEffect(0x02, RecordingBlinkFast, 0xFF, 0, 0, 0);
+    return p;
+}
+QByteArray recordingAwaitsKey()
+{
+    static const QByteArray p = writeLedEffect(0x02, RecordingBlinkSlow, 0xFF, 0, 0, 0);
+    return p;
+}
 QByteArray recordingTick(bool awaitingKey)
 {
-    return writeLedEffect(0x01, awaitingKey ? RecordingBlinkSlow : RecordingBlinkFast, 0xFF, 0, 0, 0);
+    static const QByteArray slow = writeLedEffect(0x01, RecordingBlinkSlow, 0xFF, 0, 0, 0);
+    static const QByteArray fast = writeLedEffect(0x01, RecordingBlinkFast, 0xFF, 0, 0, 0);
+    return awaitingKey ? slow : fast;
 }
-QByteArray recordingEnds() { return writeLedEffect(0x01, 0x01, 0x01, 0, 0, 0); }
+QByteArray recordingEnds()
+{
+    static const QByteArray p = writeLedEffect(0x01, 0x01, 0x01, 0, 0, 0);
+    return p;
+}
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSettings>
 
 void QuarilLite::updateFirmware(QString filePath)
 {
@@ -36,6 +37,13 @@ bool QuarilLite::writeProfileBackup(QuarilLiteProfile &profile, const QString &f
 
 void QuarilLite::restoreBackup()
 {
+    // Most starts find no backup: its file is looked for once, and a flag that is not there
+    // is not removed (a removal asks for a settings write).
+    if (!QFile::exists(backupFile())) {
+        if (settingsFile->contains(FnSwappedBeforeUpdateKey))
+            settingsFile->remove(FnSwappedBeforeUpdateKey);
+        return;
+    }
     if (TolmKeyboard::Backup::read(backupFile()) && settingsFile->value(FnSwappedBeforeUpdateKey).toBool()
         && !fnRightWinSwapped() && !swapFnRightWin())
         qCWarning(lcQuarilLite) << "the Fn and right Windows keys of the backup could not be swapped again";

@@ -20,6 +20,7 @@
 #include <cstring>
 
 using namespace Keyboard::KeyTables;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -123,18 +124,18 @@ const uchar *QuarilLiteProfile::setKeyDefinition(uchar key, const uchar *definit
 
 QStringList QuarilLiteProfile::keyArguments(uchar k) const
 {
-    return Keyboard::ProfileSettings::readList(*owner->settings(), key(QStringLiteral("key") + QString::number(k)));
+    return Keyboard::ProfileSettings::readList(*owner->settings(), key("key"_L1, k));
 }
 
 void QuarilLiteProfile::setKeyArguments(uchar k, const QStringList &arguments)
 {
-    Keyboard::ProfileSettings::writeList(*owner->settings(), key(QStringLiteral("key") + QString::number(k)), arguments);
+    Keyboard::ProfileSettings::writeList(*owner->settings(), key("key"_L1, k), arguments);
     owner->syncSettings();
 }
 
 QStringList QuarilLiteProfile::macroTexts(uchar m) const
 {
-    return Keyboard::ProfileSettings::readList(*owner->settings(), key(QStringLiteral("macro") + QString::number(m)));
+    return Keyboard::ProfileSettings::readList(*owner->settings(), key("macro"_L1, m));
 }
 
 QString QuarilLiteProfile::macroText(uchar m, uchar i) const
@@ -146,7 +147,7 @@ QString QuarilLiteProfile::macroText(uchar m, uchar i) const
 
 void QuarilLiteProfile::setMacroTexts(uchar m, const QStringList &texts)
 {
-    Keyboard::ProfileSettings::writeList(*owner->settings(), key(QStringLiteral("macro") + QString::number(m)), texts);
+    Keyboard::ProfileSettings::writeList(*owner->settings(), key("macro"_L1, m), texts);
     owner->syncSettings();
 }
 
@@ -154,11 +155,20 @@ void QuarilLiteProfile::setMacroTexts(uchar m, const QStringList &texts)
 
 QString QuarilLiteProfile::notifierBase(int k) const
 {
-    // Looked up at every key press: built in one allocation.
-    QString base;
-    base.reserve(settingsPrefix.size() + 16);
-    base.append(settingsPrefix).append(u"key").append(QString::number(k)).append(u"_notifier");
-    return base;
+    return key("key"_L1, k, "_notifier"_L1);
+}
+
+QString QuarilLiteProfile::notifierItem(int k, int item) const
+{
+    static constexpr QLatin1StringView Items[Keyboard::ProfileSettings::NotifierValues] = {
+        "_notifier0"_L1, "_notifier1"_L1, "_notifier2"_L1, "_notifier3"_L1,
+        "_notifier4"_L1, "_notifier5"_L1, "_notifier6"_L1};
+    return key("key"_L1, k, Items[item]);
+}
+
+bool QuarilLiteProfile::storesNotifierFile(int k, int fileItem) const
+{
+    return !owner->settings()->value(notifierItem(k, fileItem)).toString().isEmpty();
 }
 
 QString QuarilLiteProfile::setHotKey(const QString &keySequence)
@@ -179,12 +189,17 @@ void QuarilLiteProfile::setNotifier(uint k, const QVariantList &values)
 
 bool QuarilLiteProfile::isSoundNotifierOn(int k)
 {
+    // Asked at every key press: a key without a sound file is off, with nothing to clear.
+    if (!storesNotifierFile(k, Keyboard::ProfileSettings::SoundFileItem))
+        return false;
     return Keyboard::ProfileSettings::isNotifierOn(*owner->settings(), notifierBase(k), owner->appDirPath(),
                                                    Keyboard::ProfileSettings::SoundFileItem, 0);
 }
 
 bool QuarilLiteProfile::isTimerNotifierOn(int k)
 {
+    if (!storesNotifierFile(k, Keyboard::ProfileSettings::TimerFileItem))
+        return false;
     return Keyboard::ProfileSettings::isNotifierOn(*owner->settings(), notifierBase(k), owner->appDirPath(),
                                                    Keyboard::ProfileSettings::TimerFileItem, 4);
 }
@@ -203,12 +218,12 @@ QString QuarilLiteProfile::timerNotifierFile(int k) const
 
 int QuarilLiteProfile::soundNotifierOption(int k) const
 {
-    return owner->settings()->value(notifierBase(k) + QLatin1Char('2'), 0).toInt();
+    return owner->settings()->value(notifierItem(k, 2), 0).toInt();
 }
 
 int QuarilLiteProfile::timerNotifierOption(int k) const
 {
-    return owner->settings()->value(notifierBase(k) + QLatin1Char('6'), 0).toInt();
+    return owner->settings()->value(notifierItem(k, 6), 0).toInt();
 }
 
 // --- delivered definitions ---
@@ -284,6 +299,7 @@ void QuarilLite::foldCommonDefineKeys()
     if (!keyTableLoaded)
         return;
     QList<const uchar *> blocks;
+    blocks.reserve(profileList.size());
     for (const QuarilLiteProfile *p : std::as_const(profileList)) {
         if (!p->defineKeysLoaded)
             return;

@@ -69,6 +69,19 @@ const QMap<uchar, uchar> &keyNumberUsages()
     return usages;
 }
 
+int keyNumberUsage(int key)
+{
+    static const std::array<qint16, 256> table = [] {
+        std::array<qint16, 256> t;
+        t.fill(-1);
+        const QMap<uchar, uchar> &usages = keyNumberUsages();
+        for (auto it = usages.cbegin(); it != usages.cend(); ++it)
+            t[it.key()] = it.value();
+        return t;
+    }();
+    return key >= 0 && key < int(table.size()) ? table[size_t(key)] : -1;
+}
+
 const QMap<uchar, QString> &keyNames()
 {
     static const QMap<uchar, QString> names = Keyboard::KeyNames::usageNames();

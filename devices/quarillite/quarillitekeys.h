@@ -23,6 +23,9 @@ constexpr quint32 DefaultDefineKey = 0;
 
 // Key number to the HID usage it stands for.
 const QMap<uchar, uchar> &keyNumberUsages();
+// The same for one key: its usage, or -1 for a key number without one. Every key report asks
+// it of every key held.
+int keyNumberUsage(int key);
 // HID usages to names.
 const QMap<uchar, QString> &keyNames();
 

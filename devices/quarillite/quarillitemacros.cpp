@@ -42,6 +42,7 @@ int QuarilLite::macroRepeatCount(int block) const
 QList<int> QuarilLite::usedMacroBlocks()
 {
     QList<ProfileBlocks> blocks;
+    blocks.reserve(profileList.size());
     for (const QuarilLiteProfile *p : std::as_const(profileList))
         blocks.append(ProfileBlocks{reinterpret_cast<const uchar *>(p->defineKeys.constData()),
                        reinterpret_cast<const uchar *>(p->secondKeys.constData())});

@@ -7,14 +7,21 @@
 
 #include <QSettings>
 
+#include <algorithm>
+
 using namespace QuarilLiteCommands;
 
 using namespace Qt::StringLiterals;
 
 QuarilLiteProfile::QuarilLiteProfile(QuarilLite *device, quint8 n)
-    : QObject(device), owner(device), profileNo(n), settingsPrefix(QStringLiteral("Profile%1/").arg(n))
+    : QObject(device), owner(device), profileNo(n),
+      settingsPrefix(QLatin1StringView("Profile") + QString::number(n) + QLatin1Char('/'))
 {
     loadFromDevice();
+    if (!defineKeysLoaded)
+        defineKeys = QByteArray(DefineKeysSize, '\0');
+    if (!secondKeysLoaded)
+        secondKeys = QByteArray(SecondKeysSize, '\0');
 }
 
 uint QuarilLiteProfile::ledColor() const
@@ -86,10 +93,35 @@ QString QuarilLiteProfile::key(const QString &name) const
     return settingsPrefix + name;
 }
 
-QString QuarilLiteProfile::text(const QString &name) const
+QString QuarilLiteProfile::key(QLatin1StringView name, int number, QLatin1StringView tail) const
+{
+    // Written in place into one allocation: QString::number and appends char by char cost
+    // more than the lookup they serve.
+    char digits[12];
+    int count = 0;
+    unsigned int v = number < 0 ? 0u - unsigned(number) : unsigned(number);
+    do {
+        digits[count++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (number < 0)
+        digits[count++] = '-';
+    QString k(settingsPrefix.size() + name.size() + count + tail.size(), Qt::Uninitialized);
+    QChar *out = k.data();
+    out = std::copy(settingsPrefix.cbegin(), settingsPrefix.cend(), out);
+    for (char c : name)
+        *out++ = QLatin1Char(c);
+    while (count > 0)
+        *out++ = QLatin1Char(digits[--count]);
+    for (char c : tail)
+        *out++ = QLatin1Char(c);
+    return k;
+}
+
+QString QuarilLiteProfile::textAt(const QString &settingsKey) const
 {
     // Stored or not, no text is the same empty text, so a profile file reads the same.
-    const QString value = owner->settings()->value(key(name)).toString();
+    const QString value = owner->settings()->value(settingsKey).toString();
     return value.isNull() ? QString(u""_s) : value;
 }
 
@@ -109,18 +141,18 @@ QString QuarilLiteProfile::matchApplication(quint8 matchAPId) const
 {
     if (matchAPId >= MatchEntries)
         return QString();
-    return text(QStringLiteral("matchAP%1").arg(matchAPId));
+    return textAt(key("matchAP"_L1, matchAPId));
 }
 
 void QuarilLiteProfile::setMatchApplication(quint8 matchAPId, const QString &fileName)
 {
     if (matchAPId >= MatchEntries)
         return;
-    owner->settings()->setValue(key(QStringLiteral("matchAP%1").arg(matchAPId)), fileName);
+    owner->settings()->setValue(key("matchAP"_L1, matchAPId), fileName);
     owner->syncSettings();
 }
 
 QString QuarilLiteProfile::hotKey() const
 {
-    return text(QStringLiteral("hotkey"));
+    return textAt(key(QStringLiteral("hotkey")));
 }

@@ -138,8 +138,15 @@ private:
     // The define keys or the two-layer entries (Keyboard::KeyTables::Place) came whole.
     bool blockLoaded(int table) const;
     QString key(const QString &name) const;
+    // settingsPrefix, name, number and tail in one allocation: key presses, application
+    // switches and the start look such keys up.
+    QString key(QLatin1StringView name, int number, QLatin1StringView tail = {}) const;
     QString notifierBase(int k) const;
-    QString text(const QString &name) const;
+    QString notifierItem(int k, int item) const;
+    // Whether the key's notice names a file at all: most keys have none, which one lookup tells.
+    bool storesNotifierFile(int k, int fileItem) const;
+    // The text stored under the settings key.
+    QString textAt(const QString &settingsKey) const;
     uchar *entry(int table, int index);
     bool writeDefineKeyBlock();
     bool writeLayerBlock();
@@ -151,8 +158,9 @@ private:
     quint8 optionAByte = 0;
     quint8 optionBByte = 0;
     quint8 led[3] = {0, 0, 0};
-    QByteArray defineKeys = QByteArray(DefineKeysSize, '\0');
-    QByteArray secondKeys = QByteArray(SecondKeysSize, '\0');
+    // Zeros until read; made so only for a block the first read did not bring.
+    QByteArray defineKeys;
+    QByteArray secondKeys;
     bool defineKeysLoaded = false;
     bool secondKeysLoaded = false;
 };

@@ -1,5 +1,9 @@
 #include "devices/quarillite/quarillitestatistics.h"
 
+#include <algorithm>
+#include <bitset>
+#include <iterator>
+
 namespace {
 
 // The list's first entry: twice a byte this keyboard design keeps at 255.
@@ -19,8 +23,9 @@ KeyPressStatistics::KeyPressStatistics()
     // Codes outside the counted groups are never summed; they start at 0 as the keyboard's
     // own counters of unused codes do. The counted ones are unknown until read.
     counters.fill(quint32(0));
-    for (quint8 code : mainKeys() + extraKeys())
-        counters[code].reset();
+    for (const QList<quint8> *keys : {&mainKeys(), &extraKeys()})
+        for (quint8 code : *keys)
+            counters[code].reset();
 }
 
 std::optional<quint32> KeyPressStatistics::counter(int code) const
@@ -44,10 +49,20 @@ void KeyPressStatistics::addPendingKey(int code)
 
 QList<quint8> KeyPressStatistics::keysToRead() const
 {
-    QList<quint8> keys = pending;
-    for (quint8 code : mainKeys() + extraKeys()) {
-        if (!counters[code] && !keys.contains(code))
-            keys.append(code);
+    // Every statistics update asks: the codes already listed are marked, not searched for.
+    std::bitset<256> listed;
+    for (quint8 code : pending)
+        listed.set(code);
+    QList<quint8> keys;
+    keys.reserve(pending.size() + mainKeys().size() + extraKeys().size());
+    keys.append(pending);
+    for (const QList<quint8> *counted : {&mainKeys(), &extraKeys()}) {
+        for (quint8 code : *counted) {
+            if (!counters[code] && !listed.test(code)) {
+                listed.set(code);
+                keys.append(code);
+            }
+        }
     }
     return keys;
 }
@@ -84,22 +99,29 @@ QVariantList KeyPressStatistics::list() const
     };
     const auto byte = [this](int i) { return uint(quint8(keyboard.at(i))); };
 
-    QVariantList list{FixedFirstEntry,
-                      byte(1),
-                      byte(2),
-                      uint(blockValue(Block::MostKeysHeld)),
-                      widestSpread(),
-                      known(total ? std::optional<quint64>(*total * 60 / 1000) : std::nullopt),
-                      byte(4),
-                      known(total),
-                      known(main),
-                      known(extra),
-                      known(since(total, blockValue(Block::TotalAtReset))),
-                      known(since(main, blockValue(Block::MainAtReset))),
-                      known(since(extra, blockValue(Block::ExtraAtReset)))};
+    // Made at its size, the counters written in place: grown value by value it cost more than
+    // the figures, at every page update.
+    QVariantList list(ListSize);
+    QVariant *out = list.data();
+    const QVariant head[] = {FixedFirstEntry,
+                             byte(1),
+                             byte(2),
+                             uint(blockValue(Block::MostKeysHeld)),
+                             widestSpread(),
+                             known(total ? std::optional<quint64>(*total * 60 / 1000) : std::nullopt),
+                             byte(4),
+                             known(total),
+                             known(main),
+                             known(extra),
+                             known(since(total, blockValue(Block::TotalAtReset))),
+                             known(since(main, blockValue(Block::MainAtReset))),
+                             known(since(extra, blockValue(Block::ExtraAtReset)))};
+    static_assert(sizeof(head) / sizeof(head[0]) + KeyCodes == ListSize);
+    out = std::copy(std::begin(head), std::end(head), out);
     for (int code = 0; code < KeyCodes; ++code) {
-        const std::optional<quint32> &c = counters[size_t(code)];
-        list.append(c ? QVariant(uint(*c)) : QVariant());
+        // An unknown counter stays the empty value the list was made with.
+        if (const std::optional<quint32> &c = counters[size_t(code)])
+            out[code] = QVariant(uint(*c));
     }
     return list;
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // The Tolm wire format: every command packet the program sends and every reply value it reads,
@@ -73,23 +74,45 @@ constexpr quint8 TwoReports = 2;
 constexpr quint8 FourReports = 4;
 constexpr quint8 StatisticsLength = 0x40;
 
+// The reads every start sends (each profile's blocks, the macro blocks) and the statistics
+// page's counter reads go by the hundred: each packet is made once for the process and handed
+// out shared.
+template <quint8 Command, int ArgumentByte>
+QByteArray sharedPacket(quint8 argument)
+{
+    static_assert(ArgumentByte == 2 || ArgumentByte == 3);
+    static const std::array<QByteArray, 256> packets = [] {
+        std::array<QByteArray, 256> all;
+        for (int a = 0; a < 256; ++a)
+            all[size_t(a)] = ArgumentByte == 2 ? packet(Command, quint8(a)) : packet(Command, 0, quint8(a));
+        return all;
+    }();
+    return packets[argument];
+}
+template <quint8 Command, quint8 B2 = 0, quint8 B3 = 0, quint8 B4 = 0>
+QByteArray sharedPacket()
+{
+    static const QByteArray p = packet(Command, B2, B3, B4);
+    return p;
+}
+
 // The packets the other keyboards of the design share are inline: they run without the Tolm's
 // library.
 inline QByteArray setActiveProfile(quint8 profile) { return packet(ActiveProfile, profile); }
-inline QByteArray readActiveProfile() { return packet(readOf(ActiveProfile)); }
+inline QByteArray readActiveProfile() { return sharedPacket<readOf(ActiveProfile)>(); }
 QByteArray setOptions(quint8 bits, quint8 b3, quint8 b4);
-inline QByteArray readOptions() { return packet(readOf(Options)); }
+inline QByteArray readOptions() { return sharedPacket<readOf(Options)>(); }
 // The option command sent at start from the 0x82 reply byte 2 and the firmware text.
 QByteArray startOptions(quint8 replyBits, const QString &firmware);
 // Macro blocks the keyboard has with that firmware.
 int macroBlockCount(const QString &firmware);
 inline QByteArray setValue05(quint8 profile, quint8 value) { return packet(ProfileValue05, profile, value); }
-inline QByteArray readValue05(quint8 profile) { return packet(readOf(ProfileValue05), profile); }
+inline QByteArray readValue05(quint8 profile) { return sharedPacket<readOf(ProfileValue05), 2>(profile); }
 // The value goes in byte 4.
 inline QByteArray setValue06(quint8 profile, quint8 value) { return packet(ProfileValue06, profile, 0, value); }
-inline QByteArray readValue06(quint8 profile) { return packet(readOf(ProfileValue06), profile); }
+inline QByteArray readValue06(quint8 profile) { return sharedPacket<readOf(ProfileValue06), 2>(profile); }
 QByteArray setLedMode(quint8 profile, quint8 mode, quint8 option);
-inline QByteArray readLedMode(quint8 profile) { return packet(readOf(LedMode), profile); }
+inline QByteArray readLedMode(quint8 profile) { return sharedPacket<readOf(LedMode), 2>(profile); }
 inline QByteArray setKeyboardMode(quint8 mode) { return packet(KeyboardMode, mode); }
 inline QByteArray readKeyboardMode() { return packet(readOf(KeyboardMode)); }
 inline QByteArray showColour(quint8 red, quint8 green, quint8 blue)
@@ -100,21 +123,21 @@ QByteArray recordingBlink(bool firstState);
 QByteArray recordingBlinkEnd();
 inline QByteArray writeColours() { return packet(ProfileColours, 0, 0, ColourLength); }
 QByteArray readColours();
-inline QByteArray writeKeyTable() { return packet(KeyTable, 0, 0, KeyTableReports); }
-inline QByteArray readKeyTable() { return packet(readOf(KeyTable)); }
+inline QByteArray writeKeyTable() { return sharedPacket<KeyTable, 0, 0, KeyTableReports>(); }
+inline QByteArray readKeyTable() { return sharedPacket<readOf(KeyTable)>(); }
 inline QByteArray writeDefineKeys(quint8 profile) { return packet(DefineKeys, profile, 0, TwoReports); }
-inline QByteArray readDefineKeys(quint8 profile) { return packet(readOf(DefineKeys), profile); }
+inline QByteArray readDefineKeys(quint8 profile) { return sharedPacket<readOf(DefineKeys), 2>(profile); }
 inline QByteArray writeProfileKeyTable(quint8 profile) { return packet(ProfileKeyTable, profile, 0, FourReports); }
-inline QByteArray readProfileKeyTable(quint8 profile) { return packet(readOf(ProfileKeyTable), profile); }
+inline QByteArray readProfileKeyTable(quint8 profile) { return sharedPacket<readOf(ProfileKeyTable), 2>(profile); }
 inline QByteArray writeMacroBlock(quint8 block) { return packet(MacroBlock, 0, block, TwoReports); }
-inline QByteArray readMacroBlock(quint8 block) { return packet(readOf(MacroBlock), 0, block); }
+inline QByteArray readMacroBlock(quint8 block) { return sharedPacket<readOf(MacroBlock), 3>(block); }
 QByteArray resetTravel();
 QByteArray readTravel();
-inline QByteArray writeStatistics() { return packet(Statistics, 0, 0, StatisticsLength); }
-inline QByteArray readStatistics() { return packet(readOf(Statistics)); }
-inline QByteArray readPressCount(quint8 usage) { return packet(readOf(PressCount), 0, usage); }
-inline QByteArray readCounters() { return packet(readOf(Counters)); }
-inline QByteArray readFirmwareVersion() { return packet(readOf(FirmwareVersion)); }
+inline QByteArray writeStatistics() { return sharedPacket<Statistics, 0, 0, StatisticsLength>(); }
+inline QByteArray readStatistics() { return sharedPacket<readOf(Statistics)>(); }
+inline QByteArray readPressCount(quint8 usage) { return sharedPacket<readOf(PressCount), 3>(usage); }
+inline QByteArray readCounters() { return sharedPacket<readOf(Counters)>(); }
+inline QByteArray readFirmwareVersion() { return sharedPacket<readOf(FirmwareVersion)>(); }
 
 // Reply readers; every one range-checks the reply it is given.
 inline QByteArray counters(const QByteArray &reply)

@@ -218,31 +218,38 @@ struct Design
     static void forEachMacroKey(D &device, F &&f)
     {
         Keyboard::MacroMemory &memory = device.macroMemory();
-        struct Leads
+        const uchar *table = device.keyTableBytes();
+        // The layers each profile's walk visits, in key order. A layer that lives in the shared
+        // table is the same in every profile: one that plays no macro is left out once for all.
+        struct Visit
         {
-            Layers layers;
-            Place place[2];
+            int key;
+            bool second;
+            Place place;
         };
-        std::array<Leads, KeyEntries> leads;
+        std::array<Visit, 2 * KeyEntries> visits;
+        int count = 0;
         for (int k = 0; k < KeyEntries; ++k) {
-            Leads &l = leads[size_t(k)];
-            l.layers = layers(device, k);
-            for (bool second : l.layers)
-                l.place[second] = locate(D::keyShape(), device.keyTableBytes(), k, second);
+            for (bool second : layers(device, k)) {
+                const Place place = locate(D::keyShape(), table, k, second);
+                if (place.table == Place::KeyTable) {
+                    const uchar *d = table + k * DefinitionSize;
+                    if (d[0] != MacroKind || !memory.isBlock(d[2]))
+                        continue;
+                }
+                visits[size_t(count++)] = {k, second, place};
+            }
         }
         for (Profile *p : device.profiles())
-            for (int k = 0; k < KeyEntries; ++k) {
-                const Leads &l = leads[size_t(k)];
-                for (bool second : l.layers) {
-                    const Place &place = l.place[second];
-                    // The shared table's entries are the same in every profile; a reference
-                    // outside its table takes the profile's own answer (and its alert).
-                    const uchar *d = place.table == Place::KeyTable ? device.keyTableBytes() + k * DefinitionSize
-                                     : place.table == Place::Invalid ? definition(p, k, second)
-                                                                     : p->entry(place.table, place.index);
-                    if (d[0] == MacroKind && memory.isBlock(d[2]))
-                        f(p, k, second, d);
-                }
+            for (int i = 0; i < count; ++i) {
+                const Visit &v = visits[size_t(i)];
+                // The shared table's entries are the same in every profile; a reference outside
+                // its table takes the profile's own answer (and its alert).
+                const uchar *d = v.place.table == Place::KeyTable ? table + v.key * DefinitionSize
+                                 : v.place.table == Place::Invalid ? definition(p, v.key, v.second)
+                                                                   : p->entry(v.place.table, v.place.index);
+                if (d[0] == MacroKind && memory.isBlock(d[2]))
+                    f(p, v.key, v.second, d);
             }
     }
 
@@ -371,9 +378,11 @@ struct Design
                 // empty one has nothing to edit.
                 // The other layer's macro keeps the key's list, so a list that is left names
                 // this layer's file.
+                if (!blocks.isUser(block))
+                    return;
+                // The key's list is read only for a macro that may become a file.
                 const QStringList arguments = p->keyArguments(uchar(k));
-                if (!blocks.isUser(block)
-                    || (!arguments.isEmpty() && !ownsArguments(device, p, k, second, arguments.first(), &blocks)))
+                if (!arguments.isEmpty() && !ownsArguments(device, p, k, second, arguments.first(), &blocks))
                     return;
                 const std::optional<QString> file =
                     arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first());

@@ -28,11 +28,11 @@ public:
     // Where the program keeps its files; macro files are named relative to it.
     QString appDirPath() const { return ProgramFolder::path(); }
     // Absolute.
-    QString settingsPath() const { return ProgramFolder::filePath(QStringLiteral("Settings/") + modelName()); }
-    QString profilePath() const { return ProgramFolder::filePath(QStringLiteral("Profile/") + modelName()); }
+    QString settingsPath() const { return ProgramFolder::filePath(inFolder(u"Settings/")); }
+    QString profilePath() const { return ProgramFolder::filePath(inFolder(u"Profile/")); }
     QString updaterFolder() const { return ProgramFolder::filePath(QStringLiteral("FWUpdater/") + modelName()); }
     // Relative to the program folder.
-    QString macroPath() const { return QStringLiteral("Macro/") + modelName(); }
+    QString macroPath() const { return inFolder(u"Macro/"); }
     QString soundFolderName() const { return QStringLiteral("Sound"); }
     QString timerFolderName() const { return QStringLiteral("Timer"); }
     // The files a firmware update keeps the settings in until the keyboard is back.
@@ -43,6 +43,17 @@ public:
     }
 
 protected:
+    // folder followed by the model's name, in one allocation: every start and every macro file
+    // made asks for these.
+    QString inFolder(QStringView folder) const
+    {
+        const QLatin1StringView name(modelRow ? modelRow->modelName : "");
+        QString path;
+        path.reserve(folder.size() + name.size());
+        path.append(folder).append(name);
+        return path;
+    }
+
     // vidPid = vendor id << 16 | product id.
     ModelFacts(quint32 vidPid, const Model *row) : vidPid(vidPid), modelRow(row) {}
 
@@ -50,10 +61,13 @@ protected:
     // settings file.
     std::unique_ptr<QSettings> makeFolders() const
     {
-        for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolderName()),
+        // Every keyboard plugged in makes them: one folder object, the settings path found once.
+        const QString settings = settingsPath();
+        const QDir dir;
+        for (const QString &folder : {settings, profilePath(), ProgramFolder::filePath(timerFolderName()),
                                       ProgramFolder::filePath(soundFolderName()), ProgramFolder::filePath(macroPath())})
-            QDir().mkpath(folder);
-        return std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
+            dir.mkpath(folder);
+        return std::make_unique<QSettings>(settings + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
                                            QSettings::IniFormat);
     }
 

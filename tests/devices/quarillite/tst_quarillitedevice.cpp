@@ -31,12 +31,16 @@ private slots:
     void ledColour();
     void profileByApplication_data();
     void profileByApplication();
+    void profileSettingsKeys_data();
+    void profileSettingsKeys();
     void hotKeys();
     void profileChange();
     void events();
     void readerEndsWhenTheKeyboardGoes();
     void destroyedWhileTheReaderWaits();
     void backupRestoredAtTheNextStart();
+    void fnSwapOfTheBackup_data();
+    void fnSwapOfTheBackup();
     void profileBackupNotTakenIsTriedAgain();
     void storedHotKeysTakeTheHotKeyRoad();
     void foreignBackupLeftAlone();
@@ -359,6 +363,62 @@ void TestQuarilLiteDevice::profileByApplication()
     QCOMPARE(rig.shell.calls.size(), index > 0 ? 1 : 0);
 }
 
+void TestQuarilLiteDevice::profileSettingsKeys_data()
+{
+    QTest::addColumn<int>("profile");
+    QTest::addColumn<int>("key");
+    QTest::newRow("key 0") << 0 << 0;
+    QTest::newRow("one digit") << 2 << 7;
+    QTest::newRow("two digits") << 3 << 10;
+    QTest::newRow("three digits") << 5 << 159;
+}
+
+// The names a profile's values are stored under in the settings file, which files of earlier
+// runs hold.
+void TestQuarilLiteDevice::profileSettingsKeys()
+{
+    QFETCH(int, profile);
+    QFETCH(int, key);
+    QuarilLiteRig rig;
+    QuarilLiteProfile *p = rig.profile(profile);
+    const QString sound = rig.folder.filePath(QStringLiteral("Sound/a.wav"));
+    QVERIFY(rig.folder.write(QStringLiteral("Sound/a.wav"), "RIFF"));
+    p->setKeyArguments(uchar(key), {QStringLiteral("Macro/QuarilLite/a.ahk")});
+    p->setMacroTexts(uchar(key), {QStringLiteral("hello"), QStringLiteral("x")});
+    p->setMatchApplication(2, QStringLiteral("game.exe"));
+    p->setNotifier(uint(key), {true, sound, 3, false, false, QString(), 4});
+
+    QSettings &s = *rig.device->settings();
+    const QString group = QStringLiteral("Profile%1/").arg(profile);
+    const QString k = QString::number(key);
+    QCOMPARE(s.value(group + QStringLiteral("key") + k + QStringLiteral("count")).toInt(), 1);
+    QCOMPARE(s.value(group + QStringLiteral("key") + k + QStringLiteral("_0")).toString(),
+             QStringLiteral("Macro/QuarilLite/a.ahk"));
+    QCOMPARE(s.value(group + QStringLiteral("macro") + k + QStringLiteral("count")).toInt(), 2);
+    QCOMPARE(s.value(group + QStringLiteral("macro") + k + QStringLiteral("_1")).toString(), QStringLiteral("x"));
+    QCOMPARE(s.value(group + QStringLiteral("matchAP2")).toString(), QStringLiteral("game.exe"));
+    QCOMPARE(s.value(group + QStringLiteral("key") + k + QStringLiteral("_notifier1")).toString(),
+             QStringLiteral("Sound/a.wav"));
+    QCOMPARE(s.value(group + QStringLiteral("key") + k + QStringLiteral("_notifier2")).toInt(), 3);
+    QCOMPARE(s.value(group + QStringLiteral("key") + k + QStringLiteral("_notifier6")).toInt(), 4);
+
+    // Read back under the same names, and by no other profile or key.
+    s.setValue(group + QStringLiteral("matchAP1"), QStringLiteral("other.exe"));
+    QCOMPARE(p->matchApplication(1), QStringLiteral("other.exe"));
+    QCOMPARE(p->matchApplication(2), QStringLiteral("game.exe"));
+    QCOMPARE(p->keyArguments(uchar(key)), QStringList{QStringLiteral("Macro/QuarilLite/a.ahk")});
+    QCOMPARE(p->macroText(uchar(key), 3), QStringLiteral("x"));
+    QVERIFY(p->isSoundNotifierOn(key));
+    QCOMPARE(p->soundNotifierOption(key), 3);
+    QCOMPARE(p->timerNotifierOption(key), 4);
+    QCOMPARE(p->soundNotifierFile(key), sound);
+    QuarilLiteProfile *other = rig.profile((profile + 1) % 6);
+    QCOMPARE(other->keyArguments(uchar(key)), QStringList());
+    QVERIFY(!other->isSoundNotifierOn(key));
+    QVERIFY(!p->isSoundNotifierOn(key == 0 ? 1 : key - 1));
+    QCOMPARE(rig.device->profileIndexByApplication(QStringLiteral("game.exe")), profile);
+}
+
 void TestQuarilLiteDevice::hotKeys()
 {
     QuarilLiteRig rig;
@@ -455,6 +515,41 @@ void TestQuarilLiteDevice::backupRestoredAtTheNextStart()
     QCOMPARE(rig.device->statistics().block(), block);
     QVERIFY(rig.sim->commandCodes().contains(0x12));
     QVERIFY(!QFile::exists(backup));
+}
+
+void TestQuarilLiteDevice::fnSwapOfTheBackup_data()
+{
+    QTest::addColumn<bool>("backup");
+    QTest::addColumn<bool>("swappedBefore");
+    QTest::newRow("backup of swapped keys") << true << true;
+    QTest::newRow("backup of keys in place") << true << false;
+    // A flag left without its backup is taken away and swaps nothing.
+    QTest::newRow("flag without a backup") << false << true;
+}
+
+// The update puts Fn and right Windows back in place: a backup made with them swapped swaps
+// them again, and the flag goes with the backup.
+void TestQuarilLiteDevice::fnSwapOfTheBackup()
+{
+    QFETCH(bool, backup);
+    QFETCH(bool, swappedBefore);
+    QuarilLiteRig rig;
+    const QString key = QStringLiteral("Backup/fnRightWinSwapped");
+    rig.device->settings()->setValue(key, swappedBefore);
+    rig.device->syncSettings();
+    if (backup)
+        QVERIFY(rig.folder.write(QDir(rig.folder.path()).relativeFilePath(rig.device->backupFile()),
+                                 QuarilLiteBackup::encode(QByteArray(64, char(4)))));
+    const QByteArray factory = rig.sim->keyTable();
+    rig.device.reset();
+    rig.sim->clearLog();
+    rig.reconstruct();
+    QCOMPARE(rig.device->isFnRightWinDefault(), !(backup && swappedBefore));
+    QCOMPARE(rig.sim->commandCodes().contains(0x0C), backup && swappedBefore);
+    QCOMPARE(rig.device->settings()->contains(key), false);
+    QVERIFY(!QFile::exists(rig.device->backupFile()));
+    if (!(backup && swappedBefore))
+        QCOMPARE(rig.sim->keyTable(), factory);
 }
 
 // A profile backup the keyboard did not take keeps the backup, and the next start takes it.

@@ -19,6 +19,7 @@ private slots:
     void belowTheResetPointCountsNothing();
     void firstUpdateReadsEveryCounter();
     void updateWithNothingPending();
+    void pendingKeysAreReadFirstAndOnce();
     void updateWhileTyping();
     void everyListAsksForAnUpdate();
     void reset();
@@ -190,6 +191,32 @@ void TestQuarilLiteStatistics::updateWithNothingPending()
     rig.sim->setKeyboardStatistics(hexBytes("00 00 00 00 00"));
     rig.device->updateStatistics();
     QCOMPARE(rig.device->statistics().keyboardBytes(), hexBytes("10 20 30 40 50"));
+}
+
+void TestQuarilLiteStatistics::pendingKeysAreReadFirstAndOnce()
+{
+    // Every counter is unknown at start: the pending keys come first, in their order, and a
+    // pending key that is also a counted one is read once.
+    QuarilLiteRig rig;
+    rig.device->statistics().addPendingKey(0x70);
+    rig.device->statistics().addPendingKey(0x04);
+    rig.device->statistics().addPendingKey(0xA8);
+    rig.sim->clearLog();
+    rig.device->updateStatistics();
+    QList<QByteArray> expected;
+    for (quint8 code : {quint8(0x70), quint8(0x04), quint8(0xA8)})
+        expected.append(QuarilLiteCommands::readKeyPressCount(code));
+    for (const QList<quint8> *counted : {&KeyPressStatistics::mainKeys(), &KeyPressStatistics::extraKeys()})
+        for (quint8 code : *counted)
+            if (code != 0x04 && code != 0xA8)
+                expected.append(QuarilLiteCommands::readKeyPressCount(code));
+    expected.append(QuarilLiteCommands::readKeyboardStatistics());
+    QCOMPARE(rig.sim->commands(), expected);
+    // Known now: the next update reads only what is pending.
+    rig.device->statistics().addPendingKey(0x04);
+    rig.sim->clearLog();
+    rig.device->updateStatistics();
+    QCOMPARE(rig.sim->commandCodes(), (QList<quint8>{0x93, 0x94}));
 }
 
 void TestQuarilLiteStatistics::updateWhileTyping()

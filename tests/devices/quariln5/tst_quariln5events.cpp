@@ -138,6 +138,8 @@ private slots:
     void fingerTravelWaitsForTypedText();
     void keySoundAndCountdown_data() { addKeyboardRows(); }
     void keySoundAndCountdown();
+    void noticesOfAKeyPress_data();
+    void noticesOfAKeyPress();
     void blueprintShowsTheChangedKeys_data() { addKeyboardRows(); }
     void blueprintShowsTheChangedKeys();
     void matrixEventsNeverLogged();
@@ -484,6 +486,65 @@ void TestQuarilN5Events::keySoundAndCountdown()
         press(2, 0xFE);
         QCOMPARE(players.played.size(), 2);
         QVERIFY(!d.keyCountdowns()->isRunning(key));
+    });
+}
+
+void TestQuarilN5Events::noticesOfAKeyPress_data()
+{
+    QTest::addColumn<QString>("keyboard");
+    QTest::addColumn<bool>("soundOn");
+    QTest::addColumn<bool>("soundFileThere");
+    QTest::addColumn<bool>("timerOn");
+    QTest::addColumn<bool>("timerFileThere");
+    for (const QString &k : Keyboards) {
+        const QByteArray name = k.toLatin1();
+        QTest::newRow(name + ": both") << k << true << true << true << true;
+        QTest::newRow(name + ": both off") << k << false << true << false << true;
+        // A stored file that is gone is cleared at the press, the notice on or off.
+        QTest::newRow(name + ": sound file gone") << k << true << false << true << true;
+        QTest::newRow(name + ": timer file gone") << k << true << true << true << false;
+        QTest::newRow(name + ": both gone, off") << k << false << false << false << false;
+    }
+}
+
+// What a key press plays and starts as the settings hold it, and the stored names of files
+// that are gone cleared.
+void TestQuarilN5Events::noticesOfAKeyPress()
+{
+    QFETCH(bool, soundOn);
+    QFETCH(bool, soundFileThere);
+    QFETCH(bool, timerOn);
+    QFETCH(bool, timerFileThere);
+    PlayerScope players;
+    RecordingOsd osd;
+    onKeyboard([&](auto &rig) {
+        auto &d = *rig.device;
+        const int key = 123; // row 15, bit 3
+        const QString sound = rig.folder.filePath(QStringLiteral("Sound/beep.wav"));
+        QVERIFY(rig.folder.write(QStringLiteral("Sound/beep.wav"), "RIFF"));
+        const QString timer = rig.folder.filePath(QStringLiteral("Timer/t.ini"));
+        QVERIFY(TimerFile::write(timer, TimerFile::defaults()));
+        // Another key's notices and another profile's are no notices of this key.
+        rig.profile(0)->setNotifier(key - 1, {true, sound, 0, false, true, timer, 1});
+        rig.profile(1)->setNotifier(key, {true, sound, 0, false, true, timer, 1});
+        rig.profile(0)->setNotifier(key, {soundOn, sound, 0, false, timerOn, timer, 1});
+        if (!soundFileThere)
+            QVERIFY(QFile::remove(sound));
+        if (!timerFileThere)
+            QVERIFY(QFile::remove(timer));
+        QSettings &settings = *d.settings();
+        const QString base = QStringLiteral("Profile0/key123_notifier");
+        QCOMPARE(settings.value(base + QLatin1Char('1')).toString(), QStringLiteral("Sound/beep.wav"));
+        QCOMPARE(settings.value(base + QLatin1Char('5')).toString(), QStringLiteral("Timer/t.ini"));
+
+        QMetaObject::invokeMethod(&d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, 0x04110FF7u));
+        QCOMPARE(players.played, soundOn && soundFileThere ? QStringList{sound} : QStringList());
+        QCOMPARE(d.keyCountdowns()->isRunning(key), timerOn && timerFileThere);
+        QCOMPARE(settings.value(base + QLatin1Char('1')).toString(),
+                 soundFileThere ? QStringLiteral("Sound/beep.wav") : QString());
+        QCOMPARE(settings.value(base + QLatin1Char('5')).toString(),
+                 timerFileThere ? QStringLiteral("Timer/t.ini") : QString());
+        QVERIFY(!d.keyCountdowns()->isRunning(key - 1));
     });
 }
 
