@@ -123,10 +123,35 @@ SimQuarilLite *SimQuarilLite::withoutCommandInterface(quint16 productId)
     return new SimQuarilLite(productId, false);
 }
 
+QByteArray SimQuarilLite::zeroBlock(int size)
+{
+    static const QByteArray block128(128, '\0');
+    static const QByteArray block256(256, '\0');
+    static const QByteArray block640(640, '\0');
+    switch (size) {
+    case 128: return block128;
+    case 256: return block256;
+    case 640: return block640;
+    default: return QByteArray(size, '\0');
+    }
+}
+
+QByteArray SimQuarilLite::deliveredOptions()
+{
+    static const QByteArray bytes = QByteArray::fromHex("004000");
+    return bytes;
+}
+
+QByteArray SimQuarilLite::deliveredKeyboardStatistics()
+{
+    static const QByteArray bytes = QByteArray::fromHex("ff01020304");
+    return bytes;
+}
+
 void SimQuarilLite::loadFactoryState()
 {
     // Every keyboard shares the delivered tables until it is sent its own.
-    static const QByteArray emptyBlock(128, '\0');
+    const QByteArray emptyBlock = zeroBlock(128);
     keys = factoryKeyTable();
     const QByteArray layerSlots = factoryLayerSlots();
     for (int p = 0; p < Profiles; ++p) {

@@ -29,13 +29,17 @@ public:
     static constexpr int MacroBlocks = 100;
     static constexpr int KeyCodes = 256;
 
+    // Zero bytes of a block size the keyboard knows (128, 256, 640), shared by every copy: a
+    // keyboard made allocates no blocks of its own until one is written.
+    static QByteArray zeroBlock(int size);
+
     struct Profile
     {
         quint8 optionA = 0;
         quint8 optionB = 0;
         std::array<quint8, 3> led{{1, 2, 3}};
-        QByteArray defineKeys = QByteArray(128, '\0');
-        QByteArray secondKeys = QByteArray(256, '\0');
+        QByteArray defineKeys = zeroBlock(128);
+        QByteArray secondKeys = zeroBlock(256);
     };
 
     using TimedReport = SimProtocolLog::TimedReport;
@@ -116,6 +120,8 @@ private:
     QByteArray reply(const QByteArray &request) const;
     QByteArray dataOf(const QByteArray &request) const;
     void store(const QByteArray &request, const QByteArray &block);
+    static QByteArray deliveredOptions();
+    static QByteArray deliveredKeyboardStatistics();
 
     quint16 pid;
     std::array<Profile, Profiles> profiles;
@@ -123,11 +129,11 @@ private:
     quint8 mode = 0;
     quint8 versionMajor = 1;
     quint8 versionMinor = 0x20;
-    QByteArray options = QByteArray::fromHex("004000");
-    QByteArray keys = QByteArray(640, '\0');
+    QByteArray options = deliveredOptions();
+    QByteArray keys = zeroBlock(640);
     QByteArray colours = QByteArray(30, '\0');
     QByteArray stats = QByteArray(64, '\0');
-    QByteArray keyboardStats = QByteArray::fromHex("ff01020304");
+    QByteArray keyboardStats = deliveredKeyboardStatistics();
     std::array<int, KeyCodes> pressCounts{};
     std::array<QByteArray, MacroBlocks> macros;
 
