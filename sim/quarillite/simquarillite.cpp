@@ -6,6 +6,7 @@
 #include "sim/simreportbytes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <utility>
 
@@ -382,8 +383,7 @@ void SimQuarilLite::apply(quint8 command, const QByteArray &data)
 
 QByteArray SimQuarilLite::reply(const QByteArray &request) const
 {
-    QByteArray r(LitePacketBytes, '\0');
-    char *out = r.data(); // r is not shared: written in place
+    char out[LitePacketBytes] = {};
     const quint8 command = SimReportBytes::byteAt(request, 1);
     out[1] = char(command);
     const Profile &p = profiles[size_t(qMin<int>(SimReportBytes::byteAt(request, 2), Profiles - 1))];
@@ -393,7 +393,7 @@ QByteArray SimQuarilLite::reply(const QByteArray &request) const
         out[3] = char(versionMinor);
         break;
     case 0x81: out[2] = char(active); break;
-    case 0x82: r.replace(2, 3, options); break;
+    case 0x82: std::memcpy(out + 2, options.constData(), size_t(qMin<qsizetype>(options.size(), 3))); break;
     case 0x85: out[3] = char(p.optionA); break;
     case 0x86: out[3] = char(p.optionB); break;
     case 0x87:
@@ -408,10 +408,15 @@ QByteArray SimQuarilLite::reply(const QByteArray &request) const
         out[6] = char(count >> 16);
         break;
     }
-    case 0x94: r.replace(3, 5, keyboardStats); break;
+    case 0x94: std::memcpy(out + 3, keyboardStats.constData(), size_t(qMin<qsizetype>(keyboardStats.size(), 5))); break;
     default: break;
     }
-    return r;
+    // The six profiles' replies to one read are mostly the same bytes: the last reply to each
+    // command is handed out again while it stays the same.
+    QByteArray &last = lastReplies[command];
+    if (last.size() != LitePacketBytes || std::memcmp(last.constData(), out, LitePacketBytes) != 0)
+        last = QByteArray(out, LitePacketBytes);
+    return last;
 }
 
 QByteArray SimQuarilLite::dataOf(const QByteArray &request) const

@@ -142,6 +142,8 @@ private:
     // By command code: the chunk to send short, and how many more times to fail.
     std::array<std::optional<int>, 256> shortened{};
     std::array<int, 256> refused{};
+    // By command code: the last reply made (see reply()).
+    mutable std::array<QByteArray, 256> lastReplies;
     QList<QByteArray> effects;
 
     // The write whose data is expected, and what came of it so far.
