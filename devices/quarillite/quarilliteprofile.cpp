@@ -8,14 +8,31 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <array>
 
 using namespace QuarilLiteCommands;
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// "Profile<n>/": every keyboard plugged in makes one a profile; the few there are are shared.
+QString profilePrefix(quint8 n)
+{
+    const auto make = [](quint8 number) { return QLatin1StringView("Profile") + QString::number(number) + QLatin1Char('/'); };
+    static const std::array<QString, 10> shared = [&] {
+        std::array<QString, 10> all;
+        for (quint8 i = 0; i < all.size(); ++i)
+            all[i] = make(i);
+        return all;
+    }();
+    return n < shared.size() ? shared[n] : make(n);
+}
+
+} // namespace
+
 QuarilLiteProfile::QuarilLiteProfile(QuarilLite *device, quint8 n)
-    : QObject(device), owner(device), profileNo(n),
-      settingsPrefix(QLatin1StringView("Profile") + QString::number(n) + QLatin1Char('/'))
+    : QObject(device), owner(device), profileNo(n), settingsPrefix(profilePrefix(n))
 {
     loadFromDevice();
     if (!defineKeysLoaded)

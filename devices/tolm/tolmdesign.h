@@ -371,6 +371,15 @@ struct Design
             const QScopedValueRollback<bool> oneWrite(device.settingsSyncDeferred, true);
             // No block is written here: each is read and assembled once for all its keys.
             Blocks blocks(device);
+            // A block several keys play (a key of the common table plays it in every
+            // profile) is decoded into its file's bytes and texts once.
+            struct Made
+            {
+                int block;
+                QByteArray fileBytes;
+                QStringList texts;
+            };
+            std::vector<Made> made;
             forEachMacroKey(device, [&](Profile *p, int k, bool second, const uchar *d) {
                 const int block = d[2];
                 QByteArray bytes;
@@ -388,18 +397,22 @@ struct Design
                     arguments.isEmpty() ? std::nullopt : std::optional<QString>(arguments.first());
                 if (macroMatchesFile(device, block, file, &bytes, &blocks) == true || !Keyboard::hasMacroRecords(bytes))
                     return;
-                Macro::Tolm decoded(device.firmwareVersion(), device.deviceId(), 1);
-                decoded.parse(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
+                auto m = std::find_if(made.begin(), made.end(), [&](const Made &e) { return e.block == block; });
+                if (m == made.end()) {
+                    Macro::Tolm decoded(device.firmwareVersion(), device.deviceId(), 1);
+                    decoded.parse(reinterpret_cast<const uchar *>(bytes.constData()), uint(bytes.size()));
+                    m = made.insert(made.end(), Made{block, decoded.fileBytes(), namedTexts(decoded)});
+                }
                 const QString name =
                     device.macroPath() + Keyboard::deviceMacroFileName(p->number(), k, device.macroFileTime());
-                if (!decoded.save(device.appDirPath() + QLatin1Char('/') + name)) {
+                if (!Macro::Cmds::saveFileBytes(device.appDirPath() + QLatin1Char('/') + name, m->fileBytes)) {
                     qCWarning(D::log()) << "cannot save the keyboard's macro of key" << k << "as" << name;
                     return;
                 }
                 p->setKeyArguments(uchar(k), {name});
                 // The texts go under the block, where the keyboard's text events and the key's
                 // own writes look for them.
-                p->setMacroTexts(uchar(block), namedTexts(decoded));
+                p->setMacroTexts(uchar(block), m->texts);
             });
         }
         device.syncSettings();

@@ -6,6 +6,7 @@
 #include "sim/simreportbytes.h"
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <utility>
 
@@ -123,10 +124,35 @@ SimQuarilLite *SimQuarilLite::withoutCommandInterface(quint16 productId)
     return new SimQuarilLite(productId, false);
 }
 
+QByteArray SimQuarilLite::zeroBlock(int size)
+{
+    static const QByteArray block128(128, '\0');
+    static const QByteArray block256(256, '\0');
+    static const QByteArray block640(640, '\0');
+    switch (size) {
+    case 128: return block128;
+    case 256: return block256;
+    case 640: return block640;
+    default: return QByteArray(size, '\0');
+    }
+}
+
+QByteArray SimQuarilLite::deliveredOptions()
+{
+    static const QByteArray bytes = QByteArray::fromHex("004000");
+    return bytes;
+}
+
+QByteArray SimQuarilLite::deliveredKeyboardStatistics()
+{
+    static const QByteArray bytes = QByteArray::fromHex("ff01020304");
+    return bytes;
+}
+
 void SimQuarilLite::loadFactoryState()
 {
     // Every keyboard shares the delivered tables until it is sent its own.
-    static const QByteArray emptyBlock(128, '\0');
+    const QByteArray emptyBlock = zeroBlock(128);
     keys = factoryKeyTable();
     const QByteArray layerSlots = factoryLayerSlots();
     for (int p = 0; p < Profiles; ++p) {
@@ -357,8 +383,7 @@ void SimQuarilLite::apply(quint8 command, const QByteArray &data)
 
 QByteArray SimQuarilLite::reply(const QByteArray &request) const
 {
-    QByteArray r(LitePacketBytes, '\0');
-    char *out = r.data(); // r is not shared: written in place
+    char out[LitePacketBytes] = {};
     const quint8 command = SimReportBytes::byteAt(request, 1);
     out[1] = char(command);
     const Profile &p = profiles[size_t(qMin<int>(SimReportBytes::byteAt(request, 2), Profiles - 1))];
@@ -368,7 +393,7 @@ QByteArray SimQuarilLite::reply(const QByteArray &request) const
         out[3] = char(versionMinor);
         break;
     case 0x81: out[2] = char(active); break;
-    case 0x82: r.replace(2, 3, options); break;
+    case 0x82: std::memcpy(out + 2, options.constData(), size_t(qMin<qsizetype>(options.size(), 3))); break;
     case 0x85: out[3] = char(p.optionA); break;
     case 0x86: out[3] = char(p.optionB); break;
     case 0x87:
@@ -383,10 +408,15 @@ QByteArray SimQuarilLite::reply(const QByteArray &request) const
         out[6] = char(count >> 16);
         break;
     }
-    case 0x94: r.replace(3, 5, keyboardStats); break;
+    case 0x94: std::memcpy(out + 3, keyboardStats.constData(), size_t(qMin<qsizetype>(keyboardStats.size(), 5))); break;
     default: break;
     }
-    return r;
+    // The six profiles' replies to one read are mostly the same bytes: the last reply to each
+    // command is handed out again while it stays the same.
+    QByteArray &last = lastReplies[command];
+    if (last.size() != LitePacketBytes || std::memcmp(last.constData(), out, LitePacketBytes) != 0)
+        last = QByteArray(out, LitePacketBytes);
+    return last;
 }
 
 QByteArray SimQuarilLite::dataOf(const QByteArray &request) const
@@ -433,12 +463,27 @@ std::optional<QByteArray> SimQuarilLite::featureReport(int interfaceIndex, quint
     // A keyboard that breaks off a block sends nothing after the broken chunk.
     for (int offset = 0, chunk = 0; offset < data.size(); offset += LiteChunkBytes, ++chunk) {
         const bool broken = chunk == shortAt;
-        queueInput(CommandInterface, data.mid(offset, broken ? ShortChunkBytes : LiteChunkBytes));
+        queueInput(CommandInterface, chunkOf(SimReportBytes::byteAt(request, 1), chunk, data, offset,
+                                             broken ? ShortChunkBytes : LiteChunkBytes));
         ++chunksOwed;
         if (broken)
             break;
     }
     return reply(request);
+}
+
+QByteArray SimQuarilLite::chunkOf(quint8 command, int chunk, const QByteArray &data, int offset, int length)
+{
+    // The profiles' blocks are often the same bytes (the delivered layer slots): a chunk sent
+    // before is sent again while it stays the same.
+    const qsizetype n = qMin<qsizetype>(length, data.size() - offset);
+    std::vector<QByteArray> &kept = lastChunks[command];
+    if (kept.size() <= size_t(chunk))
+        kept.resize(size_t(qMax<qsizetype>(chunk + 1, (data.size() + LiteChunkBytes - 1) / LiteChunkBytes)));
+    QByteArray &last = kept[size_t(chunk)];
+    if (last.size() != n || std::memcmp(last.constData(), data.constData() + offset, size_t(n)) != 0)
+        last = data.mid(offset, n);
+    return last;
 }
 
 void SimQuarilLite::onRead(int interfaceIndex, int, int timeoutMs)

@@ -11,6 +11,7 @@
 #include <array>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 // A simulated Quaril Lite keyboard: a command interface (usage page 0xFF01), an event interface
 // (0xFF00) and its own boot keyboard interface. It answers the whole command table, keeps the
@@ -29,13 +30,17 @@ public:
     static constexpr int MacroBlocks = 100;
     static constexpr int KeyCodes = 256;
 
+    // Zero bytes of a block size the keyboard knows (128, 256, 640), shared by every copy: a
+    // keyboard made allocates no blocks of its own until one is written.
+    static QByteArray zeroBlock(int size);
+
     struct Profile
     {
         quint8 optionA = 0;
         quint8 optionB = 0;
         std::array<quint8, 3> led{{1, 2, 3}};
-        QByteArray defineKeys = QByteArray(128, '\0');
-        QByteArray secondKeys = QByteArray(256, '\0');
+        QByteArray defineKeys = zeroBlock(128);
+        QByteArray secondKeys = zeroBlock(256);
     };
 
     using TimedReport = SimProtocolLog::TimedReport;
@@ -115,7 +120,12 @@ private:
     void apply(quint8 command, const QByteArray &data);
     QByteArray reply(const QByteArray &request) const;
     QByteArray dataOf(const QByteArray &request) const;
+    // length bytes of data from offset on (fewer where it ends), as chunk number chunk of a
+    // read command's data.
+    QByteArray chunkOf(quint8 command, int chunk, const QByteArray &data, int offset, int length);
     void store(const QByteArray &request, const QByteArray &block);
+    static QByteArray deliveredOptions();
+    static QByteArray deliveredKeyboardStatistics();
 
     quint16 pid;
     std::array<Profile, Profiles> profiles;
@@ -123,11 +133,11 @@ private:
     quint8 mode = 0;
     quint8 versionMajor = 1;
     quint8 versionMinor = 0x20;
-    QByteArray options = QByteArray::fromHex("004000");
-    QByteArray keys = QByteArray(640, '\0');
+    QByteArray options = deliveredOptions();
+    QByteArray keys = zeroBlock(640);
     QByteArray colours = QByteArray(30, '\0');
     QByteArray stats = QByteArray(64, '\0');
-    QByteArray keyboardStats = QByteArray::fromHex("ff01020304");
+    QByteArray keyboardStats = deliveredKeyboardStatistics();
     std::array<int, KeyCodes> pressCounts{};
     std::array<QByteArray, MacroBlocks> macros;
 
@@ -136,6 +146,10 @@ private:
     // By command code: the chunk to send short, and how many more times to fail.
     std::array<std::optional<int>, 256> shortened{};
     std::array<int, 256> refused{};
+    // By command code: the last reply made (see reply()).
+    mutable std::array<QByteArray, 256> lastReplies;
+    // By command code and chunk: the last chunk of data sent (see chunkOf()).
+    std::array<std::vector<QByteArray>, 256> lastChunks;
     QList<QByteArray> effects;
 
     // The write whose data is expected, and what came of it so far.

@@ -101,6 +101,7 @@ private slots:
     void builtInMacro();
     void keyboardMacroGetsAFileAtStart_data();
     void keyboardMacroGetsAFileAtStart();
+    void keyboardMacrosGetFilesOfTheirOwnBlocks();
     void refusedWritesKeepTheKey_data();
     void refusedWritesKeepTheKey();
     void secondLayerMacroFollowsItsFile();
@@ -396,6 +397,31 @@ void TestQuarilLiteMacros::keyboardMacroGetsAFileAtStart()
     rig.reconstruct();
     QCOMPARE(QDir(folder).entryList({QStringLiteral("*.ahk")}, QDir::Files), made);
     QCOMPARE(rig.profile(3)->keyArguments(PlainKey), kept);
+}
+
+// Two keys of the common table playing macros of their own blocks: in every profile each key's
+// file holds its own block's macro, however many keys a block's file is made for.
+void TestQuarilLiteMacros::keyboardMacrosGetFilesOfTheirOwnBlocks()
+{
+    QuarilLiteRig rig(0xB40E, [&](SimQuarilLite &sim) {
+        plainKeys(sim);
+        QByteArray table = sim.keyTable();
+        table.replace(PlainKey * 4, 4, hexBytes("0b 80 07 00"));
+        table.replace(OtherKey * 4, 4, hexBytes("0b 80 09 00"));
+        sim.setKeyTable(table);
+        sim.setMacroBlock(7, hexBytes("00 01") + records(4) + hexBytes("00 00"));
+        sim.setMacroBlock(9, hexBytes("00 01") + records(2) + hexBytes("00 00"));
+    });
+    for (int p = 0; p < 6; ++p) {
+        for (const auto &[key, count] : {std::pair{PlainKey, 4}, std::pair{OtherKey, 2}}) {
+            const QStringList arguments = rig.profile(p)->keyArguments(key);
+            QCOMPARE(arguments.size(), 1);
+            Macro::Tolm codec(rig.device->firmwareVersion(), rig.device->deviceId(), 1);
+            QVERIFY(codec.load(rig.folder.filePath(arguments.first())));
+            QCOMPARE(codec.toStringList(), MacroFiles::twoByteRecords(count));
+        }
+    }
+    QVERIFY(!rig.device->isMacroModified());
 }
 
 // The key of a macro whose blocks, or whose tables, did not reach the keyboard keeps what it had,
