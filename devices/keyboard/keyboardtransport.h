@@ -89,6 +89,16 @@ public:
     // Number of times the interface was opened (bench figure).
     int openCount() const { return opens; }
 
+    // Sessions nest: only the outermost one closes the interface at its end.
+    void beginSession() { ++sessions; }
+    void endSession()
+    {
+        if (--sessions <= 0) {
+            sessions = 0;
+            close();
+        }
+    }
+
 private:
     bool sendPacket(QByteArray packet, int pauseMs);
     int chunkPause(int otherwise) const { return timing.chunkPauseMs >= 0 ? timing.chunkPauseMs : otherwise; }
@@ -100,17 +110,23 @@ private:
     std::unique_ptr<HidHandle> handle;
     std::function<void()> openFailed;
     int opens = 0;
+    int sessions = 0;
 };
 
-// Closes the transport's interface when the operation's scope ends.
+// Closes the transport's interface when the operation's scope ends; an operation made of
+// others (a profile read, a macro walk) keeps the interface open through its parts.
 class Session
 {
 public:
-    explicit Session(Transport *transport) : t(transport) {}
+    explicit Session(Transport *transport) : t(transport)
+    {
+        if (t)
+            t->beginSession();
+    }
     ~Session()
     {
         if (t)
-            t->close();
+            t->endSession();
     }
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;

@@ -1,5 +1,7 @@
 #include "devices/quarilrgb/quarilrgbcommands.h"
 
+#include <array>
+
 namespace QuarilRGBCommands {
 
 Keyboard::Timing timing()
@@ -42,28 +44,56 @@ constexpr quint8 Chunks192 = MacroBlockSize / Keyboard::ChunkSize;
 constexpr quint8 Chunks512 = KeyTableSize / Keyboard::ChunkSize;
 } // namespace
 
-QByteArray readFirmwareVersion() { return packet(readOf(FirmwareVersion)); }
-QByteArray readCurrentProfile() { return packet(readOf(CurrentProfile)); }
+namespace {
+
+// The packets of the start-up reads, made once and shared: a plugged keyboard is asked them all.
+template<class Make>
+const QByteArray &byByte(quint8 b, Make make)
+{
+    static const std::array<QByteArray, 256> made = [&make] {
+        std::array<QByteArray, 256> all;
+        for (int i = 0; i < 256; ++i)
+            all[size_t(i)] = make(quint8(i));
+        return all;
+    }();
+    return made[b];
+}
+
+QByteArray readPacket(quint8 command)
+{
+    return byByte(command, [](quint8 c) { return packet(c); });
+}
+
+} // namespace
+
+QByteArray readFirmwareVersion() { return readPacket(readOf(FirmwareVersion)); }
+QByteArray readCurrentProfile() { return readPacket(readOf(CurrentProfile)); }
 QByteArray setCurrentProfile(quint8 profile) { return packet(CurrentProfile, profile); }
-QByteArray readOptions() { return packet(readOf(Options)); }
+QByteArray readOptions() { return readPacket(readOf(Options)); }
 
 QByteArray writeOptions(const QByteArray &four)
 {
     return packet(Options, replyByte(four, 0), replyByte(four, 1), replyByte(four, 2), replyByte(four, 3));
 }
 
-QByteArray readLedModel() { return packet(readOf(LedModel)); }
+QByteArray readLedModel() { return readPacket(readOf(LedModel)); }
 
 QByteArray writeLedModel(quint8 effect, quint8 speed, quint8 light, quint8 direction)
 {
     return packet(LedModel, 0, effect, speed, light, 1, direction);
 }
 
-QByteArray readColour() { return packet(readOf(Colour)); }
+QByteArray readColour() { return readPacket(readOf(Colour)); }
 QByteArray writeColour(quint8 red, quint8 green, quint8 blue) { return packet(Colour, 0, 0, red, green, blue); }
-QByteArray readKeyTable(quint8 profile) { return packet(readOf(KeyTable), profile); }
+QByteArray readKeyTable(quint8 profile)
+{
+    return byByte(profile, [](quint8 p) { return packet(readOf(KeyTable), p); });
+}
 QByteArray writeKeyTable(quint8 profile) { return packet(KeyTable, profile, 0, Chunks512); }
-QByteArray readMacroBlock(quint8 block) { return packet(readOf(MacroBlock), 0, block); }
+QByteArray readMacroBlock(quint8 block)
+{
+    return byByte(block, [](quint8 b) { return packet(readOf(MacroBlock), 0, b); });
+}
 QByteArray writeMacroBlock(quint8 block) { return packet(MacroBlock, 0, block, Chunks192); }
 QByteArray readUserPicture(quint8 picture) { return packet(readOf(UserPicture), 0, picture); }
 QByteArray writeUserPicture(quint8 picture) { return packet(UserPicture, 0, picture, Chunks512); }
@@ -80,28 +110,46 @@ QByteArray otfIndication(Otf state)
 
 QByteArray resetKeyboard() { return packet(Reset, 0xFF); }
 
-QByteArray replyPrefill(const QByteArray &request)
+namespace {
+
+QByteArray makePrefill(quint8 command, quint8 b2, quint8 b3)
 {
     QByteArray r(Keyboard::PacketSize, '\0');
-    const quint8 command = replyByte(request, 1);
     r[1] = char(command);
     switch (command) {
     case readOf(KeyTable):
-        r[2] = char(replyByte(request, 2));
+        r[2] = char(b2);
         r[4] = char(Chunks512);
         break;
     case readOf(MacroBlock):
-        r[3] = char(replyByte(request, 3));
-        r[4] = char(Chunks192);
-        break;
     case readOf(UserPicture):
-        r[3] = char(replyByte(request, 3));
-        r[4] = char(Chunks512);
+        r[3] = char(b3);
+        r[4] = char(command == readOf(MacroBlock) ? Chunks192 : Chunks512);
         break;
     default:
         break;
     }
     return r;
+}
+
+} // namespace
+
+QByteArray replyPrefill(const QByteArray &request)
+{
+    const quint8 command = replyByte(request, 1);
+    const quint8 b2 = replyByte(request, 2);
+    const quint8 b3 = replyByte(request, 3);
+    // The prefills of the start-up reads are shared, made once each.
+    switch (command) {
+    case readOf(KeyTable):
+        return byByte(b2, [](quint8 p) { return makePrefill(readOf(KeyTable), p, 0); });
+    case readOf(MacroBlock):
+        return byByte(b3, [](quint8 b) { return makePrefill(readOf(MacroBlock), 0, b); });
+    case readOf(UserPicture):
+        return makePrefill(command, b2, b3);
+    default:
+        return byByte(command, [](quint8 c) { return makePrefill(c, 0, 0); });
+    }
 }
 
 namespace {

@@ -18,6 +18,7 @@ private slots:
     void keyTableWriteIsEightOutputReports();
     void macroBlockReadIsThreeReads();
     void failedOpenStaysFailed();
+    void nestedSessionsOpenOnce();
     void failedQueryLeavesPrefill();
     void missingChunkEndsTheReadInTime();
 };
@@ -126,6 +127,35 @@ void TestQuarilRGBCommands::failedOpenStaysFailed()
     QVERIFY(!rig.device->readCurrentProfile());
     QCOMPARE(rig.scope.bus().openCount(rig.sim->interfaces().at(0).path), opens + 1);
     rig.scope.bus().refuseOpen(rig.sim.get(), false);
+}
+
+void TestQuarilRGBCommands::nestedSessionsOpenOnce()
+{
+    QuarilRig rig;
+    rig.sim->setCurrentProfile(2);
+    Keyboard::Transport *t = rig.device->transport();
+    const QString path = rig.sim->interfaces().at(0).path;
+    const int opens = rig.scope.bus().openCount(path);
+    {
+        Keyboard::Session outer(t);
+        QCOMPARE(rig.device->readCurrentProfile(), std::optional<quint8>(2));
+        {
+            Keyboard::Session inner(t);
+            QVERIFY(!rig.device->readFirmwareVersion().isEmpty());
+        }
+        // A profile read is sessions within sessions: none of them ends the outer one.
+        QVERIFY(t->isOpen());
+        QVERIFY(rig.device->profile(1)->loadFromKeyboard());
+        QVERIFY(t->isOpen());
+        QCOMPARE(rig.scope.bus().openCount(path), opens + 1);
+        // A close asked for is still a close; the next transfer opens again.
+        t->close();
+        QVERIFY(!t->isOpen());
+        QCOMPARE(rig.device->readCurrentProfile(), std::optional<quint8>(2));
+        QCOMPARE(rig.scope.bus().openCount(path), opens + 2);
+    }
+    QVERIFY(!t->isOpen());
+    QVERIFY(rig.sim->protocolErrors().isEmpty());
 }
 
 void TestQuarilRGBCommands::failedQueryLeavesPrefill()
