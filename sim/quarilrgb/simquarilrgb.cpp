@@ -2,6 +2,7 @@
 #include "sim/simreportbytes.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <utility>
 
@@ -84,13 +85,22 @@ QString hex2(quint8 v)
 
 QList<SimInterface> quarilInterfaces(quint16 productId, bool withCommand)
 {
-    const QString base = QStringLiteral("simquarilrgb-%1-%2").arg(productId, 4, 16, QLatin1Char('0')).arg(nextQuarilSerial++);
+    // "simquarilrgb-<product id, 4 hex digits>-<serial>": each path made in one allocation.
+    char base[48];
+    const int n = std::snprintf(base, sizeof base, "simquarilrgb-%04x-%d", productId, nextQuarilSerial++);
+    const auto path = [&](const char *tail) {
+        QString p;
+        p.reserve(n + 4);
+        p.append(QLatin1String(base, n)).append(QLatin1String(tail));
+        return p;
+    };
     QList<SimInterface> list;
+    list.reserve(3);
     if (withCommand)
-        list.append({base + QStringLiteral("/cmd"), QuarilVendorId, productId, 1, 0xFF01, 1});
-    list.append({base + QStringLiteral("/evt"), QuarilVendorId, productId, 2, 0xFF02, 1});
+        list.append({path("/cmd"), QuarilVendorId, productId, 1, 0xFF01, 1});
+    list.append({path("/evt"), QuarilVendorId, productId, 2, 0xFF02, 1});
     // The keyboard's boot interface, which the program must leave alone.
-    list.append({base + QStringLiteral("/kbd"), QuarilVendorId, productId, 0, 0x0001, 6});
+    list.append({path("/kbd"), QuarilVendorId, productId, 0, 0x0001, 6});
     return list;
 }
 
@@ -147,6 +157,15 @@ QByteArray SimQuarilRGB::factoryKeyTable()
 
 void SimQuarilRGB::loadFactoryState()
 {
+    // The delivered settings, shared by every keyboard made until it is sent its own.
+    static const QByteArray factoryOptions = QByteArray::fromHex("01000000");
+    static const QByteArray factoryModel = QByteArray::fromHex("08050301");
+    static const QByteArray factoryRgb = QByteArray::fromHex("ff0000");
+    static const QByteArray factoryOtf(2, '\0');
+    optionBytes = factoryOptions;
+    model = factoryModel;
+    rgb = factoryRgb;
+    otf = factoryOtf;
     // Every keyboard shares the delivered blocks until it is sent its own.
     static const std::array<QByteArray, Pictures> factoryPictures = [] {
         std::array<QByteArray, Pictures> made;

@@ -102,13 +102,13 @@ private:
     quint8 versionMajor = 3;
     quint8 versionMinor = 0x05;
     quint8 active = 0;
-    QByteArray optionBytes = QByteArray::fromHex("01000000");
-    QByteArray model = QByteArray::fromHex("08050301");
-    QByteArray rgb = QByteArray::fromHex("ff0000");
+    QByteArray optionBytes; // these four as delivered: loadFactoryState
+    QByteArray model;
+    QByteArray rgb;
     std::array<QByteArray, Profiles> tables;
     std::array<QByteArray, MacroBlocks> macros;
     std::array<QByteArray, Pictures> pictures;
-    QByteArray otf = QByteArray(2, '\0');
+    QByteArray otf;
     int resetCount = 0;
     std::atomic<int> dataReadCount{0};
     // By command code: how many more times to fail, and the chunk to leave out.
