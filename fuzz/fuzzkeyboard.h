@@ -228,21 +228,16 @@ void fuzzVendorEvent(Device &d, uint value)
 
 // Event reports from the input, three bytes each, to the device's handler: mostly key matrix
 // rows, with the on-the-fly combination among them. The device stays within its recording
-// stages and profiles. The events end after the second on-the-fly recording that ends: each
-// silences the keys and gives them back, a settings write each time, and a long input's third
-// and further recordings only went round the same roads, for most of a long run's time.
+// stages and profiles.
 template <typename Device>
 void fuzzKeyboardEvents(Device &d, const uint8_t *data, size_t size, size_t &at, int events)
 {
-    for (int i = 0, recordings = 0, stage = d.otfStage(); i < events && recordings < 2; ++i) {
+    for (int i = 0; i < events; ++i) {
         const QByteArray e = fuzzTake(data, size, at, 3);
         const quint8 group = quint8(e.at(0)) < 0xC0 ? 0x11 : quint8(e.at(0)) & 0x1F;
         const uint value = 0x04000000u | uint(group) << 16 | uint(quint8(e.at(1))) << 8 | quint8(e.at(2));
         fuzzVendorEvent(d, value);
         fuzzCheck(d.otfStage() >= 0 && d.otfStage() <= 2, "on-the-fly recording stays within its stages");
         fuzzCheck(d.currentProfileIndex() < 6, "the keyboard's profile stays within the profiles");
-        if (stage != 0 && d.otfStage() == 0)
-            ++recordings;
-        stage = d.otfStage();
     }
 }
