@@ -4,6 +4,7 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -28,6 +29,20 @@ constexpr int OutputReportSize = 65;
 
 // Computes byte 8 of a 9-byte packet.
 using CheckByteRule = quint8 (*)(const QByteArray &packet);
+
+// make(value) for each value of one byte, made once for the process and handed out shared (one
+// table for each make): every start and statistics update sends such packets by the hundred.
+template <typename Make>
+const QByteArray &sharedPerByte(quint8 value, Make make)
+{
+    static const std::array<QByteArray, 256> made = [&make] {
+        std::array<QByteArray, 256> all;
+        for (int v = 0; v < 256; ++v)
+            all[size_t(v)] = make(quint8(v));
+        return all;
+    }();
+    return made[value];
+}
 
 struct Interfaces
 {

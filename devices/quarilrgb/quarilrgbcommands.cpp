@@ -1,7 +1,5 @@
 #include "devices/quarilrgb/quarilrgbcommands.h"
 
-#include <array>
-
 namespace QuarilRGBCommands {
 
 Keyboard::Timing timing()
@@ -47,21 +45,11 @@ constexpr quint8 Chunks512 = KeyTableSize / Keyboard::ChunkSize;
 namespace {
 
 // The packets of the start-up reads, made once and shared: a plugged keyboard is asked them all.
-template<class Make>
-const QByteArray &byByte(quint8 b, Make make)
-{
-    static const std::array<QByteArray, 256> made = [&make] {
-        std::array<QByteArray, 256> all;
-        for (int i = 0; i < 256; ++i)
-            all[size_t(i)] = make(quint8(i));
-        return all;
-    }();
-    return made[b];
-}
+using Keyboard::sharedPerByte;
 
 QByteArray readPacket(quint8 command)
 {
-    return byByte(command, [](quint8 c) { return packet(c); });
+    return sharedPerByte(command, [](quint8 c) { return packet(c); });
 }
 
 } // namespace
@@ -87,12 +75,12 @@ QByteArray readColour() { return readPacket(readOf(Colour)); }
 QByteArray writeColour(quint8 red, quint8 green, quint8 blue) { return packet(Colour, 0, 0, red, green, blue); }
 QByteArray readKeyTable(quint8 profile)
 {
-    return byByte(profile, [](quint8 p) { return packet(readOf(KeyTable), p); });
+    return sharedPerByte(profile, [](quint8 p) { return packet(readOf(KeyTable), p); });
 }
 QByteArray writeKeyTable(quint8 profile) { return packet(KeyTable, profile, 0, Chunks512); }
 QByteArray readMacroBlock(quint8 block)
 {
-    return byByte(block, [](quint8 b) { return packet(readOf(MacroBlock), 0, b); });
+    return sharedPerByte(block, [](quint8 b) { return packet(readOf(MacroBlock), 0, b); });
 }
 QByteArray writeMacroBlock(quint8 block) { return packet(MacroBlock, 0, block, Chunks192); }
 QByteArray readUserPicture(quint8 picture) { return packet(readOf(UserPicture), 0, picture); }
@@ -142,13 +130,13 @@ QByteArray replyPrefill(const QByteArray &request)
     // The prefills of the start-up reads are shared, made once each.
     switch (command) {
     case readOf(KeyTable):
-        return byByte(b2, [](quint8 p) { return makePrefill(readOf(KeyTable), p, 0); });
+        return sharedPerByte(b2, [](quint8 p) { return makePrefill(readOf(KeyTable), p, 0); });
     case readOf(MacroBlock):
-        return byByte(b3, [](quint8 b) { return makePrefill(readOf(MacroBlock), 0, b); });
+        return sharedPerByte(b3, [](quint8 b) { return makePrefill(readOf(MacroBlock), 0, b); });
     case readOf(UserPicture):
         return makePrefill(command, b2, b3);
     default:
-        return byByte(command, [](quint8 c) { return makePrefill(c, 0, 0); });
+        return sharedPerByte(command, [](quint8 c) { return makePrefill(c, 0, 0); });
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "devices/keyboard/keyboarddesignpackets.h"
+#include "devices/keyboard/keyboardtransport.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 // The Tolm wire format: every command packet the program sends and every reply value it reads,
@@ -81,13 +81,9 @@ template <quint8 Command, int ArgumentByte>
 QByteArray sharedPacket(quint8 argument)
 {
     static_assert(ArgumentByte == 2 || ArgumentByte == 3);
-    static const std::array<QByteArray, 256> packets = [] {
-        std::array<QByteArray, 256> all;
-        for (int a = 0; a < 256; ++a)
-            all[size_t(a)] = ArgumentByte == 2 ? packet(Command, quint8(a)) : packet(Command, 0, quint8(a));
-        return all;
-    }();
-    return packets[argument];
+    return Keyboard::sharedPerByte(argument, [](quint8 a) {
+        return ArgumentByte == 2 ? packet(Command, a) : packet(Command, 0, a);
+    });
 }
 template <quint8 Command, quint8 B2 = 0, quint8 B3 = 0, quint8 B4 = 0>
 QByteArray sharedPacket()
