@@ -1,5 +1,6 @@
 // The keyboard's macro memory: which blocks are in use, binding and re-writing macros, the
 // start-up comparison with the macro files, and recorded key events as macro text.
+#include "devices/keyboard/keyboardmacrofiles.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/quarilrgb/quarilrgb.h"
@@ -14,7 +15,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <QDir>
 #include <QFile>
@@ -29,26 +29,23 @@ bool holdsBuiltInMacro(const uchar *block, bool zoomMacros = true)
     return (zoomMacros && (Macro::isZoomInMacro(block) || Macro::isZoomOutMacro(block))) || Macro::isDownloadMacro(block);
 }
 
-// The local date and time in the names of the new macro files, yyyyMMdd_HHmmss. The clock is
-// read without a date, which is taken and formatted again only once the second moved on.
-class FileStamp
+// The local time in the names of the new macro files. The clock is read without a date, which
+// is taken again only once the second moved on.
+class FileTime
 {
 public:
-    const QString &now()
+    const QDateTime &now()
     {
         if (QDateTime::currentSecsSinceEpoch() != second) {
-            const QDateTime now = QDateTime::currentDateTime();
-            second = now.toSecsSinceEpoch();
-            stamp = now.date().toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('_')
-                + now.time().toString(QStringLiteral("HH:mm:ss"));
-            stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
+            time = QDateTime::currentDateTime();
+            second = time.toSecsSinceEpoch();
         }
-        return stamp;
+        return time;
     }
 
 private:
     qint64 second = -1;
-    QString stamp;
+    QDateTime time;
 };
 
 // What QByteArray::mid gives for a position from 0 on, without a copy.
@@ -297,7 +294,7 @@ void QuarilRGB::initMacroLoad()
     // is P<profile>K<key>_<stamp>.ahk inside it.
     QString folder;
     QString relativeFolder;
-    FileStamp stamps;
+    FileTime times;
     const int keys = keyCount();
     Keyboard::Session session(transport());
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
@@ -345,25 +342,11 @@ void QuarilRGB::initMacroLoad()
                 fileText = codec->fileBytes();
                 fileTexts.append({assembled, fileText});
             }
-            const QString &stamp = stamps.now();
             if (folder.isEmpty()) {
                 folder = appDirPath() + QLatin1Char('/') + macroFolder();
                 relativeFolder = QDir(appDirPath()).relativeFilePath(folder);
             }
-            QString name;
-            name.reserve(stamp.size() + 16);
-            const auto appendNumber = [&name](int n) {
-                char digits[12];
-                const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-                name += QLatin1String(digits, int(end - digits));
-            };
-            name += QLatin1String("/P");
-            appendNumber(p->index() + 1);
-            name += QLatin1Char('K');
-            appendNumber(k + 1);
-            name += QLatin1Char('_');
-            name += stamp;
-            name += QLatin1String(".ahk");
+            const QString name = Keyboard::deviceMacroFileName(p->index(), k, times.now());
             const QString path = folder + name;
             if (!Macro::Cmds::saveFileBytes(path, fileText)) {
                 qCWarning(lcQuarilRGB) << "cannot write" << path;
