@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // What the simulators share to read the reports they get, word their protocol errors and lay
 // out their interfaces.
 namespace SimReportBytes {
@@ -16,6 +18,22 @@ namespace SimReportBytes {
 inline quint8 byteAt(const QByteArray &data, int i)
 {
     return i >= 0 && i < data.size() ? quint8(data.at(i)) : 0;
+}
+
+// length bytes of block from offset on (fewer where it ends), as a chunk that shares the
+// block's bytes and keeps them alive instead of copying them: every data read queues one per
+// 64 bytes. Writing to it copies, as to any shared array; it need not end in a '\0', and raw
+// bytes the array does not own are copied.
+inline QByteArray sharedSlice(const QByteArray &block, qsizetype offset, qsizetype length)
+{
+    length = qMin(length, block.size() - offset);
+    QByteArray shared = block;
+    if (!shared.data_ptr().d_ptr())
+        return block.mid(offset, length);
+    QByteArray::DataPointer slice = std::move(shared.data_ptr());
+    slice.ptr += offset;
+    slice.size = length;
+    return QByteArray(std::move(slice));
 }
 
 // Two hex digits, as the protocol errors name bytes.

@@ -463,27 +463,13 @@ std::optional<QByteArray> SimQuarilLite::featureReport(int interfaceIndex, quint
     // A keyboard that breaks off a block sends nothing after the broken chunk.
     for (int offset = 0, chunk = 0; offset < data.size(); offset += LiteChunkBytes, ++chunk) {
         const bool broken = chunk == shortAt;
-        queueInput(CommandInterface, chunkOf(SimReportBytes::byteAt(request, 1), chunk, data, offset,
-                                             broken ? ShortChunkBytes : LiteChunkBytes));
+        queueInput(CommandInterface,
+                   SimReportBytes::sharedSlice(data, offset, broken ? ShortChunkBytes : LiteChunkBytes));
         ++chunksOwed;
         if (broken)
             break;
     }
     return reply(request);
-}
-
-QByteArray SimQuarilLite::chunkOf(quint8 command, int chunk, const QByteArray &data, int offset, int length)
-{
-    // The profiles' blocks are often the same bytes (the delivered layer slots): a chunk sent
-    // before is sent again while it stays the same.
-    const qsizetype n = qMin<qsizetype>(length, data.size() - offset);
-    std::vector<QByteArray> &kept = lastChunks[command];
-    if (kept.size() <= size_t(chunk))
-        kept.resize(size_t(qMax<qsizetype>(chunk + 1, (data.size() + LiteChunkBytes - 1) / LiteChunkBytes)));
-    QByteArray &last = kept[size_t(chunk)];
-    if (last.size() != n || std::memcmp(last.constData(), data.constData() + offset, size_t(n)) != 0)
-        last = data.mid(offset, n);
-    return last;
 }
 
 void SimQuarilLite::onRead(int interfaceIndex, int, int timeoutMs)

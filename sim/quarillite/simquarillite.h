@@ -11,7 +11,6 @@
 #include <array>
 #include <mutex>
 #include <optional>
-#include <vector>
 
 // A simulated Quaril Lite keyboard: a command interface (usage page 0xFF01), an event interface
 // (0xFF00) and its own boot keyboard interface. It answers the whole command table, keeps the
@@ -120,9 +119,6 @@ private:
     void apply(quint8 command, const QByteArray &data);
     QByteArray reply(const QByteArray &request) const;
     QByteArray dataOf(const QByteArray &request) const;
-    // length bytes of data from offset on (fewer where it ends), as chunk number chunk of a
-    // read command's data.
-    QByteArray chunkOf(quint8 command, int chunk, const QByteArray &data, int offset, int length);
     void store(const QByteArray &request, const QByteArray &block);
     static QByteArray deliveredOptions();
     static QByteArray deliveredKeyboardStatistics();
@@ -148,8 +144,6 @@ private:
     std::array<int, 256> refused{};
     // By command code: the last reply made (see reply()).
     mutable std::array<QByteArray, 256> lastReplies;
-    // By command code and chunk: the last chunk of data sent (see chunkOf()).
-    std::array<std::vector<QByteArray>, 256> lastChunks;
     QList<QByteArray> effects;
 
     // The write whose data is expected, and what came of it so far.

@@ -63,21 +63,6 @@ const QByteArray &emptyMacroBlock()
     return empty;
 }
 
-// A chunk of a stored block that shares its bytes (and keeps them alive) instead of copying
-// them: every data read queues one per 64 bytes. Writing to it copies, as to any shared array.
-QByteArray sharedSlice(const QByteArray &block, qsizetype offset, qsizetype length)
-{
-    length = qMin(length, block.size() - offset);
-    QByteArray shared = block;
-    // Bytes the array does not own (raw data) are copied.
-    if (!shared.data_ptr().d_ptr())
-        return block.mid(offset, length);
-    QByteArray::DataPointer slice = std::move(shared.data_ptr());
-    slice.ptr += offset;
-    slice.size = length;
-    return QByteArray(std::move(slice));
-}
-
 QString hex2(quint8 v)
 {
     return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0'));
@@ -480,7 +465,7 @@ void SimQuarilRGB::queueData(quint8 command, const QByteArray &data)
     readsLeft = int(data.size()) / QuarilChunkBytes;
     for (int offset = 0, chunk = 0; offset < data.size(); offset += QuarilChunkBytes, ++chunk) {
         if (chunk != drop)
-            queueInput(CommandInterface, sharedSlice(data, offset, QuarilChunkBytes));
+            queueInput(CommandInterface, SimReportBytes::sharedSlice(data, offset, QuarilChunkBytes));
     }
 }
 
