@@ -9,17 +9,28 @@
 
 namespace BoundedLists {
 
+// The bytes ahead in the stream, without reading them (into a buffer of the caller's: this runs
+// for every text of a file); how many there were.
+inline qint64 peekHead(QDataStream &in, char *head, qint64 length)
+{
+    QIODevice *device = in.device();
+    return device ? device->peek(head, length) : 0;
+}
+
+inline quint32 peekCount(QDataStream &in, const char *head, int offset)
+{
+    return in.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(head + offset)
+                                                    : qFromLittleEndian<quint32>(head + offset);
+}
+
 // The variant types a list of a file holds: plain values. Any other type may carry a count of
 // its own (a list or map inside the variant), which Qt's operator reserves unchecked too.
 inline bool isPlainVariant(QDataStream &in)
 {
-    QIODevice *device = in.device();
-    const QByteArray head = device ? device->peek(4) : QByteArray();
-    if (head.size() < 4)
+    char head[4];
+    if (peekHead(in, head, 4) < 4)
         return true; // the read itself ends the stream
-    const quint32 type = in.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(head.constData())
-                                                                  : qFromLittleEndian<quint32>(head.constData());
-    switch (type) {
+    switch (peekCount(in, head, 0)) {
     case QMetaType::UnknownType:
     case QMetaType::Bool:
     case QMetaType::Int:
@@ -36,11 +47,6 @@ inline bool isPlainVariant(QDataStream &in)
     }
 }
 
-inline quint32 peekCount(QDataStream &in, const QByteArray &head, int offset)
-{
-    return in.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(head.constData() + offset)
-                                                    : qFromLittleEndian<quint32>(head.constData() + offset);
-}
 
 // False when the byte count of a text (QString when utf16, else QByteArray) that starts `offset`
 // bytes ahead claims more than the device has left. Qt's operators allocate a megabyte at a time
@@ -50,8 +56,9 @@ inline bool textFits(QDataStream &in, bool utf16, int offset = 0)
     QIODevice *device = in.device();
     if (!device || device->isSequential())
         return true;
-    const QByteArray head = device->peek(offset + 4);
-    if (head.size() < offset + 4)
+    char head[16];
+    Q_ASSERT(offset + 4 <= int(sizeof head));
+    if (peekHead(in, head, offset + 4) < offset + 4)
         return true; // the read itself ends the stream
     const quint32 bytes = peekCount(in, head, offset);
     // A null text; an odd count of UTF-16 bytes Qt refuses as corrupt before it allocates.
@@ -63,9 +70,8 @@ inline bool textFits(QDataStream &in, bool utf16, int offset = 0)
 // textFits() for the text of the variant ahead; true for a variant of any other type.
 inline bool variantTextFits(QDataStream &in)
 {
-    QIODevice *device = in.device();
-    const QByteArray head = device ? device->peek(4) : QByteArray();
-    if (head.size() < 4)
+    char head[4];
+    if (peekHead(in, head, 4) < 4)
         return true;
     // The type, then (in streams since Qt 4.2) the null flag, then the value.
     const int offset = in.version() >= QDataStream::Qt_4_2 ? 5 : 4;

@@ -17,7 +17,6 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include <dirent.h>
 #include <sys/syscall.h>
@@ -273,31 +272,3 @@ QByteArray fuzzFolderStamps(const QString &folder)
     return stamps.join('\0') + '\0';
 }
 
-int fuzzThreadCount()
-{
-    // Field 20 of /proc/self/stat, after the command name in parentheses. The file stays open:
-    // read again from its start it tells the count of now.
-    static const int fd = open("/proc/self/stat", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    char text[1024];
-    const ssize_t n = pread(fd, text, sizeof text - 1, 0);
-    if (n <= 0)
-        return -1;
-    text[n] = '\0';
-    const char *at = std::strrchr(text, ')');
-    for (int field = 2; at && field < 20; ++field)
-        at = std::strchr(at + 1, ' ');
-    return at ? std::atoi(at + 1) : -1;
-}
-
-void fuzzAwaitThreads(int count)
-{
-    // A thread that was told to end and joined still frees its thread data on its way out; on
-    // the one core a run has, it gets there once this thread yields.
-    for (int tries = 0; tries < 2000; ++tries) {
-        std::this_thread::yield();
-        if (fuzzThreadCount() <= count)
-            return;
-    }
-}

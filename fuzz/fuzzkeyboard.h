@@ -14,6 +14,7 @@
 #include "framework/programfolder.h"
 #include "fuzz/fuzztarget.h"
 #include "platform/hid/hidbus.h"
+#include "platform/hid/hideventreader.h"
 #include "sim/simbus.h"
 #include "sim/simstatefile.h"
 #include "tests/kit/testkit.h"
@@ -50,13 +51,12 @@ struct FuzzKeyboard
         ProgramFolder::setPath(folder.path());
         prepare(simulation, *shell);
         bus.bus().plug(&simulation);
-        threads = fuzzThreadCount();
+        const int readers = HidEventReader::activeCount();
         device.emplace(deviceId);
-        // The device's event reader starts on a thread of its own, whose first allocations
-        // would otherwise fall in the next input: it is let reach its first read. Whether it
-        // ended before it is asked only now and then: that takes a file read.
+        // The device's event reader runs on a thread of its own, whose first allocations would
+        // otherwise fall in the next input: it is let reach its first read, unless it ended.
         for (int tries = 0; tries < 2000 && simulation.readsWaiting() == 0; ++tries) {
-            if (tries % 8 == 7 && fuzzThreadCount() <= threads)
+            if (HidEventReader::activeCount() <= readers)
                 break;
             std::this_thread::yield();
         }
@@ -80,13 +80,10 @@ struct FuzzKeyboard
         shell.emplace();
     }
     // The device goes, then the keyboard is unplugged, as when the user pulls it. The device's
-    // event reader is let end whole: its last frees would fall in the next input.
+    // event reader has ended whole when the device is gone; its thread waits for the next one.
     void unplug()
     {
-        if (device) {
-            device.reset();
-            fuzzAwaitThreads(threads);
-        }
+        device.reset();
         bus.bus().unplug(&simulation);
     }
     // The kept keyboard's folder, bus and window are the program's again.
@@ -98,7 +95,6 @@ struct FuzzKeyboard
     }
 
     TempProgramFolder &folder;
-    int threads = 0;
     std::optional<Shell> shell{std::in_place};
     // The bus counts opens by path, and every keyboard has paths of its own.
     SimBusScope bus;

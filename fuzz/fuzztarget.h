@@ -36,7 +36,3 @@ QByteArray fuzzFolderState(const QString &folder);
 // Every file below the folder with its inode, size and time of change: when these are the same,
 // so is the content. Empty while a file changed in the last 100 ms (its stamp may not move).
 QByteArray fuzzFolderStamps(const QString &folder);
-// The process's threads now (-1 when unknown); waits (a little at most) until there are no
-// more than count.
-int fuzzThreadCount();
-void fuzzAwaitThreads(int count);

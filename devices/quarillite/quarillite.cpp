@@ -200,7 +200,13 @@ std::optional<quint8> QuarilLite::profileIndexOf(const QByteArray &reply) const
 
 void QuarilLite::syncSettings()
 {
-    if (!settingsFile || settingsSyncDeferred)
+    if (!settingsSyncDeferred)
+        syncSettingsNow();
+}
+
+void QuarilLite::syncSettingsNow()
+{
+    if (!settingsFile)
         return;
     settingsFile->sync();
     ++settingsWriteCount;

@@ -77,6 +77,8 @@ public:
     QSettings *settings() const { return settingsFile.get(); }
     // Writes the settings file, unless a run of changes writes it once at its end.
     void syncSettings();
+    // Writes it at once, in a run of changes too (what must be on disk before the next step).
+    void syncSettingsNow();
     // Runs a run of settings changes (a profile load sets some 290 keys) with the settings file
     // written once, at its end; change's answer.
     bool withOneSettingsWrite(const std::function<bool()> &change);

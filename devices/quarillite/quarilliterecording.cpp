@@ -61,7 +61,7 @@ void QuarilLite::awaitOtfTarget()
     // whole can be given back, and it is kept where a quit or an unplug cannot lose it.
     if (isKeyTableLoaded()) {
         settings()->setValue(savedKeyTableKey(), keys);
-        settings()->sync();
+        syncSettingsNow();
         if (settings()->status() == QSettings::NoError)
             link().write(QuarilLiteCommands::writeKeyTable(), QByteArray(keys.size(), '\0'));
     }
@@ -97,16 +97,24 @@ bool QuarilLite::saveOtfMacro(int key, bool secondLayer)
 {
     if (otfState != 2)
         return false;
-    restoreKeyTable();
-    const QString folder = appDirPath() + QLatin1Char('/') + macroPath();
-    const QString path = Keyboard::saveOnTheFlyMacro(folder, otfLines, QDateTime::currentDateTime());
-    if (path.isEmpty()) {
-        qCWarning(lcQuarilLite) << "cannot save the on-the-fly macro in" << folder;
+    // The table given back and the key's new macro reach the settings file in one write.
+    bool saved = false;
+    const bool assigned = withOneSettingsWrite([&] {
+        restoreKeyTable();
+        const QString folder = appDirPath() + QLatin1Char('/') + macroPath();
+        const QString path = Keyboard::saveOnTheFlyMacro(folder, otfLines, QDateTime::currentDateTime());
+        if (path.isEmpty()) {
+            qCWarning(lcQuarilLite) << "cannot save the on-the-fly macro in" << folder;
+            return false;
+        }
+        saved = true;
+        QuarilLiteProfile *p = currentProfile();
+        return p && p->setMacroKey(key, path, 0, 0, secondLayer);
+    });
+    if (!saved) {
         cancelOtfRecording();
         return false;
     }
-    QuarilLiteProfile *p = currentProfile();
-    const bool assigned = p && p->setMacroKey(key, path, 0, 0, secondLayer);
     otfLines.clear();
     otfQuestion.close();
     refreshWindowMenu();
@@ -145,7 +153,7 @@ bool QuarilLite::restoreKeyTable()
         return false;
     }
     settings()->remove(savedKeyTableKey());
-    settings()->sync();
+    syncSettings();
     return true;
 }
 

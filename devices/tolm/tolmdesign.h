@@ -588,9 +588,15 @@ struct Design
                 chain = {taken.last()};
             texts = codec.getSendStrings();
         }
-        const bool stored = setKeyDefinition(device, profile, uchar(key), definition, &arguments, second) != nullptr;
-        if (stored && !builtIn)
-            profile.setMacroTexts(uchar(first), texts);
+        bool stored = false;
+        {
+            // The key's file and its texts reach the settings file together, in one write.
+            const QScopedValueRollback<bool> oneWrite(device.settingsSyncDeferred, true);
+            stored = setKeyDefinition(device, profile, uchar(key), definition, &arguments, second) != nullptr;
+            if (stored && !builtIn)
+                profile.setMacroTexts(uchar(first), texts);
+        }
+        device.syncSettings();
         // The chain's last block is read back once the key names the macro.
         memory.reload(chain.last());
         device.closeCommandInterface();

@@ -5,17 +5,18 @@
 
 #include <condition_variable>
 #include <functional>
-#include <memory>
 #include <mutex>
+#include <thread>
 
 class HidBus;
 class HidHandle;
-class QThread;
 
 // Reads a device's event interface on a thread of its own and hands every input report to the
-// handler (on that thread). While nothing arrives the thread wakes about once a second; stop()
-// (and the destructor) end it at once. An interface that fails its reads is opened again, ever
-// more slowly, until it opens no more: then the reader ends by itself.
+// handler (on that thread). While nothing arrives the thread waits in one read; stop() (and the
+// destructor) end it at once. An interface that fails its reads is opened again, ever more
+// slowly, until it opens no more: then the reader ends by itself.
+// A thread whose reader ended is kept for the next reader, so that a device plugged again does
+// not start a thread anew.
 class HidEventReader
 {
 public:
@@ -31,19 +32,29 @@ public:
     void stop();
     bool isRunning() const;
 
+    // Readers that have not ended yet, in the whole process.
+    static int activeCount();
+
     // The retry pauses after failed reads. A read waits until a report comes or stop()
     // cancels it: an idle device costs no wake-up.
     static constexpr int RetryFirstMs = 20;
     static constexpr int RetryMostMs = 1000;
 
 private:
-    void run(HidBus *bus, const QString &path, int maxLength);
+    void work();
+    void run();
     void setCurrent(HidHandle *handle);
 
     Handler handler;
+    HidBus *bus = nullptr;
+    QString threadName;
+    QString path;
+    int maxLength = 0;
     mutable std::mutex mutex;
     std::condition_variable stopRequested;
+    std::condition_variable ended;
     HidHandle *current = nullptr; // the open handle, for stop() to cancel its read
     bool running = true;
-    std::unique_ptr<QThread> thread;
+    bool active = false;    // handed to a thread and not ended
+    std::thread::id reader; // the thread it runs on, once it started
 };

@@ -6,6 +6,10 @@
 #include <QTest>
 #include <QtConcurrent>
 
+#include <pthread.h>
+
+#include <thread>
+
 namespace {
 
 QList<SimInterface> oneEventInterface()
@@ -64,6 +68,7 @@ private slots:
     void anIdleReaderWaitsInOneRead();
     void stopEndsAReaderThatWaitsForEver();
     void failingReadsAreRetriedUntilTheDeviceGoes();
+    void aReaderThreadServesTheNextReader();
 };
 
 // A read that would wait for ever returns once another thread cancels it, and so does every
@@ -162,6 +167,69 @@ void TestHidEventReader::failingReadsAreRetriedUntilTheDeviceGoes()
     bus.unplug(&device);
     // Unplugged: the read fails, the interface no longer opens, and the reader ends by itself.
     QTRY_VERIFY(!reader.isRunning());
+}
+
+namespace {
+
+// The thread a reader hands its reports on, and that thread's name.
+struct Handing
+{
+    QMutex mutex;
+    std::thread::id thread;
+    QByteArray name;
+    void note()
+    {
+        char text[16] = {};
+        pthread_getname_np(pthread_self(), text, sizeof text);
+        QMutexLocker l(&mutex);
+        thread = std::this_thread::get_id();
+        name = text;
+    }
+    bool noted()
+    {
+        QMutexLocker l(&mutex);
+        return thread != std::thread::id();
+    }
+};
+
+} // namespace
+
+// Two readers at once read on threads of their own; once one ends, the next reader takes its
+// thread, under the new reader's name, instead of starting one.
+void TestHidEventReader::aReaderThreadServesTheNextReader()
+{
+    SimBus bus;
+    SimDevice first({{QStringLiteral("sim-ev/1"), 0x1B80, 0xB401, 0, 0xFF00, 1}});
+    SimDevice second({{QStringLiteral("sim-ev/2"), 0x1B80, 0xB402, 0, 0xFF00, 1}});
+    bus.plug(&first);
+    bus.plug(&second);
+    Handing a, b, c;
+    {
+        HidEventReader one(&bus, QStringLiteral("first events"), QStringLiteral("sim-ev/1"), 4,
+                           [&a](const QByteArray &) { a.note(); });
+        HidEventReader two(&bus, QStringLiteral("second events"), QStringLiteral("sim-ev/2"), 4,
+                           [&b](const QByteArray &) { b.note(); });
+        QTRY_COMPARE(first.readsWaiting(), 1);
+        QTRY_COMPARE(second.readsWaiting(), 1);
+        QCOMPARE(HidEventReader::activeCount(), 2);
+        first.queueInput(0, QByteArray::fromHex("04010203"));
+        second.queueInput(0, QByteArray::fromHex("04010203"));
+        QTRY_VERIFY(a.noted() && b.noted());
+        QVERIFY(a.thread != b.thread);
+        QCOMPARE(a.name, QByteArray("first events"));
+        QCOMPARE(b.name, QByteArray("second events"));
+        one.stop();
+        QVERIFY(!one.isRunning());
+        QCOMPARE(HidEventReader::activeCount(), 1);
+        HidEventReader three(&bus, QStringLiteral("a third reader of events"), QStringLiteral("sim-ev/1"), 4,
+                             [&c](const QByteArray &) { c.note(); });
+        QTRY_COMPARE(first.readsWaiting(), 1);
+        first.queueInput(0, QByteArray::fromHex("04010203"));
+        QTRY_VERIFY(c.noted());
+        QCOMPARE(c.thread, a.thread);
+        QCOMPARE(c.name, QByteArray("a third reader "));
+    }
+    QCOMPARE(HidEventReader::activeCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestHidEventReader)

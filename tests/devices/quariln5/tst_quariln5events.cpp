@@ -179,6 +179,7 @@ void TestQuarilN5Events::wholeRecording()
                 return answer;
             };
         rig.sim->clearLog();
+        const int writes = d.settingsWrites();
 
         sendOtfCombination(*rig.sim);
         QTRY_COMPARE(d.otfStage(), 1);
@@ -232,6 +233,9 @@ void TestQuarilN5Events::wholeRecording()
         QCOMPARE(rig.sim->keyTable(), d.keyTable());
         QVERIFY(!d.settings()->contains(QuarilLite::savedKeyTableKey()));
         QVERIFY(!d.link().transport()->isOpen());
+        // The settings file was written when the keys were silenced, and once more for the
+        // table given back with the key's new macro.
+        QCOMPARE(d.settingsWrites() - writes, 2);
     });
 }
 
