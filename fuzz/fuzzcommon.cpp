@@ -25,6 +25,25 @@
 #include <time.h>
 #include <unistd.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KELM_FUZZ_ASAN 1
+#endif
+#endif
+
+#ifdef KELM_FUZZ_ASAN
+// Every allocation and free keeps its call stack for a report. Past the second frame, a stack
+// through Qt's libraries (built without frame pointers) is read from stale words on the stack:
+// replaying one corpus again added as many "new" stacks as the first time, some 70 an input, and
+// the sanitizer's table of stacks, searched at every allocation, grew by millions in a run, which
+// made inputs ever slower as a run went on. Two frames stay whole; the error's own stack is not
+// affected, and ASAN_OPTIONS=malloc_context_size=30 gives the long ones back for a rerun.
+extern "C" const char *__asan_default_options()
+{
+    return "malloc_context_size=2";
+}
+#endif
+
 namespace {
 
 // The decoders log every odd record; thousands of inputs would bury a real finding.
