@@ -15,8 +15,8 @@ class HidHandle;
 // handler (on that thread). While nothing arrives the thread waits in one read; stop() (and the
 // destructor) end it at once. An interface that fails its reads is opened again, ever more
 // slowly, until it opens no more: then the reader ends by itself.
-// A thread whose reader ended is kept for the next reader, so that a device plugged again does
-// not start a thread anew.
+// A thread whose reader ended waits half a minute for the next reader, so that a device plugged
+// again does not start a thread anew.
 class HidEventReader
 {
 public:
