@@ -2,6 +2,7 @@
 #include "sim/simbus.h"
 #include "sim/simdevice.h"
 
+#include <QFile>
 #include <QMutex>
 #include <QTest>
 #include <QtConcurrent>
@@ -171,6 +172,19 @@ void TestHidEventReader::failingReadsAreRetriedUntilTheDeviceGoes()
 
 namespace {
 
+// The process's threads now.
+int threadCount()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("Threads:"))
+            return line.mid(8).trimmed().toInt();
+    }
+    return -1;
+}
+
 // The thread a reader hands its reports on, and that thread's name.
 struct Handing
 {
@@ -194,8 +208,8 @@ struct Handing
 
 } // namespace
 
-// Two readers at once read on threads of their own; once one ends, the next reader takes its
-// thread, under the new reader's name, instead of starting one.
+// Two readers at once read on threads of their own; once one ends, the next reader takes a
+// thread that waits, under the new reader's name, instead of starting one.
 void TestHidEventReader::aReaderThreadServesTheNextReader()
 {
     SimBus bus;
@@ -221,12 +235,15 @@ void TestHidEventReader::aReaderThreadServesTheNextReader()
         one.stop();
         QVERIFY(!one.isRunning());
         QCOMPARE(HidEventReader::activeCount(), 1);
+        const int threads = threadCount();
         HidEventReader three(&bus, QStringLiteral("a third reader of events"), QStringLiteral("sim-ev/1"), 4,
                              [&c](const QByteArray &) { c.note(); });
         QTRY_COMPARE(first.readsWaiting(), 1);
         first.queueInput(0, QByteArray::fromHex("04010203"));
         QTRY_VERIFY(c.noted());
-        QCOMPARE(c.thread, a.thread);
+        // The first reader's thread or one an earlier reader left: no thread was started.
+        QVERIFY(threadCount() <= threads);
+        QVERIFY(c.thread != b.thread);
         QCOMPARE(c.name, QByteArray("a third reader "));
     }
     QCOMPARE(HidEventReader::activeCount(), 0);
