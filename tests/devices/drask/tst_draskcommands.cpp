@@ -1,4 +1,5 @@
 #include "draskrig.h"
+#include "tests/kit/eventspy.h"
 
 #include "devices/drask/draskcommands.h"
 #include "framework/hiddevice.h"
@@ -347,14 +348,14 @@ void TestDraskCommands::roadOfOneRequest()
 void TestDraskCommands::eventReaderForwardsEvents()
 {
     DraskRig rig(0xB40A);
-    QSignalSpy events(rig.device.get(), &Drask::vendorCmd);
+    EventSpy events(rig.device.get(), &Drask::vendorCmd);
     rig.sim->sendEvent(0x08, 0x00, 0x02);
     // A report that is not an event report is dropped.
     rig.sim->queueInput(SimDrask::EventInterface, hex("05 07 00 01"));
     rig.sim->sendEvent(0x07, 0x00, 0x03);
     QTRY_COMPARE(events.count(), 2);
-    QCOMPARE(events.at(0).at(0).toUInt(), 0x06080002u);
-    QCOMPARE(events.at(1).at(0).toUInt(), 0x06070003u);
+    QCOMPARE(events.at(0), 0x06080002u);
+    QCOMPARE(events.at(1), 0x06070003u);
     // Once the device is gone its reader no longer reads: a later event reaches no one and stays queued.
     rig.device.reset();
     const int opens = rig.scope.bus().openCount();

@@ -1,4 +1,5 @@
 #include "tests/devices/korvoq7/korvoq7rig.h"
+#include "tests/kit/eventspy.h"
 
 #include "devices/korvoq7/korvoq7models.h"
 #include "platform/process/processlauncher.h"
@@ -131,7 +132,7 @@ void TestKorvoQ7Device::malformedEventsReachNoSlot()
 {
     QFETCH(QList<int>, event);
     KorvoQ7Rig rig;
-    QSignalSpy spy(rig.device.get(), &KorvoRGBQ7::vendorCmd);
+    EventSpy spy(rig.device.get(), &KorvoRGBQ7::vendorCmd);
     QList<unsigned char> e;
     for (int b : event)
         e.append(uchar(b));

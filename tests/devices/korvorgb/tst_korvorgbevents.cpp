@@ -1,5 +1,6 @@
 #include "tests/devices/korvorgb/korvorgbfakes.h"
 #include "tests/devices/korvorgb/korvorgbrig.h"
+#include "tests/kit/eventspy.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -25,7 +26,7 @@ struct Events
         QTRY_COMPARE_WITH_TIMEOUT(int(spy.count()), seen, 5000);
         QCoreApplication::processEvents();
     }
-    QSignalSpy spy;
+    EventSpy spy;
     int seen = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "devices/quarillite/quarillitebackup.h"
 #include "devices/quarillite/quarillitelink.h"
 #include "tests/devices/quarillite/quarilliterig.h"
+#include "tests/kit/eventspy.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -459,14 +460,14 @@ void TestQuarilLiteDevice::profileChange()
 void TestQuarilLiteDevice::events()
 {
     QuarilLiteRig rig;
-    QSignalSpy spy(rig.device.get(), &QuarilLite::vendorCmd);
+    EventSpy spy(rig.device.get(), &QuarilLite::vendorCmd);
     rig.sim->sendEvent(hexBytes("06 00 02 01"));
     rig.sim->sendEvent(hexBytes("04 00 02"));
     rig.sim->sendEvent(hexBytes("04 00 02 01"));
     rig.sim->sendEvent(hexBytes("04 05 00 09"));
     QTRY_COMPARE(spy.count(), 2);
-    QCOMPARE(spy.at(0).at(0).toUInt(), 0x04000201u);
-    QCOMPARE(spy.at(1).at(0).toUInt(), 0x04050009u);
+    QCOMPARE(spy.at(0), 0x04000201u);
+    QCOMPARE(spy.at(1), 0x04050009u);
 }
 
 void TestQuarilLiteDevice::readerEndsWhenTheKeyboardGoes()

@@ -2,6 +2,7 @@
 // the profile and lighting the keyboard changed itself, and the texts of send-text macros.
 #include "quarilliterig.h"
 #include "quarilliteuirig.h"
+#include "tests/kit/eventspy.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -58,7 +59,7 @@ void TestQuarilLiteEvents::keyFunctionsAndVolume()
     QuarilLiteRig rig;
     rig.device->currentProfile()->setKeyArguments(12, {QStringLiteral("https://example.org")});
     rig.shell.calls.clear();
-    QSignalSpy spy(rig.device.get(), &QuarilLite::vendorCmd);
+    EventSpy spy(rig.device.get(), &QuarilLite::vendorCmd);
     rig.sim->sendEvent(event);
     // An event after it marks when this one has been handled.
     rig.sim->sendEvent(hexBytes("04 06 00 07"));
@@ -77,7 +78,7 @@ void TestQuarilLiteEvents::secondLayerLaunchOpensItsOwnTarget()
     const uchar *d = w.profile(0)->keyDefinition(key, nullptr, true);
     QCOMPARE(d[0], uchar(0x0D));
     w.rig.shell.calls.clear();
-    QSignalSpy spy(w.rig.device.get(), &QuarilLite::vendorCmd);
+    EventSpy spy(w.rig.device.get(), &QuarilLite::vendorCmd);
     w.sim().sendEvent(QByteArray::fromHex("04") + QByteArray(reinterpret_cast<const char *>(d) + 1, 3));
     QTRY_COMPARE(spy.count(), 1);
     QCoreApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "tests/devices/quarilr7rgb/quarilr7rgbrig.h"
+#include "tests/kit/eventspy.h"
 
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/quarilr7rgb/quarilr7rgbcommands.h"
@@ -171,16 +172,13 @@ void TestQuarilR7RGBCommands::eventReports()
     QFETCH(uint, value);
     R7Rig rig;
     QVERIFY(rig.device->isReading());
-    QSignalSpy spy(rig.device.get(), &QuarilRGB::vendorCmd);
+    EventSpy spy(rig.device.get(), &QuarilRGB::vendorCmd);
     rig.sim->sendEvent(report);
     // A marker behind it: once it arrives, the report before it was read too.
     const uint marker = 0x04000000u;
     rig.sim->sendEvent(QByteArray::fromHex("04000000"));
-    QTRY_VERIFY(!spy.isEmpty() && spy.last().first().toUInt() == marker);
-    QList<uint> values;
-    for (const QList<QVariant> &call : std::as_const(spy))
-        values << call.first().toUInt();
-    QCOMPARE(values, decoded ? (QList<uint>{value, marker}) : QList<uint>{marker});
+    QTRY_VERIFY(!spy.isEmpty() && spy.last() == marker);
+    QCOMPARE(spy.values(), decoded ? (QList<uint>{value, marker}) : QList<uint>{marker});
 }
 
 QTEST_MAIN(TestQuarilR7RGBCommands)

@@ -1,4 +1,5 @@
 #include "tests/devices/quarilr7rgb/quarilr7rgbrig.h"
+#include "tests/kit/eventspy.h"
 
 #include "devices/quarilrgb/quarilrgbkeys.h"
 #include "framework/hiddeviceui.h"
@@ -314,7 +315,7 @@ void TestQuarilR7RGBDevice::keyboardEvents()
         sim.setKeyEntry(3, 32, 0x0A1A0120);
     });
     rig.profile(3)->setKeyArguments(32, {QStringLiteral("Tools/run.sh")});
-    QSignalSpy spy(rig.device.get(), &QuarilRGB::vendorCmd);
+    EventSpy spy(rig.device.get(), &QuarilRGB::vendorCmd);
     rig.sim->sendEvent(report);
     QTRY_COMPARE(spy.size(), 1);
     // The handler runs queued, after the signal.

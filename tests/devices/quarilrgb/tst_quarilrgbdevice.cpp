@@ -1,4 +1,5 @@
 #include "tests/devices/quarilrgb/quarilrgbrig.h"
+#include "tests/kit/eventspy.h"
 
 #include "framework/macroquarilrgb.h"
 #include "libs/plk8306fw/plk8306fw.h"
@@ -184,11 +185,11 @@ void TestQuarilRGBDevice::profileEvents()
     QFETCH(int, current);
     QFETCH(int, notices);
     QuarilRig rig([](SimQuarilRGB &sim) { sim.setCurrentProfile(2); });
-    QSignalSpy events(rig.device.get(), &QuarilRGB::vendorCmd);
+    EventSpy events(rig.device.get(), &QuarilRGB::vendorCmd);
     rig.sim->sendEvent(report);
     // A report that always arrives orders the check after the one under test.
     rig.sim->sendEvent(QByteArray::fromHex("04FF0000"));
-    QTRY_VERIFY(!events.isEmpty() && events.last().at(0).toUInt() == 0x04FF0000u);
+    QTRY_VERIFY(!events.isEmpty() && events.last() == 0x04FF0000u);
     QCoreApplication::processEvents();
     QCOMPARE(int(rig.device->currentProfileNumber()), current);
     QCOMPARE(rig.shell.calls.size(), notices);

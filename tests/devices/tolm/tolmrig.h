@@ -7,6 +7,7 @@
 #include "framework/macro.h"
 #include "sim/tolm/simtolm.h"
 #include "tests/devices/tolm/tolmdesignrig.h"
+#include "tests/kit/eventspy.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -62,7 +63,7 @@ struct TolmRig : TolmDesignRig<SimTolm, Tolm, 0xB409, TolmShell>
 // Hands one event report to the keyboard and lets the device handle it.
 inline void deliver(TolmRig &rig, const QByteArray &report)
 {
-    QSignalSpy spy(rig.device.get(), &Tolm::vendorCmd);
+    EventSpy spy(rig.device.get(), &Tolm::vendorCmd);
     rig.sim->sendEvent(report);
     QTRY_COMPARE(spy.count(), 1);
     QCoreApplication::processEvents();

@@ -3,6 +3,7 @@
 #include "platform/hid/hidpacing.h"
 #include "devices/tolm/tolmcommands.h"
 #include "tests/devices/tolm/tolmrig.h"
+#include "tests/kit/eventspy.h"
 
 #include <QSignalSpy>
 #include <QThread>
@@ -353,12 +354,12 @@ void TestTolmCommands::eventsReachTheGuiThread()
     } shell;
     std::atomic<QThread *> emittedOn{nullptr};
     QObject::connect(rig.device.get(), &Tolm::vendorCmd, [&emittedOn](uint) { emittedOn = QThread::currentThread(); });
-    QSignalSpy spy(rig.device.get(), &Tolm::vendorCmd);
+    EventSpy spy(rig.device.get(), &Tolm::vendorCmd);
     // Only input report 4 is an event.
     rig.sim->sendEvent(hexBytes("05 03 E9 00"));
     rig.sim->sendEvent(hexBytes("04 03 E9 00"));
     QTRY_COMPARE(spy.count(), 1);
-    QCOMPARE(spy.at(0).at(0).toUInt(), 0x0403E900u);
+    QCOMPARE(spy.at(0), 0x0403E900u);
     QTRY_VERIFY(shell.handledOn.load());
     // The reader's own thread hands the event on; the device takes it on the GUI thread.
     QVERIFY(emittedOn.load() && emittedOn.load() != QThread::currentThread());
