@@ -6,7 +6,7 @@
 // device object kept from input to input, which every input meets in the same state.
 // The kept keyboard and the plugged ones each have a program folder and a bus of their own, so
 // that a plugged keyboard leaves the kept one in place. Each input ends by taking away the
-// files it left (settings, profiles and macros), its timers still to fire and its threads, so
+// files it left (settings, profiles and macros), its timers still to fire and its event readers, so
 // that libFuzzer sees as many frees as allocations (more allocations than frees reruns an
 // input, and then checks it for leaks, which scans the whole heap).
 

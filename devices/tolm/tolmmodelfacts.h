@@ -30,7 +30,7 @@ public:
     // Absolute.
     QString settingsPath() const { return ProgramFolder::filePath(inFolder(u"Settings/")); }
     QString profilePath() const { return ProgramFolder::filePath(inFolder(u"Profile/")); }
-    QString updaterFolder() const { return ProgramFolder::filePath(QStringLiteral("FWUpdater/") + modelName()); }
+    QString updaterFolder() const { return ProgramFolder::filePath(inFolder(u"FWUpdater/")); }
     // Relative to the program folder.
     QString macroPath() const { return inFolder(u"Macro/"); }
     QString soundFolderName() const { return QStringLiteral("Sound"); }
