@@ -7,6 +7,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 
 namespace {
 
@@ -29,6 +31,35 @@ unsigned long cardinalProperty(Display *display, Window window, Atom property, A
     if (data)
         XFree(data);
     return value;
+}
+
+// A text property of a window, at most a line's worth; empty when unset.
+QString textProperty(Display *display, Window window, Atom property, Atom utf8)
+{
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char *data = nullptr;
+    X11::ErrorTrap trap(display);
+    const int status = XGetWindowProperty(display, window, property, 0, 256, False, AnyPropertyType, &actualType,
+                                          &actualFormat, &items, &remaining, &data);
+    QString text;
+    if (trap.ok() && status == Success && data && actualFormat == 8) {
+        const QByteArray bytes(reinterpret_cast<const char *>(data), int(items));
+        text = actualType == utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    }
+    if (data)
+        XFree(data);
+    return text;
+}
+
+QString exeFileName(long pid)
+{
+    if (pid <= 0)
+        return QString();
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    return exe.isEmpty() ? QString() : QFileInfo(exe).fileName();
 }
 
 } // namespace
@@ -63,6 +94,15 @@ bool X11ForegroundApp::connect()
         if (display) {
             activeAtom = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
             pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+            nameAtom = XInternAtom(display, "_NET_WM_NAME", False);
+            utf8Atom = XInternAtom(display, "UTF8_STRING", False);
+            // Client ids (and so process ids) came with version 1.2 of the extension.
+            int eventBase = 0;
+            int errorBase = 0;
+            int major = 0;
+            int minor = 0;
+            hasClientIds = XResQueryExtension(display, &eventBase, &errorBase)
+                && XResQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 2));
             // The window manager announces every activation on the root window.
             XSelectInput(display, DefaultRootWindow(display), PropertyChangeMask);
             XFlush(display);
@@ -82,6 +122,11 @@ QString X11ForegroundApp::fileName()
     if (notifier && XEventsQueued(display, QueuedAlready) > 0)
         QMetaObject::invokeMethod(notifier.get(), [this] { eventsArrived(); }, Qt::QueuedConnection);
     return cached;
+}
+
+QString X11ForegroundApp::windowTitle()
+{
+    return cachedTitle;
 }
 
 bool X11ForegroundApp::watch(QObject *context, std::function<void()> onChange)
@@ -131,6 +176,7 @@ void X11ForegroundApp::lookUp()
     ++lookUpCount;
     stale = false;
     cached.clear();
+    cachedTitle.clear();
     const Window root = DefaultRootWindow(display);
     const Window active = Window(cardinalProperty(display, root, activeAtom, XA_WINDOW));
     if (active != activeWindow) {
@@ -150,9 +196,39 @@ void X11ForegroundApp::lookUp()
     }
     if (active == None)
         return;
-    const unsigned long pid = cardinalProperty(display, active, pidAtom, XA_CARDINAL);
-    if (pid == 0)
-        return;
-    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    cached = exe.isEmpty() ? QString() : QFileInfo(exe).fileName();
+    cachedTitle = title(active);
+    cached = exeFileName(long(cardinalProperty(display, active, pidAtom, XA_CARDINAL)));
+    if (cached.isEmpty())
+        cached = exeFileName(clientProcess(active));
+}
+
+// The process of the client that made the window, as the server knows it; 0 for a client of
+// another machine, or when the server cannot tell.
+long X11ForegroundApp::clientProcess(unsigned long window)
+{
+    if (!hasClientIds)
+        return 0;
+    XResClientIdSpec spec;
+    spec.client = window;
+    spec.mask = XRES_CLIENT_ID_PID_MASK;
+    long count = 0;
+    XResClientIdValue *ids = nullptr;
+    X11::ErrorTrap trap(display);
+    const Status status = XResQueryClientIds(display, 1, &spec, &count, &ids);
+    long pid = 0;
+    if (trap.ok() && status == Success) {
+        for (long i = 0; i < count && pid <= 0; ++i) {
+            if (ids[i].spec.mask & XRES_CLIENT_ID_PID_MASK)
+                pid = XResGetClientPid(&ids[i]);
+        }
+    }
+    if (ids)
+        XResClientIdsDestroy(count, ids);
+    return pid > 0 ? pid : 0;
+}
+
+QString X11ForegroundApp::title(unsigned long window)
+{
+    const QString name = textProperty(display, window, nameAtom, utf8Atom);
+    return name.isEmpty() ? textProperty(display, window, XA_WM_NAME, utf8Atom) : name;
 }
