@@ -34,13 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     QBuffer zip(&bytes);
 
-    const bool extracted = Archive::extractAll(&zip, top + QStringLiteral("/out"));
+    // Bounds a small input can pass: deflated zeros expand a thousandfold.
+    Archive::Limits limits;
+    limits.entryBytes = 64 << 10;
+    limits.totalBytes = 256 << 10;
+    const bool extracted = Archive::extractAll(&zip, top + QStringLiteral("/out"), limits);
+    qint64 total = 0;
     for (const QString &path : allBelow(top)) {
         fuzzCheck(path == top + QStringLiteral("/out") || path.startsWith(top + QStringLiteral("/out/")),
                   "nothing is written outside the target folder");
         fuzzCheck(!QFileInfo(path).isSymLink(), "no link is made");
+        fuzzCheck(QFileInfo(path).size() <= limits.entryBytes, "no entry expands past its bound");
+        total += QFileInfo(path).isFile() ? QFileInfo(path).size() : 0;
     }
-    (void)extracted;
+    fuzzCheck(total <= limits.totalBytes, "no archive expands past its bound");
+    fuzzCheck(extracted || allBelow(top + QStringLiteral("/out")).isEmpty(), "a refused archive leaves nothing");
 
     // The same bytes as a name from a file list.
     const QString name = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));

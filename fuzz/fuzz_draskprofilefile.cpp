@@ -3,6 +3,11 @@
 
 #include "fuzz/fuzzdraskrig.h"
 
+#include "devices/drask/draskkeys.h"
+#include "devices/drask/draskmodels.h"
+#include "framework/macrodrask.h"
+#include "framework/profilefilechecks.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -30,6 +35,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzzCheck(profile->name() == name, "a refused file leaves the profile name");
         for (int s = 0; s < DraskProfile::MacroSlots; ++s)
             fuzzCheck(profile->macroSlot(s) == slotsBefore.at(s), "a refused file leaves the macro slotsBefore");
+    } else {
+        // Nothing the check table refuses was taken, nor reached the mouse.
+        const std::array<int, 7> values{profile->cursorSpeed(), int(profile->acceleration()), profile->doubleClickSpeed(),
+                                        profile->verticalScrollLines(), profile->pollingRate(), profile->liftOffSetting(),
+                                        profile->straightPathCorrection()};
+        fuzzCheck(!ProfileFileChecks::outside(DraskModels::SettingsFileRanges, values),
+                  "a taken file holds no value the check table refuses");
+        const SimDrask::Profile &held = f.rig.sim->profile(0);
+        const uint records = uint(f.rig.device->sizes().macroSlotBytes - 2);
+        for (int k = 0; k < DraskProfile::KeyCount && records > 0; ++k) {
+            const int slot = quint8(held.keys.at(4 * k + 2));
+            if (quint8(held.keys.at(4 * k)) != DraskKeys::MacroKey || slot < 1 || slot > DraskProfile::MacroSlots)
+                continue;
+            const QByteArray &m = held.macros[size_t(slot - 1)];
+            fuzzCheck(m.size() < 2 || Drask::isBuiltInMacro(m)
+                          || Macro::draskMacroLength(reinterpret_cast<const uchar *>(m.constData()) + 2,
+                                                     qMin(records, uint(m.size() - 2))) <= qMin(records, uint(m.size() - 2)),
+                      "every macro a key of the mouse plays ends within its slot");
+        }
     }
     fuzzCheck(f.rig.sim->protocolErrors().isEmpty(), "the mouse saw nothing it refuses");
     fuzzCheck(quint8(profile->image().at(DraskProfile::Image::DpiLevel)) < DraskProfile::DpiLevels,

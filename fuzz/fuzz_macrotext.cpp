@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace {
 
 const QTemporaryDir &folder()
@@ -73,6 +75,43 @@ QStringList savedAndLoaded(const Macro::Cmds &macro, bool files)
     return again.toStringList();
 }
 
+// What Save and the bind check say of a line agrees with what the loader makes of it: a line
+// they call unreadable gives no command, one they pass gives one (blank and comment lines none).
+void linesTellTheirProblem(const QByteArray &input, Macro::Cmds &codec)
+{
+    for (const QString &line : Macro::decodeMacroText(input)) {
+        const Macro::LineProblem problem = Macro::lineProblem(line);
+        const std::unique_ptr<Macro::Cmd> cmd(Macro::commandFromLine(line, *codec.cmdFactory()));
+        const bool quiet = line.trimmed().isEmpty() || line.startsWith(u';');
+        if (problem == Macro::LineProblem::None)
+            fuzzCheck(quiet == !cmd, "a line that reads gives a command");
+        else if (problem != Macro::LineProblem::NumberTooLarge || !line.startsWith(QLatin1String("MouseMove,")))
+            fuzzCheck(!cmd, "a line that does not read gives no command");
+    }
+    const QStringList lines = Macro::decodeMacroText(input);
+    const QString first = Macro::firstLineProblem(lines);
+    const QString tooLarge = Macro::firstTooLargeNumber(lines);
+    fuzzCheck(tooLarge.isEmpty() || !first.isEmpty(), "a number too large is a line that does not read");
+}
+
+// The bind check on the file: a file it passes plays something on every device kind that
+// loads it; one it refuses names the file.
+void bindCheck(const QByteArray &input)
+{
+    const QString name = folder().filePath(QStringLiteral("bound.ahk"));
+    fuzzCheck(writeFile(name, input), "the bound file can be written");
+    const Macro::DraskMoveForms moves = DraskModels::moveForms(0xB401, QStringLiteral("2.03"));
+    const QString mouse = Macro::bindRefusalFor<Macro::Drask>(name, Macro::Player::Mouse, moves, 0);
+    Macro::Drask drask(moves, 0);
+    fuzzCheck(drask.load(name), "the bound file loads");
+    const bool tooLarge = !Macro::firstTooLargeNumber(Macro::decodeMacroText(input)).isEmpty();
+    fuzzCheck(mouse.isEmpty() == (!tooLarge && Macro::playsAnything(drask)), "the mouse check is what it plays");
+    fuzzCheck(mouse.isEmpty() || mouse.startsWith(QStringLiteral("bound.ahk")), "a refusal names the file");
+    const QString keyboard = Macro::bindRefusalFor<Macro::QuarilRGB>(name, Macro::Player::Keyboard, QString(), 0x1B80B500u, 0);
+    fuzzCheck(keyboard.isEmpty() || keyboard.contains(QLatin1String("keyboard")) || tooLarge,
+              "a keyboard's refusal names the keyboard");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -90,6 +129,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Macro::QuarilRGB rgb(QString(), 0x1B80B500, 1);
     load(rgb, input, false);
     fuzzCheck(tolm.commands.size() == drask.commands.size(), "both codecs make every command");
+    linesTellTheirProblem(input, draskSteps);
+    if (files)
+        bindCheck(input);
 
     // Every codec encodes what it loaded; the blocks then decode again.
     const QByteArray blocks[] = {encoded(drask, 256), encoded(draskSteps, 128), encoded(tolm, 128), encoded(rgb, 192)};

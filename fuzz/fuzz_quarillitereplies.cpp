@@ -31,12 +31,13 @@ void replies(const QByteArray &reply)
 
 void backup(const QByteArray &file)
 {
-    const std::optional<QByteArray> block = QuarilLiteBackup::decode(file);
-    if (!block)
+    const std::optional<QuarilLiteBackup::Contents> backup = QuarilLiteBackup::decode(file);
+    if (!backup)
         return;
-    fuzzCheck(block->size() == KeyPressStatistics::Block::Size, "a backup carries one block");
+    fuzzCheck(!backup->statistics || backup->statistics->size() == KeyPressStatistics::Block::Size,
+              "a backup carries one block or none");
     // The first byte is not looked at.
-    fuzzCheck(QuarilLiteBackup::encode(*block).mid(1) == file.mid(1), "a backup reads back as it was written");
+    fuzzCheck(QuarilLiteBackup::encode(backup->statistics).mid(1) == file.mid(1), "a backup reads back as it was written");
 }
 
 void statistics(const uint8_t *data, size_t size)

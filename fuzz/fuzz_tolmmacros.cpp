@@ -1,12 +1,16 @@
-// What a Tolm keyboard's macro memory may hold (block chains with any links, loops among them)
-// and profile export files of any content.
+// What a Tolm keyboard's macro memory may hold (block chains with any links, loops among them),
+// profile export files of any content, and macro files of any content bound to a key.
 
 #include "fuzz/fuzztarget.h"
 
 #include "devices/tolm/tolmkeys.h"
+#include "framework/macrotolm.h"
 #include "tests/devices/tolm/tolmrig.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -68,6 +72,33 @@ void exportFile(Tolm &tolm, const uint8_t *data, size_t size)
         fuzzCheck(tolm.profiles().at(0)->keyDefinition(k) != nullptr, "every key has a definition");
 }
 
+// The input as a macro file given to a key: a file the check refuses is not bound, is told
+// with its reason, and sends nothing to the keyboard.
+void bindFile(TolmRig &r, const uint8_t *data, size_t size)
+{
+    Tolm &tolm = *r.device;
+    const QString path = r.folder.filePath(QStringLiteral("Macro/TOLM/fuzz.ahk"));
+    QFile file(path);
+    fuzzCheck(QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                  && file.write(reinterpret_cast<const char *>(data), qint64(size)) == qint64(size),
+              "the macro file can be written");
+    file.close();
+    const QString refusal = Macro::bindRefusalFor<Macro::Tolm>(path, Macro::Player::Keyboard, tolm.firmwareVersion(),
+                                                               tolm.deviceId(), 0);
+    r.sim->clearLog();
+    r.shell.messages.clear();
+    const QByteArray before(reinterpret_cast<const char *>(tolm.keyTable() + 16 * 4), 4);
+    const bool bound = tolm.profiles().at(0)->setMacroKey(16, path, 0, 0);
+    if (refusal.isEmpty())
+        return;
+    fuzzCheck(!bound, "a refused macro file is not bound");
+    fuzzCheck(r.sim->commands().isEmpty() && r.sim->outputReportCount() == 0, "a refused macro file sends nothing");
+    fuzzCheck(r.shell.messages.size() == 1 && r.shell.messages.first().endsWith(refusal + QStringLiteral("|||")),
+              "a refused macro file is told with its reason");
+    fuzzCheck(QByteArray(reinterpret_cast<const char *>(tolm.keyTable() + 16 * 4), 4) == before,
+              "the key keeps its definition");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -75,7 +106,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 2)
         return 0;
     TolmRig &r = rig();
-    if (data[0] & 1)
+    if (data[0] & 2)
+        bindFile(r, data + 1, size - 1);
+    else if (data[0] & 1)
         chains(*r.device, data + 1, size - 1);
     else
         exportFile(*r.device, data + 1, size - 1);
@@ -97,5 +130,10 @@ QList<QByteArray> kelmFuzzSeeds()
         // An export file header of version 1 with nothing after it, and one of version 2.
         fuzzHex("00 01 00 00 03 00 ff 00 00"),
         fuzzHex("00 02"),
+        // Macro files: keys to play, nothing to play, a number too large, unknown keys only.
+        QByteArray("\x02") + Macro::encodeMacroText({"Send {a down}", "Sleep, 20", "Send {a up}"}),
+        QByteArray("\x02"),
+        QByteArray("\x02") + Macro::encodeMacroText({"Send {a down}", "Sleep, 99999999999999999999", "Send {a up}"}),
+        QByteArray("\x02") + Macro::encodeMacroText({"Send {Nosuchkey down}", "Sleep, 50"}),
     };
 }

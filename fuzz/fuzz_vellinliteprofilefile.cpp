@@ -3,6 +3,9 @@
 
 #include "fuzz/fuzzvellinliterig.h"
 
+#include "devices/drask/draskmodels.h"
+#include "framework/profilefilechecks.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzVellinLite &f = FuzzVellinLite::instance();
@@ -16,6 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!profile->importProfileData(bytes)) {
         fuzzCheck(profile->image() == image, "a refused file leaves the profile image");
         fuzzCheck(profile->name() == name, "a refused file leaves the profile name");
+    } else {
+        // Nothing the check table refuses was taken, nor reached the mouse or the desktop.
+        const std::array<int, 7> values{profile->cursorSpeed(), int(profile->acceleration()), profile->doubleClickSpeed(),
+                                        profile->verticalScrollLines(), profile->pollingRate(), profile->liftOffSetting(),
+                                        profile->straightPathCorrection()};
+        fuzzCheck(!ProfileFileChecks::outside(DraskModels::SettingsFileRanges, values),
+                  "a taken file holds no value the check table refuses");
     }
     if (otherBlock >= 0)
         fuzzCheck(f.rig.sim->macroBlock(otherBlock) == otherMacro, "an import never replaces another profile's macro");

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <system_error>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -83,12 +87,88 @@ QString confinedPath(const QString &folder, const QString &name)
 
 namespace {
 
-bool extractFrom(QuaZip &zip, const QString &archivePath, const QString &folder)
+// An entry unpacked into the staging folder, to be moved to its place.
+struct Staged
+{
+    QString staged;
+    QString name;
+    bool folder = false;
+};
+
+// The folders mkpath would make for path, the deepest last.
+QStringList missingFolders(const QString &path)
+{
+    QStringList missing;
+    for (QString p = QDir::cleanPath(path); !p.isEmpty() && !QFileInfo::exists(p);) {
+        missing.prepend(p);
+        const qsizetype slash = p.lastIndexOf(QLatin1Char('/'));
+        if (slash <= 0)
+            break;
+        p.truncate(slash);
+    }
+    return missing;
+}
+
+// Moves the staged entries into folder; false, with what it placed taken away again, when one
+// could not be placed (a file over a folder already there). A file it replaced stays replaced.
+bool place(const QList<Staged> &entries, const QString &folder)
+{
+    QStringList placedFiles;
+    QStringList madeFolders;
+    const auto makeFolder = [&madeFolders](const QString &path) {
+        const QStringList missing = missingFolders(path);
+        if (!QDir().mkpath(path))
+            return false;
+        madeFolders << missing;
+        return true;
+    };
+    bool ok = true;
+    for (const Staged &entry : entries) {
+        // Checked again now that earlier entries may have made folders.
+        const QString target = confinedPath(folder, entry.name);
+        if (target.isEmpty()) {
+            qCWarning(lcArchive) << "refusing entry" << entry.name;
+            ok = false;
+            break;
+        }
+        if (entry.folder) {
+            if (!makeFolder(target)) {
+                ok = false;
+                break;
+            }
+            continue;
+        }
+        const bool existed = QFileInfo::exists(target);
+        std::error_code error;
+        if (makeFolder(QFileInfo(target).absolutePath()))
+            std::filesystem::rename(QFile::encodeName(entry.staged).toStdString(), QFile::encodeName(target).toStdString(),
+                                    error);
+        else
+            error = std::make_error_code(std::errc::not_a_directory);
+        if (error) {
+            qCWarning(lcArchive) << "cannot place" << entry.name << QString::fromStdString(error.message());
+            ok = false;
+            break;
+        }
+        if (!existed)
+            placedFiles << target;
+    }
+    if (!ok) {
+        for (const QString &file : std::as_const(placedFiles))
+            QFile::remove(file);
+        for (qsizetype i = madeFolders.size() - 1; i >= 0; --i)
+            QDir().rmdir(madeFolders.at(i));
+    }
+    return ok;
+}
+
+bool extractFrom(QuaZip &zip, const QString &archivePath, const QString &folder, const Limits &limits)
 {
     if (!zip.open(QuaZip::mdUnzip)) {
         qCWarning(lcArchive) << "cannot open archive" << archivePath << zip.getZipError();
         return false;
     }
+    const auto closing = qScopeGuard([&zip] { zip.close(); });
     const QList<QuaZipFileInfo64> entries = zip.getFileInfoList64();
     if (entries.isEmpty() && zip.getEntriesCount() != 0) {
         qCWarning(lcArchive) << "cannot read the entries of" << archivePath;
@@ -101,67 +181,76 @@ bool extractFrom(QuaZip &zip, const QString &archivePath, const QString &folder)
         }
     }
 
-    bool ok = true;
+    // Beside the target, on the same file system: what does not come out whole goes with it.
+    QTemporaryDir staging(folder + QStringLiteral("/.unpacking-XXXXXX"));
+    if (!staging.isValid()) {
+        qCWarning(lcArchive) << "cannot unpack into" << folder << staging.errorString();
+        return false;
+    }
+    QList<Staged> staged;
+    qint64 total = 0;
     for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
         const QString name = zip.getCurrentFileName();
-        // Checked again now that earlier entries may have made folders.
-        const QString target = confinedPath(folder, name);
-        if (target.isEmpty()) {
+        if (!isConfinedName(name)) {
             qCWarning(lcArchive) << "refusing entry" << name;
-            ok = false;
-            continue;
+            return false;
         }
+        const QString path = staging.filePath(name);
+        // A name that comes again replaces what came before it, as it would in place.
+        staged.removeIf([&path](const Staged &s) { return s.staged == path; });
         if (name.endsWith(QLatin1Char('/'))) {
-            ok = QDir().mkpath(target) && ok;
-            continue;
-        }
-        if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-            ok = false;
+            if (!QDir().mkpath(path))
+                return false;
+            staged.append({path, name, true});
             continue;
         }
         QuaZipFile in(&zip);
-        if (!in.open(QIODevice::ReadOnly)) {
-            ok = false;
-            continue;
+        QFile out(path);
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !in.open(QIODevice::ReadOnly)
+            || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            qCWarning(lcArchive) << "cannot unpack" << name << "of" << archivePath;
+            return false;
         }
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly)) {
-            ok = false;
-            continue;
-        }
-        // A damaged entry can stop giving bytes before its end without an error: that ends it too.
-        bool whole = true;
+        // Counted as the bytes come out: a damaged entry can also stop giving bytes before its
+        // end without an error, which ends it too.
+        qint64 size = 0;
         while (!in.atEnd()) {
             const QByteArray chunk = in.read(64 * 1024);
-            if (chunk.isEmpty()) {
-                whole = false;
-                break;
+            size += chunk.size();
+            total += chunk.size();
+            if (size > limits.entryBytes || total > limits.totalBytes) {
+                qCWarning(lcArchive) << "refusing archive" << archivePath << "expanding past" << limits.entryBytes
+                                     << "bytes an entry or" << limits.totalBytes << "in all, at" << name;
+                return false;
             }
-            out.write(chunk);
+            if (chunk.isEmpty() || out.write(chunk) != chunk.size()) {
+                qCWarning(lcArchive) << "entry" << name << "of" << archivePath << "did not come out whole";
+                return false;
+            }
         }
         in.close();
-        if (!whole || in.getZipError() != UNZ_OK) {
-            out.cancelWriting();
-            ok = false;
+        if (in.getZipError() != UNZ_OK || !out.flush()) {
+            qCWarning(lcArchive) << "entry" << name << "of" << archivePath << "did not come out whole";
+            return false;
         }
-        ok = out.commit() && ok;
+        out.close();
+        staged.append({path, name, false});
     }
-    zip.close();
-    return ok;
+    return place(staged, folder);
 }
 
 } // namespace
 
-bool extractAll(const QString &archivePath, const QString &folder)
+bool extractAll(const QString &archivePath, const QString &folder, const Limits &limits)
 {
     QuaZip zip(archivePath);
-    return extractFrom(zip, archivePath, folder);
+    return extractFrom(zip, archivePath, folder, limits);
 }
 
-bool extractAll(QIODevice *archive, const QString &folder)
+bool extractAll(QIODevice *archive, const QString &folder, const Limits &limits)
 {
     QuaZip zip(archive);
-    return extractFrom(zip, QStringLiteral("(in memory)"), folder);
+    return extractFrom(zip, QStringLiteral("(in memory)"), folder, limits);
 }
 
 } // namespace Archive

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QIODevice;
 
@@ -16,11 +17,22 @@ bool isConfinedName(const QString &name);
 // path exists, stays inside folder; an empty text otherwise.
 QString confinedPath(const QString &folder, const QString &name);
 
+// How much an archive may expand to, counted as its bytes come out (the sizes it declares are
+// not trusted). The largest archives the program unpacks (model updaters, driver kits, the
+// program's own update) hold a few tens of megabytes; these leave a wide margin above them and
+// stop a small archive that expands to gigabytes.
+struct Limits
+{
+    qint64 entryBytes = qint64(256) << 20;
+    qint64 totalBytes = qint64(1) << 30;
+};
+
 // Extracts every entry of a zip archive into folder, keeping sub-folders. The archive is
-// refused whole (nothing written) when any entry has an unconfined name or is a link.
-// Files are written whole or not at all.
-bool extractAll(const QString &archivePath, const QString &folder);
+// refused whole when any entry has an unconfined name or is a link, cannot be read whole, or
+// the archive expands past the limits: a refused archive leaves nothing in folder (its entries
+// are unpacked beside it first and moved in only once all came out whole).
+bool extractAll(const QString &archivePath, const QString &folder, const Limits &limits = Limits());
 // The same for an archive read from a device (the file, or its bytes in memory).
-bool extractAll(QIODevice *archive, const QString &folder);
+bool extractAll(QIODevice *archive, const QString &folder, const Limits &limits = Limits());
 
 } // namespace Archive

@@ -1,0 +1,430 @@
+#include "tests/app/faultroads.h"
+
+#include "framework/devicewindow/mousepagewindow.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// A profile file of one model loaded on the window of another: refused by name with nothing
+// changed, or, for another edition of the same design, asked first.
+class TestForeignProfiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void loadedOnAnotherModel_data();
+    void loadedOnAnotherModel();
+    void otherEditionLoadsWhenAnsweredYes();
+    void programsAskedBeforeReplaced_data();
+    void programsAskedBeforeReplaced();
+    void fieldOutsideItsRangeIsRefused_data();
+    void fieldOutsideItsRangeIsRefused();
+    void damagedOwnFileIsRefused_data();
+    void damagedOwnFileIsRefused();
+
+private:
+    static constexpr int FromStart = 1 << 16;
+    struct End
+    {
+        QString name;
+        FaultRoads::FaultFamily family;
+        QString model;     // what the messages call it
+        QString design;    // models of one design take each other's files
+        QString extension; // of its profile files
+    };
+    static QList<End> ends();
+    static End endNamed(const QString &name);
+
+    QTemporaryDir exports;
+    QMap<QString, QString> exported;
+    QMap<QString, QMap<QString, QString>> grid;
+};
+
+QList<TestForeignProfiles::End> TestForeignProfiles::ends()
+{
+    const QMap<QString, FaultRoads::FaultFamily> all = FaultRoads::faultFamilies();
+    FaultRoads::FaultFamily kav2 = all.value(QStringLiteral("Quaril R7 RGB"));
+    kav2.productId = SimQuarilR7RGB::Kav2ProductId;
+    FaultRoads::FaultFamily kavQ7 = all.value(QStringLiteral("Quaril N5"));
+    kavQ7.productId = 0xB50E;
+    return {
+        {QStringLiteral("Drask"), all.value(QStringLiteral("Drask")), QStringLiteral("DRASK"), QStringLiteral("drask"), QStringLiteral("mk0")},
+        {QStringLiteral("Vellin Lite"), all.value(QStringLiteral("Vellin Lite")), QStringLiteral("VELLINLITE"), QStringLiteral("vellinlite"), QStringLiteral("mv0")},
+        {QStringLiteral("Tolm"), all.value(QStringLiteral("Tolm")), QStringLiteral("TOLM"), QStringLiteral("tolm"), QStringLiteral("kt1")},
+        {QStringLiteral("Tolm Essential"), all.value(QStringLiteral("Tolm Essential")), QStringLiteral("TOLM Essential"), QStringLiteral("tolmlite"), QStringLiteral("kt0")},
+        {QStringLiteral("Quaril Lite"), all.value(QStringLiteral("Quaril Lite")), QStringLiteral("QUARIL Lite"), QStringLiteral("lite"), QStringLiteral("kq1")},
+        {QStringLiteral("Quaril N5"), all.value(QStringLiteral("Quaril N5")), QStringLiteral("QUARIL Q7|N5"), QStringLiteral("lite"), QStringLiteral("kq0")},
+        {QStringLiteral("KAV Q7"), kavQ7, QStringLiteral("QUARIL Vorpex KAV"), QStringLiteral("lite"), QStringLiteral("kq1")},
+        {QStringLiteral("Quaril RGB"), all.value(QStringLiteral("Quaril RGB")), QStringLiteral("QUARIL RGB"), QStringLiteral("rgb"), QStringLiteral("kq0")},
+        {QStringLiteral("Quaril R7 RGB"), all.value(QStringLiteral("Quaril R7 RGB")), QStringLiteral("QUARIL R7 RGB"), QStringLiteral("rgb"), QStringLiteral("kq0")},
+        {QStringLiteral("KAV 2 RGB"), kav2, QStringLiteral("QUARIL Vorpex KAV 2 RGB"), QStringLiteral("rgb"), QStringLiteral("kq1")},
+        {QStringLiteral("Korvo R7 RGB"), all.value(QStringLiteral("Korvo R7 RGB")), QStringLiteral("Korvo R7 RGB"), QStringLiteral("korvo r7"), QStringLiteral("mv0")},
+        {QStringLiteral("Korvo Q7 RGB"), all.value(QStringLiteral("Korvo Q7 RGB")), QStringLiteral("Korvo Q7 RGB"), QStringLiteral("korvo q7"), QStringLiteral("mv0")},
+    };
+}
+
+TestForeignProfiles::End TestForeignProfiles::endNamed(const QString &name)
+{
+    for (const End &e : ends()) {
+        if (e.name == name)
+            return e;
+    }
+    return {};
+}
+
+void TestForeignProfiles::initTestCase()
+{
+    registerDeviceFamilies();
+    QVERIFY(exports.isValid());
+    // Each model's export of a profile whose key was changed, made on a device of its own.
+    for (const End &e : ends()) {
+        QDir().mkpath(exports.filePath(e.name));
+        const QString file = FaultRoads::profileFromCleanDevice(e.family, exports.filePath(e.name));
+        QVERIFY2(!file.isEmpty(), qPrintable(e.name));
+        QCOMPARE(QFileInfo(file).suffix(), e.extension);
+        exported.insert(e.name, file);
+    }
+}
+
+void TestForeignProfiles::cleanupTestCase()
+{
+    forgetDeviceFamilies();
+    if (grid.isEmpty())
+        return;
+    QStringList targets;
+    for (const End &e : ends())
+        targets << e.name;
+    QStringList lines{QStringLiteral("| file of \\ loaded on | ") + targets.join(QStringLiteral(" | ")) + QStringLiteral(" |")};
+    for (const End &source : ends()) {
+        QStringList cells;
+        for (const QString &t : std::as_const(targets))
+            cells << (t == source.name ? QStringLiteral("-") : grid.value(source.name).value(t, QStringLiteral("?")))
+                         .replace(QLatin1Char('|'), QLatin1String("\\|"));
+        lines << QStringLiteral("| ") + source.name + QStringLiteral(" | ") + cells.join(QStringLiteral(" | "))
+                     + QStringLiteral(" |");
+    }
+    for (const QString &line : std::as_const(lines))
+        qInfo().noquote() << line;
+}
+
+void TestForeignProfiles::loadedOnAnotherModel_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    for (const End &s : ends()) {
+        for (const End &t : ends()) {
+            if (s.name != t.name)
+                QTest::addRow("%s file on the %s", qPrintable(s.name), qPrintable(t.name)) << s.name << t.name;
+        }
+    }
+}
+
+void TestForeignProfiles::loadedOnAnotherModel()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    const End s = endNamed(source);
+    const End t = endNamed(target);
+    const QString file = exported.value(source);
+    QVERIFY(!file.isEmpty());
+    const QString fileName = QFileInfo(file).fileName();
+
+    FaultRoads::FaultRoadRun run(t.family, DeviceFault::None);
+    QVERIFY(run.open());
+    // Questions are answered No.
+    MsgBox::setAnswer(1);
+    run.before = run.state();
+    run.arm();
+    run.dialogs.answer = file;
+    const bool loaded = !run.page->profileLoad(0).isEmpty();
+    QTest::qWait(50);
+    const FaultRoads::FaultRoadRun::State after = run.state();
+    const QStringList said = run.said();
+    const QString words = said.join(QLatin1String(" / "));
+
+    QString cell;
+    if (s.design == t.design && s.extension == t.extension) {
+        // Editions no file can tell apart: the design's own file.
+        QVERIFY2(loaded, qPrintable(words));
+        cell = QStringLiteral("loaded (one design, one extension)");
+    } else if (s.design == t.design) {
+        QVERIFY2(!loaded, qPrintable(words));
+        QVERIFY2(said.size() >= 2, qPrintable(words));
+        QVERIFY2(said.contains(QStringLiteral("%1 was not loaded; nothing was changed.").arg(fileName)), qPrintable(words));
+        const QString question = said.filter(QLatin1String("share one layout")).value(0);
+        QVERIFY2(question.startsWith(fileName + QStringLiteral(" is a profile of ")), qPrintable(words));
+        QVERIFY2(question.contains(s.model), qPrintable(words));
+        QVERIFY2(question.contains(QStringLiteral("not of the %1.").arg(t.model)), qPrintable(words));
+        cell = QStringLiteral("asked (No: not loaded)");
+    } else {
+        QVERIFY2(!loaded, qPrintable(words));
+        QCOMPARE(said.size(), 1);
+        const QString refusal = said.constFirst();
+        QVERIFY2(refusal.startsWith(fileName + QStringLiteral(" is a profile of ")), qPrintable(refusal));
+        QVERIFY2(refusal.contains(QStringLiteral("the ") + s.model), qPrintable(refusal));
+        QVERIFY2(refusal.endsWith(QStringLiteral(", not of the %1.").arg(t.model)), qPrintable(refusal));
+        cell = QStringLiteral("refused: ") + refusal.mid(fileName.size() + 1);
+    }
+    if (!loaded) {
+        // Nothing reached the device or the program's files.
+        QVERIFY(after.memory == run.before.memory);
+        QCOMPARE(after.keyState, run.before.keyState);
+        QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
+    }
+    grid[source][target] = cell;
+}
+
+void TestForeignProfiles::otherEditionLoadsWhenAnsweredYes()
+{
+    const End s = endNamed(QStringLiteral("Quaril RGB"));
+    const End t = endNamed(QStringLiteral("KAV 2 RGB"));
+    FaultRoads::FaultRoadRun run(t.family, DeviceFault::None);
+    QVERIFY(run.open());
+    MsgBox::setAnswer(0);
+    run.before = run.state();
+    run.arm();
+    run.dialogs.answer = exported.value(s.name);
+    QVERIFY(!run.page->profileLoad(0).isEmpty());
+    QCOMPARE(run.said().filter(QLatin1String("share one layout")).size(), 1);
+    // The file's key came with it.
+    QCOMPARE(run.page->getKeyState(uint(t.family.key)) & 1, 1u);
+}
+
+void TestForeignProfiles::programsAskedBeforeReplaced_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("answer");
+    for (const End &e : ends()) {
+        if (e.name == QLatin1String("KAV Q7") || e.name == QLatin1String("KAV 2 RGB"))
+            continue;
+        QTest::addRow("%s, answered No", qPrintable(e.name)) << e.name << 1;
+        QTest::addRow("%s, answered Yes", qPrintable(e.name)) << e.name << 0;
+    }
+}
+
+// Profile 2 switches to xterm; the export of profile 1 names no program.
+void TestForeignProfiles::programsAskedBeforeReplaced()
+{
+    QFETCH(QString, name);
+    QFETCH(int, answer);
+    const End e = endNamed(name);
+    FaultRoads::FaultRoadRun run(e.family, DeviceFault::None);
+    QVERIFY(run.open());
+    DevicePageWindow *page = run.page;
+    const QString file = ProfileDialogs::exportWithProposedName(*page, run.dialogs, 0);
+    QVERIFY(!file.isEmpty());
+    page->setProfileMatch(1, 0, QStringLiteral("xterm"));
+    QCOMPARE(page->getProfileMatch(1, 0), QStringLiteral("xterm"));
+    MsgBox::setAnswer(answer);
+    run.before = run.state();
+    run.arm();
+    run.dialogs.answer = file;
+    const bool loaded = !page->profileLoad(1).isEmpty();
+    QTest::qWait(50);
+    const QStringList said = run.said();
+    const QString question = said.filter(QLatin1String("replaces the programs")).value(0);
+    QVERIFY2(question.contains(QLatin1String("(xterm)")), qPrintable(said.join(QLatin1String(" / "))));
+    if (answer == 0) {
+        QVERIFY(loaded);
+        QCOMPARE(page->getProfileMatch(1, 0), QString());
+    } else {
+        QVERIFY(!loaded);
+        QCOMPARE(page->getProfileMatch(1, 0), QStringLiteral("xterm"));
+        const FaultRoads::FaultRoadRun::State after = run.state();
+        QVERIFY(after.memory == run.before.memory);
+        QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
+    }
+}
+
+void TestForeignProfiles::fieldOutsideItsRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("field");
+    // Mice: the place in the pointer values, which the test sets to 7, 1, 9, 13 before the
+    // export; FromStart + n the file's byte n; negative from the file's end. Keyboards: the
+    // byte of the file. The value is one byte, or for a larger value its bytes, high first.
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("value");
+    for (const char *mouse : {"Drask", "Vellin Lite"}) {
+        const struct
+        {
+            const char *field;
+            int at;
+            int value;
+        } rows[] = {{"cursor speed", 0, 11},         {"cursor speed", 0, 0},
+                    {"pointer precision", 1, 2},     {"double-click speed", 2, 11},
+                    {"wheel lines", 3, 21},          {"wheel lines", 3, 255},
+                    {"polling rate", 5, 4},          {"lift-off distance", 6, 10},
+                    {"straight-path correction", 8, 10}};
+        for (const auto &r : rows)
+            QTest::addRow("%s: %s %d", mouse, r.field, r.value) << mouse << r.field << r.at << r.value;
+    }
+    for (const char *mouse : {"Korvo R7 RGB", "Korvo Q7 RGB"}) {
+        const struct
+        {
+            const char *field;
+            int at;
+            int value;
+        } rows[] = {{"cursor speed", 0, 11},     {"cursor speed", 0, 0},       {"pointer precision", 1, 2},
+                    {"double-click speed", 2, 11}, {"wheel lines", 3, 21},      {"polling rate", 5, 4},
+                    {"lift-off distance", 6, 10}};
+        for (const auto &r : rows)
+            QTest::addRow("%s: %s %d", mouse, r.field, r.value) << mouse << r.field << r.at << r.value;
+        // The six DPI values close the file, two bytes each, high byte first; an odd low byte is
+        // on no step of the mouse.
+        const struct
+        {
+            const char *what;
+            const char *field;
+            int at;
+            int value;
+        } dpi[] = {{"high byte 7F", "DPI of stage 1", -12, 0x7F},
+                   {"low byte 01", "DPI of stage 1", -11, 0x01},
+                   {"high byte 80", "DPI of stage 3", -8, 0x80},
+                   {"high byte 7F", "DPI of stage 6", -2, 0x7F}};
+        for (const auto &d : dpi)
+            QTest::addRow("%s: %s %s", mouse, d.field, d.what) << mouse << d.field << d.at << d.value;
+    }
+    // The Q7 RGB has six stages, its count the file's byte 2.
+    QTest::addRow("Korvo Q7 RGB: DPI stage 6") << "Korvo Q7 RGB" << "DPI stage" << 4 << 6;
+    QTest::addRow("Korvo Q7 RGB: DPI stage count 7") << "Korvo Q7 RGB" << "DPI stage count" << FromStart + 2 << 7;
+    QTest::addRow("Korvo Q7 RGB: DPI stage count 0") << "Korvo Q7 RGB" << "DPI stage count" << FromStart + 2 << 0;
+    for (const char *keyboard : {"Quaril RGB", "Quaril R7 RGB"}) {
+        const char *fields[] = {"lighting effect", "lighting speed", "lighting brightness", "lighting direction"};
+        for (int i = 0; i < 4; ++i)
+            QTest::addRow("%s: %s 16", keyboard, fields[i]) << keyboard << fields[i] << 1 + i << 16;
+        QTest::addRow("%s: lighting effect 255", keyboard) << keyboard << "lighting effect" << 1 << 255;
+        // Key 0 (L-Ctrl, 00 00 E0 00) starts right after the format byte and the image.
+        const struct
+        {
+            const char *what;
+            int at;
+            int value;
+        } keys[] = {{"kind 7F", 520, 0x7F},          {"power E0", 520, 0x01},      {"profile E0", 520, 0x05},
+                    {"program function", 520, 0x0A}, {"usage E8", 522, 0xE8},
+                    {"last byte 7F", 523, 0x7F}};
+        for (const auto &k : keys)
+            QTest::addRow("%s: L-Ctrl %s", keyboard, k.what) << keyboard << "definition of key L-Ctrl" << k.at << k.value;
+        QTest::addRow("%s: L-Ctrl 7F 7F 7F 7F", keyboard) << keyboard << "definition of key L-Ctrl" << 520 << 0x7F7F7F7F;
+    }
+    // Key 0's definition follows the version, the profile bytes (Tolm 4, the others 5) and the
+    // colour. A reference stands in the key's own define-key slot, or past the table's end.
+    for (const char *keyboard : {"Tolm", "Quaril Lite", "Quaril N5", "KAV Q7"}) {
+        const bool tolm = QByteArray(keyboard) == "Tolm";
+        const int at = tolm ? 8 : 9;
+        // The Tolm's key 0 has no name.
+        const char *field = tolm ? "definition of key 0" : "definition of key Break(Pause)";
+        const struct
+        {
+            const char *what;
+            int value;
+        } refs[] = {{"define key 5", 0x0E0305}, {"define key 31", 0x0E031F}, {"define key 32", 0x0E0320},
+                    {"define key 255", 0x0E03FF}, {"two-layer entry 5", 0x0E0105}, {"two-layer entry 64", 0x0E0140}};
+        for (const auto &r : refs)
+            QTest::addRow("%s: key 0 naming %s", keyboard, r.what) << keyboard << field << at << r.value;
+    }
+}
+
+// An export with one field just outside its range, loaded on the model that made it.
+void TestForeignProfiles::fieldOutsideItsRangeIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, field);
+    QFETCH(int, at);
+    QFETCH(int, value);
+    const End e = endNamed(name);
+    FaultRoads::FaultRoadRun run(e.family, DeviceFault::None);
+    QVERIFY(run.open());
+    DevicePageWindow *page = run.page;
+    auto *mouse = qobject_cast<MousePageWindow *>(page);
+    if (mouse) {
+        mouse->setCursorSpeed(7);
+        mouse->setAcceleration(true);
+        mouse->setDoubleClickSpeed(9);
+        mouse->setVerticalScrollLines(13);
+    }
+    const QString file = ProfileDialogs::exportWithProposedName(*page, run.dialogs, 0);
+    QVERIFY(!file.isEmpty());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    int place = at;
+    if (at < 0) {
+        place = int(bytes.size()) + at;
+    } else if (at >= FromStart) {
+        place = at - FromStart;
+    } else if (mouse) {
+        const int values = int(bytes.indexOf(QByteArray::fromHex("0701090d")));
+        QVERIFY(values > 0);
+        place = values + at;
+    }
+    QByteArray put;
+    for (quint32 v = quint32(value);; v >>= 8) {
+        put.prepend(char(v & 0xFF));
+        if (v <= 0xFF)
+            break;
+    }
+    QVERIFY(place >= 0 && place + put.size() <= bytes.size());
+    bytes.replace(place, put.size(), put);
+    QVERIFY(f.seek(0));
+    QCOMPARE(f.write(bytes), bytes.size());
+    f.close();
+
+    run.before = run.state();
+    run.arm();
+    run.dialogs.answer = file;
+    QVERIFY(page->profileLoad(0).isEmpty());
+    QTest::qWait(50);
+    const QStringList said = run.said();
+    QVERIFY2(said.contains(QStringLiteral("%1 was not loaded: its %2 is out of range. Nothing was changed.")
+                               .arg(QFileInfo(file).fileName(), field)),
+             qPrintable(said.join(QLatin1String(" / "))));
+    const FaultRoads::FaultRoadRun::State after = run.state();
+    QVERIFY(after.memory == run.before.memory);
+    QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
+}
+
+void TestForeignProfiles::damagedOwnFileIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("cut");
+    for (const End &e : ends()) {
+        QTest::addRow("%s, last byte cut", qPrintable(e.name)) << e.name << 1;
+        QTest::addRow("%s, two bytes more", qPrintable(e.name)) << e.name << -1;
+    }
+}
+
+// A file of the model's layout but for a byte: refused in words, nothing changed.
+void TestForeignProfiles::damagedOwnFileIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(int, cut);
+    const End e = endNamed(name);
+    FaultRoads::FaultRoadRun run(e.family, DeviceFault::None);
+    QVERIFY(run.open());
+    QFile source(exported.value(name));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    if (cut > 0)
+        bytes.chop(cut);
+    else
+        bytes.append(QByteArray(2, '\0'));
+    const QString file = exports.filePath(QStringLiteral("damaged.") + e.extension);
+    QFile damaged(file);
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(bytes);
+    damaged.close();
+    run.before = run.state();
+    run.arm();
+    run.dialogs.answer = file;
+    QVERIFY(run.page->profileLoad(0).isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(run.said(), QStringList{QStringLiteral("damaged.%1 is not a profile file of the %2.").arg(e.extension, e.model)});
+    const FaultRoads::FaultRoadRun::State after = run.state();
+    QVERIFY(after.memory == run.before.memory);
+    QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
+}
+
+QTEST_MAIN(TestForeignProfiles)
+#include "tst_foreignprofiles.moc"
