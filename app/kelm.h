@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class Cm108ahUserEqModes;
@@ -168,6 +169,8 @@ private:
     QString firmwareBaseAddress();
     void readVersion(Download *reply);
     void runUpdateCheck(Download *reply);
+    // The open device pages learn how the update check ended (version, or why it failed).
+    void tellProgramCheckEnd(const QString &version, const QString &why);
     void readFirmwareList(Download *reply);
     void readPackList(Download *reply);
     void finishPack(Download *reply);
@@ -196,10 +199,11 @@ private:
     QStringList firmwareFiles;
     QList<int> packVersions;
     QStringList packFiles;
-    // Why a list could not be fetched; while set, the takes do not ask for it again.
-    QString versionFailure;
-    QString firmwareListFailure;
-    QString packListFailure;
+    // Why a list could not be fetched, its words made when asked (a page shows them again
+    // after a language switch); while set, the takes do not ask for it again.
+    std::function<QString()> versionFailure;
+    std::function<QString()> firmwareListFailure;
+    std::function<QString()> packListFailure;
     // Fetched and not asked again since: a device it names nothing for gets no fresh fetch.
     bool firmwareListFresh = false;
     bool packListFresh = false;

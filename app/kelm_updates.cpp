@@ -141,36 +141,55 @@ void KELM::namFinished(Download *reply)
         reply->deleteLater();
 }
 
-QString KELM::failureText(const Download *reply)
+namespace {
+
+QString downloadFailureText(Download::Failure failure, int status)
 {
-    switch (reply->failure()) {
+    switch (failure) {
     case Download::Failure::Address:
-        return tr("The download failed. No download host is set for it, or its address cannot be fetched.");
+        return KELM::tr("The download failed. No download host is set for it, or its address cannot be fetched.");
     case Download::Failure::Refused:
-        return reply->status() ? tr("The download failed. The download host refused it (it answered %1).")
-                                     .arg(reply->status())
-                               : tr("The download failed. The download host refused the connection.");
+        return status ? KELM::tr("The download failed. The download host refused it (it answered %1).").arg(status)
+                      : KELM::tr("The download failed. The download host refused the connection.");
     case Download::Failure::Incomplete:
-        return tr("The download failed. The file did not arrive whole; please try again.");
+        return KELM::tr("The download failed. The file did not arrive whole; please try again.");
     case Download::Failure::Aborted:
-        return tr("The download was cancelled.");
+        return KELM::tr("The download was cancelled.");
     case Download::Failure::Network:
     case Download::Failure::None:
         break;
     }
-    return tr("The download failed. Please check the network connection and try again.");
+    return KELM::tr("The download failed. Please check the network connection and try again.");
+}
+
+// What made a download fail, worded in the language of the moment it is shown.
+std::function<QString()> downloadFailure(const Download *reply)
+{
+    return [failure = reply->failure(), status = reply->status()] { return downloadFailureText(failure, status); };
+}
+
+QString wordsOf(const std::function<QString()> &failure)
+{
+    return failure ? failure() : QString();
+}
+
+} // namespace
+
+QString KELM::failureText(const Download *reply)
+{
+    return downloadFailureText(reply->failure(), reply->status());
 }
 
 void KELM::downloadFailed(Download *reply)
 {
     // A background list that failed is not asked for again until a check is asked for anew:
     // the automatic checks end on it instead of polling.
-    QString *listFailure = reply == versionReply        ? &versionFailure
+    std::function<QString()> *listFailure = reply == versionReply        ? &versionFailure
                            : reply == firmwareListReply ? &firmwareListFailure
                            : reply == packListReply     ? &packListFailure
                                                         : nullptr;
     if (listFailure) {
-        *listFailure = failureText(reply);
+        *listFailure = downloadFailure(reply);
         if (reply == versionReply)
             versionReply = nullptr;
         else if (reply == firmwareListReply)
@@ -184,7 +203,11 @@ void KELM::downloadFailed(Download *reply)
     const QString failedText = failureText(reply);
     if (reply == updateCheckReply) {
         updateCheckReply = nullptr;
+        // The same list as the newest version's: its field says why it is not known.
+        if (!versionReply && onlineVersion.isEmpty())
+            versionFailure = downloadFailure(reply);
         reply->deleteLater();
+        tellProgramCheckEnd(QString(), failedText);
         messageBox->showMsg(6, failedText, QString(), QString(), QString(), 0);
         return;
     }
@@ -223,14 +246,14 @@ QString KELM::takeOnlineVersion()
         onlineVersion.clear();
         return version;
     }
-    if (!versionReply && versionFailure.isEmpty())
+    if (!versionReply && !versionFailure)
         versionReply = get(updateBaseAddress() + QStringLiteral("index.qs"));
     return QString();
 }
 
 QString KELM::onlineVersionEnd() const
 {
-    return onlineVersion.isEmpty() && !versionReply ? versionFailure : QString();
+    return onlineVersion.isEmpty() && !versionReply ? wordsOf(versionFailure) : QString();
 }
 
 void KELM::readVersion(Download *reply)
@@ -238,14 +261,14 @@ void KELM::readVersion(Download *reply)
     onlineVersion = UpdateScripts::readIndex(QString::fromUtf8(reply->readAll())).version;
     // A script without a version would be fetched again by every take.
     if (onlineVersion.isEmpty())
-        versionFailure = tr("The version list gives no version.");
+        versionFailure = [] { return tr("The version list gives no version."); };
     reply->deleteLater();
     versionReply = nullptr;
 }
 
 void KELM::autoCheckKelmVersion()
 {
-    versionFailure.clear();
+    versionFailure = nullptr;
     VersionCheck::Steps steps;
     steps.take = [this] {
         const QString version = takeOnlineVersion();
@@ -279,6 +302,15 @@ bool KELM::saveThenCheckForUpdate()
     return mainWindow->saveThenCheckForUpdate();
 }
 
+void KELM::tellProgramCheckEnd(const QString &version, const QString &why)
+{
+    const QList<QPointer<HIDDeviceUI>> windows = deviceWindows.values();
+    for (const QPointer<HIDDeviceUI> &window : windows) {
+        if (window && window->metaObject()->indexOfMethod("programCheckEnded(QString,QString)") >= 0)
+            QMetaObject::invokeMethod(window, "programCheckEnded", Q_ARG(QString, version), Q_ARG(QString, why));
+    }
+}
+
 void KELM::checkOnlineVersion()
 {
     // A check still in flight is replaced; its answer is dropped when it comes.
@@ -291,6 +323,7 @@ void KELM::runUpdateCheck(Download *reply)
     reply->deleteLater();
     updateCheckReply = nullptr;
     const UpdateScripts::IndexScript local = UpdateScripts::localIndex();
+    tellProgramCheckEnd(online.version, online.version.isEmpty() ? tr("The version list gives no version.") : QString());
     const QString upToDate = tr("No newer version of KELM is available.");
     if (online.version == local.version) {
         messageBox->showMsg(6, upToDate, QString(), QString(), QString(), 0);
@@ -442,16 +475,16 @@ QString KELM::firmwareCheckEnd(int deviceType) const
         deviceType >= 0 && deviceType < firmwareVersions.size() && !firmwareVersions.at(deviceType).isEmpty();
     if (hasEntry || firmwareListReply)
         return QString();
-    if (!firmwareListFailure.isEmpty())
-        return firmwareListFailure;
+    if (firmwareListFailure)
+        return firmwareListFailure();
     return missingEntry(firmwareListFresh, hasEntry, firmwareTaken.contains(deviceType));
 }
 
 void KELM::askOnlineAgain()
 {
-    versionFailure.clear();
-    firmwareListFailure.clear();
-    packListFailure.clear();
+    versionFailure = nullptr;
+    firmwareListFailure = nullptr;
+    packListFailure = nullptr;
     firmwareListFresh = false;
     packListFresh = false;
 }
@@ -658,8 +691,8 @@ QString KELM::packCheckEnd(int deviceType) const
     const bool hasEntry = deviceType >= 0 && deviceType < packVersions.size() && packVersions.at(deviceType) != 0;
     if (hasEntry || packListReply)
         return QString();
-    if (!packListFailure.isEmpty())
-        return packListFailure;
+    if (packListFailure)
+        return packListFailure();
     return missingEntry(packListFresh, hasEntry, packTaken.contains(deviceType));
 }
 

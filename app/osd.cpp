@@ -29,10 +29,9 @@ constexpr int kindProfile = 1;
 constexpr int kindDpi = 2;
 constexpr int kindVolume = 4;
 
-// The notice window must never take the pointer: under X11 a full-screen window would
-// otherwise swallow every click on the desktop.
-constexpr Qt::WindowFlags osdFlags =
-    Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput;
+// The window takes the pointer over its notices only (a click ends one): it is cut to them
+// (fitShape), or a full-screen window would swallow every click on the desktop.
+constexpr Qt::WindowFlags osdFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
 
 int stored(const char *key, int fallback)
 {
@@ -171,7 +170,7 @@ void OSD::showBluePrint(const QString &text)
 void OSD::osdPressed(int mouseX, int mouseY)
 {
     keepOnTop();
-    const QRegion shown = fitToNotices && !mask().isEmpty() ? mask() : QRegion(rect());
+    const QRegion shown = !mask().isEmpty() ? mask() : QRegion(rect());
     setMask(shown.subtracted(QRegion(mouseX - 1, mouseY - 1, 3, 3)));
     keepOnTop();
 }
@@ -184,7 +183,7 @@ void OSD::setFitToNotices(std::optional<bool> fit)
 void OSD::noticesChanged()
 {
     // After the page has finished the change it is in.
-    if (fitToNotices && !shapePending) {
+    if (!shapePending) {
         shapePending = true;
         QMetaObject::invokeMethod(this, &OSD::fitShape, Qt::QueuedConnection);
     }

@@ -46,8 +46,9 @@ public:
     // The page, made at the first notice (or here).
     QmlView *view();
 
-    // Without a compositor translucency is not blended: the window is then cut to the
-    // notices it shows (and hidden while it shows none). Decided at construction from the
+    // The window is cut to the notices it shows (and hidden while it shows none), so it takes
+    // the pointer over them only. Without a compositor translucency is not blended: the window
+    // is then not shown before its first notice either. Decided at construction from the
     // desktop, unless a test sets it (null goes back to the desktop's answer).
     static void setFitToNotices(std::optional<bool> fit);
     bool fitsToNotices() const { return fitToNotices; }

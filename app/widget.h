@@ -90,6 +90,9 @@ public:
     void registerGlobalShortcuts();
     // Why a stored hot key was not registered at the last registration; empty when it was.
     QString hotKeyNotice(const QString &text) const { return unregisteredHotKeys.value(text); }
+    // The title of the last window in front, this program's own left aside, whose program
+    // could not be found; empty when the last one's was.
+    QString foregroundWithoutProgram() const { return unnamedForeground; }
     void clearGlobalShortcuts();
     int shortcutCount() const { return int(shortcuts.size()); }
 
@@ -226,6 +229,7 @@ private:
     bool updatePending = false;
     QTimer *foregroundTimer = nullptr;
     QString foregroundFileName;
+    QString unnamedForeground;
     int queuedNoticeSound = -1;
     QMap<int, QString> noticeSounds;
     std::atomic<bool> keyPolling{false};

@@ -7,7 +7,9 @@
 #include "platform/input/desktopinput.h"
 #include "platform/shortcut/globalshortcut.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QLoggingCategory>
 #include <QThread>
@@ -18,7 +20,14 @@ Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
 void Widget::checkForegroundWindowFileName()
 {
-    const QString name = ForegroundApp::instance()->fileName();
+    ForegroundApp *foreground = ForegroundApp::instance();
+    const QString name = foreground->fileName();
+    // Kept while this program's own window is in front, where the user reads the page's note.
+    static const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    if (name.isEmpty())
+        unnamedForeground = foreground->windowTitle();
+    else if (name != self)
+        unnamedForeground.clear();
     if (name == foregroundFileName)
         return;
     foregroundFileName = name;

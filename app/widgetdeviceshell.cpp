@@ -183,6 +183,11 @@ QString WidgetDeviceShell::hotKeyNotice(const QString &keySequence)
     return widget->hotKeyNotice(keySequence);
 }
 
+QString WidgetDeviceShell::foregroundWithoutProgram()
+{
+    return widget->foregroundWithoutProgram();
+}
+
 void WidgetDeviceShell::playMusic(const QString &fileName)
 {
     widget->playMusic(fileName);

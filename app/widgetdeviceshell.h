@@ -47,6 +47,7 @@ public:
     void registerGlobalShortcuts() override;
     void clearGlobalShortcuts() override;
     QString hotKeyNotice(const QString &keySequence) override;
+    QString foregroundWithoutProgram() override;
     void playMusic(const QString &fileName) override;
     bool isMusicPlaying(const QString &fileName) override;
     uchar microphoneVolume() override;

@@ -95,6 +95,11 @@ QString DeviceShell::hotKeyNotice(const QString &)
     return QString();
 }
 
+QString DeviceShell::foregroundWithoutProgram()
+{
+    return QString();
+}
+
 DeviceShell *DeviceShell::instance()
 {
     return installedShell ? installedShell : &defaultShell;

@@ -84,6 +84,9 @@ public:
     // Why a stored hot key is not registered now (another program took it before us); empty
     // while it is registered or when it is not known.
     virtual QString hotKeyNotice(const QString &keySequence);
+    // The title of the last window in front (Kelm's own left aside) whose program could not
+    // be found, so no profile switched for it; empty when the last one had a known program.
+    virtual QString foregroundWithoutProgram();
     // Rebuilds the global shortcuts from every device's profile hot keys.
     virtual void registerGlobalShortcuts();
     // Removes every global shortcut, so that typing a hot key in a page switches nothing.

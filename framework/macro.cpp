@@ -1,12 +1,15 @@
 #include "framework/macro.h"
 
 #include "framework/atomicfile.h"
+#include "framework/deviceshell.h"
 #include "framework/wellformedtext.h"
 
 #include "framework/keynames.h"
 #include "framework/programfolder.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSettings>
 #include <QStringDecoder>
@@ -103,9 +106,11 @@ CmdFactory::~CmdFactory() = default;
 
 namespace {
 
-// A decimal integer with optional sign and blanks around it, nothing else; none when it does
-// not fit an int.
-std::optional<int> readInt(QStringView s)
+enum class NumberRead { Fits, TooLarge, NoNumber };
+
+// The number rule of the loader (sign, digits, blanks around), and whether it stays within
+// -limit..limit; digits beyond the 64-bit range are too large as well. The value when it fits.
+NumberRead readBounded(QStringView s, qint64 limit, qint64 *read = nullptr)
 {
     s = s.trimmed();
     qsizetype i = 0;
@@ -115,19 +120,30 @@ std::optional<int> readInt(QStringView s)
         ++i;
     }
     if (i == s.size())
-        return std::nullopt;
+        return NumberRead::NoNumber;
     qint64 value = 0;
+    bool tooLarge = false;
     for (; i < s.size(); ++i) {
         const char16_t c = s[i].unicode();
         if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > qint64(INT_MAX) + 1)
-            return std::nullopt;
+            return NumberRead::NoNumber;
+        if (!tooLarge)
+            value = value * 10 + (c - u'0');
+        tooLarge = tooLarge || value > limit + 1;
     }
-    if (negative)
-        value = -value;
-    if (value < INT_MIN || value > INT_MAX)
+    if (tooLarge || value > limit + (negative ? 1 : 0))
+        return NumberRead::TooLarge;
+    if (read)
+        *read = negative ? -value : value;
+    return NumberRead::Fits;
+}
+
+// A decimal integer with optional sign and blanks around it, nothing else; none when it does
+// not fit an int.
+std::optional<int> readInt(QStringView s)
+{
+    qint64 value = 0;
+    if (readBounded(s, INT_MAX, &value) != NumberRead::Fits)
         return std::nullopt;
     return int(value);
 }
@@ -224,6 +240,161 @@ Cmd *commandFromLine(const QString &line, CmdFactory &factory)
     if (line.startsWith(QLatin1String("Send ")))
         return sendFromLine(line, factory);
     return nullptr;
+}
+
+namespace {
+
+LineProblem numberProblem(QStringView s, qint64 limit)
+{
+    switch (readBounded(s, limit)) {
+    case NumberRead::Fits: return LineProblem::None;
+    case NumberRead::TooLarge: return LineProblem::NumberTooLarge;
+    case NumberRead::NoNumber: break;
+    }
+    return LineProblem::BadNumber;
+}
+
+LineProblem moveProblem(const QString &line)
+{
+    const qsizetype first = 9;
+    const qsizetype second = line.indexOf(u',', first + 1);
+    if (second < 0)
+        return LineProblem::BadNumber;
+    const LineProblem x = numberProblem(QStringView(line).mid(first + 1, second - first - 1), MaxMoveDistance);
+    if (x != LineProblem::None)
+        return x;
+    const qsizetype third = line.indexOf(u',', second + 1);
+    return numberProblem(third >= 0 ? QStringView(line).mid(second + 1, third - second - 1)
+                                    : QStringView(line).mid(second + 1),
+                         MaxMoveDistance);
+}
+
+LineProblem sendProblem(const QString &line)
+{
+    static const QString keyFormStarts = QStringLiteral("{!+^#");
+    if (line.size() == 5 || !keyFormStarts.contains(line.at(5)))
+        return LineProblem::None;
+    const qsizetype brace = line.indexOf(u'{', 5);
+    const qsizetype blank = brace < 0 ? -1 : line.indexOf(u' ', brace + 1);
+    const qsizetype close = blank < 0 ? -1 : line.indexOf(u'}', blank + 1);
+    if (close < 0 || line.mid(brace + 1, blank - brace - 1).contains(u'\r'))
+        return LineProblem::BadKeyForm;
+    QStringView word = QStringView(line).mid(blank + 1, close - blank - 1);
+    const qsizetype wordEnd = word.indexOf(u' ');
+    if (wordEnd >= 0)
+        word = word.first(wordEnd);
+    if (word == u"down" || word == u"up")
+        return LineProblem::None;
+    const NumberRead count = readBounded(word, INT_MAX);
+    if (count == NumberRead::TooLarge)
+        return LineProblem::NumberTooLarge;
+    if (count == NumberRead::NoNumber || readInt(word) == 0)
+        return LineProblem::BadKeyForm;
+    return LineProblem::None;
+}
+
+// The first line with a problem (only too large numbers when asked), from 1; 0 when none.
+int firstProblem(const QStringList &lines, bool tooLargeOnly, LineProblem *kind)
+{
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const LineProblem p = lineProblem(lines.at(i));
+        if (p == LineProblem::None || (tooLargeOnly && p != LineProblem::NumberTooLarge))
+            continue;
+        *kind = p;
+        return int(i + 1);
+    }
+    return 0;
+}
+
+QString problemText(int line, LineProblem kind)
+{
+    switch (kind) {
+    case LineProblem::NumberTooLarge:
+        return QCoreApplication::translate("Macro", "Line %1: the number is too large.").arg(line);
+    case LineProblem::BadNumber:
+        return QCoreApplication::translate("Macro", "Line %1: the number cannot be read.").arg(line);
+    case LineProblem::BadKeyForm:
+        return QCoreApplication::translate("Macro", "Line %1: the key command cannot be read.").arg(line);
+    case LineProblem::NoCommand:
+        return QCoreApplication::translate("Macro", "Line %1 is not a macro command.").arg(line);
+    case LineProblem::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
+LineProblem lineProblem(const QString &line)
+{
+    if (line.trimmed().isEmpty() || line.startsWith(u';'))
+        return LineProblem::None;
+    if (line.startsWith(QLatin1String("Sleep,")))
+        return numberProblem(QStringView(line).mid(6), INT_MAX);
+    if (line.startsWith(QLatin1String("MouseMove,")))
+        return moveProblem(line);
+    if (line.startsWith(QLatin1String("Send ")))
+        return sendProblem(line);
+    return LineProblem::NoCommand;
+}
+
+QString firstLineProblem(const QStringList &lines)
+{
+    LineProblem kind = LineProblem::None;
+    const int line = firstProblem(lines, false, &kind);
+    return line ? problemText(line, kind) : QString();
+}
+
+QString firstTooLargeNumber(const QStringList &lines)
+{
+    LineProblem kind = LineProblem::None;
+    const int line = firstProblem(lines, true, &kind);
+    return line ? problemText(line, kind) : QString();
+}
+
+bool playsAnything(Cmds &codec)
+{
+    for (Cmd *cmd : std::as_const(codec.commands)) {
+        if (!cmd || qobject_cast<CmdSleep *>(cmd))
+            continue;
+        int length = 0;
+        if (cmd->output(&length) && length > 0)
+            return true;
+    }
+    return false;
+}
+
+QString bindRefusal(const QString &fileName, Player player, const PlayCheck &plays)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray bytes = file.readAll();
+    const QString name = QFileInfo(fileName).fileName();
+    LineProblem kind = LineProblem::None;
+    if (const int line = firstProblem(decodeMacroText(bytes), true, &kind)) {
+        qCWarning(lcMacro) << "macro file" << fileName << "line" << line << "has a number too large for its command";
+        return QCoreApplication::translate("Macro", "%1, line %2: the number is too large; the key keeps its function.")
+            .arg(name)
+            .arg(line);
+    }
+    if (plays && plays(bytes))
+        return QString();
+    qCWarning(lcMacro) << "macro file" << fileName << "holds nothing the device can play";
+    return player == Player::Mouse
+        ? QCoreApplication::translate("Macro", "%1 holds no key or button the mouse can play; the key keeps its function.")
+              .arg(name)
+        : QCoreApplication::translate("Macro", "%1 holds no key or button the keyboard can play; the key keeps its function.")
+              .arg(name);
+}
+
+bool toldBindRefusal(const QString &refusal)
+{
+    if (refusal.isEmpty())
+        return false;
+    if (DeviceShell *shell = DeviceShell::instance())
+        shell->showMessage(6, refusal);
+    return true;
 }
 
 Cmds::Cmds(QObject *parent) : QObject(parent) {}

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 Q_DECLARE_LOGGING_CATEGORY(lcMacro)
 
 // A macro is a list of commands. It has three forms: the macro text file (one command per
@@ -154,6 +156,50 @@ protected:
     CmdFactory *factory = nullptr;
     QByteArray buffer;
 };
+
+// What plays a macro from its own memory; a refusal names it.
+enum class Player { Mouse, Keyboard };
+
+// Why a line of macro text gives no command, by kind.
+enum class LineProblem {
+    None,           // a command, a blank line or a comment (";")
+    NoCommand,      // begins like no command
+    NumberTooLarge, // a number beyond what its command holds
+    BadNumber,      // a delay, move or press count that is no number
+    BadKeyForm,     // a key form without its "{", blank or "}", or with a word that is no mode
+};
+// The largest cursor move on either axis: no screen is wider, and the codecs cut or fold longer ones.
+constexpr int MaxMoveDistance = 32767;
+
+LineProblem lineProblem(const QString &line);
+// The first line of the text that gives no command, told as "Line 3: the number is too large.";
+// empty when every line reads. Lines count from 1.
+QString firstLineProblem(const QStringList &lines);
+// The first line whose number is too large for its command, told the same way; empty when none.
+// Such a line would be left out without a word, or fill the device's memory with one command.
+QString firstTooLargeNumber(const QStringList &lines);
+
+// Whether the loaded macro plays anything: a command other than a delay that writes records
+// (a key or button with a code in the codec, a cursor move, a text the codec keeps).
+bool playsAnything(Cmds &codec);
+// The device's reading of a macro file's bytes: true when it would play anything.
+using PlayCheck = std::function<bool(const QByteArray &fileBytes)>;
+// Why the macro file cannot be bound to a key, empty when it can: a line whose number is too
+// large, or nothing in it that the device plays. A file that cannot be read is left to the
+// caller (empty). Asked before anything is written; the text names the file.
+QString bindRefusal(const QString &fileName, Player player, const PlayCheck &plays);
+// Shows a refusal (message box type 6); true when there was one.
+bool toldBindRefusal(const QString &refusal);
+// The same, with the codec type the device loads the file with (a new one per check).
+template <class Codec, class... Args>
+QString bindRefusalFor(const QString &fileName, Player player, const Args &...args)
+{
+    return bindRefusal(fileName, player, [&](const QByteArray &bytes) {
+        Codec codec(args...);
+        codec.loadFileBytes(bytes);
+        return playsAnything(codec);
+    });
+}
 
 // Text of a macro file in memory: the byte-order mark decides the encoding, a file without one
 // is in the system's 8-bit code page. Lines end at LF; a CR before it is dropped.

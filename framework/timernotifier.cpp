@@ -123,7 +123,9 @@ void TimerNotifier::slotSoundFinished()
 void TimerNotifier::showNotice(const QVariantList &values, qint64 duration)
 {
     OsdNotices *osd = OsdNotices::instance();
-    if (!osd)
+    // No lead before the alarm leaves the notice no time to show: none is shown, rather than
+    // one the display would keep for good.
+    if (!osd || duration <= 0)
         return;
     noticeId = osd->showTextWithResult(values.at(TimerFile::NoticeText).toString(),
                                        values.at(TimerFile::NoticePosition).toInt(),

@@ -13,19 +13,19 @@ void SpeakerPosition::refresh()
         reportFailure();
         return;
     }
-    if (nx != x) {
-        x = nx;
+    const bool xMoved = nx != x, yMoved = ny != y, zMoved = nz != z;
+    x = nx;
+    y = ny;
+    z = nz;
+    if (xMoved)
         emit onXChanged();
-    }
-    if (ny != y) {
-        y = ny;
+    if (yMoved)
         emit onYChanged();
-    }
-    if (nz != z) {
-        z = nz;
+    if (zMoved)
         emit onZChanged();
-    }
     qCDebug(lcHeadset).noquote() << label() << x << y << z;
+    if (xMoved || yMoved || zMoved)
+        moved();
 }
 
 float SpeakerPosition::getX()

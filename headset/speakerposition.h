@@ -40,6 +40,8 @@ protected:
     virtual QString label() const = 0;
 
     void refresh();
+    // After the chip's place of this point changed.
+    virtual void moved() {}
 
     float x = 0;
     float y = 0;
@@ -69,6 +71,8 @@ protected:
 
     virtual bool readVolume(int *out) = 0;
     QString label() const override;
+    // The chip gives a moved speaker another volume: the page's label follows at once.
+    void moved() override { getVolume(); }
 
     int id;
     int volume = 0;

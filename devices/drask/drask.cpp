@@ -3,6 +3,7 @@
 #include "devices/drask/draskmacrowalk.h"
 #include "devices/drask/draskprofile.h"
 #include "devices/drask/draskui.h"
+#include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
 #include "framework/macro.h"
@@ -84,8 +85,7 @@ Drask::Drask(quint16 productId, QObject *parent)
     if (const std::optional<SensorOptions> options = readSensorOptions())
         writeSensorOptions(options->flags, SensorValueAtStart);
     readStatisticsAtStart();
-    if (const std::optional<QByteArray> block = readStorageBlock(0))
-        storageBlock = *block;
+    storageReadable();
 
     for (int n = 0; n < model.profileCount; ++n)
         profileList.append(new DraskProfile(this, quint8(n)));
@@ -251,22 +251,27 @@ QStringList Drask::profileHotKeys()
 
 // --- profiles ---
 
-void Drask::selectProfile(quint8 index)
+bool Drask::selectProfile(quint8 index)
 {
     if (index == currentIndex)
-        return;
+        return true;
     if (index >= profileList.size()) {
         qCWarning(lcDrask) << "no profile" << index << "to select";
-        return;
+        return false;
     }
     const CommandScope scope(this);
-    writeActiveProfile(index);
-    const quint8 reported = readActiveProfile().value_or(0);
-    if (reported < profileList.size())
-        currentIndex = reported;
-    else
-        qCWarning(lcDrask) << "mouse reports profile" << reported << "of" << profileList.size() << "- ignored";
+    const DraskTransport::ProfileSwitch asked = transport->switchProfile(index);
+    std::optional<int> reported;
+    if (asked.reported && *asked.reported < profileList.size())
+        reported = *asked.reported;
+    else if (asked.reported)
+        qCWarning(lcDrask) << "mouse reports profile" << *asked.reported << "of" << profileList.size() << "- ignored";
+    if (reported)
+        currentIndex = quint8(*reported);
+    const DevicePageWindow::SwitchEnd end = DevicePageWindow::switchEnd(asked.sent, reported, index);
     activateCurrentProfile();
+    DevicePageWindow::tellSwitch(window.data(), end, index, true);
+    return end == DevicePageWindow::SwitchEnd::Taken;
 }
 
 void Drask::applyCurrentProfileSettings()
@@ -350,8 +355,13 @@ void Drask::restoreBackup()
     qint8 version = 0;
     qint64 stamp = 0;
     QByteArray storage(64, '\0');
+    // A backup made while the usage record could not be read ends after the zero byte and the
+    // stamp.
+    constexpr qint64 HeaderSize = 9;
+    const bool holdsStorage = file.size() != HeaderSize;
     in >> version >> stamp;
-    const bool complete = in.readRawData(storage.data(), storage.size()) == storage.size() && in.status() == QDataStream::Ok;
+    const bool complete = in.status() == QDataStream::Ok
+        && (!holdsStorage || (in.readRawData(storage.data(), storage.size()) == storage.size() && in.status() == QDataStream::Ok));
     file.close();
     if (!complete || !expected || stamp != *expected) {
         qCInfo(lcDrask) << "backup.bin does not belong to this mouse now - left as it is";
@@ -372,10 +382,11 @@ void Drask::restoreBackup()
             refused << QString::number(n);
     }
     const QString restoredKey = QLatin1String(StorageRestoredKey);
-    bool storageRestored = settingsFile->value(restoredKey).toString() == QString::number(stamp);
+    bool storageRestored = !holdsStorage || settingsFile->value(restoredKey).toString() == QString::number(stamp);
     if (!storageRestored) {
         storageBlock = storage;
         storageRestored = writeStorageBlock(0, storageBlock);
+        storageLoaded = storageLoaded || storageRestored;
         if (storageRestored) {
             settingsFile->setValue(restoredKey, QString::number(stamp));
             settingsFile->sync();

@@ -83,6 +83,7 @@ public:
     QSettings *settings() const override { return settingsFile.get(); }
     bool hasCommandInterface() const { return transport->hasInterface(); }
     int failedWrites() const { return transport->failedWrites(); }
+    int takenWrites() const { return transport->takenWrites(); }
     int writtenBytes() const { return transport->writtenBytes(); }
     QByteArray statistics() const { return statisticsBlock; }
     QByteArray storage() const { return storageBlock; }
@@ -92,7 +93,8 @@ public:
     void windowClosed(HIDDeviceUI *closing);
 
     // Makes the mouse use another profile; the index the mouse then reports wins.
-    void selectProfile(quint8 index);
+    // False, told on the window, when the mouse did not take it.
+    bool selectProfile(quint8 index);
     // Writes every macro slot whose macro file now encodes differently.
     void applyMacroFiles();
 
@@ -147,6 +149,8 @@ public:
     PartialRead readLongStatistics();
     std::optional<QByteArray> readStorageBlock(quint8 block);
     bool writeStorageBlock(quint8 block, const QByteArray &data);
+    // The usage record, read again when it never came; false while it does not.
+    bool storageReadable();
     std::optional<qint64> readBackupStamp();
     bool writeBackupStamp(qint64 stamp);
     // The four single-setting writers keep their value and close the interface themselves.
@@ -312,6 +316,9 @@ private:
 
     QByteArray statisticsBlock = QByteArray(64, '\0');
     QByteArray storageBlock = QByteArray(64, '\0');
+    // The usage record came from the mouse (or a backup put it there): before that it is not
+    // written, lest its counters go back as zeros.
+    bool storageLoaded = false;
     bool storageDirty = false;
 
     QTimer *storageTimer = nullptr;

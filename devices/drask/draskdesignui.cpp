@@ -9,11 +9,28 @@
 using DraskKeys::definitionBytes;
 using DraskKeys::definitionNumber;
 
-void DraskDesignUI::profileReset(uchar profileNo)
+bool DraskDesignUI::profileReset(uchar profileNo)
 {
-    // The current profile's page reads it anew.
-    if (resetProfile(profileNo))
+    bool active = false;
+    const QString refused = resetProfile(profileNo, &active);
+    // The current profile's page reads it anew, whatever of the reset the mouse took.
+    if (active)
         refreshProfileMenu();
+    if (!refused.isEmpty())
+        tell(refused);
+    return refused.isEmpty();
+}
+
+QString DraskDesignUI::resetNotRead(const QString &profileName)
+{
+    return tr("%1 could not be read from the mouse, so it was not reset. Connect the mouse again and retry.")
+        .arg(profileName);
+}
+
+QString DraskDesignUI::resetNotTaken(const QString &profileName)
+{
+    return profileName.isEmpty() ? tr("The mouse did not take the reset.")
+                                 : tr("The mouse did not take the reset: %1 is not back to its defaults.").arg(profileName);
 }
 
 void DraskDesignUI::setMenuCurrentProfile(int index)
@@ -40,10 +57,7 @@ void DraskDesignUI::selectKey(int key)
 
 bool DraskDesignUI::toldNotTaken(int failedBefore, const QString &text)
 {
-    if (failedWrites() == failedBefore)
-        return false;
-    tell(text);
-    return true;
+    return !tellUnlessTaken(failedWrites() == failedBefore, text);
 }
 
 bool DraskDesignUI::setKeyDefinition(int key, int category, int index, QVariantList arguments)
@@ -82,7 +96,9 @@ QString DraskDesignUI::setKeyboardKeys(int keyId, int modifiers, int key)
     if (!p || d == 0 || !isPageKey(keyId))
         return QString();
     const int failed = failedWrites();
-    const QByteArray stored = p->setKeyDefinition(quint8(keyId), definitionBytes(d), nullptr);
+    // The typed text goes with the key, which then reads back as typed.
+    const QStringList typed{DraskKeys::keyCombinationText(d)};
+    const QByteArray stored = p->setKeyDefinition(quint8(keyId), definitionBytes(d), &typed);
     toldNotTaken(failed, tr("The mouse did not take the key; it keeps its function."));
     return keyCombinationText(definitionNumber(stored));
 }
@@ -126,8 +142,13 @@ void DraskDesignUI::setDPILevel(uint level)
     if (!p)
         return;
     const int failed = failedWrites();
-    p->setDpiLevel(int(qMin<uint>(level, uint(p->dpiLevels() - 1))));
-    toldNotTaken(failed, tr("The mouse did not take the DPI setting; it keeps the one it had."));
+    const int asked = int(qMin<uint>(level, uint(p->dpiLevels() - 1)));
+    p->setDpiLevel(asked);
+    // Sent, but the mouse gave no stage back: the page keeps the one it last reported.
+    if (!toldNotTaken(failed, tr("The mouse did not take the DPI setting; it keeps the one it had."))
+        && int(p->dpiLevel()) != asked)
+        tell(tr("The mouse did not answer whether it took DPI stage %1; the page shows the stage it last reported.")
+                 .arg(asked + 1));
 }
 
 uint DraskDesignUI::getDPILevelValue(uint level)
@@ -180,8 +201,13 @@ void DraskDesignUI::setLedColor(int r, int g, int b)
     const int failed = failedWrites();
     p->setLedColor(rgb);
     // The colour counts as taken once the mouse reads it back.
-    if (failedWrites() != failed || p->ledColor() != rgb)
-        tell(tr("The mouse did not take the colour; it keeps the one it had."));
+    if (failedWrites() == failed && p->ledColor() == rgb) {
+        tell(tr("The mouse shows the new colour."));
+        return;
+    }
+    tell(tr("The mouse did not take the colour; it keeps the one it had."));
+    // The sliders show the colour the mouse kept.
+    qmlView->call(QStringLiteral("pageMouseLuminance"), "load");
 }
 
 uint DraskDesignUI::getLedColor()

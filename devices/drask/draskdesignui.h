@@ -112,7 +112,8 @@ public slots:
     // Profiles (their hot keys are the shared window's): the page's apply has nothing left to
     // send, as every change reached the mouse at once.
     void applyProfile() {}
-    void profileReset(uchar profileNo);
+    // False, with one sentence told, when the mouse did not take the whole reset.
+    bool profileReset(uchar profileNo);
 
     void selectKey(int key);
     bool setKeyDefinition(int key, int category, int index = 0, QVariantList arguments = QVariantList());
@@ -134,8 +135,13 @@ public slots:
 protected:
     // The current profile; nothing without one.
     virtual std::unique_ptr<DraskDesignProfile> designProfile() const = 0;
-    // Gives profile n its factory settings; true when it is the active one.
-    virtual bool resetProfile(int profileNo) = 0;
+    // Gives profile n its factory settings: "" when the mouse took them, else what the page
+    // tells. *active is set when it is the active profile.
+    virtual QString resetProfile(int profileNo, bool *active) = 0;
+    // What the page tells of a profile reset refused: its parts never came from the mouse, or
+    // the mouse did not take it.
+    static QString resetNotRead(const QString &profileName);
+    static QString resetNotTaken(const QString &profileName);
     // The keys the page may change.
     virtual bool isPageKey(int key) const = 0;
     // The page functions: 32-bit definition -> category * 256 + index.
@@ -166,7 +172,7 @@ struct DraskPageNames
     static constexpr auto dpiValueY = &Profile::dpiValueY;
     static constexpr auto setDpiValueXY = &Profile::setDpiValueXY;
     static constexpr auto isDefaultKey = &Profile::isDefaultKeyDefinition;
-    static void reset(Profile &p) { p.resetToDefaults(); }
+    static bool reset(Profile &p) { return p.resetToDefaults(); }
     static bool importFile(Profile &p, const QString &path) { return p.importFromFile(path); }
     static bool exportFile(Profile &p, const QString &path) { return p.exportToFile(path); }
 };
@@ -223,12 +229,15 @@ protected:
         Profile *p = profileAt(profileNo);
         return p && !p->fileBlocksRead() ? mouseNotReadForExport() : QString();
     }
-    bool resetProfile(int profileNo) override
+    QString resetProfile(int profileNo, bool *active) override
     {
         Profile *p = profileAt(profileNo);
         if (!p)
-            return false;
-        Names::reset(*p);
-        return p->isActive();
+            return resetNotTaken(QString());
+        const bool taken = Names::reset(*p);
+        *active = p->isActive();
+        if (taken)
+            return QString();
+        return p->fileBlocksRead() ? resetNotTaken(p->name()) : resetNotRead(p->name());
     }
 };

@@ -89,10 +89,13 @@ void Drask::onKeyEvent(quint8 mask)
 {
     const int held = qPopulationCount(mask);
     if (quint32(held) > DraskCommands::u32(storageBlock, UsageRecord::MostButtonsHeld)) {
-        DraskCommands::putU32(storageBlock, UsageRecord::MostButtonsHeld, quint32(held));
         const CommandScope scope(this);
-        writeStorageBlock(0, storageBlock);
-        storageDirty = false;
+        // Compared with the mouse's own record, never with a copy it did not give.
+        if (storageReadable() && quint32(held) > DraskCommands::u32(storageBlock, UsageRecord::MostButtonsHeld)) {
+            DraskCommands::putU32(storageBlock, UsageRecord::MostButtonsHeld, quint32(held));
+            writeStorageBlock(0, storageBlock);
+            storageDirty = false;
+        }
     }
 
     keys.mask<DraskProfile>(mask, [this] { return currentProfile(); }, [this](DraskProfile *p, int k) {

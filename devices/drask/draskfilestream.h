@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/boundedlists.h"
+#include "framework/profilefilechecks.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -9,6 +10,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+
+#include <iterator>
+#include <optional>
 
 // The stream of the Drask design's profile files (the Drask family's and the Vellin Lite's):
 // the pinned stream version, the notifier items in their types, and a reader that trusts no
@@ -224,6 +228,12 @@ struct ProfileSettings
         auto inTable = [&](int level) { return level >= 0 && level < levels && (count == 0 || level < count); };
         return count <= levels && (unknownCount || count > 0) && inTable(imageLevel) && inTable(dpiLevel);
     }
+    // The first field of the pointer and sensor values outside the check table's range.
+    const char *fieldOutside(const ProfileFileChecks::Range (&table)[7]) const
+    {
+        return ProfileFileChecks::outside(table, std::array<int, 7>{cursorSpeed, acceleration, doubleClickSpeed, scrollLines,
+                                                                    pollingRate, liftOff, straightPath});
+    }
     bool notifiersFit(int items) const
     {
         for (const QVariantList &list : notifiers) {
@@ -276,5 +286,24 @@ struct ProfileSettings
         }
     }
 };
+
+// The program matches of data that has the layout of a design's file: the version byte 0,
+// fixedBytes of image and macros, the settings part, tailWords 16-bit numbers, and nothing
+// after them; nullopt for other data.
+template <int KeyLists, int MacroLists>
+std::optional<QStringList> layoutFits(const QByteArray &data, int fixedBytes, int tailWords)
+{
+    FileReader in(data);
+    if (in.int8() != 0)
+        return std::nullopt;
+    in.raw(fixedBytes);
+    ProfileSettings<KeyLists, MacroLists> s;
+    s.read(in);
+    for (int i = 0; i < tailWords; ++i)
+        in.int16();
+    if (!in.ok() || !in.atEnd())
+        return std::nullopt;
+    return QStringList(std::begin(s.applications), std::end(s.applications));
+}
 
 } // namespace DraskFileStream

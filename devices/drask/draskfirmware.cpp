@@ -36,6 +36,8 @@ bool Drask::backupStampIsSignature() const
 
 // The backup is backup.bin (the stamp and the storage block) and every profile's export; the
 // stamp in the mouse is written last, so a mouse whose backup is not whole never matches it.
+// A usage record the mouse never gave is left out: backup.bin then ends after the stamp, and
+// the restore writes no record.
 class Drask::FirmwareSteps : public FirmwareUpdate
 {
 public:
@@ -73,6 +75,10 @@ bool Drask::FirmwareSteps::writeBackup()
         stamp = std::rand() % 32767 + 1;
     }
 
+    // Read again if the start could not: a record never read would come back as zeros.
+    const bool storageHeld = d.storageReadable();
+    if (!storageHeld)
+        qCWarning(lcDrask) << "the usage record could not be read; the backup goes without it";
     QByteArray backup;
     {
         QBuffer buffer(&backup);
@@ -80,7 +86,8 @@ bool Drask::FirmwareSteps::writeBackup()
         QDataStream out(&buffer);
         out.setVersion(QDataStream::Qt_4_6);
         out << qint8(0) << stamp;
-        out.writeRawData(d.storageBlock.constData(), d.storageBlock.size());
+        if (storageHeld)
+            out.writeRawData(d.storageBlock.constData(), d.storageBlock.size());
     }
     // A new backup's usage data have not been put back yet, whatever its stamp.
     d.settingsFile->remove(QLatin1String(StorageRestoredKey));

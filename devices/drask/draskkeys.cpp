@@ -116,6 +116,12 @@ QString keyCombinationText(uint definition)
     return name.isEmpty() ? text : text + QLatin1Char('+') + name;
 }
 
+bool isTypedKey(uint definition, const QStringList &arguments)
+{
+    return (definition >> 24) == KeyboardKey && definition != NoFunction && arguments.size() == 1
+        && arguments.first() == keyCombinationText(definition);
+}
+
 namespace {
 
 QString tr(const char *text)
@@ -205,6 +211,8 @@ QMap<uint, QString> functionNames(DraskModels::Table<DraskModels::AimDpi> aimDpi
 QString definitionText(const QMap<uint, QString> &names, uint definition, const QByteArray &macroBlock,
                        const QStringList &arguments)
 {
+    if (isTypedKey(definition, arguments))
+        return keyCombinationText(definition);
     const bool launch = definition >= definitionNumber(0x06, 0x00, 0x01, 0x00) && definition <= 0x06FFFFFFu;
     const QString named = names.value(launch ? (definition & 0xFFFFFF00u) : definition);
     if (!named.isEmpty())
@@ -298,6 +306,11 @@ PageFunction pageFunction(const QByteArray &definition, QStringList arguments, c
     const quint8 b0 = quint8(definition.at(0));
     const quint8 b1 = quint8(definition.at(1));
     const int block = int(quint8(definition.at(2))) - 1;
+    if (isTypedKey(number, arguments)) {
+        shown.category = keyboardCategory;
+        shown.arguments = arguments;
+        return shown;
+    }
     if (table.contains(lookup)) {
         const int value = table.value(lookup);
         shown.category = value / 256;

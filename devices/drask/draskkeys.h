@@ -74,6 +74,10 @@ QString displayName(quint8 usage);
 // or right bit), then the key's display name.
 QString keyCombinationText(uint definition);
 
+// A keyboard key typed on the page keeps its text as its argument list, so that it reads back
+// as typed and not as the page function of the same bytes (F5 alone is also "PPT: Play").
+bool isTypedKey(uint definition, const QStringList &arguments);
+
 // The translated key-function names of a Drask-design model with these Aim DPI rows, in the
 // "Drask" translation context.
 QMap<uint, QString> functionNames(DraskModels::Table<DraskModels::AimDpi> aimDpi);

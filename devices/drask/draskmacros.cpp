@@ -117,6 +117,12 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
     QString file = macroFile;
     if (!builtIn && QFileInfo(file).suffix() != QLatin1String("ahk"))
         file += QStringLiteral(".ahk");
+    // A file of nothing the mouse plays would leave the key doing nothing.
+    if (!builtIn
+        && Macro::toldBindRefusal(Macro::bindRefusalFor<Macro::Drask>(
+            QDir(ProgramFolder::path()).absoluteFilePath(file), Macro::Player::Mouse,
+            DraskModels::moveForms(model(), owner->firmwareVersion()), 0)))
+        return false;
 
     bool used[MacroSlots] = {};
     for (int key = 0; key < UserKeyCount; ++key) {

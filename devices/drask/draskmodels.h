@@ -2,6 +2,7 @@
 
 #include "devices/drask/draskcommands.h"
 #include "framework/macrodrask.h"
+#include "framework/profilefilechecks.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -119,5 +120,17 @@ Macro::DraskMoveForms moveForms(quint16 productId, const QString &firmware);
 QVariantMap pageFacts(const Model &model);
 // The same for a product id; empty outside the family.
 QVariantMap pageFacts(quint16 productId);
+
+// The check table of the settings part of the design's profile files (the Drask family's and
+// the Vellin Lite's), in file order: what the pages set and the sensor has codes for.
+inline constexpr ProfileFileChecks::Range SettingsFileRanges[] = {
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "cursor speed"), 1, 10},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "pointer precision"), 0, 1},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "double-click speed"), 1, 10},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "wheel lines"), 1, 20},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "polling rate"), 0, 3},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lift-off distance"), 0, 9},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "straight-path correction"), 0, 9},
+};
 
 } // namespace DraskModels

@@ -129,9 +129,9 @@ void DraskProfile::setName(const QString &text)
     storeName(text);
 }
 
-void DraskProfile::sendSensor(Sensor sensor, quint8 code)
+bool DraskProfile::sendSensor(Sensor sensor, quint8 code)
 {
-    sendTo<&Drask::writePollingRate, &Drask::writeLiftOffSetting,
+    return sendTo<&Drask::writePollingRate, &Drask::writeLiftOffSetting,
            &Drask::writeStraightPathCorrection, &Drask::writeLiftOffEnabled>(owner, sensor, code);
 }
 
@@ -359,12 +359,21 @@ void DraskProfile::resetLedToDefaults()
         setLedColor(rgb(colours[profileNumber]));
 }
 
-void DraskProfile::resetToDefaults()
+bool DraskProfile::resetToDefaults()
 {
-    writeToDevice();
-    for (quint8 k = 0; k < UserKeyCount; ++k)
+    // Nothing is reset from parts never read: the mouse's macros would be wiped.
+    if (!loadUnreadParts())
+        return false;
+    // The mouse first, stopping at the first step it does not take; the program's own settings
+    // follow only a reset it took whole.
+    const int failed = owner->failedWrites();
+    const auto taken = [&] { return owner->failedWrites() == failed; };
+    if (!writeToDevice())
+        return false;
+    for (quint8 k = 0; k < UserKeyCount && taken(); ++k)
         resetKeyDefinition(k);
-    resetProgramSettings();
+    if (!taken())
+        return false;
     setDpiLevel(model().resetDpiLevel);
 
     setPollingRate(ResetPollingRateIndex);
@@ -373,19 +382,25 @@ void DraskProfile::resetToDefaults()
     const bool groupC = owner->group() == Group::C;
     if (groupC)
         setStraightPathCorrection(0);
-
-    for (int k = 0; k < UserKeyCount; ++k)
-        setNotifier(k, {false, QString(), 0, false, false, QString(), 0});
+    if (!taken())
+        return false;
 
     const DraskModels::Table<quint16> values = model().resetDpi;
-    for (int level = 0; level < values.size(); ++level) {
+    for (int level = 0; level < values.size() && taken(); ++level) {
         if (groupC)
             setDpiValueXY(level, values[level], values[level]);
         else
             setDpiValue(level, values[level]);
     }
+    if (taken())
+        resetLedToDefaults();
+    if (!taken())
+        return false;
 
-    resetLedToDefaults();
+    resetProgramSettings();
+    for (int k = 0; k < UserKeyCount; ++k)
+        setNotifier(k, {false, QString(), 0, false, false, QString(), 0});
+    return true;
 }
 
 // --- sync with the mouse ---
@@ -458,25 +473,36 @@ void DraskProfile::readFromDevice()
     const quint8 p = profileNumber;
     const std::optional<int> level = owner->readDpiLevel(p);
     bool complete = level.has_value();
-    takeDpiLevel(level);
-    if (const auto colour = owner->readLedColor(p))
+    // A read again that fails keeps what an earlier one gave.
+    if (level || !partRead(DpiLevelPart))
+        takeDpiLevel(level);
+    notePart(DpiLevelPart, level.has_value());
+    const auto colour = owner->readLedColor(p);
+    if (colour)
         copyInto(imageBytes, Image::LedColor, *colour, 3);
     else
         complete = false;
-    if (const auto mode = owner->readLedMode(p))
+    notePart(LedColorPart, colour.has_value());
+    const auto mode = owner->readLedMode(p);
+    if (mode)
         copyInto(imageBytes, Image::LedMode, *mode, 3);
     else
         complete = false;
+    notePart(LedModePart, mode.has_value());
     if (const auto block = owner->readProfileBlock(p))
         copyInto(imageBytes, Image::ProfileBlock, *block, 24);
     else
         complete = false;
 
-    if (const std::optional<Drask::DpiTable> table = owner->readGroupDpiTable(p)) {
+    // A count past the mouse's levels is no table this program could write back: not read.
+    if (const std::optional<Drask::DpiTable> table = owner->readGroupDpiTable(p); table && table->count <= DpiLevels) {
         imageBytes[Image::DpiCount] = table->count;
         copyInto(imageBytes, Image::DpiCodesX, table->codes, 16);
+        notePart(DpiTablePart, true);
     } else if (owner->sizes().dpiTableBytes != 0) {
         complete = false;
+    } else {
+        notePart(DpiTablePart, true);
     }
 
     if (const auto keys = owner->readKeyBlock(p))
@@ -485,12 +511,23 @@ void DraskProfile::readFromDevice()
         complete = false;
 
     for (quint8 s = 0; s < MacroSlots; ++s) {
-        if (const auto macro = owner->readGroupMacroSlot(p, s))
+        if (const auto macro = owner->readGroupMacroSlot(p, s)) {
             copyInto(macros[s], 0, *macro, MacroSlotSize);
-        else if (owner->sizes().macroSlotBytes != 0)
+            notePart(MacroPart + s, true);
+        } else if (owner->sizes().macroSlotBytes != 0) {
             complete = false;
+        } else {
+            notePart(MacroPart + s, true);
+        }
     }
     blocksRead = blocksRead || complete;
+}
+
+bool DraskProfile::loadUnreadParts()
+{
+    if (!blocksRead)
+        readFromDevice();
+    return blocksRead;
 }
 
 bool DraskProfile::writeToDevice()
@@ -498,14 +535,18 @@ bool DraskProfile::writeToDevice()
     const CommandScope scope(owner);
     const int failed = owner->failedWrites();
     const quint8 p = profileNumber;
-    owner->writeDpiLevel(p, imageBytes[Image::DpiLevel]);
+    if (partRead(DpiLevelPart))
+        owner->writeDpiLevel(p, imageBytes[Image::DpiLevel]);
     HidPacing::pause(DraskCommands::BlockPauseMs);
-    owner->writeLedColor(p, ledColor());
+    if (partRead(LedColorPart))
+        owner->writeLedColor(p, ledColor());
     HidPacing::pause(DraskCommands::BlockPauseMs);
-    owner->writeLedMode(p, ledMode());
+    if (partRead(LedModePart))
+        owner->writeLedMode(p, ledMode());
     HidPacing::pause(DraskCommands::BlockPauseMs);
-    owner->writeGroupDpiTable(p, imageBytes[Image::DpiCount],
-                              image().mid(Image::DpiCodesX, owner->sizes().dpiTableBytes));
+    if (partRead(DpiTablePart))
+        owner->writeGroupDpiTable(p, imageBytes[Image::DpiCount],
+                                  image().mid(Image::DpiCodesX, owner->sizes().dpiTableBytes));
     HidPacing::pause(DraskCommands::BlockPauseMs);
     if (keysLoaded) {
         normaliseKeyBlock();
@@ -513,16 +554,19 @@ bool DraskProfile::writeToDevice()
     }
     HidPacing::pause(DraskCommands::BlockPauseMs);
     for (quint8 s = 0; s < MacroSlots; ++s) {
-        owner->writeGroupMacroSlot(p, s, macroSlot(s));
+        if (partRead(MacroPart + s))
+            owner->writeGroupMacroSlot(p, s, macroSlot(s));
         HidPacing::pause(DraskCommands::BlockPauseMs);
     }
-    return owner->failedWrites() == failed;
+    return owner->failedWrites() == failed && keysLoaded && partsRead == AllParts;
 }
 
 quint8 DraskProfile::refreshDpiLevel()
 {
     const CommandScope scope(owner);
-    takeDpiLevel(owner->readDpiLevel(profileNumber));
+    // A mouse that does not answer keeps the level it last reported.
+    if (const std::optional<int> level = owner->readDpiLevel(profileNumber))
+        takeDpiLevel(level);
     return imageBytes[Image::DpiLevel];
 }
 
@@ -534,7 +578,8 @@ quint8 DraskProfile::setDpiLevel(int level)
     }
     const CommandScope scope(owner);
     owner->writeDpiLevel(profileNumber, quint8(level));
-    takeDpiLevel(owner->readDpiLevel(profileNumber));
+    if (const std::optional<int> reported = owner->readDpiLevel(profileNumber))
+        takeDpiLevel(reported);
     return imageBytes[Image::DpiLevel];
 }
 
@@ -670,6 +715,7 @@ bool DraskProfile::updateMacroSlot(int slot, const QByteArray &encoded)
     if (slot < 0 || slot >= MacroSlots)
         return false;
     auto &macro = macros[size_t(slot)];
+    const auto had = macro;
     bool changed = false;
     // The repeat count in bytes 0-1 stays as the mouse has it.
     for (int i = 2; i < MacroSlotSize; ++i) {
@@ -681,7 +727,11 @@ bool DraskProfile::updateMacroSlot(int slot, const QByteArray &encoded)
     }
     if (!changed)
         return false;
-    owner->writeGroupMacroSlot(profileNumber, quint8(slot), macroSlot(slot));
+    // A slot the mouse did not take keeps what it plays: the macro stays marked as not applied.
+    if (!owner->writeGroupMacroSlot(profileNumber, quint8(slot), macroSlot(slot))) {
+        macro = had;
+        return false;
+    }
     if (const auto read = owner->readGroupMacroSlot(profileNumber, quint8(slot)))
         copyInto(macro, 0, *read, MacroSlotSize);
     return true;

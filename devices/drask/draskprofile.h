@@ -45,7 +45,9 @@ public:
 
     bool isActive() const override;
 
-    void resetToDefaults();
+    // False, with the settings as they were, when a part of the profile could not be read or the
+    // mouse did not take a step (what it took before stays).
+    bool resetToDefaults();
     void resetLedToDefaults();
 
     QString name() const;
@@ -79,7 +81,11 @@ public:
     // --- sync with the mouse; each operation closes the command interface at its end ---
     void readFromDevice();
     // False when a write did not reach the mouse.
+    // What the mouse never gave is not written (then false).
     bool writeToDevice();
+    // Reads again what did not come before; true when the mouse has now given every part the
+    // profile writes back whole.
+    bool loadUnreadParts();
     quint8 refreshDpiLevel();
     // The mouse announced another level itself: only the image follows.
     void setDpiLevelFromMouse(quint8 level) { imageBytes[Image::DpiLevel] = level; }
@@ -121,12 +127,13 @@ public:
 protected:
     QSettings *settingsFile() const override;
     int profilesInFile() const override;
-    void sendSensor(Sensor sensor, quint8 code) override;
+    bool sendSensor(Sensor sensor, quint8 code) override;
 
 private:
     struct FileContent;
-    // False, with the copy as it was, when the mouse did not take the file's image.
-    bool applyFileContent(const FileContent &content);
+    // False when the mouse did not take the file's image: with the copy as it was when nothing
+    // reached it, else with *inPart set and the copy read again (unknown where it cannot be).
+    bool applyFileContent(const FileContent &content, bool *inPart);
     bool writeMacroIntoSlot(int slot, const QByteArray &block);
     void copyMacro(int slot, const QByteArray &block);
     // A DPI value of a profile file: the level's code follows it only where the two disagree.
@@ -153,4 +160,11 @@ private:
     std::array<std::array<quint8, MacroSlotSize>, MacroSlots> macros{};
     bool keysLoaded = false;
     bool blocksRead = false;
+    // What the mouse gave (or a whole file brought), each written back only then: a copy never
+    // read would go back as zeros (macro slots wiped, a DPI table of 0 levels).
+    enum Part { DpiLevelPart, LedColorPart, LedModePart, DpiTablePart, MacroPart };
+    static constexpr quint16 AllParts = (1u << (MacroPart + MacroSlots)) - 1;
+    quint16 partsRead = 0;
+    bool partRead(int part) const { return partsRead & (1u << part); }
+    void notePart(int part, bool read) { partsRead = read ? quint16(partsRead | 1u << part) : partsRead; }
 };

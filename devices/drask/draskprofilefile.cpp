@@ -6,12 +6,16 @@
 #include "devices/drask/draskkeys.h"
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
+#include "framework/profilefilekinds.h"
+#include "devices/drask/draskmodels.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <tuple>
 
 using DraskCommands::Group;
 
@@ -28,6 +32,21 @@ constexpr int NotifierItems = 7;
 constexpr int DpiFileLevels = 5;
 
 using Settings = DraskFileStream::ProfileSettings<KeyArgumentLists, MacroTextLists>;
+
+// The image's and macro area's bytes after the version byte.
+constexpr int FixedFileBytes = 2 + 3 + 3 + 24 + 16 + 64 + DraskProfile::MacroSlots * DraskProfile::MacroSlotSize;
+
+// Each model's layout, for the judgement of a file before it is loaded: its group gives the DPI
+// values at the end (none, one or two a level).
+const bool kindsKnown = [] {
+    for (const DraskModels::Model &m : DraskModels::all()) {
+        const int words = m.group == Group::None ? 0 : m.group == Group::C ? 2 * DpiFileLevels : DpiFileLevels;
+        ProfileFileKinds::setFits(QStringLiteral("drask:") + QLatin1String(m.shortName), [words](const QByteArray &bytes) {
+            return DraskFileStream::layoutFits<KeyArgumentLists, MacroTextLists>(bytes, FixedFileBytes, words);
+        });
+    }
+    return true;
+}();
 
 } // namespace
 
@@ -158,13 +177,35 @@ bool DraskProfile::importFromData(const QByteArray &data, const QString &fileNam
     }
     if (!c.notifiersFit(NotifierItems))
         return refuse(tr("%1 is not a valid profile file.").arg(fileName), "notifier list too long");
+    if (const char *field = c.fieldOutside(DraskModels::SettingsFileRanges))
+        return refuse(ProfileFileChecks::refusal(fileName, field), field);
+    // A macro a key plays ends within its slot: the mouse would play on past it.
+    const int records = qMin(owner->sizes().macroSlotBytes, MacroSlotSize) - 2;
+    for (int k = 0; k < KeyCount && records > 0; ++k) {
+        const int at = Image::Keys + 4 * k;
+        if (quint8(c.image.at(at)) != DraskKeys::MacroKey)
+            continue;
+        const QByteArray slot = c.macros.mid((quint8(c.image.at(at + 2)) - 1) * MacroSlotSize, MacroSlotSize);
+        if (!Drask::isBuiltInMacro(slot)
+            && Macro::draskMacroLength(reinterpret_cast<const uchar *>(slot.constData()) + 2, uint(records)) > uint(records))
+            return refuse(tr("%1 was not loaded: the macro of key %2 does not end within its slot. Nothing was changed.")
+                              .arg(fileName)
+                              .arg(k),
+                          "macro slot without an end record");
+    }
 
-    if (!applyFileContent(c))
+    bool inPart = false;
+    if (!applyFileContent(c, &inPart)) {
+        if (inPart)
+            return refuse(tr("The profile was written to the mouse only in part: the mouse may hold some of the file. "
+                             "Connect the mouse again and retry."),
+                          "the mouse took part of it");
         return refuse(tr("The profile could not be written to the mouse; nothing was changed."), "the mouse refused it");
+    }
     return true;
 }
 
-bool DraskProfile::applyFileContent(const FileContent &c)
+bool DraskProfile::applyFileContent(const FileContent &c, bool *inPart)
 {
     // The mouse first: what it refuses leaves the copy and the settings as they were.
     const auto heldImage = imageBytes;
@@ -184,12 +225,24 @@ bool DraskProfile::applyFileContent(const FileContent &c)
             imageBytes[size_t(Image::DpiCodesY + level)] = dpiCodeForValue(uint(c.dpiY[level]));
     }
     // The file brings the whole key block: it goes out even when none was read from the mouse.
+    const auto heldParts = std::make_tuple(keysLoaded, partsRead, blocksRead);
     keysLoaded = true;
+    partsRead = AllParts;
+    const int taken = owner->takenWrites();
     if (!writeToDevice()) {
         imageBytes = heldImage;
         macros = heldMacros;
-        // The mouse may hold part of the file's keys: they are read again before a key is written.
+        *inPart = owner->takenWrites() != taken;
+        if (!*inPart) {
+            std::tie(keysLoaded, partsRead, blocksRead) = heldParts;
+            return false;
+        }
+        // The mouse holds part of the file: the copy is what it gives now, and what it does
+        // not give is unknown, written again only once read.
         keysLoaded = false;
+        partsRead = 0;
+        blocksRead = false;
+        readFromDevice();
         return false;
     }
     blocksRead = true;

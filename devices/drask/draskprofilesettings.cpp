@@ -141,20 +141,19 @@ int DraskProfileSettings::straightPathCode(int index)
     return index >= 1 && index <= 9 ? 0x86 + index : -1;
 }
 
-// An index the mouse has no value for changes nothing on the active profile.
-void DraskProfileSettings::setSensor(Sensor sensor, const QString &suffix, int index, int code)
+// An index the mouse has no value for changes nothing on the active profile, nor does one the
+// mouse did not take: the settings keep what it has.
+bool DraskProfileSettings::setSensor(Sensor sensor, const QString &suffix, int index, int code)
 {
-    if (isActive()) {
-        if (code < 0)
-            return;
-        sendSensor(sensor, quint8(code));
-    }
+    if (isActive() && (code < 0 || !sendSensor(sensor, quint8(code))))
+        return false;
     store(suffix, index);
+    return true;
 }
 
-void DraskProfileSettings::setPollingRate(int index)
+bool DraskProfileSettings::setPollingRate(int index)
 {
-    setSensor(Sensor::PollingRate, QStringLiteral("/pollingRate"), index, pollingRateCode(index));
+    return setSensor(Sensor::PollingRate, QStringLiteral("/pollingRate"), index, pollingRateCode(index));
 }
 
 void DraskProfileSettings::setLiftOffSetting(int index)

@@ -46,7 +46,8 @@ public:
     void setVerticalScrollLines(uint step);
 
     bool liftOffSettingEnabled() const;
-    void setPollingRate(int index);
+    // False when the active profile's mouse did not take it; the settings keep what it has.
+    bool setPollingRate(int index);
     void setLiftOffSetting(int index);
     void setLiftOffSettingEnabled(bool on);
     void setStraightPathCorrection(int index);
@@ -85,26 +86,23 @@ protected:
     // How many profiles the settings file holds: their hot keys must differ.
     virtual int profilesInFile() const = 0;
     // The active profile's sensor setting, as the mouse takes it (LiftOffEnabled: 0 or 1).
-    virtual void sendSensor(Sensor sensor, quint8 code) = 0;
+    virtual bool sendSensor(Sensor sensor, quint8 code) = 0;
     // sendSensor through the device's write for each setting (the families name them each
     // their own way).
     template <auto PollingRate, auto LiftOff, auto StraightPath, auto LiftOffEnabled, class Device>
-    static void sendTo(Device *device, Sensor sensor, quint8 code)
+    static bool sendTo(Device *device, Sensor sensor, quint8 code)
     {
         switch (sensor) {
         case Sensor::PollingRate:
-            (device->*PollingRate)(code);
-            break;
+            return (device->*PollingRate)(code);
         case Sensor::LiftOff:
-            (device->*LiftOff)(code);
-            break;
+            return (device->*LiftOff)(code);
         case Sensor::StraightPath:
-            (device->*StraightPath)(code);
-            break;
+            return (device->*StraightPath)(code);
         case Sensor::LiftOffEnabled:
-            (device->*LiftOffEnabled)(code != 0);
-            break;
+            return (device->*LiftOffEnabled)(code != 0);
         }
+        return false;
     }
 
     QString key(const QString &suffix) const;
@@ -120,7 +118,7 @@ protected:
     const quint8 profileNumber;
 
 private:
-    void setSensor(Sensor sensor, const QString &suffix, int index, int code);
+    bool setSensor(Sensor sensor, const QString &suffix, int index, int code);
 
     const int keyArgumentLimit;
     const int pollingDefault;

@@ -197,6 +197,7 @@ QVariantList Drask::statisticsList()
 void Drask::resetStatistics()
 {
     const CommandScope scope(this);
+    storageReadable();
     // A read that breaks off keeps the last known counters as the baseline, not zeros.
     QByteArray fresh = statisticsBlock;
     const PartialRead read = readGroupStatistics();
@@ -213,8 +214,22 @@ void Drask::resetStatistics()
     putU32(storageBlock, WheelAtReset,
            longBlock ? u32(fresh, FirstWheelCount) + u32(fresh, SecondWheelCount) : u32(storageBlock, WheelSteps));
 
-    writeStorageBlock(0, storageBlock);
+    // The baselines go only into a record the mouse gave.
+    if (storageLoaded)
+        writeStorageBlock(0, storageBlock);
     storageDirty = false;
+}
+
+bool Drask::storageReadable()
+{
+    if (storageLoaded)
+        return true;
+    if (const std::optional<QByteArray> block = readStorageBlock(0)) {
+        // What was counted on the copy never read is dropped: the mouse's record holds.
+        storageBlock = *block;
+        storageLoaded = true;
+    }
+    return storageLoaded;
 }
 
 void Drask::flushStatistics()
@@ -223,7 +238,10 @@ void Drask::flushStatistics()
         return;
     {
         const CommandScope scope(this);
-        writeStorageBlock(0, storageBlock);
+        if (storageReadable())
+            writeStorageBlock(0, storageBlock);
+        else
+            qCWarning(lcDrask) << "the usage record was never read - not written";
     }
     if (agonixLoggedIn)
         postStatistics(agonixAccount, agonixPassword);

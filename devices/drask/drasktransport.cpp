@@ -74,6 +74,7 @@ void DraskTransport::close()
 bool DraskTransport::counted(bool written)
 {
     writeFailures += written ? 0 : 1;
+    writesTaken += written ? 1 : 0;
     return written;
 }
 
@@ -177,4 +178,13 @@ bool DraskTransport::writeBlocks(const QByteArray &request, const QByteArray &da
 bool DraskTransport::writeReport(const QByteArray &request, const QByteArray &report)
 {
     return send(request) && counted(handle && handle->write(report) == report.size());
+}
+
+DraskTransport::ProfileSwitch DraskTransport::switchProfile(quint8 profile)
+{
+    ProfileSwitch result;
+    result.sent = send(writeActiveProfileRequest(profile));
+    if (const std::optional<QByteArray> reply = exchange(readActiveProfileRequest()))
+        result.reported = byteAt(*reply, ReplyOffsets::Profile);
+    return result;
 }

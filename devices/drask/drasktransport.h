@@ -41,6 +41,8 @@ public:
     // Writes (commands, blocks, reports) that did not reach the mouse since the object was made:
     // an operation compares it before and after to know the mouse took every write.
     int failedWrites() const { return writeFailures; }
+    // The same count of writes that reached it.
+    int takenWrites() const { return writesTaken; }
     // The data bytes of the last block write that reached the mouse, all of them or those
     // before it broke off.
     int writtenBytes() const { return lastWritten; }
@@ -64,6 +66,15 @@ public:
     bool writeBlocks(const QByteArray &request, const QByteArray &data, int bytes);
     // A write command followed by one output report (the DPI table).
     bool writeReport(const QByteArray &request, const QByteArray &report);
+
+    // Asks the mouse for a profile, then reads the one it is on: the index the mouse reports
+    // wins over the one asked for. Nothing reported when no answer came.
+    struct ProfileSwitch
+    {
+        bool sent = false;
+        std::optional<quint8> reported;
+    };
+    ProfileSwitch switchProfile(quint8 profile);
 
     // Closes the interface when the operation that opened it ends, on every return path.
     class Scope
@@ -89,5 +100,6 @@ private:
     std::function<void()> onLost;
     std::unique_ptr<HidHandle> handle;
     int writeFailures = 0;
+    int writesTaken = 0;
     int lastWritten = 0;
 };

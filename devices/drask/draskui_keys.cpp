@@ -69,8 +69,10 @@ bool DraskUI::isPageKey(int key) const
 
 void DraskUI::applyMacros()
 {
-    if (Drask *d = drask())
+    if (Drask *d = drask()) {
         d->applyMacroFiles();
+        tellUnlessTaken(!d->isMacroModified(), tr("The mouse did not take every macro; its keys play the ones it had."));
+    }
 }
 
 bool DraskUI::isMacroModified()

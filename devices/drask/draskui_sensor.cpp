@@ -59,7 +59,7 @@ void DraskUI::setPollingRate(uint index)
 {
     DraskProfile *p = currentProfile();
     if (p && DraskProfile::pollingRateCode(int(qMin<uint>(index, 255))) >= 0)
-        p->setPollingRate(int(index));
+        tellUnlessTaken(p->setPollingRate(int(index)), tr("The mouse did not take the polling rate; it keeps the one it had."));
 }
 
 void DraskUI::setLiftOffSetting(uint level)

@@ -15,7 +15,7 @@ QMap<uchar, QString> usageNames()
     for (int i = 0; i < 9; ++i)
         m.insert(uchar(0x1E + i), QString::number(i + 1));
     m.insert(0x27, QStringLiteral("0"));
-    const char *const main[] = {"Enter", "Esc", "BS", "Tab", "Space", "-", "=", "[", "]", "Slash", "Europe 1",
+    const char *const main[] = {"Enter", "Esc", "BS", "Tab", "Space", "-", "=", "[", "]", "\\", "Europe 1",
                                 ";", "'", "`", ",", ".", "/", "CapsLock"};
     for (int i = 0; i < int(std::size(main)); ++i)
         m.insert(uchar(0x28 + i), QLatin1String(main[i]));

@@ -121,6 +121,20 @@ bool MacroMemory::reload(int n)
     return true;
 }
 
+bool MacroMemory::put(int n, const uchar *data)
+{
+    if (!isBlock(n) || !writeBlock)
+        return false;
+    if (!writeBlock(n, data)) {
+        // What the keyboard holds now is not known: the block is read again when next needed.
+        forget(n);
+        return false;
+    }
+    std::copy(data, data + shape.blockSize, block(n));
+    loaded[size_t(n)] = true;
+    return true;
+}
+
 bool MacroMemory::store(int n, const uchar *data)
 {
     if (!isBlock(n) || !writeBlock)
@@ -216,6 +230,10 @@ bool MacroMemory::closesWithin(const QByteArray &block, bool first, bool last) c
     int pos = first ? shape.headerSize : 0;
     while (true) {
         const MacroStep step = shape.walker(shape, b, pos, shape.blockSize);
+        // The chain's last block links to no block of the memory (where a chain breaks off it
+        // ends): a link to one would lead into another macro.
+        if (step.kind == MacroStep::Continue && last && isBlock(step.next))
+            return false;
         if (step.kind == MacroStep::End || step.kind == MacroStep::Continue)
             return pos + step.size <= shape.blockSize;
         if (step.kind == MacroStep::Cut)
@@ -293,6 +311,9 @@ bool MacroMemory::fits(const Macro::Cmds &macro) const
     const qsizetype last = macro.commands.size() - 1;
     for (qsizetype i = 0; i <= last; ++i) {
         const int length = encodedLength(macro.commands.at(i));
+        // A last command as long as a block fills a block of its own.
+        if (shape.lastMayFill && i == last && length == shape.blockSize)
+            continue;
         if (length > shape.capacity() || (length == shape.capacity() && !(shape.lastMayFill && i == last)))
             return false;
     }
@@ -322,34 +343,36 @@ bool MacroMemory::hasRoom(int first, const QList<int> &used, int breaks) const
     return isBlock(first) && breaks >= 0 && others + 1 + breaks <= shape.blockCount;
 }
 
-bool MacroMemory::write(int first, const Macro::Cmds &macro, int repeat, const QList<int> &breaks, QList<int> &used)
+bool MacroMemory::write(int first, const Macro::Cmds &macro, int repeat, const QList<int> &breaks, QList<int> &used,
+                        bool readBackFirst)
 {
     if (!hasRoom(first, used, int(breaks.size())))
         return false;
-    std::vector<uchar> buffer(size_t(shape.blockSize), 0);
-    if (!used.contains(first))
-        used.append(first);
+    // The whole chain is laid out before a block is written: a command that does not fit
+    // leaves the keyboard as it was.
+    QList<int> taken = used;
+    if (!taken.contains(first))
+        taken.append(first);
+    QList<int> chain{first};
+    std::vector<std::vector<uchar>> blocks(1, std::vector<uchar>(size_t(shape.blockSize), 0));
     if (shape.headerSize >= 2) {
-        buffer[0] = uchar(repeat >> 8);
-        buffer[1] = uchar(repeat);
+        blocks[0][0] = uchar(repeat >> 8);
+        blocks[0][1] = uchar(repeat);
     }
     int pos = shape.headerSize;
-    int current = first;
-    bool ok = true;
     int nextBreak = 0;
     const qsizetype last = macro.commands.size() - 1;
     for (int i = 0; i <= last; ++i) {
         if (nextBreak < breaks.size() && breaks.at(nextBreak) == i) {
             ++nextBreak;
-            const int next = log ? chooseFreeBlock(used, *log) : freeBlock(used);
+            const int next = log ? chooseFreeBlock(taken, *log) : freeBlock(taken);
             if (next < 0)
                 return false;
-            buffer[size_t(pos)] = uchar(next);
-            buffer[size_t(pos) + 1] = shape.continuationMark;
-            ok = store(current, buffer.data()) && ok;
-            used.append(next);
-            current = next;
-            std::fill(buffer.begin(), buffer.end(), 0);
+            blocks.back()[size_t(pos)] = uchar(next);
+            blocks.back()[size_t(pos) + 1] = shape.continuationMark;
+            taken.append(next);
+            chain.append(next);
+            blocks.emplace_back(size_t(shape.blockSize), uchar(0));
             pos = 0;
         }
         int length = 0;
@@ -359,17 +382,32 @@ bool MacroMemory::write(int first, const Macro::Cmds &macro, int repeat, const Q
         if (length < 0 || pos + length > room)
             return false;
         if (encoded)
-            std::copy(encoded, encoded + length, buffer.begin() + pos);
+            std::copy(encoded, encoded + length, blocks.back().begin() + pos);
         pos += length;
     }
-    // The zero filling is the end pair.
-    return store(current, buffer.data()) && ok;
+    // The zero filling is the end pair. The continuation blocks go first, the last of them
+    // first, and the first block last: a write cut off anywhere leaves the first block as it
+    // was, playing its old macro, until the whole new chain stands behind it.
+    used = taken;
+    for (qsizetype i = chain.size() - 1; i > 0; --i) {
+        if (!store(chain.at(i), blocks[size_t(i)].data()))
+            return false;
+    }
+    if (!put(first, blocks[0].data()))
+        return false;
+    // Once the first block is written the key plays the new macro, whatever its read-back says.
+    if (readBackFirst)
+        reload(first);
+    return true;
 }
 
 bool MacroMemory::writeRaw(int first, const QList<QByteArray> &blocks, QList<int> &used)
 {
+    // The chain is laid out before a block is written, then written from its end: the first
+    // block, which a key names, goes last and the macro it played stays whole until then.
+    QList<int> targets;
+    QList<QByteArray> laid;
     int target = first;
-    bool ok = true;
     for (int i = 0; i < blocks.size(); ++i) {
         if (!isBlock(target))
             return false;
@@ -392,12 +430,17 @@ bool MacroMemory::writeRaw(int first, const QList<QByteArray> &blocks, QList<int
             b[length - 2] = 0;
             b[length - 1] = 0;
         }
-        ok = store(target, b) && ok;
+        targets.append(target);
+        laid.append(data);
         if (next < 0)
             break;
         target = next;
     }
-    return ok;
+    for (qsizetype i = targets.size() - 1; i >= 0; --i) {
+        if (!store(targets.at(i), reinterpret_cast<const uchar *>(laid.at(i).constData())))
+            return false;
+    }
+    return true;
 }
 
 int MacroMemory::chooseFreeBlock(const QList<int> &used, const QLoggingCategory &log) const

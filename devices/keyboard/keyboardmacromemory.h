@@ -96,6 +96,9 @@ public:
     bool reload(int n);
     // Writes data to block n and reads it back into the copy.
     bool store(int n, const uchar *data);
+    // Writes data to block n without reading it back: the copy takes data, or counts as not
+    // read when the write failed.
+    bool put(int n, const uchar *data);
 
     // The header's repeat count of a first block; 0 outside.
     int repeatCount(int n) const;
@@ -137,7 +140,7 @@ public:
     // Whether the records of a block (a chain's first from behind the header) end within it: in
     // a closing pair, or, for the chain's last block where the layout lets a macro fill it, with
     // a record that ends at its last byte. Records that run past the block would be played on
-    // into whatever the next block holds.
+    // into whatever the next block holds; a last block's link, into another macro.
     bool closesWithin(const QByteArray &block, bool first, bool last) const;
 
     // Whether every command of the macro leaves room for its block's closing pair.
@@ -149,15 +152,23 @@ public:
     // first block that used already lists is counted once).
     bool hasRoom(int first, const QList<int> &used, int breaks) const;
     // Writes the macro into block first and as many free blocks (highest first) as the plan
-    // needs, each closed by its pair; used gets every block written. False, with nothing
-    // written, when the blocks are not there; false when a write failed.
-    bool write(int first, const Macro::Cmds &macro, int repeatCount, const QList<int> &breaks, QList<int> &used);
+    // needs, each closed by its pair; used gets every block of the chain, in its order. The
+    // continuation blocks are written first and block first last, so the macro block first
+    // played before stays whole until the new one is. False, with nothing written, when the
+    // blocks are not there or a command does not fit; false when a write failed (block first
+    // was then not written when another block's write failed): true exactly when block first
+    // was written. readBackFirst: block first is read back after its write (else the caller
+    // reads it when it needs to).
+    bool write(int first, const Macro::Cmds &macro, int repeatCount, const QList<int> &breaks, QList<int> &used,
+               bool readBackFirst = true);
     // Writes a macro file's commands from block first on, beside the blocks in used; false,
     // with nothing written, when they do not fit.
     bool writeMacro(Macro::Tolm &codec, int first, const QList<int> &used);
     // Writes raw blocks (each blockSize bytes, as a profile file carries them) from block first
     // on: each continuation pair is pointed at a free block of this memory, so another macro's
-    // blocks are never overwritten. False when a free block is missing or a write failed.
+    // blocks are never overwritten. Written from the chain's end, block first last. False, with
+    // nothing written, when a free block is missing; false when a write failed (block first was
+    // then not written when another block's write failed).
     bool writeRaw(int first, const QList<QByteArray> &blocks, QList<int> &used);
 
 private:

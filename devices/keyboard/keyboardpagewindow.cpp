@@ -181,6 +181,12 @@ bool KeyboardPageWindow::isLedPageModified()
     return qmlView->objectProperty(QStringLiteral("pageKeyboardLuminance"), "isModified").toBool();
 }
 
+void KeyboardPageWindow::refreshProfileMenu()
+{
+    DevicePageWindow::refreshProfileMenu();
+    refreshCounters();
+}
+
 void KeyboardPageWindow::refreshCounters()
 {
     const Usage used = usage();

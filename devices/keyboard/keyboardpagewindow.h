@@ -67,6 +67,8 @@ public:
 
     // What the device calls on the page.
     Q_INVOKABLE void stopMuscleMemoryTimer();
+    // The profile read anew, and with it the share of macro space and define keys in use.
+    void refreshProfileMenu() override;
     Q_INVOKABLE void applyLedPage();
     Q_INVOKABLE bool isLedPageModified();
 

@@ -1,9 +1,12 @@
 #include "devices/keyboard/keyboardprofilefile.h"
 
+#include "devices/keyboard/keyboardkeytables.h"
 #include "framework/boundedlists.h"
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QFileDevice>
+#include <QFileInfo>
 
 namespace Keyboard::ProfileFile {
 
@@ -90,6 +93,34 @@ std::optional<Contents> read(QIODevice &file, const Shape &shape)
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     return f;
+}
+
+std::optional<QStringList> fits(const QByteArray &bytes, const Shape &shape)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    const std::optional<Contents> f = read(buffer, shape);
+    if (!f)
+        return std::nullopt;
+    return QStringList(std::begin(f->matches), std::end(f->matches));
+}
+
+int keyWithReference(const Contents &f)
+{
+    for (int k = 0; k < f.keys.size(); ++k) {
+        const uchar *d = f.keys.at(k).definition.data();
+        if (KeyTables::isReference(d, KeyTables::DefineKeyReference) || KeyTables::isReference(d, KeyTables::TwoLayerReference))
+            return k;
+    }
+    return -1;
+}
+
+QString fileNameOf(const QIODevice &file)
+{
+    // A file read again from memory carries the name in its object name.
+    const auto *f = qobject_cast<const QFileDevice *>(&file);
+    return f ? QFileInfo(f->fileName()).fileName() : file.objectName();
 }
 
 QByteArray write(const Contents &f)

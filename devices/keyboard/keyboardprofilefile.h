@@ -54,8 +54,18 @@ struct Shape
 
 // The whole file or nothing: version 0 or 1, read to its last notice, which ends the file.
 std::optional<Contents> read(QIODevice &file, const Shape &shape);
+// The program matches of bytes that are a whole file of the shape, nullopt for other bytes (the
+// judgement of a file before it is loaded).
+std::optional<QStringList> fits(const QByteArray &bytes, const Shape &shape);
 // Version 1.
 QByteArray write(const Contents &contents);
+
+// The first key whose record holds a reference into the key tables (a define key or a two-layer
+// entry) in place of a definition, or -1. The program writes every key's definition itself; a
+// reference would be stored in the key's own define-key slot, or point outside its table.
+int keyWithReference(const Contents &contents);
+// The name of the file the device reads, for its refusals: a file's, else the device's object name.
+QString fileNameOf(const QIODevice &file);
 
 // Takes the key records into a profile: definitions through the profile's own rule, macros
 // into free blocks of the device's memory (a key's own block again unless another key plays

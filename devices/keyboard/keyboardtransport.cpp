@@ -85,8 +85,10 @@ void Transport::close()
 
 bool Transport::sendPacket(QByteArray packet, int pauseMs)
 {
-    if (!open())
+    if (!open()) {
+        ++writeFailures;
         return false;
+    }
     // Written only where it differs: the packet is mostly shared with the caller's copy, and a
     // write would copy it.
     if (packet.size() != PacketSize)
@@ -100,6 +102,7 @@ bool Transport::sendPacket(QByteArray packet, int pauseMs)
     HidPacing::pause(pauseMs);
     if (n < 0) {
         qCDebug(lcKeyboard) << "command" << Qt::hex << commandOf(packet) << "not sent";
+        ++writeFailures;
         return false;
     }
     return true;
@@ -120,6 +123,7 @@ bool Transport::writeBlock(QByteArray packet, const QByteArray &data)
         HidPacing::pause(chunkPause(timing.writePauseMs));
         if (n < 0) {
             qCDebug(lcKeyboard) << "block of" << Qt::hex << command << "broke off";
+            ++writeFailures;
             return false;
         }
     }

@@ -101,6 +101,10 @@ public:
     // whole read; data then holds nothing usable.
     bool transaction(QByteArray packet, QByteArray *reply, QByteArray *data = nullptr, int length = 0);
 
+    // Writes (commands, the commands of reads, blocks) that did not reach the keyboard since
+    // the transport was made: an operation compares it before and after.
+    int failedWrites() const { return writeFailures; }
+
     // Number of times the interface was opened (bench figure).
     int openCount() const { return opens; }
 
@@ -126,6 +130,7 @@ private:
     std::function<void()> openFailed;
     int opens = 0;
     int sessions = 0;
+    int writeFailures = 0;
 };
 
 // Closes the transport's interface when the operation's scope ends; an operation made of

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "framework/profilefilechecks.h"
+#include "libs/korvoq7/ketrelmodels.h"
+
 #include <QList>
 #include <QtGlobal>
 
@@ -27,12 +30,26 @@ struct KorvoQ7Model
     } dpiRuns[2];
 };
 
-inline constexpr quint16 KorvoQ7VendorId = 0x1B80;
+inline constexpr quint16 KorvoQ7VendorId = KetrelModels::VendorId;
+
+// The check table of the pointer and sensor values of the family's profile files, in file
+// order: what the performance page sets.
+inline constexpr ProfileFileChecks::Range KorvoQ7FileRanges[] = {
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "cursor speed"), 1, 10},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "pointer precision"), 0, 1},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "double-click speed"), 1, 10},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "wheel lines"), 0, 20},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "polling rate"), 0, 3},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lift-off distance"), 0, 9},
+};
 
 inline constexpr KorvoQ7Model KorvoQ7Models[] = {
-    {0xB50D, 36, "Korvo Q7", "Korvo Q7 RGB", "Korvo Q7 RGB", "mv0", "KorvoQ7", "/skin/KorvoRGBQ7/",
+    {KetrelModels::ProductId, 36, "Korvo Q7", "Korvo Q7 RGB", "Korvo Q7 RGB", "mv0", "KorvoQ7", "/skin/KorvoRGBQ7/",
      "KORVO Q7 Updater.exe", 5, 8, 6, {{500, 3500, 250}, {4000, 7000, 500}}},
 };
+
+static_assert(KorvoQ7Models[0].profiles > 0 && KorvoQ7Models[0].profiles <= KetrelModels::Profiles,
+              "the mouse's blocks hold fewer profiles than its model row names");
 
 // Null for a product id outside the family.
 const KorvoQ7Model *korvoQ7Model(quint16 productId);

@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvorgbq7profile.h"
 #include "devices/korvoq7/korvorgbq7ui.h"
+#include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/firmwareupdate.h"
 #include "framework/osdnotices.h"
@@ -34,7 +35,8 @@ KorvoRGBQ7::KorvoRGBQ7(quint16 productId, QObject *parent)
 {
     // The library keeps its macro bindings and macro files in the program folder too.
     Ketrel::setDataFolder(ProgramFolder::path());
-    ketrel = std::make_unique<Ketrel>();
+    // The library counts the profiles of the mouse's row.
+    ketrel = model ? std::make_unique<Ketrel>(model->profiles) : std::make_unique<Ketrel>();
 
     initKeyNameMap();
     initFunctionNames();
@@ -246,21 +248,29 @@ void KorvoRGBQ7::applyCurrentProfile()
     stopAllTimers();
 }
 
-void KorvoRGBQ7::setCurrentProfile(int index)
+bool KorvoRGBQ7::setCurrentProfile(int index)
 {
     // Both blocks go to the mouse: sent from copies that never read, they would be refused.
     readUnloadedBlocks();
-    if (index == currentIndex || index < 0 || index >= profileList.size())
-        return;
+    if (index == currentIndex)
+        return true;
+    if (index < 0 || index >= profileList.size())
+        return false;
+    DevicePageWindow::SwitchEnd end = DevicePageWindow::SwitchEnd::Refused;
     if (ketrel) {
-        ketrel->setCurrentProfile(uchar(index));
+        const bool sent = ketrel->setCurrentProfile(uchar(index));
         currentIndex = ketrel->getCurrentProfile();
+        // The key block went but the settings block did not: the mouse may be on either.
+        end = sent ? DevicePageWindow::SwitchEnd::Taken
+                   : currentIndex == index ? DevicePageWindow::SwitchEnd::Unanswered : DevicePageWindow::SwitchEnd::Refused;
     } else {
         currentIndex = 0;
     }
     if (currentIndex >= profileCount())
         currentIndex = 0;
     applyCurrentProfile();
+    DevicePageWindow::tellSwitch(window.data(), end, index, true);
+    return end == DevicePageWindow::SwitchEnd::Taken;
 }
 
 int KorvoRGBQ7::profileIndexForApplication(const QString &fileName) const

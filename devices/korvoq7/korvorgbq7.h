@@ -78,7 +78,8 @@ public:
     int currentProfileIndex() const { return currentIndex; }
     KorvoRGBQ7Profile *currentProfile() const;
     KorvoRGBQ7Profile *profileAt(int index) const;
-    void setCurrentProfile(int index);
+    // False, told on the window, when the mouse did not take it.
+    bool setCurrentProfile(int index);
     int profileIndexForApplication(const QString &fileName) const;
     void suspendProfileHotKeys();
     void resumeProfileHotKeys();

@@ -296,6 +296,12 @@ QString KorvoRGBQ7::keyCombinationText(uint code) const
 
 QString KorvoRGBQ7::functionText(uint code, int key) const
 {
+    // A key typed on the page keeps its text: it is named as typed.
+    if (const KorvoRGBQ7Profile *p = currentProfile(); p && code != 0 && code <= 0xFFFFFF) {
+        const QString typed = keyCombinationText(code);
+        if (p->keyArguments(key) == QStringList{typed})
+            return typed;
+    }
     if (code >= 0x06000100 && code <= 0x06FFFFFF)
         code &= 0xFFFFFF00;
     const QString named = functionNames.value(code);
@@ -382,8 +388,11 @@ void KorvoRGBQ7::renameMacroFile(const QString &oldPath, const QString &newPath)
 void KorvoRGBQ7::resetKeysUsingMacro(const QString &path)
 {
     for (const auto &[p, k] : keysPlaying(path)) {
+        // A key the mouse did not reset plays the macro still, and keeps its name.
+        const int failed = failedWrites();
         p->resetKeyDefinition(k);
-        p->setKeyArguments(k, {});
+        if (failedWrites() == failed)
+            p->setKeyArguments(k, {});
     }
 }
 

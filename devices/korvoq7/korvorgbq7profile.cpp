@@ -3,6 +3,7 @@
 #include "devices/korvoq7/korvorgbq7.h"
 #include "framework/deviceshell.h"
 #include "framework/macrodrask.h"
+#include "framework/macroquarilrgb.h"
 #include "framework/profilehotkey.h"
 #include "framework/profilesettings.h"
 #include "framework/programfolder.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <algorithm>
 
 namespace {
 
@@ -152,16 +155,17 @@ int KorvoRGBQ7Profile::pollingRate() const
     return value(QStringLiteral("pollingRate"), 3).toInt();
 }
 
-void KorvoRGBQ7Profile::setPollingRate(int rate)
+bool KorvoRGBQ7Profile::setPollingRate(int rate)
 {
     if (Ketrel *k = owner->libraryForChange()) {
         const uchar before = k->hidGetReportRate(profileIndex);
         if (!k->hidSetReportRate(profileIndex, uchar(rate))) {
             k->hidSetReportRate(profileIndex, before);
-            return;
+            return false;
         }
     }
     store(QStringLiteral("pollingRate"), uint(rate));
+    return true;
 }
 
 int KorvoRGBQ7Profile::liftOffSetting() const
@@ -567,24 +571,38 @@ bool KorvoRGBQ7Profile::writeToDevice(bool restoreDefaults)
     return taken;
 }
 
-void KorvoRGBQ7Profile::reset()
+bool KorvoRGBQ7Profile::reset()
 {
-    writeToDevice(true);
-    for (int k = 0; k < KorvoRGBQ7::UserKeys; ++k)
+    // The mouse first, stopping at the first step it does not take; the program's own settings
+    // follow only a reset it took whole. Either way the copy is read again from the mouse.
+    const int failed = owner->failedWrites();
+    const auto taken = [&] { return owner->failedWrites() == failed; };
+    const auto answer = [&](bool whole) {
+        readFromDevice();
+        return whole;
+    };
+    if (!writeToDevice(true) || !taken())
+        return answer(false);
+    for (int k = 0; k < KorvoRGBQ7::UserKeys && taken(); ++k)
         resetKeyDefinition(k);
-    resetProgramSettings(*this);
+    if (!taken())
+        return answer(false);
     if (Ketrel *k = owner->library()) {
-        k->hidSetDPIStage(profileIndex, 1);
+        if (!k->hidSetDPIStage(profileIndex, 1))
+            return answer(false);
         cache.dpiStage = k->hidGetDPIStage(profileIndex);
     }
     setPollingRate(3);
+    for (uint s = 0; s < 6 && taken(); ++s)
+        setDPIValue(s, FactoryDpiValues[s]);
+    if (!taken())
+        return answer(false);
+    resetProgramSettings(*this);
     store(QStringLiteral("liftOffSetting"), 5u);
     setLiftOffSettingEnabled(false);
     for (int k = 0; k < KorvoRGBQ7::UserKeys; ++k)
         setNotifier(k, {false, QString(), 0, false, false, QString(), 0});
-    for (uint s = 0; s < 6; ++s)
-        setDPIValue(s, FactoryDpiValues[s]);
-    readFromDevice();
+    return answer(true);
 }
 
 // --- key definitions ---
@@ -677,6 +695,21 @@ bool KorvoRGBQ7Profile::setMacroKey(int key, QString file, int mode, int repeat)
     }
     const QString path = QDir(ProgramFolder::path()).absoluteFilePath(file);
     const QStringList arguments{relativeToProgram(path)};
+    // The mouse plays only key and button presses and releases ("Send {a down}"), by their
+    // usage names; a file of none of them would leave the key doing nothing.
+    const auto plays = [](const QByteArray &bytes) {
+        Macro::Drask lines(Macro::DraskMoveForms{}, 0);
+        lines.loadFileBytes(bytes);
+        return std::any_of(lines.commands.cbegin(), lines.commands.cend(), [](const Macro::Cmd *cmd) {
+            const auto *send = qobject_cast<const Macro::CmdSend *>(cmd);
+            return send && !send->isText() && send->modifiers == 0
+                && (send->mode == Macro::KeyDown || send->mode == Macro::KeyUp)
+                && (Macro::quarilRGBKeyCode(send->keyName) != 0 || send->keyName == QLatin1String("WheelLeft")
+                    || send->keyName == QLatin1String("WheelRight"));
+        });
+    };
+    if (Macro::toldBindRefusal(Macro::bindRefusal(path, Macro::Player::Mouse, plays)))
+        return false;
     // A file with no command the mouse could play (no line of the macro grammar) would bind an
     // empty macro without a word.
     Macro::Drask lines(Macro::DraskMoveForms{}, 1);

@@ -46,7 +46,8 @@ public:
     int verticalScrollLines() const;
     void setVerticalScrollLines(int v);
     int pollingRate() const;
-    void setPollingRate(int rate);
+    // False when the mouse did not take it.
+    bool setPollingRate(int rate);
     int liftOffSetting() const;
     void setLiftOffSetting(int v);
     bool liftOffSettingEnabled() const;
@@ -106,7 +107,9 @@ public:
     void readFromDevice();
     // False when the mouse refused one of the writes.
     bool writeToDevice(bool restoreDefaults);
-    void reset();
+    // False, with the program's settings of the profile as they were, when the mouse did not
+    // take a step of it.
+    bool reset();
 
     // --- key definitions ---
     KeyDefinition keyDefinition(int key, QStringList *arguments = nullptr) const;

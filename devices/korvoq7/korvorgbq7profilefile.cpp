@@ -3,14 +3,17 @@
 
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
+#include "framework/profilefilekinds.h"
 #include "framework/profilesettings.h"
 
+#include "devices/korvoq7/korvoq7models.h"
 #include "devices/korvoq7/korvorgbq7.h"
 #include "libs/korvoq7/ketrel.h"
 
 #include <QBuffer>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QSaveFile>
 #include <QSettings>
@@ -26,9 +29,8 @@ constexpr int FileDpiStages = 6;
 // Files already in use were written with the stream encoding of Qt 4.6 to 4.8.
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_4_6;
 
-} // namespace
-
-struct KorvoRGBQ7Profile::FileContent
+// What a file holds.
+struct Content
 {
     qint8 dpiStage = 0;
     qint8 stageLimit = 0;
@@ -54,6 +56,78 @@ struct KorvoRGBQ7Profile::FileContent
     QVariantList notifiers[FileKeys];
     qint16 dpiValues[FileDpiStages] = {};
 };
+
+// The whole file or nothing: one that ends early, goes on, or is of another kind would
+// overwrite the profile with what is not its own.
+bool parseFile(QIODevice &file, Content &c)
+{
+    QDataStream in(&file);
+    in.setVersion(StreamVersion);
+    qint8 first = 0;
+    in >> first >> c.dpiStage >> c.stageLimit >> c.ledPower >> c.dpiLedSpeed >> c.dpiLedPower;
+    auto raw = [&in](auto &array) {
+        if (in.readRawData(reinterpret_cast<char *>(array.data()), int(array.size())) != int(array.size()))
+            in.setStatus(QDataStream::ReadPastEnd);
+    };
+    raw(c.ledModel);
+    raw(c.colours);
+    raw(c.dpiLedColours);
+    raw(c.keyRecords);
+    for (QStringList &list : c.keyArguments)
+        readBoundedList(in, list, MostListItems);
+    for (QStringList &list : c.macroTexts)
+        readBoundedList(in, list, MostListItems);
+    for (QString &app : c.applications)
+        readBoundedText(in, app);
+    readBoundedText(in, c.hotKey);
+    in >> c.cursorSpeed >> c.acceleration >> c.doubleClickSpeed >> c.scrollLines >> c.libraryStage
+        >> c.pollingRate >> c.liftOff >> c.liftOffEnabled;
+    for (QVariantList &list : c.notifiers)
+        readBoundedList(in, list, MostListItems);
+    for (qint16 &dpi : c.dpiValues)
+        in >> dpi;
+    return first == 0 && in.status() == QDataStream::Ok && file.atEnd();
+}
+
+// The stage count, stage and DPI values against the model: the library takes any other as the
+// nearest it holds, which is not what the file says.
+QString stageFieldOutside(const Content &c, const KorvoQ7Model *model)
+{
+    const int stages = model ? model->dpiStages : 0;
+    if (c.stageLimit < 1 || c.stageLimit > stages)
+        return QCoreApplication::translate("ProfileFileChecks", "DPI stage count");
+    if (c.libraryStage < 0 || c.libraryStage >= c.stageLimit)
+        return QCoreApplication::translate("ProfileFileChecks", "DPI stage");
+    if (!model)
+        return QString();
+    const QList<uint> values = korvoQ7DpiValues(*model);
+    for (int j = 0; j < FileDpiStages && j <= c.stageLimit; ++j) {
+        if (c.dpiValues[j] < 0 || !values.contains(uint(c.dpiValues[j])))
+            return ProfileFileChecks::dpiStageField(j);
+    }
+    return QString();
+}
+
+// The layout, for the judgement of a file before it is loaded.
+const bool kindKnown = [] {
+    ProfileFileKinds::setFits(QStringLiteral("korvoq7"), [](const QByteArray &bytes) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        Content c;
+        if (!parseFile(buffer, c))
+            return std::optional<QStringList>();
+        return std::optional<QStringList>(QStringList(std::begin(c.applications), std::end(c.applications)));
+    });
+    return true;
+}();
+
+} // namespace
+
+struct KorvoRGBQ7Profile::FileContent : Content
+{
+};
+
 
 bool KorvoRGBQ7Profile::exportProfile(const QString &fileName)
 {
@@ -105,6 +179,8 @@ bool KorvoRGBQ7Profile::importProfile(const QString &fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         qCWarning(lcKorvoRGBQ7) << "cannot open the profile file" << fileName;
+        DeviceShell::instance()->showMessage(6, tr("The profile file %1 cannot be read.").arg(QFileInfo(fileName).fileName()),
+                                             QString(), QString(), QString());
         return false;
     }
     return importProfile(file, fileName);
@@ -112,35 +188,24 @@ bool KorvoRGBQ7Profile::importProfile(const QString &fileName)
 
 bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
 {
-    QDataStream in(&file);
-    in.setVersion(StreamVersion);
     FileContent c;
-    qint8 first = 0;
-    in >> first >> c.dpiStage >> c.stageLimit >> c.ledPower >> c.dpiLedSpeed >> c.dpiLedPower;
-    auto raw = [&in](auto &array) {
-        if (in.readRawData(reinterpret_cast<char *>(array.data()), int(array.size())) != int(array.size()))
-            in.setStatus(QDataStream::ReadPastEnd);
-    };
-    raw(c.ledModel);
-    raw(c.colours);
-    raw(c.dpiLedColours);
-    raw(c.keyRecords);
-    for (QStringList &list : c.keyArguments)
-        readBoundedList(in, list, MostListItems);
-    for (QStringList &list : c.macroTexts)
-        readBoundedList(in, list, MostListItems);
-    for (QString &app : c.applications)
-        readBoundedText(in, app);
-    readBoundedText(in, c.hotKey);
-    in >> c.cursorSpeed >> c.acceleration >> c.doubleClickSpeed >> c.scrollLines >> c.libraryStage
-        >> c.pollingRate >> c.liftOff >> c.liftOffEnabled;
-    for (QVariantList &list : c.notifiers)
-        readBoundedList(in, list, MostListItems);
-    for (qint16 &dpi : c.dpiValues)
-        in >> dpi;
-    // A file that ends early or is not of this kind would overwrite the profile with zeros.
-    if (in.status() != QDataStream::Ok) {
-        qCWarning(lcKorvoRGBQ7) << "the profile file" << fileName << "is incomplete - nothing loaded";
+    if (!parseFile(file, c)) {
+        qCWarning(lcKorvoRGBQ7) << "the profile file" << fileName << "is incomplete or not of this kind - nothing loaded";
+        DeviceShell::instance()->showMessage(6, tr("%1 is not a profile file of the %2.")
+                                                    .arg(QFileInfo(fileName).fileName(), owner->displayName()),
+                                             QString(), QString(), QString());
+        return false;
+    }
+    if (const char *field = ProfileFileChecks::outside(
+            KorvoQ7FileRanges, std::array<int, 6>{c.cursorSpeed, c.acceleration, c.doubleClickSpeed, c.scrollLines,
+                                                  c.pollingRate, c.liftOff})) {
+        DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(QFileInfo(fileName).fileName(), field),
+                                             QString(), QString(), QString());
+        return false;
+    }
+    if (const QString field = stageFieldOutside(c, owner->modelRow()); !field.isEmpty()) {
+        DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(QFileInfo(fileName).fileName(), field),
+                                             QString(), QString(), QString());
         return false;
     }
     // What the program keeps of the profile, given back when the mouse does not take the file.

@@ -3,7 +3,9 @@
 #include "devices/drask/draskfirmwarecheck.h"
 #include "devices/korvoq7/korvorgbq7.h"
 #include "devices/korvoq7/korvorgbq7profile.h"
+#include "libs/korvoq7/ketrel.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
@@ -50,6 +52,12 @@ KorvoRGBQ7UI::KorvoRGBQ7UI(quint16 productId, QWidget *parent, HIDDevice *dev)
     }
     if (QDir(skinPath).exists())
         qmlView->setObjectProperty(QString(), "skinPath", skinPath);
+    // Blocks that did not read leave the page on a copy the mouse never gave.
+    if (d && d->library() && !d->library()->blocksLoaded())
+        QTimer::singleShot(0, this, [this] {
+            if (KorvoRGBQ7 *k = korvo())
+                VersionCheck::tellDisconnected(this, k->displayName());
+        });
 }
 
 KorvoRGBQ7UI::~KorvoRGBQ7UI()
@@ -198,8 +206,10 @@ uint KorvoRGBQ7UI::getDPILevel()
 
 void KorvoRGBQ7UI::setDPILevel(uint level)
 {
+    const int failed = failedWrites();
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setDPIStage(uchar(level));
+    tellRefused(failed, tr("The mouse did not take the DPI stage; it keeps the one it had."));
 }
 
 uint KorvoRGBQ7UI::getDPILevelValue(uint level)
@@ -210,8 +220,10 @@ uint KorvoRGBQ7UI::getDPILevelValue(uint level)
 
 void KorvoRGBQ7UI::setDPILevelValue(uint level, uint dpiValue)
 {
+    const int failed = failedWrites();
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setDPIValue(level, dpiValue);
+    tellRefused(failed, tr("The mouse did not take the DPI setting; it keeps the one it had."));
 }
 
 // --- lighting and DPI LEDs ---
@@ -230,10 +242,16 @@ int KorvoRGBQ7UI::failedWrites() const
     return korvo() ? korvo()->failedWrites() : 0;
 }
 
+bool KorvoRGBQ7UI::tellRefused(int failedBefore, const QString &text)
+{
+    const bool taken = failedWrites() == failedBefore;
+    return tellUnlessTaken(taken, korvo() ? korvo()->refusalWords(text) : text);
+}
+
 void KorvoRGBQ7UI::tellLightingRefused(int failedBefore)
 {
-    if (failedWrites() != failedBefore)
-        tell(tr("The mouse did not take the lighting change; the lighting stays as the mouse has it."));
+    tellUnlessTaken(failedWrites() == failedBefore,
+                    tr("The mouse did not take the lighting change; the lighting stays as the mouse has it."));
 }
 
 void KorvoRGBQ7UI::setLedModel(uchar effect, uchar light, uchar speed, bool option_flag)
@@ -300,8 +318,10 @@ bool KorvoRGBQ7UI::getLedPowerEnabled()
 
 void KorvoRGBQ7UI::setLedPowerEnabled(bool bEnable)
 {
+    const int failed = failedWrites();
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setLedPower(bEnable);
+    tellRefused(failed, tr("The mouse did not take the LED setting; it keeps the one it had."));
 }
 
 bool KorvoRGBQ7UI::getIsUsingCustomizedColor()

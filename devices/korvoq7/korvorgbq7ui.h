@@ -57,7 +57,8 @@ public slots:
     void updateFW();
 
     void applyProfile();
-    void profileReset(uchar profileNo);
+    // False, with one sentence told, when the mouse did not take the whole reset.
+    bool profileReset(uchar profileNo);
     void selectKey(int keyId);
     void setCurrentProfile(int profileNo);
     bool setKeyDefinition(int keyId, int category, int index = 0, QVariantList arguments = QVariantList());
@@ -122,6 +123,9 @@ private:
     KorvoRGBQ7Profile *currentProfile() const;
     int failedWrites() const;
     // Tells the page when a write since failedBefore did not reach the mouse.
+    // Says text (in the words for an unread mouse when it is one) when a write failed since
+    // failedBefore; false then.
+    bool tellRefused(int failedBefore, const QString &text);
     void tellLightingRefused(int failedBefore);
     KorvoRGBQ7Profile *profileAt(int profileNo) const;
 

@@ -110,14 +110,17 @@ void KorvoRGBQ7UI::setCurrentProfile(int profileNo)
         d->setCurrentProfile(profileNo);
 }
 
-void KorvoRGBQ7UI::profileReset(uchar profileNo)
+bool KorvoRGBQ7UI::profileReset(uchar profileNo)
 {
     KorvoRGBQ7Profile *p = profileAt(profileNo);
     if (!p)
-        return;
-    p->reset();
+        return false;
+    const bool taken = p->reset();
     if (p->isCurrent())
         refreshProfileMenu();
+    if (!taken)
+        tell(tr("The mouse did not take the reset: %1 is not back to its defaults.").arg(p->name()));
+    return taken;
 }
 
 // The library keeps the profile hot keys itself: it, not the desktop's registry, pauses them.
@@ -149,7 +152,12 @@ void KorvoRGBQ7UI::selectKey(int keyId)
     const uint code = KorvoRGBQ7Profile::code(def);
     int category = 1;
     int index = 0;
-    if (definitionMap.contains(code)) {
+    // A key typed on the page keeps its text: it reads back as typed, not as the function of
+    // the same bytes (F5 alone is also "PPT: Play").
+    const QString typed = def[0] == 0 && code != 0 ? d->keyCombinationText(code) : QString();
+    if (!typed.isEmpty() && arguments == QStringList{typed}) {
+        category = KeyTextCategory;
+    } else if (definitionMap.contains(code)) {
         category = definitionMap.value(code) >> 8;
         index = definitionMap.value(code) & 0xFF;
     } else if (def[0] == 0x09) {
@@ -219,7 +227,9 @@ QString KorvoRGBQ7UI::setKeyboardKeys(int keyId, int modifiers, int key)
     const uint code = qtKeyToHidUsage(modifiers, key);
     if (!d || !p || code == 0 || keyId < 0 || keyId >= UserKeys)
         return QString();
-    const KeyDefinition stored = p->setKeyDefinition(keyId, KorvoRGBQ7Profile::definitionOf(code), nullptr, QString());
+    // The typed text goes with the key, which then reads back as typed.
+    const QStringList typed{d->keyCombinationText(code)};
+    const KeyDefinition stored = p->setKeyDefinition(keyId, KorvoRGBQ7Profile::definitionOf(code), &typed, QString());
     return d->keyCombinationText(KorvoRGBQ7Profile::code(stored));
 }
 
@@ -280,8 +290,10 @@ QStringList KorvoRGBQ7UI::recordedLines(int option, bool ignoreMouse, bool stop)
 
 void KorvoRGBQ7UI::applyMacros()
 {
-    if (KorvoRGBQ7 *d = korvo())
+    if (KorvoRGBQ7 *d = korvo()) {
         d->refreshMacros();
+        tellUnlessTaken(!isMacroModified(), tr("The mouse did not take every macro; its keys play the ones it had."));
+    }
 }
 
 bool KorvoRGBQ7UI::isMacroModified()

@@ -3,6 +3,7 @@
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 #include "devices/korvorgb/korvorgbui.h"
+#include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
 #include "framework/invokebyname.h"
@@ -307,23 +308,30 @@ QStringList KorvoRGB::profileHotKeys()
     return ProfileHotKey::keysOf(profileList);
 }
 
-void KorvoRGB::switchProfile(quint8 index)
+bool KorvoRGB::switchProfile(quint8 index)
 {
-    if (index == currentIndex || index >= profileList.size())
-        return;
+    if (index == currentIndex)
+        return true;
+    if (index >= profileList.size())
+        return false;
+    DevicePageWindow::SwitchEnd end;
     {
         Keyboard::Session session(transport.get());
-        sendCommand(C::selectProfile(index));
+        const bool sent = sendCommand(C::selectProfile(index));
         const auto reply = queryCommand(C::readProfile());
-        const int reported = reply ? C::replyByte(*reply, C::ProfileReplyByte) : 0;
+        const int answered = reply ? C::replyByte(*reply, C::ProfileReplyByte) : 0;
+        std::optional<int> reported;
         // The mouse's own answer wins; one that names no profile keeps the one in use.
-        if (reported >= 1 && reported <= profileList.size())
-            currentIndex = quint8(reported - 1);
+        if (answered >= 1 && answered <= profileList.size())
+            reported = currentIndex = quint8(answered - 1);
         else
-            qCWarning(lcKorvoRGB) << "mouse answered profile" << reported << "to a switch";
+            qCWarning(lcKorvoRGB) << "mouse answered profile" << answered << "to a switch";
+        end = DevicePageWindow::switchEnd(sent, reported, index);
     }
     applyCurrentProfile();
     closeCommandInterface();
+    DevicePageWindow::tellSwitch(window.data(), end, index, true);
+    return end == DevicePageWindow::SwitchEnd::Taken;
 }
 
 void KorvoRGB::applyCurrentProfile()

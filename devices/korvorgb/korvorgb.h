@@ -81,7 +81,8 @@ public:
     void setWindow(HIDDeviceUI *deviceWindow);
 
     // Makes the mouse use another profile; the index the mouse then reports wins.
-    void switchProfile(quint8 index);
+    // False, told on the window, when the mouse did not take it.
+    bool switchProfile(quint8 index);
     void applyCurrentProfile();
     // The first profile one of whose application entries is fileName, or -1.
     int profileIndexForApplication(const QString &fileName) const;

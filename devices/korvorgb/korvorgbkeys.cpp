@@ -173,6 +173,12 @@ QString KorvoRGB::keyCombinationText(quint32 definition) const
 
 QString KorvoRGB::keyDefinitionName(quint32 definition, quint8 key) const
 {
+    // A key typed on the page keeps its text: it is named as typed.
+    if (KorvoRGBProfile *p = currentProfile(); p && definition != 0 && (definition >> 24) == 0) {
+        const QString typed = keyCombinationText(definition);
+        if (p->keyArguments(key) == QStringList{typed})
+            return typed;
+    }
     quint32 lookup = definition;
     if (lookup >= 0x06000100u && lookup <= 0x06FFFFFFu)
         lookup &= 0xFFFFFF00u;

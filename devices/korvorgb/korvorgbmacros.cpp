@@ -72,6 +72,11 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
     if (!isBuiltInName(file) && QFileInfo(file).suffix() != QLatin1String("ahk"))
         file += QStringLiteral(".ahk");
     qDebug("@@@@ setMacroKey %d macroFile=\"%s\" mode=%d arg1=%d", k, qPrintable(file), mode, count);
+    // A file of nothing the mouse plays would leave the key doing nothing.
+    if (!isBuiltInName(file)
+        && Macro::toldBindRefusal(Macro::bindRefusalFor<Macro::Drask>(absoluteInProgram(file), Macro::Player::Mouse,
+                                                                      owner->moveForms(), 0)))
+        return false;
     const quint8 block = quint8(firstMacroBlock() + k);
     const int repeat = mode == 1 ? count : 0;
     const quint8 modeByte = mode == 2 ? 1 : mode == 3 ? 2 : 0;
@@ -114,16 +119,24 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
     return taken;
 }
 
-void KorvoRGBProfile::writeToDevice(bool defaultLighting)
+bool KorvoRGBProfile::writeToDevice(bool defaultLighting)
 {
     owner->sendCommand(C::selectDpiStage(profileIndex, dpiStage));
-    if (loadKeys()) {
+    // Only blocks the copy holds whole are written: one never read would go over the mouse's
+    // keys or macros as zeros.
+    bool whole = loadKeys();
+    if (whole) {
         const QByteArray block = C::fixedKeyBlock(keyBlock());
         std::copy(block.cbegin(), block.cend(), keys.begin());
         owner->writeBlock(C::writeKeys(profileIndex), block);
     }
-    for (int i = 0; i < MacroBlocks; ++i)
-        owner->writeBlock(C::writeMacro(quint8(firstMacroBlock() + i)), bytes(macros[size_t(i)]));
+    for (int i = 0; i < MacroBlocks; ++i) {
+        const quint8 m = quint8(firstMacroBlock() + i);
+        if (loadMacroBlock(m))
+            owner->writeBlock(C::writeMacro(m), bytes(macros[size_t(i)]));
+        else
+            whole = false;
+    }
     if (defaultLighting) {
         const quint8 effect = profileIndex < owner->profileCount() ? quint8(profileIndex + 1) : 1;
         setLedModel(quint32(effect) | 0x32u << 8 | 0x05u << 16);
@@ -135,6 +148,9 @@ void KorvoRGBProfile::writeToDevice(bool defaultLighting)
         setLedColorByDefaultSequence(false);
     }
     owner->closeCommandInterface();
+    if (!whole)
+        qCWarning(lcKorvoRGB) << "profile" << profileIndex << ": blocks never read were left as the mouse has them";
+    return whole;
 }
 
 bool KorvoRGBProfile::loadMacroBlock(quint8 m)
@@ -152,6 +168,7 @@ bool KorvoRGBProfile::updateMacroBlock(quint8 m, const QByteArray &encoded)
         return false;
     }
     Block &copy = macros[macroBlockIndex(m)];
+    const Block had = copy;
     bool differed = false;
     for (int i = 2; i < BlockSize && i < encoded.size(); ++i) {
         if (copy[size_t(i)] != quint8(encoded.at(i))) {
@@ -160,7 +177,11 @@ bool KorvoRGBProfile::updateMacroBlock(quint8 m, const QByteArray &encoded)
         }
     }
     if (differed) {
-        owner->writeBlock(C::writeMacro(m), bytes(copy));
+        // A block the mouse did not take keeps what it plays: the macro stays marked as not applied.
+        if (!owner->writeBlock(C::writeMacro(m), bytes(copy))) {
+            copy = had;
+            return false;
+        }
         owner->readBlock(C::readMacro(m), copy.data());
     }
     return differed;

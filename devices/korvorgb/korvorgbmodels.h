@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/macrodrask.h"
+#include "framework/profilefilechecks.h"
 
 #include <QList>
 #include <QString>
@@ -23,6 +24,21 @@ struct KorvoRGBModel
 };
 
 inline constexpr quint16 KorvoRGBVendorId = 0x1B80;
+
+// The check table of the pointer and sensor values of the family's profile files, in file
+// order: what the performance page sets.
+inline constexpr ProfileFileChecks::Range KorvoRGBFileRanges[] = {
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "cursor speed"), 1, 10},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "pointer precision"), 0, 1},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "double-click speed"), 1, 10},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "wheel lines"), 0, 20},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "polling rate"), 0, 3},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lift-off distance"), 0, 9},
+};
+
+// The DPI values the mouse codes exactly: in steps of 50 up to 7200, of 100 above (the lowest
+// and highest are those of the commands).
+inline constexpr ProfileFileChecks::Run KorvoRGBDpiRuns[] = {{50, 7200, 50}, {7300, 14400, 100}};
 
 inline constexpr KorvoRGBModel KorvoRGBModels[] = {
     {0xB50A, 33, "Korvo R7 RGB", "Korvo R7 RGB", "mv0", "korvoRGB", "KORVO R7 Updater.exe", 5, true,

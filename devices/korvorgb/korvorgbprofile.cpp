@@ -165,13 +165,16 @@ void KorvoRGBProfile::setVerticalScrollLines(uint lines) { setPointerValue(Point
 
 int KorvoRGBProfile::pollingRate() const { return value(QStringLiteral("pollingRate"), 3).toInt(); }
 
-void KorvoRGBProfile::setPollingRate(uint index)
+bool KorvoRGBProfile::setPollingRate(uint index)
 {
     const int v = C::pollingRateValue(int(index));
     if (v < 0)
-        return;
-    owner->sendPollingRate(profileIndex, quint8(v));
+        return false;
+    // The settings keep the rate the mouse has.
+    if (!owner->sendPollingRate(profileIndex, quint8(v)))
+        return false;
     store(QStringLiteral("pollingRate"), index);
+    return true;
 }
 
 int KorvoRGBProfile::liftOffSetting() const { return value(QStringLiteral("liftOffSetting"), 5).toInt(); }
@@ -226,21 +229,26 @@ int KorvoRGBProfile::dpiLevelValue(uint stage)
     return C::dpiValue(lighting[size_t(C::Lighting::DpiCodes + stage)], lighting[size_t(C::Lighting::DpiFlags + stage)]);
 }
 
-void KorvoRGBProfile::setDPILevelValue(uint stage, int dpi)
+bool KorvoRGBProfile::setDPILevelValue(uint stage, int dpi)
 {
     if (stage >= stageCount || stage >= uint(C::DpiStages))
-        return;
+        return false;
     const C::DpiCode coded = C::dpiCode(dpi);
     const bool read = owner->readBlock(C::readLighting(profileIndex), lighting.data());
+    const Block had = lighting;
     lighting[size_t(C::Lighting::DpiCodes + stage)] = coded.code;
     lighting[size_t(C::Lighting::DpiFlags + stage)] = coded.flag;
     // A block that did not come is not the mouse's: writing the copy back would overwrite it.
-    if (read) {
-        owner->writeBlock(C::writeLighting(profileIndex), lightingBlock());
+    const bool written = read && owner->writeBlock(C::writeLighting(profileIndex), lightingBlock());
+    if (written)
         owner->readBlock(C::readLighting(profileIndex), lighting.data());
-    }
-    store(QStringLiteral("dpi%1").arg(stage), dpi);
+    else
+        lighting = had;
+    // The settings keep the value the mouse has.
+    if (written)
+        store(QStringLiteral("dpi%1").arg(stage), dpi);
     owner->closeCommandInterface();
+    return written;
 }
 
 // --- notifiers ---
@@ -315,21 +323,27 @@ void KorvoRGBProfile::readFromDevice()
 
 quint8 KorvoRGBProfile::getDPILevel()
 {
-    dpiStage = quint8(owner->queryDpiStage(profileIndex));
+    // A mouse that does not answer keeps the stage it last reported.
+    const int reported = owner->queryDpiStage(profileIndex);
+    if (reported >= 0)
+        dpiStage = quint8(reported);
     owner->closeCommandInterface();
     return dpiStage;
 }
 
-void KorvoRGBProfile::selectStageInMouse(quint8 stage)
+bool KorvoRGBProfile::selectStageInMouse(quint8 stage)
 {
-    owner->sendCommand(C::selectDpiStage(profileIndex, stage));
-    dpiStage = quint8(owner->queryDpiStage(profileIndex));
+    const bool sent = owner->sendCommand(C::selectDpiStage(profileIndex, stage));
+    const int reported = owner->queryDpiStage(profileIndex);
+    if (reported >= 0)
+        dpiStage = quint8(reported);
     owner->closeCommandInterface();
+    return sent && dpiStage == stage;
 }
 
-void KorvoRGBProfile::setDPILevel(uint stage)
+bool KorvoRGBProfile::setDPILevel(uint stage)
 {
-    selectStageInMouse(quint8(stage));
+    return selectStageInMouse(quint8(stage));
 }
 
 bool KorvoRGBProfile::loadKeys()
@@ -410,9 +424,9 @@ bool KorvoRGBProfile::readLighting()
     return owner->readBlock(C::readLighting(profileIndex), lighting.data());
 }
 
-void KorvoRGBProfile::writeLightingBack()
+bool KorvoRGBProfile::writeLightingBack()
 {
-    owner->writeBlock(C::writeLighting(profileIndex), lightingBlock());
+    return owner->writeBlock(C::writeLighting(profileIndex), lightingBlock());
 }
 
 bool KorvoRGBProfile::loadLighting()
@@ -519,21 +533,29 @@ void KorvoRGBProfile::getLedColorSequence(quint8 *out)
     std::copy(ledColours.cbegin(), ledColours.cend(), out);
 }
 
-void KorvoRGBProfile::setLogoMode(quint8 mode)
+bool KorvoRGBProfile::setLogoMode(quint8 mode)
 {
     // A block that did not read is not written, and its copy keeps what the mouse last gave.
     if (!readLighting()) {
         owner->closeCommandInterface();
-        return;
+        return false;
     }
+    const Block had = lighting;
     const C::LogoMode m = C::logoMode(mode);
     std::copy(m.bytes.cbegin(), m.bytes.cend(), lighting.begin() + C::Lighting::Logo);
-    for (int i = 0; i < m.writes; ++i)
-        writeLightingBack();
+    bool written = true;
+    for (int i = 0; i < m.writes && written; ++i)
+        written = writeLightingBack();
+    if (!written) {
+        lighting = had;
+        owner->closeCommandInterface();
+        return false;
+    }
     if (m.writes == 1) {
         readLighting();
         owner->closeCommandInterface();
     }
+    return true;
 }
 
 void KorvoRGBProfile::getLogoMode(quint8 *out)

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class KorvoRGB;
 
@@ -57,7 +58,8 @@ public:
     void setDoubleClickSpeed(uint speed);
     void setVerticalScrollLines(uint lines);
     int pollingRate() const;
-    void setPollingRate(uint index);
+    // False when the mouse did not take it; the settings keep what it has.
+    bool setPollingRate(uint index);
     int liftOffSetting() const;
     void setLiftOffSetting(uint index);
     bool liftOffSettingEnabled() const;
@@ -68,7 +70,8 @@ public:
     void setIsUsingCustomizedColor(bool on);
     // Stages below the stage count read the block from the mouse; others give the stored value.
     int dpiLevelValue(uint stage);
-    void setDPILevelValue(uint stage, int dpi);
+    // False when the mouse did not take it; copy and settings keep what it has.
+    bool setDPILevelValue(uint stage, int dpi);
 
     // --- notifiers ---
     QVariantList notifier(quint8 k) const;
@@ -84,7 +87,8 @@ public:
     // --- transfers; each closes the command interface at its end ---
     void readFromDevice();
     quint8 getDPILevel();
-    void setDPILevel(uint stage);
+    // False when the mouse did not take it; the stage stays the one it reports.
+    bool setDPILevel(uint stage);
     quint8 currentDpiStage() const { return dpiStage; }
     // The mouse announced another stage itself: only the copy follows.
     void takeDpiStageFromMouse(quint8 stage) { dpiStage = stage; }
@@ -103,7 +107,8 @@ public:
     void getLedColor(quint8 i, quint8 *out);
     bool setLedColor(quint8 i, quint32 rgb);
     void getLedColorSequence(quint8 *out);
-    void setLogoMode(quint8 mode);
+    // False when the mouse did not take it; the copy keeps what it has.
+    bool setLogoMode(quint8 mode);
     void getLogoMode(quint8 *out);
     bool setLedColorByDefaultSequence(bool preset);
     bool setLedColorByDefaultZaruze(bool preset);
@@ -126,13 +131,16 @@ public:
     // Whether block m's copy is what the mouse holds; one not read yet is read now.
     bool loadMacroBlock(quint8 m);
     bool setMacroKey(int k, QString file, int mode, int count);
-    void writeToDevice(bool defaultLighting);
+    // False when a block the copy never held whole was skipped.
+    bool writeToDevice(bool defaultLighting);
     // Copies bytes 2..127 of an encoding into block m's copy; writes it when anything differed.
     // A block that cannot be read is neither changed nor written.
     bool updateMacroBlock(quint8 m, const QByteArray &encoded);
 
     // --- profile files ---
-    void reset();
+    // Factory keys, stage, rate, DPI values and lighting, then the program's settings of the
+    // profile. False, with those settings as they were, when the mouse did not take a step.
+    bool reset();
     // Writes the profile whole or not at all; false when it could not be written.
     bool exportToFile(const QString &path);
     // The blocks a profile file carries are read (again, where an earlier read failed); false
@@ -143,6 +151,8 @@ public:
     bool importFromFile(const QString &path);
     // True when the bytes are a whole, sound export file.
     static bool isSoundProfileFile(const QByteArray &bytes);
+    // The programs that switch to the profile of bytes that are a whole, sound export file.
+    static std::optional<QStringList> filePrograms(const QByteArray &bytes);
 
 private:
     struct FileContent;
@@ -155,7 +165,7 @@ private:
     void store(const QString &name, const QVariant &v);
     void flush();
     bool readLighting();
-    void writeLightingBack();
+    bool writeLightingBack();
     void refreshMirrors();
     bool setPalette(const QByteArray &palette, bool preset);
     // Reads the block, changes it, writes it and reads it back.
@@ -166,7 +176,7 @@ private:
     bool loadKeys();
     // The same for the lighting block and its mirrors.
     bool loadLighting();
-    void selectStageInMouse(quint8 stage);
+    bool selectStageInMouse(quint8 stage);
     QString notifierFile(quint8 k, int item) const;
     bool isNotifierFileOn(quint8 k, int fileItem, int onItem);
     static QByteArray bytes(const Block &b) { return QByteArray(reinterpret_cast<const char *>(b.data()), BlockSize); }

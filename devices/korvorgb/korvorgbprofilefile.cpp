@@ -1,16 +1,21 @@
 // The profile export file ("mv0"), the profile import and the factory reset.
 #include "devices/korvorgb/korvorgb.h"
+#include "devices/korvorgb/korvorgbmodels.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
+#include "framework/profilefilekinds.h"
 #include "framework/profilesettings.h"
 
 #include <QBuffer>
 #include <QMap>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+
+#include <iterator>
 
 #include <type_traits>
 
@@ -24,6 +29,10 @@ constexpr int ExportedDpiStages = 6;
 constexpr int FileNotifierItems = 7;
 // No list in a sound file is longer; a larger count means a damaged file.
 constexpr quint32 MostListItems = 4096;
+
+static_assert(KorvoRGBDpiRuns[0].first == KorvoRGBCommands::LowestDpi
+                  && KorvoRGBDpiRuns[std::size(KorvoRGBDpiRuns) - 1].last == KorvoRGBCommands::HighestDpi,
+              "the check table's DPI runs are not the mouse's");
 
 constexpr int FactoryDpi[ExportedDpiStages] = {1600, 2400, 5600, 8200, 10800, 12000};
 
@@ -102,8 +111,12 @@ struct KorvoRGBProfile::FileContent
 
 bool KorvoRGBProfile::readForFile()
 {
-    // A key or lighting block that could not be read is not exported as zeros.
-    if (loadKeys() && loadLighting())
+    // A key, lighting or macro block that could not be read is not exported as zeros: the
+    // file is also the firmware update's backup, and loaded it would put them on the mouse.
+    bool whole = loadKeys() && loadLighting();
+    for (int i = 0; i < MacroBlocks && whole; ++i)
+        whole = loadMacroBlock(quint8(firstMacroBlock() + i));
+    if (whole)
         return true;
     owner->closeCommandInterface();
     return false;
@@ -198,6 +211,23 @@ bool KorvoRGBProfile::parseFile(QIODevice *device, FileContent *content)
     return true;
 }
 
+// The layout, for the judgement of a file before it is loaded.
+static const bool korvoRGBKindKnown = [] {
+    ProfileFileKinds::setFits(QStringLiteral("korvorgb"), &KorvoRGBProfile::filePrograms);
+    return true;
+}();
+
+std::optional<QStringList> KorvoRGBProfile::filePrograms(const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    FileContent content;
+    if (!parseFile(&buffer, &content))
+        return std::nullopt;
+    return QStringList(std::begin(content.matches), std::end(content.matches));
+}
+
 bool KorvoRGBProfile::isSoundProfileFile(const QByteArray &bytes)
 {
     QByteArray copy = bytes;
@@ -216,6 +246,23 @@ bool KorvoRGBProfile::importFromFile(const QString &path)
         DeviceShell::instance()->showMessage(6, tr("The profile file cannot be read."), QString(), QString(),
                                              QString());
         return false;
+    }
+    const FileContent &c = content;
+    if (const char *field = ProfileFileChecks::outside(
+            KorvoRGBFileRanges, std::array<int, 6>{c.cursorSpeed, c.acceleration, c.doubleClickSpeed, c.scrollLines,
+                                                   c.pollingRate, c.liftOff})) {
+        DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(QFileInfo(path).fileName(), field), QString(),
+                                             QString(), QString());
+        return false;
+    }
+    // The stages past the count are not sent; the mouse codes another value as the nearest it can.
+    for (int s = 0; s < ExportedDpiStages && s < c.stageCount; ++s) {
+        if (!ProfileFileChecks::onRun(KorvoRGBDpiRuns, c.dpi[size_t(s)])) {
+            DeviceShell::instance()->showMessage(
+                6, ProfileFileChecks::refusal(QFileInfo(path).fileName(), ProfileFileChecks::dpiStageField(s)), QString(),
+                QString(), QString());
+            return false;
+        }
     }
     // What the program keeps of the profile, given back when the mouse does not take the file.
     const ProfileSettings group(owner->settings(), key(QString()), QString());
@@ -245,7 +292,7 @@ bool KorvoRGBProfile::importFromFile(const QString &path)
     keysLoaded = false;
     loadKeys();
     for (int i = 0; i < MacroBlocks; ++i)
-        owner->readBlock(C::readMacro(quint8(firstMacroBlock() + i)), macros[size_t(i)].data());
+        macrosLoaded[size_t(i)] = owner->readBlock(C::readMacro(quint8(firstMacroBlock() + i)), macros[size_t(i)].data());
     owner->closeCommandInterface();
     DeviceShell::instance()->showMessage(6, tr("The mouse did not take the profile file; the profile was not loaded."),
                                          QString(), QString(), QString());
@@ -270,6 +317,7 @@ void KorvoRGBProfile::applyFileContent(const FileContent &c)
             entry[2] = quint8(firstMacroBlock() + (entry[2] - 1) % MacroBlocks);
     }
     macros = c.macros;
+    macrosLoaded.fill(true);
     for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
         setKeyArguments(k, c.keyArguments[k]);
     for (int i = 0; i < MacroBlocks; ++i)
@@ -292,22 +340,35 @@ void KorvoRGBProfile::applyFileContent(const FileContent &c)
     writeToDevice(false);
 }
 
-void KorvoRGBProfile::reset()
+bool KorvoRGBProfile::reset()
 {
-    writeToDevice(true);
-    for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
+    // The mouse first, stopping at the first step it does not take; the program's own settings
+    // follow only a reset it took whole. Either way the copy is read again from the mouse.
+    const int failed = owner->failedTransfers();
+    const auto taken = [&] { return owner->failedTransfers() == failed; };
+    const auto answer = [&](bool whole) {
+        readFromDevice();
+        return whole;
+    };
+    if (!writeToDevice(true))
+        return answer(false);
+    for (quint8 k = 0; k < KorvoRGB::KeyCount && taken(); ++k)
         restoreDefaultKey(k);
+    if (taken())
+        selectStageInMouse(0);
+    if (!taken() || !owner->sendPollingRate(profileIndex, 1))
+        return answer(false);
+    for (int s = 0; s < ExportedDpiStages && taken(); ++s)
+        setDPILevelValue(uint(s), FactoryDpi[s]);
+    if (!taken())
+        return answer(false);
     resetProgramSettings(*this);
-    selectStageInMouse(0);
-    owner->sendPollingRate(profileIndex, 1);
     store(QStringLiteral("pollingRate"), 3);
     store(QStringLiteral("liftOffSetting"), 5);
     setLiftOffSettingEnabled(false);
     const QVariantList defaults{false, QString(), 0, false, false, QString(), 0};
     for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
         setNotifier(k, defaults);
-    for (int s = 0; s < ExportedDpiStages; ++s)
-        setDPILevelValue(uint(s), FactoryDpi[s]);
     setIsUsingCustomizedColor(false);
-    readFromDevice();
+    return answer(true);
 }

@@ -67,6 +67,12 @@ KorvoRGBUI::KorvoRGBUI(quint16 productId, QWidget *parent, HIDDevice *dev)
         qmlView->setObjectProperty(QStringLiteral("pageKeyAssignments"), "visible", true);
     }
     qmlView->setObjectProperty(QStringLiteral("pageMacroManagement"), "isModified", isMacroModified());
+    // Blocks that did not read leave the page on a copy the mouse never gave.
+    if (KorvoRGBProfile *p = currentProfile(); d && p && !p->readForFile())
+        QTimer::singleShot(0, this, [this] {
+            if (KorvoRGB *k = korvo())
+                VersionCheck::tellDisconnected(this, k->displayName());
+        });
     if (QDir(skinPath).exists())
         qmlView->setObjectProperty(QString(), "skinPath", skinPath);
 

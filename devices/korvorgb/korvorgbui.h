@@ -60,7 +60,8 @@ public slots:
 
     // Profiles.
     void applyProfile();
-    void profileReset(uchar profileNo);
+    // False, with one sentence told, when the mouse did not take the whole reset.
+    bool profileReset(uchar profileNo);
     void selectKey(int key);
     void setCurrentProfile(int profileNo);
 

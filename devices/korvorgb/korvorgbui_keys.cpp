@@ -87,7 +87,12 @@ void KorvoRGBUI::selectKey(int key)
     const uint code = C::definitionValue(def.data());
     int category = 1;
     int index = 0;
-    if (definitionMap.contains(code)) {
+    // A key typed on the page keeps its text: it reads back as typed, not as the function of
+    // the same bytes (F5 alone is also "PPT: Play").
+    const QString typed = def[0] == 0 && code != 0 ? d->keyCombinationText(code) : QString();
+    if (!typed.isEmpty() && arguments == QStringList{typed}) {
+        category = keyTextCat;
+    } else if (definitionMap.contains(code)) {
         category = definitionMap.value(code) >> 8;
         index = definitionMap.value(code) & 0xFF;
     } else if (def[0] == 0x09) {
@@ -172,7 +177,9 @@ QString KorvoRGBUI::setKeyboardKeys(int keyId, int modifiers, int key)
     const quint32 value = qtKeyToHidUsage(modifiers, key);
     if (!d || !p || value == 0 || keyId < 0 || keyId >= KeyCount)
         return QString();
-    p->setKeyDefinition(quint8(keyId), definitionOf(value));
+    // The typed text goes with the key, which then reads back as typed.
+    const QStringList typed{d->keyCombinationText(value)};
+    p->setKeyDefinition(quint8(keyId), definitionOf(value), &typed);
     return d->keyCombinationText(p->keyValue(quint8(keyId)));
 }
 
@@ -215,8 +222,10 @@ QStringList KorvoRGBUI::recordedLines(int option, bool ignoreMouse, bool stop)
 
 void KorvoRGBUI::applyMacros()
 {
-    if (KorvoRGB *d = korvo())
+    if (KorvoRGB *d = korvo()) {
         d->applyMacros();
+        tellUnlessTaken(!d->isMacroModified(), tr("The mouse did not take every macro; its keys play the ones it had."));
+    }
 }
 
 bool KorvoRGBUI::isMacroModified()

@@ -71,14 +71,17 @@ void KorvoRGBUI::setCurrentProfile(int profileNo)
         d->switchProfile(quint8(profileNo));
 }
 
-void KorvoRGBUI::profileReset(uchar profileNo)
+bool KorvoRGBUI::profileReset(uchar profileNo)
 {
     KorvoRGBProfile *p = profileAt(profileNo);
     if (!p)
-        return;
-    p->reset();
+        return false;
+    const bool taken = p->reset();
     if (p->isCurrent())
         refreshProfileMenu();
+    if (!taken)
+        tell(tr("The mouse did not take the reset: %1 is not back to its defaults.").arg(p->name()));
+    return taken;
 }
 
 // --- pointer and sensor, all on the current profile ---
@@ -92,7 +95,7 @@ uint KorvoRGBUI::getDPILevel()
 void KorvoRGBUI::setDPILevel(uint level)
 {
     if (KorvoRGBProfile *p = currentProfile())
-        p->setDPILevel(level);
+        tellUnlessTaken(p->setDPILevel(level), tr("The mouse did not take the DPI stage; it keeps the one it had."));
 }
 
 uint KorvoRGBUI::getDPILevelValue(uint level)
@@ -104,7 +107,8 @@ uint KorvoRGBUI::getDPILevelValue(uint level)
 void KorvoRGBUI::setDPILevelValue(uint level, uint dpiValue)
 {
     if (KorvoRGBProfile *p = currentProfile())
-        p->setDPILevelValue(level, int(dpiValue));
+        tellUnlessTaken(p->setDPILevelValue(level, int(dpiValue)),
+                        tr("The mouse did not take the DPI setting; it keeps the one it had."));
 }
 
 // --- lighting of the current profile ---
@@ -120,9 +124,7 @@ QVariantList KorvoRGBUI::getLedModel()
 
 bool KorvoRGBUI::lightingTaken(bool taken)
 {
-    if (!taken)
-        tell(tr("The mouse did not take the lighting change; the lighting stays as the mouse has it."));
-    return taken;
+    return tellUnlessTaken(taken, tr("The mouse did not take the lighting change; the lighting stays as the mouse has it."));
 }
 
 bool KorvoRGBUI::setLedModel(uchar effect, uchar light, uchar speed, uchar direction)
@@ -196,7 +198,7 @@ void KorvoRGBUI::setLedColorByDefaultAurora()
 void KorvoRGBUI::setLogoMode(uchar logoMode)
 {
     if (KorvoRGBProfile *p = currentProfile())
-        p->setLogoMode(logoMode);
+        tellUnlessTaken(p->setLogoMode(logoMode), tr("The mouse did not take the logo setting; it keeps the one it had."));
 }
 
 uchar KorvoRGBUI::getLogoMode()

@@ -10,6 +10,7 @@
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "devices/tolm/tolmdesign.h"
+#include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
 #include "framework/keytimers.h"
@@ -319,21 +320,28 @@ QStringList QuarilLite::profileHotKeys()
 
 // --- profile change ---
 
-void QuarilLite::setCurrentProfile(int index)
+bool QuarilLite::setCurrentProfile(int index)
 {
     if (index < 0 || index >= profileList.size()) {
         qCWarning(lcQuarilLite) << "no profile" << index;
-        return;
+        return false;
     }
     if (index == currentIndex)
-        return;
-    Keyboard::Session session(commandLink->transport());
-    commandLink->send(selectProfile(quint8(index)));
-    if (const auto reply = commandLink->query(readActiveProfile())) {
-        if (const auto reported = profileIndexOf(*reply))
-            currentIndex = *reported;
+        return true;
+    DevicePageWindow::SwitchEnd end;
+    {
+        Keyboard::Session session(commandLink->transport());
+        const bool sent = commandLink->send(selectProfile(quint8(index)));
+        std::optional<int> reported;
+        if (const auto reply = commandLink->query(readActiveProfile())) {
+            if (const auto active = profileIndexOf(*reply))
+                reported = currentIndex = *active;
+        }
+        end = DevicePageWindow::switchEnd(sent, reported, index);
     }
     announceProfileChange();
+    DevicePageWindow::tellSwitch(window.data(), end, index, false);
+    return end == DevicePageWindow::SwitchEnd::Taken;
 }
 
 void QuarilLite::announceProfileChange()

@@ -66,6 +66,8 @@ public:
     static constexpr int OtfKeyG2 = 37;
     // Two-layer keys have a second layer here (the Tolm's have one).
     static constexpr bool HasSecondLayer = true;
+    // A macro's first block is read back once the key names the macro, not before.
+    static constexpr bool ReadsBackBeforeKey = false;
     static const QLoggingCategory &log() { return lcQuarilLite(); }
 
     // vidPid = vendor id << 16 | product id.
@@ -105,7 +107,8 @@ public:
     // --- profile change ---
     // Makes the keyboard use another profile; the index the keyboard then reports wins, when it
     // names a profile. Nothing happens for the profile already current.
-    void setCurrentProfile(int index);
+    // False, told on the window, when the keyboard did not take it.
+    bool setCurrentProfile(int index);
     // The profile notice and the window's profile menu; the key countdowns of the profile before
     // end.
     virtual void announceProfileChange();
@@ -266,6 +269,8 @@ private:
     bool restoreProfileBackup(QuarilLiteProfile &profile, const QString &file) { return loadProfileFile(&profile, file); }
     QByteArray statisticsBlock() const { return stats.block(); }
     bool restoreStatistics(const QByteArray &block);
+    // The statistics block for a backup, read again when it did not come at start.
+    std::optional<QByteArray> backupStatistics();
     // Set once this object wrote a firmware-update backup; a later change to the keyboard
     // means the update did not happen, and the backup would undo that change.
     bool backupAwaitsUpdate = false;

@@ -60,6 +60,20 @@ bool QuarilLite::restoreStatistics(const QByteArray &block)
     return commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block());
 }
 
+std::optional<QByteArray> QuarilLite::backupStatistics()
+{
+    if (!statisticsLoaded) {
+        Keyboard::Session session(commandLink->transport());
+        if (const auto block = commandLink->read(QuarilLiteCommands::readStatisticsBlock(), QuarilLiteCommands::StatisticsBlockSize)) {
+            stats.setBlock(*block);
+            statisticsLoaded = true;
+        }
+    }
+    if (!statisticsLoaded)
+        return std::nullopt;
+    return stats.block();
+}
+
 namespace {
 // The profile bytes of the family's profile files (options A and B, the three LED bytes).
 constexpr int ProfileFileBytes = 5;
@@ -105,5 +119,7 @@ bool QuarilLite::importProfileFile(QuarilLiteProfile *profile, const QString &pa
     QByteArray bytes = Keyboard::ProfileFile::write(*parsed);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
+    // What the profile's refusals call the file.
+    buffer.setObjectName(QFileInfo(path).fileName());
     return withOneSettingsWrite([profile, &buffer] { return profile->importFromFile(buffer); });
 }

@@ -124,22 +124,40 @@ QStringList QuarilLite::recordedMacro(int option, bool ignoreMouse, bool stop)
     return recordedMacroLines(recordedEvents, option, ignoreMouse, false);
 }
 
-void QuarilLiteProfile::reset()
+bool QuarilLiteProfile::reset()
 {
-    saveToDevice();
+    // The keyboard first, stopping at the first step it does not take (saveToDevice writes no
+    // table never read); the settings follow only a reset it took whole.
+    const auto refused = [this] {
+        owner->closeCommandInterface();
+        return false;
+    };
+    if (!saveToDevice())
+        return refused();
     for (int k = 0; k < owner->keyCount(); ++k) {
-        if (!isDefaultDefinition(uint(k)))
-            resetKeyDefinition(uint(k));
+        if (!isDefaultDefinition(uint(k)) && !resetKeyDefinition(uint(k)))
+            return refused();
     }
     // The two keys with a second layer.
-    for (uint k : {251u, 197u})
-        resetKeyDefinition(k);
+    for (uint k : {251u, 197u}) {
+        if (!resetKeyDefinition(k))
+            return refused();
+    }
+    if (!setLedModeSpeed(2, 0, 0))
+        return refused();
     for (quint8 i = 0; i < MatchEntries; ++i)
         setMatchApplication(i, QString());
     setHotKey(QString());
     const QVariantList cleared{false, QString(), 0, false, false, QString(), 0};
     for (int k = 0; k < owner->keyCount(); ++k)
         setNotifier(uint(k), cleared);
-    setLedModeSpeed(2, 0, 0);
     owner->closeCommandInterface();
+    return true;
+}
+
+QString QuarilLiteProfile::resetRefusal() const
+{
+    if (!TolmKeyboard::Design<QuarilLite>::tablesLoaded(*owner))
+        return TolmKeyboard::Design<QuarilLite>::refusal(*owner);
+    return tr("The keyboard did not take the reset: %1 is not back to its defaults.").arg(name());
 }

@@ -84,8 +84,11 @@ public:
     // The key lives in a define key and no longer has its delivered definition.
     bool isChangedDefineKey(uchar key);
     // Every key, match, hot key and notifier back to the delivered profile, the lighting to its
-    // default; the macro blocks stay as they are. Closes the command interface.
-    void reset();
+    // default; the macro blocks stay as they are. False, with the settings as they were, when a
+    // table was never read or the keyboard did not take a step. Closes the command interface.
+    bool reset();
+    // What the page tells of a reset refused.
+    QString resetRefusal() const;
     // What the user is told when no define key is free.
     static QString defineKeysFullText();
 

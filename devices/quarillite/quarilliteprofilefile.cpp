@@ -5,6 +5,11 @@
 #include "devices/quarillite/quarilliteprofile.h"
 #include "devices/tolm/tolmdesign.h"
 #include "framework/deviceshell.h"
+#include "devices/quarillite/quarillitekeys.h"
+#include "framework/profilefilechecks.h"
+#include "framework/profilefilekinds.h"
+#include "devices/keyboard/keyboardmacrolayouts.h"
+#include "devices/quarillite/quarillitemodels.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -14,6 +19,16 @@ using namespace Keyboard;
 namespace {
 
 constexpr int ProfileBytes = 5;
+
+// The layout of the design's files (the Quaril Lite's and the N5's), for the judgement of a
+// file before it is loaded.
+const bool kindKnown = [] {
+    ProfileFileKinds::setFits(QStringLiteral("quarillite"), [](const QByteArray &bytes) {
+        const QuarilLiteModel &m = QuarilLiteModels[0];
+        return ProfileFile::fits(bytes, {ProfileBytes, m.keyCount, m.macroBlocks, Keyboard::MacroLayouts::Chains128.blockSize});
+    });
+    return true;
+}();
 
 } // namespace
 
@@ -51,6 +66,12 @@ bool QuarilLiteProfile::importFromFile(QIODevice &file)
     if (!parsed)
         return false;
     const ProfileFile::Contents &f = *parsed;
+    if (const int k = ProfileFile::keyWithReference(f); k >= 0) {
+        const QString name = QuarilLiteKeys::keyNames().value(QuarilLiteKeys::keyNumberUsages().value(uchar(k)));
+        DeviceShell::instance()->showMessage(
+            6, ProfileFileChecks::refusal(ProfileFile::fileNameOf(file), ProfileFileChecks::keyDefinitionField(name, k)));
+        return false;
+    }
     if (!TolmKeyboard::Design<QuarilLite>::importKeys(*owner, *this, f))
         return false;
     // What the keyboard holds, kept in the program when the file did not reach it.

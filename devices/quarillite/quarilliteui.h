@@ -62,7 +62,8 @@ public slots:
     int getLedOption2();
 
     // Profiles.
-    void profileReset(uchar profileNo);
+    // False, with one sentence told, when the keyboard did not take the whole reset.
+    bool profileReset(uchar profileNo);
 
     // Key statistics.
     QVariantList muscleMemory();
@@ -117,6 +118,11 @@ private:
     QString modelWord() const;
     // The key's entry in the key table names a second layer (14, 1, n).
     bool hasSecondLayer(int key) const;
+    // What the other layer of key k plays from the key's one list of files, sites and folders,
+    // in words; empty when it plays nothing from it or the key has one layer.
+    QString otherLayerUse(int k, bool second);
+    // Why a launch or macro is not given to a layer whose other layer plays other.
+    QString sharedListText(const QString &other) const;
 
     const QuarilLiteModel *modelRow;
     QString modeWord;

@@ -3,6 +3,8 @@
 #include "devices/quarillite/quarilliteui.h"
 
 #include "devices/keyboard/keyboardkeytables.h"
+#include "devices/keyboard/keyboardtransport.h"
+#include "devices/quarillite/quarillitelink.h"
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarillitekeys.h"
@@ -39,12 +41,53 @@ bool QuarilLiteUI::hasSecondLayer(int key) const
         && quint8(table.at(key * 4 + 1)) == 0x01;
 }
 
+namespace {
+
+// A launch that names its key, and a macro, play from the key's list of files, sites and folders.
+bool playsFromArguments(const uchar *bytes)
+{
+    return bytes[0] == Keyboard::KeyTables::MacroKind
+        || KeyboardPageWindow::carriesKeyNumber(QuarilLiteKeys::value(bytes));
+}
+
+} // namespace
+
+QString QuarilLiteUI::otherLayerUse(int k, bool second)
+{
+    QuarilLiteProfile *p = currentProfile();
+    QuarilLite *d = quaril();
+    if (!p || !d || !hasSecondLayer(k))
+        return QString();
+    QStringList arguments;
+    const uchar *other = p->keyDefinition(k, &arguments, !second);
+    if (!other || !playsFromArguments(other))
+        return QString();
+    const quint32 definition = QuarilLiteKeys::value(other);
+    QString text = d->keyFunctionText(definition, k);
+    if (carriesKeyNumber(definition) && !arguments.isEmpty() && !arguments.first().isEmpty())
+        text += QStringLiteral(" (") + arguments.first() + QLatin1Char(')');
+    return text;
+}
+
+QString QuarilLiteUI::sharedListText(const QString &other) const
+{
+    return tr("The other layer of this key plays %1 from the key's one list of files, sites and folders: this "
+              "layer takes no launch or macro while it does.")
+        .arg(other);
+}
+
 void QuarilLiteUI::selectKey(int key, int isDoubleKey)
 {
     QuarilLiteProfile *p = currentProfile();
     QuarilLite *d = quaril();
     if (!p || !d || key < 0 || key >= KeyCount || (isDoubleKey != 0 && isDoubleKey != 1))
         return;
+    // Said as the key is chosen, before the form is filled in.
+    if (isDoubleKey == 1 && !hasSecondLayer(key)) {
+        tell(tr("This key has no second layer."));
+    } else if (const QString other = otherLayerUse(key, isDoubleKey == 1); !other.isEmpty()) {
+        tell(sharedListText(other));
+    }
     QStringList arguments;
     const uchar *bytes = p->keyDefinition(key, &arguments, isDoubleKey == 1);
     const quint32 definition = QuarilLiteKeys::value(bytes);
@@ -94,16 +137,22 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
     // A launch names the key itself on either layer: both layers share the key's one list of
     // targets, which the keyboard's event looks up by that number.
     if (const std::optional<quint32> definition = pageDefinition(category, index, k)) {
+        uchar bytes[DefinitionSize];
+        QuarilLiteKeys::store(*definition, bytes);
+        // Both layers of a key share one list of files, sites and folders: a layer whose other
+        // layer plays from it takes nothing that would too, and leaves the list as it is.
+        const QString other = otherLayerUse(k, secondLayer);
+        const bool takesList = *definition == DownloadFunction || playsFromArguments(bytes);
+        if (takesList && !other.isEmpty()) {
+            tell(sharedListText(other));
+            refreshCounters();
+            return false;
+        }
         if (*definition == DownloadFunction) {
             result = downloadKeyAccepted() && p->setMacroKey(k, QStringLiteral("KelmDownload"), 0, 0, secondLayer);
         } else {
-            if (carriesKeyNumber(*definition) && secondLayer)
-                tell(tr("Both layers of a key share one program, site or folder: a launch on the other layer opens "
-                        "this one too."));
             QStringList texts = argumentTexts(arguments);
-            uchar bytes[DefinitionSize];
-            QuarilLiteKeys::store(*definition, bytes);
-            result = p->setKeyDefinition(uchar(k), bytes, &texts, secondLayer) != nullptr;
+            result = p->setKeyDefinition(uchar(k), bytes, other.isEmpty() ? &texts : nullptr, secondLayer) != nullptr;
             if (!result)
                 tell(p->keptText(uchar(k), bytes, secondLayer));
         }
@@ -162,6 +211,10 @@ void QuarilLiteUI::setMacroKey(int key, QString macroFile, int mode, int arg1, b
         tell(tr("This key has no second layer."));
         return;
     }
+    if (const QString other = otherLayerUse(key, isDoubleKey); !other.isEmpty()) {
+        tell(sharedListText(other));
+        return;
+    }
     // The profile tells the user itself why it refused.
     const bool accepted = p->setMacroKey(key, macroFile, mode, arg1, isDoubleKey);
     refreshCounters();
@@ -171,9 +224,12 @@ void QuarilLiteUI::setMacroKey(int key, QString macroFile, int mode, int arg1, b
 
 void QuarilLiteUI::applyMacros()
 {
-    if (QuarilLite *d = quaril())
+    QuarilLite *d = quaril();
+    const int failed = d ? d->link().transport()->failedWrites() : 0;
+    if (d)
         d->applyMacros();
     refreshCounters();
+    tellUnlessTaken(!d || d->link().transport()->failedWrites() == failed, tr("The keyboard did not take every macro; its keys play the ones it had."));
 }
 
 bool QuarilLiteUI::isMacroModified()
@@ -265,7 +321,7 @@ void QuarilLiteUI::set_Fn_Rwin(bool isFnChanged)
     QuarilLite *d = quaril();
     // Swapped already as asked: nothing is sent.
     if (d && isFnChanged == d->isFnRightWinDefault())
-        d->swapFnRightWin();
+        tellUnlessTaken(d->swapFnRightWin(), tr("The keyboard did not take the Fn and right Windows key setting."));
 }
 
 bool QuarilLiteUI::get_Fn_Rwin()

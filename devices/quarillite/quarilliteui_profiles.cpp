@@ -59,13 +59,16 @@ void QuarilLiteUI::profileChanged(int profileNo)
     DevicePageWindow::profileChanged(profileNo);
 }
 
-void QuarilLiteUI::profileReset(uchar profileNo)
+bool QuarilLiteUI::profileReset(uchar profileNo)
 {
     QuarilLiteProfile *p = profileAt(profileNo);
     if (!p)
-        return;
-    p->reset();
+        return false;
+    const bool taken = p->reset();
+    if (!taken)
+        tell(p->resetRefusal());
     profileChanged(profileNo);
+    return taken;
 }
 
 // --- files the panes renamed or removed, the recorder ---

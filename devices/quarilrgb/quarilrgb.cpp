@@ -8,6 +8,7 @@
 #include "devices/quarilrgb/quarilrgbkeys.h"
 #include "devices/quarilrgb/quarilrgbprofile.h"
 #include "devices/quarilrgb/quarilrgbui.h"
+#include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/keynames.h"
 #include "framework/macro.h"
@@ -419,10 +420,13 @@ bool QuarilRGB::toggleConsecutive()
     return toggleBit(this, ConsecutiveBit);
 }
 
-void QuarilRGB::setFnRWin(bool on)
+bool QuarilRGB::setFnRWin(bool on)
 {
-    if (isFnRWinOff() == std::optional<bool>(on))
-        toggleFnRWin();
+    // A bit that cannot be read is not toggled blind.
+    const std::optional<bool> off = isFnRWinOff();
+    if (!off)
+        return false;
+    return *off != on || toggleFnRWin();
 }
 
 void QuarilRGB::setConsecutive(bool on)
@@ -455,14 +459,21 @@ void QuarilRGB::resetKeyboard()
 
 // --- profiles ---
 
-void QuarilRGB::setCurrentProfile(uchar p)
+bool QuarilRGB::setCurrentProfile(uchar p)
 {
-    if (p == current || p >= profileList.size())
-        return;
+    if (p == current)
+        return true;
+    if (p >= profileList.size())
+        return false;
     Keyboard::Session session(transport());
-    sendCommand(QuarilRGBCommands::setCurrentProfile(p));
-    current = qMin<quint8>(readCurrentProfile().value_or(0), quint8(profileList.size() - 1));
+    const bool sent = sendCommand(QuarilRGBCommands::setCurrentProfile(p));
+    std::optional<int> reported;
+    if (const std::optional<quint8> active = readCurrentProfile())
+        reported = current = qMin<quint8>(*active, quint8(profileList.size() - 1));
+    const DevicePageWindow::SwitchEnd end = DevicePageWindow::switchEnd(sent, reported, p);
     onProfileChanged();
+    DevicePageWindow::tellSwitch(window.data(), end, p, false);
+    return end == DevicePageWindow::SwitchEnd::Taken;
 }
 
 void QuarilRGB::onProfileChanged()

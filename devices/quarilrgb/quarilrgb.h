@@ -128,14 +128,16 @@ public:
     bool toggleFnRWin();
     bool toggleConsecutive();
     // Writes only when the bit differs from on.
-    void setFnRWin(bool on);
+    // False when the keyboard could not be read or did not take it.
+    bool setFnRWin(bool on);
     void setConsecutive(bool on);
     // Factory key tables, notifiers off, indication off, built-in pictures; then every profile
     // reads itself again.
     void resetKeyboard();
 
     // --- profiles and keys ---
-    void setCurrentProfile(uchar profile);
+    // False, told on the window, when the keyboard did not take it.
+    bool setCurrentProfile(uchar profile);
     void onProfileChanged();
     QString profileSummaryText();
     // The first profile (0..5) one of whose three matches is the file name; -1 for none.

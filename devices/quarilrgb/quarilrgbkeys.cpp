@@ -113,7 +113,7 @@ const QMap<uchar, QString> &keyNames()
         m.insert(0x27, QStringLiteral("0"));
         const std::pair<uchar, const char *> named[] = {
             {0x28, "Enter"}, {0x29, "Esc"}, {0x2A, "BS"}, {0x2B, "Tab"}, {0x2C, "Space"}, {0x2D, "-"}, {0x2E, "="},
-            {0x2F, "["}, {0x30, "]"}, {0x31, "Slash"}, {0x32, "Europe 1"}, {0x33, ";"}, {0x34, "'"}, {0x35, "`"},
+            {0x2F, "["}, {0x30, "]"}, {0x31, "\\"}, {0x32, "Europe 1"}, {0x33, ";"}, {0x34, "'"}, {0x35, "`"},
             {0x36, ","}, {0x37, "."}, {0x38, "/"}, {0x39, "CapsLock"}, {0x46, "PrtScn"}, {0x47, "ScrollLock"},
             {0x48, "Break(Pause)"}, {0x49, "Ins"}, {0x4A, "Home"}, {0x4B, "PgUp"}, {0x4C, "Del"}, {0x4D, "End"},
             {0x4E, "PgDown"}, {0x4F, "Right"}, {0x50, "Left"}, {0x51, "Down"}, {0x52, "Up"}, {0x53, "NumLock"},

@@ -191,6 +191,11 @@ void QuarilRGB::applyMacros()
             std::unique_ptr<Macro::QuarilRGB> codec = makeCodec(repeat);
             if (!codec->load(path))
                 continue;
+            // A command longer than a block holds cannot be written: the key keeps what it plays.
+            if (!memory->fits(*codec)) {
+                qCWarning(lcQuarilRGB) << "macro of profile" << p->index() << "key" << k << "does not fit a block";
+                continue;
+            }
             // The rule of assigning: a macro that fits one block there stays in one block, and
             // every block it takes still ends in its end record.
             const QList<int> breaks = memory->plan(*codec, false);

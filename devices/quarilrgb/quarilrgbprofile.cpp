@@ -7,10 +7,14 @@
 #include "devices/quarilrgb/quarilrgbkeys.h"
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
+#include "framework/profilefilekinds.h"
+#include "devices/keyboard/keyboardmacrolayouts.h"
+#include "devices/quarilrgb/quarilrgbmodels.h"
 #include "framework/macro.h"
 #include "framework/macroquarilrgb.h"
 #include "platform/hid/hidpacing.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -363,24 +367,30 @@ bool QuarilRGBProfile::resetKey(int k)
     return k >= 0 && k < owner->keyCount() && setKey(uchar(k), QuarilRGBKeys::defaultDefinition(k));
 }
 
-void QuarilRGBProfile::reset()
+bool QuarilRGBProfile::reset()
 {
-    const QVariantList off = defaultNotifier();
-    for (int k = 0; k < owner->keyCount(); ++k)
-        setNotifier(uchar(k), off);
     const uchar mode = number < std::size(ResetModes) ? ResetModes[number] : 1;
     Keyboard::Session session(owner->transport());
     const std::optional<quint8> current = owner->readCurrentProfile();
+    // The keyboard first, stopping at the first step it does not take; the notices follow only
+    // a reset it took whole. Either way the copy is read again from the keyboard.
+    bool taken = true;
     if (current.value_or(0) == number) {
-        owner->sendCommand(QuarilRGBCommands::writeKeyTable(number), QuarilRGBKeys::defaultKeyTable().data(),
-                           KeyTableSize);
+        taken = owner->sendCommand(QuarilRGBCommands::writeKeyTable(number), QuarilRGBKeys::defaultKeyTable().data(),
+                                   KeyTableSize);
         HidPacing::pause(ResetPauseMs);
-        owner->sendCommand(owner->ledModelPacket(mode, 5, 3, 1));
+        taken = taken && owner->sendCommand(owner->ledModelPacket(mode, 5, 3, 1));
         HidPacing::pause(ResetPauseMs);
-        owner->sendCommand(writeColour(0xFF, 0, 0));
+        taken = taken && owner->sendCommand(writeColour(0xFF, 0, 0));
         HidPacing::pause(ResetPauseMs);
     }
+    if (taken) {
+        const QVariantList off = defaultNotifier();
+        for (int k = 0; k < owner->keyCount(); ++k)
+            setNotifier(uchar(k), off);
+    }
     loadFromKeyboard();
+    return taken;
 }
 
 // --- macros ---
@@ -399,11 +409,23 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
         DeviceShell::instance()->showMessage(6, owner->unreadKeyTablesText());
         return false;
     }
+    // A file of nothing the keyboard plays would leave the key doing nothing.
+    if (!isBuiltInMacroWord(macroFile)
+        && Macro::toldBindRefusal(Macro::bindRefusal(macroFile, Macro::Player::Keyboard, [this](const QByteArray &bytes) {
+               const std::unique_ptr<Macro::QuarilRGB> probe = owner->makeCodec(0);
+               probe->loadFileBytes(bytes);
+               return Macro::playsAnything(*probe);
+           })))
+        return false;
     Keyboard::MacroMemory &memory = owner->macroMemory();
     const uchar *current = keyTable() + key * 4;
+    const uchar modeByte = uchar(mode == 1 ? 2 : 1);
     int block;
     // A first block that another key also plays is left to it: the key gets a block of its own.
-    if (current[0] == QuarilRGB::MacroKind && !owner->isMacroBlockShared(current[2], this, key)) {
+    // So does a key whose play mode changes: its first block is written before the key, and
+    // rewritten in place it would play the new macro in the old mode if the key's write did not
+    // get through.
+    if (current[0] == QuarilRGB::MacroKind && current[1] == modeByte && !owner->isMacroBlockShared(current[2], this, key)) {
         block = current[2];
     } else {
         block = memory.freeBlock(owner->readUsedMacroBlocks());
@@ -417,7 +439,7 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
         return false;
     }
     const int repeat = mode == 0 ? times : 0;
-    const uchar definition[4] = {QuarilRGB::MacroKind, uchar(mode == 1 ? 2 : 1), uchar(block), 0};
+    const uchar definition[4] = {QuarilRGB::MacroKind, modeByte, uchar(block), 0};
     const QStringList arguments{
         isBuiltInMacroWord(macroFile) ? macroFile : QDir(owner->appDirPath()).relativeFilePath(macroFile)};
 
@@ -435,7 +457,9 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
             Macro::zoomInMacro(buffer.data());
         else
             Macro::zoomOutMacro(buffer.data());
-        const bool ok = memory.store(block, buffer.data()) && setKey(key, definition, &arguments);
+        const bool ok = memory.put(block, buffer.data()) && setKey(key, definition, &arguments);
+        // The block is read back once the key names it.
+        memory.reload(block);
         if (!ok)
             DeviceShell::instance()->showMessage(6, notWritten);
         return ok;
@@ -458,7 +482,11 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
         DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("Macro space is not enough.")));
         return false;
     }
-    const bool ok = memory.write(block, *codec, codec->repeatCount, breaks, used) && setKey(key, definition, &arguments);
+    // The first block goes last: until it is written the key plays what it played. It is read
+    // back once the key names it.
+    const bool ok = memory.write(block, *codec, codec->repeatCount, breaks, used, false)
+        && setKey(key, definition, &arguments);
+    memory.reload(block);
     if (!ok)
         DeviceShell::instance()->showMessage(6, notWritten);
     return ok;
@@ -593,31 +621,22 @@ bool readStrings(QDataStream &in, QStringList *list, int most)
     return in.status() == QDataStream::Ok;
 }
 
-} // namespace
-
-bool QuarilRGBProfile::readFile(const QString &path)
+// The whole file, read before any of it is used; false for one that is cut, garbled or goes on
+// after its last notice.
+bool parseFile(QIODevice &file, int keyCount, const Keyboard::MacroLayout &layout,
+               std::array<uchar, QuarilRGBProfile::ImageSize> &newImage, QList<FileKey> &keys, QStringList &matches,
+               QList<QVariantList> &notifiers)
 {
-    // The whole file is read first: a file that is cut or garbled changes nothing.
-    QFile file(path);
     qint8 format = 0;
     QDataStream in(&file);
     in.setVersion(QDataStream::Qt_4_6);
-    if (file.open(QIODevice::ReadOnly))
-        in >> format;
-    if (format != 1) {
-        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The file is not compatible.")));
+    in >> format;
+    if (in.status() != QDataStream::Ok || format != 1)
         return false;
-    }
-    if (!owner->areKeyTablesRead()) {
-        DeviceShell::instance()->showMessage(6, owner->unreadKeyTablesText());
-        return false;
-    }
-    const int blockSize = owner->macroMemory().layout().blockSize;
-    const int blockCount = owner->macroMemory().layout().blockCount;
-    std::array<uchar, ImageSize> newImage{};
-    bool whole = readRaw(in, newImage.data(), ImageSize);
-    QList<FileKey> keys;
-    for (int k = 0; whole && k < owner->keyCount(); ++k) {
+    const int blockSize = layout.blockSize;
+    const int blockCount = layout.blockCount;
+    bool whole = readRaw(in, newImage.data(), QuarilRGBProfile::ImageSize);
+    for (int k = 0; whole && k < keyCount; ++k) {
         FileKey key;
         whole = readRaw(in, key.definition.data(), 4) && readStrings(in, &key.arguments, 1024);
         if (whole && key.definition[0] == QuarilRGB::MacroKind) {
@@ -634,15 +653,13 @@ bool QuarilRGBProfile::readFile(const QString &path)
         }
         keys.append(key);
     }
-    QStringList matches;
     for (int i = 0; whole && i < 3; ++i) {
         QString m;
         readBoundedText(in, m);
         matches << m;
         whole = in.status() == QDataStream::Ok;
     }
-    QList<QVariantList> notifiers;
-    for (int k = 0; whole && k < owner->keyCount(); ++k) {
+    for (int k = 0; whole && k < keyCount; ++k) {
         qint32 count = 0;
         in >> count;
         whole = in.status() == QDataStream::Ok && count >= 0 && count <= 64;
@@ -660,10 +677,61 @@ bool QuarilRGBProfile::readFile(const QString &path)
     }
     for (int k = 0; whole && k < keys.size(); ++k) {
         if (keys.at(k).definition[0] == QuarilRGB::MacroKind && !keys.at(k).blocks.isEmpty())
-            whole = closesWhole(owner->macroMemory().layout(), keys.at(k).blocks);
+            whole = closesWhole(layout, keys.at(k).blocks);
     }
-    if (!whole) {
+    // Bytes after the last notice: not a file this program wrote.
+    return whole && in.atEnd();
+}
+
+// The layout of the design's files (the Quaril RGB's and the R7 RGB's), for the judgement of a
+// file before it is loaded.
+const bool kindKnown = [] {
+    ProfileFileKinds::setFits(QStringLiteral("quarilrgb"), [](const QByteArray &bytes) {
+        QByteArray copy = bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        std::array<uchar, QuarilRGBProfile::ImageSize> image{};
+        QList<FileKey> keys;
+        QStringList matches;
+        QList<QVariantList> notifiers;
+        if (!parseFile(buffer, QuarilRGBModels[0].keyCount, Keyboard::MacroLayouts::quarilRGB(), image, keys, matches,
+                       notifiers))
+            return std::optional<QStringList>();
+        return std::optional<QStringList>(matches);
+    });
+    return true;
+}();
+
+} // namespace
+
+bool QuarilRGBProfile::readFile(const QString &path)
+{
+    QFile file(path);
+    std::array<uchar, ImageSize> newImage{};
+    QList<FileKey> keys;
+    QStringList matches;
+    QList<QVariantList> notifiers;
+    if (!file.open(QIODevice::ReadOnly)
+        || !parseFile(file, owner->keyCount(), owner->macroMemory().layout(), newImage, keys, matches, notifiers)) {
         DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The file is not compatible.")));
+        return false;
+    }
+    if (const char *field = ProfileFileChecks::outside(
+            QuarilRGBLightingRanges, std::array<int, 4>{newImage[0], newImage[1], newImage[2], newImage[3]})) {
+        DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(QFileInfo(path).fileName(), field));
+        return false;
+    }
+    // The keyboard is sent the definitions as they stand: one it cannot play would leave the key dead.
+    for (int k = 0; k < keys.size(); ++k) {
+        if (!quarilRGBKeyPlayable(keys.at(k).definition.data())) {
+            DeviceShell::instance()->showMessage(
+                6, ProfileFileChecks::refusal(QFileInfo(path).fileName(),
+                                              ProfileFileChecks::keyDefinitionField(QuarilRGBKeys::keyPositionName(k), k)));
+            return false;
+        }
+    }
+    if (!owner->areKeyTablesRead()) {
+        DeviceShell::instance()->showMessage(6, owner->unreadKeyTablesText());
         return false;
     }
 

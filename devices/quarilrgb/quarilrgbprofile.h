@@ -90,8 +90,9 @@ public:
     bool isKeyChanged(int k) const;
     // False when the keyboard did not take it: the key keeps its definition.
     bool resetKey(int k);
-    // Notifiers off; the keyboard's current profile also gets the factory keys and lighting.
-    void reset();
+    // The keyboard's current profile gets the factory keys and lighting, then the notifiers go
+    // off. False, with the notifiers as they were, when the keyboard did not take it.
+    bool reset();
 
     // --- macros ---
     // Binds the macro file (or "ZoomIn", "ZoomOut", "KelmDownload") to the key; mode 1 plays

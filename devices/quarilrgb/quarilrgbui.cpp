@@ -95,8 +95,10 @@ void QuarilRGBUI::pageFileRenamed(FilePanes::FileKind kind, const QString &from,
 
 void QuarilRGBUI::pageFileRemoved(FilePanes::FileKind kind, const QString &path)
 {
-    if (QuarilRGB *q = quaril(); q && kind == FilePanes::MacroFile)
+    if (QuarilRGB *q = quaril(); q && kind == FilePanes::MacroFile) {
         q->macroFileRemoved(path);
+        updateMacroSpaceUsage();
+    }
 }
 
 QuarilRGB *QuarilRGBUI::quaril() const
@@ -284,11 +286,14 @@ void QuarilRGBUI::setCurrentProfile(int profileNo)
         d->setCurrentProfile(uchar(profileNo));
 }
 
-void QuarilRGBUI::profileReset(uchar profileNo)
+bool QuarilRGBUI::profileReset(uchar profileNo)
 {
     QuarilRGBProfile *p = profileAt(profileNo);
     if (!p)
-        return;
-    p->reset();
+        return false;
+    const bool taken = p->reset();
+    if (!taken)
+        tell(tr("The keyboard did not take the reset: %1 is not back to its defaults.").arg(p->name()));
     profileChanged(profileNo);
+    return taken;
 }

@@ -81,7 +81,8 @@ public slots:
 
     // Profiles.
     void applyProfile();
-    void profileReset(uchar profileNo);
+    // False, with one sentence told, when the keyboard did not take the whole reset.
+    bool profileReset(uchar profileNo);
     void pictureReset(int pictureindex);
 
     // Keys.
@@ -102,7 +103,8 @@ public slots:
     void setLedColor(uchar r, uchar g, uchar b);
     QList<QVariant> getUserPicture(int index);
     bool loadUserPictureFromFile();
-    void setUserPicture(int index, QList<QVariant> listData);
+    // Writes the picture to the keyboard and tells whether it took it.
+    bool setUserPicture(int index, QList<QVariant> listData);
     void saveUserPictureToFile(QList<QVariant> listData);
 
     // The macro memory.

@@ -203,9 +203,12 @@ QStringList QuarilRGBUI::recordedLines(int option, bool ignoreMouse, bool stop)
 
 void QuarilRGBUI::applyMacros()
 {
-    if (QuarilRGB *d = quaril())
+    QuarilRGB *d = quaril();
+    const int failed = d ? d->transport()->failedWrites() : 0;
+    if (d)
         d->applyMacros();
     updateMacroSpaceUsage();
+    tellUnlessTaken(!d || d->transport()->failedWrites() == failed, tr("The keyboard did not take every macro; its keys play the ones it had."));
 }
 
 bool QuarilRGBUI::isMacroModified()

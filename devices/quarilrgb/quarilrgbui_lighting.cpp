@@ -99,13 +99,16 @@ QList<QVariant> QuarilRGBUI::getUserPicture(int index)
     return valuesOf(picture);
 }
 
-void QuarilRGBUI::setUserPicture(int index, QList<QVariant> listData)
+bool QuarilRGBUI::setUserPicture(int index, QList<QVariant> listData)
 {
     QuarilRGB *d = quaril();
     if (!d || index < 0 || index >= QuarilRGBCommands::PictureCount)
-        return;
+        return false;
     const QByteArray picture = bytesOf(listData);
-    d->writeUserPicture(uchar(index), reinterpret_cast<const uchar *>(picture.constData()));
+    const bool written = d->writeUserPicture(uchar(index), reinterpret_cast<const uchar *>(picture.constData()));
+    tell(written ? text(QT_TR_NOOP("Picture %1 was written to the keyboard.")).arg(index + 1)
+                 : text(QT_TR_NOOP("The keyboard did not take the change.")));
+    return written;
 }
 
 void QuarilRGBUI::saveUserPictureToFile(QList<QVariant> listData)
@@ -180,7 +183,7 @@ void QuarilRGBUI::pictureReset(int pictureindex)
 void QuarilRGBUI::set_Fn_Rwin(bool isFnChanged)
 {
     if (QuarilRGB *d = quaril())
-        d->setFnRWin(isFnChanged);
+        tellUnlessTaken(d->setFnRWin(isFnChanged), tr("The keyboard did not take the Fn and right Windows key setting."));
 }
 
 bool QuarilRGBUI::get_Fn_Rwin()

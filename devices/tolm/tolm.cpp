@@ -163,9 +163,7 @@ void Tolm::readKeyboardState()
     startupComplete = whole;
 
     readTravelTable();
-    QByteArray stats(StatisticsSize, '\0');
-    if (readBlock(TolmCommands::readStatistics(), reinterpret_cast<uchar *>(stats.data()), StatisticsSize))
-        statistics.setBlock(stats);
+    loadStatisticsBlock();
     if (const auto reply = readReply(TolmCommands::readCounters()))
         counterBytes = TolmCommands::counters(*reply);
 
@@ -363,6 +361,11 @@ QString Tolm::readFirmwareVersion()
     return reply ? TolmCommands::firmwareText(*reply) : QString();
 }
 
+int Tolm::failedWrites() const
+{
+    return transport ? transport->failedWrites() : 0;
+}
+
 bool Tolm::sendCommand(const QByteArray &packet)
 {
     TolmKeyboard::Design<Tolm>::discardBackup(*this);
@@ -395,8 +398,25 @@ bool Tolm::writeBlock(const QByteArray &packet, const uchar *data, int length)
         && transport->writeBlock(packet, QByteArray(reinterpret_cast<const char *>(data), length));
 }
 
+bool Tolm::loadUnreadTables()
+{
+    Keyboard::Session session(transport.get());
+    if (!keyTableLoaded)
+        keyTableLoaded = readBlock(TolmCommands::readKeyTable(), keyTable(), KeyTableSize);
+    if (!coloursLoaded)
+        coloursLoaded = readBlock(readColours(), colourBlock(), ColourBlockSize);
+    for (TolmProfile *p : std::as_const(profileList)) {
+        if (!p->wasReadWhole())
+            p->readFromDevice();
+    }
+    return TolmKeyboard::Design<Tolm>::tablesLoaded(*this);
+}
+
 bool Tolm::writeKeyTable()
 {
+    // A table never read would go back as zeros: every key of the keyboard dead.
+    if (!keyTableLoaded)
+        return false;
     return writeBlock(TolmCommands::writeKeyTable(), keyTable(), KeyTableSize);
 }
 

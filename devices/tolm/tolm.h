@@ -72,6 +72,9 @@ public:
     static constexpr int MaxMacroBlocks = 145;
     // The Tolm's keys have one layer.
     static constexpr bool HasSecondLayer = false;
+    // A macro file's first block is read back as soon as it is written, and again once the key
+    // names the macro.
+    static constexpr bool ReadsBackBeforeKey = true;
     static constexpr int PressCounters = 232; // indexed by HID usage
 
     // vidPid = vendor id << 16 | product id.
@@ -88,6 +91,9 @@ public:
     bool startupReadsComplete() const { return startupComplete; }
     // The key table came whole from the keyboard: before that no key is changed.
     bool isKeyTableLoaded() const { return keyTableLoaded; }
+    // Reads again the key table, the colours and every profile's tables that did not come whole
+    // at start; true when the tables now have (the colours answer areColoursLoaded()).
+    bool loadUnreadTables();
     static const Keyboard::KeyTables::Shape &keyShape();
     static const QLoggingCategory &log() { return lcTolm(); }
     // Writes the settings file, unless a run of changes writes it once at its end.
@@ -123,7 +129,8 @@ public:
     // --- profile activation and key timers ---
     // Makes the keyboard use another profile; the index the keyboard then reports wins.
     // Nothing happens for the profile already active.
-    void selectProfile(quint8 index);
+    // False, told on the window, when the keyboard did not take it.
+    bool selectProfile(quint8 index);
     // The profile notice, the window's profile menu and the end of every key countdown.
     void profileActivated();
     void startKeyTimerNotifier(uint key);
@@ -169,7 +176,9 @@ public:
     // --- statistics ---
     // The list the statistics page shows.
     QVariantList keyStatistics();
-    void resetKeyStatistics();
+    // Nothing is reset when a counter or the statistics block could not be read.
+    enum class StatisticsReset { Done, NotRead, NotTaken };
+    StatisticsReset resetKeyStatistics();
     const Keyboard::KeyPositions &keyPositions() const { return positions; }
     // The finger travel between two key positions.
     static float fingerTravel(QPoint a, QPoint b) { return Keyboard::fingerTravel(a, b); }
@@ -185,6 +194,8 @@ public:
 
     // --- transport: each command opens the interface if needed; the operation closes it ---
     void closeCommandInterface();
+    // Writes that did not reach the keyboard so far (Keyboard::Transport::failedWrites).
+    int failedWrites() const;
     QString readFirmwareVersion();
     // A command without reply or data.
     bool sendCommand(const QByteArray &packet);
@@ -193,6 +204,7 @@ public:
     // A read command with a data block; into is written only when the block came whole.
     bool readBlock(const QByteArray &packet, uchar *into, int length);
     bool writeBlock(const QByteArray &packet, const uchar *data, int length);
+    // False, with nothing sent, while the table has not come whole from the keyboard.
     bool writeKeyTable();
     // Number of times the command interface was opened.
     int commandOpenCount() const;
@@ -248,6 +260,8 @@ private:
     void handleKeyBits(quint8 byteIndex, quint8 bits);
     void updateStatisticsMaxima(quint8 byteIndex, quint8 bits);
     void writeStatisticsBlock();
+    // The statistics block, read again when it did not come at start; false when it still does not.
+    bool loadStatisticsBlock();
     // The statistics block as the program has it to the keyboard.
     bool writeStatistics();
     void playKeySound(int key);
@@ -260,6 +274,8 @@ private:
     static bool writeProfileBackup(TolmProfile &profile, const QString &file);
     static bool restoreProfileBackup(TolmProfile &profile, const QString &file);
     bool restoreStatistics(const QByteArray &block);
+    // The statistics block for a backup, read again when it did not come at start.
+    std::optional<QByteArray> backupStatistics();
     QString otfTableFile() const;
     void restoreOnTheFlyTable();
     void endOnTheFlyLed();
@@ -297,6 +313,8 @@ private:
     std::unique_ptr<Keyboard::MacroMemory> memory;
     quint8 travelMinimum = 255;
     TolmKeyboard::StatisticsBlock statistics;
+    // The statistics block came from the keyboard: before that it is not written.
+    bool statisticsLoaded = false;
     QByteArray counterBytes = QByteArray(5, '\0');
     std::array<int, PressCounters> pressCounts{};
     QString firmwareVersionText;

@@ -32,7 +32,7 @@
 // profiles, its macro memory and a few hooks: HasSecondLayer, keyShape(), log(), macroFileTime(),
 // keyTableBytes(), keyEntry(), isKeyTableLoaded(), writeKeyTable(), usedDefineKeys(),
 // keepsDefineKey(), reservedDefineKeys(), settingsSyncDeferred and syncSettings(); for the
-// firmware update firmwareName(), writeProfileBackup(), restoreProfileBackup(), statisticsBlock(),
+// firmware update firmwareName(), writeProfileBackup(), restoreProfileBackup(), backupStatistics(),
 // restoreStatistics() and backupAwaitsUpdate; a profile gives entry(table, index),
 // writeDefineKeyBlock(), writeLayerBlock() and blockLoaded(table).
 namespace TolmKeyboard {
@@ -527,7 +527,10 @@ struct Design
         Keyboard::MacroMemory &memory = device.macroMemory();
         const uchar *current = definition(&profile, key, second);
         // A block that another profile or key also plays is left to it: the key gets its own.
-        const int first = current[0] == MacroKind && memory.isBlock(current[2])
+        // So does a key whose play mode changes: its first block is written before the key, and
+        // rewritten in place it would play the new macro in the old mode if the key's write did
+        // not get through.
+        const int first = current[0] == MacroKind && current[1] == playModeByte(mode) && memory.isBlock(current[2])
                 && !device.isMacroBlockShared(current[2], &profile, key)
             ? current[2]
             : device.freeMacroBlock(device.usedMacroBlocks());
@@ -543,6 +546,16 @@ struct Design
             shell->showMessage(6, refusal(device));
             return false;
         }
+        // A file of nothing the keyboard plays would leave the key doing nothing; told before
+        // the keyboard is asked or written anything.
+        if (!builtIn) {
+            const QString path = QFileInfo(macroFile).isRelative()
+                ? QDir(device.appDirPath()).filePath(QDir::cleanPath(macroFile))
+                : macroFile;
+            if (Macro::toldBindRefusal(Macro::bindRefusalFor<Macro::Tolm>(
+                    path, Macro::Player::Keyboard, device.firmwareVersion(), device.deviceId(), 0)))
+                return false;
+        }
         const QDir app(device.appDirPath());
         const QStringList arguments{builtIn ? macroFile
                                             : (QFileInfo(macroFile).isRelative() ? QDir::cleanPath(macroFile)
@@ -550,7 +563,6 @@ struct Design
         // What other keys use is counted from the keyboard's copy of this block.
         const QList<int> used = device.usedMacroBlocksRereading(first);
         QStringList texts;
-        QList<int> chain{first};
         if (builtIn) {
             std::vector<uchar> block(size_t(memory.layout().blockSize), 0);
             if (macroFile == ZoomIn)
@@ -559,7 +571,7 @@ struct Design
                 Macro::zoomOutMacro(block.data());
             else
                 Macro::downloadMacro(block.data(), uint(block.size()));
-            if (!memory.store(first, block.data())) {
+            if (!memory.put(first, block.data())) {
                 shell->showMessage(6, notWritten);
                 device.closeCommandInterface();
                 return false;
@@ -578,14 +590,13 @@ struct Design
                 return false;
             }
             QList<int> taken = used;
-            const bool written = memory.write(first, codec, codec.repeatCount, breaks, taken);
+            // The first block goes last: until it is written the key plays what it played.
+            const bool written = memory.write(first, codec, codec.repeatCount, breaks, taken, D::ReadsBackBeforeKey);
             device.closeCommandInterface();
             if (!written) {
                 shell->showMessage(6, notWritten);
                 return false;
             }
-            if (!breaks.isEmpty())
-                chain = {taken.last()};
             texts = codec.getSendStrings();
         }
         bool stored = false;
@@ -597,9 +608,11 @@ struct Design
                 profile.setMacroTexts(uchar(first), texts);
         }
         device.syncSettings();
-        // The chain's last block is read back once the key names the macro.
-        memory.reload(chain.last());
+        // The block written last, the first, is read back once the key names the macro.
+        memory.reload(first);
         device.closeCommandInterface();
+        if (!stored)
+            shell->showMessage(6, keptText(device, profile, key, definition, second));
         return stored;
     }
 
@@ -859,7 +872,12 @@ struct Design
                     if (!saved)
                         return false;
                 }
-                return saveBackup(d.backupFile(), Backup::encode(d.statisticsBlock()));
+                // A statistics block the keyboard never gave stays out: restored, it would be zeros.
+                const std::optional<QByteArray> statistics = d.backupStatistics();
+                d.closeCommandInterface();
+                if (!statistics)
+                    qCWarning(D::log()) << "the statistics block could not be read; the backup goes without it";
+                return saveBackup(d.backupFile(), Backup::encode(statistics));
             }
             // From now on a change to the keyboard means the update did not happen.
             void started() override { d.backupAwaitsUpdate = true; }
@@ -899,8 +917,8 @@ struct Design
     {
         if (!QFile::exists(device.backupFile()))
             return;
-        const std::optional<QByteArray> block = Backup::read(device.backupFile());
-        if (!block) {
+        const std::optional<Backup::Contents> backup = Backup::read(device.backupFile());
+        if (!backup) {
             qCInfo(D::log()) << "backup.bin cannot be read or is not a backup of this program - left as it is";
             return;
         }
@@ -916,7 +934,7 @@ struct Design
                 refused << QString::number(p->number() + 1);
             device.closeCommandInterface();
         }
-        const bool statisticsRestored = device.restoreStatistics(*block);
+        const bool statisticsRestored = !backup->statistics || device.restoreStatistics(*backup->statistics);
         device.closeCommandInterface();
         if (!refused.isEmpty() || !statisticsRestored) {
             qCWarning(D::log()) << "backup not fully restored; profiles refused:" << refused

@@ -5,8 +5,10 @@
 #include "devices/keyboard/keyboardvendorevents.h"
 
 #include "devices/tolm/tolmcommands.h"
+#include "devices/tolm/tolmdesign.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
+#include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
 #include "framework/macro.h"
@@ -173,22 +175,28 @@ void Tolm::playKeySound(int key)
 
 // --- profile activation and key timers ---
 
-void Tolm::selectProfile(quint8 index)
+bool Tolm::selectProfile(quint8 index)
 {
     if (index >= profileList.size()) {
         qCWarning(lcTolm) << "no profile" << index << "to select";
-        return;
+        return false;
     }
     if (index == currentProfileIndex())
-        return;
-    sendCommand(setActiveProfile(index));
+        return true;
+    const bool sent = sendCommand(setActiveProfile(index));
+    std::optional<int> reported;
     if (const auto reply = readReply(TolmCommands::readActiveProfile())) {
-        const quint8 reported = replyByte(*reply, Reply::Profile);
-        if (reported < profileList.size())
-            block[Block::ActiveProfile] = reported;
+        const quint8 active = replyByte(*reply, Reply::Profile);
+        if (active < profileList.size()) {
+            block[Block::ActiveProfile] = active;
+            reported = active;
+        }
     }
+    const DevicePageWindow::SwitchEnd end = DevicePageWindow::switchEnd(sent, reported, index);
     profileActivated();
     closeCommandInterface();
+    DevicePageWindow::tellSwitch(window.data(), end, index, false);
+    return end == DevicePageWindow::SwitchEnd::Taken;
 }
 
 void Tolm::profileActivated()
@@ -255,6 +263,13 @@ void Tolm::otfStartCapture()
 {
     if (isRecording())
         return;
+    // The keys are silenced while the target is chosen and given back from the program's copy
+    // of the table: a copy never read would leave every key dead.
+    if (!loadUnreadTables()) {
+        qCWarning(lcTolm) << "on-the-fly recording refused: the key tables did not read";
+        DeviceShell::instance()->showMessage(6, TolmKeyboard::Design<Tolm>::refusal(*this));
+        return;
+    }
     recordedEvents.clear();
     startRecording();
     sendCommand(recordingBlink(true));
@@ -267,6 +282,10 @@ void Tolm::otfStartCapture()
 void Tolm::otfStopCapture()
 {
     otfLines = macroRecordStop(0, false, false);
+    if (!isKeyTableLoaded()) {
+        cancelOnTheFly();
+        return;
+    }
     // The keys are disabled until a target key is chosen; should the keyboard go away
     // meanwhile, its table is put back the next time it is connected.
     QSaveFile saved(otfTableFile());

@@ -22,6 +22,13 @@ bool Tolm::restoreStatistics(const QByteArray &block)
     return writeStatistics();
 }
 
+std::optional<QByteArray> Tolm::backupStatistics()
+{
+    if (!loadStatisticsBlock())
+        return std::nullopt;
+    return statisticsBlock();
+}
+
 bool Tolm::writeProfileBackup(TolmProfile &profile, const QString &file)
 {
     return profile.writeExportFile(file);

@@ -81,7 +81,8 @@ bool TolmProfile::isDefaultKey(int key)
     if (key == DownloadKey) {
         if (current[0] != MacroKind)
             return false;
-        const uchar *block = owner->macroBlock(current[2]);
+        // The block as the keyboard holds it: one not read yet is no download macro.
+        const uchar *block = owner->loadedMacroBlock(current[2]);
         if (!block) {
             owner->alert(DefaultMacroBeyondArea);
             return false;

@@ -1,5 +1,6 @@
 #include "devices/tolm/tolmprofile.h"
 
+#include "devices/keyboard/keyboardkeytables.h"
 #include "devices/keyboard/keyboardprofilesettings.h"
 #include "devices/tolm/tolm.h"
 #include "devices/tolm/tolmcommands.h"
@@ -38,36 +39,43 @@ TolmProfile::TolmProfile(Tolm *device, uchar number)
 
 bool TolmProfile::readFromDevice()
 {
+    // A value that does not come keeps what an earlier read gave.
+    bool values = true;
     if (const auto r = owner->readReply(readValue05(profileNumber)))
         v05 = replyByte(*r, Reply::ProfileValue);
     else
-        v05 = 0;
+        values = false;
     if (const auto r = owner->readReply(readValue06(profileNumber)))
         v06 = replyByte(*r, Reply::ProfileValue);
     else
-        v06 = 0;
+        values = false;
     if (const auto r = owner->readReply(TolmCommands::readLedMode(profileNumber))) {
         mode = replyByte(*r, Reply::LedMode);
         option = replyByte(*r, Reply::LedOption);
     } else {
-        mode = option = 0;
+        values = false;
     }
+    valuesRead = valuesRead || values;
     bool whole = owner->readBlock(TolmCommands::readDefineKeys(profileNumber), defineKeyTable.data(), DefineKeysSize);
     whole = owner->readBlock(TolmCommands::readProfileKeyTable(profileNumber), profileKeys.data(),
                              ProfileKeyTableSize)
         && whole;
     owner->closeCommandInterface();
-    readWhole = whole;
-    return whole;
+    readWhole = readWhole || whole;
+    return readWhole;
 }
 
 bool TolmProfile::writeToDevice()
 {
-    bool ok = owner->sendCommand(setValue05(profileNumber, v05));
-    ok = owner->sendCommand(setValue06(profileNumber, v06)) && ok;
-    ok = owner->sendCommand(TolmCommands::setLedMode(profileNumber, mode, option)) && ok;
-    ok = owner->writeBlock(TolmCommands::writeDefineKeys(profileNumber), defineKeyTable.data(), DefineKeysSize) && ok;
-    ok = owner->writeBlock(TolmCommands::writeProfileKeyTable(profileNumber), profileKeys.data(), ProfileKeyTableSize)
+    // What never came from the keyboard is not written: tables never read would go back as
+    // zeros, and every key they name would be dead.
+    bool ok = valuesRead && owner->sendCommand(setValue05(profileNumber, v05));
+    ok = valuesRead && owner->sendCommand(setValue06(profileNumber, v06)) && ok;
+    ok = valuesRead && owner->sendCommand(TolmCommands::setLedMode(profileNumber, mode, option)) && ok;
+    ok = blockLoaded(Keyboard::KeyTables::Place::DefineKeys)
+        && owner->writeBlock(TolmCommands::writeDefineKeys(profileNumber), defineKeyTable.data(), DefineKeysSize) && ok;
+    ok = blockLoaded(Keyboard::KeyTables::Place::LayerEntries)
+        && owner->writeBlock(TolmCommands::writeProfileKeyTable(profileNumber), profileKeys.data(), ProfileKeyTableSize)
         && ok;
     // Colours the keyboard never gave would go back as black.
     ok = owner->areColoursLoaded() && owner->writeBlock(writeColours(), owner->colourBlock(), ColourBlockSize) && ok;
@@ -114,11 +122,10 @@ uint TolmProfile::factoryColour(int n)
     return n >= 0 && n < int(std::size(colours)) ? colours[n] : 0xFFFFFF;
 }
 
-void TolmProfile::resetLighting()
+bool TolmProfile::resetLighting()
 {
-    setLedMode(FactoryLedMode, 0);
     const uint c = factoryColour(profileNumber);
-    setLedColor(uchar(c >> 16), uchar(c >> 8), uchar(c));
+    return setLedMode(FactoryLedMode, 0) && setLedColor(uchar(c >> 16), uchar(c >> 8), uchar(c));
 }
 
 uint TolmProfile::ledColor() const
@@ -145,20 +152,29 @@ int TolmProfile::macroRepeatCount(uchar block) const
     return int(b[0]) << 8 | int(b[1]);
 }
 
-void TolmProfile::reset()
+bool TolmProfile::reset()
 {
-    writeToDevice();
+    // Nothing is reset before every table is there: a reset from tables never read would
+    // leave the keys they name dead.
+    if (!owner->loadUnreadTables() || !owner->areColoursLoaded())
+        return false;
+    // The device first, stopping at the first step it does not take; the settings follow only
+    // a reset the keyboard took whole.
+    if (!writeToDevice())
+        return false;
     for (int k = 0; k < owner->keyCount(); ++k) {
-        if (!isDefaultKey(k))
-            restoreDefaultKey(uchar(k));
+        if (!isDefaultKey(k) && !restoreDefaultKey(uchar(k)))
+            return false;
     }
+    if (!resetLighting())
+        return false;
     for (uchar i = 0; i < MatchEntries; ++i)
         setMatchApplication(i, QString());
     setHotKey(QString());
     const QVariantList defaults{false, QString(), 0, false, false, QString(), 0};
     for (int k = 0; k < owner->keyCount(); ++k)
         setNotifier(uint(k), defaults);
-    resetLighting();
+    return true;
 }
 
 // --- settings ---

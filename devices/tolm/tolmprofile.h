@@ -52,7 +52,8 @@ public:
     // Writes every profile's colour; false, with the colours as they were, when the colours never
     // came from the keyboard (they would go back as black) or the keyboard did not take them.
     bool setLedColor(uchar red, uchar green, uchar blue);
-    void resetLighting();
+    // False when the keyboard did not take the mode or the colour.
+    bool resetLighting();
     // The factory colour of a profile number as 0xRRGGBB.
     static uint factoryColour(int profileNumber);
     uchar *defineKeys() { return defineKeyTable.data(); }
@@ -77,9 +78,10 @@ public:
     QString keptText(uchar key, const uchar *definition) const;
     // False, with what the page tells in *kept, when the key keeps its definition.
     bool restoreDefaultKey(uchar key, QString *kept = nullptr);
-    // writeToDevice, every key back to its default, empty matches and hot key, default notices,
-    // factory lighting.
-    void reset();
+    // writeToDevice, every key back to its default, factory lighting, then empty matches and hot
+    // key and default notices. False, with the settings as they were, when a table could not be
+    // read or the keyboard did not take a step (what it took before stays).
+    bool reset();
 
     // --- macros ---
     // Assigns a macro file (or "ZoomIn", "ZoomOut", "KelmDownload") to a key and writes it to
@@ -141,6 +143,8 @@ private:
     // "Profile<n>/", the group of this profile's settings keys.
     QString settingsGroup;
     bool readWhole = false;
+    // The two values and the lighting mode came from the keyboard.
+    bool valuesRead = false;
     uchar v05 = 0;
     uchar v06 = 0;
     uchar mode = 0;

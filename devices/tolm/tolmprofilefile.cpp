@@ -11,6 +11,10 @@
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/profilefilechecks.h"
+#include "framework/profilefilekinds.h"
+#include "devices/keyboard/keyboardmacrolayouts.h"
+#include "devices/tolm/tolmmodels.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -23,6 +27,20 @@ using TolmCommands::MacroBlockSize;
 namespace {
 
 constexpr int ProfileBytes = 4;
+
+// The layout, for the judgement of a file before it is loaded: every model's keys, the larger
+// macro memory.
+const bool kindKnown = [] {
+    ProfileFileKinds::setFits(QStringLiteral("tolm"), [](const QByteArray &bytes) {
+        const Keyboard::MacroLayout layout = Keyboard::MacroLayouts::tolm();
+        for (const TolmModel &m : tolmModels()) {
+            if (auto programs = Keyboard::ProfileFile::fits(bytes, {ProfileBytes, m.keyCount, layout.blockCount, layout.blockSize}))
+                return programs;
+        }
+        return std::optional<QStringList>();
+    });
+    return true;
+}();
 
 } // namespace
 
@@ -52,6 +70,12 @@ bool TolmProfile::readExportFile(QIODevice &file)
     if (!parsed)
         return false;
     const Keyboard::ProfileFile::Contents &f = *parsed;
+    if (const int k = Keyboard::ProfileFile::keyWithReference(f); k >= 0) {
+        const QString name = owner->usageNames().value(owner->keyUsages().value(uchar(k)));
+        DeviceShell::instance()->showMessage(
+            6, ProfileFileChecks::refusal(Keyboard::ProfileFile::fileNameOf(file), ProfileFileChecks::keyDefinitionField(name, k)));
+        return false;
+    }
     // What the keyboard holds, kept in the program when the file did not reach it.
     const std::array<uchar, 4> values{v05, v06, mode, option};
     std::array<uchar, 3> colour;

@@ -45,8 +45,26 @@ void Tolm::updateStatisticsMaxima(quint8 byteIndex, quint8 bits)
         writeStatisticsBlock();
 }
 
+bool Tolm::loadStatisticsBlock()
+{
+    if (statisticsLoaded)
+        return true;
+    QByteArray stats(StatisticsSize, '\0');
+    statisticsLoaded = readBlock(TolmCommands::readStatistics(), reinterpret_cast<uchar *>(stats.data()), StatisticsSize);
+    if (statisticsLoaded)
+        statistics.setBlock(stats);
+    return statisticsLoaded;
+}
+
 void Tolm::writeStatisticsBlock()
 {
+    // A block never read would go back as zeros over the keyboard's records and baselines; read
+    // now, it is the keyboard's, and the record raised on the unread copy is dropped.
+    if (!statisticsLoaded) {
+        loadStatisticsBlock();
+        closeCommandInterface();
+        return;
+    }
     TolmKeyboard::Design<Tolm>::writeKeepingBackup(*this, [this] { writeStatistics(); });
     closeCommandInterface();
 }
@@ -101,9 +119,11 @@ QVariantList Tolm::keyStatistics()
     return list;
 }
 
-void Tolm::resetKeyStatistics()
+Tolm::StatisticsReset Tolm::resetKeyStatistics()
 {
-    auto readAll = [this](const QList<quint8> &keys) {
+    // A counter that cannot be read, or a block never read, leaves the statistics as they are.
+    bool read = true;
+    auto readAll = [this, &read](const QList<quint8> &keys) {
         quint32 total = 0;
         for (quint8 u : keys) {
             std::optional<QByteArray> reply;
@@ -111,14 +131,22 @@ void Tolm::resetKeyStatistics()
                 reply = readReply(readPressCount(u));
             pressCounts[u] = reply ? TolmCommands::pressCount(*reply) : -1;
             total += reply ? quint32(pressCounts[u]) : 0;
+            read = read && reply;
         }
         return total;
     };
     const quint32 a = readAll(statistics.mainKeys());
-    statistics.setResetPoint(a, readAll(statistics.extraKeys()));
+    const quint32 b = readAll(statistics.extraKeys());
+    if (!read || !loadStatisticsBlock()) {
+        qCWarning(lcTolm) << "the key press counters or the statistics block cannot be read; no reset";
+        closeCommandInterface();
+        return StatisticsReset::NotRead;
+    }
+    statistics.setResetPoint(a, b);
     // A reset is the user's change: a backup waiting for an update would undo it.
-    writeStatistics();
+    const bool written = writeStatistics();
     closeCommandInterface();
+    return written ? StatisticsReset::Done : StatisticsReset::NotTaken;
 }
 
 bool Tolm::writeStatistics()

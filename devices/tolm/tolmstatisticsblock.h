@@ -112,46 +112,59 @@ private:
 };
 
 // "backup.bin", the file a firmware update leaves for the next device object: a zero byte, the
-// 64-bit signature and the statistics block, in QDataStream's big-endian order.
+// 64-bit signature and the statistics block, in QDataStream's big-endian order. A backup made
+// while the keyboard gave no statistics block ends after the signature.
 namespace Backup {
 
 constexpr qint64 Signature = 0x3A9B0881ECBC4DD9;
+constexpr int HeaderSize = 9;
 constexpr int FileSize = 73;
 
-inline QByteArray encode(const QByteArray &statisticsBlock)
+// What a backup of this program holds: the statistics block, when the keyboard gave it.
+struct Contents
+{
+    std::optional<QByteArray> statistics;
+};
+
+inline QByteArray encode(const std::optional<QByteArray> &statisticsBlock)
 {
     using Block = StatisticsBlock::Block;
-    const QByteArray block = statisticsBlock.left(Block::Size).leftJustified(Block::Size, '\0');
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QDataStream out(&buffer);
     out.setVersion(QDataStream::Qt_4_6);
     out << qint8(0) << Signature;
-    out.writeRawData(block.constData(), int(block.size()));
+    if (statisticsBlock) {
+        const QByteArray block = statisticsBlock->left(Block::Size).leftJustified(Block::Size, '\0');
+        out.writeRawData(block.constData(), int(block.size()));
+    }
     return bytes;
 }
 
-// The statistics block of a backup of this program; nothing for a file that is short, carries
-// another signature or has bytes past the block.
-inline std::optional<QByteArray> decode(const QByteArray &file)
+// What a backup of this program holds; nothing for a file that is short, carries another
+// signature or has bytes past the block.
+inline std::optional<Contents> decode(const QByteArray &file)
 {
-    if (file.size() != FileSize)
+    if (file.size() != FileSize && file.size() != HeaderSize)
         return std::nullopt;
     QDataStream in(file);
     in.setVersion(QDataStream::Qt_4_6);
     qint8 marker = 0;
     qint64 signature = 0;
     in >> marker >> signature;
-    QByteArray block(StatisticsBlock::Block::Size, '\0');
-    if (in.readRawData(block.data(), int(block.size())) != block.size() || in.status() != QDataStream::Ok
-        || signature != Signature)
+    if (in.status() != QDataStream::Ok || signature != Signature)
         return std::nullopt;
-    return block;
+    if (file.size() == HeaderSize)
+        return Contents{};
+    QByteArray block(StatisticsBlock::Block::Size, '\0');
+    if (in.readRawData(block.data(), int(block.size())) != block.size() || in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return Contents{block};
 }
 
 // The same read from the file at path; nothing also when it cannot be read.
-inline std::optional<QByteArray> read(const QString &path)
+inline std::optional<Contents> read(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -44,6 +44,9 @@ TolmUI::TolmUI(quint32 id, QWidget *parent, HIDDevice *dev)
                       {!d || d->firmwareVersion() != QLatin1String("1.20")});
     });
     qmlView->call(QStringLiteral("pageMouseLuminance"), "load");
+    // A key table that did not read leaves the page on a copy the keyboard never gave.
+    if (d && !d->isKeyTableLoaded())
+        QTimer::singleShot(0, this, [this] { VersionCheck::tellDisconnected(this, modelWord()); });
     if (d && d->hasCommunicationFault())
         QTimer::singleShot(1000, this, &TolmUI::slot_Wait_Kill);
 }

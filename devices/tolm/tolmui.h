@@ -45,7 +45,8 @@ private slots:
 
 public slots:
     // Profiles.
-    void profileReset(uchar profileNo);
+    // False, with one sentence told, when the keyboard did not take the whole reset.
+    bool profileReset(uchar profileNo);
 
     // Keys.
     void selectKey(int key);

@@ -164,7 +164,11 @@ void TolmUI::setKeyboardMode(uchar mode)
     const std::optional<QByteArray> reply = d->readReply(TolmCommands::readKeyboardMode());
     d->closeCommandInterface();
     // A keyboard that does not answer is not asked to change either.
-    if (!reply || TolmCommands::replyByte(*reply, TolmCommands::Reply::KeyboardMode) == mode)
+    if (!reply) {
+        tell(tr("The keyboard did not answer; its keyboard mode was not changed."));
+        return;
+    }
+    if (TolmCommands::replyByte(*reply, TolmCommands::Reply::KeyboardMode) == mode)
         return;
     const int answer = DeviceShell::instance()->showMessage(
         6,
@@ -173,6 +177,7 @@ void TolmUI::setKeyboardMode(uchar mode)
         tr("Yes"), tr("No"), QString(), 0);
     if (answer == 1)
         return;
-    d->sendCommand(TolmCommands::setKeyboardMode(mode));
+    const bool sent = d->sendCommand(TolmCommands::setKeyboardMode(mode));
     d->closeCommandInterface();
+    tellUnlessTaken(sent, tr("The keyboard did not take the keyboard mode; it keeps the one it had."));
 }

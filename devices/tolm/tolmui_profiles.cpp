@@ -3,6 +3,7 @@
 #include "devices/tolm/tolmui.h"
 
 #include "devices/tolm/tolm.h"
+#include "devices/tolm/tolmdesign.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
 #include "framework/deviceshell.h"
@@ -58,13 +59,22 @@ void TolmUI::profileChanged(int profileNo)
         refreshProfileMenu();
 }
 
-void TolmUI::profileReset(uchar profileNo)
+bool TolmUI::profileReset(uchar profileNo)
 {
     TolmProfile *p = profileAt(profileNo);
-    if (!p)
-        return;
-    p->reset();
+    Tolm *d = tolm();
+    if (!p || !d)
+        return false;
+    const bool taken = p->reset();
+    if (!taken && !TolmKeyboard::Design<Tolm>::tablesLoaded(*d))
+        tell(TolmKeyboard::Design<Tolm>::refusal(*d));
+    else if (!taken && !d->areColoursLoaded())
+        tell(tr("The colours could not be read from the keyboard: %1 is not reset until they are. "
+                "Plug the keyboard in again.").arg(p->name()));
+    else if (!taken)
+        tell(tr("The keyboard did not take the reset: %1 is not back to its defaults.").arg(p->name()));
     profileChanged(profileNo);
+    return taken;
 }
 
 // --- macros ---
@@ -82,8 +92,11 @@ void TolmUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
 
 void TolmUI::applyMacros()
 {
+    Tolm *d = tolm();
+    const int failed = d ? d->failedWrites() : 0;
     writeDeviceMacros();
     refreshCounters();
+    tellUnlessTaken(!d || d->failedWrites() == failed, tr("The keyboard did not take every macro; its keys play the ones it had."));
 }
 
 bool TolmUI::isMacroModified()
@@ -102,5 +115,13 @@ QVariantList TolmUI::muscleMemory()
 
 void TolmUI::resetStats()
 {
-    resetStatistics();
+    // A counter that cannot be read leaves the statistics as they were; the page is told.
+    Tolm *d = tolm();
+    if (!d)
+        return;
+    switch (d->resetKeyStatistics()) {
+    case Tolm::StatisticsReset::Done: break;
+    case Tolm::StatisticsReset::NotRead: tell(tr("The key press counters could not be read; nothing was reset.")); break;
+    case Tolm::StatisticsReset::NotTaken: tell(tr("The keyboard did not take the change.")); break;
+    }
 }

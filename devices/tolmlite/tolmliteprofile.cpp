@@ -3,8 +3,11 @@
 #include "devices/keyboard/keyboardprofilesettings.h"
 #include "devices/tolmlite/tolmlite.h"
 #include "framework/boundedlists.h"
+#include "framework/profilefilekinds.h"
 #include "framework/profilesettings.h"
+#include "devices/tolmlite/tolmlitemodels.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
@@ -253,10 +256,25 @@ std::optional<ProfileFile> parseProfileFile(QIODevice &device, int keyCount)
     qint8 more = 0;
     in >> more;
     if (more < 0 || more > TolmLite::LayoutKeyCount - keyCount || !readKeys(in, more, f)
-        || !readNotifiers(in, more, f))
+        || !readNotifiers(in, more, f) || !in.atEnd())
         return std::nullopt;
     return f;
 }
+
+// The layout of every model's files, for the judgement of a file before it is loaded.
+const bool kindKnown = [] {
+    ProfileFileKinds::setFits(QStringLiteral("tolmlite"), [](const QByteArray &bytes) {
+        for (const TolmLiteModel &m : TolmLiteModels) {
+            QByteArray copy = bytes;
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            if (const std::optional<ProfileFile> f = parseProfileFile(buffer, m.keyCount))
+                return std::optional<QStringList>(QStringList(std::begin(f->matches), std::end(f->matches)));
+        }
+        return std::optional<QStringList>();
+    });
+    return true;
+}();
 
 bool insideFolder(const QString &folder, const QString &path)
 {

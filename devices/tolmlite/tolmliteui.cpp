@@ -175,13 +175,15 @@ bool TolmLiteUI::exportProfileFile(int profileNo, const QString &path)
 
 void TolmLiteUI::applyProfile() {}
 
-void TolmLiteUI::profileReset(uchar profileNo)
+bool TolmLiteUI::profileReset(uchar profileNo)
 {
+    // The keys live in the program's settings: the reset has no device to refuse it.
     TolmLiteProfile *p = profileAt(profileNo);
     if (!p)
-        return;
+        return false;
     p->reset();
     profileChanged(profileNo);
+    return true;
 }
 
 void TolmLiteUI::setCurrentProfile(int profileNo)

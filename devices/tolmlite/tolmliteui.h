@@ -42,7 +42,7 @@ public slots:
 
     // Profiles.
     void applyProfile();
-    void profileReset(uchar profileNo);
+    bool profileReset(uchar profileNo);
     void setCurrentProfile(int profileNo);
 
     // Keys, all on the current profile.

@@ -3,6 +3,7 @@
 #include "devices/vellinlite/vellinliteprofile.h"
 #include "framework/deviceshell.h"
 #include "devices/vellinlite/vellinliteui.h"
+#include "framework/devicewindow/devicepagewindow.h"
 #include "framework/hiddeviceui.h"
 #include "framework/osdnotices.h"
 #include "framework/profilehotkey.h"
@@ -200,16 +201,23 @@ QStringList VellinLite::profileHotKeys()
 
 // --- profiles ---
 
-void VellinLite::setCurrentProfile(quint8 n)
+bool VellinLite::setCurrentProfile(quint8 n)
 {
-    if (n == currentNo || n >= profileList.size())
-        return;
+    if (n == currentNo)
+        return true;
+    if (n >= profileList.size())
+        return false;
     const DraskTransport::Scope scope(*transport);
-    transport->send(writeActiveProfileRequest(n));
-    // The mouse's answer wins; without one the profile asked for is taken.
-    const std::optional<quint8> reported = readCurrentProfile();
-    currentNo = quint8(qMin<int>(reported.value_or(n), int(profileList.size()) - 1));
+    const DraskTransport::ProfileSwitch asked = transport->switchProfile(n);
+    std::optional<int> reported;
+    if (asked.reported)
+        reported = qMin<int>(*asked.reported, int(profileList.size()) - 1);
+    if (reported)
+        currentNo = quint8(*reported);
+    const DevicePageWindow::SwitchEnd end = DevicePageWindow::switchEnd(asked.sent, reported, n);
     activateCurrentProfile();
+    DevicePageWindow::tellSwitch(window.data(), end, n, true);
+    return end == DevicePageWindow::SwitchEnd::Taken;
 }
 
 void VellinLite::applyPointerSettings()

@@ -66,6 +66,7 @@ public:
     QSettings *settings() const override { return settingsFile.get(); }
     bool hasCommandInterface() const { return transport && transport->hasInterface(); }
     int failedWrites() const { return transport ? transport->failedWrites() : 0; }
+    int takenWrites() const { return transport ? transport->takenWrites() : 0; }
 
     // Empty when the mouse had no command interface at construction.
     const QList<VellinLiteProfile *> &profiles() const { return profileList; }
@@ -74,7 +75,8 @@ public:
     VellinLiteProfile *currentProfile() const;
     VellinLiteProfile *profile(int n) const { return n >= 0 && n < profileList.size() ? profileList.at(n) : nullptr; }
     int profileIndexForApplication(const QString &exe) const;
-    void setCurrentProfile(quint8 n);
+    // False, told on the window, when the mouse did not take it.
+    bool setCurrentProfile(quint8 n);
     void activateCurrentProfile();
 
     // --- commands; each leaves the interface open for the operation that called it ---

@@ -99,6 +99,11 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
     QString file = macroFile;
     if (!builtIn && QFileInfo(file).suffix() != QLatin1String("ahk"))
         file += QStringLiteral(".ahk");
+    // A file of nothing the mouse plays (unknown keys, pauses only) would be an empty macro.
+    if (!builtIn
+        && Macro::toldBindRefusal(Macro::bindRefusalFor<Macro::Drask>(QDir(ProgramFolder::path()).absoluteFilePath(file),
+                                                                      Macro::Player::Mouse, device->modelRow().moves, 0)))
+        return false;
 
     // One pool for the mouse: a block is taken when any key of any profile names it; the key
     // being assigned may keep its own.
@@ -117,6 +122,18 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
             DeviceShell::instance()->showMessage(6, device->macroSpaceFullText(), QString(), QString(), QString());
         return false;
     }
+    // The next search starts after the block found, whether or not this macro is refused later;
+    // only a mouse that did not take it leaves the settings file as it was.
+    const QString lastKey = DraskProfileSettings::key(QStringLiteral("/lastMacroId"));
+    const QVariant lastStored = settingsFile()->value(lastKey);
+    store(QStringLiteral("/lastMacroId"), block);
+    const auto notTaken = [&] {
+        if (lastStored.isValid())
+            settingsFile()->setValue(lastKey, lastStored);
+        else
+            settingsFile()->remove(lastKey);
+        return false;
+    };
     QByteArray definition(4, '\0');
     definition[0] = char(DraskKeys::MacroKey);
     definition[1] = char(DraskKeys::playModeByte(mode));
@@ -134,13 +151,6 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
             qCWarning(lcVellinLite) << "cannot load macro file" << file;
             return false;
         }
-        // A file of nothing the mouse can play (unknown keys, pauses only) would be an empty macro.
-        if (encoded->length <= 2) {
-            qCWarning(lcVellinLite) << "macro file" << file << "holds nothing the mouse can play";
-            DeviceShell::instance()->showMessage(6, tr("%1 holds no key or button the mouse can play; the key keeps its function.")
-                                                        .arg(QFileInfo(file).fileName()));
-            return false;
-        }
         if (!device->acceptCutMacro(*encoded))
             return false;
         bytes = encoded->block;
@@ -148,18 +158,20 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
     }
 
     const DraskTransport::Scope scope(device->commands());
-    // A block that did not reach the mouse is not given to the key.
-    if (!writeMacroBlock(block, bytes)) {
+    // A block that did not reach the mouse is not given to the key. The key block goes out
+    // between the macro block and its read-back.
+    if (!device->writeMacroBlock(quint8(block), bytes)) {
         qCWarning(lcVellinLite) << "macro block" << block + 1 << "not written";
-        return false;
+        return notTaken();
     }
     const QByteArray stored = setKeyDefinition(quint8(key), definition, &arguments);
+    // The block is in the mouse either way: the copies follow it.
+    readBackMacroBlock(block, bytes);
     // The settings name the macro only once the key plays it.
     if (stored != definition)
-        return false;
+        return notTaken();
     if (!builtIn)
         setMacroTexts(block + 1, sendTexts);
-    store(QStringLiteral("/lastMacroId"), block);
     return true;
 }
 

@@ -82,9 +82,9 @@ void VellinLiteProfile::setName(const QString &name)
     storeName(name);
 }
 
-void VellinLiteProfile::sendSensor(Sensor sensor, quint8 code)
+bool VellinLiteProfile::sendSensor(Sensor sensor, quint8 code)
 {
-    sendTo<&VellinLite::writePollingRate, &VellinLite::writeLiftOff,
+    return sendTo<&VellinLite::writePollingRate, &VellinLite::writeLiftOff,
            &VellinLite::writeStraightPath, &VellinLite::writeLiftOffEnabled>(device, sensor, code);
 }
 
@@ -124,7 +124,11 @@ QByteArray VellinLiteProfile::factoryKeyDefinition(int k) const
 bool VellinLiteProfile::isDefaultKeyDefinition(uint k) const
 {
     const QByteArray factory = factoryKeyDefinition(int(k));
-    return !factory.isEmpty() && keyDefinition(int(k)) == factory;
+    // Buttons 7 and 8 leave the factory without a function: they count as changed once they
+    // hold one.
+    if (factory.isEmpty())
+        return k < uint(UserKeyCount) && DraskKeys::definitionNumber(keyDefinition(int(k))) == DraskKeys::NoFunction;
+    return keyDefinition(int(k)) == factory;
 }
 
 int VellinLiteProfile::macroRepeatCount(quint8 slot) const
@@ -207,21 +211,25 @@ bool VellinLiteProfile::readFromDevice()
     auto take = [&](int offset, const std::optional<QByteArray> &bytes, int size) {
         if (!bytes || bytes->size() < size) {
             complete = false;
-            return;
+            return false;
         }
         std::copy(bytes->cbegin(), bytes->cbegin() + size, imageBytes.begin() + offset);
+        return true;
     };
     const std::optional<int> level = device->readDPILevel(profileNumber);
     if (level)
         imageBytes[Image::DpiLevel] = quint8(*level);
     else
         complete = false;
-    take(Image::LedColor, device->readLedColor(profileNumber), 3);
-    take(Image::LedMode, device->readLedMode(profileNumber), 3);
+    notePart(DpiLevelPart, level.has_value());
+    notePart(LedColorPart, take(Image::LedColor, device->readLedColor(profileNumber), 3));
+    notePart(LedModePart, take(Image::LedMode, device->readLedMode(profileNumber), 3));
     take(Image::ProfileBlock, device->readSensorBlock(profileNumber), SensorBlockSize);
     if (const std::optional<VellinLite::DpiTable> table = device->readDPITable(profileNumber)) {
-        imageBytes[Image::DpiCount] = table->count;
-        take(Image::DpiCodesX, table->codes, DpiTableSize);
+        if (take(Image::DpiCodesX, table->codes, DpiTableSize)) {
+            imageBytes[Image::DpiCount] = table->count;
+            notePart(DpiTablePart, true);
+        }
     } else {
         complete = false;
     }
@@ -246,12 +254,15 @@ void VellinLiteProfile::takeMacroBlock(int index, const QByteArray &block)
     auto &copy = macroBlocks[size_t(index)];
     copy.fill(0);
     std::copy_n(block.cbegin(), qMin<int>(int(block.size()), MacroBlockSize), copy.begin());
+    notePart(MacroPart + index, true);
 }
 
 void VellinLiteProfile::takeLedMode(const QByteArray &mode)
 {
-    if (mode.size() == 3)
+    if (mode.size() == 3) {
         std::copy(mode.cbegin(), mode.cend(), imageBytes.begin() + Image::LedMode);
+        notePart(LedModePart, true);
+    }
 }
 
 bool VellinLiteProfile::writeKeyBlock(bool readBack)
@@ -275,23 +286,35 @@ bool VellinLiteProfile::writeMacroBlock(int index, const QByteArray &block)
 {
     if (!device->writeMacroBlock(quint8(index), block))
         return false;
-    const std::optional<QByteArray> back = device->readMacroBlock(quint8(index));
-    device->shareMacroBlock(index, back ? *back : block);
+    readBackMacroBlock(index, block);
     return true;
+}
+
+void VellinLiteProfile::readBackMacroBlock(int index, const QByteArray &written)
+{
+    const std::optional<QByteArray> back = device->readMacroBlock(quint8(index));
+    device->shareMacroBlock(index, back ? *back : written);
 }
 
 bool VellinLiteProfile::writeToDevice()
 {
     const DraskTransport::Scope scope(device->commands());
     const QByteArray img = image();
-    bool written = device->writeDpiLevel(profileNumber, imageBytes[Image::DpiLevel]);
+    bool written = partsRead == AllParts;
+    if (partRead(DpiLevelPart))
+        written = device->writeDpiLevel(profileNumber, imageBytes[Image::DpiLevel]) && written;
     HidPacing::pause(StepPauseMs);
-    written = device->writeLedColor(profileNumber, img.mid(Image::LedColor, 3)) && written;
+    if (partRead(LedColorPart))
+        written = device->writeLedColor(profileNumber, img.mid(Image::LedColor, 3)) && written;
     HidPacing::pause(StepPauseMs);
-    written = device->writeLedMode(profileNumber, img.mid(Image::LedMode, 3)) && written;
+    if (partRead(LedModePart))
+        written = device->writeLedMode(profileNumber, img.mid(Image::LedMode, 3)) && written;
     HidPacing::pause(StepPauseMs);
-    written = device->writeDPITable(profileNumber, imageBytes[Image::DpiCount], img.mid(Image::DpiCodesX, DpiTableSize))
-        && written;
+    if (partRead(DpiTablePart)) {
+        written = device->writeDPITable(profileNumber, imageBytes[Image::DpiCount],
+                                        img.mid(Image::DpiCodesX, DpiTableSize))
+            && written;
+    }
     HidPacing::pause(StepPauseMs);
     written = writeKeyBlock(false) && written;
     HidPacing::pause(StepPauseMs);
@@ -300,7 +323,7 @@ bool VellinLiteProfile::writeToDevice()
     const std::array<bool, MacroBlocks> others = device->blocksInUse(profileNumber);
     for (int k = 0; k < UserKeyCount; ++k) {
         const int m = macroBlockOfKey(k);
-        if (m >= 0 && !others[size_t(m)])
+        if (m >= 0 && !others[size_t(m)] && partRead(MacroPart + m))
             written = device->writeMacroBlock(quint8(m), macroBlock(m)) && written;
     }
     HidPacing::pause(StepPauseMs);
@@ -465,23 +488,38 @@ void VellinLiteProfile::resetLedToDefault()
     setLedColor(rgb);
 }
 
-void VellinLiteProfile::reset()
+bool VellinLiteProfile::reset()
 {
-    writeToDevice();
-    for (quint8 k = 0; k < UserKeyCount; ++k)
+    // Nothing is reset from parts never read: a key that keeps its macro would play zeros.
+    if (!blocksRead)
+        readFromDevice();
+    if (!blocksRead)
+        return false;
+    // The mouse first, stopping at the first step it does not take; the program's own settings
+    // follow only a reset it took whole.
+    const int failed = device->failedWrites();
+    const auto taken = [&] { return device->failedWrites() == failed; };
+    if (!writeToDevice())
+        return false;
+    for (quint8 k = 0; k < UserKeyCount && taken(); ++k)
         resetKeyDefinition(k);
-    resetProgramSettings();
+    if (!taken())
+        return false;
     setDPILevel(1);
-    if (isActive())
-        device->writePollingRate(1);
+    const bool active = isActive();
+    if (active && (!device->writePollingRate(1) || !device->writeLiftOff(16)))
+        return false;
     store(QStringLiteral("/pollingRate"), 3);
-    if (isActive())
-        device->writeLiftOff(16);
     store(QStringLiteral("/liftOffSetting"), 5);
     setLiftOffSettingEnabled(false);
+    for (int level = 0; level < DpiValueLevels && taken(); ++level)
+        setDPILevelValue(level, ResetDpiValues[level]);
+    if (taken())
+        resetLedToDefault();
+    if (!taken())
+        return false;
+    resetProgramSettings();
     for (int k = 0; k < UserKeyCount; ++k)
         setNotifier(k, {false, QString(), 0, false, false, QString(), 0});
-    for (int level = 0; level < DpiValueLevels; ++level)
-        setDPILevelValue(level, ResetDpiValues[level]);
-    resetLedToDefault();
+    return true;
 }

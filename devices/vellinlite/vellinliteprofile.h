@@ -53,6 +53,7 @@ public:
     void setDpiLevelFromMouse(quint8 level) { imageBytes[Image::DpiLevel] = level; }
     // The 4 bytes of key k (0-15); arguments, when given, receive keyArguments(k).
     QByteArray keyDefinition(int k, QStringList *arguments = nullptr) const;
+    // Key k holds its factory definition; a user key without one, while it holds no function.
     bool isDefaultKeyDefinition(uint k) const;
     int macroRepeatCount(quint8 slot) const;
     // The macro block (0-5) key k names, or -1 when it holds no macro or names no block.
@@ -68,7 +69,8 @@ public:
     // --- sync with the mouse; each operation closes the command interface at its end ---
     // True when every part came back; a part that did not keeps what the image held.
     bool readFromDevice();
-    // True when every part reached the mouse.
+    // True when every part reached the mouse; what the mouse never gave is not written (then
+    // false).
     bool writeToDevice();
     int dpiLevel();
     int setDPILevel(int level);
@@ -88,7 +90,7 @@ public:
     // The mouse's block changed (this profile or another wrote it): the copy follows.
     void takeMacroBlock(int index, const QByteArray &block);
 
-    void reset();
+    bool reset();
 
     // --- profile files ("mv0") ---
     // Writes the file whole or not at all; false when it could not be written or while the
@@ -99,7 +101,7 @@ public:
     // Reads and checks the whole file first; only a complete file whose macros find room in the
     // mouse changes the profile, its settings and the mouse. A refusal is reported.
     bool importProfile(const QString &fileName);
-    bool importProfileData(const QByteArray &data);
+    bool importProfileData(const QByteArray &data, const QString &fileName = QString());
     // The file's bytes, as exportProfile writes them.
     QByteArray exportData();
 
@@ -114,12 +116,14 @@ public:
 protected:
     QSettings *settingsFile() const override;
     int profilesInFile() const override;
-    void sendSensor(Sensor sensor, quint8 code) override;
+    bool sendSensor(Sensor sensor, quint8 code) override;
 
 private:
     struct FileContent;
     bool writeKeyBlock(bool readBack = true);
     bool writeMacroBlock(int index, const QByteArray &block);
+    // Every profile's copy of the block follows what the mouse reads back (or what was written).
+    void readBackMacroBlock(int index, const QByteArray &written);
     void takeKeyBlock(const std::optional<QByteArray> &keys);
     std::optional<QByteArray> refreshDpiTable();
     // What a level shows for a code while nothing is stored.
@@ -128,8 +132,9 @@ private:
     void takeDpiValueFromFile(int level, uint value);
     // Only the level's code, as takeDpiValueFromFile leaves it.
     void takeDpiCodeFromFile(int level, uint value);
-    // True when the mouse took it; otherwise nothing changed.
-    bool applyFileContent(const FileContent &content);
+    // False when the mouse did not take the file's image: with the copy as it was when nothing
+    // reached it, else with *inPart set and the copy read again (unknown where it cannot be).
+    bool applyFileContent(const FileContent &content, bool *inPart);
 
     VellinLite *device;
     std::array<quint8, Image::Size> imageBytes{};
@@ -137,4 +142,11 @@ private:
     // False until the mouse has given its key block: a block never read is never written back.
     bool keysLoaded = false;
     bool blocksRead = false;
+    // What the mouse gave (or a whole file brought), each written back only then: a copy never
+    // read would go back as zeros (a macro block a key plays, a DPI table of 0 levels).
+    enum Part { DpiLevelPart, LedColorPart, LedModePart, DpiTablePart, MacroPart };
+    static constexpr quint16 AllParts = (1u << (MacroPart + MacroBlocks)) - 1;
+    quint16 partsRead = 0;
+    bool partRead(int part) const { return partsRead & (1u << part); }
+    void notePart(int part, bool read) { partsRead = read ? quint16(partsRead | 1u << part) : partsRead; }
 };

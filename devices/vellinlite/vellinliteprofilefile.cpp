@@ -6,6 +6,7 @@
 #include "devices/drask/draskkeys.h"
 #include "devices/vellinlite/vellinlite.h"
 #include "framework/deviceshell.h"
+#include "framework/profilefilekinds.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -19,6 +20,17 @@ using DraskFileStream::StreamVersion;
 namespace {
 
 using Settings = DraskFileStream::ProfileSettings<VellinLiteProfile::UserKeyCount, VellinLiteProfile::MacroBlocks>;
+
+// The layout, for the judgement of a file before it is loaded: image and macro pool after the
+// version byte, the settings part, a DPI value a level.
+const bool kindKnown = [] {
+    ProfileFileKinds::setFits(QStringLiteral("vellinlite"), [](const QByteArray &bytes) {
+        constexpr int fixed = VellinLiteProfile::Image::Size + VellinLiteProfile::MacroBlocks * VellinLiteProfile::MacroBlockSize;
+        return DraskFileStream::layoutFits<VellinLiteProfile::UserKeyCount, VellinLiteProfile::MacroBlocks>(
+            bytes, fixed, VellinLiteProfile::DpiValueLevels);
+    });
+    return true;
+}();
 
 } // namespace
 
@@ -78,10 +90,10 @@ bool VellinLiteProfile::importProfile(const QString &fileName)
     }
     // A profile file is about 1.2 kB; anything far larger is not one.
     const QByteArray data = file.read(1 << 20);
-    return importProfileData(data);
+    return importProfileData(data, QFileInfo(fileName).fileName());
 }
 
-bool VellinLiteProfile::importProfileData(const QByteArray &data)
+bool VellinLiteProfile::importProfileData(const QByteArray &data, const QString &fileName)
 {
     auto refuse = [](const QString &text, const char *why) {
         qCWarning(lcVellinLite) << "profile file refused:" << why;
@@ -111,6 +123,8 @@ bool VellinLiteProfile::importProfileData(const QByteArray &data)
     // The Drask design's check, where the mouse takes no table of 0 levels.
     if (!c.dpiLevelsFit(quint8(c.image.at(Image::DpiCount)), quint8(c.image.at(Image::DpiLevel)), DpiLevels, false))
         return refuse(damaged, "DPI level out of range");
+    if (const char *field = c.fieldOutside(DraskModels::SettingsFileRanges))
+        return refuse(ProfileFileChecks::refusal(fileName.isEmpty() ? tr("The file") : fileName, field), field);
 
     // The file's macro keys get blocks of the mouse's pool that no other profile uses; the
     // file's block numbers only tell which of its keys share a macro.
@@ -156,17 +170,25 @@ bool VellinLiteProfile::importProfileData(const QByteArray &data)
     c.blocks = blocks;
     for (int m = 0; m < MacroBlocks; ++m)
         c.macroTexts[m] = texts[m];
-    if (!applyFileContent(c))
+    bool inPart = false;
+    if (!applyFileContent(c, &inPart)) {
+        if (inPart)
+            return refuse(tr("The profile was written to the mouse only in part: the mouse may hold some of the file. "
+                             "Connect the mouse again and retry."),
+                          "the mouse took part of it");
         return refuse(tr("The profile could not be written to the mouse; nothing was changed."), "the mouse refused it");
+    }
     return true;
 }
 
-bool VellinLiteProfile::applyFileContent(const FileContent &c)
+bool VellinLiteProfile::applyFileContent(const FileContent &c, bool *inPart)
 {
     // The mouse first: what it refuses leaves the copy and the settings as they were.
     const auto heldImage = imageBytes;
     const auto heldBlocks = macroBlocks;
     const bool heldKeys = keysLoaded;
+    const quint16 heldParts = partsRead;
+    const int taken = device->takenWrites();
     std::copy(c.image.cbegin(), c.image.cend(), imageBytes.begin());
     for (int m = 0; m < MacroBlocks; ++m)
         takeMacroBlock(m, c.blocks.mid(m * MacroBlockSize, MacroBlockSize));
@@ -174,10 +196,21 @@ bool VellinLiteProfile::applyFileContent(const FileContent &c)
         takeDpiCodeFromFile(level, uint(quint16(c.dpiValues[level])));
     // The key block the file brings goes out whole even when none was read from the mouse.
     keysLoaded = true;
+    partsRead = AllParts;
     if (!writeToDevice()) {
         imageBytes = heldImage;
         macroBlocks = heldBlocks;
         keysLoaded = heldKeys;
+        partsRead = heldParts;
+        *inPart = device->takenWrites() != taken;
+        if (*inPart) {
+            // The mouse holds part of the file: the copy is what it gives now, and what it does
+            // not give is unknown, written again only once read.
+            keysLoaded = false;
+            partsRead = 0;
+            blocksRead = false;
+            readFromDevice();
+        }
         return false;
     }
     blocksRead = true;

@@ -26,7 +26,7 @@ struct VellinLitePageNames
     static constexpr auto dpiValueY = &VellinLiteProfile::dpiLevelValueY;
     static constexpr auto setDpiValueXY = &VellinLiteProfile::setDPILevelValue2;
     static constexpr auto isDefaultKey = &VellinLiteProfile::isDefaultKeyDefinition;
-    static void reset(VellinLiteProfile &p) { p.reset(); }
+    static bool reset(VellinLiteProfile &p) { return p.reset(); }
     static bool importFile(VellinLiteProfile &p, const QString &path) { return p.importProfile(path); }
     static bool exportFile(VellinLiteProfile &p, const QString &path) { return p.exportProfile(path); }
 };

@@ -58,8 +58,10 @@ QString VellinLiteUI::macroKeyName(quint32 usage) const
 
 void VellinLiteUI::applyMacros()
 {
-    if (VellinLite *d = vellin())
+    if (VellinLite *d = vellin()) {
         d->applyMacros();
+        tellUnlessTaken(!isMacroModified(), tr("The mouse did not take every macro; its keys play the ones it had."));
+    }
 }
 
 bool VellinLiteUI::isMacroModified()

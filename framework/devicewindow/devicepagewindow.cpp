@@ -1,11 +1,13 @@
 #include "framework/devicewindow/devicepagewindow.h"
 
 #include "framework/keynames.h"
+#include "framework/macro.h"
 
 #include "framework/devicewindow/filedialogs.h"
 #include "framework/deviceshell.h"
 #include "framework/devicewindow/userfolders.h"
 #include "framework/devicewindow/versioncheck.h"
+#include "framework/profilefilekinds.h"
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
@@ -78,6 +80,7 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
     panesConfig.findObject = [this](const QString &name) { return qmlView ? qmlView->findObject(name) : nullptr; };
     panesConfig.dialogParent = this;
     panesConfig.keysPlaying = [this](const QStringList &files) { return keysPlaying(files); };
+    panesConfig.releaseMacros = [this](const QStringList &files) { return releaseMacros(files); };
     panes = new FilePanes(panesConfig, this);
     SoundEditor::Config editorConfig;
     editorConfig.settingsFolder = setup.soundSettingsFolder;
@@ -124,6 +127,9 @@ void DevicePageWindow::pageFileRemoved(FilePanes::FileKind, const QString &) {}
 
 namespace {
 
+// Far more than any family's profile file: what is judged of a larger one is its start.
+constexpr qint64 MostProfileFileBytes = 1 << 22;
+
 // Whether a key's arguments name one of the files (absolute paths): families keep the file from
 // the program folder or as it stands.
 bool playsOneOf(const QStringList &arguments, const QStringList &files)
@@ -151,6 +157,31 @@ int DevicePageWindow::keysPlaying(const QStringList &macroFiles) const
         }
     }
     return keys;
+}
+
+bool DevicePageWindow::releaseMacros(const QStringList &macroFiles)
+{
+    QStringList kept;
+    bool changed = false;
+    for (const QString &file : macroFiles) {
+        if (keysPlaying({file}) == 0)
+            continue;
+        // The family gives the keys their own function back; a key the device did not take
+        // that on still plays the file, and keeps its name.
+        pageFileRemoved(FilePanes::MacroFile, file);
+        forgetRemovedMacro(file);
+        changed = true;
+        if (keysPlaying({file}) > 0)
+            kept << QFileInfo(file).fileName();
+    }
+    // The page shows the keys as they are now.
+    if (changed)
+        refreshProfileMenu();
+    if (kept.isEmpty())
+        return true;
+    tell(tr("%1 was not removed: the device did not give its keys their own function back, and they still play "
+            "it.").arg(kept.join(QStringLiteral(", "))));
+    return false;
 }
 
 void DevicePageWindow::forgetRemovedMacro(const QString &path)
@@ -225,6 +256,11 @@ bool DevicePageWindow::hasPageCheck() const
     return metaObject()->indexOfMethod("autoCheckQrsVersion()") >= 0;
 }
 
+QString DevicePageWindow::macroTextProblem(QStringList lines) const
+{
+    return Macro::firstLineProblem(lines);
+}
+
 void DevicePageWindow::checkForNewPages()
 {
     packCheckAsked = true;
@@ -266,6 +302,17 @@ QString DevicePageWindow::hotKeyRefusal()
 QString DevicePageWindow::hotKeyNotice(QString keySequence)
 {
     return keySequence.isEmpty() ? QString() : DeviceShell::instance()->hotKeyNotice(keySequence);
+}
+
+QString DevicePageWindow::foregroundWithoutProgram()
+{
+    return DeviceShell::instance()->foregroundWithoutProgram();
+}
+
+void DevicePageWindow::programCheckEnded(QString version, QString why)
+{
+    panes->removeOsd();
+    qmlView->call(QStringLiteral("pageFirmware"), "programCheckEnded", {version, why});
 }
 
 QPoint DevicePageWindow::getCursorPos()
@@ -401,6 +448,31 @@ int DevicePageWindow::currentProfileNumber() const
 
 // --- profiles ---
 
+QString DevicePageWindow::programsQuestion(int profileNo, const QString &fileName,
+                                           const std::optional<QStringList> &filePrograms) const
+{
+    const std::unique_ptr<PageProfile> p = pageProfile(profileNo);
+    if (!p || !filePrograms)
+        return QString();
+    QStringList now;
+    for (int i = 0; i < MatchCount; ++i)
+        now << p->matchApplication(i);
+    QStringList coming = *filePrograms;
+    now.removeAll(QString());
+    coming.removeAll(QString());
+    if (now.isEmpty())
+        return QString();
+    QStringList a = now;
+    QStringList b = coming;
+    a.sort();
+    b.sort();
+    if (a == b)
+        return QString();
+    return tr("Loading %1 replaces the programs that switch to %2 (%3) with those of the file (%4). Load it?")
+        .arg(fileName, p->name(), now.join(QStringLiteral(", ")),
+             coming.isEmpty() ? tr("none") : coming.join(QStringLiteral(", ")));
+}
+
 QString DevicePageWindow::profileLoad(uchar profileNo)
 {
     const ProfileFiles &files = pageProfileFiles;
@@ -413,6 +485,29 @@ QString DevicePageWindow::profileLoad(uchar profileNo)
     if (file.isEmpty())
         return QString();
     const QFileInfo info(file);
+    // A file of another model is refused by name before any of it is read into the device; one
+    // of another edition of the design is asked about. What cannot be opened the family tells.
+    QFile bytes(info.absoluteFilePath());
+    if (bytes.open(QIODevice::ReadOnly)) {
+        const ProfileFileKinds::Verdict v = ProfileFileKinds::judge(deviceType(), info.fileName(), bytes.read(MostProfileFileBytes));
+        bytes.close();
+        if (v.what == ProfileFileKinds::Verdict::Foreign) {
+            tell(v.text);
+            return QString();
+        }
+        if (v.what == ProfileFileKinds::Verdict::OtherEdition
+            && DeviceShell::instance()->showMessage(6, v.text, tr("Yes"), tr("No")) != 0) {
+            tell(tr("%1 was not loaded; nothing was changed.").arg(info.fileName()));
+            return QString();
+        }
+        // The load gives the profile the file's programs: programs the user set are not replaced
+        // unasked.
+        if (const QString question = programsQuestion(profileNo, info.fileName(), v.programs);
+            !question.isEmpty() && DeviceShell::instance()->showMessage(6, question, tr("Yes"), tr("No")) != 0) {
+            tell(tr("%1 was not loaded; nothing was changed.").arg(info.fileName()));
+            return QString();
+        }
+    }
     // A refused file changed nothing; the page must not show it as loaded.
     if (!importProfileFile(profileNo, info.absoluteFilePath()))
         return QString();
@@ -436,9 +531,11 @@ QString DevicePageWindow::profileSave(uchar profileNo)
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|]"));
     QString name = p->name();
     name.replace(unsafe, QStringLiteral(" "));
-    // With the extension, so that Load lists the file and takes it.
+    // With the extension, so that Load lists the file and takes it; a long profile name is cut
+    // to what the file system takes.
     const QString file = askFileName(FileDialog::Save, tr("Export Profile"),
-                                     files.folder + QLatin1Char('/') + name + QLatin1Char('.') + files.extension,
+                                     files.folder + QLatin1Char('/')
+                                         + FileDialogs::fittedName(files.folder, name, files.extension),
                                      tr("Profiles (*.") + files.extension + QLatin1Char(')'));
     if (file.isEmpty())
         return QString();
@@ -446,6 +543,10 @@ QString DevicePageWindow::profileSave(uchar profileNo)
     // A name typed without an extension gets the family's, as the save dialog's filter says.
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + files.extension;
+    if (const QString why = FileDialogs::nameRefusal(path); !why.isEmpty()) {
+        tell(tr("The profile was not exported: %1").arg(why));
+        return QString();
+    }
     // A file that was not written must not be shown as saved.
     if (!exportProfileFile(profileNo, path)) {
         tell(tr("The profile was not exported: %1 could not be written.").arg(QFileInfo(path).fileName()));
@@ -575,6 +676,40 @@ void DevicePageWindow::tell(QString text)
     lastAnswer = text;
     panes->addOsd(text);
     emit answered(text);
+}
+
+bool DevicePageWindow::tellUnlessTaken(bool taken, const QString &text)
+{
+    if (!taken)
+        tell(text);
+    return taken;
+}
+
+DevicePageWindow::SwitchEnd DevicePageWindow::switchEnd(bool sent, std::optional<int> reported, int asked)
+{
+    if (reported)
+        return *reported == asked ? SwitchEnd::Taken : SwitchEnd::Refused;
+    // A request that never went out left the device where it was.
+    return sent ? SwitchEnd::Unanswered : SwitchEnd::Refused;
+}
+
+void DevicePageWindow::tellSwitch(SwitchEnd end, int profileNo, bool mouse)
+{
+    const int shown = profileNo + 1;
+    if (end == SwitchEnd::Refused)
+        tell(mouse ? tr("The mouse did not switch to Profile %1.").arg(shown)
+                   : tr("The keyboard did not switch to Profile %1.").arg(shown));
+    else if (end == SwitchEnd::Unanswered)
+        tell(mouse ? tr("The mouse did not answer whether it switched to Profile %1; which profile it is on is "
+                        "not known until it is plugged in again.").arg(shown)
+                   : tr("The keyboard did not answer whether it switched to Profile %1; which profile it is on "
+                        "is not known until it is plugged in again.").arg(shown));
+}
+
+void DevicePageWindow::tellSwitch(QObject *window, SwitchEnd end, int profileNo, bool mouse)
+{
+    if (auto *page = qobject_cast<DevicePageWindow *>(window))
+        page->tellSwitch(end, profileNo, mouse);
 }
 
 bool DevicePageWindow::startRecordingSound()

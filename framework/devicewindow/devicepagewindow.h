@@ -14,6 +14,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -73,6 +74,15 @@ public:
     // page can use it; asks before it replaces a file of the same name. "" when not copied, and
     // the page is told why.
     Q_INVOKABLE QString takeIntoFolder(QString file, QString folder);
+    // What the macro editor's Save tells beside "Macro saved.": the first line of the text that
+    // gives no command ("Line 3: the number is too large."), "" when every line reads.
+    Q_INVOKABLE QString macroTextProblem(QStringList lines) const;
+    // The program-match fields' note: the title of the last window in front whose program
+    // could not be found; empty when there is none.
+    Q_INVOKABLE QString foregroundWithoutProgram();
+    // The settings window's program-update check has ended: with the newest version (empty when
+    // none came) or why it failed. Its "looking" notice comes down; the page shows the end.
+    Q_INVOKABLE void programCheckEnded(QString version, QString why);
 
 public slots:
     // Profile files, in the profile folder with the family's extension: Export proposes the
@@ -121,6 +131,22 @@ public slots:
     // How an action the user started ended, in words: shown as the on-screen notice and sent
     // to the page (answered). Every page action that has no result of its own says it here.
     void tell(QString text);
+
+public:
+    // A write's result: when the device did not take it, says text (what did not reach the
+    // device, in a plain sentence). Gives taken back, so a slot can answer with it.
+    bool tellUnlessTaken(bool taken, const QString &text);
+    // How a profile switch the device was asked for ended: taken; refused (the device stays on
+    // the profile it reported, or never got the request); or the request went out and no answer
+    // came (the device may have switched: what it holds is not known until it is met again).
+    enum class SwitchEnd { Taken, Refused, Unanswered };
+    static SwitchEnd switchEnd(bool sent, std::optional<int> reported, int asked);
+    // Says how a switch to profileNo (counted from 0) ended, unless it was taken; a device's
+    // own switch (program match, hot key) tells its window this way too.
+    void tellSwitch(SwitchEnd end, int profileNo, bool mouse);
+    static void tellSwitch(QObject *window, SwitchEnd end, int profileNo, bool mouse);
+
+public slots:
 
     // Files, folders, sounds and notices.
     void playSound(QString path) { panes->playSound(path); }
@@ -267,6 +293,9 @@ protected:
     // After the family let keys give up a removed macro file: those back at their factory
     // function forget its name.
     void forgetRemovedMacro(const QString &path);
+    // Before macro files are removed: keys that play them get their own function back (the
+    // family's pageFileRemoved). False, told, when the device kept a key playing one.
+    bool releaseMacros(const QStringList &macroFiles);
 
     // A profile of the device, the current one for -1; nothing without one.
     virtual std::unique_ptr<PageProfile> pageProfile(int profileNo) const;
@@ -277,6 +306,9 @@ protected:
 
     // Reads or writes one profile's file; false when refused or not written.
     virtual bool importProfileFile(int profileNo, const QString &path);
+    // The question before a load replaces the programs that switch to the profile with the
+    // file's other ones; "" when there is nothing to ask.
+    QString programsQuestion(int profileNo, const QString &fileName, const std::optional<QStringList> &filePrograms) const;
     virtual bool exportProfileFile(int profileNo, const QString &path);
     // Why the profile cannot go to a file yet, in words ("" when it can): a copy whose blocks the
     // device never gave would be written as zeros, a file its own import refuses.

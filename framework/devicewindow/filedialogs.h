@@ -22,4 +22,11 @@ public:
     virtual QString saveFile(QWidget *parent, const QString &caption, const QString &start, const QString &filter);
     // The chosen folder, "" when cancelled.
     virtual QString chooseFolder(QWidget *parent, const QString &caption, const QString &folder);
+
+    // The longest file name, in bytes, the file system of the folder takes.
+    static int longestName(const QString &folder);
+    // Why a new file of that path cannot be made for its name (too long), "" when it can.
+    static QString nameRefusal(const QString &path);
+    // base + "." + extension, base cut at a character until the folder's file system takes it.
+    static QString fittedName(const QString &folder, QString base, const QString &extension);
 };

@@ -175,6 +175,16 @@ bool FilePanes::removalAllowed(const QStringList &files, bool folder)
            == 0;
 }
 
+bool FilePanes::released(const QStringList &files)
+{
+    QStringList macros;
+    for (const QString &f : files) {
+        if (kindOf(f) == MacroFile)
+            macros << f;
+    }
+    return macros.isEmpty() || !config.releaseMacros || config.releaseMacros(macros);
+}
+
 // ---- notices, sounds, links
 
 void FilePanes::playSound(QString path)
@@ -189,6 +199,13 @@ void FilePanes::addOsd(QString msg, int position, int fontSize, uint msec, int c
         return;
     osd->removeOsd(noticeId);
     noticeId = osd->showTextWithResult(msg, position, fontSize, int(qMin<uint>(msec, INT_MAX)), color);
+}
+
+void FilePanes::removeOsd()
+{
+    if (OsdNotices *osd = OsdNotices::instance(); osd && noticeId)
+        osd->removeOsd(noticeId);
+    noticeId = 0;
 }
 
 void FilePanes::openUrl(QString url)
@@ -376,7 +393,7 @@ void FilePanes::rmdir(QString absolutePath)
     }
     // Through a link only the link goes; the files stay where it pointed.
     const QStringList inside = info.isSymLink() ? QStringList() : filesBelow(absolutePath, folder);
-    if (!removalAllowed(inside, true))
+    if (!removalAllowed(inside, true) || !released(inside))
         return;
     const bool removed = info.isSymLink() ? QFile::remove(folder) : removeTree(folder);
     if (!removed)
@@ -427,7 +444,7 @@ void FilePanes::rmFile(QString absolutePath)
         return;
     }
     const FileKind kind = kindOf(absolutePath);
-    if (!removalAllowed({absolutePath}, false))
+    if (!removalAllowed({absolutePath}, false) || !released({absolutePath}))
         return;
     if (kind == SoundFile && soundEditor)
         soundEditor->setEditingSoundFile(QString());

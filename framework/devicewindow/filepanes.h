@@ -47,6 +47,9 @@ public:
         // How many keys, on every profile, play one of these macro files (asked before a
         // removal); none when unset.
         std::function<int(const QStringList &macroFiles)> keysPlaying;
+        // Before a macro file is removed, the keys that play it give it up; false (the window
+        // told why) when the device did not take that, and then the file stays.
+        std::function<bool(const QStringList &macroFiles)> releaseMacros;
     };
 
     explicit FilePanes(Config config, QObject *parent = nullptr);
@@ -54,6 +57,8 @@ public:
 
     // The editor that lets go of a sound file before it is removed.
     void setSoundEditor(SoundEditor *editor);
+    // Takes the page's notice down before its time (what it said is over).
+    void removeOsd();
 
     static FileKind kindOf(const QString &fileName);
     // The 44 bytes of a new, empty sound file.
@@ -117,6 +122,8 @@ private:
     void fileMessage();
     // Before macro files that keys play are removed: whether the user lets them go.
     bool removalAllowed(const QStringList &files, bool folder);
+    // Then the keys give the macro files up (Config::releaseMacros): whether the device took it.
+    bool released(const QStringList &files);
     QString freeName(const QString &folder, const QString &word, const QString &extension, bool foldersOnly) const;
     QString createFile(FileKind kind, const QString &absolutePath);
     QString renameFile(FileKind kind, const QString &from, const QString &to);

@@ -59,7 +59,12 @@ void MousePageWindow::setVerticalScrollLines(uint lines)
 }
 
 uint MousePageWindow::getPollingRate() { return uint(read(pointerProfile(), &PointerProfile::pollingRate)); }
-void MousePageWindow::setPollingRate(uint index) { write(pointerProfile(), &PointerProfile::setPollingRate, index); }
+void MousePageWindow::setPollingRate(uint index)
+{
+    const std::unique_ptr<PointerProfile> p = pointerProfile();
+    if (p)
+        tellUnlessTaken(p->setPollingRate(index), tr("The mouse did not take the polling rate; it keeps the one it had."));
+}
 uint MousePageWindow::getLiftOffSetting() { return uint(read(pointerProfile(), &PointerProfile::liftOffSetting)); }
 
 void MousePageWindow::setLiftOffSetting(uint level)

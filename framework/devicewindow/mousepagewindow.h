@@ -20,7 +20,8 @@ public:
     virtual int verticalScrollLines() const = 0;
     virtual void setVerticalScrollLines(uint lines) = 0;
     virtual int pollingRate() const = 0;
-    virtual void setPollingRate(uint index) = 0;
+    // False when the mouse did not take it; the profile keeps the rate the mouse has.
+    virtual bool setPollingRate(uint index) = 0;
     virtual int liftOffSetting() const = 0;
     virtual void setLiftOffSetting(uint level) = 0;
     virtual bool liftOffSettingEnabled() const = 0;
@@ -55,7 +56,7 @@ public:
     int verticalScrollLines() const override { return int(p->verticalScrollLines()); }
     void setVerticalScrollLines(uint lines) override { p->setVerticalScrollLines(lines); }
     int pollingRate() const override { return int(p->pollingRate()); }
-    void setPollingRate(uint index) override { p->setPollingRate(index); }
+    bool setPollingRate(uint index) override { return p->setPollingRate(index); }
     int liftOffSetting() const override { return int(p->liftOffSetting()); }
     void setLiftOffSetting(uint level) override { p->setLiftOffSetting(level); }
     bool liftOffSettingEnabled() const override { return p->liftOffSettingEnabled(); }

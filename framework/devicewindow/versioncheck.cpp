@@ -130,6 +130,17 @@ QString windowText(const HIDDeviceUI *window, const char *text)
 
 } // namespace
 
+void VersionCheck::tellDisconnected(HIDDeviceUI *window, const QString &displayName)
+{
+    if (!window)
+        return;
+    DeviceShell::instance()->showMessage(
+        6,
+        windowText(window, QT_TRANSLATE_NOOP("DeviceWindow", "%1 is disconnected. Please unplug %1 and plug it in to start."))
+            .arg(displayName),
+        QString(), QString(), QString(), 0);
+}
+
 void VersionCheck::startFirmwareCheck(HIDDeviceUI *window, const QString &displayName, std::function<void()> update)
 {
     if (!window)
@@ -137,11 +148,7 @@ void VersionCheck::startFirmwareCheck(HIDDeviceUI *window, const QString &displa
     DeviceShell *shell = DeviceShell::instance();
     const QString current = window->getFWVersion();
     if (current.isEmpty()) {
-        shell->showMessage(
-            6,
-            windowText(window, QT_TRANSLATE_NOOP("DeviceWindow", "%1 is disconnected. Please unplug %1 and plug it in to start."))
-                .arg(displayName),
-            QString(), QString(), QString(), 0);
+        tellDisconnected(window, displayName);
         return;
     }
     // A check asked for anew fetches a list that failed before.

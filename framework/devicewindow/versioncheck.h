@@ -60,6 +60,9 @@ public:
     // reported disconnected; otherwise, when the settings window knows another version, the
     // user is asked and update() runs unless they decline. The texts are the window's own.
     static void startFirmwareCheck(HIDDeviceUI *window, const QString &displayName, std::function<void()> update);
+    // Says the device could not be read (or is gone): the words the firmware check above
+    // gives a device that told no version.
+    static void tellDisconnected(HIDDeviceUI *window, const QString &displayName);
     // The automatic interface-pack check: the same against the pack version pageVersion()
     // gives, ending in the settings window's download of the window's pack; ended hears why a
     // run offered nothing.

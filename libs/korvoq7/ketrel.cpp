@@ -18,7 +18,7 @@ using namespace KetrelState;
 namespace KetrelState {
 std::recursive_mutex blockMutex;
 std::mutex callbackMutex;
-int profileCount = KorvoQ7Models[0].profiles;
+int profileCount = BlockProfiles;
 std::atomic<bool> hidBusy{false};
 bool loaded[3] = {false, false, false};
 std::atomic<int> sendFailures{0};
@@ -322,10 +322,14 @@ uchar *Ketrel::record(uchar profile)
 }
 
 Ketrel::Ketrel()
+    : Ketrel(BlockProfiles)
+{
+}
+
+Ketrel::Ketrel(int profiles)
 {
     thisOBJ = this;
-    const KorvoQ7Model *row = korvoQ7Model(ProductId);
-    profileCount = row ? std::clamp(row->profiles, 1, BlockProfiles) : BlockProfiles;
+    profileCount = std::clamp(profiles, 1, BlockProfiles);
     enumDevice();
     std::memset(data1, 0, sizeof data1);
     std::memset(data2, 0, sizeof data2);
@@ -631,14 +635,21 @@ uchar Ketrel::getCurrentProfile()
     return uchar(data2[201] - 1);
 }
 
-void Ketrel::setCurrentProfile(uchar profile)
+bool Ketrel::setCurrentProfile(uchar profile)
 {
+    uchar was;
     {
         std::lock_guard l(blockMutex);
+        was = data2[201];
         data2[201] = uchar(profile % profileCount + 1);
     }
-    sendData2();
-    sendData1();
+    // The key block carries the profile: one the mouse refused leaves it where it was.
+    if (!sendData2()) {
+        std::lock_guard l(blockMutex);
+        data2[201] = was;
+        return false;
+    }
+    return sendData1();
 }
 
 void Ketrel::hidGetKeymatrix(uchar profile, uchar *records)

@@ -22,7 +22,10 @@ class KORVOQ7_EXPORT Ketrel
 public:
     using VendorCmdCallback = void (*)(QList<unsigned char> event, void *context);
 
+    // The mouse with every profile its blocks hold, or with the first `profiles` of them (its
+    // model row's count, kept within the blocks).
     Ketrel();
+    explicit Ketrel(int profiles);
     ~Ketrel();
     Ketrel(const Ketrel &) = delete; // a copy would stop the threads when it goes
     Ketrel &operator=(const Ketrel &other);
@@ -52,7 +55,10 @@ public:
     bool hidGetDPIsLEDPower(uchar profile);
     bool hidSetDPIsLEDPower(uchar profile, bool on);
     uchar getCurrentProfile();
-    void setCurrentProfile(uchar profile);
+    // Sends the key block with the profile, then the settings block: false when either did not
+    // reach the mouse. A refused key block leaves the copy on the profile it had; after it the
+    // mouse has switched, whether or not the settings block followed.
+    bool setCurrentProfile(uchar profile);
     void hidGetKeymatrix(uchar profile, uchar *records);      // 40 bytes
     bool hidSetKeymatrix(uchar profile, uchar *records);
     void resetDevice();

@@ -199,8 +199,12 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
     QList<QVariant> result{false};
     const uchar k = key % Keys;
     uchar *rec = keyRecord(data2, profile, key);
+    // What a record the mouse did not take goes back to: its bytes and the macro it played.
+    uchar had[4];
+    const QStringList slotsHad = usedMacros;
     {
         std::lock_guard l(blockMutex);
+        std::memcpy(had, rec, sizeof had);
         if ((rec[0] & 0xF0) == 0x90) {
             releaseMacroSlot(macroSlotOf(rec), rec);
             rec[0] = uchar(0x50 | (k + 1));
@@ -209,13 +213,23 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
             rec[3] = 0;
         }
     }
-    if (type > 12)
+    const auto restore = [&] {
+        {
+            std::lock_guard l(blockMutex);
+            std::memcpy(rec, had, sizeof had);
+        }
+        if (usedMacros != slotsHad) {
+            usedMacros = slotsHad;
+            saveUsedMacros();
+        }
+    };
+    if (type > 12) {
+        restore();
         return result;
+    }
     const uchar kindByte = uchar((k + 1) | typeKinds.value(type));
     const uchar av = uchar(a.toUInt()), bv = uchar(b.toUInt()), cv = uchar(c.toUInt());
     uchar v = 0, w = 0, last = 0;
-    // A slot this assignment took, given up again when the key's record does not reach the mouse.
-    int takenSlot = -1;
     switch (type) {
     case 0: v = av; break;
     case 1:
@@ -239,15 +253,16 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
                 if (usedMacros.at(s).isEmpty())
                     slot = s;
             }
-            if (slot < 0)
+            if (slot < 0) {
+                restore();
                 return result;
+            }
             usedMacros[slot] = file;
             saveUsedMacros();
-            takenSlot = slot;
         }
         int overflow = 0;
         if (!hidSetMacro(uchar(slot), bindingPath(file), b.toUInt(), overflow)) {
-            releaseMacroSlot(slot, rec);
+            restore();
             return result;
         }
         result.append(overflow);
@@ -268,7 +283,7 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
     // The block goes out twice; a second send that did not reach the mouse is a failed one.
     if (sendData2() && sendData2())
         result[0] = true;
-    else if (takenSlot >= 0)
-        releaseMacroSlot(takenSlot, rec);
+    else
+        restore();
     return result;
 }

@@ -2,7 +2,7 @@
 
 // What the library keeps beside the one Ketrel object. Private to the library.
 
-#include "devices/korvoq7/korvoq7models.h"
+#include "libs/korvoq7/ketrelmodels.h"
 
 #include <QHash>
 #include <QLoggingCategory>
@@ -21,18 +21,15 @@ class HidEventReader;
 
 namespace KetrelState {
 
-// The one mouse of the family's model table.
-constexpr quint16 VendorId = KorvoQ7VendorId;
-constexpr quint16 ProductId = KorvoQ7Models[0].productId;
+constexpr quint16 VendorId = KetrelModels::VendorId;
+constexpr quint16 ProductId = KetrelModels::ProductId;
 constexpr int Data1Length = 252;
 constexpr int Data2Length = 211;
 constexpr int Data3Length = 1025;
 // The records the blocks hold: the settings block a 50-byte one per profile, the key block a
 // 40-byte one ahead of its current-profile byte (201).
 constexpr int BlockProfiles = (Data1Length - 2) / 50;
-static_assert(1 + 40 * BlockProfiles == 201);
-static_assert(KorvoQ7Models[0].profiles > 0 && KorvoQ7Models[0].profiles <= BlockProfiles,
-              "the mouse's blocks hold fewer profiles than its model row names");
+static_assert(1 + 40 * BlockProfiles == 201 && BlockProfiles == KetrelModels::Profiles);
 constexpr int Keys = 10;
 constexpr int MacroSlots = 8;
 constexpr int MacroSlotLength = 128;
@@ -43,7 +40,7 @@ extern std::recursive_mutex blockMutex;
 // (or an owner that unregistered) is never called afterwards.
 extern std::mutex callbackMutex;
 
-// The profiles of the mouse's model row, taken when the object is made.
+// The profiles the object was made for (its owner's model row), at most BlockProfiles.
 extern int profileCount;
 extern std::atomic<bool> hidBusy;
 // Which blocks of the one object read whole (the others are never sent), and the sends that

@@ -13,7 +13,10 @@ Item {
 
     function lang() { return typeof wOSD !== "undefined" && wOSD ? wOSD.emptyString : "" }
     readonly property var colours: ["#ffffff", "#ffd54f", "#4fc3f7", "#81c784", "#e57373", "#ba68c8"]
-    readonly property var fontSizes: [28, 40, 56, 72]
+    // S reads like a window's own words, a little larger; each size is a step up.
+    readonly property var fontSizes: [16, 24, 36, 52]
+    // Long words break into lines no wider than a device window, and inside the screen.
+    readonly property real textRoom: Math.min(640, width - 80 - 48)
 
     ListModel { id: notices }
 
@@ -66,6 +69,16 @@ Item {
         return offset
     }
 
+    // The height of the first notice at the position, up to the one at index (its own).
+    function firstHeight(index, position, own) {
+        for (var i = 0; i < index && i < noticeItems.count; ++i) {
+            var item = noticeItems.itemAt(i)
+            if (item && item.position === position)
+                return item.height
+        }
+        return own
+    }
+
     function tellWindow() {
         if (typeof wOSD !== "undefined" && wOSD)
             wOSD.noticesChanged()
@@ -100,8 +113,10 @@ Item {
             radius: 12
             color: "#c0202020"
             x: column === 0 ? 40 : column === 1 ? (root.width - width) / 2 : root.width - width - 40
-            readonly property real stacked: { noticeItems.count; return root.stackOffset(index, position) }
-            y: (row === 0 ? 40 : row === 1 ? (root.height - height) / 2 : root.height - height - 80)
+            readonly property real stacked: { noticeItems.count; height; return root.stackOffset(index, position) }
+            // In the middle row the first notice is centred and the others follow below it.
+            readonly property real firstHeight: { noticeItems.count; height; return root.firstHeight(index, position, height) }
+            y: (row === 0 ? 40 : row === 1 ? (root.height - firstHeight) / 2 : root.height - height - 80)
                + (row === 2 ? -stacked : stacked)
 
             // A notice's words are shown as they are (a timer's text is a user's, never markup)
@@ -109,7 +124,7 @@ Item {
             Text {
                 id: label
                 anchors.centerIn: parent
-                width: Math.min(implicitWidth, root.width - 80 - 48)
+                width: Math.min(implicitWidth, root.textRoom)
                 height: Math.min(implicitHeight, root.height - 120 - 24)
                 textFormat: Text.PlainText
                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere
@@ -124,18 +139,21 @@ Item {
                 font.bold: notice.kind !== 0
             }
 
+            // A click ends the notice.
             MouseArea {
                 anchors.fill: parent
                 onPressed: function(mouse) {
                     var p = mapToItem(root, mouse.x, mouse.y)
                     if (typeof wOSD !== "undefined" && wOSD)
                         wOSD.osdPressed(Math.round(p.x), Math.round(p.y))
+                    Qt.callLater(root.removeOsd, notice.noticeId)
                 }
             }
 
+            // Every notice ends: one given no time goes at once.
             Timer {
-                running: notice.duration > 0
-                interval: notice.duration
+                running: true
+                interval: Math.max(1, notice.duration)
                 onTriggered: root.removeOsd(notice.noticeId)
             }
         }

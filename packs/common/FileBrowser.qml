@@ -108,6 +108,16 @@ Rectangle {
             text: modelData.name === ".." ? "\u2191 " + browser.lang() + qsTr("Parent folder")
                                           : (modelData.folder ? "\u25B8 " : "   ") + modelData.name
             highlighted: !modelData.folder && modelData.name === browser.currentFile
+            // A long name is cut in its middle; pointing at it shows it whole.
+            contentItem: Label {
+                text: parent.text
+                font: parent.font
+                elide: Text.ElideMiddle
+                verticalAlignment: Text.AlignVCenter
+            }
+            HoverHandler { id: entryHover }
+            ToolTip.visible: entryHover.hovered && contentItem.truncated
+            ToolTip.text: modelData.name
             onClicked: {
                 if (modelData.folder) {
                     browser.go(modelData.name)

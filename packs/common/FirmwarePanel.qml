@@ -13,6 +13,8 @@ Item {
     // Why a newest version is not known, once the answer is that none will come.
     property string firmwareWhy: ""
     property string programWhy: ""
+    // The last program-update check failed (programWhy says why); cleared when another starts.
+    property bool programCheckFailed: false
     property bool checksStarted: false
 
     function startChecks() {
@@ -39,6 +41,7 @@ Item {
         load()
         firmwareWhy = ""
         programWhy = ""
+        programCheckFailed = false
         var fw = host.checkFWVersion()
         if (fw !== "")
             newestFirmware = fw
@@ -102,8 +105,38 @@ Item {
 
     // The answer may take a while without a network: the page says at once that it looks.
     function updateProgram() {
+        programCheckFailed = false
         if (host && host.updateKelm())
             host.tell(qsTr("Looking online for a newer version of the program..."))
+    }
+
+    // The window calls this when the update check ends, before its answer box shows.
+    function programCheckEnded(version, why) {
+        if (version !== "")
+            newestProgram = version
+        programCheckFailed = why !== ""
+        if (why !== "")
+            programWhy = why
+    }
+
+    // Why texts came in the words of their time: after a language switch they are asked again.
+    Connections {
+        target: panel.host
+        ignoreUnknownSignals: true
+        function onLanguageChanged() {
+            if (!panel.host)
+                return
+            if (panel.firmwareWhy !== "") {
+                var fw = panel.host.firmwareCheckEnd()
+                if (fw !== "")
+                    panel.firmwareWhy = fw
+            }
+            if (panel.programWhy !== "") {
+                var program = panel.host.kelmVersionCheckEnd()
+                if (program !== "")
+                    panel.programWhy = program
+            }
+        }
     }
 
     onHostChanged: if (host) Qt.callLater(startChecks)
@@ -134,7 +167,7 @@ Item {
         }
 
         Label { text: qsTr("Newest program") }
-        Label { objectName: "txtNewestProgram"; Layout.fillWidth: true; text: panel.newestProgram !== "" ? panel.newestProgram : panel.programWhy !== "" ? panel.programWhy : qsTr("not known yet"); font.bold: true; wrapMode: Text.Wrap }
+        Label { objectName: "txtNewestProgram"; Layout.fillWidth: true; text: panel.programCheckFailed ? qsTr("The check failed. %1").arg(panel.programWhy) : panel.newestProgram !== "" ? panel.newestProgram : panel.programWhy !== "" ? panel.programWhy : qsTr("not known yet"); font.bold: true; wrapMode: Text.Wrap }
         Button {
             objectName: "btnUpdateProgram"
             text: qsTr("Check for a program update")

@@ -19,7 +19,8 @@ Item {
     property string currentText: ""
     property string macroPaneName: "fbKAMacro"
     property var marks: []
-    // Keys without a factory setting: they always count as changed, and Default keeps them.
+    // Keys without a factory setting: they count as changed once they hold a function, and
+    // Default keeps them.
     property var noFactoryKeys: []
 
     // A function named with its value ("Aim DPI: 800") keeps the value and translates the name.
@@ -56,6 +57,7 @@ Item {
         if (renewingNow)
             return
         cbCategory.currentIndex = rowOfCategory(category)
+        cbCategory.chosen = cbCategory.currentIndex
         cbFunction.currentIndex = index
         tfArgument.text = kind() === "launch" ? first : ""
         tfKeyboardKeys.text = kind() === "keyboard" ? first : ""
@@ -177,7 +179,7 @@ Item {
             Label {
                 objectName: "txtNoFactorySetting"
                 visible: picker.noFactoryKeys.indexOf(picker.currentKey) >= 0
-                text: qsTr("Button %1 has no factory setting: it always shows the orange ring, and Default leaves it as it is.").arg(picker.currentKey + 1)
+                text: qsTr("Button %1 has no factory setting: it shows the orange ring once it has a function, and Default leaves it as it is.").arg(picker.currentKey + 1)
                 font.pixelSize: 11
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
@@ -192,7 +194,14 @@ Item {
 
             RowLayout {
                 Label { text: qsTr("Now") }
-                Label { objectName: "txtKeyFunction"; text: picker.currentText; font.bold: true }
+                Label {
+                    objectName: "txtKeyFunction"
+                    text: picker.currentText
+                    font.bold: true
+                    // A long macro name wraps: the page keeps its width, its file pane in view.
+                    Layout.maximumWidth: 280
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                }
             }
 
             GridLayout {
@@ -204,13 +213,22 @@ Item {
                 ComboBox {
                     id: cbCategory
                     objectName: "cbCategory"
-                    Layout.preferredWidth: 280
-                    model: picker.categories.map(function (c) { return picker.tr(c.name) })
-                    onActivated: {
-                        cbFunction.currentIndex = 0
+                    // The choice a new language keeps: the box's texts change, not what it shows.
+                    property int chosen: 0
+                    onModelChanged: currentIndex = chosen
+                    // The hint line says what the shown category does, whether the user or a chosen key set it.
+                    function sayWhatItDoes() {
                         var e = picker.entry()
                         if (picker.host && e)
                             picker.host.hint(HintKeys.categoryKey(e.name))
+                    }
+                    onCurrentIndexChanged: sayWhatItDoes()
+                    Layout.preferredWidth: 280
+                    model: picker.categories.map(function (c) { return picker.tr(c.name) })
+                    onActivated: {
+                        chosen = currentIndex
+                        sayWhatItDoes()
+                        cbFunction.currentIndex = 0
                     }
                 }
 

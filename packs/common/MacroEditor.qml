@@ -39,9 +39,13 @@ Item {
     function save() {
         if (!host || currentFile === "")
             return false
-        var ok = host.syncMacro(currentFile, lines()) === 0
+        var text = lines()
+        var ok = host.syncMacro(currentFile, text) === 0
         isModified = host.isMacroModified()
-        host.tell(ok ? qsTr("Macro saved.") : qsTr("The macro could not be saved: its file could not be written."))
+        // The text is saved as typed; a line the macro cannot play is named beside it.
+        var problem = ok && typeof host.macroTextProblem === "function" ? host.macroTextProblem(text) : ""
+        host.tell(!ok ? qsTr("The macro could not be saved: its file could not be written.")
+                      : problem === "" ? qsTr("Macro saved.") : qsTr("Macro saved. %1").arg(problem))
         return ok
     }
 
@@ -170,7 +174,10 @@ Item {
         spacing: 12
 
         ColumnLayout {
+            // The file list keeps its width whatever file the editor shows.
             Layout.preferredWidth: 300
+            Layout.minimumWidth: 300
+            Layout.maximumWidth: 300
             Layout.fillHeight: true
             Label { text: qsTr("Macros"); font.pixelSize: 20; font.bold: true }
             FilePane {
@@ -203,7 +210,19 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             RowLayout {
-                Label { text: editor.currentFile !== "" ? editor.currentFile : qsTr("No macro file chosen"); elide: Text.ElideMiddle; Layout.fillWidth: true }
+                // A long file name is cut in its middle, never pushing the buttons or the list aside.
+                // The file's name: the list beside it shows the folder, and pointing at it the whole place.
+                Label {
+                    objectName: "txtMacroFile"
+                    text: editor.currentFile !== "" ? pane.currentFile : qsTr("No macro file chosen")
+                    HoverHandler { id: macroFileHover }
+                    ToolTip.visible: macroFileHover.hovered && editor.currentFile !== ""
+                    ToolTip.text: editor.currentFile
+                    elide: Text.ElideMiddle
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 60
+                    Layout.minimumWidth: 0
+                }
                 Label { id: txtRecorded; objectName: "txtRecorded"; visible: editor.recording }
                 Button { objectName: "btnNewMacro"; text: qsTr("New macro"); onClicked: editor.newMacro() }
                 Button {
@@ -214,8 +233,12 @@ Item {
                 }
             }
             ScrollView {
+                id: svMacro
+                objectName: "svMacro"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                // A macro longer than the view shows its bar, not only while it scrolls.
+                ScrollBar.vertical.policy: contentHeight > height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
                 TextArea {
                     id: taMacro
                     objectName: "taMacro"

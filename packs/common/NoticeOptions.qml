@@ -21,13 +21,17 @@ Item {
         if (n.length < 7)
             return
         items = n
-        chbSound.checked = n[0]
-        chbTimer.checked = n[4]
+        chbSound.checked = isOn(n[0])
+        chbTimer.checked = isOn(n[4])
         var mode = Number(n[6])
         rbMode0.checked = mode !== 1 && mode !== 2
         rbMode1.checked = mode === 1
         rbMode2.checked = mode === 2
     }
+
+    // A switch as the profile keeps it: true, or its text "true" once read back from the file
+    // (where "false" is a text too, and would count as on).
+    function isOn(value) { return value === true || String(value) === "true" }
 
     // The name a chosen file is shown by, or what says none is chosen.
     function fileName(path, none) {
@@ -76,6 +80,11 @@ Item {
             Label { text: notices.keyNames.length > 0 ? qsTr("Key") : qsTr("Button") }
             ComboBox {
                 objectName: "cbNoticeKey"
+                // Read again when the list takes new words, which puts it on its first row.
+                currentIndex: {
+                    model
+                    return notices.keyIds.length > 0 ? Math.max(0, notices.keyIds.indexOf(notices.keyId)) : notices.keyId
+                }
                 model: {
                     if (notices.keyNames.length > 0)
                         return notices.keyNames
@@ -92,7 +101,16 @@ Item {
         }
         RowLayout {
             CheckBox { id: chbSound; objectName: "chbSoundNotice"; text: qsTr("Play a sound"); onToggled: notices.store() }
-            Label { text: notices.fileName(notices.items[1], qsTr("No sound chosen")); elide: Text.ElideMiddle; Layout.fillWidth: true }
+            Label {
+                id: soundName
+                text: notices.fileName(notices.items[1], qsTr("No sound chosen"))
+                elide: Text.ElideMiddle
+                Layout.fillWidth: true
+                // A long name is cut in its middle; pointing at it shows it whole.
+                HoverHandler { id: soundNameHover }
+                ToolTip.visible: soundNameHover.hovered && soundName.truncated
+                ToolTip.text: text
+            }
             ToolButton {
                 objectName: "btnPlayNoticeSound"
                 text: qsTr("Play")
@@ -106,7 +124,16 @@ Item {
                 text: qsTr("Start a timer")
                 onToggled: { var on = checked; notices.setTimerOn(on) }
             }
-            Label { text: notices.fileName(notices.items[5], qsTr("No timer chosen")); elide: Text.ElideMiddle; Layout.fillWidth: true }
+            Label {
+                id: timerName
+                text: notices.fileName(notices.items[5], qsTr("No timer chosen"))
+                elide: Text.ElideMiddle
+                Layout.fillWidth: true
+                // A long name is cut in its middle; pointing at it shows it whole.
+                HoverHandler { id: timerNameHover }
+                ToolTip.visible: timerNameHover.hovered && timerName.truncated
+                ToolTip.text: text
+            }
         }
         FilePane {
             id: soundPane
@@ -133,7 +160,7 @@ Item {
             }
             Label { text: qsTr("When the timer has run out") }
             RadioButton { id: rbMode0; objectName: "rbTimerMode0"; text: qsTr("stop"); checked: true; onClicked: notices.store() }
-            RadioButton { id: rbMode1; objectName: "rbTimerMode1"; text: qsTr("start again; a double press stops it"); onClicked: notices.store() }
+            RadioButton { id: rbMode1; objectName: "rbTimerMode1"; text: qsTr("stop; a double press before then cancels it"); onClicked: notices.store() }
             RadioButton { id: rbMode2; objectName: "rbTimerMode2"; text: qsTr("start again"); onClicked: notices.store() }
         }
     }

@@ -14,6 +14,8 @@ Pane {
     // How many programs a profile can be matched with.
     property int matchCount: 3
     property string hotKeyMessage: ""
+    // The title of the last window in front whose program could not be found.
+    property string unnamedProgram: ""
     // Devices without profile hot keys show no hot-key field.
     property bool hasHotKeys: true
     // The page reads the current profile again.
@@ -68,6 +70,19 @@ Pane {
             var field = matches.itemAt(i)
             if (field)
                 field.text = host.getProfileMatch(currentProfile, i)
+        }
+        readUnnamedProgram()
+    }
+
+    function readUnnamedProgram() {
+        unnamedProgram = host && typeof host.foregroundWithoutProgram === "function" ? host.foregroundWithoutProgram() : ""
+    }
+    // Coming back from the program that did not switch, the page says why.
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (Qt.application.state === Qt.ApplicationActive)
+                menu.readUnnamedProgram()
         }
     }
 
@@ -230,6 +245,17 @@ Pane {
         }
 
         Label { text: qsTr("Switch to it for these programs") }
+        Label {
+            objectName: "txtUnnamedProgram"
+            visible: menu.unnamedProgram !== ""
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            // A long window title takes no more than the room the list leaves.
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            color: "#b00020"
+            text: qsTr("No profile can switch for \"%1\": the program of that window could not be found.").arg(menu.unnamedProgram)
+        }
         Repeater {
             id: matches
             model: menu.matchCount
@@ -303,9 +329,11 @@ Pane {
                         resetQuestion.visible = false
                         if (!menu.host)
                             return
-                        menu.host.profileReset(menu.currentProfile)
+                        // A reset the device did not take is told by the window, in its words.
+                        var taken = menu.host.profileReset(menu.currentProfile)
                         menu.refreshProfile()
-                        menu.host.tell(qsTr("%1 is back to its defaults.").arg(names.count > menu.currentProfile ? names.get(menu.currentProfile).name : qsTr("The profile")))
+                        if (taken)
+                            menu.host.tell(qsTr("%1 is back to its defaults.").arg(names.count > menu.currentProfile ? names.get(menu.currentProfile).name : qsTr("The profile")))
                     }
                 }
                 Button {

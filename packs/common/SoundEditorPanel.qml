@@ -73,7 +73,16 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 8
-            Label { text: sounds.currentFile !== "" ? sounds.currentFile : qsTr("No sound file chosen"); elide: Text.ElideMiddle; Layout.fillWidth: true }
+            Label {
+                id: txtSoundFile
+                text: sounds.currentFile !== "" ? sounds.currentFile : qsTr("No sound file chosen")
+                elide: Text.ElideMiddle
+                Layout.fillWidth: true
+                // A long place is cut in its middle; pointing at it shows it whole.
+                HoverHandler { id: soundFileHover }
+                ToolTip.visible: soundFileHover.hovered && txtSoundFile.truncated
+                ToolTip.text: text
+            }
 
             Item {
                 id: editingSoundTime

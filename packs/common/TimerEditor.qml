@@ -9,6 +9,10 @@ Item {
     property var host: null
     readonly property string currentFile: timerPane.currentPath
     property bool loading: false
+    // The file's notice position and font size; the lists are built again in another language,
+    // which puts them on their first entry, so they read these again.
+    property int shownPosition: 4
+    property int shownFontSize: 0
 
     // Positions of the values of a timer file.
     readonly property int days: 0
@@ -36,8 +40,8 @@ Item {
         txtAlarm.path = v[soundFile]
         chbNotice.checked = v[noticeOn]
         tfNotice.text = v[noticeText]
-        cbPosition.currentIndex = Math.max(0, Math.min(8, Number(v[noticePosition])))
-        cbFontSize.currentIndex = Math.max(0, Math.min(3, Number(v[noticeFontSize])))
+        shownPosition = Math.max(0, Math.min(8, Number(v[noticePosition])))
+        shownFontSize = Math.max(0, Math.min(3, Number(v[noticeFontSize])))
         sbLeadMinutes.value = v[leadMinutes]; sbLeadSeconds.value = v[leadSeconds]
         loading = false
     }
@@ -64,6 +68,13 @@ Item {
             Layout.fillWidth: false
             Layout.fillHeight: true
             Label { text: qsTr("Timers"); font.pixelSize: 20; font.bold: true }
+            // The page edits timers; only a press of a key or button runs one.
+            Label {
+                objectName: "txtTimerStart"
+                text: qsTr("A timer starts when you press the key or button you give it on the Notices page.")
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
             FilePane {
                 id: timerPane
                 objectName: "fbTSTimer"
@@ -81,7 +92,16 @@ Item {
             Layout.fillHeight: true
             // The page's controls share the width left to it, never more.
             Layout.preferredWidth: 0
-            Label { text: timers.currentFile !== "" ? timers.currentFile : qsTr("No timer file chosen"); elide: Text.ElideMiddle; Layout.fillWidth: true }
+            Label {
+                id: txtTimerFile
+                text: timers.currentFile !== "" ? timers.currentFile : qsTr("No timer file chosen")
+                elide: Text.ElideMiddle
+                Layout.fillWidth: true
+                // A long place is cut in its middle; pointing at it shows it whole.
+                HoverHandler { id: timerFileHover }
+                ToolTip.visible: timerFileHover.hovered && txtTimerFile.truncated
+                ToolTip.text: text
+            }
             GridLayout {
                 columns: 4
                 Layout.fillWidth: true
@@ -109,6 +129,10 @@ Item {
                     text: path === "" ? qsTr("No sound chosen") : path.replace(/.*\//, "")
                     elide: Text.ElideMiddle
                     Layout.fillWidth: true
+                    // Pointing at a name cut in its middle shows it whole.
+                    HoverHandler { id: alarmHover }
+                    ToolTip.visible: alarmHover.hovered && txtAlarm.truncated
+                    ToolTip.text: text
                 }
             }
             FilePane {
@@ -157,7 +181,8 @@ Item {
                     enabled: timers.currentFile !== ""
                     model: [qsTr("Top left"), qsTr("Top"), qsTr("Top right"), qsTr("Left"), qsTr("Centre"),
                             qsTr("Right"), qsTr("Bottom left"), qsTr("Bottom"), qsTr("Bottom right")]
-                    onActivated: function (i) { timers.set(timers.noticePosition, i) }
+                    currentIndex: { model; return timers.shownPosition }
+                    onActivated: function (i) { timers.shownPosition = i; timers.set(timers.noticePosition, i) }
                 }
                 Label { text: qsTr("Font size") }
                 // The notice's font size is one of the on-screen notice's four sizes.
@@ -168,7 +193,8 @@ Item {
                     Layout.fillWidth: true
                     enabled: timers.currentFile !== ""
                     model: [qsTr("Small"), qsTr("Medium"), qsTr("Large"), qsTr("Extra large")]
-                    onActivated: function (i) { timers.set(timers.noticeFontSize, i) }
+                    currentIndex: { model; return timers.shownFontSize }
+                    onActivated: function (i) { timers.shownFontSize = i; timers.set(timers.noticeFontSize, i) }
                 }
                 Label { text: qsTr("Notice before the alarm"); wrapMode: Text.WordWrap; Layout.maximumWidth: 160 }
                 TimerNumber { id: sbLeadMinutes; objectName: "sbTimerLeadMinutes"; enabled: timers.currentFile !== ""; onValueModified: timers.set(timers.leadMinutes, value); to: 59 }

@@ -95,6 +95,13 @@
     </message>
 </context>
 <context>
+    <name>FileDialogs</name>
+    <message>
+        <source>The file name is too long: %1 bytes, where this folder takes at most %2. Choose a shorter name.</source>
+        <translation>文件名太长：%1 字节，此文件夹最多只接受 %2 字节。请选择更短的名称。</translation>
+    </message>
+</context>
+<context>
     <name>DevicePageWindow</name>
     <message>
         <source>%1 was copied into the folder %2.</source>
@@ -147,6 +154,10 @@
     <message>
         <source>The profile was not exported: %1 could not be written.</source>
         <translation>配置未导出：无法写入 %1。</translation>
+    </message>
+    <message>
+        <source>The profile was not exported: %1</source>
+        <translation>配置未导出：%1</translation>
     </message>
     <message>
         <source>Profile exported to %1.</source>
@@ -441,6 +452,10 @@
         <translation>正在在线查找本程序的新版本...</translation>
     </message>
     <message>
+        <source>The check failed. %1</source>
+        <translation>检查失败。%1</translation>
+    </message>
+    <message>
         <source>There is no firmware to update to: %1</source>
         <translation>没有可更新的固件：%1</translation>
     </message>
@@ -549,6 +564,10 @@
     <message>
         <source>Bass and FPS each set the equaliser&apos;s curve, so only one of them is on at a time.</source>
         <translation>低音和 FPS 各自设定均衡器曲线，因此同一时间只能开启其中一个。</translation>
+    </message>
+    <message>
+        <source>Virtual sound is the chip&apos;s virtual speakers: switching one switches the other.</source>
+        <translation>虚拟声音就是芯片的虚拟扬声器：切换其中一个，另一个也随之切换。</translation>
     </message>
     <message>
         <source>Bass</source>
@@ -1339,8 +1358,8 @@
         <translation>橙色圈：已更改。绿点：已设提示。</translation>
     </message>
     <message>
-        <source>Button %1 has no factory setting: it always shows the orange ring, and Default leaves it as it is.</source>
-        <translation>按键 %1 没有出厂设置：它总是显示橙色圈，“默认”不会改变它。</translation>
+        <source>Button %1 has no factory setting: it shows the orange ring once it has a function, and Default leaves it as it is.</source>
+        <translation>按键 %1 没有出厂设置：分配功能后才显示橙色圈，“默认”不会改变它。</translation>
     </message>
     <message>
         <source>Now</source>
@@ -2122,8 +2141,8 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <translation>停止</translation>
     </message>
     <message>
-        <source>start again; a double press stops it</source>
-        <translation>重新开始；按两下停止</translation>
+        <source>stop; a double press before then cancels it</source>
+        <translation>停止；在此之前按两下可取消</translation>
     </message>
     <message>
         <source>start again</source>
@@ -2290,6 +2309,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <translation>在这些程序中切换到此配置</translation>
     </message>
     <message>
+        <source>No profile can switch for &quot;%1&quot;: the program of that window could not be found.</source>
+        <translation>无法为“%1”切换配置：找不到该窗口的程序。</translation>
+    </message>
+    <message>
         <source>Program</source>
         <translation>程序</translation>
     </message>
@@ -2390,6 +2413,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
 </context>
 <context>
     <name>QuarilLiteUI</name>
+    <message>
+        <source>The other layer of this key plays %1 from the key&apos;s one list of files, sites and folders: this layer takes no launch or macro while it does.</source>
+        <translation>此按键的另一层正在使用按键唯一的文件、网站和文件夹列表中的 %1：在此期间，这一层不能设置启动或宏。</translation>
+    </message>
     <message>
         <source>Both layers of a key share one program, site or folder: a launch on the other layer opens this one too.</source>
         <translation>按键的两层共用一个程序、网站或文件夹：另一层的启动也会打开这一个。</translation>
@@ -2643,6 +2670,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
 <context>
     <name>QuarilR7RGBUI</name>
     <message>
+        <source>Picture %1 was written to the keyboard.</source>
+        <translation>图片 %1 已写入键盘。</translation>
+    </message>
+    <message>
         <source>The keyboard did not take the change.</source>
         <translation>键盘没有接受这项更改。</translation>
     </message>
@@ -2743,6 +2774,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
 </context>
 <context>
     <name>QuarilRGBUI</name>
+    <message>
+        <source>Picture %1 was written to the keyboard.</source>
+        <translation>图片 %1 已写入键盘。</translation>
+    </message>
     <message>
         <source>%1% of macro space is used.</source>
         <translation>宏空间已使用 %1%。</translation>
@@ -3014,6 +3049,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
 </context>
 <context>
     <name>TimerEditor</name>
+    <message>
+        <source>A timer starts when you press the key or button you give it on the Notices page.</source>
+        <translation>在“提示”页把计时器交给一个按键或按钮，按下它即开始计时。</translation>
+    </message>
     <message>
         <source>No sound chosen</source>
         <translation>未选择声音</translation>

@@ -139,7 +139,9 @@ Column {
     }
                 Label {
         visible: page.chip >= 0
-        text: page.lang() + qsTr("Virtual speakers: %1").arg(page.speakers)
+        objectName: "txtSpeakerCount"
+        // The speakers of the chosen configuration, as the field shows them.
+        text: page.lang() + qsTr("Virtual speakers: %1").arg(field.shown.length)
     }
                 Label {
         visible: page.chip >= 0 && !page.available
@@ -182,6 +184,11 @@ Column {
         visible: page.chip === 0
         text: page.lang() + qsTr("Bass and FPS each set the equaliser's curve, so only one of them is on at a time.")
     }
+    Label {
+        objectName: "txtVirtualSoundIsSpeakers"
+        visible: page.chip === 0
+        text: page.lang() + qsTr("Virtual sound is the chip's virtual speakers: switching one switches the other.")
+    }
     Switch {
         id: breathingSwitch
         objectName: "swBreathing"
@@ -200,9 +207,9 @@ Column {
     // The effects on the left, the speaker field on the right.
     Row {
         visible: page.hs !== null
-        spacing: 20
+        spacing: 12
       Column {
-        width: 470
+        width: 460
         spacing: 10
 
         // Environment
@@ -626,7 +633,8 @@ Column {
                 var taken = [{x: width / 2 + (headItem.head ? headItem.head.x : 0) * scale,
                               y: height / 2 - (headItem.head ? headItem.head.z : 0) * scale}]
                 var directions = [-30, 30, 0, 15, -110, 110, -150, 150]
-                var room = 28
+                // A speaker's width and a gap, so that no two labels touch.
+                var room = 32
                 for (var i = 0; i < objects.length; ++i) {
                     var o = objects[i]
                     var px = width / 2 + o.x * scale

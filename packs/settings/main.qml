@@ -81,6 +81,8 @@ Rectangle {
             id: tabs
             objectName: "tabs"
             width: parent.width
+            // A hint belongs to an option of the tab it was asked on.
+            onCurrentIndexChanged: if (root.ready) wSettings.hint("")
             PlainTabButton { text: root.lang() + qsTr("Options") }
             PlainTabButton { text: root.lang() + qsTr("Notices") }
             PlainTabButton { id: headsetButton; text: root.lang() + qsTr("Headset") }

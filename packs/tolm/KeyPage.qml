@@ -40,6 +40,7 @@ Item {
 
     function setKeyDefinition(category, index, args) {
         cbCategory.currentIndex = rowOfCategory(category)
+        cbCategory.chosen = cbCategory.currentIndex
         cbFunction.currentIndex = index
         var first = args && args.length > 0 ? String(args[0]) : ""
         tfArgument.text = kind() === "launch" ? first : ""
@@ -172,19 +173,35 @@ Item {
                     rowSpacing: 4
 
                     Label { text: qsTr("Now") }
-                    Label { objectName: "txtKeyFunction"; text: page.currentKey >= 0 ? page.currentText : qsTr("Click a key"); font.bold: true }
+                    Label {
+                        objectName: "txtKeyFunction"
+                        text: page.currentKey >= 0 ? page.currentText : qsTr("Click a key")
+                        font.bold: true
+                        // A long macro name wraps: the page keeps its width, its file pane in view.
+                        Layout.maximumWidth: 240
+                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    }
 
                     Label { text: qsTr("Category") }
                     ComboBox {
                         id: cbCategory
                         objectName: "cbCategory"
-                        Layout.preferredWidth: 240
-                        model: page.categories.map(function (c) { return page.tr(c.name) })
-                        onActivated: {
-                            cbFunction.currentIndex = 0
+                        // The choice a new language keeps: the box's texts change, not what it shows.
+                        property int chosen: 0
+                        onModelChanged: currentIndex = chosen
+                        // The hint line says what the shown category does, whether the user or a chosen key set it.
+                        function sayWhatItDoes() {
                             var e = page.entry()
                             if (page.host && e)
                                 page.host.hint(HintKeys.categoryKey(e.name))
+                        }
+                        onCurrentIndexChanged: sayWhatItDoes()
+                        Layout.preferredWidth: 240
+                        model: page.categories.map(function (c) { return page.tr(c.name) })
+                        onActivated: {
+                            chosen = currentIndex
+                            sayWhatItDoes()
+                            cbFunction.currentIndex = 0
                         }
                     }
 

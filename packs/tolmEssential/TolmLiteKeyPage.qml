@@ -34,6 +34,7 @@ Item {
     // category 1: [file name, folder, mode, count]; category 0: the stored texts, not shown.
     function setKeyDefinition(category, index, args) {
         cbCategory.currentIndex = category === 1 ? 1 : 0
+        cbCategory.chosen = cbCategory.currentIndex
         if (category === 1 && args && args.length > 3) {
             cbMacroMode.currentIndex = Math.max(0, Math.min(3, Number(args[2])))
             sbRepeat.value = Math.max(1, Number(args[3]))
@@ -127,19 +128,32 @@ Item {
                     Label { objectName: "txtKeyName"; text: page.currentKey >= 0 ? page.keyName(page.currentKey) : qsTr("Click a key"); font.bold: true }
 
                     Label { text: qsTr("Now") }
-                    Label { objectName: "txtKeyFunction"; text: page.currentKey >= 0 ? page.currentText : "-"; font.bold: true }
+                    Label {
+                        objectName: "txtKeyFunction"
+                        text: page.currentKey >= 0 ? page.currentText : "-"
+                        font.bold: true
+                        // A long macro name wraps: the page keeps its width, its file pane in view.
+                        Layout.maximumWidth: 240
+                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    }
 
                     Label { text: qsTr("Category") }
                     ComboBox {
                         id: cbCategory
                         objectName: "cbCategory"
-                        Layout.preferredWidth: 240
-                        model: page.categories.map(function (c) { return page.tr(c.name) })
-                        onActivated: {
+                        // The choice a new language keeps: the box's texts change, not what it shows.
+                        property int chosen: 0
+                        onModelChanged: currentIndex = chosen
+                        // The hint line says what the shown category does, whether the user or a chosen key set it.
+                        function sayWhatItDoes() {
                             var e = page.entry()
                             if (page.host && e)
                                 page.host.hint(HintKeys.categoryKey(e.name))
                         }
+                        onCurrentIndexChanged: sayWhatItDoes()
+                        Layout.preferredWidth: 240
+                        model: page.categories.map(function (c) { return page.tr(c.name) })
+                        onActivated: { chosen = currentIndex; sayWhatItDoes() }
                     }
 
                     Label { text: qsTr("Play"); visible: macroModeRow.visible }

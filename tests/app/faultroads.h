@@ -25,6 +25,7 @@
 #include "framework/macro.h"
 #include "framework/programfolder.h"
 #include "sim/quariln5/simquariln5.h"
+#include "sim/simbus.h"
 #include "sim/quarilr7rgb/simquarilr7rgb.h"
 #include "tests/app/openwindow.h"
 #include "tests/kit/faultrig.h"
@@ -202,10 +203,11 @@ enum class FaultRoad { AssignKey, BindMacro, ImportProfile, ChangeLighting, Rena
 class FaultRoadRun
 {
 public:
-    FaultRoadRun(const FaultFamily &family, DeviceFault fault)
+    // reports: how many more reports a device that goes takes first.
+    FaultRoadRun(const FaultFamily &family, DeviceFault fault, int reports = 1)
         : f(family),
-          w(family.productId, [this, fault](SimDevice *d) {
-              rig = std::make_unique<FaultRig>(d, fault);
+          w(family.productId, [this, fault, reports](SimDevice *d) {
+              rig = std::make_unique<FaultRig>(d, fault, reports);
               rig->start();
           })
     {
@@ -230,6 +232,22 @@ public:
             return false;
         page = qobject_cast<DevicePageWindow *>(w.window.data());
         return page;
+    }
+    // The same, on the device plugged in again when it went: what the device holds is what
+    // the new page shows.
+    bool replugAndRestart()
+    {
+        rig->clear();
+        SimDevice *sim = w.simulated.devices().front().get();
+        if (!sim->isPlugged())
+            w.simulated.bus().plug(sim);
+        return restart();
+    }
+    // The profile the page's profile list shows, -1 without one.
+    int shownProfile() const
+    {
+        QObject *menu = w.view ? w.find("menu") : nullptr;
+        return menu ? menu->property("currentProfile").toInt() : -1;
     }
     HIDDevice *device() const { return w.shell->devices.value(w.found.did); }
     QString macroFile(const QString &name, const QString &subfolder = QString()) const
@@ -291,7 +309,8 @@ public:
     }
     bool writesRefused() const { return rig->device()->refusedCount() > refusedBefore || !rig->device()->isPlugged(); }
 
-    const FaultFamily &f;
+    // A copy: a row may hand over a family it made for the call.
+    const FaultFamily f;
     std::unique_ptr<FaultRig> rig;
     OpenWindow w;
     QPointer<DevicePageWindow> page;
@@ -303,6 +322,8 @@ public:
     // The profile file the import road loads when it was made on another device (else the
     // road exports one from this device).
     QString profileFile;
+    // The macro file the road binds or removes.
+    QString roadFile;
 };
 
 // Where the program's settings name the text (a file's or folder's name): "file: key=value",
@@ -378,6 +399,7 @@ inline std::optional<bool> runRoad(FaultRoadRun &run, FaultRoad road, bool *read
     }
     if (!*ready)
         return std::nullopt;
+    run.roadFile = file;
     run.before = run.state();
     run.arm();
     std::optional<bool> answer;
@@ -389,8 +411,17 @@ inline std::optional<bool> runRoad(FaultRoadRun &run, FaultRoad road, bool *read
         answer = !page->profileLoad(0).isEmpty();
         break;
     case FaultRoad::ChangeLighting: f.changeLighting(page); break;
-    case FaultRoad::RemoveMacroFile: page->rmFile(file); break;
-    case FaultRoad::RemoveMacroFolder: page->rmdir(QFileInfo(file).absolutePath()); break;
+    // Asked whether the keys that play it may lose it: Remove.
+    case FaultRoad::RemoveMacroFile:
+        MsgBox::setAnswer(0);
+        page->rmFile(file);
+        MsgBox::setAnswer(-1);
+        break;
+    case FaultRoad::RemoveMacroFolder:
+        MsgBox::setAnswer(0);
+        page->rmdir(QFileInfo(file).absolutePath());
+        MsgBox::setAnswer(-1);
+        break;
     // Category 0 is the page's "Default".
     case FaultRoad::ResetKey: answer = f.assignKey(page, f.key, 0, 0); break;
     default: break;
@@ -479,6 +510,12 @@ inline void checkRoad()
     }
     const bool deviceUnchanged = after.memory == before.memory;
     const bool remove = road == int(FaultRoad::RemoveMacroFile) || road == int(FaultRoad::RemoveMacroFolder);
+    if (remove && !QFile::exists(run.roadFile) && !settingsName(before.files, QStringLiteral("fireball")).isEmpty()) {
+        // A macro a key played that went went from its keys: on the page and in the settings.
+        QCOMPARE(after.keyState, 0u);
+        const QString named = settingsName(after.files, QStringLiteral("fireball"));
+        QVERIFY2(named.isEmpty(), qPrintable(QStringLiteral("still named: ") + named));
+    }
 
     if (fault == int(DeviceFault::ReadsFailAtStart) && !deviceUnchanged) {
         // Written after reads that failed: only the write a device that read whole makes. One
@@ -515,9 +552,8 @@ inline void checkRoad()
         QVERIFY2(!*answer, "the operation answered success");
     QCOMPARE(after.keyState, before.keyState);
     QCOMPARE(after.lighting, before.lighting);
-    QStringList changed = changedFiles(before.files, after.files);
-    if (remove)
-        changed.removeIf([](const QString &p) { return p.startsWith(QLatin1String("Macro/")); });
+    // A removal the device did not take keeps the macro file too.
+    const QStringList changed = changedFiles(before.files, after.files);
     QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("changed: ") + changed.join(QLatin1String(", "))));
 }
 
@@ -584,8 +620,16 @@ inline void checkKeysFollow()
         QVERIFY(page->getKeyState(uint(f.key)) & 1);
     }
 
+    // The keyboards' share of macro space in use follows at once, as a restart counts it.
+    const auto macroSpace = [&run] {
+        QObject *keys = run.w.find("pageKeyAssignments");
+        return keys ? keys->property("macroUsed").toString() : QString();
+    };
+    const QString spaceShown = macroSpace();
+
     // A restart meets the key as it was left, and brings no removed macro back.
     QVERIFY(run.restart());
+    QCOMPARE(spaceShown, macroSpace());
     const QMap<QString, QByteArray> again = filesUnder(ProgramFolder::path());
     QVERIFY2(settingsName(again, gone).isEmpty(),
              qPrintable(QStringLiteral("named after a restart: ") + settingsName(again, gone)));

@@ -228,7 +228,7 @@ QRegularExpression productIdLiterals(const QList<HIDDevice::ClassEntry> &table)
 // the families not built yet.
 bool mayNameProductIds(const QString &relativePath)
 {
-    static const QRegularExpression modelTable(QStringLiteral("^devices/[^/]+/[^/]*models\\.(h|cpp)$"));
+    static const QRegularExpression modelTable(QStringLiteral("^(devices|libs)/[^/]+/[^/]*models\\.(h|cpp)$"));
     return modelTable.match(relativePath).hasMatch() || relativePath == QLatin1String("app/devicefamilies.cpp");
 }
 
@@ -243,6 +243,7 @@ private slots:
     void placesAgree_data();
     void placesAgree();
     void productIdsOnlyInModelTables();
+    void librariesIncludeNothingAboveThem();
     void addedModelReachesEveryPlace();
     void changedRowReachesDeviceAndPage_data();
     void changedRowReachesDeviceAndPage();
@@ -363,6 +364,33 @@ void TestDeviceTables::productIdsOnlyInModelTables()
     QVERIFY(!literal.match(QStringLiteral("0x0300B500")).hasMatch()); // a key function
     QVERIFY(!mayNameProductIds(QStringLiteral("devices/tolm/tolmui.cpp")));
     QVERIFY(mayNameProductIds(QStringLiteral("devices/tolm/tolmmodels.h")));
+}
+
+// The libraries stand beneath the program: none reaches up into its families, shell or windows.
+void TestDeviceTables::librariesIncludeNothingAboveThem()
+{
+    static const QRegularExpression upward(QStringLiteral("^\\s*#\\s*include\\s*[\"<](devices|framework|app|headset|hidrex)/"));
+    const QDir root(sourceFolder());
+    QStringList found;
+    int files = 0;
+    QDirIterator it(root.filePath(QStringLiteral("libs")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++files;
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (upward.match(lines.at(i)).hasMatch())
+                found << QStringLiteral("%1:%2: %3").arg(root.relativeFilePath(path)).arg(i + 1).arg(lines.at(i).trimmed());
+        }
+    }
+    QVERIFY(files > 10);
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+    // The scan finds what it is meant to find.
+    QVERIFY(upward.match(QStringLiteral("#include \"devices/korvoq7/korvoq7models.h\"")).hasMatch());
+    QVERIFY(!upward.match(QStringLiteral("#include \"libs/korvoq7/ketrelmodels.h\"")).hasMatch());
 }
 
 void TestDeviceTables::addedModelReachesEveryPlace()

@@ -8,8 +8,11 @@
 #include "framework/devicewindow/filedialogs.h"
 #include "framework/hiddevice.h"
 #include "framework/hiddeviceui.h"
+#include "framework/macro.h"
+#include "framework/osdnotices.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "platform/foreground/foregroundapp.h"
 #include "platform/input/scriptedinput.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
@@ -19,11 +22,13 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 #include <QQuickItem>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +50,20 @@ public:
     QString saveFile(QWidget *, const QString &, const QString &, const QString &) override { return saveAs; }
     QStringList filters;
     QString saveAs;
+};
+
+// The notices shown now, by id; none ends by itself.
+class NoticeLog : public OsdNotices
+{
+public:
+    int showTextWithResult(const QString &text, int, int, int, int) override
+    {
+        shown.insert(++last, text);
+        return last;
+    }
+    void removeOsd(int id) override { shown.remove(id); }
+    QMap<int, QString> shown;
+    int last = 0;
 };
 
 // Rows of one product id per family, by family name.
@@ -79,11 +98,23 @@ private slots:
     void hintLineSaysWhatACategoryDoes();
     void actionsSayHowTheyEnded_data();
     void actionsSayHowTheyEnded();
+    void savedMacroNamesTheLineItCannotRead_data();
+    void savedMacroNamesTheLineItCannotRead();
     void addKeyKeepsACombination();
+    void macroEditorKeepsItsLayout_data();
+    void keyPageKeepsItsWidth_data();
+    void keyPageKeepsItsWidth();
+    void macroEditorKeepsItsLayout();
     void macroButtonsStayOnScreenWhileRecording();
     void checkForNewPagesAnswers_data();
     void checkForNewPagesAnswers();
     void quickClickPicksAPoint_data();
+    void matchFieldsSayWhenTheProgramInFrontIsUnknown_data();
+    void failedProgramCheckIsShownOnThePage_data();
+    void failedProgramCheckIsShownOnThePage();
+    void checkEndsFollowTheLanguage_data();
+    void checkEndsFollowTheLanguage();
+    void matchFieldsSayWhenTheProgramInFrontIsUnknown();
     void quickClickPicksAPoint();
 };
 
@@ -400,13 +431,34 @@ void TestDeviceWindows::hintLineSaysWhatACategoryDoes()
     QVERIFY(!text.isEmpty());
     QCOMPARE(hintLine->property("text").toString(), text);
 
-    // Another language picked says the same hint in its words.
+    // The page that holds the box, and the hint of the category the box shows, in a language's words.
+    QObject *page = category;
+    while (page && !page->property("currentKey").isValid())
+        page = page->parent();
+    QVERIFY(page);
+    const auto shownHint = [&](const char *file) {
+        QVariant entry;
+        QMetaObject::invokeMethod(page, "entry", Q_RETURN_ARG(QVariant, entry));
+        const QString name = entry.toMap().value(QStringLiteral("name")).toString();
+        const QString key = QStringLiteral("KeyCategory") + QString(name).remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")));
+        return HintFile::read(w.folder.filePath(QLatin1String(file))).value(key);
+    };
+
+    // Another language picked says the hint of what the box shows in its words (a mouse's page
+    // reads its key again for the new language's profile names).
     const int chinese = 5;
     w.shell->settingsWindow->setExplainLanguage(chinese);
-    const QString chineseText = HintFile::read(w.folder.filePath(QStringLiteral("hints_zh.txt")))
-                                    .value(QStringLiteral("KeyCategoryMacro"));
-    QVERIFY(!chineseText.isEmpty() && chineseText != text);
+    const QString chineseText = shownHint("hints_zh.txt");
+    QVERIFY(!chineseText.isEmpty() && chineseText != shownHint("hints_en.txt"));
     QCOMPARE(hintLine->property("text").toString(), chineseText);
+
+    // A key chosen again shows its own category, and the hint line says what that one does.
+    w.shell->settingsWindow->setExplainLanguage(0);
+    QVERIFY(QMetaObject::invokeMethod(w.window, "selectKey", Q_ARG(int, qMax(0, page->property("currentKey").toInt()))));
+    QVERIFY2(category->property("currentText").toString() != QLatin1String("Macro"),
+             "the chosen key holds no macro on a new device");
+    QVERIFY(!shownHint("hints_en.txt").isEmpty());
+    QCOMPARE(hintLine->property("text").toString(), shownHint("hints_en.txt"));
 }
 
 void TestDeviceWindows::actionsSayHowTheyEnded_data()
@@ -447,6 +499,108 @@ void TestDeviceWindows::actionsSayHowTheyEnded()
     QVERIFY(told.isEmpty());
     PageDriver::click(w.find("btnResetProfileYes"), "btnResetProfileYes");
     QVERIFY2(last().endsWith(QLatin1String("is back to its defaults.")), qPrintable(last()));
+}
+
+void TestDeviceWindows::macroEditorKeepsItsLayout_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
+                 {"Tolm Lite", 0x7603}});
+}
+
+// A long macro opened in the editor: the file list beside it keeps its width, and the text shows
+// its scroll bar.
+void TestDeviceWindows::macroEditorKeepsItsLayout()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    auto *text = qobject_cast<QQuickItem *>(w.find("taMacro"));
+    QVERIFY(text);
+    QQuickItem *editor = text;
+    while (editor && editor->metaObject()->indexOfMethod("showFile(QVariant)") < 0)
+        editor = editor->parentItem();
+    QVERIFY(editor);
+    PageDriver::showTab(w, 1);
+    QTRY_VERIFY(editor->isVisible());
+    auto *pane = qobject_cast<QQuickItem *>(PageDriver::findDeep(editor, editor->property("paneName").toString()));
+    QVERIFY(pane);
+    QTRY_VERIFY(!pane->property("folder").toString().isEmpty());
+    const qreal paneWidth = pane->width();
+    QVERIFY(paneWidth > 100);
+    const QString name = QStringLiteral("a macro whose name is long enough to fill the whole line of the editor ") +
+                         QString(60, QLatin1Char('x')) + QStringLiteral(".ahk");
+    QByteArray lines;
+    for (int i = 0; i < 1200; ++i)
+        lines += "Sleep, 50\r\n";
+    const QString path = pane->property("folder").toString() + QLatin1Char('/') + name;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size());
+    file.close();
+    QVERIFY(QMetaObject::invokeMethod(pane, "choose", Q_ARG(QVariant, name)));
+    QTRY_COMPARE(text->property("lineCount").toInt(), 1200);
+    // The layouts settle at the next frames.
+    QTest::qWait(200);
+    QCOMPARE(pane->width(), paneWidth);
+    QQuickItem *label = nullptr;
+    for (QQuickItem *item : editor->findChildren<QQuickItem *>()) {
+        if (item->property("text").toString() == name && item->inherits("QQuickText"))
+            label = item;
+    }
+    QVERIFY(label);
+    const QRectF shown = label->mapRectToItem(editor, QRectF(0, 0, label->width(), label->height()));
+    QVERIFY2(shown.right() <= editor->width(), qPrintable(QString::number(shown.right())));
+    QQuickItem *view = text->parentItem();
+    while (view && !view->inherits("QQuickScrollView"))
+        view = view->parentItem();
+    QVERIFY(view);
+    QObject *vertical = nullptr;
+    for (QObject *child : view->findChildren<QObject *>()) {
+        if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Vertical)
+            vertical = child;
+    }
+    QVERIFY(vertical);
+    QCOMPARE(vertical->property("policy").toInt(), int(Qt::ScrollBarAlwaysOn));
+}
+
+void TestDeviceWindows::keyPageKeepsItsWidth_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
+                 {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}});
+}
+
+// A key playing a macro of a long name: the page's file pane, its buttons and the counts above
+// stay inside the window.
+void TestDeviceWindows::keyPageKeepsItsWidth()
+{
+    QFETCH(int, productId);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    QVERIFY(QTest::qWaitForWindowExposed(w.window));
+    auto *now = qobject_cast<QQuickItem *>(w.find("txtKeyFunction"));
+    QVERIFY(now);
+    QQuickItem *page = now;
+    while (page && !page->property("currentKey").isValid())
+        page = page->parentItem();
+    QVERIFY(page);
+    QObject *category = w.find("cbCategory");
+    QVERIFY(QMetaObject::invokeMethod(w.window, "selectKey", Q_ARG(int, 1)));
+    page->setProperty("currentKey", 1);
+    PageDriver::activate(category, "cbCategory", PageDriver::indexOfText(category, "Macro"));
+    page->setProperty("currentText", QStringLiteral("Macro: ") + QString(120, QLatin1Char('m')) + QStringLiteral(".ahk"));
+    QTRY_VERIFY(now->property("text").toString().endsWith(QLatin1String(".ahk")));
+    QTest::qWait(200);
+    const qreal right = page->width();
+    int looked = 0;
+    for (QQuickItem *item : page->findChildren<QQuickItem *>()) {
+        const QString name = item->objectName();
+        if (!item->isVisible() || name.isEmpty()
+            || !(name == QLatin1String("cbCategory") || name.startsWith(QLatin1String("fb")) || name.startsWith(QLatin1String("txt"))))
+            continue;
+        const QRectF r = item->mapRectToItem(page, QRectF(0, 0, item->width(), item->height()));
+        QVERIFY2(r.right() <= right + 1, qPrintable(QStringLiteral("%1 ends at %2 of %3").arg(name).arg(r.right()).arg(right)));
+        ++looked;
+    }
+    QVERIFY(looked >= 3);
 }
 
 // Ctrl+V typed into "Add key" stays one command; a modifier let go alone is a key of its own.
@@ -494,6 +648,57 @@ void TestDeviceWindows::addKeyKeepsACombination()
 }
 
 // Recording shows its lines as they come and keeps Save and New macro inside the window.
+void TestDeviceWindows::savedMacroNamesTheLineItCannotRead_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("answer");
+    const QString keys = QStringLiteral("Send {a down}\nSleep, 50\nSend {a up}");
+    // The editor is the same on every page: one mouse, one keyboard, the keyboard played by
+    // the program.
+    for (const auto &[family, productId] : {std::pair{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Tolm Lite", 0x7603}}) {
+        QTest::addRow("%s: every line reads", family) << productId << keys + QStringLiteral("\n\n; a note\nSend hello")
+                                                      << QStringLiteral("Macro saved.");
+        QTest::addRow("%s: a number too large", family)
+            << productId << QStringLiteral("Send {a down}\nSleep, 20\nSleep, 99999999999999999999\nSend {a up}\nSleep, 20")
+            << QStringLiteral("Macro saved. Line 3: the number is too large.");
+    }
+    const int drask = 0xB401;
+    QTest::newRow("a move beyond any screen") << drask << keys + QStringLiteral("\nMouseMove, 99999999, 5, 0, R")
+                                              << QStringLiteral("Macro saved. Line 4: the number is too large.");
+    QTest::newRow("a press count too large") << drask << QStringLiteral("Send {a 99999999999}")
+                                             << QStringLiteral("Macro saved. Line 1: the number is too large.");
+    QTest::newRow("a pause of no number") << drask << QStringLiteral("Sleep, 10 ms\nSleep, 99999999999999999999")
+                                          << QStringLiteral("Macro saved. Line 1: the number cannot be read.");
+    QTest::newRow("a key form without its brace") << drask << keys + QStringLiteral("\nSend {a down")
+                                                  << QStringLiteral("Macro saved. Line 4: the key command cannot be read.");
+    QTest::newRow("a line of no command") << drask << QStringLiteral("Send {a down}\nsleep, 10")
+                                          << QStringLiteral("Macro saved. Line 2 is not a macro command.");
+}
+
+// Save writes the text as typed, then names the first line the macro cannot play.
+void TestDeviceWindows::savedMacroNamesTheLineItCannotRead()
+{
+    QFETCH(int, productId);
+    QFETCH(QString, text);
+    QFETCH(QString, answer);
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    QSignalSpy told(w.window, SIGNAL(answered(QString)));
+    QVERIFY(told.isValid());
+    PageDriver::click(w.find("btnNewMacro"), "btnNewMacro");
+    QObject *editor = w.find("taMacro");
+    QVERIFY(editor);
+    QVERIFY(editor->setProperty("text", text));
+    PageDriver::click(w.find("btnSaveMacro"), "btnSaveMacro");
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last().value(0).toString(), answer);
+    const QString file = PageDriver::findDeep(w.view->rootObject(), QStringLiteral("fbMMMacro"))->property("currentPath").toString();
+    QFile saved(file);
+    QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(file));
+    QCOMPARE(Macro::decodeMacroText(saved.readAll()), text.split(QLatin1Char('\n')));
+}
+
 void TestDeviceWindows::macroButtonsStayOnScreenWhileRecording()
 {
     OpenWindow w{quint16(0xB401)};
@@ -636,6 +841,161 @@ void TestDeviceWindows::quickClickPicksAPoint()
     QTest::qWait(150);
     QVERIFY(!picking());
     QCOMPARE(lines->property("text").toString(), picked);
+}
+
+void TestDeviceWindows::matchFieldsSayWhenTheProgramInFrontIsUnknown_data()
+{
+    addFamilies({{"Drask", 0xB401}, {"Tolm", 0xB409}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}, {"Quaril RGB", 0xB500},
+                 {"Vellin Lite", 0xB40F}, {"Tolm Lite", 0x7603}, {"Quaril Lite", 0xB40E}});
+}
+
+// A window in front whose program cannot be found switches no profile: the page's program
+// fields say so, also once this program's own window is in front again, until another
+// program with a name comes to the front.
+void TestDeviceWindows::matchFieldsSayWhenTheProgramInFrontIsUnknown()
+{
+    QFETCH(int, productId);
+    FixedForegroundApp foreground;
+    ForegroundApp::setInstance(&foreground);
+    const auto desktop = qScopeGuard([] { ForegroundApp::setInstance(nullptr); });
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    if (!w.find("tfMatch0"))
+        QSKIP("the family's page has no program fields");
+    QObject *note = w.find("txtUnnamedProgram");
+    QVERIFY(note);
+    const auto inFront = [&](const QString &program, const QString &title) {
+        foreground.setFileName(program);
+        foreground.setWindowTitle(title);
+        w.shell->checkForegroundWindowFileName();
+        QMetaObject::invokeMethod(w.window, "refreshProfileMenu");
+        return note->property("visible").toBool() ? note->property("text").toString() : QString();
+    };
+    QCOMPARE(inFront(QStringLiteral("xterm"), QStringLiteral("Terminal")), QString());
+    const QString said = inFront(QString(), QStringLiteral("Calculator"));
+    QVERIFY2(said.contains(QLatin1String("\"Calculator\"")), qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String("could not be found")), qPrintable(said));
+    const QString self = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    QCOMPARE(inFront(self, QStringLiteral("Kelm")), said);
+    // No window in front is nothing to say.
+    QCOMPARE(inFront(QString(), QString()), QString());
+    QVERIFY(!inFront(QString(), QStringLiteral("Editor")).isEmpty());
+    QCOMPARE(inFront(QStringLiteral("xterm"), QStringLiteral("Terminal")), QString());
+}
+
+void TestDeviceWindows::failedProgramCheckIsShownOnThePage_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<QString>("address"); // "%1" is the test's host
+    QTest::addColumn<QString>("why");
+    for (const auto &[name, productId] : {std::pair{"Drask", 0xB401}, std::pair{"Tolm", 0xB409},
+                                           std::pair{"Korvo RGB", 0xB50A}, std::pair{"Quaril RGB", 0xB500}}) {
+        QTest::addRow("%s, list refused", name)
+            << productId << "%1/win/" << "The download failed. The download host refused it (it answered 404).";
+        QTest::addRow("%s, host not listening", name)
+            << productId << "http://127.0.0.1:1/win/" << "The download failed. The download host refused the connection.";
+    }
+}
+
+// "Check for a program update" that fails: once the box says so, the page's "Looking online"
+// notice is down and the newest program's field says the check failed, and why.
+void TestDeviceWindows::failedProgramCheckIsShownOnThePage()
+{
+    QFETCH(int, productId);
+    QFETCH(QString, address);
+    QFETCH(QString, why);
+    TestHttpServer server;
+    OpenWindow w{quint16(productId)};
+    QSettings *settings = ProgramFolder::settings();
+    settings->setValue(QStringLiteral("Download/urlWin"), address.contains(QLatin1String("%1")) ? address.arg(server.base()) : address);
+    settings->sync();
+    QVERIFY(w.open());
+    NoticeLog notices;
+    OsdNotices *shown = OsdNotices::instance();
+    OsdNotices::setInstance(&notices);
+    const auto back = qScopeGuard([shown] { OsdNotices::setInstance(shown); });
+    const QVariantList pages = w.view->rootObject()->property("pages").toList();
+    QObject *firmware = w.find("pageFirmware");
+    QVERIFY(firmware && pages.contains(QVariant::fromValue(firmware)));
+    w.find("tabs")->setProperty("currentIndex", int(pages.indexOf(QVariant::fromValue(firmware))));
+    QObject *newest = w.find("txtNewestProgram");
+    QVERIFY(newest);
+
+    // What the page showed while the box was up.
+    QStringList noticesAtTheBox;
+    QString fieldAtTheBox;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, &look, [&] {
+        MsgBox *box = w.shell->settingsWindow->msgBox();
+        if (box->isVisible() && fieldAtTheBox.isEmpty()) {
+            noticesAtTheBox = notices.shown.values();
+            fieldAtTheBox = newest->property("text").toString();
+        }
+    });
+    look.start();
+    BoxAnswerer box(0);
+    PageDriver::click(w.find("btnUpdateProgram"), "btnUpdateProgram");
+    QVERIFY2(!notices.shown.values().filter(QLatin1String("Looking online")).isEmpty(), "the page says it looks");
+    QTRY_VERIFY_WITH_TIMEOUT(!box.questions.isEmpty(), 20000);
+    QCOMPARE(box.questions.first().message, why);
+    QTRY_VERIFY(!fieldAtTheBox.isEmpty());
+    QVERIFY2(noticesAtTheBox.filter(QLatin1String("Looking online")).isEmpty(), qPrintable(noticesAtTheBox.join(QLatin1String(" | "))));
+    QCOMPARE(fieldAtTheBox, QStringLiteral("The check failed. ") + why);
+    QCOMPARE(newest->property("text").toString(), fieldAtTheBox);
+}
+
+void TestDeviceWindows::checkEndsFollowTheLanguage_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    for (const auto &[name, productId] : {std::pair{"Drask", 0xB401}, std::pair{"Korvo RGB", 0xB50A}}) {
+        QTest::addRow("%s, firmware list refused", name)
+            << productId << "btnUpdateFirmware" << "txtNewestFirmware"
+            << "The download failed. The download host refused it (it answered 404)."
+            << "下载失败。下载服务器拒绝了请求（它返回了 404）。";
+        QTest::addRow("%s, program check refused", name)
+            << productId << "btnUpdateProgram" << "txtNewestProgram"
+            << "The check failed. The download failed. The download host refused it (it answered 404)."
+            << "检查失败。下载失败。下载服务器拒绝了请求（它返回了 404）。";
+    }
+}
+
+// Why a check ended, shown on the firmware page before the language is switched, is shown in
+// the new language after it.
+void TestDeviceWindows::checkEndsFollowTheLanguage()
+{
+    QFETCH(int, productId);
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    TestHttpServer server; // serves nothing: every list is refused
+    OpenWindow w{quint16(productId)};
+    QSettings *settings = ProgramFolder::settings();
+    settings->setValue(QStringLiteral("Download/urlWin"), server.base() + QStringLiteral("/win/"));
+    settings->setValue(QStringLiteral("Download/urlFW"), server.base() + QStringLiteral("/fw/"));
+    settings->sync();
+    QVERIFY(w.open());
+    const QVariantList pages = w.view->rootObject()->property("pages").toList();
+    QObject *firmware = w.find("pageFirmware");
+    QVERIFY(firmware && pages.contains(QVariant::fromValue(firmware)));
+    w.find("tabs")->setProperty("currentIndex", int(pages.indexOf(QVariant::fromValue(firmware))));
+    // The automatic firmware check has ended on the refused list.
+    QTRY_VERIFY_WITH_TIMEOUT(!w.shell->settingsWindow->firmwareCheckEnd(w.window->deviceType()).isEmpty(), 10000);
+    BoxAnswerer box(0);
+    QObject *shown = w.find(field.toLatin1().constData());
+    QVERIFY(shown);
+    PageDriver::click(w.find(button.toLatin1().constData()), button.toLatin1().constData());
+    QTRY_COMPARE_WITH_TIMEOUT(shown->property("text").toString(), english, 10000);
+    QTRY_VERIFY(!w.shell->settingsWindow->msgBox()->isVisible());
+
+    w.shell->settingsWindow->setExplainLanguage(5);
+    const auto english_ = qScopeGuard([&] { w.shell->settingsWindow->setExplainLanguage(0); });
+    QTRY_COMPARE(shown->property("text").toString(), chinese);
 }
 
 QTEST_MAIN(TestDeviceWindows)

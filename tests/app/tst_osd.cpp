@@ -6,6 +6,8 @@
 #include "tests/kit/testkit.h"
 
 #include <QDir>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QResource>
 #include <QSettings>
@@ -63,10 +65,15 @@ private slots:
     void fixedKinds_data();
     void fixedKinds();
     void noticeIdsRemoveTheirNotice();
+    void noticeEndsWhenClicked_data();
+    void noticeEndsWhenClicked();
+    void noticeGivenNoTimeDoesNotStay();
     void noticesAtOnePlaceDoNotCoverEachOther_data();
     void noticesAtOnePlaceDoNotCoverEachOther();
     void noticesShowTheirWordsInsideTheScreen_data();
     void noticesShowTheirWordsInsideTheScreen();
+    void longNoticeBreaksIntoReadableLines_data();
+    void longNoticeBreaksIntoReadableLines();
     void bluePrintTakesStoredLook();
     void pressLeavesHole();
     void windowCoversScreen();
@@ -187,6 +194,53 @@ void TestOsd::noticeIdsRemoveTheirNotice()
     QTRY_COMPARE(notices(osd).size(), 1);
 }
 
+void TestOsd::noticeEndsWhenClicked_data()
+{
+    QTest::addColumn<bool>("fit");
+    QTest::newRow("with a compositor") << false;
+    QTest::newRow("cut to the notices") << true;
+}
+
+// A click on a notice ends it; the window takes the pointer over its notices only, so a click
+// beside them reaches the desktop below.
+void TestOsd::noticeEndsWhenClicked()
+{
+    QFETCH(bool, fit);
+    TempProgramFolder folder;
+    OSD::setFitToNotices(fit);
+    OSD osd(nullptr);
+    OSD::setFitToNotices(std::nullopt);
+    osd.showTextWithResult(QStringLiteral("Tea is ready"), 4, 0, 60000u, -1);
+    osd.showTextWithResult(QStringLiteral("Stays"), 0, 0, 60000u, -1);
+    QTRY_VERIFY(osd.isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&osd));
+    QVERIFY(!(osd.windowFlags() & Qt::WindowTransparentForInput));
+    const QList<QQuickItem *> items = itemsNamed(osd.view()->rootObject(), QStringLiteral("osdNotice"));
+    QCOMPARE(items.size(), 2);
+    const QRect notice = items.first()->mapRectToScene(QRectF(0, 0, items.first()->width(), items.first()->height()))
+                             .toAlignedRect();
+    const QRect other = items.last()->mapRectToScene(QRectF(0, 0, items.last()->width(), items.last()->height()))
+                            .toAlignedRect();
+    QTRY_COMPARE(osd.mask().rectCount(), 2);
+    QVERIFY(osd.mask().contains(notice.center()) && osd.mask().contains(other.center()));
+    QVERIFY(!osd.mask().contains(QPoint(notice.right() + 20, notice.center().y())));
+    QTest::mouseClick(osd.view(), Qt::LeftButton, {}, notice.center());
+    QTRY_COMPARE(notices(osd).size(), 1);
+    QCOMPARE(notices(osd).first().message, QStringLiteral("Stays"));
+    QTRY_COMPARE(osd.mask().rectCount(), 1);
+    QVERIFY(osd.mask().contains(other.center()) && !osd.mask().contains(notice.center()));
+}
+
+// A notice asked for no time (a timer's notice with no lead before its alarm) never stays
+// on the screen for good.
+void TestOsd::noticeGivenNoTimeDoesNotStay()
+{
+    TempProgramFolder folder;
+    OSD osd(nullptr);
+    osd.showTextWithResult(QStringLiteral("Lead zero"), 3, 0, 0u, -1);
+    QTRY_COMPARE(notices(osd).size(), 0);
+}
+
 void TestOsd::noticesAtOnePlaceDoNotCoverEachOther_data()
 {
     QTest::addColumn<int>("position");
@@ -246,6 +300,57 @@ void TestOsd::noticesShowTheirWordsInsideTheScreen()
                                              {QStringLiteral("notice"), QStringLiteral("English")});
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1String("; "))));
     QCOMPARE(notices(osd).value(0).shownText, text);
+}
+
+void TestOsd::longNoticeBreaksIntoReadableLines_data()
+{
+    QTest::addColumn<int>("fontSize");
+    QTest::newRow("S") << 0;
+    QTest::newRow("M") << 1;
+    QTest::newRow("L") << 2;
+    QTest::newRow("XL") << 3;
+}
+
+// A long notice (a firmware update's failure) on a wide screen breaks into lines no wider
+// than a device window; the S size reads like the program's own words, each size a step up.
+void TestOsd::longNoticeBreaksIntoReadableLines()
+{
+    QFETCH(int, fontSize);
+    TempProgramFolder folder;
+    OSD osd(nullptr);
+    const QString failure = QStringLiteral("The firmware could not be written: the keyboard did not answer after the "
+                                           "third block. Unplug it, plug it in again and start the update once more.");
+    osd.showTextWithResult(QStringLiteral("short"), 4, 0, 60000u, -1);
+    QQuickItem *root = osd.view()->rootObject();
+    root->setProperty("desktopWidth", 1920);
+    root->setProperty("desktopHeight", 1080);
+    osd.showTextWithResult(failure, 4, fontSize, 60000u, -1);
+    osd.view()->grabFramebuffer();
+    const QList<QQuickItem *> items = itemsNamed(root, QStringLiteral("osdNotice"));
+    QCOMPARE(items.size(), 2);
+    QQuickItem *notice = items.last();
+    QVERIFY2(notice->width() <= 1024 - 2 * 40, qPrintable(QStringLiteral("%1 wide").arg(notice->width())));
+    QQuickItem *label = nullptr;
+    for (QQuickItem *child : notice->childItems()) {
+        if (child->inherits("QQuickText"))
+            label = child;
+    }
+    QVERIFY(label);
+    QVERIFY2(label->property("lineCount").toInt() >= 2, qPrintable(QStringLiteral("%1 lines, %2 x %3").arg(label->property("lineCount").toInt()).arg(label->width()).arg(label->height())));
+    const QStringList found = PageWalk::look(root, QRectF(0, 0, root->width(), root->height()), {},
+                                             {QStringLiteral("notice"), QStringLiteral("English")});
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1String("; "))));
+    const QList<int> sizes = [&] {
+        QList<int> l;
+        for (const QVariant &v : root->property("fontSizes").toList())
+            l << v.toInt();
+        return l;
+    }();
+    QCOMPARE(sizes.size(), 4);
+    const int ordinary = QFontInfo(QGuiApplication::font()).pixelSize();
+    QVERIFY2(sizes.at(0) <= ordinary * 3 / 2, qPrintable(QStringLiteral("S is %1 px, the program's words %2 px").arg(sizes.at(0)).arg(ordinary)));
+    if (fontSize > 0)
+        QVERIFY(sizes.at(fontSize) > sizes.at(fontSize - 1));
 }
 
 void TestOsd::bluePrintTakesStoredLook()
@@ -313,8 +418,11 @@ void TestOsd::windowCoversScreen()
     QCOMPARE(osd.view()->objectProperty(QString(), "desktopHeight").toInt(), screen.height());
     QVERIFY(osd.isVisible());
     QVERIFY(osd.testAttribute(Qt::WA_TranslucentBackground));
-    // The notices never take the pointer from the desktop below.
-    QVERIFY(osd.windowFlags() & Qt::WindowTransparentForInput);
+    // The notices never take the pointer from the desktop below them.
+    osd.showTextWithResult(QStringLiteral("Hello"), 0, 1, 60000u, -1);
+    QTRY_VERIFY(!osd.mask().isEmpty());
+    QVERIFY(!osd.mask().contains(osd.rect().center()));
+    QVERIFY(!osd.mask().contains(osd.rect().bottomRight()));
 }
 
 void TestOsd::withoutCompositorTheWindowIsCutToTheNotices()

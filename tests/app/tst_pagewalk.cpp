@@ -43,8 +43,6 @@ const QList<Known> &knownFindings()
          "an editor names its file by its place on disk, the program's folders included"},
         {QRegularExpression(QStringLiteral(R"re(^english: \S*cbNoticeKey "[^"]*" )re")),
          "a key is named by the legend printed on it"},
-        {QRegularExpression(QStringLiteral(R"re(^elided: \S*/Label "/)re")),
-         "an editor's file path longer than its line is shortened in its middle, the file's name kept"},
     };
     return known;
 }
@@ -135,11 +133,14 @@ void findEnglish(QQuickItem *item, const QString &suffix, QStringList &found)
     if (QByteArray(item->metaObject()->className()).startsWith("KeyboardPicture")
         || item->objectName() == QLatin1String("ddlExplainLanguage"))
         return;
-    // What a user typed or a file holds is no text of the page.
+    // What a user typed or a file holds is no text of the page, nor the name of a file the walk
+    // gave a pane.
     const bool typed = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
-    const QString text = item->inherits("QQuickComboBox") ? item->property("displayText").toString()
-                         : typed                          ? QString()
-                                                          : item->property("text").toString();
+    static const QString fileName = PageWalk::longFileName();
+    QString text = item->inherits("QQuickComboBox") ? item->property("displayText").toString()
+                   : typed                          ? QString()
+                                                    : item->property("text").toString();
+    text.remove(fileName);
     for (auto m = word.globalMatch(text); m.hasNext();) {
         const QString w = m.next().captured();
         if (translatedWords().contains(w)) {
@@ -271,6 +272,7 @@ private slots:
     void walkSeesWhatAUserSees();
     void walkSeesEnglishLeft();
     void walkSeesAnElidedCap();
+    void walkTakesWordsWholeOnPointing();
     void walkSeesFiguresNoOneCanRead();
     void startsInTheStoredLanguage();
     void devicePagesFit_data();
@@ -446,6 +448,41 @@ void TestPageWalk::walkSeesAnElidedCap()
     QVERIFY2(found.first().contains(QStringLiteral("key14")), qPrintable(found.first()));
 }
 
+// Words cut short whose whole show on pointing at them are no finding; words cut short with
+// no tip, or run out of their control, are.
+void TestPageWalk::walkTakesWordsWholeOnPointing()
+{
+    FixturePage fixture;
+    QQuickItem *root = fixture.load(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Item {
+            width: 400; height: 300
+            Label { objectName: "tipped"; x: 10; y: 10; width: 60; elide: Text.ElideMiddle; text: "A long file name here"; ToolTip.text: text }
+            Label { objectName: "untipped"; x: 10; y: 40; width: 60; elide: Text.ElideMiddle; text: "A long file name here" }
+            ItemDelegate {
+                objectName: "entry"; x: 10; y: 70; width: 80; text: "A long file name here"
+                contentItem: Label { text: parent.text; elide: Text.ElideMiddle }
+            }
+            ItemDelegate {
+                objectName: "tippedEntry"; x: 10; y: 110; width: 80; text: "A long file name here"
+                contentItem: Label { text: parent.text; elide: Text.ElideMiddle }
+                ToolTip.text: text
+            }
+            ItemDelegate { objectName: "plain"; x: 10; y: 150; width: 80; text: "A long file name here" }
+        }
+    )");
+    QVERIFY2(root, qPrintable(fixture.view.errors().value(0).toString()));
+    fixture.view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fixture.view));
+    fixture.view.grabFramebuffer();
+    QStringList found = PageWalk::look(root, QRectF(0, 0, 400, 300), {}, {QStringLiteral("fixture"), QStringLiteral("English")});
+    for (QString &f : found)
+        f = f.section(QLatin1Char(' '), 0, 1);
+    found.sort();
+    QCOMPARE(found, (QStringList{QStringLiteral("cut: plain"), QStringLiteral("elided: entry"), QStringLiteral("elided: untipped")}));
+}
+
 // A program whose stored language is Chinese speaks it from its first page on.
 void TestPageWalk::startsInTheStoredLanguage()
 {
@@ -490,7 +527,8 @@ void TestPageWalk::devicePagesFit()
     w.shell->settingsWindow->setExplainLanguage(language);
     const QSet<QString> words = namesOf(w.view->rootObject(), w.folder.filePath(QStringLiteral("hints_en.txt")));
     const QString spoken = languageName(language);
-    QStringList found;
+    // Every file pane has a file of a long name chosen, which its page names.
+    QStringList found = PageWalk::chooseLongNames(w.view->rootObject(), spoken);
     if (buttons) {
         QObject *selector = w.find("cbKey");
         if (buttons->property("currentButton").toInt() != 3 || !selector
@@ -549,8 +587,27 @@ void TestPageWalk::devicePagesFit()
     const int count = category->property("count").toInt();
     // The Tolm Lite's keys only keep their own effect or also play a macro.
     QVERIFY(count > (subject == 0x7603 ? 1 : 2));
+    // A key of its own chosen, to be given the macro of a long name: the "Now" line names it.
+    QQuickItem *keyPage = item(w.find("txtKeyFunction"));
+    while (keyPage && !keyPage->property("currentKey").isValid())
+        keyPage = keyPage->parentItem();
+    if (keyPage && keyPage->property("currentKey").toInt() < 0) {
+        QMetaObject::invokeMethod(w.window, "selectKey", Q_ARG(int, 1));
+        keyPage->setProperty("currentKey", 1);
+    }
+    bool assigned = false;
     for (int c = 0; c < count; ++c) {
         PageDriver::activate(category, "cbCategory", c);
+        QObject *macros = w.find("fbKAMacro");
+        if (!assigned && macros && macros->property("visible").toBool() && w.find("btnAssign")) {
+            found << PageWalk::chooseLongNames(macros, spoken);
+            PageDriver::click(w.find("btnAssign"), "btnAssign");
+            QCoreApplication::processEvents();
+            assigned = true;
+            const QString now = w.find("txtKeyFunction") ? w.find("txtKeyFunction")->property("text").toString() : QString();
+            if (!now.contains(PageWalk::longFileName()))
+                found << QStringLiteral("not named: txtKeyFunction \"%1\" after the macro was assigned [%2]").arg(now, spoken);
+        }
         const QString state = QStringLiteral("%1 category %2").arg(keys->objectName(), category->property("displayText").toString());
         found << lookAt(w.view, keys, words, {state, spoken}, translated);
         // The hint a category asks for is a text of the hint files, never its key.
@@ -593,6 +650,9 @@ void TestPageWalk::settingsPagesFit()
         QQuickItem *page = w.show(i);
         QVERIFY(page);
         const QString name = QStringLiteral("settings tab %1").arg(i);
+        // A pane starts on the turn after its tab is made.
+        QCoreApplication::processEvents();
+        found << PageWalk::chooseLongNames(page, QStringLiteral("%1, %2").arg(name, languageName(language)));
         found << lookAt(w.view, page, w.words, {name, languageName(language)});
         Screenshot::keep(w.view->grabFramebuffer(), QStringLiteral("walk-settings-%1-%2.png").arg(language).arg(i));
     }
@@ -771,6 +831,7 @@ void TestPageWalk::wordsSayWhatTheyAre_data()
     QTest::newRow("Vellin Lite heading") << 0xB40F << "txtDeviceName" << "listed";
     QTest::newRow("Quaril R7 RGB heading") << 0xB506 << "txtDeviceName" << "listed";
     QTest::newRow("Tolm Lite macro folder") << 0x7603 << "fbMMMacro" << "folder";
+    QTest::newRow("Drask timer mode 1") << 0xB401 << "rbTimerMode1" << "timer mode";
 }
 
 void TestPageWalk::wordsSayWhatTheyAre()
@@ -806,6 +867,17 @@ void TestPageWalk::wordsSayWhatTheyAre()
         const QString place = heading->property("place").toString();
         QVERIFY2(!name.isEmpty() && place.startsWith(QLatin1String("Folder ")) && place.endsWith(name),
                  qPrintable(name + QLatin1String(": ") + place));
+    } else if (check == QLatin1String("timer mode")) {
+        // A timer of mode 1 runs once, as mode 0 does, and only a double press ends it sooner;
+        // mode 2 alone starts again by itself. In each language.
+        for (const auto &language : languages) {
+            w.shell->settingsWindow->setExplainLanguage(language.index);
+            const QString stops = w.find("rbTimerMode0")->property("text").toString();
+            const QString once = found->property("text").toString();
+            const QString again = w.find("rbTimerMode2")->property("text").toString();
+            QVERIFY2(!stops.isEmpty() && once.startsWith(stops) && !once.contains(again),
+                     qPrintable(QStringLiteral("%1: \"%2\" beside \"%3\" and \"%4\"").arg(QLatin1String(language.name), once, stops, again)));
+        }
     } else if (check == QLatin1String("purpose")) {
         QVERIFY2(!found->property("purpose").toString().isEmpty(), "the button does not say what it does");
     } else {

@@ -474,7 +474,9 @@ void TestProfileSwitching::activeWindowSwitchesOnceAndIsLookedUpOnce()
         XSync(x, False);
     };
     const Window ours = makeWindow(QCoreApplication::applicationPid());
-    const Window anonymous = makeWindow(0);
+    // Every window made here is this program's, which the server names; an id whose client
+    // part names no client of the server has no program to find.
+    const Window anonymous = Window(0x1f400001);
     activate(ours);
 
     X11ForegroundApp desktop(server->displayName());
@@ -495,7 +497,7 @@ void TestProfileSwitching::activeWindowSwitchesOnceAndIsLookedUpOnce()
     QTRY_VERIFY((widget->checkForegroundWindowFileName(), desktop.lookUps() == 2));
     QCOMPARE(calls, QStringList{self});
 
-    // A window without a process id is an unreadable program: one switch to the empty name.
+    // A window whose program cannot be found: one switch to the empty name.
     activate(anonymous);
     QTRY_VERIFY((widget->checkForegroundWindowFileName(), desktop.lookUps() == 3));
     for (int i = 0; i < 3; ++i)

@@ -111,6 +111,7 @@ public:
         simulation.reset();
         headsets.reset();
         qunsetenv("KELM_SIMULATE");
+        readFromDiskAgain();
         return quitted;
     }
 
@@ -174,6 +175,19 @@ public:
     std::unique_ptr<SimulatedDevices> simulation;
     std::unique_ptr<SimulatedHeadsetDrivers> headsets;
     std::unique_ptr<Widget> widget;
+
+private:
+    // The next start reads the settings files as a new process does, as text: the process
+    // keeps what it parsed of a file (with the values' types as they were set) until the file
+    // changes on disk.
+    static void readFromDiskAgain()
+    {
+        for (QDirIterator it(ProgramFolder::path(), {QStringLiteral("*.ini")}, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile f(it.next());
+            if (f.open(QIODevice::ReadWrite))
+                f.setFileTime(f.fileTime(QFileDevice::FileModificationTime).addSecs(-2), QFileDevice::FileModificationTime);
+        }
+    }
 };
 
 // The files of the settings folder, by their place in it.
@@ -295,7 +309,33 @@ struct Walked
     QString key;
     QString kind;
     QVariant shown;
+    QVariant before; // what it showed before the walk set it
 };
+
+// The languages of the language list a device window is read back in: Chinese, whose
+// translation the packs carry, and English again.
+constexpr int english = 0;
+constexpr int chinese = 5;
+
+void switchLanguage(ProgramRun &run, int language)
+{
+    run.widget->settingsWindow->setExplainLanguage(language);
+    QCoreApplication::processEvents();
+}
+
+// Shows the page with the file the walk made on it chosen again, as a user chooses it after a
+// restart. False when the file is not there to choose.
+bool showPageWithFile(OpenedWindow &w, int page, const Subject &subject, const QHash<int, RememberWalk::MadeFile> &made)
+{
+    showPage(w, page, subject);
+    const auto it = made.constFind(page);
+    if (it == made.cend())
+        return true;
+    QQuickItem *at = w.pages.at(page);
+    if (auto *pane = PageDriver::findDeep(at, it->pane); pane && pane->property("currentFile").toString() == it->file)
+        return true;
+    return RememberWalk::chooseFile(w.view, at, *it);
+}
 
 // The profile buttons of a device window, in their order; none for a window without profiles.
 QList<QQuickItem *> profileButtons(const OpenedWindow &w)
@@ -374,6 +414,7 @@ private slots:
     void everyControlComesBack_data();
     void everyControlComesBack();
     void walkerSetsEachKindAsAUser();
+    void walkerMakesAFileForAPageThatEditsOne();
     void headsetButtonComesBack_data();
     void headsetButtonComesBack();
 };
@@ -412,6 +453,7 @@ void TestRememberWalk::everyControlComesBack()
     BoxAnswerer answers(0);
 
     QList<Walked> walked;
+    QHash<int, RememberWalk::MadeFile> walkedFiles;
     QStringList failures;
     QMap<QString, QByteArray> left;
     int pageCount = 0;
@@ -427,6 +469,8 @@ void TestRememberWalk::everyControlComesBack()
         // first one's new value belongs to the device, not the profile, and is walked once.
         QHash<QString, std::pair<QVariant, QVariant>> firstProfile;
         QSet<QString> viewOnly;
+        // The files the walk made on pages that edit a file (a timer page), by page.
+        QHash<int, RememberWalk::MadeFile> files;
         for (int profile = 0; profile < profileCount; ++profile) {
         QVERIFY2(chooseProfile(w, run, profile), qPrintable(QStringLiteral("profile %1 did not become the active one").arg(profile + 1)));
         for (int p = 0; p < w.pages.size(); ++p) {
@@ -436,6 +480,15 @@ void TestRememberWalk::everyControlComesBack()
             QStringList views;
             QStringList perDevice;
             QStringList compared;
+            // A page that edits a file is given one, as a user makes it with New.
+            // The notices refer to a sound and a timer file: a user makes one before switching
+            // its notice on, and the switch is then kept with the file.
+            if (profile == 0 && subject->kind == Kind::Device) {
+                if (const auto made = RememberWalk::makeFile(w.view, page))
+                    files.insert(p, *made);
+                for (const QString &pane : {QStringLiteral("fbNASound"), QStringLiteral("fbNATimer")})
+                    RememberWalk::makeFile(w.view, page, pane);
+            }
             // Controls an earlier one showed or enabled are walked in a further round.
             QSet<QString> seen;
             QList<RememberWalk::Control> round = RememberWalk::controlsOf(page);
@@ -490,7 +543,7 @@ void TestRememberWalk::everyControlComesBack()
                     compared << control.key.section(QLatin1Char('/'), -1);
                 if (profile == 0)
                     firstProfile.insert(first, {before, control.item ? RememberWalk::valueOf(control.item) : QVariant()});
-                walked << Walked{profile, p, control.key, control.kind, {}};
+                walked << Walked{profile, p, control.key, control.kind, {}, before};
             }
             QList<RememberWalk::Control> next;
             for (const RememberWalk::Control &c : RememberWalk::controlsOf(page)) {
@@ -515,7 +568,8 @@ void TestRememberWalk::everyControlComesBack()
         }
         }
         // What the page shows in each profile when the user quits is what must come back; the
-        // last profile walked is the active one again at the quit.
+        // last profile walked is the active one again at the quit. A device window shows the
+        // same in another language, and in English again.
         for (int profile = 0; profile < profileCount; ++profile) {
             QVERIFY(chooseProfile(w, run, profile));
             for (Walked &c : walked) {
@@ -524,7 +578,24 @@ void TestRememberWalk::everyControlComesBack()
                 showPage(w, c.page, *subject);
                 c.shown = RememberWalk::valueOf(RememberWalk::find(w.pages.at(c.page), c.key));
             }
+            if (subject->kind != Kind::Device)
+                continue;
+            for (const int language : {chinese, english}) {
+                switchLanguage(run, language);
+                for (const Walked &c : std::as_const(walked)) {
+                    if (c.profile != profile)
+                        continue;
+                    showPage(w, c.page, *subject);
+                    const QVariant shown = RememberWalk::valueOf(RememberWalk::find(w.pages.at(c.page), c.key));
+                    if (shown != c.shown)
+                        failures << QStringLiteral("in %1, %2%3: %4 (%5) was %6, shows %7")
+                                        .arg(language == chinese ? QStringLiteral("Chinese") : QStringLiteral("English again"),
+                                             w.pageNames.at(c.page), profileName(profile, profileCount), c.key, c.kind,
+                                             c.shown.toString(), shown.toString());
+                }
+            }
         }
+        walkedFiles = files;
         left = run.deviceState();
         QVERIFY2(!walked.isEmpty(), "no control set anything");
         QVERIFY2(run.quit(), "the program did not quit");
@@ -549,7 +620,8 @@ void TestRememberWalk::everyControlComesBack()
         for (const Walked &c : walked) {
             if (c.profile != profile)
                 continue;
-            showPage(w, c.page, *subject);
+            if (!showPageWithFile(w, c.page, *subject, walkedFiles))
+                failures << QStringLiteral("after the restart, %1: the file %2 is not listed").arg(w.pageNames.at(c.page), walkedFiles.value(c.page).file);
             const QVariant shown = RememberWalk::valueOf(RememberWalk::find(w.pages.at(c.page), c.key));
             const QString where = QStringLiteral("%1%2: %3 (%4)").arg(w.pageNames.at(c.page), profileName(profile, profileCount), c.key, c.kind);
             // What the page shows after the restart is what the device holds.
@@ -571,8 +643,45 @@ void TestRememberWalk::everyControlComesBack()
         if (after.value(it.key()) != it.value())
             failures << QStringLiteral("showing the pages changed the device's %1").arg(it.key());
     }
-    qInfo("%s: %d controls kept over %d pages and %d profiles; not kept by design: %s", subject->name, int(walked.size()), pageCount,
-          profileCount, qPrintable(excused.isEmpty() ? QStringLiteral("none") : excused.join(QStringLiteral("; "))));
+    // The switches the walk turned on, turned off again: off is stored too, and comes back
+    // off after a further restart.
+    QList<Walked> turnedOff;
+    for (int profile = 0; profile < profileCount && failures.isEmpty(); ++profile) {
+        QVERIFY(chooseProfile(w, again, profile));
+        for (const Walked &c : std::as_const(walked)) {
+            if (c.profile != profile || c.kind != QLatin1String("switch") || c.before != QVariant(false) || c.shown != QVariant(true))
+                continue;
+            showPageWithFile(w, c.page, *subject, walkedFiles);
+            QQuickItem *item = RememberWalk::find(w.pages.at(c.page), c.key);
+            if (!item || !item->isVisible() || !item->isEnabled() || RememberWalk::valueOf(item) != QVariant(true))
+                continue;
+            RememberWalk::restore(w.view, RememberWalk::Control{c.key, c.kind, item}, c.before);
+            if (QQuickItem *now = RememberWalk::find(w.pages.at(c.page), c.key); now && RememberWalk::valueOf(now) == c.before)
+                turnedOff << c;
+        }
+    }
+    if (!turnedOff.isEmpty()) {
+        QVERIFY2(again.quit(), "the program did not quit");
+        ProgramRun third(ids);
+        QTest::qWait(200);
+        OpenedWindow w3 = open(third, *subject);
+        QVERIFY2(w3.view && w3.pages.size() == pageCount, "the window did not open a third time");
+        for (int profile = 0; profile < profileCount; ++profile) {
+            QVERIFY(chooseProfile(w3, third, profile));
+            for (const Walked &c : std::as_const(turnedOff)) {
+                if (c.profile != profile)
+                    continue;
+                showPageWithFile(w3, c.page, *subject, walkedFiles);
+                const QVariant shown = RememberWalk::valueOf(RememberWalk::find(w3.pages.at(c.page), c.key));
+                if (shown != c.before)
+                    failures << QStringLiteral("%1%2: %3 (%4) turned off again came back %5 after a further restart")
+                                    .arg(w3.pageNames.at(c.page), profileName(profile, profileCount), c.key, c.kind, shown.toString());
+            }
+        }
+    }
+    qInfo("%s: %d controls kept over %d pages and %d profiles, %d switches off again; files made: %d; not kept by design: %s",
+          subject->name, int(walked.size()), pageCount, profileCount, int(turnedOff.size()), int(walkedFiles.size()),
+          qPrintable(excused.isEmpty() ? QStringLiteral("none") : excused.join(QStringLiteral("; "))));
     for (const QString &f : std::as_const(failures))
         qWarning("%s", qPrintable(f));
     QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 controls came back otherwise or could not be set (above)").arg(failures.size())));
@@ -627,6 +736,59 @@ void TestRememberWalk::walkerSetsEachKindAsAUser()
                                  QStringLiteral("typed spin box"), QStringLiteral("arrowsOnly spin box"),
                                  QStringLiteral("text text")}));
     QCOMPARE(problems, QStringList{QStringLiteral("arrowsOnly: typed 1 and Enter, it shows 0")});
+}
+
+// A page whose controls wait for a file: the walker makes one with the pane's New and chooses
+// it again later with a click on its entry; a page with controls of its own gets none.
+void TestRememberWalk::walkerMakesAFileForAPageThatEditsOne()
+{
+    QTemporaryDir dir;
+    QFile qml(dir.filePath(QStringLiteral("page.qml")));
+    QVERIFY(qml.open(QIODevice::WriteOnly));
+    qml.write(R"(
+        import QtQuick
+        import QtQuick.Controls
+        Row {
+            width: 600; height: 300
+            Column {
+                id: pane
+                objectName: "fbTimers"
+                width: 200
+                property var files: ["Old.ini"]
+                property string currentFile: ""
+                readonly property string currentPath: currentFile === "" ? "" : "/t/" + currentFile
+                Button { objectName: "fbTimersNew"; text: "New"; onClicked: { pane.files = pane.files.concat(["New Timer.ini"]); pane.currentFile = "New Timer.ini" } }
+                Repeater {
+                    model: pane.files
+                    ItemDelegate { width: 200; text: "   " + modelData; onClicked: pane.currentFile = modelData }
+                }
+            }
+            CheckBox { objectName: "chbEdited"; enabled: pane.currentFile !== "" }
+        }
+    )");
+    qml.close();
+    QQuickWidget view;
+    view.resize(600, 300);
+    view.setSource(QUrl::fromLocalFile(qml.fileName()));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QQuickItem *page = view.rootObject();
+    QVERIFY(RememberWalk::controlsOf(page).isEmpty());
+    const auto made = RememberWalk::makeFile(&view, page);
+    QVERIFY(made);
+    QCOMPARE(made->pane, QStringLiteral("fbTimers"));
+    QCOMPARE(made->file, QStringLiteral("New Timer.ini"));
+    QCOMPARE(RememberWalk::controlsOf(page).size(), 1);
+    QVERIFY2(!RememberWalk::makeFile(&view, page), "a page with controls gets no file");
+    QObject *pane = PageDriver::findDeep(page, QStringLiteral("fbTimers"));
+    pane->setProperty("currentFile", QString());
+    QVERIFY(RememberWalk::chooseFile(&view, page, *made));
+    QCOMPARE(pane->property("currentFile").toString(), made->file);
+    QVERIFY(!RememberWalk::chooseFile(&view, page, RememberWalk::MadeFile{made->pane, QStringLiteral("Gone.ini")}));
+    // A pane named by the walk gets a file while it has none chosen, and only then.
+    pane->setProperty("currentFile", QString());
+    QVERIFY(RememberWalk::makeFile(&view, page, QStringLiteral("fbTimers")));
+    QVERIFY(!RememberWalk::makeFile(&view, page, QStringLiteral("fbTimers")));
 }
 
 void TestRememberWalk::headsetButtonComesBack_data()

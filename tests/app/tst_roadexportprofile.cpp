@@ -15,6 +15,8 @@ private slots:
     void cleanupTestCase() { forgetDeviceFamilies(); }
     void exportedFileLoads_data() { addRoadRows({{FaultRoad::ExportProfile, "export a profile"}}); }
     void exportedFileLoads();
+    void longNameIsProposedShortEnough_data();
+    void longNameIsProposedShortEnough();
 };
 
 namespace {
@@ -84,6 +86,62 @@ void TestRoadExportProfile::exportedFileLoads()
             changed << it.key();
     }
     QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("the file changed the device: ") + changed.join(QLatin1String(", "))));
+}
+
+void TestRoadExportProfile::longNameIsProposedShortEnough_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("name");
+    const QString letters = QString(287, QLatin1Char('a'));
+    // Three bytes each: short enough in characters, not in bytes.
+    const QString chinese = QString(120, QChar(0x914D));
+    // Four bytes each, two characters in a QString: cut whole.
+    QString faces;
+    for (int i = 0; i < 70; ++i)
+        faces += QString::fromUcs4(U"\U0001F600", 1);
+    const QStringList families = faultFamilies().keys();
+    for (const QString &family : families) {
+        QTest::addRow("%s, 287 letters", qPrintable(family)) << family << letters;
+        QTest::addRow("%s, 120 Chinese characters", qPrintable(family)) << family << chinese;
+        QTest::addRow("%s, 70 faces", qPrintable(family)) << family << faces;
+    }
+}
+
+// A profile name longer than a file name can be: the Export dialog proposes one the file system
+// takes, with the family's extension, which saves and loads; a name typed too long is refused
+// with the reason.
+void TestRoadExportProfile::longNameIsProposedShortEnough()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, name);
+    const FaultFamily f = faultFamilies().value(family);
+    FaultRoadRun run(f, DeviceFault::None);
+    QVERIFY(run.open());
+    QVERIFY(run.page->profileRename(0, QString(), name));
+    run.arm();
+    const QString path = ProfileDialogs::exportWithProposedName(*run.page, run.dialogs, 0);
+    const QString said = run.said().join(QLatin1String(" | "));
+    QVERIFY2(!path.isEmpty(), qPrintable(said));
+    QVERIFY(QFile::exists(path));
+    const QString proposed = QFileInfo(run.dialogs.asked.first().section(QLatin1Char('|'), 2, 2)).fileName();
+    QCOMPARE(QFileInfo(path).fileName(), proposed);
+    QVERIFY2(QFile::encodeName(proposed).size() <= 255, qPrintable(proposed));
+    const QString extension = run.dialogs.asked.first().section(QLatin1Char('|'), 3).section(QLatin1String("*."), 1).chopped(1);
+    QVERIFY(!extension.isEmpty());
+    QVERIFY2(proposed.endsWith(QLatin1Char('.') + extension), qPrintable(proposed));
+    // Cut at a character: what is left is the name's beginning, whole.
+    const QString kept = proposed.chopped(extension.size() + 1);
+    QVERIFY(kept.size() > 40);
+    QVERIFY(name.startsWith(kept));
+    run.dialogs.answer = path;
+    QVERIFY2(!run.page->profileLoad(0).isEmpty(), qPrintable(run.said().join(QLatin1String(" | "))));
+
+    run.arm();
+    run.dialogs.answer = QFileInfo(path).absolutePath() + QLatin1Char('/') + name + QLatin1Char('.') + extension;
+    QCOMPARE(run.page->profileSave(0), QString());
+    QVERIFY(!QFile::exists(run.dialogs.answer));
+    const QStringList refused = run.said();
+    QVERIFY2(!refused.filter(QLatin1String("too long")).isEmpty(), qPrintable(refused.join(QLatin1String(" | "))));
 }
 
 QTEST_MAIN(TestRoadExportProfile)

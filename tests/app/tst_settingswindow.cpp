@@ -210,7 +210,7 @@ QStringList hintKeysOfThePages(QString *error)
         {"drask/models.js", "categories({isCeldor: true, profileCount: 6, aimDpiValues: [400]})"},
         {"drask/models.js", "categories({isCeldor: false, profileCount: 6, aimDpiValues: [400]})"},
         {"korvorgb/pack/korvorgb/models.js", "categories()"},
-        {"korvoq7/pack/models.js", "categories()"},
+        {"korvoq7/pack/korvoq7/models.js", "categories()"},
         {"tolm/functions.js", "categories(10)"},
         {"quarilrgb/pack/quaril/functions.js", "categories()"},
     };
@@ -254,6 +254,8 @@ private slots:
     void hintLines();
     void hintFileEncodings();
     void languageChangeReachesEveryWindow();
+    void hintGoesWithItsTab_data();
+    void hintGoesWithItsTab();
     void keymapAndBackgroundsReachEveryWindow();
     void unknownLanguageEmptiesHints();
     void storedLanguageOutsideTheListStillShowsOne_data();
@@ -538,6 +540,37 @@ void TestSettingsWindow::hintFileEncodings()
     QCOMPARE(table.size(), 2);
     QVERIFY(HintFile::read(folder.filePath(QStringLiteral("missing.txt"))).isEmpty());
     QVERIFY(HintFile::read(QString()).isEmpty());
+}
+
+void TestSettingsWindow::hintGoesWithItsTab_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("Notices") << 1;
+    QTest::newRow("Headset") << 2;
+    QTest::newRow("Sounds") << 3;
+}
+
+// The language option's hint is shown on the Options tab only: another tab shows none, also
+// after a language switch says the hints again.
+void TestSettingsWindow::hintGoesWithItsTab()
+{
+    QFETCH(int, tab);
+    ShellFixture f;
+    QVERIFY(f.folder.write(QStringLiteral("hints.js"),
+                           "var hints = [{name: 'English', code: 31, file: 'en.txt', isAlignRight: false}];"));
+    QVERIFY(f.folder.write(QStringLiteral("en.txt"), "ddlExplainLanguage,Pick a language\r\n"));
+    Widget &w = f.start();
+    QmlView *view = w.settingsWindow->view();
+    const auto shown = [view] { return view->objectProperty(QStringLiteral("txtHint"), "text").toString(); };
+    w.settingsWindow->hint(QStringLiteral("ddlExplainLanguage"));
+    QCOMPARE(shown(), QStringLiteral("Pick a language"));
+    QVERIFY(view->setObjectProperty(QStringLiteral("tabs"), "currentIndex", tab));
+    QCOMPARE(shown(), QString());
+    w.settingsWindow->setExplainLanguage(0);
+    QCOMPARE(shown(), QString());
+    QVERIFY(view->setObjectProperty(QStringLiteral("tabs"), "currentIndex", 0));
+    w.settingsWindow->hint(QStringLiteral("ddlExplainLanguage"));
+    QCOMPARE(shown(), QStringLiteral("Pick a language"));
 }
 
 void TestSettingsWindow::languageChangeReachesEveryWindow()

@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QPointer>
@@ -214,6 +215,9 @@ private slots:
 
     void archiveEntriesAreConfined_data();
     void damagedEntryEndsTheExtraction();
+    void archiveExpandingPastItsBoundLeavesNothing_data();
+    void archiveExpandingPastItsBoundLeavesNothing();
+    void archiveThatCannotBePlacedLeavesNothing();
     void archiveEntriesAreConfined();
     void downloaderEndsEveryTransfer_data();
     void downloaderEndsEveryTransfer();
@@ -326,6 +330,120 @@ void TestUpdates::damagedEntryEndsTheExtraction()
     QTemporaryDir root;
     QBuffer buffer(&bytes);
     QVERIFY(!Archive::extractAll(&buffer, root.path()));
+}
+
+namespace {
+
+// An archive small on disk whose last entry expands to zeros: entries of data first, then
+// bombBytes of zeros, deflated.
+bool makeZipBomb(const QString &path, const QList<ZipEntry> &entries, qint64 bombBytes)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    for (const ZipEntry &entry : entries) {
+        QuaZipFile file(&zip);
+        if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(entry.name)))
+            return false;
+        file.write(entry.data);
+        file.close();
+    }
+    QuaZipFile bomb(&zip);
+    if (!bomb.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("sub/zeros.bin")), nullptr, 0, Z_DEFLATED, Z_BEST_COMPRESSION))
+        return false;
+    const QByteArray zeros(1 << 20, '\0');
+    for (qint64 left = bombBytes; left > 0; left -= zeros.size())
+        bomb.write(zeros.constData(), std::min<qint64>(left, zeros.size()));
+    bomb.close();
+    zip.close();
+    return zip.getZipError() == 0;
+}
+
+// Every file and folder below root, hidden ones included.
+QStringList everythingUnder(const QString &root)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(root).relativeFilePath(it.next());
+    return found;
+}
+
+} // namespace
+
+void TestUpdates::archiveExpandingPastItsBoundLeavesNothing_data()
+{
+    QTest::addColumn<qint64>("zeros");
+    QTest::addColumn<qint64>("entryBound");
+    QTest::addColumn<qint64>("totalBound");
+    QTest::addColumn<bool>("fromMemory");
+    const qint64 mb = 1 << 20;
+    const Archive::Limits defaults;
+    for (const bool memory : {false, true}) {
+        const char *how = memory ? " (from memory)" : "";
+        QTest::addRow("zeros past the entry bound%s", how) << 3 * mb << 2 * mb << defaults.totalBytes << memory;
+        QTest::addRow("zeros past the whole bound%s", how) << 3 * mb << defaults.entryBytes << 3 * mb << memory;
+    }
+    QTest::newRow("zeros past the bound every archive is given")
+        << defaults.entryBytes + mb << defaults.entryBytes << defaults.totalBytes << false;
+}
+
+// A small archive that expands past the bound is refused as its bytes come out, and nothing of
+// it is left: no partial file, no entry before it, no folder.
+void TestUpdates::archiveExpandingPastItsBoundLeavesNothing()
+{
+    QFETCH(qint64, zeros);
+    QFETCH(qint64, entryBound);
+    QFETCH(qint64, totalBound);
+    QFETCH(bool, fromMemory);
+    Archive::Limits limits;
+    limits.entryBytes = entryBound;
+    limits.totalBytes = totalBound;
+    QTemporaryDir root;
+    const QString target = root.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(QFile(target + QStringLiteral("/kept.txt")).open(QIODevice::WriteOnly));
+    const QString archive = root.filePath(QStringLiteral("bomb.zip"));
+    QVERIFY(makeZipBomb(archive, {{QStringLiteral("first.txt"), "first"}, {QStringLiteral("sub/before.txt"), "b"}},
+                        zeros));
+    QVERIFY2(QFileInfo(archive).size() < zeros / 256, qPrintable(QString::number(QFileInfo(archive).size())));
+
+    if (fromMemory) {
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray data = file.readAll();
+        QBuffer buffer(&data);
+        QVERIFY(!Archive::extractAll(&buffer, target, limits));
+    } else if (limits.entryBytes == Archive::Limits().entryBytes && limits.totalBytes == Archive::Limits().totalBytes) {
+        QVERIFY(!Archive::extractAll(archive, target));
+    } else {
+        QVERIFY(!Archive::extractAll(archive, target, limits));
+    }
+    QCOMPARE(everythingUnder(target), QStringList{QStringLiteral("kept.txt")});
+
+    // The same archive within a bound that holds it comes out whole.
+    if (zeros > (8 << 20))
+        return;
+    Archive::Limits roomy;
+    roomy.entryBytes = roomy.totalBytes = zeros + (1 << 20);
+    QVERIFY(Archive::extractAll(archive, target, roomy));
+    QCOMPARE(QFileInfo(target + QStringLiteral("/sub/zeros.bin")).size(), zeros);
+    QCOMPARE(QFileInfo(target + QStringLiteral("/first.txt")).size(), 5);
+}
+
+// An entry that cannot take its place (a file where a folder is) refuses the archive, and the
+// entries placed before it go again.
+void TestUpdates::archiveThatCannotBePlacedLeavesNothing()
+{
+    QTemporaryDir root;
+    const QString target = root.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(target + QStringLiteral("/taken")));
+    const QString archive = root.filePath(QStringLiteral("a.zip"));
+    QVERIFY(makeZip(archive, {{QStringLiteral("first.txt"), "first"}, {QStringLiteral("new/second.txt"), "second"},
+                              {QStringLiteral("taken"), "a file where a folder is"}}));
+    QVERIFY(!Archive::extractAll(archive, target));
+    QCOMPARE(everythingUnder(target), QStringList{QStringLiteral("taken")});
 }
 
 namespace {

@@ -51,6 +51,7 @@
 #include <QStyleHints>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QScreen>
 #include <QAbstractItemView>
@@ -1357,7 +1358,8 @@ void TestUserSession::pagesSayWhatTheKeysHold()
 
     // A macro bound to button 3, then renamed in the Keys page's own pane.
     QVERIFY(showTab(s, view, QStringLiteral("Macros"), QStringLiteral("pageMacroManagement")));
-    const QString macro = makeMacro(s, view, {QStringLiteral("Sleep, 20")});
+    const QString macro =
+        makeMacro(s, view, {QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 20"), QStringLiteral("Send {a up}")});
     QVERIFY(!macro.isEmpty());
     QVERIFY(keepNotices(tag + QStringLiteral("-macro-saved")));
     QVERIFY(showTab(s, view, QStringLiteral("Keys"), QStringLiteral("pageKeyAssignments")));
@@ -1448,18 +1450,37 @@ void TestUserSession::pagesSayWhatTheKeysHold()
     QVERIFY(keepPage(view, tag + QStringLiteral("-sounds-after-open-of-an-outside-file")));
 
     // Without a network, Update firmware says there is nothing to update to, with no warning
-    // about other devices first; the program check says at once that it looks.
+    // about other devices first; the program check says at once that it looks, and once its
+    // box says it failed, that notice is down and the newest program's field says so too.
     QVERIFY(showTab(s, view, QStringLiteral("Firmware"), QStringLiteral("pageFirmware")));
     QVERIFY(s.click(view, QStringLiteral("btnUpdateFirmware")));
     QVERIFY(s.answered(QStringLiteral("There is no firmware to update to")));
     QVERIFY(keepNotices(tag + QStringLiteral("-no-firmware-answer")));
     QVERIFY(!s.program()->settingsWindow->msgBox()->isVisible());
     bool asked = false;
+    QStringList noticesAtTheBox;
+    QString fieldAtTheBox;
+    QTimer atTheBox;
+    atTheBox.setInterval(5);
+    QObject::connect(&atTheBox, &QTimer::timeout, &atTheBox, [&] {
+        MsgBox *box = s.program()->settingsWindow->msgBox();
+        if (box->isVisible() && fieldAtTheBox.isEmpty()) {
+            noticesAtTheBox = s.noticeTexts();
+            fieldAtTheBox = textOf(view, QStringLiteral("txtNewestProgram"));
+        }
+    });
+    atTheBox.start();
     answerQuestion(s, QStringLiteral("Ok"), &asked);
+    QSignalSpy looking(window, &DevicePageWindow::answered);
     QVERIFY(s.click(view, QStringLiteral("btnUpdateProgram")));
-    QVERIFY(s.answered(QStringLiteral("Looking online for a newer version of the program")));
-    QVERIFY(keepNotices(tag + QStringLiteral("-update-check-checking")));
+    QTRY_VERIFY(!looking.isEmpty());
+    QVERIFY2(looking.first().value(0).toString().startsWith(QLatin1String("Looking online for a newer version of the program")),
+             qPrintable(looking.first().value(0).toString()));
     QTRY_VERIFY_WITH_TIMEOUT(asked, 30000);
+    QVERIFY2(noticesAtTheBox.filter(QLatin1String("Looking online")).isEmpty(),
+             qPrintable(noticesAtTheBox.join(QLatin1String(" | "))));
+    QVERIFY2(fieldAtTheBox.startsWith(QLatin1String("The check failed.")), qPrintable(fieldAtTheBox));
+    QVERIFY(keepPage(view, tag + QStringLiteral("-update-check-failed")));
     QVERIFY(s.quitFromTray());
 }
 
@@ -1624,8 +1645,8 @@ void TestUserSession::secondLayerAsTheUserLeftIt()
 }
 
 // A device as delivered, opened with a double click in the list: the window stays on the
-// device's active profile (a profile button sits where the second click lands), and only the keys
-// without a factory setting carry the "changed" ring, which the page then explains.
+// device's active profile (a profile button sits where the second click lands), and no key carries
+// the "changed" ring; the page explains the keys without a factory setting.
 void TestUserSession::asDelivered_data()
 {
     QTest::addColumn<QString>("productId");
@@ -1666,7 +1687,7 @@ void TestUserSession::asDelivered()
         if (window->getKeyState(uint(k)) & 1)
             ringed << k;
     }
-    QCOMPARE(ringed, noFactorySetting);
+    QCOMPARE(ringed, QList<int>());
     QVERIFY(keepPage(view, QStringLiteral("as-delivered-") + productId.toLower()));
     if (!noFactorySetting.isEmpty()) {
         QVERIFY(s.choose(view, QStringLiteral("cbKey"), noFactorySetting.first()));

@@ -3,10 +3,12 @@
 #include "framework/deviceshell.h"
 #include "framework/firmwareupdate.h"
 #include "framework/programfolder.h"
+#include "platform/archive/archive.h"
 #include "tests/kit/firmwarecases.h"
 #include "tests/kit/testkit.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -84,6 +86,7 @@ private slots:
     void failureIsToldAndLeavesNoBackup();
     void earlierUpdaterNeverRuns();
     void updaterOfADamagedArchiveIsNotKept();
+    void archiveExpandingPastItsBoundLeavesNothingUnpacked();
     void unpackedUpdater_data();
     void unpackedUpdater();
     void updaterNames_data();
@@ -266,6 +269,47 @@ void TestFirmwareUpdate::updaterOfADamagedArchiveIsNotKept()
     QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("FWUpdater/TEST/image.bin"))));
     QVERIFY(!family.fromUnpacked(QStringLiteral("fw.exe")));
     QVERIFY(launcher.starts.isEmpty());
+}
+
+// A small archive whose entry expands to more than any update holds: refused as it comes out,
+// and the updater folder holds only the download the message names.
+void TestFirmwareUpdate::archiveExpandingPastItsBoundLeavesNothingUnpacked()
+{
+    TempProgramFolder folder;
+    MessageShell shell;
+    Launcher launcher;
+    TestFamily family(folder);
+    const QString download = folder.filePath(QStringLiteral("fw.zip"));
+    {
+        QuaZip zip(download);
+        QVERIFY(zip.open(QuaZip::mdCreate));
+        QuaZipFile updater(&zip);
+        QVERIFY(updater.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("fw.exe"))));
+        updater.write("#!/bin/sh\n");
+        updater.close();
+        QuaZipFile zeros(&zip);
+        QVERIFY(zeros.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("data/image.bin")), nullptr, 0,
+                           Z_DEFLATED, Z_BEST_COMPRESSION));
+        const QByteArray block(1 << 20, '\0');
+        for (qint64 left = Archive::Limits().entryBytes + block.size(); left > 0; left -= block.size())
+            zeros.write(block);
+        zeros.close();
+        zip.close();
+        QCOMPARE(zip.getZipError(), 0);
+    }
+    QVERIFY(QFileInfo(download).size() < (1 << 20));
+
+    QVERIFY(!family.fromArchive(download));
+
+    QVERIFY2(told(shell.messages, QStringLiteral("could not be unpacked")), qPrintable(shell.messages.join(u'\n')));
+    QVERIFY(launcher.starts.isEmpty());
+    QCOMPARE(backupsLeft(family.settings()), QStringList());
+    QDirIterator left(folder.filePath(QStringLiteral("FWUpdater/TEST")),
+                      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QStringList found;
+    while (left.hasNext())
+        found << QFileInfo(left.next()).fileName();
+    QCOMPARE(found, QStringList{QStringLiteral("fw.zip")});
 }
 
 void TestFirmwareUpdate::unpackedUpdater_data()

@@ -115,6 +115,8 @@ private slots:
     void lineGrammar_data();
     void lineGrammar();
     void commandsTheFactoryDoesNotMakeAreDropped();
+    void lineThatGivesNoCommandIsNamed_data();
+    void lineThatGivesNoCommandIsNamed();
     void lineForms_data();
     void lineForms();
     void savedFileBytes();
@@ -206,6 +208,62 @@ void TestMacroModel::lineGrammar()
         expected << command;
     expected << "sleep 2";
     QCOMPARE(describeAll(macro), expected);
+}
+
+void TestMacroModel::lineThatGivesNoCommandIsNamed_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("problem"); // of the line as the second of a text; empty: it reads
+
+    const QString tooLarge = QStringLiteral("Line 2: the number is too large.");
+    const QString noNumber = QStringLiteral("Line 2: the number cannot be read.");
+    const QString badKey = QStringLiteral("Line 2: the key command cannot be read.");
+    const QString noCommand = QStringLiteral("Line 2 is not a macro command.");
+    QTest::newRow("sleep") << "Sleep, 50" << "";
+    QTest::newRow("sleep at the int's end") << "Sleep, 2147483647" << "";
+    QTest::newRow("sleep past the int") << "Sleep, 2147483648" << tooLarge;
+    QTest::newRow("sleep of twenty digits") << "Sleep, 99999999999999999999" << tooLarge;
+    QTest::newRow("sleep of forty digits, negative") << "Sleep, -9999999999999999999999999999999999999999" << tooLarge;
+    QTest::newRow("sleep at the int's negative end") << "Sleep, -2147483648" << "";
+    QTest::newRow("sleep with unit") << "Sleep, 10 ms" << noNumber;
+    QTest::newRow("sleep without number") << "Sleep," << noNumber;
+    QTest::newRow("move on a screen") << "MouseMove, -32768, 32767" << "";
+    QTest::newRow("move beyond any screen") << "MouseMove, 5, 40000, 0, R" << tooLarge;
+    QTest::newRow("move with one comma") << "MouseMove, 5" << noNumber;
+    QTest::newRow("move bad y") << "MouseMove, 5, b" << noNumber;
+    QTest::newRow("text send") << "Send Hello, world" << "";
+    QTest::newRow("key down") << "Send !^{Del down}" << "";
+    QTest::newRow("three presses") << "Send {a 3}" << "";
+    QTest::newRow("presses past the int") << "Send {a 3000000000}" << tooLarge;
+    QTest::newRow("count zero") << "Send {a 0}" << badKey;
+    QTest::newRow("no word") << "Send {a}" << badKey;
+    QTest::newRow("no closing brace") << "Send {a down" << badKey;
+    QTest::newRow("other word") << "Send {a press}" << badKey;
+    QTest::newRow("modifier without brace") << "Send !hello" << badKey;
+    QTest::newRow("return inside a key name") << "Send {a\r-5 up}" << badKey;
+    QTest::newRow("lower case") << "sleep, 10" << noCommand;
+    QTest::newRow("leading blank") << " Sleep, 10" << noCommand;
+    QTest::newRow("comment") << "; a comment" << "";
+    QTest::newRow("blank line") << "   " << "";
+}
+
+// What Save and the bind check say of a line: a line the loader drops is named with the reason,
+// and a number too large is the bind check's reason too.
+void TestMacroModel::lineThatGivesNoCommandIsNamed()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, problem);
+    const QStringList lines{QStringLiteral("Send {a down}"), line, QStringLiteral("Sleep, 10 ms")};
+    const QString first = Macro::firstLineProblem(lines);
+    QCOMPARE(first, problem.isEmpty() ? QStringLiteral("Line 3: the number cannot be read.") : problem);
+    const bool tooLarge = problem.contains(QLatin1String("too large"));
+    QCOMPARE(Macro::firstTooLargeNumber(lines), tooLarge ? problem : QString());
+    // A line named as unreadable gives no command, one that reads gives one (a move farther
+    // than any screen still does: the codecs cut it).
+    TestFactory factory;
+    std::unique_ptr<Macro::Cmd> cmd(Macro::commandFromLine(line, factory));
+    if (!line.startsWith(QLatin1String("MouseMove")) || !tooLarge)
+        QCOMPARE(bool(cmd), problem.isEmpty() && !line.trimmed().isEmpty() && !line.startsWith(u';'));
 }
 
 void TestMacroModel::commandsTheFactoryDoesNotMakeAreDropped()

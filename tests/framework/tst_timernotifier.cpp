@@ -122,6 +122,7 @@ private slots:
     void start_data();
     void start();
     void noticeAtTheLeadTime();
+    void noticeWithoutALeadLeavesNothingOnScreen();
     void alarmPlaysTheSound();
     void repeatingTimerStartsAgain();
     void countdownLongerThanATimerRunsInLegs();
@@ -497,6 +498,21 @@ void TestTimerNotifier::noticeAtTheLeadTime()
     QCOMPARE(n.duration, 5000);
     QCOMPARE(n.colour, -1);
     QCOMPARE(notifier.osdId(), 101);
+}
+
+// A notice shows for the lead before the alarm; with no lead there is no time to show it for,
+// and no notice is left on the screen after the alarm.
+void TestTimerNotifier::noticeWithoutALeadLeavesNothingOnScreen()
+{
+    TimerNotifier notifier;
+    notifier.setFileName(timerFile("[Countdown]\r\nsec=5\r\n[OSD]\r\nenable=true\r\nmessage=Tea\r\n[Alert]\r\nmin=0\r\nsec=0\r\n"));
+    notifier.start();
+    QCOMPARE(osdTimer(notifier)->interval(), 5000);
+    QVERIFY(fire(notifier, osdTimer(notifier), "slotOsd"));
+    QVERIFY(fire(notifier, alarmTimer(notifier), "slotAlarm"));
+    for (const Notice &n : std::as_const(osd.shown))
+        QVERIFY2(n.duration > 0, qPrintable(QStringLiteral("\"%1\" shown for %2 ms").arg(n.text).arg(n.duration)));
+    QVERIFY(!notifier.isActive());
 }
 
 void TestTimerNotifier::alarmPlaysTheSound()

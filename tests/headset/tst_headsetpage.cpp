@@ -115,6 +115,9 @@ private slots:
     void everyEffectHasAControl();
     void userCurves();
     void speakersMoveOnThePlane();
+    void movedSpeakerShowsItsNewVolume_data();
+    void movedSpeakerShowsItsNewVolume();
+    void virtualSoundIsSaidToBeTheSpeakers();
     void buttonsSetTheChipAndAskHidrex_data();
     void buttonsSetTheChipAndAskHidrex();
     void bassAndFpsExcludeEachOther();
@@ -295,6 +298,50 @@ void TestHeadsetPage::speakersMoveOnThePlane()
         // The CM108B chip keeps its listener in the centre.
         QCOMPARE(chipHead->property("x").toFloat(), b ? 0.0f : 0.25f);
         QCOMPARE(chipHead->property("z").toFloat(), b ? 0.0f : -0.25f);
+    }
+}
+
+void TestHeadsetPage::movedSpeakerShowsItsNewVolume_data()
+{
+    QTest::addColumn<bool>("chipB");
+    QTest::newRow("CM108AH") << false;
+    QTest::newRow("CM108B") << true;
+}
+
+// A speaker dropped elsewhere is labelled with the volume the chip gives it there, without a
+// restart.
+void TestHeadsetPage::movedSpeakerShowsItsNewVolume()
+{
+    QFETCH(bool, chipB);
+    PageRig rig(chipB);
+    QVERIFY(rig.page);
+    auto *item = qobject_cast<QQuickItem *>(rig.control("vsSpeaker1"));
+    QVERIFY(item && !item->childItems().isEmpty());
+    QObject *label = item->childItems().at(0);
+    QObject *speaker = item->property("speaker").value<QObject *>();
+    QVERIFY(speaker);
+    const QString before = label->property("text").toString();
+    QVERIFY(QMetaObject::invokeMethod(item, "place", Q_ARG(QVariant, 0.95), Q_ARG(QVariant, -0.95)));
+    // What the label says before anything else asks the chip.
+    const QString after = label->property("text").toString();
+    QCOMPARE(after, QStringLiteral("R\n%1").arg(speaker->property("volume").toInt()));
+    if (chipB)
+        QVERIFY2(after != before, qPrintable(before));
+}
+
+// The virtual sound button and the virtual speakers are one flag of the CM108AH chip: the page
+// says so, as switching one moves the other.
+void TestHeadsetPage::virtualSoundIsSaidToBeTheSpeakers()
+{
+    for (bool b : {false, true}) {
+        PageRig rig(b);
+        QVERIFY(rig.page);
+        auto *said = qobject_cast<QQuickItem *>(rig.control("txtVirtualSoundIsSpeakers"));
+        QVERIFY(said);
+        // The CM108B has no virtual sound button.
+        QCOMPARE(said->isVisible(), !b);
+        if (!b)
+            QVERIFY(said->property("text").toString().startsWith(QStringLiteral("Virtual sound")));
     }
 }
 
@@ -542,11 +589,17 @@ void TestHeadsetPage::speakersOfTheConfiguration()
         seen << speaker->property("label").toString();
         const QRectF r = speaker->mapRectToItem(field, QRectF(0, 0, speaker->width(), speaker->height()));
         QVERIFY2(QRectF(0, 0, field->width(), field->height()).contains(r), qPrintable(seen.last()));
+        // Two labels with less than a few pixels between them read as one.
         for (const QRectF &other : std::as_const(places))
-            QVERIFY2(!other.intersects(r), qPrintable(seen.last() + QStringLiteral(" over another speaker")));
+            QVERIFY2(!other.adjusted(-2, -2, 2, 2).intersects(r),
+                     qPrintable(seen.last() + QStringLiteral(" against another speaker")));
         places << r;
     }
     QCOMPARE(seen, shown);
+    QObject *count = rig.control("txtSpeakerCount");
+    QVERIFY(count);
+    QCOMPARE(count->property("text").toString(),
+             QStringLiteral("Virtual speakers: %1").arg(shown.size()));
 }
 
 // The button switches show what the chip holds, as a new start finds it: the FPS curve, the

@@ -1,5 +1,11 @@
 #include "tests/kit/pagewalk.h"
 
+#include "framework/macro.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QJSValue>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTextDocument>
@@ -63,6 +69,23 @@ QString unreadable(const QString &text)
     return QString();
 }
 
+// A text cut short whose whole words show on pointing at it: its tool tip holds them.
+bool wholeOnPointing(const QQuickItem *item, const QString &words)
+{
+    for (const QObject *child : item->children()) {
+        if (child->inherits("QQuickToolTipAttached") && child->property("text").toString().contains(words.trimmed()))
+            return true;
+    }
+    return false;
+}
+
+// The text item a control shows its words in when that text elides them; null when it does not.
+QQuickItem *elidingContent(const QQuickItem *control)
+{
+    auto *content = control->property("contentItem").value<QQuickItem *>();
+    return content && content->inherits("QQuickText") && content->property("elide").toInt() != Qt::ElideNone ? content : nullptr;
+}
+
 // A text's painted area; a control's whole rectangle.
 QRectF sceneRect(QQuickItem *item)
 {
@@ -124,7 +147,7 @@ struct Walk
         if (const QString why = unreadable(words); !why.isEmpty())
             add(why, item, QString());
 
-        if (text && item->property("truncated").toBool())
+        if (text && item->property("truncated").toBool() && !wholeOnPointing(item, words))
             add(QStringLiteral("elided"), item, QString());
         // Markup read out of a text: a user's "<b>" shows as bold, and a "<" may hide the rest.
         if (text && item->property("textFormat").toInt() != Qt::PlainText && words.contains(QLatin1Char('<'))
@@ -134,8 +157,14 @@ struct Walk
         if (control && !text && item->inherits("QQuickControl")) {
             const qreal needs = item->property("implicitContentWidth").toReal();
             const qreal room = item->property("availableWidth").toReal();
-            if (!words.isEmpty() && room > 0 && needs > room + 1)
+            // Words the control elides are cut only where pointing at it does not show them whole.
+            QQuickItem *eliding = elidingContent(item);
+            if (eliding && eliding->property("truncated").toBool()) {
+                if (!wholeOnPointing(item, words) && !wholeOnPointing(eliding, words))
+                    add(QStringLiteral("elided"), item, QString());
+            } else if (!eliding && !words.isEmpty() && room > 0 && needs > room + 1) {
                 add(QStringLiteral("cut"), item, QStringLiteral("needs %1, has %2").arg(qRound(needs)).arg(qRound(room)));
+            }
         }
 
         const QRectF r = sceneRect(item);
@@ -240,6 +269,120 @@ QStringList look(QQuickItem *page, const QRectF &window, const QSet<QString> &wo
     if (place.gaps)
         walk.gaps(page);
     return walk.found;
+}
+
+QString longFileName(int length)
+{
+    static const QString words = QStringLiteral("A long macro name a user typed in words to tell it from the others ");
+    QString name;
+    while (name.size() < length)
+        name += words;
+    name.truncate(length);
+    return name.trimmed();
+}
+
+namespace {
+
+// An empty sound: a wave header with no samples.
+QByteArray emptyWave()
+{
+    QByteArray wave;
+    const auto put32 = [&wave](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            wave.append(char((v >> (8 * i)) & 0xff));
+    };
+    const auto put16 = [&wave](quint16 v) {
+        wave.append(char(v & 0xff));
+        wave.append(char(v >> 8));
+    };
+    wave.append("RIFF");
+    put32(36);
+    wave.append("WAVEfmt ");
+    put32(16);
+    put16(1); // plain samples
+    put16(1); // one channel
+    put32(8000);
+    put32(16000);
+    put16(2);
+    put16(16);
+    wave.append("data");
+    put32(0);
+    return wave;
+}
+
+void collectPanes(QObject *object, QList<QObject *> &panes, QSet<QObject *> &seen)
+{
+    if (!object || seen.contains(object))
+        return;
+    seen.insert(object);
+    const QString type = typeName(object);
+    if (type == QLatin1String("FilePane")) {
+        panes << object;
+        return; // its browser is its own
+    }
+    if (type == QLatin1String("FileBrowser"))
+        panes << object;
+    for (QObject *child : object->children())
+        collectPanes(child, panes, seen);
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        for (QQuickItem *child : item->childItems())
+            collectPanes(child, panes, seen);
+    }
+}
+
+} // namespace
+
+QStringList chooseLongNames(QObject *root, const QString &place)
+{
+    QStringList found;
+    QList<QObject *> panes;
+    QSet<QObject *> seen;
+    collectPanes(root, panes, seen);
+    for (QObject *pane : std::as_const(panes)) {
+        const bool filePane = typeName(pane) == QLatin1String("FilePane");
+        const QString name = pane->objectName().isEmpty() ? pane->property("paneName").toString() : pane->objectName();
+        const QString folder = pane->property("folder").toString();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            found << QStringLiteral("no folder: %1 [%2]").arg(name, place);
+            continue;
+        }
+        const QStringList filters = pane->property("nameFilters").toStringList();
+        QString extension = filters.value(0).section(QLatin1Char('*'), -1);
+        if (extension == QLatin1String(".*"))
+            extension.clear();
+        const QString file = longFileName() + extension;
+        QFile made(QDir(folder).filePath(file));
+        if (!made.exists()) {
+            // A macro holds a key a device can play: a key refuses a file of pauses only.
+            const QByteArray content =
+                extension.compare(QLatin1String(".wav"), Qt::CaseInsensitive) == 0 ? emptyWave()
+                : extension.compare(QLatin1String(".ahk"), Qt::CaseInsensitive) == 0
+                    ? Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 20"), QStringLiteral("Send {a up}")})
+                    : QByteArray();
+            if (!made.open(QIODevice::WriteOnly) || made.write(content) != content.size()) {
+                found << QStringLiteral("not written: %1 %2 [%3]").arg(name, made.fileName(), place);
+                continue;
+            }
+            made.close();
+        }
+        QMetaObject::invokeMethod(pane, "refresh");
+        const bool showsExtension = pane->property("showFileExtension").toBool();
+        const QString shown = showsExtension ? file : longFileName();
+        QVariant files = pane->property("files");
+        if (files.canConvert<QJSValue>())
+            files = files.value<QJSValue>().toVariant();
+        if (!files.toStringList().contains(shown)) {
+            found << QStringLiteral("not listed: %1 \"%2\" [%3]").arg(name, shown, place);
+            continue;
+        }
+        if (filePane) {
+            QMetaObject::invokeMethod(pane, "choose", Q_ARG(QVariant, shown));
+        } else {
+            pane->setProperty("currentFile", shown);
+            QMetaObject::invokeMethod(pane, "fileActivated", Q_ARG(QString, folder), Q_ARG(QString, shown));
+        }
+    }
+    return found;
 }
 
 QSet<QString> objectNames(QObject *root)

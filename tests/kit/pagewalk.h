@@ -27,6 +27,16 @@ struct Place
 // meet (object names, hint keys).
 QStringList look(QQuickItem *page, const QRectF &window, const QSet<QString> &words, const Place &place);
 
+// A file name of the given length with spaces in it, as a user names a file in words.
+QString longFileName(int length = 120);
+
+// Gives every file pane at or below the root (a FilePane, or a FileBrowser of its own) a file
+// of a long name in the folder it shows and chooses it there, so that its page names it. The
+// file is made of the pane's kind (the first of its name filters gives the extension); a macro
+// holds a pause, a sound file an empty sound. Returns the findings: a pane that shows no folder or would not
+// take the file, "<kind>: <pane> ...".
+QStringList chooseLongNames(QObject *root, const QString &place);
+
 // Every object name at or below the object, the items views and repeaters made included.
 QSet<QString> objectNames(QObject *root);
 

@@ -356,6 +356,64 @@ QQuickItem *find(QQuickItem *page, const QString &key)
 
 namespace {
 
+void collectNamed(QQuickItem *item, const std::function<bool(QQuickItem *)> &wanted, QList<QQuickItem *> &found)
+{
+    if (!item->isVisible())
+        return;
+    if (wanted(item))
+        found << item;
+    for (QQuickItem *child : item->childItems())
+        collectNamed(child, wanted, found);
+}
+
+QList<QQuickItem *> itemsWhere(QQuickItem *root, const std::function<bool(QQuickItem *)> &wanted)
+{
+    QList<QQuickItem *> found;
+    if (root)
+        collectNamed(root, wanted, found);
+    return found;
+}
+
+} // namespace
+
+std::optional<MadeFile> makeFile(QQuickWidget *view, QQuickItem *page, const QString &paneName)
+{
+    if (!page || (paneName.isEmpty() && !controlsOf(page).isEmpty()))
+        return std::nullopt;
+    // A file pane is the item with the chosen file's path; its New button bears its name.
+    const QList<QQuickItem *> panes = itemsWhere(page, [&](QQuickItem *item) {
+        return !item->objectName().isEmpty() && item->metaObject()->indexOfProperty("currentPath") >= 0
+               && (paneName.isEmpty() || (item->objectName() == paneName && item->property("currentFile").toString().isEmpty()));
+    });
+    for (QQuickItem *pane : panes) {
+        auto *button = qobject_cast<QQuickItem *>(PageDriver::findDeep(pane, pane->objectName() + QStringLiteral("New")));
+        if (!button || !button->isVisible() || !button->isEnabled())
+            continue;
+        clickOn(view, button);
+        if (!QTest::qWaitFor([&] { return !pane->property("currentFile").toString().isEmpty(); }, 2000))
+            return std::nullopt;
+        settle(view);
+        return MadeFile{pane->objectName(), pane->property("currentFile").toString()};
+    }
+    return std::nullopt;
+}
+
+bool chooseFile(QQuickWidget *view, QQuickItem *page, const MadeFile &made)
+{
+    auto *pane = qobject_cast<QQuickItem *>(PageDriver::findDeep(page, made.pane));
+    if (!pane)
+        return false;
+    const QList<QQuickItem *> entries = itemsWhere(pane, [&](QQuickItem *item) {
+        return item->inherits("QQuickItemDelegate") && item->property("text").toString().trimmed() == made.file;
+    });
+    if (entries.isEmpty())
+        return false;
+    clickOn(view, entries.first());
+    return QTest::qWaitFor([&] { return pane->property("currentFile").toString() == made.file; }, 2000);
+}
+
+namespace {
+
 // A control of a family's page and how the page and the device each give its value.
 struct Reading
 {

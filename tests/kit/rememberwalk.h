@@ -49,6 +49,20 @@ void press(QQuickWidget *view, QQuickItem *item);
 // The control of the page with that key, as the page now stands.
 QQuickItem *find(QQuickItem *page, const QString &key);
 
+// A file a page's controls edit (a timer page's), made and chosen as a user does.
+struct MadeFile
+{
+    QString pane; // the file pane's object name
+    QString file; // the file's name in the pane's folder
+};
+// For a page with nothing to set until a file is chosen: presses its first file pane's New,
+// which makes a file and chooses it. Nothing when the page has controls to set already or no
+// pane makes files. With a pane's name: that pane of the page, when it has no file chosen.
+std::optional<MadeFile> makeFile(QQuickWidget *view, QQuickItem *page, const QString &paneName = QString());
+// Chooses the file again with a click on its entry in the pane's list, as after a restart;
+// false when the pane does not list it.
+bool chooseFile(QQuickWidget *view, QQuickItem *page, const MadeFile &made);
+
 // What a simulated device holds for a control of the page beside what the page shows for it,
 // both as the same number (a stage counted from 0, a rate in Hz, a list's entry, a colour
 // channel), for the controls its family's table names; nothing for the others.

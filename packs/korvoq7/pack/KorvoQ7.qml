@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import "../common/pages.js" as Pages
-import "models.js" as Models
+import "korvoq7/models.js" as Models
+import "korvoq7"
 import "../common"
 
 // The Korvo Q7 RGB window's page: the profile list on the left and one page per subject.

@@ -290,6 +290,7 @@ void TestDraskCommands::failedOpenIsFinal()
     DraskRig rig(0xB401);
     Drask &d = *rig.device;
     QCOMPARE(d.firmwareVersion(), QStringLiteral("1.05"));
+    const int level = quint8(rig.profile(0)->image().at(DraskProfile::Image::DpiLevel));
     rig.scope.bus().unplug(rig.sim.get());
     QVERIFY(!d.readActiveProfile());
     QVERIFY(!d.hasCommandInterface());
@@ -302,8 +303,8 @@ void TestDraskCommands::failedOpenIsFinal()
     QVERIFY(!d.writeDpiLevel(0, 1));
     QCOMPARE(rig.scope.bus().openCount(), opens);
     QVERIFY(rig.sim->commands().isEmpty());
-    // The profile keeps its image; the level read gives 0 as with a mouse that is not there.
-    QCOMPARE(int(rig.profile(0)->refreshDpiLevel()), 0);
+    // The profile keeps its image: a level read that got no answer keeps the level it had.
+    QCOMPARE(int(rig.profile(0)->refreshDpiLevel()), level);
 }
 
 void TestDraskCommands::roadOfOneRequest()

@@ -37,6 +37,29 @@ qint64 stampOfBackup(const QString &path)
     return stamp;
 }
 
+// A mouse whose usage record can be kept from answering: while the record is unreadable,
+// every read after its request fails, and the next command brings the reads back.
+class RecordUnreadable : public SimDrask
+{
+public:
+    using SimDrask::SimDrask;
+    bool recordUnreadable = false;
+
+protected:
+    bool onFeatureReport(int interfaceIndex, const QByteArray &data) override
+    {
+        if (recordUnreadable)
+            setReadsFail(data.size() > 1 && quint8(data.at(1)) == 0x96);
+        return SimDrask::onFeatureReport(interfaceIndex, data);
+    }
+    bool onOutputReport(int interfaceIndex, const QByteArray &data) override
+    {
+        if (recordUnreadable)
+            setReadsFail(data.size() > 1 && quint8(data.at(1)) == 0x96);
+        return SimDrask::onOutputReport(interfaceIndex, data);
+    }
+};
+
 // The shell of a settings window with a firmware list and message boxes that can be open.
 class FirmwareShell : public RecordingShell
 {
@@ -80,6 +103,8 @@ private slots:
     void restoredAfterReplug();
     void refusedProfileBackupIsKept();
     void newBackupBesideAKeptOneIsPutBackWhole();
+    void usageRecordNeverReadIsNotBackedUp_data();
+    void usageRecordNeverReadIsNotBackedUp();
     void failedBackupStartsNothing_data();
     void failedBackupStartsNothing();
     void refusedArchiveStartsNothing_data();
@@ -327,6 +352,58 @@ void TestDraskFirmware::newBackupBesideAKeptOneIsPutBackWhole()
     QCOMPARE(rig.sim->storageBlock(0), second);
     QVERIFY(!QFile::exists(settings + QStringLiteral("/backup.bin")));
     QVERIFY(!QFile::exists(kept));
+}
+
+void TestDraskFirmware::usageRecordNeverReadIsNotBackedUp_data()
+{
+    QTest::addColumn<bool>("recordAnswersAgain");
+    QTest::newRow("the record answers again at the update") << true;
+    QTest::newRow("the record stays unreadable") << false;
+}
+
+// The start could not read the usage record: the update reads it again for the backup, and
+// one that still cannot be read stays out of it, so that the restore writes no record of
+// zeros; the profiles come back either way.
+void TestDraskFirmware::usageRecordNeverReadIsNotBackedUp()
+{
+    QFETCH(bool, recordAnswersAgain);
+    RecordingShell shell;
+    QByteArray record(64, '\0');
+    record[0] = char(0x11);
+    record[63] = char(0x77);
+    auto mouse = std::make_unique<RecordUnreadable>(quint16(0xB406));
+    RecordUnreadable *sim = mouse.get();
+    sim->setStorageBlock(0, record);
+    sim->recordUnreadable = true;
+    DraskDesignRig<SimDrask, Drask> rig(0xB406, std::move(mouse), {});
+    sim->recordUnreadable = !recordAnswersAgain;
+    sim->setReadsFail(false);
+    rig.profile(1)->setLedColor(hexBytes("12 34 56"));
+    QVERIFY(FirmwareCases::makeZip(rig.folder.filePath(QStringLiteral("DraskLFW.zip")),
+                                   {{QStringLiteral("DraskLFW.exe"), "x"}}));
+    rig.device->updateFirmware(QStringLiteral("DraskLFW.zip"));
+    QCOMPARE(launcher->starts.size(), 1);
+
+    const QString backup = rig.device->settingsFolder() + QStringLiteral("/backup.bin");
+    QCOMPARE(QFileInfo(backup).size(), recordAnswersAgain ? 73 : 9);
+    if (recordAnswersAgain)
+        QCOMPARE(rig.folder.read(QStringLiteral("Settings/%1/backup.bin").arg(rig.modelName)).mid(9), record);
+
+    // The update clears the mouse; what it holds after it is all the restore may keep.
+    rig.device.reset();
+    rig.scope.bus().unplug(sim);
+    QByteArray afterUpdate(64, '\0');
+    afterUpdate[5] = char(0x05);
+    sim->setStorageBlock(0, afterUpdate);
+    sim->profile(1).ledColor = hexBytes("00 00 00");
+    sim->clearLog();
+    rig.scope.bus().plug(sim);
+    rig.device = std::make_unique<Drask>(quint16(0xB406));
+
+    QCOMPARE(sim->storageBlock(0).toHex(' '), (recordAnswersAgain ? record : afterUpdate).toHex(' '));
+    QCOMPARE(sim->commands().contains(DraskCommands::writeStorageBlockRequest(0)), recordAnswersAgain);
+    QCOMPARE(sim->profile(1).ledColor, hexBytes("12 34 56"));
+    QVERIFY(!QFile::exists(backup));
 }
 
 void TestDraskFirmware::failedBackupStartsNothing_data()

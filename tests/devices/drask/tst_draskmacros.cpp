@@ -369,6 +369,8 @@ void TestDraskMacros::targetButton()
     DraskRig rig(quint16(productId), [](SimDrask &s) { s.profile(0).keys.replace(28, 4, hexBytes("06 00 00 fa")); });
     const QByteArray keysBefore = rig.sim->profile(0).keys;
     press(rig, 7);
+    rig.device->recordKeyState(0x42, true, 5000, {});
+    rig.device->recordKeyState(0x42, false, 5080, {});
     press(rig, 7);
     QCOMPARE(rig.device->otfRecordingState(), 2);
     press(rig, button);

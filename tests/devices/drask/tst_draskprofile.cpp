@@ -50,6 +50,7 @@ private slots:
     void profileCounts();
     void dpiValueFollowsTheMouse();
     void setDpiValueKeepsOtherCodes();
+    void levelCountPastTheTableIsNotTaken();
     void groupCXYValues();
     void keyBlockIsNormalised();
     void activeProfileIsWrittenInactiveOnlyStored();
@@ -65,6 +66,8 @@ private slots:
     void malformedReplies();
     void unplugBetweenBlocksKeepsSettings();
     void keyTableNotReadAtPlugIsNeverWrittenWhole();
+    void resetAfterFailedReadsKeepsTheMouseMacros_data();
+    void resetAfterFailedReadsKeepsTheMouseMacros();
 };
 
 void TestDraskProfile::dpiValueForCode_data()
@@ -242,6 +245,18 @@ void TestDraskProfile::dpiValueFollowsTheMouse()
     QCOMPARE(p->dpiValue(0), 1000);
     QCOMPARE(s->value("Profile0/dpi0").toInt(), 1000);
     QCOMPARE(p->dpiValue(8), 0);
+}
+
+// A mouse that reports more levels than its table has: the count is not kept, so that it is
+// neither sent back nor exported into a file the import refuses.
+void TestDraskProfile::levelCountPastTheTableIsNotTaken()
+{
+    DraskRig rig(0xB401, [](SimDrask &s) { s.profile(0).dpiCount = 200; });
+    DraskProfile *p = rig.profile(0);
+    QVERIFY(quint8(p->image().at(DraskProfile::Image::DpiCount)) <= DraskProfile::DpiLevels);
+    QVERIFY(!p->exportToFile(rig.folder.filePath(QStringLiteral("p.mk0"))));
+    QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("p.mk0"))));
+    QCOMPARE(rig.sim->protocolErrors(), QStringList());
 }
 
 void TestDraskProfile::setDpiValueKeepsOtherCodes()
@@ -567,8 +582,10 @@ void TestDraskProfile::unplugBetweenBlocksKeepsSettings()
     // The image holds what was sent; nothing could be read back.
     QCOMPARE(p->keyDefinition(5), hex("09 00 01 00"));
     QVERIFY(keysBefore != p->keyDefinition(5));
-    // The next operation sends nothing and the device object stays usable.
-    QCOMPARE(int(p->setDpiLevel(1)), 0);
+    // The next operation sends nothing and the device object stays usable; the level stays the
+    // one the mouse last reported.
+    const int level = quint8(p->image().at(DraskProfile::Image::DpiLevel));
+    QCOMPARE(int(p->setDpiLevel(level == 1 ? 0 : 1)), level);
     rig.device->applyChanges();
 }
 
@@ -585,6 +602,43 @@ void TestDraskProfile::keyTableNotReadAtPlugIsNeverWrittenWhole()
     QVERIFY2(shell.messages.first().contains(QStringLiteral("could not be read")), qPrintable(shell.messages.first()));
     QVERIFY(!rig.profile(1)->setUserKeyDefinitions(QByteArray(32, '\0')));
     QCOMPARE(rig.sim->profile(1).keys, before);
+}
+
+void TestDraskProfile::resetAfterFailedReadsKeepsTheMouseMacros_data()
+{
+    QTest::addColumn<bool>("readsAnswerAgain");
+    QTest::newRow("reads answer again") << true;
+    QTest::newRow("reads still fail") << false;
+}
+
+// "Reset to defaults" after a plug-in whose reads failed: the mouse's macro slots and DPI table
+// are read again or left alone, never written back from copies never read (zeros, 0 levels,
+// which the simulated mouse refuses as a protocol error). While they cannot be read nothing of
+// the profile changes, in the mouse or in the settings.
+void TestDraskProfile::resetAfterFailedReadsKeepsTheMouseMacros()
+{
+    QFETCH(bool, readsAnswerAgain);
+    RecordingShell shell;
+    DraskRig rig(0xB401, [](SimDrask &s) {
+        s.profile(0).macros[1].replace(0, 6, hex("00 01 00 04 80 04"));
+        s.profile(0).keys.replace(4 * 3, 4, hex("07 00 04 00"));
+        s.setReadsFail(true);
+    });
+    const SimDrask::Profile before = rig.sim->profile(0);
+    const QByteArray settingsBefore = rig.folder.read(QStringLiteral("Settings/DRASK/DRASK.ini"));
+    rig.sim->setReadsFail(!readsAnswerAgain);
+    rig.profile(0)->resetToDefaults();
+    QCOMPARE(rig.sim->profile(0).macros[1], before.macros[1]);
+    QCOMPARE(rig.sim->profile(0).dpiCount, before.dpiCount);
+    if (readsAnswerAgain) {
+        // The reset went through: the key has its factory function, as the copy shows.
+        QVERIFY(rig.sim->profile(0).keys.mid(4 * 3, 4) != hex("07 00 04 00"));
+        QCOMPARE(rig.sim->profile(0).keys.mid(4 * 3, 4), QByteArray(rig.profile(0)->keyDefinition(3)));
+    } else {
+        QCOMPARE(rig.sim->profile(0).keys, before.keys);
+        QCOMPARE(rig.folder.read(QStringLiteral("Settings/DRASK/DRASK.ini")), settingsBefore);
+    }
+    QCOMPARE(rig.takeProtocolErrors(), QStringList());
 }
 
 QTEST_MAIN(TestDraskProfile)

@@ -74,6 +74,7 @@ class TestDraskProfileFile : public QObject
 private slots:
     void exportBytesOfADrask();
     void exportWaitsForTheMouseToBeRead();
+    void importTakenInPartIsSaidAndReadAgain();
     void groupCEndsWithXAndYValues();
     void roundTripIntoAnotherMouse_data();
     void roundTripIntoAnotherMouse();
@@ -209,6 +210,24 @@ void TestDraskProfileFile::roundTripIntoAnotherMouse()
     QCOMPARE(readFile(again).toHex(' '), exported.toHex(' '));
 }
 
+// An import the mouse took only in part (it went after two reports) is not told as "nothing
+// was changed": the mouse may hold part of the file, so the program's copy is read again, and
+// while it cannot be it is unknown (nothing is exported or written whole from it).
+void TestDraskProfileFile::importTakenInPartIsSaidAndReadAgain()
+{
+    RecordingShell shell;
+    DraskRig rig(0xB401);
+    const QString file = rig.folder.filePath(QStringLiteral("p.mk0"));
+    rig.profile(1)->setLedColor(hexBytes("11 22 33"));
+    QVERIFY(rig.profile(1)->exportToFile(file));
+    rig.profile(1)->setLedColor(hexBytes("44 55 66"));
+    rig.sim->unplugAfterReports(2);
+    QVERIFY(!rig.profile(1)->importFromFile(file));
+    QCOMPARE(shell.messages.size(), 1);
+    QVERIFY2(shell.messages.first().contains(QLatin1String("only in part")), qPrintable(shell.messages.first()));
+    QVERIFY(!rig.profile(1)->fileBlocksRead());
+}
+
 void TestDraskProfileFile::notifierPathsStoredRelative()
 {
     QTemporaryDir other;
@@ -249,6 +268,8 @@ void TestDraskProfileFile::badFilesChangeNothing_data()
     QTest::newRow("mouse's DPI level past the table") << "mouse-level-8";
     QTest::newRow("macro key naming slot 200 of 6") << "macro-slot-200";
     QTest::newRow("macro key naming slot 0") << "macro-slot-0";
+    QTest::newRow("macro of a key with no end record") << "macro-no-end";
+    QTest::newRow("cursor speed past the page's 10") << "cursor-11";
     QTest::newRow("other model's extension") << "extension";
     QTest::newRow("missing file") << "missing";
 }
@@ -291,6 +312,17 @@ void TestDraskProfileFile::badFilesChangeNothing()
         bytes[2] = 9;
     else if (change.startsWith(QLatin1String("macro-slot-")))
         bytes.replace(61, 4, hexBytes("09 00 00 00")), bytes[63] = char(change.mid(11).toInt()); // key 3
+    if (change == QLatin1String("macro-no-end")) {
+        // Key 3 plays slot 1 (at 113 in the file), whose records run to its end.
+        bytes.replace(61, 4, hexBytes("09 00 01 00"));
+        bytes.replace(113 + 2, 254, QByteArray(254, '\x04'));
+    }
+    if (change == QLatin1String("cursor-11")) {
+        // Field 14 stands nine bytes before the first notifier list (7 items, the first a bool).
+        const int at = bytes.indexOf(be32(7) + be32(1), ListsOffset);
+        QVERIFY(at > ListsOffset);
+        bytes[at - 9] = 11;
+    }
     if (change == QLatin1String("mouse-level-8")) {
         // Field 18 stands five bytes before the first notifier list (7 items, the first a bool).
         const int at = bytes.indexOf(be32(7) + be32(1), ListsOffset);

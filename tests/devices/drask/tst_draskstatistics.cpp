@@ -201,6 +201,8 @@ private slots:
     void samplingFollowsPointer();
     void stillPointerRestsTheSamplingUntilItMoves();
     void resetStartsTheSinceResetValuesAgain();
+    void recordNotReadAtPlugIsNotWrittenOver_data();
+    void recordNotReadAtPlugIsNotWrittenOver();
 
     void loginStoresCredentialsOnlyWhenRemembered_data();
     void loginStoresCredentialsOnlyWhenRemembered();
@@ -591,6 +593,38 @@ void TestDraskStatistics::unplugWhileLoggedInShowsNothing()
     QVERIFY2(shell.messages.isEmpty(), qPrintable(shell.messages.join(u'\n')));
     QCOMPARE(server.bodies.size(), 1);
     QCOMPARE(window.logouts, 1);
+}
+
+void TestDraskStatistics::recordNotReadAtPlugIsNotWrittenOver_data()
+{
+    QTest::addColumn<bool>("flush");
+    QTest::newRow("two buttons held") << false;
+    QTest::newRow("the flush of a wheel step") << true;
+}
+
+// The usage record that did not come at plug-in is the mouse's still: what a press or the
+// flush writes goes into the record read again, never over it from a copy of zeros.
+void TestDraskStatistics::recordNotReadAtPlugIsNotWrittenOver()
+{
+    QFETCH(bool, flush);
+    QByteArray kept = record(2400, 600);
+    putU32(kept, DraskCommands::UsageRecord::MostButtonsHeld, 3);
+    DraskRig rig(0xB401, [&](SimDrask &sim) {
+        sim.setStorageBlock(0, kept);
+        sim.setReadsFail(true);
+    });
+    rig.sim->setReadsFail(false);
+    if (flush) {
+        deliverDesignEvent(rig, 21, 0x01, 0x00);
+        rig.device->slotTimerStorageSpaceData();
+    } else {
+        deliverDesignEvent(rig, 20, 0x03, 0x00);
+    }
+    const QByteArray held = rig.sim->storageBlock(0);
+    // Every counter of the record stays (the flush may add its step to the wheel's).
+    QCOMPARE(held.left(28), kept.left(28));
+    QCOMPARE(held.mid(32), kept.mid(32));
+    QVERIFY(DraskCommands::u32(held, 28) >= 2400);
 }
 
 QTEST_MAIN(TestDraskStatistics)

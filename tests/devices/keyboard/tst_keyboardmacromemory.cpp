@@ -35,6 +35,10 @@ struct FakeBlocks
                 return true;
             },
             [this](int n, const uchar *data) {
+                if (writesLeft == 0)
+                    return false;
+                if (writesLeft > 0)
+                    --writesLeft;
                 written.append(n);
                 blocks[n] = QByteArray(reinterpret_cast<const char *>(data), size);
                 return true;
@@ -47,6 +51,8 @@ struct FakeBlocks
     QList<int> failing;
     QList<int> written;
     int reads = 0;
+    // Writes taken before the keyboard takes no more; -1 every one.
+    int writesLeft = -1;
 };
 
 Keyboard::MacroLayout quarilLayout()
@@ -148,6 +154,8 @@ private slots:
     void recordThatCannotFitRefused_data() { addLayoutRows(); }
     void recordThatCannotFitRefused();
     void recordingBlockTakenIsTold();
+    void cutWriteKeepsOneWholeMacro_data();
+    void cutWriteKeepsOneWholeMacro();
 };
 
 void TestKeyboardMacroMemory::chainsAndFreeBlocks()
@@ -220,7 +228,8 @@ void TestKeyboardMacroMemory::writeSplitsByThePlan()
     QCOMPARE(breaks, (QList<int>{6}));
     QList<int> used{5, 3};
     QVERIFY(m.write(5, codec, 2, breaks, used));
-    QCOMPARE(fake.written, (QList<int>{5, 4}));
+    // The continuation first: the first block, which a key names, goes last.
+    QCOMPARE(fake.written, (QList<int>{4, 5}));
     QCOMPARE(used, (QList<int>{5, 3, 4}));
     QCOMPARE(fake.blocks[5].right(2), QByteArray::fromHex("04fc"));
     QByteArray out;
@@ -239,7 +248,8 @@ void TestKeyboardMacroMemory::rawBlocksGetFreeBlocks()
     QByteArray c = QByteArray::fromHex("0105 8105 0000").leftJustified(192, '\0');
     QList<int> used{30, 29};
     QVERIFY(m.writeRaw(34, {a, b, c}, used));
-    QCOMPARE(fake.written, (QList<int>{34, 33, 32}));
+    // From the chain's end: the first block, which a key names, goes last.
+    QCOMPARE(fake.written, (QList<int>{32, 33, 34}));
     QCOMPARE(fake.blocks[34].mid(4, 2), QByteArray::fromHex("21fc"));
     QCOMPARE(fake.blocks[33].mid(2, 2), QByteArray::fromHex("20fc"));
     QByteArray out;
@@ -300,8 +310,9 @@ void TestKeyboardMacroMemory::chainOnEachLayout()
     QCOMPARE(breaks, (QList<int>{headRecords, headRecords + chainRecords}));
     QList<int> used;
     QVERIFY(m.write(top, macro, 7, breaks, used));
-    QCOMPARE(fake.written, (QList<int>{top, top - 1, top - 2}));
-    QCOMPARE(used, fake.written);
+    // The chain is written from its end: the first block, which the key names, goes last.
+    QCOMPARE(fake.written, (QList<int>{top - 2, top - 1, top}));
+    QCOMPARE(used, (QList<int>{top, top - 1, top - 2}));
     // Each block ends its records with [next, FC]; the last with the end pair.
     QCOMPARE(fake.blocks[top].left(2), QByteArray::fromHex("0007"));
     QCOMPARE(fake.blocks[top].mid(2 + 2 * headRecords, 2), QByteArray(1, char(top - 1)) + '\xfc');
@@ -405,7 +416,10 @@ void TestKeyboardMacroMemory::recordThatCannotFitRefused()
     // A record as long as a block's room for records leaves none for its link, unless it ends a
     // macro that may fill its last block to the end.
     QCOMPARE(fitsLayout(layout, layout.capacity()), layout.lastMayFill);
-    QVERIFY(!fitsLayout(layout, layout.blockSize));
+    // As long as a block, it fills a block of its own where a macro may fill its last block.
+    QCOMPARE(fitsLayout(layout, layout.blockSize), layout.lastMayFill);
+    QVERIFY(!fitsLayout(layout, layout.blockSize - 1));
+    QVERIFY(!fitsLayout(layout, layout.blockSize + 2));
     QVERIFY(fitsLayout(layout, layout.capacity() - 2));
     FakeBlocks fake(layout.blockSize, layout.blockCount);
     MacroMemory m = fake.memory(layout);
@@ -421,6 +435,23 @@ void TestKeyboardMacroMemory::recordThatCannotFitRefused()
     QList<int> used;
     QVERIFY(m.write(3, alone, 0, breaks, used));
     QCOMPARE(fake.blocks[3], QByteArray(2, '\0') + QByteArray(layout.capacity(), '\x04'));
+
+    // A last command as long as a block: the first block links to a block it fills alone.
+    const QByteArray whole(layout.blockSize, '\x04');
+    const RawCmds filling(4, {whole});
+    QVERIFY(m.fits(filling));
+    const QList<int> fillingBreaks = m.plan(filling, true);
+    QCOMPARE(fillingBreaks, QList<int>{4});
+    QList<int> taken{3};
+    fake.written.clear();
+    QVERIFY(m.write(3, filling, 0, fillingBreaks, taken));
+    const int next = layout.blockCount - 1;
+    QCOMPARE(taken, (QList<int>{3, next}));
+    QCOMPARE(fake.blocks[3], blockOf(layout, QByteArray(2, '\0') + keyRecords(4) + char(next) + '\xfc'));
+    QCOMPARE(fake.blocks[next], whole);
+    QByteArray out;
+    QCOMPARE(m.assemble(3, &out), MacroMemory::Assembly::Whole);
+    QCOMPARE(out, QByteArray(2, '\0') + keyRecords(4) + whole + QByteArray(2, '\0'));
 }
 
 Q_LOGGING_CATEGORY(lcMemoryTest, "kelm.test.memory")
@@ -442,6 +473,52 @@ void TestKeyboardMacroMemory::recordingBlockTakenIsTold()
     QTest::ignoreMessage(QtDebugMsg, "Macro Index OTF Key conflict ALERT!!!!!!");
     QVERIFY(m.write(layout.blockCount - 1, macro, 0, breaks, used));
     QVERIFY(used.contains(layout.recordingBlocks - 1));
+}
+
+// A chain written over a one-block macro in place, the keyboard taking only the first n block
+// writes: the first block still plays the old macro, or the whole new one.
+void TestKeyboardMacroMemory::cutWriteKeepsOneWholeMacro_data()
+{
+    QTest::addColumn<bool>("raw");
+    QTest::addColumn<int>("writes");
+    for (int n = 0; n <= 3; ++n) {
+        QTest::addRow("from a macro file, %d writes taken", n) << false << n;
+        QTest::addRow("from a profile file, %d writes taken", n) << true << n;
+    }
+}
+
+void TestKeyboardMacroMemory::cutWriteKeepsOneWholeMacro()
+{
+    QFETCH(bool, raw);
+    QFETCH(int, writes);
+    const Keyboard::MacroLayout layout = Keyboard::MacroLayouts::quarilR7RGB();
+    FakeBlocks fake(layout.blockSize, layout.blockCount);
+    const QByteArray old = blockOf(layout, QByteArray::fromHex("0001") + keyRecords(4));
+    fake.blocks[34] = old;
+    MacroMemory m = fake.memory(layout);
+    QByteArray before;
+    QCOMPARE(m.assemble(34, &before), MacroMemory::Assembly::Whole);
+    const RawCmds macro(94 + 95 + 3);
+    fake.writesLeft = writes;
+    QList<int> used{34};
+    bool written = false;
+    if (raw) {
+        const QByteArray records = keyRecords(94 + 95 + 3);
+        const QByteArray a = blockOf(layout, QByteArray::fromHex("0001") + records.left(188) + QByteArray::fromHex("00fc"));
+        const QByteArray b = blockOf(layout, records.mid(188, 190) + QByteArray::fromHex("00fc"));
+        const QByteArray c = blockOf(layout, records.mid(378));
+        written = m.writeRaw(34, {a, b, c}, used);
+    } else {
+        written = m.write(34, macro, 1, m.plan(macro, false), used);
+    }
+    QCOMPARE(written, writes >= 3);
+    m.forgetAll();
+    QByteArray played;
+    QCOMPARE(m.assemble(34, &played), MacroMemory::Assembly::Whole);
+    if (writes < 3)
+        QCOMPARE(played, before);
+    else
+        QCOMPARE(played, QByteArray::fromHex("0000") + keyRecords(94 + 95 + 3) + QByteArray(2, '\0'));
 }
 
 QTEST_MAIN(TestKeyboardMacroMemory)

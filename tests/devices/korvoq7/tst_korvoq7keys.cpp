@@ -278,7 +278,8 @@ void TestKorvoQ7Keys::macroFileWithNoCommandIsRefused()
     rig.shell.messages.clear();
     QVERIFY(!rig.profile(0)->setMacroKey(3, rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/none.ahk")), 0, 0));
     QCOMPARE(rig.shell.messages.size(), 1);
-    QVERIFY2(rig.shell.messages.first().contains(QStringLiteral("Macro file is not compatible.")),
+    QVERIFY2(rig.shell.messages.first().contains(
+                 QStringLiteral("none.ahk holds no key or button the mouse can play; the key keeps its function.")),
              qPrintable(rig.shell.messages.first()));
     QStringList args;
     QCOMPARE(rig.profile(0)->keyDefinition(3, &args), def(0x0100F300));

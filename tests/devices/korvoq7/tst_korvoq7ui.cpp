@@ -12,6 +12,7 @@
 #include "tests/kit/slotcoverage.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMetaMethod>
 #include <QQuickItem>
@@ -38,6 +39,8 @@ private slots:
     void lightingSlots();
     void lightLevelOnlyWhereTheMouseKeepsIt_data();
     void lightLevelOnlyWhereTheMouseKeepsIt();
+    void lightingReadsBackAsSetAfterARestart_data();
+    void lightingReadsBackAsSetAfterARestart();
     void defaultColourSequence();
     void dpiLedSlotsRangeChecks();
     void mouseLightingEventReloadsTheSwitches();
@@ -52,6 +55,7 @@ private slots:
     void closingTheWindowClearsTheDevicesPointer();
     void screenshotIsNotBlank();
     void everyPageSlotIsCalledByAPage();
+    void packSharesNoFileWithTheOtherMousePacks();
     void packQuestionWaitsForAFreeBox();
     void windowFollowsBlocksReadLate_data();
     void windowFollowsBlocksReadLate();
@@ -299,6 +303,72 @@ void TestKorvoQ7UI::lightingSlots()
     QCOMPARE(w.rig.data1Sets(), sent + 1);
 }
 
+void TestKorvoQ7UI::lightingReadsBackAsSetAfterARestart_data()
+{
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<bool>("light");
+    QTest::addColumn<bool>("speed");
+    QTest::addColumn<bool>("option");
+    QTest::newRow("off") << 0 << false << true << true;
+    QTest::newRow("static") << 1 << true << false << false;
+    QTest::newRow("breathing") << 2 << false << true << true;
+    QTest::newRow("colour cycle") << 3 << false << true << false;
+    QTest::newRow("wave") << 4 << false << true << false;
+    QTest::newRow("reactive") << 5 << false << false << false;
+    QTest::newRow("flash") << 6 << false << false << false;
+    QTest::newRow("ripple") << 7 << false << true << true;
+    QTest::newRow("neon") << 8 << false << true << true;
+    QTest::newRow("spectrum") << 9 << false << true << false;
+}
+
+// Only the controls the mouse keeps a value of take input; every control, greyed or not,
+// shows after a restart what it showed before.
+void TestKorvoQ7UI::lightingReadsBackAsSetAfterARestart()
+{
+    QFETCH(int, effect);
+    QFETCH(bool, light);
+    QFETCH(bool, speed);
+    QFETCH(bool, option);
+    Window w;
+    const auto page = [&w] { return qobject_cast<QQuickItem *>(w.find(QStringLiteral("pageMouseLuminance"))); };
+    page()->setVisible(true);
+    const auto choose = [&w](const char *combo, int index) {
+        QObject *c = w.find(QLatin1String(combo));
+        c->setProperty("currentIndex", index);
+        QMetaObject::invokeMethod(c, "activated", Q_ARG(int, index));
+    };
+    // Breathing at medium speed in its second way, then the row's effect.
+    choose("cbEffect", 2);
+    choose("cbSpeed", 1);
+    QObject *variant = w.find(QStringLiteral("chbOption"));
+    variant->setProperty("checked", true);
+    QMetaObject::invokeMethod(variant, "toggled");
+    choose("cbEffect", effect);
+    QCOMPARE(w.find(QStringLiteral("sliderLight"))->property("enabled").toBool(), light);
+    QCOMPARE(w.find(QStringLiteral("cbSpeed"))->property("enabled").toBool(), speed);
+    QCOMPARE(w.find(QStringLiteral("chbOption"))->property("enabled").toBool(), option);
+    if (light) {
+        QObject *level = w.find(QStringLiteral("sliderLight"));
+        level->setProperty("value", 6);
+        QMetaObject::invokeMethod(level, "moved");
+    }
+    const auto shown = [&w] {
+        return QVariantList{w.find(QStringLiteral("cbEffect"))->property("currentIndex"),
+                            w.find(QStringLiteral("sliderLight"))->property("value").toInt(),
+                            w.find(QStringLiteral("cbSpeed"))->property("currentIndex"),
+                            w.find(QStringLiteral("chbOption"))->property("checked")};
+    };
+    const QVariantList before = shown();
+    QCOMPARE(before.at(0).toInt(), effect);
+
+    delete w.window.data();
+    w.rig.device.reset();
+    w.rig.device = std::make_unique<KorvoRGBQ7>(SimKorvoQ7::ProductId);
+    w.window = static_cast<KorvoRGBQ7UI *>(w.rig.device->createUI(&w.kelm));
+    page()->setVisible(true);
+    QCOMPARE(shown(), before);
+}
+
 void TestKorvoQ7UI::defaultColourSequence()
 {
     Window w;
@@ -394,7 +464,7 @@ void TestKorvoQ7UI::macroKeyIsShownFromItsArguments()
 void TestKorvoQ7UI::macroLimitRefusesAndRefreshes()
 {
     Window w;
-    QVERIFY(w.rig.folder.write(QStringLiteral("Macro/Korvo Q7 RGB/m.ahk"), utf16(QStringLiteral("Sleep, 1\r\n"))));
+    QVERIFY(w.rig.folder.write(QStringLiteral("Macro/Korvo Q7 RGB/m.ahk"), utf16(QStringLiteral("Send {a down}\r\nSleep, 1\r\nSend {a up}\r\n"))));
     const QString file = w.rig.folder.filePath(QStringLiteral("Macro/Korvo Q7 RGB/m.ahk"));
     for (int n = 0; n < 8; ++n)
         QVERIFY(w.rig.profile(n / 2)->setMacroKey(n % 2 + 3, file, 0, 0));
@@ -427,6 +497,36 @@ void TestKorvoQ7UI::screenshotIsNotBlank()
     QVERIFY(Screenshot::keep(shot, QStringLiteral("korvoq7-window.png")));
 }
 
+// The mouse packs all place their pages below "/drask", and the first pack loaded keeps a path
+// two of them name: a file of the same path would show one mouse's page items in another's
+// window (the Q7's mouse functions on a Vellin Lite's page).
+void TestKorvoQ7UI::packSharesNoFileWithTheOtherMousePacks()
+{
+    const auto files = [](const QString &pack) {
+        QStringList found;
+        const QString root = QStringLiteral("/packcheck/") + pack;
+        if (!QResource::registerResource(builtProgramFolder() + QLatin1Char('/') + pack, root))
+            return QStringList{QStringLiteral("<no pack %1>").arg(pack)};
+        QDirIterator it(QLatin1Char(':') + root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next().mid(root.size() + 1);
+        QResource::unregisterResource(builtProgramFolder() + QLatin1Char('/') + pack, root);
+        return found;
+    };
+    const QStringList own = files(QStringLiteral("KorvoQ7.qrs"));
+    QVERIFY(own.contains(QStringLiteral("/drask/KorvoQ7.qml")));
+    QStringList shared;
+    for (const QString &other : {QStringLiteral("drask.qrs"), QStringLiteral("vellinlite.qrs"), QStringLiteral("korvoRGB.qrs")}) {
+        const QStringList theirs = files(other);
+        QVERIFY2(theirs.size() > 1, qPrintable(other));
+        for (const QString &f : own) {
+            if (theirs.contains(f))
+                shared << other + QStringLiteral(": ") + f;
+        }
+    }
+    QVERIFY2(shared.isEmpty(), qPrintable(shared.join(QStringLiteral(", "))));
+}
+
 void TestKorvoQ7UI::everyPageSlotIsCalledByAPage()
 {
     // Every slot of the window's table is called by the pack's page or a component it loads,
@@ -435,7 +535,7 @@ void TestKorvoQ7UI::everyPageSlotIsCalledByAPage()
     QVERIFY(QResource::registerResource(pack));
     const QMap<QString, QString> sources = SlotCoverage::pageSources(QStringLiteral(":/drask/KorvoQ7.qml"));
     QResource::unregisterResource(pack);
-    QVERIFY(sources.contains(QStringLiteral(":/drask/LightingPage.qml")));
+    QVERIFY(sources.contains(QStringLiteral(":/drask/korvoq7/LightingPage.qml")));
     QVERIFY(sources.contains(QStringLiteral(":/common/KeyPicker.qml")));
     // The DPI stages of one value for both axes.
     const QStringList switchedOff{"getDPILevelValueX", "getDPILevelValueY", "setDPILevelValue2"};

@@ -20,6 +20,10 @@ private slots:
     void refusedFilesChangeNothing();
     void importTheMouseRefusedChangesNoSetting();
     void resetGivesFactoryValues();
+    void resetKeepsMacroBlocksItNeverRead_data();
+    void resetKeepsMacroBlocksItNeverRead();
+    void exportCarriesNoMacroBlockItNeverRead_data();
+    void exportCarriesNoMacroBlockItNeverRead();
     void importedMacrosGetBlocksOfTheirOwnProfile();
     void exportWithoutAStageAnswerKeepsTheStoredStage();
 };
@@ -245,6 +249,68 @@ void TestKorvoRGBProfileFile::resetGivesFactoryValues()
     QCOMPARE(rig.sim->lightingBlock(2).mid(0, 5).toHex(), QByteArray("2c03320500"));
     QCOMPARE(p->ledModelMirror().toHex(), QByteArray("03320500"));
     QVERIFY(rig.sim->commands().contains(C::selectDpiStage(2, 0)));
+}
+
+void TestKorvoRGBProfileFile::resetKeepsMacroBlocksItNeverRead_data()
+{
+    QTest::addColumn<bool>("readsComeBack");
+    QTest::newRow("the mouse answers after start") << true;
+    QTest::newRow("the mouse stays unreadable") << false;
+}
+
+// The start could not read the profile's macro blocks: a reset reads them first and writes
+// back what the mouse holds, and one that stays unreadable is left alone and the reset
+// answers that it was not taken whole.
+void TestKorvoRGBProfileFile::resetKeepsMacroBlocksItNeverRead()
+{
+    QFETCH(bool, readsComeBack);
+    QByteArray macro(128, '\0');
+    for (int i = 0; i < macro.size(); ++i)
+        macro[i] = char(0x40 + i % 32);
+    const int block = 3; // profile 0 holds blocks 1..8
+    KorvoRig rig([&](SimKorvoRGB &m) {
+        m.setMacroBlock(block, macro);
+        m.setReadsFail(true);
+    });
+    const QByteArray held = rig.sim->macroBlock(block);
+    rig.sim->setReadsFail(!readsComeBack);
+
+    QCOMPARE(rig.profile(0)->reset(), readsComeBack);
+    QCOMPARE(rig.sim->macroBlock(block).toHex(' '), held.toHex(' '));
+    if (readsComeBack) {
+        QCOMPARE(rig.sim->keyEntry(0, 1), 0x0100F100u);
+        QCOMPARE(rig.profile(0)->macroBlock(quint8(block)).toHex(' '), held.toHex(' '));
+    }
+}
+
+void TestKorvoRGBProfileFile::exportCarriesNoMacroBlockItNeverRead_data()
+{
+    resetKeepsMacroBlocksItNeverRead_data();
+}
+
+// The export is also the firmware update's backup: a macro block the start could not read is
+// read for it, and one that stays unreadable is not written into the file as zeros, which a
+// later load would put on the mouse.
+void TestKorvoRGBProfileFile::exportCarriesNoMacroBlockItNeverRead()
+{
+    QFETCH(bool, readsComeBack);
+    QByteArray macro(128, '\0');
+    for (int i = 0; i < macro.size(); ++i)
+        macro[i] = char(0x40 + i % 32);
+    KorvoRig rig([&](SimKorvoRGB &m) {
+        m.setMacroBlock(3, macro);
+        m.setReadsFail(true);
+    });
+    rig.sim->setReadsFail(false);
+    // The key and lighting blocks come; only the macro blocks stay as the start left them.
+    QVERIFY(rig.profile(0)->setKeyDefinition(3, {0x03, 0x00, 0xCD, 0x00}));
+    QVERIFY(rig.profile(0)->setLedColor(0, 0x123456));
+    rig.sim->setReadsFail(!readsComeBack);
+    const QString path = rig.folder.filePath(QStringLiteral("backupProfile1.mv0"));
+    QCOMPARE(rig.profile(0)->exportToFile(path), readsComeBack);
+    QCOMPARE(QFile::exists(path), readsComeBack);
+    if (readsComeBack)
+        QVERIFY(rig.folder.read(QStringLiteral("backupProfile1.mv0")).contains(rig.sim->macroBlock(3)));
 }
 
 void TestKorvoRGBProfileFile::importedMacrosGetBlocksOfTheirOwnProfile()

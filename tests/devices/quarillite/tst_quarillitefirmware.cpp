@@ -1,6 +1,7 @@
 #include "tests/devices/quarillite/quarilliterig.h"
 
 #include "devices/quarillite/quarillitebackup.h"
+#include "tests/devices/tolm/statisticsunreadable.h"
 
 #include "tests/kit/firmwarecases.h"
 
@@ -22,6 +23,8 @@ private slots:
     void changeAfterTheUpdateStarted();
     void refusedRestoreTellsTheUser_data();
     void refusedRestoreTellsTheUser();
+    void statisticsNeverReadAreNotBackedUp_data();
+    void statisticsNeverReadAreNotBackedUp();
 };
 
 void TestQuarilLiteFirmware::updateStartsWithTheProfilesSaved()
@@ -131,6 +134,53 @@ void TestQuarilLiteFirmware::refusedRestoreTellsTheUser()
     const auto tells = [&](const QString &m) { return m.contains(QLatin1String("Vorpex_KAV")) && m.contains(kept); };
     QVERIFY2(std::any_of(rig.shell.messages.cbegin(), rig.shell.messages.cend(), tells),
              qPrintable(rig.shell.messages.join(QLatin1Char('\n'))));
+}
+
+void TestQuarilLiteFirmware::statisticsNeverReadAreNotBackedUp_data()
+{
+    QTest::addColumn<bool>("blockAnswersAgain");
+    QTest::newRow("the block answers again at the update") << true;
+    QTest::newRow("the block stays unreadable") << false;
+}
+
+// The start could not read the statistics block: the update reads it again for the backup,
+// and one that still cannot be read stays out of it, so that the restore writes no block of
+// zeros over the keyboard's; the profiles come back either way.
+void TestQuarilLiteFirmware::statisticsNeverReadAreNotBackedUp()
+{
+    QFETCH(bool, blockAnswersAgain);
+    QByteArray statistics(64, '\0');
+    for (int i = 0; i < 64; ++i)
+        statistics[i] = char(0x40 + i);
+    QuarilRig<StatisticsUnreadable<SimQuarilLite>, QuarilLite, 0xB40E> rig(0xB4F9, [&](auto &sim) {
+        sim.setStatisticsBlock(statistics);
+        sim.statisticsUnreadable = true;
+    });
+    rig.sim->statisticsUnreadable = !blockAnswersAgain;
+    QVERIFY(rig.profile(3)->setLedModeSpeed(6, 1, 0));
+    FirmwareCases::Launcher launcher;
+    QVERIFY(FirmwareCases::makeZip(rig.folder.filePath(QStringLiteral("fw_102.zip")),
+                                   {{QStringLiteral("fw_102.exe"), "#!/bin/sh\n"}}));
+    rig.device->updateFirmware(QStringLiteral("fw_102.zip"));
+    QCOMPARE(launcher.starts.size(), 1);
+    QFile backup(rig.device->backupFile());
+    QVERIFY(backup.open(QIODevice::ReadOnly));
+    QCOMPARE(backup.readAll().toHex(' '),
+             (hexBytes("00 3A 9B 08 81 EC BC 4D D9") + (blockAnswersAgain ? statistics : QByteArray())).toHex(' '));
+    backup.close();
+
+    // The update clears the keyboard; what it counts after it is all the restore may keep.
+    rig.device.reset();
+    rig.scope.bus().unplug(rig.sim.get());
+    QByteArray afterUpdate(64, '\0');
+    afterUpdate[5] = char(0x05);
+    rig.sim->setStatisticsBlock(afterUpdate);
+    rig.sim->profile(3).led = {0, 0, 0};
+    rig.scope.bus().plug(rig.sim.get());
+    rig.reconstruct();
+    QCOMPARE(rig.sim->statisticsBlock().toHex(' '), (blockAnswersAgain ? statistics : afterUpdate).toHex(' '));
+    QCOMPARE(rig.sim->profile(3).led, (std::array<quint8, 3>{{6, 1, 0}}));
+    QVERIFY(!QFile::exists(rig.device->backupFile()));
 }
 
 QTEST_MAIN(TestQuarilLiteFirmware)

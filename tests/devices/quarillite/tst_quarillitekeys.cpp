@@ -42,6 +42,8 @@ void TestQuarilLiteKeys::keyText_data()
     QTest::newRow("Win and Ctrl with A") << 0x00090400u << "Win+Ctrl+A";
     QTest::newRow("Ctrl alone") << 0x00010000u << "Ctrl";
     QTest::newRow("Space") << 0x00002C00u << "Space";
+    QTest::newRow("the backslash key as its cap") << 0x00003100u << "\\";
+    QTest::newRow("Shift and the backslash key") << 0x00023100u << "Shift+\\";
     QTest::newRow("nothing") << 0u << "";
     QTest::newRow("the exchange's up arrow") << 0x0F03521Au << "UP";
     QTest::newRow("the up arrow") << 0x00005200u << "Up";

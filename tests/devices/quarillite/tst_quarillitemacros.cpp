@@ -3,6 +3,7 @@
 // macro memory and stays in step with its file.
 #include "devices/keyboard/keyboardmacromemory.h"
 #include "quarilliterig.h"
+#include "tests/devices/keyboard/macrocut.h"
 
 #include "framework/macrotolm.h"
 
@@ -107,6 +108,10 @@ private slots:
     void secondLayerMacroFollowsItsFile();
     void headBlockReads_data();
     void headBlockReads();
+    void cutWriteKeepsOneWholeMacro();
+    void lastCommandFillingABlock();
+    void writeOrder_data();
+    void writeOrder();
 };
 
 void TestQuarilLiteMacros::changedKeyGoesWhereItBelongs_data()
@@ -535,6 +540,80 @@ void TestQuarilLiteMacros::headBlockReads()
     for (qsizetype i = 0; i < until; ++i)
         before += sent.at(i).left(read.size()) == read ? 1 : 0;
     QCOMPARE(before, reads);
+}
+
+// A chain written over a key's macro and cut off after any report: the key plays the old macro
+// or the new one, and the page names that one.
+void TestQuarilLiteMacros::cutWriteKeepsOneWholeMacro()
+{
+    checkCutMacroWrites<QuarilLiteRig>(
+        [] { return std::make_unique<QuarilLiteRig>(0xB40E, plainKeys); },
+        [](QuarilLiteRig &rig) {
+            MacroCut cut;
+            cut.key = PlainKey;
+            cut.head = 99;
+            cut.oldFile = writeMacroFile(rig.folder, QStringLiteral("old.ahk"), twoByteRecords(4));
+            cut.newFile = writeMacroFile(rig.folder, QStringLiteral("new.ahk"), twoByteRecords(61 + 63 + 10));
+            cut.oldArgument = QStringLiteral("Macro/QuarilLite/old.ahk");
+            cut.newArgument = QStringLiteral("Macro/QuarilLite/new.ahk");
+            return cut;
+        },
+        [](QuarilLiteRig &rig, int key, const QString &file) { return rig.profile(0)->setMacroKey(key, file); });
+}
+
+// A last command as long as a block (a wait of 32 of the longest delay records) goes to a block
+// of its own, which it fills; the macro before it stays in the first block.
+void TestQuarilLiteMacros::lastCommandFillingABlock()
+{
+    QuarilLiteRig rig(0xB40E, plainKeys);
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("long.ahk"),
+                                        twoByteRecords(4) << QStringLiteral("Sleep, 209712000"));
+    rig.sim->clearLog();
+    QVERIFY(rig.profile(0)->setMacroKey(PlainKey, file));
+    QCOMPARE(rig.shell.messages, QStringList());
+    QCOMPARE(definition(rig.profile(0), PlainKey), hexBytes("0b 80 63 00"));
+    QCOMPARE(rig.sim->macroBlock(99), (hexBytes("00 00") + records(4) + hexBytes("62 fc")).leftJustified(128, '\0'));
+    QByteArray wait;
+    for (int i = 0; i < 32; ++i)
+        wait += hexBytes("00 03 ff ff");
+    QCOMPARE(rig.sim->macroBlock(98), wait);
+    QCOMPARE(rig.device->usedMacroBlocks(), (QList<int>{99, 98}));
+    QVERIFY(!rig.device->isMacroModified());
+}
+
+// The keyboard is told the blocks in this order: each continuation block written and read back,
+// from the chain's end; the first block written; the key's definition stored; the first block
+// read back, once.
+void TestQuarilLiteMacros::writeOrder_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("one block") << twoByteRecords(4) << QStringList{"w99", "key", "r99"};
+    QTest::newRow("three blocks") << twoByteRecords(61 + 63 + 10)
+                                  << QStringList{"w97", "r97", "w98", "r98", "w99", "key", "r99"};
+    QTest::newRow("built-in macro") << QStringList() << QStringList{"w99", "key", "r99"};
+}
+
+void TestQuarilLiteMacros::writeOrder()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, order);
+    QuarilLiteRig rig(0xB40E, plainKeys);
+    const QString file = lines.isEmpty() ? QStringLiteral("ZoomIn") : writeMacroFile(rig.folder, QStringLiteral("m.ahk"), lines);
+    rig.sim->clearLog();
+    QVERIFY(rig.profile(1)->setMacroKey(PlainKey, file));
+    QStringList sent;
+    for (const QByteArray &c : rig.sim->commands()) {
+        const quint8 code = quint8(c.at(1));
+        if (code == QuarilLiteCommands::MacroBlock || code == QuarilLiteCommands::readOf(QuarilLiteCommands::MacroBlock))
+            sent << (code == QuarilLiteCommands::MacroBlock ? QStringLiteral("w") : QStringLiteral("r")) + QString::number(quint8(c.at(3)));
+        else if (!(code & QuarilLiteCommands::ReadFlag) && (sent.isEmpty() || sent.last() != QLatin1String("key")))
+            sent << QStringLiteral("key");
+    }
+    // Reads of the blocks in use before the first write are no part of the order.
+    while (!sent.isEmpty() && !sent.first().startsWith(QLatin1Char('w')))
+        sent.removeFirst();
+    QCOMPARE(sent, order);
 }
 
 QTEST_MAIN(TestQuarilLiteMacros)

@@ -120,6 +120,8 @@ void TestQuarilLiteProfileFile::fileNotWholeChangesNothing_data()
     QTest::newRow("bytes past its end") << -4 << QByteArray();
     // A macro block whose records end in no pair would be played on into another macro.
     QTest::newRow("a block that runs past its end") << -5 << QByteArray();
+    // The chain's last block links on into block 98, which another macro may hold.
+    QTest::newRow("a last block that links on") << -6 << QByteArray();
 }
 
 void TestQuarilLiteProfileFile::fileNotWholeChangesNothing()
@@ -139,6 +141,12 @@ void TestQuarilLiteProfileFile::fileNotWholeChangesNothing()
         bytes.append('\0');
     else if (cut == -5)
         bytes.replace(bytes.indexOf(rig.sim->macroBlock(99)), 128, hexBytes("00 00") + hexBytes("01 04").repeated(63));
+    else if (cut == -6) {
+        // The macro key's chain made one block (its count stands before it), which links on.
+        const int first = int(bytes.indexOf(rig.sim->macroBlock(99)));
+        QCOMPARE(bytes.mid(first - 4, 4), hexBytes("00 00 00 02"));
+        bytes.replace(first - 4, 4 + 256, hexBytes("00 00 00 01 00 00 01 04 62 fc") + QByteArray(122, '\0'));
+    }
     else
         bytes.truncate(cut);
 

@@ -110,6 +110,9 @@ private slots:
 
     // Statistics.
     void unreadableCountersResetNothingAndSaySo();
+    void twoLayersShareOneList_data();
+    void twoLayersShareOneList();
+    void layerIsToldWhenChosen();
 };
 
 void TestQuarilLiteUI::constructionFillsThePage_data()
@@ -279,12 +282,11 @@ void TestQuarilLiteUI::secondLayerTakesItsKeyNumber()
     const quint32 first = profileDefinition(w.profile(0), TwoLayerKey, false);
     QVERIFY(w.window->setKeyDefinition(QuarilLiteUI::SecondLayer + TwoLayerKey, 5, 0));
     // The launch names the key itself, whose one list of targets the keyboard's event opens;
-    // the page says both layers share it.
+    // the first layer plays nothing from that list, and keeps what it plays.
     QCOMPARE(QString::number(profileDefinition(w.profile(0), TwoLayerKey, true), 16),
              QString::number(0x0D000100u | TwoLayerKey, 16));
     QCOMPARE(profileDefinition(w.profile(0), TwoLayerKey, false), first);
-    QVERIFY2(w.window->lastTold().startsWith(QStringLiteral("Both layers of a key share")),
-             qPrintable(w.window->lastTold()));
+    QCOMPARE(w.window->lastTold(), QString());
 }
 
 // Tab has one layer: a second-layer function must not land on its own layer.
@@ -629,6 +631,92 @@ void TestQuarilLiteUI::unreadableCountersResetNothingAndSaySo()
     w.window->resetStats();
     QCOMPARE(w.sim().statisticsBlock(), block);
     QCOMPARE(told.size(), 1);
+}
+
+namespace {
+
+QString sharedListText(const QString &other)
+{
+    return QStringLiteral("The other layer of this key plays %1 from the key's one list of files, sites and folders: "
+                          "this layer takes no launch or macro while it does.")
+        .arg(other);
+}
+
+} // namespace
+
+// Both layers of a key share one list of files, sites and folders: a launch or macro on one
+// layer while the other plays from the list is refused, said, and leaves the other layer's
+// target in place; a function that plays nothing from the list is taken beside it.
+void TestQuarilLiteUI::twoLayersShareOneList_data()
+{
+    QTest::addColumn<QString>("first");   // on the first layer
+    QTest::addColumn<QString>("second");  // then on the second
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("other");   // what the page names as the first layer's
+    const QString website = QStringLiteral("Launch: Website (https://example.invalid/)");
+    QTest::newRow("macro, then a launch") << "macro" << "launch" << false << "Macro: a";
+    QTest::newRow("launch, then a macro") << "launch" << "macro" << false << website;
+    QTest::newRow("macro, then another macro") << "macro" << "macro" << false << "Macro: a";
+    QTest::newRow("launch, then another launch") << "launch" << "launch" << false << website;
+    QTest::newRow("macro, then a media function") << "macro" << "media" << true << QString();
+}
+
+void TestQuarilLiteUI::twoLayersShareOneList()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, taken);
+    QFETCH(QString, other);
+    LiteWindowRig w;
+    const QString a = writeMacroFile(w.rig.folder, QStringLiteral("a.ahk"), twoByteRecords(2));
+    const QString b = writeMacroFile(w.rig.folder, QStringLiteral("b.ahk"), twoByteRecords(4));
+    QuarilLiteProfile *p = w.rig.device->currentProfile();
+    if (first == QLatin1String("macro"))
+        w.window->setMacroKey(TwoLayerKey, a, 0, 0, false);
+    else
+        QVERIFY(w.window->setKeyDefinition(TwoLayerKey, 5, 1, {QStringLiteral("https://example.invalid/")}));
+    QStringList before;
+    const quint32 firstLayer = profileDefinition(p, TwoLayerKey, false, &before);
+    QCOMPARE(before.size(), 1);
+    const quint32 secondLayer = profileDefinition(p, TwoLayerKey, true);
+    QSignalSpy told(w.window.data(), &QuarilLiteUI::answered);
+    if (second == QLatin1String("macro"))
+        w.window->setMacroKey(TwoLayerKey, b, 0, 0, true);
+    else if (second == QLatin1String("launch"))
+        QCOMPARE(w.window->setKeyDefinition(QuarilLiteUI::SecondLayer + TwoLayerKey, 5, 1, {QStringLiteral("x.txt")}), taken);
+    else
+        QCOMPARE(w.window->setKeyDefinition(QuarilLiteUI::SecondLayer + TwoLayerKey, 6, 2), taken);
+    QStringList after;
+    QCOMPARE(profileDefinition(p, TwoLayerKey, false, &after), firstLayer);
+    // The first layer's target stays whatever the second was given.
+    QCOMPARE(after, before);
+    if (taken) {
+        QCOMPARE(profileDefinition(p, TwoLayerKey, true), 0x0300CD00u);
+        QCOMPARE(told.size(), 0);
+    } else {
+        QCOMPARE(profileDefinition(p, TwoLayerKey, true), secondLayer);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().first().toString(), sharedListText(other));
+    }
+}
+
+// The page is told as the key or layer is chosen, before the form is filled in.
+void TestQuarilLiteUI::layerIsToldWhenChosen()
+{
+    LiteWindowRig w;
+    QSignalSpy told(w.window.data(), &QuarilLiteUI::answered);
+    w.window->selectKey(TabKey, 1);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.takeFirst().first().toString(), QStringLiteral("This key has no second layer."));
+    w.window->selectKey(TwoLayerKey, 1);
+    QCOMPARE(told.size(), 0);
+    const QString a = writeMacroFile(w.rig.folder, QStringLiteral("a.ahk"), twoByteRecords(2));
+    w.window->setMacroKey(TwoLayerKey, a, 0, 0, false);
+    w.window->selectKey(TwoLayerKey, 0);
+    QCOMPARE(told.size(), 0);
+    w.window->selectKey(TwoLayerKey, 1);
+    QCOMPARE(told.size(), 1);
+    QCOMPARE(told.first().first().toString(), sharedListText(QStringLiteral("Macro: a")));
 }
 
 QTEST_MAIN(TestQuarilLiteUI)

@@ -2,6 +2,7 @@
 // block every profile plays is never rewritten for one of them, a kq0/kq1 file round trip is
 // byte for byte, and a file that is not whole changes nothing.
 #include "quariln5rig.h"
+#include "tests/devices/keyboard/macrocut.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -53,6 +54,7 @@ private slots:
     void roundTripByteForByte();
     void fileNotWholeChangesNothing_data();
     void fileNotWholeChangesNothing();
+    void cutWriteKeepsOneWholeMacro();
 };
 
 void TestQuarilN5Macros::sharedBlockNeverRewritten_data()
@@ -179,6 +181,25 @@ void TestQuarilN5Macros::fileNotWholeChangesNothing()
     QCOMPARE(rig.sim->profile(3).defineKeys, profileBlocks.defineKeys);
     QCOMPARE(rig.sim->profile(3).led, profileBlocks.led);
     QCOMPARE(exported(rig, 3), before);
+}
+
+// A chain written over a key's macro and cut off after any report: the key plays the old macro
+// or the new one, and the page names that one.
+void TestQuarilN5Macros::cutWriteKeepsOneWholeMacro()
+{
+    checkCutMacroWrites<QuarilN5Rig>(
+        [] { return std::make_unique<QuarilN5Rig>(); },
+        [](QuarilN5Rig &rig) {
+            MacroCut cut;
+            cut.key = OtherKey;
+            cut.head = QuarilN5Models[0].macroBlocks - 1;
+            cut.oldFile = macroFile(rig, QStringLiteral("old.ahk"), 4);
+            cut.newFile = macroFile(rig, QStringLiteral("new.ahk"), 61 + 63 + 10);
+            cut.oldArgument = n5MacroFolder(rig) + QStringLiteral("/old.ahk");
+            cut.newArgument = n5MacroFolder(rig) + QStringLiteral("/new.ahk");
+            return cut;
+        },
+        [](QuarilN5Rig &rig, int key, const QString &file) { return rig.profile(0)->setMacroKey(key, file); });
 }
 
 QTEST_MAIN(TestQuarilN5Macros)

@@ -1,8 +1,10 @@
 #include "tests/devices/quarilr7rgb/quarilr7rgbrig.h"
 
 #include "framework/macro.h"
+#include "tests/devices/keyboard/macrocut.h"
 
 #include <QDir>
+#include <QSettings>
 
 using namespace QuarilRGBCommands;
 
@@ -43,6 +45,11 @@ private slots:
     void fileMacroWithoutItsEndIsRefused();
     void sharedFirstBlockStaysTheOtherKeys_data();
     void sharedFirstBlockStaysTheOtherKeys();
+    void writeOrder_data();
+    void writeOrder();
+    void cutWriteKeepsOneWholeMacro();
+    void applyLeavesACommandTooLongUnwritten();
+    void repeatCountLivesInTheKeyboard();
 };
 
 void TestQuarilR7RGBMacros::assignedBlocks_data()
@@ -324,6 +331,108 @@ void TestQuarilR7RGBMacros::sharedFirstBlockStaysTheOtherKeys()
     QCOMPARE(rig.sim->macroBlock(30).toHex(), held.toHex());
     QCOMPARE(rig.sim->keyEntry(0, 20), 0x04012200u);
     QVERIFY(!rig.device->isMacroModified());
+}
+
+// The keyboard is told the blocks in this order: each continuation block written and read back,
+// from the chain's end; the first block written; the key's definition stored; the first block
+// read back, once.
+void TestQuarilR7RGBMacros::writeOrder_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("order");
+    QTest::addRow("one block") << pressLines(3) << QStringList{"w34", "key", "r34"};
+    QTest::addRow("three blocks") << pressLines(47 + 48 + 5)
+                                  << QStringList{"w32", "r32", "w33", "r33", "w34", "key", "r34"};
+    QTest::addRow("download macro") << QStringList() << QStringList{"w34", "key", "r34"};
+}
+
+void TestQuarilR7RGBMacros::writeOrder()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, order);
+    R7Rig rig;
+    QString file = QStringLiteral("KelmDownload");
+    if (!lines.isEmpty()) {
+        QVERIFY(rig.folder.write(rig.modelFolder("Macro") + QStringLiteral("/m.ahk"), Macro::encodeMacroText(lines)));
+        file = rig.folder.filePath(rig.modelFolder("Macro") + QStringLiteral("/m.ahk"));
+    }
+    rig.sim->clearLog();
+    QVERIFY(rig.profile(0)->setMacroKey(20, file, 0, 1));
+    QStringList sent;
+    for (const QByteArray &c : rig.sim->commands()) {
+        const quint8 code = quint8(c.at(1));
+        if (code == 0x11 || code == 0x91)
+            sent << (code == 0x11 ? QStringLiteral("w") : QStringLiteral("r")) + QString::number(quint8(c.at(3)));
+        else if (!(code & 0x80) && (sent.isEmpty() || sent.last() != QLatin1String("key")))
+            sent << QStringLiteral("key");
+    }
+    // Reads of the blocks in use before the first write are no part of the order.
+    while (!sent.isEmpty() && !sent.first().startsWith(QLatin1Char('w')))
+        sent.removeFirst();
+    QCOMPARE(sent, order);
+}
+
+// A chain written over a key's macro and cut off after any report: the key plays the old macro
+// or the new one, and the page names that one.
+void TestQuarilR7RGBMacros::cutWriteKeepsOneWholeMacro()
+{
+    checkCutMacroWrites<R7Rig>(
+        [] { return std::make_unique<R7Rig>(); },
+        [](R7Rig &rig) {
+            MacroCut cut;
+            cut.key = 20;
+            cut.head = 34;
+            cut.blockSize = 192;
+            cut.oldArgument = rig.modelFolder("Macro") + QStringLiteral("/old.ahk");
+            cut.newArgument = rig.modelFolder("Macro") + QStringLiteral("/new.ahk");
+            rig.folder.write(cut.oldArgument, Macro::encodeMacroText(pressLines(3)));
+            rig.folder.write(cut.newArgument, Macro::encodeMacroText(pressLines(47 + 48 + 5)));
+            cut.oldFile = rig.folder.filePath(cut.oldArgument);
+            cut.newFile = rig.folder.filePath(cut.newArgument);
+            return cut;
+        },
+        [](R7Rig &rig, int key, const QString &file) { return rig.profile(0)->setMacroKey(uchar(key), file, 0, 1); });
+}
+
+// A macro file edited to hold a command longer than any block: applying writes nothing, and the
+// key plays what it played.
+void TestQuarilR7RGBMacros::applyLeavesACommandTooLongUnwritten()
+{
+    R7Rig rig;
+    const QString name = rig.modelFolder("Macro") + QStringLiteral("/m.ahk");
+    QVERIFY(rig.folder.write(name, Macro::encodeMacroText(pressLines(3))));
+    QVERIFY(rig.profile(0)->setMacroKey(20, rig.folder.filePath(name), 0, 1));
+    const QByteArray held = rig.sim->macroBlock(34);
+    // A wait of some nine hours is 51 records of 4 bytes: more than a block's 190.
+    QVERIFY(rig.folder.write(name, Macro::encodeMacroText(pressLines(3, {QStringLiteral("Sleep, 32767500")}))));
+    rig.sim->clearLog();
+    rig.device->applyMacros();
+    QVERIFY(!rig.sim->commandCodes().contains(quint8(0x11)));
+    QCOMPARE(rig.sim->macroBlock(34), held);
+    QByteArray assembled;
+    QCOMPARE(keyboardMacro(rig, 34, &assembled), Keyboard::MacroMemory::Assembly::Whole);
+}
+
+// A macro key played 3 times on the KAV 2 edition: the keyboard's first block holds the count,
+// which the page reads from there, also after a restart; the settings file keeps only the key's
+// one argument (key<k>count is the number of arguments, not of repeats).
+void TestQuarilR7RGBMacros::repeatCountLivesInTheKeyboard()
+{
+    R7Rig rig(SimQuarilR7RGB::Kav2ProductId);
+    const QString name = rig.modelFolder("Macro") + QStringLiteral("/m.ahk");
+    QVERIFY(rig.folder.write(name, Macro::encodeMacroText(pressLines(3))));
+    QVERIFY(rig.profile(0)->setMacroKey(113, rig.folder.filePath(name), 0, 3));
+    QCOMPARE(rig.sim->keyEntry(0, 113), 0x04012200u);
+    QCOMPARE(rig.sim->macroBlock(34).left(2), QByteArray::fromHex("0003"));
+    QCOMPARE(rig.device->macroRepeat(34), 3);
+    rig.device->settings()->sync();
+    QSettings settings(rig.settingsFile(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("Profile0"));
+    QCOMPARE(settings.value(QStringLiteral("key113count")).toInt(), 1);
+    QCOMPARE(settings.value(QStringLiteral("key113_0")).toString(), name);
+    rig.make();
+    QCOMPARE(rig.device->macroRepeat(34), 3);
+    QCOMPARE(rig.profile(0)->keyArguments(113), QStringList{name});
 }
 
 QTEST_MAIN(TestQuarilR7RGBMacros)

@@ -1,6 +1,7 @@
 #include "tests/devices/quarilrgb/quarilrgbrig.h"
 
 #include "framework/macroquarilrgb.h"
+#include "tests/devices/keyboard/macrocut.h"
 
 #include <QDir>
 
@@ -52,6 +53,8 @@ private slots:
     void unplugWhileBindingChangesNoSetting();
     void recordedText_data();
     void recordedText();
+    void cutWriteKeepsOneWholeMacro();
+    void cutWriteOfANewPlayMode();
 };
 
 void TestQuarilRGBMacros::macroInOneBlock()
@@ -244,7 +247,8 @@ void TestQuarilRGBMacros::commandLongerThanABlockKeepsTheKeysMacro()
     QuarilRig rig;
     QVERIFY(rig.folder.write(QStringLiteral("Macro/short.ahk"), pressesMacro(2)));
     // A wait of some nine hours is 51 records of 4 bytes: more than a block's 190.
-    QVERIFY(rig.folder.write(QStringLiteral("Macro/long.ahk"), Macro::encodeMacroText({QStringLiteral("Sleep, 32767500")})));
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/long.ahk"), Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 32767500"),
+                                                                                   QStringLiteral("Send {a up}")})));
     QVERIFY(rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/short.ahk")), 0, 1));
     const QByteArray held = rig.sim->macroBlock(34);
     const quint32 entry = rig.sim->keyEntry(0, 20);
@@ -408,6 +412,81 @@ void TestQuarilRGBMacros::recordedText()
     rig.device->recordKeyState(0x41, true, 0, {});
     rig.device->recordKeyState(0x41, false, 120, {});
     QCOMPARE(rig.device->recordedMacroText(option, false, false), lines);
+}
+
+// A chain written over a key's macro and cut off after any report: the key plays the old macro
+// or the new one, and the page names that one.
+void TestQuarilRGBMacros::cutWriteKeepsOneWholeMacro()
+{
+    checkCutMacroWrites<QuarilRig>(
+        [] { return std::make_unique<QuarilRig>(); },
+        [](QuarilRig &rig) {
+            MacroCut cut;
+            cut.key = 20;
+            cut.head = 34;
+            cut.blockSize = 192;
+            cut.oldArgument = QStringLiteral("Macro/QUARIL RGB/old.ahk");
+            cut.newArgument = QStringLiteral("Macro/QUARIL RGB/new.ahk");
+            rig.folder.write(cut.oldArgument, pressesMacro(3));
+            rig.folder.write(cut.newArgument, pressesMacro(47 + 48 + 5));
+            cut.oldFile = rig.folder.filePath(cut.oldArgument);
+            cut.newFile = rig.folder.filePath(cut.newArgument);
+            return cut;
+        },
+        [](QuarilRig &rig, int key, const QString &file) { return rig.profile(0)->setMacroKey(uchar(key), file, 0, 1); });
+}
+
+// A key's macro given a new play mode gets a first block of its own: cut off after any report, the
+// keyboard's key plays the old macro in the old mode or the new one in the new, and the page's
+// copy holds what the keyboard's key holds.
+void TestQuarilRGBMacros::cutWriteOfANewPlayMode()
+{
+    const auto make = [] {
+        auto rig = std::make_unique<QuarilRig>();
+        rig->folder.write(QStringLiteral("Macro/QUARIL RGB/old.ahk"), pressesMacro(3));
+        rig->folder.write(QStringLiteral("Macro/QUARIL RGB/new.ahk"), pressesMacro(47 + 48 + 5));
+        return rig;
+    };
+    const auto assignOld = [](QuarilRig &rig) {
+        return rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB/old.ahk")), 0, 1);
+    };
+    const auto assignNew = [](QuarilRig &rig) {
+        return rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/QUARIL RGB/new.ahk")), 1, 0);
+    };
+    int total = 0;
+    QByteArray before;
+    QByteArray after;
+    {
+        auto rig = make();
+        QVERIFY(assignOld(*rig));
+        QCOMPARE(rig->sim->keyEntry(0, 20), 0x04012200u);
+        before = playedRecords(*rig->sim, 34, 192);
+        static_cast<SimDevice &>(*rig->sim).clearReceived();
+        QVERIFY(assignNew(*rig));
+        total = int(static_cast<const SimDevice &>(*rig->sim).received().size());
+        const quint32 entry = rig->sim->keyEntry(0, 20);
+        QCOMPARE(entry >> 16, 0x0402u);
+        QVERIFY(((entry >> 8) & 0xFF) != 34);
+        after = playedRecords(*rig->sim, int((entry >> 8) & 0xFF), 192);
+        QCOMPARE(playedRecords(*rig->sim, 34, 192), before);
+    }
+    for (int k = 0; k <= total; ++k) {
+        auto rig = make();
+        QVERIFY(assignOld(*rig));
+        static_cast<SimDevice &>(*rig->sim).unplugAfterReports(k);
+        const bool taken = assignNew(*rig);
+        const quint32 entry = rig->sim->keyEntry(0, 20);
+        const QByteArray played = playedRecords(*rig->sim, int((entry >> 8) & 0xFF), 192);
+        const QByteArray row = "cut after " + QByteArray::number(k) + " reports";
+        QVERIFY2(rig->profile(0)->keyCode(20) == entry, row.constData());
+        const QString file = rig->profile(0)->keyArguments(20).value(0);
+        if (entry == 0x04012200u) {
+            QVERIFY2(played == before && !taken && file.endsWith(QLatin1String("old.ahk")), row.constData());
+        } else {
+            QVERIFY2(played == after && taken && file.endsWith(QLatin1String("new.ahk")), row.constData());
+        }
+        static_cast<SimDevice &>(*rig->sim).unplugAfterReports(-1);
+    }
 }
 
 QTEST_MAIN(TestQuarilRGBMacros)

@@ -126,6 +126,8 @@ void TestQuarilRGBProfile::keyboardKeyText_data()
     QTest::addColumn<uint>("code");
     QTest::addColumn<QString>("text");
     QTest::addRow("A") << 0x00000400u << QStringLiteral("A");
+    QTest::addRow("the backslash key as its cap") << 0x00003100u << QStringLiteral("\\");
+    QTest::addRow("Ctrl and the backslash key") << 0x00013100u << QStringLiteral("Ctrl+\\");
     QTest::addRow("Win alone") << 0x00880000u << QStringLiteral("Win");
     QTest::addRow("Shift+CapsLock") << 0x00023900u << QStringLiteral("Shift+CapsLock");
     QTest::addRow("Ctrl+Shift+A") << 0x00030400u << QStringLiteral("Ctrl+Shift+A");

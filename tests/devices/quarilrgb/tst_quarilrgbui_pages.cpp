@@ -26,6 +26,8 @@ private slots:
     void pickedColourReachesTheKeyboard();
     void effectReachesTheKeyboard();
     void pictureFromThePage();
+    void pictureWriteIsAnswered_data();
+    void pictureWriteIsAnswered();
     void keyboardOptionsFromThePage();
     void firmwarePageStartsTheCheck();
     void everyPageDrawsSomething();
@@ -189,6 +191,35 @@ void TestQuarilRGBPages::pictureFromThePage()
     // A key going up on the keyboard is named on the page.
     w.sim().sendEvent(QByteArray::fromHex("040200DF"));
     QTRY_COMPARE(w.find("txtLastKey")->property("text").toString(), QStringLiteral("Key pressed: Esc"));
+}
+
+// "Write" answers on screen whether the keyboard took the picture; one it refused stays to be
+// written.
+void TestQuarilRGBPages::pictureWriteIsAnswered_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("taken") << false << QStringLiteral("Picture 2 was written to the keyboard.");
+    QTest::newRow("refused") << true << QStringLiteral("The keyboard did not take the change.");
+}
+
+void TestQuarilRGBPages::pictureWriteIsAnswered()
+{
+    QFETCH(bool, refused);
+    QFETCH(QString, answer);
+    QuarilWindowRig w;
+    show(w);
+    showTab(w, 2);
+    QObject *page = w.find("pageKeyboardLuminance");
+    activate(w, "cbPicture", 1);
+    const QByteArray before = w.sim().picture(1);
+    click(w, "btnPictureDefault");
+    if (refused)
+        w.sim().refuseCommand(QuarilRGBCommands::UserPicture);
+    click(w, "btnWritePicture");
+    QCOMPARE(w.window->lastTold(), answer);
+    QCOMPARE(page->property("pictureModified").toBool(), refused);
+    QCOMPARE(w.sim().picture(1) == before, refused);
 }
 
 void TestQuarilRGBPages::keyboardOptionsFromThePage()

@@ -108,6 +108,8 @@ private slots:
     void selectingTheActiveProfileDoesNothing();
     void onTheFlyRecording();
     void onTheFlyCancelled();
+    void onTheFlyAfterFailedReads_data();
+    void onTheFlyAfterFailedReads();
     void onTheFlyUnplugged();
     void onTheFlyQuit();
 };
@@ -425,6 +427,43 @@ void TestTolmEvents::onTheFlyCancelled()
     QCOMPARE(rig.device->onTheFlyLines(), QStringList());
     QCOMPARE(rig.sim->ledControls().last(), hexBytes("01 01 01 00 00 00"));
     TOLM_VERIFY_PROTOCOL(rig);
+}
+
+void TestTolmEvents::onTheFlyAfterFailedReads_data()
+{
+    QTest::addColumn<bool>("readsAnswerAgain");
+    QTest::newRow("reads answer again") << true;
+    QTest::newRow("reads still fail") << false;
+}
+
+// After a plug-in whose reads failed the program's key table is no copy of the keyboard's: a
+// recording starts only once the table is read again, and otherwise nothing is written over the
+// keyboard's keys and the user is told. Start, stop and cancel leave every key as it was.
+void TestTolmEvents::onTheFlyAfterFailedReads()
+{
+    QFETCH(bool, readsAnswerAgain);
+    TolmRig rig(0xB409, [](SimTolm &s) {
+        s.setReadsFail(true);
+        s.refuseTransfers({SimReport::FeatureGet});
+    });
+    const QByteArray table = rig.sim->keyTable();
+    QVERIFY(table != QByteArray(640, '\0'));
+    // The events come either way; the keyboard's answers to what the program asks may not.
+    rig.sim->setReadsFail(false);
+    if (readsAnswerAgain)
+        rig.sim->refuseTransfers({});
+    rig.shell.messages.clear();
+    deliver(rig, OnTheFly);
+    deliver(rig, OnTheFly);
+    deliver(rig, OnTheFly);
+    QCOMPARE(rig.device->onTheFlyStage(), 0);
+    QCOMPARE(rig.sim->keyTable(), table);
+    if (!readsAnswerAgain) {
+        QVERIFY(!rig.shell.messages.isEmpty());
+        QVERIFY2(rig.shell.messages.first().contains(QLatin1String("could not be read from the keyboard")),
+                 qPrintable(rig.shell.messages.first()));
+    }
+    QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("Settings/TOLM/otfKeyTable.bin"))));
 }
 
 void TestTolmEvents::onTheFlyUnplugged()

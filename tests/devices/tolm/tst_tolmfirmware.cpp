@@ -1,3 +1,4 @@
+#include "tests/devices/tolm/statisticsunreadable.h"
 #include "tests/devices/tolm/tolmrig.h"
 
 #include "platform/process/processlauncher.h"
@@ -67,6 +68,8 @@ private slots:
     void failedUpdateTellsTheUser();
     void updaterThatDidNotStartLeavesLaterChanges();
     void countingKeysKeepsTheBackup();
+    void statisticsNeverReadAreNotBackedUp_data();
+    void statisticsNeverReadAreNotBackedUp();
 };
 
 void TestTolmFirmware::updateEndToEnd()
@@ -261,6 +264,49 @@ void TestTolmFirmware::countingKeysKeepsTheBackup()
     QVERIFY(QFile::exists(rig.device->backupFile()));
     QVERIFY(QFile::exists(rig.device->backupProfileFile(1)));
     TOLM_VERIFY_PROTOCOL(rig);
+}
+
+void TestTolmFirmware::statisticsNeverReadAreNotBackedUp_data()
+{
+    QTest::addColumn<bool>("blockAnswersAgain");
+    QTest::newRow("the block answers again at the update") << true;
+    QTest::newRow("the block stays unreadable") << false;
+}
+
+// The start could not read the statistics block: the update reads it again for the backup,
+// and one that still cannot be read stays out of it, so that the restore writes no block of
+// zeros over the keyboard's; the profiles come back either way.
+void TestTolmFirmware::statisticsNeverReadAreNotBackedUp()
+{
+    QFETCH(bool, blockAnswersAgain);
+    TolmDesignRig<StatisticsUnreadable<SimTolm>, Tolm, 0xB409, TolmShell> rig(0xB409, [](auto &sim) {
+        sim.setMacroBlock(8, Macro::downloadMacroBytes());
+        sim.setStatistics(statisticsBlock());
+        sim.profile(2).ledMode = 6;
+        sim.statisticsUnreadable = true;
+    });
+    rig.sim->statisticsUnreadable = !blockAnswersAgain;
+    rig.sim->setReadsFail(false);
+    const QString download = rig.folder.filePath(ArchiveName);
+    QVERIFY(FirmwareCases::makeZip(download, {{QStringLiteral("FW_v1.21.exe"), "#!/bin/sh\n"}}));
+    FirmwareCases::Launcher launcher;
+    rig.device->updateFirmware(download);
+    QCOMPARE(launcher.starts.size(), 1);
+    const QByteArray backup = rig.folder.read(QStringLiteral("Settings/TOLM/backup.bin"));
+    QCOMPARE(backup.toHex(' '), (hexBytes("00 3a 9b 08 81 ec bc 4d d9") + (blockAnswersAgain ? statisticsBlock() : QByteArray())).toHex(' '));
+
+    // The update clears the keyboard; what it counts after it is all the restore may keep.
+    rig.device.reset();
+    rig.scope.bus().unplug(rig.sim.get());
+    QByteArray afterUpdate(64, '\0');
+    afterUpdate[5] = char(0x05);
+    rig.sim->setStatistics(afterUpdate);
+    rig.sim->profile(2).ledMode = 0;
+    rig.scope.bus().plug(rig.sim.get());
+    rig.reconstruct();
+    QCOMPARE(rig.sim->statistics().toHex(' '), (blockAnswersAgain ? statisticsBlock() : afterUpdate).toHex(' '));
+    QCOMPARE(int(rig.sim->profile(2).ledMode), 6);
+    QVERIFY(!QFile::exists(rig.device->backupFile()));
 }
 
 QTEST_MAIN(TestTolmFirmware)

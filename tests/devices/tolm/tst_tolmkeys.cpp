@@ -51,6 +51,7 @@ void TestTolmKeys::keyText_data()
     QTest::newRow("all groups in order") << 0x00FF2800u << QStringLiteral("Win+Ctrl+Alt+Shift+Enter");
     QTest::newRow("right Shift and F1") << 0x00203A00u << QStringLiteral("Shift+F1");
     QTest::newRow("no name") << 0x0000E700u << QString();
+    QTest::newRow("the backslash key as its cap") << 0x00003100u << QStringLiteral("\\");
 }
 
 void TestTolmKeys::keyText()

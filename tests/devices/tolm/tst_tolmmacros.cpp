@@ -1,6 +1,7 @@
 #include "tests/devices/tolm/tolmrig.h"
 
 #include "framework/macrotolm.h"
+#include "tests/devices/keyboard/macrocut.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +62,9 @@ private slots:
     void refusedWritesKeepTheKey_data();
     void refusedWritesKeepTheKey();
     void lastBlockReadBackAfterTheKey();
+    void cutWriteKeepsOneWholeMacro();
+    void writeOrder_data();
+    void writeOrder();
 };
 
 void TestTolmMacros::splitIntoBlocks_data()
@@ -208,11 +212,13 @@ void TestTolmMacros::keyWithoutFreeDefineKeyRefused()
 void TestTolmMacros::oversizedCommandRefused()
 {
     TolmRig rig;
-    // One move of this length is more records than a block holds.
+    // One move of this length is more records than a block holds, and farther than any screen:
+    // the number is what is too large.
     const QString file = writeMacroFile(rig.folder, QStringLiteral("far.ahk"), {QStringLiteral("MouseMove, 60000, 0, 0, R")});
     rig.sim->clearLog();
     QVERIFY(!rig.profile(0)->setMacroKey(PlainKey, file));
-    QCOMPARE(rig.shell.messages.last(), QStringLiteral("6|Macro space is not enough.|||"));
+    QCOMPARE(rig.shell.messages.last(),
+             QStringLiteral("6|far.ahk, line 1: the number is too large; the key keeps its function.|||"));
     QCOMPARE(macroWrites(*rig.sim), 0);
     QCOMPARE(definitionOf(*rig.device, 0, PlainKey), 0x00001B00u);
     TOLM_VERIFY_PROTOCOL(rig);
@@ -525,6 +531,60 @@ void TestTolmMacros::lastBlockReadBackAfterTheKey()
     for (qsizetype i = keyWrite + 1; i < sent.size(); ++i)
         readBack = readBack || sent.at(i).left(4) == TolmCommands::readMacroBlock(144).left(4);
     QVERIFY(readBack);
+}
+
+// A chain written over a key's macro and cut off after any report: the key plays the old macro
+// or the new one, and the page names that one.
+void TestTolmMacros::cutWriteKeepsOneWholeMacro()
+{
+    checkCutMacroWrites<TolmRig>(
+        [] { return std::make_unique<TolmRig>(); },
+        [](TolmRig &rig) {
+            MacroCut cut;
+            cut.key = PlainKey;
+            cut.head = 144;
+            cut.oldFile = writeMacroFile(rig.folder, QStringLiteral("old.ahk"), twoByteRecords(4));
+            cut.newFile = writeMacroFile(rig.folder, QStringLiteral("new.ahk"), twoByteRecords(61 + 63 + 10));
+            cut.oldArgument = QStringLiteral("Macro/TOLM/old.ahk");
+            cut.newArgument = QStringLiteral("Macro/TOLM/new.ahk");
+            return cut;
+        },
+        [](TolmRig &rig, int key, const QString &file) { return rig.profile(0)->setMacroKey(key, file); });
+}
+
+// The keyboard is told the blocks in this order: each continuation block written and read back,
+// from the chain's end; the first block written and read back; the key's definition stored; the
+// first block read back once more (a built-in macro's only block just then).
+void TestTolmMacros::writeOrder_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("one block") << twoByteRecords(4) << QStringList{"w144", "r144", "key", "r144"};
+    QTest::newRow("three blocks") << twoByteRecords(61 + 63 + 10)
+                                  << QStringList{"w142", "r142", "w143", "r143", "w144", "r144", "key", "r144"};
+    QTest::newRow("built-in macro") << QStringList() << QStringList{"w144", "key", "r144"};
+}
+
+void TestTolmMacros::writeOrder()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, order);
+    TolmRig rig;
+    const QString file = lines.isEmpty() ? QStringLiteral("ZoomIn") : writeMacroFile(rig.folder, QStringLiteral("m.ahk"), lines);
+    rig.sim->clearLog();
+    QVERIFY(rig.profile(0)->setMacroKey(PlainKey, file));
+    QStringList sent;
+    for (const QByteArray &c : rig.sim->commands()) {
+        const quint8 code = quint8(c.at(1));
+        if (code == TolmCommands::MacroBlock || code == TolmCommands::readOf(TolmCommands::MacroBlock))
+            sent << (code == TolmCommands::MacroBlock ? QStringLiteral("w") : QStringLiteral("r")) + QString::number(quint8(c.at(3)));
+        else if (!(code & TolmCommands::ReadFlag) && (sent.isEmpty() || sent.last() != QLatin1String("key")))
+            sent << QStringLiteral("key");
+    }
+    // Reads of the blocks in use before the first write are no part of the order.
+    while (!sent.isEmpty() && !sent.first().startsWith(QLatin1Char('w')))
+        sent.removeFirst();
+    QCOMPARE(sent, order);
 }
 
 QTEST_MAIN(TestTolmMacros)

@@ -19,6 +19,8 @@ private slots:
     void missingSoundFileReadsOff();
     void profileSwitching();
     void settingsSurviveTheDevice();
+    void resetAfterFailedReadsKeepsTheTables_data();
+    void resetAfterFailedReadsKeepsTheTables();
 };
 
 void TestTolmProfile::writeToDeviceOrder()
@@ -199,6 +201,42 @@ void TestTolmProfile::settingsSurviveTheDevice()
     QCOMPARE(file.value(QStringLiteral("Profile2/key9_0")).toString(), QStringLiteral("Macro/TOLM/x.ahk"));
     rig.device = std::make_unique<Tolm>(0x1B80B409);
     QCOMPARE(rig.device->profiles().at(2)->name(), QStringLiteral("Work"));
+}
+
+void TestTolmProfile::resetAfterFailedReadsKeepsTheTables_data()
+{
+    QTest::addColumn<bool>("readsAnswerAgain");
+    QTest::newRow("reads answer again") << true;
+    QTest::newRow("reads still fail") << false;
+}
+
+// "Reset to defaults" after a plug-in whose reads failed: the define keys and the 64-entry
+// table of the profile are read again, or left as the keyboard has them; never written back
+// from copies never read (every key they name would be dead). While they cannot be read the
+// settings of the profile stay as well.
+void TestTolmProfile::resetAfterFailedReadsKeepsTheTables()
+{
+    QFETCH(bool, readsAnswerAgain);
+    TolmRig rig(0xB409, [](SimTolm &s) {
+        s.setReadsFail(true);
+        s.refuseTransfers({SimReport::FeatureGet});
+    });
+    const SimTolm::Profile before = rig.sim->profile(0);
+    QVERIFY(before.profileKeys != QByteArray(256, '\0'));
+    const QByteArray table = rig.sim->keyTable();
+    rig.sim->setReadsFail(false);
+    if (readsAnswerAgain)
+        rig.sim->refuseTransfers({});
+    const QByteArray settings = rig.folder.read(QStringLiteral("Settings/TOLM/TOLM.ini"));
+    rig.profile(0)->reset();
+    QCOMPARE(rig.sim->profile(0).defineKeys, before.defineKeys);
+    QCOMPARE(rig.sim->profile(0).profileKeys, before.profileKeys);
+    QCOMPARE(rig.sim->keyTable(), table);
+    if (!readsAnswerAgain) {
+        QTest::qWait(20);
+        QCOMPARE(rig.folder.read(QStringLiteral("Settings/TOLM/TOLM.ini")), settings);
+    }
+    TOLM_VERIFY_PROTOCOL(rig);
 }
 
 QTEST_MAIN(TestTolmProfile)

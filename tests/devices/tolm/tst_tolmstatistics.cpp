@@ -40,6 +40,7 @@ private slots:
     void failedCounterCountsNothing();
     void pressedKeysReadAgain();
     void noUpdateWhileAMacroPlays();
+    void blockNotReadAtPlugIsNotWrittenOver();
 };
 
 void TestTolmStatistics::listItems()
@@ -148,6 +149,22 @@ void TestTolmStatistics::noUpdateWhileAMacroPlays()
     deliver(rig, hexBytes("04 0b ff 01"));
     updateNow(*rig.device);
     QCOMPARE(rig.device->pressCount(0x04), 9);
+    TOLM_VERIFY_PROTOCOL(rig);
+}
+
+// The statistics block that did not come at plug-in is the keyboard's still: a record the keys
+// raise goes into the block read again, never over it from a copy of zeros.
+void TestTolmStatistics::blockNotReadAtPlugIsNotWrittenOver()
+{
+    QByteArray kept = statisticsWith(10000, 9000, 1000);
+    kept[40] = char(0x55);
+    TolmRig rig(0xB409, [&](SimTolm &sim) {
+        sim.setStatistics(kept);
+        sim.refuseCommand(0x92);
+    });
+    deliver(rig, press(keyOf(0x04)));
+    deliver(rig, QByteArray::fromHex("0411") + QByteArray(1, char(keyOf(0x04) / 8)) + QByteArray(1, char(0xFF)));
+    QCOMPARE(rig.sim->statistics(), kept);
     TOLM_VERIFY_PROTOCOL(rig);
 }
 

@@ -58,6 +58,7 @@ class TestTolmUI : public QObject
 private slots:
     void constructionFillsThePage();
     void keyTableNotReadRefusesWithAWord();
+    void statisticsResetThatCannotReadSaysSo();
     void muscleMemoryFollowsTheFirmware_data();
     void muscleMemoryFollowsTheFirmware();
     void unreachableKeyboardStopsTheStatisticsTimer();
@@ -256,6 +257,21 @@ void TestTolmUI::keyTableNotReadRefusesWithAWord()
     QCOMPARE(w.sim().writeCommands(), QList<quint8>());
     QVERIFY2(w.window->lastTold().startsWith(QStringLiteral("The key tables could not be read")),
              qPrintable(w.window->lastTold()));
+}
+
+// A counter that cannot be read leaves the statistics as the keyboard has them, and the page
+// is told so.
+void TestTolmUI::statisticsResetThatCannotReadSaysSo()
+{
+    TolmWindowRig w(StubPage, 0xB409, [](SimTolm &sim) { sim.setPressCount(0x04, 70); });
+    const QByteArray block = w.sim().statistics();
+    for (int attempt = 0; attempt < 3; ++attempt)
+        w.sim().refuseCommand(0x93);
+    w.sim().clearLog();
+    w.window->resetStats();
+    QCOMPARE(w.sim().writeCommands(), QList<quint8>());
+    QCOMPARE(w.sim().statistics(), block);
+    QCOMPARE(w.window->lastTold(), QStringLiteral("The key press counters could not be read; nothing was reset."));
 }
 
 void TestTolmUI::categoryZeroRestoresTheDefault()

@@ -2,7 +2,12 @@
 
 #include "tests/kit/screenshot.h"
 
+#include "framework/timernotifier.h"
+
+#include <QFile>
 #include <QImage>
+#include <QQmlEngine>
+#include <QTranslator>
 #include <QTest>
 
 using PageDriver::activate;
@@ -28,6 +33,11 @@ private slots:
     void defaultFromThePageKeepsTheKeysEffect();
     void clickedKeyShowsItsMacro();
     void everyPageDrawsSomething();
+    void timerPageKeepsTheFilesValuesInAnotherLanguage_data();
+    void timerPageKeepsTheFilesValuesInAnotherLanguage();
+    void timersPageSaysHowATimerStarts();
+    void noticesPageShowsWhatTheFileHolds_data();
+    void noticesPageShowsWhatTheFileHolds();
 
 private:
     static void show(TolmLiteWindowRig &w)
@@ -43,6 +53,22 @@ private:
                               QLatin1String(name));
     }
     static QString shownFunction(TolmLiteWindowRig &w) { return w.find("txtKeyFunction")->property("text").toString(); }
+    // What the settings window does to a device window when the user picks a language: Chinese
+    // from the settings pack's translation, or back to the pages' own English.
+    static void switchLanguage(TolmLiteWindowRig &w, bool chinese)
+    {
+        static const bool settingsPack = QResource::registerResource(builtProgramFolder() + QStringLiteral("/kelm.qrs"));
+        static QTranslator translator;
+        QVERIFY(settingsPack);
+        QCoreApplication::removeTranslator(&translator);
+        if (chinese) {
+            QVERIFY(translator.load(QStringLiteral("kelm_zh"), QStringLiteral(":/i18n")));
+            QCoreApplication::installTranslator(&translator);
+        }
+        emit w.window->languageChanged();
+        w.window->view()->engine()->retranslate();
+        w.window->view()->callRoot("reloadPages");
+    }
 };
 
 // Every object the window reaches by name is on the page, with the members it uses.
@@ -167,6 +193,96 @@ void TestTolmLitePages::everyPageDrawsSomething()
         QVERIFY2(blank.isEmpty(), qPrintable(QLatin1String(pages[i]) + QStringLiteral(": ") + blank));
         QVERIFY(Screenshot::keep(shot, QStringLiteral("tolmlite-%1.png").arg(QLatin1String(pages[i]))));
     }
+}
+
+void TestTolmLitePages::timerPageKeepsTheFilesValuesInAnotherLanguage_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("index");
+    QTest::newRow("position right") << "cbTimerNoticePosition" << 5 << 8;
+    QTest::newRow("position bottom right") << "cbTimerNoticePosition" << 8 << 8;
+    QTest::newRow("font size large") << "cbTimerFontSize" << 2 << 9;
+}
+
+// The notice's position and size chosen for a timer show what its file holds after the
+// language changes, and a further change writes only what the user chose.
+void TestTolmLitePages::timerPageKeepsTheFilesValuesInAnotherLanguage()
+{
+    QFETCH(QString, control);
+    QFETCH(int, value);
+    QFETCH(int, index);
+    TolmLiteWindowRig w;
+    show(w);
+    showTab(w, 3);
+    click(w, "fbTSTimerNew");
+    const QString file = w.find("fbTSTimer")->property("currentPath").toString();
+    QVERIFY(QFile::exists(file));
+    QObject *list = w.find(qPrintable(control));
+    activate(list, qPrintable(control), value);
+    QCOMPARE(TimerNotifier::parseTimerFile(file).at(index).toInt(), value);
+    switchLanguage(w, true);
+    QCOMPARE(list->property("currentIndex").toInt(), value);
+    switchLanguage(w, false);
+    QCOMPARE(list->property("currentIndex").toInt(), value);
+    QCOMPARE(TimerNotifier::parseTimerFile(file).at(index).toInt(), value);
+}
+
+// The page edits timer files and starts none: it tells a mouse user where a timer is started,
+// in the window's language.
+void TestTolmLitePages::timersPageSaysHowATimerStarts()
+{
+    TolmLiteWindowRig w;
+    show(w);
+    showTab(w, 3);
+    QObject *line = w.find("txtTimerStart");
+    QVERIFY(line);
+    QVERIFY(line->property("visible").toBool());
+    const QString english = line->property("text").toString();
+    QVERIFY(english.contains(QLatin1String("Notices")));
+    switchLanguage(w, true);
+    QVERIFY(line->property("text").toString().contains(QStringLiteral("提示")));
+    switchLanguage(w, false);
+    QCOMPARE(line->property("text").toString(), english);
+}
+
+void TestTolmLitePages::noticesPageShowsWhatTheFileHolds_data()
+{
+    QTest::addColumn<QByteArray>("sound");
+    QTest::addColumn<QByteArray>("timer");
+    QTest::newRow("both off") << QByteArray("false") << QByteArray("false");
+    QTest::newRow("sound on") << QByteArray("true") << QByteArray("false");
+    QTest::newRow("timer on") << QByteArray("false") << QByteArray("true");
+}
+
+// After a restart the profile's notices come from the settings file as text: the page ticks
+// what the file has on, and only that.
+void TestTolmLitePages::noticesPageShowsWhatTheFileHolds()
+{
+    QFETCH(QByteArray, sound);
+    QFETCH(QByteArray, timer);
+    TolmLiteWindowRig w(QByteArray(), [&](TolmLiteRig &rig) {
+        rig.folder.write(QStringLiteral("Sound/beep.wav"), QByteArray("RIFF"));
+        rig.folder.write(QStringLiteral("Timer/egg.ini"), QByteArray());
+        rig.folder.write(QStringLiteral("Settings/TOLMEssential/TOLMEssential.ini"),
+                         "[Profile0]\nkey0_notifier0=" + sound + "\nkey0_notifier1=Sound/beep.wav\nkey0_notifier2=0\n"
+                         "key0_notifier3=false\nkey0_notifier4=" + timer + "\nkey0_notifier5=Timer/egg.ini\nkey0_notifier6=0\n");
+    });
+    show(w);
+    showTab(w, 2);
+    QObject *page = w.find("pageNotices");
+    const int entry = int(page->property("keyIds").toList().indexOf(QVariant(0)));
+    QVERIFY(entry >= 0);
+    activate(w, "cbNoticeKey", entry);
+    QCOMPARE(page->property("keyId").toInt(), 0);
+    QCOMPARE(w.find("chbSoundNotice")->property("checked").toBool(), sound == "true");
+    QCOMPARE(w.find("chbTimerNotice")->property("checked").toBool(), timer == "true");
+    QVERIFY(w.find("rbTimerMode0")->property("checked").toBool());
+    // The key chosen stays the one shown when the language changes.
+    switchLanguage(w, true);
+    QCOMPARE(w.find("cbNoticeKey")->property("currentIndex").toInt(), entry);
+    QCOMPARE(w.find("chbSoundNotice")->property("checked").toBool(), sound == "true");
+    switchLanguage(w, false);
 }
 
 QTEST_MAIN(TestTolmLitePages)

@@ -29,6 +29,10 @@ private slots:
     void searchStartsAfterTheLastBlock();
     void playModeByte_data();
     void playModeByte();
+    void keyGoesOutBetweenBlockAndReadBack_data();
+    void keyGoesOutBetweenBlockAndReadBack();
+    void refusedMacroStillMovesTheSearchOn_data();
+    void refusedMacroStillMovesTheSearchOn();
     void onePoolForTheWholeMouse();
     void sixBlocksPerMouse();
     void reassignedKeyKeepsItsBlock();
@@ -65,7 +69,7 @@ void TestVellinLiteMacros::fileNameGetsItsSuffix()
     QFETCH(QString, stored);
     VellinShell shell;
     VellinRig rig;
-    rig.folder.write(stored, QByteArray("\xff\xfeS\0e\0n\0d\0 \0{\0a\0}\0", 18));
+    rig.folder.write(stored, Macro::encodeMacroText({QStringLiteral("Send {a 1}")}));
     QVERIFY(rig.profile(0)->setMacroKey(6, rig.folder.filePath(QStringLiteral("Macro/VELLINLITE/") + name), 0, 0));
     QCOMPARE(rig.profile(0)->keyArguments(6), QStringList{stored});
 }
@@ -130,6 +134,62 @@ void TestVellinLiteMacros::playModeByte()
     const QByteArray block = rig.sim->macroBlock(quint8(d.at(2)) - 1);
     QCOMPARE(int(quint8(block.at(0))) * 256 + int(quint8(block.at(1))), repeat);
     QCOMPARE(rig.profile(0)->macroRepeatCount(quint8(d.at(2)) - 1), repeat);
+}
+
+void TestVellinLiteMacros::keyGoesOutBetweenBlockAndReadBack_data()
+{
+    QTest::addColumn<bool>("builtIn");
+    QTest::newRow("macro file") << false;
+    QTest::newRow("built-in macro") << true;
+}
+
+// The macro block, the key block and its read-back, then the macro block's read-back.
+void TestVellinLiteMacros::keyGoesOutBetweenBlockAndReadBack()
+{
+    QFETCH(bool, builtIn);
+    VellinShell shell;
+    VellinRig rig;
+    const QString file = builtIn ? QStringLiteral("ZoomIn") : rig.macroFile(QStringLiteral("m.ahk"), keyLines(2));
+    rig.sim->clearLog();
+    QVERIFY(rig.profile(0)->setMacroKey(6, file, 0, 0));
+    QStringList order;
+    for (const QByteArray &c : rig.sim->commands()) {
+        const quint8 command = quint8(c.at(1));
+        if ((command & 0x7F) == 0x12 || (command & 0x7F) == 0x13)
+            order << QString::number(command, 16);
+    }
+    QCOMPARE(order, (QStringList{"13", "12", "92", "93"}));
+    const int block = quint8(rig.profile(0)->keyDefinition(6).at(2)) - 1;
+    QCOMPARE(rig.profile(0)->macroBlock(block), rig.sim->macroBlock(block));
+}
+
+void TestVellinLiteMacros::refusedMacroStillMovesTheSearchOn_data()
+{
+    QTest::addColumn<bool>("mouseRefuses");
+    QTest::addColumn<int>("last");
+    QTest::newRow("file cannot be read") << false << 3;
+    // What the mouse did not take leaves the settings file as it was.
+    QTest::newRow("mouse refuses") << true << 2;
+}
+
+// The search goes on after the block it found even when the macro is then refused.
+void TestVellinLiteMacros::refusedMacroStillMovesTheSearchOn()
+{
+    QFETCH(bool, mouseRefuses);
+    QFETCH(int, last);
+    VellinShell shell;
+    VellinRig rig;
+    rig.failOnProtocolErrors = false;
+    rig.device->settings()->setValue(QStringLiteral("Profile0/lastMacroId"), 2);
+    const QByteArray keys = rig.sim->profile(0).keys;
+    if (mouseRefuses)
+        rig.sim->refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    QVERIFY(!rig.profile(0)->setMacroKey(6, mouseRefuses ? QStringLiteral("ZoomIn") : rig.folder.filePath(QStringLiteral("none.ahk")), 0, 0));
+    rig.sim->refuseTransfers({});
+    QCOMPARE(rig.device->settings()->value(QStringLiteral("Profile0/lastMacroId")).toInt(), last);
+    // Nothing else changed: the key keeps its function.
+    QCOMPARE(rig.sim->profile(0).keys, keys);
+    QVERIFY(rig.profile(0)->keyArguments(6).isEmpty());
 }
 
 void TestVellinLiteMacros::onePoolForTheWholeMouse()

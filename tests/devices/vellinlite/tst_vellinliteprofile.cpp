@@ -10,6 +10,9 @@ class TestVellinLiteProfile : public QObject
     Q_OBJECT
 private slots:
     void newProfileDefaults();
+    void resetAfterFailedReadsKeepsTheMacroBlocks_data();
+    void resetAfterFailedReadsKeepsTheMacroBlocks();
+    void importTakenInPartIsSaidAndReadAgain();
     void dpiLevelValue_data();
     void dpiLevelValue();
     void indexedSettingsOutsideTheTable_data();
@@ -43,8 +46,10 @@ void TestVellinLiteProfile::newProfileDefaults()
         QVERIFY(!p->liftOffSettingEnabled());
         QCOMPARE(p->straightPathCorrection(), 0);
         QCOMPARE(p->hotKey(), QString());
-        QVERIFY(!p->isDefaultKeyDefinition(6));
         QVERIFY(p->isDefaultKeyDefinition(5));
+        // Buttons 7 and 8 leave the factory without a function, and count as unchanged.
+        QVERIFY(p->isDefaultKeyDefinition(6));
+        QVERIFY(p->isDefaultKeyDefinition(7));
     }
 }
 
@@ -150,6 +155,26 @@ void TestVellinLiteProfile::exportImportRoundTripByteForByte()
     QCOMPARE(p->exportData().toHex(' '), first.toHex(' '));
     QCOMPARE(rig.sim->profile(2).ledColor, hex("10 20 30"));
     QCOMPARE(rig.sim->profile(2).keys.mid(24, 4), p->keyDefinition(6));
+}
+
+// An import the mouse took only in part (it went after two reports) is not told as "nothing
+// was changed": the mouse may hold part of the file, so the program's copy is read again, and
+// while it cannot be it is unknown (nothing is exported or written whole from it).
+void TestVellinLiteProfile::importTakenInPartIsSaidAndReadAgain()
+{
+    VellinShell shell;
+    VellinRig rig;
+    VellinLiteProfile *p = rig.profile(1);
+    p->setLedColor(hex("11 22 33"));
+    const QString file = rig.folder.filePath(QStringLiteral("Profile/VELLINLITE/p2.mv0"));
+    QVERIFY(p->exportProfile(file));
+    p->setLedColor(hex("44 55 66"));
+    shell.messages.clear();
+    rig.sim->unplugAfterReports(2);
+    QVERIFY(!p->importProfile(file));
+    QCOMPARE(shell.messages.size(), 1);
+    QVERIFY2(shell.messages.first().contains(QLatin1String("only in part")), qPrintable(shell.messages.first()));
+    QVERIFY(!p->fileBlocksRead());
 }
 
 // A mouse that could not be read gives no profile file (its copy would go in as zeros, which
@@ -284,6 +309,37 @@ void TestVellinLiteProfile::unreachableMouseAnswersFailure()
     if (change != QLatin1String("macro")) // the macro's block search keeps its place
         QCOMPARE(rig.folder.read(QStringLiteral("Settings/VELLINLITE/VELLINLITE.ini")), settings);
     QVERIFY(p->keyArguments(3).isEmpty() && p->keyArguments(5).isEmpty());
+}
+
+void TestVellinLiteProfile::resetAfterFailedReadsKeepsTheMacroBlocks_data()
+{
+    QTest::addColumn<bool>("readsAnswerAgain");
+    QTest::newRow("reads answer again") << true;
+    QTest::newRow("reads still fail") << false;
+}
+
+// "Reset to defaults" after a plug-in whose reads failed: key 6, which has no factory function,
+// keeps playing its block, so the block is never written back from a copy never read; nor is
+// the DPI table (0 levels, which the simulated mouse refuses as a protocol error).
+void TestVellinLiteProfile::resetAfterFailedReadsKeepsTheMacroBlocks()
+{
+    QFETCH(bool, readsAnswerAgain);
+    VellinShell shell;
+    const QByteArray macro = hex("00 01 00 04 80 04") + QByteArray(122, '\0');
+    VellinRig rig([&](SimVellinLite &s) {
+        s.setMacroBlock(3, macro);
+        s.profile(0).keys.replace(4 * 6, 4, hex("09 80 03 00"));
+        s.setReadsFail(true);
+    });
+    QCOMPARE(rig.sim->profile(0).keys.mid(4 * 6, 4), hex("09 80 03 00"));
+    const SimVellinLite::Profile before = rig.sim->profile(0);
+    rig.sim->setReadsFail(!readsAnswerAgain);
+    rig.profile(0)->reset();
+    QCOMPARE(rig.sim->macroBlock(3), macro);
+    QCOMPARE(int(rig.sim->profile(0).dpiCount), int(before.dpiCount));
+    if (!readsAnswerAgain)
+        QCOMPARE(rig.sim->profile(0).keys, before.keys);
+    QCOMPARE(rig.takeProtocolErrors(), QStringList());
 }
 
 void TestVellinLiteProfile::resetKeepsNameAndArguments()

@@ -26,12 +26,17 @@ private slots:
     void assignedFunctionReachesTheMouse_data();
     void assignedFunctionReachesTheMouse();
     void factoryFunctionComesBack();
+    void ringsOnlyWhereAKeyDiffersFromTheFactory_data();
+    void ringsOnlyWhereAKeyDiffersFromTheFactory();
     void launchKeyKeepsItsNumberWhenAnotherKeyChanges();
     void keyCombinationTyped();
+    void typedKeyAndTheFunctionOfItsBytes();
     void keysOutsideTheMouseAreRefused();
     void ledModes_data();
     void ledModes();
     void ledColourReadBack();
+    void applyColourAnswers_data();
+    void applyColourAnswers();
     void ledPageColourAppliedWithTheUnsavedChanges();
     void ledPageOffersTheFactoryLighting();
     void profileFileNames();
@@ -231,6 +236,37 @@ void TestVellinLiteUI::factoryFunctionComesBack()
     QCOMPARE(shownFunction(w), QStringLiteral("Right Click"));
 }
 
+void TestVellinLiteUI::ringsOnlyWhereAKeyDiffersFromTheFactory_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QList<int>>("ringed");
+    QTest::newRow("as delivered") << -1 << QList<int>{};
+    QTest::newRow("button 2 changed") << 1 << QList<int>{1};
+    QTest::newRow("button 7 given a function") << 6 << QList<int>{6};
+    QTest::newRow("button 8 given a function") << 7 << QList<int>{7};
+}
+
+// The "changed" ring of each button, as the page draws it.
+void TestVellinLiteUI::ringsOnlyWhereAKeyDiffersFromTheFactory()
+{
+    QFETCH(int, key);
+    QFETCH(QList<int>, ringed);
+    RecordingShell shell;
+    VellinWindowRig w;
+    if (key >= 0)
+        QVERIFY(w.window->setKeyDefinition(key, 9, 8));
+    w.window->selectKey(0);
+    const QVariantList marks = w.find("pageKeyAssignments")->property("marks").toList();
+    QCOMPARE(marks.size(), 8);
+    QList<int> shown;
+    for (int k = 0; k < marks.size(); ++k) {
+        if (marks.at(k).toUInt() & 1)
+            shown << k;
+        QCOMPARE(marks.at(k).toUInt(), w.window->getKeyState(uint(k)));
+    }
+    QCOMPARE(shown, ringed);
+}
+
 void TestVellinLiteUI::launchKeyKeepsItsNumberWhenAnotherKeyChanges()
 {
     RecordingShell shell;
@@ -251,6 +287,24 @@ void TestVellinLiteUI::keyCombinationTyped()
     // A modifier alone names no key: nothing is stored.
     QCOMPARE(w.window->setKeyboardKeys(3, 0, Qt::Key_unknown), QString());
     QCOMPARE(w.simKey(0, 3), QByteArray::fromHex("0100f400"));
+}
+
+// F5 typed is F5, on the page and in the key's name; "PPT: Play", the same bytes chosen from
+// the list, stays that function.
+void TestVellinLiteUI::typedKeyAndTheFunctionOfItsBytes()
+{
+    RecordingShell shell;
+    VellinWindowRig w;
+    QCOMPARE(w.window->setKeyboardKeys(2, 0, Qt::Key_F5), QStringLiteral("F5"));
+    QCOMPARE(w.simKey(0, 2), QByteArray::fromHex("00003e00"));
+    w.window->selectKey(2);
+    QCOMPARE(shownFunction(w), QStringLiteral("Keyboard: F5"));
+    QCOMPARE(w.rig.device->keyFunctionName(0x00003E00u, 2), QStringLiteral("F5"));
+    QVERIFY(w.window->setKeyDefinition(2, 11, 1));
+    QCOMPARE(w.simKey(0, 2), QByteArray::fromHex("00003e00"));
+    w.window->selectKey(2);
+    QCOMPARE(shownFunction(w), QStringLiteral("Play"));
+    QCOMPARE(w.rig.device->keyFunctionName(0x00003E00u, 2), QStringLiteral("PPT: Play"));
 }
 
 void TestVellinLiteUI::keysOutsideTheMouseAreRefused()
@@ -308,6 +362,38 @@ void TestVellinLiteUI::ledColourReadBack()
     w.window->setLedColor(255, 85, 0);
     QCOMPARE(w.sim().profile(0).ledColor, QByteArray::fromHex("ff5500"));
     QCOMPARE(w.window->getLedColor(), 255u * 65536 + 85 * 256);
+}
+
+void TestVellinLiteUI::applyColourAnswers_data()
+{
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("taken") << true;
+    QTest::newRow("refused") << false;
+}
+
+// Apply colour says how it ended; a refused colour leaves the sliders at the mouse's.
+void TestVellinLiteUI::applyColourAnswers()
+{
+    QFETCH(bool, taken);
+    RecordingShell shell;
+    VellinWindowRig w;
+    const QByteArray held = w.sim().profile(0).ledColor;
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+    w.find("sliderRed")->setProperty("value", 18);
+    w.find("sliderGreen")->setProperty("value", 52);
+    w.find("sliderBlue")->setProperty("value", 86);
+    if (!taken)
+        w.sim().refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    QVERIFY(QMetaObject::invokeMethod(w.find("btnApplyLedColor"), "clicked"));
+    w.sim().refuseTransfers({});
+    QCOMPARE(told.count(), 1);
+    const QString answer = told.first().first().toString();
+    QVERIFY2(answer.contains(taken ? QStringLiteral("shows the new colour") : QStringLiteral("did not take")), qPrintable(answer));
+    const QByteArray colour = taken ? QByteArray::fromHex("123456") : held;
+    QCOMPARE(w.sim().profile(0).ledColor, colour);
+    QCOMPARE(w.find("sliderRed")->property("value").toInt(), int(quint8(colour.at(0))));
+    QCOMPARE(w.find("sliderGreen")->property("value").toInt(), int(quint8(colour.at(1))));
+    QCOMPARE(w.find("sliderBlue")->property("value").toInt(), int(quint8(colour.at(2))));
 }
 
 void TestVellinLiteUI::ledPageColourAppliedWithTheUnsavedChanges()

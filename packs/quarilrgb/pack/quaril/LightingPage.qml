@@ -108,8 +108,9 @@ Item {
     function writePicture() {
         if (!host || picture.length < 512)
             return
-        host.setUserPicture(cbPicture.currentIndex, picture)
-        pictureModified = false
+        // A picture the keyboard did not take stays to be written.
+        if (host.setUserPicture(cbPicture.currentIndex, picture))
+            pictureModified = false
     }
 
     function pick(colour) {

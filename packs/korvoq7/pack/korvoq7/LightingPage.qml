@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import "../common"
+import "../../common"
 
 // The lighting of the current profile: effect with its speed or light level, seven colours,
 // the lighting power and the DPI LEDs (speed, a colour per DPI stage, power).
@@ -18,14 +18,25 @@ Item {
 
     function load_SomeGarbage_Korvo() {}
 
-    function loadLogo() {
-        if (!host)
-            return
+    // What the mouse keeps beside each effect: the light level of the static effect, the speed
+    // of the others but reactive and flash, the variant of off, breathing, ripple and neon.
+    function keepsLight(effect) { return effect === 1 }
+    function keepsSpeed(effect) { return [1, 5, 6].indexOf(effect) < 0 }
+    function keepsOption(effect) { return [0, 2, 7, 8].indexOf(effect) >= 0 }
+
+    // The effect and its values as the mouse holds them.
+    function loadModel() {
         var m = host.getLedModel()
         cbEffect.currentIndex = m[0]
         sliderLight.value = m[1]
         cbSpeed.currentIndex = m[2]
         chbOption.checked = m[3] !== 0
+    }
+
+    function loadLogo() {
+        if (!host)
+            return
+        loadModel()
         chbCustom.checked = host.getIsUsingCustomizedColor()
         cbDpiLedSpeed.currentIndex = host.getDPIsLedSpeed()
         loadColours()
@@ -55,9 +66,13 @@ Item {
 
     function onKeyPress(key) { lastKey = key }
 
+    // The controls then show what the mouse kept: a value the effect has no room for reads as
+    // the mouse gives it back, now as after a restart.
     function sendModel() {
-        if (host)
-            host.setLedModel(cbEffect.currentIndex, Math.round(sliderLight.value), cbSpeed.currentIndex, chbOption.checked)
+        if (!host)
+            return
+        host.setLedModel(cbEffect.currentIndex, Math.round(sliderLight.value), cbSpeed.currentIndex, chbOption.checked)
+        loadModel()
     }
 
     onVisibleChanged: if (visible) { loadLogo(); loadLightSwitch(false, false) }
@@ -82,30 +97,31 @@ Item {
                 Switch { id: swLighting; objectName: "swLighting"; onToggled: if (page.host) page.host.setLedPowerEnabled(checked) }
                 Label { text: qsTr("Effect") }
                 ComboBox { id: cbEffect; objectName: "cbEffect"; Layout.preferredWidth: 220; model: page.effects; onActivated: page.sendModel() }
-                Label { text: qsTr("Speed") }
-                // The mouse keeps one value beside the effect: the light level of the static
-                // effect, the speed of the others but reactive and flash, which have neither.
+                Label { text: qsTr("Speed"); enabled: cbSpeed.enabled }
                 ComboBox {
                     id: cbSpeed
                     objectName: "cbSpeed"
-                    enabled: [1, 5, 6].indexOf(cbEffect.currentIndex) < 0
+                    enabled: page.keepsSpeed(cbEffect.currentIndex)
                     Layout.preferredWidth: 220
                     model: [qsTr("Slow"), qsTr("Medium"), qsTr("Fast")]
                     onActivated: page.sendModel()
                 }
-                Label { text: qsTr("Light level") }
+                Label { text: qsTr("Light level"); enabled: sliderLight.enabled }
                 Slider {
                     id: sliderLight
                     objectName: "sliderLight"
-                    enabled: cbEffect.currentIndex === 1
+                    enabled: page.keepsLight(cbEffect.currentIndex)
+                    // Dimmed as well: the style's own greyed slider is hard to tell from a working one.
+                    opacity: enabled ? 1 : 0.4
                     from: 0; to: 9; stepSize: 1
                     Layout.preferredWidth: 220
                     onMoved: page.sendModel()
                 }
-                Label { text: qsTr("Effect variant") }
+                Label { text: qsTr("Effect variant"); enabled: chbOption.enabled }
                 CheckBox {
                     id: chbOption
                     objectName: "chbOption"
+                    enabled: page.keepsOption(cbEffect.currentIndex)
                     text: qsTr("Run the effect in its second way")
                     onToggled: page.sendModel()
                 }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import "../common"
+import "../../common"
 
 // DPI stages, report rate, lift-off and pointer settings of the current profile.
 Item {

@@ -1,0 +1,958 @@
+// The remember walk under device faults: every control of every page of a device window that
+// sets something is given another value through its input while the simulated device refuses
+// what it is sent, goes away after k more reports, or failed every read while the program met
+// it. A change the device did not take is said on the page and never told as done; the page,
+// the settings file and the device agree afterwards; and a program started again on the device,
+// plugged back, shows what the device and the settings hold.
+// One window a run (KELM_FAULT_WALK names it; CTest runs each model as a test of its own).
+
+#include "app/devicefamilies.h"
+#include "app/kelm.h"
+#include "app/msgbox.h"
+#include "app/simulation.h"
+#include "app/widget.h"
+#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/hiddeviceui.h"
+#include "framework/programfolder.h"
+#include "framework/qmlview.h"
+#include "sim/simbus.h"
+#include "sim/simcatalogue.h"
+#include "sim/simdevice.h"
+#include "tests/app/boxanswers.h"
+#include "tests/app/openwindow.h"
+#include "tests/kit/faultrig.h"
+#include "tests/kit/pagedriver.h"
+#include "tests/kit/rememberwalk.h"
+#include "tests/kit/testkit.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QDirIterator>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWidget>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <memory>
+
+// Named, not anonymous: the folder's tests are compiled together, and the remember walk has
+// helpers of the same names.
+namespace FaultWalkTest {
+
+struct Subject
+{
+    const char *name;
+    const char *productIds;
+};
+
+// Every model with a device window of its own.
+const Subject subjects[] = {
+    {"Drask", "B401"}, {"Gravin", "B404"}, {"Celdor", "B405"}, {"Drask Laser", "B406"}, {"Celdor Laser", "B407"},
+    {"Gravin Laser", "B408"}, {"Tolm", "B409"}, {"Vellin", "B40A"}, {"Vellin Laser", "B40B"}, {"Sablo", "B40C"},
+    {"Sablo Laser", "B40D"}, {"Quaril Lite", "B40E"}, {"Vellin Lite", "B40F"}, {"Tolm 2", "B410"},
+    {"Quaril RGB", "B500"}, {"Quaril R7 RGB", "B506"}, {"Quaril N5", "B507"}, {"Korvo R7 RGB", "B50A"},
+    {"Korvo Q7 RGB", "B50D"}, {"KAV Q7", "B50E"}, {"KAV 2 RGB", "B510"}, {"Vorpex KAV", "B4F8"}, {"Tolm Lite", "7603"},
+};
+
+struct Fault
+{
+    const char *name;
+    DeviceFault fault;
+    int reports;
+};
+const Fault faults[] = {
+    {"write refused", DeviceFault::WriteRefused, 0},
+    {"gone after 0", DeviceFault::GoneAfterReports, 0},
+    {"gone after 1", DeviceFault::GoneAfterReports, 1},
+    {"reads fail at start", DeviceFault::ReadsFailAtStart, 0},
+};
+
+// Breaks of the rule the walk meets today, each with why it still stands: a finding not in
+// this list fails the walk; an entry that the model's walk no longer meets fails it too
+// ("mended, drop from the known findings"), so the list only shrinks. A finding reads
+// "<model>: <fault>: <page>: <control>: <what>".
+struct Known
+{
+    QRegularExpression models;
+    QRegularExpression pattern;
+    const char *why;
+};
+Known finding(const char *models, const char *pattern, const char *why)
+{
+    return Known{QRegularExpression(QStringLiteral("^(%1)$").arg(QLatin1String(models))),
+                 QRegularExpression(QStringLiteral("^(%1): %2$").arg(QLatin1String(models), QLatin1String(pattern))), why};
+}
+const QList<Known> &knownFindings()
+{
+    static const QList<Known> known = {
+        // Drask, Gravin, Celdor, Drask Laser, Celdor Laser, Gravin Laser, Vellin, Vellin Laser, Sablo, Sablo Laser, Korvo R7 RGB, Korvo Q7 RGB
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Korvo R7 RGB|Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseSensor: (\S+/)?cbPollingRate: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Korvo R7 RGB|Korvo Q7 RGB)re",
+                R"re((write refused): pageMouseSensor: (\S+/)?cbPollingRate: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        // Drask, Gravin, Celdor, Drask Laser, Celdor Laser, Gravin Laser, Vellin, Vellin Laser, Sablo, Sablo Laser, Korvo R7 RGB
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Korvo R7 RGB)re",
+                R"re((gone after 1): pageMouseSensor: (\S+/)?btnDpiLevel\d+: the device took the change, the page shows the old value)re",
+                "the device took it before it went, the page shows the old value"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValue\d+: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        // Drask, Gravin, Celdor, Drask Laser, Celdor Laser, Gravin Laser, Vellin, Vellin Laser, Sablo, Sablo Laser, Vellin Lite
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbLedMode: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbLedMode: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite)re",
+                R"re((gone after 1): pageMouseLuminance: (\S+/)?sliderBlue: the device took the change, the page shows the old value)re",
+                "the device took the colour before it went, the refused Apply put the sliders back: past the first report it says not taken"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite)re",
+                R"re((gone after 1): pageMouseLuminance: (\S+/)?sliderGreen: the device took the change, the page shows the old value)re",
+                "the device took the colour before it went, the refused Apply put the sliders back: past the first report it says not taken"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite)re",
+                R"re((gone after 1): pageMouseLuminance: (\S+/)?sliderRed: the device took the change, the page shows the old value)re",
+                "the device took the colour before it went, the refused Apply put the sliders back: past the first report it says not taken"),
+        // Drask, Gravin, Celdor, Drask Laser, Celdor Laser, Gravin Laser, Vellin, Vellin Laser, Sablo, Sablo Laser
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((write refused): pageMouseLuminance: (\S+/)?cbLedMode: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|gone after 1): pageMouseSensor: (\S+/)?chbLiftOff: plugged back, the page shows .*, the device kept .*)re",
+                "plugged back, the page shows the change the device never took"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?chbLiftOff: after a restart it shows .*, it showed .*)re",
+                "a new start shows another value than the device kept: the settings kept the refused one"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?chbLiftOff: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?chbLiftOff: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?chbLiftOff: the settings changed, the device did not)re",
+                "the settings are stored whatever the write's answer"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|write refused): pageMouseSensor: (\S+/)?sliderLiftOff: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|write refused): pageMouseSensor: (\S+/)?sliderLiftOff: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|gone after 1): pageStatistics: (\S+/)?cbMeasurementScale: plugged back, the page shows .*, the device kept .*)re",
+                "plugged back, the page shows the change the device never took"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageStatistics: (\S+/)?cbMeasurementScale: after a restart it shows .*, it showed .*)re",
+                "a new start shows another value than the device kept: the settings kept the refused one"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageStatistics: (\S+/)?cbMeasurementScale: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageStatistics: (\S+/)?cbMeasurementScale: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageStatistics: (\S+/)?cbMeasurementScale: the settings changed, the device did not)re",
+                "the settings are stored whatever the write's answer"),
+        // Tolm, Quaril Lite, Tolm 2, Quaril N5, KAV Q7, Vorpex KAV
+        finding(R"re(Tolm|Quaril Lite|Tolm 2|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((gone after 0|write refused): pageLighting: (\S+/)?cbLedMode: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Tolm|Quaril Lite|Tolm 2|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((write refused): pageLighting: (\S+/)?cbLedMode: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Tolm|Quaril Lite|Tolm 2|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((gone after 0|write refused): pageLighting: (\S+/)?cbLedOption: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Tolm|Quaril Lite|Tolm 2|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((write refused): pageLighting: (\S+/)?cbLedOption: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Tolm|Quaril Lite|Tolm 2|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((gone after 0|gone after 1|write refused): pageLighting: (\S+/)?sliderBlue: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Tolm|Quaril Lite|Tolm 2|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((write refused): pageLighting: (\S+/)?sliderBlue: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Tolm|Quaril Lite|Tolm 2|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((gone after 0|gone after 1|write refused): pageLighting: (\S+/)?sliderGreen: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Tolm|Quaril Lite|Tolm 2|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((write refused): pageLighting: (\S+/)?sliderGreen: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Tolm|Quaril Lite|Tolm 2|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((gone after 0|gone after 1|write refused): pageLighting: (\S+/)?sliderRed: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Tolm|Quaril Lite|Tolm 2|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((write refused): pageLighting: (\S+/)?sliderRed: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        // Quaril Lite, Quaril N5, KAV Q7, Vorpex KAV
+        finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((gone after 0|write refused): pageLighting: (\S+/)?cbLedOption2: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((gone after 0|gone after 1): pageLighting: (\S+/)?sliderRed: plugged back, the page shows \S+, the device holds \S+)re",
+                "plugged back, the page shows what the device does not hold"),
+        finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((gone after 0|gone after 1|write refused): pageLighting: (\S+/)?sliderRed: after a restart, the page shows \S+, the device holds \S+)re",
+                "a new start shows what the device does not hold"),
+        finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((reads fail at start): pageOptions: (\S+/)?cbFnRwin: after a restart it shows .*, it showed .*)re",
+                "a new start shows another value than the device kept: the settings kept the refused one"),
+        // Drask Laser, Celdor Laser, Vellin Laser
+        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValueY0: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValueY1: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValueY2: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValueY3: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValueY4: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
+                R"re((gone after 0|write refused): pageMouseSensor: (\S+/)?sliderStraightPath: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
+                R"re((gone after 0|write refused): pageMouseSensor: (\S+/)?sliderStraightPath: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        // Quaril RGB, Quaril R7 RGB, KAV 2 RGB
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|write refused): pageKeyboardLuminance: (\S+/)?cbLedEffect: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|write refused): pageKeyboardLuminance: (\S+/)?cbLedEffect: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((write refused): pageKeyboardLuminance: (\S+/)?cbLedEffect: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageKeyboardLuminance: (\S+/)?cbPicture: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageKeyboardLuminance: (\S+/)?cbPicture: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((reads fail at start): pageKeyboardLuminance: (\S+/)?cbPicture: after a restart it shows .*, it showed .*)re",
+                "a new start shows another value than the device kept: the settings kept the refused one"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((reads fail at start): pageKeyboardLuminance: (\S+/)?cbPicture: shown as done, neither the device nor the settings took it)re",
+                "after failed start-up reads the page shows a change that reached neither device nor settings"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|write refused): pageKeyboardLuminance: (\S+/)?sbLedDirection: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|write refused): pageKeyboardLuminance: (\S+/)?sbLedDirection: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((write refused): pageKeyboardLuminance: (\S+/)?sbLedDirection: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|write refused): pageKeyboardLuminance: (\S+/)?sbLedLight: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|write refused): pageKeyboardLuminance: (\S+/)?sbLedLight: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((write refused): pageKeyboardLuminance: (\S+/)?sbLedLight: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|write refused): pageKeyboardLuminance: (\S+/)?sbLedSpeed: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|write refused): pageKeyboardLuminance: (\S+/)?sbLedSpeed: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((write refused): pageKeyboardLuminance: (\S+/)?sbLedSpeed: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|write refused): pageKeyboardLuminance: (\S+/)?sliderBlue: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((write refused): pageKeyboardLuminance: (\S+/)?sliderBlue: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|write refused): pageKeyboardLuminance: (\S+/)?sliderGreen: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((write refused): pageKeyboardLuminance: (\S+/)?sliderGreen: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|write refused): pageKeyboardLuminance: (\S+/)?sliderRed: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((write refused): pageKeyboardLuminance: (\S+/)?sliderRed: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageOptions: (\S+/)?cbConsecutive: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        // Tolm, Tolm 2
+        finding(R"re(Tolm|Tolm 2)re",
+                R"re((write refused): pageOptions: (\S+/)?cbStatisticsKeys: after a restart it shows .*, it showed .*)re",
+                "a new start shows another value than the device kept: the settings kept the refused one"),
+        finding(R"re(Tolm|Tolm 2)re",
+                R"re((write refused): pageOptions: (\S+/)?cbStatisticsKeys: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Tolm|Tolm 2)re",
+                R"re((write refused): pageOptions: (\S+/)?cbStatisticsKeys: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Tolm|Tolm 2)re",
+                R"re((write refused): pageOptions: (\S+/)?cbStatisticsKeys: the settings changed, the device did not)re",
+                "the settings are stored whatever the write's answer"),
+        // Tolm Lite
+        finding(R"re(Tolm Lite)re",
+                R"re((reads fail at start): window: opened on what it could not read, with no word)re",
+                "the window opens on an unread copy without a word"),
+        // Vellin Lite
+        finding(R"re(Vellin Lite)re",
+                R"re((gone after 1): pagePerformance: (\S+/)?btnDpiLevel\d+: the device took the change, the page shows the old value)re",
+                "the device took it before it went, the page shows the old value"),
+        finding(R"re(Vellin Lite)re",
+                R"re((gone after 0|gone after 1|write refused): pagePerformance: (\S+/)?cbDpiValue\d+: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Vellin Lite)re",
+                R"re((gone after 0|write refused): pagePerformance: (\S+/)?cbPollingRate: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Vellin Lite)re",
+                R"re((write refused): pagePerformance: (\S+/)?cbPollingRate: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Vellin Lite)re",
+                R"re((gone after 0|gone after 1): pagePerformance: (\S+/)?chbLiftOff: plugged back, the page shows .*, the device kept .*)re",
+                "plugged back, the page shows the change the device never took"),
+        finding(R"re(Vellin Lite)re",
+                R"re((gone after 0|gone after 1|write refused): pagePerformance: (\S+/)?chbLiftOff: after a restart it shows .*, it showed .*)re",
+                "a new start shows another value than the device kept: the settings kept the refused one"),
+        finding(R"re(Vellin Lite)re",
+                R"re((gone after 0|gone after 1|write refused): pagePerformance: (\S+/)?chbLiftOff: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Vellin Lite)re",
+                R"re((gone after 0|gone after 1|write refused): pagePerformance: (\S+/)?chbLiftOff: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Vellin Lite)re",
+                R"re((gone after 0|gone after 1|write refused): pagePerformance: (\S+/)?chbLiftOff: the settings changed, the device did not)re",
+                "the settings are stored whatever the write's answer"),
+        finding(R"re(Vellin Lite)re",
+                R"re((gone after 0|write refused): pagePerformance: (\S+/)?sliderLiftOff: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Vellin Lite)re",
+                R"re((gone after 0|write refused): pagePerformance: (\S+/)?sliderLiftOff: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        // Korvo R7 RGB
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((write refused): pageMouseLuminance: (\S+/)?cbEffect: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?cbDirection: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((write refused): pageMouseLuminance: (\S+/)?cbDirection: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?cbEffect: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?cbLogoMode: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?cbSpeed: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((write refused): pageMouseLuminance: (\S+/)?cbSpeed: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1): pageMouseLuminance: (\S+/)?chbCustomColours: plugged back, the page shows .*, the device kept .*)re",
+                "plugged back, the page shows the change the device never took"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?chbCustomColours: after a restart it shows .*, it showed .*)re",
+                "a new start shows another value than the device kept: the settings kept the refused one"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?chbCustomColours: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?chbCustomColours: the settings changed, the device did not)re",
+                "the settings are stored whatever the write's answer"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1): pageMouseLuminance: (\S+/)?sliderLight: plugged back, the page shows \S+, the device holds \S+)re",
+                "plugged back, the page shows what the device does not hold"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?sliderLight: after a restart, the page shows \S+, the device holds \S+)re",
+                "a new start shows what the device does not hold"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?sliderLight: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((write refused): pageMouseLuminance: (\S+/)?sliderLight: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        // Korvo Q7 RGB
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 1): pageKeyAssignments: (\S+/)?cbFunction: the device took the change, the page shows the old value)re",
+                "the device took it before it went, the page shows the old value"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour0: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour0: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour1: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour1: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour2: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour2: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour3: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour3: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour4: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour4: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour5: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedColour5: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedSpeed: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbDpiLedSpeed: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?swDpiLeds: refused in silence)re",
+                "the window's slot does not tell that the device refused"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?swDpiLeds: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?swLighting: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((write refused): pageMouseLuminance: (\S+/)?swLighting: the page shows \S+, the device holds \S+)re",
+                "the page's copy and the device disagree after the change"),
+        finding(R"re(Korvo Q7 RGB)re",
+                R"re((gone after 0|write refused): pageMouseSensor: (\S+/)?cbDpiValue\d+: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+    };
+    return known;
+}
+
+// The files of the settings folder, by their place in it.
+QMap<QString, QByteArray> settingsFiles()
+{
+    QMap<QString, QByteArray> files;
+    const QString root = ProgramFolder::path();
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString path = it.next();
+        const QString relative = path.mid(root.size() + 1);
+        if (relative.startsWith(QLatin1String("Simulated/")) || relative.endsWith(QLatin1String(".qrs")))
+            continue;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            files.insert(relative, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5));
+    }
+    return files;
+}
+
+// A plain warning box a family shows of its own (not the program's message box): its words
+// are noted, and it is closed as a user presses OK.
+class WarningCloser
+{
+public:
+    WarningCloser()
+    {
+        timer.setInterval(5);
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (box && box->isVisible()) {
+                    texts << box->text();
+                    box->done(QMessageBox::Ok);
+                }
+            }
+        });
+        timer.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer timer;
+};
+WarningCloser *warnings = nullptr;
+
+// One start of the program on the simulated device of the model, its memory from the data
+// folder; the fault's first step taken before the program meets the device.
+class ProgramRun
+{
+public:
+    ProgramRun(const QString &productIds, const Fault *fault)
+    {
+        qputenv("KELM_SIMULATE", productIds.toLatin1());
+        qunsetenv("KELM_SIMULATE_STATE");
+        simulation = startSimulation();
+        if (fault && device()) {
+            rig = std::make_unique<FaultRig>(device(), fault->fault, fault->reports);
+            rig->start();
+        }
+        widget = std::make_unique<Widget>();
+    }
+    ~ProgramRun() { quit(); }
+
+    // Quit as the tray menu's Quit does; asked to apply what is left, the answerer's button.
+    // With `leave`, a quit the applying holds up is answered "quit without applying" after a while.
+    bool quit(BoxAnswerer *answers = nullptr, bool *heldUp = nullptr)
+    {
+        if (!widget)
+            return true;
+        rig.reset();
+        QTest::qWaitFor([&] {
+            widget->funcQuit();
+            return widget->hasQuit();
+        }, 2000);
+        if (!widget->hasQuit() && answers) {
+            if (heldUp)
+                *heldUp = true;
+            answers->setButton(1);
+            QTest::qWaitFor([&] {
+                widget->funcQuit();
+                return widget->hasQuit();
+            }, 2000);
+            answers->setButton(0);
+        }
+        const bool quitted = widget->hasQuit();
+        widget.reset();
+        simulation.reset();
+        qunsetenv("KELM_SIMULATE");
+        return quitted;
+    }
+
+    SimDevice *device() const
+    {
+        return simulation && !simulation->devices().empty() ? simulation->devices().front().get() : nullptr;
+    }
+
+    // The device window, opened as the settings window's device list opens it; its pages in
+    // the order its tabs show them.
+    bool open()
+    {
+        view.clear();
+        pages.clear();
+        pageNames.clear();
+        window.clear();
+        Widget &shell = *widget;
+        shell.checkDevices();
+        if (!QTest::qWaitFor([&] { return !shell.foundDevices.isEmpty(); }, 10000))
+            return false;
+        const FoundDevice found = shell.foundDevices.first();
+        did = found.did;
+        shell.settingsWindow->showDevice(found.did, found.hidPath);
+        HIDDeviceUI *ui = shell.settingsWindow->deviceWindow(found.did);
+        view = ui ? ui->findChild<QmlView *>() : nullptr;
+        if (!view || !view->rootObject() || !QTest::qWaitForWindowExposed(ui->window()))
+            return false;
+        window = qobject_cast<DevicePageWindow *>(ui);
+        if (window)
+            QObject::connect(window.data(), &DevicePageWindow::answered, window.data(), [this](const QString &text) { told << text; });
+        tabs = PageDriver::findDeep(view->rootObject(), QStringLiteral("tabs"));
+        for (const QVariant &page : view->rootObject()->property("pages").toList()) {
+            pages << qobject_cast<QQuickItem *>(page.value<QObject *>());
+            pageNames << pages.last()->objectName();
+        }
+        return !pages.isEmpty();
+    }
+
+    void showPage(int page)
+    {
+        if (tabs)
+            tabs->setProperty("currentIndex", page);
+        QCoreApplication::processEvents();
+        if (view)
+            view->grabFramebuffer();
+    }
+
+    // What the program told from this point on: the page's answers and the message box.
+    void mark()
+    {
+        told.clear();
+        shown = warnings ? int(warnings->texts.size()) : 0;
+        asked = int(MsgBox::history().size());
+    }
+    QStringList said() const
+    {
+        QStringList texts = told;
+        for (int i = asked; i < MsgBox::history().size(); ++i)
+            texts << MsgBox::history().at(i).message;
+        if (warnings)
+            texts << warnings->texts.mid(shown);
+        return texts;
+    }
+
+    std::unique_ptr<SimulatedDevices> simulation;
+    std::unique_ptr<FaultRig> rig;
+    std::unique_ptr<Widget> widget;
+    QPointer<QmlView> view;
+    QPointer<DevicePageWindow> window;
+    QPointer<QObject> tabs;
+    QList<QPointer<QQuickItem>> pages;
+    QStringList pageNames;
+    QStringList told;
+    int asked = 0;
+    int shown = 0;
+    int did = -1;
+};
+
+// Controls whose change only counts once a button of theirs takes it (as the remember walk).
+QObject *takenBy(QQuickItem *page, const QString &key)
+{
+    static const QList<std::pair<QRegularExpression, QStringList>> buttons = {
+        {QRegularExpression(QStringLiteral("(^|/)slider(Led)?(Red|Green|Blue)$")),
+         {QStringLiteral("btnApplyLedColor"), QStringLiteral("btnApplyLedColour"), QStringLiteral("btnApplyColour")}},
+        {QRegularExpression(QStringLiteral("(^|/)(cbFunction|cbMacroMode|sbRepeat|tfArgument|tfKeyboardKeys)$")),
+         {QStringLiteral("btnAssign")}},
+    };
+    for (const auto &[control, names] : buttons) {
+        if (!control.match(key).hasMatch())
+            continue;
+        for (const QString &name : names) {
+            if (QObject *button = PageDriver::findDeep(page, name))
+                return button;
+        }
+    }
+    return nullptr;
+}
+
+// A text that tells of no failure: the words every refusal of the program uses, one of them.
+bool toldSuccess(const QString &text)
+{
+    static const QRegularExpression failure(
+        QStringLiteral("\\b(not|no|nothing|fail\\w*|could|cannot|refus\\w*|disconnected|unplug\\w*|kept|keeps|lost|error|unable)\\b|n't"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !failure.match(text).hasMatch();
+}
+
+QString held(const SimDevice *device, QQuickItem *page, const QString &key, bool *compared)
+{
+    std::optional<RememberWalk::Held> h = RememberWalk::held(device, page, key);
+    if (!h)
+        return QString();
+    *compared = true;
+    QTest::qWaitFor([&] {
+        h = RememberWalk::held(device, page, key);
+        return h && h->page == h->device;
+    }, 300);
+    if (!h || h->page == h->device)
+        return QString();
+    return QStringLiteral("the page shows %1, the device holds %2").arg(h->page.toString(), h->device.toString());
+}
+
+struct Walked
+{
+    int page;
+    QString key;
+    QVariant before;
+    // The device did not take the change: a new start shows the value before it; else what the
+    // page shows at the quit.
+    bool notTaken = false;
+    QVariant expected;
+};
+
+} // namespace FaultWalkTest
+
+using namespace FaultWalkTest;
+
+class TestFaultWalk : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyControlUnderEveryFault_data();
+    void everyControlUnderEveryFault();
+
+private:
+    QString model;
+    QSet<int> knownMet;
+    int rowsPassed = 0;
+    // The controls that wrote to the device in the row where it refused, by page and key.
+    QSet<QString> writers;
+    QStringList totals;
+};
+
+void TestFaultWalk::initTestCase()
+{
+    registerDeviceFamilies();
+    MsgBox::clearAnswer();
+}
+
+void TestFaultWalk::cleanupTestCase()
+{
+    forgetDeviceFamilies();
+    if (!model.isEmpty())
+        qInfo("%s in all: %s", qPrintable(model), qPrintable(totals.join(QStringLiteral("; "))));
+    // Only when every row of the model ran does a known finding its walk no longer met show it
+    // is mended.
+    if (model.isEmpty() || rowsPassed != int(std::size(faults)))
+        return;
+    QStringList stale;
+    for (qsizetype i = 0; i < knownFindings().size(); ++i) {
+        if (knownFindings().at(i).models.match(model).hasMatch() && !knownMet.contains(int(i)))
+            stale << knownFindings().at(i).pattern.pattern();
+    }
+    QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("mended, drop from the known findings: ") + stale.join(QStringLiteral("; "))));
+}
+
+void TestFaultWalk::everyControlUnderEveryFault_data()
+{
+    QTest::addColumn<const Subject *>("subject");
+    QTest::addColumn<const Fault *>("fault");
+    const QString wanted = qEnvironmentVariable("KELM_FAULT_WALK");
+    for (const Subject &s : subjects) {
+        if (wanted != QLatin1String("all") && wanted != QLatin1String(s.name))
+            continue;
+        for (const Fault &f : faults)
+            QTest::addRow("%s, %s", s.name, f.name) << &s << &f;
+    }
+    if (wanted.isEmpty())
+        QTest::newRow("none") << static_cast<const Subject *>(nullptr) << static_cast<const Fault *>(nullptr);
+}
+
+void TestFaultWalk::everyControlUnderEveryFault()
+{
+    QFETCH(const Subject *, subject);
+    QFETCH(const Fault *, fault);
+    if (!subject)
+        QSKIP("KELM_FAULT_WALK names the window to walk (CTest runs each as tst_faultwalk_<window>)");
+    TempProgramFolder folder;
+    QVERIFY(folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")})));
+    const QString ids = QLatin1String(subject->productIds);
+    BoxAnswerer answers(0);
+    WarningCloser closer;
+    warnings = &closer;
+    const auto forget = qScopeGuard([] { warnings = nullptr; });
+    const QString prefix = QStringLiteral("%1: %2: ").arg(QLatin1String(subject->name), QLatin1String(fault->name));
+    QStringList found;
+    QList<Walked> walked;
+    int faultsRun = 0;
+    int pageCount = 0;
+    {
+        ProgramRun run(ids, fault);
+        run.mark();
+        QVERIFY2(run.open(), "the window did not open");
+        pageCount = int(run.pages.size());
+        SimDevice *device = run.device();
+        QVERIFY(device);
+        if (fault->fault == DeviceFault::ReadsFailAtStart) {
+            QTest::qWait(100);
+            if (run.said().isEmpty())
+                found << prefix + QStringLiteral("window: opened on what it could not read, with no word");
+            run.rig->started();
+        }
+        for (int p = 0; p < pageCount; ++p) {
+            run.showPage(p);
+            QQuickItem *page = run.pages.value(p);
+            if (!page)
+                break;
+            const QString pageName = run.pageNames.value(p);
+            int controls = 0;
+            int faulted = 0;
+            QSet<QString> seen;
+            // Each control once, as the page now stands: one an earlier one showed or enabled,
+            // or the page made anew after an unplug, is met in a later look.
+            const auto nextControl = [&]() -> std::optional<RememberWalk::Control> {
+                for (const RememberWalk::Control &c : RememberWalk::controlsOf(run.pages.value(p))) {
+                    if (!seen.contains(c.key))
+                        return c;
+                }
+                return std::nullopt;
+            };
+            {
+                for (std::optional<RememberWalk::Control> next = nextControl(); next; next = nextControl()) {
+                    const RememberWalk::Control control = *next;
+                    seen.insert(control.key);
+                    if (!control.item || !control.item->isVisible() || !control.item->isEnabled())
+                        continue;
+                    const QString where = prefix + QStringLiteral("%1: %2: ").arg(pageName, control.key);
+                    const QVariant before = RememberWalk::valueOf(control.item);
+                    const SimMemory memory = device->memory();
+                    const auto files = settingsFiles();
+                    const int refused = device->refusedCount();
+                    const int sent = int(device->received().size());
+                    run.mark();
+                    if (fault->fault != DeviceFault::ReadsFailAtStart)
+                        run.rig->operation();
+                    const QString problem = RememberWalk::change(run.view, control);
+                    if (problem == QLatin1String("the active stage")) {
+                        run.rig->clear();
+                        continue;
+                    }
+                    if (QObject *button = run.pages.value(p) ? takenBy(page, control.key) : nullptr;
+                        button && button->property("enabled").toBool())
+                        QMetaObject::invokeMethod(button, "clicked");
+                    const auto touched = [&] {
+                        return device->refusedCount() != refused || !device->isPlugged() || device->memory() != memory
+                               || int(device->received().size()) != sent || settingsFiles() != files;
+                    };
+                    QTest::qWaitFor(touched, 300);
+                    QTest::qWait(100);
+                    run.rig->clear();
+                    const bool gone = !device->isPlugged();
+                    // Under an unplug, the program's own traffic (a poll) may be what met it: the
+                    // fault counts for the controls that wrote to the device when it refused.
+                    const QString name = QStringLiteral("%1 %2").arg(pageName, control.key);
+                    if (fault->fault == DeviceFault::WriteRefused && device->refusedCount() != refused)
+                        writers.insert(name);
+                    const bool hit = device->refusedCount() != refused || (gone && writers.contains(name));
+                    const bool deviceTook = device->memory() != memory;
+                    const bool settingsChanged = settingsFiles() != files;
+                    const bool sentSomething = int(device->received().size()) != sent || hit;
+                    if (!sentSomething && !settingsChanged) {
+                        // It only chose what the page shows: put back as it was.
+                        if (!gone && control.item)
+                            RememberWalk::restore(run.view, control, before);
+                        continue;
+                    }
+                    ++controls;
+                    const QStringList said = run.said();
+                    const QVariant shown = control.item ? RememberWalk::valueOf(control.item) : QVariant();
+                    bool compared = false;
+                    if (hit) {
+                        ++faulted;
+                        if (!deviceTook) {
+                            if (said.isEmpty())
+                                found << where + QStringLiteral("refused in silence");
+                            if (control.item && shown != before)
+                                found << where + QStringLiteral("the page shows the change the device did not take");
+                            if (settingsChanged)
+                                found << where + QStringLiteral("the settings changed, the device did not");
+                        } else if (control.item && shown == before && gone) {
+                            found << where + QStringLiteral("the device took the change, the page shows the old value");
+                        }
+                        for (const QString &text : said) {
+                            if (toldSuccess(text))
+                                found << where + QStringLiteral("told as done: \"%1\"").arg(text);
+                        }
+                    } else if (fault->fault == DeviceFault::ReadsFailAtStart && writers.contains(name) && !deviceTook && control.item
+                               && shown != before
+                               && !settingsChanged && said.isEmpty()) {
+                        found << where + QStringLiteral("shown as done, neither the device nor the settings took it");
+                    }
+                    if (!gone) {
+                        if (const QString otherwise = held(device, page, control.key, &compared); !otherwise.isEmpty())
+                            found << where + otherwise;
+                        walked << Walked{p, control.key, before, hit && !deviceTook};
+                        continue;
+                    }
+                    // Plugged back: the program meets the device again and shows what it holds.
+                    // The program lets the unplugged device go before it is plugged back.
+                    QTest::qWaitFor([&] {
+                        run.widget->checkDevices();
+                        return run.widget->foundDevices.isEmpty();
+                    }, 5000);
+                    run.simulation->bus().plug(device);
+                    // The program meets it as a device of its own once it has let the old one go.
+                    QTest::qWaitFor([&] {
+                        run.widget->checkDevices();
+                        return !run.widget->foundDevices.isEmpty();
+                    }, 5000);
+                    QTest::qWait(200);
+                    if (!run.open()) {
+                        found << where + QStringLiteral("the window did not open again after the device was plugged back");
+                        break;
+                    }
+                    run.showPage(p);
+                    page = run.pages.value(p);
+                    if (!page || page->objectName() != pageName) {
+                        found << where + QStringLiteral("the page did not come back");
+                        break;
+                    }
+                    QQuickItem *again = RememberWalk::find(page, control.key);
+                    if (again) {
+                        if (const QString otherwise = held(device, page, control.key, &compared); !otherwise.isEmpty())
+                            found << where + QStringLiteral("plugged back, ") + otherwise;
+                        if (hit && !deviceTook && RememberWalk::valueOf(again) != before)
+                            found << where + QStringLiteral("plugged back, the page shows %1, the device kept %2")
+                                                 .arg(RememberWalk::valueOf(again).toString(), before.toString());
+                        walked << Walked{p, control.key, before, hit && !deviceTook};
+                    }
+                }
+            }
+            faultsRun += faulted;
+            qInfo("%s, %s, %s: %d controls walked, the fault run on %d of them", subject->name, fault->name, qPrintable(pageName),
+                  controls, faulted);
+        }
+        for (Walked &c : walked) {
+            run.showPage(c.page);
+            c.expected = c.notTaken ? c.before : RememberWalk::valueOf(RememberWalk::find(run.pages.value(c.page), c.key));
+        }
+        bool heldUp = false;
+        QVERIFY2(run.quit(&answers, &heldUp), "the program did not quit");
+        if (heldUp)
+            found << prefix + QStringLiteral("quit: held up applying changes until told to quit without them");
+    }
+
+    // Started again on the device as it was left, every fault taken back.
+    ProgramRun again(ids, nullptr);
+    QVERIFY2(again.open(), "the window did not open again");
+    QCOMPARE(int(again.pages.size()), pageCount);
+    for (const Walked &c : std::as_const(walked)) {
+        again.showPage(c.page);
+        QQuickItem *page = again.pages.value(c.page);
+        const QString where = prefix + QStringLiteral("%1: %2: ").arg(again.pageNames.value(c.page), c.key);
+        QQuickItem *item = RememberWalk::find(page, c.key);
+        if (!item)
+            continue;
+        bool compared = false;
+        if (const QString otherwise = held(again.device(), page, c.key, &compared); !otherwise.isEmpty())
+            found << where + QStringLiteral("after a restart, ") + otherwise;
+        else if (!compared && RememberWalk::valueOf(item) != c.expected)
+            found << where + QStringLiteral("after a restart it shows %1, it showed %2").arg(RememberWalk::valueOf(item).toString(),
+                                                                                               c.expected.toString());
+    }
+    qInfo("%s, %s: %d controls walked over %d pages, the fault run on %d", subject->name, fault->name, int(walked.size()), pageCount,
+          faultsRun);
+    totals << QStringLiteral("%1: %2 controls walked, the fault run on %3").arg(QLatin1String(fault->name)).arg(walked.size()).arg(faultsRun);
+    found.removeDuplicates();
+    model = QLatin1String(subject->name);
+    QStringList failing;
+    for (const QString &f : std::as_const(found)) {
+        bool known = false;
+        for (qsizetype i = 0; i < knownFindings().size(); ++i) {
+            if (knownFindings().at(i).pattern.match(f).hasMatch()) {
+                known = true;
+                knownMet.insert(int(i));
+                qInfo("known (%s): %s", knownFindings().at(i).why, qPrintable(f));
+                break;
+            }
+        }
+        if (!known)
+            failing << f;
+    }
+    // Each on a line of its own: a failure message is cut short.
+    for (const QString &f : std::as_const(failing))
+        qWarning("finding: %s", qPrintable(f));
+    QVERIFY2(failing.isEmpty(), qPrintable(QStringLiteral("%1 new findings, the first: %2").arg(failing.size()).arg(failing.value(0))));
+    ++rowsPassed;
+}
+
+QTEST_MAIN(TestFaultWalk)
+#include "tst_faultwalk.moc"

@@ -1,0 +1,97 @@
+#include "tests/app/faultroads.h"
+
+#include <QTest>
+
+using namespace FaultRoads;
+
+// Applying an edited macro that a key plays, on every family that writes macros to its device,
+// with the device failing under it: a refused Apply is said and leaves the macro marked as not
+// applied, with the program's files unchanged; one the page shows as applied is the one the
+// device plays (a restart on it, plugged in again, keeps the key on the edited file).
+class TestRoadApplyMacro : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerDeviceFamilies(); }
+    void cleanupTestCase() { forgetDeviceFamilies(); }
+    void applyEndsAsTheDevice_data();
+    void applyEndsAsTheDevice();
+};
+
+namespace {
+
+bool macroModified(QObject *page)
+{
+    bool modified = false;
+    QMetaObject::invokeMethod(page, "isMacroModified", Q_RETURN_ARG(bool, modified));
+    return modified;
+}
+
+} // namespace
+
+void TestRoadApplyMacro::applyEndsAsTheDevice_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("fault");
+    const QMap<QString, FaultFamily> all = faultFamilies();
+    for (DeviceFault fault : {DeviceFault::None, DeviceFault::WriteRefused, DeviceFault::GoneAfterReports}) {
+        for (auto it = all.cbegin(); it != all.cend(); ++it) {
+            if (!it->programOnly)
+                QTest::addRow("apply an edited macro, %s: %s", qPrintable(FaultRig::nameOf(fault)), qPrintable(it.key()))
+                    << it.key() << int(fault);
+        }
+    }
+}
+
+void TestRoadApplyMacro::applyEndsAsTheDevice()
+{
+    QFETCH(QString, family);
+    QFETCH(int, fault);
+    const FaultFamily f = faultFamilies().value(family);
+    FaultRoadRun run(f, DeviceFault(fault));
+    QVERIFY(run.open());
+    const QString file = run.macroFile(QStringLiteral("fireball.ahk"));
+    f.bindMacro(run.page, f.key, file);
+    QVERIFY(run.page->getKeyState(uint(f.key)) & 1);
+    QVERIFY(!macroModified(run.page));
+    // The user edits the macro: the device plays the old one until Apply.
+    {
+        QFile edited(file);
+        QVERIFY(edited.open(QIODevice::WriteOnly));
+        edited.write(Macro::encodeMacroText({QStringLiteral("Send {b down}"), QStringLiteral("Sleep, 40"),
+                                             QStringLiteral("Send {b up}"), QStringLiteral("Send {c down}"),
+                                             QStringLiteral("Send {c up}")}));
+    }
+    QVERIFY(macroModified(run.page));
+    run.before = run.state();
+    run.arm();
+    QVERIFY(QMetaObject::invokeMethod(run.page, "applyMacros"));
+    QTest::qWait(50);
+    // The device answers again (one that went stays gone): the mark is the program's own.
+    run.rig->clear();
+    const QStringList said = run.said();
+    const FaultRoadRun::State after = run.state();
+    if (!run.page)
+        return; // the window went with the device, and nothing is left to show
+    const bool applied = !macroModified(run.page);
+    if (DeviceFault(fault) == DeviceFault::WriteRefused && run.writesRefused()) {
+        QVERIFY2(!said.isEmpty(), "the page said nothing of the refused Apply");
+        QVERIFY2(!applied, "the macro is marked applied though the device refused it");
+        const QStringList changed = changedFiles(run.before.files, after.files);
+        QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("changed: ") + changed.join(QLatin1String(", "))));
+    }
+    if (!applied)
+        QVERIFY2(!said.isEmpty(), "the macro stayed unapplied without a word");
+
+    // What the device plays: a restart recovers a macro the device holds and no file gives.
+    QVERIFY(run.replugAndRestart());
+    const QString named = settingsName(filesUnder(ProgramFolder::path()), QStringLiteral("fireball"));
+    if (DeviceFault(fault) == DeviceFault::None)
+        QVERIFY(applied);
+    if (applied && said.isEmpty())
+        QVERIFY2(!named.isEmpty(), qPrintable(QStringLiteral("shown as applied, but the device plays another macro; said: ")
+                                              + said.join(QLatin1String(" | "))));
+}
+
+QTEST_MAIN(TestRoadApplyMacro)
+#include "tst_roadapplymacro.moc"
