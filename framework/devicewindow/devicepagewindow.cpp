@@ -680,8 +680,10 @@ void DevicePageWindow::tell(QString text)
 
 bool DevicePageWindow::tellUnlessTaken(bool taken, const QString &text)
 {
-    if (!taken)
+    if (!taken) {
         tell(text);
+        emit notTaken();
+    }
     return taken;
 }
 
@@ -704,6 +706,8 @@ void DevicePageWindow::tellSwitch(SwitchEnd end, int profileNo, bool mouse)
                         "not known until it is plugged in again.").arg(shown)
                    : tr("The keyboard did not answer whether it switched to Profile %1; which profile it is on "
                         "is not known until it is plugged in again.").arg(shown));
+    if (end != SwitchEnd::Taken)
+        emit notTaken();
 }
 
 void DevicePageWindow::tellSwitch(QObject *window, SwitchEnd end, int profileNo, bool mouse)

@@ -134,7 +134,8 @@ public slots:
 
 public:
     // A write's result: when the device did not take it, says text (what did not reach the
-    // device, in a plain sentence). Gives taken back, so a slot can answer with it.
+    // device, in a plain sentence) and has the page read the device's copy again (notTaken).
+    // Gives taken back, so a slot can answer with it.
     bool tellUnlessTaken(bool taken, const QString &text);
     // How a profile switch the device was asked for ended: taken; refused (the device stays on
     // the profile it reported, or never got the request); or the request went out and no answer
@@ -213,6 +214,8 @@ public slots:
 
 signals:
     void answered(const QString &text);
+    // A change did not reach the device: the page reads the device's copy again.
+    void notTaken();
 
 protected:
     // The automatic interface-pack check against the page's "version" (VersionCheck).

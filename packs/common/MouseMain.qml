@@ -48,6 +48,16 @@ Rectangle {
             pageNotices.load()
     }
 
+    // A change that did not reach the device: every control shown reads the device's copy again.
+    Connections {
+        target: root.host
+        ignoreUnknownSignals: true
+        function onNotTaken() {
+            root.reloadPages()
+            Pages.readShownAgain(root.pages)
+        }
+    }
+
     property var pages: [pageKeyAssignments, pageMacroManagement, performancePage, pageMouseLuminance, pageNotices,
                          pageTimers, pageSounds].concat(statisticsPage ? [statisticsPage] : []).concat([pageFirmware])
     property var tabTitles: [qsTr("Keys"), qsTr("Macros"), qsTr("Performance"), qsTr("Lighting"), qsTr("Notices"),

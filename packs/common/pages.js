@@ -12,3 +12,11 @@ function show(pages, shown, tabs, host) {
     if (host && typeof host.hint === "function")
         host.hint("")
 }
+
+// The page shown reads what the device holds again (after a change the device did not take).
+function readShownAgain(pages) {
+    for (var i = 0; i < pages.length; ++i) {
+        if (pages[i] && pages[i].visible && typeof pages[i].load === "function")
+            pages[i].load()
+    }
+}

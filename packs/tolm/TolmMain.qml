@@ -55,6 +55,16 @@ Rectangle {
             pageNotices.load()
     }
 
+    // A change that did not reach the device: every control shown reads the device's copy again.
+    Connections {
+        target: root.host
+        ignoreUnknownSignals: true
+        function onNotTaken() {
+            root.reloadPages()
+            Pages.readShownAgain(root.pages)
+        }
+    }
+
     property var pages: [pageKeyAssignments, pageMacroManagement, pageLighting, pageNotices, pageTimers, pageSounds,
                          pageStatistics, pageOptions, pageFirmware]
 

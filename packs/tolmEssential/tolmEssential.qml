@@ -36,6 +36,16 @@ Rectangle {
             pageNotices.load()
     }
 
+    // A change that did not reach the device: every control shown reads the device's copy again.
+    Connections {
+        target: root.host
+        ignoreUnknownSignals: true
+        function onNotTaken() {
+            root.reloadPages()
+            Pages.readShownAgain(root.pages)
+        }
+    }
+
     property var pages: [pageKeyAssignments, pageMacroManagement, pageNotices, pageTimers, pageSounds, pageFirmware]
 
     // Whichever page is made visible, the others give way (pages.js).

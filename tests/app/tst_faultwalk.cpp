@@ -89,20 +89,10 @@ Known finding(const char *models, const char *pattern, const char *why)
 const QList<Known> &knownFindings()
 {
     static const QList<Known> known = {
-        // Drask, Gravin, Celdor, Drask Laser, Celdor Laser, Gravin Laser, Vellin, Vellin Laser, Sablo, Sablo Laser, Korvo R7 RGB, Korvo Q7 RGB
-        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Korvo R7 RGB|Korvo Q7 RGB)re",
-                R"re((gone after 0|write refused): pageMouseSensor: (\S+/)?cbPollingRate: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Korvo R7 RGB|Korvo Q7 RGB)re",
-                R"re((write refused): pageMouseSensor: (\S+/)?cbPollingRate: the page shows \S+, the device holds \S+)re",
-                "the page's copy and the device disagree after the change"),
         // Drask, Gravin, Celdor, Drask Laser, Celdor Laser, Gravin Laser, Vellin, Vellin Laser, Sablo, Sablo Laser, Korvo R7 RGB
         finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Korvo R7 RGB)re",
                 R"re((gone after 1): pageMouseSensor: (\S+/)?btnDpiLevel\d+: the device took the change, the page shows the old value)re",
                 "the device took it before it went, the page shows the old value"),
-        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Korvo R7 RGB)re",
-                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValue\d+: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
         // Drask, Gravin, Celdor, Drask Laser, Celdor Laser, Gravin Laser, Vellin, Vellin Laser, Sablo, Sablo Laser, Vellin Lite
         finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Vellin Lite)re",
                 R"re((gone after 0|write refused): pageMouseLuminance: (\S+/)?cbLedMode: refused in silence)re",
@@ -205,21 +195,6 @@ const QList<Known> &knownFindings()
                 "a new start shows another value than the device kept: the settings kept the refused one"),
         // Drask Laser, Celdor Laser, Vellin Laser
         finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
-                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValueY0: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
-                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValueY1: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
-                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValueY2: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
-                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValueY3: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
-                R"re((gone after 0|gone after 1|write refused): pageMouseSensor: (\S+/)?cbDpiValueY4: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
                 R"re((gone after 0|write refused): pageMouseSensor: (\S+/)?sliderStraightPath: refused in silence)re",
                 "the window's slot does not tell that the device refused"),
         finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
@@ -317,15 +292,6 @@ const QList<Known> &knownFindings()
                 R"re((gone after 1): pagePerformance: (\S+/)?btnDpiLevel\d+: the device took the change, the page shows the old value)re",
                 "the device took it before it went, the page shows the old value"),
         finding(R"re(Vellin Lite)re",
-                R"re((gone after 0|gone after 1|write refused): pagePerformance: (\S+/)?cbDpiValue\d+: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Vellin Lite)re",
-                R"re((gone after 0|write refused): pagePerformance: (\S+/)?cbPollingRate: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Vellin Lite)re",
-                R"re((write refused): pagePerformance: (\S+/)?cbPollingRate: the page shows \S+, the device holds \S+)re",
-                "the page's copy and the device disagree after the change"),
-        finding(R"re(Vellin Lite)re",
                 R"re((gone after 0|gone after 1): pagePerformance: (\S+/)?chbLiftOff: plugged back, the page shows .*, the device kept .*)re",
                 "plugged back, the page shows the change the device never took"),
         finding(R"re(Vellin Lite)re",
@@ -348,27 +314,6 @@ const QList<Known> &knownFindings()
                 "the page keeps the asked value though the write failed"),
         // Korvo R7 RGB
         finding(R"re(Korvo R7 RGB)re",
-                R"re((write refused): pageMouseLuminance: (\S+/)?cbEffect: the page shows \S+, the device holds \S+)re",
-                "the page's copy and the device disagree after the change"),
-        finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?cbDirection: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Korvo R7 RGB)re",
-                R"re((write refused): pageMouseLuminance: (\S+/)?cbDirection: the page shows \S+, the device holds \S+)re",
-                "the page's copy and the device disagree after the change"),
-        finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?cbEffect: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?cbLogoMode: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?cbSpeed: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
-        finding(R"re(Korvo R7 RGB)re",
-                R"re((write refused): pageMouseLuminance: (\S+/)?cbSpeed: the page shows \S+, the device holds \S+)re",
-                "the page's copy and the device disagree after the change"),
-        finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after 0|gone after 1): pageMouseLuminance: (\S+/)?chbCustomColours: plugged back, the page shows .*, the device kept .*)re",
                 "plugged back, the page shows the change the device never took"),
         finding(R"re(Korvo R7 RGB)re",
@@ -386,9 +331,6 @@ const QList<Known> &knownFindings()
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?sliderLight: after a restart, the page shows \S+, the device holds \S+)re",
                 "a new start shows what the device does not hold"),
-        finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after 0|gone after 1|write refused): pageMouseLuminance: (\S+/)?sliderLight: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
         finding(R"re(Korvo R7 RGB)re",
                 R"re((write refused): pageMouseLuminance: (\S+/)?sliderLight: the page shows \S+, the device holds \S+)re",
                 "the page's copy and the device disagree after the change"),
@@ -450,9 +392,6 @@ const QList<Known> &knownFindings()
         finding(R"re(Korvo Q7 RGB)re",
                 R"re((write refused): pageMouseLuminance: (\S+/)?swLighting: the page shows \S+, the device holds \S+)re",
                 "the page's copy and the device disagree after the change"),
-        finding(R"re(Korvo Q7 RGB)re",
-                R"re((gone after 0|write refused): pageMouseSensor: (\S+/)?cbDpiValue\d+: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
     };
     return known;
 }
@@ -715,8 +654,10 @@ void TestFaultWalk::cleanupTestCase()
         return;
     QStringList stale;
     for (qsizetype i = 0; i < knownFindings().size(); ++i) {
-        if (knownFindings().at(i).models.match(model).hasMatch() && !knownMet.contains(int(i)))
+        if (knownFindings().at(i).models.match(model).hasMatch() && !knownMet.contains(int(i))) {
             stale << knownFindings().at(i).pattern.pattern();
+            qInfo("mended: %s", qPrintable(stale.constLast()));
+        }
     }
     QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("mended, drop from the known findings: ") + stale.join(QStringLiteral("; "))));
 }

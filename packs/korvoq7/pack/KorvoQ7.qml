@@ -37,6 +37,16 @@ Rectangle {
             pageNotices.load()
     }
 
+    // A change that did not reach the device: every control shown reads the device's copy again.
+    Connections {
+        target: root.host
+        ignoreUnknownSignals: true
+        function onNotTaken() {
+            root.reloadPages()
+            Pages.readShownAgain(root.pages)
+        }
+    }
+
     property var pages: [pageKeyAssignments, pageMacroManagement, pagePerformance, pageMouseLuminance, pageNotices,
                          pageTimers, pageSounds, pageFirmware]
 
