@@ -118,6 +118,15 @@ void TestFolderListing::refusesProgramFolder()
     QVERIFY(!FolderListing::list(root, QStringLiteral("prog"), {}, true, program));
     QVERIFY(!FolderListing::list(program, QStringLiteral("."), {}, true, program));
     QVERIFY(!FolderListing::list(program + QStringLiteral("/Macro"), QStringLiteral(".."), {}, true, program));
+    // Where going up would be refused, the listing offers no way up; one level lower it does.
+    QVERIFY(QDir().mkpath(program + QStringLiteral("/Sound/clips")));
+    const auto top = FolderListing::list(program + QStringLiteral("/Sound"), QStringLiteral("."), {}, true, program);
+    QVERIFY(top);
+    QVERIFY(!top->dirs.contains(QStringLiteral("..")));
+    QVERIFY(top->dirs.contains(QStringLiteral("clips")));
+    const auto below = FolderListing::list(program + QStringLiteral("/Sound"), QStringLiteral("clips"), {}, true, program);
+    QVERIFY(below);
+    QVERIFY(below->dirs.contains(QStringLiteral("..")));
 }
 
 void TestFolderListing::rootHasNoName_data()

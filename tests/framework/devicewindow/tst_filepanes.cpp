@@ -706,6 +706,8 @@ void TestFilePanes::topFolderKeptAsItIs()
     QCOMPARE(pane.items.size(), 1);
     QVERIFY(pane.property("topFolder").isValid());
     QCOMPARE(pane.property("topFolder").toBool(), top);
+    // Going up from the top would leave the pane's folders: the pane offers no way up there.
+    QCOMPARE(pane.items.at(0).first.contains(QStringLiteral("..")), !top);
     if (top) {
         const QString shown = pane.property("path").toString() + QLatin1Char('/') + pane.property("dirName").toString();
         panes->rmdir(shown);
