@@ -3,6 +3,7 @@
 #include "devices/drask/drask.h"
 
 #include "devices/drask/draskprofile.h"
+#include "framework/deviceshell.h"
 #include "framework/firmwareupdate.h"
 #include "framework/programfolder.h"
 
@@ -77,8 +78,13 @@ bool Drask::FirmwareSteps::writeBackup()
 
     // Read again if the start could not: a record never read would come back as zeros.
     const bool storageHeld = d.storageReadable();
-    if (!storageHeld)
+    if (!storageHeld) {
         qCWarning(lcDrask) << "the usage record could not be read; the backup goes without it";
+        DeviceShell::instance()->showMessage(
+            6, Drask::tr("The usage data of the %1 could not be read and are not in the backup: after the firmware update "
+                  "they start again.")
+                   .arg(d.displayName()));
+    }
     QByteArray backup;
     {
         QBuffer buffer(&backup);

@@ -386,6 +386,8 @@ void TestDraskFirmware::usageRecordNeverReadIsNotBackedUp()
 
     const QString backup = rig.device->settingsFolder() + QStringLiteral("/backup.bin");
     QCOMPARE(QFileInfo(backup).size(), recordAnswersAgain ? 73 : 9);
+    // The user learns the usage data are not kept before the mouse is cleared.
+    QCOMPARE(shell.messages.join(u'\n').contains(QStringLiteral("usage data")), !recordAnswersAgain);
     if (recordAnswersAgain)
         QCOMPARE(rig.folder.read(QStringLiteral("Settings/%1/backup.bin").arg(rig.modelName)).mid(9), record);
 
