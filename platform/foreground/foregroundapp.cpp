@@ -14,44 +14,52 @@ namespace {
 
 ForegroundApp *installedForeground = nullptr;
 
+// A window property as the server gave it; empty (no data) when it could not be read.
+struct WindowProperty
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned char *data = nullptr;
+
+    WindowProperty(Display *display, Window window, Atom property, long length, Atom requested)
+    {
+        unsigned long remaining = 0;
+        X11::ErrorTrap trap(display);
+        const int status = XGetWindowProperty(display, window, property, 0, length, False, requested, &type, &format,
+                                              &items, &remaining, &data);
+        if (!trap.ok() || status != Success) {
+            if (data)
+                XFree(data);
+            data = nullptr;
+        }
+    }
+    ~WindowProperty()
+    {
+        if (data)
+            XFree(data);
+    }
+    WindowProperty(const WindowProperty &) = delete;
+    WindowProperty &operator=(const WindowProperty &) = delete;
+};
+
 // One value of a 32-bit window property, or 0.
 unsigned long cardinalProperty(Display *display, Window window, Atom property, Atom type)
 {
-    Atom actualType = None;
-    int actualFormat = 0;
-    unsigned long items = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    X11::ErrorTrap trap(display);
-    const int status = XGetWindowProperty(display, window, property, 0, 1, False, type, &actualType, &actualFormat,
-                                          &items, &remaining, &data);
-    unsigned long value = 0;
-    if (trap.ok() && status == Success && data && actualType == type && actualFormat == 32 && items == 1)
-        value = *reinterpret_cast<unsigned long *>(data);
-    if (data)
-        XFree(data);
-    return value;
+    const WindowProperty p(display, window, property, 1, type);
+    if (p.data && p.type == type && p.format == 32 && p.items == 1)
+        return *reinterpret_cast<const unsigned long *>(p.data);
+    return 0;
 }
 
 // A text property of a window, at most a line's worth; empty when unset.
 QString textProperty(Display *display, Window window, Atom property, Atom utf8)
 {
-    Atom actualType = None;
-    int actualFormat = 0;
-    unsigned long items = 0;
-    unsigned long remaining = 0;
-    unsigned char *data = nullptr;
-    X11::ErrorTrap trap(display);
-    const int status = XGetWindowProperty(display, window, property, 0, 256, False, AnyPropertyType, &actualType,
-                                          &actualFormat, &items, &remaining, &data);
-    QString text;
-    if (trap.ok() && status == Success && data && actualFormat == 8) {
-        const QByteArray bytes(reinterpret_cast<const char *>(data), int(items));
-        text = actualType == utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
-    }
-    if (data)
-        XFree(data);
-    return text;
+    const WindowProperty p(display, window, property, 256, AnyPropertyType);
+    if (!p.data || p.format != 8)
+        return QString();
+    const QByteArray bytes(reinterpret_cast<const char *>(p.data), int(p.items));
+    return p.type == utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 
 QString exeFileName(long pid)
