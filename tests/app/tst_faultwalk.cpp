@@ -396,23 +396,6 @@ const QList<Known> &knownFindings()
     return known;
 }
 
-// The files of the settings folder, by their place in it.
-QMap<QString, QByteArray> settingsFiles()
-{
-    QMap<QString, QByteArray> files;
-    const QString root = ProgramFolder::path();
-    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString path = it.next();
-        const QString relative = path.mid(root.size() + 1);
-        if (relative.startsWith(QLatin1String("Simulated/")) || relative.endsWith(QLatin1String(".qrs")))
-            continue;
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(relative, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5));
-    }
-    return files;
-}
-
 // A plain warning box a family shows of its own (not the program's message box): its words
 // are noted, and it is closed as a user presses OK.
 class WarningCloser

@@ -20,6 +20,7 @@
 #include "sim/simdevice.h"
 #include "tests/app/boxanswers.h"
 #include "tests/app/openwindow.h"
+#include "tests/kit/faultrig.h"
 #include "tests/kit/headsetdrivers.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/rememberwalk.h"
@@ -189,23 +190,6 @@ private:
         }
     }
 };
-
-// The files of the settings folder, by their place in it.
-QMap<QString, QByteArray> settingsFiles()
-{
-    QMap<QString, QByteArray> files;
-    const QString root = ProgramFolder::path();
-    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString path = it.next();
-        const QString relative = path.mid(root.size() + 1);
-        if (relative.startsWith(QLatin1String("Simulated/")) || relative.endsWith(QLatin1String(".qrs")))
-            continue;
-        QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
-            files.insert(relative, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5));
-    }
-    return files;
-}
 
 // A window of the run and its pages, in the order its tabs show them.
 struct OpenedWindow

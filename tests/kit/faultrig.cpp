@@ -1,5 +1,7 @@
 #include "tests/kit/faultrig.h"
 
+#include "framework/programfolder.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -71,6 +73,18 @@ QMap<QString, QByteArray> filesUnder(const QString &folder)
         const QString path = it.next();
         QFile file(path);
         files.insert(root.relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+    }
+    return files;
+}
+
+QMap<QString, QByteArray> settingsFiles()
+{
+    QMap<QString, QByteArray> files = filesUnder(ProgramFolder::path());
+    for (auto it = files.begin(); it != files.end();) {
+        if (it.key().startsWith(QLatin1String("Simulated/")) || it.key().endsWith(QLatin1String(".qrs")))
+            it = files.erase(it);
+        else
+            ++it;
     }
     return files;
 }

@@ -59,5 +59,7 @@ private:
 // Every file under a folder, by path relative to it, with its bytes: what the program keeps on
 // disk (settings files, macro files), to find what an operation changed.
 QMap<QString, QByteArray> filesUnder(const QString &folder);
+// The same of the program's folder, without the simulated devices' memory and the packs.
+QMap<QString, QByteArray> settingsFiles();
 // The paths whose bytes differ between two such maps, or that only one of them holds.
 QStringList changedFiles(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after);
