@@ -543,26 +543,6 @@ public:
     int did = -1;
 };
 
-// Controls whose change only counts once a button of theirs takes it (as the remember walk).
-QObject *takenBy(QQuickItem *page, const QString &key)
-{
-    static const QList<std::pair<QRegularExpression, QStringList>> buttons = {
-        {QRegularExpression(QStringLiteral("(^|/)slider(Led)?(Red|Green|Blue)$")),
-         {QStringLiteral("btnApplyLedColor"), QStringLiteral("btnApplyLedColour"), QStringLiteral("btnApplyColour")}},
-        {QRegularExpression(QStringLiteral("(^|/)(cbFunction|cbMacroMode|sbRepeat|tfArgument|tfKeyboardKeys)$")),
-         {QStringLiteral("btnAssign")}},
-    };
-    for (const auto &[control, names] : buttons) {
-        if (!control.match(key).hasMatch())
-            continue;
-        for (const QString &name : names) {
-            if (QObject *button = PageDriver::findDeep(page, name))
-                return button;
-        }
-    }
-    return nullptr;
-}
-
 // A text that tells of no failure: the words every refusal of the program uses, one of them.
 bool toldSuccess(const QString &text)
 {
@@ -729,7 +709,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
                         run.rig->clear();
                         continue;
                     }
-                    if (QObject *button = run.pages.value(p) ? takenBy(page, control.key) : nullptr;
+                    if (QObject *button = run.pages.value(p) ? PageDriver::takenBy(page, control.key) : nullptr;
                         button && button->property("enabled").toBool())
                         QMetaObject::invokeMethod(button, "clicked");
                     const auto touched = [&] {

@@ -265,27 +265,6 @@ void showPage(OpenedWindow &w, int page, const Subject &subject)
     w.view->grabFramebuffer();
 }
 
-// Controls whose change only counts once a button of theirs takes it: the colour's sliders and
-// the page's Apply (each family names its own), a key's function and Assign.
-QObject *takenBy(QQuickItem *page, const QString &key)
-{
-    static const QList<std::pair<QRegularExpression, QStringList>> buttons = {
-        {QRegularExpression(QStringLiteral("(^|/)slider(Led)?(Red|Green|Blue)$")),
-         {QStringLiteral("btnApplyLedColor"), QStringLiteral("btnApplyLedColour"), QStringLiteral("btnApplyColour")}},
-        {QRegularExpression(QStringLiteral("(^|/)(cbFunction|cbMacroMode|sbRepeat|tfArgument|tfKeyboardKeys)$")),
-         {QStringLiteral("btnAssign")}},
-    };
-    for (const auto &[control, names] : buttons) {
-        if (!control.match(key).hasMatch())
-            continue;
-        for (const QString &name : names) {
-            if (QObject *button = PageDriver::findDeep(page, name))
-                return button;
-        }
-    }
-    return nullptr;
-}
-
 struct Walked
 {
     int profile;
@@ -507,7 +486,7 @@ void TestRememberWalk::everyControlComesBack()
                     failures << QStringLiteral("could not set %1: %2").arg(where, problem);
                     continue;
                 }
-                if (QObject *button = takenBy(page, control.key); button && button->property("enabled").toBool())
+                if (QObject *button = PageDriver::takenBy(page, control.key); button && button->property("enabled").toBool())
                     QMetaObject::invokeMethod(button, "clicked");
                 // What the change reached: the device, or the settings folder.
                 const bool reached = QTest::qWaitFor([&] { return run.deviceState() != device || settingsFiles() != files; }, 300);

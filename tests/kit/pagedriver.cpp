@@ -3,6 +3,7 @@
 #include "tests/kit/screenshot.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QImage>
 #include <QQuickWidget>
 #include <QTest>
@@ -79,6 +80,25 @@ QString drawEachTab(QQuickWidget *view, QObject *tabs, const QStringList &pages,
             problems << pages.at(i) + QStringLiteral(": ") + problem;
     }
     return problems.join(QStringLiteral("; "));
+}
+
+QObject *takenBy(QObject *page, const QString &key)
+{
+    static const QList<std::pair<QRegularExpression, QStringList>> buttons = {
+        {QRegularExpression(QStringLiteral("(^|/)slider(Led)?(Red|Green|Blue)$")),
+         {QStringLiteral("btnApplyLedColor"), QStringLiteral("btnApplyLedColour"), QStringLiteral("btnApplyColour")}},
+        {QRegularExpression(QStringLiteral("(^|/)(cbFunction|cbMacroMode|sbRepeat|tfArgument|tfKeyboardKeys)$")),
+         {QStringLiteral("btnAssign")}},
+    };
+    for (const auto &[control, names] : buttons) {
+        if (!control.match(key).hasMatch())
+            continue;
+        for (const QString &name : names) {
+            if (QObject *button = findDeep(page, name))
+                return button;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace PageDriver

@@ -54,4 +54,9 @@ void showTab(Rig &w, int index)
 // empty when every page drew.
 QString drawEachTab(QQuickWidget *view, QObject *tabs, const QStringList &pages, const QString &prefix);
 
+// The button of the page that takes a control's change, for controls whose change only counts
+// once it is pressed: the colour's sliders and the page's Apply (each family names its own), a
+// key's function and Assign. Null for the others.
+QObject *takenBy(QObject *page, const QString &key);
+
 } // namespace PageDriver
