@@ -1,10 +1,15 @@
 #include "framework/profilefilekinds.h"
 
+#include "framework/programfolder.h"
+
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
 #include <QMutex>
+#include <QSettings>
 
 namespace ProfileFileKinds {
 
@@ -38,6 +43,86 @@ QString theModels(const QStringList &models)
         return named.value(0);
     const QString last = named.takeLast();
     return tr("%1 or %2").arg(named.join(QStringLiteral(", ")), last);
+}
+
+QList<Kind> kindsNow()
+{
+    Table &t = table();
+    QMutexLocker locked(&t.lock);
+    return t.kinds;
+}
+
+// Whether another model of own's design writes files of its extension.
+bool hasTwinEdition(const QList<Kind> &kinds, const Kind &own)
+{
+    for (const Kind &k : kinds) {
+        if (k.model != own.model && k.design == own.design
+            && k.extension.compare(own.extension, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// One export of the program: the file's bytes as a hash, the model that wrote it.
+struct Export
+{
+    QString hash;
+    int deviceId = -1;
+    QString model;
+};
+
+const QString ExportsGroup = QStringLiteral("ExportedProfiles");
+
+QString hashOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QList<Export> readExports(QSettings &settings)
+{
+    QList<Export> exports;
+    const int count = settings.beginReadArray(ExportsGroup);
+    for (int i = 0; i < count && i < KeptExports; ++i) {
+        settings.setArrayIndex(i);
+        Export e{settings.value(QStringLiteral("hash")).toString(), settings.value(QStringLiteral("device"), -1).toInt(),
+                 settings.value(QStringLiteral("model")).toString()};
+        if (!e.hash.isEmpty())
+            exports.append(e);
+    }
+    settings.endArray();
+    return exports;
+}
+
+void writeExports(QSettings &settings, const QList<Export> &exports)
+{
+    settings.remove(ExportsGroup);
+    settings.beginWriteArray(ExportsGroup, int(exports.size()));
+    for (int i = 0; i < exports.size(); ++i) {
+        settings.setArrayIndex(i);
+        settings.setValue(QStringLiteral("hash"), exports.at(i).hash);
+        settings.setValue(QStringLiteral("device"), exports.at(i).deviceId);
+        settings.setValue(QStringLiteral("model"), exports.at(i).model);
+    }
+    settings.endArray();
+    settings.sync();
+}
+
+// The models the program exported these bytes from, as the model tables name them now.
+QStringList exportersOf(const QList<Kind> &kinds, const QByteArray &bytes)
+{
+    const QString hash = hashOf(bytes);
+    QStringList models;
+    for (const Export &e : readExports(*ProgramFolder::settings())) {
+        if (e.hash != hash)
+            continue;
+        QString model = e.model;
+        for (const Kind &k : kinds) {
+            if (k.deviceId == e.deviceId)
+                model = k.model;
+        }
+        models << model;
+    }
+    return models;
 }
 
 } // namespace
@@ -112,9 +197,29 @@ Verdict judge(int deviceId, const QString &fileName, const QByteArray &bytes)
     Verdict own0;
     if (const Fits f = fits.value(own->design))
         own0.programs = f(bytes);
+    const QString name = QFileInfo(fileName).fileName();
+    if (ownFits && ownName && !editions.isEmpty()) {
+        // Nothing in the file tells these editions apart: the program's own exports do.
+        const QStringList by = exportersOf(kinds, bytes);
+        if (by.contains(own->model))
+            return own0;
+        QStringList named;
+        for (const QString &e : std::as_const(editions)) {
+            if (by.contains(e))
+                named << e;
+        }
+        if (!named.isEmpty())
+            return {Verdict::OtherEdition,
+                    tr("%1 is a profile of %2, not of the %3. Their profile files share one layout: load it all the same?")
+                        .arg(name, theModels(named), own->model),
+                    own0.programs};
+        return {Verdict::OtherEdition,
+                tr("%1 may be a profile of %2: their profile files and the %3's share one layout. Load it on the %3?")
+                    .arg(name, theModels(editions), own->model),
+                own0.programs};
+    }
     if (ownFits && (ownName || others.isEmpty()))
         return own0;
-    const QString name = QFileInfo(fileName).fileName();
     if (ownFits && editions.size() == others.size())
         return {Verdict::OtherEdition,
                 tr("%1 is a profile of %2, not of the %3. Their profile files share one layout: load it all the same?")
@@ -123,6 +228,31 @@ Verdict judge(int deviceId, const QString &fileName, const QByteArray &bytes)
     if (!others.isEmpty())
         return {Verdict::Foreign, tr("%1 is a profile of %2, not of the %3.").arg(name, theModels(others), own->model)};
     return {Verdict::Foreign, tr("%1 is not a profile file of the %2.").arg(name, own->model)};
+}
+
+void noteExport(int deviceId, const QString &path)
+{
+    const QList<Kind> kinds = kindsNow();
+    const Kind *own = nullptr;
+    for (const Kind &k : kinds) {
+        if (k.deviceId == deviceId)
+            own = &k;
+    }
+    // A model no other takes the files of needs no record.
+    if (!own || !hasTwinEdition(kinds, *own))
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const Export added{hashOf(file.readAll()), deviceId, own->model};
+    QSettings &settings = *ProgramFolder::settings();
+    QList<Export> exports = readExports(settings);
+    // The same bytes of the same model once, as the newest.
+    exports.removeIf([&](const Export &e) { return e.hash == added.hash && e.model == added.model; });
+    exports.append(added);
+    if (exports.size() > KeptExports)
+        exports.remove(0, exports.size() - KeptExports);
+    writeExports(settings, exports);
 }
 
 } // namespace ProfileFileKinds

@@ -22,7 +22,7 @@ struct Kind
     QString model;     // what the messages call the model
     QString extension; // of its profile files
     // Models of one design share the layout and take each other's files (editions of one
-    // keyboard); the others refuse them.
+    // keyboard), asked first when the file may be of another; the others refuse them.
     QString design;
 };
 
@@ -35,8 +35,8 @@ const Kind *of(int deviceId);
 struct Verdict
 {
     enum What {
-        Own,          // the model's own, or one no file can tell from it
-        OtherEdition, // a file of another edition of the design: asked before it is loaded
+        Own,          // the model's own; where an edition shares its files, one it exported here
+        OtherEdition, // a file of another edition of the design, or maybe of one: asked before it is loaded
         Foreign,      // a file of another model or family, or of none: refused
     };
     What what = Own;
@@ -47,5 +47,12 @@ struct Verdict
 
 // The judgement of a file given to the model of deviceId: bytes as read, fileName its name.
 Verdict judge(int deviceId, const QString &fileName, const QByteArray &bytes);
+
+// The model of deviceId wrote the profile file at path. Where editions share the extension and
+// the layout, nothing in a file tells whose it is: the program keeps the last exports (a hash of
+// the bytes and the model) in its settings, so that a load knows its own model's files.
+void noteExport(int deviceId, const QString &path);
+// How many exports are kept; the oldest go first.
+inline constexpr int KeptExports = 200;
 
 } // namespace ProfileFileKinds

@@ -552,6 +552,8 @@ QString DevicePageWindow::profileSave(uchar profileNo)
         tell(tr("The profile was not exported: %1 could not be written.").arg(QFileInfo(path).fileName()));
         return QString();
     }
+    // A load of it on another edition of the design then knows it for this model's.
+    ProfileFileKinds::noteExport(deviceType(), path);
     tell(tr("Profile exported to %1.").arg(QFileInfo(path).fileName()));
     return path;
 }

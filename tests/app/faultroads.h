@@ -408,7 +408,12 @@ inline std::optional<bool> runRoad(FaultRoadRun &run, FaultRoad road, bool *read
     case FaultRoad::BindMacro: answer = f.bindMacro(page, f.key, file); break;
     case FaultRoad::ImportProfile:
         run.dialogs.answer = profileFile;
+        // A file another program exported may be of an edition that shares the model's files:
+        // asked, the user says it is this model's.
+        if (!run.profileFile.isEmpty())
+            MsgBox::setAnswer(0);
         answer = !page->profileLoad(0).isEmpty();
+        MsgBox::setAnswer(-1);
         break;
     case FaultRoad::ChangeLighting: f.changeLighting(page); break;
     // Asked whether the keys that play it may lose it: Remove.

@@ -1,6 +1,7 @@
 #include "tests/app/faultroads.h"
 
 #include "framework/devicewindow/mousepagewindow.h"
+#include "framework/profilefilekinds.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,8 @@ private slots:
     void loadedOnAnotherModel_data();
     void loadedOnAnotherModel();
     void otherEditionLoadsWhenAnsweredYes();
+    void editionsToldByTheirExports_data();
+    void editionsToldByTheirExports();
     void programsAskedBeforeReplaced_data();
     void programsAskedBeforeReplaced();
     void fieldOutsideItsRangeIsRefused_data();
@@ -145,9 +148,15 @@ void TestForeignProfiles::loadedOnAnotherModel()
 
     QString cell;
     if (s.design == t.design && s.extension == t.extension) {
-        // Editions no file can tell apart: the design's own file.
-        QVERIFY2(loaded, qPrintable(words));
-        cell = QStringLiteral("loaded (one design, one extension)");
+        // Editions no file can tell apart, and a file this program did not export: it may be
+        // of either.
+        QVERIFY2(!loaded, qPrintable(words));
+        QVERIFY2(said.contains(QStringLiteral("%1 may be a profile of the %2: their profile files and the %3's share one "
+                                              "layout. Load it on the %3?")
+                                   .arg(fileName, s.model, t.model)),
+                 qPrintable(words));
+        QVERIFY2(said.contains(QStringLiteral("%1 was not loaded; nothing was changed.").arg(fileName)), qPrintable(words));
+        cell = QStringLiteral("asked, may be of either (No: not loaded)");
     } else if (s.design == t.design) {
         QVERIFY2(!loaded, qPrintable(words));
         QVERIFY2(said.size() >= 2, qPrintable(words));
@@ -189,6 +198,170 @@ void TestForeignProfiles::otherEditionLoadsWhenAnsweredYes()
     QCOMPARE(run.said().filter(QLatin1String("share one layout")).size(), 1);
     // The file's key came with it.
     QCOMPARE(run.page->getKeyState(uint(t.family.key)) & 1, 1u);
+}
+
+namespace {
+
+// One program on the keyboards of the list, as a user who has them all: its windows share the
+// program's folder and settings.
+struct OneProgram
+{
+    explicit OneProgram(const QList<quint16> &productIds) : simulated(productIds)
+    {
+        folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")}));
+        shell = std::make_unique<Widget>();
+    }
+    // The window of the keyboard the messages call model; null when the program does not find it.
+    DevicePageWindow *page(const QString &model)
+    {
+        shell->checkDevices();
+        FoundDevice found;
+        const bool seen = QTest::qWaitFor(
+            [&] {
+                for (const FoundDevice &d : std::as_const(shell->foundDevices)) {
+                    if (const ProfileFileKinds::Kind *k = ProfileFileKinds::of(d.did); k && k->model == model)
+                        found = d;
+                }
+                return found.did >= 0;
+            },
+            10000);
+        if (!seen)
+            return nullptr;
+        shell->settingsWindow->showDevice(found.did, found.hidPath);
+        return qobject_cast<DevicePageWindow *>(shell->settingsWindow->deviceWindow(found.did));
+    }
+    // The program ended and started again on the same folder: its settings read from the disk.
+    void restart()
+    {
+        shell.reset();
+        ProgramFolder::setPath(folder.path());
+        shell = std::make_unique<Widget>();
+    }
+    SimDevice *device(quint16 productId) const
+    {
+        for (const std::unique_ptr<SimDevice> &d : simulated.devices()) {
+            if (d->interfaces().value(0).productId == productId)
+                return d.get();
+        }
+        return nullptr;
+    }
+
+    TempProgramFolder folder;
+    SimulatedDevices simulated;
+    std::unique_ptr<Widget> shell;
+    AnsweringDialogs dialogs;
+};
+
+} // namespace
+
+void TestForeignProfiles::editionsToldByTheirExports_data()
+{
+    QTest::addColumn<QString>("exporter"); // empty: the loader's file, exported by another program
+    QTest::addColumn<QString>("loader");
+    QTest::addColumn<QString>("twin"); // the edition that shares the loader's files
+    QTest::addColumn<bool>("restart");
+    QTest::addColumn<int>("answer");
+    const QStringList pairs[] = {{QStringLiteral("Quaril Lite"), QStringLiteral("KAV Q7")},
+                                 {QStringLiteral("Quaril RGB"), QStringLiteral("Quaril R7 RGB")}};
+    for (const QStringList &pair : pairs) {
+        for (int i = 0; i < 2; ++i) {
+            const QString &a = pair.at(i);
+            const QString &b = pair.at(1 - i);
+            QTest::addRow("%s export on the %s", qPrintable(a), qPrintable(a)) << a << a << b << false << 1;
+            QTest::addRow("%s export on the %s, No", qPrintable(a), qPrintable(b)) << a << b << a << false << 1;
+            QTest::addRow("%s export on the %s, Yes", qPrintable(a), qPrintable(b)) << a << b << a << false << 0;
+            QTest::addRow("%s file of another program on the %s, No", qPrintable(a), qPrintable(a))
+                << QString() << a << b << false << 1;
+            QTest::addRow("%s file of another program on the %s, Yes", qPrintable(a), qPrintable(a))
+                << QString() << a << b << false << 0;
+        }
+        const QString &a = pair.at(0);
+        const QString &b = pair.at(1);
+        QTest::addRow("after a restart: %s export on the %s", qPrintable(a), qPrintable(a)) << a << a << b << true << 1;
+        QTest::addRow("after a restart: %s export on the %s, No", qPrintable(a), qPrintable(b)) << a << b << a << true << 1;
+    }
+}
+
+// Editions whose files share extension and layout: a file this program exported loads without a
+// word on the model that exported it and is asked about, by that model's name, on the other; a
+// file it did not export is asked about on either.
+void TestForeignProfiles::editionsToldByTheirExports()
+{
+    QFETCH(QString, exporter);
+    QFETCH(QString, loader);
+    QFETCH(QString, twin);
+    QFETCH(bool, restart);
+    QFETCH(int, answer);
+    const End t = endNamed(loader);
+    const End s = exporter.isEmpty() ? t : endNamed(exporter);
+    const quint16 sId = s.family.productId;
+    const quint16 tId = t.family.productId;
+    OneProgram program(sId == tId ? QList<quint16>{tId} : QList<quint16>{sId, tId});
+
+    QString file = exported.value(s.name);
+    if (!exporter.isEmpty()) {
+        // Exported here, from a profile whose key was changed.
+        DevicePageWindow *page = program.page(s.model);
+        QVERIFY(page);
+        QVERIFY(s.family.assignKey(page, s.family.key, s.family.category, s.family.index).value_or(true));
+        QCOMPARE(page->getKeyState(uint(s.family.key)) & 1, 1u);
+        file = ProfileDialogs::exportWithProposedName(*page, program.dialogs, 0);
+        QVERIFY(!file.isEmpty());
+        // The load brings the key back. Category 0 is the page's "Default".
+        if (sId == tId)
+            QVERIFY(s.family.assignKey(page, s.family.key, 0, 0).value_or(true));
+    }
+    if (restart)
+        program.restart();
+    DevicePageWindow *page = program.page(t.model);
+    QVERIFY(page);
+    QCOMPARE(page->getKeyState(uint(t.family.key)) & 1, 0u);
+
+    QTest::qWait(20);
+    const QMap<QString, QByteArray> filesBefore = filesUnder(ProgramFolder::path());
+    const SimMemory memoryBefore = program.device(tId)->memory();
+    MsgBox::setAnswer(answer);
+    const int asked = MsgBox::history().size();
+    QSignalSpy told(page, &DevicePageWindow::answered);
+    program.dialogs.answer = file;
+    const bool loaded = !page->profileLoad(0).isEmpty();
+    QTest::qWait(50);
+    MsgBox::clearAnswer();
+    QStringList questions;
+    for (int i = asked; i < MsgBox::history().size(); ++i)
+        questions << MsgBox::history().at(i).message;
+    QStringList said;
+    for (const QList<QVariant> &args : std::as_const(told))
+        said << args.value(0).toString();
+    const QString words = (questions + said).join(QLatin1String(" / "));
+    const QString fileName = QFileInfo(file).fileName();
+
+    if (!exporter.isEmpty() && s.model == t.model) {
+        QVERIFY2(questions.isEmpty(), qPrintable(words));
+        QVERIFY2(loaded, qPrintable(words));
+        QCOMPARE(page->getKeyState(uint(t.family.key)) & 1, 1u);
+        return;
+    }
+    const QString question =
+        exporter.isEmpty()
+            ? QStringLiteral("%1 may be a profile of the %2: their profile files and the %3's share one layout. Load it "
+                             "on the %3?")
+                  .arg(fileName, endNamed(twin).model, t.model)
+            : QStringLiteral("%1 is a profile of the %2, not of the %3. Their profile files share one layout: load it "
+                             "all the same?")
+                  .arg(fileName, s.model, t.model);
+    QCOMPARE(questions, QStringList{question});
+    if (answer == 0) {
+        QVERIFY2(loaded, qPrintable(words));
+        QCOMPARE(page->getKeyState(uint(t.family.key)) & 1, 1u);
+        return;
+    }
+    QVERIFY2(!loaded, qPrintable(words));
+    QCOMPARE(said, QStringList{QStringLiteral("%1 was not loaded; nothing was changed.").arg(fileName)});
+    QCOMPARE(page->getKeyState(uint(t.family.key)) & 1, 0u);
+    QTest::qWait(20);
+    QVERIFY(program.device(tId)->memory() == memoryBefore);
+    QCOMPARE(changedFiles(filesBefore, filesUnder(ProgramFolder::path())), QStringList());
 }
 
 void TestForeignProfiles::programsAskedBeforeReplaced_data()
@@ -374,6 +547,9 @@ void TestForeignProfiles::fieldOutsideItsRangeIsRefused()
     run.before = run.state();
     run.arm();
     run.dialogs.answer = file;
+    // Changed bytes are no longer what the program exported: asked whether it is this
+    // keyboard's, the user says it is.
+    MsgBox::setAnswer(0);
     QVERIFY(page->profileLoad(0).isEmpty());
     QTest::qWait(50);
     const QStringList said = run.said();

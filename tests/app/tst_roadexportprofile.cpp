@@ -73,6 +73,9 @@ void TestRoadExportProfile::exportedFileLoads()
     clean->arm();
     const SimMemory held = clean->rig->device()->memory();
     clean->dialogs.answer = target;
+    // Another program exported it: asked whether it is of this model or of an edition that
+    // shares its files, the user says this one.
+    MsgBox::setAnswer(0);
     QVERIFY2(!clean->page->profileLoad(0).isEmpty(),
              qPrintable(QStringLiteral("the exported file is refused: ") + clean->said().join(QLatin1String(" | "))));
     if (f.programOnly || DeviceFault(fault) != DeviceFault::ReadsFailAtStart)
