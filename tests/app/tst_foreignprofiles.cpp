@@ -13,6 +13,7 @@ class TestForeignProfiles : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
     void cleanupTestCase();
     void loadedOnAnotherModel_data();
     void loadedOnAnotherModel();
@@ -38,6 +39,11 @@ private:
     };
     static QList<End> ends();
     static End endNamed(const QString &name);
+
+    // One window per model for the rows that leave it as it was, kept while its rows run.
+    FaultRoads::FaultRoadRun *keptRun(const End &e);
+    std::unique_ptr<FaultRoads::FaultRoadRun> kept;
+    QString keptFor;
 
     QTemporaryDir exports;
     QMap<QString, QString> exported;
@@ -90,8 +96,35 @@ void TestForeignProfiles::initTestCase()
     }
 }
 
+FaultRoads::FaultRoadRun *TestForeignProfiles::keptRun(const End &e)
+{
+    if (keptFor != e.name) {
+        kept.reset();
+        kept = std::make_unique<FaultRoads::FaultRoadRun>(e.family, DeviceFault::None);
+        if (!kept->open()) {
+            kept.reset();
+            return nullptr;
+        }
+    }
+    // Kept for the next row only once this one ended as it should.
+    keptFor.clear();
+    MsgBox::setAnswer(-1);
+    return kept.get();
+}
+
+void TestForeignProfiles::init()
+{
+    // Another table's rows make windows of their own.
+    const QByteArray function = QTest::currentTestFunction();
+    if (function != "loadedOnAnotherModel" && function != "damagedOwnFileIsRefused") {
+        kept.reset();
+        keptFor.clear();
+    }
+}
+
 void TestForeignProfiles::cleanupTestCase()
 {
+    kept.reset();
     forgetDeviceFamilies();
     if (grid.isEmpty())
         return;
@@ -115,8 +148,9 @@ void TestForeignProfiles::loadedOnAnotherModel_data()
 {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
-    for (const End &s : ends()) {
-        for (const End &t : ends()) {
+    // By target: one window takes all its rows.
+    for (const End &t : ends()) {
+        for (const End &s : ends()) {
             if (s.name != t.name)
                 QTest::addRow("%s file on the %s", qPrintable(s.name), qPrintable(t.name)) << s.name << t.name;
         }
@@ -133,8 +167,9 @@ void TestForeignProfiles::loadedOnAnotherModel()
     QVERIFY(!file.isEmpty());
     const QString fileName = QFileInfo(file).fileName();
 
-    FaultRoads::FaultRoadRun run(t.family, DeviceFault::None);
-    QVERIFY(run.open());
+    FaultRoads::FaultRoadRun *held = keptRun(t);
+    QVERIFY(held);
+    FaultRoads::FaultRoadRun &run = *held;
     // Questions are answered No.
     MsgBox::setAnswer(1);
     run.before = run.state();
@@ -182,6 +217,7 @@ void TestForeignProfiles::loadedOnAnotherModel()
         QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
     }
     grid[source][target] = cell;
+    keptFor = target;
 }
 
 void TestForeignProfiles::otherEditionLoadsWhenAnsweredYes()
@@ -577,8 +613,9 @@ void TestForeignProfiles::damagedOwnFileIsRefused()
     QFETCH(QString, name);
     QFETCH(int, cut);
     const End e = endNamed(name);
-    FaultRoads::FaultRoadRun run(e.family, DeviceFault::None);
-    QVERIFY(run.open());
+    FaultRoads::FaultRoadRun *held = keptRun(e);
+    QVERIFY(held);
+    FaultRoads::FaultRoadRun &run = *held;
     QFile source(exported.value(name));
     QVERIFY(source.open(QIODevice::ReadOnly));
     QByteArray bytes = source.readAll();
@@ -600,6 +637,7 @@ void TestForeignProfiles::damagedOwnFileIsRefused()
     const FaultRoads::FaultRoadRun::State after = run.state();
     QVERIFY(after.memory == run.before.memory);
     QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
+    keptFor = name;
 }
 
 QTEST_MAIN(TestForeignProfiles)
