@@ -139,7 +139,7 @@ int MsgBox::showMsg(int type, QString msg, QString btn0, QString btn1, QString b
         return presetAnswer >= 0 ? presetAnswer : (type == 0 ? 0 : 1);
     }
     bool called = false;
-    Question question{type, msg, btn0, btn1, btn2, gotoUrl, title};
+    Question question{type, msg, btn0, btn1, btn2, gotoUrl, title, -1, nullptr, {}, nullptr};
     view()->callRoot("showMsg", {type, msg, btn0, btn1, btn2, gotoUrl, title}, &called);
     if (!called) {
         // Nobody could close a box without its page.
@@ -184,7 +184,7 @@ void MsgBox::ask(QObject *owner, const QString &title, int type, const QString &
             present(*open.last());
         return;
     }
-    auto *question = new Question{type, msg, btn0, btn1, btn2, 0, title};
+    auto *question = new Question{type, msg, btn0, btn1, btn2, 0, title, -1, nullptr, {}, nullptr};
     question->answered = std::move(answered);
     question->owner = owner;
     if (owner)

@@ -226,8 +226,8 @@ Verdict judge(int deviceId, const QString &fileName, const QByteArray &bytes)
                     .arg(name, theModels(others), own->model),
                 own0.programs};
     if (!others.isEmpty())
-        return {Verdict::Foreign, tr("%1 is a profile of %2, not of the %3.").arg(name, theModels(others), own->model)};
-    return {Verdict::Foreign, tr("%1 is not a profile file of the %2.").arg(name, own->model)};
+        return {Verdict::Foreign, tr("%1 is a profile of %2, not of the %3.").arg(name, theModels(others), own->model), std::nullopt};
+    return {Verdict::Foreign, tr("%1 is not a profile file of the %2.").arg(name, own->model), std::nullopt};
 }
 
 void noteExport(int deviceId, const QString &path)

@@ -370,7 +370,7 @@ struct ProgramSession
         const auto opened = [&] { return changed(before, screen(display), deviceArea) > 0.05; };
         for (int i = 0; i < 6 && !opened(); ++i) {
             click(100, 118);
-            QTest::qWaitFor(opened, 3000);
+            (void)QTest::qWaitFor(opened, 3000);
         }
         QVERIFY(opened());
         settledScreen(display, window);
@@ -427,7 +427,7 @@ void TestKelmSimulated::tolmLiteSessionSurvivesARestart()
         // On a loaded machine a press can come before the program watches the keys again.
         for (int press = 0; press < 3 && session.cursor() != target; ++press) {
             xdotool(session.display, {"key", "F5"});
-            QTest::qWaitFor([&] { return session.cursor() == target; }, 5000);
+            (void)QTest::qWaitFor([&] { return session.cursor() == target; }, 5000);
         }
         QCOMPARE(session.cursor(), target);
         xdotool(session.display, {"mousemove", "1200", "900"});

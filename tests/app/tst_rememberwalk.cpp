@@ -236,7 +236,7 @@ OpenedWindow open(ProgramRun &run, const Subject &subject)
         return w;
     if (subject.kind == Kind::Headset) {
         // The headset's page once the program has found the headset.
-        QTest::qWaitFor([&] { return PageDriver::findDeep(stack, QStringLiteral("cbEqMode")) != nullptr && settings->getCm108Did() > 0; }, 10000);
+        (void)QTest::qWaitFor([&] { return PageDriver::findDeep(stack, QStringLiteral("cbEqMode")) != nullptr && settings->getCm108Did() > 0; }, 10000);
     }
     const int count = w.tabs->property("count").toInt();
     for (int i = 0; i < count; ++i) {
@@ -352,7 +352,7 @@ QString heldOtherwise(const ProgramRun &run, QQuickItem *page, const QString &ke
     if (!held)
         return QString();
     *compared = true;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         held = RememberWalk::held(run.device(), page, key);
         return held && held->page == held->device;
     }, 1000);

@@ -859,7 +859,7 @@ QQuickWidget *openHeadsetFromTheList(UserSession &s, const Headset &headset)
     if (!s.click(list, entry, QStringLiteral("deviceEntry")))
         return nullptr;
     if (headset.asksForDriver)
-        QTest::qWaitFor([&] { return asked; }, 5000);
+        (void)QTest::qWaitFor([&] { return asked; }, 5000);
     if (asked != headset.asksForDriver) {
         QTest::qFail(asked ? "the headset asked for a driver" : "the headset did not ask for its driver kit", __FILE__, __LINE__);
         return nullptr;

@@ -270,7 +270,7 @@ bool UserSession::quitFromTray()
     }
     if (!quit)
         return fail("the menu has no Quit");
-    QTest::qWaitFor([&] { return menu->windowHandle() && menu->windowHandle()->isExposed(); }, 5000);
+    (void)QTest::qWaitFor([&] { return menu->windowHandle() && menu->windowHandle()->isExposed(); }, 5000);
     shot(QStringLiteral("tray menu"));
     clickAt(menu->mapToGlobal(menu->actionGeometry(quit).center()));
     if (!QTest::qWaitFor([&] { return widget->hasQuit(); }, 20000)) {
@@ -310,7 +310,7 @@ QPoint UserSession::restingCentre(QQuickWidget *view, QQuickItem *item)
     // A page that has just changed may still be laying itself out, a list still scrolling: the
     // click goes where the control has come to rest.
     QPoint point = centre(view, item);
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         QTest::qWait(50);
         const QPoint now = centre(view, item);
         return std::exchange(point, now) == now;
@@ -447,7 +447,7 @@ bool UserSession::choose(QQuickWidget *view, const QString &combo, int index)
     if (list)
         QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 1));
     QQuickItem *entry = nullptr;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         QList<QQuickItem *> items;
         visibleItems(list, items);
         entry = nullptr;
