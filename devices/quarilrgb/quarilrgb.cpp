@@ -429,10 +429,12 @@ bool QuarilRGB::setFnRWin(bool on)
     return *off != on || toggleFnRWin();
 }
 
-void QuarilRGB::setConsecutive(bool on)
+bool QuarilRGB::setConsecutive(bool on)
 {
-    if (isConsecutiveOff() == std::optional<bool>(on))
-        toggleConsecutive();
+    const std::optional<bool> off = isConsecutiveOff();
+    if (!off)
+        return false;
+    return *off != on || toggleConsecutive();
 }
 
 void QuarilRGB::resetKeyboard()

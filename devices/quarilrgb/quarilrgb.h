@@ -130,7 +130,7 @@ public:
     // Writes only when the bit differs from on.
     // False when the keyboard could not be read or did not take it.
     bool setFnRWin(bool on);
-    void setConsecutive(bool on);
+    bool setConsecutive(bool on);
     // Factory key tables, notifiers off, indication off, built-in pictures; then every profile
     // reads itself again.
     void resetKeyboard();

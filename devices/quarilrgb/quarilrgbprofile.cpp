@@ -113,12 +113,15 @@ bool QuarilRGBProfile::sendLedModel(uint model)
     return true;
 }
 
-bool QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue)
+bool QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue, bool *confirmed)
 {
     Keyboard::Session session(owner->transport());
     const bool sent = owner->sendCommand(writeColour(red, green, blue));
     // A keyboard that cannot be asked afterwards is not known to hold the colour.
-    return owner->readLedColor(image.data() + ColourOffset) && sent;
+    const bool read = owner->readLedColor(image.data() + ColourOffset);
+    if (confirmed)
+        *confirmed = read;
+    return sent;
 }
 
 void QuarilRGBProfile::readLedColor(uchar out[3])

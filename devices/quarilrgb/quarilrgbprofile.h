@@ -47,9 +47,9 @@ public:
     // effect in bits 0-7, speed 8-15, light 16-23, direction 24-31; the image takes it once the
     // keyboard has.
     bool sendLedModel(uint model);
-    // False when the keyboard did not take it or could not be asked after; the copy is what
-    // the keyboard answers.
-    bool setLedColor(uchar red, uchar green, uchar blue);
+    // Whether the keyboard took it. The copy is what the keyboard answers when asked after;
+    // confirmed (when given) says whether it could be asked.
+    bool setLedColor(uchar red, uchar green, uchar blue, bool *confirmed = nullptr);
     void readLedColor(uchar out[3]);
 
     // --- settings ---

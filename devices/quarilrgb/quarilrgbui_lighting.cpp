@@ -7,7 +7,6 @@
 #include "devices/quarilrgb/quarilrgbcommands.h"
 #include "devices/quarilrgb/quarilrgbkeys.h"
 #include "devices/quarilrgb/quarilrgbprofile.h"
-#include "framework/deviceshell.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
@@ -68,7 +67,8 @@ QList<QVariant> QuarilRGBUI::getLedModel()
 void QuarilRGBUI::setLedModel(uchar effect, uchar speed, uchar light, uchar direction)
 {
     if (QuarilRGBProfile *p = currentProfile())
-        p->sendLedModel(uint(effect) | uint(speed) << 8 | uint(light) << 16 | uint(direction) << 24);
+        tellUnlessTaken(p->sendLedModel(uint(effect) | uint(speed) << 8 | uint(light) << 16 | uint(direction) << 24),
+                        text(QT_TR_NOOP("The keyboard did not take the lighting effect.")));
 }
 
 QList<QVariant> QuarilRGBUI::getLedColor()
@@ -84,17 +84,25 @@ QList<QVariant> QuarilRGBUI::getLedColor()
 void QuarilRGBUI::setLedColor(uchar r, uchar g, uchar b)
 {
     QuarilRGBProfile *p = currentProfile();
-    if (p && !p->setLedColor(r, g, b))
-        DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The keyboard did not take the change.")));
+    if (!p)
+        return;
+    bool confirmed = false;
+    if (!tellUnlessTaken(p->setLedColor(r, g, b, &confirmed), text(QT_TR_NOOP("The keyboard did not take the change."))))
+        return;
+    // It took the colour: the page keeps showing it, though the keyboard could not say so.
+    if (!confirmed)
+        tell(text(QT_TR_NOOP("The keyboard took the colour but did not answer when asked for it.")));
 }
 
 QList<QVariant> QuarilRGBUI::getUserPicture(int index)
 {
     QuarilRGB *d = quaril();
     QByteArray picture(PictureBytes, '\0');
-    // A picture the keyboard does not have, or a failed read, shows dark.
+    // A picture the keyboard does not have, or a failed read, shows dark; a failed read is
+    // told, so the page keeps the picture it shows.
     if (d && index >= 0 && index < QuarilRGBCommands::PictureCount
-        && !d->readUserPicture(uchar(index), reinterpret_cast<uchar *>(picture.data())))
+        && !tellUnlessTaken(d->readUserPicture(uchar(index), reinterpret_cast<uchar *>(picture.data())),
+                            text(QT_TR_NOOP("The keyboard did not give picture %1.")).arg(index + 1)))
         picture.fill('\0');
     return valuesOf(picture);
 }
@@ -196,7 +204,7 @@ bool QuarilRGBUI::get_Fn_Rwin()
 void QuarilRGBUI::set_Consecutive(bool isConsecutiveChanged)
 {
     if (QuarilRGB *d = quaril())
-        d->setConsecutive(isConsecutiveChanged);
+        tellUnlessTaken(d->setConsecutive(isConsecutiveChanged), tr("The keyboard did not take the consecutive key presses setting."));
 }
 
 bool QuarilRGBUI::get_Consecutive()

@@ -2713,6 +2713,18 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <source>Save File</source>
         <translation>保存文件</translation>
     </message>
+    <message>
+        <source>The keyboard did not take the lighting effect.</source>
+        <translation>键盘没有接受这个灯光效果。</translation>
+    </message>
+    <message>
+        <source>The keyboard took the colour but did not answer when asked for it.</source>
+        <translation>键盘已接受这个颜色，但询问时没有回应。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not give picture %1.</source>
+        <translation>键盘没有给出图片 %1。</translation>
+    </message>
 </context>
 <context>
     <name>QuarilRGBMain</name>
@@ -2781,6 +2793,26 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>%1% of macro space is used.</source>
         <translation>宏空间已使用 %1%。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the lighting effect.</source>
+        <translation>键盘没有接受这个灯光效果。</translation>
+    </message>
+    <message>
+        <source>The keyboard took the colour but did not answer when asked for it.</source>
+        <translation>键盘已接受这个颜色，但询问时没有回应。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not give picture %1.</source>
+        <translation>键盘没有给出图片 %1。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the change.</source>
+        <translation>键盘没有接受这项更改。</translation>
+    </message>
+    <message>
+        <source>The keyboard did not take the consecutive key presses setting.</source>
+        <translation>键盘没有接受连续按键设置。</translation>
     </message>
 </context>
 <context>

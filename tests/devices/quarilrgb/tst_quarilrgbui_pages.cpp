@@ -29,6 +29,8 @@ private slots:
     void pictureWriteIsAnswered_data();
     void pictureWriteIsAnswered();
     void keyboardOptionsFromThePage();
+    void refusedChangeIsSaidAndShownAsTheKeyboardHasIt_data();
+    void refusedChangeIsSaidAndShownAsTheKeyboardHasIt();
     void firmwarePageStartsTheCheck();
     void everyPageDrawsSomething();
 
@@ -234,6 +236,59 @@ void TestQuarilRGBPages::keyboardOptionsFromThePage()
     QCOMPARE(fn->property("checked").toBool(), true);
     clickItem(w, QStringLiteral("cbConsecutive"));
     QCOMPARE(w.sim().options(), hexBytes("19000000"));
+}
+
+// A change the keyboard refused, or a picture it did not give, is said and the page shows again
+// what the keyboard holds; a colour it took but could not be asked for after stays shown.
+void TestQuarilRGBPages::refusedChangeIsSaidAndShownAsTheKeyboardHasIt_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("refused"); // the command the keyboard fails once
+    QTest::addColumn<QByteArray>("control");
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<bool>("kept"); // the page keeps the asked value
+    QTest::addColumn<QString>("answer");
+    using namespace QuarilRGBCommands;
+    QTest::newRow("effect") << 2 << int(LedModel) << QByteArray("cbLedEffect") << QByteArray("currentIndex") << false
+                            << QStringLiteral("The keyboard did not take the lighting effect.");
+    QTest::newRow("colour") << 2 << int(Colour) << QByteArray("sliderRed") << QByteArray("value") << false
+                            << QStringLiteral("The keyboard did not take the change.");
+    QTest::newRow("colour not read back")
+        << 2 << int(readOf(Colour)) << QByteArray("sliderRed") << QByteArray("value") << true
+        << QStringLiteral("The keyboard took the colour but did not answer when asked for it.");
+    QTest::newRow("picture not given") << 2 << int(readOf(UserPicture)) << QByteArray("cbPicture") << QByteArray("currentIndex")
+                                       << false << QStringLiteral("The keyboard did not give picture 3.");
+    QTest::newRow("consecutive") << 6 << int(Options) << QByteArray("cbConsecutive") << QByteArray("checked") << false
+                                 << QStringLiteral("The keyboard did not take the consecutive key presses setting.");
+}
+
+void TestQuarilRGBPages::refusedChangeIsSaidAndShownAsTheKeyboardHasIt()
+{
+    QFETCH(int, tab);
+    QFETCH(int, refused);
+    QFETCH(QByteArray, control);
+    QFETCH(QByteArray, property);
+    QFETCH(bool, kept);
+    QFETCH(QString, answer);
+    QuarilWindowRig w;
+    show(w);
+    showTab(w, tab);
+    QObject *item = w.find(control.constData());
+    const QVariant before = item->property(property.constData());
+    QObject *page = w.find("pageKeyboardLuminance");
+    const QVariantList picture = page->property("picture").toList();
+    w.sim().refuseCommand(quint8(refused));
+    if (control == "cbLedEffect" || control == "cbPicture") {
+        activate(w, control.constData(), 2);
+    } else if (control == "sliderRed") {
+        clickItem(w, QStringLiteral("swatch3"));
+        click(w, "btnApplyColour");
+    } else {
+        clickItem(w, QString::fromLatin1(control));
+    }
+    QCOMPARE(w.window->lastTold(), answer);
+    QCOMPARE(item->property(property.constData()) != before, kept);
+    QCOMPARE(page->property("picture").toList(), picture);
 }
 
 void TestQuarilRGBPages::firmwarePageStartsTheCheck()

@@ -16,6 +16,9 @@ Item {
     // The chosen picture's 512 values: per key position a zero, then red, green, blue.
     property var picture: []
     property bool pictureModified: false
+    // The picture the page shows, and whether the keyboard refused something while it was read.
+    property int shownPicture: 0
+    property bool refused: false
     property string lastKey: ""
     readonly property var swatches: ["#ff0000", "#ff8000", "#ffff00", "#00ff00", "#00ffff", "#0000ff", "#8000ff", "#ff00ff", "#ffffff", "#000000"]
 
@@ -80,8 +83,22 @@ Item {
     function readPicture() {
         if (!host)
             return
-        picture = host.getUserPicture(cbPicture.currentIndex)
+        refused = false
+        var values = host.getUserPicture(cbPicture.currentIndex)
+        // A picture the keyboard did not give leaves the one shown, and its choice.
+        if (refused) {
+            cbPicture.currentIndex = shownPicture
+            return
+        }
+        picture = values
+        shownPicture = cbPicture.currentIndex
         pictureModified = false
+    }
+
+    Connections {
+        target: lighting.host
+        ignoreUnknownSignals: true
+        function onNotTaken() { lighting.refused = true }
     }
 
     // A picture from a file or a default one; it reaches the keyboard with "Write".
