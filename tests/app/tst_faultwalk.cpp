@@ -203,10 +203,11 @@ const QList<Known> &knownFindings()
         // Quaril RGB, Quaril R7 RGB, KAV 2 RGB
         finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
                 R"re((reads fail at start): pageKeyboardLuminance: (\S+/)?cbPicture: after a restart it shows .*, it showed .*)re",
-                "a new start shows another value than the device kept: the settings kept the refused one"),
+                "the list only chooses which picture is read and shown, kept by neither keyboard nor settings; its read, "
+                "refused under a write fault, makes the walk take it for a setting"),
         finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
                 R"re((reads fail at start): pageKeyboardLuminance: (\S+/)?cbPicture: shown as done, neither the device nor the settings took it)re",
-                "after failed start-up reads the page shows a change that reached neither device nor settings"),
+                "the list only chooses which picture is read and shown: a read that worked is not a change to say"),
         // Tolm, Tolm 2
         finding(R"re(Tolm|Tolm 2)re",
                 R"re((write refused): pageOptions: (\S+/)?cbStatisticsKeys: after a restart it shows .*, it showed .*)re",
