@@ -4,13 +4,17 @@
 // settings folder; the device holds across the restart what it held at the quit, and for the
 // controls the kit's table knows the page shows what the simulated device holds. One restart
 // reads back all profiles: each profile is read as after a restart of its own, and the later
-// profiles' changes are seen not to have overwritten the earlier ones.
+// profiles' changes are seen not to have overwritten the earlier ones. A control the walk sets
+// that shows its old value again at once, with nothing told to the user, takes no input while
+// not greyed: a trap, as it looks as if it did.
 // One window a run (KELM_REMEMBER_WALK names it; CTest runs each window as a test of its own).
 
 #include "app/devicefamilies.h"
 #include "app/kelm.h"
+#include "app/msgbox.h"
 #include "app/simulation.h"
 #include "app/widget.h"
+#include "framework/devicewindow/devicepagewindow.h"
 #include "framework/hiddeviceui.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
@@ -30,6 +34,7 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QMetaProperty>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -195,6 +200,7 @@ private:
 struct OpenedWindow
 {
     QmlView *view = nullptr;
+    QPointer<DevicePageWindow> device; // for a device window
     QObject *tabs = nullptr;
     QList<QQuickItem *> pages;
     QStringList pageNames;
@@ -218,6 +224,7 @@ OpenedWindow open(ProgramRun &run, const Subject &subject)
         w.view = window ? window->findChild<QmlView *>() : nullptr;
         if (!w.view || !w.view->rootObject() || !QTest::qWaitForWindowExposed(window->window()))
             return w;
+        w.device = qobject_cast<DevicePageWindow *>(window);
         w.tabs = PageDriver::findDeep(w.view->rootObject(), QStringLiteral("tabs"));
         for (const QVariant &page : w.view->rootObject()->property("pages").toList()) {
             w.pages << asItem(page.value<QObject *>());
@@ -361,6 +368,33 @@ QString heldOtherwise(const ProgramRun &run, QQuickItem *page, const QString &ke
     return QStringLiteral("the page shows %1, the device holds %2").arg(held->page.toString(), held->device.toString());
 }
 
+// What the program told the user since mark(): the device window's answers and the message box.
+class Told
+{
+public:
+    explicit Told(DevicePageWindow *window)
+    {
+        if (window)
+            QObject::connect(window, &DevicePageWindow::answered, window, [this](const QString &text) { answers << text; });
+    }
+    void mark()
+    {
+        answers.clear();
+        asked = MsgBox::history().size();
+    }
+    QStringList said() const
+    {
+        QStringList texts = answers;
+        for (qsizetype i = asked; i < MsgBox::history().size(); ++i)
+            texts << MsgBox::history().at(i).message;
+        return texts;
+    }
+
+private:
+    QStringList answers;
+    qsizetype asked = 0;
+};
+
 QString profileName(int profile, int profiles)
 {
     return profiles > 1 ? QStringLiteral(", profile %1").arg(profile + 1) : QString();
@@ -434,6 +468,7 @@ void TestRememberWalk::everyControlComesBack()
         QSet<QString> viewOnly;
         // The files the walk made on pages that edit a file (a timer page), by page.
         QHash<int, RememberWalk::MadeFile> files;
+        Told told(w.device);
         for (int profile = 0; profile < profileCount; ++profile) {
         QVERIFY2(chooseProfile(w, run, profile), qPrintable(QStringLiteral("profile %1 did not become the active one").arg(profile + 1)));
         for (int p = 0; p < w.pages.size(); ++p) {
@@ -479,9 +514,14 @@ void TestRememberWalk::everyControlComesBack()
                 const QString where = QStringLiteral("%1%2: %3 (%4)").arg(w.pageNames.at(p), profileName(profile, profileCount), control.key, control.kind);
                 const auto device = run.deviceState();
                 const auto files = settingsFiles();
+                told.mark();
                 const QString problem = RememberWalk::change(w.view, control);
                 if (problem == QLatin1String("the active stage"))
                     continue;
+                if (const QString trap = RememberWalk::takesNoInput(control, before, told.said()); !trap.isEmpty()) {
+                    failures << QStringLiteral("%1: %2").arg(where, trap);
+                    continue;
+                }
                 if (!problem.isEmpty()) {
                     failures << QStringLiteral("could not set %1: %2").arg(where, problem);
                     continue;
@@ -490,6 +530,10 @@ void TestRememberWalk::everyControlComesBack()
                     QMetaObject::invokeMethod(button, "clicked");
                 // What the change reached: the device, or the settings folder.
                 const bool reached = QTest::qWaitFor([&] { return run.deviceState() != device || settingsFiles() != files; }, 300);
+                if (const QString trap = RememberWalk::takesNoInput(control, before, told.said()); !trap.isEmpty()) {
+                    failures << QStringLiteral("%1: %2").arg(where, trap);
+                    continue;
+                }
                 if (!reached) {
                     // It only chose what the page shows (a key, a category): put back as it was.
                     views << control.key.section(QLatin1Char('/'), -1);
@@ -609,6 +653,7 @@ void TestRememberWalk::everyControlComesBack()
     // The switches the walk turned on, turned off again: off is stored too, and comes back
     // off after a further restart.
     QList<Walked> turnedOff;
+    Told toldAgain(w.device);
     for (int profile = 0; profile < profileCount && failures.isEmpty(); ++profile) {
         QVERIFY(chooseProfile(w, again, profile));
         for (const Walked &c : std::as_const(walked)) {
@@ -616,11 +661,19 @@ void TestRememberWalk::everyControlComesBack()
                 continue;
             showPageWithFile(w, c.page, *subject, walkedFiles);
             QQuickItem *item = RememberWalk::find(w.pages.at(c.page), c.key);
-            if (!item || !item->isVisible() || !item->isEnabled() || RememberWalk::valueOf(item) != QVariant(true))
+            // A radio button is turned off by choosing another.
+            if (!item || !item->isVisible() || !item->isEnabled() || RememberWalk::valueOf(item) != QVariant(true)
+                || item->property("autoExclusive").toBool())
                 continue;
+            toldAgain.mark();
             RememberWalk::restore(w.view, RememberWalk::Control{c.key, c.kind, item}, c.before);
-            if (QQuickItem *now = RememberWalk::find(w.pages.at(c.page), c.key); now && RememberWalk::valueOf(now) == c.before)
+            QQuickItem *now = RememberWalk::find(w.pages.at(c.page), c.key);
+            if (now && RememberWalk::valueOf(now) == c.before)
                 turnedOff << c;
+            else if (const QString trap = RememberWalk::takesNoInput(RememberWalk::Control{c.key, c.kind, now}, c.shown, toldAgain.said());
+                     !trap.isEmpty())
+                failures << QStringLiteral("after the restart, turned off, %1%2: %3 (%4): %5")
+                                .arg(w.pageNames.at(c.page), profileName(profile, profileCount), c.key, c.kind, trap);
         }
     }
     if (!turnedOff.isEmpty()) {
@@ -653,7 +706,8 @@ void TestRememberWalk::everyControlComesBack()
 // The walker on a page with one control of each kind: it finds the ones that set something (not
 // the tab bar, a plain button, a hidden or disabled control, a list with one entry), gives each
 // another value through its input, and says which one does not take it (a spin box that takes no
-// typed number).
+// typed number), and which of those takes no input while it is not greyed, unless the user was
+// told why.
 void TestRememberWalk::walkerSetsEachKindAsAUser()
 {
     QTemporaryDir dir;
@@ -663,9 +717,10 @@ void TestRememberWalk::walkerSetsEachKindAsAUser()
         import QtQuick
         import QtQuick.Controls
         Column {
-            width: 400; height: 500
+            width: 400; height: 560
             TabBar { TabButton { text: "One" } TabButton { text: "Two" } }
             Switch { objectName: "switch" }
+            Switch { objectName: "refusing"; onToggled: checked = false }
             ComboBox { objectName: "list"; model: ["a", "b", "c"] }
             ComboBox { objectName: "single"; model: ["a"] }
             Slider { objectName: "slider"; from: 0; to: 10; stepSize: 1 }
@@ -679,26 +734,32 @@ void TestRememberWalk::walkerSetsEachKindAsAUser()
     )");
     qml.close();
     QQuickWidget view;
-    view.resize(400, 500);
+    view.resize(400, 560);
     view.setSource(QUrl::fromLocalFile(qml.fileName()));
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QStringList found;
     QStringList problems;
+    QStringList traps;
     for (const RememberWalk::Control &c : RememberWalk::controlsOf(view.rootObject())) {
         found << c.key + QLatin1Char(' ') + c.kind;
         const QVariant before = RememberWalk::valueOf(c.item);
         const QString problem = RememberWalk::change(&view, c);
+        if (const QString trap = RememberWalk::takesNoInput(c, before, {}); !trap.isEmpty()) {
+            traps << c.key + QStringLiteral(": ") + trap;
+            QCOMPARE(RememberWalk::takesNoInput(c, before, {QStringLiteral("Not now.")}), QString());
+        }
         if (!problem.isEmpty())
             problems << c.key + QStringLiteral(": ") + problem;
         else
             QVERIFY2(RememberWalk::valueOf(c.item) != before, qPrintable(c.key));
         QCOMPARE(RememberWalk::find(view.rootObject(), c.key), c.item.data());
     }
-    QCOMPARE(found, (QStringList{QStringLiteral("switch switch"), QStringLiteral("list list"), QStringLiteral("slider slider"),
+    QCOMPARE(found, (QStringList{QStringLiteral("switch switch"), QStringLiteral("refusing switch"), QStringLiteral("list list"), QStringLiteral("slider slider"),
                                  QStringLiteral("typed spin box"), QStringLiteral("arrowsOnly spin box"),
                                  QStringLiteral("text text")}));
-    QCOMPARE(problems, QStringList{QStringLiteral("arrowsOnly: typed 1 and Enter, it shows 0")});
+    QCOMPARE(problems, (QStringList{QStringLiteral("refusing: stayed false"), QStringLiteral("arrowsOnly: typed 1 and Enter, it shows 0")}));
+    QCOMPARE(traps, QStringList{QStringLiteral("refusing: takes no input while not greyed")});
 }
 
 // A page whose controls wait for a file: the walker makes one with the pane's New and chooses

@@ -308,6 +308,17 @@ QString change(QQuickWidget *view, const Control &control)
     return QString();
 }
 
+QString takesNoInput(const Control &control, const QVariant &before, const QStringList &told)
+{
+    QQuickItem *item = control.item;
+    if (!item || !told.isEmpty() || !item->isVisible() || !item->isEnabled() || valueOf(item) != before)
+        return QString();
+    // A spin box that takes no typed number still takes its arrows.
+    if (control.kind == QLatin1String("spin box") && !item->property("editable").toBool())
+        return QString();
+    return QStringLiteral("takes no input while not greyed");
+}
+
 void restore(QQuickWidget *view, const Control &control, const QVariant &value)
 {
     QQuickItem *item = control.item;

@@ -40,6 +40,11 @@ QVariant valueOf(QQuickItem *item);
 // Gives the control another value through its input. Empty when it took one; else what went
 // wrong (the value stayed, the control does not take typed text, ...).
 QString change(QQuickWidget *view, const Control &control);
+// The finding for a control the walk changed that shows its old value again at once though it
+// stays shown and enabled, when the program told the user nothing of it (told: what it said
+// since the change): to a user it looks as if it takes input. Empty for any other control.
+QString takesNoInput(const Control &control, const QVariant &before, const QStringList &told);
+
 // Puts back a value the control had, through its input as well (best effort).
 void restore(QQuickWidget *view, const Control &control, const QVariant &value);
 
