@@ -155,6 +155,7 @@ Column {
 
     // The headset's buttons as Hidrex reports them; switching one sets its effect as the button does.
     Row {
+        enabled: page.available
         visible: page.chip === 0
         spacing: 16
         Switch {
@@ -204,7 +205,8 @@ Column {
         }
     }
 
-    // The effects on the left, the speaker field on the right.
+    // The effects on the left, the speaker field on the right. Greyed while the chip cannot be
+    // reached, as none of them would take a change; the user's curves are kept by the program.
     Row {
         visible: page.hs !== null
         spacing: 12
@@ -214,6 +216,7 @@ Column {
 
         // Environment
         Flow {
+            enabled: page.available
             width: parent.width
             spacing: 12
             Switch {
@@ -261,6 +264,7 @@ Column {
 
         // Equaliser
         Row {
+            enabled: page.available
             spacing: 12
             Switch {
                 objectName: "swEq"
@@ -298,6 +302,7 @@ Column {
         }
         Row {
             id: bands
+            enabled: page.available
             spacing: 6
             readonly property var gains: page.hs ? page.hs.eqGain : []
             function gainsWith(band, dB) {
@@ -346,6 +351,7 @@ Column {
             spacing: 8
             ComboBox {
                 objectName: "cbUserModes"
+                enabled: page.available
                 width: 180
                 model: page.userModeNames
                 onActivated: function(i) { page.hs.eqGain = page.presets.getGainsAt(i) }
@@ -359,7 +365,7 @@ Column {
             Button {
                 objectName: "btnSaveUserMode"
                 text: page.lang() + qsTr("Save curve")
-                enabled: userModeName.text !== ""
+                enabled: page.available && userModeName.text !== ""
                 onClicked: { page.presets.setMode(userModeName.text, page.hs.eqGain); page.refreshUserModes() }
             }
             Button {
@@ -372,11 +378,13 @@ Column {
             }
             Button {
                 objectName: "btnSetDefaultGains"
+                enabled: page.available
                 text: page.lang() + qsTr("Make default")
                 onClicked: page.presets.defaultGains = page.hs.eqGain
             }
             Button {
                 objectName: "btnUseDefaultGains"
+                enabled: page.available
                 text: page.lang() + qsTr("Use default")
                 onClicked: page.hs.eqGain = page.presets.defaultGains
             }
@@ -395,6 +403,7 @@ Column {
 
         // Karaoke and microphone
         Flow {
+            enabled: page.available
             width: parent.width
             spacing: 12
             Switch {
@@ -500,6 +509,7 @@ Column {
 
         // Outputs (CM108AH only)
         Row {
+            enabled: page.available
             visible: !page.isB
             spacing: 12
             Label { text: page.lang() + qsTr("S/PDIF output mode"); anchors.verticalCenter: parent.verticalCenter }
@@ -543,6 +553,7 @@ Column {
         // Loudness: eight speakers in dB on the CM108AH, two channels in hundredths on the CM108B.
         Flow {
             id: loudness
+            enabled: page.available
             width: parent.width
             spacing: 6
             readonly property var levels: page.hs ? page.hs.speakerLoudness : []
@@ -588,6 +599,7 @@ Column {
 
       }
       Column {
+        enabled: page.available
         spacing: 10
         // Virtual speakers: drag a speaker (or, on the CM108AH, the listener) on the x/z plane.
         Switch {

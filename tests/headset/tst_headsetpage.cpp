@@ -12,6 +12,7 @@
 #include "sim/cm108ah/simcm108ahheadset.h"
 #include "sim/simbus.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/rememberwalk.h"
 #include "tests/kit/testkit.h"
 
 #include <QQmlComponent>
@@ -43,7 +44,8 @@ struct WindowOnly : Cm108bHost
     MessageEndpoint *messageWindow() override { return &endpoint; }
 };
 
-// The headset page of the settings pack on one chip, published as the settings window does.
+// The headset page of the settings pack on one chip, published as the settings window does;
+// out of reach, the chip's audio interface is not there to be had.
 struct PageRig
 {
     bool chipB;
@@ -55,11 +57,14 @@ struct PageRig
     std::unique_ptr<QObject> page;
     QObject *chip = nullptr;
 
-    explicit PageRig(bool b) : chipB(b)
+    explicit PageRig(bool b, bool reachable = true) : chipB(b)
     {
         KsDriver::setInstance(&ahDriver);
-        ahDriver.addDevice(SimCm108ahDriver::defaultPath);
+        if (reachable)
+            ahDriver.addDevice(SimCm108ahDriver::defaultPath);
         SimOsConfDriver::instance().reset();
+        if (!reachable)
+            SimOsConfDriver::instance().setInitResult(1);
         QList<QObject *> speakers;
         QObject *head = nullptr;
         if (chipB) {
@@ -127,6 +132,8 @@ private slots:
     void everyEnvironment();
     void breathingLight();
     void noHeadsetYet();
+    void effectsOutOfReachAreGreyed_data();
+    void effectsOutOfReachAreGreyed();
     void outputModeShownAsTheChipHasIt();
     void speakersOfTheConfiguration_data();
     void speakersOfTheConfiguration();
@@ -532,6 +539,36 @@ void TestHeadsetPage::noHeadsetYet()
     QVERIFY2(page, qPrintable(component.errorString()));
     QVERIFY(page->findChild<QObject *>(QStringLiteral("Cm108ah")));
     QCOMPARE(page->property("chip").toInt(), -1);
+}
+
+void TestHeadsetPage::effectsOutOfReachAreGreyed_data()
+{
+    QTest::addColumn<bool>("chipB");
+    QTest::addColumn<QStringList>("left");
+    // A curve's name is typed for the user's curves, which the program keeps; the CM108B's
+    // breathing light goes to the headset's own device, not to the chip.
+    QTest::newRow("CM108AH") << false << QStringList{QStringLiteral("tfUserModeName")};
+    QTest::newRow("CM108B") << true << QStringList{QStringLiteral("swBreathing"), QStringLiteral("tfUserModeName")};
+}
+
+// A headset whose chip's effects cannot be reached: the page shows them greyed, as none of
+// them takes a change, and leaves only what does not go through the chip.
+void TestHeadsetPage::effectsOutOfReachAreGreyed()
+{
+    QFETCH(bool, chipB);
+    QFETCH(QStringList, left);
+    for (const bool reachable : {true, false}) {
+        PageRig rig(chipB, reachable);
+        QVERIFY(rig.page);
+        QCOMPARE(rig.page->property("available").toBool(), reachable);
+        QStringList controls;
+        for (const RememberWalk::Control &c : RememberWalk::controlsOf(qobject_cast<QQuickItem *>(rig.page.get())))
+            controls << c.key.section(QLatin1Char('/'), -1);
+        if (reachable)
+            QVERIFY2(controls.size() > left.size(), qPrintable(controls.join(QLatin1Char(' '))));
+        else
+            QCOMPARE(controls, left);
+    }
 }
 
 void TestHeadsetPage::outputModeShownAsTheChipHasIt()
