@@ -52,6 +52,12 @@ Column {
         return list
     }
     function countSpeakers() { return speakerObjects().length }
+    // After its write a control shows its held value, what the chip holds, again: a write the
+    // chip refused leaves it as it was. A list reads it again when it takes a new model, which
+    // puts it on its first row.
+    function showHeld(control, property) {
+        control[property] = Qt.binding(function() { control.model; return control.held })
+    }
     function refreshUserModes() { userModeNames = presets ? presets.getNames() : [] }
     function headObject() { return typeof VSpeakerHead !== "undefined" ? VSpeakerHead : null }
     // Gains cross the chip object as 16.16 fixed-point dB.
@@ -220,11 +226,13 @@ Column {
             width: parent.width
             spacing: 12
             Switch {
+                id: swEnvState
                 objectName: "swEnvState"
                 visible: page.isB
                 text: page.lang() + qsTr("Environment")
-                checked: page.hs && page.isB ? page.hs.envState !== 0 : false
-                onToggled: page.hs.envState = checked ? 1 : 0
+                readonly property bool held: page.hs && page.isB ? page.hs.envState !== 0 : false
+                checked: held
+                onToggled: { page.hs.envState = checked ? 1 : 0; page.showHeld(swEnvState, "checked") }
             }
             // A label and its value wrap together.
             Row {
@@ -233,19 +241,21 @@ Column {
                 // On a chip whose environment is switched off by a mode of its own, that mode
                 // ends the range and reads "Off".
                 SpinBox {
+                    id: sbEnvMode
                     objectName: "sbEnvMode"
                     editable: true
                     readonly property int off: page.ranges.environmentOff
                     from: 0; to: off >= 0 ? off : page.ranges.environmentLast
-                    value: {
+                    readonly property int held: {
                         if (!page.hs)
                             return 0
                         var mode = page.hs.envMode
                         return off >= 0 && page.hs.envState === 0 ? off : mode
                     }
+                    value: held
                     textFromValue: function(v) { return off >= 0 && v === off ? qsTr("Off") : String(v) }
                     valueFromText: function(t) { return off >= 0 && t === qsTr("Off") ? off : Number.fromLocaleString(Qt.locale(), t) }
-                    onValueModified: page.hs.envMode = value
+                    onValueModified: { page.hs.envMode = value; page.showHeld(sbEnvMode, "value") }
                 }
             }
             // A label and its value wrap together.
@@ -253,11 +263,13 @@ Column {
                 spacing: 6
                 Label { text: page.lang() + qsTr("Room size"); anchors.verticalCenter: parent.verticalCenter }
                 SpinBox {
+                    id: sbRoomSize
                     objectName: "sbRoomSize"
                     editable: true
                     from: 0; to: 100
-                    value: page.hs ? page.hs.roomSize : 0
-                    onValueModified: page.hs.roomSize = value
+                    readonly property int held: page.hs ? page.hs.roomSize : 0
+                    value: held
+                    onValueModified: { page.hs.roomSize = value; page.showHeld(sbRoomSize, "value") }
                 }
             }
         }
@@ -267,12 +279,15 @@ Column {
             enabled: page.available
             spacing: 12
             Switch {
+                id: swEq
                 objectName: "swEq"
                 text: page.lang() + qsTr("Equaliser")
-                checked: page.hs ? page.hs.eqEnabled : false
-                onToggled: page.hs.eqEnabled = checked
+                readonly property bool held: page.hs ? page.hs.eqEnabled : false
+                checked: held
+                onToggled: { page.hs.eqEnabled = checked; page.showHeld(swEq, "checked") }
             }
             ComboBox {
+                id: cbEqMode
                 objectName: "cbEqMode"
                 width: 200
                 // The CM108B chip also has the FPS curve, which it takes as 12 and reports as 13.
@@ -286,11 +301,13 @@ Column {
                         names.push(qsTr("FPS"))
                     return names
                 }
-                // Read again when the list takes new words, which puts it on its first row.
-                currentIndex: { model; return page.hs ? page.hs.eqMode : -1 }
+                readonly property int held: page.hs ? page.hs.eqMode : -1
+                // Set again when the list takes new words, which puts it on its first row.
+                currentIndex: { model; return held }
                 onActivated: function(i) {
                     if (i !== custom)
                         page.hs.eqMode = page.isB && i === custom + 1 ? custom : i
+                    page.showHeld(cbEqMode, "currentIndex")
                 }
             }
             Switch {
@@ -305,6 +322,12 @@ Column {
             enabled: page.available
             spacing: 6
             readonly property var gains: page.hs ? page.hs.eqGain : []
+            // The chip tells the curve from its gains: a read of it after new gains tells the list
+            // of curves when they make another one.
+            Connections {
+                target: page.hs
+                function onEqGainChanged() { page.hs.eqMode }
+            }
             function gainsWith(band, dB) {
                 var list = []
                 for (var i = 0; i < 10; ++i)
@@ -334,7 +357,7 @@ Column {
                         value: held
                         onFromChanged: value = Qt.binding(function() { return held })
                         onToChanged: value = Qt.binding(function() { return held })
-                        onMoved: page.hs.eqGain = bands.gainsWith(index, value)
+                        onMoved: { page.hs.eqGain = bands.gainsWith(index, value); page.showHeld(band, "value") }
                     }
                     Label {
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -407,56 +430,68 @@ Column {
             width: parent.width
             spacing: 12
             Switch {
+                id: swKaraoke
                 objectName: "swKaraoke"
                 visible: !page.isB
                 text: page.lang() + qsTr("Karaoke")
-                checked: page.hs && !page.isB ? page.hs.karaokeState : false
-                onToggled: page.hs.karaokeState = checked
+                readonly property bool held: page.hs && !page.isB ? page.hs.karaokeState : false
+                checked: held
+                onToggled: { page.hs.karaokeState = checked; page.showHeld(swKaraoke, "checked") }
             }
             // A switch and its level wrap together.
             Row {
                 spacing: 6
                 visible: !page.isB
                 Switch {
+                    id: swMicEffect
                     objectName: "swMicEffect"
                     visible: !page.isB
                     text: page.lang() + qsTr("Microphone effect")
-                    checked: page.hs && !page.isB ? page.hs.karaokeMicEffectState : false
-                    onToggled: page.hs.karaokeMicEffectState = checked
+                    readonly property bool held: page.hs && !page.isB ? page.hs.karaokeMicEffectState : false
+                    checked: held
+                    onToggled: { page.hs.karaokeMicEffectState = checked; page.showHeld(swMicEffect, "checked") }
                 }
                 SpinBox {
+                    id: sbMicEffectMode
                     objectName: "sbMicEffectMode"
                     editable: true
                     visible: !page.isB
                     from: 0; to: 10
-                    value: page.hs && !page.isB ? page.hs.karaokeMicEffectMode : 0
-                    onValueModified: page.hs.karaokeMicEffectMode = value
+                    readonly property int held: page.hs && !page.isB ? page.hs.karaokeMicEffectMode : 0
+                    value: held
+                    onValueModified: { page.hs.karaokeMicEffectMode = value; page.showHeld(sbMicEffectMode, "value") }
                 }
             }
             Switch {
+                id: swMicEcho
                 objectName: "swMicEcho"
                 visible: page.isB
                 text: page.lang() + qsTr("Echo")
-                checked: page.hs && page.isB ? page.hs.karaokeMicEchoState : false
-                onToggled: page.hs.karaokeMicEchoState = checked
+                readonly property bool held: page.hs && page.isB ? page.hs.karaokeMicEchoState : false
+                checked: held
+                onToggled: { page.hs.karaokeMicEchoState = checked; page.showHeld(swMicEcho, "checked") }
             }
             Switch {
+                id: swMagicVoice
                 objectName: "swMagicVoice"
                 visible: page.isB
                 text: page.lang() + qsTr("Voice changer")
-                checked: page.hs && page.isB ? page.hs.karaokeMagicVoiceState : false
-                onToggled: page.hs.karaokeMagicVoiceState = checked
+                readonly property bool held: page.hs && page.isB ? page.hs.karaokeMagicVoiceState : false
+                checked: held
+                onToggled: { page.hs.karaokeMagicVoiceState = checked; page.showHeld(swMagicVoice, "checked") }
             }
             // A label and its value wrap together.
             Row {
                 spacing: 6
                 Label { text: page.lang() + qsTr("Echo level"); anchors.verticalCenter: parent.verticalCenter }
                 SpinBox {
+                    id: sbMicEchoLevel
                     objectName: "sbMicEchoLevel"
                     editable: true
                     from: 0; to: 100
-                    value: page.hs ? page.hs.micEchoLevel : 0
-                    onValueModified: page.hs.micEchoLevel = value
+                    readonly property int held: page.hs ? page.hs.micEchoLevel : 0
+                    value: held
+                    onValueModified: { page.hs.micEchoLevel = value; page.showHeld(sbMicEchoLevel, "value") }
                 }
             }
             // A label and its value wrap together.
@@ -464,45 +499,55 @@ Column {
                 spacing: 6
                 Label { text: page.lang() + qsTr("Voice"); anchors.verticalCenter: parent.verticalCenter }
                 SpinBox {
+                    id: sbMagicVoiceMode
                     objectName: "sbMagicVoiceMode"
                     editable: true
                     from: 0; to: 10
-                    value: page.hs ? page.hs.magicVoiceMode : 0
-                    onValueModified: page.hs.magicVoiceMode = value
+                    readonly property int held: page.hs ? page.hs.magicVoiceMode : 0
+                    value: held
+                    onValueModified: { page.hs.magicVoiceMode = value; page.showHeld(sbMagicVoiceMode, "value") }
                 }
             }
             // A switch and its level wrap together.
             Row {
                 spacing: 6
                 Switch {
+                    id: swKeyShift
                     objectName: "swKeyShift"
                     text: page.lang() + qsTr("Key shift")
-                    checked: page.hs ? page.hs.keyShiftState : false
-                    onToggled: page.hs.keyShiftState = checked
+                    readonly property bool held: page.hs ? page.hs.keyShiftState : false
+                    checked: held
+                    onToggled: { page.hs.keyShiftState = checked; page.showHeld(swKeyShift, "checked") }
                 }
                 SpinBox {
+                    id: sbKeyShiftLevel
                     objectName: "sbKeyShiftLevel"
                     editable: true
                     from: -12; to: 12
-                    value: page.hs ? page.hs.keyShiftLevel : 0
-                    onValueModified: page.hs.keyShiftLevel = value
+                    readonly property int held: page.hs ? page.hs.keyShiftLevel : 0
+                    value: held
+                    onValueModified: { page.hs.keyShiftLevel = value; page.showHeld(sbKeyShiftLevel, "value") }
                 }
             }
             // A switch and its level wrap together.
             Row {
                 spacing: 6
                 Switch {
+                    id: swVocalCancel
                     objectName: "swVocalCancel"
                     text: page.lang() + qsTr("Vocal cancellation")
-                    checked: page.hs ? page.hs.vocalCancellationState : false
-                    onToggled: page.hs.vocalCancellationState = checked
+                    readonly property bool held: page.hs ? page.hs.vocalCancellationState : false
+                    checked: held
+                    onToggled: { page.hs.vocalCancellationState = checked; page.showHeld(swVocalCancel, "checked") }
                 }
                 SpinBox {
+                    id: sbVocalCancelLevel
                     objectName: "sbVocalCancelLevel"
                     editable: true
                     from: 0; to: 100
-                    value: page.hs ? page.hs.vocalCancellationLevel : 0
-                    onValueModified: page.hs.vocalCancellationLevel = value
+                    readonly property int held: page.hs ? page.hs.vocalCancellationLevel : 0
+                    value: held
+                    onValueModified: { page.hs.vocalCancellationLevel = value; page.showHeld(sbVocalCancelLevel, "value") }
                 }
             }
         }
@@ -514,27 +559,33 @@ Column {
             spacing: 12
             Label { text: page.lang() + qsTr("S/PDIF output mode"); anchors.verticalCenter: parent.verticalCenter }
             ComboBox {
+                id: cbSpdif
                 objectName: "cbSpdif"
                 readonly property var modes: page.hs && !page.isB ? page.hs.spdifs : []
                 model: modes
-                currentIndex: { model; return page.hs && !page.isB ? modes.indexOf(page.hs.spdif) : -1 }
+                readonly property int held: page.hs && !page.isB ? modes.indexOf(page.hs.spdif) : -1
+                currentIndex: { model; return held }
                 // A chip can report a mode it does not offer (0 after a reset): show it, not a blank box.
                 displayText: currentIndex >= 0 || !page.hs || page.isB ? currentText : String(page.hs.spdif)
-                onActivated: function(i) { page.hs.spdif = modes[i] }
+                onActivated: function(i) { page.hs.spdif = modes[i]; page.showHeld(cbSpdif, "currentIndex") }
             }
             Label { text: page.lang() + qsTr("Speaker configuration"); anchors.verticalCenter: parent.verticalCenter }
             ComboBox {
+                id: cbSpeakerChannel
                 objectName: "cbSpeakerChannel"
                 readonly property var codes: page.hs && !page.isB ? page.hs.speakerChannels : []
                 model: { page.lang(); return codes.map(function(code) { return page.speakerConfigurationName(code) }) }
-                currentIndex: { model; return page.hs && !page.isB ? codes.indexOf(page.hs.speakerChannel) : -1 }
-                onActivated: function(i) { page.hs.speakerChannel = codes[i] }
+                readonly property int held: page.hs && !page.isB ? codes.indexOf(page.hs.speakerChannel) : -1
+                currentIndex: { model; return held }
+                onActivated: function(i) { page.hs.speakerChannel = codes[i]; page.showHeld(cbSpeakerChannel, "currentIndex") }
             }
             Switch {
+                id: swSpectrum
                 objectName: "swSpectrum"
                 text: page.lang() + qsTr("Spectrum")
-                checked: page.hs && !page.isB ? page.hs.spectrumEnabled : false
-                onToggled: page.hs.spectrumEnabled = checked
+                readonly property bool held: page.hs && !page.isB ? page.hs.spectrumEnabled : false
+                checked: held
+                onToggled: { page.hs.spectrumEnabled = checked; page.showHeld(swSpectrum, "checked") }
             }
             Row {
                 spacing: 2
@@ -576,6 +627,7 @@ Column {
                                                          qsTr("Right back")][index])
                     }
                     SpinBox {
+                        id: loudnessBox
                         objectName: "sbLoudness" + index
                         editable: true
                         width: 110
@@ -591,6 +643,7 @@ Column {
                             for (var i = 0; i < (page.isB ? 2 : 8); ++i)
                                 list.push(i === index ? value : (i < loudness.levels.length ? loudness.levels[i] : 0))
                             page.hs.speakerLoudness = list
+                            page.showHeld(loudnessBox, "value")
                         }
                     }
                 }
@@ -603,10 +656,12 @@ Column {
         spacing: 10
         // Virtual speakers: drag a speaker (or, on the CM108AH, the listener) on the x/z plane.
         Switch {
+            id: swVSpeaker
             objectName: "swVSpeaker"
             text: page.lang() + qsTr("Virtual speakers")
-            checked: page.hs ? page.hs.VSpeakerEnabled : false
-            onToggled: page.hs.VSpeakerEnabled = checked
+            readonly property bool held: page.hs ? page.hs.VSpeakerEnabled : false
+            checked: held
+            onToggled: { page.hs.VSpeakerEnabled = checked; page.showHeld(swVSpeaker, "checked") }
         }
         Rectangle {
             id: field
@@ -725,8 +780,11 @@ Column {
                 height: 30
                 radius: 15
                 color: pal.highlight
-                x: field.width / 2 + (head ? head.x : 0) * field.scale - width / 2
-                y: field.height / 2 - (head ? head.z : 0) * field.scale - height / 2
+                // Where the chip has the listener; a drop the chip refused goes back there.
+                readonly property real heldX: field.width / 2 + (head ? head.x : 0) * field.scale - width / 2
+                readonly property real heldY: field.height / 2 - (head ? head.z : 0) * field.scale - height / 2
+                x: heldX
+                y: heldY
                 function place(px, pz) { if (head) head.setPosition(px, head.y, pz) }
                 MouseArea {
                     anchors.fill: parent
@@ -740,6 +798,8 @@ Column {
                     onReleased: {
                         headItem.place(field.toX(headItem.x + headItem.width / 2),
                                        field.toZ(headItem.y + headItem.height / 2))
+                        headItem.x = Qt.binding(function() { return headItem.heldX })
+                        headItem.y = Qt.binding(function() { return headItem.heldY })
                         ++field.revision
                     }
                 }

@@ -19,6 +19,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +109,35 @@ struct PageRig
     QObject *control(const char *name) const { return PageDriver::findDeep(page.get(), QLatin1String(name)); }
 };
 
+// What a user does to a control of the page: switches it, types a number, picks a row of a list
+// or moves a slider.
+void act(QObject *item, const QString &action, const QVariant &input)
+{
+    if (action == QLatin1String("toggle")) {
+        item->setProperty("checked", input);
+        QVERIFY(QMetaObject::invokeMethod(item, "toggled"));
+    } else if (action == QLatin1String("spin")) {
+        item->setProperty("value", input);
+        QVERIFY(QMetaObject::invokeMethod(item, "valueModified"));
+    } else if (action == QLatin1String("combo")) {
+        item->setProperty("currentIndex", input);
+        QVERIFY(QMetaObject::invokeMethod(item, "activated", Q_ARG(int, input.toInt())));
+    } else if (action == QLatin1String("slide")) {
+        item->setProperty("value", input);
+        QVERIFY(QMetaObject::invokeMethod(item, "moved"));
+    }
+}
+
+// What the control shows.
+QVariant shownBy(QObject *item, const QString &action)
+{
+    if (action == QLatin1String("toggle"))
+        return item->property("checked");
+    if (action == QLatin1String("combo"))
+        return item->property("currentIndex");
+    return item->property("value");
+}
+
 } // namespace
 
 class TestHeadsetPage : public QObject
@@ -118,6 +148,9 @@ private slots:
     void pageReachesEffect_data();
     void pageReachesEffect();
     void everyEffectHasAControl();
+    void refusedChangeShowsWhatTheChipHolds_data() { pageReachesEffect_data(); }
+    void refusedChangeShowsWhatTheChipHolds();
+    void curveNameFollowsTheBands();
     void userCurves();
     void speakersMoveOnThePlane();
     void movedSpeakerShowsItsNewVolume_data();
@@ -176,7 +209,7 @@ void TestHeadsetPage::pageReachesEffect_data()
     row(false, "swMicEffect", "toggle", true, "karaokeMicEffectState", true);
     row(false, "sbMicEffectMode", "spin", 2, "karaokeMicEffectMode", 2);
     row(false, "cbSpdif", "combo", 0, "spdif", QVariant());
-    row(false, "cbSpeakerChannel", "combo", 1, "speakerChannel", QVariant());
+    row(false, "cbSpeakerChannel", "combo", 2, "speakerChannel", QVariant());
     row(false, "swSpectrum", "toggle", true, "spectrumEnabled", true);
     row(false, "sbLoudness3", "spin", -5, "speakerLoudness[3]", -5);
     row(true, "swEnvState", "toggle", true, "envState", 1);
@@ -199,18 +232,7 @@ void TestHeadsetPage::pageReachesEffect()
     QObject *item = rig.control(qPrintable(control.section(QLatin1Char(' '), 0, 0)));
     QVERIFY2(item, qPrintable(control));
     QVERIFY(item->property("visible").toBool());
-    if (action == QLatin1String("toggle")) {
-        item->setProperty("checked", input);
-        QVERIFY(QMetaObject::invokeMethod(item, "toggled"));
-    } else if (action == QLatin1String("spin")) {
-        item->setProperty("value", input);
-        QVERIFY(QMetaObject::invokeMethod(item, "valueModified"));
-    } else if (action == QLatin1String("combo")) {
-        QVERIFY(QMetaObject::invokeMethod(item, "activated", Q_ARG(int, input.toInt())));
-    } else if (action == QLatin1String("slide")) {
-        item->setProperty("value", input);
-        QVERIFY(QMetaObject::invokeMethod(item, "moved"));
-    }
+    act(item, action, input);
     // Read back from the chip (every read asks it again).
     const QString name = property.section(QLatin1Char('['), 0, 0);
     QVariant got = rig.chip->property(qPrintable(name));
@@ -225,6 +247,45 @@ void TestHeadsetPage::pageReachesEffect()
     QCOMPARE(got.toInt(), expected.toInt());
     QCOMPARE(rig.ahDriver.errors(), QStringList());
     QCOMPARE(SimOsConfDriver::instance().errors(), QStringList());
+}
+
+// The chip takes no change: each control shows again what the chip holds, not what was asked.
+void TestHeadsetPage::refusedChangeShowsWhatTheChipHolds()
+{
+    QFETCH(bool, chipB);
+    QFETCH(QString, control);
+    QFETCH(QString, action);
+    QFETCH(QVariant, input);
+    PageRig rig(chipB);
+    QVERIFY(rig.page);
+    QObject *item = rig.control(qPrintable(control.section(QLatin1Char(' '), 0, 0)));
+    QVERIFY2(item, qPrintable(control));
+    const QVariant before = shownBy(item, action);
+    QVERIFY2(before != input, "the row asks for no change");
+    // Every set refused; reads still answered (the CM108AH's item selections are sets with bit 31).
+    rig.ahDriver.setRefusal([](const SimCm108ahDriver::Request &r) {
+        return r.flags == KsPropertyTypeSet && !(r.sent.size() >= 4 && (quint8(r.sent.at(3)) & 0x80));
+    });
+    SimOsConfDriver::instance().setRefusal([](const SimOsConfDriver::Call &c) { return c.set; });
+    const auto answer = qScopeGuard([&] {
+        rig.ahDriver.setRefusal(nullptr);
+        SimOsConfDriver::instance().setRefusal(nullptr);
+    });
+    act(item, action, input);
+    QCOMPARE(shownBy(item, action), before);
+}
+
+// A band moved off a preset's curve makes it the custom curve, as the CM108B chip tells it.
+void TestHeadsetPage::curveNameFollowsTheBands()
+{
+    PageRig rig(true);
+    QVERIFY(rig.page);
+    QObject *mode = rig.control("cbEqMode");
+    QVERIFY(QMetaObject::invokeMethod(mode, "activated", Q_ARG(int, 0)));
+    QCOMPARE(mode->property("currentIndex").toInt(), 0);
+    act(rig.control("slEqBand4"), QStringLiteral("slide"), 5);
+    QCOMPARE(mode->property("currentIndex").toInt(), 12);
+    QCOMPARE(rig.chip->property("eqMode").toInt(), 12);
 }
 
 void TestHeadsetPage::everyEffectHasAControl()
