@@ -117,20 +117,23 @@ SimOsConfDriver::~SimOsConfDriver()
     flushState();
 }
 
+SimMemory SimOsConfDriver::state() const
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    SimMemory m;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        m[QStringLiteral("value:") + it.key()] = simMemoryNumber(it.value());
+    for (int c = 0; c < 2; ++c) {
+        QByteArray bytes(sizeof(float), '\0');
+        std::memcpy(bytes.data(), &channelLoudness[c], sizeof(float));
+        m[QStringLiteral("loudness%1").arg(c)] = bytes;
+    }
+    return m;
+}
+
 void SimOsConfDriver::keepState(const QString &name)
 {
-    const auto snapshot = [this] {
-        std::lock_guard<std::recursive_mutex> guard(lock);
-        SimMemory m;
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            m[QStringLiteral("value:") + it.key()] = simMemoryNumber(it.value());
-        for (int c = 0; c < 2; ++c) {
-            QByteArray bytes(sizeof(float), '\0');
-            std::memcpy(bytes.data(), &channelLoudness[c], sizeof(float));
-            m[QStringLiteral("loudness%1").arg(c)] = bytes;
-        }
-        return m;
-    };
+    const auto snapshot = [this] { return state(); };
     auto k = std::make_unique<SimStateKeeper>(name, snapshot);
     if (const std::optional<SimMemory> memory = k->load()) {
         std::lock_guard<std::recursive_mutex> guard(lock);

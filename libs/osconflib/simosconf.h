@@ -39,6 +39,8 @@ public:
     // run simulates the headset.
     void keepState(const QString &name);
     void flushState();
+    // The properties as the state file keeps them.
+    SimMemory state() const;
 
     // Back to one playback (type 1, flag 1) and one recording device, fresh properties. Until
     // then the driver has devices only when KELM_SIMULATE names "cm108b" or B4FA.

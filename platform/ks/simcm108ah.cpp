@@ -135,24 +135,27 @@ SimCm108ahDriver::~SimCm108ahDriver()
     flushState();
 }
 
+SimMemory SimCm108ahDriver::state() const
+{
+    std::lock_guard guard(lock);
+    SimMemory m;
+    for (size_t n = 0; n < order.size(); ++n) {
+        const Device &d = *devices.at(order[n]);
+        if (d.foreign)
+            continue;
+        for (const auto &[id, value] : d.plain)
+            m[QStringLiteral("%1.plain%2").arg(n).arg(id)] = value;
+        for (const auto &[at, value] : d.items)
+            m[QStringLiteral("%1.item%2.%3.%4").arg(n).arg(std::get<0>(at)).arg(std::get<1>(at)).arg(std::get<2>(at))] = value;
+        for (const auto &[id, sel] : d.selection)
+            m[QStringLiteral("%1.selection%2").arg(n).arg(id)] = simMemoryNumber(sel.first) + simMemoryNumber(sel.second);
+    }
+    return m;
+}
+
 void SimCm108ahDriver::keepState(const QString &name)
 {
-    const auto snapshot = [this] {
-        std::lock_guard guard(lock);
-        SimMemory m;
-        for (size_t n = 0; n < order.size(); ++n) {
-            const Device &d = *devices.at(order[n]);
-            if (d.foreign)
-                continue;
-            for (const auto &[id, value] : d.plain)
-                m[QStringLiteral("%1.plain%2").arg(n).arg(id)] = value;
-            for (const auto &[at, value] : d.items)
-                m[QStringLiteral("%1.item%2.%3.%4").arg(n).arg(std::get<0>(at)).arg(std::get<1>(at)).arg(std::get<2>(at))] = value;
-            for (const auto &[id, sel] : d.selection)
-                m[QStringLiteral("%1.selection%2").arg(n).arg(id)] = simMemoryNumber(sel.first) + simMemoryNumber(sel.second);
-        }
-        return m;
-    };
+    const auto snapshot = [this] { return state(); };
     auto k = std::make_unique<SimStateKeeper>(name, snapshot);
     if (const std::optional<SimMemory> memory = k->load()) {
         std::lock_guard guard(lock);

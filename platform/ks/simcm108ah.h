@@ -58,6 +58,8 @@ public:
     void keepState(const QString &name);
     // Writes the state file now (the program's end).
     void flushState();
+    // What the present headsets hold, as the state file keeps it.
+    SimMemory state() const;
 
     // Speaker configurations the capability property accepts.
     void setSupportedSpeakers(const std::vector<uint32_t> &codes);

@@ -21,6 +21,7 @@
 #include "tests/app/boxanswers.h"
 #include "tests/app/openwindow.h"
 #include "tests/kit/faultrig.h"
+#include "tests/kit/headsetdrivers.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/rememberwalk.h"
 #include "tests/kit/testkit.h"
@@ -47,15 +48,18 @@ struct Subject
 {
     const char *name;
     const char *productIds;
+    // Walked on the settings window's headset page, the fault given to the chip's driver.
+    bool headset = false;
 };
 
-// Every model with a device window of its own.
+// Every model with a device window of its own, and both headset chips.
 const Subject subjects[] = {
     {"Drask", "B401"}, {"Gravin", "B404"}, {"Celdor", "B405"}, {"Drask Laser", "B406"}, {"Celdor Laser", "B407"},
     {"Gravin Laser", "B408"}, {"Tolm", "B409"}, {"Vellin", "B40A"}, {"Vellin Laser", "B40B"}, {"Sablo", "B40C"},
     {"Sablo Laser", "B40D"}, {"Quaril Lite", "B40E"}, {"Vellin Lite", "B40F"}, {"Tolm 2", "B410"},
     {"Quaril RGB", "B500"}, {"Quaril R7 RGB", "B506"}, {"Quaril N5", "B507"}, {"Korvo R7 RGB", "B50A"},
     {"Korvo Q7 RGB", "B50D"}, {"KAV Q7", "B50E"}, {"KAV 2 RGB", "B510"}, {"Vorpex KAV", "B4F8"}, {"Tolm Lite", "7603"},
+    {"CM108AH", "B4FB", true}, {"CM108B", "B4FA", true},
 };
 
 struct Fault
@@ -330,6 +334,27 @@ const QList<Known> &knownFindings()
         finding(R"re(Korvo Q7 RGB)re",
                 R"re((write refused): pageMouseLuminance: (\S+/)?swLighting: the page shows \S+, the device holds \S+)re",
                 "the page's copy and the device disagree after the change"),
+        // CM108AH, CM108B
+        finding(R"re(CM108AH|CM108B)re",
+                R"re((gone after 0|gone after 1|write refused): headset: (\S+/)?\w+: refused in silence)re",
+                "a failed headset command is only logged: the chip objects and the settings window show nothing"),
+        finding(R"re(CM108AH|CM108B)re",
+                R"re((reads fail at start): window: opened on what it could not read, with no word)re",
+                "a failed read at the start is only logged, as every failed headset command"),
+        // CM108AH
+        finding(R"re(CM108AH)re",
+                R"re((gone after 1): headset: (\S+/)?(swKeyShift|swVocalCancel|swVirtualSound|sbMicEffectMode|sbMicEchoLevel|)re"
+                R"re(sbMagicVoiceMode|sbVocalCancelLevel): the device took the change, the page shows the old value)re",
+                "the chip went right after taking it: the page reads it again, and the chip object answers a failed read "
+                "with false or its preset"),
+        finding(R"re(CM108AH)re",
+                R"re((gone after 1): headset: (\S+/)?(swBass|swKaraoke|swMicEffect|cbEqMode): the device took the change, the page shows the old value)re",
+                "the effect takes several sets and the chip went after the first: the chip object keeps its copy when a later set fails"),
+        // CM108B
+        finding(R"re(CM108B)re",
+                R"re((gone after 1): headset: (\S+/)?(cbEqMode|slEqBand0|vsSpeaker\d): the device took the change, the page shows the old value)re",
+                "the curve (ten bands) or a speaker's place (distance, then angle) takes several sets and the chip went "
+                "after the first: the chip object keeps its copy when a later set fails"),
     };
     return known;
 }
@@ -365,12 +390,21 @@ WarningCloser *warnings = nullptr;
 class ProgramRun
 {
 public:
-    ProgramRun(const QString &productIds, const Fault *fault)
+    ProgramRun(const QString &productIds, const Fault *fault, bool headset = false)
     {
         qputenv("KELM_SIMULATE", productIds.toLatin1());
         qunsetenv("KELM_SIMULATE_STATE");
         simulation = startSimulation();
-        if (fault && device()) {
+        if (headset)
+            headsets = std::make_unique<SimulatedHeadsetDrivers>(productIds);
+        if (fault && device() && headsets) {
+            SimDevice *hidSide = device();
+            rig = std::make_unique<FaultRig>(hidSide, headsets.get(), fault->fault, fault->reports, [this, hidSide] {
+                if (simulation && hidSide->isPlugged())
+                    simulation->bus().unplug(hidSide);
+            });
+            rig->start();
+        } else if (fault && device()) {
             rig = std::make_unique<FaultRig>(device(), fault->fault, fault->reports);
             rig->start();
         }
@@ -402,8 +436,22 @@ public:
         const bool quitted = widget->hasQuit();
         widget.reset();
         simulation.reset();
+        headsets.reset();
         qunsetenv("KELM_SIMULATE");
         return quitted;
+    }
+
+    // What the device holds, what it refused and was sent, and whether it is there: a
+    // headset's chip through its drivers.
+    SimMemory memory() const { return headsets ? headsets->chipState() : device()->memory(); }
+    int refusedCount() const { return headsets ? headsets->refusedCount() : device()->refusedCount(); }
+    int sentCount() const { return headsets ? headsets->setCount() : int(device()->received().size()); }
+    bool isPlugged() const { return device()->isPlugged() && !(headsets && headsets->isGone()); }
+    void plugBack()
+    {
+        if (headsets)
+            headsets->plugBack();
+        simulation->bus().plug(device());
     }
 
     SimDevice *device() const
@@ -423,6 +471,8 @@ public:
         shell.checkDevices();
         if (!QTest::qWaitFor([&] { return !shell.foundDevices.isEmpty(); }, 10000))
             return false;
+        if (headsets)
+            return openHeadsetPage();
         const FoundDevice found = shell.foundDevices.first();
         did = found.did;
         shell.settingsWindow->showDevice(found.did, found.hidPath);
@@ -441,10 +491,36 @@ public:
         return !pages.isEmpty();
     }
 
+    // The settings window on its headset page, once the program has met the headset.
+    bool openHeadsetPage()
+    {
+        KELM *settings = widget->settingsWindow;
+        settings->show();
+        if (!QTest::qWaitForWindowExposed(settings))
+            return false;
+        view = settings->view();
+        tabs = PageDriver::findDeep(view->rootObject(), QStringLiteral("tabs"));
+        auto *stack = qobject_cast<QQuickItem *>(PageDriver::findDeep(view->rootObject(), QStringLiteral("pages")));
+        if (!tabs || !stack)
+            return false;
+        if (!QTest::qWaitFor([&] { return PageDriver::findDeep(stack, QStringLiteral("cbEqMode")) && settings->getCm108Did() > 0; },
+                             10000))
+            return false;
+        for (int i = 0; i < tabs->property("count").toInt(); ++i) {
+            QQuickItem *page = stack->childItems().value(i);
+            if (page && PageDriver::findDeep(page, QStringLiteral("cbEqMode"))) {
+                headsetTab = i;
+                pages << page;
+                pageNames << QStringLiteral("headset");
+            }
+        }
+        return !pages.isEmpty();
+    }
+
     void showPage(int page)
     {
         if (tabs)
-            tabs->setProperty("currentIndex", page);
+            tabs->setProperty("currentIndex", headsets ? headsetTab : page);
         QCoreApplication::processEvents();
         if (view)
             view->grabFramebuffer();
@@ -468,6 +544,7 @@ public:
     }
 
     std::unique_ptr<SimulatedDevices> simulation;
+    std::unique_ptr<SimulatedHeadsetDrivers> headsets;
     std::unique_ptr<FaultRig> rig;
     std::unique_ptr<Widget> widget;
     QPointer<QmlView> view;
@@ -476,6 +553,7 @@ public:
     QList<QPointer<QQuickItem>> pages;
     QStringList pageNames;
     QStringList told;
+    int headsetTab = -1;
     int asked = 0;
     int shown = 0;
     int did = -1;
@@ -597,7 +675,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
     int faultsRun = 0;
     int pageCount = 0;
     {
-        ProgramRun run(ids, fault);
+        ProgramRun run(ids, fault, subject->headset);
         run.mark();
         QVERIFY2(run.open(), "the window did not open");
         pageCount = int(run.pages.size());
@@ -635,10 +713,10 @@ void TestFaultWalk::everyControlUnderEveryFault()
                         continue;
                     const QString where = prefix + QStringLiteral("%1: %2: ").arg(pageName, control.key);
                     const QVariant before = RememberWalk::valueOf(control.item);
-                    const SimMemory memory = device->memory();
+                    const SimMemory memory = run.memory();
                     const auto files = settingsFiles();
-                    const int refused = device->refusedCount();
-                    const int sent = int(device->received().size());
+                    const int refused = run.refusedCount();
+                    const int sent = run.sentCount();
                     run.mark();
                     if (fault->fault != DeviceFault::ReadsFailAtStart)
                         run.rig->operation();
@@ -651,22 +729,22 @@ void TestFaultWalk::everyControlUnderEveryFault()
                         button && button->property("enabled").toBool())
                         QMetaObject::invokeMethod(button, "clicked");
                     const auto touched = [&] {
-                        return device->refusedCount() != refused || !device->isPlugged() || device->memory() != memory
-                               || int(device->received().size()) != sent || settingsFiles() != files;
+                        return run.refusedCount() != refused || !run.isPlugged() || run.memory() != memory
+                               || run.sentCount() != sent || settingsFiles() != files;
                     };
                     QTest::qWaitFor(touched, 300);
                     QTest::qWait(100);
                     run.rig->clear();
-                    const bool gone = !device->isPlugged();
+                    const bool gone = !run.isPlugged();
                     // Under an unplug, the program's own traffic (a poll) may be what met it: the
                     // fault counts for the controls that wrote to the device when it refused.
                     const QString name = QStringLiteral("%1 %2").arg(pageName, control.key);
-                    if (fault->fault == DeviceFault::WriteRefused && device->refusedCount() != refused)
+                    if (fault->fault == DeviceFault::WriteRefused && run.refusedCount() != refused)
                         writers.insert(name);
-                    const bool hit = device->refusedCount() != refused || (gone && writers.contains(name));
-                    const bool deviceTook = device->memory() != memory;
+                    const bool hit = run.refusedCount() != refused || (gone && writers.contains(name));
+                    const bool deviceTook = run.memory() != memory;
                     const bool settingsChanged = settingsFiles() != files;
-                    const bool sentSomething = int(device->received().size()) != sent || hit;
+                    const bool sentSomething = run.sentCount() != sent || hit;
                     if (!sentSomething && !settingsChanged) {
                         // It only chose what the page shows: put back as it was.
                         if (!gone && control.item)
@@ -710,7 +788,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
                         run.widget->checkDevices();
                         return run.widget->foundDevices.isEmpty();
                     }, 5000);
-                    run.simulation->bus().plug(device);
+                    run.plugBack();
                     // The program meets it as a device of its own once it has let the old one go.
                     QTest::qWaitFor([&] {
                         run.widget->checkDevices();
@@ -723,7 +801,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     }
                     run.showPage(p);
                     page = run.pages.value(p);
-                    if (!page || page->objectName() != pageName) {
+                    if (!page || run.pageNames.value(p) != pageName) {
                         found << where + QStringLiteral("the page did not come back");
                         break;
                     }
@@ -753,7 +831,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
     }
 
     // Started again on the device as it was left, every fault taken back.
-    ProgramRun again(ids, nullptr);
+    ProgramRun again(ids, nullptr, subject->headset);
     QVERIFY2(again.open(), "the window did not open again");
     QCOMPARE(int(again.pages.size()), pageCount);
     for (const Walked &c : std::as_const(walked)) {

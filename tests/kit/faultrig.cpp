@@ -20,6 +20,11 @@ QString FaultRig::nameOf(DeviceFault fault)
 
 void FaultRig::start()
 {
+    if (headsets) {
+        pristine = headsets->chipState();
+        headsets->failReads(kind == DeviceFault::ReadsFailAtStart);
+        return;
+    }
     QReadLocker locker(&anchor->lock);
     SimDevice *sim = anchor->device;
     if (!sim)
@@ -33,6 +38,10 @@ void FaultRig::start()
 
 void FaultRig::started()
 {
+    if (headsets) {
+        headsets->failReads(false);
+        return;
+    }
     QReadLocker locker(&anchor->lock);
     SimDevice *sim = anchor->device;
     if (!sim || kind != DeviceFault::ReadsFailAtStart)
@@ -43,6 +52,13 @@ void FaultRig::started()
 
 void FaultRig::operation()
 {
+    if (headsets) {
+        if (kind == DeviceFault::WriteRefused)
+            headsets->refuseSets(true);
+        else if (kind == DeviceFault::GoneAfterReports)
+            headsets->goneAfterSets(count, unplugHeadset);
+        return;
+    }
     QReadLocker locker(&anchor->lock);
     SimDevice *sim = anchor->device;
     if (!sim)
@@ -55,6 +71,10 @@ void FaultRig::operation()
 
 void FaultRig::clear()
 {
+    if (headsets) {
+        headsets->clearFaults();
+        return;
+    }
     QReadLocker locker(&anchor->lock);
     SimDevice *sim = anchor->device;
     if (!sim)

@@ -6,7 +6,20 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+// A headset's chip as its simulated audio drivers fault it (SimulatedHeadsetDrivers).
+class HeadsetFaults
+{
+public:
+    virtual ~HeadsetFaults() = default;
+    virtual void refuseSets(bool refuse) = 0;
+    virtual void failReads(bool fail) = 0;
+    virtual void goneAfterSets(int count, std::function<void()> unplugged) = 0;
+    virtual void clearFaults() = 0;
+    virtual SimMemory chipState() const = 0;
+};
 
 // The faults a simulated device is given to run a road of the program under: the rows of the
 // fault tables (one per road, a row per family and fault).
@@ -27,6 +40,14 @@ class FaultRig
 public:
     FaultRig(SimDevice *device, DeviceFault fault, int reports = 1)
         : anchor(device->deviceAnchor()), kind(fault), count(reports)
+    {
+    }
+    // A headset: the fault reaches its chip through the simulated audio drivers (reports become
+    // the effects' sets), and its HID side goes by unplug() (called from the event loop) once
+    // the chip is gone.
+    FaultRig(SimDevice *hidSide, HeadsetFaults *drivers, DeviceFault fault, int sets,
+             std::function<void()> unplug)
+        : anchor(hidSide->deviceAnchor()), kind(fault), count(sets), headsets(drivers), unplugHeadset(std::move(unplug))
     {
     }
     ~FaultRig() { clear(); }
@@ -54,6 +75,8 @@ private:
     DeviceFault kind;
     int count;
     SimMemory pristine;
+    HeadsetFaults *headsets = nullptr;
+    std::function<void()> unplugHeadset;
 };
 
 // Every file under a folder, by path relative to it, with its bytes: what the program keeps on
