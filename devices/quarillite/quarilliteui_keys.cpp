@@ -250,7 +250,7 @@ void QuarilLiteUI::setLedModeSpeed(int type, int option, int option2)
 void QuarilLiteUI::tellNotTaken()
 {
     // The slots answer nothing the page could show: the user is told here.
-    DeviceShell::instance()->showMessage(6, tr("The keyboard did not take the change."));
+    tellUnlessTaken(false, tr("The keyboard did not take the change."));
 }
 
 bool QuarilLiteUI::setLightFeedback(int offOrOn)

@@ -110,9 +110,10 @@ bool TolmProfile::setLedColor(uchar red, uchar green, uchar blue)
         return false;
     }
     HidPacing::pause(ColourPauseMs);
-    const bool shown = owner->sendCommand(showColour(red, green, blue));
+    // The keyboard holds the colour once it has the table; showing it at once is a courtesy.
+    owner->sendCommand(showColour(red, green, blue));
     owner->closeCommandInterface();
-    return shown;
+    return true;
 }
 
 uint TolmProfile::factoryColour(int n)

@@ -121,8 +121,9 @@ void TolmUI::setLedModeSpeed(int type, int option)
 {
     // The profile sends the command and closes the interface.
     TolmProfile *p = currentProfile();
-    if (p && !p->setLedMode(uchar(type), uchar(option)))
-        tell(tr("The keyboard did not take the lighting mode: it stays as it was."));
+    if (p)
+        tellUnlessTaken(p->setLedMode(uchar(type), uchar(option)),
+                        tr("The keyboard did not take the lighting mode: it stays as it was."));
 }
 
 std::optional<KeyboardPageWindow::Lighting> TolmUI::lighting(int profileNo) const
@@ -139,7 +140,8 @@ void TolmUI::writeLedColor(quint8 red, quint8 green, quint8 blue)
     Tolm *d = tolm();
     if (!p || !d || p->setLedColor(red, green, blue))
         return;
-    tell(d->areColoursLoaded() ? tr("The keyboard did not take the colour: the lighting stays as it was.")
+    tellUnlessTaken(false, d->areColoursLoaded()
+                               ? tr("The keyboard did not take the colour: the lighting stays as it was.")
                                : tr("The colours could not be read from the keyboard: no colour is changed until "
                                     "they are. Plug the keyboard in again."));
 }

@@ -4,6 +4,7 @@
 #include "tests/kit/screenshot.h"
 
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 using PageDriver::activate;
@@ -236,12 +237,16 @@ void TestQuarilLitePages::lightingTheKeyboardRefusedIsTold()
         else
             w.window->setLedColor(10, 20, 30);
     };
-    w.rig.shell.messages.clear();
+    QSignalSpy told(w.window.data(), &QuarilLiteUI::answered);
+    QSignalSpy reread(w.window.data(), &QuarilLiteUI::notTaken);
     change();
-    QCOMPARE(w.rig.shell.messages, QStringList());
+    QCOMPARE(told.count(), 0);
     w.sim().refuseCommand(quint8(command));
     change();
-    QCOMPARE(w.rig.shell.messages, QStringList{QStringLiteral("6|The keyboard did not take the change.|||")});
+    QCOMPARE(told.count(), 1);
+    QCOMPARE(told.at(0).at(0).toString(), QStringLiteral("The keyboard did not take the change."));
+    // The page reads the keyboard's copy again.
+    QCOMPARE(reread.count(), 1);
 }
 
 void TestQuarilLitePages::fnRightWinFromThePage()
