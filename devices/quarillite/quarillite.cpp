@@ -372,6 +372,18 @@ bool QuarilLite::setKeyTable(const QByteArray &table)
     return true;
 }
 
+bool QuarilLite::loadKeyTable()
+{
+    if (keyTableLoaded)
+        return true;
+    Keyboard::Session session(commandLink->transport());
+    if (const auto table = commandLink->read(QuarilLiteCommands::readKeyTable(), KeyTableSize)) {
+        keys = *table;
+        keyTableLoaded = true;
+    }
+    return keyTableLoaded;
+}
+
 bool QuarilLite::swapFnRightWin()
 {
     QByteArray table = keys;

@@ -121,6 +121,8 @@ public:
     QByteArray keyTable() const { return keys; }
     // Whether the key table came whole from the keyboard: before that it is never written.
     bool isKeyTableLoaded() const { return keyTableLoaded; }
+    // Reads the key table from the keyboard when it has not come whole yet; whether it has now.
+    bool loadKeyTable();
     // Replaces the key table and writes it; false (nothing changed) before it was loaded or
     // for a table of another size.
     bool setKeyTable(const QByteArray &table);

@@ -319,13 +319,22 @@ void QuarilLiteUI::setKeyboardMode(uchar mode)
 void QuarilLiteUI::set_Fn_Rwin(bool isFnChanged)
 {
     QuarilLite *d = quaril();
+    if (!d)
+        return;
+    // A table never read says nothing of where Fn is, and is never written.
+    if (!d->loadKeyTable()) {
+        tellUnlessTaken(false, tr("The keys could not be read from the keyboard: the Fn and right Windows keys stay "
+                                  "where they are."));
+        return;
+    }
     // Swapped already as asked: nothing is sent.
-    if (d && isFnChanged == d->isFnRightWinDefault())
+    if (isFnChanged == d->isFnRightWinDefault())
         tellUnlessTaken(d->swapFnRightWin(), tr("The keyboard did not take the Fn and right Windows key setting."));
 }
 
 bool QuarilLiteUI::get_Fn_Rwin()
 {
     QuarilLite *d = quaril();
-    return d && !d->isFnRightWinDefault();
+    // An unread table is not shown as swapped.
+    return d && d->loadKeyTable() && !d->isFnRightWinDefault();
 }

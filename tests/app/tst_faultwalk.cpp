@@ -163,9 +163,6 @@ const QList<Known> &knownFindings()
         finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
                 R"re((gone after 0|gone after 1|write refused): pageLighting: (\S+/)?sliderRed: after a restart, the page shows \S+, the device holds \S+)re",
                 "a new start shows what the device does not hold"),
-        finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
-                R"re((reads fail at start): pageOptions: (\S+/)?cbFnRwin: after a restart it shows .*, it showed .*)re",
-                "a new start shows another value than the device kept: the settings kept the refused one"),
         // Drask Laser, Celdor Laser, Vellin Laser
         finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
                 R"re((gone after 0|write refused): pageMouseSensor: (\S+/)?sliderStraightPath: refused in silence)re",

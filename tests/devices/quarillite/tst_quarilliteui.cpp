@@ -96,6 +96,7 @@ private slots:
     void keyboardMode_data();
     void keyboardMode();
     void fnRightWinSwapsOnce();
+    void fnRightWinAfterAnUnreadKeyTable();
     void lightFeedback_data();
     void lightFeedback();
     void firmwareCheckStartsWithTheWindow_data();
@@ -517,6 +518,17 @@ void TestQuarilLiteUI::fnRightWinSwapsOnce()
     w.window->set_Fn_Rwin(false);
     QVERIFY(!w.window->get_Fn_Rwin());
     QCOMPARE(w.sim().keyTable().mid(QuarilLite::FnEntry * 4, 4), QByteArray::fromHex("0e000000"));
+}
+
+// A key table that failed at start is read when the page asks: the page does not show the keys
+// swapped, and the swap reaches the keyboard.
+void TestQuarilLiteUI::fnRightWinAfterAnUnreadKeyTable()
+{
+    LiteWindowRig w(0xB40E, [](SimQuarilLite &sim) { sim.refuseCommand(0x8C); });
+    QVERIFY(!w.window->get_Fn_Rwin());
+    w.window->set_Fn_Rwin(true);
+    QCOMPARE(w.sim().keyTable().mid(QuarilLite::RightWinEntry * 4, 4), QByteArray::fromHex("0e000000"));
+    QVERIFY(w.window->get_Fn_Rwin());
 }
 
 void TestQuarilLiteUI::lightFeedback_data()
