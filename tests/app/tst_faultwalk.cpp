@@ -191,10 +191,6 @@ const QList<Known> &knownFindings()
         finding(R"re(Tolm|Tolm 2)re",
                 R"re((write refused): pageOptions: (\S+/)?cbStatisticsKeys: the settings changed, the device did not)re",
                 "the settings are stored whatever the write's answer"),
-        // Tolm Lite
-        finding(R"re(Tolm Lite)re",
-                R"re((reads fail at start): window: opened on what it could not read, with no word)re",
-                "the window opens on an unread copy without a word"),
         // Vellin Lite
         finding(R"re(Vellin Lite)re",
                 R"re((gone after 1): pagePerformance: (\S+/)?btnDpiLevel\d+: the device took the change, the page shows the old value)re",
@@ -649,7 +645,9 @@ void TestFaultWalk::everyControlUnderEveryFault()
         QVERIFY(device);
         if (fault->fault == DeviceFault::ReadsFailAtStart) {
             QTest::qWait(100);
-            if (run.said().isEmpty())
+            // A keyboard the program never asks anything (no protocol of its own) left nothing unread.
+            const bool asked = device->readsAsked() > 0 || device->refusedCount() > 0 || !device->received().isEmpty();
+            if (asked && run.said().isEmpty())
                 found << prefix + QStringLiteral("window: opened on what it could not read, with no word");
             run.rig->started();
         }
