@@ -176,6 +176,8 @@ public:
     // --- statistics ---
     // The list the statistics page shows.
     QVariantList keyStatistics();
+    // The statistics page was left: the update its last reading left due is not sent.
+    void statisticsLeft() { statisticsPageLeft = true; }
     // Nothing is reset when a counter or the statistics block could not be read.
     enum class StatisticsReset { Done, NotRead, NotTaken };
     StatisticsReset resetKeyStatistics();
@@ -335,6 +337,7 @@ private:
     quint8 sendTextIndex = 0;
     bool statisticsPaused = false;
     bool statisticsWritePending = false;
+    bool statisticsPageLeft = false;
     // Set once this object wrote a firmware-update backup; a later change to the keyboard
     // means the update did not happen, and the backup would undo that change.
     bool backupAwaitsUpdate = false;

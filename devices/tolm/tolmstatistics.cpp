@@ -71,7 +71,7 @@ void Tolm::writeStatisticsBlock()
 
 void Tolm::slotUpdateStatistics()
 {
-    if (statisticsPaused)
+    if (statisticsPaused || statisticsPageLeft)
         return;
     for (quint8 code : std::as_const(pendingStatisticsKeys)) {
         const auto reply = readReply(readPressCount(code));
@@ -115,6 +115,7 @@ QVariantList Tolm::keyStatistics()
                       uint(since(b, statistics.blockValue(Block::ExtraAtReset)))};
     for (int code = 0; code < PressCounters; ++code)
         list.append(pressCounts[size_t(code)]);
+    statisticsPageLeft = false;
     QTimer::singleShot(UpdateDelayMs, this, &Tolm::slotUpdateStatistics);
     return list;
 }

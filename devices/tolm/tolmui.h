@@ -65,6 +65,8 @@ public slots:
 
     // Key statistics.
     QVariantList muscleMemory();
+    // The statistics page is no longer shown.
+    void statisticsLeft();
     void resetStats();
 
     // Keyboard mode.

@@ -113,6 +113,12 @@ QVariantList TolmUI::muscleMemory()
     return statisticsValues();
 }
 
+void TolmUI::statisticsLeft()
+{
+    if (Tolm *d = tolm())
+        d->statisticsLeft();
+}
+
 void TolmUI::resetStats()
 {
     // A counter that cannot be read leaves the statistics as they were; the page is told.

@@ -136,6 +136,8 @@ Item {
         timerMuscleMemory.running = visible
         if (visible)
             load()
+        else if (host && typeof host.statisticsLeft === "function")
+            host.statisticsLeft()
     }
 
     Timer {

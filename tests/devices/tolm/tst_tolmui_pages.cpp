@@ -24,6 +24,7 @@ private slots:
     void builtInMacroFromThePage();
     void lightingColourReachesTheKeyboard();
     void lightingModeAndSpeedReachTheKeyboard();
+    void statisticsAreReadWhileTheirPageIsShown();
     void keyboardModeAsksFirst_data();
     void keyboardModeAsksFirst();
     void everyPageDrawsSomething();
@@ -158,6 +159,26 @@ void TestTolmPages::lightingModeAndSpeedReachTheKeyboard()
     QCOMPARE(int(p.ledOption), 2);
     QCOMPARE(w.window->getLedMode(), 1);
     QCOMPARE(w.window->getLedOption(), 2);
+}
+
+// The update the statistics page's last reading left due is not sent once the page was left.
+void TestTolmPages::statisticsAreReadWhileTheirPageIsShown()
+{
+    TolmWindowRig w;
+    show(w);
+    const auto countersRead = [&] {
+        w.sim().clearLog();
+        QMetaObject::invokeMethod(w.rig.device.get(), "slotUpdateStatistics");
+        for (const QByteArray &c : w.sim().commands()) {
+            if (c.size() > 1 && quint8(c.at(1)) == 0x94)
+                return true;
+        }
+        return false;
+    };
+    showTab(w, 6);
+    QVERIFY(countersRead());
+    showTab(w, 7);
+    QVERIFY(!countersRead());
 }
 
 void TestTolmPages::keyboardModeAsksFirst_data()
