@@ -151,6 +151,14 @@ public:
     QString keyText(uint code) const;
     // The text of any definition of key keyNumber, as the profile summary shows it.
     QString keyFunctionText(uint code, int keyNumber);
+    // The key's entry in the key table names a second layer (14, 1, n).
+    bool hasSecondLayer(int key) const;
+    // A launch that names its key, and a macro, play from the key's one list of files, sites and
+    // folders, which both layers of a key share.
+    static bool playsFromArguments(const uchar *definition);
+    // What the other layer of key k plays from that list in the current profile, in words; empty
+    // when it plays nothing from it or the key has one layer.
+    QString otherLayerUse(int key, bool second);
     // The macro key name of a Windows virtual-key code; "" for a code without one.
     static QString recordedKeyName(uint msVirtualKeyCode);
     static const Keyboard::KeyTables::Shape &keyShape();

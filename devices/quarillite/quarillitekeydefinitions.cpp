@@ -3,6 +3,7 @@
 #include "devices/keyboard/keyboardkeynames.h"
 #include "devices/keyboard/keyboardkeytables.h"
 #include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/keyboard/keyboardpagewindow.h"
 #include "devices/keyboard/keyboardprofilesettings.h"
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarillitecommands.h"
@@ -321,6 +322,34 @@ void QuarilLite::foldCommonDefineKeys()
 QString QuarilLite::keyText(uint code) const
 {
     return QuarilLiteKeys::keyText(code);
+}
+
+bool QuarilLite::hasSecondLayer(int key) const
+{
+    return key >= 0 && (key + 1) * 4 <= keys.size() && quint8(keys.at(key * 4)) == 0x0E
+        && quint8(keys.at(key * 4 + 1)) == 0x01;
+}
+
+bool QuarilLite::playsFromArguments(const uchar *definition)
+{
+    return definition[0] == Keyboard::KeyTables::MacroKind
+        || KeyboardPageWindow::carriesKeyNumber(QuarilLiteKeys::value(definition));
+}
+
+QString QuarilLite::otherLayerUse(int key, bool second)
+{
+    QuarilLiteProfile *p = currentProfile();
+    if (!p || !hasSecondLayer(key))
+        return QString();
+    QStringList arguments;
+    const uchar *other = p->keyDefinition(key, &arguments, !second);
+    if (!other || !playsFromArguments(other))
+        return QString();
+    const quint32 definition = QuarilLiteKeys::value(other);
+    QString text = keyFunctionText(definition, key);
+    if (KeyboardPageWindow::carriesKeyNumber(definition) && !arguments.isEmpty() && !arguments.first().isEmpty())
+        text += QStringLiteral(" (") + arguments.first() + QLatin1Char(')');
+    return text;
 }
 
 QString QuarilLite::keyFunctionText(uint code, int keyNumber)

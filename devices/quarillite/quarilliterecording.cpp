@@ -97,6 +97,19 @@ bool QuarilLite::saveOtfMacro(int key, bool secondLayer)
 {
     if (otfState != 2)
         return false;
+    // Both layers of a key share one list of files, sites and folders: the macro's file would
+    // take the place of what the other layer plays. The keys stay silenced for another choice.
+    if (const QString other = otherLayerUse(key, secondLayer); !other.isEmpty()) {
+        otfQuestion.ask(QStringLiteral("KELM - OTF Macro recording"), 6,
+                        tr("The other layer of this key plays %1 from the key's one list of files, sites and "
+                           "folders: the recorded macro does not go onto this key. Choose another key.")
+                            .arg(other),
+                        tr("OK"), QString(), QString(), [this](int) {
+                            if (otfState == 2 && otfAskOnStop)
+                                askOtfMacroTarget();
+                        });
+        return false;
+    }
     // The table given back and the key's new macro reach the settings file in one write.
     bool saved = false;
     const bool assigned = withOneSettingsWrite([&] {

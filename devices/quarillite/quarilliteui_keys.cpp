@@ -36,37 +36,13 @@ QMap<quint32, quint32> QuarilLiteUI::buildKeyFunctionCodes()
 bool QuarilLiteUI::hasSecondLayer(int key) const
 {
     QuarilLite *d = quaril();
-    const QByteArray table = d ? d->keyTable() : QByteArray();
-    return key >= 0 && (key + 1) * 4 <= table.size() && quint8(table.at(key * 4)) == 0x0E
-        && quint8(table.at(key * 4 + 1)) == 0x01;
+    return d && d->hasSecondLayer(key);
 }
-
-namespace {
-
-// A launch that names its key, and a macro, play from the key's list of files, sites and folders.
-bool playsFromArguments(const uchar *bytes)
-{
-    return bytes[0] == Keyboard::KeyTables::MacroKind
-        || KeyboardPageWindow::carriesKeyNumber(QuarilLiteKeys::value(bytes));
-}
-
-} // namespace
 
 QString QuarilLiteUI::otherLayerUse(int k, bool second)
 {
-    QuarilLiteProfile *p = currentProfile();
     QuarilLite *d = quaril();
-    if (!p || !d || !hasSecondLayer(k))
-        return QString();
-    QStringList arguments;
-    const uchar *other = p->keyDefinition(k, &arguments, !second);
-    if (!other || !playsFromArguments(other))
-        return QString();
-    const quint32 definition = QuarilLiteKeys::value(other);
-    QString text = d->keyFunctionText(definition, k);
-    if (carriesKeyNumber(definition) && !arguments.isEmpty() && !arguments.first().isEmpty())
-        text += QStringLiteral(" (") + arguments.first() + QLatin1Char(')');
-    return text;
+    return d ? d->otherLayerUse(k, second) : QString();
 }
 
 QString QuarilLiteUI::sharedListText(const QString &other) const
@@ -142,7 +118,7 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
         // Both layers of a key share one list of files, sites and folders: a layer whose other
         // layer plays from it takes nothing that would too, and leaves the list as it is.
         const QString other = otherLayerUse(k, secondLayer);
-        const bool takesList = *definition == DownloadFunction || playsFromArguments(bytes);
+        const bool takesList = *definition == DownloadFunction || QuarilLite::playsFromArguments(bytes);
         if (takesList && !other.isEmpty()) {
             tell(sharedListText(other));
             refreshCounters();

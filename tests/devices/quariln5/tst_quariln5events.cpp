@@ -128,6 +128,8 @@ class TestQuarilN5Events : public QObject
 private slots:
     void wholeRecording_data();
     void wholeRecording();
+    void recordingLeavesWhatTheOtherLayerPlays_data();
+    void recordingLeavesWhatTheOtherLayerPlays();
     void stageTwoEndsWithTheKeyTableBack_data();
     void stageTwoEndsWithTheKeyTableBack();
     void combinationAfterSwappedFn_data() { addKeyboardRows(); }
@@ -236,6 +238,70 @@ void TestQuarilN5Events::wholeRecording()
         // The settings file was written when the keys were silenced, and once more for the
         // table given back with the key's new macro.
         QCOMPARE(d.settingsWrites() - writes, 2);
+    });
+}
+
+void TestQuarilN5Events::recordingLeavesWhatTheOtherLayerPlays_data()
+{
+    QTest::addColumn<QString>("keyboard");
+    QTest::addColumn<bool>("asked"); // G1 chosen in the question, or the key pressed on the keyboard
+    for (const QString &k : Keyboards) {
+        QTest::addRow("%s, Yes: G1, whose first layer plays a macro", qPrintable(k)) << k << true;
+        QTest::addRow("%s, G1 pressed, whose second layer opens a file", qPrintable(k)) << k << false;
+    }
+}
+
+// Both layers of a key share one list of files, sites and folders: a recording that would put
+// its file over what the other layer plays is refused in words, and the keys wait for another
+// choice.
+void TestQuarilN5Events::recordingLeavesWhatTheOtherLayerPlays()
+{
+    onKeyboard([](auto &rig) {
+        QFETCH(bool, asked);
+        auto &d = *rig.device;
+        constexpr int key = QuarilLite::OtfKeyG1;
+        QuarilLiteProfile *p = d.currentProfile();
+        QString kept;
+        if (asked) {
+            kept = d.macroPath() + QStringLiteral("/m.ahk");
+            QVERIFY(p->setMacroKey(key, MacroFiles::write(rig.folder, d.macroPath(), QStringLiteral("m.ahk"), MacroFiles::twoByteRecords(2))));
+        } else {
+            kept = QStringLiteral("second.txt");
+            uchar launch[4];
+            QuarilLiteKeys::store(0x0D000100u | key, launch);
+            const QStringList target{kept};
+            QVERIFY(p->setKeyDefinition(uchar(key), launch, &target, true));
+        }
+        const QByteArray first = QByteArray(reinterpret_cast<const char *>(p->keyDefinition(key)), 4);
+        const QByteArray second = QByteArray(reinterpret_cast<const char *>(p->keyDefinition(key, nullptr, true)), 4);
+        // Yes, then OK on the refusal, then Cancel on the question asked again.
+        QList<int> answers{0, 0, 2};
+        rig.shell.answer = [&] { return answers.isEmpty() ? 2 : answers.takeFirst(); };
+        d.setAskForOtfTarget(asked);
+        d.startOtfRecording();
+        typeA(d);
+        if (asked) {
+            sendOtfCombination(*rig.sim);
+            QTRY_COMPARE(d.otfStage(), 0);
+            QCOMPARE(rig.shell.questions.size(), 3);
+        } else {
+            d.awaitOtfTarget();
+            QVERIFY(!d.saveOtfMacro(key, false));
+            QTRY_COMPARE(rig.shell.questions.size(), 1);
+            QCOMPARE(d.otfStage(), 2);
+        }
+        QVERIFY2(rig.shell.questions.at(asked ? 1 : 0).contains(QStringLiteral("The other layer of this key plays")),
+                 qPrintable(rig.shell.questions.join(QLatin1Char('|'))));
+        QCOMPARE(p->keyArguments(uchar(key)), QStringList{kept});
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(p->keyDefinition(key)), 4), first);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(p->keyDefinition(key, nullptr, true)), 4), second);
+        if (!asked) {
+            // Another key takes it.
+            QVERIFY(d.saveOtfMacro(16, false));
+            QCOMPARE(d.otfStage(), 0);
+            QCOMPARE(p->keyDefinition(16)[0], uchar(0x0B));
+            QCOMPARE(p->keyArguments(uchar(key)), QStringList{kept});
+        }
     });
 }
 
