@@ -159,10 +159,10 @@ const QList<Known> &knownFindings()
                 "the keyboard's colour table cannot be read: the program's copy is what it last wrote"),
         finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
                 R"re((gone after 0|gone after 1): pageLighting: (\S+/)?sliderRed: plugged back, the page shows \S+, the device holds \S+)re",
-                "plugged back, the page shows what the device does not hold"),
+                "the keyboard's colour table cannot be read: plugged back, the page shows the program's copy"),
         finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
                 R"re((gone after 0|gone after 1|write refused): pageLighting: (\S+/)?sliderRed: after a restart, the page shows \S+, the device holds \S+)re",
-                "a new start shows what the device does not hold"),
+                "the keyboard's colour table cannot be read: a new start shows the program's copy"),
         // Drask Laser, Celdor Laser, Vellin Laser
         finding(R"re(Drask Laser|Celdor Laser|Vellin Laser)re",
                 R"re((gone after 0|write refused): pageMouseSensor: (\S+/)?sliderStraightPath: refused in silence)re",
