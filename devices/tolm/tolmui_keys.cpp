@@ -142,8 +142,8 @@ void TolmUI::writeLedColor(quint8 red, quint8 green, quint8 blue)
         return;
     tellUnlessTaken(false, d->areColoursLoaded()
                                ? tr("The keyboard did not take the colour: the lighting stays as it was.")
-                               : tr("The colours could not be read from the keyboard: no colour is changed until "
-                                    "they are. Plug the keyboard in again."));
+                               : tr("The colours could not be read from the keyboard: no colour is changed "
+                                    "until they are. Plug the keyboard in again."));
 }
 
 // --- keyboard mode ---
