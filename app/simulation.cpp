@@ -44,7 +44,8 @@ std::unique_ptr<SimulatedDevices> startSimulation()
     }
     qCWarning(lcShell).noquote() << "KELM_SIMULATE: simulated devices in place of the system's HID devices"
                                  << "(for demonstrations and tests):" << (names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1Char(' ')));
-    // Only simulated devices are reached now, and they need no pauses between reports.
-    HidPacing::setSkipping(true);
+    // Only simulated devices are reached now, and they need no pauses between reports; a run
+    // that measures the program as on real devices (KELM_SIMULATE_PAUSES=1) keeps them.
+    HidPacing::setSkipping(qgetenv("KELM_SIMULATE_PAUSES").trimmed() != "1");
     return devices;
 }
