@@ -15,8 +15,8 @@
 #include "app/devicefamilies.h"
 #include "app/kelm.h"
 #include "bench/benchmeasure.h"
+#include "bench/benchprogram.h"
 #include "app/widget.h"
-#include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "sim/drask/simdrask.h"
 #include "sim/simcatalogue.h"
@@ -24,39 +24,19 @@
 #include "sim/simbus.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
-
-// The program's folder for the run: a folder of its own (nothing of the test kit, whose
-// libraries the program would not map).
-struct ProgramFolderScope
-{
-    QTemporaryDir dir;
-    ProgramFolderScope() { ProgramFolder::setPath(dir.path()); }
-    ~ProgramFolderScope() { ProgramFolder::setPath(QString()); }
-    QString filePath(const QString &name) const { return dir.filePath(name); }
-    bool write(const QString &name, const QByteArray &content) const
-    {
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-    }
-};
 
 // The simulated bus as the program's for as long as it lives.
 struct SimBusScope
@@ -68,6 +48,7 @@ struct SimBusScope
 };
 
 using namespace BenchMeasure;
+using namespace BenchProgram;
 
 // Notes the first time the settings window is shown.
 class ShownWatch : public QObject
@@ -187,19 +168,6 @@ int familyIdle(const QList<QPair<quint16, QByteArray>> &families, int sampleSeco
     return result;
 }
 
-// A pack just written lies in the page cache in large pieces, and a mapping of it shows every
-// page of a piece it touches as resident; the program is measured reading its packs as after
-// an install, from the disk.
-void leaveTheCache(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-    if (fd < 0)
-        return;
-    ::fdatasync(fd);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-    ::close(fd);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -216,18 +184,7 @@ int main(int argc, char *argv[])
 
     // A program folder of its own with the built packs, and one simulated mouse on the bus.
     ProgramFolderScope folder;
-    // Every built pack: a device row is handled only with its window pack beside the program.
-    const QDir built(QStringLiteral(KELM_BIN_DIR));
-    // (A name filter would compile a pattern the program itself never does.)
-    for (const QString &pack : built.entryList(QDir::Files)) {
-        if (!pack.endsWith(QLatin1String(".qrs")))
-            continue;
-        QFile f(built.filePath(pack));
-        if (f.open(QIODevice::ReadOnly) && folder.write(pack, f.readAll()))
-            leaveTheCache(folder.filePath(pack));
-    }
-    if (!QFile::exists(folder.filePath(QStringLiteral("gravin.qrs"))))
-        folder.write(QStringLiteral("gravin.qrs"), "pack");
+    copyPacks(folder, QStringLiteral(KELM_BIN_DIR));
     registerDeviceFamilies();
     const bool windowOpen = argc > 4 && qstrcmp(argv[2], "--window") == 0;
     if (argc > 4 && (qstrcmp(argv[2], "--idle") == 0 || windowOpen)) {

@@ -1,0 +1,322 @@
+// How long the GUI thread stops answering during what a user does: a 1 ms timer on the GUI
+// thread notes its ticks, and the longest gap between two of them (or between the start of an
+// action and the first tick) is the action's stall. The simulated devices keep the pauses a
+// real device needs between reports (KELM_SIMULATE_PAUSES=1), so what the GUI thread waits
+// for a device is what it waits for a real one. One line per figure:
+//   stall <action> <family> <longest gap ms> <action's length ms>
+//
+//   bench_stall start [<product id>...]
+//        process start to the settings window shown, with those devices attached (none: an
+//        empty bus); with devices, also from the window shown to every one on the device list
+//   bench_stall actions <product id> <family> [<key>]
+//        the program started with no device, then: the device plugged in; and for a device
+//        with a window of its own (a key given): its window opened, a profile file loaded
+//        (one the window exported first), a profile switch, a macro file given to the key
+
+#include "app/devicefamilies.h"
+#include "app/kelm.h"
+#include "app/simulation.h"
+#include "app/widget.h"
+#include "bench/benchmeasure.h"
+#include "bench/benchprogram.h"
+#include "framework/devicewindow/devicepagewindow.h"
+#include "framework/devicewindow/filedialogs.h"
+#include "framework/macro.h"
+#include "framework/qmlview.h"
+#include "platform/hid/hidbus.h"
+#include "sim/simbus.h"
+#include "sim/simcatalogue.h"
+#include "sim/simdevice.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace BenchMeasure;
+using namespace BenchProgram;
+
+double nowMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The 1 ms timer and the longest gap since start(); a gap still open counts up to now.
+class StallMeter : public QObject
+{
+public:
+    StallMeter()
+    {
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(1);
+        connect(&timer, &QTimer::timeout, this, &StallMeter::tick);
+    }
+    void start()
+    {
+        last = startedAt = nowMs();
+        longestGap = 0;
+        timer.start();
+    }
+    double longest() const { return std::max(longestGap, nowMs() - last); }
+    double elapsed() const { return nowMs() - startedAt; }
+    double stop()
+    {
+        tick();
+        timer.stop();
+        return longestGap;
+    }
+
+private:
+    void tick()
+    {
+        const double now = nowMs();
+        longestGap = std::max(longestGap, now - last);
+        last = now;
+    }
+    QTimer timer;
+    double startedAt = 0;
+    double last = 0;
+    double longestGap = 0;
+};
+
+void report(const char *action, const QByteArray &family, double stallMs, double lengthMs)
+{
+    std::printf("stall %s %s %.1f %.0f\n", action, family.constData(), stallMs, lengthMs);
+    std::fflush(stdout);
+}
+
+// Notes the first time the settings window is shown: the longest gap so far and when.
+class ShownWatch : public QObject
+{
+public:
+    explicit ShownWatch(StallMeter &meter) : meter(meter) { }
+    double stallMs = -1;
+    double shownAtMs = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (shownAtMs < 0 && event->type() == QEvent::Show && watched->inherits("KELM")) {
+            stallMs = meter.longest();
+            shownAtMs = nowMs();
+        }
+        return false;
+    }
+
+private:
+    StallMeter &meter;
+};
+
+// The program's file dialogs answer with the file the bench names, or take the proposal.
+class BenchDialogs : public FileDialogs
+{
+public:
+    BenchDialogs() { FileDialogs::setInstance(this); }
+    ~BenchDialogs() override { FileDialogs::setInstance(nullptr); }
+    QString openFile(QWidget *, const QString &, const QString &, const QString &) override { return answer; }
+    QString saveFile(QWidget *, const QString &, const QString &start, const QString &) override
+    {
+        return answer.isEmpty() ? start : answer;
+    }
+    QString answer;
+};
+
+// Settles after an action: what it started on timers (reads after a plug, a page's first
+// drawing) lands in the same figure.
+constexpr int SettleMs = 1500;
+
+int actions(quint16 productId, const QByteArray &family, int key, StallMeter &meter, ShownWatch &shown)
+{
+    qputenv("KELM_SIMULATE", QByteArray::number(productId, 16));
+    qputenv("KELM_SIMULATE_FRESH", "1");
+    registerDeviceFamilies();
+    const std::unique_ptr<SimulatedDevices> simulation = startSimulation();
+    if (!simulation || simulation->devices().empty()) {
+        std::fprintf(stderr, "bench_stall: no simulated device for %04X\n", productId);
+        return 1;
+    }
+    SimDevice *device = simulation->devices().front().get();
+    simulation->bus().unplug(device);
+    Widget widget;
+    // The program's first look at the bus comes 2 s after its start.
+    if (!waitFor([&] { return shown.shownAtMs >= 0; }, 20000)) {
+        std::fprintf(stderr, "bench_stall: the settings window was not shown\n");
+        return 1;
+    }
+    runFor(3000);
+
+    meter.start();
+    simulation->bus().plug(device);
+    const bool found = waitFor([&] { return !widget.foundDevices.isEmpty(); }, 30000);
+    const FoundDevice seen = found ? widget.foundDevices.first() : FoundDevice();
+    const bool isHeadset = key < 0;
+    const bool takenUp = found && (isHeadset || waitFor([&] { return widget.devices.contains(seen.did); }, 30000));
+    const double plugLength = meter.elapsed();
+    runFor(SettleMs);
+    report("plug-in", family, meter.stop(), plugLength);
+    if (!takenUp) {
+        std::fprintf(stderr, "bench_stall: the simulated %s was not taken up\n", family.constData());
+        return 1;
+    }
+    if (isHeadset)
+        return 0;
+
+    meter.start();
+    widget.settingsWindow->showDevice(seen.did, seen.hidPath);
+    QPointer<HIDDeviceUI> window = widget.settingsWindow->deviceWindow(seen.did);
+    auto *page = qobject_cast<DevicePageWindow *>(window.data());
+    const bool drawn = page && waitFor([&] { return page->view() && page->view()->rootObject(); }, 30000);
+    const double openLength = meter.elapsed();
+    runFor(SettleMs);
+    report("window", family, meter.stop(), openLength);
+    if (!drawn) {
+        std::fprintf(stderr, "bench_stall: the window of the simulated %s did not show\n", family.constData());
+        return 1;
+    }
+
+    // A profile file of the device's own, exported where the window proposes.
+    BenchDialogs dialogs;
+    const QString exported = page->profileSave(0);
+    if (exported.isEmpty()) {
+        std::fprintf(stderr, "bench_stall: the %s window wrote no profile file (%s)\n", family.constData(),
+                     qPrintable(page->lastTold()));
+    } else {
+        runFor(500);
+        dialogs.answer = exported;
+        meter.start();
+        const QString loaded = page->profileLoad(0);
+        const double loadLength = meter.elapsed();
+        runFor(SettleMs);
+        report("profile-load", family, meter.stop(), loadLength);
+        if (loaded.isEmpty())
+            std::fprintf(stderr, "bench_stall: %s: the profile file was not loaded (%s)\n", family.constData(),
+                         qPrintable(page->lastTold()));
+    }
+
+    meter.start();
+    QMetaObject::invokeMethod(page, "setCurrentProfile", Q_ARG(int, 1));
+    const double switchLength = meter.elapsed();
+    runFor(SettleMs);
+    report("profile-switch", family, meter.stop(), switchLength);
+
+    // A short macro in the folder the page's macro browser shows.
+    QObject *browser = page->view()->findObject(QStringLiteral("fbMMMacro"));
+    if (!browser)
+        browser = page->view()->findObject(QStringLiteral("fbKAMacro"));
+    const QString macroFolder = browser ? browser->property("path").toString() : QString();
+    const QString macro = macroFolder + QStringLiteral("/bench.ahk");
+    QFile file(macro);
+    if (macroFolder.isEmpty() || !file.open(QIODevice::WriteOnly)
+        || file.write(Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 20"),
+                                              QStringLiteral("Send {a up}"), QStringLiteral("Sleep, 20")}))
+            < 0) {
+        std::fprintf(stderr, "bench_stall: %s: no macro file in %s\n", family.constData(), qPrintable(macroFolder));
+        return 1;
+    }
+    file.close();
+    meter.start();
+    const bool invoked = QMetaObject::invokeMethod(page, "setMacroKey", Q_ARG(int, key), Q_ARG(QString, macro),
+                                                   Q_ARG(int, 0), Q_ARG(int, 0));
+    const double macroLength = meter.elapsed();
+    runFor(SettleMs);
+    report("macro-to-key", family, meter.stop(), macroLength);
+    if (!invoked)
+        std::fprintf(stderr, "bench_stall: %s: the window has no setMacroKey\n", family.constData());
+
+    simulation->bus().unplug(device);
+    waitFor([&] { return widget.foundDevices.isEmpty(); }, 10000);
+    return 0;
+}
+
+int start(const QList<quint16> &productIds, StallMeter &meter, ShownWatch &shown)
+{
+    // From here on as the program's own main goes (the bench's own set-up is not in the figure):
+    // its families, its simulated devices (attached before it starts, or an empty bus), its
+    // main window.
+    meter.start();
+    registerDeviceFamilies();
+    std::unique_ptr<SimulatedDevices> simulation;
+    std::unique_ptr<SimBus> emptyBus;
+    QByteArray list;
+    for (quint16 id : productIds)
+        list += QByteArray::number(id, 16) + ' ';
+    if (!list.isEmpty()) {
+        qputenv("KELM_SIMULATE", list);
+        qputenv("KELM_SIMULATE_FRESH", "1");
+        simulation = startSimulation();
+    } else {
+        emptyBus = std::make_unique<SimBus>();
+        HidBus::setInstance(emptyBus.get());
+    }
+    const QByteArray label = list.isEmpty() ? QByteArray("no-device") : QByteArray("every-family");
+    {
+        Widget widget;
+        if (!waitFor([&] { return shown.shownAtMs >= 0; }, 30000)) {
+            std::fprintf(stderr, "bench_stall: the settings window was not shown\n");
+            return 1;
+        }
+        const double startedMs = (processStartSeconds() - bootSeconds()) * 1000 + nowMs();
+        report("start-up", label, shown.stallMs, shown.shownAtMs - startedMs);
+        if (simulation) {
+            const qsizetype wanted = qsizetype(simulation->devices().size());
+            meter.start();
+            // A gap open since the window was shown is in the figure too.
+            const bool all = waitFor([&] { return widget.foundDevices.size() >= wanted; }, 60000);
+            const double length = nowMs() - shown.shownAtMs;
+            runFor(SettleMs);
+            report("taken-up-at-start", label, meter.stop(), length);
+            if (!all)
+                std::fprintf(stderr, "bench_stall: of %lld devices only %lld were taken up\n",
+                             static_cast<long long>(wanted), static_cast<long long>(widget.foundDevices.size()));
+        }
+    }
+    HidBus::setInstance(nullptr);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_stall start [<product id>...] | actions <product id> <family> [<key>]\n");
+        return 2;
+    }
+    // The devices keep their pauses between reports, as real ones need them.
+    qputenv("KELM_SIMULATE_PAUSES", "1");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KELM"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    QmlView::chooseRenderer();
+    StallMeter meter;
+    ShownWatch shown(meter);
+    app.installEventFilter(&shown);
+    // A run that would hang on a question nobody answers ends instead.
+    QTimer::singleShot(240000, [] {
+        std::fprintf(stderr, "bench_stall: did not end within 4 minutes\n");
+        std::_Exit(3);
+    });
+
+    ProgramFolderScope folder;
+    copyPacks(folder, QStringLiteral(KELM_BIN_DIR));
+    qputenv("KELM_SIMULATE_STATE", QFile::encodeName(folder.filePath(QStringLiteral("Simulated"))));
+
+    if (qstrcmp(argv[1], "start") == 0) {
+        QList<quint16> ids;
+        for (int i = 2; i < argc; ++i)
+            ids.append(quint16(QByteArray(argv[i]).toUInt(nullptr, 16)));
+        return start(ids, meter, shown);
+    }
+    if (qstrcmp(argv[1], "actions") == 0 && argc >= 4)
+        return actions(quint16(QByteArray(argv[2]).toUInt(nullptr, 16)), QByteArray(argv[3]),
+                       argc > 4 ? atoi(argv[4]) : -1, meter, shown);
+    std::fprintf(stderr, "bench_stall: unknown mode %s\n", argv[1]);
+    return 2;
+}
