@@ -106,6 +106,8 @@ public:
         if (shownAtMs < 0 && event->type() == QEvent::Show && watched->inherits("KELM")) {
             stallMs = meter.longest();
             shownAtMs = nowMs();
+            // From here on what comes after the window (the devices taken up).
+            meter.start();
         }
         return false;
     }
@@ -266,8 +268,6 @@ int start(const QList<quint16> &productIds, StallMeter &meter, ShownWatch &shown
         report("start-up", label, shown.stallMs, shown.shownAtMs - startedMs);
         if (simulation) {
             const qsizetype wanted = qsizetype(simulation->devices().size());
-            meter.start();
-            // A gap open since the window was shown is in the figure too.
             const bool all = waitFor([&] { return widget.foundDevices.size() >= wanted; }, 60000);
             const double length = nowMs() - shown.shownAtMs;
             runFor(SettleMs);
