@@ -2,7 +2,8 @@
 // thread notes its ticks, and the longest gap between two of them (or between the start of an
 // action and the first tick) is the action's stall. The simulated devices keep the pauses a
 // real device needs between reports (KELM_SIMULATE_PAUSES=1), so what the GUI thread waits
-// for a device is what it waits for a real one. One line per figure:
+// for a device is what it waits for a real one (KELM_SIMULATE_PAUSES=0 skips them, for
+// comparison). One line per figure:
 //   stall <action> <family> <longest gap ms> <action's length ms>
 //
 //   bench_stall start [<product id>...]
@@ -289,8 +290,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench_stall start [<product id>...] | actions <product id> <family> [<key>]\n");
         return 2;
     }
-    // The devices keep their pauses between reports, as real ones need them.
-    qputenv("KELM_SIMULATE_PAUSES", "1");
+    // The devices keep their pauses between reports, as real ones need them, unless the run
+    // says otherwise (KELM_SIMULATE_PAUSES=0: the same actions with the pauses skipped).
+    if (!qEnvironmentVariableIsSet("KELM_SIMULATE_PAUSES"))
+        qputenv("KELM_SIMULATE_PAUSES", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KELM"));
     QApplication::setQuitOnLastWindowClosed(false);
