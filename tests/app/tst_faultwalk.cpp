@@ -633,7 +633,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
         if (fault->fault == DeviceFault::ReadsFailAtStart) {
             QTest::qWait(100);
             // A keyboard the program never asks anything (no protocol of its own) left nothing unread.
-            const bool asked = device->readsAsked() > 0 || device->refusedCount() > 0 || !device->received().isEmpty();
+            const bool asked = device->readsAsked() > 0 || run.refusedCount() > 0 || !device->received().isEmpty();
             if (asked && run.said().isEmpty())
                 found << prefix + QStringLiteral("window: opened on what it could not read, with no word");
             run.rig->started();
