@@ -3,6 +3,7 @@
 #include "app/kelm.h"
 #include "app/msgbox.h"
 #include "app/widget.h"
+#include "platform/mixer/mixer.h"
 
 WidgetDeviceShell::WidgetDeviceShell(Widget *window) : widget(window) {}
 
@@ -206,4 +207,9 @@ uchar WidgetDeviceShell::microphoneVolume()
 void WidgetDeviceShell::setMicrophoneVolume(uchar percent)
 {
     widget->setMicrophoneVolume(percent);
+}
+
+bool WidgetDeviceShell::hasMicrophone()
+{
+    return Mixer::instance()->level(Mixer::Line::Microphone).has_value();
 }

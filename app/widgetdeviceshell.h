@@ -52,6 +52,7 @@ public:
     bool isMusicPlaying(const QString &fileName) override;
     uchar microphoneVolume() override;
     void setMicrophoneVolume(uchar percent) override;
+    bool hasMicrophone() override;
 
 private:
     Widget *widget;

@@ -89,6 +89,10 @@ uchar DeviceShell::microphoneVolume()
     return 0;
 }
 void DeviceShell::setMicrophoneVolume(uchar) {}
+bool DeviceShell::hasMicrophone()
+{
+    return false;
+}
 
 QString DeviceShell::hotKeyNotice(const QString &)
 {

@@ -99,6 +99,8 @@ public:
     // The default microphone's volume in percent.
     virtual uchar microphoneVolume();
     virtual void setMicrophoneVolume(uchar percent);
+    // Whether that volume can be reached at all: without a microphone it reads 0 and takes nothing.
+    virtual bool hasMicrophone();
 
     // The settings window's native window id, 0 while it is closed.
     virtual quintptr settingsWindowId();

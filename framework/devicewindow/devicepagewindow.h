@@ -83,6 +83,8 @@ public:
     // The settings window's program-update check has ended: with the newest version (empty when
     // none came) or why it failed. Its "looking" notice comes down; the page shows the end.
     Q_INVOKABLE void programCheckEnded(QString version, QString why);
+    // The sound page greys its microphone volume while there is none to set.
+    Q_INVOKABLE bool hasMicrophone() { return soundEditor->hasMicrophone(); }
 
 public slots:
     // Profile files, in the profile folder with the family's extension: Export proposes the

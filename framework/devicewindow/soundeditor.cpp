@@ -248,3 +248,8 @@ void SoundEditor::setMicVolumeLevel(uchar level)
 {
     DeviceShell::instance()->setMicrophoneVolume(level);
 }
+
+bool SoundEditor::hasMicrophone()
+{
+    return DeviceShell::instance()->hasMicrophone();
+}

@@ -57,6 +57,8 @@ public slots:
 
     uchar getMicVolumeLevel();
     void setMicVolumeLevel(uchar level);
+    // False while there is no microphone whose volume could be set.
+    bool hasMicrophone();
 
 private slots:
     void editingSoundstateChanged(EditingPlayer::State newstate, EditingPlayer::State oldstate);

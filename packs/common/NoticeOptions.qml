@@ -39,6 +39,9 @@ Item {
         return name === "" ? none : name
     }
 
+    // Play has a sound to play only once one is chosen for the key.
+    function hasSound() { return fileName(items[1], "") !== "" }
+
     function mode() { return rbMode2.checked ? 2 : rbMode1.checked ? 1 : 0 }
 
     function store() {
@@ -114,7 +117,8 @@ Item {
             ToolButton {
                 objectName: "btnPlayNoticeSound"
                 text: qsTr("Play")
-                onClicked: if (notices.host && notices.items[1] !== "") notices.host.playSound(notices.items[1])
+                enabled: notices.host !== null && notices.hasSound()
+                onClicked: notices.host.playSound(notices.items[1])
             }
         }
         RowLayout {

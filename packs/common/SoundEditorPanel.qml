@@ -9,6 +9,8 @@ Item {
     id: sounds
     property var host: null
     property bool recording: false
+    // Without a microphone its volume reads 0 and takes nothing: the slider is greyed.
+    property bool microphone: false
     readonly property string currentFile: soundPane.currentPath
 
     function msText(ms) {
@@ -42,8 +44,10 @@ Item {
     }
 
     function load() {
-        if (host)
-            sliderMic.value = host.getMicVolumeLevel()
+        if (!host)
+            return
+        microphone = host.hasMicrophone()
+        sliderMic.value = host.getMicVolumeLevel()
     }
 
     onVisibleChanged: if (visible) load()
@@ -140,6 +144,7 @@ Item {
                 Slider {
                     id: sliderMic
                     objectName: "sliderMicVolume"
+                    enabled: sounds.microphone
                     from: 0
                     to: 100
                     stepSize: 1

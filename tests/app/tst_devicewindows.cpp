@@ -14,6 +14,7 @@
 #include "framework/qmlview.h"
 #include "platform/foreground/foregroundapp.h"
 #include "platform/input/scriptedinput.h"
+#include "platform/mixer/mixer.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/screenshot.h"
 #include "tests/kit/testkit.h"
@@ -116,6 +117,8 @@ private slots:
     void checkEndsFollowTheLanguage();
     void matchFieldsSayWhenTheProgramInFrontIsUnknown();
     void quickClickPicksAPoint();
+    void controlsThatWouldDoNothingAreGreyed_data();
+    void controlsThatWouldDoNothingAreGreyed();
 };
 
 namespace {
@@ -996,6 +999,60 @@ void TestDeviceWindows::checkEndsFollowTheLanguage()
     w.shell->settingsWindow->setExplainLanguage(5);
     const auto english_ = qScopeGuard([&] { w.shell->settingsWindow->setExplainLanguage(0); });
     QTRY_COMPARE(shown->property("text").toString(), chinese);
+}
+
+
+void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed_data()
+{
+    QTest::addColumn<int>("productId");
+    QTest::addColumn<QString>("control");
+    const QList<std::pair<const char *, int>> families{{"Drask", 0xB401},     {"Tolm", 0xB409},     {"Tolm Lite", 0x7603},
+                                                       {"Quaril RGB", 0xB500}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}};
+    for (const auto &[name, productId] : families) {
+        for (const char *control : {"sliderMicVolume", "btnPlayNoticeSound"})
+            QTest::addRow("%s %s", name, control) << productId << QString::fromLatin1(control);
+    }
+}
+
+// A control that would do nothing in a state its page knows is greyed in it, and takes input
+// again once it would: the microphone volume without a microphone, a notice's Play with no
+// sound chosen for the key.
+void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed()
+{
+    QFETCH(int, productId);
+    QFETCH(QString, control);
+    FakeMixer mixer;
+    Mixer::setInstance(&mixer);
+    const auto systemMixer = qScopeGuard([] { Mixer::setInstance(nullptr); });
+    OpenWindow w{quint16(productId)};
+    QVERIFY(w.open());
+    const bool microphone = control == QLatin1String("sliderMicVolume");
+    auto *page = qobject_cast<QQuickItem *>(w.find(microphone ? "pageSounds" : "pageNotices"));
+    QVERIFY(page);
+    const QString sound = w.folder.filePath(QStringLiteral("Sound/ding.wav"));
+    QVERIFY(QDir().mkpath(QFileInfo(sound).path()));
+    QFile made(sound);
+    QVERIFY(made.open(QIODevice::WriteOnly));
+    made.close();
+    for (const bool wouldAct : {false, true}) {
+        page->setVisible(false);
+        if (microphone) {
+            mixer.setReachable(wouldAct);
+        } else {
+            const uint key = page->property("keyId").toUInt();
+            QVariantList items;
+            QVERIFY(QMetaObject::invokeMethod(w.window, "getNotifier", Q_RETURN_ARG(QVariantList, items), Q_ARG(uint, key)));
+            QVERIFY(items.size() >= 7);
+            items[1] = wouldAct ? sound : QString();
+            QVERIFY(QMetaObject::invokeMethod(w.window, "setNotifier", Q_ARG(uint, key), Q_ARG(QVariantList, items)));
+        }
+        page->setVisible(true);
+        if (!microphone)
+            QVERIFY(QMetaObject::invokeMethod(page, "load"));
+        auto *item = qobject_cast<QQuickItem *>(PageDriver::findDeep(page, control));
+        QVERIFY(item && item->isVisible());
+        QVERIFY2(item->isEnabled() == wouldAct, wouldAct ? "greyed though it would act" : "not greyed though it would do nothing");
+    }
 }
 
 QTEST_MAIN(TestDeviceWindows)
