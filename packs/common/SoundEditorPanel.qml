@@ -11,6 +11,9 @@ Item {
     property bool recording: false
     // Without a microphone its volume reads 0 and takes nothing: the slider is greyed.
     property bool microphone: false
+    // The player holds a sound: a chosen file or the last take. Without one Play has nothing
+    // to play; while recording, Play ends the take and plays it.
+    property bool loaded: false
     readonly property string currentFile: soundPane.currentPath
 
     function msText(ms) {
@@ -25,6 +28,7 @@ Item {
         host.stopEditingSoundFile()
         // Without a microphone nothing records; the window says why.
         recording = host.startRecordingSound()
+        loaded = false
     }
 
     function stopRecording() {
@@ -32,6 +36,7 @@ Item {
             return false
         recording = false
         var ok = host.stopRecordingSound()
+        loaded = ok
         if (ok)
             host.setEditingSoundFileRecording()
         return ok
@@ -69,7 +74,12 @@ Item {
                 nameFilters: ["*.wav"]
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                onFileChosen: function (absolutePath) { if (sounds.host) sounds.host.setEditingSoundFile(absolutePath) }
+                onFileChosen: function (absolutePath) {
+                    if (!sounds.host)
+                        return
+                    sounds.host.setEditingSoundFile(absolutePath)
+                    sounds.loaded = absolutePath !== ""
+                }
             }
         }
 
@@ -116,9 +126,19 @@ Item {
 
             RowLayout {
                 spacing: 6
-                Button { objectName: "btnPlaySound"; text: qsTr("Play"); onClicked: if (sounds.host) sounds.host.playEditingSoundFile() }
+                Button {
+                    objectName: "btnPlaySound"
+                    enabled: sounds.loaded || sounds.recording
+                    text: qsTr("Play")
+                    onClicked: if (sounds.host) sounds.host.playEditingSoundFile()
+                }
                 Button { objectName: "btnStopSound"; text: qsTr("Stop"); onClicked: if (sounds.host) sounds.host.stopEditingSoundFile() }
-                Button { objectName: "btnRestartSound"; text: qsTr("From the start"); onClicked: if (sounds.host) sounds.host.restartEditingSoundFile() }
+                Button {
+                    objectName: "btnRestartSound"
+                    enabled: sounds.loaded
+                    text: qsTr("From the start")
+                    onClicked: if (sounds.host) sounds.host.restartEditingSoundFile()
+                }
             }
 
             RowLayout {

@@ -1009,14 +1009,14 @@ void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed_data()
     const QList<std::pair<const char *, int>> families{{"Drask", 0xB401},     {"Tolm", 0xB409},     {"Tolm Lite", 0x7603},
                                                        {"Quaril RGB", 0xB500}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}};
     for (const auto &[name, productId] : families) {
-        for (const char *control : {"sliderMicVolume", "btnPlayNoticeSound"})
+        for (const char *control : {"sliderMicVolume", "btnPlayNoticeSound", "btnPlaySound", "btnRestartSound"})
             QTest::addRow("%s %s", name, control) << productId << QString::fromLatin1(control);
     }
 }
 
 // A control that would do nothing in a state its page knows is greyed in it, and takes input
 // again once it would: the microphone volume without a microphone, a notice's Play with no
-// sound chosen for the key.
+// sound chosen for the key, the sound editor's Play and From the start with no sound chosen.
 void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed()
 {
     QFETCH(int, productId);
@@ -1026,8 +1026,8 @@ void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed()
     const auto systemMixer = qScopeGuard([] { Mixer::setInstance(nullptr); });
     OpenWindow w{quint16(productId)};
     QVERIFY(w.open());
-    const bool microphone = control == QLatin1String("sliderMicVolume");
-    auto *page = qobject_cast<QQuickItem *>(w.find(microphone ? "pageSounds" : "pageNotices"));
+    const bool notice = control == QLatin1String("btnPlayNoticeSound");
+    auto *page = qobject_cast<QQuickItem *>(w.find(notice ? "pageNotices" : "pageSounds"));
     QVERIFY(page);
     const QString sound = w.folder.filePath(QStringLiteral("Sound/ding.wav"));
     QVERIFY(QDir().mkpath(QFileInfo(sound).path()));
@@ -1036,9 +1036,9 @@ void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed()
     made.close();
     for (const bool wouldAct : {false, true}) {
         page->setVisible(false);
-        if (microphone) {
+        if (control == QLatin1String("sliderMicVolume"))
             mixer.setReachable(wouldAct);
-        } else {
+        if (notice) {
             const uint key = page->property("keyId").toUInt();
             QVariantList items;
             QVERIFY(QMetaObject::invokeMethod(w.window, "getNotifier", Q_RETURN_ARG(QVariantList, items), Q_ARG(uint, key)));
@@ -1047,8 +1047,10 @@ void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed()
             QVERIFY(QMetaObject::invokeMethod(w.window, "setNotifier", Q_ARG(uint, key), Q_ARG(QVariantList, items)));
         }
         page->setVisible(true);
-        if (!microphone)
+        if (notice)
             QVERIFY(QMetaObject::invokeMethod(page, "load"));
+        else if (wouldAct && control != QLatin1String("sliderMicVolume"))
+            QVERIFY(QMetaObject::invokeMethod(w.find("fbSoundFileEdit"), "fileChosen", Q_ARG(QString, sound)));
         auto *item = qobject_cast<QQuickItem *>(PageDriver::findDeep(page, control));
         QVERIFY(item && item->isVisible());
         QVERIFY2(item->isEnabled() == wouldAct, wouldAct ? "greyed though it would act" : "not greyed though it would do nothing");
