@@ -165,6 +165,8 @@ Item {
                 }
                 Button {
                     objectName: "btnShowTimerNotice"
+                    // An empty notice says nothing.
+                    enabled: tfNotice.text !== ""
                     text: qsTr("Show")
                     onClicked: if (timers.host) timers.host.addOsd(tfNotice.text, cbPosition.currentIndex, cbFontSize.currentIndex)
                 }

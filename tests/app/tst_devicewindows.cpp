@@ -1009,14 +1009,15 @@ void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed_data()
     const QList<std::pair<const char *, int>> families{{"Drask", 0xB401},     {"Tolm", 0xB409},     {"Tolm Lite", 0x7603},
                                                        {"Quaril RGB", 0xB500}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}};
     for (const auto &[name, productId] : families) {
-        for (const char *control : {"sliderMicVolume", "btnPlayNoticeSound", "btnPlaySound", "btnRestartSound"})
+        for (const char *control : {"sliderMicVolume", "btnPlayNoticeSound", "btnPlaySound", "btnRestartSound", "btnShowTimerNotice"})
             QTest::addRow("%s %s", name, control) << productId << QString::fromLatin1(control);
     }
 }
 
 // A control that would do nothing in a state its page knows is greyed in it, and takes input
 // again once it would: the microphone volume without a microphone, a notice's Play with no
-// sound chosen for the key, the sound editor's Play and From the start with no sound chosen.
+// sound chosen for the key, the sound editor's Play and From the start with no sound chosen, a
+// timer's Show with no notice text.
 void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed()
 {
     QFETCH(int, productId);
@@ -1027,7 +1028,8 @@ void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed()
     OpenWindow w{quint16(productId)};
     QVERIFY(w.open());
     const bool notice = control == QLatin1String("btnPlayNoticeSound");
-    auto *page = qobject_cast<QQuickItem *>(w.find(notice ? "pageNotices" : "pageSounds"));
+    const bool timer = control == QLatin1String("btnShowTimerNotice");
+    auto *page = qobject_cast<QQuickItem *>(w.find(notice ? "pageNotices" : timer ? "pageTimers" : "pageSounds"));
     QVERIFY(page);
     const QString sound = w.folder.filePath(QStringLiteral("Sound/ding.wav"));
     QVERIFY(QDir().mkpath(QFileInfo(sound).path()));
@@ -1049,6 +1051,8 @@ void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed()
         page->setVisible(true);
         if (notice)
             QVERIFY(QMetaObject::invokeMethod(page, "load"));
+        else if (timer && wouldAct)
+            w.find("tfTimerNotice")->setProperty("text", QStringLiteral("Tea is ready"));
         else if (wouldAct && control != QLatin1String("sliderMicVolume"))
             QVERIFY(QMetaObject::invokeMethod(w.find("fbSoundFileEdit"), "fileChosen", Q_ARG(QString, sound)));
         auto *item = qobject_cast<QQuickItem *>(PageDriver::findDeep(page, control));
