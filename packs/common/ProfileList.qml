@@ -182,6 +182,8 @@ Pane {
         Button {
             objectName: "btnRenameProfile"
             Layout.fillWidth: true
+            // Without a new name there is nothing to rename to.
+            enabled: tfProfileName.text !== ""
             text: qsTr("Rename")
             onClicked: {
                 if (menu.rename(tfProfileName.text))

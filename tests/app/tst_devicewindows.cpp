@@ -1006,56 +1006,60 @@ void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed_data()
 {
     QTest::addColumn<int>("productId");
     QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("page");
     const QList<std::pair<const char *, int>> families{{"Drask", 0xB401},     {"Tolm", 0xB409},     {"Tolm Lite", 0x7603},
                                                        {"Quaril RGB", 0xB500}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}};
+    const std::pair<const char *, const char *> controls[] = {
+        {"sliderMicVolume", "pageSounds"}, {"btnPlaySound", "pageSounds"},        {"btnRestartSound", "pageSounds"},
+        {"btnPlayNoticeSound", "pageNotices"}, {"btnShowTimerNotice", "pageTimers"}, {"btnRenameProfile", "menu"}};
     for (const auto &[name, productId] : families) {
-        for (const char *control : {"sliderMicVolume", "btnPlayNoticeSound", "btnPlaySound", "btnRestartSound", "btnShowTimerNotice"})
-            QTest::addRow("%s %s", name, control) << productId << QString::fromLatin1(control);
+        for (const auto &[control, page] : controls)
+            QTest::addRow("%s %s", name, control) << productId << QString::fromLatin1(control) << QString::fromLatin1(page);
     }
 }
 
 // A control that would do nothing in a state its page knows is greyed in it, and takes input
-// again once it would: the microphone volume without a microphone, a notice's Play with no
-// sound chosen for the key, the sound editor's Play and From the start with no sound chosen, a
-// timer's Show with no notice text.
+// again once it would: the microphone volume without a microphone, the sound editor's Play and
+// From the start with no sound chosen, a notice's Play with no sound chosen for the key, a
+// timer's Show with no notice text, a profile's Rename with no new name.
 void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed()
 {
     QFETCH(int, productId);
     QFETCH(QString, control);
+    QFETCH(QString, page);
     FakeMixer mixer;
     Mixer::setInstance(&mixer);
     const auto systemMixer = qScopeGuard([] { Mixer::setInstance(nullptr); });
     OpenWindow w{quint16(productId)};
     QVERIFY(w.open());
-    const bool notice = control == QLatin1String("btnPlayNoticeSound");
-    const bool timer = control == QLatin1String("btnShowTimerNotice");
-    auto *page = qobject_cast<QQuickItem *>(w.find(notice ? "pageNotices" : timer ? "pageTimers" : "pageSounds"));
-    QVERIFY(page);
+    auto *shown = qobject_cast<QQuickItem *>(w.find(page.toLatin1().constData()));
+    QVERIFY(shown);
+    shown->setVisible(true);
     const QString sound = w.folder.filePath(QStringLiteral("Sound/ding.wav"));
     QVERIFY(QDir().mkpath(QFileInfo(sound).path()));
     QFile made(sound);
     QVERIFY(made.open(QIODevice::WriteOnly));
     made.close();
     for (const bool wouldAct : {false, true}) {
-        page->setVisible(false);
-        if (control == QLatin1String("sliderMicVolume"))
+        if (control == QLatin1String("sliderMicVolume")) {
             mixer.setReachable(wouldAct);
-        if (notice) {
-            const uint key = page->property("keyId").toUInt();
+            QVERIFY(QMetaObject::invokeMethod(shown, "load"));
+        } else if (control == QLatin1String("btnPlayNoticeSound")) {
+            const uint key = shown->property("keyId").toUInt();
             QVariantList items;
             QVERIFY(QMetaObject::invokeMethod(w.window, "getNotifier", Q_RETURN_ARG(QVariantList, items), Q_ARG(uint, key)));
             QVERIFY(items.size() >= 7);
             items[1] = wouldAct ? sound : QString();
             QVERIFY(QMetaObject::invokeMethod(w.window, "setNotifier", Q_ARG(uint, key), Q_ARG(QVariantList, items)));
-        }
-        page->setVisible(true);
-        if (notice)
-            QVERIFY(QMetaObject::invokeMethod(page, "load"));
-        else if (timer && wouldAct)
-            w.find("tfTimerNotice")->setProperty("text", QStringLiteral("Tea is ready"));
-        else if (wouldAct && control != QLatin1String("sliderMicVolume"))
+            QVERIFY(QMetaObject::invokeMethod(shown, "load"));
+        } else if (control == QLatin1String("btnShowTimerNotice")) {
+            w.find("tfTimerNotice")->setProperty("text", wouldAct ? QStringLiteral("Tea is ready") : QString());
+        } else if (control == QLatin1String("btnRenameProfile")) {
+            w.find("tfProfileName")->setProperty("text", wouldAct ? QStringLiteral("Evening") : QString());
+        } else if (wouldAct) {
             QVERIFY(QMetaObject::invokeMethod(w.find("fbSoundFileEdit"), "fileChosen", Q_ARG(QString, sound)));
-        auto *item = qobject_cast<QQuickItem *>(PageDriver::findDeep(page, control));
+        }
+        auto *item = qobject_cast<QQuickItem *>(PageDriver::findDeep(shown, control));
         QVERIFY(item && item->isVisible());
         QVERIFY2(item->isEnabled() == wouldAct, wouldAct ? "greyed though it would act" : "not greyed though it would do nothing");
     }
