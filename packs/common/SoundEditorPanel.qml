@@ -132,7 +132,13 @@ Item {
                     text: qsTr("Play")
                     onClicked: if (sounds.host) sounds.host.playEditingSoundFile()
                 }
-                Button { objectName: "btnStopSound"; text: qsTr("Stop"); onClicked: if (sounds.host) sounds.host.stopEditingSoundFile() }
+                // Stop is the player's; a take being recorded ends with its own button.
+                Button {
+                    objectName: "btnStopSound"
+                    enabled: sounds.loaded
+                    text: qsTr("Stop")
+                    onClicked: if (sounds.host) sounds.host.stopEditingSoundFile()
+                }
                 Button {
                     objectName: "btnRestartSound"
                     enabled: sounds.loaded

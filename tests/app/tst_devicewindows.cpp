@@ -1010,8 +1010,9 @@ void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed_data()
     const QList<std::pair<const char *, int>> families{{"Drask", 0xB401},     {"Tolm", 0xB409},     {"Tolm Lite", 0x7603},
                                                        {"Quaril RGB", 0xB500}, {"Korvo RGB", 0xB50A}, {"Korvo Q7", 0xB50D}};
     const std::pair<const char *, const char *> controls[] = {
-        {"sliderMicVolume", "pageSounds"}, {"btnPlaySound", "pageSounds"},        {"btnRestartSound", "pageSounds"},
-        {"btnPlayNoticeSound", "pageNotices"}, {"btnShowTimerNotice", "pageTimers"}, {"btnRenameProfile", "menu"}};
+        {"sliderMicVolume", "pageSounds"},     {"btnPlaySound", "pageSounds"},       {"btnStopSound", "pageSounds"},
+        {"btnRestartSound", "pageSounds"},     {"btnPlayNoticeSound", "pageNotices"}, {"btnShowTimerNotice", "pageTimers"},
+        {"btnRenameProfile", "menu"}};
     for (const auto &[name, productId] : families) {
         for (const auto &[control, page] : controls)
             QTest::addRow("%s %s", name, control) << productId << QString::fromLatin1(control) << QString::fromLatin1(page);
@@ -1019,8 +1020,8 @@ void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed_data()
 }
 
 // A control that would do nothing in a state its page knows is greyed in it, and takes input
-// again once it would: the microphone volume without a microphone, the sound editor's Play and
-// From the start with no sound chosen, a notice's Play with no sound chosen for the key, a
+// again once it would: the microphone volume without a microphone, the sound editor's Play, Stop
+// and From the start with no sound chosen, a notice's Play with no sound chosen for the key, a
 // timer's Show with no notice text, a profile's Rename with no new name.
 void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed()
 {
