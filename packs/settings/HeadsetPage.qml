@@ -394,6 +394,8 @@ Column {
             Button {
                 objectName: "btnRemoveUserMode"
                 text: page.lang() + qsTr("Remove curve")
+                // It removes the saved curve of the typed name; any other name has none to remove.
+                enabled: page.userModeNames.indexOf(userModeName.text) >= 0
                 onClicked: {
                     page.presets.removeModeAt(page.presets.indexOfName(userModeName.text))
                     page.refreshUserModes()

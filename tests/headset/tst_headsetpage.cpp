@@ -152,6 +152,8 @@ private slots:
     void refusedChangeShowsWhatTheChipHolds();
     void curveNameFollowsTheBands();
     void userCurves();
+    void removeCurveGreyedWithoutASavedName_data();
+    void removeCurveGreyedWithoutASavedName();
     void speakersMoveOnThePlane();
     void movedSpeakerShowsItsNewVolume_data();
     void movedSpeakerShowsItsNewVolume();
@@ -344,6 +346,30 @@ void TestHeadsetPage::userCurves()
 
     QMetaObject::invokeMethod(rig.control("btnRemoveUserMode"), "clicked");
     QCOMPARE(rig.presets->count(), 0);
+}
+
+void TestHeadsetPage::removeCurveGreyedWithoutASavedName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("no name") << QString() << false;
+    QTest::newRow("a name no curve has") << QStringLiteral("Other") << false;
+    QTest::newRow("a saved curve's name") << QStringLiteral("Mine") << true;
+}
+
+// Remove curve removes the saved curve of the typed name: with no such curve it would do
+// nothing, and is greyed.
+void TestHeadsetPage::removeCurveGreyedWithoutASavedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, enabled);
+    PageRig rig(false);
+    QVERIFY(rig.page);
+    rig.control("tfUserModeName")->setProperty("text", QStringLiteral("Mine"));
+    QMetaObject::invokeMethod(rig.control("btnSaveUserMode"), "clicked");
+    QCOMPARE(rig.presets->count(), 1);
+    rig.control("tfUserModeName")->setProperty("text", typed);
+    QCOMPARE(rig.control("btnRemoveUserMode")->property("enabled").toBool(), enabled);
 }
 
 void TestHeadsetPage::speakersMoveOnThePlane()
