@@ -19,6 +19,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
@@ -58,7 +59,8 @@ struct PageRig
     std::unique_ptr<QObject> page;
     QObject *chip = nullptr;
 
-    explicit PageRig(bool b, bool reachable = true) : chipB(b)
+    // file: the page, or the settings window's tab that holds it.
+    explicit PageRig(bool b, bool reachable = true, const char *file = "HeadsetPage.qml") : chipB(b)
     {
         KsDriver::setInstance(&ahDriver);
         if (reachable)
@@ -92,7 +94,7 @@ struct PageRig
             context->setContextProperty(QLatin1String(contextNames[i]),
                                         speakers.value((chipB ? bOrder : ahOrder)[i]));
         QQmlComponent component(&engine,
-                                QUrl::fromLocalFile(QStringLiteral(KELM_SOURCE_DIR "/packs/settings/HeadsetPage.qml")));
+                                QUrl::fromLocalFile(QStringLiteral(KELM_SOURCE_DIR "/packs/settings/") + QLatin1String(file)));
         page.reset(component.create());
         if (!page)
             qWarning() << component.errorString();
@@ -167,6 +169,8 @@ private slots:
     void everyEnvironment();
     void breathingLight();
     void noHeadsetYet();
+    void tabShowsThereIsMoreBelow_data();
+    void tabShowsThereIsMoreBelow();
     void effectsOutOfReachAreGreyed_data();
     void effectsOutOfReachAreGreyed();
     void outputModeShownAsTheChipHasIt();
@@ -626,6 +630,45 @@ void TestHeadsetPage::noHeadsetYet()
     QVERIFY2(page, qPrintable(component.errorString()));
     QVERIFY(page->findChild<QObject *>(QStringLiteral("Cm108ah")));
     QCOMPARE(page->property("chip").toInt(), -1);
+}
+
+void TestHeadsetPage::tabShowsThereIsMoreBelow_data()
+{
+    QTest::addColumn<bool>("chipB");
+    QTest::newRow("CM108AH") << false;
+    QTest::newRow("CM108B") << true;
+}
+
+// The page is taller than the settings window: its tab shows a scroll bar, else the rows below
+// the edge look as if there were none.
+void TestHeadsetPage::tabShowsThereIsMoreBelow()
+{
+    QFETCH(bool, chipB);
+    PageRig rig(chipB, true, "HeadsetTab.qml");
+    QVERIFY(rig.page);
+    auto *tab = qobject_cast<QQuickItem *>(rig.page.get());
+    QVERIFY(tab);
+    // The settings window's page area.
+    QQuickWindow window;
+    window.resize(700, 560);
+    tab->setParentItem(window.contentItem());
+    tab->setSize(QSizeF(700, 560));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QQuickItem *bar = nullptr;
+    for (QQuickItem *item : tab->findChildren<QQuickItem *>()) {
+        if (item->inherits("QQuickScrollBar") && item->property("orientation").toInt() == Qt::Vertical)
+            bar = item;
+    }
+    QVERIFY(bar);
+    QTRY_VERIFY(bar->property("size").toReal() < 1.0);
+    QVERIFY(bar->isVisible());
+    // Its handle, which the style shows only while the view moves unless the bar is kept on.
+    auto *handle = bar->property("contentItem").value<QQuickItem *>();
+    QVERIFY(handle);
+    QTest::qWait(400);
+    QVERIFY2(handle->opacity() > 0, "the scroll bar shows only while scrolled");
+    tab->setParentItem(nullptr);
 }
 
 void TestHeadsetPage::effectsOutOfReachAreGreyed_data()
