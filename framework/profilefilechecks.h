@@ -72,4 +72,11 @@ inline QString keyDefinitionField(const QString &keyName, int key)
         .arg(keyName.isEmpty() ? QString::number(key) : keyName);
 }
 
+// The chain of a key's macro blocks as the refusal names it.
+inline QString macroChainField(const QString &keyName, int key)
+{
+    return QCoreApplication::translate("ProfileFileChecks", "macro block chain of key %1")
+        .arg(keyName.isEmpty() ? QString::number(key) : keyName);
+}
+
 } // namespace ProfileFileChecks

@@ -116,6 +116,65 @@ int keyWithReference(const Contents &f)
     return -1;
 }
 
+namespace {
+
+// The block a file's block links on to, -1 when its records end in it or run past it.
+int linkOf(const MacroLayout &layout, const QByteArray &block, bool first)
+{
+    if (block.size() != layout.blockSize)
+        return -1;
+    const auto *b = reinterpret_cast<const uchar *>(block.constData());
+    int pos = first ? layout.headerSize : 0;
+    // Every record takes two bytes at least: the walk ends within the block's length.
+    for (int steps = 0; steps <= layout.blockSize; ++steps) {
+        const MacroStep step = layout.walker(layout, b, pos, layout.blockSize);
+        if (step.kind == MacroStep::Continue)
+            return step.next;
+        if (step.kind != MacroStep::Record || step.size <= 0)
+            return -1;
+        pos += step.size;
+    }
+    return -1;
+}
+
+} // namespace
+
+int keyWithUnsoundChain(const QList<MacroChain> &macros, const MacroLayout &layout)
+{
+    const auto inMemory = [&layout](int n) { return n >= 0 && n < layout.blockCount; };
+    // Each macro's own blocks and the links its blocks make, the last one's included.
+    QList<QList<int>> own(macros.size());
+    QList<QList<int>> links(macros.size());
+    for (qsizetype k = 0; k < macros.size(); ++k) {
+        const MacroChain &m = macros.at(k);
+        if (m.blocks.isEmpty())
+            continue;
+        if (!inMemory(m.first))
+            return int(k);
+        own[k].append(m.first);
+        for (qsizetype i = 0; i < m.blocks.size(); ++i) {
+            const int next = linkOf(layout, m.blocks.at(i), i == 0);
+            if (next < 0)
+                break;
+            if (!inMemory(next) || own.at(k).contains(next))
+                return int(k);
+            links[k].append(next);
+            if (i + 1 < m.blocks.size())
+                own[k].append(next);
+        }
+    }
+    for (qsizetype k = 0; k < macros.size(); ++k) {
+        for (qsizetype j = 0; j < macros.size(); ++j) {
+            if (j == k || own.at(j).isEmpty() || macros.at(j).first == macros.at(k).first)
+                continue;
+            for (int n : links.at(k))
+                if (own.at(j).contains(n))
+                    return int(k);
+        }
+    }
+    return -1;
+}
+
 QString fileNameOf(const QIODevice &file)
 {
     // A file read again from memory carries the name in its object name.

@@ -64,6 +64,31 @@ QByteArray write(const Contents &contents);
 // entry) in place of a definition, or -1. The program writes every key's definition itself; a
 // reference would be stored in the key's own define-key slot, or point outside its table.
 int keyWithReference(const Contents &contents);
+// A macro of a file as the file numbers its blocks: the first block its key names and the
+// blocks it carries, in chain order.
+struct MacroChain
+{
+    int first = -1;
+    QList<QByteArray> blocks;
+};
+// The first key whose macro is not a chain of its own in the memory of the layout: its first
+// block or a link outside the memory, a link back into its own chain, or a link into a block of
+// another key's macro (keys that name the same first block play one macro); -1 when every
+// chain is sound. No keyboard's export breaks a chain so; a one-block macro is stored as it
+// comes, link and all.
+int keyWithUnsoundChain(const QList<MacroChain> &macros, const MacroLayout &layout);
+
+template <class Record>
+int keyWithUnsoundChain(const QList<Record> &keys, const MacroLayout &layout)
+{
+    QList<MacroChain> macros;
+    for (const Record &r : keys) {
+        const bool macro = r.definition[0] == layout.macroKind && !r.blocks.isEmpty();
+        macros.append({macro ? int(r.definition[size_t(layout.firstBlockByte)]) : -1, macro ? r.blocks : QList<QByteArray>()});
+    }
+    return keyWithUnsoundChain(macros, layout);
+}
+
 // The name of the file the device reads, for its refusals: a file's, else the device's object name.
 QString fileNameOf(const QIODevice &file);
 

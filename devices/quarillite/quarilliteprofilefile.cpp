@@ -72,6 +72,12 @@ bool QuarilLiteProfile::importFromFile(QIODevice &file)
             6, ProfileFileChecks::refusal(ProfileFile::fileNameOf(file), ProfileFileChecks::keyDefinitionField(name, k)));
         return false;
     }
+    if (const int k = ProfileFile::keyWithUnsoundChain(f.keys, owner->macroMemory().layout()); k >= 0) {
+        const QString name = QuarilLiteKeys::keyNames().value(QuarilLiteKeys::keyNumberUsages().value(uchar(k)));
+        DeviceShell::instance()->showMessage(
+            6, ProfileFileChecks::refusal(ProfileFile::fileNameOf(file), ProfileFileChecks::macroChainField(name, k)));
+        return false;
+    }
     if (!TolmKeyboard::Design<QuarilLite>::importKeys(*owner, *this, f))
         return false;
     // What the keyboard holds, kept in the program when the file did not reach it.

@@ -1,6 +1,7 @@
 #include "devices/quarilrgb/quarilrgbprofile.h"
 
 #include "devices/keyboard/keyboardmacromemory.h"
+#include "devices/keyboard/keyboardprofilefile.h"
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/quarilrgb/quarilrgbcommands.h"
@@ -732,6 +733,12 @@ bool QuarilRGBProfile::readFile(const QString &path)
                                               ProfileFileChecks::keyDefinitionField(QuarilRGBKeys::keyPositionName(k), k)));
             return false;
         }
+    }
+    if (const int k = Keyboard::ProfileFile::keyWithUnsoundChain(keys, owner->macroMemory().layout()); k >= 0) {
+        DeviceShell::instance()->showMessage(
+            6, ProfileFileChecks::refusal(QFileInfo(path).fileName(),
+                                          ProfileFileChecks::macroChainField(QuarilRGBKeys::keyPositionName(k), k)));
+        return false;
     }
     if (!owner->areKeyTablesRead()) {
         DeviceShell::instance()->showMessage(6, owner->unreadKeyTablesText());

@@ -76,6 +76,12 @@ bool TolmProfile::readExportFile(QIODevice &file)
             6, ProfileFileChecks::refusal(Keyboard::ProfileFile::fileNameOf(file), ProfileFileChecks::keyDefinitionField(name, k)));
         return false;
     }
+    if (const int k = Keyboard::ProfileFile::keyWithUnsoundChain(f.keys, owner->macroMemory().layout()); k >= 0) {
+        const QString name = owner->usageNames().value(owner->keyUsages().value(uchar(k)));
+        DeviceShell::instance()->showMessage(
+            6, ProfileFileChecks::refusal(Keyboard::ProfileFile::fileNameOf(file), ProfileFileChecks::macroChainField(name, k)));
+        return false;
+    }
     // What the keyboard holds, kept in the program when the file did not reach it.
     const std::array<uchar, 4> values{v05, v06, mode, option};
     std::array<uchar, 3> colour;

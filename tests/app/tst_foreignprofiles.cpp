@@ -26,6 +26,8 @@ private slots:
     void fieldOutsideItsRangeIsRefused();
     void damagedOwnFileIsRefused_data();
     void damagedOwnFileIsRefused();
+    void unsoundMacroChainIsRefused_data();
+    void unsoundMacroChainIsRefused();
 
 private:
     static constexpr int FromStart = 1 << 16;
@@ -638,6 +640,100 @@ void TestForeignProfiles::damagedOwnFileIsRefused()
     QVERIFY(after.memory == run.before.memory);
     QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
     keptFor = name;
+}
+
+void TestForeignProfiles::unsoundMacroChainIsRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");       // key 0 as the refusal names it
+    QTest::addColumn<QList<int>>("links");  // key 0's blocks from block 5 on: the block each links to, -1 for an end
+    QTest::addColumn<bool>("otherMacro");   // key 1 plays a macro of one block in block 7
+    const struct
+    {
+        const char *keyboard;
+        const char *key;
+    } keyboards[] = {{"Tolm", "0"},
+                     {"Quaril Lite", "Break(Pause)"},
+                     {"Quaril N5", "Break(Pause)"},
+                     {"KAV Q7", "Break(Pause)"},
+                     {"Quaril RGB", "L-Ctrl"},
+                     {"Quaril R7 RGB", "L-Ctrl"}};
+    for (const auto &k : keyboards) {
+        QTest::addRow("%s: one block linking past the memory", k.keyboard)
+            << k.keyboard << k.key << QList<int>{200} << false;
+        QTest::addRow("%s: a middle block linking past the memory", k.keyboard)
+            << k.keyboard << k.key << QList<int>{200, -1} << false;
+        QTest::addRow("%s: a chain back into its first block", k.keyboard)
+            << k.keyboard << k.key << QList<int>{6, 5, -1} << false;
+        QTest::addRow("%s: a chain into another key's block", k.keyboard)
+            << k.keyboard << k.key << QList<int>{7, -1} << true;
+    }
+    // The others refuse a last block that links on into the memory as not whole.
+    for (const char *keyboard : {"Quaril RGB", "Quaril R7 RGB"})
+        QTest::addRow("%s: one block linking into another key's block", keyboard)
+            << keyboard << "L-Ctrl" << QList<int>{7} << true;
+}
+
+// An export whose first keys become macros whose chain of blocks, as the file numbers them, is
+// broken: refused by the key with nothing changed.
+void TestForeignProfiles::unsoundMacroChainIsRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QFETCH(QList<int>, links);
+    QFETCH(bool, otherMacro);
+    const End e = endNamed(name);
+    const bool rgb = e.design == QLatin1String("rgb");
+    const int blockSize = rgb ? 192 : 128;
+    const char macroKind = rgb ? 0x04 : 0x0B;
+    const char playMode = rgb ? 0x01 : char(0x80);
+    // Key 0's record follows the version, the profile bytes (or the image) and the colour.
+    const int at = rgb ? 520 : name == QLatin1String("Tolm") ? 8 : 9;
+    // A macro key's record: its definition, no arguments, no texts and the blocks, each one key
+    // record and an end or a link.
+    const auto macro = [&](int first, const QList<int> &blockLinks) {
+        QByteArray record = QByteArray(1, macroKind) + char(playMode) + char(first) + '\0' + QByteArray(8, '\0');
+        QByteArray count(4, '\0');
+        count[3] = char(blockLinks.size());
+        record += count;
+        for (int i = 0; i < blockLinks.size(); ++i) {
+            QByteArray block = (i == 0 ? hexBytes("00 01 04 01") : hexBytes("04 01"));
+            if (blockLinks.at(i) >= 0)
+                block += char(blockLinks.at(i)) + QByteArray(1, char(0xFC));
+            record += block.leftJustified(blockSize, '\0');
+        }
+        return record;
+    };
+    FaultRoads::FaultRoadRun run(e.family, DeviceFault::None);
+    QVERIFY(run.open());
+    const QString file = ProfileDialogs::exportWithProposedName(*run.page, run.dialogs, 0);
+    QVERIFY(!file.isEmpty());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    // Keys 0 and 1 are plain keys without arguments.
+    for (int k = 0; k < 2; ++k) {
+        QVERIFY(bytes.at(at + 8 * k) != macroKind);
+        QCOMPARE(bytes.mid(at + 8 * k + 4, 4), QByteArray(4, '\0'));
+    }
+    if (otherMacro)
+        bytes.replace(at + 8, 8, macro(7, {-1}));
+    bytes.replace(at, 8, macro(5, links));
+    QVERIFY(f.resize(0) && f.seek(0));
+    QCOMPARE(f.write(bytes), bytes.size());
+    f.close();
+
+    run.before = run.state();
+    run.arm();
+    run.dialogs.answer = file;
+    QVERIFY(run.page->profileLoad(0).isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(run.said(), QStringList{QStringLiteral("%1 was not loaded: its macro block chain of key %2 is out of range. "
+                                                    "Nothing was changed.")
+                                         .arg(QFileInfo(file).fileName(), key)});
+    const FaultRoads::FaultRoadRun::State after = run.state();
+    QVERIFY(after.memory == run.before.memory);
+    QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
 }
 
 QTEST_MAIN(TestForeignProfiles)
