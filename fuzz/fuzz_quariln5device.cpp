@@ -1,12 +1,13 @@
 // What a Quaril N5 keyboard hands the program: any key table, profile blocks and macro memory
 // at start (the keyboard's macros become files), a table kept from an on-the-fly recording cut
 // off, any run of event reports, and a profile file of any bytes. The device stays within its
-// tables and stages, never writes a key table it did not read whole and gives the keys back
-// their table however a recording ends.
+// tables and stages, never writes a key table it did not read whole, gives the keys back their
+// table however a recording ends, and a file it takes leaves sound macro chains sound and apart.
 //
 // A first byte below 0x20 plugs a keyboard made from the input; the others take the events and
 // the file to the kept keyboard.
 
+#include "fuzz/fuzzchains.h"
 #include "fuzz/fuzzquarillite.h"
 
 #include "tests/devices/quariln5/quariln5rig.h"
@@ -44,8 +45,14 @@ void eventsAndFile(Rig &rig, const uint8_t *data, size_t size, size_t &at)
     buffer.setData(file);
     buffer.open(QIODevice::ReadOnly);
     const QByteArray before = rig.sim()->keyTable();
+    const Keyboard::MacroLayout &layout = d.macroMemory().layout();
+    const auto blockOf = [&rig](int n) { return rig.sim()->macroBlock(n); };
+    const bool apart = fuzzChainsApart(layout, blockOf, fuzzMacroFirsts(d, layout.macroKind));
     if (!d.profile(data[1] % 6)->importFromFile(buffer))
         fuzzCheck(rig.sim()->keyTable() == before, "a refused file changes no key");
+    else if (apart)
+        fuzzCheck(fuzzChainsApart(layout, blockOf, fuzzMacroFirsts(d, layout.macroKind)),
+                  "a file the checks take leaves every chain in the memory and apart");
     fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
 }
 

@@ -1,11 +1,13 @@
 // What a Quaril R7 RGB keyboard hands the program at start: its firmware and profile replies, six
 // key tables and 35 macro blocks of any content. The device reads them all, follows every chain
 // inside the memory, sends only what the keyboard accepts and never resets it unasked; then a
-// profile file of any content is read whole before it changes anything.
+// profile file of any content is read whole before it changes anything, and one it takes leaves
+// sound macro chains sound and apart.
 //
 // A first byte below 0x20 plugs a keyboard made from the input; the others hand key tables and a
 // profile file to the kept keyboard.
 
+#include "fuzz/fuzzchains.h"
 #include "fuzz/fuzzkeyboard.h"
 
 #include "devices/quarilr7rgb/quarilr7rgb.h"
@@ -89,8 +91,15 @@ void keysAndFile(QuarilR7RGB &device, QuarilRGBProfile *p, const uint8_t *data, 
     const QString path = fuzzFile(QStringLiteral("profile.kq0"), reinterpret_cast<const uint8_t *>(file.constData()),
                                   size_t(file.size()));
     const QByteArray before = keyTableOf(p);
+    const Keyboard::MacroLayout &layout = device.macroMemory().layout();
+    Keyboard::MacroMemory &memory = device.macroMemory();
+    const auto blockOf = [&memory](int n) { return memory.blockBytes(n); };
+    const bool apart = fuzzChainsApart(layout, blockOf, fuzzMacroFirsts(device, layout.macroKind));
     if (!p->readFile(path))
         fuzzCheck(before == keyTableOf(p), "a refused file changes nothing");
+    else if (apart)
+        fuzzCheck(fuzzChainsApart(layout, blockOf, fuzzMacroFirsts(device, layout.macroKind)),
+                  "a file the checks take leaves every chain in the memory and apart");
 }
 
 void checkKeyboard(Rig &rig)

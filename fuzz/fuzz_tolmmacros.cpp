@@ -1,6 +1,8 @@
 // What a Tolm keyboard's macro memory may hold (block chains with any links, loops among them),
-// profile export files of any content, and macro files of any content bound to a key.
+// profile export files of any content (one taken leaves sound macro chains sound and apart), and
+// macro files of any content bound to a key.
 
+#include "fuzz/fuzzchains.h"
 #include "fuzz/fuzztarget.h"
 
 #include "devices/tolm/tolmkeys.h"
@@ -67,7 +69,13 @@ void exportFile(Tolm &tolm, const uint8_t *data, size_t size)
     QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     QBuffer file(&bytes);
     file.open(QIODevice::ReadOnly);
-    (void)tolm.profiles().at(0)->readExportFile(file);
+    Keyboard::MacroMemory &memory = tolm.macroMemory();
+    const Keyboard::MacroLayout &layout = memory.layout();
+    const auto blockOf = [&memory](int n) { return memory.blockBytes(n); };
+    const bool apart = fuzzChainsApart(layout, blockOf, fuzzMacroFirsts(tolm, layout.macroKind));
+    if (tolm.profiles().at(0)->readExportFile(file) && apart)
+        fuzzCheck(fuzzChainsApart(layout, blockOf, fuzzMacroFirsts(tolm, layout.macroKind)),
+                  "a file the checks take leaves every chain in the memory and apart");
     for (int k = 0; k < TolmKeys::KeyTableEntries; ++k)
         fuzzCheck(tolm.profiles().at(0)->keyDefinition(k) != nullptr, "every key has a definition");
 }
