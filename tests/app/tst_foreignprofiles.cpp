@@ -726,11 +726,16 @@ void TestForeignProfiles::unsoundMacroChainIsRefused()
     run.before = run.state();
     run.arm();
     run.dialogs.answer = file;
+    // Changed bytes are no longer what the program exported: where an edition shares the
+    // layout, asked whether it is this keyboard's, the user says it is.
+    MsgBox::setAnswer(0);
     QVERIFY(run.page->profileLoad(0).isEmpty());
     QTest::qWait(50);
-    QCOMPARE(run.said(), QStringList{QStringLiteral("%1 was not loaded: its macro block chain of key %2 is out of range. "
-                                                    "Nothing was changed.")
-                                         .arg(QFileInfo(file).fileName(), key)});
+    const QStringList said = run.said();
+    QVERIFY(!said.isEmpty());
+    QCOMPARE(said.constLast(), QStringLiteral("%1 was not loaded: its macro block chain of key %2 is out of range. "
+                                              "Nothing was changed.")
+                                   .arg(QFileInfo(file).fileName(), key));
     const FaultRoads::FaultRoadRun::State after = run.state();
     QVERIFY(after.memory == run.before.memory);
     QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
