@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,24 @@
 // count of the file.
 namespace DraskFileStream {
 
+
+// A file's content given to the mouse by apply (false when the mouse did not take it, with
+// *inPart set when it took some); refuse(text, why) tells the user and gives false.
+template <class Apply, class Refuse>
+bool applyOrRefuse(Apply apply, Refuse refuse)
+{
+    bool inPart = false;
+    if (apply(&inPart))
+        return true;
+    if (inPart)
+        return refuse(QCoreApplication::translate("DraskFileStream",
+                                                  "The profile was written to the mouse only in part: the mouse may "
+                                                  "hold some of the file. Connect the mouse again and retry."),
+                      "the mouse took part of it");
+    return refuse(QCoreApplication::translate("DraskFileStream",
+                                              "The profile could not be written to the mouse; nothing was changed."),
+                  "the mouse refused it");
+}
 
 // Pinned so that files stay byte-compatible with the ones users already have.
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_4_6;

@@ -194,15 +194,7 @@ bool DraskProfile::importFromData(const QByteArray &data, const QString &fileNam
                           "macro slot without an end record");
     }
 
-    bool inPart = false;
-    if (!applyFileContent(c, &inPart)) {
-        if (inPart)
-            return refuse(tr("The profile was written to the mouse only in part: the mouse may hold some of the file. "
-                             "Connect the mouse again and retry."),
-                          "the mouse took part of it");
-        return refuse(tr("The profile could not be written to the mouse; nothing was changed."), "the mouse refused it");
-    }
-    return true;
+    return DraskFileStream::applyOrRefuse([&](bool *inPart) { return applyFileContent(c, inPart); }, refuse);
 }
 
 bool DraskProfile::applyFileContent(const FileContent &c, bool *inPart)

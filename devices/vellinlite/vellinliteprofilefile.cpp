@@ -170,15 +170,7 @@ bool VellinLiteProfile::importProfileData(const QByteArray &data, const QString 
     c.blocks = blocks;
     for (int m = 0; m < MacroBlocks; ++m)
         c.macroTexts[m] = texts[m];
-    bool inPart = false;
-    if (!applyFileContent(c, &inPart)) {
-        if (inPart)
-            return refuse(tr("The profile was written to the mouse only in part: the mouse may hold some of the file. "
-                             "Connect the mouse again and retry."),
-                          "the mouse took part of it");
-        return refuse(tr("The profile could not be written to the mouse; nothing was changed."), "the mouse refused it");
-    }
-    return true;
+    return DraskFileStream::applyOrRefuse([&](bool *inPart) { return applyFileContent(c, inPart); }, refuse);
 }
 
 bool VellinLiteProfile::applyFileContent(const FileContent &c, bool *inPart)
