@@ -199,15 +199,13 @@ void DraskDesignUI::setLedColor(int r, int g, int b)
     rgb[1] = char(g & 0xFF);
     rgb[2] = char(b & 0xFF);
     const int failed = failedWrites();
-    p->setLedColor(rgb);
-    // The colour counts as taken once the mouse reads it back.
-    if (failedWrites() == failed && p->ledColor() == rgb) {
-        tell(tr("The mouse shows the new colour."));
-        return;
-    }
-    tell(tr("The mouse did not take the colour; it keeps the one it had."));
+    const bool answered = p->setLedColor(rgb);
     // The sliders show the colour the mouse kept.
-    qmlView->call(QStringLiteral("pageMouseLuminance"), "load");
+    if (!tellUnlessTaken(failedWrites() == failed && p->ledColor() == rgb,
+                         tr("The mouse did not take the colour; it keeps the one it had.")))
+        return;
+    tell(answered ? tr("The mouse shows the new colour.")
+                  : tr("The mouse took the new colour, then did not answer: it may no longer be connected."));
 }
 
 uint DraskDesignUI::getLedColor()
@@ -219,4 +217,31 @@ uint DraskDesignUI::getLedColor()
     if (c.size() < 3)
         return 0;
     return (uint(quint8(c.at(0))) << 16) | (uint(quint8(c.at(1))) << 8) | uint(quint8(c.at(2)));
+}
+
+// --- sensor ---
+
+void DraskDesignUI::setLiftOffSetting(uint level)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (p && DraskProfileSettings::liftOffCode(int(qMin<uint>(level, 255))) >= 0)
+        tellUnlessTaken(p->settings().setLiftOffSetting(int(level)),
+                        tr("The mouse did not take the lift-off distance; it keeps the one it had."));
+}
+
+void DraskDesignUI::setLiftOffSettingEnabled(bool on)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (p)
+        tellUnlessTaken(p->settings().setLiftOffSettingEnabled(on),
+                        on ? tr("The mouse did not switch the lift-off distance on; it keeps the one it had.")
+                           : tr("The mouse did not switch the lift-off distance off; it keeps the one it had."));
+}
+
+void DraskDesignUI::setStraightPathCorrection(uint level)
+{
+    const std::unique_ptr<DraskDesignProfile> p = designProfile();
+    if (p && DraskProfileSettings::straightPathCode(int(qMin<uint>(level, 255))) >= 0)
+        tellUnlessTaken(p->settings().setStraightPathCorrection(int(level)),
+                        tr("The mouse did not take the straight-path correction; it keeps the one it had."));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devices/drask/draskprofilesettings.h"
 #include "framework/devicewindow/mousepagewindow.h"
 #include "framework/devicewindow/pageprofile.h"
 
@@ -39,9 +40,12 @@ public:
     virtual uint dpiValueY(int level) = 0;
     virtual void setDpiValueXY(int level, uint x, uint y) = 0;
 
-    // Red, green and blue.
+    // Red, green and blue; false when the mouse did not say which colour it holds afterwards.
     virtual QByteArray ledColor() const = 0;
-    virtual void setLedColor(const QByteArray &rgb) = 0;
+    virtual bool setLedColor(const QByteArray &rgb) = 0;
+
+    // What the profile keeps in the settings file, the sensor settings among it.
+    virtual DraskProfileSettings &settings() = 0;
 };
 
 // A family's profile class as a DraskDesignProfile, its members named by Names (DraskPageNames
@@ -86,7 +90,9 @@ public:
     void setDpiValueXY(int level, uint x, uint y) override { (p->*Names::setDpiValueXY)(level, x, y); }
 
     QByteArray ledColor() const override { return p->ledColor(); }
-    void setLedColor(const QByteArray &rgb) override { p->setLedColor(rgb); }
+    bool setLedColor(const QByteArray &rgb) override { return p->setLedColor(rgb); }
+
+    DraskProfileSettings &settings() override { return *p; }
 
 private:
     Profile *p;
@@ -131,6 +137,11 @@ public slots:
     void setDPILevelValue2(uint level, uint dpiValueX, uint dpiValueY);
     void setLedColor(int r, int g, int b);
     uint getLedColor();
+
+    // Only the indexes the sensor tables have a value for reach the mouse.
+    void setLiftOffSetting(uint level) override;
+    void setLiftOffSettingEnabled(bool on) override;
+    void setStraightPathCorrection(uint level) override;
 
 protected:
     // The current profile; nothing without one.

@@ -392,15 +392,7 @@ bool DraskProfile::resetToDefaults()
         else
             setDpiValue(level, values[level]);
     }
-    if (taken())
-        resetLedToDefaults();
-    if (!taken())
-        return false;
-
-    resetProgramSettings();
-    for (int k = 0; k < UserKeyCount; ++k)
-        setNotifier(k, {false, QString(), 0, false, false, QString(), 0});
-    return true;
+    return finishReset(taken, [this] { resetLedToDefaults(); }, UserKeyCount);
 }
 
 // --- sync with the mouse ---
@@ -577,26 +569,35 @@ quint8 DraskProfile::setDpiLevel(int level)
         return imageBytes[Image::DpiLevel];
     }
     const CommandScope scope(owner);
-    owner->writeDpiLevel(profileNumber, quint8(level));
-    if (const std::optional<int> reported = owner->readDpiLevel(profileNumber))
-        takeDpiLevel(reported);
+    const bool sent = owner->writeDpiLevel(profileNumber, quint8(level));
+    // A mouse that took the level and then gave no answer holds what it took.
+    const std::optional<int> reported = owner->readDpiLevel(profileNumber);
+    if (reported || sent)
+        takeDpiLevel(reported ? reported : std::optional<int>(level));
     return imageBytes[Image::DpiLevel];
 }
 
-void DraskProfile::setLedColor(const QByteArray &colour)
+bool DraskProfile::setLedColor(const QByteArray &colour)
 {
     const CommandScope scope(owner);
-    owner->writeLedColor(profileNumber, colour);
-    if (const auto read = owner->readLedColor(profileNumber))
+    const bool sent = owner->writeLedColor(profileNumber, colour);
+    const auto read = owner->readLedColor(profileNumber);
+    if (read)
         copyInto(imageBytes, Image::LedColor, *read, 3);
+    else if (sent)
+        copyInto(imageBytes, Image::LedColor, colour, 3);
+    return read.has_value();
 }
 
-void DraskProfile::setLedMode(const QByteArray &mode)
+bool DraskProfile::setLedMode(const QByteArray &mode)
 {
     const CommandScope scope(owner);
-    owner->writeLedMode(profileNumber, mode);
+    const bool sent = owner->writeLedMode(profileNumber, mode);
     if (const auto read = owner->readLedMode(profileNumber))
         copyInto(imageBytes, Image::LedMode, *read, 3);
+    else if (sent)
+        copyInto(imageBytes, Image::LedMode, mode, 3);
+    return sent;
 }
 
 QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition, const QStringList *arguments)

@@ -90,8 +90,11 @@ public:
     // The mouse announced another level itself: only the image follows.
     void setDpiLevelFromMouse(quint8 level) { imageBytes[Image::DpiLevel] = level; }
     quint8 setDpiLevel(int level);
-    void setLedColor(const QByteArray &rgb);
-    void setLedMode(const QByteArray &mode);
+    // False when the mouse did not say which colour it holds afterwards: the copy holds the
+    // colour sent, when it went out.
+    bool setLedColor(const QByteArray &rgb);
+    // False when the mouse did not take it; the copy keeps what the mouse has.
+    bool setLedMode(const QByteArray &mode);
     QByteArray setKeyDefinition(quint8 k, const QByteArray &definition, const QStringList *arguments = nullptr);
     QByteArray resetKeyDefinition(quint8 k);
     // Keys 0-7 at once (32 bytes), written and read back; true when the mouse then holds them.

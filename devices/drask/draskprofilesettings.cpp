@@ -28,6 +28,19 @@ void DraskProfileSettings::resetProgramSettings()
     ::resetProgramSettings(*this);
 }
 
+bool DraskProfileSettings::finishReset(const std::function<bool()> &taken, const std::function<void()> &resetLighting,
+                                       int keyCount)
+{
+    if (taken())
+        resetLighting();
+    if (!taken())
+        return false;
+    resetProgramSettings();
+    for (int k = 0; k < keyCount; ++k)
+        setNotifier(k, {false, QString(), 0, false, false, QString(), 0});
+    return true;
+}
+
 int DraskProfileSettings::cursorSpeed() const { return pointerValue(PointerSettings::CursorSpeed).toInt(); }
 bool DraskProfileSettings::acceleration() const { return pointerValue(PointerSettings::Acceleration).toBool(); }
 int DraskProfileSettings::doubleClickSpeed() const { return pointerValue(PointerSettings::DoubleClickSpeed).toInt(); }
@@ -156,21 +169,22 @@ bool DraskProfileSettings::setPollingRate(int index)
     return setSensor(Sensor::PollingRate, QStringLiteral("/pollingRate"), index, pollingRateCode(index));
 }
 
-void DraskProfileSettings::setLiftOffSetting(int index)
+bool DraskProfileSettings::setLiftOffSetting(int index)
 {
-    setSensor(Sensor::LiftOff, QStringLiteral("/liftOffSetting"), index, liftOffCode(index));
+    return setSensor(Sensor::LiftOff, QStringLiteral("/liftOffSetting"), index, liftOffCode(index));
 }
 
-void DraskProfileSettings::setLiftOffSettingEnabled(bool on)
+bool DraskProfileSettings::setLiftOffSettingEnabled(bool on)
 {
+    if (isActive() && !sendSensor(Sensor::LiftOffEnabled, on ? 1 : 0))
+        return false;
     store(QStringLiteral("/liftOffSettingEnalbed"), on);
-    if (isActive())
-        sendSensor(Sensor::LiftOffEnabled, on ? 1 : 0);
+    return true;
 }
 
-void DraskProfileSettings::setStraightPathCorrection(int index)
+bool DraskProfileSettings::setStraightPathCorrection(int index)
 {
-    setSensor(Sensor::StraightPath, QStringLiteral("/straightPathCorrection"), index, straightPathCode(index));
+    return setSensor(Sensor::StraightPath, QStringLiteral("/straightPathCorrection"), index, straightPathCode(index));
 }
 
 // --- key arguments and macro texts ---

@@ -7,6 +7,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 class QSettings;
 
 // What a profile of the Drask design (the Drask family's and the Vellin Lite's) keeps in its
@@ -40,6 +42,10 @@ public:
     // The program's side of a profile reset: no program matches or hot key, the pointer's
     // factory settings.
     void resetProgramSettings();
+    // The last steps of a profile reset: while the mouse took every step (taken), the lighting's
+    // factory settings, then the program's side and no notifier on the first keyCount keys.
+    // False, with the program's side untouched, when the mouse did not take them all.
+    bool finishReset(const std::function<bool()> &taken, const std::function<void()> &resetLighting, int keyCount);
     void setCursorSpeed(uint step);
     void setAcceleration(bool on);
     void setDoubleClickSpeed(uint step);
@@ -48,9 +54,9 @@ public:
     bool liftOffSettingEnabled() const;
     // False when the active profile's mouse did not take it; the settings keep what it has.
     bool setPollingRate(int index);
-    void setLiftOffSetting(int index);
-    void setLiftOffSettingEnabled(bool on);
-    void setStraightPathCorrection(int index);
+    bool setLiftOffSetting(int index);
+    bool setLiftOffSettingEnabled(bool on);
+    bool setStraightPathCorrection(int index);
     // Values the mouse takes for a stored index; -1 for an index outside the table.
     static int pollingRateCode(int index);
     static int liftOffCode(int index);

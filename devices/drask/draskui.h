@@ -59,8 +59,6 @@ public slots:
 
     // The Drask takes only the indexes its code tables have a row for.
     void setPollingRate(uint index) override;
-    void setLiftOffSetting(uint level) override;
-    void setStraightPathCorrection(uint level) override;
     void setLedMode(int mode);
     int getLedMode();
 

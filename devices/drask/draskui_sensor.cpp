@@ -62,26 +62,13 @@ void DraskUI::setPollingRate(uint index)
         tellUnlessTaken(p->setPollingRate(int(index)), tr("The mouse did not take the polling rate; it keeps the one it had."));
 }
 
-void DraskUI::setLiftOffSetting(uint level)
-{
-    DraskProfile *p = currentProfile();
-    if (p && DraskProfile::liftOffCode(int(qMin<uint>(level, 255))) >= 0)
-        p->setLiftOffSetting(int(level));
-}
-
-void DraskUI::setStraightPathCorrection(uint level)
-{
-    DraskProfile *p = currentProfile();
-    if (p && DraskProfile::straightPathCode(int(qMin<uint>(level, 255))) >= 0)
-        p->setStraightPathCorrection(int(level));
-}
-
 void DraskUI::setLedMode(int mode)
 {
     DraskProfile *p = currentProfile();
     if (!p || mode < 0 || mode > 3)
         return;
-    p->setLedMode(DraskProfile::ledModeBytes(mode));
+    tellUnlessTaken(p->setLedMode(DraskProfile::ledModeBytes(mode)),
+                    tr("The mouse did not take the lighting mode; it keeps the one it had."));
 }
 
 int DraskUI::getLedMode()

@@ -341,39 +341,44 @@ int VellinLiteProfile::dpiLevel()
 int VellinLiteProfile::setDPILevel(int level)
 {
     const DraskTransport::Scope scope(device->commands());
-    device->writeDpiLevel(profileNumber, level);
+    const bool sent = device->writeDpiLevel(profileNumber, level);
+    // A mouse that took the level and then gave no answer holds what it took.
     if (const std::optional<int> read = device->readDPILevel(profileNumber))
         imageBytes[Image::DpiLevel] = quint8(*read);
+    else if (sent)
+        imageBytes[Image::DpiLevel] = quint8(level);
     return imageBytes[Image::DpiLevel];
 }
 
-QByteArray VellinLiteProfile::setLedColor(const QByteArray &rgb)
+bool VellinLiteProfile::setLedColor(const QByteArray &rgb)
 {
     const DraskTransport::Scope scope(device->commands());
-    device->writeLedColor(profileNumber, rgb);
-    if (const std::optional<QByteArray> read = device->readLedColor(profileNumber))
-        std::copy(read->cbegin(), read->cend(), imageBytes.begin() + Image::LedColor);
-    return ledColor();
+    const bool sent = device->writeLedColor(profileNumber, rgb);
+    const std::optional<QByteArray> read = device->readLedColor(profileNumber);
+    if (read || sent) {
+        const QByteArray held = read ? *read : rgb.left(3);
+        std::copy(held.cbegin(), held.cend(), imageBytes.begin() + Image::LedColor);
+    }
+    return read.has_value();
 }
 
-void VellinLiteProfile::setLedMode(const QByteArray &mode, bool allProfiles)
+bool VellinLiteProfile::setLedMode(const QByteArray &mode, bool allProfiles)
 {
-    if (!allProfiles) {
+    // Every profile in turn, stopping at the first the mouse does not take.
+    const int first = allProfiles ? 0 : profileNumber;
+    const int last = allProfiles ? device->modelRow().profileCount - 1 : profileNumber;
+    for (int q = first; q <= last; ++q) {
         const DraskTransport::Scope scope(device->commands());
-        device->writeLedMode(profileNumber, mode);
-        if (const std::optional<QByteArray> read = device->readLedMode(profileNumber))
-            takeLedMode(*read);
-        return;
-    }
-    for (int q = 0; q < device->modelRow().profileCount; ++q) {
-        const DraskTransport::Scope scope(device->commands());
-        device->writeLedMode(quint8(q), mode);
+        const bool sent = device->writeLedMode(quint8(q), mode);
         const std::optional<QByteArray> read = device->readLedMode(quint8(q));
         // During construction only the earlier profiles exist.
         VellinLiteProfile *target = q == profileNumber ? this : device->profile(q);
-        if (read && target)
-            target->takeLedMode(*read);
+        if (target && (read || sent))
+            target->takeLedMode(read ? *read : mode);
+        if (!sent)
+            return false;
     }
+    return true;
 }
 
 QByteArray VellinLiteProfile::setKeyDefinition(quint8 key, const QByteArray &definition, const QStringList *arguments)
@@ -514,12 +519,5 @@ bool VellinLiteProfile::reset()
     setLiftOffSettingEnabled(false);
     for (int level = 0; level < DpiValueLevels && taken(); ++level)
         setDPILevelValue(level, ResetDpiValues[level]);
-    if (taken())
-        resetLedToDefault();
-    if (!taken())
-        return false;
-    resetProgramSettings();
-    for (int k = 0; k < UserKeyCount; ++k)
-        setNotifier(k, {false, QString(), 0, false, false, QString(), 0});
-    return true;
+    return finishReset(taken, [this] { resetLedToDefault(); }, UserKeyCount);
 }

@@ -74,8 +74,12 @@ public:
     bool writeToDevice();
     int dpiLevel();
     int setDPILevel(int level);
-    QByteArray setLedColor(const QByteArray &rgb);
-    void setLedMode(const QByteArray &mode, bool allProfiles = false);
+    // False when the mouse did not say which colour it holds afterwards: the copy holds the
+    // colour sent, when it went out.
+    bool setLedColor(const QByteArray &rgb);
+    // False when the mouse did not take it; of every profile, none after the one it refused is
+    // sent.
+    bool setLedMode(const QByteArray &mode, bool allProfiles = false);
     QByteArray setKeyDefinition(quint8 key, const QByteArray &definition, const QStringList *arguments = nullptr);
     QByteArray resetKeyDefinition(quint8 key);
     // Keys 0-7 at once (32 bytes); true when the mouse then holds them.

@@ -163,7 +163,8 @@ void VellinLiteUI::setLedMode(int mode)
         return;
     for (const LedModeRow &row : LedModes) {
         if (row.mode == mode) {
-            p->setLedMode(QByteArray::fromHex(row.bytes), row.allProfiles);
+            tellUnlessTaken(p->setLedMode(QByteArray::fromHex(row.bytes), row.allProfiles),
+                            tr("The mouse did not take the lighting mode; it keeps the one it had."));
             return;
         }
     }

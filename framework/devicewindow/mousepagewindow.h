@@ -97,7 +97,7 @@ public slots:
     uint getLiftOffSetting();
     virtual void setLiftOffSetting(uint level);
     bool getLiftOffSettingEnabled();
-    void setLiftOffSettingEnabled(bool on);
+    virtual void setLiftOffSettingEnabled(bool on);
     uint getStraightPathCorrection();
     virtual void setStraightPathCorrection(uint level);
 

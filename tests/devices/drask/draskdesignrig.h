@@ -1,11 +1,15 @@
 #pragma once
 
+#include "framework/devicewindow/devicepagewindow.h"
 #include "sim/simbus.h"
+#include "sim/simdevice.h"
+#include "tests/kit/pagedriver.h"
 #include "tests/kit/shortcutscope.h"
 #include "tests/kit/standin.h"
 #include "tests/kit/testkit.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
@@ -156,4 +160,141 @@ inline void writeRecordingPage(const TempProgramFolder &folder, const QString &p
 {
     folder.write(QStringLiteral("__dev__.ini"), "");
     folder.write(QStringLiteral("qml/drask/%1.qml").arg(pageKey), RecordingPage);
+}
+
+// --- the window checks of both families; W is a window rig: find(name), sim(), window, rig ---
+
+// The settings file of the rig's mouse as it stands on disk.
+template <class W>
+QByteArray settingsFileBytes(W &w)
+{
+    w.rig.device->settings()->sync();
+    QFile file(w.rig.settingsFile());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline void addApplyColourRows()
+{
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("taken") << true;
+    QTest::newRow("refused") << false;
+}
+
+// Apply colour says how it ended; a refused colour leaves the sliders at the mouse's.
+template <class W>
+void checkApplyColourAnswer(W &w, bool taken)
+{
+    const QByteArray held = w.sim().profile(0).ledColor;
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+    w.find("sliderRed")->setProperty("value", 18);
+    w.find("sliderGreen")->setProperty("value", 52);
+    w.find("sliderBlue")->setProperty("value", 86);
+    if (!taken)
+        w.sim().refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    QVERIFY(QMetaObject::invokeMethod(w.find("btnApplyLedColor"), "clicked"));
+    w.sim().refuseTransfers({});
+    QCOMPARE(told.count(), 1);
+    const QString answer = told.first().first().toString();
+    QVERIFY2(answer.contains(taken ? QStringLiteral("shows the new colour") : QStringLiteral("did not take")), qPrintable(answer));
+    const QByteArray colour = taken ? QByteArray::fromHex("123456") : held;
+    QCOMPARE(w.sim().profile(0).ledColor, colour);
+    QCOMPARE(w.find("sliderRed")->property("value").toInt(), int(quint8(colour.at(0))));
+    QCOMPARE(w.find("sliderGreen")->property("value").toInt(), int(quint8(colour.at(1))));
+    QCOMPARE(w.find("sliderBlue")->property("value").toInt(), int(quint8(colour.at(2))));
+}
+
+// A page control, the tab of its page and the property that shows its value, under writes the
+// mouse refuses or with the mouse gone at the first report.
+inline void addRefusedControlRows()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<bool>("gone");
+    const struct
+    {
+        const char *control;
+        int tab;
+        const char *property;
+    } controls[] = {{"cbLedMode", 3, "currentIndex"}, {"chbLiftOff", 2, "checked"}, {"sliderLiftOff", 2, "value"}};
+    for (const auto &c : controls) {
+        QTest::addRow("%s, refused", c.control) << c.control << c.tab << c.property << false;
+        QTest::addRow("%s, gone", c.control) << c.control << c.tab << c.property << true;
+    }
+}
+
+// A change through a page's control that the mouse did not take is said once; the page then
+// shows what the mouse holds, and the mouse and the settings file keep theirs.
+template <class W>
+void checkRefusedControl(W &w, const QString &control, int tab, const QString &property, bool gone)
+{
+    PageDriver::showTab(w, tab);
+    QObject *item = w.find(qPrintable(control));
+    QVERIFY(item);
+    const QByteArray settings = settingsFileBytes(w);
+    const SimMemory memory = w.sim().memory();
+    const QVariant before = item->property(qPrintable(property));
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+
+    if (gone)
+        w.sim().unplugAfterReports(0);
+    else
+        w.sim().refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    if (property == QLatin1String("currentIndex")) {
+        PageDriver::activate(item, qPrintable(control), before.toInt() == 0 ? 1 : 0);
+    } else if (property == QLatin1String("checked")) {
+        item->setProperty("checked", !before.toBool());
+        QVERIFY(QMetaObject::invokeMethod(item, "toggled"));
+    } else {
+        item->setProperty("value", before.toInt() == 9 ? 0 : 9);
+        QVERIFY(QMetaObject::invokeMethod(item, "moved"));
+    }
+    w.sim().refuseTransfers({});
+
+    QCOMPARE(told.count(), 1);
+    QVERIFY2(told.first().first().toString().contains(QStringLiteral("did not")), qPrintable(told.first().first().toString()));
+    QCOMPARE(item->property(qPrintable(property)), before);
+    QVERIFY(w.sim().memory() == memory);
+    QCOMPARE(settingsFileBytes(w), settings);
+}
+
+inline void addTakenBeforeGoneRows()
+{
+    QTest::addColumn<bool>("colour");
+    QTest::newRow("DPI stage") << false;
+    QTest::newRow("colour") << true;
+}
+
+// The mouse takes the first report of a change and goes: the page shows the change it took,
+// and the answer does not tell it as confirmed.
+template <class W>
+void checkTakenBeforeGone(W &w, bool colour)
+{
+    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
+    if (colour) {
+        PageDriver::showTab(w, 3);
+        w.find("sliderRed")->setProperty("value", 18);
+        w.find("sliderGreen")->setProperty("value", 52);
+        w.find("sliderBlue")->setProperty("value", 86);
+        w.sim().unplugAfterReports(1);
+        PageDriver::click(w, "btnApplyLedColor");
+        QCOMPARE(w.sim().profile(0).ledColor, QByteArray::fromHex("123456"));
+        QCOMPARE(w.find("sliderRed")->property("value").toInt(), 0x12);
+        QCOMPARE(w.find("sliderGreen")->property("value").toInt(), 0x34);
+        QCOMPARE(w.find("sliderBlue")->property("value").toInt(), 0x56);
+        QCOMPARE(told.count(), 1);
+        QVERIFY2(!told.first().first().toString().contains(QStringLiteral("shows the new colour")),
+                 qPrintable(told.first().first().toString()));
+        return;
+    }
+    PageDriver::showTab(w, 2);
+    QObject *stages = w.find("dpiStages");
+    QVERIFY(stages);
+    const int asked = stages->property("dpiLevel").toInt() == 0 ? 1 : 0;
+    w.sim().unplugAfterReports(1);
+    PageDriver::click(w, qPrintable(QStringLiteral("btnDpiLevel%1").arg(asked)));
+    // The mouse counts its stages from 1.
+    QCOMPARE(int(w.sim().profile(0).dpiLevel), asked + 1);
+    QCOMPARE(stages->property("dpiLevel").toInt(), asked);
+    QCOMPARE(told.count(), 0);
 }

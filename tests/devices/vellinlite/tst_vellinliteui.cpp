@@ -37,6 +37,10 @@ private slots:
     void ledColourReadBack();
     void applyColourAnswers_data();
     void applyColourAnswers();
+    void refusedControlIsSaid_data();
+    void refusedControlIsSaid();
+    void takenBeforeGoneIsShown_data();
+    void takenBeforeGoneIsShown();
     void ledPageColourAppliedWithTheUnsavedChanges();
     void ledPageOffersTheFactoryLighting();
     void profileFileNames();
@@ -366,34 +370,44 @@ void TestVellinLiteUI::ledColourReadBack()
 
 void TestVellinLiteUI::applyColourAnswers_data()
 {
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("taken") << true;
-    QTest::newRow("refused") << false;
+    addApplyColourRows();
 }
 
-// Apply colour says how it ended; a refused colour leaves the sliders at the mouse's.
 void TestVellinLiteUI::applyColourAnswers()
 {
     QFETCH(bool, taken);
     RecordingShell shell;
     VellinWindowRig w;
-    const QByteArray held = w.sim().profile(0).ledColor;
-    QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
-    w.find("sliderRed")->setProperty("value", 18);
-    w.find("sliderGreen")->setProperty("value", 52);
-    w.find("sliderBlue")->setProperty("value", 86);
-    if (!taken)
-        w.sim().refuseTransfers({SimReport::FeatureSet, SimReport::Output});
-    QVERIFY(QMetaObject::invokeMethod(w.find("btnApplyLedColor"), "clicked"));
-    w.sim().refuseTransfers({});
-    QCOMPARE(told.count(), 1);
-    const QString answer = told.first().first().toString();
-    QVERIFY2(answer.contains(taken ? QStringLiteral("shows the new colour") : QStringLiteral("did not take")), qPrintable(answer));
-    const QByteArray colour = taken ? QByteArray::fromHex("123456") : held;
-    QCOMPARE(w.sim().profile(0).ledColor, colour);
-    QCOMPARE(w.find("sliderRed")->property("value").toInt(), int(quint8(colour.at(0))));
-    QCOMPARE(w.find("sliderGreen")->property("value").toInt(), int(quint8(colour.at(1))));
-    QCOMPARE(w.find("sliderBlue")->property("value").toInt(), int(quint8(colour.at(2))));
+    checkApplyColourAnswer(w, taken);
+}
+
+void TestVellinLiteUI::refusedControlIsSaid_data()
+{
+    addRefusedControlRows();
+}
+
+void TestVellinLiteUI::refusedControlIsSaid()
+{
+    QFETCH(QString, control);
+    QFETCH(int, tab);
+    QFETCH(QString, property);
+    QFETCH(bool, gone);
+    RecordingShell shell;
+    VellinWindowRig w;
+    checkRefusedControl(w, control, tab, property, gone);
+}
+
+void TestVellinLiteUI::takenBeforeGoneIsShown_data()
+{
+    addTakenBeforeGoneRows();
+}
+
+void TestVellinLiteUI::takenBeforeGoneIsShown()
+{
+    QFETCH(bool, colour);
+    RecordingShell shell;
+    VellinWindowRig w;
+    checkTakenBeforeGone(w, colour);
 }
 
 void TestVellinLiteUI::ledPageColourAppliedWithTheUnsavedChanges()
