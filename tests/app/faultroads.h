@@ -58,6 +58,8 @@ struct FaultFamily
     // Changes the lighting of the current profile and applies it; gives the program's copy.
     std::function<void(DevicePageWindow *)> changeLighting;
     std::function<QVariant(DevicePageWindow *)> lighting;
+    // The lighting goes in one report: a device that went after it holds it whole.
+    bool lightingInOneReport = false;
     std::function<QString(HIDDevice *)> macroFolder;
     // The family keeps its keys in the program: the keyboard takes no report at all.
     bool programOnly = false;
@@ -125,12 +127,14 @@ inline QMap<QString, FaultFamily> faultFamilies()
     FaultFamily drask = keyboardLike<DraskUI>(0xB401, 3, 6, 2);
     drask.changeLighting = [](DevicePageWindow *w) { as<DraskUI>(w)->setLedColor(10, 200, 30); };
     drask.lighting = [](DevicePageWindow *w) { return QVariant(as<DraskUI>(w)->getLedColor()); };
+    drask.lightingInOneReport = true;
     drask.macroFolder = macroFolderOf<Drask>();
     all.insert(QStringLiteral("Drask"), drask);
 
     FaultFamily vellin = keyboardLike<VellinLiteUI>(0xB40F, 4, 9, 2);
     vellin.changeLighting = [](DevicePageWindow *w) { as<VellinLiteUI>(w)->setLedColor(10, 200, 30); };
     vellin.lighting = [](DevicePageWindow *w) { return QVariant(as<VellinLiteUI>(w)->getLedColor()); };
+    vellin.lightingInOneReport = true;
     vellin.macroFolder = macroFolderOf<VellinLite>();
     all.insert(QStringLiteral("Vellin Lite"), vellin);
 
@@ -551,6 +555,11 @@ inline void checkRoad()
         return; // nothing the device had to hear (the road kept to the program's files)
     if (remove && !run.writesRefused())
         return;
+    if (road == int(FaultRoad::ChangeLighting) && f.lightingInOneReport && !deviceUnchanged && !run.rig->device()->isPlugged()) {
+        // The device took the lighting before it went: the page shows it, as the device holds it.
+        QVERIFY2(after.lighting != before.lighting, "the device took the lighting, the page shows the old one");
+        return;
+    }
     // Refused: said, answered false, and nothing of the program changed.
     QVERIFY2(!run.said().isEmpty(), "the page said nothing of the failure");
     if (answer)

@@ -173,6 +173,15 @@ QByteArray settingsFileBytes(W &w)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The colour 12 34 56 on the lighting page's sliders, not applied yet.
+template <class W>
+void pickColour(W &w)
+{
+    w.find("sliderRed")->setProperty("value", 0x12);
+    w.find("sliderGreen")->setProperty("value", 0x34);
+    w.find("sliderBlue")->setProperty("value", 0x56);
+}
+
 inline void addApplyColourRows()
 {
     QTest::addColumn<bool>("taken");
@@ -186,9 +195,7 @@ void checkApplyColourAnswer(W &w, bool taken)
 {
     const QByteArray held = w.sim().profile(0).ledColor;
     QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
-    w.find("sliderRed")->setProperty("value", 18);
-    w.find("sliderGreen")->setProperty("value", 52);
-    w.find("sliderBlue")->setProperty("value", 86);
+    pickColour(w);
     if (!taken)
         w.sim().refuseTransfers({SimReport::FeatureSet, SimReport::Output});
     QVERIFY(QMetaObject::invokeMethod(w.find("btnApplyLedColor"), "clicked"));
@@ -273,9 +280,7 @@ void checkTakenBeforeGone(W &w, bool colour)
     QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
     if (colour) {
         PageDriver::showTab(w, 3);
-        w.find("sliderRed")->setProperty("value", 18);
-        w.find("sliderGreen")->setProperty("value", 52);
-        w.find("sliderBlue")->setProperty("value", 86);
+        pickColour(w);
         w.sim().unplugAfterReports(1);
         PageDriver::click(w, "btnApplyLedColor");
         QCOMPARE(w.sim().profile(0).ledColor, QByteArray::fromHex("123456"));
