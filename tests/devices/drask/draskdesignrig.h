@@ -164,6 +164,10 @@ inline void writeRecordingPage(const TempProgramFolder &folder, const QString &p
 
 // --- the window checks of both families; W is a window rig: find(name), sim(), window, rig ---
 
+// The tabs of the mouse page (its pages in order) that hold the sensor and the lighting.
+constexpr int PerformanceTab = 2;
+constexpr int LightingTab = 3;
+
 // The settings file of the rig's mouse as it stands on disk.
 template <class W>
 QByteArray settingsFileBytes(W &w)
@@ -223,7 +227,9 @@ inline void addRefusedControlRows()
         const char *control;
         int tab;
         const char *property;
-    } controls[] = {{"cbLedMode", 3, "currentIndex"}, {"chbLiftOff", 2, "checked"}, {"sliderLiftOff", 2, "value"}};
+    } controls[] = {{"cbLedMode", LightingTab, "currentIndex"},
+                   {"chbLiftOff", PerformanceTab, "checked"},
+                   {"sliderLiftOff", PerformanceTab, "value"}};
     for (const auto &c : controls) {
         QTest::addRow("%s, refused", c.control) << c.control << c.tab << c.property << false;
         QTest::addRow("%s, gone", c.control) << c.control << c.tab << c.property << true;
@@ -279,7 +285,7 @@ void checkTakenBeforeGone(W &w, bool colour)
 {
     QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
     if (colour) {
-        PageDriver::showTab(w, 3);
+        PageDriver::showTab(w, LightingTab);
         pickColour(w);
         w.sim().unplugAfterReports(1);
         PageDriver::click(w, "btnApplyLedColor");
@@ -292,7 +298,7 @@ void checkTakenBeforeGone(W &w, bool colour)
                  qPrintable(told.first().first().toString()));
         return;
     }
-    PageDriver::showTab(w, 2);
+    PageDriver::showTab(w, PerformanceTab);
     QObject *stages = w.find("dpiStages");
     QVERIFY(stages);
     const int asked = stages->property("dpiLevel").toInt() == 0 ? 1 : 0;
