@@ -186,28 +186,38 @@ void pickColour(W &w)
     w.find("sliderBlue")->setProperty("value", 0x56);
 }
 
+// How the mouse meets an applied colour.
+enum class ColourEnd { Taken, Refused, TakenThenGone };
+
 inline void addApplyColourRows()
 {
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("taken") << true;
-    QTest::newRow("refused") << false;
+    QTest::addColumn<ColourEnd>("end");
+    QTest::newRow("taken") << ColourEnd::Taken;
+    QTest::newRow("refused") << ColourEnd::Refused;
+    QTest::newRow("taken, then the mouse went") << ColourEnd::TakenThenGone;
 }
 
-// Apply colour says how it ended; a refused colour leaves the sliders at the mouse's.
+// Apply colour says how it ended; a refused colour leaves the sliders at the mouse's, and one
+// the mouse took before it went stays on them, not told as confirmed.
 template <class W>
-void checkApplyColourAnswer(W &w, bool taken)
+void checkApplyColourAnswer(W &w, ColourEnd end)
 {
     const QByteArray held = w.sim().profile(0).ledColor;
     QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
     pickColour(w);
-    if (!taken)
+    if (end == ColourEnd::Refused)
         w.sim().refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    else if (end == ColourEnd::TakenThenGone)
+        w.sim().unplugAfterReports(1);
     QVERIFY(QMetaObject::invokeMethod(w.find("btnApplyLedColor"), "clicked"));
     w.sim().refuseTransfers({});
     QCOMPARE(told.count(), 1);
     const QString answer = told.first().first().toString();
-    QVERIFY2(answer.contains(taken ? QStringLiteral("shows the new colour") : QStringLiteral("did not take")), qPrintable(answer));
-    const QByteArray colour = taken ? QByteArray::fromHex("123456") : held;
+    const QString said = end == ColourEnd::Taken     ? QStringLiteral("shows the new colour")
+                         : end == ColourEnd::Refused ? QStringLiteral("did not take")
+                                                     : QStringLiteral("did not answer");
+    QVERIFY2(answer.contains(said), qPrintable(answer));
+    const QByteArray colour = end == ColourEnd::Refused ? held : QByteArray::fromHex("123456");
     QCOMPARE(w.sim().profile(0).ledColor, colour);
     QCOMPARE(w.find("sliderRed")->property("value").toInt(), int(quint8(colour.at(0))));
     QCOMPARE(w.find("sliderGreen")->property("value").toInt(), int(quint8(colour.at(1))));
@@ -271,33 +281,12 @@ void checkRefusedControl(W &w, const QString &control, int tab, const QString &p
     QCOMPARE(settingsFileBytes(w), settings);
 }
 
-inline void addTakenBeforeGoneRows()
-{
-    QTest::addColumn<bool>("colour");
-    QTest::newRow("DPI stage") << false;
-    QTest::newRow("colour") << true;
-}
-
-// The mouse takes the first report of a change and goes: the page shows the change it took,
-// and the answer does not tell it as confirmed.
+// The mouse takes a DPI stage and goes before it answers: the page shows the stage it took,
+// with nothing said.
 template <class W>
-void checkTakenBeforeGone(W &w, bool colour)
+void checkDpiStageTakenBeforeGone(W &w)
 {
     QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
-    if (colour) {
-        PageDriver::showTab(w, LightingTab);
-        pickColour(w);
-        w.sim().unplugAfterReports(1);
-        PageDriver::click(w, "btnApplyLedColor");
-        QCOMPARE(w.sim().profile(0).ledColor, QByteArray::fromHex("123456"));
-        QCOMPARE(w.find("sliderRed")->property("value").toInt(), 0x12);
-        QCOMPARE(w.find("sliderGreen")->property("value").toInt(), 0x34);
-        QCOMPARE(w.find("sliderBlue")->property("value").toInt(), 0x56);
-        QCOMPARE(told.count(), 1);
-        QVERIFY2(!told.first().first().toString().contains(QStringLiteral("shows the new colour")),
-                 qPrintable(told.first().first().toString()));
-        return;
-    }
     PageDriver::showTab(w, PerformanceTab);
     QObject *stages = w.find("dpiStages");
     QVERIFY(stages);

@@ -55,8 +55,7 @@ private slots:
     void applyColourAnswers();
     void refusedControlIsSaid_data();
     void refusedControlIsSaid();
-    void takenBeforeGoneIsShown_data();
-    void takenBeforeGoneIsShown();
+    void dpiStageTakenBeforeGoneIsShown();
     void mouseChangesReachTheMenu();
     void profileMenuSwitchesProfiles();
     void screenshotIsNotBlank();
@@ -797,10 +796,10 @@ void TestDraskUI::applyColourAnswers_data()
 
 void TestDraskUI::applyColourAnswers()
 {
-    QFETCH(bool, taken);
+    QFETCH(ColourEnd, end);
     RecordingShell shell;
     WindowRig w(0xB401);
-    checkApplyColourAnswer(w, taken);
+    checkApplyColourAnswer(w, end);
 }
 
 void TestDraskUI::refusedControlIsSaid_data()
@@ -819,17 +818,11 @@ void TestDraskUI::refusedControlIsSaid()
     checkRefusedControl(w, control, tab, property, gone);
 }
 
-void TestDraskUI::takenBeforeGoneIsShown_data()
+void TestDraskUI::dpiStageTakenBeforeGoneIsShown()
 {
-    addTakenBeforeGoneRows();
-}
-
-void TestDraskUI::takenBeforeGoneIsShown()
-{
-    QFETCH(bool, colour);
     RecordingShell shell;
     WindowRig w(0xB401);
-    checkTakenBeforeGone(w, colour);
+    checkDpiStageTakenBeforeGone(w);
 }
 
 void TestDraskUI::ledModesFromTheMouse_data()

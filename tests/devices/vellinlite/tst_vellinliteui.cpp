@@ -39,8 +39,7 @@ private slots:
     void applyColourAnswers();
     void refusedControlIsSaid_data();
     void refusedControlIsSaid();
-    void takenBeforeGoneIsShown_data();
-    void takenBeforeGoneIsShown();
+    void dpiStageTakenBeforeGoneIsShown();
     void ledPageColourAppliedWithTheUnsavedChanges();
     void ledPageOffersTheFactoryLighting();
     void profileFileNames();
@@ -375,10 +374,10 @@ void TestVellinLiteUI::applyColourAnswers_data()
 
 void TestVellinLiteUI::applyColourAnswers()
 {
-    QFETCH(bool, taken);
+    QFETCH(ColourEnd, end);
     RecordingShell shell;
     VellinWindowRig w;
-    checkApplyColourAnswer(w, taken);
+    checkApplyColourAnswer(w, end);
 }
 
 void TestVellinLiteUI::refusedControlIsSaid_data()
@@ -397,17 +396,11 @@ void TestVellinLiteUI::refusedControlIsSaid()
     checkRefusedControl(w, control, tab, property, gone);
 }
 
-void TestVellinLiteUI::takenBeforeGoneIsShown_data()
+void TestVellinLiteUI::dpiStageTakenBeforeGoneIsShown()
 {
-    addTakenBeforeGoneRows();
-}
-
-void TestVellinLiteUI::takenBeforeGoneIsShown()
-{
-    QFETCH(bool, colour);
     RecordingShell shell;
     VellinWindowRig w;
-    checkTakenBeforeGone(w, colour);
+    checkDpiStageTakenBeforeGone(w);
 }
 
 void TestVellinLiteUI::ledPageColourAppliedWithTheUnsavedChanges()
