@@ -344,8 +344,10 @@ uint KorvoRGBQ7UI::getDPIsLedSpeed()
 
 void KorvoRGBQ7UI::setDPIsLedSpeed(uchar speedIndex)
 {
+    const int failed = failedWrites();
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setDPIsLedSpeed(speedIndex);
+    tellRefused(failed, tr("The mouse did not take the DPI LED setting; it keeps the one it had."));
 }
 
 uint KorvoRGBQ7UI::getDPIsLedColorIndex(uchar dpi_stage)
@@ -356,8 +358,10 @@ uint KorvoRGBQ7UI::getDPIsLedColorIndex(uchar dpi_stage)
 
 void KorvoRGBQ7UI::setDPIsLedColorIndex(uchar dpi_stage, uchar colorIndex)
 {
+    const int failed = failedWrites();
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setDPIsLedColorIndex(dpi_stage, colorIndex);
+    tellRefused(failed, tr("The mouse did not take the DPI LED setting; it keeps the one it had."));
 }
 
 bool KorvoRGBQ7UI::getDPIsLedPowerEnabled()
@@ -368,8 +372,10 @@ bool KorvoRGBQ7UI::getDPIsLedPowerEnabled()
 
 void KorvoRGBQ7UI::setDPIsLedPowerEnabled(bool bEnable)
 {
+    const int failed = failedWrites();
     if (KorvoRGBQ7Profile *p = currentProfile())
         p->setDPIsLedPower(bEnable);
+    tellRefused(failed, tr("The mouse did not take the DPI LED setting; it keeps the one it had."));
 }
 
 uint KorvoRGBQ7UI::getMeasurementScaleCurrentIndex()

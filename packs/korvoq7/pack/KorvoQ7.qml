@@ -27,8 +27,10 @@ Rectangle {
     function setLanguage(index) { languageIndex = index }
 
     function reloadPages() {
-        if (pageMouseLuminance.visible)
+        if (pageMouseLuminance.visible) {
             pageMouseLuminance.loadLogo()
+            pageMouseLuminance.loadLightSwitch(false, false)
+        }
         if (pagePerformance.visible)
             pagePerformance.load()
         if (pageKeyAssignments.visible)
