@@ -389,9 +389,7 @@ void KorvoRGBQ7::resetKeysUsingMacro(const QString &path)
 {
     for (const auto &[p, k] : keysPlaying(path)) {
         // A key the mouse did not reset plays the macro still, and keeps its name.
-        const int failed = failedWrites();
-        p->resetKeyDefinition(k);
-        if (failedWrites() == failed)
+        if (p->resetKeyDefinition(k))
             p->setKeyArguments(k, {});
     }
 }

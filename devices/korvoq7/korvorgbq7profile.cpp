@@ -628,9 +628,12 @@ KorvoRGBQ7Profile::KeyDefinition KorvoRGBQ7Profile::keyDefinition(int key, QStri
 
 KorvoRGBQ7Profile::KeyDefinition KorvoRGBQ7Profile::setKeyDefinition(int key, const KeyDefinition &definition,
                                                                      const QStringList *arguments,
-                                                                     const QString &macroFile)
+                                                                     const QString &macroFile, bool *taken)
 {
-    if (owner->setKeyDefinition(profileIndex, uchar(key), definition.data(), macroFile)) {
+    const bool sent = owner->setKeyDefinition(profileIndex, uchar(key), definition.data(), macroFile);
+    if (taken)
+        *taken = sent;
+    if (sent) {
         owner->readKeyMatrix(profileIndex, cache.keyRecords.data());
         if (arguments)
             setKeyArguments(key, *arguments);
@@ -654,11 +657,13 @@ void KorvoRGBQ7Profile::restoreKeyRecords()
     }
 }
 
-void KorvoRGBQ7Profile::resetKeyDefinition(int key)
+bool KorvoRGBQ7Profile::resetKeyDefinition(int key)
 {
     if (key < 0 || key >= KorvoRGBQ7::UserKeys)
-        return;
-    setKeyDefinition(key, factoryDefinition(key), nullptr, QString());
+        return false;
+    bool taken = false;
+    setKeyDefinition(key, factoryDefinition(key), nullptr, QString(), &taken);
+    return taken;
 }
 
 bool KorvoRGBQ7Profile::isDefaultKeyDefinition(int key) const

@@ -113,10 +113,12 @@ public:
 
     // --- key definitions ---
     KeyDefinition keyDefinition(int key, QStringList *arguments = nullptr) const;
-    // The definition the key holds afterwards (read back from the library).
+    // The definition the key holds afterwards (read back from the library); taken, when given,
+    // tells whether the mouse took the change.
     KeyDefinition setKeyDefinition(int key, const KeyDefinition &definition, const QStringList *arguments,
-                                   const QString &macroFile);
-    void resetKeyDefinition(int key);
+                                   const QString &macroFile, bool *taken = nullptr);
+    // False when the mouse did not take the factory definition.
+    bool resetKeyDefinition(int key);
     bool isDefaultKeyDefinition(int key) const;
     bool isLeftClickKey(int key) const;
     bool isKeyFunctionOfHeldKey(uint event, int heldKey) const;

@@ -192,14 +192,16 @@ bool KorvoRGBQ7UI::setKeyDefinition(int keyId, int category, int index, QVariant
     KorvoRGBQ7Profile *p = currentProfile();
     if (!p || keyId < 0 || keyId >= UserKeys)
         return true;
+    // In the words for an unread mouse when it is one (known only after the attempt).
+    const auto refused = [this] {
+        const QString text = tr("The mouse did not take the key's new function.");
+        return tellUnlessTaken(false, korvo() ? korvo()->refusalWords(text) : text);
+    };
     if (category == 0) {
-        const int failed = korvo() ? korvo()->failedWrites() : 0;
-        p->resetKeyDefinition(keyId);
+        const bool taken = p->resetKeyDefinition(keyId);
         selectKey(keyId);
-        if (korvo() && korvo()->failedWrites() != failed) {
-            tell(korvo()->refusalWords(tr("The mouse did not take the key's new function.")));
-            return false;
-        }
+        if (!taken)
+            return refused();
     }
     const QList<uint> found = definitionMap.keys(category * 256 + index);
     if (found.size() == 1) {
@@ -209,12 +211,11 @@ bool KorvoRGBQ7UI::setKeyDefinition(int keyId, int category, int index, QVariant
         QStringList texts;
         for (const QVariant &a : std::as_const(arguments))
             texts.append(a.toString());
-        const int failed = korvo() ? korvo()->failedWrites() : 0;
-        p->setKeyDefinition(keyId, def, &texts, QString());
-        if (korvo() && korvo()->failedWrites() != failed) {
-            tell(korvo()->refusalWords(tr("The mouse did not take the key's new function.")));
-            return false;
-        }
+        // The answer of the send that carried the change, not a later one's.
+        bool taken = false;
+        p->setKeyDefinition(keyId, def, &texts, QString(), &taken);
+        if (!taken)
+            return refused();
     }
     sendLeftButtonCount();
     return true;

@@ -280,10 +280,13 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
         rec[2] = w;
         rec[3] = last;
     }
-    // The block goes out twice; a second send that did not reach the mouse is a failed one.
-    if (sendData2() && sendData2())
+    // The block goes out twice. The first send carries the record: once the mouse took it, it
+    // holds the change whatever becomes of the second.
+    if (sendData2()) {
+        sendData2();
         result[0] = true;
-    else
+    } else {
         restore();
+    }
     return result;
 }

@@ -41,6 +41,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace FaultRoads {
 
@@ -476,6 +477,22 @@ inline void addFollowRows()
     }
 }
 
+// The road run on a device with no fault: its states before and after, none when it could not
+// be readied. A faulty run's program goes first: one program at a time.
+inline std::optional<std::pair<FaultRoadRun::State, FaultRoadRun::State>> cleanRoad(const FaultFamily &f, FaultRoad road,
+                                                                                    const QString &profileFile)
+{
+    FaultRoadRun clean(f, DeviceFault::None);
+    clean.profileFile = profileFile;
+    if (!clean.open())
+        return std::nullopt;
+    bool ready = false;
+    runRoad(clean, road, &ready);
+    if (!ready)
+        return std::nullopt;
+    return std::make_pair(clean.before, clean.state());
+}
+
 // The rule of a row of a road's table: the road run on the family's page with the device
 // given the fault.
 inline void checkRoad()
@@ -502,7 +519,7 @@ inline void checkRoad()
         QSKIP("the road could not be readied before the fault");
     if (!run.page)
         return; // the window went with the device, and nothing is left to show
-    const FaultRoadRun::State &before = run.before;
+    const FaultRoadRun::State before = run.before;
     const FaultRoadRun::State after = run.state();
     if (f.programOnly && !run.writesRefused()) {
         // Nothing went to the device, which takes nothing; nor was it read.
@@ -527,22 +544,17 @@ inline void checkRoad()
     }
 
     if (fault == int(DeviceFault::ReadsFailAtStart) && !deviceUnchanged) {
-        // Written after reads that failed: only the write a device that read whole makes. One
-        // program at a time.
+        // Written after reads that failed: only the write a device that read whole makes.
         const SimMemory untouched = run.rig->untouched();
         faulty.reset();
-        FaultRoadRun clean(f, DeviceFault::None);
-        clean.profileFile = profileFile;
-        QVERIFY(clean.open());
-        bool cleanReady = false;
-        runRoad(clean, FaultRoad(road), &cleanReady);
-        QVERIFY(cleanReady);
-        const SimMemory cleanAfter = clean.state().memory;
+        const auto clean = cleanRoad(f, FaultRoad(road), profileFile);
+        QVERIFY(clean);
+        const SimMemory &cleanAfter = clean->second.memory;
         QStringList wrong;
         for (auto it = cleanAfter.cbegin(); it != cleanAfter.cend(); ++it) {
             // A section only a clean start writes (from what it read): the faulty start, which
             // could not read it, left it as the device had it, and neither road touched it.
-            const bool startOnly = clean.before.memory.value(it.key()) == it.value()
+            const bool startOnly = clean->first.memory.value(it.key()) == it.value()
                                    && after.memory.value(it.key()) == untouched.value(it.key());
             if (after.memory.value(it.key()) != it.value() && !startOnly)
                 wrong << it.key();
@@ -551,9 +563,26 @@ inline void checkRoad()
                                              + wrong.join(QLatin1String(", "))));
         return;
     }
-    if (!run.writesRefused() && fault != int(DeviceFault::ReadsFailAtStart))
+    const bool refused = run.writesRefused();
+    const QStringList said = run.said();
+    if (fault == int(DeviceFault::GoneAfterReports) && !deviceUnchanged && road != int(FaultRoad::ChangeLighting)) {
+        // Gone after the reports that carry the key's change: the device holds what a clean
+        // run leaves, so the page shows the key as it is and says nothing of a failure. (How a
+        // lighting page tells then is the fault walk's to judge.)
+        faulty.reset();
+        const auto clean = cleanRoad(f, FaultRoad(road), profileFile);
+        QVERIFY(clean);
+        if (clean->second.memory == after.memory) {
+            QVERIFY2(said.filter(QLatin1String("not take")).isEmpty(), qPrintable(said.join(QLatin1String(" | "))));
+            if (answer)
+                QVERIFY2(*answer, "the operation answered failure");
+            QCOMPARE(after.keyState, clean->second.keyState);
+            return;
+        }
+    }
+    if (!refused && fault != int(DeviceFault::ReadsFailAtStart))
         return; // nothing the device had to hear (the road kept to the program's files)
-    if (remove && !run.writesRefused())
+    if (remove && !refused)
         return;
     if (road == int(FaultRoad::ChangeLighting) && f.lightingInOneReport && !deviceUnchanged && !run.rig->device()->isPlugged()) {
         // The device took the lighting before it went: the page shows it, as the device holds it.
@@ -561,7 +590,7 @@ inline void checkRoad()
         return;
     }
     // Refused: said, answered false, and nothing of the program changed.
-    QVERIFY2(!run.said().isEmpty(), "the page said nothing of the failure");
+    QVERIFY2(!said.isEmpty(), "the page said nothing of the failure");
     if (answer)
         QVERIFY2(!*answer, "the operation answered success");
     QCOMPARE(after.keyState, before.keyState);

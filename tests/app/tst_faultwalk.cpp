@@ -152,10 +152,6 @@ const QList<Known> &knownFindings()
         finding(R"re(Korvo R7 RGB)re",
                 R"re((write refused): pageMouseLuminance: (\S+/)?sliderLight: the page shows \S+, the device holds \S+)re",
                 "the page's copy and the device disagree after the change"),
-        // Korvo Q7 RGB
-        finding(R"re(Korvo Q7 RGB)re",
-                R"re((gone after 1): pageKeyAssignments: (\S+/)?cbFunction: the device took the change, the page shows the old value)re",
-                "the device took it before it went, the page shows the old value"),
         // CM108AH, CM108B
         finding(R"re(CM108AH|CM108B)re",
                 R"re((gone after 0|gone after 1|write refused): headset: (\S+/)?\w+: refused in silence)re",

@@ -423,12 +423,15 @@ void TestKorvoQ7UI::keyMapRoundTrip_data()
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("shownCategory");
     QTest::addColumn<int>("shownIndex");
+    QTest::addColumn<bool>("taken");
     const QMap<uint, int> map = KorvoRGBQ7UI::initKeyDefinitionMap();
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         const int category = it.value() >> 8, index = it.value() & 0xFF;
-        // "Profile n" cannot be stored on the mouse: the key keeps what it had (Forward).
+        // "Profile n" cannot be stored on the mouse: the user is told, the key keeps what it
+        // had (Forward).
         const bool refused = (it.key() & 0xFFFFFF00) == 0x0800FF00;
-        QTest::addRow("%08x", it.key()) << category << index << (refused ? 6 : category) << (refused ? 6 : index);
+        QTest::addRow("%08x", it.key()) << category << index << (refused ? 6 : category) << (refused ? 6 : index)
+                                        << !refused;
     }
 }
 
@@ -438,8 +441,11 @@ void TestKorvoQ7UI::keyMapRoundTrip()
     QFETCH(int, index);
     QFETCH(int, shownCategory);
     QFETCH(int, shownIndex);
+    QFETCH(bool, taken);
     Window w;
-    QVERIFY(w.window->setKeyDefinition(4, category, index, {QStringLiteral("https://example.org")}));
+    QSignalSpy told(w.window.data(), &DevicePageWindow::notTaken);
+    QCOMPARE(w.window->setKeyDefinition(4, category, index, {QStringLiteral("https://example.org")}), taken);
+    QCOMPARE(told.size(), taken ? 0 : 1);
     // What the mouse then holds for the key, looked up as selectKey does.
     KeyDefinition d = w.rig.profile(0)->keyDefinition(4);
     if (d[0] == 0x06 && d[1] == 0 && d[2] != 0)

@@ -107,6 +107,7 @@ private slots:
     void powerBitsAndSpeed();
     void currentProfileSendsKeysThenSettings();
     void failedSendKeepsTheChange();
+    void keyTakenByTheFirstSendIsTaken();
     void defaultKeysDecode();
     void keyRecordsRoundTrip_data();
     void keyRecordsRoundTrip();
@@ -549,6 +550,23 @@ void TestKetrel::failedSendKeepsTheChange()
     const QList<QVariant> result = k.setKeyAssignment(0, 0, 0, 0x04);
     QCOMPARE(result, QList<QVariant>{false});
     QCOMPARE(mouse->setCount(8), 0); // no second send after a failed first one
+}
+
+// The first send carries the record: a mouse gone before the second one holds the change.
+void TestKetrel::keyTakenByTheFirstSendIsTaken()
+{
+    plug();
+    Ketrel k;
+    const int settings = mouse->block(4).size();
+    mouse->unplugAfterReports(1);
+    QCOMPARE(k.setKeyAssignment(0, 0, 0, 0x04), QList<QVariant>{true});
+    QCOMPARE(mouse->setCount(8), 1);
+    uchar type = 255;
+    QList<QVariant> values;
+    QVERIFY(k.getKeyAssignment(0, 0, type, values));
+    QCOMPARE(int(type), 0);
+    QCOMPARE(values.value(0).toInt(), 0x04);
+    QCOMPARE(k.blockCopies().mid(settings, mouse->block(8).size()).toHex(), mouse->block(8).toHex());
 }
 
 void TestKetrel::defaultKeysDecode()
