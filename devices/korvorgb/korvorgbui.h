@@ -86,7 +86,8 @@ public slots:
     bool setLedColor(uchar led_index, uchar r, uchar g, uchar b);
     QVariantList getLedColorSequence();
     void setLedColorByDefaultSequence();
-    void setCustomLedColor();
+    // False (the page told why) when the mouse did not take the remembered colours.
+    bool setCustomLedColor();
     void setLedColorByDefaultGlory();
     void setLedColorByDefaultZaruze();
     void setLedColorByDefaultDoubleRainbow();

@@ -166,11 +166,11 @@ void KorvoRGBUI::setLedColorByDefaultSequence()
         lightingTaken(p->setLedColorByDefaultSequence(true));
 }
 
-void KorvoRGBUI::setCustomLedColor()
+bool KorvoRGBUI::setCustomLedColor()
 {
     // The remembered colours go back to the mouse.
-    if (KorvoRGBProfile *p = currentProfile())
-        lightingTaken(p->setLedColorByDefaultSequence(false));
+    KorvoRGBProfile *p = currentProfile();
+    return p && lightingTaken(p->setLedColorByDefaultSequence(false));
 }
 
 void KorvoRGBUI::setLedColorByDefaultGlory()

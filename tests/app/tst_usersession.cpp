@@ -133,11 +133,12 @@ QString previewColour(QQuickWidget *view)
 QString textOf(QQuickWidget *view, const QString &name);
 
 // A lighting page of effects: another effect in the box of that name; the effect it shows.
-std::function<bool(UserSession &, QQuickWidget *)> chooseEffect(const char *combo)
+// effect, or the one after it when the page shows it already.
+std::function<bool(UserSession &, QQuickWidget *)> chooseEffect(const char *combo, int effect = 2)
 {
-    return [name = QLatin1String(combo)](UserSession &s, QQuickWidget *view) {
+    return [name = QLatin1String(combo), effect](UserSession &s, QQuickWidget *view) {
         QQuickItem *box = s.waitFor(view, name);
-        return box && s.choose(view, name, box->property("currentIndex").toInt() == 2 ? 3 : 2);
+        return box && s.choose(view, name, box->property("currentIndex").toInt() == effect ? effect + 1 : effect);
     };
 }
 
@@ -222,7 +223,8 @@ const Family families[] = {
                                            profile->keyArguments(3), bytesOf(model)),
                                 int(profile->dpiValue(2)), profile->dpiStage(), profile->pollingRate());
      }},
-    {"Korvo R7 RGB", "B50A", "korvoRGB.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", chooseEffect("cbEffect"),
+    // Effect 2 is the second profile's own, with the same light level and speed.
+    {"Korvo R7 RGB", "B50A", "korvoRGB.qrs", true, 2, 3, "Mouse", "Forward", "pageMouseLuminance", chooseEffect("cbEffect", 3),
      effectShown("cbEffect"),
      [](HIDDevice *d) { return int(qobject_cast<KorvoRGB *>(d)->currentProfileIndex()); },
      [](HIDDevice *d, int p) {

@@ -104,7 +104,9 @@ Item {
                 Label { text: qsTr("Effect") }
                 ComboBox { id: cbEffect; objectName: "cbEffect"; Layout.preferredWidth: 220; model: page.effects; onActivated: page.sendModel() }
                 Label { text: qsTr("Light level") }
-                Slider { id: sliderLight; objectName: "sliderLight"; from: 0; to: 10; stepSize: 1; Layout.preferredWidth: 220; onMoved: page.sendModel() }
+                // The factory level is 50: the level runs to 100, and a narrower slider would show
+                // (and send back with every effect change) a level the mouse does not hold.
+                Slider { id: sliderLight; objectName: "sliderLight"; from: 0; to: 100; stepSize: 1; Layout.preferredWidth: 220; onMoved: page.sendModel() }
                 Label { text: qsTr("Speed") }
                 ComboBox { id: cbSpeed; objectName: "cbSpeed"; Layout.preferredWidth: 220; model: ["0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"]; onActivated: page.sendModel() }
                 Label { text: qsTr("Direction") }
@@ -168,14 +170,16 @@ Item {
                     id: chbCustom
                     objectName: "chbCustomColours"
                     text: qsTr("Own colours")
+                    // Own colours count once the mouse took them; a refusal has the page read
+                    // the flag back as it was.
                     onToggled: {
                         if (!page.host)
                             return
+                        if (checked && !page.host.setCustomLedColor())
+                            return
                         page.host.setIsUsingCustomizedColor(checked)
-                        if (checked) {
-                            page.host.setCustomLedColor()
+                        if (checked)
                             page.loadColours()
-                        }
                     }
                 }
             }
