@@ -40,6 +40,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 int windowsMade = 0;
@@ -189,13 +191,22 @@ QStringList hintKeysOfThePages(QString *error)
         }
     }
 
-    const auto script = [&](const QString &relative) {
+    // A script with the shared scripts it imports from the basic pack's "common" folder put
+    // before it: their functions become global ones, which the import's name then stands for.
+    const QRegularExpression sharedImport(QStringLiteral("^\\.import\\s+\"(?:\\.\\./)*(common/[^\"]+)\"\\s+as\\s+(\\w+)\\s*$"),
+                                          QRegularExpression::MultilineOption);
+    std::function<QString(const QString &)> script = [&](const QString &relative) {
         QFile file(packs + QLatin1Char('/') + relative);
         if (!file.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("cannot read ") + relative;
             return QString();
         }
-        return QString::fromUtf8(file.readAll()).remove(QStringLiteral(".pragma library"));
+        QString text = QString::fromUtf8(file.readAll()).remove(QStringLiteral(".pragma library"));
+        for (QRegularExpressionMatch m = sharedImport.match(text); m.hasMatch(); m = sharedImport.match(text)) {
+            text.replace(m.capturedStart(), m.capturedLength(),
+                         script(m.captured(1)) + QStringLiteral("\nvar %1 = this;").arg(m.captured(2)));
+        }
+        return text;
     };
     QJSEngine engine;
     engine.evaluate(QStringLiteral("function QT_TRANSLATE_NOOP(context, text) { return text }"));
