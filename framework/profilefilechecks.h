@@ -29,6 +29,17 @@ const char *outside(const Range (&table)[N], const std::array<int, N> &values)
     return nullptr;
 }
 
+// The pointer and sensor values of a mouse profile file whose wheel may be off, in file order:
+// what the mouse page sets.
+inline constexpr Range PointerRanges[] = {
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "cursor speed"), 1, 10},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "pointer precision"), 0, 1},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "double-click speed"), 1, 10},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "wheel lines"), 0, 20},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "polling rate"), 0, 3},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lift-off distance"), 0, 9},
+};
+
 // Values a field takes in runs: from first to last in steps of step.
 struct Run
 {

@@ -32,16 +32,8 @@ struct KorvoQ7Model
 
 inline constexpr quint16 KorvoQ7VendorId = KetrelModels::VendorId;
 
-// The check table of the pointer and sensor values of the family's profile files, in file
-// order: what the performance page sets.
-inline constexpr ProfileFileChecks::Range KorvoQ7FileRanges[] = {
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "cursor speed"), 1, 10},
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "pointer precision"), 0, 1},
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "double-click speed"), 1, 10},
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "wheel lines"), 0, 20},
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "polling rate"), 0, 3},
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lift-off distance"), 0, 9},
-};
+// The check table of the pointer and sensor values of the family's profile files.
+inline constexpr const auto &KorvoQ7FileRanges = ProfileFileChecks::PointerRanges;
 
 inline constexpr KorvoQ7Model KorvoQ7Models[] = {
     {KetrelModels::ProductId, 36, "Korvo Q7", "Korvo Q7 RGB", "Korvo Q7 RGB", "mv0", "KorvoQ7", "/skin/KorvoRGBQ7/",

@@ -25,16 +25,8 @@ struct KorvoRGBModel
 
 inline constexpr quint16 KorvoRGBVendorId = 0x1B80;
 
-// The check table of the pointer and sensor values of the family's profile files, in file
-// order: what the performance page sets.
-inline constexpr ProfileFileChecks::Range KorvoRGBFileRanges[] = {
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "cursor speed"), 1, 10},
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "pointer precision"), 0, 1},
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "double-click speed"), 1, 10},
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "wheel lines"), 0, 20},
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "polling rate"), 0, 3},
-    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lift-off distance"), 0, 9},
-};
+// The check table of the pointer and sensor values of the family's profile files.
+inline constexpr const auto &KorvoRGBFileRanges = ProfileFileChecks::PointerRanges;
 
 // The DPI values the mouse codes exactly: in steps of 50 up to 7200, of 100 above (the lowest
 // and highest are those of the commands).
