@@ -448,6 +448,23 @@ void TestForeignProfiles::programsAskedBeforeReplaced()
     }
 }
 
+namespace {
+
+// Loads an export whose bytes the test changed. They are no longer what the program exported:
+// where an edition shares the layout, asked whether it is this keyboard's, the user says it is.
+bool loadChangedFile(FaultRoads::FaultRoadRun &run, const QString &file)
+{
+    run.before = run.state();
+    run.arm();
+    run.dialogs.answer = file;
+    MsgBox::setAnswer(0);
+    const bool loaded = !run.page->profileLoad(0).isEmpty();
+    QTest::qWait(50);
+    return loaded;
+}
+
+} // namespace
+
 void TestForeignProfiles::fieldOutsideItsRangeIsRefused_data()
 {
     QTest::addColumn<QString>("name");
@@ -582,14 +599,7 @@ void TestForeignProfiles::fieldOutsideItsRangeIsRefused()
     QCOMPARE(f.write(bytes), bytes.size());
     f.close();
 
-    run.before = run.state();
-    run.arm();
-    run.dialogs.answer = file;
-    // Changed bytes are no longer what the program exported: asked whether it is this
-    // keyboard's, the user says it is.
-    MsgBox::setAnswer(0);
-    QVERIFY(page->profileLoad(0).isEmpty());
-    QTest::qWait(50);
+    QVERIFY(!loadChangedFile(run, file));
     const QStringList said = run.said();
     QVERIFY2(said.contains(QStringLiteral("%1 was not loaded: its %2 is out of range. Nothing was changed.")
                                .arg(QFileInfo(file).fileName(), field)),
@@ -723,14 +733,7 @@ void TestForeignProfiles::unsoundMacroChainIsRefused()
     QCOMPARE(f.write(bytes), bytes.size());
     f.close();
 
-    run.before = run.state();
-    run.arm();
-    run.dialogs.answer = file;
-    // Changed bytes are no longer what the program exported: where an edition shares the
-    // layout, asked whether it is this keyboard's, the user says it is.
-    MsgBox::setAnswer(0);
-    QVERIFY(run.page->profileLoad(0).isEmpty());
-    QTest::qWait(50);
+    QVERIFY(!loadChangedFile(run, file));
     const QStringList said = run.said();
     QVERIFY(!said.isEmpty());
     QCOMPARE(said.constLast(), QStringLiteral("%1 was not loaded: its macro block chain of key %2 is out of range. "
