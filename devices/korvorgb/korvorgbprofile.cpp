@@ -335,8 +335,11 @@ bool KorvoRGBProfile::selectStageInMouse(quint8 stage)
 {
     const bool sent = owner->sendCommand(C::selectDpiStage(profileIndex, stage));
     const int reported = owner->queryDpiStage(profileIndex);
+    // A mouse that took the stage and then gave no answer holds what it took.
     if (reported >= 0)
         dpiStage = quint8(reported);
+    else if (sent)
+        dpiStage = stage;
     owner->closeCommandInterface();
     return sent && dpiStage == stage;
 }

@@ -127,10 +127,6 @@ const QList<Known> &knownFindings()
         finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
                 R"re((reads fail at start): pageKeyboardLuminance: (\S+/)?cbPicture: shown as done, neither the device nor the settings took it)re",
                 "the list only chooses which picture is read and shown: a read that worked is not a change to say"),
-        // Korvo R7 RGB
-        finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after 1): pageMouseSensor: (\S+/)?btnDpiLevel\d+: the device took the change, the page shows the old value)re",
-                "the device took it before it went, the page shows the old value"),
         // CM108AH, CM108B
         finding(R"re(CM108AH|CM108B)re",
                 R"re((gone after 0|gone after 1|write refused): headset: (\S+/)?\w+: refused in silence)re",
