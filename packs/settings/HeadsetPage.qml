@@ -748,8 +748,9 @@ Column {
                     z: 1
                     color: pal.button
                     border.color: pal.dark
-                    x: field.places[index].x - width / 2
-                    y: field.places[index].y - height / 2
+                    // The places follow the objects a moment later when the speakers change.
+                    x: (field.places[index] ? field.places[index].x : 0) - width / 2
+                    y: (field.places[index] ? field.places[index].y : 0) - height / 2
                     // Places the speaker at a point of the plane (metres).
                     function place(px, pz) { speaker.setPosition(px, speaker.y, pz) }
                     Label {

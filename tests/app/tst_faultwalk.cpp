@@ -3,7 +3,8 @@
 // what it is sent, goes away after k more reports, or failed every read while the program met
 // it. A change the device did not take is said on the page and never told as done; the page,
 // the settings file and the device agree afterwards; and a program started again on the device,
-// plugged back, shows what the device and the settings hold.
+// plugged back, shows what the device and the settings hold. A writing slot of the window that
+// no row's actions call is named, and fails the walk unless known.
 // One window a run (KELM_FAULT_WALK names it; CTest runs each model as a test of its own).
 
 #include "app/devicefamilies.h"
@@ -24,8 +25,11 @@
 #include "tests/kit/headsetdrivers.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/rememberwalk.h"
+#include "tests/kit/slotcoverage.h"
+#include "tests/kit/slotspy.h"
 #include "tests/kit/testkit.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QMessageBox>
@@ -62,17 +66,30 @@ const Subject subjects[] = {
     {"CM108AH", "B4FB", true}, {"CM108B", "B4FA", true},
 };
 
+// The device gone after each k from 2 up to the reports the change sends.
+constexpr int EveryReport = -1;
+// A control changed with no fault first, to learn what its change sends and where it lands.
+constexpr int NoFaultFirst = -2;
+
 struct Fault
 {
     const char *name;
     DeviceFault fault;
     int reports;
+    // Walked on the window's last profile, made the active one first: the controls whose change
+    // lands in another part of the device than on the first profile.
+    bool lastProfile = false;
 };
 const Fault faults[] = {
     {"write refused", DeviceFault::WriteRefused, 0},
     {"gone after 0", DeviceFault::GoneAfterReports, 0},
     {"gone after 1", DeviceFault::GoneAfterReports, 1},
     {"reads fail at start", DeviceFault::ReadsFailAtStart, 0},
+    // Only the controls whose change sends more than 2 reports, counted in the row before,
+    // where the writes reach the device (or by a change of its own without the fault).
+    {"gone after k", DeviceFault::GoneAfterReports, EveryReport},
+    {"write refused, last profile", DeviceFault::WriteRefused, 0, true},
+    {"gone after 1, last profile", DeviceFault::GoneAfterReports, 1, true},
 };
 
 // Breaks of the rule the walk meets today, each with why it still stands: a finding not in
@@ -93,7 +110,6 @@ Known finding(const char *models, const char *pattern, const char *why)
 const QList<Known> &knownFindings()
 {
     static const QList<Known> known = {
-        // Drask, Gravin, Celdor, Drask Laser, Celdor Laser, Gravin Laser, Vellin, Vellin Laser, Sablo, Sablo Laser
         finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
                 R"re((gone after 0|gone after 1): pageStatistics: (\S+/)?cbMeasurementScale: plugged back, the page shows .*, the device kept .*)re",
                 "the scale goes to no device: the statistics read that showing the page schedules 100 ms on meets the fault armed for the first control"),
@@ -109,7 +125,6 @@ const QList<Known> &knownFindings()
         finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
                 R"re((gone after 0|gone after 1|write refused): pageStatistics: (\S+/)?cbMeasurementScale: the settings changed, the device did not)re",
                 "the scale goes to no device: the statistics read that showing the page schedules 100 ms on meets the fault armed for the first control"),
-        // Quaril Lite, Quaril N5, KAV Q7, Vorpex KAV
         finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
                 R"re((write refused): pageLighting: (\S+/)?sliderRed: the page shows \S+, the device holds \S+)re",
                 "the keyboard's colour table cannot be read: the program's copy is what it last wrote"),
@@ -119,7 +134,6 @@ const QList<Known> &knownFindings()
         finding(R"re(Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
                 R"re((gone after 0|gone after 1|write refused): pageLighting: (\S+/)?sliderRed: after a restart, the page shows \S+, the device holds \S+)re",
                 "the keyboard's colour table cannot be read: a new start shows the program's copy"),
-        // Quaril RGB, Quaril R7 RGB, KAV 2 RGB
         finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
                 R"re((reads fail at start): pageKeyboardLuminance: (\S+/)?cbPicture: after a restart it shows .*, it showed .*)re",
                 "the list only chooses which picture is read and shown, kept by neither keyboard nor settings; its read, "
@@ -127,14 +141,12 @@ const QList<Known> &knownFindings()
         finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
                 R"re((reads fail at start): pageKeyboardLuminance: (\S+/)?cbPicture: shown as done, neither the device nor the settings took it)re",
                 "the list only chooses which picture is read and shown: a read that worked is not a change to say"),
-        // CM108AH, CM108B
         finding(R"re(CM108AH|CM108B)re",
                 R"re((gone after 0|gone after 1|write refused): headset: (\S+/)?\w+: refused in silence)re",
                 "a failed headset command is only logged: the chip objects and the settings window show nothing"),
         finding(R"re(CM108AH|CM108B)re",
                 R"re((reads fail at start): window: opened on what it could not read, with no word)re",
                 "a failed read at the start is only logged, as every failed headset command"),
-        // CM108AH
         finding(R"re(CM108AH)re",
                 R"re((gone after 1): headset: (\S+/)?(swKeyShift|swVocalCancel|swVirtualSound|sbMicEffectMode|sbMicEchoLevel|)re"
                 R"re(sbMagicVoiceMode|sbVocalCancelLevel): the device took the change, the page shows the old value)re",
@@ -143,11 +155,103 @@ const QList<Known> &knownFindings()
         finding(R"re(CM108AH)re",
                 R"re((gone after 1): headset: (\S+/)?(swBass|swKaraoke|swMicEffect|cbEqMode): the device took the change, the page shows the old value)re",
                 "the effect takes several sets and the chip went after the first: the chip object keeps its copy when a later set fails"),
-        // CM108B
         finding(R"re(CM108B)re",
                 R"re((gone after 1): headset: (\S+/)?(cbEqMode|slEqBand0|vsSpeaker\d): the device took the change, the page shows the old value)re",
                 "the curve (ten bands) or a speaker's place (distance, then angle) takes several sets and the chip went "
                 "after the first: the chip object keeps its copy when a later set fails"),
+        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
+                R"re((gone after \d+): pageKeyAssignments: (\S+/)?cbFunction: the page shows the change the device did not take)re",
+                "a key's function goes out in several reports: gone after the second, the page keeps the function the mouse "
+                "did not take whole"),
+        finding(R"re(Tolm|Tolm 2)re",
+                R"re((gone after \d+): pageOptions: (\S+/)?cbKeyboardMode: the page shows the change the device did not take)re",
+                "the mode goes out in several reports: gone after the second, the page keeps the mode the keyboard did not "
+                "take whole"),
+        finding(R"re(Tolm|Tolm 2|Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
+                R"re((gone after [1-9]\d*): pageOptions: (\S+/)?cbKeyboardMode: the device took the change, the page shows the old value)re",
+                "the keyboard took the mode before it went, past its first reports the page says not taken"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((gone after [1-9]\d*): pageOptions: (\S+/)?(cbFnRwin|cbConsecutive): the device took the change, the page shows the old value)re",
+                "the keyboard took the option before it went, the reports after it failed: the page says not taken"),
+        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
+                R"re((reads fail at start|write refused): pageKeyboardLuminance: (\S+/)?cbPicture: after a restart it shows .*, it showed .*)re",
+                "the list only chooses which picture is read and shown, kept by neither keyboard nor settings; its read, "
+                "refused under a write fault, makes the walk take it for a setting"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: plugged back, the page shows .*, the device kept .*)re",
+                "plugged back, the page shows the change the device never took"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after \d+|write refused): pageMouseLuminance: (\S+/)?chbCustomColours: the page shows the change the device did not take)re",
+                "the page keeps the asked value though the write failed"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after \d+|write refused): pageMouseLuminance: (\S+/)?chbCustomColours: the settings changed, the device did not)re",
+                "the settings are stored whatever the write's answer"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after [1-9]\d*): pageKeyAssignments: (\S+/)?cbFunction: the device took the change, the page shows the old value)re",
+                "the device took the function before it went, the reports after it failed: the page says not taken"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after [1-9]\d*): pageMouseLuminance: (\S+/)?(cbLogoMode|cbDirection|cbEffect|cbSpeed|sliderLight|sliderLedRed|sliderLedGreen|sliderLedBlue): the device took the change, the page shows the old value)re",
+                "the lighting goes out in many reports: the mouse took the change before it went, the page says not taken"),
+        finding(R"re(Korvo R7 RGB)re",
+                R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: refused in silence)re",
+                "past the custom colours' first reports, a failed one is not said"),
+    };
+    return known;
+}
+
+// The slots of a window's table that write what the device or the settings hold.
+bool writes(const QString &slot)
+{
+    static const QRegularExpression writing(QStringLiteral("^(set|apply|write|reset)|^profile(Load|Rename|Reset)$|^updateFW$"));
+    return writing.match(slot).hasMatch();
+}
+
+Known unreached(const char *models, const char *names, const char *why)
+{
+    return Known{QRegularExpression(QStringLiteral("^(%1)$").arg(QLatin1String(models))),
+                 QRegularExpression(QStringLiteral("^(%1)$").arg(QLatin1String(names))), why};
+}
+// Writing slots of a window's table that no row of the walk reaches, each with why: one not
+// reached and not named here fails the walk, and so does an entry whose slots it reaches now.
+const QList<Known> &knownUnreached()
+{
+    static const QList<Known> known = {
+        unreached(".*", "profileLoad|profileRename|profileReset|setProfileMatch|setProfileHotKey",
+                  "the profile list's load, rename, reset, program and hot-key actions are buttons and dialogs, which the "
+                  "walk does not press: it changes the controls that hold a value"),
+        unreached(".*", "setEditingSoundFile|setEditingSoundFileRecording|setTimerData",
+                  "the sound and timer editors work on files the walk does not make"),
+        unreached(".*", "updateFW", "a firmware update is a road of its own, walked under faults by the firmware tests"),
+        unreached(".*", "setMacroKey|applyMacros|setKeyboardKeys",
+                  "a macro or key-sequence function is set from the macro files and the key picker's recorder, which the "
+                  "walk does not make or press"),
+        unreached("Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser|Quaril Lite|"
+                  "Quaril N5|KAV Q7|Vorpex KAV|Tolm|Tolm 2",
+                  "resetStats", "the statistics are reset with a button, which the walk does not press"),
+        unreached("Drask|Gravin|Celdor|Gravin Laser|Vellin|Sablo|Sablo Laser|Vellin Lite", "setStraightPathCorrection|setDPILevelValue2",
+                  "the model's sensor takes one value for both axes: the page hides the straight-path slider and sets a "
+                  "stage with setDPILevelValue"),
+        unreached("Drask Laser|Celdor Laser|Vellin Laser", "setDPILevelValue",
+                  "the model's sensor takes X and Y apart: the page sets a stage with setDPILevelValue2"),
+        unreached("Tolm|Tolm 2|Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV|Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "setKeyDefinition",
+                  "a key's function is given to the key picked on the keyboard picture, and the walk picks none"),
+        unreached("Tolm|Tolm 2|Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "setDesignateKey",
+                  "designated keys are switched by clicking them on the keyboard picture, which the walk does not do"),
+        unreached("Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV", "setLightFeedback",
+                  "the light feedback is switched by the lighting page's two buttons, which the walk does not press"),
+        unreached("(?!CM108).*", "setMicVolumeLevel",
+                  "the microphone volume is greyed while no microphone's volume can be reached, as in these runs"),
+        unreached("Quaril RGB|Quaril R7 RGB|KAV 2 RGB", "setUserPicture",
+                  "a picture is written once keys are painted on it, which the walk does not do"),
+        unreached("Korvo R7 RGB", "setLedColorByDefault\\w+",
+                  "the default colour sets are chosen with the lighting page's preset buttons, which the walk does not press"),
+        unreached("Korvo Q7 RGB", "setLedColor|setCustomLedColor|setLedColorByDefaultSequence",
+                  "the colours are set by the lighting page's buttons (the picked colour, the default colours), which the "
+                  "walk does not press"),
+        unreached("Tolm Lite", "setDir", "no page of the keyboard steps into a folder of its file panes while the walk runs"),
+        unreached("Tolm Lite", "setKeyDefinition", "the key page sets a key with its buttons, which the walk does not press"),
+        unreached("Tolm Lite", "resetStats|writeMuscleMemory|setMeasurementScaleCurrentIndex",
+                  "the window keeps the statistics slots of its table, its page shows no statistics"),
     };
     return known;
 }
@@ -177,6 +281,16 @@ private:
     QTimer timer;
 };
 WarningCloser *warnings = nullptr;
+
+// The window's slots the walk's actions called, over every row of the model, and the window's
+// class, whose slot table they are held against.
+QSet<QString> slotsCalled;
+const QMetaObject *windowClass = nullptr;
+void watchSlots(QObject *window)
+{
+    windowClass = window->metaObject();
+    SlotSpy::watch(window, [](const QMetaMethod &m) { slotsCalled.insert(QString::fromLatin1(m.name())); });
+}
 
 // One start of the program on the simulated device of the model, its memory from the data
 // folder; the fault's first step taken before the program meets the device.
@@ -212,7 +326,7 @@ public:
         if (!widget)
             return true;
         rig.reset();
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             widget->funcQuit();
             return widget->hasQuit();
         }, 2000);
@@ -220,7 +334,7 @@ public:
             if (heldUp)
                 *heldUp = true;
             answers->setButton(1);
-            QTest::qWaitFor([&] {
+            (void)QTest::qWaitFor([&] {
                 widget->funcQuit();
                 return widget->hasQuit();
             }, 2000);
@@ -274,6 +388,7 @@ public:
         if (!view || !view->rootObject() || !QTest::qWaitForWindowExposed(ui->window()))
             return false;
         window = qobject_cast<DevicePageWindow *>(ui);
+        watchSlots(ui);
         if (window)
             QObject::connect(window.data(), &DevicePageWindow::answered, window.data(), [this](const QString &text) { told << text; });
         tabs = PageDriver::findDeep(view->rootObject(), QStringLiteral("tabs"));
@@ -361,13 +476,58 @@ bool toldSuccess(const QString &text)
     return !failure.match(text).hasMatch();
 }
 
+// The window's last profile made the active one as a user does, with its button in the
+// profile list, once the device has taken it: its index, -1 when it did not become the active
+// one, nothing for a window without profiles.
+std::optional<int> chooseLastProfile(ProgramRun &run)
+{
+    QList<QQuickItem *> buttons;
+    for (int i = 0; run.view && run.view->rootObject(); ++i) {
+        auto *b = qobject_cast<QQuickItem *>(PageDriver::findDeep(run.view->rootObject(), QStringLiteral("btnProfile%1").arg(i)));
+        if (!b || !b->isVisible())
+            break;
+        buttons << b;
+    }
+    if (buttons.size() < 2)
+        return std::nullopt;
+    const int last = int(buttons.size()) - 1;
+    if (!buttons.last()->property("highlighted").toBool()) {
+        RememberWalk::press(run.view, buttons.last());
+        if (!QTest::qWaitFor([&] { return buttons.last()->property("highlighted").toBool(); }, 2000))
+            return -1;
+    }
+    // The device takes the profile's settings over some reports: the walk goes on once none
+    // has come for a while, so that none of them meets the next control's fault.
+    SimMemory memory = run.device()->memory();
+    qsizetype reports = run.device()->received().size();
+    for (int i = 0, still = 0; i < 60 && still < 4; ++i) {
+        QTest::qWait(50);
+        const bool same = run.device()->memory() == memory && run.device()->received().size() == reports;
+        still = same ? still + 1 : 0;
+        memory = run.device()->memory();
+        reports = run.device()->received().size();
+    }
+    const int held = RememberWalk::heldProfile(run.device());
+    return held < 0 || held == last ? last : -1;
+}
+
+// What a finding names the fault: the gone-after-k rows the k.
+QString faultName(const Fault *fault, int goneAfter)
+{
+    if (goneAfter == NoFaultFirst)
+        return QStringLiteral("no fault");
+    if (fault->fault == DeviceFault::GoneAfterReports)
+        return goneAfter < 0 ? QStringLiteral("gone after k") : QStringLiteral("gone after %1").arg(goneAfter);
+    return QLatin1String(fault->fault == DeviceFault::WriteRefused ? "write refused" : fault->name);
+}
+
 QString held(const SimDevice *device, QQuickItem *page, const QString &key, bool *compared)
 {
     std::optional<RememberWalk::Held> h = RememberWalk::held(device, page, key);
     if (!h)
         return QString();
     *compared = true;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         h = RememberWalk::held(device, page, key);
         return h && h->page == h->device;
     }, 300);
@@ -387,6 +547,46 @@ struct Walked
     QVariant expected;
 };
 
+// The parts of the simulated device's memory a change altered.
+QStringList changedParts(const SimMemory &before, const SimMemory &after)
+{
+    QStringList parts;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            parts << it.key();
+    }
+    return parts;
+}
+
+// Walked more than once (each k of the gone-after-k row), a control is held to its last walk.
+void noteWalked(QList<Walked> &walked, Walked c)
+{
+    walked.removeIf([&](const Walked &w) { return w.page == c.page && w.key == c.key; });
+    walked << std::move(c);
+}
+
+// The next k the gone-after-k row walks the control with, 0 when none is left: a control whose
+// change sends more than 2 reports, for each k from 2 up to that count. NoFaultFirst when no
+// row has counted them yet. Past EveryKUpTo reports (a headset's curve is hundreds of sets) the
+// first few, the quarters and the last few stand for the rest.
+constexpr int EveryKUpTo = 24;
+int nextGoneAfter(const QHash<QString, int> &reportsSent, QHash<QString, int> &walkedUpTo, const QString &name)
+{
+    if (!reportsSent.contains(name))
+        return NoFaultFirst;
+    const int count = reportsSent.value(name);
+    int k = walkedUpTo.value(name, 1) + 1;
+    if (count > EveryKUpTo) {
+        const QList<int> picked = {2, 3, 4, 5, count / 4, count / 2, 3 * count / 4, count - 2, count - 1, count};
+        const auto next = std::find_if(picked.cbegin(), picked.cend(), [k](int p) { return p >= k; });
+        k = next == picked.cend() ? count + 1 : *next;
+    }
+    if (count <= 2 || k > count)
+        return 0;
+    walkedUpTo[name] = k;
+    return k;
+}
+
 } // namespace FaultWalkTest
 
 using namespace FaultWalkTest;
@@ -401,11 +601,22 @@ private slots:
     void everyControlUnderEveryFault();
 
 private:
+    // The writing slots of the window's table that no row's actions called and the known list
+    // does not name, and the entries of that list for the model the walk reaches now.
+    static QStringList unreachedWritingSlots(const QString &model);
+    // The reports after which the device goes for the control's change in this row (or
+    // NoFaultFirst); nothing when the row does not walk the control (any more).
+    std::optional<int> stepFor(const Fault *fault, const QString &name, QHash<QString, int> &walkedUpTo) const;
     QString model;
     QSet<int> knownMet;
     int rowsPassed = 0;
     // The controls that wrote to the device in the row where it refused, by page and key.
     QSet<QString> writers;
+    // The reports each control's change sent where the writes reached the device, by page and key.
+    QHash<QString, int> reportsSent;
+    // The parts of the device's memory that change altered, on the first profile and on the last.
+    QHash<QString, QStringList> partsFirst;
+    QHash<QString, QStringList> partsLast;
     QStringList totals;
 };
 
@@ -420,9 +631,12 @@ void TestFaultWalk::cleanupTestCase()
     forgetDeviceFamilies();
     if (!model.isEmpty())
         qInfo("%s in all: %s", qPrintable(model), qPrintable(totals.join(QStringLiteral("; "))));
+    if (model.isEmpty())
+        return;
+    const QStringList unreached = unreachedWritingSlots(model);
     // Only when every row of the model ran does a known finding its walk no longer met show it
-    // is mended.
-    if (model.isEmpty() || rowsPassed != int(std::size(faults)))
+    // is mended, or a slot it does not reach fail it.
+    if (rowsPassed != int(std::size(faults)))
         return;
     QStringList stale;
     for (qsizetype i = 0; i < knownFindings().size(); ++i) {
@@ -432,6 +646,54 @@ void TestFaultWalk::cleanupTestCase()
         }
     }
     QVERIFY2(stale.isEmpty(), qPrintable(QStringLiteral("mended, drop from the known findings: ") + stale.join(QStringLiteral("; "))));
+    QVERIFY2(unreached.isEmpty(), qPrintable(QStringLiteral("writing slots no row reaches: ") + unreached.join(QStringLiteral("; "))));
+}
+
+QStringList TestFaultWalk::unreachedWritingSlots(const QString &model)
+{
+    if (!windowClass)
+        return {};
+    QSet<int> met;
+    QStringList failing;
+    for (const QString &slot : SlotCoverage::pageSlots(*windowClass)) {
+        if (!writes(slot) || slotsCalled.contains(slot))
+            continue;
+        bool known = false;
+        for (qsizetype i = 0; i < knownUnreached().size() && !known; ++i) {
+            const Known &k = knownUnreached().at(i);
+            if (k.models.match(model).hasMatch() && k.pattern.match(slot).hasMatch()) {
+                known = true;
+                met.insert(int(i));
+                qInfo("writing slot no row reaches, known (%s): %s", k.why, qPrintable(slot));
+            }
+        }
+        if (!known) {
+            failing << slot;
+            qInfo("writing slot no row reaches: %s", qPrintable(slot));
+        }
+    }
+    for (qsizetype i = 0; i < knownUnreached().size(); ++i) {
+        if (knownUnreached().at(i).models.match(model).hasMatch() && !met.contains(int(i)))
+            failing << QStringLiteral("reached now, drop from the known list: ") + knownUnreached().at(i).pattern.pattern();
+    }
+    return failing;
+}
+
+std::optional<int> TestFaultWalk::stepFor(const Fault *fault, const QString &name, QHash<QString, int> &walkedUpTo) const
+{
+    if (fault->reports == EveryReport) {
+        const int k = nextGoneAfter(reportsSent, walkedUpTo, name);
+        return k ? std::optional<int>(k) : std::nullopt;
+    }
+    // On the last profile, the controls whose change lands elsewhere than on the first: a
+    // change with no fault there first shows where it lands.
+    if (fault->lastProfile) {
+        if (!partsLast.contains(name))
+            return NoFaultFirst;
+        if (partsLast.value(name).isEmpty() || partsFirst.value(name) == partsLast.value(name))
+            return std::nullopt;
+    }
+    return fault->reports;
 }
 
 void TestFaultWalk::everyControlUnderEveryFault_data()
@@ -462,7 +724,10 @@ void TestFaultWalk::everyControlUnderEveryFault()
     WarningCloser closer;
     warnings = &closer;
     const auto forget = qScopeGuard([] { warnings = nullptr; });
-    const QString prefix = QStringLiteral("%1: %2: ").arg(QLatin1String(subject->name), QLatin1String(fault->name));
+    const auto prefixFor = [&](int goneAfter) {
+        return QStringLiteral("%1: %2: ").arg(QLatin1String(subject->name), faultName(fault, goneAfter));
+    };
+    const QString prefix = prefixFor(fault->reports);
     QStringList found;
     QList<Walked> walked;
     int faultsRun = 0;
@@ -474,6 +739,16 @@ void TestFaultWalk::everyControlUnderEveryFault()
         pageCount = int(run.pages.size());
         SimDevice *device = run.device();
         QVERIFY(device);
+        if (fault->lastProfile) {
+            const std::optional<int> last = chooseLastProfile(run);
+            if (!last) {
+                qInfo("%s: no profiles to choose, nothing more to walk", subject->name);
+                ++rowsPassed;
+                return;
+            }
+            QVERIFY2(*last >= 0, "the last profile did not become the active one");
+        }
+        QHash<QString, int> walkedUpTo;
         if (fault->fault == DeviceFault::ReadsFailAtStart) {
             QTest::qWait(100);
             // A keyboard the program never asks anything (no protocol of its own) left nothing unread.
@@ -506,20 +781,33 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     seen.insert(control.key);
                     if (!control.item || !control.item->isVisible() || !control.item->isEnabled())
                         continue;
-                    const QString where = prefix + QStringLiteral("%1: %2: ").arg(pageName, control.key);
+                    const QString name = QStringLiteral("%1 %2").arg(pageName, control.key);
+                    const std::optional<int> step = stepFor(fault, name, walkedUpTo);
+                    if (!step)
+                        continue;
+                    const int goneAfter = *step;
+                    const QString where = prefixFor(goneAfter) + QStringLiteral("%1: %2: ").arg(pageName, control.key);
+                    if (!run.view) {
+                        found << where + QStringLiteral("the window went before the change");
+                        break;
+                    }
                     const QVariant before = RememberWalk::valueOf(control.item);
                     const SimMemory memory = run.memory();
                     const auto files = settingsFiles();
                     const int refused = run.refusedCount();
                     const int sent = run.sentCount();
                     run.mark();
-                    if (fault->fault != DeviceFault::ReadsFailAtStart)
+                    if (fault->reports == EveryReport && goneAfter > 0)
+                        run.rig = std::make_unique<FaultRig>(device, fault->fault, goneAfter);
+                    if (fault->fault != DeviceFault::ReadsFailAtStart && goneAfter != NoFaultFirst)
                         run.rig->operation();
                     const QString problem = RememberWalk::change(run.view, control);
                     if (problem == QLatin1String("the active stage")) {
                         run.rig->clear();
                         continue;
                     }
+                    if (goneAfter == NoFaultFirst || (fault->reports == EveryReport && goneAfter < reportsSent.value(name)))
+                        seen.remove(control.key);
                     if (QObject *button = run.pages.value(p) ? PageDriver::takenBy(page, control.key) : nullptr;
                         button && button->property("enabled").toBool())
                         QMetaObject::invokeMethod(button, "clicked");
@@ -527,19 +815,23 @@ void TestFaultWalk::everyControlUnderEveryFault()
                         return run.refusedCount() != refused || !run.isPlugged() || run.memory() != memory
                                || run.sentCount() != sent || settingsFiles() != files;
                     };
-                    QTest::qWaitFor(touched, 300);
+                    (void)QTest::qWaitFor(touched, 300);
                     QTest::qWait(100);
                     run.rig->clear();
                     const bool gone = !run.isPlugged();
                     // Under an unplug, the program's own traffic (a poll) may be what met it: the
-                    // fault counts for the controls that wrote to the device when it refused.
-                    const QString name = QStringLiteral("%1 %2").arg(pageName, control.key);
+                    // fault counts for the controls that wrote to the device when it refused, and
+                    // past the first report for the controls chosen for the reports they send.
                     if (fault->fault == DeviceFault::WriteRefused && run.refusedCount() != refused)
                         writers.insert(name);
-                    const bool hit = run.refusedCount() != refused || (gone && writers.contains(name));
+                    const bool hit = run.refusedCount() != refused || (gone && (writers.contains(name) || goneAfter > 1));
                     const bool deviceTook = run.memory() != memory;
                     const bool settingsChanged = settingsFiles() != files;
                     const bool sentSomething = run.sentCount() != sent || hit;
+                    if (fault->fault == DeviceFault::ReadsFailAtStart || goneAfter == NoFaultFirst) {
+                        reportsSent.insert(name, run.sentCount() - sent);
+                        (fault->lastProfile ? partsLast : partsFirst).insert(name, changedParts(memory, run.memory()));
+                    }
                     if (!sentSomething && !settingsChanged) {
                         // It only chose what the page shows: put back as it was.
                         if (!gone && control.item)
@@ -574,24 +866,28 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     if (!gone) {
                         if (const QString otherwise = held(device, page, control.key, &compared); !otherwise.isEmpty())
                             found << where + otherwise;
-                        walked << Walked{p, control.key, before, hit && !deviceTook};
+                        noteWalked(walked, Walked{p, control.key, before, hit && !deviceTook, {}});
                         continue;
                     }
                     // Plugged back: the program meets the device again and shows what it holds.
                     // The program lets the unplugged device go before it is plugged back.
-                    QTest::qWaitFor([&] {
+                    (void)QTest::qWaitFor([&] {
                         run.widget->checkDevices();
                         return run.widget->foundDevices.isEmpty();
                     }, 5000);
                     run.plugBack();
                     // The program meets it as a device of its own once it has let the old one go.
-                    QTest::qWaitFor([&] {
+                    (void)QTest::qWaitFor([&] {
                         run.widget->checkDevices();
                         return !run.widget->foundDevices.isEmpty();
                     }, 5000);
                     QTest::qWait(200);
                     if (!run.open()) {
                         found << where + QStringLiteral("the window did not open again after the device was plugged back");
+                        break;
+                    }
+                    if (fault->lastProfile && chooseLastProfile(run).value_or(-1) < 0) {
+                        found << where + QStringLiteral("plugged back, the last profile did not become the active one again");
                         break;
                     }
                     run.showPage(p);
@@ -607,7 +903,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
                         if (hit && !deviceTook && RememberWalk::valueOf(again) != before)
                             found << where + QStringLiteral("plugged back, the page shows %1, the device kept %2")
                                                  .arg(RememberWalk::valueOf(again).toString(), before.toString());
-                        walked << Walked{p, control.key, before, hit && !deviceTook};
+                        noteWalked(walked, Walked{p, control.key, before, hit && !deviceTook, {}});
                     }
                 }
             }
@@ -629,6 +925,8 @@ void TestFaultWalk::everyControlUnderEveryFault()
     ProgramRun again(ids, nullptr, subject->headset);
     QVERIFY2(again.open(), "the window did not open again");
     QCOMPARE(int(again.pages.size()), pageCount);
+    if (fault->lastProfile)
+        QVERIFY2(chooseLastProfile(again).value_or(-1) >= 0, "after a restart, the last profile did not become the active one");
     for (const Walked &c : std::as_const(walked)) {
         again.showPage(c.page);
         QQuickItem *page = again.pages.value(c.page);

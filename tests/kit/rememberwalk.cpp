@@ -147,43 +147,57 @@ QPoint at(QQuickItem *item, qreal fx = 0.5, qreal fy = 0.5)
     return item->mapToScene(QPointF(item->width() * fx, item->height() * fy)).toPoint();
 }
 
-void settle(QQuickWidget *view)
+// The view may go while the input is handled (the device went and its window with it): the
+// steps after it then do nothing.
+using View = QPointer<QQuickWidget>;
+
+void settle(const View &view)
 {
     QCoreApplication::processEvents();
-    view->grabFramebuffer();
+    if (view)
+        view->grabFramebuffer();
     QTest::qWait(20);
 }
 
 // Keys reach the window the user works in, as it has the focus.
-void focus(QQuickWidget *view)
+void focus(const View &view)
 {
-    if (view->window()->isActiveWindow() && view->hasFocus())
+    if (!view || (view->window()->isActiveWindow() && view->hasFocus()))
         return;
     view->window()->activateWindow();
     view->setFocus(Qt::MouseFocusReason);
-    (void)QTest::qWaitFor([&] { return view->window()->isActiveWindow(); }, 1000);
+    (void)QTest::qWaitFor([&] { return !view || view->window()->isActiveWindow(); }, 1000);
 }
 
-void clickOn(QQuickWidget *view, QQuickItem *item, qreal fx = 0.5, qreal fy = 0.5)
+void clickOn(const View &view, QQuickItem *target, qreal fx = 0.5, qreal fy = 0.5)
 {
+    const QPointer<QQuickItem> item(target);
     focus(view);
+    if (!view || !item)
+        return;
     scrollTo(item);
     settle(view);
+    if (!view || !item)
+        return;
     QTest::mouseClick(view, Qt::LeftButton, {}, at(item, fx, fy));
     settle(view);
 }
 
-void keys(QQuickWidget *view, std::initializer_list<Qt::Key> names)
+void keys(const View &view, std::initializer_list<Qt::Key> names)
 {
-    for (Qt::Key key : names)
-        QTest::keyClick(view, key);
+    for (Qt::Key key : names) {
+        if (view)
+            QTest::keyClick(view, key);
+    }
     settle(view);
 }
 
 // Selects what the field holds and types the text over it, then Enter.
-void typeInto(QQuickWidget *view, QQuickItem *field, const QString &text)
+void typeInto(const View &view, QQuickItem *field, const QString &text)
 {
     clickOn(view, field);
+    if (!view)
+        return;
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(view, text);
     QTest::keyClick(view, Qt::Key_Return);
@@ -191,23 +205,26 @@ void typeInto(QQuickWidget *view, QQuickItem *field, const QString &text)
 }
 
 // A list opened with a click, walked to the entry with the arrow keys and taken with Return.
-void chooseEntry(QQuickWidget *view, QQuickItem *list, int index)
+void chooseEntry(const View &view, QQuickItem *target, int index)
 {
+    const QPointer<QQuickItem> list(target);
     const int from = list->property("currentIndex").toInt();
     clickOn(view, list);
+    if (!view || !list)
+        return;
     auto *popup = list->property("popup").value<QObject *>();
     if (popup)
         (void)QTest::qWaitFor([&] { return popup->property("opened").toBool(); }, 2000);
     const int steps = from < 0 ? index + 1 : index - from;
-    for (int i = 0; i < std::abs(steps); ++i)
+    for (int i = 0; i < std::abs(steps) && view; ++i)
         QTest::keyClick(view, steps > 0 ? Qt::Key_Down : Qt::Key_Up);
     keys(view, {Qt::Key_Return});
-    if (popup && popup->property("opened").toBool())
+    if (view && list && popup && popup->property("opened").toBool())
         keys(view, {Qt::Key_Escape});
 }
 
 // A click on the slider's track where the value lies.
-void slideTo(QQuickWidget *view, QQuickItem *slider, qreal position)
+void slideTo(const View &view, QQuickItem *slider, qreal position)
 {
     const bool vertical = slider->property("orientation").toInt() == Qt::Vertical;
     const qreal left = slider->property("leftPadding").toReal();
@@ -260,8 +277,9 @@ QVariant valueOf(QQuickItem *item)
     return {};
 }
 
-QString change(QQuickWidget *view, const Control &control)
+QString change(QQuickWidget *widget, const Control &control)
 {
+    const View view(widget);
     QQuickItem *item = control.item;
     if (!item)
         return QStringLiteral("gone before it was set");
@@ -283,12 +301,14 @@ QString change(QQuickWidget *view, const Control &control)
         const int wanted = value + stepSize <= item->property("to").toInt() ? value + stepSize : value - stepSize;
         QQuickItem *field = item->property("contentItem").value<QQuickItem *>();
         typeInto(view, field ? field : item, numberText(item, wanted));
-        if (item && valueOf(item) != QVariant(wanted))
-            return QStringLiteral("typed %1 and Enter, it shows %2").arg(wanted).arg(valueOf(item).toString());
+        if (control.item && valueOf(control.item) != QVariant(wanted))
+            return QStringLiteral("typed %1 and Enter, it shows %2").arg(wanted).arg(valueOf(control.item).toString());
     } else if (control.kind == QLatin1String("place")) {
         // Dragged a little way towards the field's middle, in steps as a hand moves it.
         scrollTo(item);
         settle(view);
+        if (!view || !control.item)
+            return QString();
         const QPoint from = at(item);
         QQuickItem *field = item->parentItem();
         const QPoint middle = field ? at(field) : from;
