@@ -370,10 +370,12 @@ bool KorvoRGBProfile::writeKeyBlock()
     }
     const QByteArray block = C::fixedKeyBlock(keyBlock());
     std::copy(block.cbegin(), block.cend(), keys.begin());
+    // Taken once the block went: a failed read back leaves the copy as written.
     const bool written = owner->writeBlock(C::writeKeys(profileIndex), block);
-    const bool read = written && owner->readBlock(C::readKeys(profileIndex), keys.data());
+    if (written)
+        owner->readBlock(C::readKeys(profileIndex), keys.data());
     owner->closeCommandInterface();
-    return read;
+    return written;
 }
 
 bool KorvoRGBProfile::setKeyDefinition(quint8 k, const std::array<quint8, 4> &definition, const QStringList *arguments)
@@ -451,10 +453,13 @@ bool KorvoRGBProfile::changeLighting(const std::function<void()> &change)
     }
     const Block held = lighting;
     change();
-    const bool taken = owner->writeBlock(C::writeLighting(profileIndex), lightingBlock()) && readLighting();
-    // A block the mouse refused leaves the copy as the mouse has it.
+    // A block the mouse refused leaves the copy as the mouse has it; one it took stays as
+    // written when the read back fails.
+    const bool taken = owner->writeBlock(C::writeLighting(profileIndex), lightingBlock());
     if (!taken)
         lighting = held;
+    else
+        readLighting();
     owner->closeCommandInterface();
     return taken;
 }

@@ -175,8 +175,10 @@ Item {
                     onToggled: {
                         if (!page.host)
                             return
-                        if (checked && !page.host.setCustomLedColor())
+                        if (checked && !page.host.setCustomLedColor()) {
+                            checked = page.host.getIsUsingCustomizedColor()
                             return
+                        }
                         page.host.setIsUsingCustomizedColor(checked)
                         if (checked)
                             page.loadColours()
