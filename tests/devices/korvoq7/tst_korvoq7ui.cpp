@@ -345,6 +345,8 @@ void TestKorvoQ7UI::lightingReadsBackAsSetAfterARestart()
     QMetaObject::invokeMethod(variant, "toggled");
     choose("cbEffect", effect);
     QCOMPARE(w.find(QStringLiteral("sliderLight"))->property("enabled").toBool(), light);
+    // The style's greyed slider looks like a working one: a slider that takes nothing is dimmed.
+    QCOMPARE(w.find(QStringLiteral("sliderLight"))->property("opacity").toDouble() < 1, !light);
     QCOMPARE(w.find(QStringLiteral("cbSpeed"))->property("enabled").toBool(), speed);
     QCOMPARE(w.find(QStringLiteral("chbOption"))->property("enabled").toBool(), option);
     if (light) {
