@@ -84,7 +84,6 @@ public:
     bool hasCommandInterface() const { return transport->hasInterface(); }
     int failedWrites() const { return transport->failedWrites(); }
     int takenWrites() const { return transport->takenWrites(); }
-    int writtenBytes() const { return transport->writtenBytes(); }
     QByteArray statistics() const { return statisticsBlock; }
     QByteArray storage() const { return storageBlock; }
 

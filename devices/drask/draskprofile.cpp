@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+
 using DraskCommands::Group;
 
 namespace {
@@ -615,9 +617,10 @@ QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition
         copyInto(imageBytes, Image::Keys + 4 * k, definition, 4);
         normaliseKeyBlock();
         written = owner->writeKeyBlock(profileNumber, keyBlock());
-        // The copy stays what the mouse holds: of a write that broke off, the blocks that arrived.
-        for (int i = written ? 4 * KeyCount : owner->writtenBytes(); i < 4 * KeyCount; ++i)
-            imageBytes[size_t(Image::Keys + i)] = held[size_t(Image::Keys + i)];
+        // The mouse takes the key block only whole: of a write that broke off it keeps its keys.
+        if (!written)
+            std::copy(held.cbegin() + Image::Keys, held.cbegin() + Image::Keys + 4 * KeyCount,
+                      imageBytes.begin() + Image::Keys);
         if (const auto keys = owner->readKeyBlock(profileNumber))
             takeKeyBlock(*keys);
     }

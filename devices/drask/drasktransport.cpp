@@ -159,7 +159,6 @@ std::optional<QByteArray> DraskTransport::readBlocks(const QByteArray &request, 
 
 bool DraskTransport::writeBlocks(const QByteArray &request, const QByteArray &data, int bytes)
 {
-    lastWritten = 0;
     if (!send(request))
         return false;
     HidPacing::pause(BlockPauseMs);
@@ -169,7 +168,6 @@ bool DraskTransport::writeBlocks(const QByteArray &request, const QByteArray &da
             qCDebug(lcDraskTransport) << "block write of" << Qt::hex << quint8(request.at(1)) << "broke off";
             return counted(false);
         }
-        lastWritten = qMin(bytes, lastWritten + BlockDataSize);
         HidPacing::pause(BlockPauseMs);
     }
     return true;

@@ -43,9 +43,6 @@ public:
     int failedWrites() const { return writeFailures; }
     // The same count of writes that reached it.
     int takenWrites() const { return writesTaken; }
-    // The data bytes of the last block write that reached the mouse, all of them or those
-    // before it broke off.
-    int writtenBytes() const { return lastWritten; }
 
     // A write command.
     bool send(const QByteArray &request);
@@ -101,5 +98,4 @@ private:
     std::unique_ptr<HidHandle> handle;
     int writeFailures = 0;
     int writesTaken = 0;
-    int lastWritten = 0;
 };

@@ -164,7 +164,8 @@ inline void writeRecordingPage(const TempProgramFolder &folder, const QString &p
 
 // --- the window checks of both families; W is a window rig: find(name), sim(), window, rig ---
 
-// The tabs of the mouse page (its pages in order) that hold the sensor and the lighting.
+// The tabs of the mouse page (its pages in order) that hold the keys, the sensor and the lighting.
+constexpr int KeysTab = 0;
 constexpr int PerformanceTab = 2;
 constexpr int LightingTab = 3;
 
@@ -225,13 +226,13 @@ void checkApplyColourAnswer(W &w, ColourEnd end)
 }
 
 // A page control, the tab of its page and the property that shows its value, under writes the
-// mouse refuses or with the mouse gone at the first report.
+// mouse refuses (goneAfter -1) or with the mouse gone after goneAfter reports.
 inline void addRefusedControlRows()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("property");
-    QTest::addColumn<bool>("gone");
+    QTest::addColumn<int>("goneAfter");
     const struct
     {
         const char *control;
@@ -241,15 +242,18 @@ inline void addRefusedControlRows()
                    {"chbLiftOff", PerformanceTab, "checked"},
                    {"sliderLiftOff", PerformanceTab, "value"}};
     for (const auto &c : controls) {
-        QTest::addRow("%s, refused", c.control) << c.control << c.tab << c.property << false;
-        QTest::addRow("%s, gone", c.control) << c.control << c.tab << c.property << true;
+        QTest::addRow("%s, refused", c.control) << c.control << c.tab << c.property << -1;
+        QTest::addRow("%s, gone", c.control) << c.control << c.tab << c.property << 0;
     }
+    // The key block goes in two blocks after its command: the mouse goes before the second.
+    QTest::newRow("cbFunction, gone after the first block") << "cbFunction" << KeysTab << "currentIndex" << 2;
 }
 
-// A change through a page's control that the mouse did not take is said once; the page then
-// shows what the mouse holds, and the mouse and the settings file keep theirs.
+// A change through a page's control (and the button that takes it) that the mouse did not take
+// is said once; the page then shows what the mouse holds, and the mouse and the settings file
+// keep theirs.
 template <class W>
-void checkRefusedControl(W &w, const QString &control, int tab, const QString &property, bool gone)
+void checkRefusedControl(W &w, const QString &control, int tab, const QString &property, int goneAfter)
 {
     PageDriver::showTab(w, tab);
     QObject *item = w.find(qPrintable(control));
@@ -259,8 +263,8 @@ void checkRefusedControl(W &w, const QString &control, int tab, const QString &p
     const QVariant before = item->property(qPrintable(property));
     QSignalSpy told(w.window.data(), &DevicePageWindow::answered);
 
-    if (gone)
-        w.sim().unplugAfterReports(0);
+    if (goneAfter >= 0)
+        w.sim().unplugAfterReports(goneAfter);
     else
         w.sim().refuseTransfers({SimReport::FeatureSet, SimReport::Output});
     if (property == QLatin1String("currentIndex")) {
@@ -272,6 +276,8 @@ void checkRefusedControl(W &w, const QString &control, int tab, const QString &p
         item->setProperty("value", before.toInt() == 9 ? 0 : 9);
         QVERIFY(QMetaObject::invokeMethod(item, "moved"));
     }
+    if (QObject *button = PageDriver::takenBy(w.view()->rootObject(), control))
+        QVERIFY(QMetaObject::invokeMethod(button, "clicked"));
     w.sim().refuseTransfers({});
 
     QCOMPARE(told.count(), 1);

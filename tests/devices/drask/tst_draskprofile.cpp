@@ -569,6 +569,7 @@ void TestDraskProfile::unplugBetweenBlocksKeepsSettings()
     const QByteArray before = rig.folder.read("Settings/GRAVINL/GRAVINL.ini");
     QVERIFY(!before.isEmpty());
     const QByteArray keysBefore = p->keyDefinition(5);
+    QVERIFY(keysBefore != hex("09 00 01 00"));
 
     // The command and the first block arrive; the mouse goes before the second.
     rig.sim->unplugAfterReports(2);
@@ -579,9 +580,9 @@ void TestDraskProfile::unplugBetweenBlocksKeepsSettings()
     QSettings file(rig.settingsFile(), QSettings::IniFormat);
     QCOMPARE(file.value("Profile0/name").toString(), QStringLiteral("Keep me"));
     QCOMPARE(file.value("Profile0/key2_0").toString(), QStringLiteral("Macro/GRAVINL/x.ahk"));
-    // The image holds what was sent; nothing could be read back.
-    QCOMPARE(p->keyDefinition(5), hex("09 00 01 00"));
-    QVERIFY(keysBefore != p->keyDefinition(5));
+    // The mouse takes the key block only whole: the image keeps the key it holds.
+    QCOMPARE(p->keyDefinition(5), keysBefore);
+    QCOMPARE(rig.sim->profile(0).keys.mid(20, 4), keysBefore);
     // The next operation sends nothing and the device object stays usable; the level stays the
     // one the mouse last reported.
     const int level = quint8(p->image().at(DraskProfile::Image::DpiLevel));

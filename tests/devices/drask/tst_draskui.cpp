@@ -812,10 +812,10 @@ void TestDraskUI::refusedControlIsSaid()
     QFETCH(QString, control);
     QFETCH(int, tab);
     QFETCH(QString, property);
-    QFETCH(bool, gone);
+    QFETCH(int, goneAfter);
     RecordingShell shell;
     WindowRig w(0xB401);
-    checkRefusedControl(w, control, tab, property, gone);
+    checkRefusedControl(w, control, tab, property, goneAfter);
 }
 
 void TestDraskUI::dpiStageTakenBeforeGoneIsShown()

@@ -390,10 +390,10 @@ void TestVellinLiteUI::refusedControlIsSaid()
     QFETCH(QString, control);
     QFETCH(int, tab);
     QFETCH(QString, property);
-    QFETCH(bool, gone);
+    QFETCH(int, goneAfter);
     RecordingShell shell;
     VellinWindowRig w;
-    checkRefusedControl(w, control, tab, property, gone);
+    checkRefusedControl(w, control, tab, property, goneAfter);
 }
 
 void TestVellinLiteUI::dpiStageTakenBeforeGoneIsShown()
