@@ -159,10 +159,6 @@ const QList<Known> &knownFindings()
                 R"re((gone after 1): headset: (\S+/)?(cbEqMode|slEqBand0|vsSpeaker\d): the device took the change, the page shows the old value)re",
                 "the curve (ten bands) or a speaker's place (distance, then angle) takes several sets and the chip went "
                 "after the first: the chip object keeps its copy when a later set fails"),
-        finding(R"re(Drask|Gravin|Celdor|Drask Laser|Celdor Laser|Gravin Laser|Vellin|Vellin Laser|Sablo|Sablo Laser)re",
-                R"re((gone after \d+): pageKeyAssignments: (\S+/)?cbFunction: the page shows the change the device did not take)re",
-                "a key's function goes out in several reports: gone after the second, the page keeps the function the mouse "
-                "did not take whole"),
         finding(R"re(Tolm|Tolm 2)re",
                 R"re((gone after \d+): pageOptions: (\S+/)?cbKeyboardMode: the page shows the change the device did not take)re",
                 "the mode goes out in several reports: gone after the second, the page keeps the mode the keyboard did not "
