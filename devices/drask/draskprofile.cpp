@@ -635,9 +635,14 @@ bool DraskProfile::setUserKeyDefinitions(const QByteArray &keys)
     if (!keysReadable())
         return false;
     const QByteArray wanted = keys.left(4 * UserKeyCount);
+    const auto before = imageBytes;
     copyInto(imageBytes, Image::Keys, wanted, 4 * UserKeyCount);
     normaliseKeyBlock();
-    bool held = owner->writeKeyBlock(profileNumber, keyBlock());
+    const bool held = owner->writeKeyBlock(profileNumber, keyBlock());
+    // As for one key: of a write that broke off the mouse keeps its keys.
+    if (!held)
+        std::copy(before.cbegin() + Image::Keys, before.cbegin() + Image::Keys + 4 * KeyCount,
+                  imageBytes.begin() + Image::Keys);
     const auto read = owner->readKeyBlock(profileNumber);
     if (read)
         takeKeyBlock(*read);

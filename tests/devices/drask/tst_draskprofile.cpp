@@ -65,6 +65,7 @@ private slots:
     void deviceMacrosRecoveredAndApplied();
     void malformedReplies();
     void unplugBetweenBlocksKeepsSettings();
+    void userKeysCutOffKeepWhatTheMouseHolds();
     void keyTableNotReadAtPlugIsNeverWrittenWhole();
     void resetAfterFailedReadsKeepsTheMouseMacros_data();
     void resetAfterFailedReadsKeepsTheMouseMacros();
@@ -588,6 +589,25 @@ void TestDraskProfile::unplugBetweenBlocksKeepsSettings()
     const int level = quint8(p->image().at(DraskProfile::Image::DpiLevel));
     QCOMPARE(int(p->setDpiLevel(level == 1 ? 0 : 1)), level);
     rig.device->applyChanges();
+}
+
+// The on-the-fly keys go out as one key block too: cut after its first half, the copy keeps the
+// keys the mouse kept, not the half that arrived.
+void TestDraskProfile::userKeysCutOffKeepWhatTheMouseHolds()
+{
+    DraskRig rig(0xB408);
+    DraskProfile *p = rig.profile(0);
+    QList<QByteArray> before;
+    for (quint8 k = 0; k < 8; ++k)
+        before << p->keyDefinition(k);
+    QVERIFY(!before.contains(hex("09 00 01 00")));
+    rig.sim->unplugAfterReports(2);
+    QVERIFY(!p->setUserKeyDefinitions(hex("09 00 01 00").repeated(8)));
+    QVERIFY(!rig.sim->isPlugged());
+    for (quint8 k = 0; k < 8; ++k) {
+        QCOMPARE(p->keyDefinition(k), before.at(k));
+        QCOMPARE(rig.sim->profile(0).keys.mid(4 * k, 4), before.at(k));
+    }
 }
 
 // Every read failed while the device object was made: a key change must not write the other
