@@ -154,8 +154,7 @@ void Tolm::readKeyboardState()
         qCWarning(lcTolm) << "keyboard reports profile" << block[Block::ActiveProfile] << "- profile 1 taken";
         block[Block::ActiveProfile] = 0;
     }
-    if (const auto reply = readReply(TolmCommands::readKeyboardMode()))
-        block[Block::KeyboardMode] = replyByte(*reply, Reply::KeyboardMode);
+    readKeyboardMode();
     coloursLoaded = readBlock(readColours(), colourBlock(), ColourBlockSize);
     bool whole = coloursLoaded;
     keyTableLoaded = readBlock(TolmCommands::readKeyTable(), keyTable(), KeyTableSize);
@@ -364,6 +363,23 @@ QString Tolm::readFirmwareVersion()
 int Tolm::failedWrites() const
 {
     return transport ? transport->failedWrites() : 0;
+}
+
+std::optional<quint8> Tolm::readKeyboardMode()
+{
+    const auto reply = readReply(TolmCommands::readKeyboardMode());
+    if (!reply)
+        return std::nullopt;
+    block[Block::KeyboardMode] = replyByte(*reply, Reply::KeyboardMode);
+    return block[Block::KeyboardMode];
+}
+
+bool Tolm::writeKeyboardMode(quint8 mode)
+{
+    if (!sendCommand(TolmCommands::setKeyboardMode(mode)))
+        return false;
+    block[Block::KeyboardMode] = mode;
+    return true;
 }
 
 bool Tolm::sendCommand(const QByteArray &packet)

@@ -108,6 +108,11 @@ public:
     TolmProfile *profile(int n) const;
     QSettings *settings() const { return settingsFile.get(); }
     quint8 keyboardMode() const { return block[Block::KeyboardMode]; }
+    // The mode the keyboard answers now, which the copy above follows; nothing when it does not
+    // answer (the copy stays).
+    std::optional<quint8> readKeyboardMode();
+    // The copy takes the mode once its write went through: the keyboard holds it then.
+    bool writeKeyboardMode(quint8 mode);
     QByteArray deviceBlock() const;
     uchar *keyTable() { return block.data() + Block::KeyTable; }
     const uchar *keyTable() const { return block.data() + Block::KeyTable; }

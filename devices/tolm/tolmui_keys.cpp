@@ -153,9 +153,10 @@ uchar TolmUI::getKeyboardMode()
     Tolm *d = tolm();
     if (!d)
         return 0;
-    const std::optional<QByteArray> reply = d->readReply(TolmCommands::readKeyboardMode());
+    // A keyboard that does not answer holds what it last answered or took.
+    d->readKeyboardMode();
     d->closeCommandInterface();
-    return reply ? TolmCommands::replyByte(*reply, TolmCommands::Reply::KeyboardMode) : 0;
+    return d->keyboardMode();
 }
 
 void TolmUI::setKeyboardMode(uchar mode)
@@ -163,14 +164,14 @@ void TolmUI::setKeyboardMode(uchar mode)
     Tolm *d = tolm();
     if (!d)
         return;
-    const std::optional<QByteArray> reply = d->readReply(TolmCommands::readKeyboardMode());
+    const std::optional<quint8> now = d->readKeyboardMode();
     d->closeCommandInterface();
     // A keyboard that does not answer is not asked to change either.
-    if (!reply) {
+    if (!now) {
         tell(tr("The keyboard did not answer; its keyboard mode was not changed."));
         return;
     }
-    if (TolmCommands::replyByte(*reply, TolmCommands::Reply::KeyboardMode) == mode)
+    if (*now == mode)
         return;
     const int answer = DeviceShell::instance()->showMessage(
         6,
@@ -179,7 +180,7 @@ void TolmUI::setKeyboardMode(uchar mode)
         tr("Yes"), tr("No"), QString(), 0);
     if (answer == 1)
         return;
-    const bool sent = d->sendCommand(TolmCommands::setKeyboardMode(mode));
+    const bool sent = d->writeKeyboardMode(mode);
     d->closeCommandInterface();
     tellUnlessTaken(sent, tr("The keyboard did not take the keyboard mode; it keeps the one it had."));
 }

@@ -76,6 +76,8 @@ private slots:
     void keyCombinations();
     void keyboardMode_data();
     void keyboardMode();
+    void keyboardModeAfterAFailedRead_data();
+    void keyboardModeAfterAFailedRead();
     void keyStateBits();
     void designatedKeys();
     void openExplorer_data();
@@ -355,6 +357,35 @@ void TestTolmUI::keyboardMode()
                                 "Do you want to continue?|Yes|No||0"));
     QCOMPARE(int(w.sim().keyboardMode()), modeAfter);
     QCOMPARE(w.sim().writeCommands().contains(0x08), modeAfter != 0);
+}
+
+// The keyboard holds the mode its write reached, whether the read after it answers or not; a
+// refused write leaves the one it had, and says so.
+void TestTolmUI::keyboardModeAfterAFailedRead_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("writeRefused");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("taken") << 0 << false << 1;
+    QTest::newRow("refused") << 1 << true << 1;
+}
+
+void TestTolmUI::keyboardModeAfterAFailedRead()
+{
+    QFETCH(int, from);
+    QFETCH(bool, writeRefused);
+    QFETCH(int, shown);
+    TolmWindowRig w(StubPage);
+    if (from != 0)
+        w.window->setKeyboardMode(uchar(from));
+    QCOMPARE(int(w.sim().keyboardMode()), from);
+    if (writeRefused)
+        w.sim().refuseCommand(0x08);
+    w.window->setKeyboardMode(uchar(1 - from));
+    QCOMPARE(w.window->lastTold().isEmpty(), !writeRefused);
+    QCOMPARE(int(w.sim().keyboardMode()), shown);
+    w.sim().refuseCommand(0x88);
+    QCOMPARE(int(w.window->getKeyboardMode()), shown);
 }
 
 void TestTolmUI::keyStateBits()
