@@ -455,13 +455,17 @@ bool QuarilLite::writeOptions(quint8 first, quint8 second, quint8 lightFeedback)
 
 quint8 QuarilLite::readKeyboardMode()
 {
-    const auto reply = commandLink->query(QuarilLiteCommands::readKeyboardMode());
-    return reply ? replyByte(*reply, Reply::KeyboardMode) : 0;
+    if (const auto reply = commandLink->query(QuarilLiteCommands::readKeyboardMode()))
+        keyboardMode = replyByte(*reply, Reply::KeyboardMode);
+    return keyboardMode;
 }
 
 bool QuarilLite::writeKeyboardMode(quint8 mode)
 {
-    return commandLink->send(QuarilLiteCommands::writeKeyboardMode(mode));
+    if (!commandLink->send(QuarilLiteCommands::writeKeyboardMode(mode)))
+        return false;
+    keyboardMode = mode;
+    return true;
 }
 
 // --- events ---

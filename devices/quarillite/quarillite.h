@@ -142,8 +142,10 @@ public:
     // The light feedback last taken: 1 on, 0 off, -1 never set here.
     int lightFeedback() const;
     static constexpr const char *LightFeedbackKey = "Options/lightFeedback";
-    // 0 when the read failed.
+    // The mode the keyboard answers; when it does not, the one it last answered or took (0
+    // before either).
     quint8 readKeyboardMode();
+    // The copy takes the mode once its write went through: the keyboard holds it then.
     bool writeKeyboardMode(quint8 mode);
 
     // --- key definitions and macro memory ---
@@ -321,6 +323,7 @@ protected:
     QString eventPath;
     QString firmwareVersionText;
     quint8 currentIndex = 0;
+    quint8 keyboardMode = 0;
     QByteArray keys;
     bool keyTableLoaded = false;
     // The statistics block came from the keyboard (or a backup): only then is it written.

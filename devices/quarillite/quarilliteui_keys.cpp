@@ -287,9 +287,11 @@ void QuarilLiteUI::setKeyboardMode(uchar mode)
         tr("Yes"), tr("No"), QString(), 0);
     if (answer == 1)
         return;
-    qmlView->call(QStringLiteral("pageKeyAssignments"), "iAmBusy");
-    d->writeKeyboardMode(mode);
+    const bool sent = d->writeKeyboardMode(mode);
     d->closeCommandInterface();
+    // Only a keyboard that took the mode starts again in it.
+    if (tellUnlessTaken(sent, tr("The keyboard did not take the keyboard mode; it keeps the one it had.")))
+        qmlView->call(QStringLiteral("pageKeyAssignments"), "iAmBusy");
 }
 
 void QuarilLiteUI::set_Fn_Rwin(bool isFnChanged)

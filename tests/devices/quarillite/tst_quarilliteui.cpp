@@ -95,6 +95,8 @@ private slots:
     // Keyboard options and lighting.
     void keyboardMode_data();
     void keyboardMode();
+    void keyboardModeAfterAFailedRead_data();
+    void keyboardModeAfterAFailedRead();
     void fnRightWinSwapsOnce();
     void fnRightWinAfterAnUnreadKeyTable();
     void lightFeedback_data();
@@ -502,6 +504,35 @@ void TestQuarilLiteUI::keyboardMode()
     QCOMPARE(commandCount(w.sim(), 0x08), sent ? 1 : 0);
     QCOMPARE(int(w.sim().keyboardMode()), sent ? requested : 0);
     QCOMPARE(w.window->getKeyboardMode(), uchar(sent ? requested : 0));
+}
+
+// The keyboard holds the mode its write reached, whether the read after it answers or not; a
+// refused write leaves the one it had, and says so.
+void TestQuarilLiteUI::keyboardModeAfterAFailedRead_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("writeRefused");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("taken") << 0 << false << 1;
+    QTest::newRow("refused") << 1 << true << 1;
+}
+
+void TestQuarilLiteUI::keyboardModeAfterAFailedRead()
+{
+    QFETCH(int, from);
+    QFETCH(bool, writeRefused);
+    QFETCH(int, shown);
+    LiteWindowRig w;
+    if (from != 0)
+        w.window->setKeyboardMode(uchar(from));
+    QCOMPARE(int(w.sim().keyboardMode()), from);
+    if (writeRefused)
+        w.sim().refuseCommand(0x08);
+    w.window->setKeyboardMode(uchar(1 - from));
+    QCOMPARE(w.window->lastTold().isEmpty(), !writeRefused);
+    QCOMPARE(int(w.sim().keyboardMode()), shown);
+    w.sim().refuseCommand(0x88);
+    QCOMPARE(int(w.window->getKeyboardMode()), shown);
 }
 
 void TestQuarilLiteUI::fnRightWinSwapsOnce()
