@@ -336,6 +336,15 @@ bool QuarilRGB::readOptions(QByteArray &four)
     if (!queryCommand(QuarilRGBCommands::readOptions(), &reply))
         return false;
     four = reply.mid(Reply::Options, 4);
+    optionBits = replyByte(four, 0);
+    return true;
+}
+
+bool QuarilRGB::writeOptionBytes(const QByteArray &four)
+{
+    if (!sendCommand(QuarilRGBCommands::writeOptions(four)))
+        return false;
+    optionBits = replyByte(four, 0);
     return true;
 }
 
@@ -395,7 +404,7 @@ bool toggleBit(QuarilRGB *device, quint8 bit)
     if (!device->readOptions(options))
         return false;
     options[0] = char(quint8(options.at(0)) ^ bit);
-    return device->sendCommand(writeOptions(options));
+    return device->writeOptionBytes(options);
 }
 
 } // namespace
@@ -435,6 +444,18 @@ bool QuarilRGB::setConsecutive(bool on)
     if (!off)
         return false;
     return *off != on || toggleConsecutive();
+}
+
+bool QuarilRGB::isFnRWinOn()
+{
+    (void)isFnRWinOff();
+    return optionBits && (*optionBits & FnRWinBit);
+}
+
+bool QuarilRGB::isConsecutiveOn()
+{
+    (void)isConsecutiveOff();
+    return optionBits && (*optionBits & ConsecutiveBit);
 }
 
 void QuarilRGB::resetKeyboard()

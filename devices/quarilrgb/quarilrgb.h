@@ -114,6 +114,9 @@ public:
     std::optional<quint8> readCurrentProfile();
     // The four option bytes; unchanged when the read fails.
     bool readOptions(QByteArray &four);
+    // Writes the four option bytes; the copy of the option bits takes them once the write went
+    // through.
+    bool writeOptionBytes(const QByteArray &four);
     bool readLedModel(uchar model[4]);
     bool readLedColor(uchar colour[3]);
     bool readMacroBlock(uchar block, uchar *data);
@@ -131,6 +134,10 @@ public:
     // False when the keyboard could not be read or did not take it.
     bool setFnRWin(bool on);
     bool setConsecutive(bool on);
+    // The bit as the keyboard answers now; when it does not, as it last answered or took it
+    // (off before either).
+    bool isFnRWinOn();
+    bool isConsecutiveOn();
     // Factory key tables, notifiers off, indication off, built-in pictures; then every profile
     // reads itself again.
     void resetKeyboard();
@@ -249,6 +256,8 @@ private:
     std::array<quint8, KeyColumns> keyStates{};
     QString firmwareVersionText;
     quint8 current = 0;
+    // The first option byte as the keyboard last answered or took it.
+    std::optional<quint8> optionBits;
     QString eventPath;
     quintptr hookWindow = 0; // the window the updater hook was installed for
     std::unique_ptr<Keyboard::Transport> commandTransport;

@@ -197,8 +197,7 @@ void QuarilRGBUI::set_Fn_Rwin(bool isFnChanged)
 bool QuarilRGBUI::get_Fn_Rwin()
 {
     QuarilRGB *d = quaril();
-    const std::optional<bool> off = d ? d->isFnRWinOff() : std::nullopt;
-    return off.has_value() && !*off;
+    return d && d->isFnRWinOn();
 }
 
 void QuarilRGBUI::set_Consecutive(bool isConsecutiveChanged)
@@ -210,6 +209,5 @@ void QuarilRGBUI::set_Consecutive(bool isConsecutiveChanged)
 bool QuarilRGBUI::get_Consecutive()
 {
     QuarilRGB *d = quaril();
-    const std::optional<bool> off = d ? d->isConsecutiveOff() : std::nullopt;
-    return off.has_value() && !*off;
+    return d && d->isConsecutiveOn();
 }

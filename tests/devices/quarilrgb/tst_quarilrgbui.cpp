@@ -101,6 +101,8 @@ private slots:
     void ledModelAndColour();
     void optionBits_data();
     void optionBits();
+    void optionBitsAfterAFailedRead_data();
+    void optionBitsAfterAFailedRead();
     void userPictures();
     void pictureFiles();
     void pictureReset_data();
@@ -669,6 +671,40 @@ void TestQuarilRGBUI::optionBits()
     // A bit already as wanted is not written.
     if (options == after)
         QVERIFY(!w.sim().commandCodes().contains(0x03));
+}
+
+// The keyboard holds the option bits its write reached, whether the read after it answers or
+// not; a refused write leaves the ones it had, and says so.
+void TestQuarilRGBUI::optionBitsAfterAFailedRead_data()
+{
+    QTest::addColumn<QByteArray>("options");
+    QTest::addColumn<bool>("fnRwin");
+    QTest::addColumn<bool>("writeRefused");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("shownFnRwin");
+    QTest::addColumn<bool>("shownConsecutive");
+    QTest::newRow("taken") << hexBytes("01000000") << true << false << hexBytes("09000000") << true << false;
+    QTest::newRow("refused") << hexBytes("19000000") << false << true << hexBytes("19000000") << true << true;
+}
+
+void TestQuarilRGBUI::optionBitsAfterAFailedRead()
+{
+    QFETCH(QByteArray, options);
+    QFETCH(bool, fnRwin);
+    QFETCH(bool, writeRefused);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, shownFnRwin);
+    QFETCH(bool, shownConsecutive);
+    QuarilWindowRig w(StubPage, [&](SimQuarilRGB &sim) { sim.setOptions(options); });
+    if (writeRefused)
+        w.sim().refuseCommand(0x03);
+    w.window->set_Fn_Rwin(fnRwin);
+    QCOMPARE(w.window->lastTold().isEmpty(), !writeRefused);
+    QCOMPARE(w.sim().options(), after);
+    w.sim().refuseCommand(0x83);
+    QCOMPARE(w.window->get_Fn_Rwin(), shownFnRwin);
+    w.sim().refuseCommand(0x83);
+    QCOMPARE(w.window->get_Consecutive(), shownConsecutive);
 }
 
 void TestQuarilRGBUI::userPictures()
