@@ -159,16 +159,6 @@ const QList<Known> &knownFindings()
                 R"re((gone after 1): headset: (\S+/)?(cbEqMode|slEqBand0|vsSpeaker\d): the device took the change, the page shows the old value)re",
                 "the curve (ten bands) or a speaker's place (distance, then angle) takes several sets and the chip went "
                 "after the first: the chip object keeps its copy when a later set fails"),
-        finding(R"re(Tolm|Tolm 2)re",
-                R"re((gone after \d+): pageOptions: (\S+/)?cbKeyboardMode: the page shows the change the device did not take)re",
-                "the mode goes out in several reports: gone after the second, the page keeps the mode the keyboard did not "
-                "take whole"),
-        finding(R"re(Tolm|Tolm 2|Quaril Lite|Quaril N5|KAV Q7|Vorpex KAV)re",
-                R"re((gone after [1-9]\d*): pageOptions: (\S+/)?cbKeyboardMode: the device took the change, the page shows the old value)re",
-                "the keyboard took the mode before it went, past its first reports the page says not taken"),
-        finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
-                R"re((gone after [1-9]\d*): pageOptions: (\S+/)?(cbFnRwin|cbConsecutive): the device took the change, the page shows the old value)re",
-                "the keyboard took the option before it went, the reports after it failed: the page says not taken"),
         finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
                 R"re((reads fail at start|write refused): pageKeyboardLuminance: (\S+/)?cbPicture: after a restart it shows .*, it showed .*)re",
                 "the list only chooses which picture is read and shown, kept by neither keyboard nor settings; its read, "
