@@ -107,6 +107,10 @@ Known finding(const char *models, const char *pattern, const char *why)
     return Known{QRegularExpression(QStringLiteral("^(%1)$").arg(QLatin1String(models))),
                  QRegularExpression(QStringLiteral("^(%1): %2$").arg(QLatin1String(models), QLatin1String(pattern))), why};
 }
+// Ticking Own colours writes the colours the mouse shows already and keeps the tick only in the
+// settings: the mouse's memory does not change, so a walk cut after the write takes the tick for
+// a change the mouse did not take.
+constexpr const char *OwnColours = "the own colours are the ones the mouse shows: its memory stays, the tick lives in the settings";
 const QList<Known> &knownFindings()
 {
     static const QList<Known> known = {
@@ -142,21 +146,26 @@ const QList<Known> &knownFindings()
                 R"re((reads fail at start): pageKeyboardLuminance: (\S+/)?cbPicture: shown as done, neither the device nor the settings took it)re",
                 "the list only chooses which picture is read and shown: a read that worked is not a change to say"),
         finding(R"re(CM108AH|CM108B)re",
-                R"re((gone after 0|gone after 1|write refused): headset: (\S+/)?\w+: refused in silence)re",
+                R"re((gone after \d+|write refused): headset: (\S+/)?\w+: refused in silence)re",
                 "a failed headset command is only logged: the chip objects and the settings window show nothing"),
         finding(R"re(CM108AH|CM108B)re",
                 R"re((reads fail at start): window: opened on what it could not read, with no word)re",
                 "a failed read at the start is only logged, as every failed headset command"),
         finding(R"re(CM108AH)re",
-                R"re((gone after 1): headset: (\S+/)?(swKeyShift|swVocalCancel|swVirtualSound|sbMicEffectMode|sbMicEchoLevel|)re"
+                R"re((gone after [1-9]\d*): headset: (\S+/)?(swKeyShift|swVocalCancel|swVirtualSound|sbMicEffectMode|sbMicEchoLevel|)re"
                 R"re(sbMagicVoiceMode|sbVocalCancelLevel): the device took the change, the page shows the old value)re",
                 "the chip went right after taking it: the page reads it again, and the chip object answers a failed read "
                 "with false or its preset"),
         finding(R"re(CM108AH)re",
-                R"re((gone after 1): headset: (\S+/)?(swBass|swKaraoke|swMicEffect|cbEqMode): the device took the change, the page shows the old value)re",
-                "the effect takes several sets and the chip went after the first: the chip object keeps its copy when a later set fails"),
+                R"re((gone after [1-9]\d*): headset: (\S+/)?(swBass|swKaraoke|swMicEffect|cbEqMode|vsHead|vsSpeaker\d): the device took the change, the page shows the old value)re",
+                "the effect (or a place: distance, then angle) takes several sets and the chip went after the first: the "
+                "chip object keeps its copy when a later set fails"),
+        finding(R"re(CM108AH)re",
+                R"re((gone after [1-9]\d*): headset: (\S+/)?(swBass|swFps): the page shows the change the device did not take)re",
+                "switched off as the chip went, the page reads the curve back and the chip object answers the failed read "
+                "with false, as its getters do: off is what the user asked for, not what the chip holds"),
         finding(R"re(CM108B)re",
-                R"re((gone after 1): headset: (\S+/)?(cbEqMode|slEqBand0|vsSpeaker\d): the device took the change, the page shows the old value)re",
+                R"re((gone after [1-9]\d*): headset: (\S+/)?(cbEqMode|slEqBand\d|vsSpeaker\d): the device took the change, the page shows the old value)re",
                 "the curve (ten bands) or a speaker's place (distance, then angle) takes several sets and the chip went "
                 "after the first: the chip object keeps its copy when a later set fails"),
         finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
@@ -165,19 +174,19 @@ const QList<Known> &knownFindings()
                 "refused under a write fault, makes the walk take it for a setting"),
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: plugged back, the page shows .*, the device kept .*)re",
-                "plugged back, the page shows the change the device never took"),
+                OwnColours),
         finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after \d+|write refused): pageMouseLuminance: (\S+/)?chbCustomColours: the page shows the change the device did not take)re",
-                "the page keeps the asked value though the write failed"),
+                R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: the page shows the change the device did not take)re",
+                OwnColours),
         finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after \d+|write refused): pageMouseLuminance: (\S+/)?chbCustomColours: the settings changed, the device did not)re",
-                "the settings are stored whatever the write's answer"),
+                R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: the settings changed, the device did not)re",
+                OwnColours),
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after [1-9]\d*): pageMouseLuminance: (\S+/)?(cbLogoMode|cbDirection|cbEffect|cbSpeed|sliderLight|sliderLedRed|sliderLedGreen|sliderLedBlue): the device took the change, the page shows the old value)re",
                 "the lighting goes out in many reports: the mouse took the change before it went, the page says not taken"),
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: refused in silence)re",
-                "past the custom colours' first reports, a failed one is not said"),
+                OwnColours),
     };
     return known;
 }
@@ -287,18 +296,24 @@ public:
         simulation = startSimulation();
         if (headset)
             headsets = std::make_unique<SimulatedHeadsetDrivers>(productIds);
-        if (fault && device() && headsets) {
-            SimDevice *hidSide = device();
-            rig = std::make_unique<FaultRig>(hidSide, headsets.get(), fault->fault, fault->reports, [this, hidSide] {
-                if (simulation && hidSide->isPlugged())
-                    simulation->bus().unplug(hidSide);
-            });
-            rig->start();
-        } else if (fault && device()) {
-            rig = std::make_unique<FaultRig>(device(), fault->fault, fault->reports);
+        if (fault && device()) {
+            arm(fault->fault, fault->reports);
             rig->start();
         }
         widget = std::make_unique<Widget>();
+    }
+    // A rig for the fault, after that many reports (a headset: sets to its chip).
+    void arm(DeviceFault fault, int reports)
+    {
+        if (headsets) {
+            SimDevice *hidSide = device();
+            rig = std::make_unique<FaultRig>(hidSide, headsets.get(), fault, reports, [this, hidSide] {
+                if (simulation && hidSide->isPlugged())
+                    simulation->bus().unplug(hidSide);
+            });
+        } else {
+            rig = std::make_unique<FaultRig>(device(), fault, reports);
+        }
     }
     ~ProgramRun() { quit(); }
 
@@ -781,7 +796,7 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     const int sent = run.sentCount();
                     run.mark();
                     if (fault->reports == EveryReport && goneAfter > 0)
-                        run.rig = std::make_unique<FaultRig>(device, fault->fault, goneAfter);
+                        run.arm(fault->fault, goneAfter);
                     if (fault->fault != DeviceFault::ReadsFailAtStart && goneAfter != NoFaultFirst)
                         run.rig->operation();
                     const QString problem = RememberWalk::change(run.view, control);
