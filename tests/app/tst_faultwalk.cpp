@@ -169,9 +169,9 @@ const QList<Known> &knownFindings()
                 "the curve (ten bands) or a speaker's place (distance, then angle) takes several sets and the chip went "
                 "after the first: the chip object keeps its copy when a later set fails"),
         finding(R"re(Quaril RGB|Quaril R7 RGB|KAV 2 RGB)re",
-                R"re((reads fail at start|write refused): pageKeyboardLuminance: (\S+/)?cbPicture: after a restart it shows .*, it showed .*)re",
+                R"re((reads fail at start|write refused|gone after \d+): pageKeyboardLuminance: (\S+/)?cbPicture: after a restart it shows .*, it showed .*)re",
                 "the list only chooses which picture is read and shown, kept by neither keyboard nor settings; its read, "
-                "refused under a write fault, makes the walk take it for a setting"),
+                "refused under a write fault or cut by the unplug, makes the walk take it for a setting"),
         finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: plugged back, the page shows .*, the device kept .*)re",
                 OwnColours),
