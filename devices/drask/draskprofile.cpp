@@ -14,8 +14,6 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <algorithm>
-
 using DraskCommands::Group;
 
 namespace {
@@ -619,8 +617,7 @@ QByteArray DraskProfile::setKeyDefinition(quint8 k, const QByteArray &definition
         written = owner->writeKeyBlock(profileNumber, keyBlock());
         // The mouse takes the key block only whole: of a write that broke off it keeps its keys.
         if (!written)
-            std::copy(held.cbegin() + Image::Keys, held.cbegin() + Image::Keys + 4 * KeyCount,
-                      imageBytes.begin() + Image::Keys);
+            imageBytes = held;
         if (const auto keys = owner->readKeyBlock(profileNumber))
             takeKeyBlock(*keys);
     }
@@ -641,8 +638,7 @@ bool DraskProfile::setUserKeyDefinitions(const QByteArray &keys)
     const bool held = owner->writeKeyBlock(profileNumber, keyBlock());
     // As for one key: of a write that broke off the mouse keeps its keys.
     if (!held)
-        std::copy(before.cbegin() + Image::Keys, before.cbegin() + Image::Keys + 4 * KeyCount,
-                  imageBytes.begin() + Image::Keys);
+        imageBytes = before;
     const auto read = owner->readKeyBlock(profileNumber);
     if (read)
         takeKeyBlock(*read);
