@@ -564,25 +564,23 @@ void noteWalked(QList<Walked> &walked, Walked c)
 }
 
 // The next k the gone-after-k row walks the control with, 0 when none is left: a control whose
-// change sends more than 2 reports, for each k from 2 up to that count. NoFaultFirst when no
-// row has counted them yet. Past EveryKUpTo reports (a headset's curve is hundreds of sets) the
-// first few, the quarters and the last few stand for the rest.
-constexpr int EveryKUpTo = 24;
+// change sends more than 2 reports, for each k from 2 up to that count (goneAfterSteps).
+// NoFaultFirst when no row has counted them yet.
 int nextGoneAfter(const QHash<QString, int> &reportsSent, QHash<QString, int> &walkedUpTo, const QString &name)
 {
     if (!reportsSent.contains(name))
         return NoFaultFirst;
     const int count = reportsSent.value(name);
-    int k = walkedUpTo.value(name, 1) + 1;
-    if (count > EveryKUpTo) {
-        const QList<int> picked = {2, 3, 4, 5, count / 4, count / 2, 3 * count / 4, count - 2, count - 1, count};
-        const auto next = std::find_if(picked.cbegin(), picked.cend(), [k](int p) { return p >= k; });
-        k = next == picked.cend() ? count + 1 : *next;
-    }
-    if (count <= 2 || k > count)
+    if (count <= 2)
         return 0;
-    walkedUpTo[name] = k;
-    return k;
+    const int last = walkedUpTo.value(name, 1);
+    for (int k : goneAfterSteps(count, 2)) {
+        if (k > last) {
+            walkedUpTo[name] = k;
+            return k;
+        }
+    }
+    return 0;
 }
 
 } // namespace FaultWalkTest

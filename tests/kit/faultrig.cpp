@@ -18,6 +18,22 @@ QString FaultRig::nameOf(DeviceFault fault)
     return QString();
 }
 
+QList<int> goneAfterSteps(int reports, int first)
+{
+    QList<int> steps;
+    if (reports <= EveryReportUpTo) {
+        for (int k = first; k <= reports; ++k)
+            steps << k;
+        return steps;
+    }
+    for (int k : {first, first + 1, first + 2, first + 3, reports / 4, reports / 2, 3 * reports / 4, reports - 2, reports - 1,
+                  reports}) {
+        if (k >= first && (steps.isEmpty() || k > steps.last()))
+            steps << k;
+    }
+    return steps;
+}
+
 void FaultRig::start()
 {
     if (headsets) {

@@ -3,6 +3,7 @@
 #include "sim/simdevice.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -78,6 +79,12 @@ private:
     HeadsetFaults *headsets = nullptr;
     std::function<void()> unplugHeadset;
 };
+
+// The k of the "gone after k" cuts for a change that sends `reports` reports: every k from first
+// up to reports; past EveryReportUpTo reports (a headset's curve is hundreds of sets) the first
+// few, the quarters and the last few stand for the rest.
+constexpr int EveryReportUpTo = 24;
+QList<int> goneAfterSteps(int reports, int first = 0);
 
 // Every file under a folder, by path relative to it, with its bytes: what the program keeps on
 // disk (settings files, macro files), to find what an operation changed.
