@@ -73,13 +73,24 @@ Construct loaded(FamilyLibrary *family, bool unattached)
     return unattached ? family->constructUnattached : family->construct;
 }
 
-HIDDevice::Constructor constructorOnFirstUse(FamilyLibrary *family, bool unattached)
+HIDDevice::Constructor constructorOnFirstUse(FamilyLibrary *family)
 {
-    return [family, unattached](quint32 argument) -> HIDDevice * {
-        const Construct construct = loaded(family, unattached);
+    return [family](quint32 argument) -> HIDDevice * {
+        const Construct construct = loaded(family, false);
         return construct ? construct(argument) : nullptr;
     };
 }
+
+// The first step of a family's library, when it has one (null otherwise).
+struct FirstStepOnFirstUse
+{
+    FamilyLibrary *family;
+    HIDDevice *operator()(quint32 argument) const
+    {
+        const Construct construct = loaded(family, true);
+        return construct ? construct(argument) : nullptr;
+    }
+};
 
 } // namespace
 #endif
@@ -114,10 +125,21 @@ void registerDeviceFamilies()
 #else
     registerDeviceClassRows();
     for (FamilyLibrary &family : familyLibraries) {
-        HIDDevice::registerFamily(family.family, constructorOnFirstUse(&family, false));
-        HIDDevice::registerUnattachedConstructor(family.family, constructorOnFirstUse(&family, true));
+        HIDDevice::registerFamily(family.family, constructorOnFirstUse(&family));
+        HIDDevice::registerUnattachedConstructor(family.family, FirstStepOnFirstUse{&family});
     }
 #endif
+}
+
+bool familyMakesDevicesInTwoSteps(int deviceId)
+{
+    const HIDDevice::Constructor first = HIDDevice::unattachedConstructorOf(deviceId);
+#ifndef KELM_FAMILIES_LINKED
+    // A family's library has the first step only when it exports it.
+    if (const FirstStepOnFirstUse *step = first.target<FirstStepOnFirstUse>())
+        return loaded(step->family, true) != nullptr;
+#endif
+    return bool(first);
 }
 
 QMap<int, FamilyModel> familyModels()

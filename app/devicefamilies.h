@@ -8,6 +8,9 @@
 void registerDeviceFamilies();
 // Their rows of the class table alone, for a shell whose devices are stand-ins.
 void registerDeviceClassRows();
+// Whether the family of a device id makes its devices in two steps (HIDDevice::Unattached),
+// so that its plug-in reads may run on a thread of their own. Loads the family's code first.
+bool familyMakesDevicesInTwoSteps(int deviceId);
 
 // A model of a built family as its model table gives it.
 struct FamilyModel

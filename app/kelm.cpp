@@ -551,6 +551,11 @@ void KELM::showPermissionNotice(const QString &text)
     qmlView->setObjectProperty(QStringLiteral("console"), "permissionNotice", text);
 }
 
+void KELM::setDeviceBeingRead(int did, QString path, bool reading)
+{
+    qmlView->call(QStringLiteral("console"), "setBeingRead", {did, path, reading});
+}
+
 void KELM::removeDevice(int did, QString path)
 {
     qmlView->call(QStringLiteral("console"), "removeDevice", {did, path});
@@ -595,6 +600,8 @@ void KELM::showDevice(int did, QString path)
     // The device windows' relative folders are the program's.
     QDir::setCurrent(mainWindow->appDir);
     if (!deviceWindows.value(did)) {
+        // Its own object, not a second one beside the one being read.
+        mainWindow->finishReading(did);
         HIDDevice *device = HIDDevice::createDevice(did);
         if (!device) {
             mainWindow->showHostWindow(path);

@@ -42,6 +42,8 @@ public:
     void showPermissionNotice(const QString &text);
     // Takes a device off the list and deletes its window.
     void removeDevice(int did, QString path);
+    // The device list shows the device as being read (its window cannot open yet), or as ready.
+    void setDeviceBeingRead(int did, QString path, bool reading);
     // Closes a found device through the main window before a firmware update or driver
     // installation.
     Q_INVOKABLE void closeDevice(int did);

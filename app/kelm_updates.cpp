@@ -744,6 +744,7 @@ void KELM::finishPack(Download *reply)
     // The window is built anew so that it registers the new pack.
     if (QPointer<HIDDeviceUI> old = deviceWindows.take(did))
         delete old.data();
+    mainWindow->finishReading(did);
     HIDDevice *device = HIDDevice::createDevice(did);
     if (!device)
         return;

@@ -1,5 +1,6 @@
 #include "app/widget.h"
 
+#include "app/devicefamilies.h"
 #include "app/kelm.h"
 #include "headset/cm108b.h"
 #include "app/msgbox.h"
@@ -277,6 +278,8 @@ Widget::~Widget()
 
     // Device windows reach their devices: the settings window (and with it every device
     // window) goes first, then the hosts, then the devices through the factory that owns them.
+    // A device still being read is let go once its thread has ended.
+    abandonReadings();
     deleteSettingsWindow();
     qDeleteAll(hosts);
     hosts.clear();
@@ -433,6 +436,8 @@ void Widget::checkDevices()
         if (old.did >= 0 && old.did <= 2) {
             delete hosts.take(old.hidPath);
         } else {
+            if (making.contains(old.did))
+                making[old.did].wanted = false;
             HIDDevice::removeDevice(old.did);
             devices.remove(old.did);
         }
@@ -463,8 +468,11 @@ void Widget::checkDevices()
             continue;
         }
         addDevice(device.did, device.hidPath, entry.lib, entry.modelName);
-        if (settingsWindow)
+        if (settingsWindow) {
             settingsWindow->addDevice(entry.type, device.did, device.hidPath);
+            if (making.contains(device.did))
+                settingsWindow->setDeviceBeingRead(device.did, device.hidPath, true);
+        }
         const bool headset = entry.lib == QLatin1String("cm108") || entry.lib == QLatin1String("cm108b");
         if (!headset && !(isPlainFileName(entry.lib) && QFile::exists(ProgramFolder::filePath(entry.lib)))) {
             found.removeAt(i);
@@ -533,9 +541,76 @@ void Widget::addDevice(int did, QString hidPath, QString lib, QString modelName)
     if ((did >= 9 && did <= 13) || did == 25 || did == 28)
         return;
     if (libraryPresent) {
+        if (startReading(did, hidPath))
+            return;
         if (HIDDevice *device = HIDDevice::createDevice(did))
             devices.insert(did, device);
     }
+}
+
+bool Widget::startReading(int did, const QString &hidPath)
+{
+    if (making.contains(did) || HIDDevice::cachedDevices().contains(did) || !familyMakesDevicesInTwoSteps(did))
+        return false;
+    Reading r;
+    r.path = hidPath;
+    r.made = std::make_shared<std::atomic<HIDDevice *>>(nullptr);
+    QThread *gui = thread();
+    r.thread = QThread::create([did, gui, made = r.made] {
+        HIDDevice *device = HIDDevice::createUnattached(did);
+        if (device)
+            device->moveToThread(gui);
+        made->store(device);
+    });
+    r.thread->setObjectName(QStringLiteral("device %1 read").arg(did));
+    connect(r.thread, &QThread::finished, this, [this, did] { readingEnded(did); });
+    making.insert(did, r);
+    r.thread->start();
+    return true;
+}
+
+void Widget::readingEnded(int did)
+{
+    const auto it = making.constFind(did);
+    if (it == making.constEnd())
+        return;
+    const Reading r = *it;
+    making.erase(it);
+    r.thread->wait();
+    r.thread->deleteLater();
+    HIDDevice *device = r.made->load();
+    if (!r.wanted) {
+        delete device;
+        return;
+    }
+    // A family that could not be loaded on the thread is tried here, as without one.
+    if (!device && !HIDDevice::cachedDevices().contains(did)) {
+        device = HIDDevice::createDevice(did);
+    } else if (device) {
+        device->attach();
+        device = HIDDevice::adoptDevice(did, device);
+    }
+    if (device)
+        devices.insert(did, device);
+    if (settingsWindow)
+        settingsWindow->setDeviceBeingRead(did, r.path, false);
+}
+
+void Widget::finishReading(int did)
+{
+    if (!making.contains(did))
+        return;
+    making.value(did).thread->wait();
+    readingEnded(did);
+}
+
+void Widget::abandonReadings()
+{
+    for (auto it = making.begin(); it != making.end(); ++it)
+        it->wanted = false;
+    const QList<int> ids = making.keys();
+    for (int did : ids)
+        finishReading(did);
 }
 
 void Widget::closeFoundDevice(int index)
@@ -547,6 +622,8 @@ void Widget::closeFoundDevice(int index)
     if (settingsWindow)
         settingsWindow->removeDevice(device.did, device.hidPath);
     if (device.did < 0 || device.did > 2) {
+        if (making.contains(device.did))
+            making[device.did].wanted = false;
         HIDDevice::removeDevice(device.did);
         devices.remove(device.did);
     } else {

@@ -57,6 +57,11 @@ public:
     // Tells the user, once per start, that a device of the table may not be opened.
     void notePermissionMissing(const QString &modelName);
     void closeFoundDevice(int index);
+    // A device whose family makes it in two steps is read on a thread of its own and listed as
+    // being read until its object is handed over (attached on the GUI thread). Whether one is
+    // being read; and, for a caller that needs its object now, waits until it is handed over.
+    bool isBeingRead(int did) const { return making.contains(did); }
+    void finishReading(int did);
     void checkDriver(int did);
     void showHostWindow(QString hidPath);
     void hideHostWindows();
@@ -164,6 +169,24 @@ public:
     QMap<int, HIDDevice *> devices;
     bool minimised = false;
     QMap<QString, TesmoDLL *> hosts;
+
+private:
+    // A device read on a thread of its own: the thread, where its object comes, and whether it
+    // is still wanted when it does (not once the device went or the program quits).
+    struct Reading
+    {
+        QThread *thread = nullptr;
+        QString path;
+        std::shared_ptr<std::atomic<HIDDevice *>> made;
+        bool wanted = true;
+    };
+    QHash<int, Reading> making;
+    bool startReading(int did, const QString &hidPath);
+    // On the GUI thread once the reading thread ended: the object is attached and listed, or
+    // let go when no longer wanted.
+    void readingEnded(int did);
+    // Every reading let go and waited for (the program quits).
+    void abandonReadings();
 
 signals:
     void keyPressed(uint MSVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos);

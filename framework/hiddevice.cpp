@@ -92,6 +92,18 @@ HIDDevice *HIDDevice::createDevice(int deviceId)
     return nullptr;
 }
 
+HIDDevice *HIDDevice::adoptDevice(int deviceId, HIDDevice *device)
+{
+    auto &map = cache();
+    if (HIDDevice *cached = map.value(deviceId)) {
+        if (cached != device)
+            delete device;
+        return cached;
+    }
+    map.insert(deviceId, device);
+    return device;
+}
+
 void HIDDevice::removeDevice(int deviceId)
 {
     // Taken out of the cache first, so the destructor never sees itself there.
@@ -107,6 +119,8 @@ QMap<int, HIDDevice *> HIDDevice::cachedDevices()
 void HIDDevice::registerFamily(DeviceFamily family, Constructor constructor)
 {
     constructors().insert(family, std::move(constructor));
+    // A constructor given anew makes its devices in one step until a first step is given too.
+    registerUnattachedConstructor(family, {});
 }
 
 namespace {
@@ -125,13 +139,13 @@ void HIDDevice::registerUnattachedConstructor(DeviceFamily family, Constructor c
         unattachedConstructors().remove(family);
 }
 
-bool HIDDevice::hasUnattachedConstructor(int deviceId)
+HIDDevice::Constructor HIDDevice::unattachedConstructorOf(int deviceId)
 {
     for (const ClassEntry &entry : classTable()) {
         if (entry.deviceId == deviceId)
-            return bool(unattachedConstructors().value(entry.family));
+            return unattachedConstructors().value(entry.family);
     }
-    return false;
+    return {};
 }
 
 HIDDevice *HIDDevice::createUnattached(int deviceId)

@@ -116,12 +116,16 @@ public:
     using Constructor = std::function<HIDDevice *(quint32 argument)>;
     static void registerFamily(DeviceFamily family, Constructor constructor);
     // A family whose device can be made in two steps gives the first (its Unattached
-    // constructor) too; null when it has none.
+    // constructor) too, after registerFamily (which forgets an earlier one); null when it has none.
     static void registerUnattachedConstructor(DeviceFamily family, Constructor constructor);
-    static bool hasUnattachedConstructor(int deviceId);
+    static bool hasUnattachedConstructor(int deviceId) { return bool(unattachedConstructorOf(deviceId)); }
+    static Constructor unattachedConstructorOf(int deviceId);
     // The first step for a device id, on any thread: the object, not cached; null for a
     // family without it.
     static HIDDevice *createUnattached(int deviceId);
+    // Caches an attached object made that way as the one of its device id, and gives the one
+    // cached (an object of the id cached meanwhile stays, and device is deleted).
+    static HIDDevice *adoptDevice(int deviceId, HIDDevice *device);
     static void unregisterFamily(DeviceFamily family);
 
     static void setKeyPollingControl(KeyPollingControl *control);

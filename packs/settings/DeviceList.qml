@@ -31,12 +31,16 @@ Rectangle {
             property int type: 0
             property int did: -1
             property string path: ""
+            // Its plug-in reads run: the window opens once they have ended.
+            property bool beingRead: false
             readonly property int index: list.indexOf(this)
             objectName: "deviceEntry"
             width: column.width
-            text: list.entryText(type, did)
+            text: beingRead ? qsTr("%1 (being read…)").arg(list.entryText(type, did)) + list.lang() : list.entryText(type, did)
             highlighted: index === list.currentIndex
             onClicked: {
+                if (beingRead)
+                    return
                 list.currentIndex = index
                 if (list.ready)
                     wSettings.showDevice(did, path)
@@ -62,6 +66,12 @@ Rectangle {
         entryComponent.createObject(column, { "type": type, "did": did, "path": path })
         if (currentIndex < 0)
             currentIndex = 0
+    }
+    function setBeingRead(did, path, reading) {
+        for (var i = 0; i < entryCount; ++i) {
+            if (entryAt(i).did === did && entryAt(i).path === path)
+                entryAt(i).beingRead = reading
+        }
     }
     function removeDevice(did, path) {
         for (var i = entryCount - 1; i >= 0; --i) {
