@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QThread>
 
 #include <charconv>
 #include <climits>
@@ -684,6 +685,14 @@ QString defaultDownloadAddress()
 
 QString downloadAddress()
 {
+    // A device made on a thread of its own checks its blocks for the download macro there: the
+    // program's settings object is the GUI thread's, so that thread reads the file through one of
+    // its own.
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread()) {
+        const QSettings own(ProgramFolder::settingsFilePath(), QSettings::IniFormat);
+        return own.value(downloadAddressKey, defaultDownloadAddress()).toString();
+    }
     return ProgramFolder::settings()->value(downloadAddressKey, defaultDownloadAddress()).toString();
 }
 

@@ -99,7 +99,11 @@ void ProgramFolder::setDataPath(const QString &folder)
 QSettings *ProgramFolder::settings()
 {
     if (!programSettings)
-        programSettings = std::make_unique<QSettings>(path() + QStringLiteral("/Settings/settings.ini"),
-                                                      QSettings::IniFormat);
+        programSettings = std::make_unique<QSettings>(settingsFilePath(), QSettings::IniFormat);
     return programSettings.get();
+}
+
+QString ProgramFolder::settingsFilePath()
+{
+    return path() + QStringLiteral("/Settings/settings.ini");
 }

@@ -28,7 +28,9 @@ QString dataPath();
 void setDataPath(const QString &folder);
 
 // "Settings/settings.ini" of the program folder, one object for the process. Recreated when
-// the folder changes.
+// the folder changes. It belongs to the GUI thread.
 QSettings *settings();
+// The file that object reads, for a thread that reads it through an object of its own.
+QString settingsFilePath();
 
 } // namespace ProgramFolder

@@ -23,7 +23,15 @@ const QuarilRGBEdition &quarilR7RGBEdition()
     return edition;
 }
 
-QuarilR7RGB::QuarilR7RGB(quint32 vidPid, QObject *parent) : QuarilRGB(quarilR7RGBEdition(), vidPid, parent) {}
+QuarilR7RGB::QuarilR7RGB(quint32 vidPid, QObject *parent) : QuarilR7RGB(vidPid, Unattached{}, parent)
+{
+    attach();
+}
+
+QuarilR7RGB::QuarilR7RGB(quint32 vidPid, Unattached, QObject *parent)
+    : QuarilRGB(quarilR7RGBEdition(), vidPid, Unattached{}, parent)
+{
+}
 
 HIDDeviceUI *QuarilR7RGB::createUI(QWidget *parent)
 {
@@ -38,8 +46,14 @@ extern "C" HIDDevice *kelmConstructQuarilR7RGB(quint32 argument)
     return new QuarilR7RGB(argument);
 }
 
+extern "C" HIDDevice *kelmConstructQuarilR7RGBUnattached(quint32 argument)
+{
+    return new QuarilR7RGB(argument, HIDDevice::Unattached{});
+}
+
 void registerQuarilR7RGBFamily()
 {
     registerQuarilR7RGBClassRows();
     HIDDevice::registerFamily(DeviceFamily::QuarilR7RGB, kelmConstructQuarilR7RGB);
+    HIDDevice::registerUnattachedConstructor(DeviceFamily::QuarilR7RGB, kelmConstructQuarilR7RGBUnattached);
 }

@@ -12,6 +12,8 @@ class QuarilR7RGB : public QuarilRGB
 public:
     // vidPid = vendor id << 16 | product id.
     explicit QuarilR7RGB(quint32 vidPid, QObject *parent = nullptr);
+    // The plug-in reads alone, on any thread; attach() does the rest on the GUI thread.
+    QuarilR7RGB(quint32 vidPid, Unattached, QObject *parent = nullptr);
 
     HIDDeviceUI *createUI(QWidget *parent) override;
 };

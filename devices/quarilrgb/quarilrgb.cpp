@@ -65,20 +65,22 @@ const QuarilRGBEdition &quarilRGBEdition()
     return edition;
 }
 
-QuarilRGB::QuarilRGB(quint32 id, QObject *parent) : QuarilRGB(quarilRGBEdition(), id, parent) {}
+QuarilRGB::QuarilRGB(quint32 id, QObject *parent) : QuarilRGB(id, Unattached{}, parent)
+{
+    attach();
+}
+
+QuarilRGB::QuarilRGB(quint32 id, Unattached, QObject *parent) : QuarilRGB(quarilRGBEdition(), id, Unattached{}, parent) {}
 
 QString QuarilRGB::text(const char *source) const
 {
     return QCoreApplication::translate(kind.deviceContext, source);
 }
 
-QuarilRGB::QuarilRGB(const QuarilRGBEdition &edition, quint32 id, QObject *parent)
+QuarilRGB::QuarilRGB(const QuarilRGBEdition &edition, quint32 id, Unattached, QObject *parent)
     : HIDDevice(parent), kind(edition), vidPid(id), modelRow(edition.modelOf(id))
 {
     keyStates.fill(0xFF);
-    functionNames = QuarilRGBKeys::keyFunctionNames(DeviceShell::instance()->windowsMajorVersion(), edition.deviceContext);
-    for (auto it = functionNames.keyBegin(); it != functionNames.keyEnd(); ++it)
-        namedSlots[functionSlot(*it) / 64] |= quint64(1) << (functionSlot(*it) % 64);
     otfTimeout = new QTimer(this);
     keySounds = new KeySoundPlayers(this);
 
@@ -88,8 +90,9 @@ QuarilRGB::QuarilRGB(const QuarilRGBEdition &edition, quint32 id, QObject *paren
     for (const QString &folder : {settingsDir, profileFolder(), ProgramFolder::filePath(timerFolder()),
                                   ProgramFolder::filePath(soundFolder()), ProgramFolder::filePath(macroFolder())})
         here.mkpath(folder);
+    // A child, so that it moves with the device to the GUI thread and its deferred writes run there.
     settingsFile = std::make_unique<QSettings>(settingsDir + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
-                                               QSettings::IniFormat);
+                                               QSettings::IniFormat, this);
 
     const Keyboard::Interfaces found =
         Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
@@ -114,7 +117,7 @@ QuarilRGB::QuarilRGB(const QuarilRGBEdition &edition, quint32 id, QObject *paren
     // A keyboard without its command interface still gets its profiles, with the factory
     // keys, so that nothing that asks for the current profile finds none. No hid_exit here:
     // other devices still use the library.
-    const bool reachable = hasCommandInterface();
+    const bool reachable = reachableAtStart = hasCommandInterface();
     if (!reachable)
         qCWarning(lcQuarilRGB) << "no command interface for" << Qt::hex << vidPid;
 
@@ -136,13 +139,25 @@ QuarilRGB::QuarilRGB(const QuarilRGBEdition &edition, quint32 id, QObject *paren
 
     connect(this, &QuarilRGB::vendorCmd, this, &QuarilRGB::slotVendorCmd, Qt::QueuedConnection);
     connect(otfTimeout, &QTimer::timeout, this, &QuarilRGB::slotTimerOTFLed);
-    if (reachable && !eventPath.isEmpty()) {
+}
+
+void QuarilRGB::attach()
+{
+    // The names follow the desktop the shell reports, which belongs to the GUI thread.
+    functionNames = QuarilRGBKeys::keyFunctionNames(DeviceShell::instance()->windowsMajorVersion(), kind.deviceContext);
+    for (auto it = functionNames.keyBegin(); it != functionNames.keyEnd(); ++it)
+        namedSlots[functionSlot(*it) / 64] |= quint64(1) << (functionSlot(*it) % 64);
+
+    // Whether the interface was there at plug-in, as the reads found it.
+    if (reachableAtStart && !eventPath.isEmpty()) {
         reader = std::make_unique<Keyboard::EventReader>(eventPath, EventReportSize, EventReportId,
                                                          [this](const QByteArray &report) {
                                                              if (const auto code = eventCode(report))
                                                                  emit vendorCmd(*code);
                                                          });
     }
+    if (macroMemoryDamaged)
+        askMacroMemoryReset();
 }
 
 QuarilRGB::~QuarilRGB()
@@ -815,8 +830,14 @@ extern "C" HIDDevice *kelmConstructQuarilRGB(quint32 argument)
     return new QuarilRGB(argument);
 }
 
+extern "C" HIDDevice *kelmConstructQuarilRGBUnattached(quint32 argument)
+{
+    return new QuarilRGB(argument, HIDDevice::Unattached{});
+}
+
 void registerQuarilRGBFamily()
 {
     registerQuarilRGBClassRows();
     HIDDevice::registerFamily(DeviceFamily::QuarilRGB, kelmConstructQuarilRGB);
+    HIDDevice::registerUnattachedConstructor(DeviceFamily::QuarilRGB, kelmConstructQuarilRGBUnattached);
 }

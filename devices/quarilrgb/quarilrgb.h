@@ -55,7 +55,13 @@ public:
 
     // vidPid = vendor id << 16 | product id.
     explicit QuarilRGB(quint32 vidPid, QObject *parent = nullptr);
+    // The plug-in reads alone, on any thread; attach() does the rest on the GUI thread.
+    QuarilRGB(quint32 vidPid, Unattached, QObject *parent = nullptr);
     ~QuarilRGB() override;
+
+    // The key names (they depend on the desktop), the event reader and what the reads left
+    // to ask.
+    void attach() override;
 
     const QuarilRGBEdition &edition() const { return kind; }
     // One of the device's texts, translated in its edition's context.
@@ -173,6 +179,8 @@ public:
     std::unique_ptr<Macro::QuarilRGB> makeCodec(int repeatCount) const;
     void applyMacros();
     bool isMacroModified();
+    // The start-up comparison of the macro memory with the macro files; a damaged memory is
+    // only noted (attach() asks whether to reset it).
     void initMacroLoad();
     void macroFileRenamed(const QString &oldPath, const QString &newPath);
     void macroFileRemoved(const QString &path);
@@ -207,8 +215,8 @@ signals:
     void vendorCmd(uint value);
 
 protected:
-    // A device of another edition of the design.
-    QuarilRGB(const QuarilRGBEdition &edition, quint32 vidPid, QObject *parent);
+    // A device of another edition of the design, its plug-in reads alone.
+    QuarilRGB(const QuarilRGBEdition &edition, quint32 vidPid, Unattached, QObject *parent);
 
 private slots:
     void slotVendorCmd(uint value);
@@ -223,6 +231,7 @@ private:
     // The macro file the codec loaded is what the keyboard's blocks assembled hold.
     bool isAssembledAs(Macro::QuarilRGB &codec, const QByteArray &assembled, bool logDifferences);
     bool callWindow(const char *method, int argument = -1);
+    void askMacroMemoryReset();
 
     const QuarilRGBEdition &kind;
     quint32 vidPid;
@@ -248,6 +257,10 @@ private:
     std::unique_ptr<Keyboard::MacroMemory> memory;
     QList<RecordedKeyEvent> recordedEvents;
     int otfState = 0;
+    // The reads found the macro memory damaged: attach() asks whether to reset it.
+    bool macroMemoryDamaged = false;
+    // The command interface was there at plug-in: the events of such a keyboard are read.
+    bool reachableAtStart = false;
     DeviceQuestion otfQuestion{this};
     // Whether a damaged macro memory is to be reset.
     DeviceQuestion resetQuestion{this};

@@ -320,17 +320,8 @@ void QuarilRGB::initMacroLoad()
             }
             if (got == Keyboard::MacroMemory::Assembly::Malformed) {
                 qCWarning(lcQuarilRGB) << "super RESET!";
-                // Resetting wipes every key table, picture and notifier: only when the user says so,
-                // and asked once the device is made, not from inside its construction.
-                QTimer::singleShot(0, this, [this] {
-                    resetQuestion.ask(
-                        QString(), 6,
-                        text(QT_TR_NOOP("The keyboard's macro memory is damaged. Reset the keyboard to its factory settings?")),
-                        text(QT_TR_NOOP("Reset")), text(QT_TR_NOOP("Keep")), QString(), [this](int answer) {
-                            if (answer == 0)
-                                resetKeyboard();
-                        });
-                });
+                // The question belongs to the GUI thread: attach() asks it.
+                macroMemoryDamaged = true;
                 return;
             }
             if (compareMacro(p, k, assembled, true))
@@ -360,6 +351,21 @@ void QuarilRGB::initMacroLoad()
             p->setKeyArguments(uchar(k), {relativeFolder + name});
         }
     }
+}
+
+void QuarilRGB::askMacroMemoryReset()
+{
+    // Resetting wipes every key table, picture and notifier: only when the user says so, and
+    // asked once the device is made, not from inside its construction.
+    QTimer::singleShot(0, this, [this] {
+        resetQuestion.ask(
+            QString(), 6,
+            text(QT_TR_NOOP("The keyboard's macro memory is damaged. Reset the keyboard to its factory settings?")),
+            text(QT_TR_NOOP("Reset")), text(QT_TR_NOOP("Keep")), QString(), [this](int answer) {
+                if (answer == 0)
+                    resetKeyboard();
+            });
+    });
 }
 
 void QuarilRGB::macroFileRenamed(const QString &oldPath, const QString &newPath)
