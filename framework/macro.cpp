@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QThread>
 
 #include <charconv>
 #include <climits>
@@ -684,6 +685,12 @@ QString defaultDownloadAddress()
 
 QString downloadAddress()
 {
+    // A device made off the GUI thread puts the address in its download macros while it reads.
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        return QSettings(ProgramFolder::settingsFile(), QSettings::IniFormat)
+            .value(downloadAddressKey, defaultDownloadAddress())
+            .toString();
     return ProgramFolder::settings()->value(downloadAddressKey, defaultDownloadAddress()).toString();
 }
 

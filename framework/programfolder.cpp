@@ -99,7 +99,11 @@ void ProgramFolder::setDataPath(const QString &folder)
 QSettings *ProgramFolder::settings()
 {
     if (!programSettings)
-        programSettings = std::make_unique<QSettings>(path() + QStringLiteral("/Settings/settings.ini"),
-                                                      QSettings::IniFormat);
+        programSettings = std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
     return programSettings.get();
+}
+
+QString ProgramFolder::settingsFile()
+{
+    return path() + QStringLiteral("/Settings/settings.ini");
 }

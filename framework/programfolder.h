@@ -28,7 +28,10 @@ QString dataPath();
 void setDataPath(const QString &folder);
 
 // "Settings/settings.ini" of the program folder, one object for the process. Recreated when
-// the folder changes.
+// the folder changes. It lives on the GUI thread.
 QSettings *settings();
+// Its file: another thread reads it through an object of its own, which sees the values the
+// GUI thread's object has not written yet.
+QString settingsFile();
 
 } // namespace ProgramFolder
