@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QEventLoop>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -80,7 +81,11 @@ std::unique_ptr<Tolm> madeOnAThread(int deviceId)
         if (made)
             made->moveToThread(QCoreApplication::instance()->thread());
     }));
+    // The GUI thread goes on meanwhile, as in the program.
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
+    loop.exec();
     worker->wait();
     std::unique_ptr<Tolm> device(qobject_cast<Tolm *>(made));
     if (device)

@@ -5,6 +5,7 @@
 #include "tests/kit/notingpage.h"
 
 #include <QSettings>
+#include <QEventLoop>
 #include <QTest>
 #include <QThread>
 
@@ -52,7 +53,11 @@ std::unique_ptr<TolmLite> madeOnAThread(int deviceId)
         if (made)
             made->moveToThread(QCoreApplication::instance()->thread());
     }));
+    // The GUI thread goes on meanwhile, as in the program.
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
+    loop.exec();
     worker->wait();
     std::unique_ptr<TolmLite> device(qobject_cast<TolmLite *>(made));
     if (device)
