@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QSettings>
 #include <QEventLoop>
 #include <QTest>
@@ -40,6 +41,44 @@ const QByteArray AttachPage = notingKeyboardPage(R"(
 
 const QString DownloadAddress = QStringLiteral("dl.example.org");
 
+// Notes every call of the device's code that reaches the main window off the GUI thread.
+class GuiThreadShell : public TolmShell
+{
+public:
+    void notifyProfileChange(const QString &text, int index) override
+    {
+        note("notifyProfileChange");
+        TolmShell::notifyProfileChange(text, index);
+    }
+    int showMessage(int type, const QString &text, const QString &b0, const QString &b1, const QString &b2,
+                    int gotoUrl) override
+    {
+        note("showMessage");
+        return TolmShell::showMessage(type, text, b0, b1, b2, gotoUrl);
+    }
+    void registerGlobalShortcuts() override
+    {
+        note("registerGlobalShortcuts");
+        TolmShell::registerGlobalShortcuts();
+    }
+    QStringList offThread() const
+    {
+        QMutexLocker lock(&mutex);
+        return off;
+    }
+
+private:
+    void note(const char *call)
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            return;
+        QMutexLocker lock(&mutex);
+        off << QLatin1String(call);
+    }
+    mutable QMutex mutex;
+    QStringList off;
+};
+
 // A program folder with a settings file, the simulated bus and a keyboard whose reads at
 // plug-in have work to do: a legacy download macro to renew (with the address the GUI thread
 // holds, not yet written to the file), a macro of its own to give a file, a damaged key entry
@@ -65,7 +104,7 @@ struct Plugged
     }
 
     TempProgramFolder folder;
-    TolmShell shell;
+    GuiThreadShell shell;
     SimBusScope scope;
     std::unique_ptr<SimTolm> sim;
     std::unique_ptr<Tolm> device;
@@ -190,6 +229,7 @@ void TestTolmAttach::madeOnAThreadIsTheKeyboardThePlainOneIs()
     p.device = madeOnAThread(model.deviceId);
     QVERIFY(p.device);
     QCOMPARE(p.device->deviceId(), quint32(TolmVendorId) << 16 | model.productId);
+    QCOMPARE(p.shell.offThread(), QStringList());
     // The download macro was renewed with the address the GUI thread has, not yet in the file.
     const QByteArray renewed = Macro::downloadMacroBytes();
     QCOMPARE(p.sim->macroBlock(8).left(renewed.size()), renewed);
