@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcTolm, "kelm.tolm")
 
@@ -57,7 +58,12 @@ quint8 smallestTravel(const QByteArray &table)
 
 } // namespace
 
-Tolm::Tolm(quint32 id, QObject *parent)
+Tolm::Tolm(quint32 id, QObject *parent) : Tolm(id, Unattached{}, parent)
+{
+    attach();
+}
+
+Tolm::Tolm(quint32 id, Unattached, QObject *parent)
     : HIDDevice(parent), ModelFacts(id, tolmModel(quint16(id)))
 {
     pressCounts.fill(0);
@@ -68,6 +74,8 @@ Tolm::Tolm(quint32 id, QObject *parent)
     otfLedTimer = new QTimer(this);
 
     settingsFile = makeFolders();
+    // A child moves with the device to the GUI thread, where its deferred writes are synced.
+    settingsFile->setParent(this);
 
     const Keyboard::Interfaces found =
         Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
@@ -107,20 +115,34 @@ Tolm::Tolm(quint32 id, QObject *parent)
         qCWarning(lcTolm) << "start-up reads incomplete; the key tables are left as the keyboard has them";
 
     readPressCounts();
-    TolmKeyboard::Design<Tolm>::restoreBackup(*this);
+    const QString restoreNotice = TolmKeyboard::Design<Tolm>::restoreBackupQuietly(*this);
+    if (!restoreNotice.isEmpty())
+        pendingNotices << restoreNotice;
     copyDeviceMacrosToFiles();
 
     connect(this, &Tolm::vendorCmd, this, &Tolm::slotVendorCmd, Qt::QueuedConnection);
+    connect(otfLedTimer, &QTimer::timeout, this, &Tolm::slotTimerOTFLed);
+    closeCommandInterface();
+}
+
+void Tolm::attach()
+{
+    if (std::exchange(attached, true))
+        return;
+    // Trying a hot key asks the desktop, and the shell then registers every program's keys.
+    for (TolmProfile *p : std::as_const(profileList))
+        p->setHotKey(p->hotKey());
+    for (const QString &notice : std::exchange(pendingNotices, {}))
+        DeviceShell::instance()->showMessage(6, notice);
+    if (!transport)
+        return;
     reader = std::make_unique<Keyboard::EventReader>(eventPath, EventReportSize, EventReportId,
                                                      [this](const QByteArray &report) {
                                                          if (const auto code = eventCode(report))
                                                              emit vendorCmd(*code);
                                                      });
-    connect(otfLedTimer, &QTimer::timeout, this, &Tolm::slotTimerOTFLed);
-
     if (TolmProfile *p = currentProfile())
         DeviceShell::instance()->notifyProfileChange(p->name(), currentProfileIndex());
-    closeCommandInterface();
 }
 
 Tolm::~Tolm()
@@ -254,6 +276,10 @@ void Tolm::alert(int line) const
     // Joined, not formatted: a damaged key table raises one per key and profile.
     QString text = QStringLiteral("alert tolm ");
     text += QString::number(line);
+    if (!attached) {
+        pendingNotices << text;
+        return;
+    }
     DeviceShell::instance()->showMessage(6, text, QString(), QString(), QString());
 }
 
@@ -471,8 +497,14 @@ extern "C" HIDDevice *kelmConstructTolm(quint32 argument)
     return new Tolm(argument);
 }
 
+extern "C" HIDDevice *kelmConstructTolmUnattached(quint32 argument)
+{
+    return new Tolm(argument, HIDDevice::Unattached{});
+}
+
 void registerTolmFamily()
 {
     registerTolmClassRows();
     HIDDevice::registerFamily(DeviceFamily::Tolm, kelmConstructTolm);
+    HIDDevice::registerUnattachedConstructor(DeviceFamily::Tolm, kelmConstructTolmUnattached);
 }

@@ -79,7 +79,11 @@ public:
 
     // vidPid = vendor id << 16 | product id.
     explicit Tolm(quint32 vidPid, QObject *parent = nullptr);
+    // Only the plug-in reads (see HIDDevice::attach); may run on a thread of its own.
+    Tolm(quint32 vidPid, Unattached, QObject *parent = nullptr);
     ~Tolm() override;
+    // The hot keys, the notices of the reads, the event reader and the profile notice.
+    void attach() override;
 
     KELM_HIDDEVICE_OPERATIONS
 
@@ -294,6 +298,9 @@ private:
     void translateDefinitionTexts();
 
     bool communicationFault = false;
+    bool attached = false;
+    // What the reads had to tell before the object was attached, in order.
+    mutable QStringList pendingNotices;
     bool startupComplete = false;
     bool keyTableLoaded = false;
     bool coloursLoaded = false;

@@ -915,12 +915,20 @@ struct Design
     // told.
     static void restoreBackup(D &device)
     {
+        const QString notice = restoreBackupQuietly(device);
+        if (!notice.isEmpty())
+            DeviceShell::instance()->showMessage(6, notice);
+    }
+
+    // The same, off the GUI thread: what the user is to be told comes back (empty for nothing).
+    static QString restoreBackupQuietly(D &device)
+    {
         if (!QFile::exists(device.backupFile()))
-            return;
+            return {};
         const std::optional<Backup::Contents> backup = Backup::read(device.backupFile());
         if (!backup) {
             qCInfo(D::log()) << "backup.bin cannot be read or is not a backup of this program - left as it is";
-            return;
+            return {};
         }
         QStringList refused;
         for (Profile *p : device.profiles()) {
@@ -939,13 +947,12 @@ struct Design
         if (!refused.isEmpty() || !statisticsRestored) {
             qCWarning(D::log()) << "backup not fully restored; profiles refused:" << refused
                                 << "statistics:" << statisticsRestored;
-            DeviceShell::instance()->showMessage(
-                6, D::tr("The settings of %1 could not all be put back after the firmware update. The backup is kept in "
+            return D::tr("The settings of %1 could not all be put back after the firmware update. The backup is kept in "
                          "%2 and tried again when the keyboard is next connected.")
-                       .arg(device.firmwareName(), QDir::toNativeSeparators(device.settingsPath())));
-            return;
+                .arg(device.firmwareName(), QDir::toNativeSeparators(device.settingsPath()));
         }
         QFile::remove(device.backupFile());
+        return {};
     }
 };
 

@@ -31,8 +31,8 @@ TolmProfile::TolmProfile(Tolm *device, uchar number)
     : QObject(device), owner(device), profileNumber(number),
       settingsGroup(QStringLiteral("Profile") + QString::number(number) + QLatin1Char('/'))
 {
+    // The stored hot key is tried on the desktop when the device is attached.
     readFromDevice();
-    setHotKey(hotKey());
 }
 
 // --- device image ---

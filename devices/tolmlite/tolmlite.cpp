@@ -20,6 +20,7 @@
 #include <QSettings>
 
 #include <limits>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcTolmLite, "kelm.tolmlite")
 
@@ -129,25 +130,41 @@ int macroRepeat(int mode, const QStringList &arguments)
 
 } // namespace
 
-TolmLite::TolmLite(quint32 id, QObject *parent)
+TolmLite::TolmLite(quint32 id, QObject *parent) : TolmLite(id, Unattached{}, parent)
+{
+    attach();
+}
+
+TolmLite::TolmLite(quint32 id, Unattached, QObject *parent)
     : HIDDevice(parent), vidPid(id), modelRow(tolmLiteModelOf(id))
 {
     buildKeyIndexMap();
     for (const QString &folder : {settingsPath(), profilePath(), ProgramFolder::filePath(timerFolderName()),
                                   ProgramFolder::filePath(soundFolderName()), ProgramFolder::filePath(macroPath())})
         QDir().mkpath(folder);
+    // A child, so that it moves with the device to the GUI thread, where its deferred writes
+    // are synced.
     settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
-                                               QSettings::IniFormat);
+                                               QSettings::IniFormat, this);
     for (int n = 0; n < profileCount(); ++n)
         profileList.append(new TolmLiteProfile(this, uchar(n)));
-    if (TolmLiteProfile *p = currentProfile())
-        DeviceShell::instance()->notifyProfileChange(p->name(), currentProfileIndex());
-    doublePressTimer.start();
     keyTimers = new KeyTimers(LayoutKeyCount, this);
 
     macroPlayer = new MacroSoftPlayer(this);
     connect(macroPlayer, &MacroSoftPlayer::clipboard, this, &TolmLite::slotClipboard);
     connect(macroPlayer, &MacroSoftPlayer::finished, this, &TolmLite::slotMacroFinished, Qt::QueuedConnection);
+}
+
+void TolmLite::attach()
+{
+    if (std::exchange(attached, true))
+        return;
+    // Trying a hot key asks the desktop, and the shell then registers every program's keys.
+    for (TolmLiteProfile *p : std::as_const(profileList))
+        p->setHotKey(p->hotKey());
+    if (TolmLiteProfile *p = currentProfile())
+        DeviceShell::instance()->notifyProfileChange(p->name(), currentProfileIndex());
+    doublePressTimer.start();
 
     KeyStateNotifier *keys = KeyStateNotifier::instance();
     connect(keys, &KeyStateNotifier::keyStateChanged, this, &TolmLite::slotKeyStateChanged);
@@ -494,8 +511,14 @@ extern "C" HIDDevice *kelmConstructTolmLite(quint32 argument)
     return new TolmLite(argument);
 }
 
+extern "C" HIDDevice *kelmConstructTolmLiteUnattached(quint32 argument)
+{
+    return new TolmLite(argument, HIDDevice::Unattached{});
+}
+
 void registerTolmLiteFamily()
 {
     registerTolmLiteClassRows();
     HIDDevice::registerFamily(DeviceFamily::TolmLite, kelmConstructTolmLite);
+    HIDDevice::registerUnattachedConstructor(DeviceFamily::TolmLite, kelmConstructTolmLiteUnattached);
 }

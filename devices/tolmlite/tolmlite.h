@@ -39,7 +39,12 @@ class TolmLite : public HIDDevice
 public:
     // vidPid = vendor id << 16 | product id.
     explicit TolmLite(quint32 vidPid, QObject *parent = nullptr);
+    // Only the folders, the settings file and the profiles (see HIDDevice::attach); may run on a
+    // thread of its own.
+    TolmLite(quint32 vidPid, Unattached, QObject *parent = nullptr);
     ~TolmLite() override;
+    // The hot keys, the profile notice and the key states.
+    void attach() override;
 
     // HIDDevice
     bool isModified() override { return false; }
@@ -144,6 +149,7 @@ private:
 
     quint32 vidPid;
     const TolmLiteModel *modelRow;
+    bool attached = false;
     std::unique_ptr<QSettings> settingsFile;
     QPointer<HIDDeviceUI> window;
     QList<TolmLiteProfile *> profileList;

@@ -37,7 +37,7 @@ TolmLiteProfile::TolmLiteProfile(TolmLite *device, uchar profileNo)
     : QObject(device), owner(device), profileNumber(profileNo),
       settingsGroup(QStringLiteral("Profile") + QString::number(profileNo) + QLatin1Char('/'))
 {
-    setHotKey(hotKey());
+    // The stored hot key is tried on the desktop when the device is attached.
 }
 
 QString TolmLiteProfile::key(const QString &suffix) const
