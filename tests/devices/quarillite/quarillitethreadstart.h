@@ -5,10 +5,13 @@
 // and the same keyboard started by the plain constructor, to hold the two side by side.
 
 #include "devices/quarillite/quarillitebackup.h"
+#include "framework/qmlview.h"
 #include "tests/devices/quarillite/quarilliterig.h"
 
 #include <QCoreApplication>
+#include <QQuickItem>
 #include <QRegularExpression>
+#include <QResource>
 #include <QSettings>
 #include <QThread>
 
@@ -267,10 +270,15 @@ void checkStartOnWorker(quint16 productId, int deviceId, bool afterUpdate)
     QVERIFY(d.otfTimer()->isActive());
     d.cancelOtfRecording();
 
-    // Its window opens on it.
+    // Its window opens on it, with its edition's page.
+    static const bool basicPack = QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs"));
+    QVERIFY(basicPack);
+    QVERIFY(scene.folder.copyBuilt({QLatin1String(d.model()->packKey) + QStringLiteral(".qrs")}));
     const std::unique_ptr<HIDDeviceUI> window(d.createUI(nullptr));
-    QVERIFY(qobject_cast<Window *>(window.get()));
-    QCOMPARE(window->thread(), gui);
+    auto *page = qobject_cast<Window *>(window.get());
+    QVERIFY(page);
+    QCOMPARE(page->thread(), gui);
+    QVERIFY(page->view() && page->view()->rootObject());
     QCOMPARE(scene.shell.offGuiThread, QStringList());
     QUARILLITE_VERIFY_PROTOCOL(scene);
 }
