@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QThread>
 
+#include <chrono>
 #include <future>
 #include <memory>
 
@@ -108,6 +109,9 @@ struct QuarilStartScene
             handed.set_value(d);
         }));
         worker->start();
+        // The GUI thread goes on with its events meanwhile, as in the program.
+        while (made.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+            QCoreApplication::processEvents();
         HIDDevice *d = made.get();
         worker->wait();
         device.reset(qobject_cast<Device *>(d));
