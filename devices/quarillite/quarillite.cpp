@@ -20,6 +20,7 @@
 #include "platform/sound/keysoundplayers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QScopedValueRollback>
 #include <QSettings>
@@ -61,13 +62,18 @@ int doubleClickTime()
 
 } // namespace
 
-QuarilLite::QuarilLite(quint32 id, QObject *parent)
+QuarilLite::QuarilLite(quint32 id, QObject *parent) : QuarilLite(id, Unattached{}, parent)
+{
+    attach();
+}
+
+QuarilLite::QuarilLite(quint32 id, Unattached, QObject *parent)
     : QuarilLite(id, quint16(id >> 16) == QuarilLiteVendorId ? quarilLiteModel(quint16(id)) : nullptr,
-                 parent)
+                 Unattached{}, parent)
 {
 }
 
-QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
+QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, Unattached, QObject *parent)
     : HIDDevice(parent), ModelFacts(id, row), keys(KeyTableSize, '\0'), colours(ColourTableSize, '\0')
 {
     groupMasks.fill(0xFF);
@@ -78,6 +84,9 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
     connect(otfLedTimer, &QTimer::timeout, this, &QuarilLite::slotTimerOTFLed);
     if (modelRow) {
         settingsFile = makeFolders();
+        // A child, so that it goes to the GUI thread with the device and its deferred writes
+        // are made there.
+        settingsFile->setParent(this);
         // The keyboard cannot give its colour table back; the program keeps what it wrote, so
         // that a colour set now does not write black over the other profiles' colours.
         const QByteArray kept = QByteArray::fromHex(settingsFile->value(ColourTableKey).toByteArray());
@@ -115,6 +124,7 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
         return;
     }
     eventPath = found.eventPath;
+    attachPending = true;
 
     readKeyboardState();
     // A recording cut off while the keys were silenced (quit, unplug) left their table here.
@@ -123,20 +133,27 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
     profileList.reserve(profileCount());
     for (int n = 0; n < profileCount(); ++n)
         profileList.append(new QuarilLiteProfile(this, quint8(n)));
+    backupWaitsForAttach = QFile::exists(backupFile());
+    if (!backupWaitsForAttach)
+        restoreBackupAndTakeMacros();
+
+    connect(this, &QuarilLite::vendorCmd, this, &QuarilLite::slotVendorCmd, Qt::QueuedConnection);
+    closeCommandInterface();
+}
+
+void QuarilLite::attach()
+{
+    if (!std::exchange(attachPending, false))
+        return;
     // Stored hot keys take the hot-key road again: their spelling made plain, one another
     // program holds now told by the shell.
     for (QuarilLiteProfile *p : std::as_const(profileList)) {
         if (const QString stored = p->hotKey(); !stored.isEmpty())
             p->setHotKey(stored);
     }
-    restoreBackup();
-    usedMacroBlocks();
-    foldCommonDefineKeys();
-    // A keyboard macro without its file (or with a file that says otherwise) becomes a file, so
-    // that the page can show and edit what the key plays.
-    copyDeviceMacrosToFiles();
+    if (std::exchange(backupWaitsForAttach, false))
+        restoreBackupAndTakeMacros();
 
-    connect(this, &QuarilLite::vendorCmd, this, &QuarilLite::slotVendorCmd, Qt::QueuedConnection);
     reader = std::make_unique<Keyboard::EventReader>(eventPath, EventReportSize, EventReportId,
                                                      [this](const QByteArray &report) {
                                                          if (const auto code = eventCode(report))
@@ -147,6 +164,16 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, QObject *parent)
         DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
     ready = true;
     closeCommandInterface();
+}
+
+void QuarilLite::restoreBackupAndTakeMacros()
+{
+    restoreBackup();
+    usedMacroBlocks();
+    foldCommonDefineKeys();
+    // A keyboard macro without its file (or with a file that says otherwise) becomes a file, so
+    // that the page can show and edit what the key plays.
+    copyDeviceMacrosToFiles();
 }
 
 QuarilLite::~QuarilLite()
@@ -694,8 +721,15 @@ extern "C" HIDDevice *kelmConstructQuarilLite(quint32 argument)
     return new QuarilLite(argument);
 }
 
+// The first of its two steps, which may run on a thread of its own.
+extern "C" HIDDevice *kelmConstructQuarilLiteUnattached(quint32 argument)
+{
+    return new QuarilLite(argument, HIDDevice::Unattached{});
+}
+
 void registerQuarilLiteFamily()
 {
     registerQuarilLiteClassRows();
     HIDDevice::registerFamily(DeviceFamily::QuarilLite, kelmConstructQuarilLite);
+    HIDDevice::registerUnattachedConstructor(DeviceFamily::QuarilLite, kelmConstructQuarilLiteUnattached);
 }

@@ -72,7 +72,12 @@ public:
 
     // vidPid = vendor id << 16 | product id.
     explicit QuarilLite(quint32 vidPid, QObject *parent = nullptr);
+    // The reads at plug-in only (any thread); attach() does the rest on the GUI thread.
+    QuarilLite(quint32 vidPid, Unattached, QObject *parent = nullptr);
     ~QuarilLite() override;
+
+    // The stored hot keys, a firmware update's backup, the event reader and the profile notice.
+    void attach() override;
 
     KELM_HIDDEVICE_OPERATIONS
 
@@ -249,8 +254,8 @@ public:
 
 protected:
     // For the keyboards of this design under other ids: row is the model's row of their own
-    // table (null for an id outside it).
-    QuarilLite(quint32 vidPid, const QuarilLiteModel *row, QObject *parent);
+    // table (null for an id outside it). The reads at plug-in only, as the Unattached one.
+    QuarilLite(quint32 vidPid, const QuarilLiteModel *row, Unattached, QObject *parent);
     // One event of the keyboard, on the GUI thread; the groups this design handles alike.
     virtual void onVendorEvent(quint8 group, quint8 b2, quint8 b3);
     // What the keyboard's blueprint key shows.
@@ -296,6 +301,9 @@ private:
     // The profile's export file for the firmware-update backup.
     bool writeProfileBackup(QuarilLiteProfile &profile, const QString &file);
     void restoreBackup();
+    // The backup, then the keyboard's macros: their blocks read, the define keys every profile
+    // shares folded, the macros without a file given one.
+    void restoreBackupAndTakeMacros();
     // The read counter of a key, retried up to attempts times; nothing when all failed.
     std::optional<quint32> readPressCount(quint8 code, int attempts);
     // A profile index the keyboard reported, or nothing for one outside the profiles.
@@ -342,6 +350,11 @@ protected:
     quint8 textMacro = 0;
     quint8 textIndex = 0;
     bool ready = false;
+    // The reads found the keyboard: attach() has its part to do.
+    bool attachPending = false;
+    // A firmware update's backup goes back through profile files, whose hot keys and refusals
+    // are the desktop's: it waits for attach(), and the steps after it with it.
+    bool backupWaitsForAttach = false;
 
 private:
     KeySoundPlayers *keySounds = nullptr;

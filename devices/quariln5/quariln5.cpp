@@ -3,8 +3,13 @@
 #include "devices/quariln5/quariln5models.h"
 #include "devices/quariln5/quariln5ui.h"
 
-QuarilN5::QuarilN5(quint32 id, QObject *parent)
-    : QuarilLite(id, quarilN5Model(id), parent)
+QuarilN5::QuarilN5(quint32 id, QObject *parent) : QuarilN5(id, Unattached{}, parent)
+{
+    attach();
+}
+
+QuarilN5::QuarilN5(quint32 id, Unattached, QObject *parent)
+    : QuarilLite(id, quarilN5Model(id), Unattached{}, parent)
 {
 }
 
@@ -21,8 +26,15 @@ extern "C" HIDDevice *kelmConstructQuarilN5(quint32 argument)
     return new QuarilN5(argument);
 }
 
+// The first of its two steps, which may run on a thread of its own.
+extern "C" HIDDevice *kelmConstructQuarilN5Unattached(quint32 argument)
+{
+    return new QuarilN5(argument, HIDDevice::Unattached{});
+}
+
 void registerQuarilN5Family()
 {
     registerQuarilN5ClassRows();
     HIDDevice::registerFamily(DeviceFamily::QuarilN5, kelmConstructQuarilN5);
+    HIDDevice::registerUnattachedConstructor(DeviceFamily::QuarilN5, kelmConstructQuarilN5Unattached);
 }

@@ -15,6 +15,8 @@ public:
     static constexpr int MatrixRows = KeyGroupCount;
 
     explicit QuarilN5(quint32 vidPid, QObject *parent = nullptr);
+    // The reads at plug-in only (any thread); attach() does the rest on the GUI thread.
+    QuarilN5(quint32 vidPid, Unattached, QObject *parent = nullptr);
 
     // The N5's own window, not the Lite's.
     HIDDeviceUI *createUI(QWidget *parent) override;
