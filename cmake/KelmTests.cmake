@@ -179,7 +179,7 @@ set(KELM_LONG_TESTS tst_usersession=150 tst_kelmsimulated=70 tst_hotkeyfield=95 
 # message layer and the firmware library's window watcher (these start an X server or a second
 # program: cmake/tsanclone.c lets QProcess do that under ThreadSanitizer).
 set(KELM_THREAD_TESTS
-  tst_hideventreader tst_hidbus tst_kaptel tst_keystatenotifier tst_ketrel tst_korvoq7device
+  tst_hideventreader tst_hidbus tst_kaptel tst_keystatenotifier tst_ketrel tst_korvoq7device tst_korvorgbattach
   tst_sonivexwaveplayer tst_draskreader tst_hidrexbuttons tst_macrosoftplayer tst_input tst_winmsg
   tst_plk8306fw tst_quarilrgbattach tst_tolmattach tst_tolmliteattach tst_quarillitethreads
   tst_quariln5threads)

@@ -30,7 +30,12 @@ void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context)
     emit device->vendorCmd(uint(b[0]) << 24 | uint(b[1]) << 16 | uint(b[2]) << 8 | b[3]);
 }
 
-KorvoRGBQ7::KorvoRGBQ7(quint16 productId, QObject *parent)
+KorvoRGBQ7::KorvoRGBQ7(quint16 productId, QObject *parent) : KorvoRGBQ7(productId, Unattached{}, parent)
+{
+    attach();
+}
+
+KorvoRGBQ7::KorvoRGBQ7(quint16 productId, Unattached, QObject *parent)
     : HIDDevice(parent), pid(productId), model(korvoQ7Model(productId))
 {
     // The library keeps its macro bindings and macro files in the program folder too.
@@ -47,7 +52,7 @@ KorvoRGBQ7::KorvoRGBQ7(quint16 productId, QObject *parent)
                                   ProgramFolder::filePath(soundFolder()), ProgramFolder::filePath(macroFolder())})
         QDir().mkpath(folder);
     settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
-                                               QSettings::IniFormat);
+                                               QSettings::IniFormat, this);
 
     if (ketrel) {
         firmware = Ketrel::fwVersion;
@@ -67,10 +72,17 @@ KorvoRGBQ7::KorvoRGBQ7(quint16 productId, QObject *parent)
         profileList.append(new KorvoRGBQ7Profile(this, uchar(i)));
 
     connect(this, &KorvoRGBQ7::vendorCmd, this, &KorvoRGBQ7::OnVendorCmd, Qt::QueuedConnection);
+}
 
+void KorvoRGBQ7::attach()
+{
     applyPointerSettings();
     DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), currentIndex);
     rememberBoundMacros();
+    attached = true;
+    // In the order the mouse reported them, ahead of those still queued.
+    for (const uint event : std::exchange(eventsBeforeAttach, {}))
+        OnVendorCmd(event);
 }
 
 KorvoRGBQ7::~KorvoRGBQ7()
@@ -355,6 +367,10 @@ void KorvoRGBQ7::readKeyMatrix(uchar profile, uchar records[40])
 
 void KorvoRGBQ7::OnVendorCmd(uint event)
 {
+    if (!attached) {
+        eventsBeforeAttach.append(event);
+        return;
+    }
     qCDebug(lcKorvoRGBQ7).noquote() << "@@@@  Korvo Q7 OnVendorCmd cmd =" << QString::number(event, 16);
     const uchar b0 = uchar(event >> 24), b1 = uchar(event >> 16), b2 = uchar(event >> 8), b3 = uchar(event);
     KorvoRGBQ7Profile *p = currentProfile();
@@ -471,8 +487,14 @@ extern "C" HIDDevice *kelmConstructKorvoRGBQ7(quint32 argument)
     return new KorvoRGBQ7(quint16(argument));
 }
 
+extern "C" HIDDevice *kelmConstructKorvoRGBQ7Unattached(quint32 argument)
+{
+    return new KorvoRGBQ7(quint16(argument), HIDDevice::Unattached{});
+}
+
 void registerKorvoRGBQ7Family()
 {
     registerKorvoRGBQ7ClassRows();
     HIDDevice::registerFamily(DeviceFamily::KorvoRGBQ7, kelmConstructKorvoRGBQ7);
+    HIDDevice::registerUnattachedConstructor(DeviceFamily::KorvoRGBQ7, kelmConstructKorvoRGBQ7Unattached);
 }

@@ -40,7 +40,16 @@ public:
     static constexpr int TimerSlots = 8;
 
     explicit KorvoRGBQ7(quint16 productId, QObject *parent = nullptr);
+    // Only the plug-in reads: the library object reads the mouse, the profiles are built from
+    // its copies; attach() does the rest. The library's event thread starts here: it touches
+    // only the library's blocks under its lock and the device's queued vendorCmd, and the
+    // events it reports before attach() wait for it.
+    KorvoRGBQ7(quint16 productId, Unattached, QObject *parent = nullptr);
     ~KorvoRGBQ7() override;
+
+    // Applies the current profile's pointer settings, announces it, then handles the events
+    // that came before.
+    void attach() override;
 
     KELM_HIDDEVICE_OPERATIONS
 
@@ -172,12 +181,15 @@ private:
     QMap<uint, QString> functionNames;
 
     std::array<TimerNotifier *, TimerSlots> timers{};
-    KeySoundPlayers keySoundPlayers;
+    // A child, so that it goes to the GUI thread with the device and hears its players end.
+    KeySoundPlayers keySoundPlayers{this};
     QList<RecordedKeyEvent> recordedKeyEvents;
     QMap<QString, QByteArray> sentMacros;
     qint64 lastKeyDown = -1;
     int lastKey = 0;
     int heldKey = -1;
+    bool attached = false;
+    QList<uint> eventsBeforeAttach;
 };
 
 // The callback the device registers with the library; runs on the library's event thread and

@@ -41,7 +41,14 @@ const Keyboard::Timing BlockTiming = timing(C::BlockPauseMs, C::BlockPauseMs, C:
 
 } // namespace
 
-KorvoRGB::KorvoRGB(quint16 productId, QObject *parent)
+KorvoRGB::KorvoRGB(quint16 productId, QObject *parent) : KorvoRGB(productId, Unattached{}, parent)
+{
+    attach();
+}
+
+// May run on a thread of its own: everything it makes is the device's child, and nothing of the
+// desktop, the shell or the event reader is touched before attach().
+KorvoRGB::KorvoRGB(quint16 productId, Unattached, QObject *parent)
     : HIDDevice(parent), pid(productId), modelRow(korvoRGBModel(productId))
 {
     initKeyNameMap();
@@ -56,7 +63,7 @@ KorvoRGB::KorvoRGB(quint16 productId, QObject *parent)
         QDir().mkpath(folder);
     settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName()
                                                    + QStringLiteral(".ini"),
-                                               QSettings::IniFormat);
+                                               QSettings::IniFormat, this);
 
     // The last matching entry of each interface wins, as the mouse's collections are listed.
     const Keyboard::Interfaces found = Keyboard::findInterfaces(KorvoRGBVendorId, pid, C::CommandUsagePage,
@@ -80,6 +87,14 @@ KorvoRGB::KorvoRGB(quint16 productId, QObject *parent)
     reconcileMacros();
 
     connect(this, &KorvoRGB::vendorCmd, this, &KorvoRGB::OnVendorCmd, Qt::QueuedConnection);
+    connect(otfLedTimer, &QTimer::timeout, this, &KorvoRGB::slotTimerOTFLed);
+}
+
+void KorvoRGB::attach()
+{
+    // A mouse without command interface was not read: it gets no reader and sets nothing.
+    if (!transport)
+        return;
     if (!eventPath.isEmpty()) {
         reader = std::make_unique<Keyboard::EventReader>(eventPath, C::EventReportSize, C::EventReportId,
                                                          [this](const QByteArray &report) {
@@ -87,8 +102,6 @@ KorvoRGB::KorvoRGB(quint16 productId, QObject *parent)
                                                                  emit vendorCmd(*value);
                                                          });
     }
-    connect(otfLedTimer, &QTimer::timeout, this, &KorvoRGB::slotTimerOTFLed);
-
     applyPointerSettings();
     if (KorvoRGBProfile *p = currentProfile())
         DeviceShell::instance()->notifyProfileChange(p->name(), currentIndex);
@@ -459,8 +472,14 @@ extern "C" HIDDevice *kelmConstructKorvoRGB(quint32 argument)
     return new KorvoRGB(quint16(argument));
 }
 
+extern "C" HIDDevice *kelmConstructKorvoRGBUnattached(quint32 argument)
+{
+    return new KorvoRGB(quint16(argument), HIDDevice::Unattached{});
+}
+
 void registerKorvoRGBFamily()
 {
     registerKorvoRGBClassRows();
     HIDDevice::registerFamily(DeviceFamily::KorvoRGB, kelmConstructKorvoRGB);
+    HIDDevice::registerUnattachedConstructor(DeviceFamily::KorvoRGB, kelmConstructKorvoRGBUnattached);
 }

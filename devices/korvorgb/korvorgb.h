@@ -45,7 +45,13 @@ public:
     static constexpr int KeyCount = KorvoRGBCommands::KeyCount;
 
     explicit KorvoRGB(quint16 productId, QObject *parent = nullptr);
+    // Only the plug-in reads: the mouse's state, its profiles, the restore of keys an
+    // interrupted on-the-fly recording disabled and the macro files; attach() does the rest.
+    KorvoRGB(quint16 productId, Unattached, QObject *parent = nullptr);
     ~KorvoRGB() override;
+
+    // Starts the event reader, applies the current profile's pointer settings and announces it.
+    void attach() override;
 
     KELM_HIDDEVICE_OPERATIONS
 
@@ -189,7 +195,8 @@ private:
     std::unique_ptr<Keyboard::EventReader> reader;
 
     std::array<TimerNotifier *, KeyCount> timerNotifiers{};
-    KeySoundPlayers keySoundPlayers;
+    // A child, so that it goes to the GUI thread with the device and hears its players end.
+    KeySoundPlayers keySoundPlayers{this};
     QElapsedTimer keyMaskClock;
     quint8 previousKeyMask = 0;
     quint8 textMacro = 0;

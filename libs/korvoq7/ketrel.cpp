@@ -33,17 +33,13 @@ QStringList usedMacros;
 
 namespace {
 QString dataFolder;
-std::unique_ptr<QSettings> config;
 } // namespace
 
-QSettings &fwConfig()
+std::unique_ptr<QSettings> fwConfig()
 {
-    if (!config) {
-        const QString base = dataFolder.isEmpty() ? QDir::currentPath() : dataFolder;
-        config = std::make_unique<QSettings>(base + QStringLiteral("/Profile/Korvo Q7 RGB/fwConfig.bin"),
-                                             QSettings::IniFormat);
-    }
-    return *config;
+    const QString base = dataFolder.isEmpty() ? QDir::currentPath() : dataFolder;
+    return std::make_unique<QSettings>(base + QStringLiteral("/Profile/Korvo Q7 RGB/fwConfig.bin"),
+                                       QSettings::IniFormat);
 }
 
 namespace {
@@ -77,8 +73,9 @@ QString bindingPath(const QString &name)
 
 void saveUsedMacros()
 {
-    fwConfig().setValue(QStringLiteral("globle/usedMacro"), usedMacros);
-    fwConfig().sync();
+    const auto config = fwConfig();
+    config->setValue(QStringLiteral("globle/usedMacro"), usedMacros);
+    config->sync();
 }
 
 } // namespace KetrelState
@@ -177,7 +174,6 @@ void Ketrel::setDataFolder(const QString &folder)
     if (folder == dataFolder)
         return;
     dataFolder = folder;
-    config.reset();
     // Another folder holds other bindings; the next object reads them from there.
     usedMacros.clear();
 }
@@ -678,8 +674,9 @@ void Ketrel::resetDevice()
     loaded[0] = hidGet(dev1Path, Data1Length, data1) || loaded[0];
     loaded[1] = hidGet(dev2Path, Data2Length, data2) || loaded[1];
     loaded[2] = hidGet(dev3Path, Data3Length, data3) || loaded[2];
-    fwConfig().remove(QStringLiteral("globle/usedMacro"));
-    fwConfig().sync();
+    const auto config = fwConfig();
+    config->remove(QStringLiteral("globle/usedMacro"));
+    config->sync();
     usedMacros.clear();
     initMaps();
 }

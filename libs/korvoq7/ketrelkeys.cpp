@@ -95,7 +95,7 @@ void Ketrel::initMaps()
             typeKinds.insert(t.type, t.kind);
     }
     if (usedMacros.isEmpty()) {
-        const QStringList stored = fwConfig().value(QStringLiteral("globle/usedMacro")).toStringList();
+        const QStringList stored = fwConfig()->value(QStringLiteral("globle/usedMacro")).toStringList();
         for (int i = 0; i < MacroSlots; ++i)
             usedMacros.append(i < stored.size() ? stored.at(i) : QString());
     }

@@ -58,7 +58,10 @@ extern QHash<uchar, QString> keyNames;
 extern QHash<uchar, uchar> typeKinds;
 extern QStringList usedMacros;
 
-QSettings &fwConfig();
+// The library's settings file, a new object each time: the object may be made on a thread of its
+// own and used on the GUI thread afterwards, and one QSettings must not serve two threads
+// (nor post its deferred writes to one that ended), while objects of their own on one file may.
+std::unique_ptr<QSettings> fwConfig();
 QString macroFolder();
 void saveUsedMacros();
 // Bindings name their files relative to the data folder, so that moving the folder keeps them;

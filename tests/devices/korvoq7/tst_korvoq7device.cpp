@@ -2,16 +2,23 @@
 #include "tests/kit/eventspy.h"
 
 #include "devices/korvoq7/korvoq7models.h"
+#include "devices/korvoq7/korvorgbq7ui.h"
+#include "framework/qmlview.h"
+#include "platform/hid/hideventreader.h"
 #include "platform/process/processlauncher.h"
+#include "tests/kit/faultrig.h"
 #include "tests/kit/firmwarecases.h"
+#include "tests/kit/pagedriver.h"
 #include "tests/kit/standin.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
 #include <QSettings>
+#include <QResource>
 #include <QThread>
 
+#include <thread>
 
 namespace {
 
@@ -27,7 +34,88 @@ struct LauncherScope : StandInScope<ProcessLauncher, RecordingProcessLauncher>
     RecordingProcessLauncher &launcher = standIn;
 };
 
+// The first step on a thread of its own, as the program runs it: the object comes back living
+// on the GUI thread and not attached.
+std::unique_ptr<KorvoRGBQ7> madeOnAWorker(int deviceId)
+{
+    HIDDevice *made = nullptr;
+    std::thread worker([&made, deviceId] {
+        made = HIDDevice::createUnattached(deviceId);
+        if (made)
+            made->moveToThread(QCoreApplication::instance()->thread());
+    });
+    worker.join();
+    return std::unique_ptr<KorvoRGBQ7>(qobject_cast<KorvoRGBQ7 *>(made));
+}
+
+// What the program holds of the mouse: the library's copies, the profiles and the settings file.
+QStringList programCopy(KorvoRGBQ7 &device)
+{
+    QStringList copy{QStringLiteral("firmware ") + device.firmwareVersion(),
+                     QStringLiteral("current %1").arg(device.currentProfileIndex()),
+                     QStringLiteral("blocks loaded %1").arg(device.library()->blocksLoaded()),
+                     QStringLiteral("blocks ") + QLatin1String(device.library()->blockCopies().toHex())};
+    for (int i = 0; i < device.profiles().size(); ++i) {
+        const KorvoRGBQ7Profile *p = device.profiles().at(i);
+        copy << QStringLiteral("%1 %2 stage %3 lighting %4 %5")
+                    .arg(i)
+                    .arg(p->name())
+                    .arg(p->cachedDPIStage())
+                    .arg(p->cachedLedPower())
+                    .arg(p->cachedDPIsLedPower());
+        for (int k = 0; k < KorvoRGBQ7::UserKeys; ++k) {
+            const auto d = p->keyDefinition(k);
+            copy << QStringLiteral("%1 key %2 %3").arg(i).arg(k).arg(QLatin1String(QByteArray(reinterpret_cast<const char *>(d.data()), int(d.size())).toHex()));
+        }
+    }
+    device.settings()->sync();
+    const QStringList keys = device.settings()->allKeys();
+    for (const QString &key : keys)
+        copy << key + QLatin1Char('=') + device.settings()->value(key).toStringList().join(QLatin1Char(','));
+    return copy;
+}
+
+enum class Start { AsMade, ProfileUnread, MacroFileGone, ReadsFail };
+
+// The mouse, and the program folder, a start finds.
+void prepare(Start start, SimKorvoQ7 &mouse, const TempProgramFolder &folder, std::unique_ptr<FaultRig> &fault)
+{
+    switch (start) {
+    case Start::AsMade:
+        break;
+    case Start::ProfileUnread: {
+        QByteArray keys = mouse.block(8);
+        keys[201] = 0;
+        mouse.setBlock(8, keys);
+        break;
+    }
+    case Start::MacroFileGone: {
+        // Key 4 of profile 1 plays macro slot 1, whose file was removed.
+        QByteArray keys = mouse.block(8);
+        keys[1 + 4 * 3] = char(0x90);
+        keys[2 + 4 * 3] = char(0x10);
+        mouse.setBlock(8, keys);
+        QSettings config(folder.filePath(QStringLiteral("Profile/Korvo Q7 RGB/fwConfig.bin")), QSettings::IniFormat);
+        config.setValue(QStringLiteral("globle/usedMacro"), QStringList{QStringLiteral("Macro/Korvo Q7 RGB/gone.ahk")});
+        break;
+    }
+    case Start::ReadsFail:
+        fault = std::make_unique<FaultRig>(&mouse, DeviceFault::ReadsFailAtStart);
+        fault->start();
+        break;
+    }
+}
+
+struct Made
+{
+    QStringList copy;
+    QStringList shellCalls;
+    QByteArray mouseBlocks;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Start)
 
 // The device object over the library and the simulated mouse: construction, events, profile
 // switching, firmware update, teardown; and the model table against the program's tables.
@@ -57,6 +145,9 @@ private slots:
     void failedFirmwareUpdateTellsTheUser();
     void deleteWhileTheMouseKeepsReporting();
     void modelsAgreeWithTheProgram();
+    void madeOnAWorkerHoldsWhatThePlainOneHolds_data();
+    void madeOnAWorkerHoldsWhatThePlainOneHolds();
+    void madeOnAWorkerLivesOnTheGuiThread();
 };
 
 void TestKorvoQ7Device::factoryMakesTheDeviceWithFiveProfiles()
@@ -388,6 +479,145 @@ void TestKorvoQ7Device::modelsAgreeWithTheProgram()
                                     .toLatin1();
         QVERIFY2(rules.readAll().contains(line), line.constData());
     }
+}
+
+void TestKorvoQ7Device::madeOnAWorkerHoldsWhatThePlainOneHolds_data()
+{
+    QTest::addColumn<int>("deviceId");
+    QTest::addColumn<quint16>("productId");
+    QTest::addColumn<Start>("start");
+    for (const KorvoQ7Model &model : KorvoQ7Models) {
+        const QByteArray name(model.modelName);
+        QTest::addRow("%s, as made", name.constData()) << model.deviceId << model.productId << Start::AsMade;
+        QTest::addRow("%s, names no profile", name.constData()) << model.deviceId << model.productId << Start::ProfileUnread;
+        QTest::addRow("%s, a key's macro file is gone", name.constData())
+            << model.deviceId << model.productId << Start::MacroFileGone;
+        QTest::addRow("%s, gives nothing at first", name.constData()) << model.deviceId << model.productId << Start::ReadsFail;
+    }
+}
+
+// The device made as the program makes it: its plug-in reads on a thread of its own, which
+// hands it to the GUI thread, and attach() there; against the device the plain constructor
+// makes of the same mouse.
+void TestKorvoQ7Device::madeOnAWorkerHoldsWhatThePlainOneHolds()
+{
+    QFETCH(int, deviceId);
+    QFETCH(quint16, productId);
+    QFETCH(Start, start);
+    registerKorvoRGBQ7Family();
+    // Each in a world of its own: the same mouse, the same program folder.
+    Made made[2];
+    for (const bool onWorker : {false, true}) {
+        TempProgramFolder folder;
+        SimBusScope scope;
+        ShortcutScope shortcuts;
+        RecordingShell shell;
+        SimKorvoQ7 mouse(productId);
+        std::unique_ptr<FaultRig> fault;
+        prepare(start, mouse, folder, fault);
+        scope.bus().plug(&mouse);
+        std::unique_ptr<KorvoRGBQ7> device;
+        if (onWorker) {
+            device = madeOnAWorker(deviceId);
+            QVERIFY(device);
+            QCOMPARE(device->thread(), QThread::currentThread());
+            // The reads alone: nothing reached the desktop or the shell.
+            QCOMPARE(shell.calls, QStringList());
+            device->attach();
+        } else {
+            device = std::make_unique<KorvoRGBQ7>(productId);
+        }
+        made[onWorker] = {programCopy(*device), shell.calls, mouse.block(4) + mouse.block(8) + mouse.block(6)};
+        device.reset();
+        fault.reset();
+        scope.bus().unplug(&mouse);
+        Ketrel::setDataFolder(QString());
+        QCOMPARE(mouse.protocolErrors(), QStringList());
+    }
+    QCOMPARE(made[1].copy, made[0].copy);
+    QCOMPARE(made[1].shellCalls, made[0].shellCalls);
+    QCOMPARE(made[1].mouseBlocks.toHex(), made[0].mouseBlocks.toHex());
+    QVERIFY(!made[1].shellCalls.filter(QStringLiteral("profile Profile")).isEmpty());
+    HIDDevice::unregisterFamily(DeviceFamily::KorvoRGBQ7);
+}
+
+void TestKorvoQ7Device::madeOnAWorkerLivesOnTheGuiThread()
+{
+    registerKorvoRGBQ7Family();
+    // The pages' shared components come from the basic pack, as in the program.
+    static const bool basicPack = QResource::registerResource(builtProgramFolder() + QStringLiteral("/basic.qrs"));
+    QVERIFY(basicPack);
+    TempProgramFolder folder;
+    SimBusScope scope;
+    ShortcutScope shortcuts;
+    RecordingShell shell;
+    RecordingOsd osd;
+    RecordingSound sound;
+    SimKorvoQ7 mouse;
+    scope.bus().plug(&mouse);
+    QVERIFY(folder.copyBuilt({QStringLiteral("KorvoQ7.qrs")}));
+    QVERIFY(folder.write(QStringLiteral("Sound/click.wav"), QByteArray("RIFF")));
+    QVERIFY(folder.write(QStringLiteral("Timer/t.ini"), "[Countdown]\r\nsec=30\r\n"));
+
+    std::unique_ptr<KorvoRGBQ7> device = madeOnAWorker(KorvoQ7Models[0].deviceId);
+    QVERIFY(device);
+    // The library reads the mouse's events from the first step on; what it reports before
+    // attach() waits for it, and then comes after the start's own notice.
+    QueuedSignalCount reported(device.get(), &KorvoRGBQ7::vendorCmd);
+    mouse.sendEvent(report(2, 2));
+    QTRY_COMPARE(reported.count(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(shell.calls, QStringList());
+    QCOMPARE(device->currentProfileIndex(), 0);
+    device->attach();
+    QCOMPARE(device->currentProfileIndex(), 1);
+    QCOMPARE(shell.calls.filter(QStringLiteral("profile")),
+             (QStringList{QStringLiteral("profile Profile 1 0"), QStringLiteral("profile Profile 2 1")}));
+
+    // Its settings file writes what waits for the event loop.
+    KorvoRGBQ7Profile *p = device->profileAt(1);
+    p->setLiftOffSetting(7);
+    QCoreApplication::processEvents();
+    QVERIFY(fileOrMissing(folder.filePath(QStringLiteral("Settings/Korvo Q7 RGB/Korvo Q7 RGB.ini")))
+                .contains("liftOffSetting=7"));
+
+    // A key press plays its sound and starts its timer; the sound that played to its end lets go
+    // of its file.
+    const QString click = folder.filePath(QStringLiteral("Sound/click.wav"));
+    p->setNotifier(0, {true, click, 0, false, true, folder.filePath(QStringLiteral("Timer/t.ini")), 1});
+    mouse.sendEvent(report(2, 2, 0x01));
+    QTRY_COMPARE(reported.count(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(sound.played, QStringList{QStringLiteral("play ") + click});
+    QVERIFY(device->isTimerNotifierRunning(0));
+    QCOMPARE(sound.players.size(), 1);
+    emit sound.players.first()->finished();
+    QCOMPARE(sound.players.first()->source(), QString());
+
+    // The window opens on it and follows what the mouse reports.
+    QWidget kelm;
+    kelm.resize(1024, 690);
+    std::unique_ptr<HIDDeviceUI> window(device->createUI(&kelm));
+    QVERIFY(window);
+    QCOMPARE(device->deviceWindow(), window.get());
+    QObject *power = PageDriver::findDeep(static_cast<KorvoRGBQ7UI *>(window.get())->view()->rootObject(),
+                                          QStringLiteral("swLighting"));
+    QVERIFY(power);
+    PageDriver::findDeep(static_cast<KorvoRGBQ7UI *>(window.get())->view()->rootObject(),
+                         QStringLiteral("pageMouseLuminance"))
+        ->setProperty("visible", true);
+    QVERIFY(power->property("checked").toBool());
+    mouse.sendEvent(QByteArray::fromHex("82020000000000"));
+    QTRY_COMPARE(reported.count(), 3);
+    QCoreApplication::processEvents();
+    QVERIFY(!power->property("checked").toBool());
+
+    window.reset();
+    device.reset();
+    scope.bus().unplug(&mouse);
+    Ketrel::setDataFolder(QString());
+    HIDDevice::unregisterFamily(DeviceFamily::KorvoRGBQ7);
+    QCOMPARE(mouse.protocolErrors(), QStringList());
 }
 
 QTEST_MAIN(TestKorvoQ7Device)
