@@ -541,6 +541,9 @@ void Widget::addDevice(int did, QString hidPath, QString lib, QString modelName)
     if ((did >= 9 && did <= 13) || did == 25 || did == 28)
         return;
     if (libraryPresent) {
+        // One object of a device id at a time: one still being read for a device that went and
+        // came back ends (and is let go) first.
+        finishReading(did);
         if (startReading(did, hidPath))
             return;
         if (HIDDevice *device = HIDDevice::createDevice(did))
