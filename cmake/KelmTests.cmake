@@ -182,7 +182,7 @@ set(KELM_THREAD_TESTS
   tst_hideventreader tst_hidbus tst_kaptel tst_keystatenotifier tst_ketrel tst_korvoq7device tst_korvorgbattach
   tst_sonivexwaveplayer tst_draskreader tst_hidrexbuttons tst_macrosoftplayer tst_input tst_winmsg
   tst_plk8306fw tst_quarilrgbattach tst_tolmattach tst_tolmliteattach tst_quarillitethreads
-  tst_quariln5threads)
+  tst_quariln5threads tst_draskattach tst_vellinliteattach)
 if(NOT TARGET kelm_thread_tests)
   add_custom_target(kelm_thread_tests)
 endif()

@@ -40,7 +40,13 @@ constexpr int StatisticsReadDelayMs = 100;
 
 } // namespace
 
-Drask::Drask(quint16 productId, QObject *parent)
+Drask::Drask(quint16 productId, QObject *parent) : Drask(productId, Unattached{}, parent)
+{
+    attach();
+}
+
+// Everything made here is the device's child, so that it moves with it to the GUI thread.
+Drask::Drask(quint16 productId, Unattached, QObject *parent)
     : HIDDevice(parent), pid(productId), model(DraskModels::modelOf(productId)), keys(DraskProfile::UserKeyCount, this)
 {
     buildKeyFunctionNames();
@@ -54,17 +60,17 @@ Drask::Drask(quint16 productId, QObject *parent)
     statisticsReadTimer->setSingleShot(true);
     statisticsReadTimer->setInterval(StatisticsReadDelayMs);
     connect(statisticsReadTimer, &QTimer::timeout, this, &Drask::updateStatistics);
-    network = new QNetworkAccessManager(this);
-    connect(network, &QNetworkAccessManager::finished, this, &Drask::namAgonixFinished);
-    connect(network, &QNetworkAccessManager::sslErrors, this, &Drask::namAgonixSslErrors);
+    connect(storageTimer, &QTimer::timeout, this, &Drask::slotTimerStorageSpaceData);
+    storageTimer->setInterval(StorageFlushIntervalMs);
 
     // Every folder lives in the program folder, whatever the current folder is.
     for (const QString &folder : {settingsFolder(), profileFolder(), ProgramFolder::filePath(timerFolder()),
                                   ProgramFolder::filePath(soundFolder()), ProgramFolder::filePath(macroFolder())})
         QDir().mkpath(folder);
+    // A QSettings left in the thread that made it would never write its deferred changes.
     settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + modelName()
                                                    + QStringLiteral(".ini"),
-                                               QSettings::IniFormat);
+                                               QSettings::IniFormat, this);
 
     findInterfaces();
     // No hid_exit here: other devices' readers may still hold the library.
@@ -93,15 +99,30 @@ Drask::Drask(quint16 productId, QObject *parent)
     restoreBackup();
     otf->restorePending(int(profileList.size()));
     recoverDeviceMacros();
-
     connect(this, &Drask::vendorCmd, this, &Drask::OnVendorCmd, Qt::QueuedConnection);
+    plugInRead = true;
+}
+
+void Drask::attach()
+{
+    // What the reads had to say comes first, as when they ran here.
+    notices.attach();
+    network = new QNetworkAccessManager(this);
+    connect(network, &QNetworkAccessManager::finished, this, &Drask::namAgonixFinished);
+    connect(network, &QNetworkAccessManager::sslErrors, this, &Drask::namAgonixSslErrors);
+    if (!plugInRead)
+        return;
+
+    for (DraskProfile *p : std::as_const(profileList))
+        p->attachHotKey();
     startEventReader();
 
-    applyCurrentProfileSettings();
+    {
+        const CommandScope scope(this);
+        applyCurrentProfileSettings();
+    }
     DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), currentIndex);
 
-    connect(storageTimer, &QTimer::timeout, this, &Drask::slotTimerStorageSpaceData);
-    storageTimer->setInterval(StorageFlushIntervalMs);
     storageTimer->start();
 
     lastCursorPos = DesktopInput::instance()->cursorPos();
@@ -396,7 +417,7 @@ void Drask::restoreBackup()
         // backup.bin stays as well: without it the kept files would never be tried again.
         qCWarning(lcDrask) << "backup not fully restored; profiles refused:" << refused << "storage:" << storageRestored;
         const QString what = refused.isEmpty() ? tr("The saved usage data") : tr("Profile %1").arg(refused.join(QStringLiteral(", ")));
-        DeviceShell::instance()->showMessage(
+        tell(
             6, tr("%1 could not be put back into the %2 after the firmware update. The backup is kept in %3 and "
                   "tried again when the mouse is next connected.")
                    .arg(what, displayName(), QDir::toNativeSeparators(settingsFolder())));
@@ -726,14 +747,20 @@ bool Drask::sendLedIndication(LedIndicationState state)
     return transport->send(ledIndicationRequest(state));
 }
 
-// The program looks this up by name when it loads the family on first use.
+// The program looks these up by name when it loads the family on first use.
 extern "C" HIDDevice *kelmConstructDrask(quint32 argument)
 {
     return new Drask(quint16(argument));
+}
+
+extern "C" HIDDevice *kelmConstructDraskUnattached(quint32 argument)
+{
+    return new Drask(quint16(argument), HIDDevice::Unattached{});
 }
 
 void registerDraskFamily()
 {
     registerDraskClassRows();
     HIDDevice::registerFamily(DeviceFamily::Drask, kelmConstructDrask);
+    HIDDevice::registerUnattachedConstructor(DeviceFamily::Drask, kelmConstructDraskUnattached);
 }

@@ -5,6 +5,7 @@
 #include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskmodels.h"
 #include "devices/drask/draskotf.h"
+#include "devices/drask/draskplugin.h"
 #include "devices/drask/drasktransport.h"
 #include "framework/hiddeviceoperations.h"
 #include "framework/recordedkeyevent.h"
@@ -56,7 +57,15 @@ class Drask : public HIDDevice, private DraskOtfHost
     Q_OBJECT
 public:
     explicit Drask(quint16 productId, QObject *parent = nullptr);
+    // The plug-in reads only; attach() does the rest on the GUI thread.
+    Drask(quint16 productId, Unattached, QObject *parent = nullptr);
     ~Drask() override;
+
+    void attach() override;
+    bool isAttached() const { return notices.attached(); }
+    // A notice to the user (DeviceShell::showMessage's type and text); one of the plug-in reads
+    // is told when the device is attached.
+    void tell(int type, const QString &text) { notices.tell(type, text); }
 
     KELM_HIDDEVICE_OPERATIONS
 
@@ -340,6 +349,9 @@ private:
 
     QString eventPath;
     std::unique_ptr<DraskTransport> transport;
+    // The plug-in reads ran (the mouse had a command interface): attaching starts the rest.
+    bool plugInRead = false;
+    DraskPlugInNotices notices;
 
     // The event reader runs for as long as the mouse is plugged, on a thread of its own.
     std::unique_ptr<HidEventReader> reader;

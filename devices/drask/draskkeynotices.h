@@ -122,7 +122,12 @@ void keyPressed(int k, bool quick, quint8 previousMask, Profile *profile, KeyTim
 class Keys
 {
 public:
-    Keys(int keyCount, QObject *parent) : count(keyCount), timers(new KeyTimers(keyCount, parent)) {}
+    // The timers and sounds are the parent's children, so that they move with the device to the
+    // GUI thread when it was made on a thread of its own.
+    Keys(int keyCount, QObject *parent)
+        : count(keyCount), timers(new KeyTimers(keyCount, parent)), sounds(new KeySoundPlayers(parent))
+    {
+    }
 
     // Each key set in mask: pressed(profile, key) first (the on-the-fly recording), then the
     // key's notices on the profile current then.
@@ -138,7 +143,7 @@ public:
                 return;
             pressed(profile, k);
             if (Profile *now = current())
-                keyPressed(k, quick, lastMask, now, *timers, sounds);
+                keyPressed(k, quick, lastMask, now, *timers, *sounds);
         }
         lastMask = mask;
     }
@@ -150,13 +155,13 @@ public:
     void stop()
     {
         timers->stopAll();
-        sounds.clear();
+        sounds->clear();
     }
 
 private:
     int count;
     KeyTimers *timers;
-    KeySoundPlayers sounds;
+    KeySoundPlayers *sounds;
     QElapsedTimer lastPress;
     quint8 lastMask = 0;
 };

@@ -88,8 +88,6 @@ DraskProfile::DraskProfile(Drask *device, quint8 number)
     const quint8 mode2 = imageBytes[Image::LedMode + 2];
     if ((mode0 == 1 || mode0 == 2) && mode2 != 1)
         resetLedToDefaults();
-
-    setHotKey(hotKey());
 }
 
 bool DraskProfile::isActive() const
@@ -117,6 +115,11 @@ QSettings *DraskProfile::settingsFile() const
 int DraskProfile::profilesInFile() const
 {
     return owner->modelName().isEmpty() ? 0 : owner->profileCount();
+}
+
+bool DraskProfile::attached() const
+{
+    return owner->isAttached();
 }
 
 QString DraskProfile::name() const
@@ -431,7 +434,7 @@ bool DraskProfile::keysReadable()
     }
     if (!keysLoaded) {
         qCWarning(lcDrask) << "key block of profile" << profileNumber << "never read - not written";
-        DeviceShell::instance()->showMessage(
+        owner->tell(
             6, tr("The keys of the %1 could not be read, so none was changed. Connect the mouse again and retry.")
                    .arg(owner->displayName()));
     }

@@ -130,6 +130,7 @@ public:
 protected:
     QSettings *settingsFile() const override;
     int profilesInFile() const override;
+    bool attached() const override;
     bool sendSensor(Sensor sensor, quint8 code) override;
 
 private:

@@ -113,7 +113,7 @@ bool DraskProfile::importFromFile(const QString &path)
     const QString fileName = QFileInfo(path).fileName();
     auto refuse = [&](const QString &message, const char *why) {
         qCWarning(lcDrask) << "profile file" << path << "refused:" << why;
-        DeviceShell::instance()->showMessage(6, message);
+        owner->tell(6, message);
         return false;
     };
 
@@ -134,7 +134,7 @@ bool DraskProfile::importFromData(const QByteArray &data, const QString &fileNam
 {
     auto refuse = [&](const QString &message, const char *why) {
         qCWarning(lcDrask) << "profile file" << fileName << "refused:" << why;
-        DeviceShell::instance()->showMessage(6, message);
+        owner->tell(6, message);
         return false;
     };
 

@@ -101,6 +101,10 @@ QString DraskProfileSettings::hotKey() const
 
 QString DraskProfileSettings::setHotKey(const QString &keySequence)
 {
+    if (!attached()) {
+        heldHotKey = keySequence;
+        return hotKey();
+    }
     QStringList others;
     const int count = profilesInFile();
     for (int i = 0; i < count; ++i) {
@@ -113,6 +117,13 @@ QString DraskProfileSettings::setHotKey(const QString &keySequence)
     });
 }
 
+void DraskProfileSettings::attachHotKey()
+{
+    const QString wanted = heldHotKey.value_or(hotKey());
+    heldHotKey.reset();
+    setHotKey(wanted);
+}
+
 // --- pointer and sensor settings ---
 
 QVariant DraskProfileSettings::pointerValue(PointerSettings::Setting setting) const
@@ -123,7 +134,8 @@ QVariant DraskProfileSettings::pointerValue(PointerSettings::Setting setting) co
 void DraskProfileSettings::setPointerValue(PointerSettings::Setting setting, const QVariant &v)
 {
     store(QLatin1Char('/') + PointerSettings::key(setting), v);
-    if (isActive())
+    // Before attach() nothing reaches the desktop: attaching applies the active profile's.
+    if (isActive() && attached())
         PointerSettings::apply(setting, v);
 }
 

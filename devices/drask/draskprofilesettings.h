@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <optional>
 
 class QSettings;
 
@@ -28,8 +29,10 @@ public:
     void setMatchApplication(int i, const QString &fileName);
     QString hotKey() const;
     // The hot key in force afterwards: "" when it cannot be registered or another profile of
-    // the mouse holds it.
+    // the mouse holds it. Before the device is attached the key is only kept (trying it asks the
+    // desktop): attachHotKey() then tries it, or the stored one when none was given.
     QString setHotKey(const QString &keySequence);
+    void attachHotKey();
 
     int cursorSpeed() const;
     bool acceleration() const;
@@ -89,6 +92,8 @@ protected:
     DraskProfileSettings &operator=(const DraskProfileSettings &) = delete;
 
     virtual QSettings *settingsFile() const = 0;
+    // The device is attached: the desktop's pointer settings and hot keys may be set.
+    virtual bool attached() const = 0;
     // How many profiles the settings file holds: their hot keys must differ.
     virtual int profilesInFile() const = 0;
     // The active profile's sensor setting, as the mouse takes it (LiftOffEnabled: 0 or 1).
@@ -128,4 +133,5 @@ private:
 
     const int keyArgumentLimit;
     const int pollingDefault;
+    std::optional<QString> heldHotKey;
 };

@@ -44,7 +44,13 @@ QDateTime VellinLite::now()
     return clockFunction() ? clockFunction()() : QDateTime::currentDateTime();
 }
 
-VellinLite::VellinLite(quint16 productId, QObject *parent)
+VellinLite::VellinLite(quint16 productId, QObject *parent) : VellinLite(productId, Unattached{}, parent)
+{
+    attach();
+}
+
+// Everything made here is the device's child, so that it moves with it to the GUI thread.
+VellinLite::VellinLite(quint16 productId, Unattached, QObject *parent)
     : HIDDevice(parent), pid(productId), model(VellinLiteModels::modelOf(productId)),
       keys(VellinLiteProfile::UserKeyCount, this)
 {
@@ -55,8 +61,9 @@ VellinLite::VellinLite(quint16 productId, QObject *parent)
     for (const QString &folder : {settingsFolder(), profilePath(), ProgramFolder::filePath(timerFolder()),
                                   ProgramFolder::filePath(soundFolder()), ProgramFolder::filePath(macroFolder())})
         QDir().mkpath(folder);
+    // A QSettings left in the thread that made it would never write its deferred changes.
     settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
-                                               QSettings::IniFormat);
+                                               QSettings::IniFormat, this);
 
     findInterfaces();
     // No hid_exit here: other devices' readers may still hold the library.
@@ -79,8 +86,18 @@ VellinLite::VellinLite(quint16 productId, QObject *parent)
 
     otf->restorePending(int(profileList.size()));
     reconcileMacros();
-
     connect(this, &VellinLite::vendorCmd, this, &VellinLite::OnVendorCmd, Qt::QueuedConnection);
+    plugInRead = true;
+}
+
+void VellinLite::attach()
+{
+    // What the reads had to say comes first, as when they ran here.
+    notices.attach();
+    if (!plugInRead)
+        return;
+    for (VellinLiteProfile *p : std::as_const(profileList))
+        p->attachHotKey();
     reader = DraskTransport::eventReader(QStringLiteral("VellinLite events"), eventPath, [this](uint v) { emit vendorCmd(v); });
 
     {
@@ -396,14 +413,20 @@ bool VellinLite::sendLedPattern(LedPattern pattern)
     return transport->send(ledPatternRequest(pattern));
 }
 
-// The program looks this up by name when it loads the family on first use.
+// The program looks these up by name when it loads the family on first use.
 extern "C" HIDDevice *kelmConstructVellinLite(quint32 argument)
 {
     return new VellinLite(quint16(argument));
+}
+
+extern "C" HIDDevice *kelmConstructVellinLiteUnattached(quint32 argument)
+{
+    return new VellinLite(quint16(argument), HIDDevice::Unattached{});
 }
 
 void registerVellinLiteFamily()
 {
     registerVellinLiteClassRows();
     HIDDevice::registerFamily(DeviceFamily::VellinLite, kelmConstructVellinLite);
+    HIDDevice::registerUnattachedConstructor(DeviceFamily::VellinLite, kelmConstructVellinLiteUnattached);
 }

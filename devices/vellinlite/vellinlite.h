@@ -4,6 +4,7 @@
 #include "devices/drask/draskcursor.h"
 #include "devices/drask/draskkeynotices.h"
 #include "devices/drask/draskotf.h"
+#include "devices/drask/draskplugin.h"
 #include "devices/vellinlite/vellinlitecommands.h"
 #include "devices/vellinlite/vellinlitemodels.h"
 #include "devices/drask/drasktransport.h"
@@ -44,7 +45,15 @@ class VellinLite : public HIDDevice, private DraskOtfHost
     Q_OBJECT
 public:
     explicit VellinLite(quint16 productId, QObject *parent = nullptr);
+    // The plug-in reads only; attach() does the rest on the GUI thread.
+    VellinLite(quint16 productId, Unattached, QObject *parent = nullptr);
     ~VellinLite() override;
+
+    void attach() override;
+    bool isAttached() const { return notices.attached(); }
+    // A notice to the user (DeviceShell::showMessage's type and text); one of the plug-in reads
+    // is told when the device is attached.
+    void tell(int type, const QString &text) { notices.tell(type, text); }
 
     KELM_HIDDEVICE_OPERATIONS
 
@@ -197,6 +206,9 @@ private:
     std::unique_ptr<DraskTransport> transport;
     std::unique_ptr<HidEventReader> reader;
     QPointer<VellinLiteUI> window;
+    // The plug-in reads ran (the mouse had a command interface): attaching starts the rest.
+    bool plugInRead = false;
+    DraskPlugInNotices notices;
 
     QMap<uint, QString> functionNames;
     DraskKeyNotices::Keys keys;

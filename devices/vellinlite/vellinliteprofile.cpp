@@ -52,7 +52,6 @@ VellinLiteProfile::VellinLiteProfile(VellinLite *owner, quint8 number)
         known = known || ledMode() == mode;
     if (!known)
         resetLedToDefault();
-    setHotKey(hotKey());
 }
 
 bool VellinLiteProfile::isActive() const
@@ -70,6 +69,11 @@ QSettings *VellinLiteProfile::settingsFile() const
 int VellinLiteProfile::profilesInFile() const
 {
     return device->modelRow().profileCount;
+}
+
+bool VellinLiteProfile::attached() const
+{
+    return device->isAttached();
 }
 
 QString VellinLiteProfile::name() const

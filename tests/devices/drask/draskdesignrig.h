@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/devicewindow/devicepagewindow.h"
+#include "framework/hiddevice.h"
 #include "sim/simbus.h"
 #include "sim/simdevice.h"
 #include "tests/kit/pagedriver.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 
 // A program folder, the simulated bus and one simulated mouse of the Drask design with its
 // device object: the rig of the Drask family's and the Vellin Lite's tests. A device test fails
@@ -73,6 +75,40 @@ struct DraskDesignRig
     std::unique_ptr<Sim> sim;
     std::unique_ptr<Device> device;
 };
+
+// The device as the program makes it at plug-in: the family's first step (its plug-in reads) on a
+// thread of its own, which hands the object to the GUI thread; attach() is the caller's, on the
+// GUI thread. Null when the family gives no first step for the id.
+template <class Device>
+std::unique_ptr<Device> madeOnAWorkerThread(int deviceId)
+{
+    HIDDevice *made = nullptr;
+    std::thread worker([&made, deviceId] {
+        made = HIDDevice::createUnattached(deviceId);
+        if (made)
+            made->moveToThread(QCoreApplication::instance()->thread());
+    });
+    worker.join();
+    auto *device = qobject_cast<Device *>(made);
+    if (!device)
+        delete made;
+    return std::unique_ptr<Device>(device);
+}
+
+// The device's objects a thread must own for their timers and queued calls to run: the device,
+// every child and its settings file. The names of those on another thread than the GUI's.
+inline QStringList objectsOffTheGuiThread(const HIDDevice &device, const QObject *settings)
+{
+    QStringList off;
+    QList<const QObject *> objects{&device, settings};
+    for (const QObject *child : device.findChildren<QObject *>())
+        objects.append(child);
+    for (const QObject *o : objects) {
+        if (o && o->thread() != QCoreApplication::instance()->thread())
+            off << QString::fromLatin1(o->metaObject()->className());
+    }
+    return off;
+}
 
 // The kinds of input a block read may find waiting on the command interface.
 enum class LateInput {
