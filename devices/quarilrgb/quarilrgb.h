@@ -171,7 +171,9 @@ public:
     int freeMacroBlock(const QList<int> &used);
     int macroRepeat(int block);
     std::unique_ptr<Macro::QuarilRGB> makeCodec(int repeatCount) const;
-    void applyMacros();
+    // False when a macro the keyboard was to take did not reach it; a read-back that failed
+    // after a write it took does not count.
+    bool applyMacros();
     bool isMacroModified();
     void initMacroLoad();
     void macroFileRenamed(const QString &oldPath, const QString &newPath);
