@@ -80,6 +80,9 @@ inline QStringList changedSettings(const QMap<QString, QByteArray> &before, cons
 // The name the road's macro has in the settings; "" when none names it.
 inline QString nameOfRoad(FaultRoad road, const QMap<QString, QByteArray> &files)
 {
+    // A recording's file is named by its time.
+    if (road == FaultRoad::RecordMacro)
+        return settingsName(files, QStringLiteral("OTF_"));
     const QString name = settingsName(files, QStringLiteral("fireball"));
     if (!name.isEmpty() || road != FaultRoad::RenameMacroFile)
         return name;
@@ -128,7 +131,9 @@ inline bool ready(FaultRoadRun &run, FaultRoad road)
     }
     f.bindMacro(run.page, f.key, run.roadFile);
     settle();
-    if (!(run.page->getKeyState(uint(f.key)) & 1))
+    // A page that could not read its keys may show a key it never changed: the settings say
+    // whether the key plays the file.
+    if (!(run.page->getKeyState(uint(f.key)) & 1) || settingsName(filesUnder(ProgramFolder::path()), QStringLiteral("fireball")).isEmpty())
         return false;
     if (road == FaultRoad::ApplyMacro) {
         // The user edits the macro: the device plays the old one until Apply.
@@ -250,8 +255,16 @@ inline Cut runCut(const FaultFamily &f, FaultRoad road, DeviceFault fault, int k
     cut.told = !told.isEmpty();
     const QString toldText = told.isEmpty() ? QStringLiteral("nothing") : told.join(QLatin1String(" | "));
     const bool writes = clean.after.memory != clean.before.memory;
-    const bool untouched = after.memory == before.memory;
-    const bool taken = writes && after.memory == clean.after.memory;
+    // The change is what the road leaves changed on a device with no fault: a section it only
+    // passes through (a recording's light) is not part of it.
+    bool untouched = true;
+    bool taken = writes;
+    for (auto it = clean.after.memory.cbegin(); it != clean.after.memory.cend(); ++it) {
+        if (clean.before.memory.value(it.key()) == it.value())
+            continue;
+        untouched = untouched && after.memory.value(it.key()) == before.memory.value(it.key());
+        taken = taken && after.memory.value(it.key()) == it.value();
+    }
     // A page whose device went judges no edited macro against it: its mark is not weighed then.
     const bool plugged = run.rig->device() && run.rig->device()->isPlugged();
     const bool fileKept = road != FaultRoad::RemoveMacroFile && road != FaultRoad::RemoveMacroFolder
@@ -298,7 +311,10 @@ inline Cut runCut(const FaultFamily &f, FaultRoad road, DeviceFault fault, int k
                      .arg(untouched ? QStringLiteral("nothing reached it") : QStringLiteral("it took a part")));
         if (answer && *answer)
             find(QStringLiteral("the device did not take the change, the operation answered success"));
-        if (after.keyState != before.keyState)
+        // A recording cut off while the keys are silenced leaves them so on the device, as the
+        // page shows them; the next start gives them back (judged below).
+        const bool silenced = road == FaultRoad::RecordMacro && !untouched;
+        if (after.keyState != before.keyState && !silenced)
             find(QStringLiteral("the device did not take the change, the page shows the key changed"));
         if (after.named != before.named)
             find(QStringLiteral("the device did not take the change, the settings name the macro \"%1\" (before \"%2\")")
@@ -324,7 +340,8 @@ inline Cut runCut(const FaultFamily &f, FaultRoad road, DeviceFault fault, int k
     // A page opened on reads that failed shows a copy the device never gave: it is judged by
     // what the device holds, as the new start reads it.
     const bool pageShown = after.page && fault != DeviceFault::ReadsFailAtStart;
-    if (pageShown && again.keyState != after.keyState)
+    const bool givenBack = road == FaultRoad::RecordMacro && !taken && again.keyState == before.keyState;
+    if (pageShown && again.keyState != after.keyState && !givenBack)
         find(QStringLiteral("after a restart the key shows %1, the page showed %2 (device %3; told: %4)")
                  .arg(again.keyState)
                  .arg(after.keyState)
