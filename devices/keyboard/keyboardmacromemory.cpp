@@ -489,7 +489,7 @@ QList<int> MacroMemory::usedBlocksRenewing(const QList<int> &firstBlocks, bool *
     return used;
 }
 
-bool MacroMemory::writeMacro(Macro::Tolm &codec, int first, const QList<int> &used)
+bool MacroMemory::writeMacro(Macro::Tolm &codec, int first, const QList<int> &used, bool readBackFirst)
 {
     uint whole = 0;
     codec.output(&whole); // fills in the move an empty macro is given
@@ -500,7 +500,7 @@ bool MacroMemory::writeMacro(Macro::Tolm &codec, int first, const QList<int> &us
         return false;
     QList<int> taken = used;
     // A failed block write leaves the copy as the keyboard has it, and the key its old macro.
-    return write(first, codec, codec.repeatCount, breaks, taken);
+    return write(first, codec, codec.repeatCount, breaks, taken, readBackFirst);
 }
 
 } // namespace Keyboard

@@ -162,8 +162,8 @@ public:
     bool write(int first, const Macro::Cmds &macro, int repeatCount, const QList<int> &breaks, QList<int> &used,
                bool readBackFirst = true);
     // Writes a macro file's commands from block first on, beside the blocks in used; false,
-    // with nothing written, when they do not fit.
-    bool writeMacro(Macro::Tolm &codec, int first, const QList<int> &used);
+    // with nothing written, when they do not fit (readBackFirst as for write).
+    bool writeMacro(Macro::Tolm &codec, int first, const QList<int> &used, bool readBackFirst = true);
     // Writes raw blocks (each blockSize bytes, as a profile file carries them) from block first
     // on: each continuation pair is pointed at a free block of this memory, so another macro's
     // blocks are never overwritten. Written from the chain's end, block first last. False, with

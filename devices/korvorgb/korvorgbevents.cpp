@@ -233,6 +233,13 @@ void KorvoRGB::finishOnTheFlyCapture()
 {
     otfLines = stopMacroRecording(0, false, false);
     KorvoRGBProfile *profile = currentProfile();
+    // The keys are silenced and given back from the program's copy: a copy never read would
+    // give the mouse keys it never had.
+    if (!profile || !profile->loadKeys()) {
+        qCWarning(lcKorvoRGB) << "on-the-fly recording ended: the key block did not read";
+        cancelOnTheFly();
+        return;
+    }
     for (quint8 k = 0; k < KeyCount; ++k)
         savedKeyDefinitions[k] = profile->keyDefinition(k);
     otfProfile = currentIndex;
@@ -324,8 +331,9 @@ bool KorvoRGB::saveOnTheFlyMacro(quint8 key)
         if (leftClicks <= 1)
             return false;
     }
+    // The record of the silenced keys goes only once the mouse holds them again (restoreOtfKeys):
+    // else the next start gives them back.
     restoreOtfKeys();
-    settings()->remove(QLatin1String(PendingGroup));
 
     const QString folder = ProgramFolder::path() + QLatin1Char('/') + macroFolder();
     const QString path = Keyboard::saveOnTheFlyMacro(folder, otfLines, QDateTime::currentDateTime());

@@ -124,6 +124,9 @@ public:
     std::array<quint8, 4> keyDefinition(quint8 k, QStringList *arguments = nullptr) const;
     quint32 keyValue(quint8 k) const;
     bool isLeftClickKey(quint8 k) const;
+    // The key block is read again when an earlier read failed; false while it cannot be read,
+    // and then nothing of the copy may be written.
+    bool loadKeys();
     bool isDefaultKey(uint k) const;
     quint8 macroBlockIndex(quint8 m) const;
     quint16 macroRepeatCount(quint8 m) const;
@@ -171,9 +174,6 @@ private:
     // Reads the block, changes it, writes it and reads it back.
     bool changeLighting(const std::function<void()> &change);
     bool writeKeyBlock();
-    // The key block is read again when an earlier read failed; false while it cannot be read,
-    // and then nothing of the copy may be written.
-    bool loadKeys();
     // The same for the lighting block and its mirrors.
     bool loadLighting();
     bool selectStageInMouse(quint8 stage);

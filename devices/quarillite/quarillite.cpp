@@ -268,6 +268,11 @@ void QuarilLite::closeCommandInterface()
     commandLink->close();
 }
 
+int QuarilLite::failedWrites() const
+{
+    return commandLink->transport()->failedWrites();
+}
+
 QuarilLiteProfile *QuarilLite::currentProfile() const
 {
     return profile(currentIndex);

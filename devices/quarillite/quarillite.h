@@ -101,6 +101,8 @@ public:
     // The event reader runs (it ends by itself when the keyboard goes).
     bool isReadingEvents() const;
     QuarilLiteLink &link() { return *commandLink; }
+    // Writes that did not reach the keyboard so far (Keyboard::Transport::failedWrites).
+    int failedWrites() const;
     void closeCommandInterface();
 
     const QList<QuarilLiteProfile *> &profiles() const { return profileList; }
@@ -188,7 +190,8 @@ public:
     // Some macro key's file encodes differently from the keyboard's macro.
     bool isMacroModified();
     // Writes again every macro whose file changed; a one-block macro only when a byte differs.
-    void applyMacros();
+    // False when a macro the keyboard was to take did not reach it.
+    bool applyMacros();
     // Macro keys follow a renamed macro file; those of a removed one get their delivered
     // definition. Closes the command interface.
     void updateMacroFileReferences(const QString &absolutePathFrom, const QString &absolutePathTo);

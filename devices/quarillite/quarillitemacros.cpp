@@ -77,9 +77,9 @@ void QuarilLite::copyDeviceMacrosToFiles()
     Design::copyDeviceMacrosToFiles(*this);
 }
 
-void QuarilLite::applyMacros()
+bool QuarilLite::applyMacros()
 {
-    Design::applyMacros(*this);
+    return Design::applyMacros(*this);
 }
 
 // --- QuarilLiteProfile ---

@@ -201,11 +201,9 @@ void QuarilLiteUI::setMacroKey(int key, QString macroFile, int mode, int arg1, b
 void QuarilLiteUI::applyMacros()
 {
     QuarilLite *d = quaril();
-    const int failed = d ? d->link().transport()->failedWrites() : 0;
-    if (d)
-        d->applyMacros();
+    const bool taken = !d || d->applyMacros();
     refreshCounters();
-    tellUnlessTaken(!d || d->link().transport()->failedWrites() == failed, tr("The keyboard did not take every macro; its keys play the ones it had."));
+    tellUnlessTaken(taken, tr("The keyboard did not take every macro; its keys play the ones it had."));
 }
 
 bool QuarilLiteUI::isMacroModified()

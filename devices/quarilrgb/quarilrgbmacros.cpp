@@ -155,13 +155,21 @@ int QuarilRGB::macroRepeat(int block)
     return memory->repeatCount(block);
 }
 
-void QuarilRGB::applyMacros()
+bool QuarilRGB::applyMacros()
 {
     qCDebug(lcQuarilRGB) << "applyMacros";
     Keyboard::Session session(transport());
     // A block of a key not known could be taken for a free one.
     if (!areKeyTablesRead())
-        return;
+        return true;
+    const int failedBefore = transport()->failedWrites();
+    // The key plays a block once its write went through: the read-back after it is no failure.
+    int readBacksFailed = 0;
+    const auto readBack = [&](int block) {
+        const int failed = transport()->failedWrites();
+        memory->reload(block);
+        readBacksFailed += transport()->failedWrites() - failed;
+    };
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k) {
             const uchar *d = p->keyTable() + k * 4;
@@ -206,16 +214,19 @@ void QuarilRGB::applyMacros()
                 bytes[1] = char(copy[1]);
                 if (memory->isLoaded(block) && std::memcmp(bytes.constData(), copy, size_t(bytes.size())) == 0)
                     continue;
-                memory->store(block, reinterpret_cast<const uchar *>(bytes.constData()));
+                if (memory->put(block, reinterpret_cast<const uchar *>(bytes.constData())))
+                    readBack(block);
                 continue;
             }
             memory->forget(block);
             QList<int> used = readUsedMacroBlocks();
             if (!memory->hasRoom(block, used, int(breaks.size())))
                 continue;
-            memory->write(block, *codec, repeat, breaks, used);
+            if (memory->write(block, *codec, repeat, breaks, used, false))
+                readBack(block);
         }
     }
+    return transport()->failedWrites() - failedBefore == readBacksFailed;
 }
 
 bool QuarilRGB::compareMacro(QuarilRGBProfile *p, int k, const QByteArray &assembled, bool logDifferences)

@@ -204,11 +204,9 @@ QStringList QuarilRGBUI::recordedLines(int option, bool ignoreMouse, bool stop)
 void QuarilRGBUI::applyMacros()
 {
     QuarilRGB *d = quaril();
-    const int failed = d ? d->transport()->failedWrites() : 0;
-    if (d)
-        d->applyMacros();
+    const bool taken = !d || d->applyMacros();
     updateMacroSpaceUsage();
-    tellUnlessTaken(!d || d->transport()->failedWrites() == failed, tr("The keyboard did not take every macro; its keys play the ones it had."));
+    tellUnlessTaken(taken, tr("The keyboard did not take every macro; its keys play the ones it had."));
 }
 
 bool QuarilRGBUI::isMacroModified()

@@ -161,7 +161,8 @@ public:
     // The whole macro of a chain from the cache: repeat count, records, an end record.
     void readMacroChain(uchar firstBlock, QByteArray &macro);
     bool isMacroModified();
-    void applyMacros();
+    // False when a macro the keyboard was to take did not reach it.
+    bool applyMacros();
     void macroFileRenamed(const QString &absolutePathFrom, const QString &absolutePathTo);
     void macroFileRemoved(const QString &absolutePath);
     // The share of the macro area in use, in percent.

@@ -420,10 +420,19 @@ struct Design
     }
 
     // Writes again every macro whose file changed; a one-block macro only when a byte differs.
-    static void applyMacros(D &device)
+    // False when a write did not reach the keyboard: a read-back after a block it took, and the
+    // closing of the command interface, are no failure of the macros.
+    static bool applyMacros(D &device)
     {
         qCDebug(D::log()) << "applyMacros";
         Keyboard::MacroMemory &memory = device.macroMemory();
+        const int failedBefore = device.failedWrites();
+        int notCounted = 0;
+        const auto uncounted = [&](const auto &step) {
+            const int failed = device.failedWrites();
+            step();
+            notCounted += device.failedWrites() - failed;
+        };
         const int blockSize = memory.layout().blockSize;
         const int header = memory.layout().headerSize;
         forEachMacroKeyChanging(device, [&](Profile *p, int k, bool second, const uchar *d) {
@@ -449,8 +458,11 @@ struct Design
             if (!codec.load(file) || !memory.fits(codec))
                 return;
             if (!memory.plan(codec, true).isEmpty()) {
-                if (writeMacroChain(device, codec, first, device.usedMacroBlocksRereading(first)))
+                if (memory.writeMacro(codec, first, device.usedMacroBlocksRereading(first), false)) {
+                    uncounted([&] { memory.reload(first); });
                     p->setMacroTexts(uchar(first), codec.getSendStrings());
+                }
+                uncounted([&] { device.closeCommandInterface(); });
                 return;
             }
             // One block: only bytes that differ are taken, and only a changed block is written.
@@ -463,10 +475,15 @@ struct Design
                 differs = differs || bytes[size_t(i)] != wanted;
                 bytes[size_t(i)] = wanted;
             }
-            if (!differs || memory.store(first, bytes.data()))
+            if (!differs) {
                 p->setMacroTexts(uchar(first), codec.getSendStrings());
+            } else if (memory.put(first, bytes.data())) {
+                uncounted([&] { memory.reload(first); });
+                p->setMacroTexts(uchar(first), codec.getSendStrings());
+            }
         });
-        device.closeCommandInterface();
+        uncounted([&] { device.closeCommandInterface(); });
+        return device.failedWrites() - failedBefore == notCounted;
     }
 
     // Every block the macros starting in firsts occupy (see MacroMemory::usedBlocksRenewing).

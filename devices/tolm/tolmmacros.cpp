@@ -149,9 +149,9 @@ bool Tolm::isMacroModified()
     return TolmKeyboard::Design<Tolm>::isMacroModified(*this);
 }
 
-void Tolm::applyMacros()
+bool Tolm::applyMacros()
 {
-    TolmKeyboard::Design<Tolm>::applyMacros(*this);
+    return TolmKeyboard::Design<Tolm>::applyMacros(*this);
 }
 
 void Tolm::macroFileRenamed(const QString &absolutePathFrom, const QString &absolutePathTo)

@@ -106,7 +106,7 @@ private:
     bool assignMacro(TolmProfile *profile, int key, const QString &macroFile, int mode, int arg1);
     void renameMacroReferences(const QString &from, const QString &to);
     void resetMacroKeys(const QString &path);
-    void writeDeviceMacros();
+    bool writeDeviceMacros();
     bool importProfile(TolmProfile *profile, const QString &path);
     bool exportProfile(TolmProfile *profile, const QString &path);
     QVariantList statisticsValues();

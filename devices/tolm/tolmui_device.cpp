@@ -50,10 +50,10 @@ QStringList TolmUI::recordedLines(int option, bool ignoreMouse, bool stop)
     return stop ? d->macroRecordStop(option, ignoreMouse, true) : d->parseMacroRecords(option, ignoreMouse, false);
 }
 
-void TolmUI::writeDeviceMacros()
+bool TolmUI::writeDeviceMacros()
 {
-    if (Tolm *d = tolm())
-        d->applyMacros();
+    Tolm *d = tolm();
+    return !d || d->applyMacros();
 }
 
 bool TolmUI::importProfile(TolmProfile *profile, const QString &path)

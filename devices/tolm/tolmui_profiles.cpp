@@ -92,11 +92,9 @@ void TolmUI::setMacroKey(int key, QString macroFile, int mode, int arg1)
 
 void TolmUI::applyMacros()
 {
-    Tolm *d = tolm();
-    const int failed = d ? d->failedWrites() : 0;
-    writeDeviceMacros();
+    const bool taken = writeDeviceMacros();
     refreshCounters();
-    tellUnlessTaken(!d || d->failedWrites() == failed, tr("The keyboard did not take every macro; its keys play the ones it had."));
+    tellUnlessTaken(taken, tr("The keyboard did not take every macro; its keys play the ones it had."));
 }
 
 bool TolmUI::isMacroModified()

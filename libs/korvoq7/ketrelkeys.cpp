@@ -280,10 +280,15 @@ QList<QVariant> Ketrel::setKeyAssignment(uchar profile, uchar key, uchar type, Q
         rec[2] = w;
         rec[3] = last;
     }
+    // A macro written again into the slot the key already plays leaves its record as it was:
+    // once the slot went, the key plays the new macro, whatever becomes of the record's send.
+    const bool sameSlotRewritten = type == 9 && std::memcmp(rec, had, sizeof had) == 0;
     // The block goes out twice. The first send carries the record: once the mouse took it, it
     // holds the change whatever becomes of the second.
     if (sendData2()) {
         sendData2();
+        result[0] = true;
+    } else if (sameSlotRewritten) {
         result[0] = true;
     } else {
         restore();

@@ -201,7 +201,7 @@ inline QMap<QString, FaultFamily> faultFamilies()
 
 // The roads of the tables.
 enum class FaultRoad { AssignKey, BindMacro, ImportProfile, ChangeLighting, RenameMacroFile, RemoveMacroFile,
-                  RenameMacroFolder, RemoveMacroFolder, ResetKey, ExportProfile };
+                  RenameMacroFolder, RemoveMacroFolder, ResetKey, ExportProfile, ApplyMacro, RecordMacro };
 
 // One run of a road on a family's page, with the device given a fault: what the page and the
 // program's files were before and after.

@@ -1,4 +1,4 @@
-#include "tests/app/faultroads.h"
+#include "tests/app/macroroads.h"
 
 #include <QTest>
 
@@ -13,9 +13,17 @@ class TestRoadApplyMacro : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { registerDeviceFamilies(); }
-    void cleanupTestCase() { forgetDeviceFamilies(); }
+    void cleanupTestCase()
+    {
+        forgetDeviceFamilies();
+        MacroRoad::printSummary();
+    }
     void applyEndsAsTheDevice_data();
     void applyEndsAsTheDevice();
+    // The same under every cut of the reports Apply sends, after reads that failed, and after a
+    // new start.
+    void everyCutEndsAsTheDevice_data();
+    void everyCutEndsAsTheDevice() { MacroRoad::check(); }
 };
 
 namespace {
@@ -41,6 +49,17 @@ void TestRoadApplyMacro::applyEndsAsTheDevice_data()
                     << it.key() << int(fault);
         }
     }
+}
+
+void TestRoadApplyMacro::everyCutEndsAsTheDevice_data()
+{
+    QStringList writing;
+    const QMap<QString, FaultFamily> all = faultFamilies();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (!it->programOnly)
+            writing << it.key();
+    }
+    MacroRoad::addRows({{FaultRoad::ApplyMacro, "apply an edited macro"}}, writing);
 }
 
 void TestRoadApplyMacro::applyEndsAsTheDevice()

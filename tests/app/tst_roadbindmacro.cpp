@@ -1,4 +1,4 @@
-#include "tests/app/faultroads.h"
+#include "tests/app/macroroads.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -49,12 +49,22 @@ class TestRoadBindMacro : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { registerDeviceFamilies(); }
-    void cleanupTestCase() { forgetDeviceFamilies(); }
+    void cleanupTestCase()
+    {
+        forgetDeviceFamilies();
+        FaultRoads::MacroRoad::printSummary();
+    }
     void failedWriteIsSaid_data()
     {
         FaultRoads::addRoadRows({{FaultRoads::FaultRoad::BindMacro, "bind a macro"}});
     }
     void failedWriteIsSaid() { FaultRoads::checkRoad(); }
+    // The same under every cut of the reports the bind sends, and after a new start.
+    void everyCutEndsAsTheDevice_data()
+    {
+        FaultRoads::MacroRoad::addRows({{FaultRoads::FaultRoad::BindMacro, "bind a macro"}});
+    }
+    void everyCutEndsAsTheDevice() { FaultRoads::MacroRoad::check(); }
 
     // A file of nothing the device plays, or with a number too large for its command, is
     // refused with the reason before anything reaches the device: the key keeps its function

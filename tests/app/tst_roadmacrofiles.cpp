@@ -1,4 +1,4 @@
-#include "tests/app/faultroads.h"
+#include "tests/app/macroroads.h"
 
 #include <QTest>
 
@@ -10,7 +10,11 @@ class TestRoadMacroFiles : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { registerDeviceFamilies(); }
-    void cleanupTestCase() { forgetDeviceFamilies(); }
+    void cleanupTestCase()
+    {
+        forgetDeviceFamilies();
+        FaultRoads::MacroRoad::printSummary();
+    }
     void failedWriteIsSaid_data()
     {
         FaultRoads::addRoadRows({{FaultRoads::FaultRoad::RemoveMacroFile, "remove a macro file"},
@@ -20,6 +24,16 @@ private slots:
     // Keys follow a file or folder the panes rename, and give a removed one up.
     void keysFollowMacroFiles_data() { FaultRoads::addFollowRows(); }
     void keysFollowMacroFiles() { FaultRoads::checkKeysFollow(); }
+    // Removing answered Yes and renaming, under every cut of the reports they send, and after a
+    // new start.
+    void everyCutEndsAsTheDevice_data()
+    {
+        FaultRoads::MacroRoad::addRows({{FaultRoads::FaultRoad::RemoveMacroFile, "remove a macro file"},
+                                        {FaultRoads::FaultRoad::RemoveMacroFolder, "remove a macro folder"},
+                                        {FaultRoads::FaultRoad::RenameMacroFile, "rename a macro file"},
+                                        {FaultRoads::FaultRoad::RenameMacroFolder, "rename a macro folder"}});
+    }
+    void everyCutEndsAsTheDevice() { FaultRoads::MacroRoad::check(); }
 };
 
 QTEST_MAIN(TestRoadMacroFiles)

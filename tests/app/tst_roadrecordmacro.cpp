@@ -1,0 +1,99 @@
+#include "tests/app/macroroads.h"
+
+#include <QTest>
+
+using namespace FaultRoads;
+
+namespace {
+
+// What the user types while the keyboard or mouse records: one key.
+void typeA(HIDDevice *d)
+{
+    d->recordKeyState(0x41, true, 0, {});
+    d->recordKeyState(0x41, false, 120, {});
+}
+
+// The families that record on the fly, driven as their device's events drive them.
+RecorderTable recorders()
+{
+    RecorderTable all;
+    Recorder tolm;
+    tolm.key = faultFamilies().value(QStringLiteral("Tolm")).key;
+    tolm.record = [key = tolm.key](FaultRoadRun &run) {
+        auto *d = qobject_cast<Tolm *>(run.device());
+        if (!d)
+            return;
+        d->otfStartCapture();
+        if (d->onTheFlyStage() != 1)
+            return;
+        typeA(d);
+        d->otfStopCapture();
+        if (d->onTheFlyStage() == 2)
+            d->saveOnTheFlyMacro(key);
+    };
+    all.insert(QStringLiteral("Tolm"), tolm);
+
+    Recorder korvo;
+    korvo.key = faultFamilies().value(QStringLiteral("Korvo R7 RGB")).key;
+    korvo.record = [key = korvo.key](FaultRoadRun &run) {
+        auto *d = qobject_cast<KorvoRGB *>(run.device());
+        if (!d)
+            return;
+        d->startOnTheFlyRecording();
+        if (d->otfRecordingStage() != 1)
+            return;
+        typeA(d);
+        d->finishOnTheFlyCapture();
+        if (d->otfRecordingStage() == 2)
+            d->saveOnTheFlyMacro(quint8(key));
+    };
+    all.insert(QStringLiteral("Korvo R7 RGB"), korvo);
+
+    // The recording key's event starts and ends it; the question after it: Yes, to G1.
+    Recorder quaril;
+    quaril.key = QuarilRGB::OtfKeyG1;
+    quaril.record = [](FaultRoadRun &run) {
+        auto *d = qobject_cast<QuarilRGB *>(run.device());
+        if (!d)
+            return;
+        const auto recordingKey = [d] {
+            QMetaObject::invokeMethod(d, "slotVendorCmd", Qt::DirectConnection, Q_ARG(uint, 0x04030000u));
+        };
+        recordingKey();
+        if (d->otfStep() != 1)
+            return;
+        typeA(d);
+        MsgBox::setAnswer(0);
+        recordingKey();
+        QTest::qWaitFor([&] { return !run.device() || d->otfStep() == 0; }, 5000);
+        MsgBox::setAnswer(-1);
+    };
+    all.insert(QStringLiteral("Quaril RGB"), quaril);
+    all.insert(QStringLiteral("Quaril R7 RGB"), quaril);
+    return all;
+}
+
+} // namespace
+
+// On-the-fly recording, on every family whose page drives it here, with the device failing
+// under it: the macro a key gets is told as taken only when the device took it, and the page,
+// the settings and the device agree, also after a new start.
+class TestRoadRecordMacro : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerDeviceFamilies(); }
+    void cleanupTestCase()
+    {
+        forgetDeviceFamilies();
+        MacroRoad::printSummary();
+    }
+    void everyCutEndsAsTheDevice_data()
+    {
+        MacroRoad::addRows({{FaultRoad::RecordMacro, "record a macro on the fly"}}, recorders().keys());
+    }
+    void everyCutEndsAsTheDevice() { MacroRoad::check(recorders()); }
+};
+
+QTEST_MAIN(TestRoadRecordMacro)
+#include "tst_roadrecordmacro.moc"
