@@ -65,7 +65,7 @@ RecorderTable recorders()
         typeA(d);
         MsgBox::setAnswer(0);
         recordingKey();
-        QTest::qWaitFor([&] { return !run.device() || d->otfStep() == 0; }, 5000);
+        (void)QTest::qWaitFor([&] { return !run.device() || d->otfStep() == 0; }, 5000);
         MsgBox::setAnswer(-1);
     };
     all.insert(QStringLiteral("Quaril RGB"), quaril);
