@@ -112,7 +112,7 @@ void DevicePageWindow::endOfChange()
         return;
     }
     const QString text = failureSentence();
-    const bool told = tellCount != pendingFailure->toldBefore;
+    const bool told = tellCount != pendingFailure->toldBefore || pendingFailure->judgedTaken;
     pendingFailure.reset();
     if (told)
         return;
@@ -747,6 +747,8 @@ void DevicePageWindow::tell(QString text)
 
 bool DevicePageWindow::tellUnlessTaken(bool taken, const QString &text)
 {
+    if (taken && pendingFailure)
+        pendingFailure->judgedTaken = true;
     if (!taken) {
         // Cut off part way, the device may hold the change in part: that is said, not that it
         // kept what it had.

@@ -135,9 +135,11 @@ public slots:
     void tell(QString text);
 
 public:
-    // A write's result: when the device did not take it, says text (what did not reach the
-    // device, in a plain sentence) and has the page read the device's copy again (notTaken).
-    // Gives taken back, so a slot can answer with it.
+    // A write's result, which every road hands over: when the device did not take it, says text
+    // (what did not reach the device, in a plain sentence; that what it holds is not known when
+    // it went part way) and has the page read the device's copy again (notTaken). Taken, a report
+    // of the change that failed is the road's to judge, and nothing is said of it. Gives taken
+    // back, so a slot can answer with it.
     bool tellUnlessTaken(bool taken, const QString &text);
     // How a profile switch the device was asked for ended: taken; refused (the device stays on
     // the profile it reported, or never got the request); or the request went out and no answer
@@ -371,6 +373,9 @@ private:
         int loopLevel = 0;
         // Reports of the change had reached the device before this one failed.
         bool partly = false;
+        // The change's road judged it taken all the same (a report that failed changed nothing
+        // the device holds): nothing more is said.
+        bool judgedTaken = false;
     };
     // The sentence for a change that did not reach the device, by what became of the device:
     // still there (it refused), gone before it had any of it, or gone part way, so what it holds

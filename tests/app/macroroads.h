@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <map>
 
 namespace FaultRoads {
@@ -280,7 +281,12 @@ inline Cut runCut(const FaultFamily &f, FaultRoad road, DeviceFault fault, int k
             find(QStringLiteral("the settings name the macro as \"%1\", on a device with no fault \"%2\"")
                      .arg(after.named, clean.after.named));
     } else if (taken) {
-        if (cut.told)
+        // Cut off part way, the page may say that what the device holds is not known until it
+        // is met again: true of a change the device took, too.
+        const bool onlyNotKnown = !plugged && std::all_of(told.cbegin(), told.cend(), [](const QString &text) {
+            return text.contains(QLatin1String("is not known"));
+        });
+        if (cut.told && !onlyNotKnown)
             find(QStringLiteral("the device took the change, the page told: ") + toldText);
         if (answer && !*answer)
             find(QStringLiteral("the device took the change, the operation answered failure"));

@@ -83,17 +83,20 @@ void TestChangeTold::untoldFailureIsTold_data()
     QTest::addColumn<quint16>("productId");
     QTest::addColumn<bool>("asking");
     QTest::addColumn<bool>("toldByTheChange");
+    QTest::addColumn<bool>("judgedTaken");
     QTest::addColumn<QString>("told");
     const QString mouse = QStringLiteral("The mouse did not take the change; the page shows what it holds.");
     const QString keyboard = QStringLiteral("The keyboard did not take the change; the page shows what it holds.");
-    QTest::newRow("a mouse's write") << quint16(0xB401) << false << false << mouse;
-    QTest::newRow("a keyboard's write") << quint16(0xB409) << false << false << keyboard;
-    QTest::newRow("a mouse of another design") << quint16(0xB50A) << false << false << mouse;
+    QTest::newRow("a mouse's write") << quint16(0xB401) << false << false << false << mouse;
+    QTest::newRow("a keyboard's write") << quint16(0xB409) << false << false << false << keyboard;
+    QTest::newRow("a mouse of another design") << quint16(0xB50A) << false << false << false << mouse;
     // A read request that failed changed nothing: the road that asked says what it could not read.
-    QTest::newRow("a mouse's read request") << quint16(0xB401) << true << false << QString();
-    QTest::newRow("a keyboard's read request") << quint16(0xB409) << true << false << QString();
+    QTest::newRow("a mouse's read request") << quint16(0xB401) << true << false << false << QString();
+    QTest::newRow("a keyboard's read request") << quint16(0xB409) << true << false << false << QString();
     // The change said it itself: once is enough.
-    QTest::newRow("told by the change") << quint16(0xB401) << false << true << QStringLiteral("its own words");
+    QTest::newRow("told by the change") << quint16(0xB401) << false << true << false << QStringLiteral("its own words");
+    // Its road judged it taken all the same (the report that failed changed nothing it holds).
+    QTest::newRow("judged taken by the change") << quint16(0xB401) << false << false << true << QString();
 }
 
 void TestChangeTold::untoldFailureIsTold()
@@ -101,6 +104,7 @@ void TestChangeTold::untoldFailureIsTold()
     QFETCH(quint16, productId);
     QFETCH(bool, asking);
     QFETCH(bool, toldByTheChange);
+    QFETCH(bool, judgedTaken);
     QFETCH(QString, told);
     Rig r(productId, DeviceFault::WriteRefused);
     QVERIFY(r.open());
@@ -112,6 +116,8 @@ void TestChangeTold::untoldFailureIsTold()
     r.sendInATurn(asking, [&] {
         if (toldByTheChange)
             r.page->tell(QStringLiteral("its own words"));
+        if (judgedTaken)
+            r.page->tellUnlessTaken(true, QStringLiteral("not said"));
     });
     QTest::qWait(100);
     QCOMPARE(answers, told.isEmpty() ? QStringList() : QStringList{told});

@@ -75,6 +75,8 @@ void TestDraskFirmwareOffer::openingTheWindowOffersNewerFirmware()
         BoxAnswerer answerer(1); // "No": nothing is downloaded
         Widget w;
         QVERIFY(QTest::qWaitFor([&] { return !w.foundDevices.isEmpty(); }, 10000));
+        // Its plug-in reads run on a thread of their own.
+        QVERIFY(QTest::qWaitFor([&] { return !w.isBeingRead(3); }, 10000));
         auto *device = HIDDevice::cachedDevices().value(3);
         QVERIFY(device);
         const QString inMouse = device->firmwareVersion();
