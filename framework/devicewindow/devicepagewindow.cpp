@@ -82,12 +82,8 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
     panesConfig.keysPlaying = [this](const QStringList &files) { return keysPlaying(files); };
     panesConfig.releaseMacros = [this](const QStringList &files) { return releaseMacros(files); };
     panes = new FilePanes(panesConfig, this);
-    SoundEditor::Config editorConfig;
     editorConfig.settingsFolder = setup.soundSettingsFolder;
     editorConfig.findObject = panesConfig.findObject;
-    soundEditor = new SoundEditor(editorConfig, this);
-    // A sound file is let go of by the editor before it is removed.
-    panes->setSoundEditor(soundEditor);
     connect(panes, &FilePanes::fileRenamed, this, &DevicePageWindow::pageFileRenamed);
     connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
         pageFileRemoved(kind, path);
@@ -119,6 +115,17 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
             qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
     }
     pointFileBrowsers(setup);
+}
+
+SoundEditor *DevicePageWindow::editor()
+{
+    if (!soundEditor) {
+        soundEditor = new SoundEditor(editorConfig, this);
+        // A sound file is let go of by the editor before it is removed.
+        if (panes)
+            panes->setSoundEditor(soundEditor);
+    }
+    return soundEditor;
 }
 
 void DevicePageWindow::pageFileRenamed(FilePanes::FileKind, const QString &, const QString &) {}
@@ -720,7 +727,7 @@ void DevicePageWindow::tellSwitch(QObject *window, SwitchEnd end, int profileNo,
 
 bool DevicePageWindow::startRecordingSound()
 {
-    if (soundEditor->startRecordingSound())
+    if (editor()->startRecordingSound())
         return true;
     tell(tr("Recording did not start: no microphone was found."));
     return false;
