@@ -2,7 +2,10 @@
 
 #include "framework/invokebyname.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
@@ -26,11 +29,46 @@ QmlView::QmlView(QWidget *parent) : QQuickWidget(parent)
     setResizeMode(QQuickWidget::SizeRootObjectToView);
 }
 
+QmlView::QmlView(QQmlEngine *engine, QWidget *parent)
+    : QQuickWidget(engine, parent), ownContext(new QQmlContext(engine->rootContext(), this))
+{
+    setResizeMode(QQuickWidget::SizeRootObjectToView);
+}
+
+QQmlEngine *QmlView::sharedEngine()
+{
+    // Goes with the application, after every window.
+    static QPointer<QQmlEngine> shared;
+    if (!shared)
+        shared = new QQmlEngine(QCoreApplication::instance());
+    return shared;
+}
+
+QQmlContext *QmlView::pageContext() const
+{
+    return ownContext ? ownContext : rootContext();
+}
+
 bool QmlView::load(const QUrl &source, const QString &contextName, QObject *published)
 {
-    setSource(source);
+    if (ownContext) {
+        // What setSource does, but made in the page's own context.
+        auto *component = new QQmlComponent(engine(), source, QQmlComponent::PreferSynchronous, this);
+        QObject *page = component->isReady() ? component->create(ownContext) : nullptr;
+        if (page) {
+            setContent(source, component, page);
+        } else {
+            const QList<QQmlError> list = component->errors();
+            for (const QQmlError &e : list)
+                qCWarning(lcQml) << e.toString();
+            delete component;
+            return false;
+        }
+    } else {
+        setSource(source);
+    }
     if (!contextName.isEmpty())
-        rootContext()->setContextProperty(contextName, published);
+        pageContext()->setContextProperty(contextName, published);
     if (status() == QQuickWidget::Error || !rootObject()) {
         const QList<QQmlError> list = errors();
         for (const QQmlError &e : list)
