@@ -3,6 +3,9 @@
 #include "framework/invokebyname.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlComponent>
@@ -12,6 +15,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcQml, "kelm.qml")
 
@@ -42,6 +47,71 @@ QQmlEngine *QmlView::sharedEngine()
     if (!shared)
         shared = new QQmlEngine(QCoreApplication::instance());
     return shared;
+}
+
+namespace {
+
+// What the shared engine compiled the pages below one folder of the packs from (the pack's
+// bytes), and how many views show one of them now.
+struct PackPages
+{
+    QByteArray digest;
+    int shown = 0;
+};
+
+struct SharedPages
+{
+    QPointer<QQmlEngine> engine;
+    QHash<QString, PackPages> folders;
+};
+
+SharedPages &sharedPages()
+{
+    static SharedPages pages;
+    return pages;
+}
+
+QByteArray packDigest(const QString &packFile)
+{
+    QFile file(packFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+}
+
+} // namespace
+
+QmlView *QmlView::forPack(const QString &packFolder, const QString &packFile, QWidget *parent)
+{
+    SharedPages &pages = sharedPages();
+    if (pages.engine != sharedEngine()) {
+        pages.engine = sharedEngine();
+        pages.folders.clear();
+    }
+    const QByteArray digest = packDigest(packFile);
+    if (pages.folders.contains(packFolder) && pages.folders.value(packFolder).digest != digest) {
+        int shown = 0;
+        for (const PackPages &folder : std::as_const(pages.folders))
+            shown += folder.shown;
+        // The engine keeps the scripts and folders it read as well: it is made anew, unless a
+        // page still shows on it.
+        if (shown > 0)
+            return new QmlView(parent);
+        delete pages.engine.data();
+        pages.engine = sharedEngine();
+        pages.folders.clear();
+    }
+    QQmlEngine *engine = pages.engine;
+    PackPages &folder = pages.folders[packFolder];
+    folder.digest = digest;
+    ++folder.shown;
+    auto *view = new QmlView(engine, parent);
+    connect(view, &QObject::destroyed, engine, [engine, packFolder] {
+        SharedPages &now = sharedPages();
+        if (now.engine == engine)
+            --now.folders[packFolder].shown;
+    });
+    return view;
 }
 
 QQmlContext *QmlView::pageContext() const

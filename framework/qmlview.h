@@ -20,6 +20,12 @@ public:
     // The engine the device windows' pages share, made with the first of them: the Qt Quick
     // modules are imported and the pages compiled once, not again for every window.
     static QQmlEngine *sharedEngine();
+    // A view on the shared engine for a page of packFile, whose pages lie below packFolder
+    // ("drask"). The engine keeps what it compiled by the page's path: for a pack of other bytes
+    // below the same folder (an update, another model's pack with files of the same names) the
+    // shared engine is made anew, and while a page still shows on it, the new page gets an
+    // engine of its own.
+    static QmlView *forPack(const QString &packFolder, const QString &packFile, QWidget *parent);
 
     // Called once before the first window: the pages are drawn by the processor unless
     // QT_QUICK_BACKEND asks for another renderer.

@@ -14,16 +14,13 @@
 #include "platform/shortcut/globalshortcut.h"
 #include "platform/input/desktopinput.h"
 
-#include <QCryptographicHash>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
-#include <QHash>
 #include <QMetaObject>
-#include <QPointer>
-#include <QQmlEngine>
+#include <QQmlContext>
 #include <QRegularExpression>
 #include <QResource>
 #include <QSettings>
@@ -48,64 +45,6 @@ constexpr BrowserRow Browsers[] = {
     {"fbNATimer", BrowserRow::Timer, false},     {"fbTSAlarmFile", BrowserRow::Sound, false},
     {"fbTSTimer", BrowserRow::Timer, false},     {"fbSoundFileEdit", BrowserRow::Sound, true},
 };
-
-// What the shared engine compiled the pages below one folder of the packs from (the pack's
-// bytes), and how many views show one of them now.
-struct PackPages
-{
-    QByteArray digest;
-    int shown = 0;
-};
-
-struct SharedPages
-{
-    QPointer<QQmlEngine> engine;
-    QHash<QString, PackPages> folders;
-};
-
-SharedPages &sharedPages()
-{
-    static SharedPages pages;
-    return pages;
-}
-
-QByteArray packDigest(const QString &packFile)
-{
-    QFile file(packFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
-}
-
-// A view on the shared engine for a page of the pack. The engine keeps what it compiled by the
-// page's path: a pack of other bytes below the same folder (an update, another model's pack
-// with files of the same names) has the pages compiled from the old one dropped first, and
-// while a window still shows those, the new page gets an engine of its own.
-QmlView *packPageView(const QString &packFolder, const QString &packFile, QWidget *parent)
-{
-    SharedPages &pages = sharedPages();
-    QQmlEngine *engine = QmlView::sharedEngine();
-    if (pages.engine != engine) {
-        pages.engine = engine;
-        pages.folders.clear();
-    }
-    const QByteArray digest = packDigest(packFile);
-    PackPages &folder = pages.folders[packFolder];
-    if (folder.digest != digest) {
-        if (folder.shown > 0)
-            return new QmlView(parent);
-        engine->trimComponentCache();
-        folder.digest = digest;
-    }
-    ++folder.shown;
-    auto *view = new QmlView(engine, parent);
-    QObject::connect(view, &QObject::destroyed, engine, [engine, packFolder] {
-        SharedPages &now = sharedPages();
-        if (now.engine == engine)
-            --now.folders[packFolder].shown;
-    });
-    return view;
-}
 
 } // namespace
 
@@ -168,9 +107,14 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
             qCWarning(lcDeviceWindow) << "developer mode: no" << developerPage << "- the pack's page is shown";
         QResource::registerResource(packFile);
         source = QUrl(QStringLiteral("qrc:/") + page);
-        qmlView = packPageView(setup.packFolder, packFile, this);
+        qmlView = QmlView::forPack(setup.packFolder, packFile, this);
     }
     qmlView->setGeometry(0, 0, 1024, 690);
+    // The names the page is given once it is made are there from the start, empty as the pages
+    // take them: giving one then reads again only what uses it, where a name new to the page
+    // has every binding of the page read again.
+    qmlView->pageContext()->setContextProperties(
+        {{QStringLiteral("DraskWidget"), QVariant::fromValue<QObject *>(nullptr)}, {QStringLiteral("listedName"), QString()}});
     qmlView->load(source, QStringLiteral("DraskWidget"), this);
 
     if (kelmWindow) {
