@@ -254,10 +254,11 @@ protected:
         QString timerFolder;
         ProfileFiles profileFiles;
     };
-    // Builds the file panes, the sound editor and the view with the page, the page published as
-    // "DraskWidget"; shows the settings window's background and points the file browsers. With
-    // "__dev__.ini" in the program folder the page comes from the developer tree, else from the
-    // pack, which the window lets go of when it closes. A missing pack leaves the view empty.
+    // Builds the file panes and the view with the page, the page published as "DraskWidget";
+    // shows the settings window's background and points the file browsers. With "__dev__.ini"
+    // in the program folder the page comes from the developer tree (on an engine of its own),
+    // else from the pack (on the engine the device windows share), which the window lets go of
+    // when it closes. A missing pack leaves the view empty.
     void buildPage(const PageSetup &setup);
     // The model name, settings and folders of a device, whichever of the two namings it uses:
     // settingsFolder or settingsPath, macroFolder or macroPath, soundFolder or soundFolderName,
