@@ -29,6 +29,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QResource>
+#include <QSet>
 #include <QSettings>
 #include <QTimer>
 #include <QTranslator>
@@ -415,6 +416,8 @@ void KELM::setExplainLanguage(int index)
         hint(shownHintKey);
 
     emit languageChanged();
+    // The device pages share an engine: it gives their words again once.
+    QSet<QQmlEngine *> retranslated;
     for (const QPointer<HIDDeviceUI> &window : std::as_const(deviceWindows)) {
         if (!window)
             continue;
@@ -422,7 +425,10 @@ void KELM::setExplainLanguage(int index)
         // The device pages read their words through qsTr alone: their engine gives them again,
         // and as lists given new words show their first row, the pages read the profile back.
         for (QmlView *view : window->findChildren<QmlView *>()) {
-            view->engine()->retranslate();
+            if (!retranslated.contains(view->engine())) {
+                retranslated.insert(view->engine());
+                view->engine()->retranslate();
+            }
             view->callRoot("reloadPages");
         }
         window->setLanguage(index);
@@ -627,7 +633,7 @@ void KELM::nameAsListed(HIDDeviceUI *window, int did) const
     // The window's heading names the device as the device list does.
     auto *view = window->findChild<QmlView *>();
     if (view && did >= 0 && did < mainWindow->deviceTable.size())
-        view->rootContext()->setContextProperty(QStringLiteral("listedName"), mainWindow->deviceTable.at(did).modelName);
+        view->pageContext()->setContextProperty(QStringLiteral("listedName"), mainWindow->deviceTable.at(did).modelName);
 }
 
 void KELM::OnHandleAudioControl(int buttonID, int buttonState)

@@ -5,6 +5,7 @@
 // for a device is what it waits for a real one (KELM_SIMULATE_PAUSES=0 skips them, for
 // comparison). One line per figure:
 //   stall <action> <family> <longest gap ms> <action's length ms>
+//   cpu <window|window-again> <family> <processor time ms of the window opened, first or again>
 //
 //   bench_stall start [<product id>...]
 //        process start to the settings window shown, with those devices attached (none: an
@@ -39,6 +40,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -92,6 +94,21 @@ private:
 void report(const char *action, const QByteArray &family, double stallMs, double lengthMs)
 {
     std::printf("stall %s %s %.1f %.0f\n", action, family.constData(), stallMs, lengthMs);
+    std::fflush(stdout);
+}
+
+// The processor time of every thread of the program: the page loader compiles on a thread of
+// its own.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+void reportCpu(const char *action, const QByteArray &family, double cpuMs)
+{
+    std::printf("cpu %s %s %.1f\n", action, family.constData(), cpuMs);
     std::fflush(stdout);
 }
 
@@ -171,17 +188,30 @@ int actions(quint16 productId, const QByteArray &family, int key, StallMeter &me
     if (isHeadset)
         return 0;
 
-    meter.start();
-    widget.settingsWindow->showDevice(seen.did, seen.hidPath);
-    QPointer<HIDDeviceUI> window = widget.settingsWindow->deviceWindow(seen.did);
-    auto *page = qobject_cast<DevicePageWindow *>(window.data());
-    const bool drawn = page && waitFor([&] { return page->view() && page->view()->rootObject(); }, 30000);
-    const double openLength = meter.elapsed();
-    runFor(SettleMs);
-    report("window", family, meter.stop(), openLength);
-    if (!drawn) {
-        std::fprintf(stderr, "bench_stall: the window of the simulated %s did not show\n", family.constData());
-        return 1;
+    // The window opened, and (for its processor time alone) closed and opened again, as after
+    // an unplug: the second finds the page compiled.
+    QPointer<DevicePageWindow> page;
+    for (const char *open : {"window", "window-again"}) {
+        const bool again = qstrcmp(open, "window-again") == 0;
+        if (again) {
+            delete page.data();
+            runFor(SettleMs);
+        }
+        meter.start();
+        const double cpuAtStart = processCpuMs();
+        widget.settingsWindow->showDevice(seen.did, seen.hidPath);
+        page = qobject_cast<DevicePageWindow *>(widget.settingsWindow->deviceWindow(seen.did));
+        const bool drawn = page && waitFor([&] { return page->view() && page->view()->rootObject(); }, 30000);
+        const double openLength = meter.elapsed();
+        reportCpu(open, family, processCpuMs() - cpuAtStart);
+        runFor(SettleMs);
+        const double stall = meter.stop();
+        if (!again)
+            report(open, family, stall, openLength);
+        if (!drawn) {
+            std::fprintf(stderr, "bench_stall: the window of the simulated %s did not show\n", family.constData());
+            return 1;
+        }
     }
 
     // A profile file of the device's own, exported where the window proposes.

@@ -2,13 +2,21 @@
 
 #include "framework/invokebyname.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QHash>
 #include <QLoggingCategory>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcQml, "kelm.qml")
 
@@ -26,11 +34,111 @@ QmlView::QmlView(QWidget *parent) : QQuickWidget(parent)
     setResizeMode(QQuickWidget::SizeRootObjectToView);
 }
 
+QmlView::QmlView(QQmlEngine *engine, QWidget *parent)
+    : QQuickWidget(engine, parent), ownContext(new QQmlContext(engine->rootContext(), this))
+{
+    setResizeMode(QQuickWidget::SizeRootObjectToView);
+}
+
+QQmlEngine *QmlView::sharedEngine()
+{
+    // Goes with the application, after every window.
+    static QPointer<QQmlEngine> shared;
+    if (!shared)
+        shared = new QQmlEngine(QCoreApplication::instance());
+    return shared;
+}
+
+namespace {
+
+// What the shared engine compiled the pages below one folder of the packs from (the pack's
+// bytes), and how many views show one of them now.
+struct PackPages
+{
+    QByteArray digest;
+    int shown = 0;
+};
+
+struct SharedPages
+{
+    QPointer<QQmlEngine> engine;
+    QHash<QString, PackPages> folders;
+};
+
+SharedPages &sharedPages()
+{
+    static SharedPages pages;
+    return pages;
+}
+
+QByteArray packDigest(const QString &packFile)
+{
+    QFile file(packFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+}
+
+} // namespace
+
+QmlView *QmlView::forPack(const QString &packFolder, const QString &packFile, QWidget *parent)
+{
+    SharedPages &pages = sharedPages();
+    if (pages.engine != sharedEngine()) {
+        pages.engine = sharedEngine();
+        pages.folders.clear();
+    }
+    const QByteArray digest = packDigest(packFile);
+    if (pages.folders.contains(packFolder) && pages.folders.value(packFolder).digest != digest) {
+        int shown = 0;
+        for (const PackPages &folder : std::as_const(pages.folders))
+            shown += folder.shown;
+        // The engine keeps the scripts and folders it read as well: it is made anew, unless a
+        // page still shows on it.
+        if (shown > 0)
+            return new QmlView(parent);
+        delete pages.engine.data();
+        pages.engine = sharedEngine();
+        pages.folders.clear();
+    }
+    QQmlEngine *engine = pages.engine;
+    PackPages &folder = pages.folders[packFolder];
+    folder.digest = digest;
+    ++folder.shown;
+    auto *view = new QmlView(engine, parent);
+    connect(view, &QObject::destroyed, engine, [engine, packFolder] {
+        SharedPages &now = sharedPages();
+        if (now.engine == engine)
+            --now.folders[packFolder].shown;
+    });
+    return view;
+}
+
+QQmlContext *QmlView::pageContext() const
+{
+    return ownContext ? ownContext : rootContext();
+}
+
 bool QmlView::load(const QUrl &source, const QString &contextName, QObject *published)
 {
-    setSource(source);
+    if (ownContext) {
+        // What setSource does, but made in the page's own context.
+        auto *component = new QQmlComponent(engine(), source, QQmlComponent::PreferSynchronous, this);
+        QObject *page = component->isReady() ? component->create(ownContext) : nullptr;
+        if (page) {
+            setContent(source, component, page);
+        } else {
+            const QList<QQmlError> list = component->errors();
+            for (const QQmlError &e : list)
+                qCWarning(lcQml) << e.toString();
+            delete component;
+            return false;
+        }
+    } else {
+        setSource(source);
+    }
     if (!contextName.isEmpty())
-        rootContext()->setContextProperty(contextName, published);
+        pageContext()->setContextProperty(contextName, published);
     if (status() == QQuickWidget::Error || !rootObject()) {
         const QList<QQmlError> list = errors();
         for (const QQmlError &e : list)

@@ -13,6 +13,19 @@ class QmlView : public QQuickWidget
     Q_OBJECT
 public:
     explicit QmlView(QWidget *parent = nullptr);
+    // A view whose page engine makes (the caller keeps the engine) in a context of its own, so
+    // that what is published to this page reaches no other page of the engine.
+    QmlView(QQmlEngine *engine, QWidget *parent);
+
+    // The engine the device windows' pages share, made with the first of them: the Qt Quick
+    // modules are imported and the pages compiled once, not again for every window.
+    static QQmlEngine *sharedEngine();
+    // A view on the shared engine for a page of packFile, whose pages lie below packFolder
+    // ("drask"). The engine keeps what it compiled by the page's path: for a pack of other bytes
+    // below the same folder (an update, another model's pack with files of the same names) the
+    // shared engine is made anew, and while a page still shows on it, the new page gets an
+    // engine of its own.
+    static QmlView *forPack(const QString &packFolder, const QString &packFile, QWidget *parent);
 
     // Called once before the first window: the pages are drawn by the processor unless
     // QT_QUICK_BACKEND asks for another renderer.
@@ -21,6 +34,9 @@ public:
     // Sets the source, then publishes `published` as contextName (when given). False when the
     // page did not load (its errors are logged).
     bool load(const QUrl &source, const QString &contextName = QString(), QObject *published = nullptr);
+
+    // The context the page is made in, where load publishes its name.
+    QQmlContext *pageContext() const;
 
     // The root object when name is empty or names it, else the descendant of that name.
     QObject *findObject(const QString &name) const;
@@ -37,4 +53,8 @@ public:
 
     bool setObjectProperty(const QString &objectName, const char *property, const QVariant &value);
     QVariant objectProperty(const QString &objectName, const char *property) const;
+
+private:
+    // The page's own context on a shared engine; none with an engine of the view's own.
+    QQmlContext *ownContext = nullptr;
 };

@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMetaObject>
+#include <QQmlContext>
 #include <QRegularExpression>
 #include <QResource>
 #include <QSettings>
@@ -146,12 +147,8 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
     panesConfig.keysPlaying = [this](const QStringList &files) { return keysPlaying(files); };
     panesConfig.releaseMacros = [this](const QStringList &files) { return releaseMacros(files); };
     panes = new FilePanes(panesConfig, this);
-    SoundEditor::Config editorConfig;
     editorConfig.settingsFolder = setup.soundSettingsFolder;
     editorConfig.findObject = panesConfig.findObject;
-    soundEditor = new SoundEditor(editorConfig, this);
-    // A sound file is let go of by the editor before it is removed.
-    panes->setSoundEditor(soundEditor);
     connect(panes, &FilePanes::fileRenamed, this, &DevicePageWindow::pageFileRenamed);
     connect(panes, &FilePanes::fileRemoved, this, [this](FilePanes::FileKind kind, const QString &path) {
         pageFileRemoved(kind, path);
@@ -159,8 +156,6 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
             forgetRemovedMacro(path);
     });
 
-    qmlView = new QmlView(this);
-    qmlView->setGeometry(0, 0, 1024, 690);
     const QString page = setup.packFolder + QLatin1Char('/') + setup.packKey + QStringLiteral(".qml");
     packFile = ProgramFolder::filePath(setup.packKey + QStringLiteral(".qrs"));
     QUrl source;
@@ -169,12 +164,21 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
     // blank window without its way back: the pack's page is shown instead.
     if (isDeveloperMode() && QFile::exists(developerPage)) {
         source = QUrl::fromLocalFile(developerPage);
+        // Compiled anew for every window, so that an edited page shows when its window opens.
+        qmlView = new QmlView(this);
     } else {
         if (isDeveloperMode())
             qCWarning(lcDeviceWindow) << "developer mode: no" << developerPage << "- the pack's page is shown";
         QResource::registerResource(packFile);
         source = QUrl(QStringLiteral("qrc:/") + page);
+        qmlView = QmlView::forPack(setup.packFolder, packFile, this);
     }
+    qmlView->setGeometry(0, 0, 1024, 690);
+    // The names the page is given once it is made are there from the start, empty as the pages
+    // take them: giving one then reads again only what uses it, where a name new to the page
+    // has every binding of the page read again.
+    qmlView->pageContext()->setContextProperties(
+        {{QStringLiteral("DraskWidget"), QVariant::fromValue<QObject *>(nullptr)}, {QStringLiteral("listedName"), QString()}});
     qmlView->load(source, QStringLiteral("DraskWidget"), this);
 
     if (kelmWindow) {
@@ -183,6 +187,17 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
             qmlView->setObjectProperty(QString(), "backgroundIndex", backgroundIndex);
     }
     pointFileBrowsers(setup);
+}
+
+SoundEditor *DevicePageWindow::editor()
+{
+    if (!soundEditor) {
+        soundEditor = new SoundEditor(editorConfig, this);
+        // A sound file is let go of by the editor before it is removed.
+        if (panes)
+            panes->setSoundEditor(soundEditor);
+    }
+    return soundEditor;
 }
 
 void DevicePageWindow::pageFileRenamed(FilePanes::FileKind, const QString &, const QString &) {}
@@ -791,7 +806,7 @@ void DevicePageWindow::tellSwitch(QObject *window, SwitchEnd end, int profileNo,
 
 bool DevicePageWindow::startRecordingSound()
 {
-    if (soundEditor->startRecordingSound())
+    if (editor()->startRecordingSound())
         return true;
     tell(tr("Recording did not start: no microphone was found."));
     return false;

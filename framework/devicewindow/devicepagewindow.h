@@ -44,7 +44,7 @@ using TimerFolderOf = decltype(std::declval<D &>().timerFolder());
 // folders, timers, the sound editor, notices, the program's version and update, profile files,
 // matches and notifiers, hints and questions) live here once; a family's window gives its
 // profiles through pageProfile() and keeps only what its device does differently.
-// The window builds qmlView, panes and soundEditor in its constructor.
+// The window builds qmlView and panes in its constructor; the sound editor when first needed.
 class DevicePageWindow : public HIDDeviceUI
 {
     Q_OBJECT
@@ -53,7 +53,8 @@ public:
     ~DevicePageWindow() override;
 
     QmlView *view() const { return qmlView; }
-    SoundEditor *editor() const { return soundEditor; }
+    // Made at the first use: its player starts the system's sound library.
+    SoundEditor *editor();
     // The last answer told (tell).
     QString lastTold() const { return lastAnswer; }
 
@@ -84,7 +85,7 @@ public:
     // none came) or why it failed. Its "looking" notice comes down; the page shows the end.
     Q_INVOKABLE void programCheckEnded(QString version, QString why);
     // The sound page greys its microphone volume while there is none to set.
-    Q_INVOKABLE bool hasMicrophone() { return soundEditor->hasMicrophone(); }
+    Q_INVOKABLE bool hasMicrophone() { return editor()->hasMicrophone(); }
 
 public slots:
     // Profile files, in the profile folder with the family's extension: Export proposes the
@@ -117,18 +118,18 @@ public slots:
     virtual void endSettingProfileHotKey();
 
     // The sound page.
-    void setEditingSoundFile(QString file) { soundEditor->setEditingSoundFile(file); }
-    void setEditingSoundFileRecording() { soundEditor->setEditingSoundFileRecording(); }
-    void playEditingSoundFile(float percent = -1) { soundEditor->playEditingSoundFile(percent); }
-    void stopEditingSoundFile() { soundEditor->stopEditingSoundFile(); }
-    void restartEditingSoundFile() { soundEditor->restartEditingSoundFile(); }
+    void setEditingSoundFile(QString file) { editor()->setEditingSoundFile(file); }
+    void setEditingSoundFileRecording() { editor()->setEditingSoundFileRecording(); }
+    void playEditingSoundFile(float percent = -1) { editor()->playEditingSoundFile(percent); }
+    void stopEditingSoundFile() { editor()->stopEditingSoundFile(); }
+    void restartEditingSoundFile() { editor()->restartEditingSoundFile(); }
     // False, told in words, when no recording started.
     bool startRecordingSound();
     // Both tell the page whether the take was written or kept.
-    bool stopRecordingSound() { return soundEditor->stopRecordingSound(); }
-    bool saveEditingSoundFile(QString file) { return soundEditor->saveEditingSoundFile(file); }
-    uchar getMicVolumeLevel() { return soundEditor->getMicVolumeLevel(); }
-    void setMicVolumeLevel(uchar level) { soundEditor->setMicVolumeLevel(level); }
+    bool stopRecordingSound() { return editor()->stopRecordingSound(); }
+    bool saveEditingSoundFile(QString file) { return editor()->saveEditingSoundFile(file); }
+    uchar getMicVolumeLevel() { return editor()->getMicVolumeLevel(); }
+    void setMicVolumeLevel(uchar level) { editor()->setMicVolumeLevel(level); }
 
     // How an action the user started ended, in words: shown as the on-screen notice and sent
     // to the page (answered). Every page action that has no result of its own says it here.
@@ -258,10 +259,11 @@ protected:
         QString timerFolder;
         ProfileFiles profileFiles;
     };
-    // Builds the file panes, the sound editor and the view with the page, the page published as
-    // "DraskWidget"; shows the settings window's background and points the file browsers. With
-    // "__dev__.ini" in the program folder the page comes from the developer tree, else from the
-    // pack, which the window lets go of when it closes. A missing pack leaves the view empty.
+    // Builds the file panes and the view with the page, the page published as "DraskWidget";
+    // shows the settings window's background and points the file browsers. With "__dev__.ini"
+    // in the program folder the page comes from the developer tree (on an engine of its own),
+    // else from the pack (on the engine the device windows share), which the window lets go of
+    // when it closes. A missing pack leaves the view empty.
     void buildPage(const PageSetup &setup);
     // The model name, settings and folders of a device, whichever of the two namings it uses:
     // settingsFolder or settingsPath, macroFolder or macroPath, soundFolder or soundFolderName,
@@ -361,6 +363,7 @@ private:
     void pointFileBrowsers(const PageSetup &setup);
 
     QString packFile;
+    SoundEditor::Config editorConfig;
     QString lastAnswer;
     // Everything told so far, counted: whether a change told anything since its failure.
     quint64 tellCount = 0;

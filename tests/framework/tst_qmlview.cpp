@@ -1,8 +1,15 @@
 #include "framework/qmlview.h"
 #include "tests/kit/testkit.h"
 
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QResource>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -11,8 +18,14 @@ class PublishedWindow : public QObject
     Q_OBJECT
     Q_PROPERTY(QString version READ version CONSTANT)
 public:
-    QString version() const { return QStringLiteral("7"); }
+    explicit PublishedWindow(QString version = QStringLiteral("7")) : shownVersion(std::move(version)) {}
+    QString version() const { return shownVersion; }
+
+private:
+    QString shownVersion;
 };
+
+const QUrl PageUrl(QStringLiteral("qrc:/tst/page.qml"));
 
 } // namespace
 
@@ -26,6 +39,9 @@ private slots:
     void callsByObjectName_data();
     void callsByObjectName();
     void missingPageFailsCleanly();
+    void sharedEnginePagesKeepTheirOwnNames();
+    void packOfOtherBytesIsCompiledAnew_data();
+    void packOfOtherBytesIsCompiledAnew();
 
 private:
     QString pack;
@@ -104,6 +120,78 @@ void TestQmlView::missingPageFailsCleanly()
     QVERIFY(!view.callRoot("addOsd", {1, "x"}, &called).isValid());
     QVERIFY(!called);
     QVERIFY(!view.setObjectProperty(QStringLiteral("label"), "text", "x"));
+}
+
+// Pages made by one engine: what is published to one reaches no other.
+void TestQmlView::sharedEnginePagesKeepTheirOwnNames()
+{
+    PublishedWindow seven(QStringLiteral("7"));
+    PublishedWindow eight(QStringLiteral("8"));
+    QmlView first(QmlView::sharedEngine(), nullptr);
+    QmlView second(QmlView::sharedEngine(), nullptr);
+    QmlView unnamed(QmlView::sharedEngine(), nullptr);
+    QVERIFY(first.load(PageUrl, QStringLiteral("TestWidget"), &seven));
+    QVERIFY(second.load(PageUrl, QStringLiteral("TestWidget"), &eight));
+    QVERIFY(unnamed.load(PageUrl));
+    QCOMPARE(first.engine(), second.engine());
+    QCOMPARE(first.objectProperty(QString(), "version").toString(), QStringLiteral("7"));
+    QCOMPARE(second.objectProperty(QString(), "version").toString(), QStringLiteral("8"));
+    QCOMPARE(second.callRoot("askWidget").toString(), QStringLiteral("8"));
+    QCOMPARE(unnamed.objectProperty(QString(), "seenAtStart").toString(), QStringLiteral("undefined"));
+    QCOMPARE(unnamed.objectProperty(QString(), "version").toString(), QString());
+    // A name given later reaches its own page alone.
+    first.pageContext()->setContextProperty(QStringLiteral("TestWidget"), &eight);
+    QCOMPARE(first.objectProperty(QString(), "version").toString(), QStringLiteral("8"));
+    QCOMPARE(unnamed.objectProperty(QString(), "version").toString(), QString());
+}
+
+void TestQmlView::packOfOtherBytesIsCompiledAnew_data()
+{
+    QTest::addColumn<bool>("otherBytes");
+    QTest::addColumn<bool>("firstStillShown");
+    QTest::addColumn<QString>("secondEdition");
+    QTest::addColumn<bool>("secondShared");
+    // A copy of the same pack elsewhere (another program folder) is what the engine compiled.
+    QTest::newRow("same bytes, first still shown") << false << true << "" << true;
+    QTest::newRow("other bytes, first closed") << true << false << "other" << true;
+    QTest::newRow("other bytes, first still shown") << true << true << "other" << false;
+}
+
+void TestQmlView::packOfOtherBytesIsCompiledAnew()
+{
+    QFETCH(bool, otherBytes);
+    QFETCH(bool, firstStillShown);
+    QFETCH(QString, secondEdition);
+    QFETCH(bool, secondShared);
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("tst_qmlpage.qrs"));
+    QVERIFY(QFile::copy(pack, copy));
+    const QString secondPack = otherBytes ? builtProgramFolder() + QStringLiteral("/tst_qmlother.qrs") : copy;
+
+    std::unique_ptr<QmlView> first(QmlView::forPack(QStringLiteral("tst"), pack, nullptr));
+    QVERIFY(first->load(PageUrl));
+    QCOMPARE(first->engine(), QmlView::sharedEngine());
+    QCOMPARE(first->objectProperty(QString(), "edition").toString(), QString());
+    if (!firstStillShown)
+        first.reset();
+
+    QVERIFY(QResource::unregisterResource(pack));
+    QVERIFY(QResource::registerResource(secondPack));
+    std::unique_ptr<QmlView> second(QmlView::forPack(QStringLiteral("tst"), secondPack, nullptr));
+    const bool loaded = second->load(PageUrl);
+    const QString edition = second->objectProperty(QString(), "edition").toString();
+    const bool shared = second->engine() == QmlView::sharedEngine();
+    const QString firstEdition = first ? first->objectProperty(QString(), "edition").toString() : QString();
+    second.reset();
+    first.reset();
+    QVERIFY(QResource::unregisterResource(secondPack));
+    QVERIFY(QResource::registerResource(pack));
+
+    QVERIFY(loaded);
+    QCOMPARE(edition, secondEdition);
+    QCOMPARE(shared, secondShared);
+    // The page shown first stays as it was made.
+    QCOMPARE(firstEdition, QString());
 }
 
 QTEST_MAIN(TestQmlView)
