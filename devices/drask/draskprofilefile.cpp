@@ -245,14 +245,17 @@ bool DraskProfile::applyFileContent(const FileContent &c, bool *inPart)
     setDoubleClickSpeed(uint(c.doubleClickSpeed));
     setVerticalScrollLines(uint(c.scrollLines));
     setDpiLevel(c.dpiLevel);
-    setPollingRate(c.pollingRate);
-    setLiftOffSetting(c.liftOff);
-    setLiftOffSettingEnabled(c.liftOffEnabled);
+    // The sensor options go one report each after the image: one the mouse did not take leaves
+    // the file loaded in part (a value with no code is skipped, as before).
+    bool sensorsTaken = setPollingRate(c.pollingRate) || pollingRateCode(c.pollingRate) < 0;
+    sensorsTaken = (setLiftOffSetting(c.liftOff) || liftOffCode(c.liftOff) < 0) && sensorsTaken;
+    sensorsTaken = setLiftOffSettingEnabled(c.liftOffEnabled) && sensorsTaken;
     if (group == Group::C)
-        setStraightPathCorrection(c.straightPath);
+        sensorsTaken = (setStraightPathCorrection(c.straightPath) || straightPathCode(c.straightPath) < 0) && sensorsTaken;
     c.applyNotifiers(*this);
     for (int level = 0; level < DpiFileLevels && group != Group::None; ++level)
         takeDpiValueFromFile(level, uint(c.dpiX[level]));
     syncSettings();
-    return true;
+    *inPart = !sensorsTaken;
+    return sensorsTaken;
 }

@@ -44,6 +44,9 @@ struct Road
     std::function<bool(FaultRoadRun &)> take;
     // The page answers the road in one sentence, whatever became of it.
     bool oneSentence = false;
+    // The settings stay byte for byte unless the device took the road whole; else only while
+    // the device kept all (a file loaded in part is in the settings as far as it went).
+    bool settingsOnlyWhenTaken = true;
 };
 
 // Lets what the road started from the event loop run: posted events, settings written.
@@ -145,13 +148,16 @@ inline Cut cutAt(const FaultFamily &f, const Road &road, const Clean &clean, int
     bool touches = false;
     QStringList neither;
     QStringList stray;
+    QStringList notTaken;
     for (auto it = held.cbegin(); it != held.cend(); ++it) {
         const QByteArray was = run.before.memory.value(it.key());
         const QByteArray wanted = clean.after.value(it.key());
         const bool roads = clean.before.value(it.key()) != wanted;
         touches = touches || roads;
-        if (it.value() != wanted && roads)
+        if (it.value() != wanted && roads) {
             taken = false;
+            notTaken << it.key();
+        }
         if (it.value() != was)
             untouched = false;
         if (roads && it.value() != was && it.value() != wanted)
@@ -165,19 +171,21 @@ inline Cut cutAt(const FaultFamily &f, const Road &road, const Clean &clean, int
     if (!stray.isEmpty())
         find(&cut.agreeing, QStringLiteral("the device holds changes the road does not make in ") + stray.join(QLatin1String(", ")));
 
+    // A switch whose answer did not come is told as not known, which claims neither.
+    const bool unknown = said.join(QLatin1Char(' ')).contains(QLatin1String("not known"));
     if (pageLeft) {
         if (road.oneSentence && said.size() != 1)
             find(&cut.toldRight, QStringLiteral("told %1 sentences: %2").arg(said.size()).arg(saidText));
-        if (taken && clean.writesThrough(k) && !toldDone)
+        if (taken && clean.writesThrough(k) && !toldDone && !unknown)
             find(&cut.toldRight, QStringLiteral("every write went through, the page told: ") + saidText);
-        if (!taken && toldDone)
-            find(&cut.toldRight, QStringLiteral("told done, the device did not take it whole: ") + saidText);
+        if (!taken && toldDone && !unknown)
+            find(&cut.toldRight, QStringLiteral("told done, the device did not take %1: %2").arg(notTaken.join(QLatin1String(", ")), saidText));
         if (!taken && said.isEmpty())
             find(&cut.toldRight, QStringLiteral("the device did not take it, the page said nothing"));
-        if (!taken) {
+        if (untouched || (!taken && road.settingsOnlyWhenTaken && !unknown)) {
             const QStringList changed = changedFiles(run.before.files, files);
             if (!changed.isEmpty())
-                find(&cut.agreeing, QStringLiteral("not taken, settings changed: ") + changed.join(QLatin1String(", ")));
+                find(&cut.agreeing, QStringLiteral("not taken whole, settings changed: ") + changed.join(QLatin1String(", ")));
         }
         if (untouched && !(shown == shownBefore))
             find(&cut.agreeing, QStringLiteral("the device kept all, the page shows the key %1 and profile %2 (before %3, %4)")
@@ -185,7 +193,6 @@ inline Cut cutAt(const FaultFamily &f, const Road &road, const Clean &clean, int
     }
 
     // The program started again on the device plugged in again, with the settings as left.
-    const bool unknown = said.join(QLatin1Char(' ')).contains(QLatin1String("not known"));
     if (!run.replugAndRestart()) {
         find(&cut.agreeing, QStringLiteral("the program did not start again on the device"));
         return cut;
