@@ -120,6 +120,9 @@ void TestRoadSwitchProfile::everyCutEndsAsTheDevice()
     QFETCH(QString, family);
     QFETCH(int, road);
     ProfileCuts::Road cut;
+    // A switch the device took is in the settings even where a setting of the profile after it
+    // did not reach the device (that is said).
+    cut.settingsOnlyWhenTaken = false;
     switch (SwitchRoad(road)) {
     case SwitchRoad::Page:
         cut.name = QStringLiteral("switch by page");
@@ -127,7 +130,8 @@ void TestRoadSwitchProfile::everyCutEndsAsTheDevice()
         cut.take = [](FaultRoadRun &run) {
             QMetaObject::invokeMethod(run.page, "setCurrentProfile", Q_ARG(int, Asked));
             ProfileCuts::settle();
-            return run.shownProfile() == Asked;
+            // Taken whole, nothing is said of it.
+            return run.shownProfile() == Asked && run.said().isEmpty();
         };
         break;
     case SwitchRoad::ProgramMatch:
@@ -136,7 +140,8 @@ void TestRoadSwitchProfile::everyCutEndsAsTheDevice()
         cut.take = [](FaultRoadRun &run) {
             run.device()->switchProfileByApplication(Program);
             ProfileCuts::settle();
-            return run.shownProfile() == Asked;
+            // Taken whole, nothing is said of it.
+            return run.shownProfile() == Asked && run.said().isEmpty();
         };
         break;
     case SwitchRoad::HotKey:
@@ -149,7 +154,8 @@ void TestRoadSwitchProfile::everyCutEndsAsTheDevice()
         cut.take = [](FaultRoadRun &run) {
             run.device()->switchProfileByHotKey(HotKey);
             ProfileCuts::settle();
-            return run.shownProfile() == Asked;
+            // Taken whole, nothing is said of it.
+            return run.shownProfile() == Asked && run.said().isEmpty();
         };
         break;
     }
