@@ -15,6 +15,8 @@
 
 #include <QLoggingCategory>
 
+#include <QMutex>
+
 #include <dlfcn.h>
 
 #ifndef KELM_FAMILIES_LINKED
@@ -31,6 +33,7 @@ struct FamilyLibrary
     const char *library;
     const char *constructor;
     Construct construct; // once loaded
+    Construct constructUnattached = nullptr;
 };
 
 FamilyLibrary familyLibraries[] = {
@@ -49,19 +52,32 @@ FamilyLibrary familyLibraries[] = {
 // A family's code (its device, window and their libraries, about 0.3 MB each) is loaded when
 // its first device is constructed, not at start: most machines have one or two of them. The
 // library lies beside this one (the run path finds it in the build tree and the install).
-HIDDevice::Constructor constructorOnFirstUse(FamilyLibrary *family)
+// A family that makes its device in two steps also exports "<constructor>Unattached"; the
+// first step may be asked for on a thread of its own.
+QMutex loading;
+Construct loaded(FamilyLibrary *family, bool unattached)
 {
-    return [family](quint32 argument) -> HIDDevice * {
-        if (!family->construct) {
-            void *library = dlopen(family->library, RTLD_NOW | RTLD_GLOBAL);
-            if (library)
-                family->construct = reinterpret_cast<Construct>(dlsym(library, family->constructor));
-            if (!family->construct) {
-                qCWarning(lcFamilies) << "cannot load the device family" << family->library << dlerror();
-                return nullptr;
-            }
+    QMutexLocker lock(&loading);
+    if (!family->construct) {
+        void *library = dlopen(family->library, RTLD_NOW | RTLD_GLOBAL);
+        if (library) {
+            family->construct = reinterpret_cast<Construct>(dlsym(library, family->constructor));
+            family->constructUnattached = reinterpret_cast<Construct>(
+                dlsym(library, (QByteArray(family->constructor) + "Unattached").constData()));
         }
-        return family->construct(argument);
+        if (!family->construct) {
+            qCWarning(lcFamilies) << "cannot load the device family" << family->library << dlerror();
+            return nullptr;
+        }
+    }
+    return unattached ? family->constructUnattached : family->construct;
+}
+
+HIDDevice::Constructor constructorOnFirstUse(FamilyLibrary *family, bool unattached)
+{
+    return [family, unattached](quint32 argument) -> HIDDevice * {
+        const Construct construct = loaded(family, unattached);
+        return construct ? construct(argument) : nullptr;
     };
 }
 
@@ -97,8 +113,10 @@ void registerDeviceFamilies()
     registerQuarilN5Family();
 #else
     registerDeviceClassRows();
-    for (FamilyLibrary &family : familyLibraries)
-        HIDDevice::registerFamily(family.family, constructorOnFirstUse(&family));
+    for (FamilyLibrary &family : familyLibraries) {
+        HIDDevice::registerFamily(family.family, constructorOnFirstUse(&family, false));
+        HIDDevice::registerUnattachedConstructor(family.family, constructorOnFirstUse(&family, true));
+    }
 #endif
 }
 

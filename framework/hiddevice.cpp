@@ -109,9 +109,46 @@ void HIDDevice::registerFamily(DeviceFamily family, Constructor constructor)
     constructors().insert(family, std::move(constructor));
 }
 
+namespace {
+QMap<DeviceFamily, HIDDevice::Constructor> &unattachedConstructors()
+{
+    static QMap<DeviceFamily, HIDDevice::Constructor> map;
+    return map;
+}
+} // namespace
+
+void HIDDevice::registerUnattachedConstructor(DeviceFamily family, Constructor constructor)
+{
+    if (constructor)
+        unattachedConstructors().insert(family, std::move(constructor));
+    else
+        unattachedConstructors().remove(family);
+}
+
+bool HIDDevice::hasUnattachedConstructor(int deviceId)
+{
+    for (const ClassEntry &entry : classTable()) {
+        if (entry.deviceId == deviceId)
+            return bool(unattachedConstructors().value(entry.family));
+    }
+    return false;
+}
+
+HIDDevice *HIDDevice::createUnattached(int deviceId)
+{
+    for (const ClassEntry &entry : classTable()) {
+        if (entry.deviceId != deviceId)
+            continue;
+        const Constructor make = unattachedConstructors().value(entry.family);
+        return make ? make(entry.argument) : nullptr;
+    }
+    return nullptr;
+}
+
 void HIDDevice::unregisterFamily(DeviceFamily family)
 {
     constructors().remove(family);
+    unattachedConstructors().remove(family);
 }
 
 void HIDDevice::setKeyPollingControl(KeyPollingControl *control)

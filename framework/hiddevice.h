@@ -71,6 +71,17 @@ public:
     virtual void switchProfileByHotKey(QString keySequence) = 0;
     virtual QStringList profileHotKeys() = 0;
 
+    // A device can be made in two steps. Made with the family's constructor tagged Unattached,
+    // it only has the conversation that reads the device at plug-in and builds the program's
+    // copy from it; that may run on a thread of its own, so it touches nothing that belongs to
+    // the GUI thread (the desktop, the shell's notices, other objects' state) and starts no
+    // timer or reader. attach() then runs on the GUI thread once the object lives there, and
+    // does the rest. The family's plain constructor does both at once.
+    struct Unattached
+    {
+    };
+    virtual void attach() {}
+
     // The one object of a device id, constructed on first use; null for an id without class.
     static HIDDevice *createDevice(int deviceId);
     static void removeDevice(int deviceId);
@@ -104,6 +115,13 @@ public:
     // has registered, its ids give null.
     using Constructor = std::function<HIDDevice *(quint32 argument)>;
     static void registerFamily(DeviceFamily family, Constructor constructor);
+    // A family whose device can be made in two steps gives the first (its Unattached
+    // constructor) too; null when it has none.
+    static void registerUnattachedConstructor(DeviceFamily family, Constructor constructor);
+    static bool hasUnattachedConstructor(int deviceId);
+    // The first step for a device id, on any thread: the object, not cached; null for a
+    // family without it.
+    static HIDDevice *createUnattached(int deviceId);
     static void unregisterFamily(DeviceFamily family);
 
     static void setKeyPollingControl(KeyPollingControl *control);

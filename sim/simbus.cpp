@@ -117,7 +117,7 @@ void SimBus::notifyChanged()
         QMetaObject::invokeMethod(this, [this] { emit devicesChanged(); }, Qt::QueuedConnection);
 }
 
-QList<HidDeviceInfo> SimBus::enumerate(quint16 vendorId, quint16 productId)
+QList<HidDeviceInfo> SimBus::enumerateInterfaces(quint16 vendorId, quint16 productId)
 {
     QMutexLocker locker(&mutex);
     QList<HidDeviceInfo> result;
@@ -133,7 +133,7 @@ QList<HidDeviceInfo> SimBus::enumerate(quint16 vendorId, quint16 productId)
     return result;
 }
 
-std::unique_ptr<HidHandle> SimBus::open(const QString &path)
+std::unique_ptr<HidHandle> SimBus::openInterface(const QString &path)
 {
     QMutexLocker locker(&mutex);
     ++opens;

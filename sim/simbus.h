@@ -21,8 +21,6 @@ public:
     void plug(SimDevice *device);
     void unplug(SimDevice *device);
 
-    QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId) override;
-    std::unique_ptr<HidHandle> open(const QString &path) override;
     QByteArray reportDescriptor(const QString &path) override;
     bool lacksPermission(const QString &path) override;
 
@@ -35,6 +33,10 @@ public:
     // The same for one interface path only: other interfaces' readers open on their own
     // threads, whenever those get to run.
     int openCount(const QString &path) const;
+
+protected:
+    QList<HidDeviceInfo> enumerateInterfaces(quint16 vendorId, quint16 productId) override;
+    std::unique_ptr<HidHandle> openInterface(const QString &path) override;
 
 private:
     friend class SimDevice;

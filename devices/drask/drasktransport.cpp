@@ -97,6 +97,7 @@ bool DraskTransport::sendRequest(const QByteArray &request)
 
 std::optional<QByteArray> DraskTransport::exchange(const QByteArray &request)
 {
+    const HidWrites::Asking asking;
     if (!sendRequest(request))
         return std::nullopt;
     QByteArray reply(PacketSize, '\0');

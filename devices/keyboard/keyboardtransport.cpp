@@ -134,6 +134,7 @@ bool Transport::writeBlock(QByteArray packet, const QByteArray &data)
 
 bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *data, int length)
 {
+    const HidWrites::Asking asking;
     const quint8 command = commandOf(packet);
     if (!sendPacket(std::move(packet), commandPause(timing.readPauseMs)))
         return false;

@@ -1,5 +1,8 @@
 #include "framework/devicewindow/devicepagewindow.h"
 
+#include "framework/hiddevice.h"
+#include "platform/hid/hidbus.h"
+
 #include "framework/keynames.h"
 #include "framework/macro.h"
 
@@ -23,6 +26,8 @@
 #include <QRegularExpression>
 #include <QResource>
 #include <QSettings>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <utility>
@@ -55,6 +60,65 @@ DevicePageWindow::DevicePageWindow(QWidget *parent, HIDDevice *device)
         if (!shownHintKey.isEmpty())
             hint(shownHintKey);
     });
+    connect(HidWrites::instance(), &HidWrites::notTaken, this,
+            [this](const QString &path, quint16, quint16 productId) { noteNotTaken(path, productId); });
+}
+
+bool DevicePageWindow::isOwnDevice(quint16 productId) const
+{
+    const int id = const_cast<DevicePageWindow *>(this)->deviceType();
+    for (const HIDDevice::ClassEntry &entry : HIDDevice::classTable()) {
+        if (entry.deviceId == id)
+            return quint16(entry.argument & 0xFFFF) == productId;
+    }
+    return false;
+}
+
+void DevicePageWindow::noteNotTaken(const QString &path, quint16 productId)
+{
+    if (pendingFailure || !isOwnDevice(productId))
+        return;
+    pendingFailure = PendingFailure{path, tellCount, QThread::currentThread()->loopLevel(),
+                                    HidWrites::instance()->takenThisTurn(path) > 0};
+    QTimer::singleShot(0, this, &DevicePageWindow::endOfChange);
+}
+
+QString DevicePageWindow::failureSentence()
+{
+    if (!pendingFailure)
+        return QString();
+    const bool mouse = inherits("MousePageWindow");
+    bool present = false;
+    for (const HidDeviceInfo &info : HidBus::instance()->enumerate(0, 0))
+        present = present || info.path == pendingFailure->path;
+    if (present)
+        return mouse ? tr("The mouse did not take the change; the page shows what it holds.")
+                     : tr("The keyboard did not take the change; the page shows what it holds.");
+    if (!pendingFailure->partly)
+        return mouse ? tr("The mouse went away before the change reached it.")
+                     : tr("The keyboard went away before the change reached it.");
+    return mouse ? tr("The mouse went away while the change was sent to it, so what it holds is not known; it is read "
+                      "again when the mouse is plugged in again.")
+                 : tr("The keyboard went away while the change was sent to it, so what it holds is not known; it is "
+                      "read again when the keyboard is plugged in again.");
+}
+
+void DevicePageWindow::endOfChange()
+{
+    if (!pendingFailure)
+        return;
+    if (QThread::currentThread()->loopLevel() > pendingFailure->loopLevel) {
+        QTimer::singleShot(20, this, &DevicePageWindow::endOfChange);
+        return;
+    }
+    const QString text = failureSentence();
+    const bool told = tellCount != pendingFailure->toldBefore;
+    pendingFailure.reset();
+    if (told)
+        return;
+    tell(text);
+    emit toldForTheChange(text);
+    emit notTaken();
 }
 
 DevicePageWindow::~DevicePageWindow()
@@ -676,6 +740,7 @@ void DevicePageWindow::tell(QString text)
     if (text.isEmpty())
         return;
     lastAnswer = text;
+    ++tellCount;
     panes->addOsd(text);
     emit answered(text);
 }
@@ -683,7 +748,11 @@ void DevicePageWindow::tell(QString text)
 bool DevicePageWindow::tellUnlessTaken(bool taken, const QString &text)
 {
     if (!taken) {
-        tell(text);
+        // Cut off part way, the device may hold the change in part: that is said, not that it
+        // kept what it had.
+        const bool unknown = pendingFailure && pendingFailure->partly;
+        const QString sentence = unknown ? failureSentence() : QString();
+        tell(sentence.contains(QLatin1String("not known")) ? sentence : text);
         emit notTaken();
     }
     return taken;

@@ -216,6 +216,9 @@ public slots:
 
 signals:
     void answered(const QString &text);
+    // The end of a change the device did not take all of, which the change itself did not tell:
+    // the window told it in a sentence of its own.
+    void toldForTheChange(const QString &text);
     // A change did not reach the device: the page reads the device's copy again.
     void notTaken();
 
@@ -345,12 +348,35 @@ protected:
     SoundEditor *soundEditor = nullptr;
 
 private:
+    // A report to the window's device was not taken: once what the user started has ended, a
+    // change that said nothing of it since is told (endOfChange).
+    void noteNotTaken(const QString &path, quint16 productId);
+    void endOfChange();
+    bool isOwnDevice(quint16 productId) const;
+
     // Points the page's file browsers at their folders: the one the settings name under
     // "Paths/<browser>", else the device's folder of that kind; a missing folder is made.
     void pointFileBrowsers(const PageSetup &setup);
 
     QString packFile;
     QString lastAnswer;
+    // Everything told so far, counted: whether a change told anything since its failure.
+    quint64 tellCount = 0;
+    struct PendingFailure
+    {
+        QString path;
+        quint64 toldBefore = 0;
+        // The event loop's depth the failing report was sent at: a question the change asks
+        // (a message box) runs a deeper one, and the change has not ended until it is back.
+        int loopLevel = 0;
+        // Reports of the change had reached the device before this one failed.
+        bool partly = false;
+    };
+    // The sentence for a change that did not reach the device, by what became of the device:
+    // still there (it refused), gone before it had any of it, or gone part way, so what it holds
+    // is not known until it is read again. Empty while no report failed.
+    QString failureSentence();
+    std::optional<PendingFailure> pendingFailure;
     // The key the hint line shows, said again in a newly picked language.
     QString shownHintKey;
     // The next pack check was asked for by the user.

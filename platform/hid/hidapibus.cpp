@@ -140,7 +140,7 @@ HidapiBus::~HidapiBus()
         hid_exit();
 }
 
-QList<HidDeviceInfo> HidapiBus::enumerate(quint16 vendorId, quint16 productId)
+QList<HidDeviceInfo> HidapiBus::enumerateInterfaces(quint16 vendorId, quint16 productId)
 {
     QList<HidDeviceInfo> result;
     if (!initialised)
@@ -161,7 +161,7 @@ QList<HidDeviceInfo> HidapiBus::enumerate(quint16 vendorId, quint16 productId)
     return result;
 }
 
-std::unique_ptr<HidHandle> HidapiBus::open(const QString &path)
+std::unique_ptr<HidHandle> HidapiBus::openInterface(const QString &path)
 {
     if (!initialised)
         return nullptr;

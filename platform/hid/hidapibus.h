@@ -15,9 +15,11 @@ public:
     HidapiBus();
     ~HidapiBus() override;
 
-    QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId) override;
-    std::unique_ptr<HidHandle> open(const QString &path) override;
     bool lacksPermission(const QString &path) override;
+
+protected:
+    QList<HidDeviceInfo> enumerateInterfaces(quint16 vendorId, quint16 productId) override;
+    std::unique_ptr<HidHandle> openInterface(const QString &path) override;
 
 private:
     void startMonitor();

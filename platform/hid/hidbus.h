@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QMutex>
+#include <QPair>
 #include <QList>
 #include <QLoggingCategory>
 #include <QObject>
@@ -47,6 +50,59 @@ public:
     virtual QString path() const = 0;
 };
 
+// What the devices answered to the reports the program sent them. Every output and feature
+// report any family sends passes through here (HidBus::open hands out handles that note it), so
+// the step that tells the user of a change that did not reach the device (the device window's)
+// does not depend on each road remembering to.
+class HidWrites : public QObject
+{
+    Q_OBJECT
+public:
+    static HidWrites *instance();
+
+    // The reports an interface took and did not take since the program started.
+    struct Counts
+    {
+        quint64 taken = 0;
+        quint64 failed = 0;
+    };
+    Counts counts(const QString &path) const;
+    // The reports the interface took on the GUI thread since control last went back to its
+    // event loop: those of the change that runs now (a change's reports go out from one call).
+    quint64 takenThisTurn(const QString &path) const;
+
+    // While one lives on a thread, the reports sent on it ask the device for something (a read
+    // request) and change nothing: they are not noted. A transport's read wraps its request in one.
+    class Asking
+    {
+    public:
+        Asking();
+        ~Asking();
+        Asking(const Asking &) = delete;
+        Asking &operator=(const Asking &) = delete;
+    };
+
+    // Called by the handles, on any thread.
+    void note(const QString &path, quint16 vendorId, quint16 productId, bool taken);
+
+signals:
+    // A report was not taken (refused, or the device is gone): emitted at once on the GUI
+    // thread, from inside the call that sent it; queued to it from any other.
+    void notTaken(const QString &path, quint16 vendorId, quint16 productId);
+
+private:
+    HidWrites() = default;
+    // Runs once control is back in the event loop the turn's first report was sent from.
+    void endTurn();
+    mutable QMutex mutex;
+    QHash<QString, Counts> byPath;
+    // byPath as it was when the turn began.
+    QHash<QString, Counts> atTurnStart;
+    // GUI thread only.
+    bool turnEndPosted = false;
+    int turnLoopLevel = 0;
+};
+
 // Enumeration and opening of HID interfaces, plus the "HID devices changed" notice.
 class HidBus : public QObject
 {
@@ -61,9 +117,10 @@ public:
     static void shutdown();
 
     // Interfaces with these ids; 0 matches any vendor or product.
-    virtual QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId) = 0;
-    // Null when the interface cannot be opened.
-    virtual std::unique_ptr<HidHandle> open(const QString &path) = 0;
+    QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId);
+    // Null when the interface cannot be opened. What the device answers to each report sent
+    // through the handle is noted in HidWrites.
+    std::unique_ptr<HidHandle> open(const QString &path);
     // True when the interface is present but this user is not allowed to open it, so that the
     // program can say what is wrong instead of showing nothing. A bus without permissions
     // never lacks one.
@@ -82,4 +139,12 @@ signals:
 
 protected:
     explicit HidBus(QObject *parent = nullptr) : QObject(parent) {}
+    // The bus's own enumeration and opening.
+    virtual QList<HidDeviceInfo> enumerateInterfaces(quint16 vendorId, quint16 productId) = 0;
+    virtual std::unique_ptr<HidHandle> openInterface(const QString &path) = 0;
+
+private:
+    // The ids of every interface enumeration met, by path: a handle names its device with them.
+    mutable QMutex idsMutex;
+    QHash<QString, QPair<quint16, quint16>> idsByPath;
 };

@@ -66,12 +66,14 @@ public:
 class CountingBus : public SimBus
 {
 public:
-    QList<HidDeviceInfo> enumerate(quint16 vendorId, quint16 productId) override
+    std::atomic<int> enumerations{0};
+
+protected:
+    QList<HidDeviceInfo> enumerateInterfaces(quint16 vendorId, quint16 productId) override
     {
         ++enumerations;
-        return SimBus::enumerate(vendorId, productId);
+        return SimBus::enumerateInterfaces(vendorId, productId);
     }
-    std::atomic<int> enumerations{0};
 };
 
 constexpr int tableRows = 38;

@@ -182,9 +182,6 @@ const QList<Known> &knownFindings()
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: the settings changed, the device did not)re",
                 OwnColours),
         finding(R"re(Korvo R7 RGB)re",
-                R"re((gone after [1-9]\d*): pageMouseLuminance: (\S+/)?(cbLogoMode|cbDirection|cbEffect|cbSpeed|sliderLight|sliderLedRed|sliderLedGreen|sliderLedBlue): the device took the change, the page shows the old value)re",
-                "the lighting goes out in many reports: the mouse took the change before it went, the page says not taken"),
-        finding(R"re(Korvo R7 RGB)re",
                 R"re((gone after \d+): pageMouseLuminance: (\S+/)?chbCustomColours: refused in silence)re",
                 OwnColours),
     };
@@ -838,16 +835,21 @@ void TestFaultWalk::everyControlUnderEveryFault()
                     const QStringList said = run.said();
                     const QVariant shown = control.item ? RememberWalk::valueOf(control.item) : QVariant();
                     bool compared = false;
+                    // Cut off part way, the device may hold the change in part: the page says
+                    // that what it holds is not known until it is met again, and shows it then.
+                    const bool toldUnknown = gone && std::any_of(said.cbegin(), said.cend(), [](const QString &text) {
+                        return text.contains(QLatin1String("is not known"));
+                    });
                     if (hit) {
                         ++faulted;
                         if (!deviceTook) {
                             if (said.isEmpty())
                                 found << where + QStringLiteral("refused in silence");
-                            if (control.item && shown != before)
+                            if (control.item && shown != before && !toldUnknown)
                                 found << where + QStringLiteral("the page shows the change the device did not take");
                             if (settingsChanged)
                                 found << where + QStringLiteral("the settings changed, the device did not");
-                        } else if (control.item && shown == before && gone) {
+                        } else if (control.item && shown == before && gone && !toldUnknown) {
                             found << where + QStringLiteral("the device took the change, the page shows the old value");
                         }
                         for (const QString &text : said) {
