@@ -187,6 +187,10 @@ inline Cut cutAt(const FaultFamily &f, const Road &road, const Clean &clean, int
             if (!changed.isEmpty())
                 find(&cut.agreeing, QStringLiteral("not taken whole, settings changed: ") + changed.join(QLatin1String(", ")));
         }
+        // Words of a cut part way claim neither, but what the device took is shown as taken.
+        if (taken && !(shown == clean.shown))
+            find(&cut.agreeing, QStringLiteral("the device took it all, the page shows the key %1 and profile %2, a clean road %3, %4 (said: %5)")
+                                    .arg(shown.key).arg(shown.profile).arg(clean.shown.key).arg(clean.shown.profile).arg(saidText));
         if (untouched && !(shown == shownBefore))
             find(&cut.agreeing, QStringLiteral("the device kept all, the page shows the key %1 and profile %2 (before %3, %4)")
                                     .arg(shown.key).arg(shown.profile).arg(shownBefore.key).arg(shownBefore.profile));
