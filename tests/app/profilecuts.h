@@ -47,6 +47,9 @@ struct Road
     // The settings stay byte for byte unless the device took the road whole; else only while
     // the device kept all (a file loaded in part is in the settings as far as it went).
     bool settingsOnlyWhenTaken = true;
+    // Words saying the road's outcome is not known let the page stay as it was though the device
+    // took it (a switch whose answer did not come); else what the device took whole is shown.
+    bool unknownKeepsThePage = false;
 };
 
 // Lets what the road started from the event loop run: posted events, settings written.
@@ -188,7 +191,7 @@ inline Cut cutAt(const FaultFamily &f, const Road &road, const Clean &clean, int
                 find(&cut.agreeing, QStringLiteral("not taken whole, settings changed: ") + changed.join(QLatin1String(", ")));
         }
         // Words of a cut part way claim neither, but what the device took is shown as taken.
-        if (taken && !(shown == clean.shown))
+        if (taken && !(shown == clean.shown) && !(unknown && road.unknownKeepsThePage))
             find(&cut.agreeing, QStringLiteral("the device took it all, the page shows the key %1 and profile %2, a clean road %3, %4 (said: %5)")
                                     .arg(shown.key).arg(shown.profile).arg(clean.shown.key).arg(clean.shown.profile).arg(saidText));
         if (untouched && !(shown == shownBefore))

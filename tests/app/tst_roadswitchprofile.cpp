@@ -123,6 +123,8 @@ void TestRoadSwitchProfile::everyCutEndsAsTheDevice()
     // A switch the device took is in the settings even where a setting of the profile after it
     // did not reach the device (that is said).
     cut.settingsOnlyWhenTaken = false;
+    // A switch whose answer did not come is told as not known; the page stays where it was.
+    cut.unknownKeepsThePage = true;
     switch (SwitchRoad(road)) {
     case SwitchRoad::Page:
         cut.name = QStringLiteral("switch by page");
