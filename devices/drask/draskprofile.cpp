@@ -525,34 +525,38 @@ bool DraskProfile::loadUnreadParts()
     return blocksRead;
 }
 
-bool DraskProfile::writeToDevice()
+bool DraskProfile::writeToDevice(Written *written)
 {
     const CommandScope scope(owner);
     const int failed = owner->failedWrites();
     const quint8 p = profileNumber;
+    Written took;
+    const auto note = [&took](int part, bool sent) { took.parts = sent ? quint16(took.parts | 1u << part) : took.parts; };
     if (partRead(DpiLevelPart))
-        owner->writeDpiLevel(p, imageBytes[Image::DpiLevel]);
+        note(DpiLevelPart, owner->writeDpiLevel(p, imageBytes[Image::DpiLevel]));
     HidPacing::pause(DraskCommands::BlockPauseMs);
     if (partRead(LedColorPart))
-        owner->writeLedColor(p, ledColor());
+        note(LedColorPart, owner->writeLedColor(p, ledColor()));
     HidPacing::pause(DraskCommands::BlockPauseMs);
     if (partRead(LedModePart))
-        owner->writeLedMode(p, ledMode());
+        note(LedModePart, owner->writeLedMode(p, ledMode()));
     HidPacing::pause(DraskCommands::BlockPauseMs);
     if (partRead(DpiTablePart))
-        owner->writeGroupDpiTable(p, imageBytes[Image::DpiCount],
-                                  image().mid(Image::DpiCodesX, owner->sizes().dpiTableBytes));
+        note(DpiTablePart, owner->writeGroupDpiTable(p, imageBytes[Image::DpiCount],
+                                                     image().mid(Image::DpiCodesX, owner->sizes().dpiTableBytes)));
     HidPacing::pause(DraskCommands::BlockPauseMs);
     if (keysLoaded) {
         normaliseKeyBlock();
-        owner->writeKeyBlock(p, keyBlock());
+        took.keys = owner->writeKeyBlock(p, keyBlock());
     }
     HidPacing::pause(DraskCommands::BlockPauseMs);
     for (quint8 s = 0; s < MacroSlots; ++s) {
         if (partRead(MacroPart + s))
-            owner->writeGroupMacroSlot(p, s, macroSlot(s));
+            note(MacroPart + s, owner->writeGroupMacroSlot(p, s, macroSlot(s)));
         HidPacing::pause(DraskCommands::BlockPauseMs);
     }
+    if (written)
+        *written = took;
     return owner->failedWrites() == failed && keysLoaded && partsRead == AllParts;
 }
 

@@ -80,9 +80,15 @@ public:
 
     // --- sync with the mouse; each operation closes the command interface at its end ---
     void readFromDevice();
+    // What of a write to the mouse went through: the parts' bits and the key block.
+    struct Written
+    {
+        quint16 parts = 0;
+        bool keys = false;
+    };
     // False when a write did not reach the mouse.
     // What the mouse never gave is not written (then false).
-    bool writeToDevice();
+    bool writeToDevice(Written *written = nullptr);
     // Reads again what did not come before; true when the mouse has now given every part the
     // profile writes back whole.
     bool loadUnreadParts();
@@ -136,7 +142,8 @@ protected:
 private:
     struct FileContent;
     // False when the mouse did not take the file's image: with the copy as it was when nothing
-    // reached it, else with *inPart set and the copy read again (unknown where it cannot be).
+    // reached it, else with *inPart set and the copy holding the file's parts whose writes went
+    // through, the others as they were (read again where the mouse still answers).
     bool applyFileContent(const FileContent &content, bool *inPart);
     bool writeMacroIntoSlot(int slot, const QByteArray &block);
     void copyMacro(int slot, const QByteArray &block);

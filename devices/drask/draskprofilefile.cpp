@@ -221,19 +221,49 @@ bool DraskProfile::applyFileContent(const FileContent &c, bool *inPart)
     keysLoaded = true;
     partsRead = AllParts;
     const int taken = owner->takenWrites();
-    if (!writeToDevice()) {
+    Written written;
+    if (!writeToDevice(&written)) {
+        const auto fileImage = imageBytes;
+        const auto fileMacros = macros;
         imageBytes = heldImage;
         macros = heldMacros;
+        std::tie(keysLoaded, partsRead, blocksRead) = heldParts;
         *inPart = owner->takenWrites() != taken;
-        if (!*inPart) {
-            std::tie(keysLoaded, partsRead, blocksRead) = heldParts;
+        if (!*inPart)
             return false;
+        // The mouse holds the file's parts whose writes went through and keeps the others (a
+        // block write that broke off leaves the block as it was): so does the copy, even where
+        // the mouse went before it could be read again.
+        const auto keep = [&](int at, int bytes) {
+            for (int i = at; i < at + bytes && i < Image::Size; ++i)
+                imageBytes[size_t(i)] = fileImage[size_t(i)];
+        };
+        const auto took = [&](int part) { return (written.parts & (1u << part)) != 0; };
+        if (took(DpiLevelPart))
+            keep(Image::DpiLevel, 1);
+        if (took(LedColorPart))
+            keep(Image::LedColor, 3);
+        if (took(LedModePart))
+            keep(Image::LedMode, 3);
+        if (took(DpiTablePart)) {
+            keep(Image::DpiCount, 1);
+            keep(Image::DpiCodesX, owner->sizes().dpiTableBytes);
         }
-        // The mouse holds part of the file: the copy is what it gives now, and what it does
-        // not give is unknown, written again only once read.
-        keysLoaded = false;
-        partsRead = 0;
-        blocksRead = false;
+        if (written.keys) {
+            keep(Image::Keys, 4 * KeyCount);
+            keysLoaded = true;
+            for (int k = 0; k < KeyArgumentLists; ++k)
+                setKeyArguments(k, c.keyArguments[k]);
+        }
+        for (int s = 0; s < MacroSlots; ++s) {
+            if (took(MacroPart + s)) {
+                macros[size_t(s)] = fileMacros[size_t(s)];
+                setMacroTexts(s + 1, c.macroTexts[s]);
+            }
+        }
+        partsRead |= written.parts;
+        syncSettings();
+        // Where the mouse still answers, its own word; a read that fails keeps the above.
         readFromDevice();
         return false;
     }
@@ -245,14 +275,17 @@ bool DraskProfile::applyFileContent(const FileContent &c, bool *inPart)
     setDoubleClickSpeed(uint(c.doubleClickSpeed));
     setVerticalScrollLines(uint(c.scrollLines));
     setDpiLevel(c.dpiLevel);
-    setPollingRate(c.pollingRate);
-    setLiftOffSetting(c.liftOff);
-    setLiftOffSettingEnabled(c.liftOffEnabled);
+    // The sensor options go one report each after the image: one the mouse did not take leaves
+    // the file loaded in part (a value with no code is skipped, as before).
+    bool sensorsTaken = setPollingRate(c.pollingRate) || pollingRateCode(c.pollingRate) < 0;
+    sensorsTaken = (setLiftOffSetting(c.liftOff) || liftOffCode(c.liftOff) < 0) && sensorsTaken;
+    sensorsTaken = setLiftOffSettingEnabled(c.liftOffEnabled) && sensorsTaken;
     if (group == Group::C)
-        setStraightPathCorrection(c.straightPath);
+        sensorsTaken = (setStraightPathCorrection(c.straightPath) || straightPathCode(c.straightPath) < 0) && sensorsTaken;
     c.applyNotifiers(*this);
     for (int level = 0; level < DpiFileLevels && group != Group::None; ++level)
         takeDpiValueFromFile(level, uint(c.dpiX[level]));
     syncSettings();
-    return true;
+    *inPart = !sensorsTaken;
+    return sensorsTaken;
 }

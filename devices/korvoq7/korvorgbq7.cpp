@@ -238,23 +238,28 @@ QStringList KorvoRGBQ7::profileHotKeys()
 
 // --- profile switching ---
 
-void KorvoRGBQ7::applyPointerSettings()
+bool KorvoRGBQ7::applyPointerSettings()
 {
     KorvoRGBQ7Profile *p = currentProfile();
     if (!p)
-        return;
+        return true;
     p->setCursorSpeed(p->cursorSpeed());
     p->setAcceleration(p->acceleration());
     p->setDoubleClickSpeed(p->doubleClickSpeed());
     p->setVerticalScrollLines(p->verticalScrollLines());
-    p->setPollingRate(p->pollingRate());
+    const bool rate = p->setPollingRate(p->pollingRate());
     p->setLiftOffSetting(p->liftOffSetting());
     p->setLiftOffSettingEnabled(p->liftOffSettingEnabled());
+    return rate;
 }
 
 void KorvoRGBQ7::applyCurrentProfile()
 {
-    applyPointerSettings();
+    // The mouse is on the profile; a polling rate it did not take is said, not hidden.
+    if (!applyPointerSettings())
+        withWindow([](KorvoRGBQ7UI *w) {
+            w->tell(KorvoRGBQ7UI::tr("The mouse switched profiles but did not take the profile's polling rate."));
+        });
     DeviceShell::instance()->notifyProfileChange(currentProfile()->name(), currentIndex);
     withWindow([this](KorvoRGBQ7UI *w) { w->setMenuCurrentProfile(currentIndex); });
     stopAllTimers();

@@ -152,7 +152,8 @@ private:
     class FirmwareSteps;
     QList<std::pair<KorvoRGBQ7Profile *, int>> keysPlaying(const QString &path);
     friend void korvoQ7VendorEventCallback(QList<unsigned char> event, void *context);
-    void applyPointerSettings();
+    // False when the mouse did not take the profile's polling rate.
+    bool applyPointerSettings();
     // What the mouse got of each bound macro file, so that edits to the file can be told.
     void rememberBoundMacros();
     void rememberMacro(const QString &file);

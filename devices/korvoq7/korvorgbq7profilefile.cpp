@@ -227,12 +227,26 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
         s->remove(key(QStringLiteral("hotkey")));
         s->sync();
     }
-    // The copy stays as it was; the mouse may hold part of the file until the next read.
+    // The copy is what the mouse holds: the blocks it took of the file stay, the others go back.
     cache = cacheBefore;
-    if (library)
-        library->restoreBlockCopies(blocksBefore);
-    DeviceShell::instance()->showMessage(6, owner->refusalWords(tr("The mouse did not take the profile file; the profile was not loaded.")),
-                                         QString(), QString(), QString());
+    bool inPart = false;
+    if (library) {
+        const QByteArray held = library->heldBlockCopies();
+        inPart = held != blocksBefore;
+        library->restoreBlockCopies(held);
+        if (inPart)
+            readFromDevice();
+    }
+    // The keys it took keep the file's texts.
+    if (inPart && cache.keyRecords == c.keyRecords) {
+        for (int key = 0; key < FileKeys; ++key)
+            setKeyArguments(key, c.keyArguments[key]);
+        sync();
+    }
+    const QString words = inPart ? tr("The mouse took the profile file only in part: it holds some of the file. Connect "
+                                      "the mouse again and retry.")
+                                 : tr("The mouse did not take the profile file; the profile was not loaded.");
+    DeviceShell::instance()->showMessage(6, owner->refusalWords(words), QString(), QString(), QString());
     return false;
 }
 

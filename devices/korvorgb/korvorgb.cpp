@@ -390,10 +390,12 @@ bool KorvoRGB::sendCommand(const QByteArray &packet)
     if (!transport || !transport->isAvailable()) {
         firmwareVersionText.clear();
         ++transferFailures;
+        ++writeFailures;
         return false;
     }
     const bool sent = transport->send(packet);
     transferFailures += sent ? 0 : 1;
+    writeFailures += sent ? 0 : 1;
     return sent;
 }
 
@@ -422,10 +424,12 @@ bool KorvoRGB::writeBlock(const QByteArray &packet, const QByteArray &data)
     if (!transport || !transport->isAvailable()) {
         firmwareVersionText.clear();
         ++transferFailures;
+        ++writeFailures;
         return false;
     }
     const bool written = transport->writeBlock(packet, data.left(C::BlockSize).leftJustified(C::BlockSize, '\0'));
     transferFailures += written ? 0 : 1;
+    writeFailures += written ? 0 : 1;
     return written;
 }
 

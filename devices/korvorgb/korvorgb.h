@@ -106,6 +106,8 @@ public:
     // Commands and block transfers that failed since the device object was made: an operation
     // of many writes compares it before and after to know the mouse took them all.
     int failedTransfers() const { return transferFailures; }
+    // Of them the commands and block writes: what the mouse did not take (a failed read took nothing).
+    int failedWrites() const { return writeFailures; }
     QString readFirmwareVersion();
     // The 0-based stage the mouse reports, -1 when it did not answer.
     int queryDpiStage(quint8 profile);
@@ -165,6 +167,7 @@ private slots:
 
 private:
     int transferFailures = 0;
+    int writeFailures = 0;
     class FirmwareSteps;
     void readMouseState();
     void applyPointerSettings();

@@ -119,8 +119,9 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
     return taken;
 }
 
-bool KorvoRGBProfile::writeToDevice(bool defaultLighting)
+bool KorvoRGBProfile::writeToDevice(bool defaultLighting, Written *written)
 {
+    Written took;
     owner->sendCommand(C::selectDpiStage(profileIndex, dpiStage));
     // Only blocks the copy holds whole are written: one never read would go over the mouse's
     // keys or macros as zeros.
@@ -128,15 +129,17 @@ bool KorvoRGBProfile::writeToDevice(bool defaultLighting)
     if (whole) {
         const QByteArray block = C::fixedKeyBlock(keyBlock());
         std::copy(block.cbegin(), block.cend(), keys.begin());
-        owner->writeBlock(C::writeKeys(profileIndex), block);
+        took.keys = owner->writeBlock(C::writeKeys(profileIndex), block);
     }
     for (int i = 0; i < MacroBlocks; ++i) {
         const quint8 m = quint8(firstMacroBlock() + i);
         if (loadMacroBlock(m))
-            owner->writeBlock(C::writeMacro(m), bytes(macros[size_t(i)]));
+            took.macros[size_t(i)] = owner->writeBlock(C::writeMacro(m), bytes(macros[size_t(i)]));
         else
             whole = false;
     }
+    if (written)
+        *written = took;
     if (defaultLighting) {
         const quint8 effect = profileIndex < owner->profileCount() ? quint8(profileIndex + 1) : 1;
         setLedModel(quint32(effect) | 0x32u << 8 | 0x05u << 16);

@@ -134,8 +134,14 @@ public:
     // Whether block m's copy is what the mouse holds; one not read yet is read now.
     bool loadMacroBlock(quint8 m);
     bool setMacroKey(int k, QString file, int mode, int count);
+    // The blocks of a write to the mouse that went through: the keys and each macro block.
+    struct Written
+    {
+        bool keys = false;
+        std::array<bool, MacroBlocks> macros{};
+    };
     // False when a block the copy never held whole was skipped.
-    bool writeToDevice(bool defaultLighting);
+    bool writeToDevice(bool defaultLighting, Written *written = nullptr);
     // Copies bytes 2..127 of an encoding into block m's copy; writes it when anything differed.
     // A block that cannot be read is neither changed nor written.
     bool updateMacroBlock(quint8 m, const QByteArray &encoded);
@@ -160,7 +166,7 @@ public:
 private:
     struct FileContent;
     static bool parseFile(QIODevice *device, FileContent *content);
-    void applyFileContent(const FileContent &content);
+    void applyFileContent(const FileContent &content, Written *written);
     QString key(const QString &name) const;
     QVariant value(const QString &name, const QVariant &defaultValue = QVariant()) const;
     QVariant pointerValue(PointerSettings::Setting setting) const;

@@ -274,32 +274,63 @@ bool KorvoRGBProfile::importFromFile(const QString &path)
     const auto coloursBefore = ledColours;
     const quint8 stageBefore = dpiStage;
     const quint8 stagesBefore = stageCount;
-    const int failed = owner->failedTransfers();
-    applyFileContent(content);
-    if (owner->failedTransfers() == failed)
+    // Every write went through: a read back that failed after them leaves the file taken.
+    const int failed = owner->failedWrites();
+    Written written;
+    applyFileContent(content, &written);
+    if (owner->failedWrites() == failed)
         return true;
     qCWarning(lcKorvoRGB) << "profile file not taken by the mouse:" << path;
     group.restore(kept);
     setHotKey(hotKeyBefore);
-    // The copies are what the mouse holds now, which may be part of the file; what cannot be
-    // read again stays as it was, and the keys are read before the next write.
+    // The copies are what the mouse holds now: the file's blocks whose writes went through, the
+    // others as they were; what cannot be read again stays so, and a key block not taken is read
+    // before the next write.
+    const auto fileKeys = keys;
+    const auto fileMacros = macros;
     keys = keysBefore;
     macros = macrosBefore;
     ledModel = ledModelBefore;
     ledColours = coloursBefore;
     dpiStage = stageBefore;
     stageCount = stagesBefore;
-    keysLoaded = false;
-    loadKeys();
-    for (int i = 0; i < MacroBlocks; ++i)
-        macrosLoaded[size_t(i)] = owner->readBlock(C::readMacro(quint8(firstMacroBlock() + i)), macros[size_t(i)].data());
+    bool inPart = written.keys;
+    if (written.keys) {
+        keys = fileKeys;
+        keysLoaded = true;
+        Block read{};
+        if (owner->readBlock(C::readKeys(profileIndex), read.data()))
+            keys = read;
+        for (quint8 k = 0; k < KorvoRGB::KeyCount; ++k)
+            setKeyArguments(k, c.keyArguments[k]);
+    } else {
+        keysLoaded = false;
+        loadKeys();
+    }
+    for (int i = 0; i < MacroBlocks; ++i) {
+        const quint8 m = quint8(firstMacroBlock() + i);
+        if (written.macros[size_t(i)]) {
+            inPart = true;
+            macros[size_t(i)] = fileMacros[size_t(i)];
+            owner->readBlock(C::readMacro(m), macros[size_t(i)].data());
+            macrosLoaded[size_t(i)] = true;
+            setMacroTexts(m, c.sendTexts[size_t(i)]);
+        } else {
+            macrosLoaded[size_t(i)] = owner->readBlock(C::readMacro(m), macros[size_t(i)].data());
+        }
+    }
+    owner->settings()->sync();
     owner->closeCommandInterface();
-    DeviceShell::instance()->showMessage(6, tr("The mouse did not take the profile file; the profile was not loaded."),
-                                         QString(), QString(), QString());
+    DeviceShell::instance()->showMessage(
+        6,
+        inPart ? tr("The mouse took the profile file only in part: it holds some of the file. Connect the mouse again "
+                    "and retry.")
+               : tr("The mouse did not take the profile file; the profile was not loaded."),
+        QString(), QString(), QString());
     return false;
 }
 
-void KorvoRGBProfile::applyFileContent(const FileContent &c)
+void KorvoRGBProfile::applyFileContent(const FileContent &c, Written *written)
 {
     dpiStage = quint8(c.stage);
     stageCount = quint8(c.stageCount);
@@ -337,7 +368,7 @@ void KorvoRGBProfile::applyFileContent(const FileContent &c)
         setNotifier(k, c.notifiers[k]);
     for (int s = 0; s < ExportedDpiStages; ++s)
         setDPILevelValue(uint(s), c.dpi[size_t(s)]);
-    writeToDevice(false);
+    writeToDevice(false, written);
 }
 
 bool KorvoRGBProfile::reset()

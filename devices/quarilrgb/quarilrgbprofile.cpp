@@ -379,13 +379,28 @@ bool QuarilRGBProfile::reset()
     // The keyboard first, stopping at the first step it does not take; the notices follow only
     // a reset it took whole. Either way the copy is read again from the keyboard.
     bool taken = true;
+    // What the keyboard took is the copy's even when it cannot be read back afterwards.
+    bool keysWritten = false;
     if (current.value_or(0) == number) {
-        taken = owner->sendCommand(QuarilRGBCommands::writeKeyTable(number), QuarilRGBKeys::defaultKeyTable().data(),
-                                   KeyTableSize);
+        const auto &defaults = QuarilRGBKeys::defaultKeyTable();
+        keysWritten = owner->sendCommand(QuarilRGBCommands::writeKeyTable(number), defaults.data(), KeyTableSize);
+        if (keysWritten)
+            std::copy(defaults.begin(), defaults.begin() + KeyTableSize, keyTable());
+        taken = keysWritten;
         HidPacing::pause(ResetPauseMs);
-        taken = taken && owner->sendCommand(owner->ledModelPacket(mode, 5, 3, 1));
+        if (taken && owner->sendCommand(owner->ledModelPacket(mode, 5, 3, 1))) {
+            const uchar model[4] = {mode, 5, 3, 1};
+            std::copy(std::begin(model), std::end(model), image.begin());
+        } else {
+            taken = false;
+        }
         HidPacing::pause(ResetPauseMs);
-        taken = taken && owner->sendCommand(writeColour(0xFF, 0, 0));
+        if (taken && owner->sendCommand(writeColour(0xFF, 0, 0))) {
+            const uchar red[3] = {0xFF, 0, 0};
+            std::copy(std::begin(red), std::end(red), image.begin() + ColourOffset);
+        } else {
+            taken = false;
+        }
         HidPacing::pause(ResetPauseMs);
     }
     if (taken) {
@@ -393,7 +408,8 @@ bool QuarilRGBProfile::reset()
         for (int k = 0; k < owner->keyCount(); ++k)
             setNotifier(uchar(k), off);
     }
-    loadFromKeyboard();
+    if (!loadFromKeyboard() && keysWritten)
+        keysRead = true;
     return taken;
 }
 

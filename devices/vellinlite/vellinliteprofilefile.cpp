@@ -212,15 +212,21 @@ bool VellinLiteProfile::applyFileContent(const FileContent &c, bool *inPart)
     setDoubleClickSpeed(uint(quint8(c.doubleClickSpeed)));
     setVerticalScrollLines(uint(quint8(c.scrollLines)));
     setDPILevel(c.dpiLevel);
-    setPollingRate(uint(quint8(c.pollingRate)));
-    setLiftOffSetting(uint(quint8(c.liftOff)));
-    setLiftOffSettingEnabled(c.liftOffEnabled);
-    setStraightPathCorrection(uint(quint8(c.straightPath)));
+    // The sensor options go one report each after the image: one the mouse did not take leaves
+    // the file loaded in part (a value with no code is skipped, as before).
+    const int rate = quint8(c.pollingRate);
+    const int liftOff = quint8(c.liftOff);
+    const int straight = quint8(c.straightPath);
+    bool sensorsTaken = setPollingRate(rate) || pollingRateCode(rate) < 0;
+    sensorsTaken = (setLiftOffSetting(liftOff) || liftOffCode(liftOff) < 0) && sensorsTaken;
+    sensorsTaken = setLiftOffSettingEnabled(c.liftOffEnabled) && sensorsTaken;
+    sensorsTaken = (setStraightPathCorrection(straight) || straightPathCode(straight) < 0) && sensorsTaken;
     c.applyNotifiers(*this);
     // The file's DPI table goes to the mouse whole with the image; a level's code changes only
     // where its value says otherwise, so that a file imports as it was exported.
     for (int level = 0; level < DpiValueLevels; ++level)
         takeDpiValueFromFile(level, uint(quint16(c.dpiValues[level])));
     device->settings()->sync();
-    return true;
+    *inPart = !sensorsTaken;
+    return sensorsTaken;
 }

@@ -22,6 +22,8 @@ int profileCount = BlockProfiles;
 std::atomic<bool> hidBusy{false};
 bool loaded[3] = {false, false, false};
 std::atomic<int> sendFailures{0};
+QByteArray heldBlocks[3];
+bool lastSendFailed[3] = {false, false, false};
 std::unique_ptr<HidEventReader> vendorCmdReader;
 std::atomic<int> twinkleCount{0};
 std::unique_ptr<QThread> twinkleThread;
@@ -265,6 +267,30 @@ bool Ketrel::hidGet(QString path, uint length, uchar *block)
     return ok;
 }
 
+namespace {
+
+constexpr uint BlockLengths[3] = {Data1Length, Data2Length, Data3Length};
+
+// A send's outcome: a block the mouse took is what it holds from then on.
+bool noteSend(int block, bool taken, const uchar *sent)
+{
+    std::lock_guard l(blockMutex);
+    lastSendFailed[block] = !taken;
+    if (taken)
+        heldBlocks[block] = QByteArray(reinterpret_cast<const char *>(sent), int(BlockLengths[block]));
+    return taken;
+}
+
+// A block read whole is what the mouse holds.
+void noteRead(int block, const uchar *data)
+{
+    std::lock_guard l(blockMutex);
+    lastSendFailed[block] = false;
+    heldBlocks[block] = QByteArray(reinterpret_cast<const char *>(data), int(BlockLengths[block]));
+}
+
+} // namespace
+
 bool Ketrel::sendData1()
 {
     uchar copy[Data1Length];
@@ -276,9 +302,10 @@ bool Ketrel::sendData1()
     if (!loaded[0]) {
         qCWarning(lcKorvoQ7) << "block 1 not loaded, nothing written";
         ++sendFailures;
+        lastSendFailed[0] = true;
         return false;
     }
-    return hidSet(dev1Path, Data1Length, copy);
+    return noteSend(0, hidSet(dev1Path, Data1Length, copy), copy);
 }
 
 bool Ketrel::sendData2()
@@ -292,9 +319,10 @@ bool Ketrel::sendData2()
     if (!loaded[1]) {
         qCWarning(lcKorvoQ7) << "block 2 not loaded, nothing written";
         ++sendFailures;
+        lastSendFailed[1] = true;
         return false;
     }
-    return hidSet(dev2Path, Data2Length, copy);
+    return noteSend(1, hidSet(dev2Path, Data2Length, copy), copy);
 }
 
 bool Ketrel::sendData3()
@@ -307,9 +335,10 @@ bool Ketrel::sendData3()
     if (!loaded[2]) {
         qCWarning(lcKorvoQ7) << "block 3 not loaded, nothing written";
         ++sendFailures;
+        lastSendFailed[2] = true;
         return false;
     }
-    return hidSet(dev3Path, Data3Length, copy.data());
+    return noteSend(2, hidSet(dev3Path, Data3Length, copy.data()), copy.data());
 }
 
 uchar *Ketrel::record(uchar profile)
@@ -337,6 +366,13 @@ Ketrel::Ketrel(int profiles)
     loaded[0] = hidGet(dev1Path, Data1Length, data1);
     loaded[1] = hidGet(dev2Path, Data2Length, data2);
     loaded[2] = hidGet(dev3Path, Data3Length, data3);
+    const uchar *blocks[3] = {data1, data2, data3};
+    for (int i = 0; i < 3; ++i) {
+        heldBlocks[i].clear();
+        lastSendFailed[i] = false;
+        if (loaded[i])
+            noteRead(i, blocks[i]);
+    }
     initMaps();
     // Slots that did not read would be made into empty macro files and bound.
     if (loaded[1] && loaded[2])
@@ -377,6 +413,7 @@ bool Ketrel::readUnloadedBlocks()
         if (loaded[i] || !hidGet(paths[i], lengths[i], blocks[i]))
             continue;
         loaded[i] = true;
+        noteRead(i, blocks[i]);
         read = true;
         macroBlocksRead = macroBlocksRead || i > 0;
     }
@@ -397,6 +434,18 @@ QByteArray Ketrel::blockCopies() const
     return QByteArray(reinterpret_cast<const char *>(data1), sizeof data1)
            + QByteArray(reinterpret_cast<const char *>(data2), sizeof data2)
            + QByteArray(reinterpret_cast<const char *>(data3), sizeof data3);
+}
+
+QByteArray Ketrel::heldBlockCopies() const
+{
+    std::lock_guard l(blockMutex);
+    const uchar *blocks[3] = {data1, data2, data3};
+    QByteArray copies;
+    for (int i = 0; i < 3; ++i) {
+        const bool fromMouse = lastSendFailed[i] && heldBlocks[i].size() == qsizetype(BlockLengths[i]);
+        copies += fromMouse ? heldBlocks[i] : QByteArray(reinterpret_cast<const char *>(blocks[i]), int(BlockLengths[i]));
+    }
+    return copies;
 }
 
 void Ketrel::restoreBlockCopies(const QByteArray &copies)
@@ -668,12 +717,17 @@ void Ketrel::resetDevice()
     std::array<uchar, 252> d1 = fw_Data1_DEFAULT;
     std::array<uchar, 211> d2 = fw_Data2_DEFAULT;
     std::vector<uchar> d3(fw_Data3_DEFAULT.begin(), fw_Data3_DEFAULT.end());
-    hidSet(dev1Path, Data1Length, d1.data());
-    hidSet(dev2Path, Data2Length, d2.data());
-    hidSet(dev3Path, Data3Length, d3.data());
-    loaded[0] = hidGet(dev1Path, Data1Length, data1) || loaded[0];
-    loaded[1] = hidGet(dev2Path, Data2Length, data2) || loaded[1];
-    loaded[2] = hidGet(dev3Path, Data3Length, data3) || loaded[2];
+    noteSend(0, hidSet(dev1Path, Data1Length, d1.data()), d1.data());
+    noteSend(1, hidSet(dev2Path, Data2Length, d2.data()), d2.data());
+    noteSend(2, hidSet(dev3Path, Data3Length, d3.data()), d3.data());
+    uchar *blocks[3] = {data1, data2, data3};
+    const bool read[3] = {hidGet(dev1Path, Data1Length, data1), hidGet(dev2Path, Data2Length, data2),
+                          hidGet(dev3Path, Data3Length, data3)};
+    for (int i = 0; i < 3; ++i) {
+        loaded[i] = read[i] || loaded[i];
+        if (read[i])
+            noteRead(i, blocks[i]);
+    }
     const auto config = fwConfig();
     config->remove(QStringLiteral("globle/usedMacro"));
     config->sync();

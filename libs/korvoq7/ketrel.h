@@ -70,6 +70,9 @@ public:
     // of a change the mouse did not take.
     QByteArray blockCopies() const;
     void restoreBlockCopies(const QByteArray &copies);
+    // The same as the mouse holds them: a block whose last send failed as it last gave or took it
+    // (the copy where it never did).
+    QByteArray heldBlockCopies() const;
     // Block sends that did not reach the mouse (refused, or kept back as not loaded) so far.
     int failedSends() const;
 

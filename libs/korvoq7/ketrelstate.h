@@ -47,6 +47,10 @@ extern std::atomic<bool> hidBusy;
 // did not reach the mouse; kept here so that the object stays its three blocks.
 extern bool loaded[3];
 extern std::atomic<int> sendFailures;
+// Each block as the mouse last gave or took it, and whether the last send of it failed: what the
+// mouse holds once a change broke off.
+extern QByteArray heldBlocks[3];
+extern bool lastSendFailed[3];
 extern std::unique_ptr<HidEventReader> vendorCmdReader;
 
 extern std::atomic<int> twinkleCount;

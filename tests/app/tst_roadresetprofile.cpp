@@ -1,4 +1,5 @@
 #include "tests/app/faultroads.h"
+#include "tests/app/profilecuts.h"
 #include "tests/kit/pagedriver.h"
 
 #include <QTest>
@@ -8,9 +9,6 @@
 using namespace FaultRoads;
 
 namespace {
-
-// How many reports a device that goes takes first: before the first one, and inside the reset.
-constexpr int GoneAfter[] = {0, 1, 2, 3, 5};
 
 // What the page tells of a reset the device took.
 const QLatin1String Done("is back to its defaults.");
@@ -59,9 +57,16 @@ class TestRoadResetProfile : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { registerDeviceFamilies(); }
-    void cleanupTestCase() { forgetDeviceFamilies(); }
+    void cleanupTestCase()
+    {
+        forgetDeviceFamilies();
+        ProfileCuts::printSummary();
+    }
     void resetIsToldAsTheDeviceTookIt_data();
     void resetIsToldAsTheDeviceTookIt();
+    // The device gone after each report of the reset in turn.
+    void everyCutIsToldAsTheDeviceTookIt_data();
+    void everyCutIsToldAsTheDeviceTookIt();
 };
 
 void TestRoadResetProfile::resetIsToldAsTheDeviceTookIt_data()
@@ -75,9 +80,34 @@ void TestRoadResetProfile::resetIsToldAsTheDeviceTookIt_data()
         const char *name = family.constData();
         QTest::addRow("reads fail at start: %s", name) << it.key() << int(DeviceFault::ReadsFailAtStart) << 1;
         QTest::addRow("write refused: %s", name) << it.key() << int(DeviceFault::WriteRefused) << 1;
-        for (int k : GoneAfter)
-            QTest::addRow("gone after %d reports: %s", k, name) << it.key() << int(DeviceFault::GoneAfterReports) << k;
     }
+}
+
+void TestRoadResetProfile::everyCutIsToldAsTheDeviceTookIt_data()
+{
+    QTest::addColumn<QString>("family");
+    const QMap<QString, FaultFamily> all = faultFamilies();
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        QTest::addRow("gone after k: %s", qPrintable(it.key())) << it.key();
+}
+
+void TestRoadResetProfile::everyCutIsToldAsTheDeviceTookIt()
+{
+    QFETCH(QString, family);
+    ProfileCuts::Road reset;
+    reset.name = QStringLiteral("reset");
+    reset.oneSentence = true;
+    // A key with another function than its own: the reset gives it back.
+    reset.ready = [](FaultRoadRun &run) {
+        changeKey(run);
+        return true;
+    };
+    reset.take = [](FaultRoadRun &run) {
+        confirmReset(run);
+        const QStringList said = run.said();
+        return !said.isEmpty() && said.constLast().endsWith(Done);
+    };
+    ProfileCuts::checkEveryCut(family, reset);
 }
 
 void TestRoadResetProfile::resetIsToldAsTheDeviceTookIt()

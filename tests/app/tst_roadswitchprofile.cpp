@@ -1,4 +1,6 @@
 #include "tests/app/faultroads.h"
+#include "tests/app/profilecuts.h"
+#include "framework/devicewindow/hotkeypagewindow.h"
 
 #include <QTest>
 
@@ -13,16 +15,26 @@ class TestRoadSwitchProfile : public QObject
     Q_OBJECT
 private slots:
     void initTestCase() { registerDeviceFamilies(); }
-    void cleanupTestCase() { forgetDeviceFamilies(); }
+    void cleanupTestCase()
+    {
+        forgetDeviceFamilies();
+        ProfileCuts::printSummary();
+    }
     void switchEndsAsTheDevice_data();
     void switchEndsAsTheDevice();
+    // The device gone after each report of the switch in turn, on each road to it.
+    void everyCutEndsAsTheDevice_data();
+    void everyCutEndsAsTheDevice();
 };
 
 namespace {
 
-enum class SwitchRoad { Page, ProgramMatch };
+enum class SwitchRoad { Page, ProgramMatch, HotKey };
 
 constexpr int Asked = 1;
+
+const QString Program = QStringLiteral("/usr/bin/quuxgame");
+const QString HotKey = QStringLiteral("Ctrl+Alt+F9");
 
 } // namespace
 
@@ -90,3 +102,64 @@ void TestRoadSwitchProfile::switchEndsAsTheDevice()
 
 QTEST_MAIN(TestRoadSwitchProfile)
 #include "tst_roadswitchprofile.moc"
+
+void TestRoadSwitchProfile::everyCutEndsAsTheDevice_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("road");
+    const QMap<QString, FaultFamily> all = faultFamilies();
+    for (const auto &[road, roadName] :
+         {std::pair{SwitchRoad::Page, "page"}, {SwitchRoad::ProgramMatch, "program match"}, {SwitchRoad::HotKey, "hot key"}}) {
+        for (auto it = all.cbegin(); it != all.cend(); ++it)
+            QTest::addRow("switch by %s, gone after k: %s", roadName, qPrintable(it.key())) << it.key() << int(road);
+    }
+}
+
+void TestRoadSwitchProfile::everyCutEndsAsTheDevice()
+{
+    QFETCH(QString, family);
+    QFETCH(int, road);
+    ProfileCuts::Road cut;
+    // A switch the device took is in the settings even where a setting of the profile after it
+    // did not reach the device (that is said).
+    cut.settingsOnlyWhenTaken = false;
+    // A switch whose answer did not come is told as not known; the page stays where it was.
+    cut.unknownKeepsThePage = true;
+    switch (SwitchRoad(road)) {
+    case SwitchRoad::Page:
+        cut.name = QStringLiteral("switch by page");
+        cut.ready = [](FaultRoadRun &) { return true; };
+        cut.take = [](FaultRoadRun &run) {
+            QMetaObject::invokeMethod(run.page, "setCurrentProfile", Q_ARG(int, Asked));
+            ProfileCuts::settle();
+            // Taken whole, nothing is said of it.
+            return run.shownProfile() == Asked && run.said().isEmpty();
+        };
+        break;
+    case SwitchRoad::ProgramMatch:
+        cut.name = QStringLiteral("switch by program match");
+        cut.ready = [](FaultRoadRun &run) { return run.page->setProfileMatch(Asked, 0, Program) == Program; };
+        cut.take = [](FaultRoadRun &run) {
+            run.device()->switchProfileByApplication(Program);
+            ProfileCuts::settle();
+            // Taken whole, nothing is said of it.
+            return run.shownProfile() == Asked && run.said().isEmpty();
+        };
+        break;
+    case SwitchRoad::HotKey:
+        cut.name = QStringLiteral("switch by hot key");
+        // A page whose profiles have no hot keys has no such road.
+        cut.ready = [](FaultRoadRun &run) {
+            auto *page = qobject_cast<HotKeyPageWindow *>(run.page.data());
+            return page && page->setProfileHotKey(Asked, HotKey) == HotKey;
+        };
+        cut.take = [](FaultRoadRun &run) {
+            run.device()->switchProfileByHotKey(HotKey);
+            ProfileCuts::settle();
+            // Taken whole, nothing is said of it.
+            return run.shownProfile() == Asked && run.said().isEmpty();
+        };
+        break;
+    }
+    ProfileCuts::checkEveryCut(family, cut);
+}

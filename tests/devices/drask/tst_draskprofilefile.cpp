@@ -211,8 +211,8 @@ void TestDraskProfileFile::roundTripIntoAnotherMouse()
 }
 
 // An import the mouse took only in part (it went after two reports) is not told as "nothing
-// was changed": the mouse may hold part of the file, so the program's copy is read again, and
-// while it cannot be it is unknown (nothing is exported or written whole from it).
+// was changed": the mouse holds the parts whose writes went through (the DPI level and the LED
+// colour) and keeps the others, and so does the program's copy, though it cannot be read again.
 void TestDraskProfileFile::importTakenInPartIsSaidAndReadAgain()
 {
     RecordingShell shell;
@@ -225,7 +225,11 @@ void TestDraskProfileFile::importTakenInPartIsSaidAndReadAgain()
     QVERIFY(!rig.profile(1)->importFromFile(file));
     QCOMPARE(shell.messages.size(), 1);
     QVERIFY2(shell.messages.first().contains(QLatin1String("only in part")), qPrintable(shell.messages.first()));
-    QVERIFY(!rig.profile(1)->fileBlocksRead());
+    const SimDrask::Profile &held = rig.sim->profile(1);
+    QCOMPARE(held.ledColor, hexBytes("11 22 33"));
+    QCOMPARE(rig.profile(1)->ledColor(), held.ledColor);
+    QCOMPARE(rig.profile(1)->ledMode(), held.ledMode);
+    QCOMPARE(rig.profile(1)->image().mid(DraskProfile::Image::Keys, 64), held.keys);
 }
 
 void TestDraskProfileFile::notifierPathsStoredRelative()

@@ -96,6 +96,9 @@ private slots:
     void assignmentCopiesTheBlocksOnly();
     void resetDevice_data();
     void resetDevice();
+    // After a change that broke off, the held copies are what the mouse holds, block by block.
+    void heldCopiesAreWhatTheMouseTook_data();
+    void heldCopiesAreWhatTheMouseTook();
     void compareAHKs_data();
     void compareAHKs();
     void dpiCoding_data();
@@ -308,6 +311,39 @@ void TestKetrel::assignmentCopiesTheBlocksOnly()
     QCOMPARE(Ketrel::thisOBJ, second.get());
     QVERIFY(second->blocksLoaded());
     second.reset();
+}
+
+void TestKetrel::heldCopiesAreWhatTheMouseTook_data()
+{
+    // A stage (settings block), then keys (the key block, sent twice), then the stage again.
+    QTest::addColumn<int>("goneAfter");
+    QTest::newRow("gone before any send") << 0;
+    QTest::newRow("after the stage") << 1;
+    QTest::newRow("after the first key block send") << 2;
+    QTest::newRow("after both key block sends") << 3;
+    QTest::newRow("nothing lost") << 99;
+}
+
+void TestKetrel::heldCopiesAreWhatTheMouseTook()
+{
+    QFETCH(int, goneAfter);
+    plug();
+    Ketrel k;
+    const QByteArray before = k.blockCopies();
+    mouse->unplugAfterReports(goneAfter);
+    k.hidSetDPIStage(0, 2);
+    uchar keys[40];
+    k.hidGetKeymatrix(0, keys);
+    keys[0] = uchar(keys[0] ^ 0x01);
+    k.hidSetKeymatrix(0, keys);
+    k.hidSetDPIStage(0, 0);
+    const QByteArray held = mouse->block(4) + mouse->block(8) + mouse->block(6);
+    QCOMPARE(k.heldBlockCopies().toHex(), held.toHex());
+    // The copy itself keeps what was set, taken or not; nothing was taken when gone first.
+    if (goneAfter == 0)
+        QCOMPARE(held.toHex(), before.toHex());
+    if (goneAfter < 3)
+        QVERIFY(k.blockCopies() != held);
 }
 
 void TestKetrel::resetDevice_data()
