@@ -164,6 +164,10 @@ int exec(QObject *test, int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    // A table function's rows run under one watchdog, whose five minutes a slow two-core
+    // machine can reach with every row sound; CTest's time-out still ends a test that hangs.
+    if (qEnvironmentVariableIsEmpty("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(20 * 60 * 1000));
     const auto &tests = registry();
     if (argc > 1) {
         const auto found = tests.find(argv[1]);
