@@ -15,6 +15,7 @@
 
 #include <QQuickItem>
 #include <QSettings>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -167,7 +168,12 @@ QStringList programCopy(QuarilRGB &device, const Plugged &plugged)
             lines << QStringLiteral("key %1 %2").arg(k).arg(arguments.join(QLatin1Char('|')));
         }
     }
-    return lines + plugged.shell.log;
+    lines += plugged.shell.log;
+    // The summary names a macro file by the second it was made: two starts may fall apart.
+    static const QRegularExpression madeAt(QStringLiteral("_\\d{8}_\\d{6}"));
+    for (QString &line : lines)
+        line.replace(madeAt, QStringLiteral("_<made>"));
+    return lines;
 }
 
 // What the device posted to itself (a question, a deferred settings write) and what that posted.
