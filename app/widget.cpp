@@ -579,8 +579,9 @@ void Widget::readingEnded(int did)
         return;
     const Reading r = *it;
     making.erase(it);
+    // Ended (waited for): nothing of it runs any more, also at the program's end.
     r.thread->wait();
-    r.thread->deleteLater();
+    delete r.thread;
     HIDDevice *device = r.made->load();
     if (!r.wanted) {
         delete device;

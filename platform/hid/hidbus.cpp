@@ -102,12 +102,16 @@ void HidWrites::note(const QString &path, quint16 vendorId, quint16 productId, b
 {
     if (askingDepth > 0)
         return;
+    const bool guiThread = thread() == QThread::currentThread();
     {
         QMutexLocker lock(&mutex);
         Counts &c = byPath[path];
         ++(taken ? c.taken : c.failed);
+        // A report of another thread (a device's plug-in reads) is of no change on the GUI
+        // thread's turn.
+        if (!guiThread)
+            atTurnStart[path] = c;
     }
-    const bool guiThread = thread() == QThread::currentThread();
     if (guiThread && !turnEndPosted) {
         turnEndPosted = true;
         turnLoopLevel = QThread::currentThread()->loopLevel();
