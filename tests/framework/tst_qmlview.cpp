@@ -49,6 +49,10 @@ private:
 
 void TestQmlView::initTestCase()
 {
+    // The two test packs hold one page path from sources of a checkout, which may carry the same
+    // modification time: the compiled pages kept on disk are told apart by that time, so they
+    // would stand in for each other (a pack built from an edited page has a later one).
+    qputenv("QML_DISABLE_DISK_CACHE", "1");
     pack = builtProgramFolder() + QStringLiteral("/tst_qmlpage.qrs");
     QVERIFY2(QResource::registerResource(pack), qPrintable(pack));
 }
