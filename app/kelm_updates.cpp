@@ -29,7 +29,7 @@ Q_LOGGING_CATEGORY(lcUpdates, "kelm.updates")
 namespace {
 
 constexpr int autoCheckRetryMs = 500;
-constexpr int deviceCheckDelayMs = 500;
+constexpr int deviceRecheckDelayMs = 500;
 
 // Settings of the download host. The built-in index script replaces both base addresses.
 const char *const keyUpdateBase = "Download/urlWin";
@@ -288,7 +288,7 @@ void KELM::autoCheckKelmVersion()
         messageBox->showMsg(6, tr("A new version of KELM is available. Please go to Update/Support tab to update Kelm."),
                             QString(), QString(), QString(), 0);
         if (self)
-            QTimer::singleShot(deviceCheckDelayMs, main, &Widget::checkDevices);
+            QTimer::singleShot(deviceRecheckDelayMs, main, &Widget::checkDevices);
     };
     // The last job of the start: what the start freed goes back to the system once it is over.
     steps.ended = [](const QString &) { QTimer::singleShot(0, [] { returnFreedMemory(); }); };
@@ -668,7 +668,7 @@ void KELM::finishDriver(Download *reply)
         messageBox->showMsg(6, tr("The download could not be saved."), QString(), QString(), QString(), 0);
         return;
     }
-    QTimer::singleShot(deviceCheckDelayMs, mainWindow, &Widget::checkDevices);
+    QTimer::singleShot(deviceRecheckDelayMs, mainWindow, &Widget::checkDevices);
 }
 
 // ---- interface packs

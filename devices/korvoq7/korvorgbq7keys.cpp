@@ -14,7 +14,7 @@ namespace {
 
 // Library assignment types.
 enum Type : uchar {
-    MouseButton = 0,
+    MouseButtonType = 0,
     KeyboardKey = 1,
     MultiClick = 2,
     TripleClick = 3,
@@ -194,7 +194,7 @@ void KorvoRGBQ7::getKeyDefinition(uchar profile, uchar key, uchar definition[4],
         definition[3] = uchar(b3);
     };
     switch (type) {
-    case MouseButton: if (need(1)) set(0x01, 0, v[0], 0); break;
+    case MouseButtonType: if (need(1)) set(0x01, 0, v[0], 0); break;
     case KeyboardKey: if (need(3)) set(0x00, v[0], v[1], v[2]); break;
     case MultiClick: if (need(3)) set(0x0A, v[0], 0x18, v[2]); break;
     case TripleClick: set(0x0A, 0xF0, 0x18, 0x03); break;
@@ -233,9 +233,9 @@ bool KorvoRGBQ7::setKeyDefinition(uchar profile, uchar key, const uchar definiti
     } else {
         switch (kind) {
         case 0x00: answer = ketrel->setKeyAssignment(profile, key, KeyboardKey, int(b1), int(b2), int(b3)); break;
-        case 0x01: answer = ketrel->setKeyAssignment(profile, key, MouseButton, int(b2)); break;
+        case 0x01: answer = ketrel->setKeyAssignment(profile, key, MouseButtonType, int(b2)); break;
         case 0x03: {
-            uchar type = MouseButton;
+            uchar type = MouseButtonType;
             int index = 0;
             for (const ConsumerRow &row : ConsumerRows) {
                 for (int i = 0; i < row.count; ++i) {

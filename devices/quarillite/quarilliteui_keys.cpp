@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int KeyCount = QuarilLite::KeyTableEntries;
-constexpr int DefinitionSize = 4;
+constexpr int KeyDefinitionBytes = 4;
 
 } // namespace
 
@@ -113,7 +113,7 @@ bool QuarilLiteUI::setKeyDefinition(int key, int category, int index, QVariantLi
     // A launch names the key itself on either layer: both layers share the key's one list of
     // targets, which the keyboard's event looks up by that number.
     if (const std::optional<quint32> definition = pageDefinition(category, index, k)) {
-        uchar bytes[DefinitionSize];
+        uchar bytes[KeyDefinitionBytes];
         QuarilLiteKeys::store(*definition, bytes);
         // Both layers of a key share one list of files, sites and folders: a layer whose other
         // layer plays from it takes nothing that would too, and leaves the list as it is.
@@ -161,7 +161,7 @@ QString QuarilLiteUI::assignKeyboardKeys(int keyId, quint32 v)
     QuarilLite *d = quaril();
     if (!p || !d)
         return QString();
-    uchar bytes[DefinitionSize];
+    uchar bytes[KeyDefinitionBytes];
     QuarilLiteKeys::store(v, bytes);
     const uchar *stored = p->setKeyDefinition(uchar(keyId), bytes, nullptr);
     refreshCounters();

@@ -32,7 +32,7 @@ namespace {
 
 // The lighting a profile reset gives the keyboard's current profile, by profile index.
 constexpr uchar ResetModes[] = {8, 4, 5, 11, 6, 10};
-constexpr int ResetPauseMs = 32;
+constexpr int ProfileResetPauseMs = 32;
 
 // A byte's decimal digits, as QString::number gives them, without a string of their own.
 void appendDecimal(QString &text, uchar n)
@@ -387,21 +387,21 @@ bool QuarilRGBProfile::reset()
         if (keysWritten)
             std::copy(defaults.begin(), defaults.begin() + KeyTableSize, keyTable());
         taken = keysWritten;
-        HidPacing::pause(ResetPauseMs);
+        HidPacing::pause(ProfileResetPauseMs);
         if (taken && owner->sendCommand(owner->ledModelPacket(mode, 5, 3, 1))) {
             const uchar model[4] = {mode, 5, 3, 1};
             std::copy(std::begin(model), std::end(model), image.begin());
         } else {
             taken = false;
         }
-        HidPacing::pause(ResetPauseMs);
+        HidPacing::pause(ProfileResetPauseMs);
         if (taken && owner->sendCommand(writeColour(0xFF, 0, 0))) {
             const uchar red[3] = {0xFF, 0, 0};
             std::copy(std::begin(red), std::end(red), image.begin() + ColourOffset);
         } else {
             taken = false;
         }
-        HidPacing::pause(ResetPauseMs);
+        HidPacing::pause(ProfileResetPauseMs);
     }
     if (taken) {
         const QVariantList off = defaultNotifier();

@@ -32,7 +32,7 @@ TestSoundOutput *desktopOutput()
     return &none;
 }
 
-TestSoundOutput *installed = nullptr;
+TestSoundOutput *installedOutput = nullptr;
 
 } // namespace
 
@@ -43,12 +43,12 @@ std::unique_ptr<TestSoundSink> createDesktopSink()
 
 TestSoundOutput *testSoundOutput()
 {
-    return installed ? installed : desktopOutput();
+    return installedOutput ? installedOutput : desktopOutput();
 }
 
 void setTestSoundOutput(TestSoundOutput *output)
 {
-    installed = output;
+    installedOutput = output;
 }
 
 } // namespace sonivex

@@ -14,7 +14,7 @@ struct GlobalState
     quint32 reportId = 0;
 };
 
-enum Kind { Input, Output, Feature, Kinds };
+enum ReportKind { Input, Output, Feature, Kinds };
 
 // Push may nest; a descriptor that pushes deeper than this is not a real one.
 constexpr int MaxPushDepth = 16;

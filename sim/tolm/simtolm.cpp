@@ -8,11 +8,11 @@
 
 namespace {
 
-std::atomic<int> nextSerial{1};
+std::atomic<int> tolmNextSerial{1};
 
-constexpr quint16 VendorId = 0x1B80;
-constexpr int PacketBytes = 9;
-constexpr int OutputBytes = 65;
+constexpr quint16 TolmVendorId = 0x1B80;
+constexpr int TolmPacketBytes = 9;
+constexpr int TolmOutputBytes = 65;
 constexpr int ChunkBytes = 64;
 constexpr qint64 WritePauseNs = 1000000;
 constexpr qint64 ReadPauseNs = 2000000;
@@ -62,7 +62,7 @@ struct CommandShape
     int dataBytes;
 };
 
-constexpr CommandShape Shapes[] = {
+constexpr CommandShape TolmShapes[] = {
     {0x01, 0x01, -1, 0},   {0x81, 0x00, -1, 0},   {0x02, 0x07, -1, 0},  {0x82, 0x00, -1, 0},
     {0x05, 0x03, -1, 0},   {0x85, 0x01, -1, 0},   {0x06, 0x05, -1, 0},  {0x86, 0x01, -1, 0},
     {0x07, 0x0D, -1, 0},   {0x87, 0x01, -1, 0},   {0x08, 0x01, -1, 0},  {0x88, 0x00, -1, 0},
@@ -73,9 +73,9 @@ constexpr CommandShape Shapes[] = {
     {0x94, 0x00, -1, 0},   {0x80, 0x00, -1, 0},
 };
 
-const CommandShape *shapeOf(quint8 command)
+const CommandShape *tolmShapeOf(quint8 command)
 {
-    for (const CommandShape &s : Shapes) {
+    for (const CommandShape &s : TolmShapes) {
         if (s.command == command)
             return &s;
     }
@@ -87,8 +87,8 @@ using SimReportBytes::hex;
 
 QList<SimInterface> tolmInterfaces(quint16 productId, bool withCommand)
 {
-    const QString base = QStringLiteral("simtolm-%1-%2").arg(productId, 4, 16, QLatin1Char('0')).arg(nextSerial++);
-    return SimReportBytes::keyboardInterfaces(base, VendorId, productId, withCommand);
+    const QString base = QStringLiteral("simtolm-%1-%2").arg(productId, 4, 16, QLatin1Char('0')).arg(tolmNextSerial++);
+    return SimReportBytes::keyboardInterfaces(base, TolmVendorId, productId, withCommand);
 }
 
 } // namespace
@@ -289,7 +289,7 @@ bool SimTolm::onFeatureReport(int interfaceIndex, const QByteArray &data)
     }
     checkPause(now);
     lastReportNs = now;
-    if (data.size() != PacketBytes) {
+    if (data.size() != TolmPacketBytes) {
         error(QStringLiteral("feature report of %1 bytes").arg(data.size()));
         return false;
     }
@@ -315,7 +315,7 @@ bool SimTolm::onFeatureReport(int interfaceIndex, const QByteArray &data)
             return false;
         }
     }
-    const CommandShape *shape = shapeOf(command);
+    const CommandShape *shape = tolmShapeOf(command);
     if (!shape) {
         error(QStringLiteral("unknown command %1").arg(hex(command)));
         return false;
@@ -379,7 +379,7 @@ bool SimTolm::onFeatureReport(int interfaceIndex, const QByteArray &data)
 
 QByteArray SimTolm::reply(quint8 command, const QByteArray &request) const
 {
-    QByteArray r(PacketBytes, '\0');
+    QByteArray r(TolmPacketBytes, '\0');
     r[1] = char(command);
     const quint8 p = qMin<quint8>(byteAt(request, 2), Profiles - 1);
     switch (command) {
@@ -422,7 +422,7 @@ std::optional<QByteArray> SimTolm::featureReport(int interfaceIndex, quint8 repo
     requiredPauseNs = 0;
     if (reportId != 0)
         error(QStringLiteral("reply asked with report id %1").arg(reportId));
-    if (length < PacketBytes)
+    if (length < TolmPacketBytes)
         error(QStringLiteral("reply buffer of %1 bytes").arg(length));
     const quint8 command = byteAt(lastRequest, 1);
     if (lastRequest.isEmpty() || !(command & 0x80)) {
@@ -498,7 +498,7 @@ bool SimTolm::onOutputReport(int interfaceIndex, const QByteArray &data)
         error(QStringLiteral("output report without a block command"));
         return false;
     }
-    if (data.size() != OutputBytes || byteAt(data, 0) != 0) {
+    if (data.size() != TolmOutputBytes || byteAt(data, 0) != 0) {
         error(QStringLiteral("output report of %1 bytes, report id %2").arg(data.size()).arg(byteAt(data, 0)));
         pendingWrite.clear();
         return false;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Changes = QList<QPair<uint, bool>>;
+using KeyChanges = QList<QPair<uint, bool>>;
 
 struct KeyEvent
 {
@@ -29,9 +29,9 @@ public:
         connect(notifier, &KeyStateNotifier::keyStateChanged, this, &Recorder::onKeyStateChanged);
     }
     QList<KeyEvent> events;
-    Changes changes() const
+    KeyChanges changes() const
     {
-        Changes list;
+        KeyChanges list;
         for (const KeyEvent &e : events)
             list.append({e.code, e.down});
         return list;
@@ -134,8 +134,8 @@ void TestKeyStateNotifier::keyHeldAtStartReportsOnlyItsRelease()
 void TestKeyStateNotifier::pressAndReleaseGiveTwoEvents_data()
 {
     QTest::addColumn<uint>("vk");
-    QTest::addColumn<Changes>("expected");
-    using C = Changes;
+    QTest::addColumn<KeyChanges>("expected");
+    using C = KeyChanges;
     QTest::newRow("left button") << 0x01u << C{{0x01, true}, {0x01, false}};
     QTest::newRow("right button") << 0x02u << C{{0x02, true}, {0x02, false}};
     QTest::newRow("middle button") << 0x04u << C{{0x04, true}, {0x04, false}};
@@ -150,7 +150,7 @@ void TestKeyStateNotifier::pressAndReleaseGiveTwoEvents_data()
 void TestKeyStateNotifier::pressAndReleaseGiveTwoEvents()
 {
     QFETCH(uint, vk);
-    QFETCH(Changes, expected);
+    QFETCH(KeyChanges, expected);
     Recorder recorder(notifier);
     input.queueFrames({{}, {vk}, {vk}, {}});
     notifier->start();
@@ -168,7 +168,7 @@ void TestKeyStateNotifier::secondStartRunsNoSecondTask()
     QVERIFY(notifier->isPolling());
     input.setKeyDown(0x20, true);
     waitSweeps(3);
-    QCOMPARE(recorder.changes(), (Changes{{0x20, true}}));
+    QCOMPARE(recorder.changes(), (KeyChanges{{0x20, true}}));
 }
 
 void TestKeyStateNotifier::deletingWhilePollingEndsTheTask_data()
@@ -218,14 +218,14 @@ void TestKeyStateNotifier::quietSweepsWaitForTheNextChange()
     QCOMPARE(input.samplesTaken(), samples);
 
     input.setKeyDown(0x41, true);
-    QTRY_COMPARE(recorder.changes(), (Changes{{0x41, true}}));
+    QTRY_COMPARE(recorder.changes(), (KeyChanges{{0x41, true}}));
     QCOMPARE(recorder.events.first().cursor, QPoint(5, 6));
     // The sweep that saw the change, one more that found nothing, then the wait again.
     QTRY_VERIFY(input.waitsTaken() >= waitsBefore + 2);
     const int afterChange = input.samplesTaken();
     QVERIFY2(afterChange - samples <= 3, qPrintable(QString::number(afterChange - samples)));
     input.setKeyDown(0x41, false);
-    QTRY_COMPARE(recorder.changes(), (Changes{{0x41, true}, {0x41, false}}));
+    QTRY_COMPARE(recorder.changes(), (KeyChanges{{0x41, true}, {0x41, false}}));
 }
 
 void TestKeyStateNotifier::sweepsWithoutChangeTrackingPauseEachTime()
@@ -256,7 +256,7 @@ void TestKeyStateNotifier::pollsWhileThePoolIsBusy()
     notifier->start();
     waitSweeps(1);
     input.setKeyDown(0x42, true);
-    QTRY_COMPARE(recorder.changes(), (Changes{{0x42, true}}));
+    QTRY_COMPARE(recorder.changes(), (KeyChanges{{0x42, true}}));
 
     release.release();
     pool->waitForDone();

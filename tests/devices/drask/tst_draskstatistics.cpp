@@ -24,7 +24,7 @@
 
 namespace {
 
-void putU32(QByteArray &b, int offset, quint32 v)
+void putLe32(QByteArray &b, int offset, quint32 v)
 {
     for (int i = 0; i < 4; ++i)
         b[offset + i] = char((v >> (8 * i)) & 0xFF);
@@ -34,7 +34,7 @@ void putFloat(QByteArray &b, int offset, float v)
 {
     quint32 bits = 0;
     std::memcpy(&bits, &v, 4);
-    putU32(b, offset, bits);
+    putLe32(b, offset, bits);
 }
 
 float floatAt(const QByteArray &b, int offset)
@@ -57,18 +57,18 @@ int storageWrites(const SimDrask &sim)
 QByteArray counters(bool longBlock, quint32 firstWheel = 0, quint32 secondWheel = 0)
 {
     QByteArray s(64, '\0');
-    putU32(s, 0, 1000);
-    putU32(s, 4, 500);
-    putU32(s, 8, 20);
+    putLe32(s, 0, 1000);
+    putLe32(s, 4, 500);
+    putLe32(s, 8, 20);
     for (int i = 0; i < 5; ++i)
-        putU32(s, 12 + 4 * i, quint32(i + 1));
+        putLe32(s, 12 + 4 * i, quint32(i + 1));
     const int bytesAt = longBlock ? 40 : 32;
     const char bytes[] = {7, 3, 9, 11, 13};
     for (int i = 0; i < 5; ++i)
         s[bytesAt + i] = bytes[i];
     if (longBlock) {
-        putU32(s, 32, firstWheel);
-        putU32(s, 36, secondWheel);
+        putLe32(s, 32, firstWheel);
+        putLe32(s, 36, secondWheel);
     }
     return s;
 }
@@ -76,19 +76,19 @@ QByteArray counters(bool longBlock, quint32 firstWheel = 0, quint32 secondWheel 
 QByteArray record(quint32 wheelSteps, quint32 wheelAtReset)
 {
     QByteArray r(64, '\0');
-    putU32(r, 0, 400);
-    putU32(r, 4, 600); // more than the mouse now counts: the difference wraps
-    putU32(r, 8, 20);
-    putU32(r, 12, 5);
+    putLe32(r, 0, 400);
+    putLe32(r, 4, 600); // more than the mouse now counts: the difference wraps
+    putLe32(r, 8, 20);
+    putLe32(r, 12, 5);
     putFloat(r, 16, 12345.0f);
     putFloat(r, 20, 3.75f);
     putFloat(r, 24, 2.5f);
-    putU32(r, 28, wheelSteps);
+    putLe32(r, 28, wheelSteps);
     putFloat(r, 32, 345.0f);
     putFloat(r, 36, 1.5f);
     putFloat(r, 40, 0.5f);
-    putU32(r, 44, wheelAtReset);
-    putU32(r, 48, 3);
+    putLe32(r, 44, wheelAtReset);
+    putLe32(r, 48, 3);
     return r;
 }
 
@@ -412,7 +412,7 @@ void TestDraskStatistics::resetStartsTheSinceResetValuesAgain()
     // The mouse counted on; only the differences grow.
     // 2400 wheel steps more: 7.85 (not 0, as before the steps) since the reset.
     QByteArray more = counters(true, 3400, 200);
-    putU32(more, 0, 1042);
+    putLe32(more, 0, 1042);
     rig.sim->setStatistics(more);
     rig.device->updateStatistics();
     list = rig.device->statisticsList();
@@ -608,7 +608,7 @@ void TestDraskStatistics::recordNotReadAtPlugIsNotWrittenOver()
 {
     QFETCH(bool, flush);
     QByteArray kept = record(2400, 600);
-    putU32(kept, DraskCommands::UsageRecord::MostButtonsHeld, 3);
+    putLe32(kept, DraskCommands::UsageRecord::MostButtonsHeld, 3);
     DraskRig rig(0xB401, [&](SimDrask &sim) {
         sim.setStorageBlock(0, kept);
         sim.setReadsFail(true);

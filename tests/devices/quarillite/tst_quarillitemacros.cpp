@@ -14,8 +14,8 @@
 namespace {
 
 constexpr int PlainKey = 10;    // 00 00 0E 00 in the simulated key table
-constexpr int OtherKey = 20;
-constexpr int TwoLayerKey = 138; // 0E 01 12 00
+constexpr int SecondKey = 20;
+constexpr int SecondLayerKey = 138; // 0E 01 12 00
 
 // A keyboard whose keys are easy to tell apart: key k sends usage k + 4, Fn and right Windows
 // at their places; each profile's blocks filled with a byte of its own.
@@ -25,7 +25,7 @@ void plainKeys(SimQuarilLite &sim)
     for (int k = 0; k < 144; ++k)
         table[k * 4 + 2] = char(k + 4);
     table.replace(74 * 4, 4, QByteArray::fromHex("0e000000"));
-    table.replace(TwoLayerKey * 4, 4, QByteArray::fromHex("0e011200"));
+    table.replace(SecondLayerKey * 4, 4, QByteArray::fromHex("0e011200"));
     sim.setKeyTable(table);
     for (int p = 0; p < SimQuarilLite::Profiles; ++p) {
         sim.profile(p).defineKeys.fill(char(0x10 + p));
@@ -130,10 +130,10 @@ void TestQuarilLiteMacros::changedKeyGoesWhereItBelongs_data()
     QTest::newRow("the same definition sends nothing")
         << PlainKey << 2 << hexBytes("00 00 0e 00") << false << QList<quint8>{} << hexBytes("00 00 0e 00") << QList<int>{};
     QTest::newRow("a two-layer key's second layer")
-        << TwoLayerKey << 0 << hexBytes("00 00 29 00") << true << QList<quint8>{0x0E} << hexBytes("0e 01 12 00")
+        << SecondLayerKey << 0 << hexBytes("00 00 29 00") << true << QList<quint8>{0x0E} << hexBytes("0e 01 12 00")
         << QList<int>{};
     QTest::newRow("a two-layer key's first layer")
-        << TwoLayerKey << 4 << hexBytes("00 00 29 00") << false << QList<quint8>{0x0E} << hexBytes("0e 01 12 00")
+        << SecondLayerKey << 4 << hexBytes("00 00 29 00") << false << QList<quint8>{0x0E} << hexBytes("0e 01 12 00")
         << QList<int>{};
 }
 
@@ -173,7 +173,7 @@ void TestQuarilLiteMacros::keyEqualInEveryProfileLeavesItsDefineKey()
     QuarilLiteRig rig(0xB40E, plainKeys);
     const QByteArray changed = hexBytes("00 01 14 00"), original = hexBytes("00 00 0e 00");
     QVERIFY(rig.profile(2)->setKeyDefinition(PlainKey, reinterpret_cast<const uchar *>(changed.constData())));
-    QVERIFY(rig.profile(3)->setKeyDefinition(OtherKey, reinterpret_cast<const uchar *>(changed.constData())));
+    QVERIFY(rig.profile(3)->setKeyDefinition(SecondKey, reinterpret_cast<const uchar *>(changed.constData())));
     QCOMPARE(rig.device->usedDefineKeys(), (QList<int>{31, 30}));
     rig.sim->clearLog();
     QVERIFY(rig.profile(2)->setKeyDefinition(PlainKey, reinterpret_cast<const uchar *>(original.constData())));
@@ -270,9 +270,9 @@ void TestQuarilLiteMacros::newChainLeavesOtherMacrosAlone()
     QuarilLiteRig rig(0xB40E, plainKeys);
     QVERIFY(rig.profile(0)->setMacroKey(PlainKey, writeMacroFile(rig.folder, QStringLiteral("long.ahk"),
                                                                  twoByteRecords(140))));
-    QVERIFY(rig.profile(0)->setMacroKey(OtherKey, writeMacroFile(rig.folder, QStringLiteral("short.ahk"),
+    QVERIFY(rig.profile(0)->setMacroKey(SecondKey, writeMacroFile(rig.folder, QStringLiteral("short.ahk"),
                                                                  twoByteRecords(4))));
-    QCOMPARE(definition(rig.profile(0), OtherKey), hexBytes("0b 80 60 00"));
+    QCOMPARE(definition(rig.profile(0), SecondKey), hexBytes("0b 80 60 00"));
     const QByteArray other = rig.sim->macroBlock(96);
     // The long macro is assigned again with more records: its head block is kept, its chain
     // blocks never take the other key's block.
@@ -327,7 +327,7 @@ void TestQuarilLiteMacros::applyRewritesAChainedMacro()
 {
     QuarilLiteRig rig(0xB40E, plainKeys);
     QVERIFY(rig.profile(0)->setMacroKey(PlainKey, writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(100))));
-    QVERIFY(rig.profile(0)->setMacroKey(OtherKey, writeMacroFile(rig.folder, QStringLiteral("o.ahk"), twoByteRecords(2))));
+    QVERIFY(rig.profile(0)->setMacroKey(SecondKey, writeMacroFile(rig.folder, QStringLiteral("o.ahk"), twoByteRecords(2))));
     writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(130));
     QVERIFY(rig.device->isMacroModified());
     rig.device->applyMacros();
@@ -412,13 +412,13 @@ void TestQuarilLiteMacros::keyboardMacrosGetFilesOfTheirOwnBlocks()
         plainKeys(sim);
         QByteArray table = sim.keyTable();
         table.replace(PlainKey * 4, 4, hexBytes("0b 80 07 00"));
-        table.replace(OtherKey * 4, 4, hexBytes("0b 80 09 00"));
+        table.replace(SecondKey * 4, 4, hexBytes("0b 80 09 00"));
         sim.setKeyTable(table);
         sim.setMacroBlock(7, hexBytes("00 01") + records(4) + hexBytes("00 00"));
         sim.setMacroBlock(9, hexBytes("00 01") + records(2) + hexBytes("00 00"));
     });
     for (int p = 0; p < 6; ++p) {
-        for (const auto &[key, count] : {std::pair{PlainKey, 4}, std::pair{OtherKey, 2}}) {
+        for (const auto &[key, count] : {std::pair{PlainKey, 4}, std::pair{SecondKey, 2}}) {
             const QStringList arguments = rig.profile(p)->keyArguments(key);
             QCOMPARE(arguments.size(), 1);
             Macro::Tolm codec(rig.device->firmwareVersion(), rig.device->deviceId(), 1);
@@ -531,7 +531,7 @@ void TestQuarilLiteMacros::headBlockReads()
     if (road == QLatin1String("scan"))
         rig.device->usedMacroBlocks();
     else
-        QVERIFY(rig.profile(0)->setMacroKey(TwoLayerKey, road));
+        QVERIFY(rig.profile(0)->setMacroKey(SecondLayerKey, road));
     const QByteArray read = QuarilLiteCommands::readMacroBlock(Block);
     const QList<QByteArray> sent = rig.sim->commands();
     const qsizetype write = sent.indexOf(QuarilLiteCommands::writeMacroBlock(Block));
