@@ -96,7 +96,7 @@ public:
 };
 QString ListedDevice::folderAtCreation;
 
-std::unique_ptr<SimDevice> drask(const QString &name)
+std::unique_ptr<SimDevice> settingsDrask(const QString &name)
 {
     QList<SimInterface> interfaces;
     SimInterface i;
@@ -593,7 +593,7 @@ void TestSettingsWindow::languageChangeReachesEveryWindow()
     QVERIFY(f.folder.write(QStringLiteral("en.txt"), "tip,Pick a language\r\n"));
     QVERIFY(f.folder.write(QStringLiteral("zh.txt"), "\xEF\xBB\xBFtip,\xE9\x80\x89\xE6\x8B\xA9\r\n"));
     QVERIFY(f.folder.write(QStringLiteral("drask.qrs"), "stand-in"));
-    auto mouse = drask("lang");
+    auto mouse = settingsDrask("lang");
     f.bus.bus().plug(mouse.get());
     Widget &w = f.start();
     QTRY_COMPARE_WITH_TIMEOUT(w.foundDevices.size(), 1, 10000);
@@ -645,7 +645,7 @@ void TestSettingsWindow::keymapAndBackgroundsReachEveryWindow()
 {
     ShellFixture f;
     QVERIFY(f.folder.write(QStringLiteral("drask.qrs"), "stand-in"));
-    auto mouse = drask("keys");
+    auto mouse = settingsDrask("keys");
     f.bus.bus().plug(mouse.get());
     Widget &w = f.start();
     QTRY_COMPARE_WITH_TIMEOUT(w.foundDevices.size(), 1, 10000);
@@ -793,7 +793,7 @@ void TestSettingsWindow::pluggedDeviceIsListedAndOpensOnce()
     Widget &w = f.start();
     KELM *window = w.settingsWindow;
     QCOMPARE(consoleCount(window), 0);
-    auto mouse = drask("m");
+    auto mouse = settingsDrask("m");
     f.bus.bus().plug(mouse.get());
     QTRY_COMPARE_WITH_TIMEOUT(consoleCount(window), 1, 10000);
     QCOMPARE(window->view()->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), 3);
@@ -830,7 +830,7 @@ void TestSettingsWindow::devicesFoundBeforeWindowAreListed()
     ShellFixture f;
     QVERIFY(f.folder.write(QStringLiteral("drask.qrs"), "stand-in"));
     Widget &w = f.start();
-    auto mouse = drask("early");
+    auto mouse = settingsDrask("early");
     f.bus.bus().plug(mouse.get());
     QTRY_COMPARE_WITH_TIMEOUT(w.foundDevices.size(), 1, 10000);
     w.funcMinimize();
@@ -1015,7 +1015,7 @@ void TestSettingsWindow::declinedOfferChecksDevicesAgain()
 {
     ShellFixture f;
     BoxAnswerer answers(1);
-    auto mouse = drask("late");
+    auto mouse = settingsDrask("late");
     f.bus.bus().plug(mouse.get());
     Widget &w = f.start();
     QTRY_COMPARE_WITH_TIMEOUT(answers.questions.size(), 1, 10000);
