@@ -1,5 +1,8 @@
 #include "tests/app/macroroads.h"
 
+#include "sim/quarillite/simquarillite.h"
+
+#include <QPointer>
 #include <QTest>
 
 using namespace FaultRoads;
@@ -11,6 +14,54 @@ void typeA(HIDDevice *d)
 {
     d->recordKeyState(0x41, true, 0, {});
     d->recordKeyState(0x41, false, 120, {});
+}
+
+// Sends the reports the simulated device makes as the user presses its keys, and waits until the
+// device has handled each of them: false when it did not (the device went, or reads no input).
+template <class Device>
+bool delivered(FaultRoadRun &run, int reports, const std::function<void()> &send)
+{
+    QPointer<Device> d = qobject_cast<Device *>(run.device());
+    SimDevice *sim = run.rig->device();
+    if (!d || !sim)
+        return false;
+    QObject counter;
+    int handled = 0;
+    // Queued after the device's own handler of the report.
+    QObject::connect(d.data(), &Device::vendorCmd, &counter, [&handled] { ++handled; }, Qt::QueuedConnection);
+    send();
+    (void)QTest::qWaitFor([&] { return handled >= reports || !d || !sim->isPlugged(); }, 5000);
+    return d && handled >= reports;
+}
+
+// A keyboard of the Quaril Lite design: Fn and the recording key start the recording and end
+// it, as the keyboard's key-group reports give them; the question after it: Yes, to G1.
+Recorder quarilLiteRecorder()
+{
+    Recorder r;
+    r.key = QuarilLite::OtfKeyG1;
+    r.record = [](FaultRoadRun &run) {
+        QPointer<QuarilLite> d = qobject_cast<QuarilLite *>(run.device());
+        auto *sim = dynamic_cast<SimQuarilLite *>(run.rig->device());
+        if (!d || !sim)
+            return;
+        const auto combination = [&] {
+            return delivered<QuarilLite>(run, 4, [sim] {
+                sim->sendMatrixRow(9, 0xFB);
+                sim->sendMatrixRow(10, 0xBF);
+                sim->sendMatrixRow(10, 0xFF);
+                sim->sendMatrixRow(9, 0xFF);
+            });
+        };
+        if (!combination() || d->otfStage() != 1)
+            return;
+        typeA(d);
+        MsgBox::setAnswer(0);
+        if (combination())
+            (void)QTest::qWaitFor([&] { return !d || !sim->isPlugged() || d->otfStage() == 0; }, 5000);
+        MsgBox::setAnswer(-1);
+    };
+    return r;
 }
 
 // The families that record on the fly, driven as their device's events drive them.
@@ -70,6 +121,9 @@ RecorderTable recorders()
     };
     all.insert(QStringLiteral("Quaril RGB"), quaril);
     all.insert(QStringLiteral("Quaril R7 RGB"), quaril);
+
+    all.insert(QStringLiteral("Quaril Lite"), quarilLiteRecorder());
+    all.insert(QStringLiteral("Quaril N5"), quarilLiteRecorder());
     return all;
 }
 
