@@ -280,6 +280,9 @@ bool languageBoxReads(QQuickWidget *list)
 
 bool entryNamesTheModel(UserSession &s, QQuickItem *entry)
 {
+    // A device whose plug-in reads run is listed as being read: the user waits until it is not.
+    if (entry)
+        (void)QTest::qWaitFor([&] { return !entry->property("beingRead").toBool(); }, 30000);
     const Widget *program = s.program();
     if (program->foundDevices.size() != 1) {
         QTest::qFail(qPrintable(QStringLiteral("%1 devices found").arg(program->foundDevices.size())), __FILE__, __LINE__);
