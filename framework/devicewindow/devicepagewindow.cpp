@@ -84,20 +84,30 @@ void DevicePageWindow::noteNotTaken(const QString &path, quint16 productId)
     QTimer::singleShot(0, this, &DevicePageWindow::endOfChange);
 }
 
-QString DevicePageWindow::failureSentence()
+DevicePageWindow::FailureEnd DevicePageWindow::failureEnd() const
 {
     if (!pendingFailure)
-        return QString();
+        return FailureEnd::Refused;
+    for (const HidDeviceInfo &info : HidBus::instance()->enumerate(0, 0)) {
+        if (info.path == pendingFailure->path)
+            return FailureEnd::Refused;
+    }
+    return pendingFailure->partly ? FailureEnd::GonePartWay : FailureEnd::GoneBefore;
+}
+
+QString DevicePageWindow::failureSentence(FailureEnd end) const
+{
     const bool mouse = inherits("MousePageWindow");
-    bool present = false;
-    for (const HidDeviceInfo &info : HidBus::instance()->enumerate(0, 0))
-        present = present || info.path == pendingFailure->path;
-    if (present)
+    switch (end) {
+    case FailureEnd::Refused:
         return mouse ? tr("The mouse did not take the change; the page shows what it holds.")
                      : tr("The keyboard did not take the change; the page shows what it holds.");
-    if (!pendingFailure->partly)
+    case FailureEnd::GoneBefore:
         return mouse ? tr("The mouse went away before the change reached it.")
                      : tr("The keyboard went away before the change reached it.");
+    case FailureEnd::GonePartWay:
+        break;
+    }
     return mouse ? tr("The mouse went away while the change was sent to it, so what it holds is not known; it is read "
                       "again when the mouse is plugged in again.")
                  : tr("The keyboard went away while the change was sent to it, so what it holds is not known; it is "
@@ -112,7 +122,7 @@ void DevicePageWindow::endOfChange()
         QTimer::singleShot(20, this, &DevicePageWindow::endOfChange);
         return;
     }
-    const QString text = failureSentence();
+    const QString text = failureSentence(failureEnd());
     const bool told = tellCount != pendingFailure->toldBefore || pendingFailure->judgedTaken;
     pendingFailure.reset();
     if (told)
@@ -767,9 +777,8 @@ bool DevicePageWindow::tellUnlessTaken(bool taken, const QString &text)
     if (!taken) {
         // Cut off part way, the device may hold the change in part: that is said, not that it
         // kept what it had.
-        const bool unknown = pendingFailure && pendingFailure->partly;
-        const QString sentence = unknown ? failureSentence() : QString();
-        tell(sentence.contains(QLatin1String("not known")) ? sentence : text);
+        const bool partWay = pendingFailure && pendingFailure->partly && failureEnd() == FailureEnd::GonePartWay;
+        tell(partWay ? failureSentence(FailureEnd::GonePartWay) : text);
         emit notTaken();
     }
     return taken;

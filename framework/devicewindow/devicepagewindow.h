@@ -380,10 +380,12 @@ private:
         // the device holds): nothing more is said.
         bool judgedTaken = false;
     };
-    // The sentence for a change that did not reach the device, by what became of the device:
-    // still there (it refused), gone before it had any of it, or gone part way, so what it holds
-    // is not known until it is read again. Empty while no report failed.
-    QString failureSentence();
+    // What became of the device of a change that did not reach it: still there (it refused),
+    // gone before it had any of it, or gone part way, so what it holds is not known until it is
+    // read again; and the window's sentence for each. Refused while no report failed.
+    enum class FailureEnd { Refused, GoneBefore, GonePartWay };
+    FailureEnd failureEnd() const;
+    QString failureSentence(FailureEnd end) const;
     std::optional<PendingFailure> pendingFailure;
     // The key the hint line shows, said again in a newly picked language.
     QString shownHintKey;
