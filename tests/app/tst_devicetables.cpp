@@ -438,6 +438,8 @@ void TestDeviceTables::addedModelReachesEveryPlace()
     KELM *settings = w.settingsWindow;
     QTRY_COMPARE_WITH_TIMEOUT(settings->view()->call(QStringLiteral("console"), "getCurrentDeviceDid").toInt(), AddedDevice,
                               10000);
+    // Its plug-in reads run on a thread of their own.
+    QVERIFY(QTest::qWaitFor([&] { return !w.isBeingRead(AddedDevice); }, 10000));
     auto *tolm = qobject_cast<Tolm *>(w.devices.value(AddedDevice));
     QVERIFY(tolm);
     QVERIFY(tolm->model());
