@@ -100,29 +100,29 @@ void FaultRig::clear()
     sim->unplugAfterReports(-1);
 }
 
-QMap<QString, QByteArray> filesUnder(const QString &folder)
+QMap<QString, QByteArray> filesUnder(const QString &folder, const std::function<bool(const QString &)> &skip)
 {
     QMap<QString, QByteArray> files;
     const QDir root(folder);
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
+        const QString name = root.relativeFilePath(path);
+        if (skip && skip(name))
+            continue;
         QFile file(path);
-        files.insert(root.relativeFilePath(path), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+        files.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
     }
     return files;
 }
 
 QMap<QString, QByteArray> settingsFiles()
 {
-    QMap<QString, QByteArray> files = filesUnder(ProgramFolder::path());
-    for (auto it = files.begin(); it != files.end();) {
-        if (it.key().startsWith(QLatin1String("Simulated/")) || it.key().endsWith(QLatin1String(".qrs")))
-            it = files.erase(it);
-        else
-            ++it;
-    }
-    return files;
+    // Read often while a change is waited for: the packs and the simulated devices' memory are
+    // not read at all.
+    return filesUnder(ProgramFolder::path(), [](const QString &name) {
+        return name.startsWith(QLatin1String("Simulated/")) || name.endsWith(QLatin1String(".qrs"));
+    });
 }
 
 QStringList changedFiles(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)

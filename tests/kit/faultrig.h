@@ -87,8 +87,9 @@ constexpr int EveryReportUpTo = 24;
 QList<int> goneAfterSteps(int reports, int first = 0);
 
 // Every file under a folder, by path relative to it, with its bytes: what the program keeps on
-// disk (settings files, macro files), to find what an operation changed.
-QMap<QString, QByteArray> filesUnder(const QString &folder);
+// disk (settings files, macro files), to find what an operation changed; the relative paths
+// `skip` answers true for are left out unread.
+QMap<QString, QByteArray> filesUnder(const QString &folder, const std::function<bool(const QString &)> &skip = {});
 // The same of the program's folder, without the simulated devices' memory and the packs.
 QMap<QString, QByteArray> settingsFiles();
 // The paths whose bytes differ between two such maps, or that only one of them holds.
