@@ -33,14 +33,21 @@ Rectangle {
             property string path: ""
             // Its plug-in reads run: the window opens once they have ended.
             property bool beingRead: false
+            // Picked while it was read: it opens when the reads end.
+            property bool pickedWhileRead: false
             readonly property int index: list.indexOf(this)
             objectName: "deviceEntry"
             width: column.width
             text: beingRead ? qsTr("%1 (being read…)").arg(list.entryText(type, did)) + list.lang() : list.entryText(type, did)
             highlighted: index === list.currentIndex
             onClicked: {
-                if (beingRead)
+                if (beingRead) {
+                    pickedWhileRead = true
                     return
+                }
+                pick()
+            }
+            function pick() {
                 list.currentIndex = index
                 if (list.ready)
                     wSettings.showDevice(did, path)
@@ -69,8 +76,14 @@ Rectangle {
     }
     function setBeingRead(did, path, reading) {
         for (var i = 0; i < entryCount; ++i) {
-            if (entryAt(i).did === did && entryAt(i).path === path)
-                entryAt(i).beingRead = reading
+            var entry = entryAt(i)
+            if (entry.did === did && entry.path === path) {
+                entry.beingRead = reading
+                if (!reading && entry.pickedWhileRead) {
+                    entry.pickedWhileRead = false
+                    entry.pick()
+                }
+            }
         }
     }
     function removeDevice(did, path) {

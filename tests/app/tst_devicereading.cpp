@@ -181,7 +181,7 @@ void TestDeviceReading::heldBackReadsHoldNothingElseBack()
             w.settingsWindow->showDevice(otherDid, d.hidPath);
     }
     QVERIFY(w.settingsWindow->deviceWindow(otherDid));
-    // Listed as being read, and picking it opens nothing yet.
+    // Listed as being read, and picking it opens nothing yet: it opens once its reads end.
     QObject *entry = f.entry(heldDid);
     QVERIFY(entry);
     QVERIFY(entry->property("beingRead").toBool());
@@ -199,7 +199,6 @@ void TestDeviceReading::heldBackReadsHoldNothingElseBack()
     QCOMPARE(device->attachedOn, QThread::currentThread());
     QCOMPARE(device->thread(), QThread::currentThread());
     QVERIFY(!entry->property("beingRead").toBool());
-    QMetaObject::invokeMethod(entry, "clicked");
     QVERIFY(w.settingsWindow->deviceWindow(heldDid));
 }
 
