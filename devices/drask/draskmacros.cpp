@@ -6,6 +6,7 @@
 #include "devices/drask/draskmacrowalk.h"
 #include "devices/drask/draskprofile.h"
 #include "framework/deviceshell.h"
+#include "framework/devicewindow/devicepagewindow.h"
 #include "framework/keynames.h"
 #include "framework/macro.h"
 #include "framework/macrodrask.h"
@@ -222,6 +223,12 @@ bool Drask::otfSetUserKeys(int profile, const QByteArray &keys)
 bool Drask::otfAssign(int profile, int key, const QString &macroPath)
 {
     return profile >= 0 && profile < profileList.size() && profileList.at(profile)->setMacroKey(quint8(key), macroPath, 0, 0);
+}
+
+void Drask::otfTell(bool taken, const QString &text)
+{
+    if (auto *page = qobject_cast<DevicePageWindow *>(window.data()))
+        page->tellUnlessTaken(taken, text);
 }
 
 QString Drask::otfMacroPath() const

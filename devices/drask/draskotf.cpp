@@ -77,8 +77,28 @@ void DraskOtf::await(int profile)
         if (b != recordKey && DraskKeys::definitionNumber(savedKeys.mid(4 * b, 4)) != DraskKeys::LeftClick)
             disabled.replace(4 * b, 4, QByteArray(4, '\0'));
     }
-    host.otfSetUserKeys(lender, disabled);
+    if (!host.otfSetUserKeys(lender, disabled)) {
+        // The mouse kept its buttons: nothing waits for its next start unless it holds others.
+        if (host.otfUserKeys(lender) == savedKeys) {
+            settings->remove(PendingGroup);
+            settings->sync();
+        }
+        lines.clear();
+        finish(DraskOtfHost::Led::Ended);
+        // Of a key block that did not go out whole the mouse keeps its keys, gone or not.
+        host.otfTell(false, host.otfPresent()
+                                ? tr("The mouse did not take the on-the-fly recording; its buttons stay as they were.")
+                                : tr("The mouse went away before the on-the-fly recording reached it."));
+        return;
+    }
     host.otfLed(DraskOtfHost::Led::WaitingForKey);
+    if (!host.otfPresent()) {
+        // Gone with its buttons silenced: its next start gives them back.
+        lines.clear();
+        finish(DraskOtfHost::Led::Ended);
+        host.otfTell(false, goneText());
+        return;
+    }
     ledTimer->start(WaitingLedIntervalMs);
     stage = 2;
 }
@@ -119,7 +139,15 @@ void DraskOtf::restorePending(int profileCount)
 
 bool DraskOtf::assign(int profile, int key)
 {
-    restore(lender, savedKeys, recordKey);
+    if (!restore(lender, savedKeys, recordKey)) {
+        // A button given the macro now would go back dead at the next start's restore.
+        lines.clear();
+        finish(DraskOtfHost::Led::Ended);
+        tellNotTaken(tr("The mouse did not take its buttons back after the on-the-fly recording, so no button got the "
+                        "macro; the buttons come back when the program starts again."));
+        return false;
+    }
+    lender = -1;
     const QString path = host.otfMacroPath();
     QSaveFile file(path);
     const QByteArray text = Macro::encodeMacroText(lines);
@@ -128,13 +156,12 @@ bool DraskOtf::assign(int profile, int key)
         cancel();
         return false;
     }
+    const int failedBefore = host.otfFailedWrites();
     const bool assigned = host.otfAssign(profile, key, path);
     lines.clear();
-    host.otfRefreshWindow();
-    host.otfLed(DraskOtfHost::Led::Stored);
-    ledTimer->stop();
-    stage = 0;
-    lender = -1;
+    finish(assigned ? DraskOtfHost::Led::Stored : DraskOtfHost::Led::Ended);
+    if (!assigned && host.otfFailedWrites() != failedBefore)
+        tellNotTaken(tr("The mouse did not take the recorded macro; the button keeps what it had."));
     return assigned;
 }
 
@@ -143,13 +170,39 @@ void DraskOtf::cancel()
     if (stage == 1)
         host.stopMacroRecording(0, false, false);
     lines.clear();
-    host.otfLed(DraskOtfHost::Led::Ended);
+    if (host.otfPresent())
+        host.otfLed(DraskOtfHost::Led::Ended);
     ledTimer->stop();
-    if (stage == 2 && lender >= 0)
-        restore(lender, savedKeys, recordKey);
+    const bool restored = stage != 2 || lender < 0 || restore(lender, savedKeys, recordKey);
     stage = 0;
     lender = -1;
     host.otfRefreshWindow();
+    if (!restored)
+        tellNotTaken(tr("The mouse did not take its buttons back after the on-the-fly recording; they come back when "
+                        "the program starts again."));
+}
+
+void DraskOtf::finish(DraskOtfHost::Led led)
+{
+    // A mouse that went away hears nothing more.
+    if (host.otfPresent())
+        host.otfLed(led);
+    ledTimer->stop();
+    stage = 0;
+    lender = -1;
+    host.otfRefreshWindow();
+}
+
+void DraskOtf::tellNotTaken(const QString &refused)
+{
+    host.otfTell(false, host.otfPresent() ? refused : goneText());
+}
+
+// Its buttons may be silenced, the macro written in part: what it holds is read anew.
+QString DraskOtf::goneText() const
+{
+    return tr("The mouse went away during the on-the-fly recording, so what it holds is not known; it is read again, "
+              "and its buttons given back, when it is plugged in again.");
 }
 
 void DraskOtf::tick()

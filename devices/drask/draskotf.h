@@ -54,9 +54,16 @@ public:
     virtual void otfLed(Led led) = 0;
     // Keys 0 to 7 of a profile, 4 bytes each; empty when there is no such profile.
     virtual QByteArray otfUserKeys(int profile) const = 0;
-    // True when the mouse then holds them.
+    // True when the mouse took them (a read-back that then failed does not undo that).
     virtual bool otfSetUserKeys(int profile, const QByteArray &keys) = 0;
     virtual bool otfAssign(int profile, int key, const QString &macroPath) = 0;
+    // Writes that did not reach the mouse so far: a refusal of the program's own (an empty
+    // recording, a full macro space) is told where it is made and counts none.
+    virtual int otfFailedWrites() const = 0;
+    // False once the mouse could not be opened any more: it went away.
+    virtual bool otfPresent() const = 0;
+    // Says on the open window that a write of the recording did not reach the mouse.
+    virtual void otfTell(bool taken, const QString &text) = 0;
     // The page shows the keys again.
     virtual void otfRefreshWindow() = 0;
     // Absolute path of the macro file a recording becomes.
@@ -92,8 +99,14 @@ private:
     // The key of the profile active now gets the macro.
     bool assign(int profile, int key);
     // The saved definitions go back into the profile that lent them; a key that got another
-    // function meanwhile keeps it. True when the mouse then holds them.
+    // function meanwhile keeps it. True when the mouse took them.
     bool restore(int profile, const QByteArray &saved, int keptKey);
+    // Back to idle, the LED showing how the recording ended.
+    void finish(DraskOtfHost::Led led);
+    // Says that a write did not reach the mouse: refused for a mouse still there, goneText()
+    // for one that went away.
+    void tellNotTaken(const QString &refused);
+    QString goneText() const;
 
     DraskOtfHost &host;
     QTimer *ledTimer;

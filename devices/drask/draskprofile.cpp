@@ -649,7 +649,8 @@ bool DraskProfile::setUserKeyDefinitions(const QByteArray &keys)
     const auto read = owner->readKeyBlock(profileNumber);
     if (read)
         takeKeyBlock(*read);
-    return held && read && read->left(wanted.size()) == wanted;
+    // Taken once written whole; only a read-back that answers otherwise says it was not.
+    return held && (!read || read->left(wanted.size()) == wanted);
 }
 
 void DraskProfile::copyMacro(int slot, const QByteArray &block)

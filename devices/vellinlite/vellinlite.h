@@ -192,6 +192,9 @@ private:
     QByteArray otfUserKeys(int profile) const override;
     bool otfSetUserKeys(int profile, const QByteArray &keys) override;
     bool otfAssign(int profile, int key, const QString &macroPath) override;
+    int otfFailedWrites() const override { return failedWrites(); }
+    bool otfPresent() const override { return hasCommandInterface(); }
+    void otfTell(bool taken, const QString &text) override;
     void otfRefreshWindow() override;
     QString otfMacroPath() const override;
     QString timeStampedName(const QString &prefix) const;

@@ -111,11 +111,16 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
     int last = value(QStringLiteral("/lastMacroId"), 0).toInt() % MacroBlocks;
     if (last < 0)
         last += MacroBlocks;
+    // The key's own block is written over only when no other is free: cut part way, that write
+    // would leave the key playing a block not written whole.
+    const int own = macroBlockOfKey(key);
     int block = -1;
-    for (int i = 1; i <= MacroBlocks && block < 0; ++i) {
-        const int m = (last + i) % MacroBlocks;
-        if (!used[size_t(m)])
-            block = m;
+    for (int pass = 0; pass < 2 && block < 0; ++pass) {
+        for (int i = 1; i <= MacroBlocks && block < 0; ++i) {
+            const int m = (last + i) % MacroBlocks;
+            if (!used[size_t(m)] && (m != own || pass == 1))
+                block = m;
+        }
     }
     if (block < 0) {
         if (DeviceShell::instance()->settingsWindowId())

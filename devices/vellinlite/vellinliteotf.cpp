@@ -32,6 +32,12 @@ bool VellinLite::otfAssign(int number, int key, const QString &macroPath)
     return p && p->setMacroKey(key, macroPath, 0, 0);
 }
 
+void VellinLite::otfTell(bool taken, const QString &text)
+{
+    if (window)
+        window->tellUnlessTaken(taken, text);
+}
+
 void VellinLite::otfRefreshWindow()
 {
     if (window)

@@ -423,8 +423,14 @@ bool VellinLiteProfile::setUserKeyDefinitions(const QByteArray &keys)
         takeKeyBlock(device->readKeyBlock(profileNumber));
     if (!keysLoaded)
         return false;
+    const auto held = imageBytes;
     std::copy(keys.cbegin(), keys.cend(), imageBytes.begin() + Image::Keys);
-    return writeKeyBlock() && image().mid(Image::Keys, keys.size()) == keys;
+    // The copy stays what the mouse holds: a key block that did not go out whole is not taken.
+    if (!writeKeyBlock()) {
+        imageBytes = held;
+        return false;
+    }
+    return image().mid(Image::Keys, keys.size()) == keys;
 }
 
 std::optional<QByteArray> VellinLiteProfile::refreshDpiTable()

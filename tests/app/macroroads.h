@@ -23,6 +23,9 @@ struct Recorder
 {
     int key = -1;
     std::function<void(FaultRoadRun &)> record;
+    // What the user sets up on the page before the recording (the key that starts it): false
+    // when the page could not. Empty when the device needs nothing.
+    std::function<bool(FaultRoadRun &)> prepare;
 };
 
 // The families' recorders, from macrorecorders.h (tst_roadrecordmacro.cpp only).
@@ -114,7 +117,7 @@ inline int roadKey(const FaultFamily &f, FaultRoad road, const RecorderTable &re
 
 // Readies the road on the page (the macro file a key plays, for every road but bind and record):
 // false when the start-up left the key unable to take it.
-inline bool ready(FaultRoadRun &run, FaultRoad road)
+inline bool ready(FaultRoadRun &run, FaultRoad road, const Recorder &recorder = {})
 {
     const FaultFamily &f = run.f;
     switch (road) {
@@ -122,6 +125,11 @@ inline bool ready(FaultRoadRun &run, FaultRoad road)
         run.roadFile = run.macroFile(QStringLiteral("fireball.ahk"));
         return !run.roadFile.isEmpty();
     case FaultRoad::RecordMacro:
+        if (!recorder.prepare)
+            return true;
+        if (!recorder.prepare(run))
+            return false;
+        settle();
         return true;
     case FaultRoad::ApplyMacro:
         run.roadFile = run.macroFile(QStringLiteral("fireball.ahk"));
@@ -216,7 +224,7 @@ inline Clean cleanRun(const FaultFamily &f, FaultRoad road, const Recorder &reco
 {
     Clean c;
     FaultRoadRun run(f, DeviceFault::None);
-    if (!run.open() || !ready(run, road))
+    if (!run.open() || !ready(run, road, recorder))
         return c;
     c.readied = true;
     c.before = seen(run, road, key);
@@ -241,7 +249,7 @@ inline Cut runCut(const FaultFamily &f, FaultRoad road, DeviceFault fault, int k
         find(QStringLiteral("the page did not open"));
         return cut;
     }
-    if (!ready(run, road)) {
+    if (!ready(run, road, recorder)) {
         // After reads that failed a key may take no macro: nothing to run the road on.
         if (fault != DeviceFault::ReadsFailAtStart)
             find(QStringLiteral("the road could not be readied before the fault"));

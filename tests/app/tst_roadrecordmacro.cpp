@@ -1,6 +1,8 @@
 #include "tests/app/macroroads.h"
 
+#include "sim/drask/simdrask.h"
 #include "sim/quarillite/simquarillite.h"
+#include "sim/vellinlite/simvellinlite.h"
 
 #include <QPointer>
 #include <QTest>
@@ -32,6 +34,38 @@ bool delivered(FaultRoadRun &run, int reports, const std::function<void()> &send
     send();
     (void)QTest::qWaitFor([&] { return handled >= reports || !d || !sim->isPlugged(); }, 5000);
     return d && handled >= reports;
+}
+
+// A mouse of the Drask design: a key given the recording function starts the recording, the
+// same key ends it, and the next key pressed gets the macro. Each press is the mouse's key-mask
+// report, then the one of the keys let go.
+template <class Device, class Sim>
+Recorder maskRecorder(quint8 keyMaskEvent, int recordingKey, int target, int recordCategory)
+{
+    Recorder r;
+    r.key = target;
+    r.prepare = [=](FaultRoadRun &run) {
+        return run.f.assignKey(run.page, recordingKey, recordCategory, 0).value_or(true);
+    };
+    r.record = [=](FaultRoadRun &run) {
+        QPointer<Device> d = qobject_cast<Device *>(run.device());
+        auto *sim = dynamic_cast<Sim *>(run.rig->device());
+        if (!d || !sim)
+            return;
+        const auto press = [&](int key) {
+            return delivered<Device>(run, 2, [&] {
+                sim->sendEvent(keyMaskEvent, quint8(1u << key), 0);
+                sim->sendEvent(keyMaskEvent, 0, 0);
+            });
+        };
+        if (!press(recordingKey) || d->otfRecordingState() != 1)
+            return;
+        typeA(d);
+        if (!press(recordingKey) || !d || d->otfRecordingState() != 2)
+            return;
+        press(target);
+    };
+    return r;
 }
 
 // A keyboard of the Quaril Lite design: Fn and the recording key start the recording and end
@@ -122,6 +156,10 @@ RecorderTable recorders()
     all.insert(QStringLiteral("Quaril RGB"), quaril);
     all.insert(QStringLiteral("Quaril R7 RGB"), quaril);
 
+    // The recording function is category 13 of both mice's key pages; key 3 of the Drask ends
+    // a recording without a macro.
+    all.insert(QStringLiteral("Drask"), maskRecorder<Drask, SimDrask>(20, 7, 4, 13));
+    all.insert(QStringLiteral("Vellin Lite"), maskRecorder<VellinLite, SimVellinLite>(16, 7, 5, 13));
     all.insert(QStringLiteral("Quaril Lite"), quarilLiteRecorder());
     all.insert(QStringLiteral("Quaril N5"), quarilLiteRecorder());
     return all;

@@ -66,6 +66,8 @@ private slots:
     void malformedReplies();
     void unplugBetweenBlocksKeepsSettings();
     void userKeysCutOffKeepWhatTheMouseHolds();
+    void userKeysWrittenWholeAreTaken_data();
+    void userKeysWrittenWholeAreTaken();
     void keyTableNotReadAtPlugIsNeverWrittenWhole();
     void resetAfterFailedReadsKeepsTheMouseMacros_data();
     void resetAfterFailedReadsKeepsTheMouseMacros();
@@ -608,6 +610,31 @@ void TestDraskProfile::userKeysCutOffKeepWhatTheMouseHolds()
         QCOMPARE(p->keyDefinition(k), before.at(k));
         QCOMPARE(rig.sim->profile(0).keys.mid(4 * k, 4), before.at(k));
     }
+}
+
+void TestDraskProfile::userKeysWrittenWholeAreTaken_data()
+{
+    QTest::addColumn<int>("reports");
+    // The key block is its request and two blocks; the read-back's request follows.
+    QTest::newRow("gone before the read-back") << 3;
+    QTest::newRow("gone before the read-back's answer") << 4;
+}
+
+// Written whole, the keys are the mouse's even when the read-back is lost: taken, and the copy
+// shows them.
+void TestDraskProfile::userKeysWrittenWholeAreTaken()
+{
+    QFETCH(int, reports);
+    DraskRig rig(0xB408);
+    DraskProfile *p = rig.profile(0);
+    const QByteArray wanted = hex("09 00 01 00").repeated(8);
+    QVERIFY(rig.sim->profile(0).keys.left(32) != wanted);
+    rig.sim->unplugAfterReports(reports);
+    QVERIFY(p->setUserKeyDefinitions(wanted));
+    QVERIFY(!rig.sim->isPlugged());
+    QCOMPARE(rig.sim->profile(0).keys.left(32), wanted);
+    for (quint8 k = 0; k < 8; ++k)
+        QCOMPARE(p->keyDefinition(k), wanted.mid(4 * k, 4));
 }
 
 // Every read failed while the device object was made: a key change must not write the other

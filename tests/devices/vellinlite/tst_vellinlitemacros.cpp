@@ -36,6 +36,7 @@ private slots:
     void onePoolForTheWholeMouse();
     void sixBlocksPerMouse();
     void reassignedKeyKeepsItsBlock();
+    void reassignedKeyTakesAFreeBlockFirst();
     void resetAndImportNeverReplaceAnotherProfilesMacro();
     void importWithoutRoomIsRefused();
     void longMacroAsksFirst_data();
@@ -237,6 +238,23 @@ void TestVellinLiteMacros::reassignedKeyKeepsItsBlock()
     const int block = quint8(rig.profile(3)->keyDefinition(6).at(2));
     QVERIFY(rig.profile(3)->setMacroKey(6, QStringLiteral("ZoomIn"), 0, 0));
     QCOMPARE(int(quint8(rig.profile(3)->keyDefinition(6).at(2))), block);
+}
+
+// A key given a new macro while another block is free does not have its own written over: a
+// write cut part way would leave it playing a block not written whole.
+void TestVellinLiteMacros::reassignedKeyTakesAFreeBlockFirst()
+{
+    VellinShell shell;
+    VellinRig rig;
+    // Key 7 plays block 4, the next the search looks at.
+    QCOMPARE(rig.profile(0)->setKeyDefinition(6, hex("09 80 04 00")), hex("09 80 04 00"));
+    rig.device->settings()->setValue(QStringLiteral("Profile0/lastMacroId"), 2);
+    const QByteArray own = rig.sim->macroBlock(3);
+    const int writes = rig.sim->macroBlockWrites(3);
+    QVERIFY(rig.profile(0)->setMacroKey(6, QStringLiteral("ZoomIn"), 0, 0));
+    QCOMPARE(int(quint8(rig.profile(0)->keyDefinition(6).at(2))), 5);
+    QCOMPARE(rig.sim->macroBlockWrites(3), writes);
+    QCOMPARE(rig.sim->macroBlock(3), own);
 }
 
 void TestVellinLiteMacros::resetAndImportNeverReplaceAnotherProfilesMacro()

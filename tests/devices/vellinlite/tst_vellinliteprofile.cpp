@@ -27,6 +27,8 @@ private slots:
     void fileValuesTheMouseRefuses();
     void unreachableMouseAnswersFailure_data();
     void unreachableMouseAnswersFailure();
+    void userKeysCutOffEndAsTheMouse_data();
+    void userKeysCutOffEndAsTheMouse();
     void resetKeepsNameAndArguments();
     void unknownLedModeIsRepaired();
 };
@@ -265,6 +267,40 @@ void TestVellinLiteProfile::fileValuesTheMouseRefuses()
     QVERIFY(rig.sim->commands().isEmpty());
     QCOMPARE(shell.messages.size(), 1);
     QCOMPARE(rig.folder.read(QStringLiteral("Settings/VELLINLITE/VELLINLITE.ini")), settings);
+}
+
+void TestVellinLiteProfile::userKeysCutOffEndAsTheMouse_data()
+{
+    QTest::addColumn<int>("reports");
+    QTest::addColumn<bool>("taken");
+    // The key block is its request and two blocks; the mouse takes it only whole.
+    QTest::newRow("gone before the request") << 0 << false;
+    QTest::newRow("gone after the request") << 1 << false;
+    QTest::newRow("gone after the first block") << 2 << false;
+    // Written whole, then the read-back is lost: the mouse holds the new keys.
+    QTest::newRow("gone before the read-back") << 3 << true;
+    QTest::newRow("gone before the read-back's answer") << 4 << true;
+}
+
+// The keys an on-the-fly recording silences and gives back go out as one key block: cut off,
+// the copy keeps the keys the mouse holds, and the answer says whether it took them.
+void TestVellinLiteProfile::userKeysCutOffEndAsTheMouse()
+{
+    QFETCH(int, reports);
+    QFETCH(bool, taken);
+    VellinShell shell;
+    VellinRig rig;
+    VellinLiteProfile *p = rig.profile(0);
+    const QByteArray before = p->image().mid(VellinLiteProfile::Image::Keys, 4 * VellinLiteProfile::UserKeyCount);
+    QCOMPARE(rig.sim->profile(0).keys.left(before.size()), before);
+    const QByteArray wanted = hex("09 00 01 00").repeated(VellinLiteProfile::UserKeyCount);
+    QVERIFY(wanted != before);
+    rig.sim->unplugAfterReports(reports);
+    QCOMPARE(p->setUserKeyDefinitions(wanted), taken);
+    QVERIFY(!rig.sim->isPlugged());
+    const QByteArray held = taken ? wanted : before;
+    QCOMPARE(rig.sim->profile(0).keys.left(held.size()), held);
+    QCOMPARE(p->image().mid(VellinLiteProfile::Image::Keys, held.size()), held);
 }
 
 void TestVellinLiteProfile::unreachableMouseAnswersFailure_data()
