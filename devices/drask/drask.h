@@ -240,7 +240,10 @@ public:
     // --- usage statistics and the service login ---
     // The 26 values of the statistics page; reads the counters again 100 ms later.
     QVariantList statisticsList();
-    void resetStatistics();
+    // The baselines the mouse took, or why not: its usage record could not be read (nothing
+    // written), or it refused the record; the program's copy stays the mouse's then.
+    enum class StatisticsReset { Done, NotRead, NotTaken };
+    StatisticsReset resetStatistics();
     // Writes the record when it changed and then posts it while logged in.
     void flushStatistics();
     void postStatistics(QString account, QString password);
