@@ -189,6 +189,8 @@ public:
     // Asks whether a cut macro may go into the mouse; true for one that fits.
     bool acceptCutMacro(const EncodedMacro &macro) const { return acceptCutMacro(macro, sizes().macroSlotBytes); }
     static bool acceptCutMacro(const EncodedMacro &macro, int slotSize);
+    // A cut that would keep no action (the first is longer than the slot): told, and true.
+    static bool refuseEmptyCut(const EncodedMacro &macro);
     // Decodes a device macro into a macro text file; the send-texts of the decoded macro, or
     // nothing when it could not be written.
     std::optional<QStringList> decodeMacroToFile(const QByteArray &block, const QString &filePath) const;
