@@ -403,6 +403,10 @@ void QuarilRGB::macroFileRenamed(const QString &oldPath, const QString &newPath)
 void QuarilRGB::macroFileRemoved(const QString &path)
 {
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
+        // A table not read at the start is read now; one that still does not come leaves its
+        // keys (and the files they name) as they are.
+        if (!p->isKeyTableRead())
+            continue;
         for (int k = 0; k < keyCount(); ++k) {
             const QStringList args = p->keyArguments(uchar(k));
             if (p->keyTable()[k * 4] != MacroKind || args.isEmpty())
