@@ -189,6 +189,8 @@ public:
     // Asks whether a cut macro may go into the mouse; true for one that fits.
     bool acceptCutMacro(const EncodedMacro &macro) const { return acceptCutMacro(macro, sizes().macroSlotBytes); }
     static bool acceptCutMacro(const EncodedMacro &macro, int slotSize);
+    // A cut that would keep no action (the first is longer than the slot): told, and true.
+    static bool refuseEmptyCut(const EncodedMacro &macro);
     // Decodes a device macro into a macro text file; the send-texts of the decoded macro, or
     // nothing when it could not be written.
     std::optional<QStringList> decodeMacroToFile(const QByteArray &block, const QString &filePath) const;
@@ -240,7 +242,10 @@ public:
     // --- usage statistics and the service login ---
     // The 26 values of the statistics page; reads the counters again 100 ms later.
     QVariantList statisticsList();
-    void resetStatistics();
+    // The baselines the mouse took, or why not: its usage record could not be read (nothing
+    // written), or it refused the record; the program's copy stays the mouse's then.
+    enum class StatisticsReset { Done, NotRead, NotTaken };
+    StatisticsReset resetStatistics();
     // Writes the record when it changed and then posts it while logged in.
     void flushStatistics();
     void postStatistics(QString account, QString password);

@@ -26,6 +26,8 @@ using DraskCommands::LedIndicationState;
 namespace {
 
 constexpr int EndRecordBytes = 2;
+// The repeat count before the records.
+constexpr int HeaderBytes = 2;
 
 
 bool isBuiltInName(const QString &name)
@@ -39,7 +41,7 @@ Drask::EncodedMacro Drask::fitMacro(Macro::Drask &codec, int slotSize)
 {
     uint length = DraskProfile::MacroSlotSize;
     const uchar *encoded = codec.output(&length);
-    int content = 2;
+    int content = HeaderBytes;
     QList<int> commandBytes;
     for (Macro::Cmd *cmd : std::as_const(codec.commands)) {
         int n = 0;
@@ -54,7 +56,7 @@ Drask::EncodedMacro Drask::fitMacro(Macro::Drask &codec, int slotSize)
     int kept = qMin(content, int(length));
     if (content > slotSize) {
         // Whole commands only, and room for the end record the mouse stops at.
-        kept = 2;
+        kept = HeaderBytes;
         for (int n : std::as_const(commandBytes)) {
             if (kept + n > slotSize - EndRecordBytes)
                 break;
@@ -68,10 +70,22 @@ Drask::EncodedMacro Drask::fitMacro(Macro::Drask &codec, int slotSize)
     return fitted;
 }
 
+bool Drask::refuseEmptyCut(const EncodedMacro &macro)
+{
+    // The header alone: the key would play nothing.
+    if (!macro.cut || macro.length > HeaderBytes)
+        return false;
+    DeviceShell::instance()->showMessage(
+        6, tr("The macro's first action is longer than the mouse's macro space holds; nothing of it was written."));
+    return true;
+}
+
 bool Drask::acceptCutMacro(const EncodedMacro &macro, int slotSize)
 {
     if (!macro.cut)
         return true;
+    if (refuseEmptyCut(macro))
+        return false;
     const QString question =
         tr("The macro length exceeds %1 maximum, the last few actions will not execute. Do you want to continue?")
             .arg(macro.content * 100 / slotSize);

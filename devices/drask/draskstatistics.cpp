@@ -194,30 +194,35 @@ QVariantList Drask::statisticsList()
     return list;
 }
 
-void Drask::resetStatistics()
+Drask::StatisticsReset Drask::resetStatistics()
 {
     const CommandScope scope(this);
-    storageReadable();
+    // The baselines go only into a record the mouse gave.
+    if (!storageReadable())
+        return StatisticsReset::NotRead;
     // A read that breaks off keeps the last known counters as the baseline, not zeros.
     QByteArray fresh = statisticsBlock;
     const PartialRead read = readGroupStatistics();
     fresh.replace(0, read.data.size(), read.data);
 
-    putU32(storageBlock, LeftAtReset, u32(fresh, LeftClicks));
-    putU32(storageBlock, RightAtReset, u32(fresh, RightClicks));
-    putU32(storageBlock, MiddleAtReset, u32(fresh, MiddleClicks));
-    putU32(storageBlock, FurtherAtReset, furtherSum(fresh));
-    putF32(storageBlock, DistanceAtReset, f32(storageBlock, Distance));
-    putF32(storageBlock, HighestSpeedSinceReset, 0);
-    putF32(storageBlock, HighestAccelerationSinceReset, 0);
+    QByteArray record = storageBlock;
+    putU32(record, LeftAtReset, u32(fresh, LeftClicks));
+    putU32(record, RightAtReset, u32(fresh, RightClicks));
+    putU32(record, MiddleAtReset, u32(fresh, MiddleClicks));
+    putU32(record, FurtherAtReset, furtherSum(fresh));
+    putF32(record, DistanceAtReset, f32(record, Distance));
+    putF32(record, HighestSpeedSinceReset, 0);
+    putF32(record, HighestAccelerationSinceReset, 0);
     const bool longBlock = group() == Group::B || group() == Group::C;
-    putU32(storageBlock, WheelAtReset,
-           longBlock ? u32(fresh, FirstWheelCount) + u32(fresh, SecondWheelCount) : u32(storageBlock, WheelSteps));
+    putU32(record, WheelAtReset,
+           longBlock ? u32(fresh, FirstWheelCount) + u32(fresh, SecondWheelCount) : u32(record, WheelSteps));
 
-    // The baselines go only into a record the mouse gave.
-    if (storageLoaded)
-        writeStorageBlock(0, storageBlock);
+    // Refused, the record and the copy stay as the mouse holds them.
+    if (!writeStorageBlock(0, record))
+        return StatisticsReset::NotTaken;
+    storageBlock = record;
     storageDirty = false;
+    return StatisticsReset::Done;
 }
 
 bool Drask::storageReadable()

@@ -142,8 +142,14 @@ QVariantList DraskUI::muscleMemory()
 
 void DraskUI::resetStats()
 {
-    if (Drask *d = drask())
-        d->resetStatistics();
+    Drask *d = drask();
+    if (!d)
+        return;
+    switch (d->resetStatistics()) {
+    case Drask::StatisticsReset::Done: break;
+    case Drask::StatisticsReset::NotRead: tell(tr("The mouse's usage record could not be read; nothing was reset.")); break;
+    case Drask::StatisticsReset::NotTaken: tell(tr("The mouse did not take the reset; its counters stay as they were.")); break;
+    }
 }
 
 void DraskUI::writeMuscleMemory()

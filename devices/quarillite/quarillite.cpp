@@ -705,8 +705,10 @@ QVariantList QuarilLite::statisticsList()
     return list;
 }
 
-bool QuarilLite::resetKeyStatistics()
+bool QuarilLite::resetKeyStatistics(bool *read)
 {
+    if (read)
+        *read = false;
     Keyboard::Session session(commandLink->transport());
     for (quint8 code : KeyPressStatistics::mainKeys() + KeyPressStatistics::extraKeys()) {
         const std::optional<quint32> count = readPressCount(code, ResetReadAttempts);
@@ -716,8 +718,25 @@ bool QuarilLite::resetKeyStatistics()
             return false;
         }
     }
+    // A block never read would go back as zeros over the keyboard's records: it is read now.
+    if (!statisticsLoaded) {
+        const auto block = commandLink->read(readStatisticsBlock(), StatisticsBlockSize);
+        if (!block) {
+            qCWarning(lcQuarilLite) << "the statistics block cannot be read; no reset";
+            return false;
+        }
+        stats.setBlock(*block);
+        statisticsLoaded = true;
+    }
+    if (read)
+        *read = true;
+    // The reset point the keyboard keeps when it does not take the new one.
+    const QByteArray held = stats.block();
     stats.markReset();
-    return commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block());
+    if (commandLink->write(QuarilLiteCommands::writeStatisticsBlock(), stats.block()))
+        return true;
+    stats.setBlock(held);
+    return false;
 }
 
 // The program looks this up by name when it loads the family on first use.

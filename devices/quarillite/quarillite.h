@@ -233,9 +233,10 @@ public:
     const KeyPressStatistics &statistics() const { return stats; }
     // The figures of the statistics page; asks for an update 500 ms later.
     QVariantList statisticsList();
-    // Reads every counter and makes the totals the new reset point in the keyboard. False,
-    // with nothing written, when a counter could not be read.
-    bool resetKeyStatistics();
+    // Reads every counter and makes the totals the new reset point in the keyboard. False when
+    // the keyboard did not take it: read (when given) tells whether a counter or the statistics
+    // block could not be read, in which case nothing was written.
+    bool resetKeyStatistics(bool *read = nullptr);
     // Reads the pending and unknown counters and the keyboard's statistics bytes.
     void updateStatistics();
     // Key code to its place on the keyboard picture, for the spread of keys held at once.

@@ -111,6 +111,8 @@ void QuarilLiteUI::resetStats()
 {
     // A counter that cannot be read leaves the statistics as they were; the page is told.
     QuarilLite *d = quaril();
-    if (d && !d->resetKeyStatistics())
-        tell(tr("The key press counters could not be read; nothing was reset."));
+    bool read = false;
+    if (!d || d->resetKeyStatistics(&read))
+        return;
+    tell(read ? tr("The keyboard did not take the change.") : tr("The key press counters could not be read; nothing was reset."));
 }

@@ -177,8 +177,9 @@ public:
     int freeMacroBlock(const QList<int> &used);
     int macroRepeat(int block);
     std::unique_ptr<Macro::QuarilRGB> makeCodec(int repeatCount) const;
-    // False when a macro the keyboard was to take did not reach it; a read-back that failed
-    // after a write it took does not count.
+    // False when a macro the keyboard was to take did not reach it, or could not be written
+    // (a command longer than a block, no room for its chain); a read-back that failed after a
+    // write it took does not count.
     bool applyMacros();
     bool isMacroModified();
     // The start-up comparison of the macro memory with the macro files; a damaged memory is

@@ -163,6 +163,8 @@ bool QuarilRGB::applyMacros()
     if (!areKeyTablesRead())
         return true;
     const int failedBefore = transport()->failedWrites();
+    // A macro that cannot be written leaves its key playing what it played: not taken.
+    bool allWritable = true;
     // The key plays a block once its write went through: the read-back after it is no failure.
     int readBacksFailed = 0;
     const auto readBack = [&](int block) {
@@ -202,6 +204,7 @@ bool QuarilRGB::applyMacros()
             // A command longer than a block holds cannot be written: the key keeps what it plays.
             if (!memory->fits(*codec)) {
                 qCWarning(lcQuarilRGB) << "macro of profile" << p->index() << "key" << k << "does not fit a block";
+                allWritable = false;
                 continue;
             }
             // The rule of assigning: a macro that fits one block there stays in one block, and
@@ -220,13 +223,15 @@ bool QuarilRGB::applyMacros()
             }
             memory->forget(block);
             QList<int> used = readUsedMacroBlocks();
-            if (!memory->hasRoom(block, used, int(breaks.size())))
+            if (!memory->hasRoom(block, used, int(breaks.size()))) {
+                allWritable = false;
                 continue;
+            }
             if (memory->write(block, *codec, repeat, breaks, used, false))
                 readBack(block);
         }
     }
-    return transport()->failedWrites() - failedBefore == readBacksFailed;
+    return allWritable && transport()->failedWrites() - failedBefore == readBacksFailed;
 }
 
 bool QuarilRGB::compareMacro(QuarilRGBProfile *p, int k, const QByteArray &assembled, bool logDifferences)
@@ -398,6 +403,10 @@ void QuarilRGB::macroFileRenamed(const QString &oldPath, const QString &newPath)
 void QuarilRGB::macroFileRemoved(const QString &path)
 {
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
+        // A table not read at the start is read now; one that still does not come leaves its
+        // keys (and the files they name) as they are.
+        if (!p->isKeyTableRead())
+            continue;
         for (int k = 0; k < keyCount(); ++k) {
             const QStringList args = p->keyArguments(uchar(k));
             if (p->keyTable()[k * 4] != MacroKind || args.isEmpty())

@@ -361,6 +361,11 @@ bool QuarilRGBProfile::isKeyDefault(uint k)
     return keyCode(int(k)) == QuarilRGBKeys::defaultDefinition(int(k));
 }
 
+bool QuarilRGBProfile::isKeyKnownDefault(uint k)
+{
+    return isKeyDefault(k) && (keysRead || keyArguments(uchar(k)).isEmpty());
+}
+
 bool QuarilRGBProfile::isKeyChanged(int k) const
 {
     return k >= 0 && k < owner->keyCount() && keyCode(k) != QuarilRGBKeys::defaultDefinition(k);

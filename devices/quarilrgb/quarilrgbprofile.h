@@ -87,6 +87,9 @@ public:
     const uchar *setKey(uchar k, const uchar definition[4], const QStringList *arguments = nullptr);
     const uchar *setKey(uchar k, quint32 definition, const QStringList *arguments = nullptr);
     bool isKeyDefault(uint k);
+    // As the page and the macro files take it: a key of a table never read whose settings name
+    // a macro or target is not known to be at its own function.
+    bool isKeyKnownDefault(uint k);
     bool isKeyChanged(int k) const;
     // False when the keyboard did not take it: the key keeps its definition.
     bool resetKey(int k);

@@ -229,7 +229,7 @@ void QuarilRGBUI::showWarning(const QString &title, const QString &text)
 
 std::unique_ptr<PageProfile> QuarilRGBUI::pageProfile(int profileNo) const
 {
-    return PageProfileOf<QuarilRGBProfile, &QuarilRGBProfile::isKeyDefault>::of(profileNo < 0 ? currentProfile()
+    return PageProfileOf<QuarilRGBProfile, &QuarilRGBProfile::isKeyKnownDefault>::of(profileNo < 0 ? currentProfile()
                                                                                               : profileAt(profileNo));
 }
 

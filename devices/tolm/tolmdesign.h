@@ -420,7 +420,8 @@ struct Design
     }
 
     // Writes again every macro whose file changed; a one-block macro only when a byte differs.
-    // False when a write did not reach the keyboard: a read-back after a block it took, and the
+    // False when a write did not reach the keyboard, or a macro could not be written (a command
+    // longer than a block, no room for its chain): a read-back after a block it took, and the
     // closing of the command interface, are no failure of the macros.
     static bool applyMacros(D &device)
     {
@@ -428,6 +429,7 @@ struct Design
         Keyboard::MacroMemory &memory = device.macroMemory();
         const int failedBefore = device.failedWrites();
         int notCounted = 0;
+        bool allWritable = true;
         const auto uncounted = [&](const auto &step) {
             const int failed = device.failedWrites();
             step();
@@ -455,12 +457,16 @@ struct Design
             }
             // A repeat count of 0 is the keyboard's own play mode; it stays.
             Macro::Tolm codec(device.firmwareVersion(), device.deviceId(), repeat);
-            if (!codec.load(file) || !memory.fits(codec))
+            if (!codec.load(file) || !memory.fits(codec)) {
+                allWritable = false;
                 return;
+            }
             if (!memory.plan(codec, true).isEmpty()) {
                 if (memory.writeMacro(codec, first, device.usedMacroBlocksRereading(first), false)) {
                     uncounted([&] { memory.reload(first); });
                     p->setMacroTexts(uchar(first), codec.getSendStrings());
+                } else {
+                    allWritable = false;
                 }
                 uncounted([&] { device.closeCommandInterface(); });
                 return;
@@ -483,7 +489,7 @@ struct Design
             }
         });
         uncounted([&] { device.closeCommandInterface(); });
-        return device.failedWrites() - failedBefore == notCounted;
+        return allWritable && device.failedWrites() - failedBefore == notCounted;
     }
 
     // Every block the macros starting in firsts occupy (see MacroMemory::usedBlocksRenewing).

@@ -143,10 +143,14 @@ Tolm::StatisticsReset Tolm::resetKeyStatistics()
         closeCommandInterface();
         return StatisticsReset::NotRead;
     }
+    // The reset point the keyboard keeps when it does not take the new one.
+    const QByteArray held = statistics.block();
     statistics.setResetPoint(a, b);
     // A reset is the user's change: a backup waiting for an update would undo it.
     const bool written = writeStatistics();
     closeCommandInterface();
+    if (!written)
+        statistics.setBlock(held);
     return written ? StatisticsReset::Done : StatisticsReset::NotTaken;
 }
 

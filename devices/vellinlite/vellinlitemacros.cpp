@@ -80,6 +80,8 @@ bool VellinLite::acceptCutMacro(const Drask::EncodedMacro &macro) const
 {
     if (!macro.cut)
         return true;
+    if (Drask::refuseEmptyCut(macro))
+        return false;
     // An on-the-fly recording is assigned with no window to ask through: it is cut.
     if (!DeviceShell::instance()->settingsWindowId())
         return true;

@@ -1,5 +1,6 @@
 #include "tests/app/macroroads.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 // Removing a macro file or folder that a key plays, on every family, with the device failing
@@ -34,7 +35,74 @@ private slots:
                                         {FaultRoads::FaultRoad::RenameMacroFolder, "rename a macro folder"}});
     }
     void everyCutEndsAsTheDevice() { FaultRoads::MacroRoad::check(); }
+    // A key bound before a start whose reads failed: its file stays while the device plays it.
+    void removalAfterReadsFailedKeepsWhatTheDevicePlays_data();
+    void removalAfterReadsFailedKeepsWhatTheDevicePlays();
 };
+
+void TestRoadMacroFiles::removalAfterReadsFailedKeepsWhatTheDevicePlays_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("readable"); // the device answers reads again by the removal
+    const QMap<QString, FaultRoads::FaultFamily> all = FaultRoads::faultFamilies();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        // That keyboard's macros are played by the program from the file: nothing of the device.
+        if (it->programOnly)
+            continue;
+        QTest::addRow("reads failing still: %s", qPrintable(it.key())) << it.key() << false;
+        QTest::addRow("readable again: %s", qPrintable(it.key())) << it.key() << true;
+    }
+}
+
+// A macro file bound to a key, then the program started again on the device with its reads
+// failing, and the file removed, answered Yes: while the device plays the macro, the file and
+// its name in the settings stay, and the page says so; a key the device gave its own function
+// back gives the file up.
+void TestRoadMacroFiles::removalAfterReadsFailedKeepsWhatTheDevicePlays()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, readable);
+    const FaultRoads::FaultFamily f = FaultRoads::faultFamilies().value(family);
+    FaultRoads::FaultRoadRun run(f, DeviceFault::None);
+    QVERIFY(run.open());
+    const QString file = run.macroFile(QStringLiteral("fireball.ahk"), QStringLiteral("Setquux"));
+    f.bindMacro(run.page, f.key, file);
+    QTest::qWait(50);
+    QVERIFY(!FaultRoads::settingsName(filesUnder(ProgramFolder::path()), QStringLiteral("fireball")).isEmpty());
+    SimDevice *sim = run.w.simulated.devices().front().get();
+    const SimMemory bound = sim->memory();
+    sim->setReadsFail(true);
+    sim->refuseTransfers({SimReport::FeatureGet});
+    const bool opened = run.restart();
+    sim = run.w.simulated.devices().front().get();
+    if (readable) {
+        sim->setReadsFail(false);
+        sim->refuseTransfers({});
+    }
+    QVERIFY(opened);
+    QTest::qWait(50);
+    QSignalSpy told(run.page.data(), &DevicePageWindow::answered);
+    MsgBox::setAnswer(0);
+    run.page->rmFile(file);
+    MsgBox::setAnswer(-1);
+    QTest::qWait(50);
+    sim->setReadsFail(false);
+    sim->refuseTransfers({});
+    const QString named = FaultRoads::settingsName(filesUnder(ProgramFolder::path()), QStringLiteral("fireball"));
+    if (sim->memory() == bound) {
+        // The device plays the macro still.
+        QVERIFY2(QFile::exists(file), "the file went while the device plays it");
+        QVERIFY2(!named.isEmpty(), "the settings forgot the macro the device plays");
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().first().toString().contains(QLatin1String("was not removed")),
+                 qPrintable(told.first().first().toString()));
+        return;
+    }
+    // The key took its own function back: the file and its name went.
+    QVERIFY(!readable || !QFile::exists(file));
+    QVERIFY2(named.isEmpty(), qPrintable(QStringLiteral("still named: ") + named));
+    QCOMPARE(run.page->getKeyState(uint(f.key)) & 1, 0u);
+}
 
 QTEST_MAIN(TestRoadMacroFiles)
 #include "tst_roadmacrofiles.moc"

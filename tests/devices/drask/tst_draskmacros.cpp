@@ -64,6 +64,8 @@ private slots:
     void modeByte();
     void longMacroAsks_data();
     void longMacroAsks();
+    void firstActionLongerThanTheSlotIsRefused_data();
+    void firstActionLongerThanTheSlotIsRefused();
     void failuresWriteNothing();
     void applyingALongerFileAsks_data();
     void applyingALongerFileAsks();
@@ -255,6 +257,40 @@ void TestDraskMacros::longMacroAsks()
     QCOMPARE(macro.mid(end - 4, 4), hexBytes("01 04 81 04"));
     QCOMPARE(macro.mid(end, 2), hexBytes("00 00"));
     QCOMPARE(Macro::draskMacroLength(reinterpret_cast<const uchar *>(macro.constData()) + 2, 254), uint(end));
+}
+
+void TestDraskMacros::firstActionLongerThanTheSlotIsRefused_data()
+{
+    QTest::addColumn<bool>("applying");
+    QTest::newRow("assigned") << false;
+    QTest::newRow("applied after an edit") << true;
+}
+
+// A file whose first action alone is longer than the slot would be cut to nothing: it is
+// refused with a word, never written as an empty macro, and the key keeps what it plays.
+void TestDraskMacros::firstActionLongerThanTheSlotIsRefused()
+{
+    QFETCH(bool, applying);
+    RecordingShell shell;
+    shell.answer = 0;
+    DraskRig rig(0xB401);
+    const QString file = writeMacro(rig.folder, "long.ahk", applying ? ::presses(3) : QStringList{"Send {b 1}"});
+    QVERIFY(rig.profile(0)->setMacroKey(applying ? 3 : 2, file, 0, 0));
+    const SimDrask::Profile before = rig.sim->profile(0);
+    shell.messages.clear();
+    writeMacro(rig.folder, "long.ahk", {"Send {a 60}"});
+    rig.sim->clearLog();
+    if (applying)
+        rig.device->applyChanges();
+    else
+        QVERIFY(!rig.profile(0)->setMacroKey(3, file, 0, 0));
+    QCOMPARE(macroSlotWrites(*rig.sim), 0);
+    QCOMPARE(rig.sim->profile(0).keys, before.keys);
+    QVERIFY(rig.sim->profile(0).macros == before.macros);
+    QCOMPARE(shell.messages.size(), 1);
+    QCOMPARE(shell.messages.first(),
+             QStringLiteral("6|The macro's first action is longer than the mouse's macro space holds; nothing of it was "
+                            "written.|||"));
 }
 
 void TestDraskMacros::applyingALongerFileAsks_data()

@@ -203,6 +203,8 @@ private slots:
     void resetStartsTheSinceResetValuesAgain();
     void recordNotReadAtPlugIsNotWrittenOver_data();
     void recordNotReadAtPlugIsNotWrittenOver();
+    void resetEndsAsTheMouseTookIt_data();
+    void resetEndsAsTheMouseTookIt();
 
     void loginStoresCredentialsOnlyWhenRemembered_data();
     void loginStoresCredentialsOnlyWhenRemembered();
@@ -625,6 +627,56 @@ void TestDraskStatistics::recordNotReadAtPlugIsNotWrittenOver()
     QCOMPARE(held.left(28), kept.left(28));
     QCOMPARE(held.mid(32), kept.mid(32));
     QVERIFY(DraskCommands::u32(held, 28) >= 2400);
+}
+
+void TestDraskStatistics::resetEndsAsTheMouseTookIt_data()
+{
+    QTest::addColumn<bool>("unreadAtPlug");
+    QTest::addColumn<bool>("unreadNow");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("taken") << false << false << false << int(Drask::StatisticsReset::Done);
+    QTest::newRow("write refused") << false << false << true << int(Drask::StatisticsReset::NotTaken);
+    QTest::newRow("record not read at plug-in, nor now") << true << true << false << int(Drask::StatisticsReset::NotRead);
+    QTest::newRow("record not read at plug-in, read now") << true << false << false << int(Drask::StatisticsReset::Done);
+}
+
+// A reset of the usage record answers what the mouse took. Taken, the mouse's record holds the
+// new baselines and its records; not taken, record and program's copy stay the mouse's.
+void TestDraskStatistics::resetEndsAsTheMouseTookIt()
+{
+    QFETCH(bool, unreadAtPlug);
+    QFETCH(bool, unreadNow);
+    QFETCH(bool, refused);
+    QFETCH(int, outcome);
+    QByteArray kept = record(2400, 600);
+    putLe32(kept, DraskCommands::UsageRecord::MostButtonsHeld, 3);
+    DraskRig rig(0xB408, [&](SimDrask &sim) {
+        sim.setStatistics(counters(true, 1000, 200));
+        sim.setStorageBlock(0, kept);
+        sim.setReadsFail(unreadAtPlug);
+    });
+    rig.sim->setReadsFail(unreadNow);
+    if (refused)
+        rig.sim->refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    rig.sim->clearLog();
+    QCOMPARE(int(rig.device->resetStatistics()), outcome);
+    rig.sim->setReadsFail(false);
+    rig.sim->refuseTransfers({});
+    const QByteArray held = rig.sim->storageBlock(0);
+    if (outcome != int(Drask::StatisticsReset::Done)) {
+        QCOMPARE(held, kept);
+        if (!unreadAtPlug)
+            QCOMPARE(rig.device->storage(), kept);
+        return;
+    }
+    QCOMPARE(storageWrites(*rig.sim), 1);
+    QCOMPARE(held, rig.device->storage());
+    QCOMPARE(held.mid(DraskCommands::UsageRecord::WheelSteps, 4), kept.mid(DraskCommands::UsageRecord::WheelSteps, 4));
+    QCOMPARE(held.mid(DraskCommands::UsageRecord::MostButtonsHeld, 4), kept.mid(DraskCommands::UsageRecord::MostButtonsHeld, 4));
+    // Counted from the new baselines once the counters are read again.
+    rig.device->updateStatistics();
+    QCOMPARE(rig.device->statisticsList().at(8).toUInt(), 0u);
 }
 
 QTEST_MAIN(TestDraskStatistics)

@@ -38,6 +38,8 @@ class TestDraskUI : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void statisticsResetSaysWhatFailed_data();
+    void statisticsResetSaysWhatFailed();
 
     void modelValues_data();
     void modelValues();
@@ -902,6 +904,36 @@ void TestDraskUI::sensorSlots()
     QVERIFY(ui.getAcceleration());
     QCOMPARE(ui.getDoubleClickSpeed(), 3u);
     QCOMPARE(ui.getVerticalScrollLines(), 6u);
+}
+
+void TestDraskUI::statisticsResetSaysWhatFailed_data()
+{
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("told"); // empty: nothing to tell
+    QTest::newRow("taken") << false << false << QString();
+    QTest::newRow("write refused") << false << true
+                                   << QStringLiteral("The mouse did not take the reset; its counters stay as they were.");
+    QTest::newRow("usage record unreadable") << true << false
+                                             << QStringLiteral("The mouse's usage record could not be read; nothing was reset.");
+}
+
+// The statistics page's reset tells what kept the mouse from taking it.
+void TestDraskUI::statisticsResetSaysWhatFailed()
+{
+    QFETCH(bool, unreadable);
+    QFETCH(bool, refused);
+    QFETCH(QString, told);
+    WindowRig w(0xB408, {}, [&](SimDrask &sim) { sim.setReadsFail(unreadable); });
+    if (refused)
+        w.rig.sim->refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    QSignalSpy answered(w.window.data(), &DevicePageWindow::answered);
+    w.window->resetStats();
+    w.rig.sim->setReadsFail(false);
+    w.rig.sim->refuseTransfers({});
+    QCOMPARE(answered.size(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QCOMPARE(answered.first().first().toString(), told);
 }
 
 QTEST_MAIN(TestDraskUI)

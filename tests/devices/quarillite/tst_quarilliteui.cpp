@@ -113,6 +113,8 @@ private slots:
 
     // Statistics.
     void unreadableCountersResetNothingAndSaySo();
+    void failedResetKeepsTheKeyboardsStatistics_data();
+    void failedResetKeepsTheKeyboardsStatistics();
     void twoLayersShareOneList_data();
     void twoLayersShareOneList();
     void layerIsToldWhenChosen();
@@ -674,6 +676,63 @@ void TestQuarilLiteUI::unreadableCountersResetNothingAndSaySo()
     w.window->resetStats();
     QCOMPARE(w.sim().statisticsBlock(), block);
     QCOMPARE(told.size(), 1);
+}
+
+// A reset of the statistics that did not reach the keyboard leaves its block (records and
+// reset point) as it was, in the keyboard and in the program's figures, and says why; a block
+// not read at plug-in is read before the reset writes it, never written from zeros.
+void TestQuarilLiteUI::failedResetKeepsTheKeyboardsStatistics_data()
+{
+    QTest::addColumn<int>("blockRefusedAtStart");
+    QTest::addColumn<int>("countersRefused");
+    QTest::addColumn<int>("writesRefused");
+    QTest::addColumn<QString>("told"); // empty: the reset is done
+    const QString notRead = QStringLiteral("The key press counters could not be read; nothing was reset.");
+    QTest::newRow("counters unreadable") << 0 << 1000 << 0 << notRead;
+    QTest::newRow("write refused") << 0 << 0 << 1000 << QStringLiteral("The keyboard did not take the change.");
+    QTest::newRow("block not read at plug-in, nor now") << 1000 << 0 << 0 << notRead;
+    QTest::newRow("block not read at plug-in, read now") << 1 << 0 << 0 << QString();
+}
+
+void TestQuarilLiteUI::failedResetKeepsTheKeyboardsStatistics()
+{
+    QFETCH(int, blockRefusedAtStart);
+    QFETCH(int, countersRefused);
+    QFETCH(int, writesRefused);
+    QFETCH(QString, told);
+    QByteArray kept(64, '\0');
+    kept.replace(20, 4, QByteArray::fromHex("DEADBEEF"));
+    LiteWindowRig w(0xB40E, [&](SimQuarilLite &sim) {
+        sim.setStatisticsBlock(kept);
+        sim.setPressCount(0x04, 70);
+        if (blockRefusedAtStart)
+            sim.refuseCommand(0x92, blockRefusedAtStart);
+    });
+    if (countersRefused)
+        w.sim().refuseCommand(0x93, countersRefused);
+    if (writesRefused)
+        w.sim().refuseCommand(0x12, writesRefused);
+    QSignalSpy answered(w.window.data(), &QuarilLiteUI::answered);
+    w.window->resetStats();
+    const QByteArray held = w.sim().statisticsBlock();
+    // The records stay whatever became of the reset.
+    QCOMPARE(held.mid(12), kept.mid(12));
+    w.sim().refuseCommand(0x93, 0);
+    w.sim().refuseCommand(0x12, 0);
+    QVERIFY(QMetaObject::invokeMethod(w.rig.device.get(), "slotUpdateStatistics"));
+    const QVariantList list = w.rig.device->statisticsList();
+    if (told.isEmpty()) {
+        QCOMPARE(answered.size(), 0);
+        QCOMPARE(held.left(8).toHex(), QByteArray("4600000046000000"));
+        QCOMPARE(list.at(10).toUInt(), 0u);
+        return;
+    }
+    QCOMPARE(held, kept);
+    QCOMPARE(answered.size(), 1);
+    QCOMPARE(answered.first().first().toString(), told);
+    // The figures since the reset are the keyboard's: counted from its reset point still.
+    QCOMPARE(list.at(10).toUInt(), 70u);
+    QCOMPARE(list.at(11).toUInt(), 70u);
 }
 
 namespace {

@@ -394,8 +394,8 @@ void TestQuarilR7RGBMacros::cutWriteKeepsOneWholeMacro()
         [](R7Rig &rig, int key, const QString &file) { return rig.profile(0)->setMacroKey(uchar(key), file, 0, 1); });
 }
 
-// A macro file edited to hold a command longer than any block: applying writes nothing, and the
-// key plays what it played.
+// A macro file edited to hold a command longer than any block: applying writes nothing, answers
+// that the keyboard did not take it, and the key plays what it played.
 void TestQuarilR7RGBMacros::applyLeavesACommandTooLongUnwritten()
 {
     R7Rig rig;
@@ -406,7 +406,7 @@ void TestQuarilR7RGBMacros::applyLeavesACommandTooLongUnwritten()
     // A wait of some nine hours is 51 records of 4 bytes: more than a block's 190.
     QVERIFY(rig.folder.write(name, Macro::encodeMacroText(pressLines(3, {QStringLiteral("Sleep, 32767500")}))));
     rig.sim->clearLog();
-    rig.device->applyMacros();
+    QVERIFY(!rig.device->applyMacros());
     QVERIFY(!rig.sim->commandCodes().contains(quint8(0x11)));
     QCOMPARE(rig.sim->macroBlock(34), held);
     QByteArray assembled;

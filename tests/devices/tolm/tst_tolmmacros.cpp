@@ -65,6 +65,7 @@ private slots:
     void cutWriteKeepsOneWholeMacro();
     void writeOrder_data();
     void writeOrder();
+    void applyOfAMacroTheKeyboardCannotHold();
 };
 
 void TestTolmMacros::splitIntoBlocks_data()
@@ -585,6 +586,26 @@ void TestTolmMacros::writeOrder()
     while (!sent.isEmpty() && !sent.first().startsWith(QLatin1Char('w')))
         sent.removeFirst();
     QCOMPARE(sent, order);
+}
+
+// A bound macro file edited into one longer than the keyboard's blocks hold: Apply writes
+// nothing, answers that the keyboard did not take it, and the key plays what it played, still
+// marked edited.
+void TestTolmMacros::applyOfAMacroTheKeyboardCannotHold()
+{
+    const QStringList edited = twoByteRecords(61 + 63 * 200);
+    TolmRig rig;
+    const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(4));
+    QVERIFY(rig.profile(0)->setMacroKey(PlainKey, file));
+    const QByteArray held = block(*rig.sim, 144);
+    writeMacroFile(rig.folder, QStringLiteral("m.ahk"), edited);
+    QVERIFY(rig.device->isMacroModified());
+    rig.sim->clearLog();
+    QVERIFY(!rig.device->applyMacros());
+    QCOMPARE(macroWrites(*rig.sim), 0);
+    QCOMPARE(block(*rig.sim, 144), held);
+    QVERIFY(rig.device->isMacroModified());
+    TOLM_VERIFY_PROTOCOL(rig);
 }
 
 QTEST_MAIN(TestTolmMacros)

@@ -41,6 +41,7 @@ private slots:
     void pressedKeysReadAgain();
     void noUpdateWhileAMacroPlays();
     void blockNotReadAtPlugIsNotWrittenOver();
+    void refusedResetKeepsTheResetPoint();
 };
 
 void TestTolmStatistics::listItems()
@@ -166,6 +167,24 @@ void TestTolmStatistics::blockNotReadAtPlugIsNotWrittenOver()
     deliver(rig, QByteArray::fromHex("0411") + QByteArray(1, char(keyOf(0x04) / 8)) + QByteArray(1, char(0xFF)));
     QCOMPARE(rig.sim->statistics(), kept);
     TOLM_VERIFY_PROTOCOL(rig);
+}
+
+// A reset the keyboard did not take leaves its reset point in the program's copy as well: the
+// counts since the last reset stay what the keyboard counts.
+void TestTolmStatistics::refusedResetKeepsTheResetPoint()
+{
+    const QByteArray kept = statisticsWith(0, 0, 0);
+    TolmRig rig(0xB409, [&](SimTolm &sim) {
+        sim.setPressCount(0x04, 70);
+        sim.setStatistics(kept);
+    });
+    rig.sim->refuseCommand(0x12);
+    QVERIFY(rig.device->resetKeyStatistics() == Tolm::StatisticsReset::NotTaken);
+    QCOMPARE(rig.sim->statistics(), kept);
+    const QVariantList items = rig.device->keyStatistics();
+    QCOMPARE(items.at(7).toUInt(), 70u);
+    QCOMPARE(items.at(10).toUInt(), 70u);
+    QCOMPARE(items.at(11).toUInt(), 70u);
 }
 
 QTEST_MAIN(TestTolmStatistics)

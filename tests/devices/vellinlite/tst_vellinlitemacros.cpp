@@ -498,13 +498,18 @@ void TestVellinLiteMacros::recordedLines()
 void TestVellinLiteMacros::macroTheMouseCannotPlayIsRefused_data()
 {
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("keys the mouse does not know") << QStringList{"Send {NoSuchKey down}", "Send {NoSuchKey up}", "junk"};
+    QTest::addColumn<QString>("said"); // words of the refusal
+    QTest::newRow("keys the mouse does not know")
+        << QStringList{"Send {NoSuchKey down}", "Send {NoSuchKey up}", "junk"} << "empty.ahk";
+    // Cut to the block, it would keep nothing.
+    QTest::newRow("a first action longer than the block") << QStringList{"Send {a 100}"} << "first action is longer";
 }
 
 // A macro file that encodes to nothing the mouse can play is not assigned as done.
 void TestVellinLiteMacros::macroTheMouseCannotPlayIsRefused()
 {
     QFETCH(QStringList, lines);
+    QFETCH(QString, said);
     VellinShell shell;
     VellinRig rig;
     const QString file = rig.macroFile(QStringLiteral("empty.ahk"), lines);
@@ -513,7 +518,7 @@ void TestVellinLiteMacros::macroTheMouseCannotPlayIsRefused()
     QCOMPARE(rig.sim->profile(0).keys, keys);
     QVERIFY(rig.profile(0)->keyArguments(4).isEmpty());
     QCOMPARE(shell.messages.size(), 1);
-    QVERIFY2(shell.messages.first().contains(QStringLiteral("empty.ahk")), qPrintable(shell.messages.first()));
+    QVERIFY2(shell.messages.first().contains(said), qPrintable(shell.messages.first()));
 }
 
 QTEST_MAIN(TestVellinLiteMacros)
