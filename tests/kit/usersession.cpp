@@ -309,11 +309,15 @@ QPoint UserSession::restingCentre(QQuickWidget *view, QQuickItem *item)
 {
     // A page that has just changed may still be laying itself out, a list still scrolling: the
     // click goes where the control has come to rest.
+    // On a busy machine a layout can stay put for one look and move at the next frame: it has
+    // come to rest when three looks in a row find it where it was.
     QPoint point = centre(view, item);
+    int still = 0;
     (void)QTest::qWaitFor([&] {
         QTest::qWait(50);
         const QPoint now = centre(view, item);
-        return std::exchange(point, now) == now;
+        still = std::exchange(point, now) == now ? still + 1 : 0;
+        return still >= 3;
     }, 3000);
     return point;
 }
@@ -559,6 +563,20 @@ bool UserSession::clickForAnswer(QQuickWidget *view, const QString &name, const 
     if (QTest::qWaitFor([&] { return noticeTexts().join(QLatin1Char('\n')).contains(what); }, 10000))
         return answered(what, 0);
     shot(name + QStringLiteral(" clicked again"));
+    // A click that met a control which had not yet made way may have opened its list: the user
+    // closes it first.
+    const auto openList = [view] {
+        const QList<QObject *> objects = view->rootObject() ? view->rootObject()->findChildren<QObject *>() : QList<QObject *>();
+        for (QObject *o : objects) {
+            if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+                return true;
+        }
+        return false;
+    };
+    if (openList()) {
+        keys({QStringLiteral("Escape")});
+        (void)QTest::qWaitFor([&] { return !openList(); }, 3000);
+    }
     return click(view, name) && answered(what);
 }
 
