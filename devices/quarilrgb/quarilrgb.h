@@ -177,9 +177,12 @@ public:
     int freeMacroBlock(const QList<int> &used);
     int macroRepeat(int block);
     std::unique_ptr<Macro::QuarilRGB> makeCodec(int repeatCount) const;
+    // Why the macro file cannot go to a key of this keyboard, empty when it can: asked before a
+    // bind or an Apply writes anything of it.
+    QString bindRefusal(const QString &macroFile) const;
     // False when a macro the keyboard was to take did not reach it, or could not be written
-    // (a command longer than a block, no room for its chain); a read-back that failed after a
-    // write it took does not count.
+    // (a command longer than a block, no room for its chain, a file a bind would refuse, told
+    // as the bind tells it); a read-back that failed after a write it took does not count.
     bool applyMacros();
     bool isMacroModified();
     // The start-up comparison of the macro memory with the macro files; a damaged memory is

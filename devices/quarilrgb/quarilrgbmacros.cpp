@@ -155,6 +155,15 @@ int QuarilRGB::macroRepeat(int block)
     return memory->repeatCount(block);
 }
 
+QString QuarilRGB::bindRefusal(const QString &macroFile) const
+{
+    return Macro::bindRefusal(macroFile, Macro::Player::Keyboard, [this](const QByteArray &bytes) {
+        const std::unique_ptr<Macro::QuarilRGB> probe = makeCodec(0);
+        probe->loadFileBytes(bytes);
+        return Macro::playsAnything(*probe);
+    });
+}
+
 bool QuarilRGB::applyMacros()
 {
     qCDebug(lcQuarilRGB) << "applyMacros";
@@ -172,6 +181,8 @@ bool QuarilRGB::applyMacros()
         memory->reload(block);
         readBacksFailed += transport()->failedWrites() - failed;
     };
+    // Each refused file is told once, however many keys play it.
+    QStringList refusals;
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k) {
             const uchar *d = p->keyTable() + k * 4;
@@ -187,6 +198,18 @@ bool QuarilRGB::applyMacros()
                 continue;
             }
             memory->load(block);
+            // The codec leaves out a line the keyboard cannot hold: written, the key would play
+            // a macro that is not the file's. An unedited file has nothing to write.
+            if (const QString refusal = bindRefusal(path); !refusal.isEmpty()) {
+                QByteArray assembled;
+                if (memory->assemble(block, &assembled) == Keyboard::MacroMemory::Assembly::Whole
+                    && compareMacro(p, k, assembled, false))
+                    continue;
+                allWritable = false;
+                if (!refusals.contains(refusal))
+                    refusals << refusal;
+                continue;
+            }
             const int repeat = memory->repeatCount(block) ? memory->repeatCount(block) : 1;
             // A block another key also plays stays that key's: this key gets one of its own
             // when its file no longer matches.
@@ -231,6 +254,8 @@ bool QuarilRGB::applyMacros()
                 readBack(block);
         }
     }
+    for (const QString &refusal : std::as_const(refusals))
+        Macro::toldBindRefusal(refusal);
     return allWritable && transport()->failedWrites() - failedBefore == readBacksFailed;
 }
 

@@ -436,11 +436,7 @@ bool QuarilRGBProfile::setMacroKey(uchar key, QString macroFile, int mode, int t
     }
     // A file of nothing the keyboard plays would leave the key doing nothing.
     if (!isBuiltInMacroWord(macroFile)
-        && Macro::toldBindRefusal(Macro::bindRefusal(macroFile, Macro::Player::Keyboard, [this](const QByteArray &bytes) {
-               const std::unique_ptr<Macro::QuarilRGB> probe = owner->makeCodec(0);
-               probe->loadFileBytes(bytes);
-               return Macro::playsAnything(*probe);
-           })))
+        && Macro::toldBindRefusal(owner->bindRefusal(macroFile)))
         return false;
     Keyboard::MacroMemory &memory = owner->macroMemory();
     const uchar *current = keyTable() + key * 4;

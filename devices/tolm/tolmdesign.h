@@ -421,8 +421,9 @@ struct Design
 
     // Writes again every macro whose file changed; a one-block macro only when a byte differs.
     // False when a write did not reach the keyboard, or a macro could not be written (a command
-    // longer than a block, no room for its chain): a read-back after a block it took, and the
-    // closing of the command interface, are no failure of the macros.
+    // longer than a block, no room for its chain, a file a bind would refuse, told as the bind
+    // tells it): a read-back after a block it took, and the closing of the command interface,
+    // are no failure of the macros.
     static bool applyMacros(D &device)
     {
         qCDebug(D::log()) << "applyMacros";
@@ -437,6 +438,8 @@ struct Design
         };
         const int blockSize = memory.layout().blockSize;
         const int header = memory.layout().headerSize;
+        // Each refused file is told once, however many keys play it.
+        QStringList refusals;
         forEachMacroKeyChanging(device, [&](Profile *p, int k, bool second, const uchar *d) {
             const std::optional<QString> name = macroFileOf(device, p, k, second);
             if (!name || Keyboard::isBuiltInMacroName(*name))
@@ -445,6 +448,17 @@ struct Design
             const int first = d[2];
             if (!QFileInfo::exists(file) || !memory.load(first))
                 return;
+            // The codec leaves out a line the keyboard cannot hold: written, the key would play
+            // a macro that is not the file's. An unedited file has nothing to write.
+            if (const QString refusal = bindRefusal(device, file); !refusal.isEmpty()) {
+                QByteArray bytes;
+                if (macroMatchesFile(device, first, name, &bytes) == true)
+                    return;
+                allWritable = false;
+                if (!refusals.contains(refusal))
+                    refusals << refusal;
+                return;
+            }
             const int repeat = memory.repeatCount(first);
             // Keys that play this block from another file keep it: a key whose own file
             // changed gets a block of its own.
@@ -489,6 +503,8 @@ struct Design
             }
         });
         uncounted([&] { device.closeCommandInterface(); });
+        for (const QString &refusal : std::as_const(refusals))
+            Macro::toldBindRefusal(refusal);
         return allWritable && device.failedWrites() - failedBefore == notCounted;
     }
 
@@ -526,6 +542,14 @@ struct Design
             return Profile::tr("The key tables could not be read from the keyboard: no key is changed until they are. "
                                "Plug the keyboard in again.");
         return defineKeysFull();
+    }
+
+    // Why the macro file at path cannot go to a key of this keyboard, empty when it can: asked
+    // before a bind or an Apply writes anything of it.
+    static QString bindRefusal(D &device, const QString &path)
+    {
+        return Macro::bindRefusalFor<Macro::Tolm>(path, Macro::Player::Keyboard, device.firmwareVersion(),
+                                                  device.deviceId(), 0);
     }
 
     static QString defineKeysFull()
@@ -575,8 +599,7 @@ struct Design
             const QString path = QFileInfo(macroFile).isRelative()
                 ? QDir(device.appDirPath()).filePath(QDir::cleanPath(macroFile))
                 : macroFile;
-            if (Macro::toldBindRefusal(Macro::bindRefusalFor<Macro::Tolm>(
-                    path, Macro::Player::Keyboard, device.firmwareVersion(), device.deviceId(), 0)))
+            if (Macro::toldBindRefusal(bindRefusal(device, path)))
                 return false;
         }
         const QDir app(device.appDirPath());

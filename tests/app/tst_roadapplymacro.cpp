@@ -24,6 +24,11 @@ private slots:
     // new start.
     void everyCutEndsAsTheDevice_data();
     void everyCutEndsAsTheDevice() { MacroRoad::check(); }
+    // A file edited into one a bind refuses (a number too large for its command) is not
+    // written: the device keeps the macro it plays, the macro stays marked as not applied, and
+    // the page says why in the bind's words.
+    void fileABindRefusesIsNotWritten_data();
+    void fileABindRefusesIsNotWritten();
 };
 
 namespace {
@@ -60,6 +65,54 @@ void TestRoadApplyMacro::everyCutEndsAsTheDevice_data()
             writing << it.key();
     }
     MacroRoad::addRows({{FaultRoad::ApplyMacro, "apply an edited macro"}}, writing);
+}
+
+void TestRoadApplyMacro::fileABindRefusesIsNotWritten_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("checks"); // the family's Apply asks the bind's check
+    const QStringList unchecked{QStringLiteral("Drask"), QStringLiteral("Vellin Lite"), QStringLiteral("Korvo R7 RGB"),
+                                QStringLiteral("Korvo Q7 RGB")};
+    const QMap<QString, FaultFamily> all = faultFamilies();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (!it->programOnly)
+            QTest::addRow("%s", qPrintable(it.key())) << it.key() << !unchecked.contains(it.key());
+    }
+}
+
+void TestRoadApplyMacro::fileABindRefusesIsNotWritten()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, checks);
+    const FaultFamily f = faultFamilies().value(family);
+    FaultRoadRun run(f, DeviceFault::None);
+    QVERIFY(run.open());
+    const QString file = run.macroFile(QStringLiteral("fireball.ahk"));
+    f.bindMacro(run.page, f.key, file);
+    QVERIFY(run.page->getKeyState(uint(f.key)) & 1);
+    QVERIFY(!macroModified(run.page));
+    // Without its third line the edit fits any device: what is refused is the number.
+    {
+        QFile edited(file);
+        QVERIFY(edited.open(QIODevice::WriteOnly));
+        edited.write(Macro::encodeMacroText({QStringLiteral("Send {b down}"), QStringLiteral("Sleep, 40"),
+                                             QStringLiteral("Sleep, 99999999999999999999"),
+                                             QStringLiteral("Send {b up}")}));
+    }
+    QVERIFY(macroModified(run.page));
+    run.before = run.state();
+    run.arm();
+    QVERIFY(QMetaObject::invokeMethod(run.page, "applyMacros"));
+    QTest::qWait(50);
+    const FaultRoadRun::State after = run.state();
+    const QStringList said = run.said();
+    if (!checks)
+        QEXPECT_FAIL("", "the mice's Apply writes the file without the bind's check", Abort);
+    QVERIFY2(said.contains(QStringLiteral("fireball.ahk, line 3: the number is too large; the key keeps its function.")),
+             qPrintable(said.join(QLatin1String(" | "))));
+    QVERIFY(after.memory == run.before.memory);
+    QCOMPARE(after.keyState, run.before.keyState);
+    QVERIFY2(macroModified(run.page), "the refused file is marked applied");
 }
 
 void TestRoadApplyMacro::applyEndsAsTheDevice()

@@ -65,6 +65,7 @@ private slots:
     void cutWriteKeepsOneWholeMacro();
     void writeOrder_data();
     void writeOrder();
+    void applyOfAMacroTheKeyboardCannotHold_data();
     void applyOfAMacroTheKeyboardCannotHold();
 };
 
@@ -588,12 +589,24 @@ void TestTolmMacros::writeOrder()
     QCOMPARE(sent, order);
 }
 
-// A bound macro file edited into one longer than the keyboard's blocks hold: Apply writes
-// nothing, answers that the keyboard did not take it, and the key plays what it played, still
-// marked edited.
+// A bound macro file edited into one longer than the keyboard's blocks hold, or with a line
+// whose number its command cannot hold (the codec would leave that line out and write the
+// rest): Apply writes nothing, answers that the keyboard did not take it (a refused line told
+// as a bind tells it), and the key plays what it played, still marked edited.
+void TestTolmMacros::applyOfAMacroTheKeyboardCannotHold_data()
+{
+    QTest::addColumn<QStringList>("edited");
+    QTest::addColumn<QStringList>("messages"); // what the device's code tells; not checked when empty
+    QTest::newRow("longer than the blocks hold") << twoByteRecords(61 + 63 * 200) << QStringList();
+    QTest::newRow("a number too large for its command")
+        << (twoByteRecords(2) + QStringList{QStringLiteral("Sleep, 99999999999999999999")} + twoByteRecords(4))
+        << QStringList{QStringLiteral("6|m.ahk, line 3: the number is too large; the key keeps its function.|||")};
+}
+
 void TestTolmMacros::applyOfAMacroTheKeyboardCannotHold()
 {
-    const QStringList edited = twoByteRecords(61 + 63 * 200);
+    QFETCH(QStringList, edited);
+    QFETCH(QStringList, messages);
     TolmRig rig;
     const QString file = writeMacroFile(rig.folder, QStringLiteral("m.ahk"), twoByteRecords(4));
     QVERIFY(rig.profile(0)->setMacroKey(PlainKey, file));
@@ -601,7 +614,10 @@ void TestTolmMacros::applyOfAMacroTheKeyboardCannotHold()
     writeMacroFile(rig.folder, QStringLiteral("m.ahk"), edited);
     QVERIFY(rig.device->isMacroModified());
     rig.sim->clearLog();
+    rig.shell.messages.clear();
     QVERIFY(!rig.device->applyMacros());
+    if (!messages.isEmpty())
+        QCOMPARE(rig.shell.messages, messages);
     QCOMPARE(macroWrites(*rig.sim), 0);
     QCOMPARE(block(*rig.sim, 144), held);
     QVERIFY(rig.device->isMacroModified());
