@@ -148,7 +148,10 @@ void DraskUI::resetStats()
     switch (d->resetStatistics()) {
     case Drask::StatisticsReset::Done: break;
     case Drask::StatisticsReset::NotRead: tell(tr("The mouse's usage record could not be read; nothing was reset.")); break;
-    case Drask::StatisticsReset::NotTaken: tell(tr("The mouse did not take the reset; its counters stay as they were.")); break;
+    // Cut off part way, the record may hold half of the reset: the window says so.
+    case Drask::StatisticsReset::NotTaken:
+        tellUnlessTaken(false, tr("The mouse did not take the reset; its counters stay as they were."));
+        break;
     }
 }
 

@@ -114,5 +114,10 @@ void QuarilLiteUI::resetStats()
     bool read = false;
     if (!d || d->resetKeyStatistics(&read))
         return;
-    tell(read ? tr("The keyboard did not take the change.") : tr("The key press counters could not be read; nothing was reset."));
+    if (!read) {
+        tell(tr("The key press counters could not be read; nothing was reset."));
+        return;
+    }
+    // Cut off part way, the block may hold half of the reset: the window says so.
+    tellUnlessTaken(false, tr("The keyboard did not take the change."));
 }

@@ -126,6 +126,7 @@ void TolmUI::resetStats()
     switch (d->resetKeyStatistics()) {
     case Tolm::StatisticsReset::Done: break;
     case Tolm::StatisticsReset::NotRead: tell(tr("The key press counters could not be read; nothing was reset.")); break;
-    case Tolm::StatisticsReset::NotTaken: tell(tr("The keyboard did not take the change.")); break;
+    // Cut off part way, the block may hold half of the reset: the window says so.
+    case Tolm::StatisticsReset::NotTaken: tellUnlessTaken(false, tr("The keyboard did not take the change.")); break;
     }
 }

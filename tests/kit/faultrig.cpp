@@ -34,6 +34,17 @@ QList<int> goneAfterSteps(int reports, int first)
     return steps;
 }
 
+int reportsBeforeCommand(const SimDevice &device, quint8 command)
+{
+    const QList<SimReport> reports = device.received();
+    for (int i = 0; i < reports.size(); ++i) {
+        const SimReport &r = reports.at(i);
+        if (r.kind == SimReport::FeatureSet && r.data.size() > 1 && quint8(r.data.at(1)) == command)
+            return i;
+    }
+    return -1;
+}
+
 void FaultRig::start()
 {
     if (headsets) {

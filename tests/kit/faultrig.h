@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/hiddevice.h"
 #include "sim/simdevice.h"
 
 #include <QByteArray>
@@ -85,6 +86,26 @@ private:
 // few, the quarters and the last few stand for the rest.
 constexpr int EveryReportUpTo = 24;
 QList<int> goneAfterSteps(int reports, int first = 0);
+
+// A family's class rows, registered as the program does at start, for the life of the scope:
+// a window knows the reports of its own device by them (a change cut part way is told so only
+// then).
+class ClassRowsScope
+{
+public:
+    ClassRowsScope(DeviceFamily family, void (*registerRows)()) : family(family) { registerRows(); }
+    ~ClassRowsScope() { HIDDevice::registerClassRows(family, QList<HIDDevice::ClassEntry>()); }
+    ClassRowsScope(const ClassRowsScope &) = delete;
+    ClassRowsScope &operator=(const ClassRowsScope &) = delete;
+
+private:
+    DeviceFamily family;
+};
+
+// The reports the device received (since its log was last cleared) before the first command
+// report of this command (the byte after the report id); -1 when none came. A "gone after k"
+// cut with k one more lets that command through and stops its data.
+int reportsBeforeCommand(const SimDevice &device, quint8 command);
 
 // Every file under a folder, by path relative to it, with its bytes: what the program keeps on
 // disk (settings files, macro files), to find what an operation changed; the relative paths

@@ -3,6 +3,7 @@
 #include "draskrig.h"
 #include "framework/hiddeviceui.h"
 #include "framework/programfolder.h"
+#include "tests/kit/faultrig.h"
 
 #include <QDir>
 #include <QFile>
@@ -634,11 +635,16 @@ void TestDraskStatistics::resetEndsAsTheMouseTookIt_data()
     QTest::addColumn<bool>("unreadAtPlug");
     QTest::addColumn<bool>("unreadNow");
     QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("cut"); // gone after the first report of the record's write
     QTest::addColumn<int>("outcome");
-    QTest::newRow("taken") << false << false << false << int(Drask::StatisticsReset::Done);
-    QTest::newRow("write refused") << false << false << true << int(Drask::StatisticsReset::NotTaken);
-    QTest::newRow("record not read at plug-in, nor now") << true << true << false << int(Drask::StatisticsReset::NotRead);
-    QTest::newRow("record not read at plug-in, read now") << true << false << false << int(Drask::StatisticsReset::Done);
+    QTest::newRow("taken") << false << false << false << false << int(Drask::StatisticsReset::Done);
+    QTest::newRow("write refused") << false << false << true << false << int(Drask::StatisticsReset::NotTaken);
+    QTest::newRow("record not read at plug-in, nor now")
+        << true << true << false << false << int(Drask::StatisticsReset::NotRead);
+    QTest::newRow("record not read at plug-in, read now")
+        << true << false << false << false << int(Drask::StatisticsReset::Done);
+    QTest::newRow("gone after the first report of the write")
+        << false << false << false << true << int(Drask::StatisticsReset::NotTaken);
 }
 
 // A reset of the usage record answers what the mouse took. Taken, the mouse's record holds the
@@ -648,26 +654,43 @@ void TestDraskStatistics::resetEndsAsTheMouseTookIt()
     QFETCH(bool, unreadAtPlug);
     QFETCH(bool, unreadNow);
     QFETCH(bool, refused);
+    QFETCH(bool, cut);
     QFETCH(int, outcome);
     QByteArray kept = record(2400, 600);
     putLe32(kept, DraskCommands::UsageRecord::MostButtonsHeld, 3);
-    DraskRig rig(0xB408, [&](SimDrask &sim) {
+    const auto prepare = [&](SimDrask &sim) {
         sim.setStatistics(counters(true, 1000, 200));
         sim.setStorageBlock(0, kept);
         sim.setReadsFail(unreadAtPlug);
-    });
+    };
+    int beforeWrite = -1;
+    if (cut) {
+        // The reports the reset sends before its write, on a twin of the mouse.
+        DraskRig twin(0xB408, prepare);
+        twin.sim->clearLog();
+        twin.device->resetStatistics();
+        beforeWrite = reportsBeforeCommand(*twin.sim, quint8(DraskCommands::writeStorageBlockRequest(0).at(1)));
+        QVERIFY(beforeWrite >= 0);
+    }
+    DraskRig rig(0xB408, prepare);
+    const uint leftSinceReset = rig.device->statisticsList().at(8).toUInt();
     rig.sim->setReadsFail(unreadNow);
     if (refused)
         rig.sim->refuseTransfers({SimReport::FeatureSet, SimReport::Output});
     rig.sim->clearLog();
+    FaultRig fault(rig.sim.get(), cut ? DeviceFault::GoneAfterReports : DeviceFault::None, beforeWrite + 1);
+    fault.operation();
     QCOMPARE(int(rig.device->resetStatistics()), outcome);
     rig.sim->setReadsFail(false);
     rig.sim->refuseTransfers({});
     const QByteArray held = rig.sim->storageBlock(0);
     if (outcome != int(Drask::StatisticsReset::Done)) {
         QCOMPARE(held, kept);
-        if (!unreadAtPlug)
+        if (!unreadAtPlug) {
             QCOMPARE(rig.device->storage(), kept);
+            // Not shown as reset: counted from the mouse's reset point still.
+            QCOMPARE(rig.device->statisticsList().at(8).toUInt(), leftSinceReset);
+        }
         return;
     }
     QCOMPARE(storageWrites(*rig.sim), 1);

@@ -1,5 +1,6 @@
 #include "draskwindowrig.h"
 
+#include "tests/kit/faultrig.h"
 #include "tests/kit/screenshot.h"
 
 #include <QDir>
@@ -910,30 +911,72 @@ void TestDraskUI::statisticsResetSaysWhatFailed_data()
 {
     QTest::addColumn<bool>("unreadable");
     QTest::addColumn<bool>("refused");
+    QTest::addColumn<bool>("cut"); // gone after the first report of the record's write
     QTest::addColumn<QString>("told"); // empty: nothing to tell
-    QTest::newRow("taken") << false << false << QString();
-    QTest::newRow("write refused") << false << true
+    QTest::newRow("taken") << false << false << false << QString();
+    QTest::newRow("write refused") << false << true << false
                                    << QStringLiteral("The mouse did not take the reset; its counters stay as they were.");
-    QTest::newRow("usage record unreadable") << true << false
+    QTest::newRow("usage record unreadable") << true << false << false
                                              << QStringLiteral("The mouse's usage record could not be read; nothing was reset.");
+    QTest::newRow("gone after the first report of the write")
+        << false << false << true
+        << QStringLiteral("The mouse went away while the change was sent to it, so what it holds is not known; it is "
+                          "read again when the mouse is plugged in again.");
 }
 
-// The statistics page's reset tells what kept the mouse from taking it.
+// The statistics page's reset tells what kept the mouse from taking it, and a reset that did
+// not end taken is not shown as done.
 void TestDraskUI::statisticsResetSaysWhatFailed()
 {
     QFETCH(bool, unreadable);
     QFETCH(bool, refused);
+    QFETCH(bool, cut);
     QFETCH(QString, told);
-    WindowRig w(0xB408, {}, [&](SimDrask &sim) { sim.setReadsFail(unreadable); });
+    // Counted clicks since the last reset, so that a reset shows as nought.
+    const auto prepare = [&](SimDrask &sim) {
+        QByteArray counters(64, '\0');
+        DraskCommands::putU32(counters, 0, 1000);
+        sim.setStatistics(counters);
+        QByteArray usage(64, '\0');
+        DraskCommands::putU32(usage, 0, 400);
+        sim.setStorageBlock(0, usage);
+        sim.setReadsFail(unreadable);
+    };
+    const ClassRowsScope rows(DeviceFamily::Drask, registerDraskClassRows);
+    int beforeWrite = -1;
+    if (cut) {
+        // The reports the reset sends before its write, on a twin of the mouse.
+        WindowRig twin(0xB408, {}, prepare);
+        twin.sim().setReadsFail(false);
+        twin.sim().clearLog();
+        twin.window->resetStats();
+        beforeWrite = reportsBeforeCommand(twin.sim(), quint8(DraskCommands::writeStorageBlockRequest(0).at(1)));
+        QVERIFY(beforeWrite >= 0);
+    }
+    WindowRig w(0xB408, {}, prepare);
+    const QVariantList shown = w.window->muscleMemory();
+    // Read at plug-in, the counters count clicks since the reset point.
+    QVERIFY(unreadable || shown.at(8).toUInt() > 0);
+    const QByteArray held = w.sim().storageBlock(0);
     if (refused)
         w.rig.sim->refuseTransfers({SimReport::FeatureSet, SimReport::Output});
+    w.sim().clearLog();
+    FaultRig fault(w.rig.sim.get(), cut ? DeviceFault::GoneAfterReports : DeviceFault::None, beforeWrite + 1);
+    fault.operation();
     QSignalSpy answered(w.window.data(), &DevicePageWindow::answered);
     w.window->resetStats();
+    QCoreApplication::processEvents();
     w.rig.sim->setReadsFail(false);
     w.rig.sim->refuseTransfers({});
     QCOMPARE(answered.size(), told.isEmpty() ? 0 : 1);
-    if (!told.isEmpty())
-        QCOMPARE(answered.first().first().toString(), told);
+    if (told.isEmpty())
+        return;
+    QCOMPARE(answered.first().first().toString(), told);
+    QCOMPARE(w.sim().storageBlock(0), held);
+    if (unreadable)
+        return;
+    QCOMPARE(w.rig.device->storage(), held);
+    QCOMPARE(w.window->muscleMemory(), shown);
 }
 
 QTEST_MAIN(TestDraskUI)

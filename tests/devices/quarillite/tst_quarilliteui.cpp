@@ -3,6 +3,7 @@
 #include "devices/quarillite/quarillitekeys.h"
 #include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
+#include "tests/kit/faultrig.h"
 
 #include <QAbstractItemModel>
 #include <QDir>
@@ -686,12 +687,17 @@ void TestQuarilLiteUI::failedResetKeepsTheKeyboardsStatistics_data()
     QTest::addColumn<int>("blockRefusedAtStart");
     QTest::addColumn<int>("countersRefused");
     QTest::addColumn<int>("writesRefused");
+    QTest::addColumn<bool>("cut"); // gone after the first report of the block's write
     QTest::addColumn<QString>("told"); // empty: the reset is done
     const QString notRead = QStringLiteral("The key press counters could not be read; nothing was reset.");
-    QTest::newRow("counters unreadable") << 0 << 1000 << 0 << notRead;
-    QTest::newRow("write refused") << 0 << 0 << 1000 << QStringLiteral("The keyboard did not take the change.");
-    QTest::newRow("block not read at plug-in, nor now") << 1000 << 0 << 0 << notRead;
-    QTest::newRow("block not read at plug-in, read now") << 1 << 0 << 0 << QString();
+    QTest::newRow("counters unreadable") << 0 << 1000 << 0 << false << notRead;
+    QTest::newRow("write refused") << 0 << 0 << 1000 << false << QStringLiteral("The keyboard did not take the change.");
+    QTest::newRow("block not read at plug-in, nor now") << 1000 << 0 << 0 << false << notRead;
+    QTest::newRow("block not read at plug-in, read now") << 1 << 0 << 0 << false << QString();
+    QTest::newRow("gone after the first report of the write")
+        << 0 << 0 << 0 << true
+        << QStringLiteral("The keyboard went away while the change was sent to it, so what it holds is not known; it "
+                          "is read again when the keyboard is plugged in again.");
 }
 
 void TestQuarilLiteUI::failedResetKeepsTheKeyboardsStatistics()
@@ -699,21 +705,37 @@ void TestQuarilLiteUI::failedResetKeepsTheKeyboardsStatistics()
     QFETCH(int, blockRefusedAtStart);
     QFETCH(int, countersRefused);
     QFETCH(int, writesRefused);
+    QFETCH(bool, cut);
     QFETCH(QString, told);
     QByteArray kept(64, '\0');
     kept.replace(20, 4, QByteArray::fromHex("DEADBEEF"));
-    LiteWindowRig w(0xB40E, [&](SimQuarilLite &sim) {
+    const auto prepare = [&](SimQuarilLite &sim) {
         sim.setStatisticsBlock(kept);
         sim.setPressCount(0x04, 70);
         if (blockRefusedAtStart)
             sim.refuseCommand(0x92, blockRefusedAtStart);
-    });
+    };
+    const ClassRowsScope rows(DeviceFamily::QuarilLite, registerQuarilLiteClassRows);
+    int beforeWrite = -1;
+    if (cut) {
+        // The reports the reset sends before its write, on a twin of the keyboard.
+        LiteWindowRig twin(0xB40E, prepare);
+        twin.sim().clearLog();
+        twin.window->resetStats();
+        beforeWrite = reportsBeforeCommand(twin.sim(), 0x12);
+        QVERIFY(beforeWrite >= 0);
+    }
+    LiteWindowRig w(0xB40E, prepare);
     if (countersRefused)
         w.sim().refuseCommand(0x93, countersRefused);
     if (writesRefused)
         w.sim().refuseCommand(0x12, writesRefused);
+    w.sim().clearLog();
+    FaultRig fault(w.rig.sim.get(), cut ? DeviceFault::GoneAfterReports : DeviceFault::None, beforeWrite + 1);
+    fault.operation();
     QSignalSpy answered(w.window.data(), &QuarilLiteUI::answered);
     w.window->resetStats();
+    QCoreApplication::processEvents();
     const QByteArray held = w.sim().statisticsBlock();
     // The records stay whatever became of the reset.
     QCOMPARE(held.mid(12), kept.mid(12));

@@ -1,6 +1,7 @@
 #include "tests/devices/tolm/tolmrig.h"
 
 #include "devices/tolm/tolmkeys.h"
+#include "tests/kit/faultrig.h"
 
 #include <QSignalSpy>
 #include <QtEndian>
@@ -41,6 +42,7 @@ private slots:
     void pressedKeysReadAgain();
     void noUpdateWhileAMacroPlays();
     void blockNotReadAtPlugIsNotWrittenOver();
+    void refusedResetKeepsTheResetPoint_data();
     void refusedResetKeepsTheResetPoint();
 };
 
@@ -169,16 +171,39 @@ void TestTolmStatistics::blockNotReadAtPlugIsNotWrittenOver()
     TOLM_VERIFY_PROTOCOL(rig);
 }
 
+void TestTolmStatistics::refusedResetKeepsTheResetPoint_data()
+{
+    QTest::addColumn<bool>("cut"); // gone after the first report of the block's write, else refused
+    QTest::newRow("write refused") << false;
+    QTest::newRow("gone after the first report of the write") << true;
+}
+
 // A reset the keyboard did not take leaves its reset point in the program's copy as well: the
 // counts since the last reset stay what the keyboard counts.
 void TestTolmStatistics::refusedResetKeepsTheResetPoint()
 {
+    QFETCH(bool, cut);
     const QByteArray kept = statisticsWith(0, 0, 0);
-    TolmRig rig(0xB409, [&](SimTolm &sim) {
+    const auto prepare = [&](SimTolm &sim) {
         sim.setPressCount(0x04, 70);
         sim.setStatistics(kept);
-    });
-    rig.sim->refuseCommand(0x12);
+    };
+    const quint8 write = quint8(TolmCommands::writeStatistics().at(1));
+    int beforeWrite = -1;
+    if (cut) {
+        // The reports the reset sends before its write, on a twin of the keyboard.
+        TolmRig twin(0xB409, prepare);
+        twin.sim->clearLog();
+        twin.device->resetKeyStatistics();
+        beforeWrite = reportsBeforeCommand(*twin.sim, write);
+        QVERIFY(beforeWrite >= 0);
+    }
+    TolmRig rig(0xB409, prepare);
+    rig.sim->clearLog();
+    if (!cut)
+        rig.sim->refuseCommand(write);
+    FaultRig fault(rig.sim.get(), cut ? DeviceFault::GoneAfterReports : DeviceFault::None, beforeWrite + 1);
+    fault.operation();
     QVERIFY(rig.device->resetKeyStatistics() == Tolm::StatisticsReset::NotTaken);
     QCOMPARE(rig.sim->statistics(), kept);
     const QVariantList items = rig.device->keyStatistics();

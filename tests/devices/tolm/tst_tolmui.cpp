@@ -1,11 +1,13 @@
 #include "tolmuirig.h"
 
 #include "devices/tolm/tolmkeys.h"
+#include "tests/kit/faultrig.h"
 #include "tests/kit/notingpage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -59,6 +61,8 @@ private slots:
     void constructionFillsThePage();
     void keyTableNotReadRefusesWithAWord();
     void statisticsResetThatCannotReadSaysSo();
+    void statisticsResetNotTakenSaysHow_data();
+    void statisticsResetNotTakenSaysHow();
     void muscleMemoryFollowsTheFirmware_data();
     void muscleMemoryFollowsTheFirmware();
     void unreachableKeyboardStopsTheStatisticsTimer();
@@ -274,6 +278,56 @@ void TestTolmUI::statisticsResetThatCannotReadSaysSo()
     QCOMPARE(w.sim().writeCommands(), QList<quint8>());
     QCOMPARE(w.sim().statistics(), block);
     QCOMPARE(w.window->lastTold(), QStringLiteral("The key press counters could not be read; nothing was reset."));
+}
+
+void TestTolmUI::statisticsResetNotTakenSaysHow_data()
+{
+    QTest::addColumn<bool>("cut"); // gone after the first report of the block's write, else refused
+    QTest::addColumn<QString>("told");
+    QTest::newRow("write refused") << false << QStringLiteral("The keyboard did not take the change.");
+    QTest::newRow("gone after the first report of the write")
+        << true
+        << QStringLiteral("The keyboard went away while the change was sent to it, so what it holds is not known; it "
+                          "is read again when the keyboard is plugged in again.");
+}
+
+// A reset that did not reach the keyboard whole says how it ended: refused, the keyboard keeps
+// its statistics; cut part way, what it holds is not known. The page's figures are never shown
+// as reset.
+void TestTolmUI::statisticsResetNotTakenSaysHow()
+{
+    QFETCH(bool, cut);
+    QFETCH(QString, told);
+    const auto prepare = [](SimTolm &sim) {
+        sim.setPressCount(0x04, 70);
+        sim.setStatistics(QByteArray(64, '\0'));
+    };
+    const quint8 write = quint8(TolmCommands::writeStatistics().at(1));
+    const ClassRowsScope rows(DeviceFamily::Tolm, registerTolmClassRows);
+    int beforeWrite = -1;
+    if (cut) {
+        // The reports the reset sends before its write, on a twin of the keyboard.
+        TolmWindowRig twin(StubPage, 0xB409, prepare);
+        twin.sim().clearLog();
+        twin.window->resetStats();
+        beforeWrite = reportsBeforeCommand(twin.sim(), write);
+        QVERIFY(beforeWrite >= 0);
+    }
+    TolmWindowRig w(StubPage, 0xB409, prepare);
+    const QByteArray block = w.sim().statistics();
+    w.sim().clearLog();
+    if (!cut)
+        w.sim().refuseCommand(write);
+    FaultRig fault(w.rig.sim.get(), cut ? DeviceFault::GoneAfterReports : DeviceFault::None, beforeWrite + 1);
+    fault.operation();
+    QSignalSpy answered(w.window.data(), &DevicePageWindow::answered);
+    w.window->resetStats();
+    QCoreApplication::processEvents();
+    QCOMPARE(answered.size(), 1);
+    QCOMPARE(answered.first().first().toString(), told);
+    QCOMPARE(w.sim().statistics(), block);
+    // Counted since the keyboard's own reset point still.
+    QCOMPARE(w.rig.device->keyStatistics().at(10).toUInt(), 70u);
 }
 
 void TestTolmUI::categoryZeroRestoresTheDefault()
