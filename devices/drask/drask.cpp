@@ -445,15 +445,20 @@ void Drask::recoverDeviceMacros()
 void Drask::applyMacroFiles()
 {
     const CommandScope scope(this);
-    DraskMacroWalk::applyMacroFiles(profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots,
-                                    [this](const QString &f) {
-                                        std::optional<EncodedMacro> encoded = encodeMacroFile(f);
-                                        return encoded && acceptCutMacro(*encoded) ? encoded : std::nullopt;
-                                    },
-                                    [](DraskProfile *p, int m, const EncodedMacro &e) { p->updateMacroSlot(m, e.block); });
+    DraskMacroWalk::applyMacroFiles(
+        profileList, DraskProfile::UserKeyCount, DraskProfile::MacroSlots,
+        [](DraskProfile *p, int m) { return p->macroSlot(m); }, [this](const QString &f) { return encodeMacroFile(f); },
+        [this](const QString &f) { return bindRefusal(f); }, [this](const EncodedMacro &e) { return acceptCutMacro(e); },
+        [](DraskProfile *p, int m, const EncodedMacro &e) { p->updateMacroSlot(m, e.block); });
 }
 
 // --- mouse macro codec ---
+
+QString Drask::bindRefusal(const QString &filePath) const
+{
+    return Macro::bindRefusalFor<Macro::Drask>(filePath, Macro::Player::Mouse,
+                                               DraskModels::moveForms(model, firmwareVersionText), 0);
+}
 
 std::optional<Drask::EncodedMacro> Drask::encodeMacroFile(const QString &filePath) const
 {

@@ -103,7 +103,8 @@ public:
     // Makes the mouse use another profile; the index the mouse then reports wins.
     // False, told on the window, when the mouse did not take it.
     bool selectProfile(quint8 index);
-    // Writes every macro slot whose macro file now encodes differently.
+    // Writes every macro slot whose macro file now encodes differently; a file a bind would refuse
+    // is not written, and is told as the bind tells it.
     void applyMacroFiles();
 
     // --- transport: each command opens the interface if needed; the operation closes it ---
@@ -182,6 +183,9 @@ public:
         QStringList sendTexts;
     };
     std::optional<EncodedMacro> encodeMacroFile(const QString &filePath) const;
+    // Why the macro file cannot go to a key of this mouse, empty when it can: asked before a bind
+    // or an Apply writes anything of it.
+    QString bindRefusal(const QString &filePath) const;
     // The codec's output fitted to the model's macro slot.
     EncodedMacro fitMacro(Macro::Drask &codec) const { return fitMacro(codec, sizes().macroSlotBytes); }
     // The same for a slot of that many bytes (other families with this macro coding).

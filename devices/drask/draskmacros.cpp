@@ -134,9 +134,7 @@ bool DraskProfile::setMacroKey(quint8 k, const QString &macroFile, int mode, int
         file += QStringLiteral(".ahk");
     // A file of nothing the mouse plays would leave the key doing nothing.
     if (!builtIn
-        && Macro::toldBindRefusal(Macro::bindRefusalFor<Macro::Drask>(
-            QDir(ProgramFolder::path()).absoluteFilePath(file), Macro::Player::Mouse,
-            DraskModels::moveForms(model(), owner->firmwareVersion()), 0)))
+        && Macro::toldBindRefusal(owner->bindRefusal(QDir(ProgramFolder::path()).absoluteFilePath(file))))
         return false;
 
     bool used[MacroSlots] = {};

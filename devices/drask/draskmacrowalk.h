@@ -2,6 +2,7 @@
 
 #include "devices/drask/drask.h"
 #include "devices/drask/draskkeys.h"
+#include "framework/macro.h"
 #include "framework/programfolder.h"
 
 #include <QDir>
@@ -73,19 +74,35 @@ bool isMacroModified(const QList<Profile *> &profiles, int keys, int blocks, Blo
 }
 
 // Every block of a macro file gets the file's records: update(profile, block, encoding) writes
-// them where they differ.
-template <class Profile, class Encode, class Update>
-void applyMacroFiles(const QList<Profile *> &profiles, int keys, int blocks, Encode encode, Update update)
+// them where they differ. encode(file) is the plain encoding, accept(encoding) asks about a cut
+// one; refusal(file) is the bind's check, and a file it refuses is not written but told once,
+// as the bind tells it.
+template <class Profile, class Block, class Encode, class Refuse, class Accept, class Update>
+void applyMacroFiles(const QList<Profile *> &profiles, int keys, int blocks, Block blockOf, Encode encode,
+                     Refuse refusal, Accept accept, Update update)
 {
+    QStringList refusals;
     forEachMacroKey(profiles, keys, blocks, [&](Profile *p, int, int m, const QStringList &arguments) {
         const QString file = existingFile(arguments);
         if (file.isEmpty())
             return;
-        if (const std::optional<Drask::EncodedMacro> encoded = encode(file)) {
-            update(p, m, *encoded);
-            p->setMacroTexts(m + 1, encoded->sendTexts);
+        const std::optional<Drask::EncodedMacro> encoded = encode(file);
+        if (!encoded)
+            return;
+        // The codec leaves out a line the mouse cannot hold: written, the key would play a
+        // macro that is not the file's. An unedited file has nothing to write.
+        if (const QString refused = refusal(file); !refused.isEmpty()) {
+            if (!recordsMatch(*encoded, blockOf(p, m)) && !refusals.contains(refused))
+                refusals << refused;
+            return;
         }
+        if (!accept(*encoded))
+            return;
+        update(p, m, *encoded);
+        p->setMacroTexts(m + 1, encoded->sendTexts);
     });
+    for (const QString &refused : std::as_const(refusals))
+        Macro::toldBindRefusal(refused);
 }
 
 // A device macro with no macro file that encodes to it becomes a new file, named by

@@ -121,8 +121,11 @@ public:
     // get their factory function back.
     void renameMacroFile(const QString &oldPath, const QString &newPath);
     void resetKeysUsingMacro(const QString &path);
+    // Why the macro file cannot go to a key of this mouse, empty when it can: asked before a bind
+    // or an Apply writes anything of it.
+    static QString bindRefusal(const QString &path);
     // Writes again every macro slot whose bound file now reads differently; true when each
-    // such slot was written.
+    // such slot was written (a file a bind would refuse is not, and is told as the bind tells it).
     bool refreshMacros();
     // True when a macro file bound to a key now reads differently from what the mouse got.
     bool macrosModified();

@@ -3,12 +3,17 @@
 #include "devices/korvoq7/korvorgbq7.h"
 
 #include "devices/korvoq7/korvorgbq7profile.h"
+#include "framework/macro.h"
+#include "framework/macrodrask.h"
+#include "framework/macroquarilrgb.h"
 #include "framework/programfolder.h"
 #include "libs/korvoq7/ketrel.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 
@@ -434,10 +439,30 @@ bool KorvoRGBQ7::macrosModified()
     return false;
 }
 
+QString KorvoRGBQ7::bindRefusal(const QString &path)
+{
+    // The mouse plays only key and button presses and releases ("Send {a down}"), by their
+    // usage names; a file of none of them would leave the key doing nothing.
+    const auto plays = [](const QByteArray &bytes) {
+        Macro::Drask lines(Macro::DraskMoveForms{}, 0);
+        lines.loadFileBytes(bytes);
+        return std::any_of(lines.commands.cbegin(), lines.commands.cend(), [](const Macro::Cmd *cmd) {
+            const auto *send = qobject_cast<const Macro::CmdSend *>(cmd);
+            return send && !send->isText() && send->modifiers == 0
+                && (send->mode == Macro::KeyDown || send->mode == Macro::KeyUp)
+                && (Macro::quarilRGBKeyCode(send->keyName) != 0 || send->keyName == QLatin1String("WheelLeft")
+                    || send->keyName == QLatin1String("WheelRight"));
+        });
+    };
+    return Macro::bindRefusal(path, Macro::Player::Mouse, plays);
+}
+
 bool KorvoRGBQ7::refreshMacros()
 {
     bool ok = true;
     QStringList written;
+    // Each refused file is told once, however many keys play it.
+    QStringList refusals;
     for (int p = 0; p < profileList.size(); ++p) {
         for (int k = 0; k < UserKeys; ++k) {
             uchar d[4];
@@ -448,6 +473,14 @@ bool KorvoRGBQ7::refreshMacros()
                 continue;
             if (fileBytes(path) == sentMacros.value(path))
                 continue;
+            // The library leaves out a line the mouse cannot hold: written, the key would play a
+            // macro that is not the file's.
+            if (const QString refusal = bindRefusal(path); !refusal.isEmpty()) {
+                if (!refusals.contains(refusal))
+                    refusals << refusal;
+                ok = false;
+                continue;
+            }
             // Binding the same file again encodes it afresh into the slot it already has.
             if (setKeyDefinition(uchar(p), uchar(k), d, path))
                 written.append(path);
@@ -455,5 +488,7 @@ bool KorvoRGBQ7::refreshMacros()
                 ok = false;
         }
     }
+    for (const QString &refusal : std::as_const(refusals))
+        Macro::toldBindRefusal(refusal);
     return ok;
 }

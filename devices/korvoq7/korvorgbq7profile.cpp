@@ -700,20 +700,7 @@ bool KorvoRGBQ7Profile::setMacroKey(int key, QString file, int mode, int repeat)
     }
     const QString path = QDir(ProgramFolder::path()).absoluteFilePath(file);
     const QStringList arguments{relativeToProgram(path)};
-    // The mouse plays only key and button presses and releases ("Send {a down}"), by their
-    // usage names; a file of none of them would leave the key doing nothing.
-    const auto plays = [](const QByteArray &bytes) {
-        Macro::Drask lines(Macro::DraskMoveForms{}, 0);
-        lines.loadFileBytes(bytes);
-        return std::any_of(lines.commands.cbegin(), lines.commands.cend(), [](const Macro::Cmd *cmd) {
-            const auto *send = qobject_cast<const Macro::CmdSend *>(cmd);
-            return send && !send->isText() && send->modifiers == 0
-                && (send->mode == Macro::KeyDown || send->mode == Macro::KeyUp)
-                && (Macro::quarilRGBKeyCode(send->keyName) != 0 || send->keyName == QLatin1String("WheelLeft")
-                    || send->keyName == QLatin1String("WheelRight"));
-        });
-    };
-    if (Macro::toldBindRefusal(Macro::bindRefusal(path, Macro::Player::Mouse, plays)))
+    if (Macro::toldBindRefusal(KorvoRGBQ7::bindRefusal(path)))
         return false;
     // A file with no command the mouse could play (no line of the macro grammar) would bind an
     // empty macro without a word.

@@ -127,6 +127,9 @@ public:
     QString keySummaryText() const;
 
     // --- macros ---
+    // Why the macro file cannot go to a key of this mouse, empty when it can: asked before a bind
+    // or an Apply writes anything of it.
+    QString bindRefusal(const QString &path) const;
     void applyMacros();
     bool isMacroModified();
     void reconcileMacros();

@@ -74,8 +74,7 @@ bool KorvoRGBProfile::setMacroKey(int k, QString file, int mode, int count)
     qDebug("@@@@ setMacroKey %d macroFile=\"%s\" mode=%d arg1=%d", k, qPrintable(file), mode, count);
     // A file of nothing the mouse plays would leave the key doing nothing.
     if (!isBuiltInName(file)
-        && Macro::toldBindRefusal(Macro::bindRefusalFor<Macro::Drask>(absoluteInProgram(file), Macro::Player::Mouse,
-                                                                      owner->moveForms(), 0)))
+        && Macro::toldBindRefusal(owner->bindRefusal(absoluteInProgram(file))))
         return false;
     const quint8 block = quint8(firstMacroBlock() + k);
     const int repeat = mode == 1 ? count : 0;
@@ -217,27 +216,48 @@ QList<MacroKey> macroKeys(const QList<KorvoRGBProfile *> &profiles)
     return found;
 }
 
+// The macro file the key names, empty for none.
+QString keyFile(const MacroKey &m)
+{
+    return m.arguments.isEmpty() ? QString() : ProgramFolder::path() + QLatin1Char('/') + m.arguments.first();
+}
+
 // The key's macro file loaded into codec; false when it names none or it does not load.
 bool loadKeyFile(const MacroKey &m, Macro::Drask &codec)
 {
-    if (m.arguments.isEmpty())
-        return false;
-    const QString path = ProgramFolder::path() + QLatin1Char('/') + m.arguments.first();
-    return QFileInfo(path).isFile() && codec.load(path);
+    const QString path = keyFile(m);
+    return !path.isEmpty() && QFileInfo(path).isFile() && codec.load(path);
 }
 
 } // namespace
 
+QString KorvoRGB::bindRefusal(const QString &path) const
+{
+    return Macro::bindRefusalFor<Macro::Drask>(path, Macro::Player::Mouse, moveForms(), 0);
+}
+
 void KorvoRGB::applyMacros()
 {
+    // Each refused file is told once, however many keys play it.
+    QStringList refusals;
     for (const MacroKey &m : macroKeys(profileList)) {
         Macro::Drask codec(moveForms(), 1);
         if (!loadKeyFile(m, codec))
             continue;
-        m.profile->updateMacroBlock(m.block(), encodeBlock(codec));
+        const QByteArray encoded = encodeBlock(codec);
+        // The codec leaves out a line the mouse cannot hold: written, the key would play a
+        // macro that is not the file's. An unedited file has nothing to write.
+        if (const QString refusal = bindRefusal(keyFile(m)); !refusal.isEmpty()) {
+            if (!fileMatchesBlock(encoded, m.profile->macroBlock(m.block())) && !refusals.contains(refusal))
+                refusals << refusal;
+            continue;
+        }
+        m.profile->updateMacroBlock(m.block(), encoded);
         m.profile->setMacroTexts(m.block(), codec.getSendStrings());
     }
     closeCommandInterface();
+    for (const QString &refusal : std::as_const(refusals))
+        Macro::toldBindRefusal(refusal);
 }
 
 bool KorvoRGB::isMacroModified()

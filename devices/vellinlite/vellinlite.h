@@ -132,6 +132,9 @@ public:
     QString macroSpaceFullText() const;
     // The codec's encoding of a macro file fitted to a block; nothing when it cannot be loaded.
     std::optional<Drask::EncodedMacro> encodeMacroFile(const QString &filePath, int repeatCount = 1) const;
+    // Why the macro file cannot go to a key of this mouse, empty when it can: asked before a bind
+    // or an Apply writes anything of it.
+    QString bindRefusal(const QString &filePath) const;
     Drask::EncodedMacro fitMacro(Macro::Drask &codec) const;
     // Asks whether a cut macro may go into the mouse; true for one that fits. Without the
     // settings window nothing is asked and the macro is cut.

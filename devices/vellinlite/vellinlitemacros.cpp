@@ -69,6 +69,11 @@ std::optional<Drask::EncodedMacro> VellinLite::encodeMacroFile(const QString &fi
     return fitMacro(codec);
 }
 
+QString VellinLite::bindRefusal(const QString &filePath) const
+{
+    return Macro::bindRefusalFor<Macro::Drask>(filePath, Macro::Player::Mouse, model.moves, 0);
+}
+
 Drask::EncodedMacro VellinLite::fitMacro(Macro::Drask &codec) const
 {
     Drask::EncodedMacro fitted = Drask::fitMacro(codec, model.macroBlockSize);
@@ -103,8 +108,7 @@ bool VellinLiteProfile::setMacroKey(int key, const QString &macroFile, int mode,
         file += QStringLiteral(".ahk");
     // A file of nothing the mouse plays (unknown keys, pauses only) would be an empty macro.
     if (!builtIn
-        && Macro::toldBindRefusal(Macro::bindRefusalFor<Macro::Drask>(QDir(ProgramFolder::path()).absoluteFilePath(file),
-                                                                      Macro::Player::Mouse, device->modelRow().moves, 0)))
+        && Macro::toldBindRefusal(device->bindRefusal(QDir(ProgramFolder::path()).absoluteFilePath(file))))
         return false;
 
     // One pool for the mouse: a block is taken when any key of any profile names it; the key
@@ -213,12 +217,11 @@ QByteArray poolBlock(VellinLiteProfile *p, int m)
 void VellinLite::applyMacros()
 {
     const DraskTransport::Scope scope(*transport);
-    DraskMacroWalk::applyMacroFiles(profileList, VellinLiteProfile::UserKeyCount, model.macroBlocks,
-                                    [this](const QString &f) {
-                                        std::optional<Drask::EncodedMacro> encoded = encodeMacroFile(f);
-                                        return encoded && acceptCutMacro(*encoded) ? encoded : std::nullopt;
-                                    },
-                                    [](VellinLiteProfile *p, int m, const Drask::EncodedMacro &e) { p->updateMacroBlock(m, e.block); });
+    DraskMacroWalk::applyMacroFiles(
+        profileList, VellinLiteProfile::UserKeyCount, model.macroBlocks, poolBlock,
+        [this](const QString &f) { return encodeMacroFile(f); }, [this](const QString &f) { return bindRefusal(f); },
+        [this](const Drask::EncodedMacro &e) { return acceptCutMacro(e); },
+        [](VellinLiteProfile *p, int m, const Drask::EncodedMacro &e) { p->updateMacroBlock(m, e.block); });
 }
 
 bool VellinLite::isMacroModified()

@@ -70,20 +70,16 @@ void TestRoadApplyMacro::everyCutEndsAsTheDevice_data()
 void TestRoadApplyMacro::fileABindRefusesIsNotWritten_data()
 {
     QTest::addColumn<QString>("family");
-    QTest::addColumn<bool>("checks"); // the family's Apply asks the bind's check
-    const QStringList unchecked{QStringLiteral("Drask"), QStringLiteral("Vellin Lite"), QStringLiteral("Korvo R7 RGB"),
-                                QStringLiteral("Korvo Q7 RGB")};
     const QMap<QString, FaultFamily> all = faultFamilies();
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
         if (!it->programOnly)
-            QTest::addRow("%s", qPrintable(it.key())) << it.key() << !unchecked.contains(it.key());
+            QTest::addRow("%s", qPrintable(it.key())) << it.key();
     }
 }
 
 void TestRoadApplyMacro::fileABindRefusesIsNotWritten()
 {
     QFETCH(QString, family);
-    QFETCH(bool, checks);
     const FaultFamily f = faultFamilies().value(family);
     FaultRoadRun run(f, DeviceFault::None);
     QVERIFY(run.open());
@@ -106,8 +102,6 @@ void TestRoadApplyMacro::fileABindRefusesIsNotWritten()
     QTest::qWait(50);
     const FaultRoadRun::State after = run.state();
     const QStringList said = run.said();
-    if (!checks)
-        QEXPECT_FAIL("", "the mice's Apply writes the file without the bind's check", Abort);
     QVERIFY2(said.contains(QStringLiteral("fireball.ahk, line 3: the number is too large; the key keeps its function.")),
              qPrintable(said.join(QLatin1String(" | "))));
     QVERIFY(after.memory == run.before.memory);

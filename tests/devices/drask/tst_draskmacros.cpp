@@ -69,6 +69,8 @@ private slots:
     void failuresWriteNothing();
     void applyingALongerFileAsks_data();
     void applyingALongerFileAsks();
+    void applyOfAFileABindRefuses_data();
+    void applyOfAFileABindRefuses();
     void onTheFlyRecordingEndToEnd();
     void targetButton_data();
     void targetButton();
@@ -332,6 +334,43 @@ void TestDraskMacros::applyingALongerFileAsks()
     QCOMPARE(macro.mid(end - 4, 4), hexBytes("01 04 81 04"));
     QCOMPARE(macro.mid(end, 2), hexBytes("00 00"));
     QCOMPARE(Macro::draskMacroLength(reinterpret_cast<const uchar *>(macro.constData()) + 2, 254), uint(end));
+}
+
+void TestDraskMacros::applyOfAFileABindRefuses_data()
+{
+    QTest::addColumn<QStringList>("edited");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("modified");
+    QTest::newRow("edited: told once for both keys, nothing written")
+        << QStringList{"Send {b 1}", "Sleep, 99999999999999999999", "Send {c 1}"}
+        << QStringList{"6|m.ahk, line 2: the number is too large; the key keeps its function.|||"} << true;
+    // The codec's encoding is what the mouse plays already: nothing to write, nothing to tell.
+    QTest::newRow("encodes as the mouse plays it") << QStringList{"Send {b 1}", "Sleep, 99999999999999999999"}
+                                                   << QStringList() << false;
+}
+
+// A bound file edited into one a bind refuses: applying writes none of it (the codec would drop
+// the line) and tells the bind's refusal once, however many keys play the file.
+void TestDraskMacros::applyOfAFileABindRefuses()
+{
+    QFETCH(QStringList, edited);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, modified);
+    RecordingShell shell;
+    DraskRig rig(0xB401);
+    const QString file = writeMacro(rig.folder, "m.ahk", {"Send {b 1}"});
+    QVERIFY(rig.profile(0)->setMacroKey(3, file, 0, 0));
+    QVERIFY(rig.profile(0)->setMacroKey(4, file, 0, 0));
+    const auto before = rig.sim->profile(0).macros;
+    writeMacro(rig.folder, "m.ahk", edited);
+    QCOMPARE(rig.device->isMacroModified(), modified);
+    shell.messages.clear();
+    rig.sim->clearLog();
+    rig.device->applyChanges();
+    QCOMPARE(shell.messages, messages);
+    QCOMPARE(macroSlotWrites(*rig.sim), 0);
+    QVERIFY(rig.sim->profile(0).macros == before);
+    QCOMPARE(rig.device->isMacroModified(), modified);
 }
 
 void TestDraskMacros::failuresWriteNothing()
