@@ -44,7 +44,10 @@ struct OpenWindow
         view = window ? window->findChild<QmlView *>() : nullptr;
         return view && view->rootObject();
     }
-    QObject *find(const char *name) const { return PageDriver::findDeep(view->rootObject(), QLatin1String(name)); }
+    QObject *find(const char *name) const
+    {
+        return view ? PageDriver::findDeep(view->rootObject(), QLatin1String(name)) : nullptr;
+    }
     QStringList files(const char *pane) const
     {
         QObject *o = find(pane);
@@ -56,7 +59,8 @@ struct OpenWindow
     std::unique_ptr<Widget> shell;
     FoundDevice found;
     QPointer<HIDDeviceUI> window;
-    QmlView *view = nullptr;
+    // The window goes with a device that is unplugged, at a time of the program's choosing.
+    QPointer<QmlView> view;
 };
 
 
