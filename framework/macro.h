@@ -190,6 +190,25 @@ using PlayCheck = std::function<bool(const QByteArray &fileBytes)>;
 QString bindRefusal(const QString &fileName, Player player, const PlayCheck &plays);
 // Shows a refusal (message box type 6); true when there was one.
 bool toldBindRefusal(const QString &refusal);
+// The refusals met while the edited macro files of every key are written again: each is told
+// once (tell()), however many keys play its file.
+class BindRefusals
+{
+public:
+    void add(const QString &refusal)
+    {
+        if (!refusal.isEmpty() && !texts.contains(refusal))
+            texts << refusal;
+    }
+    void tell() const
+    {
+        for (const QString &text : texts)
+            toldBindRefusal(text);
+    }
+
+private:
+    QStringList texts;
+};
 // The same, with the codec type the device loads the file with (a new one per check).
 template <class Codec, class... Args>
 QString bindRefusalFor(const QString &fileName, Player player, const Args &...args)

@@ -81,7 +81,7 @@ template <class Profile, class Block, class Encode, class Refuse, class Accept, 
 void applyMacroFiles(const QList<Profile *> &profiles, int keys, int blocks, Block blockOf, Encode encode,
                      Refuse refusal, Accept accept, Update update)
 {
-    QStringList refusals;
+    Macro::BindRefusals refusals;
     forEachMacroKey(profiles, keys, blocks, [&](Profile *p, int, int m, const QStringList &arguments) {
         const QString file = existingFile(arguments);
         if (file.isEmpty())
@@ -92,8 +92,8 @@ void applyMacroFiles(const QList<Profile *> &profiles, int keys, int blocks, Blo
         // The codec leaves out a line the mouse cannot hold: written, the key would play a
         // macro that is not the file's. An unedited file has nothing to write.
         if (const QString refused = refusal(file); !refused.isEmpty()) {
-            if (!recordsMatch(*encoded, blockOf(p, m)) && !refusals.contains(refused))
-                refusals << refused;
+            if (!recordsMatch(*encoded, blockOf(p, m)))
+                refusals.add(refused);
             return;
         }
         if (!accept(*encoded))
@@ -101,8 +101,7 @@ void applyMacroFiles(const QList<Profile *> &profiles, int keys, int blocks, Blo
         update(p, m, *encoded);
         p->setMacroTexts(m + 1, encoded->sendTexts);
     });
-    for (const QString &refused : std::as_const(refusals))
-        Macro::toldBindRefusal(refused);
+    refusals.tell();
 }
 
 // A device macro with no macro file that encodes to it becomes a new file, named by

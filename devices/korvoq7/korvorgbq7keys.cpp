@@ -461,8 +461,7 @@ bool KorvoRGBQ7::refreshMacros()
 {
     bool ok = true;
     QStringList written;
-    // Each refused file is told once, however many keys play it.
-    QStringList refusals;
+    Macro::BindRefusals refusals;
     for (int p = 0; p < profileList.size(); ++p) {
         for (int k = 0; k < UserKeys; ++k) {
             uchar d[4];
@@ -476,8 +475,7 @@ bool KorvoRGBQ7::refreshMacros()
             // The library leaves out a line the mouse cannot hold: written, the key would play a
             // macro that is not the file's.
             if (const QString refusal = bindRefusal(path); !refusal.isEmpty()) {
-                if (!refusals.contains(refusal))
-                    refusals << refusal;
+                refusals.add(refusal);
                 ok = false;
                 continue;
             }
@@ -488,7 +486,6 @@ bool KorvoRGBQ7::refreshMacros()
                 ok = false;
         }
     }
-    for (const QString &refusal : std::as_const(refusals))
-        Macro::toldBindRefusal(refusal);
+    refusals.tell();
     return ok;
 }

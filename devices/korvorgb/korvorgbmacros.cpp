@@ -238,8 +238,7 @@ QString KorvoRGB::bindRefusal(const QString &path) const
 
 void KorvoRGB::applyMacros()
 {
-    // Each refused file is told once, however many keys play it.
-    QStringList refusals;
+    Macro::BindRefusals refusals;
     for (const MacroKey &m : macroKeys(profileList)) {
         Macro::Drask codec(moveForms(), 1);
         if (!loadKeyFile(m, codec))
@@ -248,16 +247,15 @@ void KorvoRGB::applyMacros()
         // The codec leaves out a line the mouse cannot hold: written, the key would play a
         // macro that is not the file's. An unedited file has nothing to write.
         if (const QString refusal = bindRefusal(keyFile(m)); !refusal.isEmpty()) {
-            if (!fileMatchesBlock(encoded, m.profile->macroBlock(m.block())) && !refusals.contains(refusal))
-                refusals << refusal;
+            if (!fileMatchesBlock(encoded, m.profile->macroBlock(m.block())))
+                refusals.add(refusal);
             continue;
         }
         m.profile->updateMacroBlock(m.block(), encoded);
         m.profile->setMacroTexts(m.block(), codec.getSendStrings());
     }
     closeCommandInterface();
-    for (const QString &refusal : std::as_const(refusals))
-        Macro::toldBindRefusal(refusal);
+    refusals.tell();
 }
 
 bool KorvoRGB::isMacroModified()

@@ -181,8 +181,7 @@ bool QuarilRGB::applyMacros()
         memory->reload(block);
         readBacksFailed += transport()->failedWrites() - failed;
     };
-    // Each refused file is told once, however many keys play it.
-    QStringList refusals;
+    Macro::BindRefusals refusals;
     for (QuarilRGBProfile *p : std::as_const(profileList)) {
         for (int k = 0; k < keyCount(); ++k) {
             const uchar *d = p->keyTable() + k * 4;
@@ -206,8 +205,7 @@ bool QuarilRGB::applyMacros()
                     && compareMacro(p, k, assembled, false))
                     continue;
                 allWritable = false;
-                if (!refusals.contains(refusal))
-                    refusals << refusal;
+                refusals.add(refusal);
                 continue;
             }
             const int repeat = memory->repeatCount(block) ? memory->repeatCount(block) : 1;
@@ -254,8 +252,7 @@ bool QuarilRGB::applyMacros()
                 readBack(block);
         }
     }
-    for (const QString &refusal : std::as_const(refusals))
-        Macro::toldBindRefusal(refusal);
+    refusals.tell();
     return allWritable && transport()->failedWrites() - failedBefore == readBacksFailed;
 }
 

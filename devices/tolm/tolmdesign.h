@@ -438,8 +438,7 @@ struct Design
         };
         const int blockSize = memory.layout().blockSize;
         const int header = memory.layout().headerSize;
-        // Each refused file is told once, however many keys play it.
-        QStringList refusals;
+        Macro::BindRefusals refusals;
         forEachMacroKeyChanging(device, [&](Profile *p, int k, bool second, const uchar *d) {
             const std::optional<QString> name = macroFileOf(device, p, k, second);
             if (!name || Keyboard::isBuiltInMacroName(*name))
@@ -455,8 +454,7 @@ struct Design
                 if (macroMatchesFile(device, first, name, &bytes) == true)
                     return;
                 allWritable = false;
-                if (!refusals.contains(refusal))
-                    refusals << refusal;
+                refusals.add(refusal);
                 return;
             }
             const int repeat = memory.repeatCount(first);
@@ -503,8 +501,7 @@ struct Design
             }
         });
         uncounted([&] { device.closeCommandInterface(); });
-        for (const QString &refusal : std::as_const(refusals))
-            Macro::toldBindRefusal(refusal);
+        refusals.tell();
         return allWritable && device.failedWrites() - failedBefore == notCounted;
     }
 
