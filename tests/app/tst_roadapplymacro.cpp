@@ -40,6 +40,33 @@ bool macroModified(QObject *page)
     return modified;
 }
 
+// Binds the family's key to a macro file, then edits the file into these lines: the device
+// plays the old macro until Apply. The file, empty when a step failed (the test is failed).
+QString bindThenEdit(FaultRoadRun &run, const FaultFamily &f, const QStringList &lines)
+{
+    const QString file = run.macroFile(QStringLiteral("fireball.ahk"));
+    f.bindMacro(run.page, f.key, file);
+    if (!(run.page->getKeyState(uint(f.key)) & 1)) {
+        QTest::qFail("the key did not take the macro", __FILE__, __LINE__);
+        return QString();
+    }
+    if (macroModified(run.page)) {
+        QTest::qFail("the macro is marked edited before any edit", __FILE__, __LINE__);
+        return QString();
+    }
+    QFile edited(file);
+    if (!edited.open(QIODevice::WriteOnly) || edited.write(Macro::encodeMacroText(lines)) < 0) {
+        QTest::qFail("the macro file could not be edited", __FILE__, __LINE__);
+        return QString();
+    }
+    edited.close();
+    if (!macroModified(run.page)) {
+        QTest::qFail("the edited macro is not marked edited", __FILE__, __LINE__);
+        return QString();
+    }
+    return file;
+}
+
 } // namespace
 
 void TestRoadApplyMacro::applyEndsAsTheDevice_data()
@@ -83,19 +110,12 @@ void TestRoadApplyMacro::fileABindRefusesIsNotWritten()
     const FaultFamily f = faultFamilies().value(family);
     FaultRoadRun run(f, DeviceFault::None);
     QVERIFY(run.open());
-    const QString file = run.macroFile(QStringLiteral("fireball.ahk"));
-    f.bindMacro(run.page, f.key, file);
-    QVERIFY(run.page->getKeyState(uint(f.key)) & 1);
-    QVERIFY(!macroModified(run.page));
     // Without its third line the edit fits any device: what is refused is the number.
-    {
-        QFile edited(file);
-        QVERIFY(edited.open(QIODevice::WriteOnly));
-        edited.write(Macro::encodeMacroText({QStringLiteral("Send {b down}"), QStringLiteral("Sleep, 40"),
-                                             QStringLiteral("Sleep, 99999999999999999999"),
-                                             QStringLiteral("Send {b up}")}));
-    }
-    QVERIFY(macroModified(run.page));
+    if (bindThenEdit(run, f,
+                     {QStringLiteral("Send {b down}"), QStringLiteral("Sleep, 40"), QStringLiteral("Sleep, 99999999999999999999"),
+                      QStringLiteral("Send {b up}")})
+            .isEmpty())
+        return;
     run.before = run.state();
     run.arm();
     QVERIFY(QMetaObject::invokeMethod(run.page, "applyMacros"));
@@ -116,19 +136,12 @@ void TestRoadApplyMacro::applyEndsAsTheDevice()
     const FaultFamily f = faultFamilies().value(family);
     FaultRoadRun run(f, DeviceFault(fault));
     QVERIFY(run.open());
-    const QString file = run.macroFile(QStringLiteral("fireball.ahk"));
-    f.bindMacro(run.page, f.key, file);
-    QVERIFY(run.page->getKeyState(uint(f.key)) & 1);
-    QVERIFY(!macroModified(run.page));
     // The user edits the macro: the device plays the old one until Apply.
-    {
-        QFile edited(file);
-        QVERIFY(edited.open(QIODevice::WriteOnly));
-        edited.write(Macro::encodeMacroText({QStringLiteral("Send {b down}"), QStringLiteral("Sleep, 40"),
-                                             QStringLiteral("Send {b up}"), QStringLiteral("Send {c down}"),
-                                             QStringLiteral("Send {c up}")}));
-    }
-    QVERIFY(macroModified(run.page));
+    const QString file = bindThenEdit(run, f,
+                                      {QStringLiteral("Send {b down}"), QStringLiteral("Sleep, 40"), QStringLiteral("Send {b up}"),
+                                       QStringLiteral("Send {c down}"), QStringLiteral("Send {c up}")});
+    if (file.isEmpty())
+        return;
     run.before = run.state();
     run.arm();
     QVERIFY(QMetaObject::invokeMethod(run.page, "applyMacros"));
