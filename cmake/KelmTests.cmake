@@ -7,10 +7,16 @@
 # named after it: for a test with a main() of its own, one that starts its own program again,
 # one given compile definitions or libraries the others must not have.
 option(KELM_COMBINE_TESTS "Build the tests of a folder as one program" ON)
+# The gcc phase of CI builds only the tests that start the real programs: given programs of their
+# own, they do not bring the rest of their folder's tests with them.
+option(KELM_PROGRAM_TESTS_ALONE "Give the tests that start the real programs programs of their own" OFF)
 
 function(kelm_add_test src)
   cmake_parse_arguments(T "ALONE" "" "LIBS;DEPENDS" ${ARGN})
   get_filename_component(name "${src}" NAME_WE)
+  if(KELM_PROGRAM_TESTS_ALONE AND name IN_LIST KELM_PROGRAM_TESTS)
+    set(T_ALONE ON)
+  endif()
   if(T_ALONE OR NOT KELM_COMBINE_TESTS)
     add_executable(${name} "${src}")
     set(program ${name})
