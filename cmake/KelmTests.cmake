@@ -7,14 +7,15 @@
 # named after it: for a test with a main() of its own, one that starts its own program again,
 # one given compile definitions or libraries the others must not have.
 option(KELM_COMBINE_TESTS "Build the tests of a folder as one program" ON)
-# The gcc phase of CI builds only the tests that start the real programs: given programs of their
-# own, they do not bring the rest of their folder's tests with them.
+# The gcc phase of CI builds only the tests that start the real programs, the ThreadSanitizer
+# build only the tests of code that starts threads: given programs of their own, they do not
+# bring the rest of their folders' tests with them.
 option(KELM_PROGRAM_TESTS_ALONE "Give the tests that start the real programs programs of their own" OFF)
 
 function(kelm_add_test src)
   cmake_parse_arguments(T "ALONE" "" "LIBS;DEPENDS" ${ARGN})
   get_filename_component(name "${src}" NAME_WE)
-  if(KELM_PROGRAM_TESTS_ALONE AND name IN_LIST KELM_PROGRAM_TESTS)
+  if((KELM_PROGRAM_TESTS_ALONE AND name IN_LIST KELM_PROGRAM_TESTS) OR (KELM_TSAN AND name IN_LIST KELM_THREAD_TESTS))
     set(T_ALONE ON)
   endif()
   if(T_ALONE OR NOT KELM_COMBINE_TESTS)
@@ -189,7 +190,7 @@ set(KELM_THREAD_TESTS
   tst_hideventreader tst_hidbus tst_kaptel tst_keystatenotifier tst_ketrel tst_korvoq7device tst_korvorgbattach
   tst_sonivexwaveplayer tst_draskreader tst_hidrexbuttons tst_macrosoftplayer tst_input tst_winmsg
   tst_plk8306fw tst_quarilrgbattach tst_tolmattach tst_tolmliteattach tst_quarillitethreads
-  tst_quariln5threads tst_draskattach tst_vellinliteattach)
+  tst_quariln5threads tst_draskattach tst_vellinliteattach tst_devicereading)
 if(NOT TARGET kelm_thread_tests)
   add_custom_target(kelm_thread_tests)
 endif()
