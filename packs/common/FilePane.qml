@@ -185,64 +185,75 @@ ColumnLayout {
         columns: 4
         columnSpacing: 2
         rowSpacing: 2
-        ToolButton {
+        PlainButton {
+            flat: true
             objectName: pane.objectName + "New"
             visible: pane.kind !== ""
             text: qsTr("New")
             onClicked: pane.newFile()
         }
-        ToolButton { objectName: pane.objectName + "NewFolder"; text: qsTr("New folder"); onClicked: pane.newFolder() }
-        ToolButton {
+        PlainButton { flat: true; objectName: pane.objectName + "NewFolder"; text: qsTr("New folder"); onClicked: pane.newFolder() }
+        PlainButton {
+            flat: true
             objectName: pane.objectName + "Rename"
             text: qsTr("Rename")
             enabled: pane.currentFile !== "" || pane.folderChangeable
             onClicked: {
-                nameField.text = pane.currentFile !== "" ? pane.baseName(pane.currentFile) : pane.dirName
+                nameRow.active = true
+                nameRow.item.field.text = pane.currentFile !== "" ? pane.baseName(pane.currentFile) : pane.dirName
                 nameRow.visible = true
-                nameField.forceActiveFocus()
+                nameRow.item.field.forceActiveFocus()
             }
         }
-        ToolButton {
+        PlainButton {
+            flat: true
             objectName: pane.objectName + "Duplicate"
             text: qsTr("Duplicate")
             enabled: pane.currentFile !== ""
             onClicked: pane.duplicate()
         }
-        ToolButton {
+        PlainButton {
+            flat: true
             objectName: pane.objectName + "Remove"
             text: qsTr("Remove")
             enabled: pane.currentFile !== "" || pane.folderChangeable
             onClicked: pane.remove()
         }
-        ToolButton { objectName: pane.objectName + "ChooseFile"; text: qsTr("Open..."); onClicked: pane.chooseElsewhere() }
-        ToolButton { objectName: pane.objectName + "ChooseFolder"; text: qsTr("Folder..."); onClicked: pane.chooseFolder() }
-        ToolButton {
+        PlainButton { flat: true; objectName: pane.objectName + "ChooseFile"; text: qsTr("Open..."); onClicked: pane.chooseElsewhere() }
+        PlainButton { flat: true; objectName: pane.objectName + "ChooseFolder"; text: qsTr("Folder..."); onClicked: pane.chooseFolder() }
+        PlainButton {
+            flat: true
             objectName: pane.objectName + "Explorer"
             text: qsTr("Show folder")
             onClicked: if (pane.host) pane.host.openExplorer(pane.explorerType())
         }
     }
 
-    RowLayout {
+    // Made at the first rename, then kept.
+    Loader {
         id: nameRow
         visible: false
+        active: false
         Layout.fillWidth: true
-        TextField {
-            id: nameField
-            objectName: pane.objectName + "NewName"
-            Layout.fillWidth: true
-            onAccepted: okButton.clicked()
-        }
-        Button {
-            id: okButton
-            objectName: pane.objectName + "RenameOk"
-            text: qsTr("Ok")
-            onClicked: {
-                pane.message = pane.renameTo(nameField.text) ? "" : qsTr("This name cannot be used.")
-                nameRow.visible = pane.message !== ""
+        sourceComponent: RowLayout {
+            property alias field: nameField
+            TextField {
+                id: nameField
+                objectName: pane.objectName + "NewName"
+                Layout.fillWidth: true
+                onAccepted: okButton.clicked()
             }
+            Button {
+                id: okButton
+                objectName: pane.objectName + "RenameOk"
+                text: qsTr("Ok")
+                onClicked: {
+                    pane.message = pane.renameTo(nameField.text) ? "" : qsTr("This name cannot be used.")
+                    nameRow.visible = pane.message !== ""
+                }
+            }
+            Button { text: qsTr("Cancel"); onClicked: { nameRow.visible = false; pane.message = "" } }
         }
-        Button { text: qsTr("Cancel"); onClicked: { nameRow.visible = false; pane.message = "" } }
     }
     // Its room is kept while a name is typed, so a refusal moves no row under the pointer.
     Label {

@@ -2,23 +2,28 @@ import QtQuick
 
 // A push button drawn without the control library, for pages that open with the program and
 // must stay light. Same use as a control library button: text, clicked, pressed, highlighted.
+// A flat one is drawn as a tool button is, its face only under the pointer or pressed: the
+// file panes' rows of actions, seven panes to a device window.
 Rectangle {
     id: button
     property alias text: label.text
     property alias font: label.font
     property bool highlighted: false
+    property bool flat: false
     readonly property bool pressed: mouse.pressed || keyDown
     readonly property bool hovered: mouse.containsMouse
     property bool keyDown: false
     signal clicked()
 
-    implicitWidth: Math.max(80, label.implicitWidth + 24)
-    implicitHeight: Math.max(28, label.implicitHeight + 12)
+    implicitWidth: flat ? label.implicitWidth + 12 : Math.max(80, label.implicitWidth + 24)
+    implicitHeight: Math.max(flat ? 24 : 28, label.implicitHeight + 12)
     radius: 3
     activeFocusOnTab: true
     opacity: enabled ? 1 : 0.5
-    color: pressed ? Qt.darker(pal.button, 1.12) : (highlighted ? pal.highlight : (hovered ? Qt.lighter(pal.button, 1.04) : pal.button))
-    border.color: activeFocus ? pal.highlight : Qt.darker(pal.button, 1.35)
+    readonly property bool showsFace: !flat || pressed || hovered || highlighted
+    color: !showsFace ? "transparent"
+                      : pressed ? Qt.darker(pal.button, 1.12) : (highlighted ? pal.highlight : (hovered ? Qt.lighter(pal.button, 1.04) : pal.button))
+    border.color: activeFocus ? pal.highlight : (showsFace ? Qt.darker(pal.button, 1.35) : "transparent")
 
     SystemPalette { id: pal }
 
