@@ -418,19 +418,28 @@ bool DevicePageWindow::isMouseLButtonClickedGlobally()
 
 void DevicePageWindow::pointFileBrowsers(const PageSetup &setup)
 {
-    const QSettings *settings = setup.settings;
-    if (!settings)
+    if (!setup.settings)
+        return;
+    browserFolders[BrowserRow::Macro] = setup.macroFolder;
+    browserFolders[BrowserRow::Sound] = setup.soundFolder;
+    browserFolders[BrowserRow::Timer] = setup.timerFolder;
+    pointedBrowsers.clear();
+    pageMade();
+}
+
+void DevicePageWindow::pageMade()
+{
+    const QSettings *settings = pageSettings;
+    if (!settings || !qmlView)
         return;
     for (const BrowserRow &row : Browsers) {
         const QString object = QString::fromLatin1(row.object);
-        if (row.optional && !qmlView->findObject(object))
+        if (pointedBrowsers.contains(object))
             continue;
-        QString fallback;
-        switch (row.folder) {
-        case BrowserRow::Macro: fallback = setup.macroFolder; break;
-        case BrowserRow::Sound: fallback = setup.soundFolder; break;
-        case BrowserRow::Timer: fallback = setup.timerFolder; break;
-        }
+        const bool shown = qmlView->findObject(object);
+        if (row.optional && !shown)
+            continue;
+        const QString fallback = browserFolders[row.folder];
         // The sound editor's browser has its own key.
         const QString key = object == QLatin1String("fbSoundFileEdit") ? QStringLiteral("Paths/fbSoundFileEditPath")
                                                                          : QStringLiteral("Paths/") + object;
@@ -444,6 +453,9 @@ void DevicePageWindow::pointFileBrowsers(const PageSetup &setup)
             if (!QDir(path).exists())
                 QDir().mkdir(path);
         }
+        if (!shown)
+            continue;
+        pointedBrowsers.insert(object);
         qmlView->setObjectProperty(object, "path", path);
         qmlView->setObjectProperty(object, "dirName", QStringLiteral("."));
         qmlView->call(object, "refresh");

@@ -7,6 +7,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,9 @@ public:
     Q_INVOKABLE void programCheckEnded(QString version, QString why);
     // The sound page greys its microphone volume while there is none to set.
     Q_INVOKABLE bool hasMicrophone() { return editor()->hasMicrophone(); }
+    // A page made at its first showing: its file browsers are pointed as the others were at the
+    // window's open.
+    Q_INVOKABLE void pageMade();
 
 public slots:
     // Profile files, in the profile folder with the family's extension: Export proposes the
@@ -359,8 +363,12 @@ private:
     bool isOwnDevice(quint16 productId) const;
 
     // Points the page's file browsers at their folders: the one the settings name under
-    // "Paths/<browser>", else the device's folder of that kind; a missing folder is made.
+    // "Paths/<browser>", else the device's folder of that kind; a missing folder is made. A
+    // browser on a page not made yet is pointed when the page is (pageMade).
     void pointFileBrowsers(const PageSetup &setup);
+    // The folders the browsers were pointed from, and the browsers pointed so far.
+    QString browserFolders[3];
+    QSet<QString> pointedBrowsers;
 
     QString packFile;
     SoundEditor::Config editorConfig;

@@ -160,29 +160,41 @@ Rectangle {
                     visible: false
                     onVisibleChanged: if (visible) { root.pageShown(this); load() }
                 }
-                NoticeOptions {
+                LazyPage {
                     id: pageNotices
                     objectName: "pageNotices"
                     anchors.fill: parent
                     host: root.host
                     visible: false
                     onVisibleChanged: if (visible) { root.pageShown(this); load() }
+                    sourceComponent: NoticeOptions {
+                        host: root.host
+                        visible: false
+                    }
                 }
-                TimerEditor {
+                LazyPage {
                     id: pageTimers
                     objectName: "pageTimers"
                     anchors.fill: parent
                     host: root.host
                     visible: false
                     onVisibleChanged: if (visible) root.pageShown(this)
+                    sourceComponent: TimerEditor {
+                        host: root.host
+                        visible: false
+                    }
                 }
-                SoundEditorPanel {
+                LazyPage {
                     id: pageSounds
                     objectName: "pageSounds"
                     anchors.fill: parent
                     host: root.host
                     visible: false
                     onVisibleChanged: if (visible) root.pageShown(this)
+                    sourceComponent: SoundEditorPanel {
+                        host: root.host
+                        visible: false
+                    }
                 }
                 FirmwarePanel {
                     id: pageFirmware

@@ -178,32 +178,44 @@ Rectangle {
                     visible: false
                     onVisibleChanged: if (visible) { root.pageShown(this); load() }
                 }
-                NoticeOptions {
+                LazyPage {
                     id: pageNotices
                     objectName: "pageNotices"
                     anchors.fill: parent
                     host: root.host
                     visible: false
-                    keyNames: pageKeyAssignments.keys.map(function (k) { return k.name })
-                    keyIds: pageKeyAssignments.keys.map(function (k) { return k.index })
-                    keyId: keyIds.length > 0 ? keyIds[0] : 0
                     onVisibleChanged: if (visible) { root.pageShown(this); load() }
+                    sourceComponent: NoticeOptions {
+                        host: root.host
+                        visible: false
+                        keyNames: pageKeyAssignments.keys.map(function (k) { return k.name })
+                        keyIds: pageKeyAssignments.keys.map(function (k) { return k.index })
+                        keyId: keyIds.length > 0 ? keyIds[0] : 0
+                    }
                 }
-                TimerEditor {
+                LazyPage {
                     id: pageTimers
                     objectName: "pageTimers"
                     anchors.fill: parent
                     host: root.host
                     visible: false
                     onVisibleChanged: if (visible) root.pageShown(this)
+                    sourceComponent: TimerEditor {
+                        host: root.host
+                        visible: false
+                    }
                 }
-                SoundEditorPanel {
+                LazyPage {
                     id: pageSounds
                     objectName: "pageSounds"
                     anchors.fill: parent
                     host: root.host
                     visible: false
                     onVisibleChanged: if (visible) root.pageShown(this)
+                    sourceComponent: SoundEditorPanel {
+                        host: root.host
+                        visible: false
+                    }
                 }
                 KeyStatisticsPage {
                     id: pageStatistics

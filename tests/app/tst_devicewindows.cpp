@@ -1046,7 +1046,7 @@ void TestDeviceWindows::controlsThatWouldDoNothingAreGreyed()
             mixer.setReachable(wouldAct);
             QVERIFY(QMetaObject::invokeMethod(shown, "load"));
         } else if (control == QLatin1String("btnPlayNoticeSound")) {
-            const uint key = shown->property("keyId").toUInt();
+            const uint key = PageDriver::pageOf(shown)->property("keyId").toUInt();
             QVariantList items;
             QVERIFY(QMetaObject::invokeMethod(w.window, "getNotifier", Q_RETURN_ARG(QVariantList, items), Q_ARG(uint, key)));
             QVERIFY(items.size() >= 7);

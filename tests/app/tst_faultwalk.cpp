@@ -237,7 +237,9 @@ const QList<Known> &knownUnreached()
         unreached("Korvo Q7 RGB", "setLedColor|setCustomLedColor|setLedColorByDefaultSequence",
                   "the colours are set by the lighting page's buttons (the picked colour, the default colours), which the "
                   "walk does not press"),
-        unreached("Tolm Lite", "setDir", "no page of the keyboard steps into a folder of its file panes while the walk runs"),
+        unreached("(?!CM108).*", "setDir",
+                  "no row steps into a folder of a file pane: the panes start on their folders as the window opens, "
+                  "before the walk"),
         unreached("Tolm Lite", "setKeyDefinition", "the key page sets a key with its buttons, which the walk does not press"),
         unreached("Tolm Lite", "resetStats|writeMuscleMemory|setMeasurementScaleCurrentIndex",
                   "the window keeps the statistics slots of its table, its page shows no statistics"),
@@ -382,6 +384,13 @@ public:
         view = ui ? ui->findChild<QmlView *>() : nullptr;
         if (!view || !view->rootObject() || !QTest::qWaitForWindowExposed(ui->window()))
             return false;
+        // Every control of every page is walked, those of pages not shown yet too; they are
+        // made before the slots are watched, as they were made with the window.
+        if (PageDriver::makePages(view->rootObject())) {
+            // Their panes start on their folders a turn of the event loop later.
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents();
+        }
         window = qobject_cast<DevicePageWindow *>(ui);
         watchSlots(ui);
         if (window)

@@ -226,6 +226,8 @@ OpenedWindow open(ProgramRun &run, const Subject &subject)
             return w;
         w.device = qobject_cast<DevicePageWindow *>(window);
         w.tabs = PageDriver::findDeep(w.view->rootObject(), QStringLiteral("tabs"));
+        // Every control of every page is walked, those of pages not shown yet too.
+        PageDriver::makePages(w.view->rootObject());
         for (const QVariant &page : w.view->rootObject()->property("pages").toList()) {
             w.pages << asItem(page.value<QObject *>());
             w.pageNames << w.pages.last()->objectName();

@@ -563,7 +563,7 @@ QString makeTimerAndChooseIt(UserSession &s, QQuickWidget *view)
 {
     if (!showTab(s, view, QStringLiteral("Timers"), QStringLiteral("pageTimers")))
         return QString();
-    QQuickItem *page = UserSession::find(view, QStringLiteral("pageTimers"));
+    QObject *page = PageDriver::pageOf(UserSession::find(view, QStringLiteral("pageTimers")));
     if (!s.click(view, QStringLiteral("fbTSTimerNew")))
         return QString();
     QString file;
@@ -1222,7 +1222,7 @@ QString makeNoticeTimer(UserSession &s, QQuickWidget *view, const QString &messa
 {
     if (!showTab(s, view, QStringLiteral("Timers"), QStringLiteral("pageTimers")))
         return QString();
-    QQuickItem *page = UserSession::find(view, QStringLiteral("pageTimers"));
+    QObject *page = PageDriver::pageOf(UserSession::find(view, QStringLiteral("pageTimers")));
     const QString before = page->property("currentFile").toString();
     if (!s.click(view, QStringLiteral("fbTSTimerNew")))
         return QString();

@@ -10,25 +10,64 @@
 
 namespace PageDriver {
 
-QObject *findDeep(QObject *object, const QString &name)
+namespace {
+
+QObject *search(QObject *object, const QString &name)
 {
     if (!object)
         return nullptr;
     if (object->objectName() == name)
         return object;
     for (QObject *child : object->children()) {
-        if (QObject *found = findDeep(child, name))
+        if (QObject *found = search(child, name))
             return found;
     }
     if (auto *item = qobject_cast<QQuickItem *>(object)) {
         for (QQuickItem *child : item->childItems()) {
             if (child->parent() != object) {
-                if (QObject *found = findDeep(child, name))
+                if (QObject *found = search(child, name))
                     return found;
             }
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+QObject *findDeep(QObject *object, const QString &name)
+{
+    if (QObject *found = search(object, name))
+        return found;
+    // A page not shown yet is made, as showing it would make it.
+    return makePages(object) ? search(object, name) : nullptr;
+}
+
+QObject *pageOf(QObject *page)
+{
+    if (!page || !QLatin1String(page->metaObject()->className()).startsWith(QLatin1String("LazyPage_")))
+        return page;
+    page->setProperty("active", true);
+    return page->property("item").value<QObject *>();
+}
+
+bool makePages(QObject *object)
+{
+    if (!object)
+        return false;
+    bool made = false;
+    QList<QObject *> all = object->findChildren<QObject *>();
+    all.prepend(object);
+    for (QObject *o : std::as_const(all)) {
+        if (QLatin1String(o->metaObject()->className()).startsWith(QLatin1String("LazyPage_")) && !o->property("active").toBool()) {
+            o->setProperty("active", true);
+            made = true;
+        }
+    }
+    // A page made may hold another.
+    if (made)
+        makePages(object);
+    return made;
 }
 
 void click(QObject *object, const char *name)

@@ -13,6 +13,12 @@ namespace PageDriver {
 // The object of that name at or below the given one. Items a Repeater made have no QObject
 // parent, so the visual children are looked through too.
 QObject *findDeep(QObject *object, const QString &name);
+// Makes every page at or below the object that is made at its first showing (LazyPage), as
+// showing each would: false when there was none left to make.
+bool makePages(QObject *object);
+// The page itself, with its own properties: of a page made at its first showing, the item it
+// made (made now if it was not).
+QObject *pageOf(QObject *page);
 
 // What a button's or a list's handlers see when the user clicks or picks; a missing object
 // (null) or member fails the test with its name.

@@ -270,7 +270,7 @@ void TestTolmLitePages::noticesPageShowsWhatTheFileHolds()
     });
     show(w);
     showTab(w, 2);
-    QObject *page = w.find("pageNotices");
+    QObject *page = PageDriver::pageOf(w.find("pageNotices"));
     const int entry = int(page->property("keyIds").toList().indexOf(QVariant(0)));
     QVERIFY(entry >= 0);
     activate(w, "cbNoticeKey", entry);
