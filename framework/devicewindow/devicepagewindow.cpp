@@ -436,8 +436,8 @@ void DevicePageWindow::pageMade()
         const QString object = QString::fromLatin1(row.object);
         if (pointedBrowsers.contains(object))
             continue;
-        const bool shown = qmlView->findObject(object);
-        if (row.optional && !shown)
+        const bool made = qmlView->findObject(object);
+        if (row.optional && !made)
             continue;
         const QString fallback = browserFolders[row.folder];
         // The sound editor's browser has its own key.
@@ -453,7 +453,7 @@ void DevicePageWindow::pageMade()
             if (!QDir(path).exists())
                 QDir().mkdir(path);
         }
-        if (!shown)
+        if (!made)
             continue;
         pointedBrowsers.insert(object);
         qmlView->setObjectProperty(object, "path", path);
