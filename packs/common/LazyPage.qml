@@ -5,7 +5,6 @@ import QtQuick
 // open. The window tells the page's host once it is made (pageMade), so that what the host gives
 // its panes at the open reaches them then.
 Loader {
-    id: lazy
     property var host: null
     // The page's item, made now if it was not yet.
     function page() {

@@ -33,6 +33,12 @@ QObject *search(QObject *object, const QString &name)
     return nullptr;
 }
 
+// A page made at its first showing (packs/common/LazyPage.qml).
+bool isLazyPage(const QObject *object)
+{
+    return QLatin1String(object->metaObject()->className()).startsWith(QLatin1String("LazyPage_"));
+}
+
 } // namespace
 
 QObject *findDeep(QObject *object, const QString &name)
@@ -45,7 +51,7 @@ QObject *findDeep(QObject *object, const QString &name)
 
 QObject *pageOf(QObject *page)
 {
-    if (!page || !QLatin1String(page->metaObject()->className()).startsWith(QLatin1String("LazyPage_")))
+    if (!page || !isLazyPage(page))
         return page;
     page->setProperty("active", true);
     return page->property("item").value<QObject *>();
@@ -59,7 +65,7 @@ bool makePages(QObject *object)
     QList<QObject *> all = object->findChildren<QObject *>();
     all.prepend(object);
     for (QObject *o : std::as_const(all)) {
-        if (QLatin1String(o->metaObject()->className()).startsWith(QLatin1String("LazyPage_")) && !o->property("active").toBool()) {
+        if (isLazyPage(o) && !o->property("active").toBool()) {
             o->setProperty("active", true);
             made = true;
         }
