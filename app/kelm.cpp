@@ -1,5 +1,7 @@
 #include "app/kelm.h"
 
+#include "platform/hid/hidbus.h"
+
 #include "app/devicefamilies.h"
 #include "app/kelmheadsethost.h"
 #include "app/hintfile.h"
@@ -408,6 +410,11 @@ void KELM::installTranslation(int index)
 
 void KELM::setExplainLanguage(int index)
 {
+    // The pages are read again: not under a change one of them waits on.
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [this, index] { setExplainLanguage(index); });
+        return;
+    }
     setOption(QStringLiteral("ddlExplainLanguage/index"), index);
     installTranslation(index);
     const QString hintFile = hintFileName(index);
@@ -565,8 +572,13 @@ void KELM::setDeviceBeingRead(int did, QString path, bool reading)
 void KELM::removeDevice(int did, QString path)
 {
     qmlView->call(QStringLiteral("console"), "removeDevice", {did, path});
-    if (QPointer<HIDDeviceUI> window = deviceWindows.take(did))
-        delete window.data();
+    if (QPointer<HIDDeviceUI> window = deviceWindows.take(did)) {
+        window->hide();
+        HidWrites::whenUnwound(window, [window] {
+            const HidWrites::NoAnswering quiet;
+            delete window.data();
+        });
+    }
 }
 
 void KELM::closeDevice(int did)

@@ -2,6 +2,8 @@
 // settings window.
 #include "app/kelm.h"
 
+#include "platform/hid/hidbus.h"
+
 #include "app/archive.h"
 #include "app/detachedstart.h"
 #include "app/downloader.h"
@@ -732,6 +734,11 @@ QString KELM::saveQrsReply(Download *reply)
 
 void KELM::finishPack(Download *reply)
 {
+    // The window is built anew: not under a change it waits on.
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [this, reply] { finishPack(reply); });
+        return;
+    }
     const bool saved = !saveQrsReply(reply).isEmpty();
     progress->showProgress(101);
     const int did = packRequests.key(reply, 0);

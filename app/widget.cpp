@@ -260,6 +260,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
 
 Widget::~Widget()
 {
+    const HidWrites::NoAnswering quiet;
     constructedWindow = nullptr;
     HIDDevice::setKeyPollingControl(nullptr);
     delete endpoint;
@@ -360,6 +361,17 @@ void Widget::createSettingsWindow()
 
 void Widget::deleteSettingsWindow()
 {
+    // A change one of its windows waits on is still on the stack: hidden now, gone once it ended
+    // (unless opened again meanwhile).
+    if (HidWrites::answering()) {
+        if (settingsWindow)
+            settingsWindow->hide();
+        HidWrites::whenUnwound(this, [this] {
+            if (settingsWindow && !settingsWindow->isVisible())
+                deleteSettingsWindow();
+        });
+        return;
+    }
     KELM *window = settingsWindow;
     settingsWindow = nullptr;
     delete window;
@@ -374,6 +386,11 @@ void Widget::checkDevices()
 {
     if (!instance()) {
         QTimer::singleShot(firstDeviceCheckMs, this, &Widget::checkDevices);
+        return;
+    }
+    // Devices come and go once the change one waits on has ended.
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [this] { checkDevices(); });
         return;
     }
     if (checkingDevices) {
@@ -621,6 +638,10 @@ void Widget::closeFoundDevice(int index)
 {
     if (index < 0 || index >= foundDevices.size())
         return;
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [this, index] { closeFoundDevice(index); });
+        return;
+    }
     const FoundDevice device = foundDevices.at(index);
     // The window goes before its device.
     if (settingsWindow)

@@ -4,6 +4,7 @@
 
 #include "app/osd.h"
 #include "platform/foreground/foregroundapp.h"
+#include "platform/hid/hidbus.h"
 #include "platform/input/desktopinput.h"
 #include "platform/shortcut/globalshortcut.h"
 
@@ -20,6 +21,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcShell)
 
 void Widget::checkForegroundWindowFileName()
 {
+    // Looked at again at the next tick, once no change waits on a device.
+    if (HidWrites::answering())
+        return;
     ForegroundApp *foreground = ForegroundApp::instance();
     const QString name = foreground->fileName();
     // Kept while this program's own window is in front, where the user reads the page's note.
@@ -82,9 +86,12 @@ void Widget::shortcutCallBack()
     if (!shortcut)
         return;
     const QString text = shortcut->shortcut().toString(QKeySequence::PortableText);
-    const QList<HIDDevice *> ordered = devices.values();
-    for (HIDDevice *device : ordered)
-        device->switchProfileByHotKey(text);
+    // A hot key pressed while a change waits on a device switches once that change has ended.
+    HidWrites::whenUnwound(this, [this, text] {
+        const QList<HIDDevice *> ordered = devices.values();
+        for (HIDDevice *device : ordered)
+            device->switchProfileByHotKey(text);
+    });
 }
 
 void Widget::startKeyPolling()
@@ -164,6 +171,11 @@ void Widget::pollKeyStates()
 void Widget::OnKeyPressed(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QPoint cursorPos)
 {
     qCDebug(lcShell) << "OnKeyPressed:" << msVirtualKeyCode;
+    // Recorded in order once a change that waits on a device has ended.
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [=] { OnKeyPressed(msVirtualKeyCode, isKeyDown, time, cursorPos); });
+        return;
+    }
     const QList<HIDDevice *> ordered = devices.values();
     for (HIDDevice *device : ordered) {
         if (device->isRecording())

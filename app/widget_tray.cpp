@@ -1,6 +1,8 @@
 // The tray, opening and minimising the settings window, applying changes and quitting.
 #include "app/widget.h"
 
+#include "platform/hid/hidbus.h"
+
 #include "app/kelm.h"
 #include "app/msgbox.h"
 #include "app/tesmodll.h"
@@ -59,6 +61,11 @@ void Widget::openFromTray()
 
 void Widget::funcMinimize()
 {
+    // Asks every device whether it holds changes: once the change one waits on has ended.
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [this] { funcMinimize(); });
+        return;
+    }
     if (!settingsWindow || settingsWindow->isBoxShown())
         return;
     if (confirmLeave()) {
@@ -74,6 +81,10 @@ void Widget::funcMinimize()
 
 void Widget::funcQuit()
 {
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [this] { funcQuit(); });
+        return;
+    }
     if (settingsWindow && settingsWindow->isBoxShown())
         return;
     if (!minimised && !updatePending) {
@@ -213,6 +224,9 @@ bool Widget::giveUpApplying(const QString &key, const QString &name)
 
 void Widget::applyTimerCallBack()
 {
+    // Tried again at the next tick, once no change waits on a device.
+    if (HidWrites::answering())
+        return;
     for (auto it = hosts.cbegin(); it != hosts.cend(); ++it) {
         TesmoDLL *host = it.value();
         if (!host->isModified())

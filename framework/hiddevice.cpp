@@ -1,8 +1,14 @@
 #include "framework/hiddevice.h"
 
-#include <algorithm>
+#include "platform/hid/hidbus.h"
 
+#include <QCoreApplication>
 #include <QMap>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -27,6 +33,10 @@ QList<HIDDevice::ClassEntry> &classRows()
 KeyPollingControl *pollingControl = nullptr;
 
 } // namespace
+
+namespace {
+void holdDeviceTimersWhileAChangeWaits();
+}
 
 HIDDevice::HIDDevice(QObject *parent) : QObject(parent) {}
 
@@ -85,8 +95,10 @@ HIDDevice *HIDDevice::createDevice(int deviceId)
         if (!make)
             return nullptr;
         HIDDevice *device = make(entry.argument);
-        if (device)
+        if (device) {
             map.insert(deviceId, device);
+            holdDeviceTimersWhileAChangeWaits();
+        }
         return device;
     }
     return nullptr;
@@ -101,14 +113,86 @@ HIDDevice *HIDDevice::adoptDevice(int deviceId, HIDDevice *device)
         return cached;
     }
     map.insert(deviceId, device);
+    holdDeviceTimersWhileAChangeWaits();
     return device;
+}
+
+namespace {
+// While a change waits on a device, the devices' own timers (a statistics read, a light that
+// blinks) would start another conversation in the middle of it: each is held back and fires
+// once when the change has ended.
+class DeviceTimerHold : public QObject
+{
+public:
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Timer || !HidWrites::answering())
+            return false;
+        auto *timer = qobject_cast<QTimer *>(watched);
+        if (!timer || !ofADevice(timer))
+            return false;
+        if (!owed.contains(timer)) {
+            owed.append(timer);
+            HidWrites::whenUnwound(this, [this] { fireOwed(); });
+        }
+        return true;
+    }
+
+private:
+    static bool ofADevice(const QObject *timer)
+    {
+        for (const QObject *o = timer->parent(); o; o = o->parent()) {
+            if (qobject_cast<const HIDDevice *>(o))
+                return true;
+        }
+        return false;
+    }
+    void fireOwed()
+    {
+        const QList<QPointer<QTimer>> due = std::exchange(owed, {});
+        for (const QPointer<QTimer> &timer : due) {
+            if (!timer || !timer->isActive())
+                continue;
+            if (timer->isSingleShot())
+                timer->stop();
+            QMetaObject::invokeMethod(timer, "timeout");
+        }
+    }
+    QList<QPointer<QTimer>> owed;
+};
+
+// On the GUI thread, once a device is there.
+void holdDeviceTimersWhileAChangeWaits()
+{
+    static DeviceTimerHold *hold = [] {
+        auto *h = new DeviceTimerHold;
+        qApp->installEventFilter(h);
+        return h;
+    }();
+    (void)hold;
+}
+} // namespace
+
+bool HIDDevice::putOffWhileAChangeWaits(std::function<void()> event)
+{
+    if (!HidWrites::answering())
+        return false;
+    HidWrites::whenUnwound(this, std::move(event));
+    return true;
 }
 
 void HIDDevice::removeDevice(int deviceId)
 {
     // Taken out of the cache first, so the destructor never sees itself there.
     HIDDevice *device = cache().take(deviceId);
-    delete device;
+    if (!device)
+        return;
+    // A change that waits on it is still on the stack: it goes once that has ended.
+    HidWrites::whenUnwound(device, [device] {
+        const HidWrites::NoAnswering quiet;
+        delete device;
+    });
 }
 
 QMap<int, HIDDevice *> HIDDevice::cachedDevices()

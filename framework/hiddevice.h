@@ -131,5 +131,9 @@ public:
     static void setKeyPollingControl(KeyPollingControl *control);
 
 protected:
+    // An event of the device's own (a button pressed on it) met while a change waits on a device
+    // runs once that change has ended: true when it was put off so.
+    bool putOffWhileAChangeWaits(std::function<void()> event);
+
     bool recording = false;
 };

@@ -40,6 +40,8 @@ constexpr DraskKeyNotices::EventCodes Events{LaunchEvent,  ConsumerEvent, Select
 
 void Drask::OnVendorCmd(uint value)
 {
+    if (putOffWhileAChangeWaits([this, value] { OnVendorCmd(value); }))
+        return;
     const quint8 e = quint8((value >> 16) & 0xFF);
     const quint8 a = quint8((value >> 8) & 0xFF);
     const quint8 b = quint8(value & 0xFF);

@@ -372,6 +372,8 @@ void KorvoRGBQ7::readKeyMatrix(uchar profile, uchar records[40])
 
 void KorvoRGBQ7::OnVendorCmd(uint event)
 {
+    if (putOffWhileAChangeWaits([this, event] { OnVendorCmd(event); }))
+        return;
     if (!attached) {
         eventsBeforeAttach.append(event);
         return;

@@ -49,6 +49,8 @@ int doubleClickTime()
 
 void KorvoRGB::OnVendorCmd(uint value)
 {
+    if (putOffWhileAChangeWaits([this, value] { OnVendorCmd(value); }))
+        return;
     qCDebug(lcKorvoRGB) << "@@@@  OnVendorCmd cmd =" << Qt::hex << value;
     const quint8 c = quint8(value >> 16);
     const quint8 a = quint8(value >> 8);

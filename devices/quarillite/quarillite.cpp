@@ -504,6 +504,8 @@ bool QuarilLite::writeKeyboardMode(quint8 mode)
 
 void QuarilLite::slotVendorCmd(uint value)
 {
+    if (putOffWhileAChangeWaits([this, value] { slotVendorCmd(value); }))
+        return;
     const quint8 group = quint8(value >> 16);
     // Key matrix rows spell out what the user types: they never reach the log.
     if (group != Keyboard::VendorEvents::KeyGroups)

@@ -621,6 +621,8 @@ QString QuarilRGB::macroKeyNameOfCode(uint code) const
 
 void QuarilRGB::slotVendorCmd(uint value)
 {
+    if (putOffWhileAChangeWaits([this, value] { slotVendorCmd(value); }))
+        return;
     const quint8 b1 = quint8(value >> 16);
     const quint8 b2 = quint8(value >> 8);
     const quint8 b3 = quint8(value);

@@ -62,6 +62,8 @@ bool isTravelKey(quint8 code)
 
 void Tolm::slotVendorCmd(uint code)
 {
+    if (putOffWhileAChangeWaits([this, code] { slotVendorCmd(code); }))
+        return;
     qCDebug(lcTolm) << "slotVendor  Cmd" << Qt::hex << code;
     const quint8 g = quint8(code >> 16);
     const quint8 b2 = quint8(code >> 8);

@@ -14,6 +14,8 @@ using namespace VellinLiteCommands;
 
 void VellinLite::OnVendorCmd(uint value)
 {
+    if (putOffWhileAChangeWaits([this, value] { OnVendorCmd(value); }))
+        return;
     const quint8 b1 = quint8((value >> 16) & 0xFF);
     const quint8 b2 = quint8((value >> 8) & 0xFF);
     const quint8 b3 = quint8(value & 0xFF);

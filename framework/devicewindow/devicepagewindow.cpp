@@ -17,13 +17,16 @@
 #include "platform/shortcut/globalshortcut.h"
 #include "platform/input/desktopinput.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMetaObject>
+#include <QQmlComponent>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QRegularExpression>
 #include <QResource>
 #include <QSettings>
@@ -31,6 +34,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -63,6 +67,117 @@ DevicePageWindow::DevicePageWindow(QWidget *parent, HIDDevice *device)
     });
     connect(HidWrites::instance(), &HidWrites::notTaken, this,
             [this](const QString &path, quint16, quint16 productId) { noteNotTaken(path, productId); });
+    connect(HidWrites::instance(), &HidWrites::held, this, [this](const QString &, quint16, quint16 productId, bool on) {
+        if (isOwnDevice(productId))
+            setHeld(on);
+    });
+}
+
+namespace {
+// While a change on the device waits: swallows the user's input to the whole window the device's
+// window lies in (the settings window, whose every road reaches the devices too), and holds back
+// the device window's own timers, each of which fires once when the change has ended. The
+// devices' own timers are held for every device (HIDDevice).
+class ChangeHold : public QObject
+{
+public:
+    explicit ChangeHold(QWidget *held) : QObject(held), window(held), inputWindow(held->window())
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ChangeHold() override
+    {
+        for (const QPointer<QTimer> &timer : std::as_const(owed)) {
+            if (!timer || !timer->isActive())
+                continue;
+            if (timer->isSingleShot())
+                timer->stop();
+            QMetaObject::invokeMethod(timer, "timeout", Qt::QueuedConnection);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            auto *timer = qobject_cast<QTimer *>(watched);
+            if (!timer || timer->parent() != window)
+                return false;
+            if (!owed.contains(timer))
+                owed.append(timer);
+            return true;
+        }
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || (widget != inputWindow && !inputWindow->isAncestorOf(widget)))
+            return false;
+        // The window closed meanwhile closes once the change has ended.
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            HidWrites::whenUnwound(widget, [widget] { widget->close(); });
+        }
+        return true;
+    }
+
+private:
+    QWidget *window;
+    QWidget *inputWindow;
+    QList<QPointer<QTimer>> owed;
+};
+} // namespace
+
+void DevicePageWindow::setHeld(bool on)
+{
+    const bool was = heldInterfaces > 0;
+    heldInterfaces = std::max(0, heldInterfaces + (on ? 1 : -1));
+    const bool now = heldInterfaces > 0;
+    if (was == now)
+        return;
+    if (now) {
+        inputHold = new ChangeHold(this);
+    } else {
+        delete inputHold;
+        inputHold = nullptr;
+    }
+    auto *root = qmlView ? qobject_cast<QQuickItem *>(qmlView->rootObject()) : nullptr;
+    if (now && !busyShield && root) {
+        // Beside the page's own components, whichever tree the page came from.
+        QQmlComponent component(qmlView->engine(), qmlView->source().resolved(QUrl(QStringLiteral("../common/BusyShield.qml"))));
+        QObject *made = component.beginCreate(qmlView->pageContext());
+        if (auto *item = qobject_cast<QQuickItem *>(made)) {
+            item->setParentItem(root);
+            item->setProperty("text", inherits("MousePageWindow") ? tr("The mouse is taking the change…")
+                                                                  : tr("The keyboard is taking the change…"));
+            component.completeCreate();
+            busyShield = item;
+        } else {
+            qCWarning(lcDeviceWindow) << "no busy shield:" << component.errorString();
+            delete made;
+        }
+    }
+    if (busyShield)
+        busyShield->setProperty("active", now);
 }
 
 bool DevicePageWindow::isOwnDevice(quint16 productId) const

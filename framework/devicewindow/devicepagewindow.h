@@ -90,6 +90,9 @@ public:
     // A page made at its first showing: its file browsers are pointed as the others were at the
     // window's open.
     Q_INVOKABLE void pageMade();
+    // While the device takes a change and the program answers meanwhile, the window takes no
+    // input and, after a moment, says it is busy over the page.
+    bool isHeld() const { return heldInterfaces > 0; }
 
 public slots:
     // Profile files, in the profile folder with the family's extension: Export proposes the
@@ -361,6 +364,11 @@ private:
     void noteNotTaken(const QString &path, quint16 productId);
     void endOfChange();
     bool isOwnDevice(quint16 productId) const;
+    // A change on one of the device's interfaces waits and the loop answers (on), or has ended.
+    void setHeld(bool on);
+    int heldInterfaces = 0;
+    QObject *inputHold = nullptr;
+    QPointer<QObject> busyShield;
 
     // Points the page's file browsers at their folders: the one the settings name under
     // "Paths/<browser>", else the device's folder of that kind; a missing folder is made. A

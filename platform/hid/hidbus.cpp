@@ -1,13 +1,20 @@
 #include "platform/hid/hidbus.h"
 
 #include "platform/hid/hidapibus.h"
+#include "platform/hid/hidpacing.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QSet>
 #include <QThread>
 #include <QTimer>
+
+#include <atomic>
+#include <ctime>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcHid, "kelm.hid")
 
@@ -26,15 +33,22 @@ public:
         : inner(std::move(handle)), vendorId(vendor), productId(product), notedPath(inner->path())
     {
     }
-    int sendFeatureReport(const QByteArray &data) override { return noted(inner->sendFeatureReport(data)); }
-    int getFeatureReport(QByteArray &data) override { return inner->getFeatureReport(data); }
-    int write(const QByteArray &data) override { return noted(inner->write(data)); }
-    int read(QByteArray &data, int maxLength, int timeoutMs) override { return inner->read(data, maxLength, timeoutMs); }
+    int sendFeatureReport(const QByteArray &data) override
+    {
+        return admitted() ? noted(inner->sendFeatureReport(data)) : -1;
+    }
+    int getFeatureReport(QByteArray &data) override { return admitted() ? inner->getFeatureReport(data) : -1; }
+    int write(const QByteArray &data) override { return admitted() ? noted(inner->write(data)) : -1; }
+    int read(QByteArray &data, int maxLength, int timeoutMs) override
+    {
+        return admitted() ? inner->read(data, maxLength, timeoutMs) : -1;
+    }
     void cancelRead() override { inner->cancelRead(); }
     void close() override { inner->close(); }
     QString path() const override { return notedPath; }
 
 private:
+    bool admitted() { return HidWrites::instance()->admit(notedPath, vendorId, productId); }
     int noted(int result)
     {
         HidWrites::instance()->note(notedPath, vendorId, productId, result >= 0);
@@ -124,6 +138,193 @@ void HidWrites::note(const QString &path, quint16 vendorId, quint16 productId, b
     else
         QMetaObject::invokeMethod(this, [this, path, vendorId, productId] { emit notTaken(path, vendorId, productId); },
                                   Qt::QueuedConnection);
+}
+
+// --- the GUI thread answering while its device waits ---
+
+namespace {
+// Touched on the GUI thread only.
+struct GuiTalk
+{
+    // The interfaces changes on the GUI thread talk to, with the loop level each change runs at.
+    QHash<QString, int> levelByPath;
+    QHash<QString, QPair<quint16, quint16>> idsByPath;
+    // What each answering pause on the stack holds.
+    QList<QSet<QString>> frames;
+    QSet<QString> heldShown;
+    QList<QPair<QPointer<QObject>, std::function<void()>>> unwound;
+    bool unwoundPosted = false;
+    qint64 answeredAtNs = 0;
+};
+
+GuiTalk &talk()
+{
+    static GuiTalk t;
+    return t;
+}
+
+std::atomic<bool> answersOn{true};
+int noAnsweringDepth = 0;
+// A change that sends without pausing still lets the loop run this often.
+constexpr qint64 ReportAnswerNs = 30 * 1000 * 1000;
+
+qint64 realNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+bool onGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && app->thread() == QThread::currentThread();
+}
+} // namespace
+
+HidWrites::NoAnswering::NoAnswering()
+{
+    if (onGuiThread())
+        ++noAnsweringDepth;
+}
+
+HidWrites::NoAnswering::~NoAnswering()
+{
+    if (onGuiThread())
+        --noAnsweringDepth;
+}
+
+bool HidWrites::answers()
+{
+    return answersOn.load() && onGuiThread() && noAnsweringDepth == 0 && !QCoreApplication::closingDown();
+}
+
+void HidWrites::setAnswers(bool on)
+{
+    answersOn.store(on);
+}
+
+bool HidWrites::answering()
+{
+    return onGuiThread() && !talk().frames.isEmpty();
+}
+
+bool HidWrites::heldBack(const QString &path) const
+{
+    if (thread() != QThread::currentThread())
+        return false;
+    for (const QSet<QString> &frame : talk().frames) {
+        if (frame.contains(path))
+            return true;
+    }
+    return false;
+}
+
+bool HidWrites::admit(const QString &path, quint16 vendorId, quint16 productId)
+{
+    if (thread() != QThread::currentThread())
+        return true;
+    if (heldBack(path)) {
+        qCDebug(lcHid) << "held back while a change on it waits:" << path;
+        return false;
+    }
+    GuiTalk &t = talk();
+    if (!t.levelByPath.contains(path)) {
+        t.levelByPath.insert(path, QThread::currentThread()->loopLevel());
+        t.idsByPath.insert(path, {vendorId, productId});
+        t.answeredAtNs = realNs();
+        QTimer::singleShot(0, this, [this, path] { endCheck(path); });
+    } else if (!HidPacing::skips() && answers() && realNs() - t.answeredAtNs >= ReportAnswerNs) {
+        answerFor(0);
+    }
+    return true;
+}
+
+void HidWrites::endCheck(const QString &path)
+{
+    GuiTalk &t = talk();
+    const auto level = t.levelByPath.constFind(path);
+    if (level == t.levelByPath.cend())
+        return;
+    // Run by a loop the change paused in: it has not ended yet.
+    if (QThread::currentThread()->loopLevel() > *level) {
+        QTimer::singleShot(10, this, [this, path] { endCheck(path); });
+        return;
+    }
+    t.levelByPath.remove(path);
+    const QPair<quint16, quint16> ids = t.idsByPath.take(path);
+    if (t.heldShown.remove(path))
+        emit held(path, ids.first, ids.second, false);
+}
+
+void HidWrites::answerFor(int ms)
+{
+    GuiTalk &t = talk();
+    const int level = QThread::currentThread()->loopLevel();
+    QSet<QString> frame;
+    for (auto it = t.levelByPath.cbegin(); it != t.levelByPath.cend(); ++it) {
+        if (it.value() == level)
+            frame.insert(it.key());
+    }
+    for (const QString &path : std::as_const(frame)) {
+        if (t.heldShown.contains(path))
+            continue;
+        t.heldShown.insert(path);
+        const QPair<quint16, quint16> ids = t.idsByPath.value(path);
+        emit held(path, ids.first, ids.second, true);
+    }
+    t.frames.append(frame);
+    {
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.setTimerType(Qt::PreciseTimer);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(ms);
+        loop.exec();
+    }
+    t.frames.removeLast();
+    t.answeredAtNs = realNs();
+}
+
+void HidWrites::waitAnswering(int ms)
+{
+    const qint64 start = realNs();
+    answerFor(ms);
+    // The loop ends early when the program quits; the device still gets its whole pause.
+    const qint64 left = qint64(ms) * 1000000 - (realNs() - start);
+    if (left > 0)
+        QThread::usleep(ulong(left / 1000) + 1);
+}
+
+void HidWrites::whenUnwound(QObject *context, std::function<void()> f)
+{
+    if (!answering()) {
+        f();
+        return;
+    }
+    GuiTalk &t = talk();
+    t.unwound.append({QPointer<QObject>(context), std::move(f)});
+    if (!t.unwoundPosted) {
+        t.unwoundPosted = true;
+        QTimer::singleShot(0, instance(), &HidWrites::runUnwound);
+    }
+}
+
+void HidWrites::runUnwound()
+{
+    GuiTalk &t = talk();
+    if (!t.frames.isEmpty()) {
+        QTimer::singleShot(5, this, &HidWrites::runUnwound);
+        return;
+    }
+    t.unwoundPosted = false;
+    const auto due = std::exchange(t.unwound, {});
+    const NoAnswering quiet;
+    for (const auto &[context, f] : due) {
+        if (context)
+            f();
+    }
 }
 
 QList<HidDeviceInfo> HidBus::enumerate(quint16 vendorId, quint16 productId)

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcHid)
@@ -84,11 +85,42 @@ public:
 
     // Called by the handles, on any thread.
     void note(const QString &path, quint16 vendorId, quint16 productId, bool taken);
+    // Called by the handles before each request; false when it is held back.
+    bool admit(const QString &path, quint16 vendorId, quint16 productId);
+
+    // The GUI thread answers while its device waits: a pause between reports sent there runs the
+    // event loop for the pause's length (never shorter), so every window paints and takes input
+    // meanwhile. While it does, the interfaces of the change that paused take nothing from what
+    // the loop runs (a hot key, a timer): such a request is answered -1 unsent (heldBack).
+    void waitAnswering(int ms);
+    // Whether the GUI thread's pauses answer: on unless turned off, and never while a
+    // NoAnswering lives (a device going away must not meet events in its destructor).
+    static bool answers();
+    static void setAnswers(bool on);
+    class NoAnswering
+    {
+    public:
+        NoAnswering();
+        ~NoAnswering();
+        NoAnswering(const NoAnswering &) = delete;
+        NoAnswering &operator=(const NoAnswering &) = delete;
+    };
+    // True while a pause that answers is on the GUI thread's stack: what the loop runs now is
+    // inside a change, whose device and window must outlive it.
+    static bool answering();
+    // Runs f now, or, while answering, once every change that paused has come back to its event
+    // loop. Dropped when context is gone by then.
+    static void whenUnwound(QObject *context, std::function<void()> f);
+    // Whether a request to the interface, made on the GUI thread now, is held back.
+    bool heldBack(const QString &path) const;
 
 signals:
     // A report was not taken (refused, or the device is gone): emitted at once on the GUI
     // thread, from inside the call that sent it; queued to it from any other.
     void notTaken(const QString &path, quint16 vendorId, quint16 productId);
+    // A change on the interface paused and the loop answers meanwhile (on), and the change has
+    // come back to its event loop (off). The device's window takes no input while on.
+    void held(const QString &path, quint16 vendorId, quint16 productId, bool on);
 
 private:
     HidWrites() = default;
@@ -101,6 +133,11 @@ private:
     // GUI thread only.
     bool turnEndPosted = false;
     int turnLoopLevel = 0;
+
+    // The GUI thread's changes and the pauses that answer (hidbus.cpp).
+    void endCheck(const QString &path);
+    void runUnwound();
+    void answerFor(int ms);
 };
 
 // Enumeration and opening of HID interfaces, plus the "HID devices changed" notice.

@@ -1,5 +1,8 @@
 #include "platform/hid/hidpacing.h"
 
+#include "platform/hid/hidbus.h"
+
+#include <QCoreApplication>
 #include <QThread>
 
 #include <atomic>
@@ -9,6 +12,7 @@ namespace {
 
 std::atomic<bool> skipping{false};
 std::atomic<qint64> skippedNs{0};
+std::atomic<bool> answerSkipped{false};
 
 } // namespace
 
@@ -18,10 +22,15 @@ void pause(int ms)
 {
     if (ms <= 0)
         return;
-    if (skipping.load())
+    if (skipping.load()) {
         skippedNs += qint64(ms) * 1000000;
-    else
+        if (answerSkipped.load() && HidWrites::answers())
+            HidWrites::instance()->waitAnswering(0);
+    } else if (HidWrites::answers()) {
+        HidWrites::instance()->waitAnswering(ms);
+    } else {
         QThread::msleep(ulong(ms));
+    }
 }
 
 qint64 clockNs()
@@ -34,6 +43,16 @@ qint64 clockNs()
 void setSkipping(bool skip)
 {
     skipping.store(skip);
+}
+
+bool skips()
+{
+    return skipping.load();
+}
+
+void setAnswerWhenSkipped(bool on)
+{
+    answerSkipped.store(on);
 }
 
 } // namespace HidPacing

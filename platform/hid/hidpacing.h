@@ -17,5 +17,10 @@ void pause(int ms);
 qint64 clockNs();
 
 void setSkipping(bool skip);
+bool skips();
+
+// On the GUI thread a pause runs the event loop meanwhile (HidWrites::waitAnswering). A skipped
+// pause does so for one pass when this is on (tests of what may happen while a device waits).
+void setAnswerWhenSkipped(bool on);
 
 } // namespace HidPacing

@@ -1,6 +1,8 @@
 #include "framework/hiddevice.h"
+#include "platform/hid/hidbus.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -31,6 +33,7 @@ public:
     QStringList profileHotKeys() override { return {}; }
 
     void beginRecording() { startRecording(); }
+    bool putOff(std::function<void()> event) { return putOffWhileAChangeWaits(std::move(event)); }
     void endRecording() { stopRecording(); }
 
     const DeviceFamily family;
@@ -121,6 +124,7 @@ private slots:
     void registeredRowsReplaceTheFamilysRows();
     void recordingDrivesKeyPolling();
     void metaObjectChainsToBase();
+    void ownTimersAndEventsWaitForAChange();
 };
 
 void TestHIDDevice::init()
@@ -279,3 +283,56 @@ void TestHIDDevice::metaObjectChainsToBase()
 
 QTEST_GUILESS_MAIN(TestHIDDevice)
 #include "tst_hiddevice.moc"
+
+// While a change waits on a device, the devices' timers and their own events (a button on the
+// device) would start another conversation in the middle of it: each waits, and runs once when
+// the change has ended. Other timers run meanwhile.
+void TestHIDDevice::ownTimersAndEventsWaitForAChange()
+{
+    auto *device = qobject_cast<FakeDevice *>(HIDDevice::createDevice(3));
+    QVERIFY(device);
+    auto *once = new QTimer(device);
+    once->setSingleShot(true);
+    once->setInterval(0);
+    auto *repeating = new QTimer(device);
+    repeating->setInterval(1);
+    QTimer other;
+    other.setInterval(1);
+    int onceFired = 0;
+    int repeated = 0;
+    int otherTicks = 0;
+    QStringList events;
+    connect(once, &QTimer::timeout, once, [&] { ++onceFired; });
+    connect(repeating, &QTimer::timeout, repeating, [&] { ++repeated; });
+    connect(&other, &QTimer::timeout, &other, [&] { ++otherTicks; });
+    QVERIFY(!device->putOff([] {}));
+
+    bool ended = false;
+    int onceDuring = -1;
+    int repeatedDuring = -1;
+    int otherDuring = -1;
+    QTimer::singleShot(0, this, [&] {
+        once->start();
+        repeating->start();
+        other.start();
+        QTimer::singleShot(0, device, [&] {
+            const bool putOff = device->putOff([&] { events << QStringLiteral("button"); });
+            events << (putOff ? QStringLiteral("put off") : QStringLiteral("ran"));
+        });
+        HidWrites::instance()->waitAnswering(30);
+        onceDuring = onceFired;
+        repeatedDuring = repeated;
+        otherDuring = otherTicks;
+        events << QStringLiteral("change ends");
+        ended = true;
+    });
+    QTRY_VERIFY(ended);
+    QCOMPARE(onceDuring, 0);
+    QCOMPARE(repeatedDuring, 0);
+    QVERIFY(otherDuring > 0);
+    QTRY_COMPARE(onceFired, 1);
+    QTRY_VERIFY(repeated > 0);
+    QTest::qWait(20);
+    QCOMPARE(onceFired, 1);
+    QCOMPARE(events, (QStringList{QStringLiteral("put off"), QStringLiteral("change ends"), QStringLiteral("button")}));
+}

@@ -1,9 +1,12 @@
 #include "platform/hid/hidapibus.h"
+#include "platform/hid/hidpacing.h"
 #include "sim/simbus.h"
 #include "sim/simdevice.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QtConcurrent>
 
 namespace {
@@ -53,6 +56,9 @@ private slots:
     void handleOutlivesDevice();
     void queuedInputIsReadInOrder();
     void systemBusFailsCleanly();
+    void pauseOnTheGuiThreadAnswers();
+    void changeThatWaitsHoldsItsInterface();
+    void unwoundRunsOnceTheChangeHasEnded();
 };
 
 void TestHidBus::simulatedDeviceScenario()
@@ -213,3 +219,131 @@ void TestHidBus::systemBusFailsCleanly()
 
 QTEST_GUILESS_MAIN(TestHidBus)
 #include "tst_hidbus.moc"
+
+// A pause on the GUI thread runs the event loop for its length and is never shorter.
+void TestHidBus::pauseOnTheGuiThreadAnswers()
+{
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(1);
+    connect(&timer, &QTimer::timeout, &timer, [&] { ++ticks; });
+    timer.start();
+    QElapsedTimer clock;
+    clock.start();
+    HidWrites::instance()->waitAnswering(30);
+    const qint64 waited = clock.elapsed();
+    timer.stop();
+    QVERIFY(ticks > 0);
+    QVERIFY2(waited >= 30, qPrintable(QString::number(waited)));
+
+    // Off, the same pause answers nothing.
+    ticks = 0;
+    timer.start();
+    HidWrites::setAnswers(false);
+    HidPacing::setSkipping(false);
+    HidPacing::pause(10);
+    HidPacing::setSkipping(true);
+    HidWrites::setAnswers(true);
+    timer.stop();
+    QCOMPARE(ticks, 0);
+}
+
+// While a change on an interface pauses, what the loop runs meanwhile gets nothing through to
+// that interface (-1, unsent, not counted as a report the device refused); another interface
+// answers; once the change is back in its loop the interface takes requests again. The window's
+// step hears the hold begin and end once.
+void TestHidBus::changeThatWaitsHoldsItsInterface()
+{
+    SimBus bus;
+    HidBus::setInstance(&bus);
+    EchoDevice mouse(draskLikeInterfaces());
+    EchoDevice other(draskLikeInterfaces(QStringLiteral("sim-2")));
+    bus.plug(&mouse);
+    bus.plug(&other);
+    std::unique_ptr<HidHandle> handle = HidBus::instance()->open(QStringLiteral("sim-1/0"));
+    std::unique_ptr<HidHandle> nested = HidBus::instance()->open(QStringLiteral("sim-1/0"));
+    std::unique_ptr<HidHandle> elsewhere = HidBus::instance()->open(QStringLiteral("sim-2/0"));
+    QVERIFY(handle && nested && elsewhere);
+    // The changes of the tests before, sent outside any loop, end.
+    QTest::qWait(20);
+    QSignalSpy held(HidWrites::instance(), &HidWrites::held);
+    const HidWrites::Counts before = HidWrites::instance()->counts(QStringLiteral("sim-1/0"));
+    const QByteArray report(9, '\x05');
+    int nestedSent = 0;
+    int elsewhereSent = 0;
+    QByteArray asked(9, '\0');
+    int nestedAsked = 0;
+    bool heldBack = false;
+    // A change as a slot sends it: a report, a pause, a report; the loop runs a timer of
+    // another road in the pause.
+    QTimer::singleShot(0, &bus, [&] {
+        QCOMPARE(handle->sendFeatureReport(report), 9);
+        QTimer::singleShot(0, [&] {
+            heldBack = HidWrites::instance()->heldBack(QStringLiteral("sim-1/0"));
+            nestedSent = nested->sendFeatureReport(report);
+            nestedAsked = nested->getFeatureReport(asked);
+            elsewhereSent = elsewhere->sendFeatureReport(report);
+        });
+        HidWrites::instance()->waitAnswering(5);
+        QCOMPARE(handle->sendFeatureReport(report), 9);
+    });
+    QTRY_COMPARE(held.count(), 2);
+    QVERIFY(heldBack);
+    QCOMPARE(nestedSent, -1);
+    QCOMPARE(nestedAsked, -1);
+    QCOMPARE(elsewhereSent, 9);
+    QCOMPARE(mouse.received().size(), 2);
+    QCOMPARE(other.received().size(), 1);
+    QCOMPARE(HidWrites::instance()->counts(QStringLiteral("sim-1/0")).failed, before.failed);
+    QCOMPARE(held.at(0).at(3).toBool(), true);
+    QCOMPARE(held.at(1).at(3).toBool(), false);
+    QCOMPARE(held.at(0).at(0).toString(), QStringLiteral("sim-1/0"));
+    QVERIFY(!HidWrites::instance()->heldBack(QStringLiteral("sim-1/0")));
+    QCOMPARE(nested->sendFeatureReport(report), 9);
+    handle.reset();
+    nested.reset();
+    elsewhere.reset();
+    HidBus::setInstance(nullptr);
+}
+
+// What must not meet a change half done (a device let go of, a window made anew) runs at once
+// when no change waits, and else once the change has come back to its loop: not between two of
+// its pauses.
+void TestHidBus::unwoundRunsOnceTheChangeHasEnded()
+{
+    int now = 0;
+    HidWrites::whenUnwound(this, [&] { ++now; });
+    QCOMPARE(now, 1);
+
+    QStringList order;
+    bool answering = false;
+    QTimer::singleShot(0, this, [&] {
+        order << QStringLiteral("change starts");
+        QTimer::singleShot(0, [&] {
+            answering = HidWrites::answering();
+            HidWrites::whenUnwound(this, [&] { order << QStringLiteral("unwound"); });
+        });
+        HidWrites::instance()->waitAnswering(2);
+        order << QStringLiteral("between pauses");
+        HidWrites::instance()->waitAnswering(20);
+        order << QStringLiteral("change ends");
+    });
+    QTRY_COMPARE(order.size(), 4);
+    QVERIFY(answering);
+    QCOMPARE(order, (QStringList{QStringLiteral("change starts"), QStringLiteral("between pauses"),
+                                 QStringLiteral("change ends"), QStringLiteral("unwound")}));
+    QVERIFY(!HidWrites::answering());
+
+    // Gone with its context, it does not run.
+    auto *context = new QObject;
+    bool ran = false;
+    QTimer::singleShot(0, this, [&] {
+        QTimer::singleShot(0, [&] {
+            HidWrites::whenUnwound(context, [&] { ran = true; });
+            delete context;
+        });
+        HidWrites::instance()->waitAnswering(5);
+    });
+    QTest::qWait(50);
+    QVERIFY(!ran);
+}
