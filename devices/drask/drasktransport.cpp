@@ -65,6 +65,10 @@ HidHandle *DraskTransport::open()
 
 void DraskTransport::close()
 {
+    // A call made while a change on the mouse waits (the loop runs in its pauses) ends inside
+    // that change, whose handle it keeps.
+    if (HidWrites::instance()->heldBack(commandPath))
+        return;
     if (handle) {
         handle->close();
         handle.reset();
@@ -80,11 +84,16 @@ bool DraskTransport::counted(bool written)
 
 bool DraskTransport::send(const QByteArray &request)
 {
+    // Such a call sends nothing and is not counted as the mouse's failure.
+    if (HidWrites::instance()->heldBack(commandPath))
+        return false;
     return counted(sendRequest(request));
 }
 
 bool DraskTransport::sendRequest(const QByteArray &request)
 {
+    if (HidWrites::instance()->heldBack(commandPath))
+        return false;
     HidHandle *h = open();
     if (!h)
         return false;

@@ -77,6 +77,10 @@ bool Transport::open()
 
 void Transport::close()
 {
+    // A call made while a change on the keyboard waits (the loop runs in its pauses) ends its
+    // session inside that change, whose handle it keeps.
+    if (HidWrites::instance()->heldBack(path))
+        return;
     if (handle) {
         handle->close();
         handle.reset();
@@ -85,6 +89,9 @@ void Transport::close()
 
 bool Transport::sendPacket(QByteArray packet, int pauseMs)
 {
+    // Such a call sends nothing and is not counted as the keyboard's failure.
+    if (HidWrites::instance()->heldBack(path))
+        return false;
     if (!open()) {
         ++writeFailures;
         return false;

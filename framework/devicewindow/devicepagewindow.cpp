@@ -167,8 +167,7 @@ void DevicePageWindow::setHeld(bool on)
         QObject *made = component.beginCreate(qmlView->pageContext());
         if (auto *item = qobject_cast<QQuickItem *>(made)) {
             item->setParentItem(root);
-            item->setProperty("text", inherits("MousePageWindow") ? tr("The mouse is taking the change…")
-                                                                  : tr("The keyboard is taking the change…"));
+            item->setProperty("mouse", inherits("MousePageWindow"));
             component.completeCreate();
             busyShield = item;
         } else {

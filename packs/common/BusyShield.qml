@@ -11,7 +11,8 @@ Item {
     visible: active
 
     property bool active: false
-    property string text
+    // A mouse's page, or a keyboard's.
+    property bool mouse: true
     property bool shown: false
     property bool longWait: false
 
@@ -73,7 +74,7 @@ Item {
                     objectName: "busyText"
                     anchors.verticalCenter: parent.verticalCenter
                     width: column.width - 44
-                    text: shield.text
+                    text: shield.mouse ? qsTr("The mouse is taking the change…") : qsTr("The keyboard is taking the change…")
                     wrapMode: Text.WordWrap
                     font.pixelSize: 14
                 }

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>BusyShield</name>
+    <message>
+        <source>The mouse is taking the change…</source>
+        <translation>鼠标正在接受更改…</translation>
+    </message>
+    <message>
+        <source>The keyboard is taking the change…</source>
+        <translation>键盘正在接受更改…</translation>
+    </message>
+</context>
+<context>
     <name>ColourPicker</name>
     <message>
         <source>Off</source>

@@ -152,6 +152,10 @@ std::optional<RoadRun> runRoad(const FaultFamily &f, const QString &name, bool a
         const int seen = presses.presses;
         QTest::mouseClick(run.w.view, Qt::LeftButton, {}, QPoint(40, 40));
         result.clicksThrough += presses.presses - seen;
+        // What a page's own binding or timer asks of the same device meanwhile ends inside the
+        // change: it gets nothing, and the change keeps its session with the device.
+        if (result.heldPasses == 1 && run.page->metaObject()->indexOfMethod("getKeyboardMode()") >= 0)
+            QMetaObject::invokeMethod(run.page, "getKeyboardMode");
     });
     run.arm();
     HidPacing::setAnswerWhenSkipped(answering);

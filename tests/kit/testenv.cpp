@@ -183,9 +183,15 @@ struct OwnRuntimeFolders
 
 OwnRuntimeFolders ownRuntimeFolders;
 
+// KELM_ANSWER_IN_PAUSES=1: each skipped pause still runs the event loop once, as a real pause
+// runs it for its length (the fault walk runs so).
 struct SkippedPauses
 {
-    SkippedPauses() { HidPacing::setSkipping(true); }
+    SkippedPauses()
+    {
+        HidPacing::setSkipping(true);
+        HidPacing::setAnswerWhenSkipped(qgetenv("KELM_ANSWER_IN_PAUSES") == "1");
+    }
 } skippedPauses;
 
 } // namespace
