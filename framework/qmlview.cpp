@@ -1,6 +1,9 @@
 #include "framework/qmlview.h"
 
+#include "framework/inputhold.h"
 #include "framework/invokebyname.h"
+#include "platform/hid/hidbus.h"
+#include "platform/hid/hidpacing.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -12,6 +15,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
+#include <QQmlIncubator>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -44,8 +48,13 @@ QQmlEngine *QmlView::sharedEngine()
 {
     // Goes with the application, after every window.
     static QPointer<QQmlEngine> shared;
-    if (!shared)
+    if (!shared) {
         shared = new QQmlEngine(QCoreApplication::instance());
+        // Driven by the view that makes a page (load), in steps.
+        auto *incubation = new QQmlIncubationController;
+        shared->setIncubationController(incubation);
+        QObject::connect(shared, &QObject::destroyed, [incubation] { delete incubation; });
+    }
     return shared;
 }
 
@@ -124,7 +133,7 @@ bool QmlView::load(const QUrl &source, const QString &contextName, QObject *publ
     if (ownContext) {
         // What setSource does, but made in the page's own context.
         auto *component = new QQmlComponent(engine(), source, QQmlComponent::PreferSynchronous, this);
-        QObject *page = component->isReady() ? component->create(ownContext) : nullptr;
+        QObject *page = component->isReady() ? create(component) : nullptr;
         if (page) {
             setContent(source, component, page);
         } else {
@@ -146,6 +155,33 @@ bool QmlView::load(const QUrl &source, const QString &contextName, QObject *publ
         return false;
     }
     return true;
+}
+
+QObject *QmlView::create(QQmlComponent *component)
+{
+    QQmlIncubationController *steps = engine()->incubationController();
+    if (!steps || !HidPacing::answers())
+        return component->create(ownContext);
+    // Made a few milliseconds at a time with the event loop run in between, as a device's pause
+    // runs it: the other windows answer while a page of a thousand objects is made. Meanwhile
+    // the window it goes into takes no input, and what would let go of it waits (the loop runs
+    // as in a change: HidWrites::answering).
+    const InputHold hold(window());
+    QQmlIncubator incubator(QQmlIncubator::Asynchronous);
+    component->create(incubator, ownContext);
+    constexpr int StepMs = 8;
+    while (incubator.isLoading()) {
+        steps->incubateFor(StepMs);
+        if (incubator.isLoading())
+            HidWrites::instance()->waitAnswering(0);
+    }
+    if (!incubator.isReady()) {
+        const QList<QQmlError> list = incubator.errors();
+        for (const QQmlError &e : list)
+            qCWarning(lcQml) << e.toString();
+        return nullptr;
+    }
+    return incubator.object();
 }
 
 QObject *QmlView::findObject(const QString &name) const

@@ -1,6 +1,7 @@
 #include "framework/devicewindow/devicepagewindow.h"
 
 #include "framework/hiddevice.h"
+#include "framework/inputhold.h"
 #include "platform/hid/hidbus.h"
 
 #include "framework/keynames.h"
@@ -74,14 +75,14 @@ DevicePageWindow::DevicePageWindow(QWidget *parent, HIDDevice *device)
 }
 
 namespace {
-// While a change on the device waits: swallows the user's input to the whole window the device's
-// window lies in (the settings window, whose every road reaches the devices too), and holds back
+// While a change on the device waits: the user's input to the whole window the device's window
+// lies in (the settings window, whose every road reaches the devices too) is held, and so are
 // the device window's own timers, each of which fires once when the change has ended. The
 // devices' own timers are held for every device (HIDDevice).
 class ChangeHold : public QObject
 {
 public:
-    explicit ChangeHold(QWidget *held) : QObject(held), window(held), inputWindow(held->window())
+    explicit ChangeHold(QWidget *held) : QObject(held), window(held), input(held->window(), this)
     {
         qApp->installEventFilter(this);
     }
@@ -99,50 +100,19 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Timer) {
-            auto *timer = qobject_cast<QTimer *>(watched);
-            if (!timer || timer->parent() != window)
-                return false;
-            if (!owed.contains(timer))
-                owed.append(timer);
-            return true;
-        }
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-        case QEvent::Close:
-            break;
-        default:
+        if (event->type() != QEvent::Timer)
             return false;
-        }
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || (widget != inputWindow && !inputWindow->isAncestorOf(widget)))
+        auto *timer = qobject_cast<QTimer *>(watched);
+        if (!timer || timer->parent() != window)
             return false;
-        // The window closed meanwhile closes once the change has ended.
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            HidWrites::whenUnwound(widget, [widget] { widget->close(); });
-        }
+        if (!owed.contains(timer))
+            owed.append(timer);
         return true;
     }
 
 private:
     QWidget *window;
-    QWidget *inputWindow;
+    InputHold input;
     QList<QPointer<QTimer>> owed;
 };
 } // namespace

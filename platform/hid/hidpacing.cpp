@@ -55,4 +55,9 @@ void setAnswerWhenSkipped(bool on)
     answerSkipped.store(on);
 }
 
+bool answers()
+{
+    return HidWrites::answers() && (!skipping.load() || answerSkipped.load());
+}
+
 } // namespace HidPacing

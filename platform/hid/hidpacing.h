@@ -22,5 +22,7 @@ bool skips();
 // On the GUI thread a pause runs the event loop meanwhile (HidWrites::waitAnswering). A skipped
 // pause does so for one pass when this is on (tests of what may happen while a device waits).
 void setAnswerWhenSkipped(bool on);
+// Whether a pause on this thread now lets the event loop run.
+bool answers();
 
 } // namespace HidPacing

@@ -237,9 +237,9 @@ const QList<Known> &knownUnreached()
         unreached("Korvo Q7 RGB", "setLedColor|setCustomLedColor|setLedColorByDefaultSequence",
                   "the colours are set by the lighting page's buttons (the picked colour, the default colours), which the "
                   "walk does not press"),
-        unreached("(?!CM108).*", "setDir",
+        unreached("(?!CM108|Drask|Gravin|Celdor|Vellin|Sablo).*", "setDir",
                   "no row steps into a folder of a file pane: the panes start on their folders as the window opens, "
-                  "before the walk"),
+                  "before the walk (the mice's windows, made anew in a row after a plug, point theirs within it)"),
         unreached("Tolm Lite", "setKeyDefinition", "the key page sets a key with its buttons, which the walk does not press"),
         unreached("Tolm Lite", "resetStats|writeMuscleMemory|setMeasurementScaleCurrentIndex",
                   "the window keeps the statistics slots of its table, its page shows no statistics"),
