@@ -167,7 +167,7 @@ void holdDeviceTimersWhileAChangeWaits()
 {
     static DeviceTimerHold *hold = [] {
         auto *h = new DeviceTimerHold;
-        qApp->installEventFilter(h);
+        QCoreApplication::instance()->installEventFilter(h);
         return h;
     }();
     (void)hold;

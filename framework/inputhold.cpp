@@ -8,7 +8,7 @@
 
 InputHold::InputHold(QWidget *held, QObject *parent) : QObject(parent), window(held)
 {
-    qApp->installEventFilter(this);
+    QCoreApplication::instance()->installEventFilter(this);
 }
 
 bool InputHold::eventFilter(QObject *watched, QEvent *event)

@@ -132,7 +132,7 @@ bool QmlView::load(const QUrl &source, const QString &contextName, QObject *publ
 {
     if (ownContext) {
         // What setSource does, but made in the page's own context.
-        auto *component = new QQmlComponent(engine(), source, QQmlComponent::PreferSynchronous, this);
+        auto *component = compile(source);
         QObject *page = component->isReady() ? create(component) : nullptr;
         if (page) {
             setContent(source, component, page);
@@ -146,7 +146,8 @@ bool QmlView::load(const QUrl &source, const QString &contextName, QObject *publ
     } else {
         setSource(source);
     }
-    if (!contextName.isEmpty())
+    // Given anew only when it differs: every binding that reads it would be read again.
+    if (!contextName.isEmpty() && pageContext()->contextProperty(contextName) != QVariant::fromValue(published))
         pageContext()->setContextProperty(contextName, published);
     if (status() == QQuickWidget::Error || !rootObject()) {
         const QList<QQmlError> list = errors();
@@ -155,6 +156,19 @@ bool QmlView::load(const QUrl &source, const QString &contextName, QObject *publ
         return false;
     }
     return true;
+}
+
+QQmlComponent *QmlView::compile(const QUrl &source)
+{
+    if (!HidPacing::answers())
+        return new QQmlComponent(engine(), source, QQmlComponent::PreferSynchronous, this);
+    // The engine's loader thread reads and compiles the page and what it uses; the windows
+    // answer meanwhile, this one taking no input.
+    auto *component = new QQmlComponent(engine(), source, QQmlComponent::Asynchronous, this);
+    const InputHold hold(window());
+    while (component->isLoading())
+        HidWrites::instance()->waitAnswering(2);
+    return component;
 }
 
 QObject *QmlView::create(QQmlComponent *component)

@@ -55,7 +55,8 @@ public:
     QVariant objectProperty(const QString &objectName, const char *property) const;
 
 private:
-    // The page of the component, in the page's own context.
+    // The page's component, compiled; and its page, in the page's own context.
+    QQmlComponent *compile(const QUrl &source);
     QObject *create(QQmlComponent *component);
     // The page's own context on a shared engine; none with an engine of the view's own.
     QQmlContext *ownContext = nullptr;

@@ -53,6 +53,8 @@ DraskUI::DraskUI(quint16 productId, QWidget *parent, HIDDevice *dev)
         setup.profileFiles = ProfileFiles{d->profileFolder(), d->shortName(), true};
     }
     setup.translationContext = "DraskUI";
+    // Its key picker takes the window once the page is made, as it did from the start.
+    setup.publishedWhileMade = false;
     buildPage(setup);
 
     sendProfileNames();

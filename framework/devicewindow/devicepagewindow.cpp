@@ -18,7 +18,7 @@
 #include "platform/shortcut/globalshortcut.h"
 #include "platform/input/desktopinput.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -84,7 +84,7 @@ class ChangeHold : public QObject
 public:
     explicit ChangeHold(QWidget *held) : QObject(held), window(held), input(held->window(), this)
     {
-        qApp->installEventFilter(this);
+        QCoreApplication::instance()->installEventFilter(this);
     }
     ~ChangeHold() override
     {
@@ -270,9 +270,11 @@ void DevicePageWindow::buildPage(const PageSetup &setup)
     qmlView->setGeometry(0, 0, 1024, 690);
     // The names the page is given once it is made are there from the start, empty as the pages
     // take them: giving one then reads again only what uses it, where a name new to the page
-    // has every binding of the page read again.
+    // has every binding of the page read again. A page made with the window published
+    // (publishedWhileMade) is spared even that.
     qmlView->pageContext()->setContextProperties(
-        {{QStringLiteral("DraskWidget"), QVariant::fromValue<QObject *>(nullptr)}, {QStringLiteral("listedName"), QString()}});
+        {{QStringLiteral("DraskWidget"), QVariant::fromValue<QObject *>(setup.publishedWhileMade ? this : nullptr)},
+         {QStringLiteral("listedName"), QString()}});
     qmlView->load(source, QStringLiteral("DraskWidget"), this);
 
     if (kelmWindow) {

@@ -265,6 +265,9 @@ protected:
         QString soundFolder;
         QString timerFolder;
         ProfileFiles profileFiles;
+        // The window is published to the page before it is made, not after (on a keyboard's
+        // page that reads every binding on it again, 60 ms in one piece).
+        bool publishedWhileMade = true;
     };
     // Builds the file panes and the view with the page, the page published as "DraskWidget";
     // shows the settings window's background and points the file browsers. With "__dev__.ini"
