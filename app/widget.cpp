@@ -372,6 +372,8 @@ void Widget::deleteSettingsWindow()
         });
         return;
     }
+    // Its windows go with no device conversation answering events in their destructors.
+    const HidWrites::NoAnswering quiet;
     KELM *window = settingsWindow;
     settingsWindow = nullptr;
     delete window;

@@ -320,7 +320,6 @@ void HidWrites::runUnwound()
     }
     t.unwoundPosted = false;
     const auto due = std::exchange(t.unwound, {});
-    const NoAnswering quiet;
     for (const auto &[context, f] : due) {
         if (context)
             f();
