@@ -21,6 +21,8 @@
 #include "app/widget.h"
 #include "bench/benchmeasure.h"
 #include "bench/benchprogram.h"
+#include "devices/korvorgb/korvorgb.h"
+#include "devices/korvorgb/korvorgbmodels.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/devicewindow/filedialogs.h"
 #include "framework/macro.h"
@@ -31,7 +33,9 @@
 #include "sim/simdevice.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -262,6 +266,25 @@ int actions(quint16 productId, const QByteArray &family, int key, StallMeter &me
     report("macro-to-key", family, meter.stop(), macroLength);
     if (!invoked)
         std::fprintf(stderr, "bench_stall: %s: the window has no setMacroKey\n", family.constData());
+
+    // The firmware update's backup of every profile and the start of its updater, where the
+    // family keeps its updater unpacked (the Korvo R7 RGB): an updater that ends at once.
+    if (auto *korvo = qobject_cast<KorvoRGB *>(widget.devices.value(seen.did)); korvo && korvo->model()) {
+        const QString updater = korvo->updaterFolder() + QLatin1Char('/') + korvoText(korvo->model()->updater);
+        QDir().mkpath(korvo->updaterFolder());
+        QFile script(updater);
+        if (script.open(QIODevice::WriteOnly) && script.write("#!/bin/sh\nexit 0\n") > 0) {
+            script.close();
+            meter.start();
+            const bool started = korvo->startUnpackedUpdater();
+            const double backupLength = meter.elapsed();
+            runFor(SettleMs);
+            report("firmware-backup", family, meter.stop(), backupLength);
+            if (!started)
+                std::fprintf(stderr, "bench_stall: %s: the updater did not start (%s)\n", family.constData(),
+                             qPrintable(page->lastTold()));
+        }
+    }
 
     simulation->bus().unplug(device);
     waitFor([&] { return widget.foundDevices.isEmpty(); }, 10000);
