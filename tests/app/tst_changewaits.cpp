@@ -6,12 +6,10 @@
 
 #include <QCoreApplication>
 #include <QScopeGuard>
-#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 
 #include <ctime>
-
 #include <functional>
 #include <memory>
 
