@@ -203,7 +203,11 @@ void DevicePageWindow::endOfChange()
     if (!pendingFailure)
         return;
     if (QThread::currentThread()->loopLevel() > pendingFailure->loopLevel) {
-        QTimer::singleShot(20, this, &DevicePageWindow::endOfChange);
+        // A pause of the change: told as soon as the change is back in its loop.
+        if (HidWrites::answering())
+            HidWrites::whenUnwound(this, [this] { endOfChange(); });
+        else
+            QTimer::singleShot(20, this, &DevicePageWindow::endOfChange);
         return;
     }
     const QString text = failureSentence(failureEnd());

@@ -102,9 +102,13 @@ quint64 HidWrites::takenThisTurn(const QString &path) const
 
 void HidWrites::endTurn()
 {
-    // A question the change asks runs a deeper loop: the change has not ended yet.
+    // A question the change asks runs a deeper loop, and so does a pause of it: the change has
+    // not ended yet.
     if (QThread::currentThread()->loopLevel() > turnLoopLevel) {
-        QTimer::singleShot(10, this, &HidWrites::endTurn);
+        if (answering())
+            whenUnwound(this, [this] { endTurn(); });
+        else
+            QTimer::singleShot(10, this, &HidWrites::endTurn);
         return;
     }
     turnEndPosted = false;
@@ -154,6 +158,9 @@ struct GuiTalk
     QSet<QString> heldShown;
     QList<QPair<QPointer<QObject>, std::function<void()>>> unwound;
     bool unwoundPosted = false;
+    // What is to run once the changes unwound was met inside a pause: it is looked at again as
+    // each pause ends, not on a timer, so it runs as soon as the change is back in its loop.
+    bool unwoundAtPop = false;
     qint64 answeredAtNs = 0;
 };
 
@@ -248,7 +255,10 @@ void HidWrites::endCheck(const QString &path)
         return;
     // Run by a loop the change paused in: it has not ended yet.
     if (QThread::currentThread()->loopLevel() > *level) {
-        QTimer::singleShot(10, this, [this, path] { endCheck(path); });
+        if (answering())
+            whenUnwound(this, [this, path] { endCheck(path); });
+        else
+            QTimer::singleShot(10, this, [this, path] { endCheck(path); });
         return;
     }
     t.levelByPath.remove(path);
@@ -285,6 +295,8 @@ void HidWrites::answerFor(int ms)
     }
     t.frames.removeLast();
     t.answeredAtNs = realNs();
+    if (std::exchange(t.unwoundAtPop, false))
+        QTimer::singleShot(0, this, &HidWrites::runUnwound);
 }
 
 void HidWrites::waitAnswering(int ms)
@@ -315,7 +327,7 @@ void HidWrites::runUnwound()
 {
     GuiTalk &t = talk();
     if (!t.frames.isEmpty()) {
-        QTimer::singleShot(5, this, &HidWrites::runUnwound);
+        t.unwoundAtPop = true;
         return;
     }
     t.unwoundPosted = false;
