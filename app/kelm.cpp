@@ -499,7 +499,7 @@ void KELM::addDevice(int type, int did, QString path)
         qmlView->setObjectProperty(QStringLiteral("ddlExplainLanguage"), "items", languageNames);
         qmlView->call(QStringLiteral("ddlExplainLanguage"), "timePauseMagicOff");
         // The headset's buttons act through its page, shown or not.
-        qmlView->setObjectProperty(QStringLiteral("headsetTab"), "made", true);
+        qmlView->makeLoaded(QStringLiteral("headsetTab"));
         qmlView->call(chipB ? QStringLiteral("Cm108b") : QStringLiteral("Cm108ah"), "init");
         qmlView->call(QStringLiteral("console"), "addDevice", {type, did, path});
         return;

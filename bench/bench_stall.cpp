@@ -13,7 +13,9 @@
 //   bench_stall actions <product id> <family> [<key>]
 //        the program started with no device, then: the device plugged in; and for a device
 //        with a window of its own (a key given): its window opened, a profile file loaded
-//        (one the window exported first), a profile switch, a macro file given to the key
+//        (one the window exported first), a profile switch, a macro file given to the key; the
+//        firmware update's backup (the Korvo R7 RGB) or the device back after an update with its
+//        backup restored (where the family restores one)
 
 #include "app/devicefamilies.h"
 #include "app/kelm.h"
@@ -25,20 +27,29 @@
 #include "devices/korvorgb/korvorgbmodels.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/devicewindow/filedialogs.h"
+#include "framework/firmwareupdate.h"
+#include "framework/hiddevice.h"
+#include "framework/programfolder.h"
 #include "framework/macro.h"
 #include "framework/qmlview.h"
 #include "platform/hid/hidbus.h"
+#include "platform/process/processlauncher.h"
 #include "sim/simbus.h"
 #include "sim/simcatalogue.h"
 #include "sim/simdevice.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
 
 #include <algorithm>
 #include <chrono>
@@ -152,9 +163,60 @@ public:
     QString answer;
 };
 
+// A firmware archive with an updater of that name (never run: the bench's launcher starts
+// nothing).
+bool writeArchive(const QString &path, const QString &updater)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdCreate))
+        return false;
+    QuaZipFile out(&zip);
+    const bool written = out.open(QIODevice::WriteOnly, QuaZipNewInfo(updater)) && out.write("#!/bin/sh\n") > 0;
+    out.close();
+    zip.close();
+    return written && zip.getZipError() == 0;
+}
+
 // Settles after an action: what it started on timers (reads after a plug, a page's first
 // drawing) lands in the same figure.
 constexpr int SettleMs = 1500;
+
+// The backup files a firmware update left below the program folder.
+QStringList backupsLeft()
+{
+    QStringList found;
+    QDirIterator it(ProgramFolder::path(), {QStringLiteral("backup.bin")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << it.next();
+    return found;
+}
+
+void restoreAfterUpdate(Widget &widget, SimBus &bus, SimDevice *device, const FoundDevice &seen,
+                        const QByteArray &family, StallMeter &meter)
+{
+    HIDDevice *object = widget.devices.value(seen.did);
+    const QString archive = QStringLiteral("fw_bench.zip");
+    if (!object || !writeArchive(ProgramFolder::filePath(archive), FirmwareUpdate::exeOf(archive)))
+        return;
+    RecordingProcessLauncher launcher;
+    ProcessLauncher::setInstance(&launcher);
+    object->updateFirmware(archive);
+    runFor(SettleMs);
+    ProcessLauncher::setInstance(nullptr);
+    if (launcher.starts.isEmpty() || backupsLeft().isEmpty())
+        return; // an updater of its own name, or no backup read back by the family
+    bus.unplug(device);
+    waitFor([&] { return widget.foundDevices.isEmpty(); }, 10000);
+    runFor(500);
+    meter.start();
+    bus.plug(device);
+    const bool restored = waitFor([&] { return widget.devices.contains(seen.did) && backupsLeft().isEmpty(); }, 30000);
+    const double length = meter.elapsed();
+    runFor(SettleMs);
+    report("firmware-restore", family, meter.stop(), length);
+    if (!restored)
+        std::fprintf(stderr, "bench_stall: %s: the backup was not restored\n", family.constData());
+}
 
 int actions(quint16 productId, const QByteArray &family, int key, StallMeter &meter, ShownWatch &shown)
 {
@@ -285,6 +347,14 @@ int actions(quint16 productId, const QByteArray &family, int key, StallMeter &me
                              qPrintable(page->lastTold()));
         }
     }
+
+    // The device back after a firmware update, where the family puts its backup back (the Quaril
+    // N5 is a Quaril Lite; the other families read theirs back in no device object): an update
+    // from an archive whose updater is not run, then the device unplugged and plugged in again
+    // (as the updater leaves it), timed until the backup is restored.
+    const HIDDevice *object = widget.devices.value(seen.did);
+    if (object && (object->inherits("Drask") || object->inherits("Tolm") || object->inherits("QuarilLite")))
+        restoreAfterUpdate(widget, simulation->bus(), device, seen, family, meter);
 
     simulation->bus().unplug(device);
     waitFor([&] { return widget.foundDevices.isEmpty(); }, 10000);

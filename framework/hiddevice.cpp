@@ -123,7 +123,6 @@ namespace {
 // once when the change has ended.
 class DeviceTimerHold : public QObject
 {
-public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {

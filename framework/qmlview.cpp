@@ -180,15 +180,9 @@ QObject *QmlView::create(QQmlComponent *component)
     // runs it: the other windows answer while a page of a thousand objects is made. Meanwhile
     // the window it goes into takes no input, and what would let go of it waits (the loop runs
     // as in a change: HidWrites::answering).
-    const InputHold hold(window());
     QQmlIncubator incubator(QQmlIncubator::Asynchronous);
     component->create(incubator, ownContext);
-    constexpr int StepMs = 8;
-    while (incubator.isLoading()) {
-        steps->incubateFor(StepMs);
-        if (incubator.isLoading())
-            HidWrites::instance()->waitAnswering(0);
-    }
+    incubateInSteps([&] { return incubator.isLoading(); });
     if (!incubator.isReady()) {
         const QList<QQmlError> list = incubator.errors();
         for (const QQmlError &e : list)
@@ -196,6 +190,47 @@ QObject *QmlView::create(QQmlComponent *component)
         return nullptr;
     }
     return incubator.object();
+}
+
+bool QmlView::incubateInSteps(const std::function<bool()> &loading)
+{
+    QQmlIncubationController *steps = engine()->incubationController();
+    if (!steps)
+        return false;
+    const InputHold hold(window());
+    constexpr int StepMs = 8;
+    while (loading()) {
+        steps->incubateFor(StepMs);
+        if (!loading())
+            break;
+        // Nothing to make yet: the page is still being compiled on the loader thread.
+        HidWrites::instance()->waitAnswering(steps->incubatingObjectCount() > 0 ? 0 : 2);
+    }
+    return true;
+}
+
+bool QmlView::makeLoaded(const QString &loaderName, const char *activeProperty)
+{
+    const QPointer<QObject> loader = findObject(loaderName);
+    if (!loader)
+        return false;
+    if (HidPacing::answers()) {
+        if (!engine()->incubationController()) {
+            // The engine reads the controller as it goes: it goes with the engine.
+            auto *incubation = new QQmlIncubationController;
+            engine()->setIncubationController(incubation);
+            connect(engine(), &QObject::destroyed, [incubation] { delete incubation; });
+        }
+        loader->setProperty("asynchronous", true);
+    }
+    loader->setProperty(activeProperty, true);
+    // Loader.status: Loading is 2.
+    constexpr int Loading = 2;
+    incubateInSteps([&loader] { return loader && loader->property("status").toInt() == Loading; });
+    if (!loader)
+        return false;
+    loader->setProperty("asynchronous", false);
+    return loader->property("item").value<QObject *>() != nullptr;
 }
 
 QObject *QmlView::findObject(const QString &name) const

@@ -4,6 +4,8 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 // The view every window hosts its QML page in. The page is loaded first and the window is
 // published to it afterwards, so pages tolerate their context name being undefined at first.
 // QML objects are reached by object name among the root's descendants; a call or property on a
@@ -52,12 +54,20 @@ public:
     }
 
     bool setObjectProperty(const QString &objectName, const char *property, const QVariant &value);
+    // Sets the named Loader's property (its "made", which makes it active) to true and returns
+    // once its item is made or failed. Where the windows answer while a device waits, the item
+    // is made a few milliseconds at a time, as a page is; false when the Loader is not there or
+    // its item was not made.
+    bool makeLoaded(const QString &loaderName, const char *activeProperty = "made");
     QVariant objectProperty(const QString &objectName, const char *property) const;
 
 private:
     // The page's component, compiled; and its page, in the page's own context.
     QQmlComponent *compile(const QUrl &source);
     QObject *create(QQmlComponent *component);
+    // Runs the engine's incubation in short steps, with the event loop run in between, until
+    // loading() is false. False when the engine has no way to incubate in steps.
+    bool incubateInSteps(const std::function<bool()> &loading);
     // The page's own context on a shared engine; none with an engine of the view's own.
     QQmlContext *ownContext = nullptr;
 };

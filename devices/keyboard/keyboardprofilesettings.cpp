@@ -98,6 +98,10 @@ QString setHotKey(QSettings &settings, int profileCount, int number, const QStri
             others << settings.value(hotKeyOf(i), QString()).toString();
     }
     return ProfileHotKey::assign(keySequence, others, [&settings, number](const QString &key) {
+        // Every profile's key is assigned again as the device comes: a key it already holds is
+        // not written out again (each write of the file is flushed to the disk).
+        if (settings.contains(hotKeyOf(number)) && settings.value(hotKeyOf(number)).toString() == key)
+            return;
         settings.setValue(hotKeyOf(number), key);
         settings.sync();
     });

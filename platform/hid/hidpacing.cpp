@@ -24,9 +24,9 @@ void pause(int ms)
         return;
     if (skipping.load()) {
         skippedNs += qint64(ms) * 1000000;
-        if (answerSkipped.load() && HidWrites::answers())
+        if (answers())
             HidWrites::instance()->waitAnswering(0);
-    } else if (HidWrites::answers()) {
+    } else if (answers()) {
         HidWrites::instance()->waitAnswering(ms);
     } else {
         QThread::msleep(ulong(ms));

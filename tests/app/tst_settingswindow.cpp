@@ -13,6 +13,7 @@
 #include "headset/cm108b.h"
 #include "headset/cm108bvirtualspeaker.h"
 #include "libs/osconflib/simosconf.h"
+#include "platform/hid/hidpacing.h"
 #include "platform/ks/simcm108ah.h"
 #include "sim/simbus.h"
 #include "sim/simdevice.h"
@@ -39,6 +40,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -163,6 +165,20 @@ QQuickItem *shownWithText(QQuickItem *item, const QString &text)
     return nullptr;
 }
 
+// Counts the presses that reach a widget.
+class PressCount : public QObject
+{
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+};
 
 int consoleCount(KELM *window)
 {
@@ -845,21 +861,43 @@ void TestSettingsWindow::headsetObjectsPublished_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QList<int>>("order");
-    QTest::newRow("cm108 row 30") << 30 << QList<int>({0, 1, 2, 3, 4, 5, 6, 7});
-    QTest::newRow("cm108b row 28") << 28 << QList<int>({0, 2, 1, 7, 6, 3, 5, 4});
+    // Where the windows answer while a device waits, the headset's page is made in steps.
+    QTest::addColumn<bool>("answering");
+    QTest::newRow("cm108 row 30") << 30 << QList<int>({0, 1, 2, 3, 4, 5, 6, 7}) << false;
+    QTest::newRow("cm108b row 28") << 28 << QList<int>({0, 2, 1, 7, 6, 3, 5, 4}) << false;
+    QTest::newRow("cm108 row 30, page made in steps") << 30 << QList<int>({0, 1, 2, 3, 4, 5, 6, 7}) << true;
+    QTest::newRow("cm108b row 28, page made in steps") << 28 << QList<int>({0, 2, 1, 7, 6, 3, 5, 4}) << true;
 }
 
 void TestSettingsWindow::headsetObjectsPublished()
 {
     QFETCH(int, row);
     QFETCH(QList<int>, order);
+    QFETCH(bool, answering);
     // Both chips on their simulated drivers.
     SimulatedAhDriver ks(true);
     ShellFixture f;
     BoxAnswerer answers(1);
     Widget &w = f.start();
     KELM *window = w.settingsWindow;
+    int passes = 0;
+    PressCount presses;
+    window->view()->installEventFilter(&presses);
+    QTimer ticks;
+    ticks.setInterval(0);
+    connect(&ticks, &QTimer::timeout, &ticks, [&] {
+        ++passes;
+        QTest::mouseClick(window->view(), Qt::LeftButton, {}, QPoint(40, 40));
+    });
+    HidPacing::setAnswerWhenSkipped(answering);
+    const auto answered = qScopeGuard([] { HidPacing::setAnswerWhenSkipped(false); });
+    ticks.start();
     window->addDevice(2, row, QStringLiteral("sim/h/0"));
+    ticks.stop();
+    window->view()->removeEventFilter(&presses);
+    // Made in one go, or with the loop run between the steps and the window taking no input.
+    QCOMPARE(passes > 0, answering);
+    QCOMPARE(presses.presses, 0);
     const bool chipB = row == 28;
     QObject *chip = chipB ? static_cast<QObject *>(CM108B::instance()) : static_cast<QObject *>(CM108AH::instance());
     QList<QObject *> speakers;

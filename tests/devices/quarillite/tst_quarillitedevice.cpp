@@ -3,9 +3,11 @@
 #include "tests/devices/quarillite/quarilliterig.h"
 #include "tests/kit/eventspy.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -587,6 +589,17 @@ void TestQuarilLiteDevice::storedHotKeysTakeTheHotKeyRoad()
     rig.reconstruct();
     QCOMPARE(rig.profile(2)->hotKey(), QStringLiteral("Ctrl+Alt+1"));
     QCOMPARE(rig.device->settings()->value(QStringLiteral("Profile2/hotkey")).toString(), QStringLiteral("Ctrl+Alt+1"));
+
+    // Stored as the road writes it, the keys are not written out again as the keyboard comes.
+    const QString file = rig.device->settings()->fileName();
+    const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-2);
+    {
+        QFile settings(file);
+        QVERIFY(settings.open(QIODevice::ReadWrite) && settings.setFileTime(past, QFileDevice::FileModificationTime));
+    }
+    rig.reconstruct();
+    QCOMPARE(rig.profile(2)->hotKey(), QStringLiteral("Ctrl+Alt+1"));
+    QCOMPARE(QFileInfo(file).lastModified().toUTC(), past);
 }
 
 void TestQuarilLiteDevice::foreignBackupLeftAlone()
