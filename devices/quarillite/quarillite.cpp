@@ -685,6 +685,9 @@ std::optional<quint32> QuarilLite::readPressCount(quint8 code, int attempts)
 
 void QuarilLite::slotUpdateStatistics()
 {
+    // Asked in the middle of a change, the keyboard would answer nothing: read once it ended.
+    if (putOffWhileAChangeWaits([this] { slotUpdateStatistics(); }))
+        return;
     updateStatistics();
 }
 

@@ -71,6 +71,9 @@ void Tolm::writeStatisticsBlock()
 
 void Tolm::slotUpdateStatistics()
 {
+    // Asked in the middle of a change, the keyboard would answer nothing: read once it ended.
+    if (putOffWhileAChangeWaits([this] { slotUpdateStatistics(); }))
+        return;
     if (statisticsPaused || statisticsPageLeft)
         return;
     for (quint8 code : std::as_const(pendingStatisticsKeys)) {

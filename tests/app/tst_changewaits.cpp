@@ -1,10 +1,15 @@
+#include "framework/firmwareupdate.h"
+#include "framework/programfolder.h"
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hidpacing.h"
+#include "platform/process/processlauncher.h"
+#include "tests/kit/firmwarecases.h"
 #include "tests/app/faultroads.h"
 #include "tests/app/profilecuts.h"
 #include "tests/kit/pagedriver.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +37,8 @@ private slots:
     void secondRequestIsHeldBackAnotherDeviceGoesOn();
     void deviceGoesMidChange_data();
     void deviceGoesMidChange();
+    void restoreCutOff_data();
+    void restoreCutOff();
 };
 
 namespace {
@@ -39,8 +46,8 @@ namespace {
 struct PageRoad
 {
     std::function<bool(FaultRoadRun &)> ready;
-    // Gives whether the page told it done.
-    std::function<bool(FaultRoadRun &)> take;
+    // Gives whether the page told it done; nothing where the road answers only in words.
+    std::function<std::optional<bool>(FaultRoadRun &)> take;
 };
 
 PageRoad road(const QString &name)
@@ -68,7 +75,7 @@ PageRoad road(const QString &name)
         return {[](FaultRoadRun &run) { return !run.macroFile(QStringLiteral("waits.ahk")).isEmpty(); },
                 [](FaultRoadRun &run) {
                     const QString file = run.macroFile(QStringLiteral("waits.ahk"));
-                    return run.f.bindMacro(run.page, run.f.key, file).value_or(true);
+                    return run.f.bindMacro(run.page, run.f.key, file);
                 }};
     }
     // A profile switch.
@@ -159,7 +166,7 @@ std::optional<RoadRun> runRoad(const FaultFamily &f, const QString &name, bool a
     HidPacing::setAnswerWhenSkipped(answering);
     ticks.start();
     const qint64 skippedBefore = skippedNs();
-    result.toldDone = r.take(run);
+    result.toldDone = r.take(run).value_or(true);
     result.paused = skippedNs() > skippedBefore + 500000;
     ticks.stop();
     HidPacing::setAnswerWhenSkipped(false);
@@ -318,7 +325,10 @@ void TestChangeWaits::deviceGoesMidChange_data()
     QTest::addColumn<QString>("road");
     QTest::addColumn<QString>("end");
     for (const char *family : {"Drask", "Tolm", "Korvo R7 RGB", "Quaril RGB", "Quaril Lite"}) {
-        for (const char *name : {"load a profile file", "reset"}) {
+        for (const char *name : Roads) {
+            // The Drask's switch is one report, with no pause to go in.
+            if (qstrcmp(family, "Drask") == 0 && qstrcmp(name, "switch") == 0)
+                continue;
             for (const char *end : {"unplugged", "closed", "minimised", "quit"})
                 QTest::addRow("%s, %s: %s", family, name, end)
                     << QString::fromLatin1(family) << QString::fromLatin1(name) << QString::fromLatin1(end);
@@ -367,16 +377,20 @@ void TestChangeWaits::deviceGoesMidChange()
     run.arm();
     HidPacing::setAnswerWhenSkipped(true);
     tick.start();
-    const bool toldDone = r.take(run);
+    const std::optional<bool> toldDone = r.take(run);
     tick.stop();
     HidPacing::setAnswerWhenSkipped(false);
     QVERIFY2(ended, "the loop did not run while the window was held");
     QVERIFY2(aliveAtEnd, "the device or its window went while the change was on");
     const QStringList said = run.said();
-    QVERIFY2(!said.isEmpty(), "the change ended without a word");
-    // Gone part way, the change is not told done; what the page said of it is the road's own.
-    if (end == QLatin1String("unplugged"))
-        QVERIFY2(!toldDone, qPrintable(said.join(QLatin1String(" | "))));
+    // Gone part way, the change is told, and not as done; what the page said of it is the road's
+    // own. A load and a reset tell their end however it went; a macro given and a switch that
+    // went through say nothing.
+    const bool unplugged = end == QLatin1String("unplugged");
+    if (unplugged || road == QLatin1String("load a profile file") || road == QLatin1String("reset"))
+        QVERIFY2(!said.isEmpty(), "the change ended without a word");
+    if (unplugged)
+        QVERIFY2(!toldDone.value_or(false), qPrintable(said.join(QLatin1String(" | "))));
     if (end == QLatin1String("quit"))
         return;
     // Once the change has come back to the event loop: the window, and with an unplug or a close
@@ -384,6 +398,93 @@ void TestChangeWaits::deviceGoesMidChange()
     QTRY_VERIFY(!page);
     if (end != QLatin1String("minimised"))
         QTRY_VERIFY(!device);
+}
+
+void TestChangeWaits::restoreCutOff_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("end");
+    for (const char *family : {"Quaril Lite", "Quaril N5"}) {
+        for (const char *end : {"unplugged", "quit"})
+            QTest::addRow("%s: %s", family, end) << QString::fromLatin1(family) << QString::fromLatin1(end);
+    }
+}
+
+// The keyboard back after a firmware update takes its backup as it is attached, on the GUI
+// thread, with the loop running in the pauses. Unplugged meanwhile, the restore ends on the
+// object that is still there, the user is told and the backup kept for the next time; the
+// program quit meanwhile, the restore ends first.
+void TestChangeWaits::restoreCutOff()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, end);
+    const FaultFamily f = faultFamilies().value(family);
+    FaultRoadRun run(f, DeviceFault::None);
+    QVERIFY(run.open());
+    ProfileCuts::settle();
+    const int did = run.w.found.did;
+
+    // The update's backup; its updater is not run.
+    RecordingProcessLauncher launcher;
+    ProcessLauncher::setInstance(&launcher);
+    const auto launched = qScopeGuard([] { ProcessLauncher::setInstance(nullptr); });
+    const QString archive = QStringLiteral("fw_cut.zip");
+    QVERIFY(FirmwareCases::makeZip(ProgramFolder::filePath(archive), {{FirmwareUpdate::exeOf(archive), "#!/bin/sh\n"}}));
+    run.device()->updateFirmware(archive);
+    ProfileCuts::settle();
+    QCOMPARE(launcher.starts.size(), 1);
+    const auto backup = [] {
+        QDirIterator it(ProgramFolder::path(), {QStringLiteral("backup.bin")}, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    };
+    const QString backupFile = backup();
+    QVERIFY(!backupFile.isEmpty());
+
+    SimDevice *sim = run.w.simulated.devices().front().get();
+    Widget &shell = *run.w.shell;
+    run.w.simulated.bus().unplug(sim);
+    shell.checkDevices();
+    QTRY_VERIFY(!shell.devices.contains(did));
+
+    const qsizetype boxesBefore = MsgBox::history().size();
+    bool cut = false;
+    QTimer tick;
+    tick.setInterval(0);
+    connect(&tick, &QTimer::timeout, &tick, [&] {
+        if (cut || !HidWrites::answering() || shell.isBeingRead(did))
+            return;
+        cut = true;
+        if (end == QLatin1String("unplugged")) {
+            run.w.simulated.bus().unplug(sim);
+            shell.checkDevices();
+        } else {
+            shell.funcQuit();
+        }
+    });
+    HidPacing::setAnswerWhenSkipped(true);
+    const auto answered = qScopeGuard([] { HidPacing::setAnswerWhenSkipped(false); });
+    tick.start();
+    run.w.simulated.bus().plug(sim);
+    shell.checkDevices();
+    QTRY_VERIFY2(cut, "the restore did not wait in a pause that answers");
+    ProfileCuts::settle();
+    tick.stop();
+    QStringList boxes;
+    for (qsizetype i = boxesBefore; i < MsgBox::history().size(); ++i)
+        boxes << MsgBox::history().at(i).message;
+    if (end == QLatin1String("quit")) {
+        QVERIFY2(!QFile::exists(backupFile), qPrintable(boxes.join(QLatin1String(" | "))));
+        return;
+    }
+    QTRY_VERIFY(!shell.devices.contains(did));
+    QVERIFY(QFile::exists(backupFile));
+    QVERIFY2(boxes.join(QLatin1Char(' ')).contains(QLatin1String("could not all be put back")),
+             qPrintable(boxes.join(QLatin1String(" | "))));
+    // Back again, the keyboard takes the backup it kept.
+    run.w.simulated.bus().plug(sim);
+    shell.checkDevices();
+    QTRY_VERIFY(shell.devices.contains(did));
+    QTRY_VERIFY(!QFile::exists(backupFile));
 }
 
 QTEST_MAIN(TestChangeWaits)
