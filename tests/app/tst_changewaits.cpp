@@ -7,6 +7,7 @@
 #include "tests/app/faultroads.h"
 #include "tests/app/profilecuts.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/presscount.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -119,21 +120,6 @@ qint64 skippedNs()
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return HidPacing::clockNs() - (qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec);
 }
-
-// Counts the presses that reach a widget.
-class PressCount : public QObject
-{
-public:
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress)
-            ++presses;
-        return false;
-    }
-};
 
 std::optional<RoadRun> runRoad(const FaultFamily &f, const QString &name, bool answering)
 {

@@ -20,6 +20,7 @@
 #include "tests/app/boxanswers.h"
 #include "tests/app/shellfixture.h"
 #include "tests/kit/pagedriver.h"
+#include "tests/kit/presscount.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -164,21 +165,6 @@ QQuickItem *shownWithText(QQuickItem *item, const QString &text)
     }
     return nullptr;
 }
-
-// Counts the presses that reach a widget.
-class PressCount : public QObject
-{
-public:
-    int presses = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonPress)
-            ++presses;
-        return false;
-    }
-};
 
 int consoleCount(KELM *window)
 {
