@@ -3,9 +3,9 @@
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hidpacing.h"
 #include "platform/process/processlauncher.h"
-#include "tests/kit/firmwarecases.h"
 #include "tests/app/faultroads.h"
 #include "tests/app/profilecuts.h"
+#include "tests/kit/firmwarecases.h"
 #include "tests/kit/pagedriver.h"
 #include "tests/kit/presscount.h"
 
