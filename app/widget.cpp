@@ -640,11 +640,15 @@ void Widget::closeFoundDevice(int index)
 {
     if (index < 0 || index >= foundDevices.size())
         return;
+    const FoundDevice device = foundDevices.at(index);
     if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [this, index] { closeFoundDevice(index); });
+        // By the device, not its place: the list may be looked at again first.
+        HidWrites::whenUnwound(this, [this, device] {
+            if (const qsizetype now = foundDevices.indexOf(device); now >= 0)
+                closeFoundDevice(int(now));
+        });
         return;
     }
-    const FoundDevice device = foundDevices.at(index);
     // The window goes before its device.
     if (settingsWindow)
         settingsWindow->removeDevice(device.did, device.hidPath);
@@ -719,6 +723,11 @@ void Widget::hideHostWindows()
 
 void Widget::onFileDownloaded(int did, QString file)
 {
+    // An update takes its device over: not while a change waits on one.
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [this, did, file] { onFileDownloaded(did, file); });
+        return;
+    }
     if (did >= 0 && did <= 2) {
         for (const FoundDevice &device : std::as_const(foundDevices)) {
             if (device.did == did) {

@@ -2,6 +2,7 @@
 // settings of the desktop, volumes and the programs a device button can start.
 #include "app/widget.h"
 
+#include "platform/hid/hidbus.h"
 #include "platform/sound/audioplayer.h"
 #include "platform/input/desktopinput.h"
 #include "platform/mixer/mixer.h"
@@ -232,6 +233,11 @@ void Widget::launchMediaPlayer()
 
 void Widget::restartComputer()
 {
+    // The quit it waits for would be put off, and the restart with it.
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [this] { restartComputer(); });
+        return;
+    }
     restartAfterQuit = true;
     funcQuit();
     // Refused or cancelled: no restart. Still applying: the restart follows the quit.

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTimer>
 #include <QWidget>
 
 InputHold::InputHold(QWidget *held, QObject *parent) : QObject(parent), window(held)
@@ -40,7 +41,9 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (event->type() == QEvent::Close) {
         event->ignore();
-        HidWrites::whenUnwound(widget, [widget] { widget->close(); });
+        // Closed from the loop, not from inside this close; a window still held by then is
+        // looked at again shortly.
+        HidWrites::whenUnwound(widget, [widget] { QTimer::singleShot(10, widget, &QWidget::close); });
     }
     return true;
 }

@@ -424,6 +424,9 @@ void Drask::setMeasurementScaleCurrentIndex(uint index)
 
 void Drask::showLoginFailure()
 {
+    // The message waits for the user: not in the middle of a change.
+    if (putOffWhileAChangeWaits([this] { showLoginFailure(); }))
+        return;
     DeviceShell *shell = DeviceShell::instance();
     if (shell->isBoxShown()) {
         QTimer::singleShot(LoginRetryMs, this, &Drask::showLoginFailure);

@@ -6,6 +6,7 @@
 #include "framework/deviceshell.h"
 #include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
+#include "platform/hid/hidbus.h"
 #include "framework/qmlview.h"
 
 #include <QDir>
@@ -158,6 +159,11 @@ void KorvoRGBUI::onKeyPress(int key)
 
 void KorvoRGBUI::slotIsNeedReset()
 {
+    // Its question waits for the user: not in the middle of a change.
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [this] { slotIsNeedReset(); });
+        return;
+    }
     KorvoRGB *d = korvo();
     if (!d)
         return;

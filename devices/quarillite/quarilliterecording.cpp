@@ -81,6 +81,9 @@ void QuarilLite::askOtfMacroTarget()
 
 void QuarilLite::takeOtfAnswer(int answer)
 {
+    // The macro goes to the keyboard: answered in the middle of a change, once it has ended.
+    if (putOffWhileAChangeWaits([this, answer] { takeOtfAnswer(answer); }))
+        return;
     // Events handled while the question was open may have ended the recording.
     if (otfState != 2)
         return;

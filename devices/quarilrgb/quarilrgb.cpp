@@ -475,6 +475,9 @@ bool QuarilRGB::isConsecutiveOn()
 
 void QuarilRGB::resetKeyboard()
 {
+    // Answered in the middle of a change, the reset would reach nothing: it follows the change.
+    if (putOffWhileAChangeWaits([this] { resetKeyboard(); }))
+        return;
     Keyboard::Session session(transport());
     sendCommand(QuarilRGBCommands::resetKeyboard());
     HidPacing::pause(ResetPauseMs);
@@ -772,6 +775,9 @@ void QuarilRGB::askOtfMacroTarget()
 
 void QuarilRGB::takeOtfAnswer(int answer)
 {
+    // The macro goes to the keyboard: answered in the middle of a change, once it has ended.
+    if (putOffWhileAChangeWaits([this, answer] { takeOtfAnswer(answer); }))
+        return;
     // Events and the time-out handled while the question was open may have ended the recording.
     if (otfState != 2)
         return;

@@ -8,6 +8,7 @@
 #include "framework/deviceshell.h"
 #include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
+#include "platform/hid/hidbus.h"
 
 #include <QFile>
 #include <QTimer>
@@ -38,6 +39,11 @@ void QuarilRGBUI::updateFW()
 
 void QuarilRGBUI::slotIsNeedReset()
 {
+    // Its question waits for the user: not in the middle of a change.
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [this] { slotIsNeedReset(); });
+        return;
+    }
     QuarilRGB *d = quaril();
     if (!d || !needsForcedUpdate(d->firmwareVersion()))
         return;

@@ -172,6 +172,8 @@ GuiTalk &talk()
 
 std::atomic<bool> answersOn{true};
 int noAnsweringDepth = 0;
+// The application quit: every event loop of the GUI thread ends as soon as it starts.
+bool loopsEnded = false;
 // A change that sends without pausing still lets the loop run this often.
 constexpr qint64 ReportAnswerNs = 30 * 1000 * 1000;
 
@@ -203,7 +205,8 @@ HidWrites::NoAnswering::~NoAnswering()
 
 bool HidWrites::answers()
 {
-    return answersOn.load() && onGuiThread() && noAnsweringDepth == 0 && !QCoreApplication::closingDown();
+    return answersOn.load() && onGuiThread() && noAnsweringDepth == 0 && !loopsEnded
+        && !QCoreApplication::closingDown();
 }
 
 void HidWrites::setAnswers(bool on)
@@ -292,6 +295,13 @@ void HidWrites::answerFor(int ms)
         connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(ms);
         loop.exec();
+        if (timer.isActive()) {
+            // Ended before its time: the application quit. From now on nothing waits in a loop;
+            // what this caller waits for (a page compiled on the loader thread) still comes as
+            // posted events.
+            loopsEnded = true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, ms);
+        }
     }
     t.frames.removeLast();
     t.answeredAtNs = realNs();

@@ -38,6 +38,7 @@ private slots:
     void secondRequestIsHeldBackAnotherDeviceGoesOn();
     void deviceGoesMidChange_data();
     void deviceGoesMidChange();
+    void closeReachesTheDeviceItNamed();
     void restoreCutOff_data();
     void restoreCutOff();
 };
@@ -384,6 +385,61 @@ void TestChangeWaits::deviceGoesMidChange()
     QTRY_VERIFY(!page);
     if (end != QLatin1String("minimised"))
         QTRY_VERIFY(!device);
+}
+
+// A device closed from the list while a change on it waits, after another device of the list went
+// in the same pause: the close reaches the device it named, once the list has been looked at
+// again.
+void TestChangeWaits::closeReachesTheDeviceItNamed()
+{
+    const QMap<QString, FaultFamily> all = faultFamilies();
+    const FaultFamily drask = all.value(QStringLiteral("Drask"));
+    const FaultFamily tolm = all.value(QStringLiteral("Tolm"));
+    TempProgramFolder folder;
+    SimulatedDevices simulated({drask.productId, tolm.productId});
+    folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")}));
+    AnsweringDialogs dialogs;
+    MsgBox::setAnswer(-1);
+    const auto answers = qScopeGuard([] { MsgBox::clearAnswer(); });
+    Widget shell;
+    shell.checkDevices();
+    QVERIFY(QTest::qWaitFor([&] { return shell.foundDevices.size() == 2; }, 10000));
+    // The change runs on the second of the list; the first goes meanwhile.
+    const FoundDevice changed = shell.foundDevices.at(1);
+    const FoundDevice gone = shell.foundDevices.at(0);
+    SimDevice *goneSim = nullptr;
+    for (const auto &sim : simulated.devices()) {
+        if (sim->interfaces().constFirst().productId == shell.deviceTable.at(gone.did).pid)
+            goneSim = sim.get();
+    }
+    shell.settingsWindow->showDevice(changed.did, changed.hidPath);
+    QPointer<DevicePageWindow> page = qobject_cast<DevicePageWindow *>(shell.settingsWindow->deviceWindow(changed.did));
+    QVERIFY(page && goneSim);
+    const QString file = ProfileDialogs::exportWithProposedName(*page, dialogs, 0);
+    QVERIFY(!file.isEmpty());
+    ProfileCuts::settle();
+
+    bool done = false;
+    QTimer tick;
+    tick.setInterval(0);
+    connect(&tick, &QTimer::timeout, &tick, [&] {
+        if (done || !page || !page->isHeld())
+            return;
+        done = true;
+        simulated.bus().unplug(goneSim);
+        shell.checkDevices();
+        shell.closeFoundDevice(1);
+    });
+    dialogs.answer = file;
+    HidPacing::setAnswerWhenSkipped(true);
+    tick.start();
+    page->profileLoad(0);
+    tick.stop();
+    HidPacing::setAnswerWhenSkipped(false);
+    QVERIFY2(done, "the loop did not run while the window was held");
+    QTRY_VERIFY(!shell.foundDevices.contains(gone));
+    QTRY_VERIFY(!shell.devices.contains(changed.did));
+    QTRY_VERIFY(!page);
 }
 
 void TestChangeWaits::restoreCutOff_data()

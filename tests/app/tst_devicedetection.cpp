@@ -510,6 +510,16 @@ void TestDeviceDetection::downloadsAreRouted()
     f.waitForCheck(before);
     w.onFileDownloaded(3, QStringLiteral("fw.bin"));
     QCOMPARE(qobject_cast<FakeDevice *>(w.devices.value(3))->firmware, QStringLiteral("fw.bin"));
+    // One that arrives while a change waits on a device, in one of its pauses, is handed over
+    // once the change has ended.
+    bool handedInThePause = false;
+    QTimer::singleShot(0, &w, [&] {
+        w.onFileDownloaded(3, QStringLiteral("fw2.bin"));
+        handedInThePause = qobject_cast<FakeDevice *>(w.devices.value(3))->firmware == QLatin1String("fw2.bin");
+    });
+    HidWrites::instance()->waitAnswering(20);
+    QVERIFY(!handedInThePause);
+    QTRY_COMPARE(qobject_cast<FakeDevice *>(w.devices.value(3))->firmware, QStringLiteral("fw2.bin"));
     // A download for a device that has gone is dropped with a warning, not a crash.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("whose device is gone"));
     w.onFileDownloaded(4, QStringLiteral("fw.bin"));

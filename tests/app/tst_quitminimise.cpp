@@ -1,6 +1,7 @@
 #include "app/kelm.h"
 #include "app/msgbox.h"
 #include "app/widget.h"
+#include "platform/hid/hidbus.h"
 #include "platform/process/processlauncher.h"
 #include "tests/kit/testkit.h"
 
@@ -322,19 +323,30 @@ void TestQuitMinimise::restartFollowsCompletedQuit_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("restarts");
-    QTest::newRow("saved, then restarted") << 0 << true;
-    QTest::newRow("not saved, restarted at once") << 1 << true;
-    QTest::newRow("cancelled, no restart") << 2 << false;
+    // Asked while a change waits on a device, in one of its pauses.
+    QTest::addColumn<bool>("inAPause");
+    QTest::newRow("saved, then restarted") << 0 << true << false;
+    QTest::newRow("not saved, restarted at once") << 1 << true << false;
+    QTest::newRow("cancelled, no restart") << 2 << false << false;
+    QTest::newRow("not saved, asked in a change's pause") << 1 << true << true;
 }
 
 void TestQuitMinimise::restartFollowsCompletedQuit()
 {
     QFETCH(int, answer);
     QFETCH(bool, restarts);
+    QFETCH(bool, inAPause);
     addDevice(4, true);
     widget->settings->setValue(QStringLiteral("System/restartCommand"), QStringLiteral("fake-restart --now"));
     MsgBox::setAnswer(answer);
-    widget->restartComputer();
+    if (inAPause) {
+        // The quit is put off until the change has ended, and the restart goes with it.
+        QTimer::singleShot(0, widget.get(), [this] { widget->restartComputer(); });
+        HidWrites::instance()->waitAnswering(20);
+        QTest::qWait(20);
+    } else {
+        widget->restartComputer();
+    }
     // Nothing starts while Kelm is still saving.
     if (answer == 0) {
         QVERIFY(launcher.starts.isEmpty());

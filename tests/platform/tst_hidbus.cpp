@@ -59,6 +59,8 @@ private slots:
     void pauseOnTheGuiThreadAnswers();
     void changeThatWaitsHoldsItsInterface();
     void unwoundRunsOnceTheChangeHasEnded();
+    // Last: the application quits in it.
+    void quitEndsTheLoopsNotTheWait();
 };
 
 void TestHidBus::simulatedDeviceScenario()
@@ -217,9 +219,6 @@ void TestHidBus::systemBusFailsCleanly()
     QVERIFY(!bus.open(QStringLiteral("/dev/no-such-hidraw")));
 }
 
-QTEST_GUILESS_MAIN(TestHidBus)
-#include "tst_hidbus.moc"
-
 // A pause on the GUI thread runs the event loop for its length and is never shorter.
 void TestHidBus::pauseOnTheGuiThreadAnswers()
 {
@@ -347,3 +346,23 @@ void TestHidBus::unwoundRunsOnceTheChangeHasEnded()
     QTest::qWait(50);
     QVERIFY(!ran);
 }
+
+// Once the application has quit, every event loop of the GUI thread ends as soon as it starts. A
+// pause still waits its length; what its caller waits for as a posted event (a page compiled on
+// the loader thread) still arrives, and from then on no pause runs a loop.
+void TestHidBus::quitEndsTheLoopsNotTheWait()
+{
+    QVERIFY(HidWrites::answers());
+    QCoreApplication::exit(0);
+    bool delivered = false;
+    QMetaObject::invokeMethod(this, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    HidWrites::instance()->waitAnswering(10);
+    QVERIFY(clock.elapsed() >= 10);
+    QVERIFY(delivered);
+    QVERIFY(!HidWrites::answers());
+}
+
+QTEST_GUILESS_MAIN(TestHidBus)
+#include "tst_hidbus.moc"
