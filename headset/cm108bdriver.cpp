@@ -4,6 +4,7 @@
 #include "headset/cm108b.h"
 #include "headset/cm108bhost.h"
 #include "platform/driverstore/systemfolders.h"
+#include "platform/hid/hidbus.h"
 #include "platform/kaptel/kaptel.h"
 #include "platform/process/watchedprocess.h"
 
@@ -116,6 +117,11 @@ void CM108B::installDriver(QString fileName)
 
 void CM108B::slot_Wait_Kill()
 {
+    // What follows may ask the user: not in the middle of a change on a device.
+    if (HidWrites::answering()) {
+        HidWrites::whenUnwound(this, [this] { slot_Wait_Kill(); });
+        return;
+    }
     if (!installer)
         return;
     if (!installer->hasEnded()) {
