@@ -6,8 +6,8 @@
 #include "framework/deviceshell.h"
 #include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
-#include "platform/hid/hidbus.h"
 #include "framework/qmlview.h"
+#include "platform/hid/hidbus.h"
 
 #include <QDir>
 #include <QFile>
