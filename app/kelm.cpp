@@ -411,10 +411,8 @@ void KELM::installTranslation(int index)
 void KELM::setExplainLanguage(int index)
 {
     // The pages are read again: not under a change one of them waits on.
-    if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [this, index] { setExplainLanguage(index); });
+    if (HidWrites::putOffWhileAChangeWaits(this, [this, index] { setExplainLanguage(index); }))
         return;
-    }
     setOption(QStringLiteral("ddlExplainLanguage/index"), index);
     installTranslation(index);
     const QString hintFile = hintFileName(index);

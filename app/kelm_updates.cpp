@@ -735,10 +735,8 @@ QString KELM::saveQrsReply(Download *reply)
 void KELM::finishPack(Download *reply)
 {
     // The window is built anew: not under a change it waits on.
-    if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [this, reply] { finishPack(reply); });
+    if (HidWrites::putOffWhileAChangeWaits(this, [this, reply] { finishPack(reply); }))
         return;
-    }
     const bool saved = !saveQrsReply(reply).isEmpty();
     progress->showProgress(101);
     const int did = packRequests.key(reply, 0);

@@ -391,10 +391,8 @@ void Widget::checkDevices()
         return;
     }
     // Devices come and go once the change one waits on has ended.
-    if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [this] { checkDevices(); });
+    if (HidWrites::putOffWhileAChangeWaits(this, [this] { checkDevices(); }))
         return;
-    }
     if (checkingDevices) {
         recheckDevices = true;
         return;
@@ -641,14 +639,12 @@ void Widget::closeFoundDevice(int index)
     if (index < 0 || index >= foundDevices.size())
         return;
     const FoundDevice device = foundDevices.at(index);
-    if (HidWrites::answering()) {
-        // By the device, not its place: the list may be looked at again first.
-        HidWrites::whenUnwound(this, [this, device] {
+    // By the device, not its place: the list may be looked at again first.
+    if (HidWrites::putOffWhileAChangeWaits(this, [this, device] {
             if (const qsizetype now = foundDevices.indexOf(device); now >= 0)
                 closeFoundDevice(int(now));
-        });
+        }))
         return;
-    }
     // The window goes before its device.
     if (settingsWindow)
         settingsWindow->removeDevice(device.did, device.hidPath);
@@ -724,10 +720,8 @@ void Widget::hideHostWindows()
 void Widget::onFileDownloaded(int did, QString file)
 {
     // An update takes its device over: not while a change waits on one.
-    if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [this, did, file] { onFileDownloaded(did, file); });
+    if (HidWrites::putOffWhileAChangeWaits(this, [this, did, file] { onFileDownloaded(did, file); }))
         return;
-    }
     if (did >= 0 && did <= 2) {
         for (const FoundDevice &device : std::as_const(foundDevices)) {
             if (device.did == did) {

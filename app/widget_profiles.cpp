@@ -172,10 +172,8 @@ void Widget::OnKeyPressed(uint msVirtualKeyCode, bool isKeyDown, qint64 time, QP
 {
     qCDebug(lcShell) << "OnKeyPressed:" << msVirtualKeyCode;
     // Recorded in order once a change that waits on a device has ended.
-    if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [=] { OnKeyPressed(msVirtualKeyCode, isKeyDown, time, cursorPos); });
+    if (HidWrites::putOffWhileAChangeWaits(this, [=] { OnKeyPressed(msVirtualKeyCode, isKeyDown, time, cursorPos); }))
         return;
-    }
     const QList<HIDDevice *> ordered = devices.values();
     for (HIDDevice *device : ordered) {
         if (device->isRecording())

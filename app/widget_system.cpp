@@ -234,10 +234,8 @@ void Widget::launchMediaPlayer()
 void Widget::restartComputer()
 {
     // The quit it waits for would be put off, and the restart with it.
-    if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [this] { restartComputer(); });
+    if (HidWrites::putOffWhileAChangeWaits(this, [this] { restartComputer(); }))
         return;
-    }
     restartAfterQuit = true;
     funcQuit();
     // Refused or cancelled: no restart. Still applying: the restart follows the quit.

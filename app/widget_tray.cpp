@@ -62,10 +62,8 @@ void Widget::openFromTray()
 void Widget::funcMinimize()
 {
     // Asks every device whether it holds changes: once the change one waits on has ended.
-    if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [this] { funcMinimize(); });
+    if (HidWrites::putOffWhileAChangeWaits(this, [this] { funcMinimize(); }))
         return;
-    }
     if (!settingsWindow || settingsWindow->isBoxShown())
         return;
     if (confirmLeave()) {
@@ -81,10 +79,8 @@ void Widget::funcMinimize()
 
 void Widget::funcQuit()
 {
-    if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [this] { funcQuit(); });
+    if (HidWrites::putOffWhileAChangeWaits(this, [this] { funcQuit(); }))
         return;
-    }
     if (settingsWindow && settingsWindow->isBoxShown())
         return;
     if (!minimised && !updatePending) {

@@ -175,10 +175,7 @@ void holdDeviceTimersWhileAChangeWaits()
 
 bool HIDDevice::putOffWhileAChangeWaits(std::function<void()> event)
 {
-    if (!HidWrites::answering())
-        return false;
-    HidWrites::whenUnwound(this, std::move(event));
-    return true;
+    return HidWrites::putOffWhileAChangeWaits(this, std::move(event));
 }
 
 void HIDDevice::removeDevice(int deviceId)

@@ -118,10 +118,8 @@ void CM108B::installDriver(QString fileName)
 void CM108B::slot_Wait_Kill()
 {
     // What follows may ask the user: not in the middle of a change on a device.
-    if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [this] { slot_Wait_Kill(); });
+    if (HidWrites::putOffWhileAChangeWaits(this, [this] { slot_Wait_Kill(); }))
         return;
-    }
     if (!installer)
         return;
     if (!installer->hasEnded()) {

@@ -160,10 +160,8 @@ void KorvoRGBUI::onKeyPress(int key)
 void KorvoRGBUI::slotIsNeedReset()
 {
     // Its question waits for the user: not in the middle of a change.
-    if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [this] { slotIsNeedReset(); });
+    if (HidWrites::putOffWhileAChangeWaits(this, [this] { slotIsNeedReset(); }))
         return;
-    }
     KorvoRGB *d = korvo();
     if (!d)
         return;

@@ -40,10 +40,8 @@ void QuarilRGBUI::updateFW()
 void QuarilRGBUI::slotIsNeedReset()
 {
     // Its question waits for the user: not in the middle of a change.
-    if (HidWrites::answering()) {
-        HidWrites::whenUnwound(this, [this] { slotIsNeedReset(); });
+    if (HidWrites::putOffWhileAChangeWaits(this, [this] { slotIsNeedReset(); }))
         return;
-    }
     QuarilRGB *d = quaril();
     if (!d || !needsForcedUpdate(d->firmwareVersion()))
         return;

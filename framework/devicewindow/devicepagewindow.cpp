@@ -204,10 +204,7 @@ void DevicePageWindow::endOfChange()
         return;
     if (QThread::currentThread()->loopLevel() > pendingFailure->loopLevel) {
         // A pause of the change: told as soon as the change is back in its loop.
-        if (HidWrites::answering())
-            HidWrites::whenUnwound(this, [this] { endOfChange(); });
-        else
-            QTimer::singleShot(20, this, &DevicePageWindow::endOfChange);
+        HidWrites::lookAgainLater(this, 20, [this] { endOfChange(); });
         return;
     }
     const QString text = failureSentence(failureEnd());

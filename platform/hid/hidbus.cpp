@@ -105,10 +105,7 @@ void HidWrites::endTurn()
     // A question the change asks runs a deeper loop, and so does a pause of it: the change has
     // not ended yet.
     if (QThread::currentThread()->loopLevel() > turnLoopLevel) {
-        if (answering())
-            whenUnwound(this, [this] { endTurn(); });
-        else
-            QTimer::singleShot(10, this, &HidWrites::endTurn);
+        lookAgainLater(this, 10, [this] { endTurn(); });
         return;
     }
     turnEndPosted = false;
@@ -258,10 +255,7 @@ void HidWrites::endCheck(const QString &path)
         return;
     // Run by a loop the change paused in: it has not ended yet.
     if (QThread::currentThread()->loopLevel() > *level) {
-        if (answering())
-            whenUnwound(this, [this, path] { endCheck(path); });
-        else
-            QTimer::singleShot(10, this, [this, path] { endCheck(path); });
+        lookAgainLater(this, 10, [this, path] { endCheck(path); });
         return;
     }
     t.levelByPath.remove(path);
@@ -331,6 +325,20 @@ void HidWrites::whenUnwound(QObject *context, std::function<void()> f)
         t.unwoundPosted = true;
         QTimer::singleShot(0, instance(), &HidWrites::runUnwound);
     }
+}
+
+bool HidWrites::putOffWhileAChangeWaits(QObject *context, std::function<void()> f)
+{
+    if (!answering())
+        return false;
+    whenUnwound(context, std::move(f));
+    return true;
+}
+
+void HidWrites::lookAgainLater(QObject *context, int ms, std::function<void()> f)
+{
+    if (!putOffWhileAChangeWaits(context, f))
+        QTimer::singleShot(ms, context, std::move(f));
 }
 
 void HidWrites::runUnwound()

@@ -111,6 +111,12 @@ public:
     // Runs f now, or, while answering, once every change that paused has come back to its event
     // loop. Dropped when context is gone by then.
     static void whenUnwound(QObject *context, std::function<void()> f);
+    // While answering, f runs once the change has ended (as whenUnwound) and true is given: the
+    // caller does nothing now. Else false, and f is not run.
+    static bool putOffWhileAChangeWaits(QObject *context, std::function<void()> f);
+    // What found the change not yet back in its loop looks again: as soon as it is, while
+    // answering; else in ms.
+    static void lookAgainLater(QObject *context, int ms, std::function<void()> f);
     // Whether a request to the interface, made on the GUI thread now, is held back.
     bool heldBack(const QString &path) const;
 
