@@ -122,6 +122,56 @@ qint64 skippedNs()
     return HidPacing::clockNs() - (qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec);
 }
 
+// A program with a Drask and a Tolm attached, both on its device list once listed() is true.
+class TwoDevices
+{
+public:
+    TwoDevices()
+        : drask(faultFamilies().value(QStringLiteral("Drask"))),
+          tolm(faultFamilies().value(QStringLiteral("Tolm"))),
+          simulated({drask.productId, tolm.productId})
+    {
+        folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")}));
+        MsgBox::setAnswer(-1);
+        shell = std::make_unique<Widget>();
+        shell->checkDevices();
+    }
+    ~TwoDevices() { MsgBox::clearAnswer(); }
+    bool listed() const
+    {
+        return QTest::qWaitFor([&] { return shell->foundDevices.size() == 2; }, 10000);
+    }
+    // The device's window, opened.
+    DevicePageWindow *page(const FoundDevice &found)
+    {
+        shell->settingsWindow->showDevice(found.did, found.hidPath);
+        return qobject_cast<DevicePageWindow *>(shell->settingsWindow->deviceWindow(found.did));
+    }
+    DevicePageWindow *pageOf(quint16 productId)
+    {
+        for (const FoundDevice &found : std::as_const(shell->foundDevices)) {
+            if (shell->deviceTable.at(found.did).pid == productId)
+                return page(found);
+        }
+        return nullptr;
+    }
+    SimDevice *simOf(quint16 productId) const
+    {
+        for (const auto &sim : simulated.devices()) {
+            if (sim->interfaces().constFirst().productId == productId)
+                return sim.get();
+        }
+        return nullptr;
+    }
+
+    const FaultFamily drask;
+    const FaultFamily tolm;
+    TempProgramFolder folder;
+    SimulatedDevices simulated;
+    AnsweringDialogs dialogs;
+    std::unique_ptr<Widget> shell;
+};
+
 std::optional<RoadRun> runRoad(const FaultFamily &f, const QString &name, bool answering)
 {
     FaultRoadRun run(f, DeviceFault::None);
@@ -217,38 +267,15 @@ void TestChangeWaits::sameReportsWhileTheLoopRuns()
 // reaches that device meanwhile.
 void TestChangeWaits::secondRequestIsHeldBackAnotherDeviceGoesOn()
 {
-    const QMap<QString, FaultFamily> all = faultFamilies();
-    const FaultFamily drask = all.value(QStringLiteral("Drask"));
-    const FaultFamily tolm = all.value(QStringLiteral("Tolm"));
-    TempProgramFolder folder;
-    SimulatedDevices simulated({drask.productId, tolm.productId});
-    folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")}));
-    AnsweringDialogs dialogs;
-    MsgBox::setAnswer(-1);
-    const auto answers = qScopeGuard([] { MsgBox::clearAnswer(); });
-    Widget shell;
-    shell.checkDevices();
-    QVERIFY(QTest::qWaitFor([&] { return shell.foundDevices.size() == 2; }, 10000));
-    const auto pageOf = [&](quint16 productId) -> DevicePageWindow * {
-        for (const FoundDevice &found : std::as_const(shell.foundDevices)) {
-            if (shell.deviceTable.at(found.did).pid != productId)
-                continue;
-            shell.settingsWindow->showDevice(found.did, found.hidPath);
-            return qobject_cast<DevicePageWindow *>(shell.settingsWindow->deviceWindow(found.did));
-        }
-        return nullptr;
-    };
-    const auto simOf = [&](quint16 productId) -> SimDevice * {
-        for (const auto &sim : simulated.devices()) {
-            if (sim->interfaces().constFirst().productId == productId)
-                return sim.get();
-        }
-        return nullptr;
-    };
-    DevicePageWindow *otherPage = pageOf(tolm.productId);
-    DevicePageWindow *page = pageOf(drask.productId);
-    SimDevice *sim = simOf(drask.productId);
-    SimDevice *otherSim = simOf(tolm.productId);
+    TwoDevices two;
+    QVERIFY(two.listed());
+    const FaultFamily &drask = two.drask;
+    const FaultFamily &tolm = two.tolm;
+    AnsweringDialogs &dialogs = two.dialogs;
+    DevicePageWindow *otherPage = two.pageOf(tolm.productId);
+    DevicePageWindow *page = two.pageOf(drask.productId);
+    SimDevice *sim = two.simOf(drask.productId);
+    SimDevice *otherSim = two.simOf(tolm.productId);
     QVERIFY(page && otherPage && sim && otherSim);
     const QString file = ProfileDialogs::exportWithProposedName(*page, dialogs, 0);
     QVERIFY(!file.isEmpty());
@@ -392,29 +419,16 @@ void TestChangeWaits::deviceGoesMidChange()
 // again.
 void TestChangeWaits::closeReachesTheDeviceItNamed()
 {
-    const QMap<QString, FaultFamily> all = faultFamilies();
-    const FaultFamily drask = all.value(QStringLiteral("Drask"));
-    const FaultFamily tolm = all.value(QStringLiteral("Tolm"));
-    TempProgramFolder folder;
-    SimulatedDevices simulated({drask.productId, tolm.productId});
-    folder.copyBuilt(QDir(builtProgramFolder()).entryList({QStringLiteral("*.qrs"), QStringLiteral("hints*")}));
-    AnsweringDialogs dialogs;
-    MsgBox::setAnswer(-1);
-    const auto answers = qScopeGuard([] { MsgBox::clearAnswer(); });
-    Widget shell;
-    shell.checkDevices();
-    QVERIFY(QTest::qWaitFor([&] { return shell.foundDevices.size() == 2; }, 10000));
+    TwoDevices two;
+    QVERIFY(two.listed());
+    Widget &shell = *two.shell;
     // The change runs on the second of the list; the first goes meanwhile.
     const FoundDevice changed = shell.foundDevices.at(1);
     const FoundDevice gone = shell.foundDevices.at(0);
-    SimDevice *goneSim = nullptr;
-    for (const auto &sim : simulated.devices()) {
-        if (sim->interfaces().constFirst().productId == shell.deviceTable.at(gone.did).pid)
-            goneSim = sim.get();
-    }
-    shell.settingsWindow->showDevice(changed.did, changed.hidPath);
-    QPointer<DevicePageWindow> page = qobject_cast<DevicePageWindow *>(shell.settingsWindow->deviceWindow(changed.did));
+    SimDevice *goneSim = two.simOf(shell.deviceTable.at(gone.did).pid);
+    QPointer<DevicePageWindow> page = two.page(changed);
     QVERIFY(page && goneSim);
+    AnsweringDialogs &dialogs = two.dialogs;
     const QString file = ProfileDialogs::exportWithProposedName(*page, dialogs, 0);
     QVERIFY(!file.isEmpty());
     ProfileCuts::settle();
@@ -426,7 +440,7 @@ void TestChangeWaits::closeReachesTheDeviceItNamed()
         if (done || !page || !page->isHeld())
             return;
         done = true;
-        simulated.bus().unplug(goneSim);
+        two.simulated.bus().unplug(goneSim);
         shell.checkDevices();
         shell.closeFoundDevice(1);
     });
