@@ -3,6 +3,7 @@
 #include "devices/drask/drask.h"
 #include "devices/drask/draskkeys.h"
 #include "framework/macro.h"
+#include "framework/macrodrask.h"
 #include "framework/programfolder.h"
 
 #include <QDir>
@@ -23,11 +24,19 @@ inline bool isZoomName(const QString &name)
     return name == QLatin1String("ZoomIn") || name == QLatin1String("ZoomOut");
 }
 
-// The records of an encoding against a block; the repeat count in bytes 0-1 may differ.
+// The records of an encoding against a block; the repeat count in bytes 0-1 may differ. The
+// block plays the same records and ends where they end: one that plays on past them holds a
+// longer macro (a file shortened since).
 inline bool recordsMatch(const Drask::EncodedMacro &encoded, const QByteArray &block)
 {
     const int n = encoded.length;
-    return encoded.block.mid(2, n - 2) == block.mid(2, n - 2);
+    const qsizetype room = qMin(encoded.block.size(), block.size()) - 2;
+    if (room <= 0)
+        return encoded.block.mid(2, n - 2) == block.mid(2, n - 2);
+    const auto played = [room](const QByteArray &b) {
+        return Macro::draskMacroLength(reinterpret_cast<const uchar *>(b.constData()) + 2, uint(room));
+    };
+    return played(encoded.block) == played(block) && encoded.block.mid(2, n - 2) == block.mid(2, n - 2);
 }
 
 // f(profile, key, block, arguments) for every key of every profile that plays macro block 1 to

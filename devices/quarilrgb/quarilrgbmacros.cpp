@@ -248,8 +248,11 @@ bool QuarilRGB::applyMacros()
                 allWritable = false;
                 continue;
             }
+            // Not written when a block behind it could not be: the key plays its old macro.
             if (memory->write(block, *codec, repeat, breaks, used, false))
                 readBack(block);
+            else
+                allWritable = false;
         }
     }
     refusals.tell();

@@ -7,6 +7,7 @@
 
 #include "app/msgbox.h"
 #include "devices/drask/drask.h"
+#include "devices/keyboard/keyboardmacrolayouts.h"
 #include "devices/drask/draskui.h"
 #include "devices/korvoq7/korvorgbq7.h"
 #include "devices/korvoq7/korvorgbq7ui.h"
@@ -64,6 +65,12 @@ struct FaultFamily
     std::function<QString(HIDDevice *)> macroFolder;
     // The family keeps its keys in the program: the keyboard takes no report at all.
     bool programOnly = false;
+    // Key presses of the macro roads' long macro: as many as make it span several of the
+    // device's macro blocks while it still fits its memory.
+    int chainedMacroKeys = 60;
+    // The layout of the device's macro memory (its "macros" section) where macros are chains of
+    // blocks: a cut must leave each chain playing its old macro or its new one.
+    std::optional<Keyboard::MacroLayout> macroChains;
 };
 
 template <class UI>
@@ -130,6 +137,8 @@ inline QMap<QString, FaultFamily> faultFamilies()
     drask.lighting = [](DevicePageWindow *w) { return QVariant(as<DraskUI>(w)->getLedColor()); };
     drask.lightingInOneReport = true;
     drask.macroFolder = macroFolderOf<Drask>();
+    // The mice that keep a macro in one slot of its own take fewer.
+    drask.chainedMacroKeys = 20;
     all.insert(QStringLiteral("Drask"), drask);
 
     FaultFamily vellin = keyboardLike<VellinLiteUI>(0xB40F, 4, 9, 2);
@@ -137,6 +146,7 @@ inline QMap<QString, FaultFamily> faultFamilies()
     vellin.lighting = [](DevicePageWindow *w) { return QVariant(as<VellinLiteUI>(w)->getLedColor()); };
     vellin.lightingInOneReport = true;
     vellin.macroFolder = macroFolderOf<VellinLite>();
+    vellin.chainedMacroKeys = 18;
     all.insert(QStringLiteral("Vellin Lite"), vellin);
 
     const auto keyboardLighting = [](FaultFamily &f) {
@@ -150,6 +160,7 @@ inline QMap<QString, FaultFamily> faultFamilies()
     FaultFamily tolm = keyboardLike<TolmUI>(0xB409, 16, 6, 2);
     keyboardLighting(tolm);
     tolm.macroFolder = macroFolderOf<Tolm>();
+    tolm.macroChains = Keyboard::MacroLayouts::tolm();
     all.insert(QStringLiteral("Tolm"), tolm);
 
     FaultFamily essential = keyboardLike<TolmLiteUI>(0x7603, 48, 3, 2);
@@ -160,6 +171,8 @@ inline QMap<QString, FaultFamily> faultFamilies()
     FaultFamily lite = keyboardLike<QuarilLiteUI>(0xB40E, 9, 6, 2);
     keyboardLighting(lite);
     lite.macroFolder = macroFolderOf<QuarilLite>();
+    // Its block count is the model's: taken from the memory's size.
+    lite.macroChains = Keyboard::MacroLayouts::quarilLite(0);
     all.insert(QStringLiteral("Quaril Lite"), lite);
 
     FaultFamily n5 = lite;
@@ -173,6 +186,7 @@ inline QMap<QString, FaultFamily> faultFamilies()
     };
     rgb.lighting = [](DevicePageWindow *w) { return QVariant(as<QuarilRGBUI>(w)->getLedColor()); };
     rgb.macroFolder = macroFolderOf<QuarilRGB>();
+    rgb.macroChains = Keyboard::MacroLayouts::quarilRGB();
     all.insert(QStringLiteral("Quaril RGB"), rgb);
 
     FaultFamily r7 = rgb;
@@ -186,6 +200,7 @@ inline QMap<QString, FaultFamily> faultFamilies()
     };
     korvo.lighting = [](DevicePageWindow *w) { return QVariant(as<KorvoRGBUI>(w)->getLedColor(0)); };
     korvo.macroFolder = macroFolderOf<KorvoRGB>();
+    korvo.chainedMacroKeys = 18;
     all.insert(QStringLiteral("Korvo R7 RGB"), korvo);
 
     FaultFamily q7 = keyboardLike<KorvoRGBQ7UI>(0xB50D, 4, 9, 2);
@@ -255,7 +270,11 @@ public:
         return menu ? menu->property("currentProfile").toInt() : -1;
     }
     HIDDevice *device() const { return w.shell->devices.value(w.found.did); }
-    QString macroFile(const QString &name, const QString &subfolder = QString()) const
+    // A short macro (one block on every device), or the macro roads' long one: several blocks
+    // on every device that keeps its macros in blocks, so a cut can fall inside its chain.
+    enum class MacroLength { Short, Chained };
+    QString macroFile(const QString &name, const QString &subfolder = QString(),
+                      MacroLength length = MacroLength::Short) const
     {
         // Some families name their folder from the program folder.
         const QString folder = QDir(ProgramFolder::path()).absoluteFilePath(f.macroFolder(device()))
@@ -264,9 +283,24 @@ public:
         QFile file(folder + QLatin1Char('/') + name);
         if (!file.open(QIODevice::WriteOnly))
             return QString();
-        file.write(Macro::encodeMacroText({QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 20"),
-                                           QStringLiteral("Send {a up}")}));
+        file.write(Macro::encodeMacroText(length == MacroLength::Chained ? chainedMacroLines(f.chainedMacroKeys)
+                                                                         : shortMacroLines()));
         return file.fileName();
+    }
+    static QStringList shortMacroLines()
+    {
+        return {QStringLiteral("Send {a down}"), QStringLiteral("Sleep, 20"), QStringLiteral("Send {a up}")};
+    }
+    // keys presses, each key down, a pause and up, of the letters in turn.
+    static QStringList chainedMacroLines(int keys)
+    {
+        QStringList lines;
+        for (int i = 0; i < keys; ++i) {
+            const QChar letter(u'a' + i % 26);
+            lines << QStringLiteral("Send {%1 down}").arg(letter) << QStringLiteral("Sleep, %1").arg(20 + i)
+                  << QStringLiteral("Send {%1 up}").arg(letter);
+        }
+        return lines;
     }
 
     // The state the rule compares: the page's key, lighting, every file of the program folder,

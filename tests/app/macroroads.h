@@ -122,7 +122,7 @@ inline bool ready(FaultRoadRun &run, FaultRoad road, const Recorder &recorder = 
     const FaultFamily &f = run.f;
     switch (road) {
     case FaultRoad::BindMacro:
-        run.roadFile = run.macroFile(QStringLiteral("fireball.ahk"));
+        run.roadFile = run.macroFile(QStringLiteral("fireball.ahk"), QString(), FaultRoadRun::MacroLength::Chained);
         return !run.roadFile.isEmpty();
     case FaultRoad::RecordMacro:
         if (!recorder.prepare)
@@ -132,10 +132,11 @@ inline bool ready(FaultRoadRun &run, FaultRoad road, const Recorder &recorder = 
         settle();
         return true;
     case FaultRoad::ApplyMacro:
-        run.roadFile = run.macroFile(QStringLiteral("fireball.ahk"));
+        run.roadFile = run.macroFile(QStringLiteral("fireball.ahk"), QString(), FaultRoadRun::MacroLength::Chained);
         break;
     default:
-        run.roadFile = run.macroFile(QStringLiteral("fireball.ahk"), QStringLiteral("Setquux"));
+        run.roadFile = run.macroFile(QStringLiteral("fireball.ahk"), QStringLiteral("Setquux"),
+                                     FaultRoadRun::MacroLength::Chained);
         break;
     }
     f.bindMacro(run.page, f.key, run.roadFile);
@@ -149,9 +150,7 @@ inline bool ready(FaultRoadRun &run, FaultRoad road, const Recorder &recorder = 
         QFile edited(run.roadFile);
         if (!edited.open(QIODevice::WriteOnly))
             return false;
-        edited.write(Macro::encodeMacroText({QStringLiteral("Send {b down}"), QStringLiteral("Sleep, 40"),
-                                             QStringLiteral("Send {b up}"), QStringLiteral("Send {c down}"),
-                                             QStringLiteral("Send {c up}")}));
+        edited.write(Macro::encodeMacroText(FaultRoadRun::chainedMacroLines(f.chainedMacroKeys - 3)));
         edited.close();
         return macroModified(run.page);
     }
@@ -192,6 +191,55 @@ inline std::optional<bool> drive(FaultRoadRun &run, FaultRoad road, const Record
     return answer;
 }
 
+// A chain of the device's macro memory as the keyboard plays it from block first: its records
+// assembled, or empty when the chain is malformed or leaves the memory.
+inline QByteArray playedChain(Keyboard::MacroLayout layout, const QByteArray &section, int first)
+{
+    if (layout.blockSize <= 0 || section.size() < layout.blockSize)
+        return QByteArray();
+    layout.blockCount = int(section.size() / layout.blockSize);
+    const int size = layout.blockSize;
+    Keyboard::MacroMemory memory(
+        layout,
+        [&section, size](int block, uchar *into) {
+            std::copy_n(section.constData() + qsizetype(block) * size, size, reinterpret_cast<char *>(into));
+            return true;
+        },
+        [](int, const uchar *) { return false; });
+    QByteArray played;
+    return memory.assemble(first, &played) == Keyboard::MacroMemory::Assembly::Whole ? played : QByteArray();
+}
+
+// The block whose chain, on a device with no fault, reaches every block the road changed: the
+// first block of the macro the road wrote; -1 when the road changed no block.
+inline int chainHead(const Keyboard::MacroLayout &layout, const QByteArray &before, const QByteArray &after)
+{
+    const int size = layout.blockSize;
+    QList<int> changed;
+    for (int b = 0; size > 0 && qsizetype(b + 1) * size <= after.size(); ++b) {
+        if (before.mid(qsizetype(b) * size, size) != after.mid(qsizetype(b) * size, size))
+            changed << b;
+    }
+    for (int head : changed) {
+        Keyboard::MacroLayout whole = layout;
+        whole.blockCount = int(after.size() / size);
+        Keyboard::MacroMemory memory(
+            whole,
+            [&after, size](int block, uchar *into) {
+                std::copy_n(after.constData() + qsizetype(block) * size, size, reinterpret_cast<char *>(into));
+                return true;
+            },
+            [](int, const uchar *) { return false; });
+        QByteArray played;
+        QList<int> chain;
+        if (memory.assemble(head, &played, &chain) != Keyboard::MacroMemory::Assembly::Whole)
+            continue;
+        if (std::all_of(changed.cbegin(), changed.cend(), [&chain](int b) { return chain.contains(b); }))
+            return head;
+    }
+    return -1;
+}
+
 // A road run on a device with no fault: the reports it sends and what it leaves.
 struct Clean
 {
@@ -200,6 +248,11 @@ struct Clean
     Seen before;
     Seen after;
     QStringList said;
+    // The chain the road wrote, and what it played before and after.
+    int chainHead = -1;
+    int chainBlocks = 0;
+    QByteArray chainBefore;
+    QByteArray chainAfter;
 };
 
 // One cut's verdict.
@@ -234,6 +287,20 @@ inline Clean cleanRun(const FaultFamily &f, FaultRoad road, const Recorder &reco
     c.reports = writesFrom(run.rig->device(), from);
     c.after = seen(run, road, key);
     c.said = run.said();
+    if (f.macroChains) {
+        const QString section = QStringLiteral("macros");
+        const QByteArray before = c.before.memory.value(section);
+        const QByteArray after = c.after.memory.value(section);
+        c.chainHead = chainHead(*f.macroChains, before, after);
+        if (c.chainHead >= 0) {
+            c.chainBefore = playedChain(*f.macroChains, before, c.chainHead);
+            c.chainAfter = playedChain(*f.macroChains, after, c.chainHead);
+            for (int b = 0; qsizetype(b + 1) * f.macroChains->blockSize <= after.size(); ++b) {
+                const qsizetype at = qsizetype(b) * f.macroChains->blockSize;
+                c.chainBlocks += before.mid(at, f.macroChains->blockSize) != after.mid(at, f.macroChains->blockSize) ? 1 : 0;
+            }
+        }
+    }
     return c;
 }
 
@@ -344,6 +411,17 @@ inline Cut runCut(const FaultFamily &f, FaultRoad road, DeviceFault fault, int k
         }
     }
 
+    // Cut anywhere, the chain the road writes plays its old macro or its new one, never a head
+    // that goes on into blocks not yet written.
+    if (clean.chainHead >= 0 && run.rig->device()) {
+        const QByteArray played = playedChain(*f.macroChains, run.rig->device()->memory().value(QStringLiteral("macros")),
+                                              clean.chainHead);
+        if (played != clean.chainBefore && played != clean.chainAfter)
+            find(QStringLiteral("the macro chain from block %1 plays neither the old macro nor the new one (%2)")
+                     .arg(clean.chainHead)
+                     .arg(played.isEmpty() ? QStringLiteral("malformed") : QStringLiteral("%1 bytes").arg(played.size())));
+    }
+
     // Plugged in again, the program started again: it meets the key as the page left it.
     if (!run.replugAndRestart()) {
         find(QStringLiteral("the program did not open the device again"));
@@ -447,7 +525,12 @@ inline void check(const RecorderTable &recorders = {})
     const int key = roadKey(f, FaultRoad(road), recorders, family);
     const Clean &clean = cleanFor(family, FaultRoad(road), recorder, key);
     QVERIFY2(clean.readied, "the road could not be readied on a device with no fault");
-    const QList<int> ks = DeviceFault(fault) == DeviceFault::GoneAfterReports ? goneAfterSteps(clean.reports) : QList<int>{1};
+    // A road that writes a chain of blocks is cut at every report: a chain written in the wrong
+    // order is whole again a few reports later.
+    const bool writesChain = clean.chainBlocks > 1;
+    const QList<int> ks = DeviceFault(fault) != DeviceFault::GoneAfterReports ? QList<int>{1}
+                          : writesChain ? goneAfterSteps(clean.reports, 0, clean.reports)
+                                        : goneAfterSteps(clean.reports);
     QStringList findings;
     int told = 0;
     int agreeing = 0;
@@ -459,12 +542,13 @@ inline void check(const RecorderTable &recorders = {})
         for (const QString &finding : cut.findings)
             findings << at + finding;
     }
-    summary() << QStringLiteral("%1, %2: %3: %4 reports, %5 k run, %6 told, %7/%5 agreeing")
+    summary() << QStringLiteral("%1, %2: %3: %4 reports, %8 chained blocks, %5 k run, %6 told, %7/%5 agreeing")
                      .arg(roadName(FaultRoad(road)), FaultRig::nameOf(DeviceFault(fault)), family)
                      .arg(clean.reports)
                      .arg(ks.size())
                      .arg(told)
-                     .arg(agreeing);
+                     .arg(agreeing)
+                     .arg(clean.chainBlocks);
     QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QLatin1String("\n   "))));
 }
 

@@ -67,7 +67,68 @@ private slots:
     // The device gone after each report of the reset in turn.
     void everyCutIsToldAsTheDeviceTookIt_data();
     void everyCutIsToldAsTheDeviceTookIt();
+    // The reads still failing when the user resets: told done only when the device holds what
+    // a reset on a device that read whole leaves.
+    void resetWhileReadsFailIsDoneOnlyWhenTaken_data();
+    void resetWhileReadsFailIsDoneOnlyWhenTaken();
 };
+
+void TestRoadResetProfile::resetWhileReadsFailIsDoneOnlyWhenTaken_data()
+{
+    QTest::addColumn<QString>("family");
+    const QMap<QString, FaultFamily> all = faultFamilies();
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        if (!it->programOnly)
+            QTest::addRow("reads still fail: %s", qPrintable(it.key())) << it.key();
+    }
+}
+
+void TestRoadResetProfile::resetWhileReadsFailIsDoneOnlyWhenTaken()
+{
+    QFETCH(QString, family);
+    const FaultFamily f = faultFamilies().value(family);
+    // A device whose key has another function, and what a reset leaves on it when it reads whole.
+    SimMemory changed;
+    SimMemory cleanAfter;
+    {
+        FaultRoadRun clean(f, DeviceFault::None);
+        QVERIFY(clean.open());
+        changeKey(clean);
+        changed = clean.state().memory;
+        clean.arm();
+        confirmReset(clean);
+        cleanAfter = clean.state().memory;
+    }
+    QVERIFY2(cleanAfter != changed, "a reset on a device that read whole changed nothing");
+    FaultRoadRun run(f, DeviceFault::ReadsFailAtStart);
+    QVERIFY(run.rig->device()->restoreMemory(changed));
+    QVERIFY(run.open());
+    // The reads fail again when the user resets.
+    SimDevice *sim = run.rig->device();
+    sim->setReadsFail(true);
+    sim->refuseTransfers({SimReport::FeatureGet});
+    run.before = run.state();
+    const std::shared_ptr<SimMemory> last = followMemory(sim);
+    run.arm();
+    confirmReset(run);
+    const QStringList said = run.said();
+    QVERIFY2(!said.isEmpty(), "the reset was answered with nothing");
+    const bool toldDone = said.constLast().endsWith(Done);
+    const QMap<QString, QByteArray> files = filesUnder(ProgramFolder::path());
+    run.rig->clear();
+    if (!toldDone) {
+        QCOMPARE(changedFiles(run.before.files, files), QStringList());
+        return;
+    }
+    // Told done: every section a whole reset changes is as that reset leaves it.
+    QStringList missing;
+    for (auto it = cleanAfter.cbegin(); it != cleanAfter.cend(); ++it) {
+        if (changed.value(it.key()) != it.value() && last->value(it.key()) != it.value())
+            missing << it.key();
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("told \"%1\" while the device did not take: %2")
+                                           .arg(said.constLast(), missing.join(QLatin1String(", ")))));
+}
 
 void TestRoadResetProfile::resetIsToldAsTheDeviceTookIt_data()
 {

@@ -18,10 +18,10 @@ QString FaultRig::nameOf(DeviceFault fault)
     return QString();
 }
 
-QList<int> goneAfterSteps(int reports, int first)
+QList<int> goneAfterSteps(int reports, int first, int everyUpTo)
 {
     QList<int> steps;
-    if (reports <= EveryReportUpTo) {
+    if (reports <= everyUpTo) {
         for (int k = first; k <= reports; ++k)
             steps << k;
         return steps;

@@ -85,7 +85,7 @@ private:
 // up to reports; past EveryReportUpTo reports (a headset's curve is hundreds of sets) the first
 // few, the quarters and the last few stand for the rest.
 constexpr int EveryReportUpTo = 24;
-QList<int> goneAfterSteps(int reports, int first = 0);
+QList<int> goneAfterSteps(int reports, int first = 0, int everyUpTo = EveryReportUpTo);
 
 // A family's class rows, registered as the program does at start, for the life of the scope:
 // a window knows the reports of its own device by them (a change cut part way is told so only

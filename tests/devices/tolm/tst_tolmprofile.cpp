@@ -228,7 +228,10 @@ void TestTolmProfile::resetAfterFailedReadsKeepsTheTables()
     if (readsAnswerAgain)
         rig.sim->refuseTransfers({});
     const QByteArray settings = rig.folder.read(QStringLiteral("Settings/TOLM/TOLM.ini"));
-    rig.profile(0)->reset();
+    const bool done = rig.profile(0)->reset();
+    // The page tells the user what this answers: a reset that did not happen is not done.
+    if (!readsAnswerAgain)
+        QVERIFY2(!done, "a reset after reads that still fail answered done");
     QCOMPARE(rig.sim->profile(0).defineKeys, before.defineKeys);
     QCOMPARE(rig.sim->profile(0).profileKeys, before.profileKeys);
     QCOMPARE(rig.sim->keyTable(), table);
