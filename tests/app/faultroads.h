@@ -40,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -212,6 +213,20 @@ inline QMap<QString, FaultFamily> faultFamilies()
     q7.macroFolder = macroFolderOf<KorvoRGBQ7>();
     all.insert(QStringLiteral("Korvo Q7 RGB"), q7);
     return all;
+}
+
+// Whether a road's failure was told in the road's own words: the window's own sentences for a
+// failure nobody told (the device refused, went before the change or while it was sent) stand
+// in for a road that has none, never for one that has.
+inline bool toldInItsOwnWords(const QStringList &said)
+{
+    static const QLatin1String windows[] = {QLatin1String("did not take the change; the page shows what it holds."),
+                                            QLatin1String("went away before the change reached it."),
+                                            QLatin1String("went away while the change was sent to it")};
+    return std::any_of(said.cbegin(), said.cend(), [](const QString &text) {
+        return std::none_of(std::begin(windows), std::end(windows),
+                            [&text](QLatin1String own) { return text.contains(own); });
+    });
 }
 
 // The roads of the tables.

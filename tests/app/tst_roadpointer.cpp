@@ -133,6 +133,8 @@ void TestRoadPointer::changeEndsAsTheDevice()
     const QVariant shown = setting.get(run.page);
     if (refused) {
         QVERIFY2(!said.isEmpty(), "the page said nothing of the refused change");
+        QVERIFY2(toldInItsOwnWords(said), qPrintable(QStringLiteral("the refusal was told only in the window's words: ")
+                                                     + said.join(QLatin1String(" | "))));
         QCOMPARE(shown, had);
         const QStringList changed = changedFiles(run.before.files, after.files);
         QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("changed: ") + changed.join(QLatin1String(", "))));
