@@ -3,6 +3,7 @@
 #include "devices/drask/draskmacrowalk.h"
 #include "devices/drask/draskprofile.h"
 #include "devices/drask/draskui.h"
+#include "framework/settingscheck.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
@@ -71,6 +72,7 @@ Drask::Drask(quint16 productId, Unattached, QObject *parent)
     settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + modelName()
                                                    + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
+                                               SettingsCheck::check(*settingsFile, settingsRules());
 
     findInterfaces();
     // No hid_exit here: other devices' readers may still hold the library.
@@ -768,4 +770,17 @@ void registerDraskFamily()
     registerDraskClassRows();
     HIDDevice::registerFamily(DeviceFamily::Drask, kelmConstructDrask);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::Drask, kelmConstructDraskUnattached);
+}
+
+QList<SettingsCheck::Rule> Drask::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::mouseProfileRules(2, SettingsCheck::DpiMost)
+           + SettingsCheck::pendingRecordingRules(QStringLiteral("OnTheFlyPending")) + SettingsCheck::windowRules()
+           + QList<SettingsCheck::Rule>{
+               SettingsCheck::text(QStringLiteral("Paths/agonixAccount")),
+               SettingsCheck::text(QStringLiteral("Paths/agonixPassword")),
+               SettingsCheck::truth(QStringLiteral("Paths/agonixAutoLogin"), false),
+               SettingsCheck::truth(QStringLiteral("Paths/agonixRememberMe"), false),
+               SettingsCheck::text(QStringLiteral("Backup/storageRestoredFrom")),
+           };
 }

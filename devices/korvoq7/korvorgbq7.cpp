@@ -2,6 +2,7 @@
 
 #include "devices/korvoq7/korvorgbq7profile.h"
 #include "devices/korvoq7/korvorgbq7ui.h"
+#include "framework/settingscheck.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/firmwareupdate.h"
@@ -53,6 +54,7 @@ KorvoRGBQ7::KorvoRGBQ7(quint16 productId, Unattached, QObject *parent)
         QDir().mkpath(folder);
     settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
+    SettingsCheck::check(*settingsFile, settingsRules());
 
     if (ketrel) {
         firmware = Ketrel::fwVersion;
@@ -504,4 +506,10 @@ void registerKorvoRGBQ7Family()
     registerKorvoRGBQ7ClassRows();
     HIDDevice::registerFamily(DeviceFamily::KorvoRGBQ7, kelmConstructKorvoRGBQ7);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::KorvoRGBQ7, kelmConstructKorvoRGBQ7Unattached);
+}
+
+QList<SettingsCheck::Rule> KorvoRGBQ7::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::mouseProfileRules(3, SettingsCheck::DpiMost)
+           + SettingsCheck::windowRules();
 }

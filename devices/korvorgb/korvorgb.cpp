@@ -3,6 +3,7 @@
 #include "devices/keyboard/keyboardtransport.h"
 #include "devices/korvorgb/korvorgbprofile.h"
 #include "devices/korvorgb/korvorgbui.h"
+#include "framework/settingscheck.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
@@ -64,6 +65,7 @@ KorvoRGB::KorvoRGB(quint16 productId, Unattached, QObject *parent)
     settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName()
                                                    + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
+                                               SettingsCheck::check(*settingsFile, settingsRules());
 
     // The last matching entry of each interface wins, as the mouse's collections are listed.
     const Keyboard::Interfaces found = Keyboard::findInterfaces(KorvoRGBVendorId, pid, C::CommandUsagePage,
@@ -486,4 +488,10 @@ void registerKorvoRGBFamily()
     registerKorvoRGBClassRows();
     HIDDevice::registerFamily(DeviceFamily::KorvoRGB, kelmConstructKorvoRGB);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::KorvoRGB, kelmConstructKorvoRGBUnattached);
+}
+
+QList<SettingsCheck::Rule> KorvoRGB::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::mouseProfileRules(3, SettingsCheck::DpiMost)
+           + SettingsCheck::pendingRecordingRules(QStringLiteral("OnTheFlyRecording")) + SettingsCheck::windowRules();
 }

@@ -10,6 +10,7 @@
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "devices/tolm/tolmdesign.h"
+#include "framework/settingscheck.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
@@ -87,6 +88,7 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, Unattached, QObje
         // A child, so that it goes to the GUI thread with the device and its deferred writes
         // are made there.
         settingsFile->setParent(this);
+        SettingsCheck::check(*settingsFile, settingsRules());
         // The keyboard cannot give its colour table back; the program keeps what it wrote, so
         // that a colour set now does not write black over the other profiles' colours.
         const QByteArray kept = QByteArray::fromHex(settingsFile->value(ColourTableKey).toByteArray());
@@ -761,4 +763,15 @@ void registerQuarilLiteFamily()
     registerQuarilLiteClassRows();
     HIDDevice::registerFamily(DeviceFamily::QuarilLite, kelmConstructQuarilLite);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::QuarilLite, kelmConstructQuarilLiteUnattached);
+}
+
+QList<SettingsCheck::Rule> QuarilLite::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::windowRules()
+           + QList<SettingsCheck::Rule>{
+               SettingsCheck::whole(QLatin1String(LightFeedbackKey), -1, 1, -1),
+               SettingsCheck::text(ColourTableKey),
+               SettingsCheck::text(QStringLiteral("OTF/keyTable")),
+               SettingsCheck::truth(QStringLiteral("Backup/fnRightWinSwapped"), false),
+           };
 }

@@ -1,6 +1,7 @@
 #include "devices/vellinlite/vellinlite.h"
 
 #include "devices/vellinlite/vellinliteprofile.h"
+#include "framework/settingscheck.h"
 #include "framework/deviceshell.h"
 #include "devices/vellinlite/vellinliteui.h"
 #include "framework/devicewindow/devicepagewindow.h"
@@ -64,6 +65,7 @@ VellinLite::VellinLite(quint16 productId, Unattached, QObject *parent)
     // A QSettings left in the thread that made it would never write its deferred changes.
     settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
+    SettingsCheck::check(*settingsFile, settingsRules());
 
     findInterfaces();
     // No hid_exit here: other devices' readers may still hold the library.
@@ -429,4 +431,10 @@ void registerVellinLiteFamily()
     registerVellinLiteClassRows();
     HIDDevice::registerFamily(DeviceFamily::VellinLite, kelmConstructVellinLite);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::VellinLite, kelmConstructVellinLiteUnattached);
+}
+
+QList<SettingsCheck::Rule> VellinLite::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::mouseProfileRules(3, SettingsCheck::DpiMost)
+           + SettingsCheck::pendingRecordingRules(QStringLiteral("OnTheFlyPending")) + SettingsCheck::windowRules();
 }
