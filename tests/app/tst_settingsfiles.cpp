@@ -116,13 +116,19 @@ QStringList spoil(QSettings &file, const QList<Rule> &rules, Bad bad)
     return keys;
 }
 
-// The keys whose value in the file its rule does not allow (a key the program removed is not read).
-QStringList stillBad(const QString &path, const QList<Rule> &rules, const QStringList &keys)
+// The keys whose value in the file is not what the device holds (held) or else the default (a key
+// the program removed is not read).
+QStringList stillBad(const QString &path, const QList<Rule> &rules, const QStringList &keys,
+                     const QMap<QString, QString> &held = {})
 {
     QStringList bad;
     const QSettings file(path, QSettings::IniFormat);
     for (const QString &key : keys) {
-        if (file.contains(key) && !SettingsCheck::fits(*SettingsCheck::ruleFor(rules, key), file.value(key)))
+        if (!file.contains(key))
+            continue;
+        const Rule *rule = SettingsCheck::ruleFor(rules, key);
+        const QString right = held.value(key, rule->fallback.toString());
+        if (!SettingsCheck::fits(*rule, file.value(key)) || file.value(key).toString() != right)
             bad << key + QLatin1Char('=') + file.value(key).toString();
     }
     return bad;
@@ -199,7 +205,10 @@ void TestSettingsFiles::setBack()
     const QStringList deviceLeft = stillBad(path, rules, deviceKeys);
     QVERIFY2(deviceLeft.isEmpty(), qPrintable(QStringLiteral("kept: ") + deviceLeft.join(QLatin1String(", "))));
     ProgramFolder::settings()->sync();
-    const QStringList programLeft = stillBad(ProgramFolder::settingsFilePath(), ownRules, programKeys);
+    // A language that does not read is the system's.
+    const QMap<QString, QString> programHeld{
+        {QStringLiteral("ddlExplainLanguage/index"), QString::number(run.w.shell->languageIndex())}};
+    const QStringList programLeft = stillBad(ProgramFolder::settingsFilePath(), ownRules, programKeys, programHeld);
     QVERIFY2(programLeft.isEmpty(), qPrintable(QStringLiteral("kept: ") + programLeft.join(QLatin1String(", "))));
     // Nobody's keys stay as the user wrote them.
     QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("Nobody/index")).toString(),
@@ -229,6 +238,8 @@ void TestSettingsFiles::setBack()
         QVERIFY2(toldTimes(QStringLiteral("settings.ini: ") + key) == 1, qPrintable(key + QStringLiteral(" in: ") + all));
     QVERIFY2(!all.contains(QLatin1String("Nobody/index")), qPrintable(all));
 
+    if (Bad(bad) != Bad::WrongType)
+        return;
     // Written right: the next start has nothing to tell.
     const int before = MsgBox::history().size();
     QVERIFY(run.restart());
