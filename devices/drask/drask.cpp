@@ -72,7 +72,7 @@ Drask::Drask(quint16 productId, Unattached, QObject *parent)
     settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + modelName()
                                                    + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
-                                               SettingsCheck::check(*settingsFile, settingsRules());
+    SettingsCheck::check(*settingsFile, settingsRules());
 
     findInterfaces();
     // No hid_exit here: other devices' readers may still hold the library.

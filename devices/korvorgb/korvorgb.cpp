@@ -65,7 +65,7 @@ KorvoRGB::KorvoRGB(quint16 productId, Unattached, QObject *parent)
     settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName()
                                                    + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
-                                               SettingsCheck::check(*settingsFile, settingsRules());
+    SettingsCheck::check(*settingsFile, settingsRules());
 
     // The last matching entry of each interface wins, as the mouse's collections are listed.
     const Keyboard::Interfaces found = Keyboard::findInterfaces(KorvoRGBVendorId, pid, C::CommandUsagePage,
