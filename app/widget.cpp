@@ -150,15 +150,15 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     settings = ProgramFolder::settings();
     if (!settingsExisted)
         writeDefaultSettings();
-    SettingsCheck::check(*settings, settingsRules(int(hints.size())), [this](const QString &key) {
-        // A language index that does not read is the system's language.
-        return key == QLatin1String("ddlExplainLanguage/index") ? QVariant(languageIndex()) : QVariant();
-    });
     const QLocale system = QLocale::system();
     settings->setValue(QStringLiteral("locale/country"), int(system.territory()));
     settings->setValue(QStringLiteral("locale/language"), int(system.language()));
     settings->setValue(QStringLiteral("locale/script"), int(system.script()));
     settings->sync();
+    SettingsCheck::check(*settings, settingsRules(int(hints.size())), [this](const QString &key) {
+        // A language index that does not read is the system's language.
+        return key == QLatin1String("ddlExplainLanguage/index") ? QVariant(languageIndex()) : QVariant();
+    });
 
     const QString devIniPath = appDir + QStringLiteral("/__dev__.ini");
     developerMode = QFile::exists(devIniPath);

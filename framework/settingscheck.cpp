@@ -216,17 +216,29 @@ bool fits(const Rule &rule, const QVariant &stored)
 
 QStringList check(QSettings &settings, const QList<Rule> &rules, const Held &held)
 {
-    // Compiled once per check: a device file has some thousand keys.
-    QList<std::pair<QRegularExpression, const Rule *>> patterns;
-    for (const Rule &rule : rules)
-        patterns.append({patternOf(rule.key), &rule});
+    // Compiled once per check: a device file has some thousand keys, so the literal ends of a
+    // pattern sort out most keys before its expression is run.
+    struct Pattern
+    {
+        QRegularExpression expression;
+        QString head;
+        QString tail;
+        const Rule *rule;
+    };
+    QList<Pattern> patterns;
+    for (const Rule &rule : rules) {
+        const qsizetype first = rule.key.indexOf(QLatin1Char('#'));
+        const qsizetype last = rule.key.lastIndexOf(QLatin1Char('#'));
+        patterns.append({patternOf(rule.key), first < 0 ? rule.key : rule.key.left(first),
+                         first < 0 ? QString() : rule.key.mid(last + 1), &rule});
+    }
     QStringList setBack;
     const QStringList keys = settings.allKeys();
     for (const QString &key : keys) {
         const Rule *rule = nullptr;
-        for (const auto &[pattern, r] : std::as_const(patterns)) {
-            if (pattern.match(key).hasMatch()) {
-                rule = r;
+        for (const Pattern &p : std::as_const(patterns)) {
+            if (key.startsWith(p.head) && key.endsWith(p.tail) && p.expression.match(key).hasMatch()) {
+                rule = p.rule;
                 break;
             }
         }

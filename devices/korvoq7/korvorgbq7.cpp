@@ -2,12 +2,12 @@
 
 #include "devices/korvoq7/korvorgbq7profile.h"
 #include "devices/korvoq7/korvorgbq7ui.h"
-#include "framework/settingscheck.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/firmwareupdate.h"
 #include "framework/osdnotices.h"
 #include "framework/programfolder.h"
+#include "framework/settingscheck.h"
 #include "framework/timernotifier.h"
 #include "libs/korvoq7/ketrel.h"
 #include "platform/sound/audioplayer.h"

@@ -10,13 +10,13 @@
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "devices/tolm/tolmdesign.h"
-#include "framework/settingscheck.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
 #include "framework/keytimers.h"
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
+#include "framework/settingscheck.h"
 #include "platform/hid/hidpacing.h"
 #include "platform/sound/keysoundplayers.h"
 
@@ -772,6 +772,6 @@ QList<SettingsCheck::Rule> QuarilLite::settingsRules()
                SettingsCheck::whole(QLatin1String(LightFeedbackKey), -1, 1, -1),
                SettingsCheck::text(ColourTableKey),
                SettingsCheck::text(QStringLiteral("OTF/keyTable")),
-               SettingsCheck::truth(QStringLiteral("Backup/fnRightWinSwapped"), false),
+               SettingsCheck::truth(QLatin1String(FnSwappedBeforeUpdateKey), false),
            };
 }

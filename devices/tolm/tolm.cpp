@@ -7,7 +7,6 @@
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
 #include "devices/tolm/tolmui.h"
-#include "framework/settingscheck.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
 #include "framework/invokebyname.h"
@@ -15,6 +14,7 @@
 #include "framework/macrotolm.h"
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
+#include "framework/settingscheck.h"
 #include "framework/timernotifier.h"
 #include "platform/sound/audioplayer.h"
 

@@ -2,7 +2,6 @@
 
 #include "devices/tolmlite/tolmliteprofile.h"
 #include "devices/tolmlite/tolmliteui.h"
-#include "framework/settingscheck.h"
 #include "framework/deviceshell.h"
 #include "framework/keynames.h"
 #include "framework/keystatenotifier.h"
@@ -10,6 +9,7 @@
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/keytimers.h"
+#include "framework/settingscheck.h"
 #include "platform/sound/audioplayer.h"
 
 #include <QClipboard>

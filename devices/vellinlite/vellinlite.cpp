@@ -1,7 +1,6 @@
 #include "devices/vellinlite/vellinlite.h"
 
 #include "devices/vellinlite/vellinliteprofile.h"
-#include "framework/settingscheck.h"
 #include "framework/deviceshell.h"
 #include "devices/vellinlite/vellinliteui.h"
 #include "framework/devicewindow/devicepagewindow.h"
@@ -10,6 +9,7 @@
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/keytimers.h"
+#include "framework/settingscheck.h"
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hideventreader.h"
 #include "platform/hid/hidpacing.h"
