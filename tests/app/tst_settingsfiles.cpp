@@ -78,7 +78,7 @@ QStringList unnamed(const QString &path, const QList<Rule> &rules)
 }
 
 // One key a rule names ('#' as 0), and a bad value of its kind; none for texts.
-QString keyOf(const Rule &rule)
+QString sampleKey(const Rule &rule)
 {
     QString key = rule.key;
     return key.replace(QLatin1Char('#'), QLatin1Char('0'));
@@ -108,8 +108,8 @@ QStringList spoil(QSettings &file, const QList<Rule> &rules, Bad bad)
         const std::optional<QString> value = badValue(rule, bad);
         if (!value)
             continue;
-        file.setValue(keyOf(rule), *value);
-        keys << keyOf(rule);
+        file.setValue(sampleKey(rule), *value);
+        keys << sampleKey(rule);
     }
     file.setValue(QStringLiteral("Nobody/index"), QStringLiteral("banana"));
     file.sync();
