@@ -45,6 +45,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcShell, "kelm.shell")
 
@@ -344,7 +345,8 @@ QList<SettingsCheck::Rule> Widget::settingsRules(int languages)
 {
     using namespace SettingsCheck;
     QList<Rule> rules{
-        whole(QStringLiteral("ddlExplainLanguage/index"), 0, qMax(0, languages - 1), 0),
+        // Without a language list (its file did not read) the stored choice is kept for the next start.
+        whole(QStringLiteral("ddlExplainLanguage/index"), 0, languages > 0 ? languages - 1 : std::numeric_limits<int>::max(), 0),
         whole(QStringLiteral("ddlKeyboardKeymap/index"), 0, 7, 0),
         whole(QStringLiteral("ddlBackground/index"), 0, 3, 0),
         truth(QStringLiteral("chbAutoSaveWhenKelmExit/isChecked"), false),

@@ -22,6 +22,8 @@ private slots:
     void everyKeyNamed();
     void setBack_data();
     void setBack();
+    void languageKeptWithoutList_data();
+    void languageKeptWithoutList();
 };
 
 namespace {
@@ -247,6 +249,29 @@ void TestSettingsFiles::setBack()
     for (int i = before; i < MsgBox::history().size(); ++i)
         QVERIFY2(!MsgBox::history().at(i).message.contains(QLatin1String("set back")),
                  qPrintable(MsgBox::history().at(i).message));
+}
+
+void TestSettingsFiles::languageKeptWithoutList_data()
+{
+    QTest::addColumn<int>("languages");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("in the list") << 3 << "2" << true;
+    QTest::addRow("past the list") << 3 << "3" << false;
+    QTest::addRow("no list read: kept") << 0 << "5" << true;
+    QTest::addRow("no list read, no number") << 0 << "English" << false;
+}
+
+// A language list that did not read must not cost the user the stored choice.
+void TestSettingsFiles::languageKeptWithoutList()
+{
+    QFETCH(int, languages);
+    QFETCH(QString, stored);
+    QFETCH(bool, kept);
+    const QList<Rule> rules = Widget::settingsRules(languages);
+    const Rule *rule = SettingsCheck::ruleFor(rules, QStringLiteral("ddlExplainLanguage/index"));
+    QVERIFY(rule);
+    QCOMPARE(SettingsCheck::fits(*rule, stored), kept);
 }
 
 QTEST_MAIN(TestSettingsFiles)
