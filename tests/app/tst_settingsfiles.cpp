@@ -18,8 +18,6 @@ private slots:
     void initTestCase() { registerDeviceFamilies(); }
     void cleanupTestCase() { forgetDeviceFamilies(); }
     void init() { SettingsCheck::takeNoted(); }
-    void everyKeyNamed_data();
-    void everyKeyNamed();
     void setBack_data();
     void setBack();
     void languageKeptWithoutList_data();
@@ -136,33 +134,18 @@ QStringList stillBad(const QString &path, const QList<Rule> &rules, const QStrin
     return bad;
 }
 
+// The set-back notices asked since the question numbered first, one a line.
+QString setBackNotices(int first)
+{
+    QStringList texts;
+    for (int i = first; i < MsgBox::history().size(); ++i) {
+        if (MsgBox::history().at(i).message.contains(QLatin1String("set back")))
+            texts << MsgBox::history().at(i).message;
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
 } // namespace
-
-void TestSettingsFiles::everyKeyNamed_data()
-{
-    QTest::addColumn<QString>("family");
-    const QMap<QString, FaultFamily> all = faultFamilies();
-    for (auto it = all.cbegin(); it != all.cend(); ++it)
-        QTest::addRow("%s", qPrintable(it.key())) << it.key();
-}
-
-void TestSettingsFiles::everyKeyNamed()
-{
-    QFETCH(QString, family);
-    QVERIFY2(familyFileRules().contains(family), "the family's settings file is checked with no rules");
-    FaultRoadRun run(faultFamilies().value(family), DeviceFault::None);
-    QVERIFY(run.open());
-    // The pages' first look and the files written from the event loop.
-    QTest::qWait(300);
-    ProgramFolder::settings()->sync();
-    const QString file = deviceFile();
-    QVERIFY2(!file.isEmpty(), "no settings file of the device");
-    const QStringList device = unnamed(file, familyFileRules().value(family)());
-    QVERIFY2(device.isEmpty(), qPrintable(QStringLiteral("keys no rule names: ") + device.join(QLatin1String(", "))));
-    const QStringList program = unnamed(ProgramFolder::settingsFilePath(), programRules(*run.w.shell));
-    QVERIFY2(program.isEmpty(), qPrintable(QStringLiteral("settings.ini keys no rule names: ")
-                                           + program.join(QLatin1String(", "))));
-}
 
 void TestSettingsFiles::setBack_data()
 {
@@ -181,14 +164,22 @@ void TestSettingsFiles::setBack()
 {
     QFETCH(QString, family);
     QFETCH(int, bad);
+    QVERIFY2(familyFileRules().contains(family), "the family's settings file is checked with no rules");
     const QList<Rule> rules = familyFileRules().value(family)();
-    QVERIFY(!rules.isEmpty());
     FaultRoadRun run(faultFamilies().value(family), DeviceFault::None);
     QVERIFY(run.open());
+    // The pages' first look and the files written from the event loop.
     QTest::qWait(100);
+    ProgramFolder::settings()->sync();
     const QString path = deviceFile();
-    QVERIFY(!path.isEmpty());
+    QVERIFY2(!path.isEmpty(), "no settings file of the device");
     const QList<Rule> ownRules = programRules(*run.w.shell);
+    // Every key the program wrote is named, with its type and range.
+    const QStringList device = unnamed(path, rules);
+    QVERIFY2(device.isEmpty(), qPrintable(QStringLiteral("keys no rule names: ") + device.join(QLatin1String(", "))));
+    const QStringList program = unnamed(ProgramFolder::settingsFilePath(), ownRules);
+    QVERIFY2(program.isEmpty(), qPrintable(QStringLiteral("settings.ini keys no rule names: ")
+                                           + program.join(QLatin1String(", "))));
     // The program quits; the user edits both files.
     run.w.shell.reset();
     QStringList deviceKeys;
@@ -203,7 +194,9 @@ void TestSettingsFiles::setBack()
     const int asked = MsgBox::history().size();
 
     QVERIFY(run.restart());
-    QTest::qWait(200);
+    const QString deviceName = QFileInfo(path).fileName();
+    // Told from the event loop: settings.ini as the window comes up, the device's file once it is met.
+    QTRY_VERIFY_WITH_TIMEOUT(setBackNotices(asked).contains(deviceName + QStringLiteral(": ")), 5000);
     const QStringList deviceLeft = stillBad(path, rules, deviceKeys);
     QVERIFY2(deviceLeft.isEmpty(), qPrintable(QStringLiteral("kept: ") + deviceLeft.join(QLatin1String(", "))));
     ProgramFolder::settings()->sync();
@@ -218,17 +211,10 @@ void TestSettingsFiles::setBack()
     QCOMPARE(ProgramFolder::settings()->value(QStringLiteral("Nobody/index")).toString(), QStringLiteral("banana"));
 
     // Each key told once, under its file's name.
-    QStringList told;
-    for (int i = asked; i < MsgBox::history().size(); ++i) {
-        if (MsgBox::history().at(i).message.contains(QLatin1String("set back")))
-            told << MsgBox::history().at(i).message;
-    }
-    QVERIFY(!told.isEmpty());
-    const QString all = told.join(QLatin1Char('\n'));
-    const QString deviceName = QFileInfo(path).fileName();
+    const QString all = setBackNotices(asked);
     const auto toldTimes = [&](const QString &entry) {
         int n = 0;
-        for (const QString &t : std::as_const(told)) {
+        for (const QString &t : all.split(QLatin1Char('\n'))) {
             const QStringList parts = t.mid(t.indexOf(QLatin1String(": ")) + 2).chopped(1).split(QStringLiteral("; "));
             n += int(parts.count(entry));
         }
