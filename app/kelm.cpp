@@ -14,6 +14,7 @@
 #include "framework/hiddeviceui.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "framework/settingscheck.h"
 #include "headset/cm108ah.h"
 #include "headset/cm108ahvirtualspeaker.h"
 #include "headset/cm108b.h"
@@ -199,6 +200,19 @@ KELM::KELM(Widget *parent) : QWidget(parent), settings(parent->settings), mainWi
     }
     if (!mainWindow->permissionNotice.isEmpty())
         showPermissionNotice(mainWindow->permissionNotice);
+    // A device met later checks its file then; what was set back before this window is told now.
+    connect(SettingsCheck::Notes::instance(), &SettingsCheck::Notes::noted, this, &KELM::tellSettingsSetBack,
+            Qt::QueuedConnection);
+    QTimer::singleShot(0, this, &KELM::tellSettingsSetBack);
+}
+
+void KELM::tellSettingsSetBack()
+{
+    const QStringList noted = SettingsCheck::takeNoted();
+    if (noted.isEmpty())
+        return;
+    qCWarning(lcShell).noquote() << "settings set back:" << noted.join(QStringLiteral("; "));
+    messageBox->ask(nullptr, QString(), 6, SettingsCheck::sentence(noted), tr("OK"), QString(), QString(), {});
 }
 
 KELM::~KELM()

@@ -71,6 +71,8 @@ signals:
 
 private slots:
     void autoCheckKelmVersion();
+    // Says once which settings files and keys were set back since the last time.
+    void tellSettingsSetBack();
     // The stored notice options on the notices page, once that page is made.
     void showNoticeOptions();
     void slotCM108AHCmdFailed();

@@ -13,6 +13,7 @@
 #include "app/widgetdeviceshell.h"
 #include "framework/keystatenotifier.h"
 #include "framework/programfolder.h"
+#include "framework/settingscheck.h"
 #include "platform/foreground/foregroundapp.h"
 #include "platform/sound/audioplayer.h"
 #include "platform/hid/hidbus.h"
@@ -44,6 +45,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <limits>
 
 Q_LOGGING_CATEGORY(lcShell, "kelm.shell")
 
@@ -154,6 +156,10 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     settings->setValue(QStringLiteral("locale/language"), int(system.language()));
     settings->setValue(QStringLiteral("locale/script"), int(system.script()));
     settings->sync();
+    SettingsCheck::check(*settings, settingsRules(int(hints.size())), [this](const QString &key) {
+        // A language index that does not read is the system's language.
+        return key == QLatin1String("ddlExplainLanguage/index") ? QVariant(languageIndex()) : QVariant();
+    });
 
     const QString devIniPath = appDir + QStringLiteral("/__dev__.ini");
     developerMode = QFile::exists(devIniPath);
@@ -333,6 +339,48 @@ int Widget::languageIndex() const
     bool ok = false;
     const int stored = settings->value(QStringLiteral("ddlExplainLanguage/index")).toInt(&ok);
     return ok && stored >= 0 && stored < hints.size() ? stored : systemLanguageIndex(hints);
+}
+
+QList<SettingsCheck::Rule> Widget::settingsRules(int languages)
+{
+    using namespace SettingsCheck;
+    QList<Rule> rules{
+        // Without a language list (its file did not read) the stored choice is kept for the next start.
+        whole(QStringLiteral("ddlExplainLanguage/index"), 0, languages > 0 ? languages - 1 : std::numeric_limits<int>::max(), 0),
+        whole(QStringLiteral("ddlKeyboardKeymap/index"), 0, 7, 0),
+        whole(QStringLiteral("ddlBackground/index"), 0, 3, 0),
+        truth(QStringLiteral("chbAutoSaveWhenKelmExit/isChecked"), false),
+        whole(QStringLiteral("osdcoButtons/index"), 0, 5, 2),
+        whole(QStringLiteral("pb/index"), 0, 8, 4),
+        whole(QStringLiteral("fso/index"), 0, 3, 0),
+        whole(QStringLiteral("locale/country"), 0, 0xFFFF, 0),
+        whole(QStringLiteral("locale/language"), 0, 0xFFFF, 0),
+        whole(QStringLiteral("locale/script"), 0, 0xFFFF, 0),
+        truth(QStringLiteral("UserMode/isAdvanced"), false),
+        whole(QStringLiteral("Paths/measurementScaleCurrentIndex"), 0, 1, 0),
+        text(QStringLiteral("Paths/driverStore")),
+        text(QStringLiteral("Download/urlWin")),
+        text(QStringLiteral("Download/urlFW")),
+        text(QStringLiteral("Download/updaterArchive")),
+        text(QStringLiteral("Download/updaterKey")),
+        text(QStringLiteral("Download/user")),
+        text(QStringLiteral("Download/password")),
+        text(QStringLiteral("Download/driverInstaller")),
+        text(QStringLiteral("Web/site")),
+        text(QStringLiteral("Programs/skype")),
+        text(QStringLiteral("Programs/mediaPlayer")),
+        text(QStringLiteral("System/restartCommand")),
+        text(QStringLiteral("Statistics/address")),
+        text(QStringLiteral("macro/downloadAddress")),
+        text(QStringLiteral("Security/textCipherKey")),
+    };
+    for (const char *notice : {"cnoProfileChange", "cnoDPIChange", "cnoSensitivityChange", "cnoVolumeChange"}) {
+        const QString name = QString::fromLatin1(notice);
+        rules.append(whole(name + QStringLiteral("/genre"), 0, 2, 0));
+        rules.append(truth(name + QStringLiteral("/useSound"), false));
+        rules.append(truth(name + QStringLiteral("/useOSD"), false));
+    }
+    return rules;
 }
 
 void Widget::writeDefaultSettings()

@@ -30,6 +30,9 @@ class OSD;
 class QAction;
 class QMenu;
 class QSettings;
+namespace SettingsCheck {
+struct Rule;
+}
 class QThread;
 class QTimer;
 class QTranslator;
@@ -74,6 +77,8 @@ public:
     // The stored language's place in the language list; a stored value outside the list (an
     // older or edited settings file) gives the system's language, else the first.
     int languageIndex() const;
+    // The keys of settings.ini and what each may hold, for a program with that many languages.
+    static QList<SettingsCheck::Rule> settingsRules(int languages);
     void setHostsKeyMap(int index);
 
     void toggleSettingsWindow();

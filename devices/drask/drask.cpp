@@ -12,6 +12,7 @@
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 #include "framework/keytimers.h"
+#include "framework/settingscheck.h"
 #include "framework/timernotifier.h"
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hidpacing.h"
@@ -71,6 +72,7 @@ Drask::Drask(quint16 productId, Unattached, QObject *parent)
     settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + modelName()
                                                    + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
+    SettingsCheck::check(*settingsFile, settingsRules());
 
     findInterfaces();
     // No hid_exit here: other devices' readers may still hold the library.
@@ -768,4 +770,17 @@ void registerDraskFamily()
     registerDraskClassRows();
     HIDDevice::registerFamily(DeviceFamily::Drask, kelmConstructDrask);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::Drask, kelmConstructDraskUnattached);
+}
+
+QList<SettingsCheck::Rule> Drask::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::mouseProfileRules(2, SettingsCheck::DpiMost)
+           + SettingsCheck::pendingRecordingRules(QStringLiteral("OnTheFlyPending")) + SettingsCheck::windowRules()
+           + QList<SettingsCheck::Rule>{
+               SettingsCheck::text(QStringLiteral("Paths/agonixAccount")),
+               SettingsCheck::text(QStringLiteral("Paths/agonixPassword")),
+               SettingsCheck::truth(QStringLiteral("Paths/agonixAutoLogin"), false),
+               SettingsCheck::truth(QStringLiteral("Paths/agonixRememberMe"), false),
+               SettingsCheck::text(QStringLiteral("Backup/storageRestoredFrom")),
+           };
 }

@@ -46,6 +46,9 @@ class HidBus;
 class QThread;
 class QNetworkAccessManager;
 class QSettings;
+namespace SettingsCheck {
+struct Rule;
+}
 class QTimer;
 class AudioPlayer;
 class KeyTimers;
@@ -90,6 +93,8 @@ public:
     // Null when there are no profiles.
     DraskProfile *currentProfile() const;
     QSettings *settings() const override { return settingsFile.get(); }
+    // The keys of its settings file and what each may hold.
+    static QList<SettingsCheck::Rule> settingsRules();
     bool hasCommandInterface() const { return transport->hasInterface(); }
     int failedWrites() const { return transport->failedWrites(); }
     int takenWrites() const { return transport->takenWrites(); }

@@ -7,6 +7,7 @@
 #include "framework/firmwareupdate.h"
 #include "framework/osdnotices.h"
 #include "framework/programfolder.h"
+#include "framework/settingscheck.h"
 #include "framework/timernotifier.h"
 #include "libs/korvoq7/ketrel.h"
 #include "platform/sound/audioplayer.h"
@@ -53,6 +54,7 @@ KorvoRGBQ7::KorvoRGBQ7(quint16 productId, Unattached, QObject *parent)
         QDir().mkpath(folder);
     settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
+    SettingsCheck::check(*settingsFile, settingsRules());
 
     if (ketrel) {
         firmware = Ketrel::fwVersion;
@@ -504,4 +506,10 @@ void registerKorvoRGBQ7Family()
     registerKorvoRGBQ7ClassRows();
     HIDDevice::registerFamily(DeviceFamily::KorvoRGBQ7, kelmConstructKorvoRGBQ7);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::KorvoRGBQ7, kelmConstructKorvoRGBQ7Unattached);
+}
+
+QList<SettingsCheck::Rule> KorvoRGBQ7::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::mouseProfileRules(3, SettingsCheck::DpiMost)
+           + SettingsCheck::windowRules();
 }

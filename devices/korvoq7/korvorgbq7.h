@@ -27,6 +27,9 @@ class Ketrel;
 class KorvoRGBQ7Profile;
 class KorvoRGBQ7UI;
 class QSettings;
+namespace SettingsCheck {
+struct Rule;
+}
 class TimerNotifier;
 
 // The Korvo Q7 RGB mouse. It has no HID code of its own: every read and write goes through the
@@ -70,6 +73,8 @@ public:
     QString soundFolder() const { return QStringLiteral("Sound"); }
     QString macroFolder() const;
     QSettings *settings() const { return settingsFile.get(); }
+    // The keys of its settings file and what each may hold.
+    static QList<SettingsCheck::Rule> settingsRules();
     // Null only when the library object could not be made.
     Ketrel *library() const { return ketrel.get(); }
     // The library for a change: the blocks the mouse did not give so far are read again first.

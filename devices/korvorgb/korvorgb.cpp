@@ -11,6 +11,7 @@
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "framework/settingscheck.h"
 #include "framework/timernotifier.h"
 #include "platform/hid/hidpacing.h"
 #include "platform/sound/audioplayer.h"
@@ -64,6 +65,7 @@ KorvoRGB::KorvoRGB(quint16 productId, Unattached, QObject *parent)
     settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName()
                                                    + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
+    SettingsCheck::check(*settingsFile, settingsRules());
 
     // The last matching entry of each interface wins, as the mouse's collections are listed.
     const Keyboard::Interfaces found = Keyboard::findInterfaces(KorvoRGBVendorId, pid, C::CommandUsagePage,
@@ -486,4 +488,10 @@ void registerKorvoRGBFamily()
     registerKorvoRGBClassRows();
     HIDDevice::registerFamily(DeviceFamily::KorvoRGB, kelmConstructKorvoRGB);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::KorvoRGB, kelmConstructKorvoRGBUnattached);
+}
+
+QList<SettingsCheck::Rule> KorvoRGB::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::mouseProfileRules(3, SettingsCheck::DpiMost)
+           + SettingsCheck::pendingRecordingRules(QStringLiteral("OnTheFlyRecording")) + SettingsCheck::windowRules();
 }

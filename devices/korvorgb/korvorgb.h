@@ -28,6 +28,9 @@ class AudioPlayer;
 class HIDDeviceUI;
 class KorvoRGBProfile;
 class QSettings;
+namespace SettingsCheck {
+struct Rule;
+}
 class QTimer;
 class TimerNotifier;
 
@@ -75,6 +78,8 @@ public:
 
     bool hasCommandInterface() const;
     QSettings *settings() const { return settingsFile.get(); }
+    // The keys of its settings file and what each may hold.
+    static QList<SettingsCheck::Rule> settingsRules();
     // Empty when the mouse had no command interface at construction.
     const QList<KorvoRGBProfile *> &profiles() const { return profileList; }
     quint8 currentProfileIndex() const { return currentIndex; }

@@ -16,6 +16,7 @@
 #include "framework/keytimers.h"
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
+#include "framework/settingscheck.h"
 #include "platform/hid/hidpacing.h"
 #include "platform/sound/keysoundplayers.h"
 
@@ -87,6 +88,7 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, Unattached, QObje
         // A child, so that it goes to the GUI thread with the device and its deferred writes
         // are made there.
         settingsFile->setParent(this);
+        SettingsCheck::check(*settingsFile, settingsRules());
         // The keyboard cannot give its colour table back; the program keeps what it wrote, so
         // that a colour set now does not write black over the other profiles' colours.
         const QByteArray kept = QByteArray::fromHex(settingsFile->value(ColourTableKey).toByteArray());
@@ -761,4 +763,15 @@ void registerQuarilLiteFamily()
     registerQuarilLiteClassRows();
     HIDDevice::registerFamily(DeviceFamily::QuarilLite, kelmConstructQuarilLite);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::QuarilLite, kelmConstructQuarilLiteUnattached);
+}
+
+QList<SettingsCheck::Rule> QuarilLite::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::windowRules()
+           + QList<SettingsCheck::Rule>{
+               SettingsCheck::whole(QLatin1String(LightFeedbackKey), -1, 1, -1),
+               SettingsCheck::text(ColourTableKey),
+               SettingsCheck::text(QStringLiteral("OTF/keyTable")),
+               SettingsCheck::truth(QLatin1String(FnSwappedBeforeUpdateKey), false),
+           };
 }

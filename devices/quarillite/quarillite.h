@@ -28,6 +28,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcQuarilLite)
 class KeySoundPlayers;
 class KeyTimers;
 class QSettings;
+namespace SettingsCheck {
+struct Rule;
+}
 class QTimer;
 class QuarilLiteLink;
 class QuarilLiteProfile;
@@ -82,6 +85,10 @@ public:
     KELM_HIDDEVICE_OPERATIONS
 
     QSettings *settings() const { return settingsFile.get(); }
+
+    // The keys of its settings file and what each may hold.
+
+    static QList<SettingsCheck::Rule> settingsRules();
     // Writes the settings file, unless a run of changes writes it once at its end.
     void syncSettings();
     // Writes it at once, in a run of changes too (what must be on disk before the next step).

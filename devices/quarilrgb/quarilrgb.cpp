@@ -15,6 +15,7 @@
 #include "framework/macroquarilrgb.h"
 #include "framework/osdnotices.h"
 #include "framework/programfolder.h"
+#include "framework/settingscheck.h"
 #include "framework/timernotifier.h"
 #include "libs/plk8306fw/plk8306fw.h"
 #include "platform/hid/hidpacing.h"
@@ -93,6 +94,7 @@ QuarilRGB::QuarilRGB(const QuarilRGBEdition &edition, quint32 id, Unattached, QO
     // A child, so that it moves with the device to the GUI thread and its deferred writes run there.
     settingsFile = std::make_unique<QSettings>(settingsDir + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
+    SettingsCheck::check(*settingsFile, settingsRules());
 
     const Keyboard::Interfaces found =
         Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
@@ -848,4 +850,9 @@ void registerQuarilRGBFamily()
     registerQuarilRGBClassRows();
     HIDDevice::registerFamily(DeviceFamily::QuarilRGB, kelmConstructQuarilRGB);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::QuarilRGB, kelmConstructQuarilRGBUnattached);
+}
+
+QList<SettingsCheck::Rule> QuarilRGB::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::windowRules();
 }

@@ -26,6 +26,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcQuarilRGB)
 
 class KeySoundPlayers;
 class QSettings;
+namespace SettingsCheck {
+struct Rule;
+}
 class QTimer;
 class QuarilRGBProfile;
 class TimerNotifier;
@@ -92,6 +95,8 @@ public:
     QString timerFolder() const { return QStringLiteral("Timer"); }
     QString soundFolder() const { return QStringLiteral("Sound"); }
     QSettings *settings() const { return settingsFile.get(); }
+    // The keys of its settings file and what each may hold.
+    static QList<SettingsCheck::Rule> settingsRules();
 
     bool hasCommandInterface() const;
     // The event reader runs.

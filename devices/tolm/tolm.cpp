@@ -14,6 +14,7 @@
 #include "framework/macrotolm.h"
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
+#include "framework/settingscheck.h"
 #include "framework/timernotifier.h"
 #include "platform/sound/audioplayer.h"
 
@@ -76,6 +77,7 @@ Tolm::Tolm(quint32 id, Unattached, QObject *parent)
     settingsFile = makeFolders();
     // A child moves with the device to the GUI thread, where its deferred writes are synced.
     settingsFile->setParent(this);
+    SettingsCheck::check(*settingsFile, settingsRules());
 
     const Keyboard::Interfaces found =
         Keyboard::findInterfaces(quint16(vidPid >> 16), productId(), CommandUsagePage, EventUsagePage);
@@ -507,4 +509,9 @@ void registerTolmFamily()
     registerTolmClassRows();
     HIDDevice::registerFamily(DeviceFamily::Tolm, kelmConstructTolm);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::Tolm, kelmConstructTolmUnattached);
+}
+
+QList<SettingsCheck::Rule> Tolm::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::windowRules();
 }

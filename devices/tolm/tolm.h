@@ -31,6 +31,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcTolm)
 
 class AudioPlayer;
 class QSettings;
+namespace SettingsCheck {
+struct Rule;
+}
 class QTimer;
 class TimerNotifier;
 class TolmProfile;
@@ -111,6 +114,8 @@ public:
     TolmProfile *currentProfile() const;
     TolmProfile *profile(int n) const;
     QSettings *settings() const { return settingsFile.get(); }
+    // The keys of its settings file and what each may hold.
+    static QList<SettingsCheck::Rule> settingsRules();
     quint8 keyboardMode() const { return block[Block::KeyboardMode]; }
     // The mode the keyboard answers now, which the copy above follows; nothing when it does not
     // answer (the copy stays).

@@ -9,6 +9,7 @@
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/keytimers.h"
+#include "framework/settingscheck.h"
 #include "platform/sound/audioplayer.h"
 
 #include <QClipboard>
@@ -146,6 +147,7 @@ TolmLite::TolmLite(quint32 id, Unattached, QObject *parent)
     // are synced.
     settingsFile = std::make_unique<QSettings>(settingsPath() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
+    SettingsCheck::check(*settingsFile, settingsRules());
     for (int n = 0; n < profileCount(); ++n)
         profileList.append(new TolmLiteProfile(this, uchar(n)));
     keyTimers = new KeyTimers(LayoutKeyCount, this);
@@ -521,4 +523,13 @@ void registerTolmLiteFamily()
     registerTolmLiteClassRows();
     HIDDevice::registerFamily(DeviceFamily::TolmLite, kelmConstructTolmLite);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::TolmLite, kelmConstructTolmLiteUnattached);
+}
+
+QList<SettingsCheck::Rule> TolmLite::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::windowRules()
+           + QList<SettingsCheck::Rule>{
+               SettingsCheck::whole(QStringLiteral("Profile#/key#function"), 0, 255, 0),
+               SettingsCheck::whole(QStringLiteral("Common/currentProfile"), 0, 255, 0),
+           };
 }

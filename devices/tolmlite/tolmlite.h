@@ -26,6 +26,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcTolmLite)
 class AudioPlayer;
 class MacroSoftPlayer;
 class QSettings;
+namespace SettingsCheck {
+struct Rule;
+}
 class KeyTimers;
 class TolmLiteProfile;
 
@@ -76,6 +79,8 @@ public:
     QString timerFolderName() const { return QStringLiteral("Timer"); }
     QString soundFolderName() const { return QStringLiteral("Sound"); }
     QSettings *settings() const { return settingsFile.get(); }
+    // The keys of its settings file and what each may hold.
+    static QList<SettingsCheck::Rule> settingsRules();
 
     const QList<TolmLiteProfile *> &profiles() const { return profileList; }
     TolmLiteProfile *profile(int n) const;

@@ -9,6 +9,7 @@
 #include "framework/profilehotkey.h"
 #include "framework/programfolder.h"
 #include "framework/keytimers.h"
+#include "framework/settingscheck.h"
 #include "platform/hid/hidbus.h"
 #include "platform/hid/hideventreader.h"
 #include "platform/hid/hidpacing.h"
@@ -64,6 +65,7 @@ VellinLite::VellinLite(quint16 productId, Unattached, QObject *parent)
     // A QSettings left in the thread that made it would never write its deferred changes.
     settingsFile = std::make_unique<QSettings>(settingsFolder() + QLatin1Char('/') + modelName() + QStringLiteral(".ini"),
                                                QSettings::IniFormat, this);
+    SettingsCheck::check(*settingsFile, settingsRules());
 
     findInterfaces();
     // No hid_exit here: other devices' readers may still hold the library.
@@ -429,4 +431,10 @@ void registerVellinLiteFamily()
     registerVellinLiteClassRows();
     HIDDevice::registerFamily(DeviceFamily::VellinLite, kelmConstructVellinLite);
     HIDDevice::registerUnattachedConstructor(DeviceFamily::VellinLite, kelmConstructVellinLiteUnattached);
+}
+
+QList<SettingsCheck::Rule> VellinLite::settingsRules()
+{
+    return SettingsCheck::profileRules() + SettingsCheck::mouseProfileRules(3, SettingsCheck::DpiMost)
+           + SettingsCheck::pendingRecordingRules(QStringLiteral("OnTheFlyPending")) + SettingsCheck::windowRules();
 }

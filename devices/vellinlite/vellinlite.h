@@ -33,6 +33,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcVellinLite)
 class HidEventReader;
 class HIDDeviceUI;
 class QSettings;
+namespace SettingsCheck {
+struct Rule;
+}
 class QTimer;
 class KeyTimers;
 class VellinLiteProfile;
@@ -73,6 +76,8 @@ public:
     QString soundFolder() const { return QStringLiteral("Sound"); }
     QString timerFolder() const { return QStringLiteral("Timer"); }
     QSettings *settings() const override { return settingsFile.get(); }
+    // The keys of its settings file and what each may hold.
+    static QList<SettingsCheck::Rule> settingsRules();
     bool hasCommandInterface() const { return transport && transport->hasInterface(); }
     int failedWrites() const { return transport ? transport->failedWrites() : 0; }
     int takenWrites() const { return transport ? transport->takenWrites() : 0; }

@@ -816,6 +816,10 @@
 <context>
     <name>KELM</name>
     <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
         <source>%1 is detected, do you want to download drivers?</source>
         <translation>检测到 %1，是否下载驱动程序？</translation>
     </message>
@@ -2824,6 +2828,13 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>The keyboard did not take the consecutive key presses setting.</source>
         <translation>键盘没有接受连续按键设置。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsCheck</name>
+    <message>
+        <source>Some settings held values the program cannot use and were set back: %1.</source>
+        <translation>部分设置含有程序无法使用的值，已恢复：%1。</translation>
     </message>
 </context>
 <context>
