@@ -1,10 +1,10 @@
 #include "devices/drask/draskotf.h"
 
 #include "devices/drask/draskkeys.h"
+#include "framework/atomicfile.h"
 #include "framework/macro.h"
 
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 
@@ -149,11 +149,11 @@ bool DraskOtf::assign(int profile, int key)
     }
     lender = -1;
     const QString path = host.otfMacroPath();
-    QSaveFile file(path);
-    const QByteArray text = Macro::encodeMacroText(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qCWarning(lcDraskOtf) << "cannot write" << path << file.errorString();
+    QString error;
+    if (!writeFileAtomically(path, Macro::encodeMacroText(lines), &error)) {
+        qCWarning(lcDraskOtf) << "cannot write" << path << error;
         cancel();
+        host.otfTell(false, tr("The recorded macro was not kept, so no button got it: %1").arg(FileWrite::notWritten(path, error)));
         return false;
     }
     const int failedBefore = host.otfFailedWrites();

@@ -197,6 +197,9 @@ public slots:
     QString renameSoundFile(QString from, QString to) { return panes->renameSoundFile(from, to); }
     QStringList loadMacro(QString fileName) { return panes->loadMacro(fileName); }
     int syncMacro(QString fileName, QStringList cmds) { return panes->syncMacro(fileName, cmds); }
+    // Why the last file write of the window failed, as a sentence naming the file ("" when the
+    // system gave no reason).
+    QString fileNotWritten(QString fileName) const;
     // A device that reads timer files itself overrides this.
     virtual QVariantList loadTimer(QString fileName) { return panes->loadTimer(fileName); }
     void setTimerData(QString fileName, int index, QVariant data) { panes->setTimerData(fileName, index, data); }
