@@ -825,7 +825,7 @@ void DevicePageWindow::setMeasurementScaleIndex(uint index)
 {
     if (QSettings *settings = pageSettings) {
         settings->setValue(QStringLiteral("Paths/measurementScaleCurrentIndex"), index);
-        settings->sync();
+        FileWrite::saveSettings(*settings);
     }
 }
 

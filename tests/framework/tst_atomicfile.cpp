@@ -1,8 +1,15 @@
 #include "framework/atomicfile.h"
+#include "framework/deviceshell.h"
+#include "framework/devicewindow/wavefile.h"
+#include "framework/macro.h"
+#include "framework/timerfile.h"
+#include "tests/kit/filefault.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +26,9 @@ private slots:
     void writesWhatALinkNames();
     void refusalsChangeNothing_data();
     void refusalsChangeNothing();
+    void everyKindKeepsTheOldFileUnderAFault_data();
+    void everyKindKeepsTheOldFileUnderAFault();
+    void settingsOnAFullFileSystemAreToldOnce();
 };
 
 namespace {
@@ -123,6 +133,158 @@ void TestAtomicFile::refusalsChangeNothing()
     QVERIFY(!error.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("folder"))).isDir());
+}
+
+namespace {
+
+// The kinds of file the program writes, each through its own writer.
+enum class WrittenKind { Macro, Timer, Sound, Copy };
+
+const char *extensionOfKind(WrittenKind kind)
+{
+    switch (kind) {
+    case WrittenKind::Macro:
+        return "ahk";
+    case WrittenKind::Timer:
+        return "ini";
+    case WrittenKind::Sound:
+        return "wav";
+    case WrittenKind::Copy:
+        break;
+    }
+    return "dor";
+}
+
+bool writeOfKind(WrittenKind kind, const QString &path, const QString &copySource)
+{
+    switch (kind) {
+    case WrittenKind::Macro:
+        return Macro::Cmds::saveFileBytes(path, Macro::encodeMacroText({QStringLiteral("Send, a"), QStringLiteral("Sleep, 20")}));
+    case WrittenKind::Timer:
+        return TimerFile::write(path, TimerFile::defaults());
+    case WrittenKind::Sound:
+        return WaveFile::write(path, SoundFormat(), QByteArray(9000, '\x10'));
+    case WrittenKind::Copy:
+        return FileWrite::copy(copySource, path);
+    }
+    return false;
+}
+
+// Where the fault comes from: the step's own hook, or a file system that is full.
+constexpr int RealFullFileSystem = -1;
+
+// Asks nothing; keeps what it was to tell.
+class KeptQuestions : public DeviceShell
+{
+public:
+    void ask(QObject *, const QString &, int, const QString &text, const QString &, const QString &, const QString &,
+             Answer) override
+    {
+        texts << text;
+    }
+    QStringList texts;
+};
+
+} // namespace
+
+void TestAtomicFile::everyKindKeepsTheOldFileUnderAFault_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("reason");
+    const struct
+    {
+        WrittenKind kind;
+        const char *name;
+    } kinds[] = {{WrittenKind::Macro, "macro file"},
+                 {WrittenKind::Timer, "timer file"},
+                 {WrittenKind::Sound, "sound file"},
+                 {WrittenKind::Copy, "file copied into a folder"}};
+    const struct
+    {
+        int fault;
+        const char *name;
+        const char *reason;
+    } faults[] = {{int(FileWrite::Fault::NoSpace), "no space", "no space left on the device"},
+                  {int(FileWrite::Fault::Refused), "refused", "permission denied"},
+                  {int(FileWrite::Fault::ShortWrite), "short write", "the disk took only part of it"},
+                  {RealFullFileSystem, "a full tmpfs", "no space left on the device"}};
+    for (const auto &k : kinds) {
+        for (const auto &f : faults)
+            QTest::addRow("%s, %s", k.name, f.name) << int(k.kind) << f.fault << QString::fromLatin1(f.reason);
+    }
+}
+
+// The writer answers false, the old file keeps every byte, nothing is left beside it, and the
+// reason is the system's.
+void TestAtomicFile::everyKindKeepsTheOldFileUnderAFault()
+{
+    QFETCH(int, kind);
+    QFETCH(int, fault);
+    QFETCH(QString, reason);
+    const WrittenKind written = WrittenKind(kind);
+    const QString name = QStringLiteral("kept.") + QLatin1String(extensionOfKind(written));
+    const QByteArray old(3000, 'o');
+    QTemporaryDir sources;
+    const QString copySource = sources.filePath(QStringLiteral("chosen.dor"));
+    put(copySource, QByteArray(20000, 'c'));
+
+    std::unique_ptr<FullFileSystem> full;
+    std::unique_ptr<QTemporaryDir> plain;
+    QString path;
+    if (fault == RealFullFileSystem) {
+        full = std::make_unique<FullFileSystem>(QList<QPair<QString, QByteArray>>{{name, old}});
+        if (!full->why().isEmpty())
+            QSKIP(qPrintable(full->why()));
+        path = full->path(name);
+    } else {
+        plain = std::make_unique<QTemporaryDir>();
+        path = plain->filePath(name);
+        put(path, old);
+    }
+    bool answered = true;
+    {
+        const FileFaultScope scope(fault == RealFullFileSystem ? FileWrite::Fault::None : FileWrite::Fault(fault));
+        answered = writeOfKind(written, path, copySource);
+    }
+    QVERIFY(!answered);
+    QCOMPARE(contentOf(path), old);
+    QCOMPARE(FileWrite::lastReason(), reason);
+    QCOMPARE(FileWrite::notWritten(path), name + QStringLiteral(" could not be written: ") + reason + QLatin1Char('.'));
+    const QStringList left = full ? full->names()
+                                  : QDir(plain->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(left, QStringList{name});
+
+    // With the fault gone the same writer writes.
+    if (!full) {
+        QVERIFY(writeOfKind(written, path, copySource));
+        QVERIFY(contentOf(path) != old);
+        QVERIFY(FileWrite::lastReason().isEmpty());
+    }
+}
+
+void TestAtomicFile::settingsOnAFullFileSystemAreToldOnce()
+{
+    FullFileSystem full({{QStringLiteral("settings.ini"), QByteArray("[General]\nindex=1\n")}});
+    if (!full.why().isEmpty())
+        QSKIP(qPrintable(full.why()));
+    KeptQuestions shell;
+    DeviceShell::install(&shell);
+    const auto uninstall = qScopeGuard([] { DeviceShell::install(nullptr); });
+    QSettings settings(full.path(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("index"), QString(20000, QLatin1Char('9')));
+    QString error;
+    QVERIFY(!FileWrite::saveSettings(settings, &error));
+    QCOMPARE(error, QStringLiteral("no space left on the device"));
+    QCOMPARE(shell.texts, QStringList{QStringLiteral("The settings could not be saved: settings.ini could not be written: "
+                                                     "no space left on the device.")});
+    // The file keeps what it held.
+    QCOMPARE(contentOf(full.path(QStringLiteral("settings.ini"))), QByteArray("[General]\nindex=1\n"));
+
+    // Told once for the run, however often it fails again.
+    settings.setValue(QStringLiteral("other"), 2);
+    QVERIFY(!FileWrite::saveSettings(settings));
+    QCOMPARE(shell.texts.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
