@@ -33,6 +33,9 @@
 
 #include <memory>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 class UpdatedDeviceUI : public HIDDeviceUI
@@ -218,6 +221,8 @@ private slots:
     void archiveExpandingPastItsBoundLeavesNothing_data();
     void archiveExpandingPastItsBoundLeavesNothing();
     void archiveThatCannotBePlacedLeavesNothing();
+    void archiveIsRefusedByTheSizesItDeclares_data();
+    void archiveIsRefusedByTheSizesItDeclares();
     void archiveEntriesAreConfined();
     void downloaderEndsEveryTransfer_data();
     void downloaderEndsEveryTransfer();
@@ -430,6 +435,73 @@ void TestUpdates::archiveExpandingPastItsBoundLeavesNothing()
     QVERIFY(Archive::extractAll(archive, target, roomy));
     QCOMPARE(QFileInfo(target + QStringLiteral("/sub/zeros.bin")).size(), zeros);
     QCOMPARE(QFileInfo(target + QStringLiteral("/first.txt")).size(), 5);
+}
+
+namespace {
+
+// The archive says its last entry holds only a few bytes, in its central folder and its local
+// header: the zeros that come out are more.
+bool makeItLie(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const QByteArray name("sub/zeros.bin");
+    const auto setSize = [&bytes](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(i == 0 ? 16 : 0);
+    };
+    const qsizetype central = bytes.lastIndexOf(QByteArray("PK\x01\x02", 4));
+    const qsizetype local = bytes.lastIndexOf(QByteArray("PK\x03\x04", 4), central);
+    if (central < 0 || local < 0 || bytes.mid(central + 46, name.size()) != name || bytes.mid(local + 30, name.size()) != name)
+        return false;
+    setSize(central + 24);
+    setSize(local + 22);
+    file.seek(0);
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void TestUpdates::archiveIsRefusedByTheSizesItDeclares_data()
+{
+    QTest::addColumn<qint64>("entryBound");
+    QTest::addColumn<qint64>("totalBound");
+    QTest::addColumn<bool>("lies");
+    const qint64 mb = 1 << 20;
+    QTest::newRow("an entry declared past its bound") << 2 * mb << 64 * mb << false;
+    QTest::newRow("entries declared past the whole bound") << 64 * mb << 3 * mb << false;
+    QTest::newRow("an entry that declares less than it holds") << 2 * mb << 64 * mb << true;
+}
+
+// An archive that declares more than the bound is refused before a byte is written beside the
+// target; one that declares less than it holds is stopped as its bytes come out.
+void TestUpdates::archiveIsRefusedByTheSizesItDeclares()
+{
+    QFETCH(qint64, entryBound);
+    QFETCH(qint64, totalBound);
+    QFETCH(bool, lies);
+    Archive::Limits limits;
+    limits.entryBytes = entryBound;
+    limits.totalBytes = totalBound;
+    QTemporaryDir root;
+    const QString target = root.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(target));
+    const QString archive = root.filePath(QStringLiteral("bomb.zip"));
+    QVERIFY(makeZipBomb(archive, {{QStringLiteral("first.txt"), "first"}}, 4 << 20));
+    if (lies)
+        QVERIFY(makeItLie(archive));
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closing = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(target).constData(), IN_CREATE) >= 0);
+    QVERIFY(!Archive::extractAll(archive, target, limits));
+    char events[4096];
+    const bool somethingMade = ::read(watch, events, sizeof events) > 0;
+    QCOMPARE(somethingMade, lies);
+    QCOMPARE(everythingUnder(target), QStringList());
 }
 
 // An entry that cannot take its place (a file where a folder is) refuses the archive, and the
