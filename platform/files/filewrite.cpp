@@ -24,7 +24,7 @@ constexpr int PartWritten = -1;
 // Not an errno value: something other than a plain file has the name.
 constexpr int NotPlain = -2;
 
-QString said(const char *text)
+QString fileWriteText(const char *text)
 {
     return QCoreApplication::translate("FileWrite", text);
 }
@@ -33,30 +33,30 @@ QString reasonOf(int code)
 {
     switch (code) {
     case ENOSPC:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "no space left on the device"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "no space left on the device"));
     case EDQUOT:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "the disk quota is used up"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "the disk quota is used up"));
     case EACCES:
     case EPERM:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "permission denied"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "permission denied"));
     case EROFS:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "the file system is read-only"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "the file system is read-only"));
     case ENOENT:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "its folder does not exist"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "its folder does not exist"));
     case ENOTDIR:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "a part of its folder's path is not a folder"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "a part of its folder's path is not a folder"));
     case EISDIR:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "a folder has its name"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "a folder has its name"));
     case ENAMETOOLONG:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "its name is too long"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "its name is too long"));
     case EIO:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "the disk reported an input/output error"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "the disk reported an input/output error"));
     case EFBIG:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "the file is too large for the file system"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "the file is too large for the file system"));
     case PartWritten:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "the disk took only part of it"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "the disk took only part of it"));
     case NotPlain:
-        return said(QT_TRANSLATE_NOOP("FileWrite", "something other than a file has its name"));
+        return fileWriteText(QT_TRANSLATE_NOOP("FileWrite", "something other than a file has its name"));
     default:
         break;
     }
@@ -76,7 +76,7 @@ bool failWith(int code, QString *error)
 }
 
 // The system calls that make and fill the file, where a test's fault comes in.
-int openFile(const char *name, int flags, mode_t mode)
+int openForWrite(const char *name, int flags, mode_t mode)
 {
     if (injectedFault.load() == FileWrite::Fault::Refused) {
         errno = EACCES;
@@ -171,7 +171,7 @@ int writeBeside(const QByteArray &name, QByteArrayView data, const struct stat *
     int fd = -1;
     for (int tries = 0; tries < 16 && fd < 0; ++tries) {
         aside = asideName(name);
-        fd = openFile(aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
+        fd = openForWrite(aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existing ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             return errno;
     }
@@ -231,7 +231,7 @@ bool writeFileAtomically(const QString &path, QByteArrayView data, QString *erro
     const qsizetype slash = name.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
     // An existing file's permissions are put on once the file is no one else's to open.
-    const int fd = openFile(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, exists ? 0600 : 0666);
+    const int fd = openForWrite(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, exists ? 0600 : 0666);
     int failed = 0;
     if (fd >= 0) {
         failed = exists && ::fchmod(fd, existing.st_mode & 0777) != 0 ? errno : fillAndSync(fd, data);

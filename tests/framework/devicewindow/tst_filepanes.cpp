@@ -303,7 +303,9 @@ void TestFilePanes::duplicateFile()
     makeEntries(dir, entries);
     QCOMPARE(call("duplicateFile", dir + QLatin1Char('/') + file), expected);
     if (expected.isEmpty()) {
-        QCOMPARE(shell->messages, QStringList{fileMessage});
+        // Told why, in the system's words, not as a name with a character no name may hold.
+        const QString copy = QFileInfo(file).completeBaseName() + QStringLiteral(" - Copy.ahk");
+        QCOMPARE(shell->messages, QStringList{QStringLiteral("6 ") + copy + QStringLiteral(" could not be written: its name is too long.")});
         QCOMPARE(QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), entries.size());
         return;
     }
