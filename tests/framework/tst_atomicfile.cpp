@@ -3,6 +3,7 @@
 #include "framework/devicewindow/wavefile.h"
 #include "framework/macro.h"
 #include "framework/timerfile.h"
+#include "sim/simstatefile.h"
 #include "tests/kit/filefault.h"
 
 #include <QDir>
@@ -138,7 +139,7 @@ void TestAtomicFile::refusalsChangeNothing()
 namespace {
 
 // The kinds of file the program writes, each through its own writer.
-enum class WrittenKind { Macro, Timer, Sound, Copy };
+enum class WrittenKind { Macro, Timer, Sound, Copy, SimulatedMemory };
 
 const char *extensionOfKind(WrittenKind kind)
 {
@@ -149,6 +150,8 @@ const char *extensionOfKind(WrittenKind kind)
         return "ini";
     case WrittenKind::Sound:
         return "wav";
+    case WrittenKind::SimulatedMemory:
+        return "state";
     case WrittenKind::Copy:
         break;
     }
@@ -166,6 +169,17 @@ bool writeOfKind(WrittenKind kind, const QString &path, const QString &copySourc
         return WaveFile::write(path, SoundFormat(), QByteArray(9000, '\x10'));
     case WrittenKind::Copy:
         return FileWrite::copy(copySource, path);
+    case WrittenKind::SimulatedMemory: {
+        // The keeper writes into the state folder it is given; it says nothing but in the log, so
+        // the answer is whether the file took the new memory.
+        const QFileInfo at(path);
+        qputenv("KELM_SIMULATE_STATE", QFile::encodeName(at.absolutePath()));
+        const auto unset = qScopeGuard([] { qunsetenv("KELM_SIMULATE_STATE"); });
+        const SimMemory memory{{QStringLiteral("keys"), QByteArray(700, '\x04')}};
+        SimStateKeeper keeper(at.completeBaseName(), [memory] { return memory; });
+        keeper.flush();
+        return contentOf(path) == SimStateFile::encode(memory);
+    }
     }
     return false;
 }
@@ -199,7 +213,8 @@ void TestAtomicFile::everyKindKeepsTheOldFileUnderAFault_data()
     } kinds[] = {{WrittenKind::Macro, "macro file"},
                  {WrittenKind::Timer, "timer file"},
                  {WrittenKind::Sound, "sound file"},
-                 {WrittenKind::Copy, "file copied into a folder"}};
+                 {WrittenKind::Copy, "file copied into a folder"},
+                 {WrittenKind::SimulatedMemory, "simulated memory"}};
     const struct
     {
         int fault;
