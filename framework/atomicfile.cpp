@@ -6,6 +6,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QSettings>
+#include <QThread>
 
 namespace {
 
@@ -32,7 +33,13 @@ bool saveSettings(QSettings &settings, QString *error)
     }
     const QString text = QCoreApplication::translate("FileWrite", "The settings could not be saved: %1")
                              .arg(notWritten(settings.fileName(), reason));
-    DeviceShell::instance()->ask(nullptr, QString(), 6, text, QString(), QString(), QString(), {});
+    const auto tell = [text] { DeviceShell::instance()->ask(nullptr, QString(), 6, text, QString(), QString(), QString(), {}); };
+    // The shell is the GUI thread's.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        tell();
+    else
+        QMetaObject::invokeMethod(app, tell, Qt::QueuedConnection);
     return false;
 }
 

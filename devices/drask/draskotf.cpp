@@ -70,7 +70,7 @@ void DraskOtf::await(int profile)
     settings->setValue(PendingGroup + QStringLiteral("/profile"), lender);
     settings->setValue(PendingGroup + QStringLiteral("/keptKey"), recordKey);
     settings->setValue(PendingGroup + QStringLiteral("/keys"), QString::fromLatin1(savedKeys.toHex()));
-    settings->sync();
+    FileWrite::saveSettings(*settings);
 
     QByteArray disabled = savedKeys;
     for (int b = 0; b < UserKeyBytes / 4; ++b) {
@@ -81,7 +81,7 @@ void DraskOtf::await(int profile)
         // The mouse kept its buttons: nothing waits for its next start unless it holds others.
         if (host.otfUserKeys(lender) == savedKeys) {
             settings->remove(PendingGroup);
-            settings->sync();
+            FileWrite::saveSettings(*settings);
         }
         lines.clear();
         finish(DraskOtfHost::Led::Ended);
@@ -117,7 +117,7 @@ bool DraskOtf::restore(int profile, const QByteArray &saved, int keptKey)
         return false;
     }
     host.settings()->remove(PendingGroup);
-    host.settings()->sync();
+    FileWrite::saveSettings(*host.settings());
     return true;
 }
 

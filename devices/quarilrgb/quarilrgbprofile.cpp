@@ -183,7 +183,7 @@ QString QuarilRGBProfile::name() const
 void QuarilRGBProfile::setName(const QString &name)
 {
     store(QStringLiteral("name"), name);
-    owner->settings()->sync();
+    FileWrite::saveSettings(*owner->settings());
 }
 
 QString QuarilRGBProfile::matchApplication(uchar i) const
@@ -194,7 +194,7 @@ QString QuarilRGBProfile::matchApplication(uchar i) const
 void QuarilRGBProfile::setMatchApplication(uchar i, const QString &fileName)
 {
     store(QStringLiteral("matchAP%1").arg(i), fileName);
-    owner->settings()->sync();
+    FileWrite::saveSettings(*owner->settings());
 }
 
 QStringList QuarilRGBProfile::keyArguments(uchar k) const

@@ -70,7 +70,7 @@ QString TolmLiteProfile::name() const
 void TolmLiteProfile::setName(const QString &text)
 {
     store(QStringLiteral("name"), text);
-    owner->settings()->sync();
+    FileWrite::saveSettings(*owner->settings());
 }
 
 QString TolmLiteProfile::matchAP(int i) const
@@ -81,7 +81,7 @@ QString TolmLiteProfile::matchAP(int i) const
 void TolmLiteProfile::setMatchAP(int i, const QString &fileName)
 {
     store(QStringLiteral("matchAP") + QString::number(i), fileName);
-    owner->settings()->sync();
+    FileWrite::saveSettings(*owner->settings());
 }
 
 QString TolmLiteProfile::hotKey() const
