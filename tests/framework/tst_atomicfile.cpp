@@ -5,13 +5,16 @@
 #include "framework/timerfile.h"
 #include "sim/simstatefile.h"
 #include "tests/kit/filefault.h"
+#include "tests/kit/testkit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QResource>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -30,6 +33,8 @@ private slots:
     void everyKindKeepsTheOldFileUnderAFault_data();
     void everyKindKeepsTheOldFileUnderAFault();
     void settingsOnAFullFileSystemAreToldOnce();
+    void reasonsReadInChinese_data();
+    void reasonsReadInChinese();
 };
 
 namespace {
@@ -300,6 +305,36 @@ void TestAtomicFile::settingsOnAFullFileSystemAreToldOnce()
     settings.setValue(QStringLiteral("other"), 2);
     QVERIFY(!FileWrite::saveSettings(settings));
     QCOMPARE(shell.texts.size(), 1);
+}
+
+void TestAtomicFile::reasonsReadInChinese_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("no space") << ENOSPC << "a.ahk could not be written: no space left on the device."
+                              << QStringLiteral("无法写入 a.ahk：设备上没有剩余空间。");
+    QTest::newRow("refused") << EACCES << "a.ahk could not be written: permission denied."
+                             << QStringLiteral("无法写入 a.ahk：权限被拒绝。");
+    QTest::newRow("read-only") << EROFS << "a.ahk could not be written: the file system is read-only."
+                               << QStringLiteral("无法写入 a.ahk：文件系统是只读的。");
+}
+
+// The sentence a road tells reads naturally in both languages the program speaks.
+void TestAtomicFile::reasonsReadInChinese()
+{
+    QFETCH(int, code);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    const QString path = QStringLiteral("/somewhere/a.ahk");
+    QCOMPARE(FileWrite::notWritten(path, FileWrite::reason(code)), english);
+    static const bool settingsPack = QResource::registerResource(builtProgramFolder() + QStringLiteral("/kelm.qrs"));
+    QVERIFY(settingsPack);
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral("kelm_zh"), QStringLiteral(":/i18n")));
+    QCoreApplication::installTranslator(&translator);
+    const auto removing = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    QCOMPARE(FileWrite::notWritten(path, FileWrite::reason(code)), chinese);
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)
