@@ -390,7 +390,8 @@ void TestTolmLiteUI::exportThatCannotBeWrittenSaysSo()
     QVERIFY(QDir().mkpath(taken));
     w.dialogs.answer = taken;
     QCOMPARE(w.window->profileSave(0), QString());
-    QCOMPARE(w.window->lastTold(), QStringLiteral("The profile was not exported: Taken.kt0 could not be written."));
+    QCOMPARE(w.window->lastTold(),
+             QStringLiteral("The profile was not exported: Taken.kt0 could not be written: a folder has its name."));
     QVERIFY(QFileInfo(taken).isDir());
 }
 
