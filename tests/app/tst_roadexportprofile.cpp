@@ -25,7 +25,7 @@ private slots:
 namespace {
 
 // Not a fault of the step's hook: the file system itself is full.
-constexpr int OnAFullFileSystem = -1;
+constexpr int OnASmallFileSystem = -1;
 
 QByteArray bytesOf(const QString &path)
 {
@@ -114,7 +114,7 @@ void TestRoadExportProfile::fileFaultIsToldWithItsReason_data()
     for (const QString &family : families) {
         for (const auto &f : faults)
             QTest::addRow("%s, %s", qPrintable(family), f.name) << family << int(f.fault) << QString::fromLatin1(f.reason);
-        QTest::addRow("%s, a full tmpfs", qPrintable(family)) << family << OnAFullFileSystem
+        QTest::addRow("%s, a full tmpfs", qPrintable(family)) << family << OnASmallFileSystem
                                                             << QStringLiteral("no space left on the device");
     }
 }
@@ -137,9 +137,9 @@ void TestRoadExportProfile::fileFaultIsToldWithItsReason()
     QVERIFY(!target.isEmpty());
     const QByteArray old = bytesOf(target);
     const QString name = QFileInfo(target).fileName();
-    std::unique_ptr<FullFileSystem> full;
-    if (fault == OnAFullFileSystem) {
-        full = std::make_unique<FullFileSystem>(QList<QPair<QString, QByteArray>>{{name, old}});
+    std::unique_ptr<SmallFileSystem> full;
+    if (fault == OnASmallFileSystem) {
+        full = std::make_unique<SmallFileSystem>(QList<QPair<QString, QByteArray>>{{name, old}});
         if (!full->why().isEmpty())
             QSKIP(qPrintable(full->why()));
         target = full->path(name);

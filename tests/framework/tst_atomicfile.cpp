@@ -32,7 +32,8 @@ private slots:
     void refusalsChangeNothing();
     void everyKindKeepsTheOldFileUnderAFault_data();
     void everyKindKeepsTheOldFileUnderAFault();
-    void settingsOnAFullFileSystemAreToldOnce();
+    void settingsThatCannotBeSavedAreToldOnce_data();
+    void settingsThatCannotBeSavedAreToldOnce();
     void reasonsReadInChinese_data();
     void reasonsReadInChinese();
 };
@@ -189,8 +190,9 @@ bool writeOfKind(WrittenKind kind, const QString &path, const QString &copySourc
     return false;
 }
 
-// Where the fault comes from: the step's own hook, or a file system that is full.
-constexpr int RealFullFileSystem = -1;
+// Where the fault comes from: the step's own hook, or a file system that is full or read-only.
+constexpr int RealSmallFileSystem = -1;
+constexpr int RealReadOnlyFileSystem = -2;
 
 // Asks nothing; keeps what it was to tell.
 class KeptQuestions : public DeviceShell
@@ -228,7 +230,8 @@ void TestAtomicFile::everyKindKeepsTheOldFileUnderAFault_data()
     } faults[] = {{int(FileWrite::Fault::NoSpace), "no space", "no space left on the device"},
                   {int(FileWrite::Fault::Refused), "refused", "permission denied"},
                   {int(FileWrite::Fault::ShortWrite), "short write", "the disk took only part of it"},
-                  {RealFullFileSystem, "a full tmpfs", "no space left on the device"}};
+                  {RealSmallFileSystem, "a full tmpfs", "no space left on the device"},
+                  {RealReadOnlyFileSystem, "a read-only tmpfs", "the file system is read-only"}};
     for (const auto &k : kinds) {
         for (const auto &f : faults)
             QTest::addRow("%s, %s", k.name, f.name) << int(k.kind) << f.fault << QString::fromLatin1(f.reason);
@@ -249,11 +252,13 @@ void TestAtomicFile::everyKindKeepsTheOldFileUnderAFault()
     const QString copySource = sources.filePath(QStringLiteral("chosen.dor"));
     put(copySource, QByteArray(20000, 'c'));
 
-    std::unique_ptr<FullFileSystem> full;
+    std::unique_ptr<SmallFileSystem> full;
     std::unique_ptr<QTemporaryDir> plain;
     QString path;
-    if (fault == RealFullFileSystem) {
-        full = std::make_unique<FullFileSystem>(QList<QPair<QString, QByteArray>>{{name, old}});
+    if (fault < 0) {
+        full = std::make_unique<SmallFileSystem>(QList<QPair<QString, QByteArray>>{{name, old}},
+                                                fault == RealSmallFileSystem ? SmallFileSystem::Filled
+                                                                            : SmallFileSystem::ReadOnly);
         if (!full->why().isEmpty())
             QSKIP(qPrintable(full->why()));
         path = full->path(name);
@@ -264,7 +269,7 @@ void TestAtomicFile::everyKindKeepsTheOldFileUnderAFault()
     }
     bool answered = true;
     {
-        const FileFaultScope scope(fault == RealFullFileSystem ? FileWrite::Fault::None : FileWrite::Fault(fault));
+        const FileFaultScope scope(fault < 0 ? FileWrite::Fault::None : FileWrite::Fault(fault));
         answered = writeOfKind(written, path, copySource);
     }
     QVERIFY(!answered);
@@ -283,9 +288,21 @@ void TestAtomicFile::everyKindKeepsTheOldFileUnderAFault()
     }
 }
 
-void TestAtomicFile::settingsOnAFullFileSystemAreToldOnce()
+void TestAtomicFile::settingsThatCannotBeSavedAreToldOnce_data()
 {
-    FullFileSystem full({{QStringLiteral("settings.ini"), QByteArray("[General]\nindex=1\n")}});
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a full tmpfs") << false << "no space left on the device";
+    QTest::newRow("a read-only tmpfs") << true << "the file system is read-only";
+}
+
+// Qt writes settings files itself: the reason is what the file system shows afterwards.
+void TestAtomicFile::settingsThatCannotBeSavedAreToldOnce()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
+    SmallFileSystem full({{QStringLiteral("settings.ini"), QByteArray("[General]\nindex=1\n")}},
+                        readOnly ? SmallFileSystem::ReadOnly : SmallFileSystem::Filled);
     if (!full.why().isEmpty())
         QSKIP(qPrintable(full.why()));
     KeptQuestions shell;
@@ -295,9 +312,9 @@ void TestAtomicFile::settingsOnAFullFileSystemAreToldOnce()
     settings.setValue(QStringLiteral("index"), QString(20000, QLatin1Char('9')));
     QString error;
     QVERIFY(!FileWrite::saveSettings(settings, &error));
-    QCOMPARE(error, QStringLiteral("no space left on the device"));
-    QCOMPARE(shell.texts, QStringList{QStringLiteral("The settings could not be saved: settings.ini could not be written: "
-                                                     "no space left on the device.")});
+    QCOMPARE(error, reason);
+    QCOMPARE(shell.texts, QStringList{QStringLiteral("The settings could not be saved: settings.ini could not be written: ")
+                                      + reason + QLatin1Char('.')});
     // The file keeps what it held.
     QCOMPARE(contentOf(full.path(QStringLiteral("settings.ini"))), QByteArray("[General]\nindex=1\n"));
 

@@ -27,13 +27,15 @@ public:
 };
 
 // A small file system of its own, mounted in a temporary folder, that holds a few files and is
-// then filled to its last byte. Mounting needs root (or a namespace of one's own): why() says
-// why not, for a QSKIP.
-class FullFileSystem
+// then filled to its last byte, or made read-only. Mounting needs root (or a namespace of one's
+// own): why() says why not, for a QSKIP.
+class SmallFileSystem
 {
 public:
-    // before: files (name, bytes) put there while it still has room.
-    explicit FullFileSystem(const QList<QPair<QString, QByteArray>> &before = {})
+    enum Ending { Filled, ReadOnly };
+
+    // before: files (name, bytes) put there while it can still take them.
+    explicit SmallFileSystem(const QList<QPair<QString, QByteArray>> &before = {}, Ending ending = Filled)
     {
         if (!dir.isValid()) {
             reason = QStringLiteral("no temporary folder");
@@ -52,6 +54,11 @@ public:
                 return;
             }
         }
+        if (ending == ReadOnly) {
+            if (::mount("tmpfs", at.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0)
+                reason = QStringLiteral("the tmpfs cannot be made read-only: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+            return;
+        }
         // Filled with one file until the system says no more.
         const int fd = ::open((at + "/.filler").constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const QByteArray block(4096, 'f');
@@ -62,13 +69,13 @@ public:
         if (fd >= 0)
             ::close(fd);
     }
-    ~FullFileSystem()
+    ~SmallFileSystem()
     {
         if (mounted)
             ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
     }
-    FullFileSystem(const FullFileSystem &) = delete;
-    FullFileSystem &operator=(const FullFileSystem &) = delete;
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
 
     // Empty when it is mounted and full.
     QString why() const { return reason; }
