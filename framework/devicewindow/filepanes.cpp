@@ -511,22 +511,7 @@ QString FilePanes::createFile(FileKind kind, const QString &absolutePath)
         fileMessage();
         return QString();
     }
-    if (kind == SoundFile) {
-        // An existing sound keeps every byte; only a new file gets the empty header.
-        const QFileInfo info(file);
-        if (info.isFile())
-            return name;
-        if (isEntry(info)) {
-            fileMessage();
-            return QString();
-        }
-        if (!writeFileAtomically(file, emptySoundFile())) {
-            notWrittenMessage(file);
-            return QString();
-        }
-        return name;
-    }
-    // A missing file is made empty; an existing one stays as it is.
+    // An existing file keeps every byte; a new one is empty, a sound with the empty header.
     const QFileInfo info(file);
     if (info.isFile())
         return name;
@@ -534,7 +519,7 @@ QString FilePanes::createFile(FileKind kind, const QString &absolutePath)
         fileMessage();
         return QString();
     }
-    if (!writeFileAtomically(file, QByteArrayView())) {
+    if (!writeFileAtomically(file, kind == SoundFile ? emptySoundFile() : QByteArray())) {
         notWrittenMessage(file);
         return QString();
     }
