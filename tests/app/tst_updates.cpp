@@ -12,6 +12,7 @@
 #include "platform/driverstore/systemfolders.h"
 #include "platform/process/watchedprocess.h"
 #include "tests/app/testhttpserver.h"
+#include "tests/kit/filefault.h"
 #include "tests/kit/testkit.h"
 
 #include <QBuffer>
@@ -240,6 +241,7 @@ private slots:
     void firmwareListAndHandOver();
     void firmwareThatCannotBeAskedForIsTold();
     void failedFirmwareDownloadEndsAndTells();
+    void firmwareOnAFullDiskIsTold();
     void modelUpdaterIsUnpackedAndStarted();
     void headsetDriverChain_data();
     void headsetDriverChain();
@@ -868,6 +870,34 @@ void TestUpdates::failedFirmwareDownloadEndsAndTells()
     // The failed request is released: asking again fetches again.
     kelm.downloadFirmware(5);
     QTRY_COMPARE(f.server.count("/fw/gone.bin"), 2);
+}
+
+// The disk is full when the firmware comes: the user is told which file and why, no device is
+// handed a file, and the one an earlier download left keeps its bytes.
+void TestUpdates::firmwareOnAFullDiskIsTold()
+{
+    UpdateFixture f;
+    f.server.serve("/fw/fw.qs", "var fws = [{}, {}, {}, {}, {}, {version: \"2.00\", file: \"celdor_fw.bin\"}];");
+    f.server.serve("/fw/celdor_fw.bin", "firmware image");
+    f.server.hold("/fw/celdor_fw.bin");
+    Widget &w = f.start();
+    auto *device = qobject_cast<UpdatedDevice *>(HIDDevice::createDevice(5));
+    QVERIFY(device);
+    w.devices.insert(5, device);
+    QVERIFY(f.folder.write(QStringLiteral("celdor_fw.bin"), "older image"));
+    KELM &kelm = f.kelm();
+    QCOMPARE(takeWhenFetched([&] { return kelm.takeFirmwareVersion(5); }), QStringLiteral("2.00"));
+    kelm.downloadFirmware(5);
+    QTRY_VERIFY(f.server.isWaiting("/fw/celdor_fw.bin"));
+    {
+        const FileFaultScope disk(FileWrite::Fault::NoSpace);
+        f.server.release("/fw/celdor_fw.bin");
+        QTRY_COMPARE(messagesContaining("The firmware file could not be saved. celdor_fw.bin could not be written: no space "
+                                        "left on the device."),
+                     1);
+    }
+    QVERIFY(device->firmware.isEmpty());
+    QCOMPARE(f.folder.read(QStringLiteral("celdor_fw.bin")), QByteArray("older image"));
 }
 
 void TestUpdates::modelUpdaterIsUnpackedAndStarted()
