@@ -1,5 +1,6 @@
 #include "app/kelm.h"
 
+#include "framework/atomicfile.h"
 #include "platform/hid/hidbus.h"
 
 #include "app/devicefamilies.h"
@@ -259,7 +260,7 @@ bool KELM::isBoxShown() const
 void KELM::setOption(const QString &key, const QVariant &value)
 {
     settings->setValue(key, value);
-    settings->sync();
+    FileWrite::saveSettings(*settings);
 }
 
 // ---- program options

@@ -11,6 +11,7 @@
 #include "app/msgbox.h"
 #include "app/updatescripts.h"
 #include "app/widget.h"
+#include "framework/atomicfile.h"
 #include "framework/hiddevice.h"
 #include "framework/devicewindow/versioncheck.h"
 #include "framework/hiddeviceui.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 #include <QUuid>
@@ -53,18 +53,28 @@ const char *const defaultUpdaterKey =
 const char *const updaterFolder = "FWUpdater/VellinU6";
 const char *const updaterArchiveName = "VellinU6FWUpdater.zip";
 
+// The last download that could not be written, for the sentence that tells it.
+QString unsavedDownload;
+
 // Writes a download whole or not at all; false when it cannot.
 bool writeWhole(const QString &path, const QByteArray &body)
 {
+    unsavedDownload.clear();
     if (path.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcUpdates) << "cannot write" << path;
+    QString error;
+    if (!writeFileAtomically(path, body, &error)) {
+        qCWarning(lcUpdates) << "cannot write" << path << error;
+        unsavedDownload = path;
         return false;
     }
-    file.write(body);
-    return file.commit();
+    return true;
+}
+
+// The road's sentence, and the system's reason when a file was not written.
+QString withReason(const QString &sentence)
+{
+    return unsavedDownload.isEmpty() ? sentence : sentence + QLatin1Char(' ') + FileWrite::notWritten(unsavedDownload);
 }
 
 bool hasSuffix(const QString &name, const char *suffix)
@@ -393,7 +403,7 @@ void KELM::finishUpdateFile(Download *reply)
     const QString folder = mainWindow->appDir + QLatin1Char('/') + updateFolder;
     const QString path = Archive::confinedPath(folder, name);
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()) || !writeWhole(path, reply->readAll())) {
-        cancelProgramUpdate(tr("The update could not be saved."));
+        cancelProgramUpdate(withReason(tr("The update could not be saved.")));
         return;
     }
     if (hasSuffix(name, "zip")) {
@@ -577,7 +587,7 @@ void KELM::finishFirmware(Download *reply)
     reply->deleteLater();
     if (path.isEmpty()) {
         // A device must never be flashed from a file that is not there.
-        messageBox->showMsg(6, tr("The firmware file could not be saved."), QString(), QString(), QString(), 0);
+        messageBox->showMsg(6, withReason(tr("The firmware file could not be saved.")), QString(), QString(), QString(), 0);
         return;
     }
     mainWindow->onFileDownloaded(did, path);
@@ -667,7 +677,7 @@ void KELM::finishDriver(Download *reply)
     reply->deleteLater();
     driverDownloads.remove(reply);
     if (!saved) {
-        messageBox->showMsg(6, tr("The download could not be saved."), QString(), QString(), QString(), 0);
+        messageBox->showMsg(6, withReason(tr("The download could not be saved.")), QString(), QString(), QString(), 0);
         return;
     }
     QTimer::singleShot(deviceRecheckDelayMs, mainWindow, &Widget::checkDevices);
@@ -744,7 +754,7 @@ void KELM::finishPack(Download *reply)
     packReplies.remove(reply);
     reply->deleteLater();
     if (!saved)
-        messageBox->showMsg(6, tr("The download could not be saved."), QString(), QString(), QString(), 0);
+        messageBox->showMsg(6, withReason(tr("The download could not be saved.")), QString(), QString(), QString(), 0);
 
     // The window is built anew so that it registers the new pack.
     if (QPointer<HIDDeviceUI> old = deviceWindows.take(did))

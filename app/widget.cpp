@@ -1,5 +1,6 @@
 #include "app/widget.h"
 
+#include "framework/atomicfile.h"
 #include "app/devicefamilies.h"
 #include "app/kelm.h"
 #include "headset/cm108b.h"
@@ -155,7 +156,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     settings->setValue(QStringLiteral("locale/country"), int(system.territory()));
     settings->setValue(QStringLiteral("locale/language"), int(system.language()));
     settings->setValue(QStringLiteral("locale/script"), int(system.script()));
-    settings->sync();
+    FileWrite::saveSettings(*settings);
     SettingsCheck::check(*settings, settingsRules(int(hints.size())), [this](const QString &key) {
         // A language index that does not read is the system's language.
         return key == QLatin1String("ddlExplainLanguage/index") ? QVariant(languageIndex()) : QVariant();
@@ -398,7 +399,7 @@ void Widget::writeDefaultSettings()
     settings->setValue(QStringLiteral("pb/index"), 4);
     settings->setValue(QStringLiteral("fso/index"), 0);
     settings->setValue(QStringLiteral("ddlBackground/index"), 0);
-    settings->sync();
+    FileWrite::saveSettings(*settings);
 }
 
 void Widget::createSettingsWindow()

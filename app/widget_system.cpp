@@ -2,6 +2,8 @@
 // settings of the desktop, volumes and the programs a device button can start.
 #include "app/widget.h"
 
+#include "framework/atomicfile.h"
+#include "framework/deviceshell.h"
 #include "platform/hid/hidbus.h"
 #include "platform/sound/audioplayer.h"
 #include "platform/input/desktopinput.h"
@@ -13,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -31,19 +32,18 @@ constexpr int musicCleanUpDelayMs = 100;
 // Notice options by sound category: profile, DPI, volume.
 const char *const noticeGroups[] = {"cnoProfileChange", "cnoDPIChange", "cnoVolumeChange"};
 
-void copyResourceIfMissing(const QString &resource, const QString &target)
+// False, with the file's sentence in told, when the copy could not be written.
+bool copyResourceIfMissing(const QString &resource, const QString &target, QString *told)
 {
     if (QFile::exists(target))
-        return;
+        return true;
     QFile source(resource);
     if (!source.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray bytes = source.readAll();
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(bytes);
-    file.commit();
+        return true;
+    if (writeFileAtomically(target, source.readAll()))
+        return true;
+    *told = FileWrite::notWritten(target);
+    return false;
 }
 
 int percentOf(std::optional<double> level)
@@ -74,9 +74,16 @@ void Widget::loadNoticeSounds()
     }
     const QString sound = soundFolder();
     QDir().mkpath(sound);
-    copyResourceIfMissing(QStringLiteral(":/basic/Alarm.wav"), sound + QStringLiteral("/Alarm.wav"));
-    for (int i = 2; i <= 5; ++i) {
-        copyResourceIfMissing(QStringLiteral(":/basic/Alarm%1.wav").arg(i), sound + QStringLiteral("/Alarm%1.wav").arg(i));
+    QString told;
+    bool copied = copyResourceIfMissing(QStringLiteral(":/basic/Alarm.wav"), sound + QStringLiteral("/Alarm.wav"), &told);
+    for (int i = 2; i <= 5 && copied; ++i) {
+        copied = copyResourceIfMissing(QStringLiteral(":/basic/Alarm%1.wav").arg(i),
+                                       sound + QStringLiteral("/Alarm%1.wav").arg(i), &told);
+    }
+    // Once, without waiting: the program goes on without the alarm sounds it could not copy.
+    if (!copied) {
+        DeviceShell::instance()->ask(nullptr, QString(), 6, tr("The alarm sounds could not be put in the sound folder: %1").arg(told),
+                                     QString(), QString(), QString(), {});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "framework/firmwareupdate.h"
 
+#include "framework/atomicfile.h"
 #include "framework/deviceshell.h"
 #include "framework/programfolder.h"
 #include "platform/archive/archive.h"
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 Q_LOGGING_CATEGORY(lcFirmware, "kelm.firmware")
 
@@ -52,7 +52,7 @@ bool FirmwareUpdate::fromArchive(const QString &download)
     if (found.absoluteFilePath() != QFileInfo(archive).absoluteFilePath()) {
         QFile::remove(archive);
         if (!QFile::rename(found.absoluteFilePath(), archive)
-            && !(QFile::copy(found.absoluteFilePath(), archive) && QFile::remove(found.absoluteFilePath()))) {
+            && !(FileWrite::copy(found.absoluteFilePath(), archive) && QFile::remove(found.absoluteFilePath()))) {
             qCWarning(lcFirmware) << "cannot move" << found.absoluteFilePath() << "into" << folder;
             return fail(Failure::NotUnpacked, found.absoluteFilePath());
         }
@@ -129,10 +129,10 @@ bool FirmwareUpdate::backUpAndStart(const QString &folder, const QString &update
 
 bool FirmwareUpdate::saveBackup(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        qCWarning(lcFirmware) << "cannot write" << path << out.errorString();
-        unsaved = path;
+    QString error;
+    if (!writeFileAtomically(path, bytes, &error)) {
+        qCWarning(lcFirmware) << "cannot write" << path << error;
+        unsaved = path + QStringLiteral(": ") + error;
         return false;
     }
     saved.append({path, bytes});
@@ -142,11 +142,13 @@ bool FirmwareUpdate::saveBackup(const QString &path, const QByteArray &bytes)
 bool FirmwareUpdate::saveBackup(const QString &path, const std::function<bool(const QString &)> &write)
 {
     bool read = false;
+    FileWrite::forgetReason();
     const bool written = write(path);
     const QByteArray bytes = written ? contentOf(path, &read) : QByteArray();
     if (!written || !read || bytes.isEmpty()) {
-        qCWarning(lcFirmware) << "cannot write" << path;
-        unsaved = path;
+        const QString reason = written ? QString() : FileWrite::lastReason();
+        qCWarning(lcFirmware) << "cannot write" << path << reason;
+        unsaved = reason.isEmpty() ? path : path + QStringLiteral(": ") + reason;
         // A half file must not pass for a backup.
         if (QFileInfo(path).isFile())
             QFile::remove(path);

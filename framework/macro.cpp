@@ -700,7 +700,7 @@ void setDownloadAddress(const QString &address)
 {
     QSettings *settings = ProgramFolder::settings();
     settings->setValue(downloadAddressKey, address);
-    settings->sync();
+    FileWrite::saveSettings(*settings);
 }
 
 QByteArray zoomInMacroBytes()

@@ -1,5 +1,6 @@
 #include "framework/profilefilekinds.h"
 
+#include "framework/atomicfile.h"
 #include "framework/programfolder.h"
 
 #include <QCoreApplication>
@@ -104,7 +105,7 @@ void writeExports(QSettings &settings, const QList<Export> &exports)
         settings.setValue(QStringLiteral("model"), exports.at(i).model);
     }
     settings.endArray();
-    settings.sync();
+    FileWrite::saveSettings(settings);
 }
 
 // The models the program exported these bytes from, as the model tables name them now.

@@ -1,5 +1,7 @@
 #include "framework/profilesettings.h"
 
+#include "framework/atomicfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -37,7 +39,7 @@ void ProfileSettings::restore(const QMap<QString, QVariant> &values) const
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         settings->setValue(it.key(), it.value());
-    settings->sync();
+    FileWrite::saveSettings(*settings);
 }
 
 QStringList readSettingsList(const QSettings &settings, const QString &prefix, int maxCount)

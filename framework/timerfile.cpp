@@ -1,12 +1,12 @@
 #include "framework/timerfile.h"
 
+#include "framework/atomicfile.h"
 #include "framework/programfolder.h"
 #include "framework/wellformedtext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -193,10 +193,9 @@ QByteArray TimerFile::encode(const QVariantList &given)
 
 bool TimerFile::write(const QString &fileName, const QVariantList &values)
 {
-    QSaveFile file(fileName);
-    const QByteArray bytes = encode(values);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(lcTimerFile) << "cannot write timer file" << fileName << file.errorString();
+    QString error;
+    if (!writeFileAtomically(fileName, encode(values), &error)) {
+        qCWarning(lcTimerFile) << "cannot write timer file" << fileName << error;
         return false;
     }
     return true;

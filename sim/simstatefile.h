@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/filewrite.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDebug>
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QList>
 #include <QMap>
-#include <QSaveFile>
 #include <QString>
 #include <QTimer>
 
@@ -323,11 +324,11 @@ private:
             if (text == written)
                 return;
             QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-            QSaveFile file(path);
-            if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+            QString error;
+            if (writeFileAtomically(path, text, &error))
                 written = text;
             else
-                qWarning().noquote() << "Simulated device: cannot write" << path;
+                qWarning().noquote() << "Simulated device: cannot write" << path << ":" << error;
         }
     };
     std::shared_ptr<Shared> shared;

@@ -3,6 +3,7 @@
 #include "devices/drask/draskmacrowalk.h"
 #include "devices/drask/draskprofile.h"
 #include "devices/drask/draskui.h"
+#include "framework/atomicfile.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
@@ -412,7 +413,7 @@ void Drask::restoreBackup()
         storageLoaded = storageLoaded || storageRestored;
         if (storageRestored) {
             settingsFile->setValue(restoredKey, QString::number(stamp));
-            settingsFile->sync();
+            FileWrite::saveSettings(*settingsFile);
         }
     }
     if (!refused.isEmpty() || !storageRestored) {
@@ -427,7 +428,7 @@ void Drask::restoreBackup()
     }
     QFile::remove(backupPath);
     settingsFile->remove(restoredKey);
-    settingsFile->sync();
+    FileWrite::saveSettings(*settingsFile);
 }
 
 // --- device macros ---

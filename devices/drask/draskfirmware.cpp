@@ -3,6 +3,7 @@
 #include "devices/drask/drask.h"
 
 #include "devices/drask/draskprofile.h"
+#include "framework/atomicfile.h"
 #include "framework/deviceshell.h"
 #include "framework/firmwareupdate.h"
 #include "framework/programfolder.h"
@@ -97,7 +98,7 @@ bool Drask::FirmwareSteps::writeBackup()
     }
     // A new backup's usage data have not been put back yet, whatever its stamp.
     d.settingsFile->remove(QLatin1String(StorageRestoredKey));
-    d.settingsFile->sync();
+    FileWrite::saveSettings(*d.settingsFile);
     if (!saveBackup(folder + QStringLiteral("/backup.bin"), backup))
         return false;
 

@@ -1,10 +1,10 @@
 #include "devices/drask/draskotf.h"
 
 #include "devices/drask/draskkeys.h"
+#include "framework/atomicfile.h"
 #include "framework/macro.h"
 
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QSettings>
 #include <QTimer>
 
@@ -70,7 +70,7 @@ void DraskOtf::await(int profile)
     settings->setValue(PendingGroup + QStringLiteral("/profile"), lender);
     settings->setValue(PendingGroup + QStringLiteral("/keptKey"), recordKey);
     settings->setValue(PendingGroup + QStringLiteral("/keys"), QString::fromLatin1(savedKeys.toHex()));
-    settings->sync();
+    FileWrite::saveSettings(*settings);
 
     QByteArray disabled = savedKeys;
     for (int b = 0; b < UserKeyBytes / 4; ++b) {
@@ -81,7 +81,7 @@ void DraskOtf::await(int profile)
         // The mouse kept its buttons: nothing waits for its next start unless it holds others.
         if (host.otfUserKeys(lender) == savedKeys) {
             settings->remove(PendingGroup);
-            settings->sync();
+            FileWrite::saveSettings(*settings);
         }
         lines.clear();
         finish(DraskOtfHost::Led::Ended);
@@ -117,7 +117,7 @@ bool DraskOtf::restore(int profile, const QByteArray &saved, int keptKey)
         return false;
     }
     host.settings()->remove(PendingGroup);
-    host.settings()->sync();
+    FileWrite::saveSettings(*host.settings());
     return true;
 }
 
@@ -149,11 +149,11 @@ bool DraskOtf::assign(int profile, int key)
     }
     lender = -1;
     const QString path = host.otfMacroPath();
-    QSaveFile file(path);
-    const QByteArray text = Macro::encodeMacroText(lines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qCWarning(lcDraskOtf) << "cannot write" << path << file.errorString();
+    QString error;
+    if (!writeFileAtomically(path, Macro::encodeMacroText(lines), &error)) {
+        qCWarning(lcDraskOtf) << "cannot write" << path << error;
         cancel();
+        host.otfTell(false, tr("The recorded macro was not kept, so no button got it: %1").arg(FileWrite::notWritten(path, error)));
         return false;
     }
     const int failedBefore = host.otfFailedWrites();

@@ -1,6 +1,7 @@
 #include "devices/drask/draskprofilesettings.h"
 
 #include "devices/drask/drasknotifiers.h"
+#include "framework/atomicfile.h"
 #include "framework/profilehotkey.h"
 #include "framework/profilesettings.h"
 
@@ -69,7 +70,7 @@ void DraskProfileSettings::store(const QString &suffix, const QVariant &v)
 
 void DraskProfileSettings::syncSettings()
 {
-    settingsFile()->sync();
+    FileWrite::saveSettings(*settingsFile());
 }
 
 QString DraskProfileSettings::storedName(const QString &word) const

@@ -3,6 +3,7 @@
 #include "devices/drask/drask.h"
 
 #include "devices/drask/draskprofile.h"
+#include "framework/atomicfile.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
 #include "framework/statisticsservice.h"
@@ -348,7 +349,7 @@ void Drask::namAgonixFinished(QNetworkReply *reply)
             changed = true;
         }
         if (changed)
-            settingsFile->sync();
+            FileWrite::saveSettings(*settingsFile);
     }
 
     QVariantList record;
@@ -402,13 +403,13 @@ void Drask::setAgonixRememberMe(bool isEnabled)
         settingsFile->remove(AccountKey);
         settingsFile->remove(PasswordKey);
     }
-    settingsFile->sync();
+    FileWrite::saveSettings(*settingsFile);
 }
 
 void Drask::setAgonixAutoLogin(bool isEnabled)
 {
     settingsFile->setValue(AutoLoginKey, isEnabled);
-    settingsFile->sync();
+    FileWrite::saveSettings(*settingsFile);
 }
 
 uint Drask::measurementScaleCurrentIndex()
@@ -419,7 +420,7 @@ uint Drask::measurementScaleCurrentIndex()
 void Drask::setMeasurementScaleCurrentIndex(uint index)
 {
     settingsFile->setValue(MeasurementScaleKey, index);
-    settingsFile->sync();
+    FileWrite::saveSettings(*settingsFile);
 }
 
 void Drask::showLoginFailure()

@@ -1,5 +1,6 @@
 #include "devices/keyboard/keyboardprofilesettings.h"
 
+#include "framework/atomicfile.h"
 #include "framework/profilehotkey.h"
 #include "framework/profilesettings.h"
 
@@ -103,7 +104,7 @@ QString setHotKey(QSettings &settings, int profileCount, int number, const QStri
         if (settings.contains(hotKeyOf(number)) && settings.value(hotKeyOf(number)).toString() == key)
             return;
         settings.setValue(hotKeyOf(number), key);
-        settings.sync();
+        FileWrite::saveSettings(settings);
     });
 }
 

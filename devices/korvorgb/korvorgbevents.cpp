@@ -3,6 +3,7 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/keyboard/keyboardmacrofiles.h"
 #include "devices/korvorgb/korvorgbprofile.h"
+#include "framework/atomicfile.h"
 #include "framework/deviceshell.h"
 #include "framework/macro.h"
 #include "framework/osdnotices.h"
@@ -294,7 +295,7 @@ void KorvoRGB::keepPendingOtfKeys()
     settings()->setValue(QLatin1String(PendingGroup) + QStringLiteral("/profile"), otfProfile);
     settings()->setValue(QLatin1String(PendingGroup) + QStringLiteral("/keptKey"), int(otfKey));
     settings()->setValue(QLatin1String(PendingGroup) + QStringLiteral("/keys"), QString::fromLatin1(keys.toHex()));
-    settings()->sync();
+    FileWrite::saveSettings(*settings());
 }
 
 void KorvoRGB::restorePendingOtfKeys()

@@ -1,6 +1,7 @@
 #include "devices/korvorgb/korvorgbprofile.h"
 
 #include "devices/korvorgb/korvorgb.h"
+#include "framework/atomicfile.h"
 #include "framework/deviceshell.h"
 #include "framework/profilehotkey.h"
 #include "framework/profilesettings.h"
@@ -62,7 +63,7 @@ void KorvoRGBProfile::store(const QString &name, const QVariant &v)
 
 void KorvoRGBProfile::flush()
 {
-    owner->settings()->sync();
+    FileWrite::saveSettings(*owner->settings());
 }
 
 QString KorvoRGBProfile::name() const

@@ -10,6 +10,7 @@
 #include "devices/quarillite/quarillitelink.h"
 #include "devices/quarillite/quarilliteprofile.h"
 #include "devices/tolm/tolmdesign.h"
+#include "framework/atomicfile.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
@@ -238,7 +239,7 @@ void QuarilLite::syncSettingsNow()
 {
     if (!settingsFile)
         return;
-    settingsFile->sync();
+    FileWrite::saveSettings(*settingsFile);
     ++settingsWriteCount;
 }
 

@@ -6,6 +6,7 @@
 #include "devices/quarilrgb/quarilrgb.h"
 #include "devices/quarilrgb/quarilrgbcommands.h"
 #include "devices/quarilrgb/quarilrgbkeys.h"
+#include "framework/atomicfile.h"
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
 #include "framework/profilefilekinds.h"
@@ -20,7 +21,6 @@
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -183,7 +183,7 @@ QString QuarilRGBProfile::name() const
 void QuarilRGBProfile::setName(const QString &name)
 {
     store(QStringLiteral("name"), name);
-    owner->settings()->sync();
+    FileWrite::saveSettings(*owner->settings());
 }
 
 QString QuarilRGBProfile::matchApplication(uchar i) const
@@ -194,7 +194,7 @@ QString QuarilRGBProfile::matchApplication(uchar i) const
 void QuarilRGBProfile::setMatchApplication(uchar i, const QString &fileName)
 {
     store(QStringLiteral("matchAP%1").arg(i), fileName);
-    owner->settings()->sync();
+    FileWrite::saveSettings(*owner->settings());
 }
 
 QStringList QuarilRGBProfile::keyArguments(uchar k) const
@@ -571,10 +571,8 @@ bool QuarilRGBProfile::writeFile(const QString &path)
         DeviceShell::instance()->showMessage(6, why);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_4_6);
     out << qint8(1);
     writeRaw(out, image.data(), ImageSize);
@@ -611,7 +609,7 @@ bool QuarilRGBProfile::writeFile(const QString &path)
         for (const QVariant &v : items)
             out << v;
     }
-    return file.commit();
+    return out.status() == QDataStream::Ok && writeFileAtomically(path, bytes);
 }
 
 namespace {

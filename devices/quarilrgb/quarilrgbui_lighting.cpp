@@ -7,13 +7,13 @@
 #include "devices/quarilrgb/quarilrgbcommands.h"
 #include "devices/quarilrgb/quarilrgbkeys.h"
 #include "devices/quarilrgb/quarilrgbprofile.h"
+#include "framework/atomicfile.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -128,14 +128,9 @@ void QuarilRGBUI::saveUserPictureToFile(QList<QVariant> listData)
     // A name typed without its kind still lists among the picture files.
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".dor");
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        showWarning(text(QT_TR_NOOP("Save File")), cannotOpen(file));
-        return;
-    }
-    out.write(QuarilRGBKeys::fileOfPicture(bytesOf(listData)));
-    if (!out.commit())
-        showWarning(text(QT_TR_NOOP("Save File")), cannotOpen(file));
+    QString error;
+    if (!writeFileAtomically(file, QuarilRGBKeys::fileOfPicture(bytesOf(listData)), &error))
+        showWarning(text(QT_TR_NOOP("Save File")), FileWrite::notWritten(file, error));
 }
 
 std::optional<QVariantList> QuarilRGBUI::readPictureFile(const QString &file)

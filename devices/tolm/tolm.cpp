@@ -7,6 +7,7 @@
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
 #include "devices/tolm/tolmui.h"
+#include "framework/atomicfile.h"
 #include "framework/deviceshell.h"
 #include "framework/hiddeviceui.h"
 #include "framework/invokebyname.h"
@@ -310,7 +311,7 @@ void Tolm::applyChanges()
 void Tolm::syncSettings()
 {
     if (settingsFile && !settingsSyncDeferred)
-        settingsFile->sync();
+        FileWrite::saveSettings(*settingsFile);
 }
 
 QString Tolm::firmwareVersion()

@@ -8,6 +8,7 @@
 #include "devices/tolm/tolmdesign.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmprofile.h"
+#include "framework/atomicfile.h"
 #include "framework/devicewindow/devicepagewindow.h"
 #include "framework/deviceshell.h"
 #include "framework/invokebyname.h"
@@ -19,7 +20,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QStyleHints>
 #include <QTimer>
 
@@ -290,11 +290,12 @@ void Tolm::otfStopCapture()
     }
     // The keys are disabled until a target key is chosen; should the keyboard go away
     // meanwhile, its table is put back the next time it is connected.
-    QSaveFile saved(otfTableFile());
-    if (!saved.open(QIODevice::WriteOnly)
-        || saved.write(reinterpret_cast<const char *>(keyTable()), KeyTableSize) != KeyTableSize || !saved.commit()) {
-        qCWarning(lcTolm) << "cannot keep the key table in" << otfTableFile() << "- recording ended";
+    QString error;
+    if (!writeFileAtomically(otfTableFile(), QByteArrayView(keyTable(), KeyTableSize), &error)) {
+        qCWarning(lcTolm) << "cannot keep the key table in" << otfTableFile() << "- recording ended:" << error;
         cancelOnTheFly();
+        DeviceShell::instance()->showMessage(
+            6, tr("The on-the-fly recording was ended: %1").arg(FileWrite::notWritten(otfTableFile(), error)));
         return;
     }
     const uchar disabled[KeyTableSize] = {};
@@ -333,11 +334,12 @@ bool Tolm::saveOnTheFlyMacro(int key)
     stamp.remove(QLatin1Char('-')).remove(QLatin1Char(':'));
     const QString name = QStringLiteral("/OTF_") + stamp.left(15) + QStringLiteral(".ahk");
     const QString path = appDirPath() + QLatin1Char('/') + macroPath() + name;
-    QSaveFile file(path);
-    const QByteArray text = Macro::encodeMacroText(otfLines);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qCWarning(lcTolm) << "cannot save the on-the-fly macro as" << path;
+    QString error;
+    if (!writeFileAtomically(path, Macro::encodeMacroText(otfLines), &error)) {
+        qCWarning(lcTolm) << "cannot save the on-the-fly macro as" << path << error;
         cancelOnTheFly();
+        DeviceShell::instance()->showMessage(
+            6, tr("The recorded macro was not kept, so no key got it: %1").arg(FileWrite::notWritten(path, error)));
         return false;
     }
     TolmProfile *p = currentProfile();

@@ -2,6 +2,7 @@
 
 #include "devices/keyboard/keyboardprofilesettings.h"
 #include "devices/tolmlite/tolmlite.h"
+#include "framework/atomicfile.h"
 #include "framework/boundedlists.h"
 #include "framework/profilefilekinds.h"
 #include "framework/profilesettings.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <optional>
@@ -70,7 +70,7 @@ QString TolmLiteProfile::name() const
 void TolmLiteProfile::setName(const QString &text)
 {
     store(QStringLiteral("name"), text);
-    owner->settings()->sync();
+    FileWrite::saveSettings(*owner->settings());
 }
 
 QString TolmLiteProfile::matchAP(int i) const
@@ -81,7 +81,7 @@ QString TolmLiteProfile::matchAP(int i) const
 void TolmLiteProfile::setMatchAP(int i, const QString &fileName)
 {
     store(QStringLiteral("matchAP") + QString::number(i), fileName);
-    owner->settings()->sync();
+    FileWrite::saveSettings(*owner->settings());
 }
 
 QString TolmLiteProfile::hotKey() const
@@ -166,10 +166,8 @@ void TolmLiteProfile::reset()
 // which stops there, never looks, and which its files do not have.
 bool TolmLiteProfile::exportProfile(const QString &fileName)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QDataStream out(&file);
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
     out.setVersion(StreamVersion);
     const int keys = owner->keyCount();
     const auto writeKeys = [&](int from, int to) {
@@ -192,7 +190,7 @@ bool TolmLiteProfile::exportProfile(const QString &fileName)
     out << qint8(TolmLite::LayoutKeyCount - keys);
     writeKeys(keys, TolmLite::LayoutKeyCount);
     writeNotifiers(keys, TolmLite::LayoutKeyCount);
-    return out.status() == QDataStream::Ok && file.commit();
+    return out.status() == QDataStream::Ok && writeFileAtomically(fileName, bytes);
 }
 
 namespace {

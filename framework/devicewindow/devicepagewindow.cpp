@@ -1,5 +1,6 @@
 #include "framework/devicewindow/devicepagewindow.h"
 
+#include "framework/atomicfile.h"
 #include "framework/hiddevice.h"
 #include "framework/inputhold.h"
 #include "platform/hid/hidbus.h"
@@ -704,6 +705,12 @@ QString DevicePageWindow::profileLoad(uchar profileNo)
     return files.nameToFirstDot ? info.fileName().section(QLatin1Char('.'), 0, 0) : info.completeBaseName();
 }
 
+QString DevicePageWindow::fileNotWritten(QString fileName) const
+{
+    const QString reason = FileWrite::lastReason();
+    return reason.isEmpty() ? QString() : FileWrite::notWritten(fileName, reason);
+}
+
 QString DevicePageWindow::profileSave(uchar profileNo)
 {
     const ProfileFiles &files = pageProfileFiles;
@@ -736,8 +743,12 @@ QString DevicePageWindow::profileSave(uchar profileNo)
         return QString();
     }
     // A file that was not written must not be shown as saved.
+    FileWrite::forgetReason();
     if (!exportProfileFile(profileNo, path)) {
-        tell(tr("The profile was not exported: %1 could not be written.").arg(QFileInfo(path).fileName()));
+        if (const QString why = fileNotWritten(path); !why.isEmpty())
+            tell(tr("The profile was not exported: %1").arg(why));
+        else
+            tell(tr("The profile was not exported: %1 could not be written.").arg(QFileInfo(path).fileName()));
         return QString();
     }
     // A load of it on another edition of the design then knows it for this model's.
@@ -814,7 +825,7 @@ void DevicePageWindow::setMeasurementScaleIndex(uint index)
 {
     if (QSettings *settings = pageSettings) {
         settings->setValue(QStringLiteral("Paths/measurementScaleCurrentIndex"), index);
-        settings->sync();
+        FileWrite::saveSettings(*settings);
     }
 }
 
@@ -968,13 +979,11 @@ QString DevicePageWindow::takeIntoFolder(QString file, QString folder)
             tr("Cancel"));
         if (answer != 0)
             return QString();
-        if (!QFile::remove(into)) {
-            tell(tr("%1 was not replaced: the file in the folder could not be removed.").arg(name));
-            return QString();
-        }
     }
-    if (!QFile::copy(source.absoluteFilePath(), into)) {
-        tell(tr("%1 could not be copied into the folder.").arg(name));
+    // The file in the folder is replaced only by a whole copy.
+    QString error;
+    if (!FileWrite::copy(source.absoluteFilePath(), into, &error)) {
+        tell(tr("%1 could not be copied into the folder: %2").arg(name, FileWrite::notWritten(into, error)));
         return QString();
     }
     tell(tr("%1 was copied into the folder %2.").arg(name, QFileInfo(into).absoluteDir().dirName()));

@@ -79,6 +79,9 @@ public:
     // What the macro editor's Save tells beside "Macro saved.": the first line of the text that
     // gives no command ("Line 3: the number is too large."), "" when every line reads.
     Q_INVOKABLE QString macroTextProblem(QStringList lines) const;
+    // Why the last file write of the window failed, as a sentence naming the file ("" when the
+    // system gave no reason).
+    Q_INVOKABLE QString fileNotWritten(QString fileName) const;
     // The program-match fields' note: the title of the last window in front whose program
     // could not be found; empty when there is none.
     Q_INVOKABLE QString foregroundWithoutProgram();

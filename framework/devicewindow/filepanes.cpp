@@ -1,5 +1,6 @@
 #include "framework/devicewindow/filepanes.h"
 
+#include "framework/atomicfile.h"
 #include "framework/deviceshell.h"
 #include "framework/devicewindow/filedialogs.h"
 #include "framework/devicewindow/soundeditor.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QUrl>
 
@@ -154,6 +154,11 @@ void FilePanes::folderMessage()
 void FilePanes::fileMessage()
 {
     DeviceShell::instance()->showMessage(6, translated(fileMessageText), QString(), QString(), QString(), 0);
+}
+
+void FilePanes::notWrittenMessage(const QString &file)
+{
+    DeviceShell::instance()->showMessage(6, FileWrite::notWritten(file), QString(), QString(), QString(), 0);
 }
 
 bool FilePanes::removalAllowed(const QStringList &files, bool folder)
@@ -424,9 +429,9 @@ QString FilePanes::duplicateFile(QString absolutePath)
     for (int n = 2; taken(name); ++n)
         name = word + QStringLiteral(" (") + QString::number(n) + QStringLiteral(").") + suffix;
     // A copy that did not come about is told, never handed to the page as made.
-    if (!QFile::copy(source, folder + QLatin1Char('/') + name)) {
+    if (!FileWrite::copy(source, folder + QLatin1Char('/') + name)) {
         qCWarning(lcDeviceWindow) << "copy failed:" << absolutePath << name;
-        fileMessage();
+        notWrittenMessage(name);
         return QString();
     }
     return name;
@@ -506,23 +511,16 @@ QString FilePanes::createFile(FileKind kind, const QString &absolutePath)
         fileMessage();
         return QString();
     }
-    if (kind == SoundFile) {
-        // An existing sound keeps every byte; only a new file gets the empty header.
-        const QFileInfo info(file);
-        if (info.isFile())
-            return name;
-        QFile sound(file);
-        if (isEntry(info) || !sound.open(QIODevice::WriteOnly | QIODevice::NewOnly)
-            || sound.write(emptySoundFile()) != WaveFile::HeaderSize || !sound.flush()) {
-            fileMessage();
-            return QString();
-        }
+    // An existing file keeps every byte; a new one is empty, a sound with the empty header.
+    const QFileInfo info(file);
+    if (info.isFile())
         return name;
-    }
-    // Opening read-write makes a missing file and leaves an existing one as it is.
-    QFile text(file);
-    if (!text.open(QIODevice::ReadWrite)) {
+    if (isEntry(info)) {
         fileMessage();
+        return QString();
+    }
+    if (!writeFileAtomically(file, kind == SoundFile ? emptySoundFile() : QByteArray())) {
+        notWrittenMessage(file);
         return QString();
     }
     return name;
@@ -586,17 +584,15 @@ QStringList FilePanes::loadMacro(QString fileName)
 
 int FilePanes::syncMacro(QString fileName, QStringList cmds)
 {
+    FileWrite::forgetReason();
     const auto relist = qScopeGuard([this] { relistPanes(); });
     const QString file = UserFolders::confineTarget(fileName, {UserFolders::macro()});
     if (file.isEmpty()) {
         qCWarning(lcDeviceWindow) << "macro file refused:" << fileName;
         return -1;
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return -1;
-    out.write(Macro::encodeMacroText(cmds));
-    return out.commit() ? 0 : -1;
+    // The page tells a failure in its words, with the reason it asks for.
+    return writeFileAtomically(file, Macro::encodeMacroText(cmds)) ? 0 : -1;
 }
 
 // ---- timer files
@@ -614,6 +610,11 @@ void FilePanes::setTimerData(QString fileName, int index, QVariant data)
         qCWarning(lcDeviceWindow) << "timer file refused:" << fileName;
         return;
     }
-    if (!::TimerFile::setTimerData(file, index, data))
+    FileWrite::forgetReason();
+    if (!::TimerFile::setTimerData(file, index, data)) {
         qCWarning(lcDeviceWindow) << "timer file not written:" << fileName;
+        // A value the file has no place for changed nothing: only a write that failed is told.
+        if (!FileWrite::lastReason().isEmpty())
+            notWrittenMessage(file);
+    }
 }

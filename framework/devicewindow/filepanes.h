@@ -120,6 +120,8 @@ private:
     QString translated(const char *text) const;
     void folderMessage();
     void fileMessage();
+    // A file that could not be written, with the system's reason.
+    void notWrittenMessage(const QString &file);
     // Before macro files that keys play are removed: whether the user lets them go.
     bool removalAllowed(const QStringList &files, bool folder);
     // Then the keys give the macro files up (Config::releaseMacros): whether the device took it.

@@ -1,5 +1,6 @@
 #include "framework/devicewindow/soundeditor.h"
 
+#include "framework/atomicfile.h"
 #include "framework/deviceshell.h"
 #include "framework/devicewindow/userfolders.h"
 #include "framework/devicewindow/wavefile.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <climits>
@@ -29,21 +29,11 @@ bool replaceFile(const QString &from, const QString &to, QString *error)
         return true;
     const int code = errno;
     if (code != EXDEV) {
-        *error = QString::fromLocal8Bit(std::strerror(code));
+        *error = FileWrite::reason(code);
         return false;
     }
-    QFile source(from);
-    QSaveFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly)) {
-        *error = source.isOpen() ? target.errorString() : source.errorString();
+    if (!FileWrite::copy(from, to, error))
         return false;
-    }
-    target.write(source.readAll());
-    if (!target.commit()) {
-        *error = target.errorString();
-        return false;
-    }
-    source.close();
     QFile::remove(from);
     return true;
 }
@@ -203,6 +193,7 @@ bool SoundEditor::stopRecordingSound()
     if (!written) {
         // An older take left in its place must not be saved as this one.
         qCWarning(lcDeviceWindow) << "recording not written:" << recordingFile();
+        DeviceShell::instance()->showMessage(6, tr("The recording was not kept: %1").arg(FileWrite::notWritten(recordingFile())));
         QFile::remove(recordingFile());
         setEditingSoundFile(QString());
         setSaveEnabled(false);
@@ -228,6 +219,8 @@ bool SoundEditor::saveEditingSoundFile(QString file)
     QString error;
     if (!replaceFile(recordingFile(), target, &error)) {
         qCWarning(lcDeviceWindow) << "recording not saved as" << file << ":" << error;
+        DeviceShell::instance()->showMessage(
+            6, tr("The recording was not saved: %1").arg(FileWrite::notWritten(file, error)));
         setEditingSoundFile(file);
         emit saveFailed(file);
         return false;

@@ -1,6 +1,7 @@
 #include "framework/devicewindow/wavefile.h"
 
-#include <QSaveFile>
+#include "framework/atomicfile.h"
+
 #include <QtEndian>
 
 namespace {
@@ -105,13 +106,11 @@ bool WaveFile::write(const QString &fileName, const SoundFormat &format, const Q
 {
     const qsizetype frame = format.bytesPerFrame();
     const qsizetype n = frame > 0 ? samples.size() - samples.size() % frame : 0;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(header(format, quint32(n)));
-    file.write(samples.constData(), n);
+    QByteArray bytes = header(format, quint32(n));
+    bytes.reserve(bytes.size() + n + 1);
+    bytes.append(samples.constData(), n);
     // RIFF chunks are padded to an even size.
     if (n & 1)
-        file.write("\0", 1);
-    return file.commit();
+        bytes.append('\0');
+    return writeFileAtomically(fileName, bytes);
 }

@@ -1,11 +1,11 @@
 #include "libs/korvoq7/ketrel.h"
 #include "libs/korvoq7/ketrelstate.h"
+#include "platform/files/filewrite.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringConverter>
 #include <QTextStream>
 
@@ -155,18 +155,13 @@ QStringList decodeMacroSlot(const uchar *slot)
 
 bool writeMacroFile(const QString &file, const QStringList &lines)
 {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) {
-        qCDebug(lcKorvoQ7) << "fOut ERROR";
-        return false;
-    }
     QString text(QChar(0xFEFF));
     for (const QString &line : lines)
         text += line + QLatin1Char('\n');
     auto toUtf16 = QStringEncoder(QStringConverter::Utf16LE);
-    out.write(toUtf16(text));
-    if (!out.commit()) {
-        qCDebug(lcKorvoQ7) << "fOut ERROR";
+    QString error;
+    if (!writeFileAtomically(file, QByteArray(toUtf16(text)), &error)) {
+        qCDebug(lcKorvoQ7) << "cannot write" << file << error;
         return false;
     }
     return true;

@@ -44,7 +44,9 @@ Item {
         isModified = host.isMacroModified()
         // The text is saved as typed; a line the macro cannot play is named beside it.
         var problem = ok && typeof host.macroTextProblem === "function" ? host.macroTextProblem(text) : ""
-        host.tell(!ok ? qsTr("The macro could not be saved: its file could not be written.")
+        var why = !ok && typeof host.fileNotWritten === "function" ? host.fileNotWritten(currentFile) : ""
+        host.tell(!ok ? (why !== "" ? qsTr("The macro could not be saved: %1").arg(why)
+                                    : qsTr("The macro could not be saved: its file could not be written."))
                       : problem === "" ? qsTr("Macro saved.") : qsTr("Macro saved. %1").arg(problem))
         return ok
     }

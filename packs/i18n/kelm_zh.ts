@@ -106,6 +106,13 @@
     </message>
 </context>
 <context>
+    <name>DraskOtf</name>
+    <message>
+        <source>The recorded macro was not kept, so no button got it: %1</source>
+        <translation>录制的宏未能保存，没有按钮获得它：%1</translation>
+    </message>
+</context>
+<context>
     <name>FileDialogs</name>
     <message>
         <source>The file name is too long: %1 bytes, where this folder takes at most %2. Choose a shorter name.</source>
@@ -114,6 +121,10 @@
 </context>
 <context>
     <name>DevicePageWindow</name>
+    <message>
+        <source>%1 could not be copied into the folder: %2</source>
+        <translation>%1 无法复制到文件夹中：%2</translation>
+    </message>
     <message>
         <source>%1 was copied into the folder %2.</source>
         <translation>%1 已复制到文件夹 %2。</translation>
@@ -454,6 +465,73 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>FileWrite</name>
+    <message>
+        <source>no space left on the device</source>
+        <translation>设备上没有剩余空间</translation>
+    </message>
+    <message>
+        <source>the disk quota is used up</source>
+        <translation>磁盘配额已用完</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>权限被拒绝</translation>
+    </message>
+    <message>
+        <source>the file system is read-only</source>
+        <translation>文件系统是只读的</translation>
+    </message>
+    <message>
+        <source>its folder does not exist</source>
+        <translation>其所在的文件夹不存在</translation>
+    </message>
+    <message>
+        <source>a part of its folder's path is not a folder</source>
+        <translation>其文件夹路径中有一部分不是文件夹</translation>
+    </message>
+    <message>
+        <source>a folder has its name</source>
+        <translation>已有同名的文件夹</translation>
+    </message>
+    <message>
+        <source>its name is too long</source>
+        <translation>文件名太长</translation>
+    </message>
+    <message>
+        <source>the disk reported an input/output error</source>
+        <translation>磁盘报告了输入/输出错误</translation>
+    </message>
+    <message>
+        <source>the file is too large for the file system</source>
+        <translation>文件对该文件系统来说太大</translation>
+    </message>
+    <message>
+        <source>the disk took only part of it</source>
+        <translation>磁盘只写入了其中一部分</translation>
+    </message>
+    <message>
+        <source>something other than a file has its name</source>
+        <translation>已有同名的非文件项</translation>
+    </message>
+    <message>
+        <source>%1 could not be written.</source>
+        <translation>无法写入 %1。</translation>
+    </message>
+    <message>
+        <source>%1 could not be written: %2.</source>
+        <translation>无法写入 %1：%2。</translation>
+    </message>
+    <message>
+        <source>the file to copy could not be read</source>
+        <translation>无法读取要复制的文件</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved: %1</source>
+        <translation>无法保存设置：%1</translation>
     </message>
 </context>
 <context>
@@ -1850,6 +1928,17 @@ Apply writes the macros whose files changed and says whether the mouse took them
     </message>
 </context>
 <context>
+    <name>SoundEditor</name>
+    <message>
+        <source>The recording was not kept: %1</source>
+        <translation>录音未能保留：%1</translation>
+    </message>
+    <message>
+        <source>The recording was not saved: %1</source>
+        <translation>录音未能保存：%1</translation>
+    </message>
+</context>
+<context>
     <name>TolmMain</name>
     <message>
         <source>Layer</source>
@@ -1958,6 +2047,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
 </context>
 <context>
     <name>MacroEditor</name>
+    <message>
+        <source>The macro could not be saved: %1</source>
+        <translation>宏未能保存：%1</translation>
+    </message>
     <message>
         <source>Macro saved.</source>
         <translation>宏已保存。</translation>
@@ -3223,6 +3316,14 @@ Apply writes the macros whose files changed and says whether the mouse took them
 <context>
     <name>Tolm</name>
     <message>
+        <source>The on-the-fly recording was ended: %1</source>
+        <translation>即时录制已结束：%1</translation>
+    </message>
+    <message>
+        <source>The recorded macro was not kept, so no key got it: %1</source>
+        <translation>录制的宏未能保存，没有按键获得它：%1</translation>
+    </message>
+    <message>
         <source>Profile</source>
         <translation>配置</translation>
     </message>
@@ -3397,6 +3498,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
 </context>
 <context>
     <name>Widget</name>
+    <message>
+        <source>The alarm sounds could not be put in the sound folder: %1</source>
+        <translation>无法把闹钟声音放入声音文件夹：%1</translation>
+    </message>
     <message>
         <source>&amp;Open</source>
         <translation>打开(&amp;O)</translation>

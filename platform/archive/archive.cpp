@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -173,6 +174,17 @@ bool extractFrom(QuaZip &zip, const QString &archivePath, const QString &folder,
     if (entries.isEmpty() && zip.getEntriesCount() != 0) {
         qCWarning(lcArchive) << "cannot read the entries of" << archivePath;
         return false;
+    }
+    // Refused by the sizes it declares before anything is written; one that lies about them
+    // is still stopped by the count of what comes out.
+    quint64 declared = 0;
+    for (const QuaZipFileInfo64 &entry : entries) {
+        declared += std::min<quint64>(entry.uncompressedSize, quint64(limits.totalBytes) + 1);
+        if (entry.uncompressedSize > quint64(limits.entryBytes) || declared > quint64(limits.totalBytes)) {
+            qCWarning(lcArchive) << "refusing archive" << archivePath << "declaring" << entry.uncompressedSize
+                                 << "bytes for" << entry.name << "and" << declared << "up to it";
+            return false;
+        }
     }
     for (const QuaZipFileInfo64 &entry : entries) {
         if (isLinkEntry(entry) || confinedPath(folder, entry.name).isEmpty()) {

@@ -17,8 +17,9 @@ bool isConfinedName(const QString &name);
 // path exists, stays inside folder; an empty text otherwise.
 QString confinedPath(const QString &folder, const QString &name);
 
-// How much an archive may expand to, counted as its bytes come out (the sizes it declares are
-// not trusted). The largest archives the program unpacks (model updaters, driver kits, the
+// How much an archive may expand to: an archive whose declared sizes pass it is refused before
+// anything is unpacked, and the bytes are counted again as they come out (the sizes it declares
+// may lie). The largest archives the program unpacks (model updaters, driver kits, the
 // program's own update) hold a few tens of megabytes; these leave a wide margin above them and
 // stop a small archive that expands to gigabytes.
 struct Limits

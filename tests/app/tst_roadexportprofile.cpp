@@ -1,4 +1,5 @@
 #include "tests/app/faultroads.h"
+#include "tests/kit/filefault.h"
 
 #include <QTest>
 
@@ -17,9 +18,14 @@ private slots:
     void exportedFileLoads();
     void longNameIsProposedShortEnough_data();
     void longNameIsProposedShortEnough();
+    void fileFaultIsToldWithItsReason_data();
+    void fileFaultIsToldWithItsReason();
 };
 
 namespace {
+
+// Not a fault of the step's hook: the file system itself is full.
+constexpr int OnASmallFileSystem = -1;
 
 QByteArray bytesOf(const QString &path)
 {
@@ -89,6 +95,74 @@ void TestRoadExportProfile::exportedFileLoads()
             changed << it.key();
     }
     QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("the file changed the device: ") + changed.join(QLatin1String(", "))));
+}
+
+void TestRoadExportProfile::fileFaultIsToldWithItsReason_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("reason");
+    const struct
+    {
+        FileWrite::Fault fault;
+        const char *name;
+        const char *reason;
+    } faults[] = {{FileWrite::Fault::NoSpace, "no space", "no space left on the device"},
+                  {FileWrite::Fault::Refused, "refused", "permission denied"},
+                  {FileWrite::Fault::ShortWrite, "short write", "the disk took only part of it"}};
+    const QStringList families = faultFamilies().keys();
+    for (const QString &family : families) {
+        for (const auto &f : faults)
+            QTest::addRow("%s, %s", qPrintable(family), f.name) << family << int(f.fault) << QString::fromLatin1(f.reason);
+        QTest::addRow("%s, a full tmpfs", qPrintable(family)) << family << OnASmallFileSystem
+                                                            << QStringLiteral("no space left on the device");
+    }
+}
+
+// The disk fails under the export: the page names the file and the system's reason, says
+// nothing of an export, and the file that was there keeps its bytes.
+void TestRoadExportProfile::fileFaultIsToldWithItsReason()
+{
+    QFETCH(QString, family);
+    QFETCH(int, fault);
+    QFETCH(QString, reason);
+    // These families' exports write their files past the program's one write step.
+    static const QStringList pastTheStep{QStringLiteral("Drask"), QStringLiteral("Korvo Q7 RGB"),
+                                         QStringLiteral("Korvo R7 RGB"), QStringLiteral("Vellin Lite")};
+    if (pastTheStep.contains(family))
+        QSKIP("the family's export does not write through the one step");
+    const FaultFamily f = faultFamilies().value(family);
+    QTemporaryDir made;
+    QString target = profileFromCleanDevice(f, made.path());
+    QVERIFY(!target.isEmpty());
+    const QByteArray old = bytesOf(target);
+    const QString name = QFileInfo(target).fileName();
+    std::unique_ptr<SmallFileSystem> full;
+    if (fault == OnASmallFileSystem) {
+        full = std::make_unique<SmallFileSystem>(QList<QPair<QString, QByteArray>>{{name, old}});
+        if (!full->why().isEmpty())
+            QSKIP(qPrintable(full->why()));
+        target = full->path(name);
+    }
+
+    FaultRoadRun run(f, DeviceFault::None);
+    QVERIFY(run.open());
+    run.arm();
+    run.dialogs.answer = target;
+    QString answer;
+    {
+        const FileFaultScope scope{full ? FileWrite::Fault::None : FileWrite::Fault(fault)};
+        answer = run.page->profileSave(0);
+    }
+    const QStringList said = run.said();
+    const QString told = said.join(QLatin1String(" | "));
+    QVERIFY2(answer.isEmpty(), qPrintable(told));
+    QVERIFY2(said.filter(QLatin1String("Profile exported")).isEmpty(), qPrintable(told));
+    const QString sentence = QFileInfo(target).fileName() + QStringLiteral(" could not be written: ") + reason + QLatin1Char('.');
+    QVERIFY2(!said.filter(sentence).isEmpty(), qPrintable(told));
+    QCOMPARE(bytesOf(target), old);
+    const QStringList left = full ? full->names() : QDir(made.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList{name});
 }
 
 void TestRoadExportProfile::longNameIsProposedShortEnough_data()

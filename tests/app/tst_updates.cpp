@@ -12,6 +12,7 @@
 #include "platform/driverstore/systemfolders.h"
 #include "platform/process/watchedprocess.h"
 #include "tests/app/testhttpserver.h"
+#include "tests/kit/filefault.h"
 #include "tests/kit/testkit.h"
 
 #include <QBuffer>
@@ -32,6 +33,9 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <memory>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -218,6 +222,8 @@ private slots:
     void archiveExpandingPastItsBoundLeavesNothing_data();
     void archiveExpandingPastItsBoundLeavesNothing();
     void archiveThatCannotBePlacedLeavesNothing();
+    void archiveIsRefusedByTheSizesItDeclares_data();
+    void archiveIsRefusedByTheSizesItDeclares();
     void archiveEntriesAreConfined();
     void downloaderEndsEveryTransfer_data();
     void downloaderEndsEveryTransfer();
@@ -235,6 +241,7 @@ private slots:
     void firmwareListAndHandOver();
     void firmwareThatCannotBeAskedForIsTold();
     void failedFirmwareDownloadEndsAndTells();
+    void firmwareOnAFullDiskIsTold();
     void modelUpdaterIsUnpackedAndStarted();
     void headsetDriverChain_data();
     void headsetDriverChain();
@@ -430,6 +437,73 @@ void TestUpdates::archiveExpandingPastItsBoundLeavesNothing()
     QVERIFY(Archive::extractAll(archive, target, roomy));
     QCOMPARE(QFileInfo(target + QStringLiteral("/sub/zeros.bin")).size(), zeros);
     QCOMPARE(QFileInfo(target + QStringLiteral("/first.txt")).size(), 5);
+}
+
+namespace {
+
+// The archive says its last entry holds only a few bytes, in its central folder and its local
+// header: the zeros that come out are more.
+bool makeItLie(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const QByteArray name("sub/zeros.bin");
+    const auto setSize = [&bytes](qsizetype at) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(i == 0 ? 16 : 0);
+    };
+    const qsizetype central = bytes.lastIndexOf(QByteArray("PK\x01\x02", 4));
+    const qsizetype local = bytes.lastIndexOf(QByteArray("PK\x03\x04", 4), central);
+    if (central < 0 || local < 0 || bytes.mid(central + 46, name.size()) != name || bytes.mid(local + 30, name.size()) != name)
+        return false;
+    setSize(central + 24);
+    setSize(local + 22);
+    file.seek(0);
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void TestUpdates::archiveIsRefusedByTheSizesItDeclares_data()
+{
+    QTest::addColumn<qint64>("entryBound");
+    QTest::addColumn<qint64>("totalBound");
+    QTest::addColumn<bool>("lies");
+    const qint64 mb = 1 << 20;
+    QTest::newRow("an entry declared past its bound") << 2 * mb << 64 * mb << false;
+    QTest::newRow("entries declared past the whole bound") << 64 * mb << 3 * mb << false;
+    QTest::newRow("an entry that declares less than it holds") << 2 * mb << 64 * mb << true;
+}
+
+// An archive that declares more than the bound is refused before a byte is written beside the
+// target; one that declares less than it holds is stopped as its bytes come out.
+void TestUpdates::archiveIsRefusedByTheSizesItDeclares()
+{
+    QFETCH(qint64, entryBound);
+    QFETCH(qint64, totalBound);
+    QFETCH(bool, lies);
+    Archive::Limits limits;
+    limits.entryBytes = entryBound;
+    limits.totalBytes = totalBound;
+    QTemporaryDir root;
+    const QString target = root.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(target));
+    const QString archive = root.filePath(QStringLiteral("bomb.zip"));
+    QVERIFY(makeZipBomb(archive, {{QStringLiteral("first.txt"), "first"}}, 4 << 20));
+    if (lies)
+        QVERIFY(makeItLie(archive));
+
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closing = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(target).constData(), IN_CREATE) >= 0);
+    QVERIFY(!Archive::extractAll(archive, target, limits));
+    char events[4096];
+    const bool somethingMade = ::read(watch, events, sizeof events) > 0;
+    QCOMPARE(somethingMade, lies);
+    QCOMPARE(everythingUnder(target), QStringList());
 }
 
 // An entry that cannot take its place (a file where a folder is) refuses the archive, and the
@@ -796,6 +870,34 @@ void TestUpdates::failedFirmwareDownloadEndsAndTells()
     // The failed request is released: asking again fetches again.
     kelm.downloadFirmware(5);
     QTRY_COMPARE(f.server.count("/fw/gone.bin"), 2);
+}
+
+// The disk is full when the firmware comes: the user is told which file and why, no device is
+// handed a file, and the one an earlier download left keeps its bytes.
+void TestUpdates::firmwareOnAFullDiskIsTold()
+{
+    UpdateFixture f;
+    f.server.serve("/fw/fw.qs", "var fws = [{}, {}, {}, {}, {}, {version: \"2.00\", file: \"celdor_fw.bin\"}];");
+    f.server.serve("/fw/celdor_fw.bin", "firmware image");
+    f.server.hold("/fw/celdor_fw.bin");
+    Widget &w = f.start();
+    auto *device = qobject_cast<UpdatedDevice *>(HIDDevice::createDevice(5));
+    QVERIFY(device);
+    w.devices.insert(5, device);
+    QVERIFY(f.folder.write(QStringLiteral("celdor_fw.bin"), "older image"));
+    KELM &kelm = f.kelm();
+    QCOMPARE(takeWhenFetched([&] { return kelm.takeFirmwareVersion(5); }), QStringLiteral("2.00"));
+    kelm.downloadFirmware(5);
+    QTRY_VERIFY(f.server.isWaiting("/fw/celdor_fw.bin"));
+    {
+        const FileFaultScope disk(FileWrite::Fault::NoSpace);
+        f.server.release("/fw/celdor_fw.bin");
+        QTRY_COMPARE(messagesContaining("The firmware file could not be saved. celdor_fw.bin could not be written: no space "
+                                        "left on the device."),
+                     1);
+    }
+    QVERIFY(device->firmware.isEmpty());
+    QCOMPARE(f.folder.read(QStringLiteral("celdor_fw.bin")), QByteArray("older image"));
 }
 
 void TestUpdates::modelUpdaterIsUnpackedAndStarted()

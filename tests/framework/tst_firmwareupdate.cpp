@@ -4,6 +4,7 @@
 #include "framework/firmwareupdate.h"
 #include "framework/programfolder.h"
 #include "platform/archive/archive.h"
+#include "tests/kit/filefault.h"
 #include "tests/kit/firmwarecases.h"
 #include "tests/kit/testkit.h"
 
@@ -170,6 +171,10 @@ void TestFirmwareUpdate::failureIsToldAndLeavesNoBackup_data()
                                     << "could not be saved" << "Settings/TEST/backupProfile1.tst";
     QTest::newRow("backup written empty") << "fw.zip" << QByteArray("zip:fw.exe") << "empty" << false
                                           << "could not be saved" << "Settings/TEST/backupProfile1.tst";
+    QTest::newRow("backup on a full disk") << "fw.zip" << QByteArray("zip:fw.exe") << "no space" << false
+                                           << "could not be saved (" + QDir::toNativeSeparators(QStringLiteral("%1"))
+                                                  + ": no space left on the device)"
+                                           << "Settings/TEST/backup.bin";
     QTest::newRow("backup changed before the start") << "fw.zip" << QByteArray("zip:fw.exe") << "changed" << false
                                                      << "could not be saved" << "Settings/TEST/backup.bin";
     QTest::newRow("updater for another system") << "fw.zip" << QByteArray("zip:fw.exe:MZ") << "" << false
@@ -206,7 +211,12 @@ void TestFirmwareUpdate::failureIsToldAndLeavesNoBackup()
         QVERIFY(folder.write(download, content));
     }
 
-    QVERIFY(!family.fromArchive(path));
+    {
+        const FileFaultScope disk(backupFault == QLatin1String("no space") ? FileWrite::Fault::NoSpace
+                                                                            : FileWrite::Fault::None);
+        QVERIFY(!family.fromArchive(path));
+    }
+    words.replace(QLatin1String("%1"), QDir::toNativeSeparators(folder.filePath(where)));
 
     QVERIFY2(told(shell.messages, words), qPrintable(shell.messages.join(u'\n')));
     if (!where.isEmpty())

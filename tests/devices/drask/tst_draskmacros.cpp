@@ -2,6 +2,7 @@
 
 #include "framework/macro.h"
 #include "framework/macrodrask.h"
+#include "tests/kit/filefault.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,6 +73,7 @@ private slots:
     void applyOfAFileABindRefuses_data();
     void applyOfAFileABindRefuses();
     void onTheFlyRecordingEndToEnd();
+    void onTheFlyOnAFullDisk();
     void targetButton_data();
     void targetButton();
     void interruptedRecordingRestoresButtons_data();
@@ -422,6 +424,28 @@ void TestDraskMacros::onTheFlyRecordingEndToEnd()
     QCOMPARE(rig.sim->ledIndications(),
              (QList<QByteArray>{hexBytes("00 09 ff d8 00 fa ff 00 00"), hexBytes("00 09 ff d8 00 05 ff 00 00"),
                                 hexBytes("00 09 ff d8 00 fa 01 00 00")}));
+    QVERIFY(!rig.device->settings()->contains("OnTheFlyPending/keys"));
+}
+
+// The recorded macro cannot be written: no button gets it, and every button is the mouse's again.
+void TestDraskMacros::onTheFlyOnAFullDisk()
+{
+    DraskRig rig(0xB40A, [](SimDrask &s) { s.profile(0).keys.replace(16, 4, hexBytes("06 00 00 fa")); });
+    const QByteArray keysBefore = rig.sim->profile(0).keys;
+    press(rig, 4);
+    rig.device->recordKeyState(0x42, true, 5000, {});
+    rig.device->recordKeyState(0x42, false, 5080, {});
+    press(rig, 4);
+    QCOMPARE(rig.device->otfRecordingState(), 2);
+    {
+        const FileFaultScope disk(FileWrite::Fault::NoSpace);
+        press(rig, 5);
+    }
+    QCOMPARE(rig.device->otfRecordingState(), 0);
+    QCOMPARE(rig.sim->profile(0).keys, keysBefore);
+    QVERIFY(rig.profile(0)->keyArguments(5).isEmpty());
+    QCOMPARE(QDir(rig.folder.filePath(QStringLiteral("Macro/VELLIN"))).entryList({QStringLiteral("OTF_*")}, QDir::Files),
+             QStringList());
     QVERIFY(!rig.device->settings()->contains("OnTheFlyPending/keys"));
 }
 

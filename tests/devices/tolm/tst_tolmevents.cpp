@@ -5,6 +5,7 @@
 #include "framework/timerfile.h"
 #include "framework/timernotifier.h"
 #include "platform/sound/audioplayer.h"
+#include "tests/kit/filefault.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -110,6 +111,8 @@ private slots:
     void onTheFlyCancelled();
     void onTheFlyAfterFailedReads_data();
     void onTheFlyAfterFailedReads();
+    void onTheFlyOnAFailingDisk_data();
+    void onTheFlyOnAFailingDisk();
     void onTheFlyUnplugged();
     void onTheFlyQuit();
 };
@@ -464,6 +467,46 @@ void TestTolmEvents::onTheFlyAfterFailedReads()
                  qPrintable(rig.shell.messages.first()));
     }
     QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("Settings/TOLM/otfKeyTable.bin"))));
+}
+
+void TestTolmEvents::onTheFlyOnAFailingDisk_data()
+{
+    QTest::addColumn<int>("failingStep"); // 2: the stop, which keeps the key table; 3: the target key
+    QTest::addColumn<QString>("told");
+    QTest::newRow("the key table is not kept") << 2
+                                               << "The on-the-fly recording was ended: otfKeyTable.bin could not be "
+                                                  "written: no space left on the device.";
+    QTest::newRow("the macro is not kept") << 3
+                                           << "The recorded macro was not kept, so no key got it: "
+                                              "OTF_20160131_142501.ahk could not be written: no space left on the device.";
+}
+
+// The disk is full at a step of the recording: it ends with the user told why, every key the
+// keyboard's own, and no file of it left.
+void TestTolmEvents::onTheFlyOnAFailingDisk()
+{
+    QFETCH(int, failingStep);
+    QFETCH(QString, told);
+    TolmRig rig;
+    const QByteArray table = rig.sim->keyTable();
+    rig.shell.messages.clear();
+    const int target = keyOf(0x05);
+    for (int step = 1; step <= 3; ++step) {
+        const FileFaultScope disk(step == failingStep ? FileWrite::Fault::NoSpace : FileWrite::Fault::None);
+        if (step < 3) {
+            deliver(rig, OnTheFly);
+            rig.device->recordKeyState(0x41, true, 100, {});
+            rig.device->recordKeyState(0x41, false, 180, {});
+        } else if (rig.device->onTheFlyStage() == 2) {
+            deliver(rig, keysDown({target}));
+        }
+    }
+    QCOMPARE(rig.device->onTheFlyStage(), 0);
+    QCOMPARE(rig.sim->keyTable(), table);
+    QVERIFY2(!rig.shell.messages.filter(told).isEmpty(), qPrintable(rig.shell.messages.join(QLatin1Char('\n'))));
+    QVERIFY(rig.folder.read(QStringLiteral("Macro/TOLM/OTF_20160131_142501.ahk")).isEmpty());
+    QVERIFY(!QFile::exists(rig.folder.filePath(QStringLiteral("Settings/TOLM/otfKeyTable.bin"))));
+    QCOMPARE(int(rig.profile(0)->keyDefinition(target)[0]) == 0x0B, false);
 }
 
 void TestTolmEvents::onTheFlyUnplugged()

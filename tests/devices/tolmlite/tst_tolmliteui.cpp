@@ -1,11 +1,13 @@
 #include "tolmlitewindowrig.h"
 
+#include "tests/kit/filefault.h"
 #include "tests/kit/notingpage.h"
 
 #include "framework/programfolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -53,6 +55,7 @@ private slots:
     void damagedProfileFileLoadsNothing();
     void profileDialogsCancelled();
     void exportThatCannotBeWrittenSaysSo();
+    void fileTakenIntoAFolderOnAFullDiskKeepsTheOldOne();
     void profileRenameNeedsAName();
     void sameProfileAgainDoesNothing();
     void profileResetRefreshesTheCurrentOnly_data();
@@ -381,6 +384,33 @@ void TestTolmLiteUI::profileDialogsCancelled()
     QVERIFY(QDir(w.rig.folder.filePath(QStringLiteral("Profile/TOLMEssential"))).entryList(QDir::Files).isEmpty());
 }
 
+// The user chose to replace a sound of the same name: a copy that cannot be written leaves the
+// sound in the folder as it was, and says why.
+void TestTolmLiteUI::fileTakenIntoAFolderOnAFullDiskKeepsTheOldOne()
+{
+    TolmLiteWindowRig w(StubPage);
+    QVERIFY(w.rig.folder.write(QStringLiteral("Sound/alarm.wav"), "the old sound"));
+    QTemporaryDir elsewhere;
+    const QString chosen = elsewhere.filePath(QStringLiteral("alarm.wav"));
+    {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("the chosen sound") > 0);
+    }
+    w.rig.shell.answers = {0}; // Replace
+    {
+        const FileFaultScope disk(FileWrite::Fault::NoSpace);
+        QCOMPARE(w.window->takeIntoFolder(chosen, w.rig.folder.filePath(QStringLiteral("Sound"))), QString());
+    }
+    QCOMPARE(w.rig.folder.read(QStringLiteral("Sound/alarm.wav")), QByteArray("the old sound"));
+    QCOMPARE(w.window->lastTold(), QStringLiteral("alarm.wav could not be copied into the folder: alarm.wav could not be "
+                                                  "written: no space left on the device."));
+    // Without the fault the chosen sound takes its place.
+    QCOMPARE(w.window->takeIntoFolder(chosen, w.rig.folder.filePath(QStringLiteral("Sound"))),
+             w.rig.folder.filePath(QStringLiteral("Sound/alarm.wav")));
+    QCOMPARE(w.rig.folder.read(QStringLiteral("Sound/alarm.wav")), QByteArray("the chosen sound"));
+}
+
 // A file that was not written is never shown as exported.
 void TestTolmLiteUI::exportThatCannotBeWrittenSaysSo()
 {
@@ -390,7 +420,8 @@ void TestTolmLiteUI::exportThatCannotBeWrittenSaysSo()
     QVERIFY(QDir().mkpath(taken));
     w.dialogs.answer = taken;
     QCOMPARE(w.window->profileSave(0), QString());
-    QCOMPARE(w.window->lastTold(), QStringLiteral("The profile was not exported: Taken.kt0 could not be written."));
+    QCOMPARE(w.window->lastTold(),
+             QStringLiteral("The profile was not exported: Taken.kt0 could not be written: a folder has its name."));
     QVERIFY(QFileInfo(taken).isDir());
 }
 

@@ -4,6 +4,7 @@
 #include "framework/osdnotices.h"
 #include "framework/programfolder.h"
 #include "framework/timerfile.h"
+#include "tests/kit/filefault.h"
 #include "tests/kit/testkit.h"
 
 #include <QDir>
@@ -158,6 +159,8 @@ private slots:
     void dialogs();
     void noticesAndSounds();
     void macroAndTimerFiles();
+    void writesOnAFailingDiskAreTold_data();
+    void writesOnAFailingDiskAreTold();
     void panesRememberTheirFolder();
     void topFolderKeptAsItIs_data();
     void topFolderKeptAsItIs();
@@ -303,7 +306,9 @@ void TestFilePanes::duplicateFile()
     makeEntries(dir, entries);
     QCOMPARE(call("duplicateFile", dir + QLatin1Char('/') + file), expected);
     if (expected.isEmpty()) {
-        QCOMPARE(shell->messages, QStringList{fileMessage});
+        // Told why, in the system's words, not as a name with a character no name may hold.
+        const QString copy = QFileInfo(file).completeBaseName() + QStringLiteral(" - Copy.ahk");
+        QCOMPARE(shell->messages, QStringList{QStringLiteral("6 ") + copy + QStringLiteral(" could not be written: its name is too long.")});
         QCOMPARE(QDir(dir).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), entries.size());
         return;
     }
@@ -623,6 +628,64 @@ void TestFilePanes::macroAndTimerFiles()
     QVERIFY(program->write(QStringLiteral("Settings/DRASK/settings.ini"), "keep"));
     panes->setTimerData(elsewhere, TimerFile::Seconds, 30);
     QCOMPARE(fileOrMissing(elsewhere), QByteArray("keep"));
+}
+
+void TestFilePanes::writesOnAFailingDiskAreTold_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("file"); // relative to the program folder
+    QTest::addColumn<QString>("told");  // the file the message names
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("reason");
+    const int noSpace = int(FileWrite::Fault::NoSpace);
+    const int refused = int(FileWrite::Fault::Refused);
+    const QString full = QStringLiteral("no space left on the device");
+    const QString denied = QStringLiteral("permission denied");
+    // A new macro or timer file holds nothing, which a full disk still takes.
+    QTest::newRow("createMacroFile") << "createMacroFile" << "Macro/DRASK/new.ahk" << "new.ahk" << refused << denied;
+    QTest::newRow("createTimerFile") << "createTimerFile" << "Timer/new.ini" << "new.ini" << refused << denied;
+    QTest::newRow("createSoundFile") << "createSoundFile" << "Sound/new.wav" << "new.wav" << noSpace << full;
+    QTest::newRow("duplicateFile") << "duplicateFile" << "Macro/DRASK/x.ahk" << "x - Copy.ahk" << noSpace << full;
+    QTest::newRow("setTimerData") << "setTimerData" << "Timer/t.ini" << "t.ini" << noSpace << full;
+    QTest::newRow("syncMacro") << "syncMacro" << "Macro/DRASK/m.ahk" << "m.ahk" << noSpace << full;
+}
+
+// The disk fails: the page is told which file and why, and no file is made or changed.
+void TestFilePanes::writesOnAFailingDiskAreTold()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, file);
+    QFETCH(QString, told);
+    QFETCH(int, fault);
+    QFETCH(QString, reason);
+    const QString path = folder(file);
+    const bool existing = road == QLatin1String("duplicateFile") || road == QLatin1String("setTimerData")
+                          || road == QLatin1String("syncMacro");
+    if (existing)
+        QVERIFY(program->write(file, "kept"));
+    const QStringList before = QDir(QFileInfo(path).absolutePath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    QString answer;
+    {
+        const FileFaultScope disk{FileWrite::Fault(fault)};
+        if (road == QLatin1String("setTimerData"))
+            panes->setTimerData(path, TimerFile::Seconds, 30);
+        else if (road == QLatin1String("syncMacro"))
+            answer = QString::number(panes->syncMacro(path, {QStringLiteral("Sleep, 50")}));
+        else
+            answer = call(road.toLatin1().constData(), path);
+    }
+    const QString sentence = told + QStringLiteral(" could not be written: ") + reason + QLatin1Char('.');
+    if (road == QLatin1String("syncMacro")) {
+        // The page tells it in its own words, with the window's sentence.
+        QCOMPARE(answer, QStringLiteral("-1"));
+        QCOMPARE(FileWrite::notWritten(path), sentence);
+    } else {
+        QVERIFY(answer.isEmpty());
+        QCOMPARE(shell->messages, QStringList{QStringLiteral("6 ") + sentence});
+    }
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    if (existing)
+        QCOMPARE(fileOrMissing(path), QByteArray("kept"));
 }
 
 void TestFilePanes::panesRememberTheirFolder()
