@@ -430,16 +430,30 @@ std::array<uchar, 21> KorvoRGBQ7Profile::ledColors()
     return cache.colours;
 }
 
-void KorvoRGBQ7Profile::resendLedColors(bool useDefaults)
+HidChange KorvoRGBQ7Profile::ledColoursChange(bool useDefaults)
 {
+    HidChange change;
     Ketrel *k = owner->libraryForChange();
     if (!k)
-        return;
-    k->hidGetLEDColor(profileIndex, cache.colours.data());
-    if (useDefaults)
-        cache.colours = DefaultPalette;
-    k->hidSetLEDColor(profileIndex, cache.colours.data());
-    k->hidGetLEDColor(profileIndex, cache.colours.data());
+        return change;
+    std::array<uchar, 21> held{};
+    k->hidGetLEDColor(profileIndex, held.data());
+    const std::array<uchar, 21> wanted = useDefaults ? DefaultPalette : held;
+    const uchar index = profileIndex;
+    change.send([k, index, sent = wanted]() mutable { return k->hidSetLEDColor(index, sent.data()); })
+        .commit([this, wanted] { cache.colours = wanted; })
+        // The library keeps what it sent even when the mouse refused it: put back what the mouse
+        // holds, so that the refused colours do not show as applied.
+        .undo([this, k, index, kept = held]() mutable {
+            k->hidSetLEDColor(index, kept.data());
+            k->hidGetLEDColor(index, cache.colours.data());
+        });
+    return change;
+}
+
+void KorvoRGBQ7Profile::resendLedColors(bool useDefaults)
+{
+    ledColoursChange(useDefaults).run();
 }
 
 bool KorvoRGBQ7Profile::ledPower()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/devicewindow/pointersettings.h"
+#include "platform/hid/hidbus.h"
 
 #include <QObject>
 #include <QString>
@@ -86,6 +87,8 @@ public:
     void setLedColor(uchar i, quint32 rgb);
     std::array<uchar, 21> ledColors();
     void resendLedColors(bool useDefaults);
+    // The colours sent again (or the default palette): the copy takes them once the mouse did.
+    HidChange ledColoursChange(bool useDefaults);
     bool ledPower();
     bool setLedPower(bool on);
     uchar dpisLedSpeed();

@@ -883,6 +883,11 @@ bool DevicePageWindow::tellUnlessTaken(bool taken, const QString &text)
     return taken;
 }
 
+bool DevicePageWindow::runChange(HidChange &change, const QString &text)
+{
+    return tellUnlessTaken(change.run() == HidChange::End::Taken, text);
+}
+
 DevicePageWindow::SwitchEnd DevicePageWindow::switchEnd(bool sent, std::optional<int> reported, int asked)
 {
     if (reported)

@@ -19,6 +19,8 @@
 #include <type_traits>
 #include <utility>
 
+class HidChange;
+
 class QmlView;
 
 // Whether Op<T> names something: which naming a device uses for its folders
@@ -149,6 +151,9 @@ public:
     // of the change that failed is the road's to judge, and nothing is said of it. Gives taken
     // back, so a slot can answer with it.
     bool tellUnlessTaken(bool taken, const QString &text);
+    // Runs a road's change through the write step: the copy changes only for what the device
+    // took (HidChange), and what did not reach it is told as tellUnlessTaken tells it.
+    bool runChange(HidChange &change, const QString &text);
     // How a profile switch the device was asked for ended: taken; refused (the device stays on
     // the profile it reported, or never got the request); or the request went out and no answer
     // came (the device may have switched: what it holds is not known until it is met again).

@@ -16,7 +16,55 @@ private slots:
         FaultRoads::addRoadRows({{FaultRoads::FaultRoad::ChangeLighting, "change lighting"}});
     }
     void failedWriteIsSaid() { FaultRoads::checkRoad(); }
+    // A colour preset the mouse did not take: the page keeps the colours the mouse holds (what a
+    // new start on it shows), and says so.
+    void presetNotTakenKeepsTheColours_data();
+    void presetNotTakenKeepsTheColours();
 };
+
+void TestRoadLighting::presetNotTakenKeepsTheColours_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("fault");
+    for (const char *family : {"Korvo Q7 RGB"}) {
+        QTest::addRow("write refused: %s", family) << family << int(DeviceFault::WriteRefused);
+        QTest::addRow("gone after 0: %s", family) << family << int(DeviceFault::GoneAfterReports);
+    }
+}
+
+void TestRoadLighting::presetNotTakenKeepsTheColours()
+{
+    QFETCH(QString, family);
+    QFETCH(int, fault);
+    // The Korvo R7 RGB's presets are its own (korvorgbui_settings.cpp) and keep to this already.
+    const bool q7 = family == QLatin1String("Korvo Q7 RGB");
+    FaultRoads::FaultFamily f = FaultRoads::faultFamilies().value(family);
+    const auto colours = [q7](DevicePageWindow *w) {
+        return q7 ? FaultRoads::as<KorvoRGBQ7UI>(w)->getLedColorSequence() : FaultRoads::as<KorvoRGBUI>(w)->getLedColorSequence();
+    };
+    FaultRoads::FaultRoadRun run(f, DeviceFault(fault), 0);
+    QVERIFY(run.open());
+    // Colours of their own first, so that the preset differs from them.
+    f.changeLighting(run.page);
+    QTest::qWait(20);
+    const QVariantList before = colours(run.page);
+    run.before = run.state();
+    run.arm();
+    if (q7)
+        FaultRoads::as<KorvoRGBQ7UI>(run.page)->setLedColorByDefaultSequence();
+    else
+        FaultRoads::as<KorvoRGBUI>(run.page)->setLedColorByDefaultSequence();
+    QTest::qWait(50);
+    run.rig->clear();
+    const QStringList said = run.said();
+    QVERIFY2(run.writesRefused(), "the preset never met the fault");
+    QVERIFY2(!said.isEmpty(), "the page said nothing of the preset the mouse did not take");
+    if (run.page)
+        QCOMPARE(colours(run.page), before);
+    QCOMPARE(run.state().memory, run.before.memory);
+    QVERIFY(run.replugAndRestart());
+    QCOMPARE(colours(run.page), before);
+}
 
 QTEST_MAIN(TestRoadLighting)
 #include "tst_roadlighting.moc"
