@@ -778,7 +778,7 @@ uint DevicePageWindow::getKeyState(uint keyId)
         return 0;
     const int key = int(keyId);
     uint state = 0;
-    if (!p->isDefaultKey(key))
+    if (keyFunctionsKnown() && !p->isDefaultKey(key))
         state |= 1;
     if (p->hasNotifier(key))
         state |= 2;

@@ -330,6 +330,9 @@ protected:
     virtual int pageKeyCount() const;
     // The marks a family's page shows beside bits 0 and 1 of getKeyState.
     virtual uint keyStateMarks(int key);
+    // False while the device's key tables did not come whole: the page then shows no key as
+    // having a function of its own, as nothing the program read says so.
+    virtual bool keyFunctionsKnown() const { return true; }
 
     // Reads or writes one profile's file; false when refused or not written.
     virtual bool importProfileFile(int profileNo, const QString &path);
