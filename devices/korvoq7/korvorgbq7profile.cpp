@@ -409,18 +409,19 @@ void KorvoRGBQ7Profile::setLedColor(uchar i, quint32 rgb)
         return;
     // First: a read now gives the colours the change starts from.
     Ketrel *k = owner->libraryForChange();
-    std::array<uchar, 21> before = cache.colours;
-    cache.colours[3 * i] = uchar(rgb);
-    cache.colours[3 * i + 1] = uchar(rgb >> 8);
-    cache.colours[3 * i + 2] = uchar(rgb >> 16);
-    if (k) {
-        k->hidGetLEDColor(profileIndex, before.data());
-        // The library keeps what it sent even when the mouse refused it: put back what the mouse
-        // holds, so that the refused colour does not show as applied.
-        if (!k->hidSetLEDColor(profileIndex, cache.colours.data()))
-            k->hidSetLEDColor(profileIndex, before.data());
-        k->hidGetLEDColor(profileIndex, cache.colours.data());
+    const auto withColour = [i, rgb](std::array<uchar, 21> colours) {
+        colours[3 * i] = uchar(rgb);
+        colours[3 * i + 1] = uchar(rgb >> 8);
+        colours[3 * i + 2] = uchar(rgb >> 16);
+        return colours;
+    };
+    if (!k) {
+        cache.colours = withColour(cache.colours);
+        return;
     }
+    std::array<uchar, 21> held{};
+    k->hidGetLEDColor(profileIndex, held.data());
+    coloursChange(k, held, withColour(held)).run();
 }
 
 std::array<uchar, 21> KorvoRGBQ7Profile::ledColors()
@@ -438,7 +439,12 @@ HidChange KorvoRGBQ7Profile::ledColoursChange(bool useDefaults)
         return change;
     std::array<uchar, 21> held{};
     k->hidGetLEDColor(profileIndex, held.data());
-    const std::array<uchar, 21> wanted = useDefaults ? DefaultPalette : held;
+    return coloursChange(k, held, useDefaults ? DefaultPalette : held);
+}
+
+HidChange KorvoRGBQ7Profile::coloursChange(Ketrel *k, const std::array<uchar, 21> &held, const std::array<uchar, 21> &wanted)
+{
+    HidChange change;
     const uchar index = profileIndex;
     change.send([k, index, sent = wanted]() mutable { return k->hidSetLEDColor(index, sent.data()); })
         .commit([this, wanted] { cache.colours = wanted; })
@@ -467,9 +473,16 @@ bool KorvoRGBQ7Profile::setLedPower(bool on)
 {
     if (Ketrel *k = owner->libraryForChange()) {
         const bool before = k->hidGetLEDPower(profileIndex);
-        if (!k->hidSetLEDPower(profileIndex, on))
-            k->hidSetLEDPower(profileIndex, before);
-        cache.ledPower = k->hidGetLEDPower(profileIndex);
+        const uchar index = profileIndex;
+        HidChange change;
+        change.send([k, index, on] { return k->hidSetLEDPower(index, on); })
+            .commit([this, on] { cache.ledPower = on; })
+            // The library keeps what it sent: put back what the mouse holds.
+            .undo([this, k, index, before] {
+                k->hidSetLEDPower(index, before);
+                cache.ledPower = k->hidGetLEDPower(index);
+            });
+        change.run();
     }
     return cache.ledPower;
 }

@@ -11,6 +11,7 @@
 
 #include <array>
 
+class Ketrel;
 class QIODevice;
 class KorvoRGBQ7;
 
@@ -144,6 +145,8 @@ public:
     bool importProfile(QIODevice &file, const QString &fileName);
 
 private:
+    // The colours sent as wanted; taken, the copy holds them, else the mouse's (held) again.
+    HidChange coloursChange(Ketrel *k, const std::array<uchar, 21> &held, const std::array<uchar, 21> &wanted);
     struct Cache
     {
         std::array<uchar, 4> ledModel{};
