@@ -26,22 +26,18 @@ void TestRoadLighting::presetNotTakenKeepsTheColours_data()
 {
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("fault");
-    for (const char *family : {"Korvo Q7 RGB"}) {
-        QTest::addRow("write refused: %s", family) << family << int(DeviceFault::WriteRefused);
-        QTest::addRow("gone after 0: %s", family) << family << int(DeviceFault::GoneAfterReports);
-    }
+    // The Korvo R7 RGB's presets are sent by its own code (korvorgbui_settings.cpp).
+    const QString family = QStringLiteral("Korvo Q7 RGB");
+    QTest::addRow("write refused: %s", qPrintable(family)) << family << int(DeviceFault::WriteRefused);
+    QTest::addRow("gone after 0: %s", qPrintable(family)) << family << int(DeviceFault::GoneAfterReports);
 }
 
 void TestRoadLighting::presetNotTakenKeepsTheColours()
 {
     QFETCH(QString, family);
     QFETCH(int, fault);
-    // The Korvo R7 RGB's presets are its own (korvorgbui_settings.cpp) and keep to this already.
-    const bool q7 = family == QLatin1String("Korvo Q7 RGB");
-    FaultRoads::FaultFamily f = FaultRoads::faultFamilies().value(family);
-    const auto colours = [q7](DevicePageWindow *w) {
-        return q7 ? FaultRoads::as<KorvoRGBQ7UI>(w)->getLedColorSequence() : FaultRoads::as<KorvoRGBUI>(w)->getLedColorSequence();
-    };
+    const FaultRoads::FaultFamily f = FaultRoads::faultFamilies().value(family);
+    const auto colours = [](DevicePageWindow *w) { return FaultRoads::as<KorvoRGBQ7UI>(w)->getLedColorSequence(); };
     FaultRoads::FaultRoadRun run(f, DeviceFault(fault), 0);
     QVERIFY(run.open());
     // Colours of their own first, so that the preset differs from them.
@@ -50,10 +46,7 @@ void TestRoadLighting::presetNotTakenKeepsTheColours()
     const QVariantList before = colours(run.page);
     run.before = run.state();
     run.arm();
-    if (q7)
-        FaultRoads::as<KorvoRGBQ7UI>(run.page)->setLedColorByDefaultSequence();
-    else
-        FaultRoads::as<KorvoRGBUI>(run.page)->setLedColorByDefaultSequence();
+    FaultRoads::as<KorvoRGBQ7UI>(run.page)->setLedColorByDefaultSequence();
     QTest::qWait(50);
     run.rig->clear();
     const QStringList said = run.said();
