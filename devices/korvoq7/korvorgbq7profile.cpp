@@ -155,14 +155,23 @@ int KorvoRGBQ7Profile::pollingRate() const
     return value(QStringLiteral("pollingRate"), 3).toInt();
 }
 
+bool KorvoRGBQ7Profile::sendSetting(std::function<bool()> send, std::function<void()> putBack)
+{
+    HidChange change;
+    // The library keeps what it sent even when the mouse refused it: what the mouse holds is
+    // put back into it.
+    change.send(std::move(send)).undo(std::move(putBack));
+    return change.run() == HidChange::End::Taken;
+}
+
 bool KorvoRGBQ7Profile::setPollingRate(int rate)
 {
     if (Ketrel *k = owner->libraryForChange()) {
-        const uchar before = k->hidGetReportRate(profileIndex);
-        if (!k->hidSetReportRate(profileIndex, uchar(rate))) {
-            k->hidSetReportRate(profileIndex, before);
+        const uchar index = profileIndex;
+        const uchar before = k->hidGetReportRate(index);
+        if (!sendSetting([k, index, rate] { return k->hidSetReportRate(index, uchar(rate)); },
+                         [k, index, before] { k->hidSetReportRate(index, before); }))
             return false;
-        }
     }
     store(QStringLiteral("pollingRate"), uint(rate));
     return true;
@@ -229,13 +238,13 @@ void KorvoRGBQ7Profile::setDPIValue(uint stage, uint dpi)
     if (stage > cache.stageLimit)
         return;
     if (Ketrel *k = owner->libraryForChange()) {
+        const uchar index = profileIndex;
         uint before = 0;
         bool flag = false;
-        k->hidGetDPISetting(profileIndex, uchar(stage), before, flag);
-        if (!k->hidSetDPISetting(profileIndex, uchar(stage), dpi, false)) {
-            k->hidSetDPISetting(profileIndex, uchar(stage), before, flag);
+        k->hidGetDPISetting(index, uchar(stage), before, flag);
+        if (!sendSetting([k, index, stage, dpi] { return k->hidSetDPISetting(index, uchar(stage), dpi, false); },
+                         [k, index, stage, before, flag] { k->hidSetDPISetting(index, uchar(stage), before, flag); }))
             return;
-        }
     }
     store(QStringLiteral("dpi") + QString::number(stage), dpi);
 }
@@ -365,9 +374,10 @@ uchar KorvoRGBQ7Profile::dpiStage()
 uchar KorvoRGBQ7Profile::setDPIStage(uchar stage)
 {
     if (Ketrel *k = owner->libraryForChange()) {
-        const uchar before = k->hidGetDPIStage(profileIndex);
-        if (!k->hidSetDPIStage(profileIndex, stage))
-            k->hidSetDPIStage(profileIndex, before);
+        const uchar index = profileIndex;
+        const uchar before = k->hidGetDPIStage(index);
+        sendSetting([k, index, stage] { return k->hidSetDPIStage(index, stage); },
+                    [k, index, before] { k->hidSetDPIStage(index, before); });
         cache.dpiStage = k->hidGetDPIStage(profileIndex);
     }
     return cache.dpiStage;
@@ -388,9 +398,13 @@ void KorvoRGBQ7Profile::setLedModel(quint32 model)
     Ketrel *k = owner->libraryForChange();
     if (!k)
         return;
+    const uchar index = profileIndex;
     const std::array<uchar, 4> before = ledModel();
-    if (!k->hidSetLED(profileIndex, uchar(model), uchar(model >> 8), uchar(model >> 16), (model >> 24) != 0))
-        k->hidSetLED(profileIndex, before[0], before[1], before[2], before[3] != 0);
+    sendSetting(
+        [k, index, model] {
+            return k->hidSetLED(index, uchar(model), uchar(model >> 8), uchar(model >> 16), (model >> 24) != 0);
+        },
+                [k, index, before] { k->hidSetLED(index, before[0], before[1], before[2], before[3] != 0); });
     ledModel();
 }
 
@@ -497,9 +511,10 @@ uchar KorvoRGBQ7Profile::dpisLedSpeed()
 uchar KorvoRGBQ7Profile::setDPIsLedSpeed(uchar speed)
 {
     if (Ketrel *k = owner->libraryForChange()) {
-        const uchar before = k->hidGetDPIsLED(profileIndex);
-        if (!k->hidSetDPIsLED(profileIndex, speed))
-            k->hidSetDPIsLED(profileIndex, before);
+        const uchar index = profileIndex;
+        const uchar before = k->hidGetDPIsLED(index);
+        sendSetting([k, index, speed] { return k->hidSetDPIsLED(index, speed); },
+                    [k, index, before] { k->hidSetDPIsLED(index, before); });
         cache.dpiLedSpeed = k->hidGetDPIsLED(profileIndex);
     }
     return cache.dpiLedSpeed;
@@ -535,9 +550,10 @@ bool KorvoRGBQ7Profile::dpisLedPower()
 bool KorvoRGBQ7Profile::setDPIsLedPower(bool on)
 {
     if (Ketrel *k = owner->libraryForChange()) {
-        const bool before = k->hidGetDPIsLEDPower(profileIndex);
-        if (!k->hidSetDPIsLEDPower(profileIndex, on))
-            k->hidSetDPIsLEDPower(profileIndex, before);
+        const uchar index = profileIndex;
+        const bool before = k->hidGetDPIsLEDPower(index);
+        sendSetting([k, index, on] { return k->hidSetDPIsLEDPower(index, on); },
+                    [k, index, before] { k->hidSetDPIsLEDPower(index, before); });
         cache.dpiLedPower = owner->readDPIsLEDPower(profileIndex);
     }
     return cache.dpiLedPower;

@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <functional>
 
 class Ketrel;
 class QIODevice;
@@ -145,6 +146,9 @@ public:
     bool importProfile(QIODevice &file, const QString &fileName);
 
 private:
+    // A setting of the library's mirror sent through the write step: true when the mouse took
+    // it; else putBack gives the mirror what the mouse holds again.
+    static bool sendSetting(std::function<bool()> send, std::function<void()> putBack);
     // The colours sent as wanted; taken, the copy holds them, else the mouse's (held) again.
     HidChange coloursChange(Ketrel *k, const std::array<uchar, 21> &held, const std::array<uchar, 21> &wanted);
     struct Cache
