@@ -502,8 +502,10 @@ void Widget::checkDevices()
         if (old.did >= 0 && old.did <= 2) {
             delete hosts.take(old.hidPath);
         } else {
-            if (making.contains(old.did))
+            if (making.contains(old.did)) {
                 making[old.did].wanted = false;
+                making[old.did].again.clear();
+            }
             HIDDevice::removeDevice(old.did);
             devices.remove(old.did);
         }
@@ -608,8 +610,14 @@ void Widget::addDevice(int did, QString hidPath, QString lib, QString modelName)
         return;
     if (libraryPresent) {
         // One object of a device id at a time: one still being read for a device that went and
-        // came back ends (and is let go) first.
-        finishReading(did);
+        // came back is let go once its reads end, and the device is read anew then. Its reads
+        // may take seconds: the program is not held up meanwhile.
+        if (making.contains(did)) {
+            Reading &old = making[did];
+            old.wanted = false;
+            old.again = hidPath;
+            return;
+        }
         if (startReading(did, hidPath))
             return;
         if (HIDDevice *device = HIDDevice::createDevice(did))
@@ -651,6 +659,12 @@ void Widget::readingEnded(int did)
     HIDDevice *device = r.made->load();
     if (!r.wanted) {
         delete device;
+        if (!r.again.isEmpty() && !startReading(did, r.again)) {
+            if (HIDDevice *anew = HIDDevice::createDevice(did))
+                devices.insert(did, anew);
+            if (settingsWindow)
+                settingsWindow->setDeviceBeingRead(did, r.again, false);
+        }
         return;
     }
     // A family that could not be loaded on the thread is tried here, as without one.
@@ -676,8 +690,10 @@ void Widget::finishReading(int did)
 
 void Widget::abandonReadings()
 {
-    for (auto it = making.begin(); it != making.end(); ++it)
+    for (auto it = making.begin(); it != making.end(); ++it) {
         it->wanted = false;
+        it->again.clear();
+    }
     const QList<int> ids = making.keys();
     for (int did : ids)
         finishReading(did);
@@ -698,8 +714,10 @@ void Widget::closeFoundDevice(int index)
     if (settingsWindow)
         settingsWindow->removeDevice(device.did, device.hidPath);
     if (device.did < 0 || device.did > 2) {
-        if (making.contains(device.did))
+        if (making.contains(device.did)) {
             making[device.did].wanted = false;
+            making[device.did].again.clear();
+        }
         HIDDevice::removeDevice(device.did);
         devices.remove(device.did);
     } else {

@@ -184,6 +184,8 @@ private:
         QString path;
         std::shared_ptr<std::atomic<HIDDevice *>> made;
         bool wanted = true;
+        // The device came back (at this path) while it was read: read anew once this ends.
+        QString again;
     };
     QHash<int, Reading> making;
     bool startReading(int did, const QString &hidPath);

@@ -176,9 +176,11 @@ bool Transport::transaction(QByteArray packet, QByteArray *reply, QByteArray *da
         if (n != ChunkSize || chunk.size() < ChunkSize) {
             qCDebug(lcKeyboard) << "chunk" << block.size() / ChunkSize << "of" << Qt::hex << command
                                 << "missing or short:" << Qt::dec << n;
-            // What is left of the broken block must not pass for the next reply.
+            // What is left of the broken block must not pass for the next reply. A keyboard
+            // that keeps sending cannot hold the read up for ever.
+            constexpr int MostStale = 1024;
             QByteArray rest;
-            while (handle->read(rest, ChunkSize, 0) > 0) {
+            for (int drained = 0; drained < MostStale && handle->read(rest, ChunkSize, 0) > 0; ++drained) {
             }
             return false;
         }

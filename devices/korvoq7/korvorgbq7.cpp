@@ -10,6 +10,7 @@
 #include "framework/settingscheck.h"
 #include "framework/timernotifier.h"
 #include "libs/korvoq7/ketrel.h"
+#include "platform/hid/hidbus.h"
 #include "platform/sound/audioplayer.h"
 
 #include <QDir>
@@ -255,10 +256,11 @@ bool KorvoRGBQ7::applyPointerSettings()
     return rate;
 }
 
-void KorvoRGBQ7::applyCurrentProfile()
+void KorvoRGBQ7::applyCurrentProfile(bool onTheMouse)
 {
-    // The mouse is on the profile; a polling rate it did not take is said, not hidden.
-    if (!applyPointerSettings())
+    // The mouse is on the profile; a polling rate it did not take is said, not hidden. A mouse
+    // that did not switch (or did not say) keeps the pointer settings it has.
+    if (onTheMouse && !applyPointerSettings())
         withWindow([](KorvoRGBQ7UI *w) {
             w->tell(KorvoRGBQ7UI::tr("The mouse switched profiles but did not take the profile's polling rate."));
         });
@@ -277,17 +279,20 @@ bool KorvoRGBQ7::setCurrentProfile(int index)
         return false;
     DevicePageWindow::SwitchEnd end = DevicePageWindow::SwitchEnd::Refused;
     if (ketrel) {
-        const bool sent = ketrel->setCurrentProfile(uchar(index));
+        HidChange change;
+        change.send([this, index] { return ketrel->setCurrentProfile(uchar(index)); });
+        const HidChange::End how = change.run();
         currentIndex = ketrel->getCurrentProfile();
         // The key block went but the settings block did not: the mouse may be on either.
-        end = sent ? DevicePageWindow::SwitchEnd::Taken
-                   : currentIndex == index ? DevicePageWindow::SwitchEnd::Unanswered : DevicePageWindow::SwitchEnd::Refused;
+        end = how == HidChange::End::Taken ? DevicePageWindow::SwitchEnd::Taken
+              : how != HidChange::End::Refused && currentIndex == index ? DevicePageWindow::SwitchEnd::Unanswered
+                                                                        : DevicePageWindow::SwitchEnd::Refused;
     } else {
         currentIndex = 0;
     }
     if (currentIndex >= profileCount())
         currentIndex = 0;
-    applyCurrentProfile();
+    applyCurrentProfile(end == DevicePageWindow::SwitchEnd::Taken);
     DevicePageWindow::tellSwitch(window.data(), end, index, true);
     return end == DevicePageWindow::SwitchEnd::Taken;
 }

@@ -165,7 +165,7 @@ private:
     // What the mouse got of each bound macro file, so that edits to the file can be told.
     void rememberBoundMacros();
     void rememberMacro(const QString &file);
-    void applyCurrentProfile();
+    void applyCurrentProfile(bool onTheMouse = true);
     void stopAllTimers();
     void onKeyEvent(uchar key, bool released);
     void playKeySound(int key);

@@ -155,14 +155,23 @@ int KorvoRGBQ7Profile::pollingRate() const
     return value(QStringLiteral("pollingRate"), 3).toInt();
 }
 
+bool KorvoRGBQ7Profile::sendSetting(std::function<bool()> send, std::function<void()> putBack)
+{
+    HidChange change;
+    // The library keeps what it sent even when the mouse refused it: what the mouse holds is
+    // put back into it.
+    change.send(std::move(send)).undo(std::move(putBack));
+    return change.run() == HidChange::End::Taken;
+}
+
 bool KorvoRGBQ7Profile::setPollingRate(int rate)
 {
     if (Ketrel *k = owner->libraryForChange()) {
-        const uchar before = k->hidGetReportRate(profileIndex);
-        if (!k->hidSetReportRate(profileIndex, uchar(rate))) {
-            k->hidSetReportRate(profileIndex, before);
+        const uchar index = profileIndex;
+        const uchar before = k->hidGetReportRate(index);
+        if (!sendSetting([k, index, rate] { return k->hidSetReportRate(index, uchar(rate)); },
+                         [k, index, before] { k->hidSetReportRate(index, before); }))
             return false;
-        }
     }
     store(QStringLiteral("pollingRate"), uint(rate));
     return true;
@@ -229,13 +238,13 @@ void KorvoRGBQ7Profile::setDPIValue(uint stage, uint dpi)
     if (stage > cache.stageLimit)
         return;
     if (Ketrel *k = owner->libraryForChange()) {
+        const uchar index = profileIndex;
         uint before = 0;
         bool flag = false;
-        k->hidGetDPISetting(profileIndex, uchar(stage), before, flag);
-        if (!k->hidSetDPISetting(profileIndex, uchar(stage), dpi, false)) {
-            k->hidSetDPISetting(profileIndex, uchar(stage), before, flag);
+        k->hidGetDPISetting(index, uchar(stage), before, flag);
+        if (!sendSetting([k, index, stage, dpi] { return k->hidSetDPISetting(index, uchar(stage), dpi, false); },
+                         [k, index, stage, before, flag] { k->hidSetDPISetting(index, uchar(stage), before, flag); }))
             return;
-        }
     }
     store(QStringLiteral("dpi") + QString::number(stage), dpi);
 }
@@ -365,9 +374,10 @@ uchar KorvoRGBQ7Profile::dpiStage()
 uchar KorvoRGBQ7Profile::setDPIStage(uchar stage)
 {
     if (Ketrel *k = owner->libraryForChange()) {
-        const uchar before = k->hidGetDPIStage(profileIndex);
-        if (!k->hidSetDPIStage(profileIndex, stage))
-            k->hidSetDPIStage(profileIndex, before);
+        const uchar index = profileIndex;
+        const uchar before = k->hidGetDPIStage(index);
+        sendSetting([k, index, stage] { return k->hidSetDPIStage(index, stage); },
+                    [k, index, before] { k->hidSetDPIStage(index, before); });
         cache.dpiStage = k->hidGetDPIStage(profileIndex);
     }
     return cache.dpiStage;
@@ -388,9 +398,13 @@ void KorvoRGBQ7Profile::setLedModel(quint32 model)
     Ketrel *k = owner->libraryForChange();
     if (!k)
         return;
+    const uchar index = profileIndex;
     const std::array<uchar, 4> before = ledModel();
-    if (!k->hidSetLED(profileIndex, uchar(model), uchar(model >> 8), uchar(model >> 16), (model >> 24) != 0))
-        k->hidSetLED(profileIndex, before[0], before[1], before[2], before[3] != 0);
+    sendSetting(
+        [k, index, model] {
+            return k->hidSetLED(index, uchar(model), uchar(model >> 8), uchar(model >> 16), (model >> 24) != 0);
+        },
+                [k, index, before] { k->hidSetLED(index, before[0], before[1], before[2], before[3] != 0); });
     ledModel();
 }
 
@@ -409,18 +423,19 @@ void KorvoRGBQ7Profile::setLedColor(uchar i, quint32 rgb)
         return;
     // First: a read now gives the colours the change starts from.
     Ketrel *k = owner->libraryForChange();
-    std::array<uchar, 21> before = cache.colours;
-    cache.colours[3 * i] = uchar(rgb);
-    cache.colours[3 * i + 1] = uchar(rgb >> 8);
-    cache.colours[3 * i + 2] = uchar(rgb >> 16);
-    if (k) {
-        k->hidGetLEDColor(profileIndex, before.data());
-        // The library keeps what it sent even when the mouse refused it: put back what the mouse
-        // holds, so that the refused colour does not show as applied.
-        if (!k->hidSetLEDColor(profileIndex, cache.colours.data()))
-            k->hidSetLEDColor(profileIndex, before.data());
-        k->hidGetLEDColor(profileIndex, cache.colours.data());
+    const auto withColour = [i, rgb](std::array<uchar, 21> colours) {
+        colours[3 * i] = uchar(rgb);
+        colours[3 * i + 1] = uchar(rgb >> 8);
+        colours[3 * i + 2] = uchar(rgb >> 16);
+        return colours;
+    };
+    if (!k) {
+        cache.colours = withColour(cache.colours);
+        return;
     }
+    std::array<uchar, 21> held{};
+    k->hidGetLEDColor(profileIndex, held.data());
+    coloursChange(k, held, withColour(held)).run();
 }
 
 std::array<uchar, 21> KorvoRGBQ7Profile::ledColors()
@@ -430,16 +445,35 @@ std::array<uchar, 21> KorvoRGBQ7Profile::ledColors()
     return cache.colours;
 }
 
-void KorvoRGBQ7Profile::resendLedColors(bool useDefaults)
+HidChange KorvoRGBQ7Profile::ledColoursChange(bool useDefaults)
 {
+    HidChange change;
     Ketrel *k = owner->libraryForChange();
     if (!k)
-        return;
-    k->hidGetLEDColor(profileIndex, cache.colours.data());
-    if (useDefaults)
-        cache.colours = DefaultPalette;
-    k->hidSetLEDColor(profileIndex, cache.colours.data());
-    k->hidGetLEDColor(profileIndex, cache.colours.data());
+        return change;
+    std::array<uchar, 21> held{};
+    k->hidGetLEDColor(profileIndex, held.data());
+    return coloursChange(k, held, useDefaults ? DefaultPalette : held);
+}
+
+HidChange KorvoRGBQ7Profile::coloursChange(Ketrel *k, const std::array<uchar, 21> &held, const std::array<uchar, 21> &wanted)
+{
+    HidChange change;
+    const uchar index = profileIndex;
+    change.send([k, index, sent = wanted]() mutable { return k->hidSetLEDColor(index, sent.data()); })
+        .commit([this, wanted] { cache.colours = wanted; })
+        // The library keeps what it sent even when the mouse refused it: put back what the mouse
+        // holds, so that the refused colours do not show as applied.
+        .undo([this, k, index, kept = held]() mutable {
+            k->hidSetLEDColor(index, kept.data());
+            k->hidGetLEDColor(index, cache.colours.data());
+        });
+    return change;
+}
+
+void KorvoRGBQ7Profile::resendLedColors(bool useDefaults)
+{
+    ledColoursChange(useDefaults).run();
 }
 
 bool KorvoRGBQ7Profile::ledPower()
@@ -453,9 +487,16 @@ bool KorvoRGBQ7Profile::setLedPower(bool on)
 {
     if (Ketrel *k = owner->libraryForChange()) {
         const bool before = k->hidGetLEDPower(profileIndex);
-        if (!k->hidSetLEDPower(profileIndex, on))
-            k->hidSetLEDPower(profileIndex, before);
-        cache.ledPower = k->hidGetLEDPower(profileIndex);
+        const uchar index = profileIndex;
+        HidChange change;
+        change.send([k, index, on] { return k->hidSetLEDPower(index, on); })
+            .commit([this, on] { cache.ledPower = on; })
+            // The library keeps what it sent: put back what the mouse holds.
+            .undo([this, k, index, before] {
+                k->hidSetLEDPower(index, before);
+                cache.ledPower = k->hidGetLEDPower(index);
+            });
+        change.run();
     }
     return cache.ledPower;
 }
@@ -470,9 +511,10 @@ uchar KorvoRGBQ7Profile::dpisLedSpeed()
 uchar KorvoRGBQ7Profile::setDPIsLedSpeed(uchar speed)
 {
     if (Ketrel *k = owner->libraryForChange()) {
-        const uchar before = k->hidGetDPIsLED(profileIndex);
-        if (!k->hidSetDPIsLED(profileIndex, speed))
-            k->hidSetDPIsLED(profileIndex, before);
+        const uchar index = profileIndex;
+        const uchar before = k->hidGetDPIsLED(index);
+        sendSetting([k, index, speed] { return k->hidSetDPIsLED(index, speed); },
+                    [k, index, before] { k->hidSetDPIsLED(index, before); });
         cache.dpiLedSpeed = k->hidGetDPIsLED(profileIndex);
     }
     return cache.dpiLedSpeed;
@@ -508,9 +550,10 @@ bool KorvoRGBQ7Profile::dpisLedPower()
 bool KorvoRGBQ7Profile::setDPIsLedPower(bool on)
 {
     if (Ketrel *k = owner->libraryForChange()) {
-        const bool before = k->hidGetDPIsLEDPower(profileIndex);
-        if (!k->hidSetDPIsLEDPower(profileIndex, on))
-            k->hidSetDPIsLEDPower(profileIndex, before);
+        const uchar index = profileIndex;
+        const bool before = k->hidGetDPIsLEDPower(index);
+        sendSetting([k, index, on] { return k->hidSetDPIsLEDPower(index, on); },
+                    [k, index, before] { k->hidSetDPIsLEDPower(index, before); });
         cache.dpiLedPower = owner->readDPIsLEDPower(profileIndex);
     }
     return cache.dpiLedPower;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/devicewindow/pointersettings.h"
+#include "platform/hid/hidbus.h"
 
 #include <QObject>
 #include <QString>
@@ -9,7 +10,9 @@
 #include <QVariantList>
 
 #include <array>
+#include <functional>
 
+class Ketrel;
 class QIODevice;
 class KorvoRGBQ7;
 
@@ -86,6 +89,8 @@ public:
     void setLedColor(uchar i, quint32 rgb);
     std::array<uchar, 21> ledColors();
     void resendLedColors(bool useDefaults);
+    // The colours sent again (or the default palette): the copy takes them once the mouse did.
+    HidChange ledColoursChange(bool useDefaults);
     bool ledPower();
     bool setLedPower(bool on);
     uchar dpisLedSpeed();
@@ -141,6 +146,11 @@ public:
     bool importProfile(QIODevice &file, const QString &fileName);
 
 private:
+    // A setting of the library's mirror sent through the write step: true when the mouse took
+    // it; else putBack gives the mirror what the mouse holds again.
+    static bool sendSetting(std::function<bool()> send, std::function<void()> putBack);
+    // The colours sent as wanted; taken, the copy holds them, else the mouse's (held) again.
+    HidChange coloursChange(Ketrel *k, const std::array<uchar, 21> &held, const std::array<uchar, 21> &wanted);
     struct Cache
     {
         std::array<uchar, 4> ledModel{};

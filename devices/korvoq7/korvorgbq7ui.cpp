@@ -8,6 +8,7 @@
 #include "framework/devicewindow/versioncheck.h"
 #include "framework/programfolder.h"
 #include "framework/qmlview.h"
+#include "platform/hid/hidbus.h"
 
 #include <QDir>
 #include <QFile>
@@ -248,10 +249,14 @@ bool KorvoRGBQ7UI::tellRefused(int failedBefore, const QString &text)
     return tellUnlessTaken(taken, korvo() ? korvo()->refusalWords(text) : text);
 }
 
+QString KorvoRGBQ7UI::lightingRefused()
+{
+    return tr("The mouse did not take the lighting change; the lighting stays as the mouse has it.");
+}
+
 void KorvoRGBQ7UI::tellLightingRefused(int failedBefore)
 {
-    tellUnlessTaken(failedWrites() == failedBefore,
-                    tr("The mouse did not take the lighting change; the lighting stays as the mouse has it."));
+    tellUnlessTaken(failedWrites() == failedBefore, lightingRefused());
 }
 
 void KorvoRGBQ7UI::setLedModel(uchar effect, uchar light, uchar speed, bool option_flag)
@@ -296,18 +301,18 @@ QVariantList KorvoRGBQ7UI::getLedColorSequence()
 
 void KorvoRGBQ7UI::setCustomLedColor()
 {
-    const int failed = failedWrites();
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->resendLedColors(false);
-    tellLightingRefused(failed);
+    if (KorvoRGBQ7Profile *p = currentProfile()) {
+        HidChange change = p->ledColoursChange(false);
+        runChange(change, lightingRefused());
+    }
 }
 
 void KorvoRGBQ7UI::setLedColorByDefaultSequence()
 {
-    const int failed = failedWrites();
-    if (KorvoRGBQ7Profile *p = currentProfile())
-        p->resendLedColors(true);
-    tellLightingRefused(failed);
+    if (KorvoRGBQ7Profile *p = currentProfile()) {
+        HidChange change = p->ledColoursChange(true);
+        runChange(change, lightingRefused());
+    }
 }
 
 bool KorvoRGBQ7UI::getLedPowerEnabled()

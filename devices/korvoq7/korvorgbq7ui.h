@@ -127,6 +127,7 @@ private:
     // failedBefore; false then.
     bool tellRefused(int failedBefore, const QString &text);
     void tellLightingRefused(int failedBefore);
+    static QString lightingRefused();
     KorvoRGBQ7Profile *profileAt(int profileNo) const;
 
     quint16 pid;

@@ -104,6 +104,7 @@ protected:
     bool startRecording() override;
     QStringList recordedLines(int option, bool ignoreMouse, bool stop) override;
     uint keyStateMarks(int key) override;
+    bool keyFunctionsKnown() const override;
     bool importProfileFile(int profileNo, const QString &path) override;
     bool exportProfileFile(int profileNo, const QString &path) override;
     QString exportRefusal(int profileNo) override;

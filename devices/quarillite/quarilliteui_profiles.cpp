@@ -4,6 +4,7 @@
 
 #include "devices/quarillite/quarillite.h"
 #include "devices/quarillite/quarilliteprofile.h"
+#include "devices/tolm/tolmdesign.h"
 #include "framework/qmlview.h"
 
 #include <QSettings>
@@ -25,6 +26,12 @@ uint QuarilLiteUI::keyStateMarks(int key)
 {
     QuarilLiteProfile *p = currentProfile();
     return p && p->isChangedDefineKey(uchar(key)) ? 4 : 0;
+}
+
+bool QuarilLiteUI::keyFunctionsKnown() const
+{
+    QuarilLite *d = quaril();
+    return d && TolmKeyboard::Design<QuarilLite>::tablesLoaded(*d);
 }
 
 bool QuarilLiteUI::importProfileFile(int profileNo, const QString &path)

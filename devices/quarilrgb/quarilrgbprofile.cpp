@@ -114,15 +114,31 @@ bool QuarilRGBProfile::sendLedModel(uint model)
     return true;
 }
 
-bool QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue, bool *confirmed)
+HidChange QuarilRGBProfile::ledColorChange(uchar red, uchar green, uchar blue)
+{
+    HidChange change;
+    change.send([this, red, green, blue] {
+              Keyboard::Session session(owner->transport());
+              return owner->sendCommand(writeColour(red, green, blue));
+          })
+        .commit([this, red, green, blue] {
+            image[ColourOffset] = red;
+            image[ColourOffset + 1] = green;
+            image[ColourOffset + 2] = blue;
+        })
+        .readBack([this] { return confirmLedColor(); });
+    return change;
+}
+
+bool QuarilRGBProfile::setLedColor(uchar red, uchar green, uchar blue)
+{
+    return ledColorChange(red, green, blue).run() == HidChange::End::Taken;
+}
+
+bool QuarilRGBProfile::confirmLedColor()
 {
     Keyboard::Session session(owner->transport());
-    const bool sent = owner->sendCommand(writeColour(red, green, blue));
-    // A keyboard that cannot be asked afterwards is not known to hold the colour.
-    const bool read = owner->readLedColor(image.data() + ColourOffset);
-    if (confirmed)
-        *confirmed = read;
-    return sent;
+    return owner->readLedColor(image.data() + ColourOffset);
 }
 
 void QuarilRGBProfile::readLedColor(uchar out[3])

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/profilesettings.h"
+#include "platform/hid/hidbus.h"
 
 #include <QObject>
 #include <QString>
@@ -47,9 +48,13 @@ public:
     // effect in bits 0-7, speed 8-15, light 16-23, direction 24-31; the image takes it once the
     // keyboard has.
     bool sendLedModel(uint model);
-    // Whether the keyboard took it. The copy is what the keyboard answers when asked after;
-    // confirmed (when given) says whether it could be asked.
-    bool setLedColor(uchar red, uchar green, uchar blue, bool *confirmed = nullptr);
+    // The colour as the write step sends it: the copy takes it once the keyboard did, and asks
+    // the keyboard when the send was cut part way.
+    HidChange ledColorChange(uchar red, uchar green, uchar blue);
+    // The same, run: whether the keyboard took it.
+    bool setLedColor(uchar red, uchar green, uchar blue);
+    // Asks the keyboard for its colour into the copy; false when it did not answer.
+    bool confirmLedColor();
     void readLedColor(uchar out[3]);
 
     // --- settings ---

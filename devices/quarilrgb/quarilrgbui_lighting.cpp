@@ -86,11 +86,11 @@ void QuarilRGBUI::setLedColor(uchar r, uchar g, uchar b)
     QuarilRGBProfile *p = currentProfile();
     if (!p)
         return;
-    bool confirmed = false;
-    if (!tellUnlessTaken(p->setLedColor(r, g, b, &confirmed), text(QT_TR_NOOP("The keyboard did not take the change."))))
+    HidChange change = p->ledColorChange(r, g, b);
+    if (!runChange(change, text(QT_TR_NOOP("The keyboard did not take the change."))))
         return;
-    // It took the colour: the page keeps showing it, though the keyboard could not say so.
-    if (!confirmed)
+    // It took the colour: the page shows it, though the keyboard could not say so.
+    if (!p->confirmLedColor())
         tell(text(QT_TR_NOOP("The keyboard took the colour but did not answer when asked for it.")));
 }
 

@@ -32,6 +32,12 @@ uint TolmUI::keyStateMarks(int key)
     return p && p->isDefineKey(key) ? 4 : 0;
 }
 
+bool TolmUI::keyFunctionsKnown() const
+{
+    Tolm *d = tolm();
+    return d && TolmKeyboard::Design<Tolm>::tablesLoaded(*d);
+}
+
 bool TolmUI::importProfileFile(int profileNo, const QString &path)
 {
     TolmProfile *p = profileAt(profileNo);

@@ -4,6 +4,8 @@
 #include "devices/tolmlite/tolmlite.h"
 #include "framework/atomicfile.h"
 #include "framework/boundedlists.h"
+#include "framework/macro.h"
+#include "framework/macrosoftplayer.h"
 #include "framework/profilefilekinds.h"
 #include "framework/profilesettings.h"
 #include "devices/tolmlite/tolmlitemodels.h"
@@ -125,11 +127,34 @@ void TolmLiteProfile::setKeyArguments(int key, const QStringList &list)
     group().writeList(keyPrefix(key), list);
 }
 
+namespace {
+
+// What the program's player would do with the file at a press: a key it has a code for, a
+// cursor move or a text; delays and keys it does not know play nothing.
+bool softPlayerPlays(const QByteArray &fileBytes)
+{
+    Macro::SoftPlayer probe{Macro::SoftPlayContext()};
+    probe.loadFileBytes(fileBytes);
+    for (Macro::Cmd *cmd : std::as_const(probe.commands)) {
+        if (qobject_cast<Macro::CmdMouseMove *>(cmd))
+            return true;
+        const auto *send = qobject_cast<Macro::CmdSend *>(cmd);
+        if (send && (send->isText() ? !send->text.isEmpty() : Macro::softPlayerVirtualKey(send->keyName) != 0))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TolmLiteProfile::setMacroKey(int key, QString file, uint mode, int count)
 {
     if (QFileInfo(file).suffix() != QLatin1String("ahk"))
         file += QStringLiteral(".ahk");
     if (!QFileInfo(file).isFile())
+        return false;
+    // Refused as on every keyboard that plays from its memory: the key keeps its function.
+    if (Macro::toldBindRefusal(Macro::bindRefusal(file, Macro::Player::Keyboard, softPlayerPlays)))
         return false;
     const int repeat = mode == 1 && count != 0 ? count : 1;
     const QStringList arguments{QDir(owner->appDirPath()).relativeFilePath(file), QString::number(mode),

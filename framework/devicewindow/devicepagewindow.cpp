@@ -789,7 +789,7 @@ uint DevicePageWindow::getKeyState(uint keyId)
         return 0;
     const int key = int(keyId);
     uint state = 0;
-    if (!p->isDefaultKey(key))
+    if (keyFunctionsKnown() && !p->isDefaultKey(key))
         state |= 1;
     if (p->hasNotifier(key))
         state |= 2;
@@ -892,6 +892,11 @@ bool DevicePageWindow::tellUnlessTaken(bool taken, const QString &text)
         emit notTaken();
     }
     return taken;
+}
+
+bool DevicePageWindow::runChange(HidChange &change, const QString &text)
+{
+    return tellUnlessTaken(change.run() == HidChange::End::Taken, text);
 }
 
 DevicePageWindow::SwitchEnd DevicePageWindow::switchEnd(bool sent, std::optional<int> reported, int asked)

@@ -19,6 +19,8 @@
 #include <type_traits>
 #include <utility>
 
+class HidChange;
+
 class QmlView;
 
 // Whether Op<T> names something: which naming a device uses for its folders
@@ -152,6 +154,9 @@ public:
     // of the change that failed is the road's to judge, and nothing is said of it. Gives taken
     // back, so a slot can answer with it.
     bool tellUnlessTaken(bool taken, const QString &text);
+    // Runs a road's change through the write step: the copy changes only for what the device
+    // took (HidChange), and what did not reach it is told as tellUnlessTaken tells it.
+    bool runChange(HidChange &change, const QString &text);
     // How a profile switch the device was asked for ended: taken; refused (the device stays on
     // the profile it reported, or never got the request); or the request went out and no answer
     // came (the device may have switched: what it holds is not known until it is met again).
@@ -328,6 +333,9 @@ protected:
     virtual int pageKeyCount() const;
     // The marks a family's page shows beside bits 0 and 1 of getKeyState.
     virtual uint keyStateMarks(int key);
+    // False while the device's key tables did not come whole: the page then shows no key as
+    // having a function of its own, as nothing the program read says so.
+    virtual bool keyFunctionsKnown() const { return true; }
 
     // Reads or writes one profile's file; false when refused or not written.
     virtual bool importProfileFile(int profileNo, const QString &path);

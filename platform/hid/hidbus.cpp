@@ -75,6 +75,67 @@ HidWrites::Asking::~Asking()
     --askingDepth;
 }
 
+namespace {
+// The innermost change running on the thread; each counts its own and its inner ones' reports.
+thread_local HidChange *runningChange = nullptr;
+}
+
+HidChange &HidChange::send(std::function<bool()> f)
+{
+    sender = std::move(f);
+    return *this;
+}
+
+HidChange &HidChange::commit(std::function<void()> f)
+{
+    committer = std::move(f);
+    return *this;
+}
+
+HidChange &HidChange::undo(std::function<void()> f)
+{
+    undoer = std::move(f);
+    return *this;
+}
+
+HidChange &HidChange::readBack(std::function<bool()> f)
+{
+    reader = std::move(f);
+    return *this;
+}
+
+void HidChange::countOnThisThread(quint16 productId, bool taken)
+{
+    for (HidChange *c = runningChange; c; c = c->outer) {
+        if (c->productId < 0)
+            c->productId = productId;
+        if (c->productId == productId)
+            ++(taken ? c->noted.taken : c->noted.failed);
+    }
+}
+
+HidChange::End HidChange::run()
+{
+    noted = {};
+    productId = -1;
+    outer = runningChange;
+    runningChange = this;
+    const bool sent = sender ? sender() : true;
+    runningChange = outer;
+    outer = nullptr;
+    if (sent && noted.failed == 0) {
+        if (committer)
+            committer();
+        return End::Taken;
+    }
+    if (undoer)
+        undoer();
+    // A change none of whose reports reached the device left it as it was.
+    if (noted.taken == 0)
+        return End::Refused;
+    return reader && reader() ? End::ReadBack : End::Unknown;
+}
+
 HidWrites *HidWrites::instance()
 {
     static HidWrites *writes = [] {
@@ -117,6 +178,7 @@ void HidWrites::note(const QString &path, quint16 vendorId, quint16 productId, b
 {
     if (askingDepth > 0)
         return;
+    HidChange::countOnThisThread(productId, taken);
     const bool guiThread = thread() == QThread::currentThread();
     {
         QMutexLocker lock(&mutex);

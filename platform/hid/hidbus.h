@@ -146,6 +146,54 @@ private:
     void answerFor(int ms);
 };
 
+// One change a road makes on a device, run by the write step: the road gives what sends it,
+// what the program's copy and settings become once the device took it, and how to ask the device
+// what it holds when the change was cut part way. The copy never changes for reports the device
+// did not take: the step, not each road, keeps it to what the device holds.
+class HidChange
+{
+public:
+    enum class End {
+        // Every report reached the device and the sending answered success: committed.
+        Taken,
+        // Nothing reached the device: the copy is as it was (after undo).
+        Refused,
+        // Cut part way and asked again: the copy is what the device answered.
+        ReadBack,
+        // Cut part way and the device could not be asked: what it holds is not known.
+        Unknown,
+    };
+
+    // Sends the change; false when a report failed or the device refused it in its answer.
+    HidChange &send(std::function<bool()> f);
+    // The copy's and settings' new value: run only when the change was taken.
+    HidChange &commit(std::function<void()> f);
+    // Puts back what a layer beneath changed before sending (a library that keeps what it
+    // sent): run when the change was refused or cut, before any read-back.
+    HidChange &undo(std::function<void()> f);
+    // Reads what the device holds into the copy; false when it could not be asked.
+    HidChange &readBack(std::function<bool()> f);
+
+    // Sends, then commits, undoes or reads back as the device answered.
+    End run();
+    // The reports of the change the device took and did not take (known once run).
+    HidWrites::Counts reports() const { return noted; }
+
+    // The reports a live change on this thread counts (called by HidWrites::note).
+    static void countOnThisThread(quint16 productId, bool taken);
+
+private:
+    std::function<bool()> sender;
+    std::function<void()> committer;
+    std::function<void()> undoer;
+    std::function<bool()> reader;
+    HidWrites::Counts noted;
+    // The device whose reports count: the one the change's first report went to (a pause of the
+    // change may let another device's change run meanwhile).
+    int productId = -1;
+    HidChange *outer = nullptr;
+};
+
 // Enumeration and opening of HID interfaces, plus the "HID devices changed" notice.
 class HidBus : public QObject
 {

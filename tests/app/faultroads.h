@@ -186,6 +186,7 @@ inline QMap<QString, FaultFamily> faultFamilies()
         as<QuarilRGBUI>(w)->applyLedPage();
     };
     rgb.lighting = [](DevicePageWindow *w) { return QVariant(as<QuarilRGBUI>(w)->getLedColor()); };
+    rgb.lightingInOneReport = true;
     rgb.macroFolder = macroFolderOf<QuarilRGB>();
     rgb.macroChains = Keyboard::MacroLayouts::quarilRGB();
     all.insert(QStringLiteral("Quaril RGB"), rgb);

@@ -153,6 +153,9 @@ private slots:
     void heldBackReadsHoldNothingElseBack();
     void unplugOrQuitWhileRead_data();
     void unplugOrQuitWhileRead();
+    // Plugged back while its first reads still run: the program goes on at once, the old
+    // object is let go when its reads end and the device is read anew.
+    void plugBackWhileReadWaitsForNothing();
 };
 
 void TestDeviceReading::heldBackReadsHoldNothingElseBack()
@@ -237,6 +240,43 @@ void TestDeviceReading::unplugOrQuitWhileRead()
             QVERIFY(!HIDDevice::cachedDevices().contains(did));
         }
         QCOMPARE(alive.load(), 0);
+    }
+    QCOMPARE(alive.load(), 0);
+}
+
+void TestDeviceReading::plugBackWhileReadWaitsForNothing()
+{
+    {
+        Fixture f;
+        auto held = mouse(0xB401, QStringLiteral("held"));
+        f.bus.plug(held.get());
+        f.widget->checkDevices();
+        const int did = f.didOf(0xB401);
+        QVERIFY(f.widget->isBeingRead(did));
+        f.bus.unplug(held.get());
+        f.widget->checkDevices();
+        // Lets the first reads go later, from elsewhere: a GUI thread that waits for them sees it.
+        std::atomic<bool> letGo{false};
+        std::thread later([&] {
+            QThread::msleep(300);
+            letGo = true;
+            f.holdBack.release();
+        });
+        f.bus.plug(held.get());
+        f.widget->checkDevices();
+        const bool waited = letGo.load();
+        later.join();
+        QVERIFY2(!waited, "the GUI thread waited for the reads of the device that went");
+        QVERIFY(f.widget->isBeingRead(did));
+        QObject *entry = f.entry(did);
+        QVERIFY(entry && entry->property("beingRead").toBool());
+        // The new reads end: one object, the new one, listed as ready.
+        f.holdBack.release();
+        QVERIFY(QTest::qWaitFor([&] { return f.widget->devices.contains(did); }, 5000));
+        QVERIFY(!f.widget->isBeingRead(did));
+        QCOMPARE(alive.load(), 1);
+        QCOMPARE(HIDDevice::cachedDevices().value(did), f.widget->devices.value(did));
+        QVERIFY(!f.entry(did)->property("beingRead").toBool());
     }
     QCOMPARE(alive.load(), 0);
 }

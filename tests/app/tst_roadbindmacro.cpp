@@ -90,10 +90,6 @@ void TestRoadBindMacro::unplayableFileIsRefused_data()
                            QStringLiteral("Korvo Q7 RGB")};
     const QMap<QString, FaultRoads::FaultFamily> all = FaultRoads::faultFamilies();
     for (auto it = all.cbegin(); it != all.cend(); ++it) {
-        // The program plays that keyboard's macros from the file at each press, and the key
-        // keeps its own effect: nothing is lost by a file that plays nothing yet.
-        if (it->programOnly)
-            continue;
         const QString player = mice.contains(it.key()) ? QStringLiteral("mouse") : QStringLiteral("keyboard");
         for (const auto &[kind, name] : kinds) {
             const QString reason = kind == Unplayable::NumberTooLarge

@@ -38,7 +38,44 @@ private slots:
     // A key bound before a start whose reads failed: its file stays while the device plays it.
     void removalAfterReadsFailedKeepsWhatTheDevicePlays_data();
     void removalAfterReadsFailedKeepsWhatTheDevicePlays();
+    // A key bound after a start whose reads failed, then its file removed: the page and the
+    // device agree on what the key plays.
+    void bindAndRemoveAfterFailedReadsShowWhatTheDevicePlays_data();
+    void bindAndRemoveAfterFailedReadsShowWhatTheDevicePlays();
 };
+
+void TestRoadMacroFiles::bindAndRemoveAfterFailedReadsShowWhatTheDevicePlays_data()
+{
+    QTest::addColumn<QString>("family");
+    for (const char *family : {"Tolm", "Quaril Lite"})
+        QTest::addRow("%s", family) << QString::fromLatin1(family);
+}
+
+// A start whose reads failed, a macro file bound to a key (refused, with the reason: the key
+// tables are not known) and then removed, answered Yes: the page shows the key as the device
+// holds it, which a new start on the device shows.
+void TestRoadMacroFiles::bindAndRemoveAfterFailedReadsShowWhatTheDevicePlays()
+{
+    QFETCH(QString, family);
+    const FaultRoads::FaultFamily f = FaultRoads::faultFamilies().value(family);
+    FaultRoads::FaultRoadRun run(f, DeviceFault::ReadsFailAtStart);
+    QVERIFY(run.open());
+    const QString file = run.macroFile(QStringLiteral("fireball.ahk"), QStringLiteral("Setquux"));
+    run.before = run.state();
+    run.arm();
+    f.bindMacro(run.page, f.key, file);
+    QTest::qWait(50);
+    QVERIFY2(run.said().join(QLatin1Char(' ')).contains(QLatin1String("could not be read")),
+             qPrintable(run.said().join(QLatin1String(" | "))));
+    MsgBox::setAnswer(0);
+    run.page->rmFile(file);
+    MsgBox::setAnswer(-1);
+    QTest::qWait(50);
+    const uint shown = run.page->getKeyState(uint(f.key)) & 1;
+    QCOMPARE(run.state().memory, run.before.memory);
+    QVERIFY(run.replugAndRestart());
+    QCOMPARE(shown, run.page->getKeyState(uint(f.key)) & 1);
+}
 
 void TestRoadMacroFiles::removalAfterReadsFailedKeepsWhatTheDevicePlays_data()
 {

@@ -82,6 +82,8 @@ void TestRoadSwitchProfile::switchEndsAsTheDevice()
     const bool unknown = said.join(QLatin1Char(' ')).contains(QLatin1String("not known"));
     if (refused) {
         QVERIFY2(!said.isEmpty(), "the page said nothing of the refused switch");
+        // One answer: a switch that did not happen is not told as made as well.
+        QVERIFY2(said.filter(QLatin1String("switched")).isEmpty(), qPrintable(said.join(QLatin1String(" | "))));
         QCOMPARE(shown, shownBefore);
         const QStringList changed = changedFiles(run.before.files, after.files);
         QVERIFY2(changed.isEmpty(), qPrintable(QStringLiteral("changed: ") + changed.join(QLatin1String(", "))));

@@ -59,9 +59,76 @@ private slots:
     void pauseOnTheGuiThreadAnswers();
     void changeThatWaitsHoldsItsInterface();
     void unwoundRunsOnceTheChangeHasEnded();
+    // A change commits the copy only when the device took every report of it; refused or cut,
+    // it puts back what was changed beneath, and a cut part way asks the device again.
+    void changeKeepsTheCopyToWhatTheDeviceTook_data();
+    void changeKeepsTheCopyToWhatTheDeviceTook();
     // Last: the application quits in it.
     void quitEndsTheLoopsNotTheWait();
 };
+
+void TestHidBus::changeKeepsTheCopyToWhatTheDeviceTook_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<int>("goneAfter"); // -1: stays
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("taken") << false << -1 << true << int(HidChange::End::Taken) << true;
+    QTest::newRow("refused") << true << -1 << true << int(HidChange::End::Refused) << false;
+    QTest::newRow("gone before the first report") << false << 0 << true << int(HidChange::End::Refused) << false;
+    QTest::newRow("gone after one of two, asked again") << false << 1 << true << int(HidChange::End::ReadBack) << false;
+    QTest::newRow("gone after one of two, not to be asked") << false << 1 << false << int(HidChange::End::Unknown)
+                                                            << false;
+}
+
+void TestHidBus::changeKeepsTheCopyToWhatTheDeviceTook()
+{
+    QFETCH(bool, refused);
+    QFETCH(int, goneAfter);
+    QFETCH(bool, readable);
+    QFETCH(int, end);
+    QFETCH(bool, committed);
+    SimBus bus;
+    EchoDevice mouse(draskLikeInterfaces());
+    bus.plug(&mouse);
+    std::unique_ptr<HidHandle> handle = bus.open(QStringLiteral("sim-1/0"));
+    QVERIFY(handle);
+    if (refused)
+        mouse.refuseTransfers({SimReport::FeatureSet});
+    if (goneAfter >= 0)
+        mouse.unplugAfterReports(goneAfter);
+    int copy = 1;
+    int beneath = 1;
+    bool askedAgain = false;
+    HidChange change;
+    change.send([&] {
+              beneath = 2;
+              bool all = true;
+              for (int i = 0; i < 2; ++i) {
+                  QByteArray report = QByteArray::fromHex("000b01030000000000");
+                  report[8] = char(i);
+                  all = handle->sendFeatureReport(report) > 0 && all;
+              }
+              return all;
+          })
+        .commit([&] { copy = 2; })
+        .undo([&] { beneath = 1; })
+        .readBack([&] {
+            askedAgain = true;
+            return readable;
+        });
+    QCOMPARE(int(change.run()), end);
+    QCOMPARE(copy, committed ? 2 : 1);
+    QCOMPARE(beneath, committed ? 2 : 1);
+    QCOMPARE(askedAgain, end == int(HidChange::End::ReadBack) || end == int(HidChange::End::Unknown));
+    // Both reports counted, each as the device answered it.
+    const quint64 taken = refused || goneAfter == 0 ? 0 : goneAfter == 1 ? 1 : 2;
+    QCOMPARE(change.reports().taken, taken);
+    QCOMPARE(change.reports().failed, 2 - taken);
+    if (mouse.isPlugged())
+        bus.unplug(&mouse);
+}
 
 void TestHidBus::simulatedDeviceScenario()
 {

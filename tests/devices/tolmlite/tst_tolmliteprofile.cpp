@@ -243,7 +243,7 @@ void TestTolmLiteProfile::macroKeyArguments()
     QFETCH(uint, mode);
     QFETCH(int, count);
     QFETCH(QStringList, arguments);
-    rig->macro("m.ahk", {"Send {a}"});
+    rig->macro("m.ahk", {"Send {a 1}"});
     TolmLiteProfile *p = device->profile(1);
     const bool stored = p->setMacroKey(20, rig->folder.filePath("Macro/TOLMEssential/" + name), mode, count);
     QCOMPARE(stored, !arguments.isEmpty());
@@ -271,7 +271,7 @@ void TestTolmLiteProfile::missingNotifierFilesAreForgotten()
 
 void TestTolmLiteProfile::fillProfile(TolmLiteProfile *p)
 {
-    const QString file = rig->macro("combo.ahk", {"Send {a}"});
+    const QString file = rig->macro("combo.ahk", {"Send {a 1}"});
     QVERIFY(p->setMacroKey(33, file, 1, 4));
     QVERIFY(p->setMacroKey(101, file, 2, 0));
     rig->folder.write("Sound/beep.wav", "RIFF");
@@ -419,7 +419,7 @@ void TestTolmLiteProfile::damagedProfileFileChangesNothing()
     QByteArray bytes = rig->folder.read("Profile/TOLMEssential/good.kt0");
     // Another state to import over, so a partial import shows.
     p->reset();
-    const QString other = rig->macro("other.ahk", {"Send {b}"});
+    const QString other = rig->macro("other.ahk", {"Send {b 1}"});
     QVERIFY(p->setMacroKey(0, other, 0, 1));
     const Settings before = rig->settingsSnapshot();
 
@@ -557,8 +557,8 @@ void TestTolmLiteProfile::importTakesOnlyWhatThePageOffers()
 
 void TestTolmLiteProfile::referencesFollowRenamedAndRemovedMacros()
 {
-    const QString a = rig->macro("a.ahk", {"Send {a}"});
-    const QString b = rig->macro("b.ahk", {"Send {b}"});
+    const QString a = rig->macro("a.ahk", {"Send {a 1}"});
+    const QString b = rig->macro("b.ahk", {"Send {b 1}"});
     QVERIFY(device->profile(0)->setMacroKey(5, a, 0, 1));
     QVERIFY(device->profile(4)->setMacroKey(60, a, 1, 3));
     QVERIFY(device->profile(4)->setMacroKey(61, b, 0, 1));

@@ -206,7 +206,7 @@ void TestTolmLiteUI::pageKeysPlaceEveryKey()
 void TestTolmLiteUI::macroKeyShownAsNameAndFolder()
 {
     TolmLiteWindowRig w(StubPage);
-    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
+    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a 1}")});
     const QString withoutSuffix = file.chopped(4);
     QVERIFY(w.window->setMacroKey(KeyIndexF5, withoutSuffix, 1, 3));
     QStringList stored;
@@ -237,7 +237,7 @@ void TestTolmLiteUI::macroCounts()
     QFETCH(int, arg1);
     QFETCH(QString, count);
     TolmLiteWindowRig w(StubPage);
-    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
+    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a 1}")});
     QVERIFY(w.window->setMacroKey(KeyIndexA, file, mode, arg1));
     QCOMPARE(w.current()->keyArguments(KeyIndexA), QStringList({"Macro/TOLMEssential/Combo.ahk", QString::number(mode), count}));
 }
@@ -256,7 +256,7 @@ void TestTolmLiteUI::missingMacroFileChangesNothing()
 void TestTolmLiteUI::defaultKeepsTheMacroText()
 {
     TolmLiteWindowRig w(StubPage);
-    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
+    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a 1}")});
     QVERIFY(w.window->setMacroKey(KeyIndexA, file, 2));
     QCOMPARE(w.window->getKeyState(KeyIndexA), 1u);
     QVERIFY(w.window->setKeyDefinition(KeyIndexA, 3, 2));
@@ -270,7 +270,7 @@ void TestTolmLiteUI::defaultKeepsTheMacroText()
 void TestTolmLiteUI::keyStateMarks()
 {
     TolmLiteWindowRig w(StubPage);
-    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
+    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a 1}")});
     QVERIFY(w.rig.folder.write(QStringLiteral("Sound/click.wav"), "RIFF"));
     const QString sound = w.rig.folder.filePath(QStringLiteral("Sound/click.wav"));
     w.window->setNotifier(KeyIndexF5, {true, sound, 0, false, false, QString(), 0});
@@ -287,7 +287,7 @@ void TestTolmLiteUI::keyStateMarks()
 void TestTolmLiteUI::keysOutsideTheLayoutAreRefused()
 {
     TolmLiteWindowRig w(StubPage);
-    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
+    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a 1}")});
     const auto before = w.rig.settingsSnapshot();
     for (int key : {-1, TolmLite::LayoutKeyCount, 1000}) {
         QVERIFY(!w.window->setMacroKey(key, file));
@@ -318,7 +318,7 @@ void TestTolmLiteUI::noStatisticsAndNothingToWrite()
 void TestTolmLiteUI::profileFilesThroughTheDialogs()
 {
     TolmLiteWindowRig w(StubPage);
-    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
+    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a 1}")});
     QVERIFY(w.window->setMacroKey(KeyIndexA, file, 1, 2));
     w.current()->setName(QStringLiteral("Games"));
     const QString folder = w.rig.folder.filePath(QStringLiteral("Profile/TOLMEssential"));
@@ -465,7 +465,7 @@ void TestTolmLiteUI::profileResetRefreshesTheCurrentOnly()
     QFETCH(int, profileNo);
     QFETCH(bool, refreshed);
     TolmLiteWindowRig w(StubPage);
-    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
+    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a 1}")});
     QVERIFY(w.device->profile(profileNo)->setMacroKey(KeyIndexA, file, 0, 0));
     w.device->profile(profileNo)->setHotKey(QStringLiteral("Ctrl+Alt+F9"));
     w.clearCalls();
@@ -479,7 +479,7 @@ void TestTolmLiteUI::profileResetRefreshesTheCurrentOnly()
 void TestTolmLiteUI::macroKeysFollowTheirFiles()
 {
     TolmLiteWindowRig w(StubPage);
-    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
+    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a 1}")});
     QVERIFY(w.window->setMacroKey(KeyIndexA, file));
     QVERIFY(w.device->profile(4)->setMacroKey(KeyIndexF5, file, 0, 0));
     const QString renamed = w.rig.folder.filePath(QStringLiteral("Macro/TOLMEssential/Chord.ahk"));

@@ -113,7 +113,7 @@ void TestTolmLitePages::clickedKeyPlaysTheChosenMacro()
     QFETCH(QString, count);
     QFETCH(QString, shown);
     TolmLiteWindowRig w;
-    w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
+    w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a 1}")});
     show(w);
     clickKey(w, F5Key);
     QCOMPARE(w.find("keyboardPicture")->property("currentKey").toInt(), F5Key);
@@ -150,7 +150,7 @@ void TestTolmLitePages::assignWithoutAFileSaysSo()
 void TestTolmLitePages::defaultFromThePageKeepsTheKeysEffect()
 {
     TolmLiteWindowRig w;
-    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
+    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a 1}")});
     QVERIFY(w.current()->setMacroKey(F5Key, file, 2, 0));
     show(w);
     clickKey(w, F5Key);
@@ -167,7 +167,7 @@ void TestTolmLitePages::defaultFromThePageKeepsTheKeysEffect()
 void TestTolmLitePages::clickedKeyShowsItsMacro()
 {
     TolmLiteWindowRig w;
-    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a}")});
+    const QString file = w.rig.macro(QStringLiteral("Combo.ahk"), {QStringLiteral("Send {a 1}")});
     QVERIFY(w.device->profile(2)->setMacroKey(F5Key, file, 1, 4));
     show(w);
     clickKey(w, F5Key);
