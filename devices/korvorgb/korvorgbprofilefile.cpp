@@ -255,6 +255,20 @@ bool KorvoRGBProfile::importFromFile(const QString &path)
                                              QString(), QString());
         return false;
     }
+    if (const char *field = ProfileFileChecks::outside(
+            KorvoRGBLightingRanges, std::array<int, 4>{c.ledModel[0], c.ledModel[1], c.ledModel[2], c.ledModel[3]})) {
+        DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(QFileInfo(path).fileName(), field), QString(),
+                                             QString(), QString());
+        return false;
+    }
+    if (const int k = keyOutsideTable(c); k >= 0) {
+        DeviceShell::instance()->showMessage(
+            6,
+            ProfileFileChecks::refusal(QFileInfo(path).fileName(),
+                                       ProfileFileChecks::keyDefinitionField(KorvoRGB::keyPositionName(k), k)),
+            QString(), QString(), QString());
+        return false;
+    }
     // The stages past the count are not sent; the mouse codes another value as the nearest it can.
     for (int s = 0; s < ExportedDpiStages && s < c.stageCount; ++s) {
         if (!ProfileFileChecks::onRun(KorvoRGBDpiRuns, c.dpi[size_t(s)])) {
@@ -328,6 +342,29 @@ bool KorvoRGBProfile::importFromFile(const QString &path)
                : tr("The mouse did not take the profile file; the profile was not loaded."),
         QString(), QString(), QString());
     return false;
+}
+
+int KorvoRGBProfile::keyOutsideTable(const FileContent &c) const
+{
+    // A macro key names a block of the profile it was exported from, each key its own: a block
+    // of no profile, or one another key names, would play another key's macro.
+    std::array<bool, MacroBlocks> named{};
+    const int blocks = MacroBlocks * owner->profileCount();
+    for (int k = 0; k < KorvoRGB::KeyCount; ++k) {
+        const quint8 *entry = c.keys.data() + k * C::KeyEntrySize;
+        if (entry[0] != 0x09) {
+            if (!owner->isKnownKeyDefinition(C::definitionValue(entry)))
+                return k;
+            continue;
+        }
+        if (entry[1] > 2 || entry[3] != 0 || entry[2] < 1 || entry[2] > blocks)
+            return k;
+        bool &taken = named[size_t((entry[2] - 1) % MacroBlocks)];
+        if (taken)
+            return k;
+        taken = true;
+    }
+    return -1;
 }
 
 void KorvoRGBProfile::applyFileContent(const FileContent &c, Written *written)

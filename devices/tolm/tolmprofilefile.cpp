@@ -82,6 +82,12 @@ bool TolmProfile::readExportFile(QIODevice &file)
             6, ProfileFileChecks::refusal(Keyboard::ProfileFile::fileNameOf(file), ProfileFileChecks::macroChainField(name, k)));
         return false;
     }
+    const auto byte = [&f](int i) { return int(uchar(f.profileBytes.at(i))); };
+    if (const char *field = ProfileFileChecks::outside(TolmProfileByteRanges,
+                                                       std::array<int, ProfileBytes>{byte(0), byte(1), byte(2), byte(3)})) {
+        DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(Keyboard::ProfileFile::fileNameOf(file), field));
+        return false;
+    }
     // What the keyboard holds, kept in the program when the file did not reach it.
     const std::array<uchar, 4> values{v05, v06, mode, option};
     std::array<uchar, 3> colour;

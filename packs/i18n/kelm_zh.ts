@@ -2421,6 +2421,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <source>The file is not compatible.</source>
         <translation>该文件不兼容。</translation>
     </message>
+    <message>
+        <source>%1 was loaded but for its colour: the keyboard does not give its colours back and takes them only all together, so the file&apos;s colour would overwrite those of the other profiles.</source>
+        <translation>%1 已载入，但其颜色未载入：键盘不会回报它的颜色，且只接受全部颜色一起写入，文件中的颜色会覆盖其他配置的颜色。</translation>
+    </message>
 </context>
 <context>
     <name>QuarilLiteUI</name>
@@ -2677,6 +2681,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <source>The profile could not be written to the keyboard.</source>
         <translation>无法把配置写入键盘。</translation>
     </message>
+    <message>
+        <source>%1 was loaded but for the macro of %2: the keyboard&apos;s macro memory has no room for it, and the key keeps its definition.</source>
+        <translation>%1 已载入，但 %2 的宏未载入：键盘的宏存储空间不足，该键保留原来的定义。</translation>
+    </message>
 </context>
 <context>
     <name>QuarilR7RGBUI</name>
@@ -2793,6 +2801,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>The profile could not be written to the keyboard.</source>
         <translation>无法把配置写入键盘。</translation>
+    </message>
+    <message>
+        <source>%1 was loaded but for the macro of %2: the keyboard&apos;s macro memory has no room for it, and the key keeps its definition.</source>
+        <translation>%1 已载入，但 %2 的宏未载入：键盘的宏存储空间不足，该键保留原来的定义。</translation>
     </message>
 </context>
 <context>

@@ -536,6 +536,89 @@ void TestForeignProfiles::fieldOutsideItsRangeIsRefused_data()
             QTest::addRow("%s: L-Ctrl %s", keyboard, k.what) << keyboard << "definition of key L-Ctrl" << k.at << k.value;
         QTest::addRow("%s: L-Ctrl 7F 7F 7F 7F", keyboard) << keyboard << "definition of key L-Ctrl" << 520 << 0x7F7F7F7F;
     }
+    // The R7 RGB's LED model is the file's bytes 3-6 (effect, brightness, speed, direction), its
+    // key block starts at byte 46 (Left, Right, Middle, K1 ... four bytes each). A macro key
+    // names a block of the five profiles' 40; key 0 plays the first.
+    {
+        const struct
+        {
+            const char *field;
+            int at;
+            int value;
+        } rows[] = {{"lighting effect", 3, 10},
+                    {"lighting effect", 3, -1},
+                    {"lighting brightness", 4, 101},
+                    {"lighting speed", 5, 11},
+                    {"lighting direction", 6, 2},
+                    {"definition of key Left", 46, -1},
+                    {"definition of key Left", 46, 0x7F7F7F7F},
+                    {"definition of key Left", 46, 0x05000000},
+                    {"definition of key Left", 46, 0x0000E800},
+                    {"definition of key Left", 46, 0x0100F004},
+                    {"definition of key K1", 58, 0x0900FF00},
+                    {"definition of key K1", 58, 0x09002900},
+                    {"definition of key K1", 58, 0x09000000},
+                    {"definition of key K1", 58, 0x09030400}};
+        for (const auto &r : rows)
+            QTest::addRow("Korvo R7 RGB: byte %d as %08X", r.at, uint(r.value))
+                << "Korvo R7 RGB" << r.field << FromStart + r.at << r.value;
+    }
+    // The Q7 RGB's DPI LED speed is byte 4, the LED model bytes 6-9 (effect, speed, brightness,
+    // variant), the DPI LED colours bytes 31-38, the ten key records bytes 39-78, each record
+    // carrying its key's number in the low half of its first byte.
+    {
+        const struct
+        {
+            const char *field;
+            int at;
+            int value;
+        } rows[] = {{"DPI LED speed", 4, 4},
+                    {"lighting effect", 6, 10},
+                    {"lighting effect", 6, -1},
+                    {"lighting speed", 7, 3},
+                    {"lighting brightness", 8, 10},
+                    {"lighting variant", 9, 2},
+                    {"DPI LED colour of stage 1", 31, 8},
+                    {"DPI LED colour of stage 8", 38, 0xFF},
+                    {"definition of key Left", 39, -1},
+                    {"definition of key Left", 39, 0x7F7F7F7F},
+                    {"definition of key Left", 39, 0x12F10000},
+                    {"definition of key Left", 39, 0x11F90000},
+                    {"definition of key Left", 39, 0x61000000},
+                    {"definition of key Left", 39, 0x6100E800},
+                    {"definition of key Left", 39, 0x71030000},
+                    {"definition of key Left", 39, int(0x91A10000)},
+                    {"definition of key Left", 39, int(0xB1000000)},
+                    {"definition of key 9", 75, 0x5A000000}};
+        for (const auto &r : rows)
+            QTest::addRow("Korvo Q7 RGB: byte %d as %08X", r.at, uint(r.value))
+                << "Korvo Q7 RGB" << r.field << FromStart + r.at << r.value;
+    }
+    // The profile bytes follow the version: the Tolm's two values, lighting mode and speed; the
+    // Lite design's two option bytes, lighting mode, speed and brightness.
+    {
+        const struct
+        {
+            const char *keyboard;
+            const char *field;
+            int at;
+            int value;
+        } rows[] = {{"Tolm", "first profile value", 1, 0x80},
+                    {"Tolm", "first profile value", 1, -1},
+                    {"Tolm", "second profile value", 2, 0xFF},
+                    {"Tolm", "lighting mode", 3, 0x80},
+                    {"Tolm", "lighting speed", 4, 0xFF},
+                    {"Quaril Lite", "first option byte", 1, 0x80},
+                    {"Quaril Lite", "first option byte", 1, -1},
+                    {"Quaril Lite", "second option byte", 2, 0xFF},
+                    {"Quaril Lite", "lighting mode", 3, 0x80},
+                    {"Quaril Lite", "lighting speed", 4, 0xFF},
+                    {"Quaril Lite", "lighting brightness", 5, 0x80},
+                    {"Quaril N5", "first option byte", 1, -1},
+                    {"Quaril N5", "lighting brightness", 5, 0xFF}};
+        for (const auto &r : rows)
+            QTest::addRow("%s: byte %d as %08X", r.keyboard, r.at, uint(r.value)) << r.keyboard << r.field << r.at << r.value;
+    }
     // Key 0's definition follows the version, the profile bytes (Tolm 4, the others 5) and the
     // colour. A reference stands in the key's own define-key slot, or past the table's end.
     for (const char *keyboard : {"Tolm", "Quaril Lite", "Quaril N5", "KAV Q7"}) {
