@@ -1,6 +1,7 @@
 // The profile file ("*.mv0"): one profile's mouse bytes and settings values.
 #include "devices/korvoq7/korvorgbq7profile.h"
 
+#include "framework/atomicfile.h"
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
 #include "framework/profilefilekinds.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace {
@@ -184,9 +184,8 @@ bool KorvoRGBQ7Profile::exportProfile(const QString &fileName)
         for (int j = 0; j < FileDpiStages; ++j)
             out << qint16(quint16(dpiValue(uint(j))));
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(lcKorvoRGBQ7) << "cannot write the profile file" << fileName << file.errorString();
+    if (QString error; !writeFileAtomically(fileName, bytes, &error)) {
+        qCWarning(lcKorvoRGBQ7) << "cannot write the profile file" << fileName << error;
         return false;
     }
     return true;

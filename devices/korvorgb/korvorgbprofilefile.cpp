@@ -2,6 +2,7 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbmodels.h"
 #include "devices/korvorgb/korvorgbprofile.h"
+#include "framework/atomicfile.h"
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
 #include "framework/profilefilekinds.h"
@@ -12,7 +13,6 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <iterator>
@@ -128,11 +128,9 @@ bool KorvoRGBProfile::exportToFile(const QString &path)
         qCWarning(lcKorvoRGB) << "not exported, a block cannot be read:" << path;
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcKorvoRGB) << "cannot write" << path;
-        return false;
-    }
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     QDataStream out(&file);
     out.setVersion(StreamVersion);
     out << qint8(0) << qint8(dpiStage) << qint8(stageCount);
@@ -164,8 +162,9 @@ bool KorvoRGBProfile::exportToFile(const QString &path)
         out << notifier(k);
     for (int s = 0; s < ExportedDpiStages; ++s)
         out << qint16(dpiLevelValue(uint(s)));
-    if (out.status() != QDataStream::Ok || !file.commit()) {
-        qCWarning(lcKorvoRGB) << "cannot write" << path;
+    QString error;
+    if (out.status() != QDataStream::Ok || !writeFileAtomically(path, bytes, &error)) {
+        qCWarning(lcKorvoRGB) << "cannot write" << path << error;
         return false;
     }
     return true;

@@ -12,7 +12,6 @@
 #include "devices/quarillite/quarillitemodels.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Keyboard;
 

@@ -6,6 +6,7 @@
 #include "devices/keyboard/keyboardprofilefile.h"
 #include "devices/tolm/tolmkeys.h"
 #include "devices/tolm/tolmstatisticsblock.h"
+#include "framework/atomicfile.h"
 #include "framework/deviceshell.h"
 #include "framework/firmwareupdate.h"
 #include "framework/macrotolm.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 
 #include <algorithm>
@@ -828,10 +828,8 @@ struct Design
 
     static bool writeFile(const Keyboard::ProfileFile::Contents &f, const QString &path)
     {
-        const QByteArray content = Keyboard::ProfileFile::write(f);
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-            qCWarning(D::log()) << "cannot write" << path << file.errorString();
+        if (QString error; !writeFileAtomically(path, Keyboard::ProfileFile::write(f), &error)) {
+            qCWarning(D::log()) << "cannot write" << path << error;
             return false;
         }
         return true;

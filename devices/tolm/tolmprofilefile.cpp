@@ -17,7 +17,6 @@
 #include "devices/tolm/tolmmodels.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
