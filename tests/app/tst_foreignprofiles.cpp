@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 // A profile file of one model loaded on the window of another: refused by name with nothing
 // changed, or, for another edition of the same design, asked first.
@@ -28,6 +29,8 @@ private slots:
     void damagedOwnFileIsRefused();
     void unsoundMacroChainIsRefused_data();
     void unsoundMacroChainIsRefused();
+    void refusalNamesTheFilesModel_data();
+    void refusalNamesTheFilesModel();
 
 private:
     static constexpr int FromStart = 1 << 16;
@@ -61,7 +64,7 @@ QList<TestForeignProfiles::End> TestForeignProfiles::ends()
     kavQ7.productId = 0xB50E;
     return {
         {QStringLiteral("Drask"), all.value(QStringLiteral("Drask")), QStringLiteral("DRASK"), QStringLiteral("drask"), QStringLiteral("mk0")},
-        {QStringLiteral("Vellin Lite"), all.value(QStringLiteral("Vellin Lite")), QStringLiteral("VELLINLITE"), QStringLiteral("vellinlite"), QStringLiteral("mv0")},
+        {QStringLiteral("Vellin Lite"), all.value(QStringLiteral("Vellin Lite")), QStringLiteral("VELLIN Lite"), QStringLiteral("vellinlite"), QStringLiteral("mv0")},
         {QStringLiteral("Tolm"), all.value(QStringLiteral("Tolm")), QStringLiteral("TOLM"), QStringLiteral("tolm"), QStringLiteral("kt1")},
         {QStringLiteral("Tolm Essential"), all.value(QStringLiteral("Tolm Essential")), QStringLiteral("TOLM Essential"), QStringLiteral("tolmlite"), QStringLiteral("kt0")},
         {QStringLiteral("Quaril Lite"), all.value(QStringLiteral("Quaril Lite")), QStringLiteral("QUARIL Lite"), QStringLiteral("lite"), QStringLiteral("kq1")},
@@ -118,7 +121,8 @@ void TestForeignProfiles::init()
 {
     // Another table's rows make windows of their own.
     const QByteArray function = QTest::currentTestFunction();
-    if (function != "loadedOnAnotherModel" && function != "damagedOwnFileIsRefused") {
+    if (function != "loadedOnAnotherModel" && function != "damagedOwnFileIsRefused"
+        && function != "refusalNamesTheFilesModel") {
         kept.reset();
         keptFor.clear();
     }
@@ -829,3 +833,85 @@ void TestForeignProfiles::unsoundMacroChainIsRefused()
 
 QTEST_MAIN(TestForeignProfiles)
 #include "tst_foreignprofiles.moc"
+
+void TestForeignProfiles::refusalNamesTheFilesModel_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("source");  // whose export is loaded, renamed; none for an empty file
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("empty file on the Drask") << "Drask" << "" << "empty.mk0" << false << "empty.mk0 is empty.";
+    QTest::newRow("empty file on the Korvo Q7 RGB") << "Korvo Q7 RGB" << "" << "empty.mv0" << false << "empty.mv0 is empty.";
+    QTest::newRow("empty file on the Quaril Lite, in Chinese")
+        << "Quaril Lite" << "" << "empty.kq1" << true << QStringLiteral("empty.kq1 是空文件。");
+    QTest::newRow("Drask file renamed on the Korvo Q7 RGB")
+        << "Korvo Q7 RGB" << "Drask" << "drask-renamed.mv0" << false
+        << "drask-renamed.mv0 is a profile of the DRASK, not of the Korvo Q7 RGB.";
+    QTest::newRow("Tolm file renamed on the Drask") << "Drask" << "Tolm" << "tolm-renamed.mk0" << false
+                                                    << "tolm-renamed.mk0 is a profile of the TOLM, not of the DRASK.";
+    QTest::newRow("Tolm file renamed on the Drask, in Chinese")
+        << "Drask" << "Tolm" << "tolm-renamed.mk0" << true << QStringLiteral("tolm-renamed.mk0 是 TOLM 的配置文件，不是 DRASK 的。");
+    QTest::newRow("Quaril RGB file on the KAV 2 RGB")
+        << "KAV 2 RGB" << "Quaril RGB" << "rgb.kq0" << false
+        << "rgb.kq0 is a profile of the QUARIL RGB, not of the QUARIL Vorpex KAV 2 RGB. Their profile files share one "
+           "layout: load it all the same?";
+    QTest::newRow("Vellin Lite file on the Korvo R7 RGB")
+        << "Korvo R7 RGB" << "Vellin Lite" << "vellin.mv0" << false
+        << "vellin.mv0 is a profile of the VELLIN Lite, not of the Korvo R7 RGB.";
+}
+
+// A file refused, or asked about, by the model it is of: the one that exported it, once, as the
+// device list names it; in the user's language.
+void TestForeignProfiles::refusalNamesTheFilesModel()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, source);
+    QFETCH(QString, fileName);
+    QFETCH(bool, chinese);
+    QFETCH(QString, words);
+    QByteArray bytes;
+    if (!source.isEmpty()) {
+        QFile exportedFile(exported.value(source));
+        QVERIFY(exportedFile.open(QIODevice::ReadOnly));
+        bytes = exportedFile.readAll();
+        QVERIFY(!bytes.isEmpty());
+    }
+    const QString file = exports.filePath(fileName);
+    QFile given(file);
+    QVERIFY(given.open(QIODevice::WriteOnly));
+    given.write(bytes);
+    given.close();
+    const End e = endNamed(target);
+    FaultRoads::FaultRoadRun *held = keptRun(e);
+    QVERIFY(held);
+    FaultRoads::FaultRoadRun &run = *held;
+    // The program knows the file for its source's export, as a user's own exports are known.
+    if (!source.isEmpty()) {
+        int deviceId = 0;
+        while (deviceId < 100 && !(ProfileFileKinds::of(deviceId) && ProfileFileKinds::of(deviceId)->model == endNamed(source).model))
+            ++deviceId;
+        QVERIFY(deviceId < 100);
+        ProfileFileKinds::noteExport(deviceId, file);
+    }
+
+    QTranslator translator;
+    if (chinese) {
+        QVERIFY(translator.load(QStringLiteral("kelm_zh"), QStringLiteral(":/i18n")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    MsgBox::setAnswer(1);
+    run.before = run.state();
+    run.arm();
+    run.dialogs.answer = file;
+    const bool loaded = !run.page->profileLoad(0).isEmpty();
+    QTest::qWait(50);
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY(!loaded);
+    const QStringList said = run.said();
+    QVERIFY2(said.contains(words), qPrintable(said.join(QLatin1String(" / "))));
+    const FaultRoads::FaultRoadRun::State after = run.state();
+    QVERIFY(after.memory == run.before.memory);
+    QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
+    keptFor = target;
+}
