@@ -122,7 +122,7 @@ void TestForeignProfiles::init()
     // Another table's rows make windows of their own.
     const QByteArray function = QTest::currentTestFunction();
     if (function != "loadedOnAnotherModel" && function != "damagedOwnFileIsRefused"
-        && function != "refusalNamesTheFilesModel") {
+        && function != "refusalNamesTheFilesModel" && function != "fieldOutsideItsRangeIsRefused") {
         kept.reset();
         keptFor.clear();
     }
@@ -649,8 +649,10 @@ void TestForeignProfiles::fieldOutsideItsRangeIsRefused()
     QFETCH(int, at);
     QFETCH(int, value);
     const End e = endNamed(name);
-    FaultRoads::FaultRoadRun run(e.family, DeviceFault::None);
-    QVERIFY(run.open());
+    // A refused file leaves the window as it was: the model's rows share one.
+    FaultRoads::FaultRoadRun *held = keptRun(e);
+    QVERIFY(held);
+    FaultRoads::FaultRoadRun &run = *held;
     DevicePageWindow *page = run.page;
     auto *mouse = qobject_cast<MousePageWindow *>(page);
     if (mouse) {
@@ -694,6 +696,7 @@ void TestForeignProfiles::fieldOutsideItsRangeIsRefused()
     const FaultRoads::FaultRoadRun::State after = run.state();
     QVERIFY(after.memory == run.before.memory);
     QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
+    keptFor = name;
 }
 
 void TestForeignProfiles::damagedOwnFileIsRefused_data()
