@@ -53,17 +53,6 @@ QList<Kind> kindsNow()
     return t.kinds;
 }
 
-// Whether another model of own's design writes files of its extension.
-bool hasTwinEdition(const QList<Kind> &kinds, const Kind &own)
-{
-    for (const Kind &k : kinds) {
-        if (k.model != own.model && k.design == own.design
-            && k.extension.compare(own.extension, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 // One export of the program: the file's bytes as a hash, the model that wrote it.
 struct Export
 {
@@ -176,6 +165,9 @@ Verdict judge(int deviceId, const QString &fileName, const QByteArray &bytes)
     }
     if (!own)
         return {};
+    const QString name = QFileInfo(fileName).fileName();
+    if (bytes.isEmpty())
+        return {Verdict::Foreign, tr("%1 is empty.").arg(name), std::nullopt};
     // A design whose code is not loaded cannot be ruled out by its layout.
     const auto fitsDesign = [&](const QString &design) {
         const Fits f = fits.value(design);
@@ -198,7 +190,30 @@ Verdict judge(int deviceId, const QString &fileName, const QByteArray &bytes)
     Verdict own0;
     if (const Fits f = fits.value(own->design))
         own0.programs = f(bytes);
-    const QString name = QFileInfo(fileName).fileName();
+    // A refusal names the file's model: the one this program exported it from, else those whose
+    // layout it has, never one that merely cannot be ruled out.
+    const auto fileModels = [&](const QStringList &candidates) {
+        QStringList named;
+        for (const QString &e : exportersOf(kinds, bytes)) {
+            if (e != own->model && !named.contains(e))
+                named << e;
+        }
+        if (!named.isEmpty())
+            return named;
+        const auto fitting = [&](bool anyExtension) {
+            for (const Kind &k : std::as_const(kinds)) {
+                const Fits f = fits.value(k.design);
+                if (k.model != own->model && !named.contains(k.model) && (anyExtension || candidates.contains(k.model))
+                    && f && f(bytes).has_value())
+                    named << k.model;
+            }
+        };
+        fitting(false);
+        // A file renamed: the models whose layout it has under their own extension.
+        if (named.isEmpty())
+            fitting(true);
+        return named;
+    };
     if (ownFits && ownName && !editions.isEmpty()) {
         // Nothing in the file tells these editions apart: the program's own exports do.
         const QStringList by = exportersOf(kinds, bytes);
@@ -221,13 +236,15 @@ Verdict judge(int deviceId, const QString &fileName, const QByteArray &bytes)
     }
     if (ownFits && (ownName || others.isEmpty()))
         return own0;
-    if (ownFits && editions.size() == others.size())
+    if (ownFits && editions.size() == others.size()) {
+        const QStringList named = fileModels(editions);
         return {Verdict::OtherEdition,
                 tr("%1 is a profile of %2, not of the %3. Their profile files share one layout: load it all the same?")
-                    .arg(name, theModels(others), own->model),
+                    .arg(name, theModels(named.isEmpty() ? editions : named), own->model),
                 own0.programs};
-    if (!others.isEmpty())
-        return {Verdict::Foreign, tr("%1 is a profile of %2, not of the %3.").arg(name, theModels(others), own->model), std::nullopt};
+    }
+    if (const QStringList named = fileModels(others); !named.isEmpty())
+        return {Verdict::Foreign, tr("%1 is a profile of %2, not of the %3.").arg(name, theModels(named), own->model), std::nullopt};
     return {Verdict::Foreign, tr("%1 is not a profile file of the %2.").arg(name, own->model), std::nullopt};
 }
 
@@ -239,8 +256,8 @@ void noteExport(int deviceId, const QString &path)
         if (k.deviceId == deviceId)
             own = &k;
     }
-    // A model no other takes the files of needs no record.
-    if (!own || !hasTwinEdition(kinds, *own))
+    // Kept for every model: a refusal of the file, renamed or given to another model, names it.
+    if (!own)
         return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

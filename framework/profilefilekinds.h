@@ -50,7 +50,8 @@ Verdict judge(int deviceId, const QString &fileName, const QByteArray &bytes);
 
 // The model of deviceId wrote the profile file at path. Where editions share the extension and
 // the layout, nothing in a file tells whose it is: the program keeps the last exports (a hash of
-// the bytes and the model) in its settings, so that a load knows its own model's files.
+// the bytes and the model) in its settings, so that a load knows its own model's files, and a
+// refusal the model a file is of.
 void noteExport(int deviceId, const QString &path);
 // How many exports are kept; the oldest go first.
 inline constexpr int KeptExports = 200;

@@ -1,8 +1,11 @@
 // Importing a Korvo Q7 RGB profile file of any bytes: a refused file changes nothing, and a
-// taken file leaves the mouse's blocks in shape.
+// taken file leaves the mouse's blocks in shape, holding only key records and lighting values
+// of the model's tables.
 
+#include "devices/korvoq7/korvoq7models.h"
 #include "tests/devices/korvoq7/korvoq7rig.h"
 
+#include "fuzz/fuzzsettings.h"
 #include "fuzz/fuzztarget.h"
 
 #include <QBuffer>
@@ -28,48 +31,17 @@ void forget(KorvoQ7Rig &r)
     r.sim->clearReceived();
 }
 
-// The settings as the rig made them. A taken file adds keys (one for each list item) that stay
-// after a shorter list replaces it, so every input would leave the settings larger, and a leak
-// check run again, and each sync write a longer file.
-QMap<QString, QVariant> &startSettings()
+FuzzKeptSettings &startSettings()
 {
-    static QMap<QString, QVariant> keys;
-    return keys;
-}
-
-void remember(QSettings &s)
-{
-    QMap<QString, QVariant> &keys = startSettings();
-    for (const QString &key : s.allKeys())
-        keys.insert(key, s.value(key));
-}
-
-// Puts the settings back to how the rig made them, on disk too, so that the settings object
-// holds no pending changes. The program's event loop takes the settings' update requests; here
-// they would pile up, one for each sync of an input.
-void restore(QSettings &s)
-{
-    const QMap<QString, QVariant> &keys = startSettings();
-    for (const QString &key : s.allKeys()) {
-        const auto start = keys.constFind(key);
-        if (start == keys.cend())
-            s.remove(key);
-        else if (s.value(key) != start.value())
-            s.setValue(key, start.value());
-    }
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-        if (!s.contains(it.key()))
-            s.setValue(it.key(), it.value());
-    }
-    s.sync();
-    QCoreApplication::sendPostedEvents(&s, QEvent::UpdateRequest);
+    static FuzzKeptSettings kept;
+    return kept;
 }
 
 KorvoQ7Rig &rig()
 {
     fuzzApplication();
     static KorvoQ7Rig r;
-    static const bool remembered = (remember(*r.device->settings()), true);
+    static const bool remembered = (startSettings().remember(*r.device->settings()), true);
     (void)remembered;
     forget(r);
     return r;
@@ -93,8 +65,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzzCheck(profile->hotKey() == hotKey, "a refused file leaves the hot key");
     }
     fuzzCheck(r.sim->block(4).size() == 252 && r.sim->block(8).size() == 211, "the blocks keep their sizes");
+    // Whatever was taken of the file, the mouse holds only what the model's tables allow.
+    const QByteArray held = r.sim->block(8);
+    for (int k = 0; k < 10; ++k)
+        fuzzCheck(Ketrel::isKeyRecordKnown(k, reinterpret_cast<const uchar *>(held.constData()) + 1 + 40 * 1 + 4 * k),
+                  "the mouse holds only key records of the model's table");
+    const std::array<uchar, 4> led = profile->ledModel();
+    fuzzCheck(!ProfileFileChecks::outside(KorvoQ7LightingRanges,
+                                          std::array<int, 5>{led[0], led[1], led[2], led[3], profile->dpisLedSpeed()}),
+              "the mouse holds only lighting values of the model's table");
+    for (uchar stage = 0; stage < 8; ++stage)
+        fuzzCheck(profile->dpisLedColorIndex(stage) < KorvoQ7DpiLedColours, "the mouse holds only DPI LED colours it has");
     fuzzCheck(r.sim->protocolErrors().isEmpty(), "the mouse accepts every report");
-    restore(*r.device->settings());
+    startSettings().restore(*r.device->settings());
     forget(r);
     return 0;
 }
@@ -111,5 +94,10 @@ QList<QByteArray> kelmFuzzSeeds()
     QFile file(path);
     fuzzCheck(file.open(QIODevice::ReadOnly), "the exported profile can be read");
     const QByteArray bytes = file.readAll();
-    return {bytes, bytes.left(bytes.size() / 2)};
+    // The export with key 0's record, then the LED model, as erased memory reads.
+    QByteArray noLeftClick = bytes;
+    noLeftClick.replace(39, 4, QByteArray(4, char(0xFF)));
+    QByteArray noLighting = bytes;
+    noLighting.replace(6, 4, QByteArray(4, char(0xFF)));
+    return {bytes, bytes.left(bytes.size() / 2), noLeftClick, noLighting};
 }

@@ -2,7 +2,9 @@
 // at start (the keyboard's macros become files), a table kept from an on-the-fly recording cut
 // off, any run of event reports, and a profile file of any bytes. The device stays within its
 // tables and stages, never writes a key table it did not read whole, gives the keys back their
-// table however a recording ends, and a file it takes leaves sound macro chains sound and apart.
+// table however a recording ends, and a file it takes leaves sound macro chains sound and apart,
+// gives the keyboard only profile bytes of the model's table, and writes no colour table the
+// program does not know.
 //
 // A first byte below 0x20 plugs a keyboard made from the input; the others take the events and
 // the file to the kept keyboard.
@@ -10,9 +12,12 @@
 #include "fuzz/fuzzchains.h"
 #include "fuzz/fuzzquarillite.h"
 
+#include "devices/quarillite/quarillitemodels.h"
 #include "tests/devices/quariln5/quariln5rig.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 
 namespace {
@@ -48,11 +53,23 @@ void eventsAndFile(Rig &rig, const uint8_t *data, size_t size, size_t &at)
     const Keyboard::MacroLayout &layout = d.macroMemory().layout();
     const auto blockOf = [&rig](int n) { return rig.sim()->macroBlock(n); };
     const bool apart = fuzzChainsApart(layout, blockOf, fuzzMacroFirsts(d, layout.macroKind));
-    if (!d.profile(data[1] % 6)->importFromFile(buffer))
+    const QByteArray coloursBefore = rig.sim()->colourTable();
+    const bool coloursKnown = d.isColourTableKnown();
+    QuarilLiteProfile *profile = d.profile(data[1] % 6);
+    if (!profile->importFromFile(buffer)) {
         fuzzCheck(rig.sim()->keyTable() == before, "a refused file changes no key");
-    else if (apart)
-        fuzzCheck(fuzzChainsApart(layout, blockOf, fuzzMacroFirsts(d, layout.macroKind)),
-                  "a file the checks take leaves every chain in the memory and apart");
+    } else {
+        if (apart)
+            fuzzCheck(fuzzChainsApart(layout, blockOf, fuzzMacroFirsts(d, layout.macroKind)),
+                      "a file the checks take leaves every chain in the memory and apart");
+        fuzzCheck(!ProfileFileChecks::outside(QuarilLiteProfileByteRanges,
+                                              std::array<int, 5>{profile->optionA(), profile->optionB(), profile->ledMode(),
+                                                                 profile->ledOption(), profile->ledOption2()}),
+                  "a taken file gives the keyboard only profile bytes of the model's table");
+    }
+    // The colours of profiles the program never wrote are not sent.
+    if (!coloursKnown)
+        fuzzCheck(rig.sim()->colourTable() == coloursBefore, "a colour table the program does not know is not written");
     fuzzCheck(rig.sim()->protocolErrors().isEmpty(), "the keyboard accepts every report");
 }
 
@@ -106,7 +123,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 QList<QByteArray> kelmFuzzSeeds()
 {
+    // The kept keyboard, no events, its profile 1 given back its own export (the program never
+    // wrote the colour table), then the same with the profile bytes as erased memory reads.
+    Rig &rig = kept().take();
+    const QString path = QDir(fuzzFolder()).filePath(QStringLiteral("seed.kq0"));
+    fuzzCheck(rig->profile(1)->exportToFile(path), "a profile can be exported");
+    kept().settle();
+    QFile file(path);
+    fuzzCheck(file.open(QIODevice::ReadOnly), "the exported profile can be read");
+    const QByteArray own = fuzzHex("40 01 00 00 00 00") + file.readAll();
+    QByteArray erased = own;
+    erased.replace(6 + 1, 5, QByteArray(5, char(0xFF)));
     return {
+        own,
+        erased,
         fuzzHex("00 00 00 00 00 00"),
         fuzzHex("01 02 03 00 01 21 0a 63 00 01 00 02 00 00"),
         // The combination twice, a target key, then the combination again.

@@ -1,11 +1,13 @@
 // What a Tolm keyboard's macro memory may hold (block chains with any links, loops among them),
-// profile export files of any content (one taken leaves sound macro chains sound and apart), and
+// profile export files of any content (one taken leaves sound macro chains sound and apart, and
+// gives the keyboard only profile bytes of the model's table), and
 // macro files of any content bound to a key.
 
 #include "fuzz/fuzzchains.h"
 #include "fuzz/fuzztarget.h"
 
 #include "devices/tolm/tolmkeys.h"
+#include "devices/tolm/tolmmodels.h"
 #include "framework/macrotolm.h"
 #include "tests/devices/tolm/tolmrig.h"
 
@@ -73,9 +75,16 @@ void exportFile(Tolm &tolm, const uint8_t *data, size_t size)
     const Keyboard::MacroLayout &layout = memory.layout();
     const auto blockOf = [&memory](int n) { return memory.blockBytes(n); };
     const bool apart = fuzzChainsApart(layout, blockOf, fuzzMacroFirsts(tolm, layout.macroKind));
-    if (tolm.profiles().at(0)->readExportFile(file) && apart)
+    TolmProfile *profile = tolm.profiles().at(0);
+    const bool taken = profile->readExportFile(file);
+    if (taken && apart)
         fuzzCheck(fuzzChainsApart(layout, blockOf, fuzzMacroFirsts(tolm, layout.macroKind)),
                   "a file the checks take leaves every chain in the memory and apart");
+    if (taken)
+        fuzzCheck(!ProfileFileChecks::outside(TolmProfileByteRanges,
+                                              std::array<int, 4>{profile->value05(), profile->value06(),
+                                                                 profile->ledMode(), profile->ledOption()}),
+                  "a taken file gives the keyboard only profile bytes of the model's table");
     for (int k = 0; k < TolmKeys::KeyTableEntries; ++k)
         fuzzCheck(tolm.profiles().at(0)->keyDefinition(k) != nullptr, "every key has a definition");
 }
@@ -131,7 +140,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 QList<QByteArray> kelmFuzzSeeds()
 {
+    // The keyboard's own export, and the same with its profile bytes as erased memory reads.
+    const QString path = QDir(fuzzFolder()).filePath(QStringLiteral("seed.kt1"));
+    fuzzCheck(rig().device->profiles().at(0)->writeExportFile(path), "a profile can be exported");
+    QFile file(path);
+    fuzzCheck(file.open(QIODevice::ReadOnly), "the exported profile can be read");
+    const QByteArray own = QByteArray(1, '\0') + file.readAll();
+    QByteArray erased = own;
+    erased.replace(2, 4, QByteArray(4, char(0xFF)));
     return {
+        own,
+        erased,
         // A loop between two blocks and a link beyond the area.
         fuzzHex("01 00 01 00 04 8f fc 00 00") + QByteArray(128 * 143 - 8, '\x11') + fuzzHex("90 fc"),
         fuzzHex("01 00 01 c8 fc"),

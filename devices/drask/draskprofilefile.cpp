@@ -4,6 +4,7 @@
 #include "devices/drask/drask.h"
 #include "devices/drask/draskfilestream.h"
 #include "devices/drask/draskkeys.h"
+#include "framework/atomicfile.h"
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
 #include "framework/profilefilekinds.h"
@@ -13,7 +14,6 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <tuple>
 
@@ -98,9 +98,8 @@ bool DraskProfile::exportToFile(const QString &path, QByteArray *written)
     }
     buffer.close();
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(lcDrask) << "cannot write profile file" << path << file.errorString();
+    if (QString error; !writeFileAtomically(path, bytes, &error)) {
+        qCWarning(lcDrask) << "cannot write profile file" << path << error;
         return false;
     }
     if (written)

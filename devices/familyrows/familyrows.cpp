@@ -85,8 +85,9 @@ void registerQuarilR7RGBClassRows()
 
 void registerVellinLiteClassRows()
 {
+    // Named as the device list names it: its display name is the settings' raw one.
     for (const VellinLiteModels::Model &m : VellinLiteModels::all())
-        addKind(m.deviceId, m.displayName, m.shortName, QStringLiteral("vellinlite"));
+        addKind(m.deviceId, m.tableName, m.shortName, QStringLiteral("vellinlite"));
     HIDDevice::registerClassRows(DeviceFamily::VellinLite, VellinLiteModels::all(),
                                  [](const VellinLiteModels::Model &m) { return m.productId; });
 }

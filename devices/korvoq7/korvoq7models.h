@@ -34,6 +34,17 @@ inline constexpr quint16 KorvoQ7VendorId = KetrelModels::VendorId;
 
 // The check table of the pointer and sensor values of the family's profile files.
 inline constexpr const auto &KorvoQ7FileRanges = ProfileFileChecks::PointerRanges;
+// The lighting values of the family's profile files, in file order: the LED model (effect,
+// speed, brightness, variant) and the DPI LEDs' speed, as the lighting page sets them.
+inline constexpr ProfileFileChecks::Range KorvoQ7LightingRanges[] = {
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting effect"), 0, 9},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting speed"), 0, 2},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting brightness"), 0, 9},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting variant"), 0, 1},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "DPI LED speed"), 0, 3},
+};
+// The mouse's own colour numbers a stage's DPI LED takes.
+inline constexpr int KorvoQ7DpiLedColours = 8;
 
 inline constexpr KorvoQ7Model KorvoQ7Models[] = {
     {KetrelModels::ProductId, 36, "Korvo Q7", "Korvo Q7 RGB", "Korvo Q7 RGB", "mv0", "KorvoQ7", "/skin/KorvoRGBQ7/",

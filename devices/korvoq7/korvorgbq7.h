@@ -120,6 +120,8 @@ public:
     QString keyCombinationText(uint code) const;
     QString functionText(uint code, int key) const;
     QString keySummaryText() const;
+    // A key as the summary names it; empty for the keys past the user's.
+    static QString keyPositionName(int key);
     // Macro keys 0..7 over all profiles.
     int macroKeyCount() const;
     // Called after the file was renamed or removed: the keys playing it follow the new name, or

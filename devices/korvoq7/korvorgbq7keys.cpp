@@ -334,13 +334,17 @@ QString KorvoRGBQ7::keySummaryText() const
     auto text = [&](int k) { return functionText(KorvoRGBQ7Profile::code(c->keyDefinition(k)), k); };
     const QString indent = QStringLiteral(":\n    ");
     QString s = QStringLiteral("Profile ") + QString::number(currentIndex + 1) + QStringLiteral(": ") + c->name();
-    s += QStringLiteral("\n\n") + tr("Left") + indent + text(0);
-    s += QStringLiteral("\n\n") + tr("Right") + indent + text(1);
-    s += QStringLiteral("\n\n") + tr("Middle") + indent + text(2);
-    const char *labels[] = {"K1", "K2", "DPI", "DPI +", "DPI -"};
-    for (int k = 3; k < UserKeys; ++k)
-        s += QStringLiteral("\n\n") + QLatin1String(labels[k - 3]) + indent + text(k);
+    for (int k = 0; k < UserKeys; ++k)
+        s += QStringLiteral("\n\n") + keyPositionName(k) + indent + text(k);
     return s;
+}
+
+QString KorvoRGBQ7::keyPositionName(int key)
+{
+    static constexpr const char *Names[] = {QT_TR_NOOP("Left"), QT_TR_NOOP("Right"), QT_TR_NOOP("Middle"),
+                                            "K1", "K2", "DPI", "DPI +", "DPI -"};
+    static_assert(std::size(Names) == UserKeys);
+    return key >= 0 && key < UserKeys ? tr(Names[key]) : QString();
 }
 
 int KorvoRGBQ7::macroKeyCount() const

@@ -1,6 +1,7 @@
 // The profile file ("*.mv0"): one profile's mouse bytes and settings values.
 #include "devices/korvoq7/korvorgbq7profile.h"
 
+#include "framework/atomicfile.h"
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
 #include "framework/profilefilekinds.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace {
@@ -108,6 +108,24 @@ QString stageFieldOutside(const Content &c, const KorvoQ7Model *model)
     return QString();
 }
 
+// The lighting bytes and the key records against the model; empty when all fit.
+QString lightingOrKeyFieldOutside(const Content &c)
+{
+    if (const char *field = ProfileFileChecks::outside(
+            KorvoQ7LightingRanges,
+            std::array<int, 5>{c.ledModel[0], c.ledModel[1], c.ledModel[2], c.ledModel[3], c.dpiLedSpeed}))
+        return QCoreApplication::translate("ProfileFileChecks", field);
+    for (int stage = 0; stage < int(c.dpiLedColours.size()); ++stage) {
+        if (c.dpiLedColours[size_t(stage)] >= KorvoQ7DpiLedColours)
+            return QCoreApplication::translate("ProfileFileChecks", "DPI LED colour of stage %1").arg(stage + 1);
+    }
+    for (int key = 0; key < int(c.keyRecords.size()) / 4; ++key) {
+        if (!Ketrel::isKeyRecordKnown(key, c.keyRecords.data() + 4 * key))
+            return ProfileFileChecks::keyDefinitionField(KorvoRGBQ7::keyPositionName(key), key);
+    }
+    return QString();
+}
+
 // The layout, for the judgement of a file before it is loaded.
 const bool kindKnown = [] {
     ProfileFileKinds::setFits(QStringLiteral("korvoq7"), [](const QByteArray &bytes) {
@@ -166,9 +184,8 @@ bool KorvoRGBQ7Profile::exportProfile(const QString &fileName)
         for (int j = 0; j < FileDpiStages; ++j)
             out << qint16(quint16(dpiValue(uint(j))));
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(lcKorvoRGBQ7) << "cannot write the profile file" << fileName << file.errorString();
+    if (QString error; !writeFileAtomically(fileName, bytes, &error)) {
+        qCWarning(lcKorvoRGBQ7) << "cannot write the profile file" << fileName << error;
         return false;
     }
     return true;
@@ -199,6 +216,11 @@ bool KorvoRGBQ7Profile::importProfile(QIODevice &file, const QString &fileName)
     if (const char *field = ProfileFileChecks::outside(
             KorvoQ7FileRanges, std::array<int, 6>{c.cursorSpeed, c.acceleration, c.doubleClickSpeed, c.scrollLines,
                                                   c.pollingRate, c.liftOff})) {
+        DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(QFileInfo(fileName).fileName(), field),
+                                             QString(), QString(), QString());
+        return false;
+    }
+    if (const QString field = lightingOrKeyFieldOutside(c); !field.isEmpty()) {
         DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(QFileInfo(fileName).fileName(), field),
                                              QString(), QString(), QString());
         return false;

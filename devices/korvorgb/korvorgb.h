@@ -130,6 +130,11 @@ public:
     QString keyDefinitionName(quint32 definition, quint8 key) const;
     QString keyCombinationText(quint32 definition) const;
     QString keySummaryText() const;
+    // Whether a key record other than a macro's is one the page can give a key: a function of the
+    // catalogue, a key combination of named keys, or none.
+    bool isKnownKeyDefinition(quint32 definition) const;
+    // The key as the summary names it.
+    static QString keyPositionName(int key);
 
     // --- macros ---
     // Why the macro file cannot go to a key of this mouse, empty when it can: asked before a bind

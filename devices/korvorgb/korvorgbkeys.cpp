@@ -208,6 +208,27 @@ QString KorvoRGB::keyDefinitionName(quint32 definition, quint8 key) const
     return keyCombinationText(definition);
 }
 
+bool KorvoRGB::isKnownKeyDefinition(quint32 definition) const
+{
+    if (definition == 0 || functionNameMap.contains(definition))
+        return true;
+    // The launch functions carry the number of their entry in the last byte.
+    if (definition >= 0x06000100u && definition <= 0x06FFFFFFu)
+        return functionNameMap.contains(definition & 0xFFFFFF00u);
+    // A combination: modifiers, a named key or none, and a last byte of zero.
+    if ((definition >> 24) != 0 || (definition & 0xFF) != 0)
+        return false;
+    const quint8 usage = quint8(definition >> 8);
+    return usage == 0 ? quint8(definition >> 16) != 0 : keyNameMap.contains(usage);
+}
+
+QString KorvoRGB::keyPositionName(int key)
+{
+    static constexpr const char *Names[KeyCount] = {QT_TR_NOOP("Left"), QT_TR_NOOP("Right"), QT_TR_NOOP("Middle"),
+                                                    "K1", "K2", "DPI", "DPI +", "DPI -"};
+    return key >= 0 && key < KeyCount ? tr(Names[key]) : QString();
+}
+
 QString KorvoRGB::keySummaryText() const
 {
     KorvoRGBProfile *p = currentProfile();
@@ -216,13 +237,7 @@ QString KorvoRGB::keySummaryText() const
     const auto name = [&](quint8 k) { return keyDefinitionName(p->keyValue(k), k); };
     QString text = QStringLiteral("Profile ") + QString::number(currentIndex + 1) + QStringLiteral(": ") + p->name()
         + QStringLiteral("\n\n");
-    text += tr("Left") + QStringLiteral(":\n    ") + name(0);
-    text += QStringLiteral("\n\n") + tr("Right") + QStringLiteral(":\n    ") + name(1);
-    text += QStringLiteral("\n\n") + tr("Middle") + QStringLiteral(":\n    ") + name(2);
-    text += QStringLiteral("\n\nK1:\n    ") + name(3);
-    text += QStringLiteral("\n\nK2:\n    ") + name(4);
-    text += QStringLiteral("\n\nDPI:\n    ") + name(5);
-    text += QStringLiteral("\n\nDPI +:\n    ") + name(6);
-    text += QStringLiteral("\n\nDPI -:\n    ") + name(7);
+    for (quint8 k = 0; k < KeyCount; ++k)
+        text += (k ? QStringLiteral("\n\n") : QString()) + keyPositionName(k) + QStringLiteral(":\n    ") + name(k);
     return text;
 }

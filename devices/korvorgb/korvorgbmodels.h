@@ -28,6 +28,13 @@ inline constexpr quint16 KorvoRGBVendorId = 0x1B80;
 // The check table of the pointer and sensor values of the family's profile files.
 inline constexpr const auto &KorvoRGBFileRanges = ProfileFileChecks::PointerRanges;
 
+// The LED model of the family's profile files, in file order: what the lighting page sets.
+inline constexpr ProfileFileChecks::Range KorvoRGBLightingRanges[] = {
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting effect"), 0, 9},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting brightness"), 0, 100},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting speed"), 0, 10},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting direction"), 0, 1},
+};
 // The DPI values the mouse codes exactly: in steps of 50 up to 7200, of 100 above (the lowest
 // and highest are those of the commands).
 inline constexpr ProfileFileChecks::Run KorvoRGBDpiRuns[] = {{50, 7200, 50}, {7300, 14400, 100}};

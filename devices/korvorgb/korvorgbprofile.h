@@ -167,6 +167,9 @@ private:
     struct FileContent;
     static bool parseFile(QIODevice *device, FileContent *content);
     void applyFileContent(const FileContent &content, Written *written);
+    // The first key whose record the mouse would take as another function than the file's, -1
+    // when there is none.
+    int keyOutsideTable(const FileContent &content) const;
     QString key(const QString &name) const;
     QVariant value(const QString &name, const QVariant &defaultValue = QVariant()) const;
     QVariant pointerValue(PointerSettings::Setting setting) const;

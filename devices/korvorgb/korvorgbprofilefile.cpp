@@ -2,6 +2,7 @@
 #include "devices/korvorgb/korvorgb.h"
 #include "devices/korvorgb/korvorgbmodels.h"
 #include "devices/korvorgb/korvorgbprofile.h"
+#include "framework/atomicfile.h"
 #include "framework/boundedlists.h"
 #include "framework/deviceshell.h"
 #include "framework/profilefilekinds.h"
@@ -12,7 +13,6 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 #include <iterator>
@@ -128,11 +128,9 @@ bool KorvoRGBProfile::exportToFile(const QString &path)
         qCWarning(lcKorvoRGB) << "not exported, a block cannot be read:" << path;
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcKorvoRGB) << "cannot write" << path;
-        return false;
-    }
+    QByteArray bytes;
+    QBuffer file(&bytes);
+    file.open(QIODevice::WriteOnly);
     QDataStream out(&file);
     out.setVersion(StreamVersion);
     out << qint8(0) << qint8(dpiStage) << qint8(stageCount);
@@ -164,8 +162,9 @@ bool KorvoRGBProfile::exportToFile(const QString &path)
         out << notifier(k);
     for (int s = 0; s < ExportedDpiStages; ++s)
         out << qint16(dpiLevelValue(uint(s)));
-    if (out.status() != QDataStream::Ok || !file.commit()) {
-        qCWarning(lcKorvoRGB) << "cannot write" << path;
+    QString error;
+    if (out.status() != QDataStream::Ok || !writeFileAtomically(path, bytes, &error)) {
+        qCWarning(lcKorvoRGB) << "cannot write" << path << error;
         return false;
     }
     return true;
@@ -255,6 +254,20 @@ bool KorvoRGBProfile::importFromFile(const QString &path)
                                              QString(), QString());
         return false;
     }
+    if (const char *field = ProfileFileChecks::outside(
+            KorvoRGBLightingRanges, std::array<int, 4>{c.ledModel[0], c.ledModel[1], c.ledModel[2], c.ledModel[3]})) {
+        DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(QFileInfo(path).fileName(), field), QString(),
+                                             QString(), QString());
+        return false;
+    }
+    if (const int k = keyOutsideTable(c); k >= 0) {
+        DeviceShell::instance()->showMessage(
+            6,
+            ProfileFileChecks::refusal(QFileInfo(path).fileName(),
+                                       ProfileFileChecks::keyDefinitionField(KorvoRGB::keyPositionName(k), k)),
+            QString(), QString(), QString());
+        return false;
+    }
     // The stages past the count are not sent; the mouse codes another value as the nearest it can.
     for (int s = 0; s < ExportedDpiStages && s < c.stageCount; ++s) {
         if (!ProfileFileChecks::onRun(KorvoRGBDpiRuns, c.dpi[size_t(s)])) {
@@ -328,6 +341,29 @@ bool KorvoRGBProfile::importFromFile(const QString &path)
                : tr("The mouse did not take the profile file; the profile was not loaded."),
         QString(), QString(), QString());
     return false;
+}
+
+int KorvoRGBProfile::keyOutsideTable(const FileContent &c) const
+{
+    // A macro key names a block of the profile it was exported from, each key its own: a block
+    // of no profile, or one another key names, would play another key's macro.
+    std::array<bool, MacroBlocks> named{};
+    const int blocks = MacroBlocks * owner->profileCount();
+    for (int k = 0; k < KorvoRGB::KeyCount; ++k) {
+        const quint8 *entry = c.keys.data() + k * C::KeyEntrySize;
+        if (entry[0] != 0x09) {
+            if (!owner->isKnownKeyDefinition(C::definitionValue(entry)))
+                return k;
+            continue;
+        }
+        if (entry[1] > 2 || entry[3] != 0 || entry[2] < 1 || entry[2] > blocks)
+            return k;
+        bool &taken = named[size_t((entry[2] - 1) % MacroBlocks)];
+        if (taken)
+            return k;
+        taken = true;
+    }
+    return -1;
 }
 
 void KorvoRGBProfile::applyFileContent(const FileContent &c, Written *written)

@@ -93,8 +93,10 @@ QuarilLite::QuarilLite(quint32 id, const QuarilLiteModel *row, Unattached, QObje
         // The keyboard cannot give its colour table back; the program keeps what it wrote, so
         // that a colour set now does not write black over the other profiles' colours.
         const QByteArray kept = QByteArray::fromHex(settingsFile->value(ColourTableKey).toByteArray());
-        if (kept.size() == colours.size())
+        if (kept.size() == colours.size()) {
             colours = kept;
+            coloursKnown = true;
+        }
     }
 
     memory = std::make_unique<Keyboard::MacroMemory>(
@@ -457,6 +459,7 @@ bool QuarilLite::writeProfileColour(int profile, quint8 red, quint8 green, quint
     if (!commandLink->write(QuarilLiteCommands::writeColourTable(), table))
         return false;
     HidPacing::pause(ColourPauseMs);
+    coloursKnown = true;
     setProfileColour(profile, red, green, blue);
     return true;
 }

@@ -145,6 +145,9 @@ public:
     // Fn and right Windows where the factory table has them.
     bool isFnRightWinDefault() const;
     QByteArray colourTable() const { return colours; }
+    // The keyboard does not give its colour table back, and takes it only whole: the table is
+    // what it holds once this program wrote it (here or at an earlier start), never before.
+    bool isColourTableKnown() const { return coloursKnown; }
     void setProfileColour(int profile, quint8 red, quint8 green, quint8 blue);
     // Writes the table with the profile's colour; the program keeps it only when the keyboard
     // took it.
@@ -348,6 +351,7 @@ protected:
     // The statistics block came from the keyboard (or a backup): only then is it written.
     bool statisticsLoaded = false;
     QByteArray colours;
+    bool coloursKnown = false;
     KeyPressStatistics stats;
     Keyboard::KeyPositions positions;
     std::array<quint8, KeyGroupCount> groupMasks;

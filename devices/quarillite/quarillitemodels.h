@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/profilefilechecks.h"
+
 #include <QtGlobal>
 
 // Every per-model fact of the Quaril Lite family, one row per model. The keyboards of the same
@@ -25,6 +27,18 @@ struct QuarilLiteModel
 };
 
 inline constexpr quint16 QuarilLiteVendorId = 0x1B80;
+
+// The profile bytes of the design's profile files, in file order. The keyboard gives them and
+// takes them back: the option bytes it does not explain, the lighting mode, speed and brightness
+// its own keys change past the ones the lighting page names. None above 127 is known; erased
+// memory reads FF.
+inline constexpr ProfileFileChecks::Range QuarilLiteProfileByteRanges[] = {
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "first option byte"), 0, 127},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "second option byte"), 0, 127},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting mode"), 0, 127},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting speed"), 0, 127},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting brightness"), 0, 127},
+};
 
 inline constexpr QuarilLiteModel QuarilLiteModels[] = {
     {0xB4F8, 21, "Vorpex_KAV", "Vorpex KAV", "kq0", "Vorpex_KAV", "quarilliteOEM", 6, 144, 100, 0xFF01, 1, "Vorpex_KAV", "QuarilLite"},

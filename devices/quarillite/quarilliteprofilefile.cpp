@@ -12,7 +12,6 @@
 #include "devices/quarillite/quarillitemodels.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Keyboard;
 
@@ -78,6 +77,12 @@ bool QuarilLiteProfile::importFromFile(QIODevice &file)
             6, ProfileFileChecks::refusal(ProfileFile::fileNameOf(file), ProfileFileChecks::macroChainField(name, k)));
         return false;
     }
+    const auto byte = [&f](int i) { return int(quint8(f.profileBytes.at(i))); };
+    if (const char *field = ProfileFileChecks::outside(
+            QuarilLiteProfileByteRanges, std::array<int, ProfileBytes>{byte(0), byte(1), byte(2), byte(3), byte(4)})) {
+        DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(ProfileFile::fileNameOf(file), field));
+        return false;
+    }
     if (!TolmKeyboard::Design<QuarilLite>::importKeys(*owner, *this, f))
         return false;
     // What the keyboard holds, kept in the program when the file did not reach it.
@@ -88,8 +93,20 @@ bool QuarilLiteProfile::importFromFile(QIODevice &file)
     optionBByte = quint8(f.profileBytes.at(1));
     for (int i = 0; i < 3; ++i)
         led[i] = quint8(f.profileBytes.at(2 + i));
-    if (saveToDevice() && owner->writeProfileColour(profileNo, f.colour[0], f.colour[1], f.colour[2]))
+    // The colour goes in the whole table: one the program never wrote would turn the other
+    // profiles' colours into what it does not know. The colour the program holds (what its own
+    // export carries) is not sent again.
+    const bool sameColour
+        = owner->colourTable().mid(3 * profileNo, 3) == QByteArray(reinterpret_cast<const char *>(f.colour.data()), 3);
+    const bool colourSent = owner->isColourTableKnown() && !sameColour;
+    if (saveToDevice() && (!colourSent || owner->writeProfileColour(profileNo, f.colour[0], f.colour[1], f.colour[2]))) {
+        if (!owner->isColourTableKnown() && !sameColour)
+            DeviceShell::instance()->showMessage(
+                6, tr("%1 was loaded but for its colour: the keyboard does not give its colours back and takes them "
+                      "only all together, so the file's colour would overwrite those of the other profiles.")
+                       .arg(ProfileFile::fileNameOf(file)));
         return true;
+    }
     optionAByte = optionA;
     optionBByte = optionB;
     std::copy(ledBytes.cbegin(), ledBytes.cend(), led);

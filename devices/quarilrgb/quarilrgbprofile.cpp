@@ -790,6 +790,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
     const QMap<QString, QVariant> settingsBefore = group().snapshot();
     bool refused = false;
     QList<std::pair<int, QByteArray>> blocksBefore;
+    QStringList keptKeys;
 
     // Keys keep their blocks until their own record is applied, so that no block another key
     // still plays is written over.
@@ -811,6 +812,7 @@ bool QuarilRGBProfile::readFile(const QString &path)
             target = memory.freeBlock(used);
         if (key.blocks.isEmpty() || target < 0 || used.size() + key.blocks.size() > memory.layout().blockCount) {
             qCDebug(lcQuarilRGB) << "no room for the macro of key" << k << "- the key keeps its definition";
+            keptKeys << QuarilRGBKeys::keyPositionName(k);
             continue;
         }
         Keyboard::Session session(owner->transport());
@@ -849,5 +851,10 @@ bool QuarilRGBProfile::readFile(const QString &path)
         DeviceShell::instance()->showMessage(6, text(QT_TR_NOOP("The profile could not be written to the keyboard.")));
         return false;
     }
+    if (!keptKeys.isEmpty())
+        DeviceShell::instance()->showMessage(
+            6, text(QT_TR_NOOP("%1 was loaded but for the macro of %2: the keyboard's macro memory has no room for it, "
+                               "and the key keeps its definition."))
+                   .arg(QFileInfo(path).fileName(), keptKeys.join(QStringLiteral(", "))));
     return true;
 }

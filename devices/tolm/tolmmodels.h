@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/profilefilechecks.h"
+
 #include <QList>
 #include <QtGlobal>
 
@@ -17,6 +19,16 @@ struct TolmModel
 };
 
 inline constexpr quint16 TolmVendorId = 0x1B80;
+
+// The profile bytes of the family's profile files, in file order. The keyboard gives them and
+// takes them back: the two values it does not explain, the lighting mode and speed its own keys
+// change past the ones the lighting page names. None above 127 is known; erased memory reads FF.
+inline constexpr ProfileFileChecks::Range TolmProfileByteRanges[] = {
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "first profile value"), 0, 127},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "second profile value"), 0, 127},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting mode"), 0, 127},
+    {QT_TRANSLATE_NOOP("ProfileFileChecks", "lighting speed"), 0, 127},
+};
 
 inline constexpr TolmModel TolmModels[] = {
     {0xB409, 19, "TOLM", "TOLM", "kt1", "tolm", 10, 142},

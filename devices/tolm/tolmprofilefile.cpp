@@ -17,7 +17,6 @@
 #include "devices/tolm/tolmmodels.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -80,6 +79,12 @@ bool TolmProfile::readExportFile(QIODevice &file)
         const QString name = owner->usageNames().value(owner->keyUsages().value(uchar(k)));
         DeviceShell::instance()->showMessage(
             6, ProfileFileChecks::refusal(Keyboard::ProfileFile::fileNameOf(file), ProfileFileChecks::macroChainField(name, k)));
+        return false;
+    }
+    const auto byte = [&f](int i) { return int(uchar(f.profileBytes.at(i))); };
+    if (const char *field = ProfileFileChecks::outside(TolmProfileByteRanges,
+                                                       std::array<int, ProfileBytes>{byte(0), byte(1), byte(2), byte(3)})) {
+        DeviceShell::instance()->showMessage(6, ProfileFileChecks::refusal(Keyboard::ProfileFile::fileNameOf(file), field));
         return false;
     }
     // What the keyboard holds, kept in the program when the file did not reach it.

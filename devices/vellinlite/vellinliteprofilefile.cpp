@@ -5,6 +5,7 @@
 #include "devices/drask/draskfilestream.h"
 #include "devices/drask/draskkeys.h"
 #include "devices/vellinlite/vellinlite.h"
+#include "framework/atomicfile.h"
 #include "framework/deviceshell.h"
 #include "framework/profilefilekinds.h"
 
@@ -12,7 +13,6 @@
 #include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using DraskFileStream::FileReader;
 using DraskFileStream::StreamVersion;
@@ -73,9 +73,8 @@ bool VellinLiteProfile::exportProfile(const QString &fileName)
         return false;
     }
     const QByteArray bytes = exportData();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qCWarning(lcVellinLite) << "cannot write" << fileName;
+    if (QString error; !writeFileAtomically(fileName, bytes, &error)) {
+        qCWarning(lcVellinLite) << "cannot write" << fileName << error;
         return false;
     }
     return true;

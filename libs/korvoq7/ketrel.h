@@ -78,6 +78,9 @@ public:
 
     // Key assignments (key 0..9, taken modulo 10).
     bool getKeyAssignment(uchar profile, uchar key, uchar &type, QList<QVariant> &values);
+    // Whether rec is a record of key (0..9) as setKeyAssignment writes it: its key's number, a
+    // known type, and values the type takes.
+    static bool isKeyRecordKnown(int key, const uchar rec[4]);
     QList<QVariant> setKeyAssignment(uchar profile, uchar key, uchar type, QVariant a = QVariant(),
                                      QVariant b = QVariant(), QVariant c = QVariant());
     bool compareAHKs(QVariant file1, QVariant file2, bool &equal);

@@ -175,6 +175,32 @@ bool Ketrel::getKeyAssignment(uchar profile, uchar key, uchar &type, QList<QVari
     return type != 255;
 }
 
+bool Ketrel::isKeyRecordKnown(int key, const uchar rec[4])
+{
+    if (key < 0 || key >= Keys || (rec[0] & 0x0F) != key + 1)
+        return false;
+    const uchar v = rec[1], w = rec[2], b = rec[3];
+    const auto in = [](const auto &table, uchar x) { return std::find(std::begin(table), std::end(table), x) != std::end(table); };
+    switch (rec[0] & 0xF0) {
+    case 0x10: return v >= 0xF0 && v <= 0xF8 && w == 0 && b == 0;
+    case 0x60: {
+        const bool named = (w >= 0x04 && w <= 0x27) || (w >= 0x3A && w <= 0x45) || (w >= 0x59 && w <= 0x61)
+            || (w >= 0x68 && w <= 0x73)
+            || std::any_of(std::begin(NamedKeys), std::end(NamedKeys), [w](const KeyName &n) { return n.code == w; });
+        return (w == 0 ? v != 0 : named) && b == 0;
+    }
+    case 0x20: return v != 0 && (w - 10) % 60 == 0 && w >= 10 && w <= 250 && b >= 2;
+    case 0x30: return (v & (v - 1)) == 0 && w == 0 && b == 0;
+    case 0x40: return ((v & 0x80) ? (v & 0x60) == 0 && (v & 0x1F) != 0 : (v & 0x1F) == 0) && w == 0 && b == 0;
+    case 0x50: return (v == 1 || in(Type10Codes, v)) && w == 0 && b == 0;
+    case 0x70: return int(v != 0) + int(w != 0) + int(b != 0) == 1 && (v == 0 || in(Type6Bytes, v))
+                      && (w == 0 || in(Type8Bytes, w)) && (b == 0 || in(Type7Bytes, b));
+    case 0x90: return (v & 0x0F) == 1 && (v >> 4) >= 1 && (v >> 4) <= MacroSlots && w == 0 && b == 0;
+    case 0xA0: return v != 0 || w != 0 || b != 0;
+    default: return false;
+    }
+}
+
 void Ketrel::releaseMacroSlot(int slot, const uchar *exceptRecord)
 {
     // A slot that another key still plays keeps its file: freeing it would let the next macro

@@ -2371,6 +2371,140 @@ Apply writes the macros whose files changed and says whether the mouse took them
     </message>
 </context>
 <context>
+    <name>ProfileFileChecks</name>
+    <message>
+        <source>%1 was not loaded: its %2 is out of range. Nothing was changed.</source>
+        <translation>%1 未载入：其%2超出范围。未做任何更改。</translation>
+    </message>
+    <message>
+        <source>DPI LED colour of stage %1</source>
+        <translation>第 %1 档的 DPI 指示灯颜色</translation>
+    </message>
+    <message>
+        <source>DPI LED speed</source>
+        <translation>DPI 指示灯速度</translation>
+    </message>
+    <message>
+        <source>DPI of stage %1</source>
+        <translation>第 %1 档的 DPI</translation>
+    </message>
+    <message>
+        <source>DPI stage count</source>
+        <translation>DPI 档位数</translation>
+    </message>
+    <message>
+        <source>DPI stage</source>
+        <translation>DPI 档位</translation>
+    </message>
+    <message>
+        <source>cursor speed</source>
+        <translation>指针速度</translation>
+    </message>
+    <message>
+        <source>definition of key %1</source>
+        <translation>按键 %1 的定义</translation>
+    </message>
+    <message>
+        <source>double-click speed</source>
+        <translation>双击速度</translation>
+    </message>
+    <message>
+        <source>first option byte</source>
+        <translation>第一个选项字节</translation>
+    </message>
+    <message>
+        <source>first profile value</source>
+        <translation>第一个配置值</translation>
+    </message>
+    <message>
+        <source>lift-off distance</source>
+        <translation>静默高度</translation>
+    </message>
+    <message>
+        <source>lighting brightness</source>
+        <translation>灯光亮度</translation>
+    </message>
+    <message>
+        <source>lighting direction</source>
+        <translation>灯光方向</translation>
+    </message>
+    <message>
+        <source>lighting effect</source>
+        <translation>灯光效果</translation>
+    </message>
+    <message>
+        <source>lighting mode</source>
+        <translation>灯光模式</translation>
+    </message>
+    <message>
+        <source>lighting speed</source>
+        <translation>灯光速度</translation>
+    </message>
+    <message>
+        <source>lighting variant</source>
+        <translation>灯光变化</translation>
+    </message>
+    <message>
+        <source>macro block chain of key %1</source>
+        <translation>按键 %1 的宏块链</translation>
+    </message>
+    <message>
+        <source>pointer precision</source>
+        <translation>指针精确度</translation>
+    </message>
+    <message>
+        <source>polling rate</source>
+        <translation>回报率</translation>
+    </message>
+    <message>
+        <source>second option byte</source>
+        <translation>第二个选项字节</translation>
+    </message>
+    <message>
+        <source>second profile value</source>
+        <translation>第二个配置值</translation>
+    </message>
+    <message>
+        <source>straight-path correction</source>
+        <translation>直线修正</translation>
+    </message>
+    <message>
+        <source>wheel lines</source>
+        <translation>滚轮行数</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileFileKinds</name>
+    <message>
+        <source>the %1</source>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1或%2</translation>
+    </message>
+    <message>
+        <source>%1 is empty.</source>
+        <translation>%1 是空文件。</translation>
+    </message>
+    <message>
+        <source>%1 is a profile of %2, not of the %3. Their profile files share one layout: load it all the same?</source>
+        <translation>%1 是 %2 的配置文件，不是 %3 的。它们的配置文件格式相同：仍要载入吗？</translation>
+    </message>
+    <message>
+        <source>%1 may be a profile of %2: their profile files and the %3&apos;s share one layout. Load it on the %3?</source>
+        <translation>%1 可能是 %2 的配置文件：它们与 %3 的配置文件格式相同。要载入到 %3 吗？</translation>
+    </message>
+    <message>
+        <source>%1 is a profile of %2, not of the %3.</source>
+        <translation>%1 是 %2 的配置文件，不是 %3 的。</translation>
+    </message>
+    <message>
+        <source>%1 is not a profile file of the %2.</source>
+        <translation>%1 不是 %2 的配置文件。</translation>
+    </message>
+</context>
+<context>
     <name>ProfileList</name>
     <message>
         <source>A profile name needs more than blanks.</source>
@@ -2517,6 +2651,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>The file is not compatible.</source>
         <translation>该文件不兼容。</translation>
+    </message>
+    <message>
+        <source>%1 was loaded but for its colour: the keyboard does not give its colours back and takes them only all together, so the file&apos;s colour would overwrite those of the other profiles.</source>
+        <translation>%1 已载入，但其颜色未载入：键盘不会回报它的颜色，且只接受全部颜色一起写入，文件中的颜色会覆盖其他配置的颜色。</translation>
     </message>
 </context>
 <context>
@@ -2774,6 +2912,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
         <source>The profile could not be written to the keyboard.</source>
         <translation>无法把配置写入键盘。</translation>
     </message>
+    <message>
+        <source>%1 was loaded but for the macro of %2: the keyboard&apos;s macro memory has no room for it, and the key keeps its definition.</source>
+        <translation>%1 已载入，但 %2 的宏未载入：键盘的宏存储空间不足，该键保留原来的定义。</translation>
+    </message>
 </context>
 <context>
     <name>QuarilR7RGBUI</name>
@@ -2890,6 +3032,10 @@ Apply writes the macros whose files changed and says whether the mouse took them
     <message>
         <source>The profile could not be written to the keyboard.</source>
         <translation>无法把配置写入键盘。</translation>
+    </message>
+    <message>
+        <source>%1 was loaded but for the macro of %2: the keyboard&apos;s macro memory has no room for it, and the key keeps its definition.</source>
+        <translation>%1 已载入，但 %2 的宏未载入：键盘的宏存储空间不足，该键保留原来的定义。</translation>
     </message>
 </context>
 <context>

@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 // A profile file of one model loaded on the window of another: refused by name with nothing
 // changed, or, for another edition of the same design, asked first.
@@ -28,6 +29,8 @@ private slots:
     void damagedOwnFileIsRefused();
     void unsoundMacroChainIsRefused_data();
     void unsoundMacroChainIsRefused();
+    void refusalNamesTheFilesModel_data();
+    void refusalNamesTheFilesModel();
 
 private:
     static constexpr int FromStart = 1 << 16;
@@ -61,7 +64,7 @@ QList<TestForeignProfiles::End> TestForeignProfiles::ends()
     kavQ7.productId = 0xB50E;
     return {
         {QStringLiteral("Drask"), all.value(QStringLiteral("Drask")), QStringLiteral("DRASK"), QStringLiteral("drask"), QStringLiteral("mk0")},
-        {QStringLiteral("Vellin Lite"), all.value(QStringLiteral("Vellin Lite")), QStringLiteral("VELLINLITE"), QStringLiteral("vellinlite"), QStringLiteral("mv0")},
+        {QStringLiteral("Vellin Lite"), all.value(QStringLiteral("Vellin Lite")), QStringLiteral("VELLIN Lite"), QStringLiteral("vellinlite"), QStringLiteral("mv0")},
         {QStringLiteral("Tolm"), all.value(QStringLiteral("Tolm")), QStringLiteral("TOLM"), QStringLiteral("tolm"), QStringLiteral("kt1")},
         {QStringLiteral("Tolm Essential"), all.value(QStringLiteral("Tolm Essential")), QStringLiteral("TOLM Essential"), QStringLiteral("tolmlite"), QStringLiteral("kt0")},
         {QStringLiteral("Quaril Lite"), all.value(QStringLiteral("Quaril Lite")), QStringLiteral("QUARIL Lite"), QStringLiteral("lite"), QStringLiteral("kq1")},
@@ -118,7 +121,8 @@ void TestForeignProfiles::init()
 {
     // Another table's rows make windows of their own.
     const QByteArray function = QTest::currentTestFunction();
-    if (function != "loadedOnAnotherModel" && function != "damagedOwnFileIsRefused") {
+    if (function != "loadedOnAnotherModel" && function != "damagedOwnFileIsRefused"
+        && function != "refusalNamesTheFilesModel" && function != "fieldOutsideItsRangeIsRefused") {
         kept.reset();
         keptFor.clear();
     }
@@ -536,6 +540,89 @@ void TestForeignProfiles::fieldOutsideItsRangeIsRefused_data()
             QTest::addRow("%s: L-Ctrl %s", keyboard, k.what) << keyboard << "definition of key L-Ctrl" << k.at << k.value;
         QTest::addRow("%s: L-Ctrl 7F 7F 7F 7F", keyboard) << keyboard << "definition of key L-Ctrl" << 520 << 0x7F7F7F7F;
     }
+    // The R7 RGB's LED model is the file's bytes 3-6 (effect, brightness, speed, direction), its
+    // key block starts at byte 46 (Left, Right, Middle, K1 ... four bytes each). A macro key
+    // names a block of the five profiles' 40; key 0 plays the first.
+    {
+        const struct
+        {
+            const char *field;
+            int at;
+            int value;
+        } rows[] = {{"lighting effect", 3, 10},
+                    {"lighting effect", 3, -1},
+                    {"lighting brightness", 4, 101},
+                    {"lighting speed", 5, 11},
+                    {"lighting direction", 6, 2},
+                    {"definition of key Left", 46, -1},
+                    {"definition of key Left", 46, 0x7F7F7F7F},
+                    {"definition of key Left", 46, 0x05000000},
+                    {"definition of key Left", 46, 0x0000E800},
+                    {"definition of key Left", 46, 0x0100F004},
+                    {"definition of key K1", 58, 0x0900FF00},
+                    {"definition of key K1", 58, 0x09002900},
+                    {"definition of key K1", 58, 0x09000000},
+                    {"definition of key K1", 58, 0x09030400}};
+        for (const auto &r : rows)
+            QTest::addRow("Korvo R7 RGB: byte %d as %08X", r.at, uint(r.value))
+                << "Korvo R7 RGB" << r.field << FromStart + r.at << r.value;
+    }
+    // The Q7 RGB's DPI LED speed is byte 4, the LED model bytes 6-9 (effect, speed, brightness,
+    // variant), the DPI LED colours bytes 31-38, the ten key records bytes 39-78, each record
+    // carrying its key's number in the low half of its first byte.
+    {
+        const struct
+        {
+            const char *field;
+            int at;
+            int value;
+        } rows[] = {{"DPI LED speed", 4, 4},
+                    {"lighting effect", 6, 10},
+                    {"lighting effect", 6, -1},
+                    {"lighting speed", 7, 3},
+                    {"lighting brightness", 8, 10},
+                    {"lighting variant", 9, 2},
+                    {"DPI LED colour of stage 1", 31, 8},
+                    {"DPI LED colour of stage 8", 38, 0xFF},
+                    {"definition of key Left", 39, -1},
+                    {"definition of key Left", 39, 0x7F7F7F7F},
+                    {"definition of key Left", 39, 0x12F10000},
+                    {"definition of key Left", 39, 0x11F90000},
+                    {"definition of key Left", 39, 0x61000000},
+                    {"definition of key Left", 39, 0x6100E800},
+                    {"definition of key Left", 39, 0x71030000},
+                    {"definition of key Left", 39, int(0x91A10000)},
+                    {"definition of key Left", 39, int(0xB1000000)},
+                    {"definition of key 9", 75, 0x5A000000}};
+        for (const auto &r : rows)
+            QTest::addRow("Korvo Q7 RGB: byte %d as %08X", r.at, uint(r.value))
+                << "Korvo Q7 RGB" << r.field << FromStart + r.at << r.value;
+    }
+    // The profile bytes follow the version: the Tolm's two values, lighting mode and speed; the
+    // Lite design's two option bytes, lighting mode, speed and brightness.
+    {
+        const struct
+        {
+            const char *keyboard;
+            const char *field;
+            int at;
+            int value;
+        } rows[] = {{"Tolm", "first profile value", 1, 0x80},
+                    {"Tolm", "first profile value", 1, -1},
+                    {"Tolm", "second profile value", 2, 0xFF},
+                    {"Tolm", "lighting mode", 3, 0x80},
+                    {"Tolm", "lighting speed", 4, 0xFF},
+                    {"Quaril Lite", "first option byte", 1, 0x80},
+                    {"Quaril Lite", "first option byte", 1, -1},
+                    {"Quaril Lite", "second option byte", 2, 0xFF},
+                    {"Quaril Lite", "lighting mode", 3, 0x80},
+                    {"Quaril Lite", "lighting speed", 4, 0xFF},
+                    {"Quaril Lite", "lighting brightness", 5, 0x80},
+                    {"Quaril N5", "first option byte", 1, -1},
+                    {"Quaril N5", "lighting brightness", 5, 0xFF}};
+        for (const auto &r : rows)
+            QTest::addRow("%s: byte %d as %08X", r.keyboard, r.at, uint(r.value)) << r.keyboard << r.field << r.at << r.value;
+    }
     // Key 0's definition follows the version, the profile bytes (Tolm 4, the others 5) and the
     // colour. A reference stands in the key's own define-key slot, or past the table's end.
     for (const char *keyboard : {"Tolm", "Quaril Lite", "Quaril N5", "KAV Q7"}) {
@@ -562,8 +649,10 @@ void TestForeignProfiles::fieldOutsideItsRangeIsRefused()
     QFETCH(int, at);
     QFETCH(int, value);
     const End e = endNamed(name);
-    FaultRoads::FaultRoadRun run(e.family, DeviceFault::None);
-    QVERIFY(run.open());
+    // A refused file leaves the window as it was: the model's rows share one.
+    FaultRoads::FaultRoadRun *held = keptRun(e);
+    QVERIFY(held);
+    FaultRoads::FaultRoadRun &run = *held;
     DevicePageWindow *page = run.page;
     auto *mouse = qobject_cast<MousePageWindow *>(page);
     if (mouse) {
@@ -607,6 +696,7 @@ void TestForeignProfiles::fieldOutsideItsRangeIsRefused()
     const FaultRoads::FaultRoadRun::State after = run.state();
     QVERIFY(after.memory == run.before.memory);
     QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
+    keptFor = name;
 }
 
 void TestForeignProfiles::damagedOwnFileIsRefused_data()
@@ -746,3 +836,85 @@ void TestForeignProfiles::unsoundMacroChainIsRefused()
 
 QTEST_MAIN(TestForeignProfiles)
 #include "tst_foreignprofiles.moc"
+
+void TestForeignProfiles::refusalNamesTheFilesModel_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("source");  // whose export is loaded, renamed; none for an empty file
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("empty file on the Drask") << "Drask" << "" << "empty.mk0" << false << "empty.mk0 is empty.";
+    QTest::newRow("empty file on the Korvo Q7 RGB") << "Korvo Q7 RGB" << "" << "empty.mv0" << false << "empty.mv0 is empty.";
+    QTest::newRow("empty file on the Quaril Lite, in Chinese")
+        << "Quaril Lite" << "" << "empty.kq1" << true << QStringLiteral("empty.kq1 是空文件。");
+    QTest::newRow("Drask file renamed on the Korvo Q7 RGB")
+        << "Korvo Q7 RGB" << "Drask" << "drask-renamed.mv0" << false
+        << "drask-renamed.mv0 is a profile of the DRASK, not of the Korvo Q7 RGB.";
+    QTest::newRow("Tolm file renamed on the Drask") << "Drask" << "Tolm" << "tolm-renamed.mk0" << false
+                                                    << "tolm-renamed.mk0 is a profile of the TOLM, not of the DRASK.";
+    QTest::newRow("Tolm file renamed on the Drask, in Chinese")
+        << "Drask" << "Tolm" << "tolm-renamed.mk0" << true << QStringLiteral("tolm-renamed.mk0 是 TOLM 的配置文件，不是 DRASK 的。");
+    QTest::newRow("Quaril RGB file on the KAV 2 RGB")
+        << "KAV 2 RGB" << "Quaril RGB" << "rgb.kq0" << false
+        << "rgb.kq0 is a profile of the QUARIL RGB, not of the QUARIL Vorpex KAV 2 RGB. Their profile files share one "
+           "layout: load it all the same?";
+    QTest::newRow("Vellin Lite file on the Korvo R7 RGB")
+        << "Korvo R7 RGB" << "Vellin Lite" << "vellin.mv0" << false
+        << "vellin.mv0 is a profile of the VELLIN Lite, not of the Korvo R7 RGB.";
+}
+
+// A file refused, or asked about, by the model it is of: the one that exported it, once, as the
+// device list names it; in the user's language.
+void TestForeignProfiles::refusalNamesTheFilesModel()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, source);
+    QFETCH(QString, fileName);
+    QFETCH(bool, chinese);
+    QFETCH(QString, words);
+    QByteArray bytes;
+    if (!source.isEmpty()) {
+        QFile exportedFile(exported.value(source));
+        QVERIFY(exportedFile.open(QIODevice::ReadOnly));
+        bytes = exportedFile.readAll();
+        QVERIFY(!bytes.isEmpty());
+    }
+    const QString file = exports.filePath(fileName);
+    QFile given(file);
+    QVERIFY(given.open(QIODevice::WriteOnly));
+    given.write(bytes);
+    given.close();
+    const End e = endNamed(target);
+    FaultRoads::FaultRoadRun *held = keptRun(e);
+    QVERIFY(held);
+    FaultRoads::FaultRoadRun &run = *held;
+    // The program knows the file for its source's export, as a user's own exports are known.
+    if (!source.isEmpty()) {
+        int deviceId = 0;
+        while (deviceId < 100 && !(ProfileFileKinds::of(deviceId) && ProfileFileKinds::of(deviceId)->model == endNamed(source).model))
+            ++deviceId;
+        QVERIFY(deviceId < 100);
+        ProfileFileKinds::noteExport(deviceId, file);
+    }
+
+    QTranslator translator;
+    if (chinese) {
+        QVERIFY(translator.load(QStringLiteral("kelm_zh"), QStringLiteral(":/i18n")));
+        QCoreApplication::installTranslator(&translator);
+    }
+    MsgBox::setAnswer(1);
+    run.before = run.state();
+    run.arm();
+    run.dialogs.answer = file;
+    const bool loaded = !run.page->profileLoad(0).isEmpty();
+    QTest::qWait(50);
+    QCoreApplication::removeTranslator(&translator);
+    QVERIFY(!loaded);
+    const QStringList said = run.said();
+    QVERIFY2(said.contains(words), qPrintable(said.join(QLatin1String(" / "))));
+    const FaultRoads::FaultRoadRun::State after = run.state();
+    QVERIFY(after.memory == run.before.memory);
+    QCOMPARE(changedFiles(run.before.files, after.files), QStringList());
+    keptFor = target;
+}

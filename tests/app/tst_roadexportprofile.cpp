@@ -127,10 +127,6 @@ void TestRoadExportProfile::fileFaultIsToldWithItsReason()
     QFETCH(int, fault);
     QFETCH(QString, reason);
     // These families' exports write their files past the program's one write step.
-    static const QStringList pastTheStep{QStringLiteral("Drask"), QStringLiteral("Korvo Q7 RGB"),
-                                         QStringLiteral("Korvo R7 RGB"), QStringLiteral("Vellin Lite")};
-    if (pastTheStep.contains(family))
-        QSKIP("the family's export does not write through the one step");
     const FaultFamily f = faultFamilies().value(family);
     QTemporaryDir made;
     QString target = profileFromCleanDevice(f, made.path());

@@ -19,6 +19,8 @@ private slots:
     void refusedFilesChangeNothing_data();
     void refusedFilesChangeNothing();
     void importTheMouseRefusedChangesNoSetting();
+    void macroKeysNameBlocksOfTheirOwn_data();
+    void macroKeysNameBlocksOfTheirOwn();
     void resetGivesFactoryValues();
     void resetKeepsMacroBlocksItNeverRead_data();
     void resetKeepsMacroBlocksItNeverRead();
@@ -175,6 +177,49 @@ void TestKorvoRGBProfileFile::refusedFilesChangeNothing()
     rig.device->settings()->sync();
     QVERIFY(settings.open(QIODevice::ReadOnly));
     QCOMPARE(settings.readAll(), settingsBefore);
+}
+
+void TestKorvoRGBProfileFile::macroKeysNameBlocksOfTheirOwn_data()
+{
+    QTest::addColumn<QByteArray>("k1k2"); // the records of K1 and K2 in the file
+    QTest::addColumn<QString>("refused"); // the key the refusal names, empty when taken
+    QTest::newRow("K1 and K2 naming one block") << hexBytes("09000400 09000400") << QStringLiteral("K2");
+    QTest::newRow("K2 naming K1's place in another profile") << hexBytes("09000400 09000c00") << QStringLiteral("K2");
+    QTest::newRow("K1 naming block 41") << hexBytes("09002900 0100f300") << QStringLiteral("K1");
+    QTest::newRow("K1 naming the last block, K2 the first") << hexBytes("09022800 09000100") << QString();
+}
+
+// A macro key of the file plays a block of its own: two keys naming one place would play one
+// macro, and the block of no profile another key's.
+void TestKorvoRGBProfileFile::macroKeysNameBlocksOfTheirOwn()
+{
+    QFETCH(QByteArray, k1k2);
+    QFETCH(QString, refused);
+    KorvoRig rig;
+    const QString path = rig.folder.filePath(QStringLiteral("p.mv0"));
+    QVERIFY(rig.profile(0)->exportToFile(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    // The key block follows the format, stage and count bytes, the LED model and the colours.
+    bytes.replace(46 + 3 * 4, 8, k1k2);
+    QVERIFY(rig.folder.write(QStringLiteral("keys.mv0"), bytes));
+    const QByteArray keysBefore = rig.sim->keyBlock(1);
+    rig.shell.messages.clear();
+    const bool taken = rig.profile(1)->importFromFile(rig.folder.filePath(QStringLiteral("keys.mv0")));
+    QCOMPARE(taken, refused.isEmpty());
+    if (refused.isEmpty()) {
+        // Placed in profile 1's blocks, 9 to 16, each where its key's file block was.
+        QCOMPARE(rig.sim->keyEntry(1, 3), 0x09021000u);
+        QCOMPARE(rig.sim->keyEntry(1, 4), 0x09000900u);
+        return;
+    }
+    QCOMPARE(rig.shell.messages,
+             QStringList{QStringLiteral("6|keys.mv0 was not loaded: its definition of key %1 is out of range. Nothing was "
+                                        "changed.|||")
+                             .arg(refused)});
+    QCOMPARE(rig.sim->keyBlock(1), keysBefore);
 }
 
 void TestKorvoRGBProfileFile::importTheMouseRefusedChangesNoSetting()

@@ -56,6 +56,8 @@ private slots:
     void noticeValuesArePlain_data();
     void noticeValuesArePlain();
     void importTakesFreeBlocksOnly();
+    void importKeepsTheOtherProfilesColours_data();
+    void importKeepsTheOtherProfilesColours();
     void importTheKeyboardRefusedIsToldAndMatchesStay();
     void firmwareUpdateKeepsTheProfiles();
 };
@@ -225,6 +227,45 @@ void TestQuarilLiteProfileFile::importTakesFreeBlocksOnly()
     QCOMPARE(macro.size(), 2 + 80 * 2 + 2);
     QVERIFY(!rig.device->macroMemory().usedBlocks({first}).contains(97));
     QVERIFY(!rig.device->isMacroModified());
+}
+
+void TestQuarilLiteProfileFile::importKeepsTheOtherProfilesColours_data()
+{
+    QTest::addColumn<bool>("writtenBefore"); // the program set profile 0's colour first
+    QTest::addColumn<QByteArray>("colour");  // the file's, empty for the export's own
+    QTest::addColumn<bool>("told");
+    QTest::newRow("table never written, own export") << false << QByteArray() << false;
+    QTest::newRow("table never written, another colour") << false << hexBytes("00 ff 00") << true;
+    QTest::newRow("table written here, another colour") << true << hexBytes("00 ff 00") << false;
+}
+
+// The keyboard takes its colour table only whole and never gives it back: a load writes no
+// entry the program does not know, and says so when the file's colour is left out.
+void TestQuarilLiteProfileFile::importKeepsTheOtherProfilesColours()
+{
+    QFETCH(bool, writtenBefore);
+    QFETCH(QByteArray, colour);
+    QFETCH(bool, told);
+    QuarilLiteRig rig;
+    if (writtenBefore)
+        QVERIFY(rig.device->writeProfileColour(0, 0x00, 0x00, 0xFF));
+    const QByteArray table = rig.sim->colourTable();
+    QCOMPARE(table.size(), 30);
+    QByteArray bytes = exported(rig, 1);
+    // The version and the five profile bytes come before the colour.
+    if (!colour.isEmpty())
+        bytes.replace(6, 3, colour);
+    rig.shell.messages.clear();
+    QVERIFY(import(rig, 1, bytes));
+    QByteArray expected = table;
+    if (writtenBefore)
+        expected.replace(3, 3, colour);
+    QCOMPARE(rig.sim->colourTable().toHex(' '), expected.toHex(' '));
+    if (writtenBefore)
+        QCOMPARE(rig.device->colourTable().toHex(' '), expected.toHex(' '));
+    const QStringList loadedButColour = rig.shell.messages.filter(QLatin1String("was loaded but for its colour"));
+    QCOMPARE(loadedButColour.size(), told ? 1 : 0);
+    QCOMPARE(rig.shell.messages.size(), told ? 1 : 0);
 }
 
 // A file whose macro the keyboard did not take: the import answers false with a word, the key

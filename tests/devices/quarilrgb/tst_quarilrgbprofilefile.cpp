@@ -1,5 +1,7 @@
 #include "tests/devices/quarilrgb/quarilrgbrig.h"
 
+#include "devices/quarilrgb/quarilrgbkeys.h"
+
 #include <QFile>
 
 using namespace QuarilRGBCommands;
@@ -12,6 +14,7 @@ private slots:
     void plainProfileFileLayout();
     void roundTripIntoAnotherProfile();
     void importKeepsOtherKeysMacros();
+    void keyWithNoRoomForItsMacroIsNamed();
     void refusedFiles_data();
     void refusedFiles();
     void importTheKeyboardRefusedChangesNothing();
@@ -105,6 +108,29 @@ void TestQuarilRGBProfileFile::importKeepsOtherKeysMacros()
         QCOMPARE(rig.sim->macroBlock(chainB.at(i)), blocksBefore.at(i));
     const int imported = int(rig.sim->keyEntry(3, 20) >> 8 & 0xFF);
     QVERIFY(!chainB.contains(imported));
+}
+
+// The file's macro key finds the macro memory full: it keeps its definition, and the load says
+// which key that is.
+void TestQuarilRGBProfileFile::keyWithNoRoomForItsMacroIsNamed()
+{
+    QuarilRig rig;
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/two.ahk"), pressesMacro(60)));
+    QVERIFY(rig.folder.write(QStringLiteral("Macro/one.ahk"), pressesMacro(10)));
+    QVERIFY(rig.profile(0)->setMacroKey(20, rig.folder.filePath(QStringLiteral("Macro/two.ahk")), 0, 1));
+    const QString path = rig.folder.filePath(QStringLiteral("p0.kq0"));
+    rig.profile(0)->writeFile(path);
+    // Every other block goes to one-block macros of profile 1.
+    for (int k = 30; rig.device->macroMemory().freeBlock(rig.device->usedMacroBlocksExcept(nullptr, -1)) >= 0; ++k)
+        QVERIFY(rig.profile(1)->setMacroKey(k, rig.folder.filePath(QStringLiteral("Macro/one.ahk")), 0, 1));
+    const uint before = rig.sim->keyEntry(3, 20);
+    rig.shell.messages.clear();
+    QVERIFY(rig.profile(3)->readFile(path));
+    QCOMPARE(rig.sim->keyEntry(3, 20), before);
+    QCOMPARE(rig.shell.messages,
+             QStringList{QStringLiteral("6|p0.kq0 was loaded but for the macro of %1: the keyboard's macro memory has no "
+                                        "room for it, and the key keeps its definition.|||")
+                             .arg(QuarilRGBKeys::keyPositionName(20))});
 }
 
 void TestQuarilRGBProfileFile::refusedFiles_data()
