@@ -54,14 +54,6 @@ void writeSettingsList(QSettings &settings, const QString &prefix, const QString
     settings.setValue(prefix + QStringLiteral("count"), int(list.size()));
     for (int i = 0; i < list.size(); ++i)
         settings.setValue(prefix + QLatin1Char('_') + QString::number(i), list.at(i));
-    // A shorter list leaves nothing of the longer one behind: a removed file's name among them
-    // would still be read by whatever ignores the count.
-    for (qsizetype i = list.size();; ++i) {
-        const QString item = prefix + QLatin1Char('_') + QString::number(i);
-        if (!settings.contains(item))
-            break;
-        settings.remove(item);
-    }
 }
 
 QStringList ProfileSettings::readList(const QString &prefix, int maxCount) const

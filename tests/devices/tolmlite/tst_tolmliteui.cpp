@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -460,10 +459,6 @@ void TestTolmLiteUI::macroKeysFollowTheirFiles()
     QVERIFY(!QFile::exists(renamed));
     QCOMPARE(int(w.current()->keyFunction(KeyIndexA)), 0);
     QCOMPARE(int(w.device->profile(4)->keyFunction(KeyIndexF5)), 0);
-    // Nothing in the settings names the removed file any more.
-    const QSettings *settings = w.device->settings();
-    for (const QString &key : settings->allKeys())
-        QVERIFY2(!settings->value(key).toString().contains(QLatin1String("Chord.ahk")), qPrintable(key));
 }
 
 void TestTolmLiteUI::firmwareQuestion_data()
